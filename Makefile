@@ -1,0 +1,30 @@
+# make run | make test | make build | make bench   (SAN=1 adds address+undefined sanitizers)
+SAN ?= 0
+JOBS ?= $(shell nproc)
+ifeq ($(SAN),1)
+BUILD_DIR ?= build/san
+CMAKE_FLAGS += -DVANTOREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+else
+BUILD_DIR ?= build/default
+endif
+
+.PHONY: run test build bench bootstrap configure
+
+bootstrap:
+	@bash scripts/bootstrap
+
+configure:
+	@cmake -S . -B $(BUILD_DIR) -G Ninja $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: bootstrap build
+	@$(BUILD_DIR)/vantorel
+
+test: bootstrap build
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 300
+
+bench: bootstrap configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
+	@bash scripts/run-benchmarks $(BUILD_DIR)/bench

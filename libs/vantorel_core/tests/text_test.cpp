@@ -1,0 +1,55 @@
+#include "vantorel_core/text.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vantorel_core {
+namespace {
+
+TEST(Text, TrimUsesTheWhiteSpaceProperty) {
+    struct Case {
+        std::string input;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"  a b  ", "a b"},
+        {"\t\n\v\f\r x \r\n", "x"},
+        {"\u00A0\u3000한글\u2003\u205F", "한글"},
+        {"\u200Bx\u200B", "\u200Bx\u200B"},  // zero-width space is not White_Space
+        {"\u0085x\u1680", "x"},
+        {"", ""},
+        {" \u2028\u2029 ", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(trim(c.input), c.expected) << c.input;
+}
+
+TEST(Text, Utf8Validation) {
+    EXPECT_TRUE(is_valid_utf8("plain ascii"));
+    EXPECT_TRUE(is_valid_utf8("한글 😀"));
+    EXPECT_FALSE(is_valid_utf8("\xC0\xAF"));          // overlong
+    EXPECT_FALSE(is_valid_utf8("\xED\xA0\x80"));      // surrogate
+    EXPECT_FALSE(is_valid_utf8("\xF4\x90\x80\x80"));  // beyond U+10FFFF
+    EXPECT_FALSE(is_valid_utf8("abc\xE2\x82"));       // truncated
+    EXPECT_EQ(to_valid_utf8("a\xFF" "b"), "a\uFFFD" "b");
+    EXPECT_EQ(to_valid_utf8("\xE2\x82"), "\uFFFD");
+}
+
+TEST(Text, CharacterBoundaries) {
+    const std::string text = "a한😀";  // 1 + 3 + 4 bytes
+    EXPECT_EQ(floor_char_boundary(text, 2), 1u);
+    EXPECT_EQ(ceil_char_boundary(text, 2), 4u);
+    EXPECT_EQ(next_char_boundary(text, 1), 4u);
+    EXPECT_EQ(prev_char_boundary(text, 8), 4u);
+    EXPECT_EQ(prev_char_boundary(text, 0), 0u);
+    EXPECT_EQ(char_count(text), 3u);
+    EXPECT_EQ(first_chars(text, 2), "a한");
+    EXPECT_EQ(cut_to_bytes(text, 6), "a한");
+    EXPECT_EQ(cut_to_bytes(text, 100), text);
+}
+
+TEST(Text, LowerCaseMapping) {
+    EXPECT_EQ(to_lower("HeLLo ÄÖ ΣΑ Ǆ"), "hello äö σα ǆ");
+    EXPECT_EQ(to_lower("한글"), "한글");
+}
+
+}  // namespace
+}  // namespace vantorel_core
