@@ -4,9 +4,11 @@
 #   <dir>/tests/*.cpp     one GoogleTest executable, <name>_tests, registered with ctest
 #   <dir>/tests/fixtures  files the tests read (path in VANTOREL_TEST_FIXTURES)
 
-# vantorel_library(<name> [DEPS <public deps>...] [PRIVATE_DEPS <deps>...] [TEST_DEPS <deps>...])
+# vantorel_library(<name> [TESTS_RUN_EXECUTABLE] [DEPS <public deps>...] [PRIVATE_DEPS <deps>...]
+#                  [TEST_DEPS <deps>...])
+# TESTS_RUN_EXECUTABLE: the tests start the real program (its path is VANTOREL_EXECUTABLE), so it is built first.
 function(vantorel_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "TESTS_RUN_EXECUTABLE" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.c)
   if(sources)
     add_library(${name} STATIC ${sources})
@@ -28,9 +30,11 @@ function(vantorel_library name)
     target_compile_definitions(${name}_tests PRIVATE
       VANTOREL_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures"
       VANTOREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-      VANTOREL_EXECUTABLE="$<TARGET_FILE:vantorel>")
-    # Tests may start the real program as a child, so it is built first.
-    add_dependencies(${name}_tests vantorel)
+      VANTOREL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    if(ARG_TESTS_RUN_EXECUTABLE)
+      target_compile_definitions(${name}_tests PRIVATE VANTOREL_EXECUTABLE="$<TARGET_FILE:vantorel>")
+      add_dependencies(${name}_tests vantorel)
+    endif()
     gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
                          PROPERTIES ENVIRONMENT "VANTOREL_TEST=1")
   endif()

@@ -1,0 +1,51 @@
+#pragma once
+// Lock files that serialise read-modify-write cycles on a shared file across threads and processes.
+// The lock file holds the creator's process id and a line feed; its age decides whether it is stale.
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+
+namespace vantorel_core {
+
+// The clocks and the sleep the lock waits with, replaceable in tests.
+class LockClock {
+public:
+    virtual ~LockClock() = default;
+    virtual std::chrono::steady_clock::time_point monotonic_now() const = 0;
+    virtual std::filesystem::file_time_type file_now() const = 0;
+    virtual void sleep(std::chrono::milliseconds duration) const = 0;
+};
+const LockClock& system_lock_clock();
+
+// The guard `acquire_file_lock` gives. When `held`, dropping it deletes the lock file, but only if the file
+// at the path is still the one this guard created (same device and inode): a waiter that took a stale lock
+// over keeps its own file.
+class FileLock {
+public:
+    FileLock() = default;
+    FileLock(std::filesystem::path path, bool held, unsigned long long device, unsigned long long inode);
+    FileLock(FileLock&& other) noexcept;
+    FileLock& operator=(FileLock&& other) noexcept;
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    ~FileLock();
+
+    const std::filesystem::path& path() const { return path_; }
+    bool held() const { return held_; }
+    // Releases now instead of at the end of the guard's life.
+    void release();
+
+private:
+    std::filesystem::path path_;
+    bool held_ = false;
+    unsigned long long device_ = 0;
+    unsigned long long inode_ = 0;
+};
+
+// Blocks until the lock file at `path` is created by this call, or gives up after 20 s of failing to create
+// it at all (held() is then false). Polls every 5 ms; a lock file more than 10 s old is stale and removed at
+// once; after 20 s of waiting on a live lock the waiter removes it and takes it.
+FileLock acquire_file_lock(const std::filesystem::path& path, const LockClock& clock = system_lock_clock());
+
+}  // namespace vantorel_core

@@ -1,0 +1,113 @@
+#pragma once
+// The one strict JSON reader and the one atomic JSON writer that every store uses.
+//
+// Reading rules: the text must be valid UTF-8 without a byte-order mark and hold exactly one JSON value
+// (surrounded only by space, tab, line feed, carriage return); a key repeated within one object is an error.
+// Records are decoded with the helpers below: unknown keys are skipped, a missing required key, a value of
+// the wrong type or out of range is a DecodeError. A record may also come in its positional (array) form.
+//
+// Writing rules: pretty JSON with a two-space indent, keys in record order, non-ASCII written unchanged,
+// no line feed after the last bracket; a temporary file beside the target, flushed to disk and renamed over it.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vantorel_core/result.hpp"
+
+namespace vantorel_core {
+
+using Json = nlohmann::ordered_json;
+
+// Parses `text` by the reading rules; nullopt on any error.
+std::optional<Json> parse_json_strict(std::string_view text);
+
+// Raised by the decoding helpers when a value does not have the record's form.
+class DecodeError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string decode_string(const Json& value);
+bool decode_bool(const Json& value);
+// Whole numbers only (a fractional or out-of-range number is an error).
+std::uint64_t decode_u64(const Json& value);
+std::int64_t decode_i64(const Json& value);
+std::uint32_t decode_u32(const Json& value);
+std::uint8_t decode_u8(const Json& value);
+std::int32_t decode_i32(const Json& value);
+// Any number (whole or fractional).
+double decode_f64(const Json& value);
+// A float that must stay finite as a 32-bit float.
+float decode_f32(const Json& value);
+
+template <class T, class DecodeElement>
+std::vector<T> decode_array(const Json& value, DecodeElement&& decode_element) {
+    if (!value.is_array()) throw DecodeError("expected an array");
+    std::vector<T> out;
+    out.reserve(value.size());
+    for (const Json& element : value) out.push_back(decode_element(element));
+    return out;
+}
+
+// Gives a record's fields by name whether it came as an object (keys in any order, unknown keys skipped)
+// or in its positional form (an array whose elements are the fields in record order). A positional array
+// longer than the record is an error; a shorter one leaves the trailing fields absent.
+class RecordReader {
+public:
+    RecordReader(const Json& value, std::initializer_list<std::string_view> keys_in_order);
+
+    // The field's value, or nullptr when it is absent. A JSON null counts as present.
+    const Json* find(std::string_view key) const;
+    // The field's value; a DecodeError when it is absent.
+    const Json& required(std::string_view key) const;
+
+private:
+    const Json& value_;
+    std::vector<std::string_view> keys_;
+};
+
+// Reads a store file. A missing file gives nullopt. A file that exists but does not read (an I/O error,
+// invalid UTF-8, a parse error, or a DecodeError from `decode`) also gives nullopt, and the file is first
+// moved aside to "<file name>.bad" (replacing an older one) with a warning in the log, so the user's data is
+// never lost when the next save replaces it.
+template <class T>
+std::optional<T> read_json_file(const std::filesystem::path& path, const std::function<T(const Json&)>& decode);
+
+enum class ReadOutcome { Missing, Ok, Unreadable };
+// The untyped form the template uses: parses and decodes, moving an unreadable file aside.
+ReadOutcome read_json_file_with(const std::filesystem::path& path, const std::function<void(const Json&)>& decode);
+
+template <class T>
+std::optional<T> read_json_file(const std::filesystem::path& path, const std::function<T(const Json&)>& decode) {
+    std::optional<T> out;
+    read_json_file_with(path, [&](const Json& value) { out = decode(value); });
+    return out;
+}
+
+// Serialises a value exactly as the stores write it (see the writing rules above).
+std::string to_pretty_json(const Json& value);
+
+// Names the temporary file a write goes through, from the target's path.
+using TempPathRule = std::function<std::filesystem::path(const std::filesystem::path& target)>;
+
+// The stores' default rule: the target with its extension replaced by "<pid>.<n>[.<tag>].tmp", where n is a
+// process-wide counter taken afresh for each write (0 for the first write of the process).
+std::filesystem::path counter_temp_path(const std::filesystem::path& target, std::optional<std::string_view> tag);
+
+// Creates the target's parent folders, writes the pretty text to a temporary file, flushes it to disk and
+// renames it over the target. The target is untouched unless the rename succeeds.
+Status write_json_atomic(const std::filesystem::path& target, const Json& value,
+                         std::optional<std::string_view> tag = std::nullopt);
+// The same, with the temporary file named by `temp_path` (the settings and workspace files name their own).
+Status write_json_atomic_with(const std::filesystem::path& target, const Json& value, const TempPathRule& temp_path);
+
+}  // namespace vantorel_core
