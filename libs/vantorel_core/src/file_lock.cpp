@@ -1,0 +1,109 @@
+#include "vantorel_core/file_lock.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <thread>
+
+namespace vantorel_core {
+
+namespace {
+
+constexpr auto poll_interval = std::chrono::milliseconds(5);
+constexpr auto stale_age = std::chrono::seconds(10);
+constexpr auto give_up_after = std::chrono::seconds(20);
+
+class SystemLockClock final : public LockClock {
+public:
+    std::chrono::steady_clock::time_point monotonic_now() const override { return std::chrono::steady_clock::now(); }
+    std::filesystem::file_time_type file_now() const override { return std::filesystem::file_time_type::clock::now(); }
+    void sleep(std::chrono::milliseconds duration) const override { std::this_thread::sleep_for(duration); }
+};
+
+void remove_ignoring_errors(const std::filesystem::path& path) { ::unlink(path.c_str()); }
+
+}  // namespace
+
+const LockClock& system_lock_clock() {
+    static const SystemLockClock clock;
+    return clock;
+}
+
+FileLock::FileLock(std::filesystem::path path, bool held, unsigned long long device, unsigned long long inode)
+    : path_(std::move(path)), held_(held), device_(device), inode_(inode) {}
+
+FileLock::FileLock(FileLock&& other) noexcept
+    : path_(std::move(other.path_)), held_(other.held_), device_(other.device_), inode_(other.inode_) {
+    other.held_ = false;
+}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+    if (this != &other) {
+        release();
+        path_ = std::move(other.path_);
+        held_ = other.held_;
+        device_ = other.device_;
+        inode_ = other.inode_;
+        other.held_ = false;
+    }
+    return *this;
+}
+
+FileLock::~FileLock() { release(); }
+
+void FileLock::release() {
+    if (!held_) return;
+    held_ = false;
+    // Only our own file is deleted: after a stale take-over the file at the path belongs to the next holder.
+    struct stat now {};
+    if (::lstat(path_.c_str(), &now) != 0) return;
+    if (static_cast<unsigned long long>(now.st_dev) == device_ && static_cast<unsigned long long>(now.st_ino) == inode_)
+        remove_ignoring_errors(path_);
+}
+
+FileLock acquire_file_lock(const std::filesystem::path& path, const LockClock& clock) {
+    const auto start = clock.monotonic_now();
+    for (;;) {
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            std::string content = std::to_string(::getpid()) + "\n";
+            [[maybe_unused]] ssize_t ignored = ::write(fd, content.data(), content.size());
+            struct stat created {};
+            ::fstat(fd, &created);
+            ::close(fd);
+            return FileLock(path, true, static_cast<unsigned long long>(created.st_dev),
+                            static_cast<unsigned long long>(created.st_ino));
+        }
+        const int open_error = errno;
+        const bool waited_too_long = clock.monotonic_now() - start >= give_up_after;
+        if (open_error == EEXIST) {
+            std::error_code error;
+            auto modified = std::filesystem::last_write_time(path, error);
+            if (error) {
+                remove_ignoring_errors(path);
+                continue;
+            }
+            if (clock.file_now() - modified > stale_age) {
+                remove_ignoring_errors(path);
+                continue;
+            }
+            if (waited_too_long) {
+                remove_ignoring_errors(path);
+                continue;
+            }
+            clock.sleep(poll_interval);
+            continue;
+        }
+        if (path.has_parent_path()) {
+            std::error_code ignored;
+            std::filesystem::create_directories(path.parent_path(), ignored);
+        }
+        if (waited_too_long) return FileLock(path, false, 0, 0);
+        clock.sleep(poll_interval);
+    }
+}
+
+}  // namespace vantorel_core
