@@ -1,0 +1,127 @@
+#include "vantorel_core/diff.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vantorel_core {
+namespace {
+
+TEST(ParseNumstat, ReadsEachLineByTheTabRules) {
+    struct Case {
+        const char* name;
+        std::string output;
+        std::vector<NumstatEntry> expected;
+    };
+    const Case cases[] = {
+        {"plain", "12\t3\tsrc/main.rs\n", {{"src/main.rs", 12, 3}}},
+        {"binary counts", "-\t-\tlogo.png\n", {{"logo.png", 0, 0}}},
+        {"no path piece", "5\t1\n", {}},
+        {"blank path", "5\t1\t   \n", {}},
+        {"path keeps tabs", "5\t1\ta\tb\n", {{"a\tb", 5, 1}}},
+        {"count with a space", " 5\t1\tx\n", {{"x", 0, 1}}},
+        {"plus sign", "+7\t+0\tx\n", {{"x", 7, 0}}},
+        {"overflow", "4294967296\t4294967295\tx\n", {{"x", 0, 4294967295u}}},
+        {"empty count", "\t2\tx", {{"x", 0, 2}}},
+        {"path trimmed", "1\t1\t  a b \u00A0\n", {{"a b", 1, 1}}},
+        {"rename form", "1\t2\tsrc/{a => b}.rs\n", {{"src/{a => b}.rs", 1, 2}}},
+        {"crlf", "1\t2\ta\r\n3\t4\tb\r\n", {{"a", 1, 2}, {"b", 3, 4}}},
+        {"no final lf", "1\t2\ta\n3\t4\tb", {{"a", 1, 2}, {"b", 3, 4}}},
+        {"empty", "", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse_numstat(c.output), c.expected) << c.name;
+}
+
+TEST(ParseDiffLines, ClassifiesAWholeFileDiff) {
+    const std::string diff =
+        "diff --git a/src/main.rs b/src/main.rs\n"
+        "index 83db48f..bf269f4 100644\n"
+        "--- a/src/main.rs\n"
+        "+++ b/src/main.rs\n"
+        "@@ -1,3 +1,4 @@ fn main\n"
+        " let x = 1;\n"
+        "-let y = 2;\n"
+        "+let y = 3;\n"
+        "--- note\n"
+        "+++ plus\n"
+        "\n"
+        "+\n"
+        "-\r\n"
+        "\\ No newline at end of file\n"
+        "Binary files a/x and b/x differ\n"
+        "keep\rcr\n";
+    const std::vector<DiffLine> expected = {
+        {"@@ -1,3 +1,4 @@ fn main", DiffLineKind::HunkHeader},
+        {"let x = 1;", DiffLineKind::Context},
+        {"let y = 2;", DiffLineKind::Removed},
+        {"let y = 3;", DiffLineKind::Added},
+        {"", DiffLineKind::Context},
+        {"", DiffLineKind::Added},
+        {"", DiffLineKind::Removed},
+        {"\\ No newline at end of file", DiffLineKind::Context},
+        {"Binary files a/x and b/x differ", DiffLineKind::Context},
+        {"keep\rcr", DiffLineKind::Context},
+    };
+    EXPECT_EQ(parse_diff_lines(diff), expected);
+}
+
+TEST(ParseDiffLines, DropsEveryHeaderPrefix) {
+    const std::string diff =
+        "new file mode 100644\ndeleted file mode 100644\nrename from a\nrename to b\nsimilarity index 90%\n";
+    EXPECT_TRUE(parse_diff_lines(diff).empty());
+    EXPECT_TRUE(parse_diff_lines("").empty());
+}
+
+DiffRow change(std::optional<std::string> left, std::optional<std::string> right) {
+    DiffRow row;
+    row.left_changed = left.has_value();
+    row.right_changed = right.has_value();
+    row.left = std::move(left);
+    row.right = std::move(right);
+    return row;
+}
+DiffRow context(const std::string& text) {
+    DiffRow row;
+    row.left = text;
+    row.right = text;
+    return row;
+}
+DiffRow header(const std::string& text) {
+    DiffRow row;
+    row.header = text;
+    return row;
+}
+
+TEST(PairDiffLines, PairsRunsByPosition) {
+    using K = DiffLineKind;
+    struct Case {
+        const char* name;
+        std::vector<DiffLine> lines;
+        std::vector<DiffRow> expected;
+    };
+    const Case cases[] = {
+        {"longer removed run",
+         {{"a", K::Removed}, {"b", K::Removed}, {"c", K::Added}, {"d", K::Context}},
+         {change("a", "c"), change("b", std::nullopt), context("d")}},
+        {"run at the end is flushed", {{"x", K::Context}, {"a", K::Removed}}, {context("x"), change("a", std::nullopt)}},
+        {"header ends a run",
+         {{"a", K::Removed}, {"@@ h", K::HunkHeader}, {"b", K::Added}},
+         {change("a", std::nullopt), header("@@ h"), change(std::nullopt, "b")}},
+        {"order inside a run does not matter", {{"a", K::Added}, {"b", K::Removed}}, {change("b", "a")}},
+        {"longer added run",
+         {{"a", K::Removed}, {"b", K::Added}, {"c", K::Added}},
+         {change("a", "b"), change(std::nullopt, "c")}},
+        {"empty", {}, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pair_diff_lines(c.lines), c.expected) << c.name;
+}
+
+TEST(PathBasename, TakesTheLastComponent) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"C:\\work\\proj\\", "proj"}, {"/home/u/proj", "proj"}, {"proj", "proj"}, {"src/lib/", "lib"},
+        {"/", "/"},                   {"", ""},                 {"a/b\\c", "c"},  {"\\\\//", "\\\\//"},
+        {"한글/폴더", "폴더"},
+    };
+    for (const auto& [path, expected] : cases) EXPECT_EQ(path_basename(path), expected) << path;
+}
+
+}  // namespace
+}  // namespace vantorel_core
