@@ -32,11 +32,20 @@ const LockClock& system_lock_clock() {
     return clock;
 }
 
-FileLock::FileLock(std::filesystem::path path, bool held, unsigned long long device, unsigned long long inode)
-    : path_(std::move(path)), held_(held), device_(device), inode_(inode) {}
+namespace {
+
+LockFileIdentity identity_of(const struct stat& info) {
+    return {static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino),
+            static_cast<long long>(info.st_ctim.tv_sec), static_cast<long long>(info.st_ctim.tv_nsec)};
+}
+
+}  // namespace
+
+FileLock::FileLock(std::filesystem::path path, bool held, LockFileIdentity identity)
+    : path_(std::move(path)), held_(held), identity_(identity) {}
 
 FileLock::FileLock(FileLock&& other) noexcept
-    : path_(std::move(other.path_)), held_(other.held_), device_(other.device_), inode_(other.inode_) {
+    : path_(std::move(other.path_)), held_(other.held_), identity_(other.identity_) {
     other.held_ = false;
 }
 
@@ -45,8 +54,7 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
         release();
         path_ = std::move(other.path_);
         held_ = other.held_;
-        device_ = other.device_;
-        inode_ = other.inode_;
+        identity_ = other.identity_;
         other.held_ = false;
     }
     return *this;
@@ -60,8 +68,7 @@ void FileLock::release() {
     // Only our own file is deleted: after a stale take-over the file at the path belongs to the next holder.
     struct stat now {};
     if (::lstat(path_.c_str(), &now) != 0) return;
-    if (static_cast<unsigned long long>(now.st_dev) == device_ && static_cast<unsigned long long>(now.st_ino) == inode_)
-        remove_ignoring_errors(path_);
+    if (identity_of(now) == identity_) remove_ignoring_errors(path_);
 }
 
 FileLock acquire_file_lock(const std::filesystem::path& path, const LockClock& clock) {
@@ -74,8 +81,7 @@ FileLock acquire_file_lock(const std::filesystem::path& path, const LockClock& c
             struct stat created {};
             ::fstat(fd, &created);
             ::close(fd);
-            return FileLock(path, true, static_cast<unsigned long long>(created.st_dev),
-                            static_cast<unsigned long long>(created.st_ino));
+            return FileLock(path, true, identity_of(created));
         }
         const int open_error = errno;
         const bool waited_too_long = clock.monotonic_now() - start >= give_up_after;
@@ -101,7 +107,7 @@ FileLock acquire_file_lock(const std::filesystem::path& path, const LockClock& c
             std::error_code ignored;
             std::filesystem::create_directories(path.parent_path(), ignored);
         }
-        if (waited_too_long) return FileLock(path, false, 0, 0);
+        if (waited_too_long) return FileLock(path, false, {});
         clock.sleep(poll_interval);
     }
 }

@@ -18,13 +18,23 @@ public:
 };
 const LockClock& system_lock_clock();
 
+// Which file a guard created: device and inode, plus the change time, because a file system may hand a
+// deleted file's inode straight to the next file created.
+struct LockFileIdentity {
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    long long change_seconds = 0;
+    long long change_nanoseconds = 0;
+
+    bool operator==(const LockFileIdentity&) const = default;
+};
+
 // The guard `acquire_file_lock` gives. When `held`, dropping it deletes the lock file, but only if the file
-// at the path is still the one this guard created (same device and inode): a waiter that took a stale lock
-// over keeps its own file.
+// at the path is still the one this guard created: a waiter that took a stale lock over keeps its own file.
 class FileLock {
 public:
     FileLock() = default;
-    FileLock(std::filesystem::path path, bool held, unsigned long long device, unsigned long long inode);
+    FileLock(std::filesystem::path path, bool held, LockFileIdentity identity);
     FileLock(FileLock&& other) noexcept;
     FileLock& operator=(FileLock&& other) noexcept;
     FileLock(const FileLock&) = delete;
@@ -39,8 +49,7 @@ public:
 private:
     std::filesystem::path path_;
     bool held_ = false;
-    unsigned long long device_ = 0;
-    unsigned long long inode_ = 0;
+    LockFileIdentity identity_;
 };
 
 // Blocks until the lock file at `path` is created by this call, or gives up after 20 s of failing to create

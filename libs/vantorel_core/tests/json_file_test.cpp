@@ -1,0 +1,157 @@
+#include "vantorel_core/json_file.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "testing/temp_dir.hpp"
+
+namespace vantorel_core {
+namespace {
+
+using testing_support::read_file;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+TEST(StrictJson, ReadingRules) {
+    struct Case {
+        std::string text;
+        bool readable;
+    };
+    const Case cases[] = {
+        {R"({"a":1})", true},
+        {" \t\r\n[1, 2]\n ", true},
+        {"\xEF\xBB\xBF[]", false},           // byte-order mark
+        {R"({"a":1,"a":2})", false},         // repeated key
+        {R"({"a":{"b":1},"b":{"b":2}})", true},  // the same key in two objects
+        {R"([{"x":1,"y":2,"x":3}])", false},
+        {"[\"\xFF\"]", false},               // invalid UTF-8
+        {"[] x", false},                     // trailing content
+        {"[] []", false},
+        {"", false},
+        {"[1,]", false},
+        {"// c\n[]", false},                 // no comments
+        {"\f[]", false},                     // form feed is not JSON white space
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse_json_strict(c.text).has_value(), c.readable) << c.text;
+}
+
+TEST(StrictJson, NumberKinds) {
+    EXPECT_EQ(decode_u64(*parse_json_strict("18446744073709551615")), 18446744073709551615ULL);
+    EXPECT_THROW(decode_u64(*parse_json_strict("-1")), DecodeError);
+    EXPECT_THROW(decode_u64(*parse_json_strict("1.5")), DecodeError);
+    EXPECT_THROW(decode_u64(*parse_json_strict("1.0")), DecodeError);
+    EXPECT_THROW(decode_u64(*parse_json_strict("18446744073709551616")), DecodeError);
+    EXPECT_THROW(decode_u8(*parse_json_strict("256")), DecodeError);
+    EXPECT_EQ(decode_i32(*parse_json_strict("-5")), -5);
+    EXPECT_THROW(decode_f32(*parse_json_strict("1e39")), DecodeError);  // infinite as a 32-bit float
+    EXPECT_FLOAT_EQ(decode_f32(*parse_json_strict("14")), 14.0f);
+    EXPECT_THROW(decode_string(*parse_json_strict("1")), DecodeError);
+}
+
+TEST(StrictJson, RecordReaderTakesObjectsAndPositionalArrays) {
+    Json object = *parse_json_strict(R"({"b":2,"extra":{"deep":[1]},"a":1})");
+    RecordReader from_object(object, {"a", "b", "c"});
+    EXPECT_EQ(from_object.required("a"), 1);
+    EXPECT_EQ(from_object.required("b"), 2);
+    EXPECT_EQ(from_object.find("c"), nullptr);
+    EXPECT_THROW(from_object.required("c"), DecodeError);
+
+    Json positional = *parse_json_strict("[1,2]");
+    RecordReader from_array(positional, {"a", "b", "c"});
+    EXPECT_EQ(from_array.required("b"), 2);
+    EXPECT_EQ(from_array.find("c"), nullptr);
+
+    Json too_long = *parse_json_strict("[1,2,3,4]");
+    EXPECT_THROW(RecordReader(too_long, {"a", "b", "c"}), DecodeError);
+    Json scalar = *parse_json_strict("3");
+    EXPECT_THROW(RecordReader(scalar, {"a"}), DecodeError);
+}
+
+TEST(AtomicWrite, PrettyFormIsExact) {
+    Json value = Json::object();
+    value["text"] = "line\nquote\" back\\ tab\t \x01 / 한글 😀 \b\f\r";
+    value["list"] = Json::array();
+    value["empty"] = Json::object();
+    value["n"] = 42;
+    value["ok"] = true;
+    value["none"] = nullptr;
+    value["nested"] = Json::array({Json::object({{"k", 1}}), 2});
+    EXPECT_EQ(to_pretty_json(value),
+              "{\n"
+              "  \"text\": \"line\\nquote\\\" back\\\\ tab\\t \\u0001 / 한글 😀 \\b\\f\\r\",\n"
+              "  \"list\": [],\n"
+              "  \"empty\": {},\n"
+              "  \"n\": 42,\n"
+              "  \"ok\": true,\n"
+              "  \"none\": null,\n"
+              "  \"nested\": [\n"
+              "    {\n"
+              "      \"k\": 1\n"
+              "    },\n"
+              "    2\n"
+              "  ]\n"
+              "}");
+}
+
+TEST(AtomicWrite, TemporaryNamesCarryPidCounterAndTag) {
+    const std::string pid = std::to_string(::getpid());
+    auto first = counter_temp_path("/d/_index.json", std::string_view("idx"));
+    auto second = counter_temp_path("/d/68dfe32d5d50b9b8.json", std::nullopt);
+    auto bare = counter_temp_path("/d/noext", std::string_view("win"));
+    std::smatch m;
+    const std::string first_name = first.filename().string();
+    ASSERT_TRUE(std::regex_match(first_name, m, std::regex("_index\\." + pid + "\\.(\\d+)\\.idx\\.tmp")));
+    const unsigned long n = std::stoul(m[1]);
+    EXPECT_EQ(second.filename().string(), "68dfe32d5d50b9b8." + pid + "." + std::to_string(n + 1) + ".tmp");
+    EXPECT_EQ(bare.filename().string(), "noext." + pid + "." + std::to_string(n + 2) + ".win.tmp");
+    EXPECT_EQ(first.parent_path(), "/d");
+}
+
+TEST(AtomicWrite, CreatesFoldersAndReplacesTheTarget) {
+    TempDir dir;
+    const auto target = dir / "a/b/c.json";
+    ASSERT_TRUE(write_json_atomic(target, Json::array()).ok());
+    EXPECT_EQ(read_file(target), "[]");
+    ASSERT_TRUE(write_json_atomic(target, Json::array({1})).ok());
+    EXPECT_EQ(read_file(target), "[\n  1\n]");
+    // Nothing but the target is left behind.
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir / "a/b")) ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST(AtomicWrite, FailureLeavesTheTargetAlone) {
+    TempDir dir;
+    write_file(dir / "file", "x");
+    // The parent "folder" is a regular file, so nothing can be created there.
+    Status result = write_json_atomic(dir / "file/child.json", Json::array());
+    EXPECT_FALSE(result.ok());
+    EXPECT_FALSE(result.error().message.empty());
+    EXPECT_EQ(read_file(dir / "file"), "x");
+}
+
+TEST(StoreRead, UnreadableFilesAreKeptAsBad) {
+    TempDir dir;
+    std::function<int(const Json&)> decode = [](const Json& v) { return static_cast<int>(decode_u8(v)); };
+    const auto path = dir / "store.json";
+
+    EXPECT_FALSE(read_json_file(path, decode).has_value());  // missing: nothing moved
+    EXPECT_FALSE(std::filesystem::exists(dir / "store.json.bad"));
+
+    write_file(path, "7");
+    EXPECT_EQ(read_json_file(path, decode), 7);
+    EXPECT_TRUE(std::filesystem::exists(path));
+
+    const std::string damaged[] = {"{broken", "300", "\xEF\xBB\xBF" "7", "\xFF"};
+    for (const std::string& content : damaged) {
+        write_file(path, content);
+        EXPECT_FALSE(read_json_file(path, decode).has_value()) << content;
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EQ(read_file(dir / "store.json.bad"), content);  // the newest damaged file replaces the older
+    }
+}
+
+}  // namespace
+}  // namespace vantorel_core
