@@ -1,0 +1,142 @@
+#pragma once
+// The program's one HTTP client: a blocking request whose response body is read incrementally, line by
+// line or in pieces, while it arrives. One connection per request; no redirects are followed, no body is
+// decompressed, error statuses come back as ordinary responses with a readable body, and the only headers
+// sent are the ones the caller gives (plus Host, Content-Length and, when asked, User-Agent).
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace platform::http {
+
+// What went wrong on the wire, in the vocabulary the callers classify failures by.
+enum class ErrorKind {
+    ConnectionRefused,
+    HostNotFound,
+    TimedOut,
+    WouldBlock,
+    InvalidInput,  // a body whose transfer encoding cannot be decoded (a broken chunk)
+    InvalidData,   // a reply that is not HTTP, or bytes the caller cannot accept
+    ConnectionReset,
+    ConnectionAborted,
+    BrokenPipe,
+    UnexpectedEof,  // the peer closed the connection before the body was complete
+    PermissionDenied,  // the address guard refused the peer
+    Tls,
+    InvalidUrl,
+    Other,
+};
+
+// The kind as a word ("ConnectionReset", "TimedOut", …), used in user-facing error texts.
+std::string_view error_kind_name(ErrorKind kind);
+
+struct HttpError {
+    ErrorKind kind = ErrorKind::Other;
+    std::string description;
+};
+
+// A value or an HttpError.
+template <class T>
+class [[nodiscard]] Outcome {
+public:
+    Outcome(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+    Outcome(HttpError error) : state_(std::in_place_index<1>, std::move(error)) {}
+
+    bool ok() const { return state_.index() == 0; }
+    explicit operator bool() const { return ok(); }
+    T& value() & { return std::get<0>(state_); }
+    T&& value() && { return std::get<0>(std::move(state_)); }
+    const T& value() const& { return std::get<0>(state_); }
+    const HttpError& error() const { return std::get<1>(state_); }
+
+private:
+    std::variant<T, HttpError> state_;
+};
+
+struct Header {
+    std::string name;
+    std::string value;
+};
+
+// Time limits of one request. A limit left unset does not apply.
+struct Timeouts {
+    std::optional<std::chrono::milliseconds> connect;
+    // Longest wait for any byte of the response (headers or body) once the request is sent.
+    std::optional<std::chrono::milliseconds> read;
+    // Longest wait for the request body to make progress while it is being sent.
+    std::optional<std::chrono::milliseconds> write;
+    // Limit for the whole exchange, connection to last byte.
+    std::optional<std::chrono::milliseconds> total;
+};
+
+// The address a connection is about to be opened to; the guard may refuse it (web fetch keeps the
+// agent from reaching private networks this way, after name resolution and for every address tried).
+struct PeerAddress {
+    std::string ip;  // textual form, "127.0.0.1" or "::1"
+    std::uint16_t port = 0;
+    bool is_ipv6 = false;
+};
+using AddressGuard = std::function<bool(const PeerAddress&)>;
+
+enum class ProxyUse { FromEnvironment, Never };
+
+struct Request {
+    std::string method = "GET";
+    std::string url;
+    std::vector<Header> headers;
+    std::string body;  // sent with Content-Length when non-empty or when the method is not GET/HEAD
+    Timeouts timeouts;
+    std::optional<std::string> user_agent;
+    AddressGuard address_guard;  // empty: every address is allowed
+    ProxyUse proxy = ProxyUse::FromEnvironment;
+    // Size of the receive buffer; the response is handed over in pieces of at most this size.
+    std::size_t receive_buffer_bytes = 8 * 1024;
+};
+
+class Transfer;
+
+// A response whose status line and headers have arrived; the body is read on demand, so a caller
+// that stops reading early never holds the rest of it. Dropping the response closes the connection.
+class Response {
+public:
+    explicit Response(std::unique_ptr<Transfer> transfer);
+    ~Response();
+    Response(Response&&) noexcept;
+    Response& operator=(Response&&) noexcept;
+
+    int status() const;
+    const std::vector<Header>& headers() const;
+    // The first header of that name, compared without regard to ASCII case.
+    std::optional<std::string> header(std::string_view name) const;
+
+    // The next line of the body without its "\n" or "\r\n"; none at the end of the body. A last line
+    // without a line feed is returned as a line. Bytes are passed through unchecked.
+    Outcome<std::optional<std::string>> read_line();
+    // Up to max_bytes of the body as they arrive (never empty); none at the end of the body.
+    Outcome<std::optional<std::string>> read_some(std::size_t max_bytes);
+    // The rest of the body; a body longer than limit_bytes fails with InvalidData.
+    Outcome<std::string> read_to_end(std::size_t limit_bytes = 64 * 1024 * 1024);
+
+private:
+    std::unique_ptr<Transfer> transfer_;
+};
+
+// Sends the request and waits for the response head. A failure to connect, to send, or to receive a
+// response head is an HttpError; any status, 4xx and 5xx included, is a Response.
+Outcome<Response> send(Request request);
+
+// Whether the URL's host is a loopback name or address (localhost, 127.0.0.0/8, ::1).
+bool is_loopback_url(std::string_view url);
+// The URL's scheme in lower case ("https", "http"), empty when it has none.
+std::string url_scheme(std::string_view url);
+
+}  // namespace platform::http

@@ -1,0 +1,550 @@
+// libcurl behind the blocking client. Each request gets its own easy handle inside a private multi
+// handle, so the calling thread drives the transfer only while it waits for bytes: the body is pulled
+// as the caller reads, and the idle timers (read and write) are measured here with millisecond
+// precision instead of libcurl's whole-second low-speed limit.
+
+#include "platform/http/client.hpp"
+
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+namespace platform::http {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void ensure_curl_initialised() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::string_view trim_ascii(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' ||
+                             text.front() == '\n'))
+        text.remove_prefix(1);
+    while (!text.empty() &&
+           (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
+        text.remove_suffix(1);
+    return text;
+}
+
+struct UrlParts {
+    std::string scheme;
+    std::string host;
+};
+
+std::optional<UrlParts> split_url(std::string_view url) {
+    CURLU* handle = curl_url();
+    if (handle == nullptr) return std::nullopt;
+    std::optional<UrlParts> parts;
+    if (curl_url_set(handle, CURLUPART_URL, std::string(url).c_str(), 0) == CURLUE_OK) {
+        parts.emplace();
+        char* value = nullptr;
+        if (curl_url_get(handle, CURLUPART_SCHEME, &value, 0) == CURLUE_OK) {
+            parts->scheme = value;
+            curl_free(value);
+        }
+        value = nullptr;
+        if (curl_url_get(handle, CURLUPART_HOST, &value, 0) == CURLUE_OK) {
+            parts->host = value;
+            curl_free(value);
+        }
+    }
+    curl_url_cleanup(handle);
+    return parts;
+}
+
+bool is_loopback_host(std::string host) {
+    for (char& c : host)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (host == "localhost" || host == "[::1]" || host == "::1") return true;
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    return false;
+}
+
+}  // namespace
+
+std::string_view error_kind_name(ErrorKind kind) {
+    switch (kind) {
+        case ErrorKind::ConnectionRefused: return "ConnectionRefused";
+        case ErrorKind::HostNotFound: return "HostNotFound";
+        case ErrorKind::TimedOut: return "TimedOut";
+        case ErrorKind::WouldBlock: return "WouldBlock";
+        case ErrorKind::InvalidInput: return "InvalidInput";
+        case ErrorKind::InvalidData: return "InvalidData";
+        case ErrorKind::ConnectionReset: return "ConnectionReset";
+        case ErrorKind::ConnectionAborted: return "ConnectionAborted";
+        case ErrorKind::BrokenPipe: return "BrokenPipe";
+        case ErrorKind::UnexpectedEof: return "UnexpectedEof";
+        case ErrorKind::PermissionDenied: return "PermissionDenied";
+        case ErrorKind::Tls: return "Tls";
+        case ErrorKind::InvalidUrl: return "InvalidUrl";
+        case ErrorKind::Other: return "Other";
+    }
+    return "Other";
+}
+
+bool is_loopback_url(std::string_view url) {
+    auto parts = split_url(url);
+    return parts && is_loopback_host(parts->host);
+}
+
+std::string url_scheme(std::string_view url) {
+    auto parts = split_url(url);
+    if (!parts) return {};
+    std::string scheme = parts->scheme;
+    for (char& c : scheme)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return scheme;
+}
+
+// One request in flight: the easy handle, its private multi handle and what has arrived so far.
+class Transfer {
+public:
+    explicit Transfer(Request request) : request_(std::move(request)) {}
+    ~Transfer() {
+        if (multi_ != nullptr && easy_ != nullptr) curl_multi_remove_handle(multi_, easy_);
+        if (easy_ != nullptr) curl_easy_cleanup(easy_);
+        if (multi_ != nullptr) curl_multi_cleanup(multi_);
+        if (header_list_ != nullptr) curl_slist_free_all(header_list_);
+    }
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    std::optional<HttpError> start();
+    std::optional<HttpError> wait_for_head();
+
+    int status() const { return status_; }
+    const std::vector<Header>& headers() const { return headers_; }
+
+    Outcome<std::optional<std::string>> read_line();
+    Outcome<std::optional<std::string>> read_some(std::size_t max_bytes);
+
+private:
+    enum class Pumped { Progress, Finished, Failed };
+
+    static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
+    static int on_progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded);
+    static int on_connected(void* self, char*, char*, int, int);
+    static curl_socket_t on_open_socket(void* self, curlsocktype purpose, curl_sockaddr* address);
+
+    std::optional<HttpError> configure();
+    // Drives the transfer until something arrives, it finishes, or an idle timer runs out.
+    Pumped pump();
+    std::optional<HttpError> idle_timeout_expired() const;
+    HttpError finished_error() const;
+    std::size_t unread_bytes() const { return received_.size() - read_offset_; }
+    void note_activity() { activity_at_ = Clock::now(); }
+    void compact_received();
+
+    Request request_;
+    CURL* easy_ = nullptr;
+    CURLM* multi_ = nullptr;
+    curl_slist* header_list_ = nullptr;
+    char error_buffer_[CURL_ERROR_SIZE] = {};
+
+    bool connected_ = false;
+    bool upload_done_ = false;
+    bool guard_refused_ = false;
+    std::string refused_address_;
+    Clock::time_point activity_at_ = Clock::now();
+
+    int status_ = 0;
+    int block_status_ = 0;
+    bool head_complete_ = false;
+    std::vector<Header> headers_;
+
+    std::string received_;
+    std::size_t read_offset_ = 0;
+    std::size_t line_scan_from_ = 0;
+
+    bool finished_ = false;
+    CURLcode result_ = CURLE_OK;
+    long os_errno_ = 0;
+    std::optional<HttpError> failure_;  // a failure of our own (an idle timer), final once set
+};
+
+std::size_t Transfer::on_header(char* data, std::size_t size, std::size_t count, void* self_ptr) {
+    auto* self = static_cast<Transfer*>(self_ptr);
+    std::size_t bytes = size * count;
+    self->note_activity();
+    std::string_view line = trim_ascii(std::string_view(data, bytes));
+    if (line.rfind("HTTP/", 0) == 0) {
+        // A new response block starts (a 1xx interim answer may come before the real one).
+        self->headers_.clear();
+        self->block_status_ = 0;
+        std::size_t space = line.find(' ');
+        if (space != std::string_view::npos) {
+            std::string_view rest = line.substr(space + 1);
+            int code = 0;
+            for (std::size_t i = 0; i < rest.size() && i < 3 && rest[i] >= '0' && rest[i] <= '9'; ++i)
+                code = code * 10 + (rest[i] - '0');
+            self->block_status_ = code;
+        }
+    } else if (line.empty()) {
+        if (self->block_status_ >= 200) {
+            self->status_ = self->block_status_;
+            self->head_complete_ = true;
+        }
+    } else {
+        std::size_t colon = line.find(':');
+        if (colon != std::string_view::npos) {
+            self->headers_.push_back(
+                {std::string(trim_ascii(line.substr(0, colon))), std::string(trim_ascii(line.substr(colon + 1)))});
+        }
+    }
+    return bytes;
+}
+
+std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, void* self_ptr) {
+    auto* self = static_cast<Transfer*>(self_ptr);
+    std::size_t bytes = size * count;
+    self->note_activity();
+    if (!self->head_complete_) {
+        self->status_ = self->block_status_;
+        self->head_complete_ = true;
+    }
+    self->received_.append(data, bytes);
+    return bytes;
+}
+
+int Transfer::on_progress(void* self_ptr, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
+    auto* self = static_cast<Transfer*>(self_ptr);
+    if (!self->upload_done_ && self->connected_) {
+        if (uploaded >= static_cast<curl_off_t>(self->request_.body.size())) {
+            self->upload_done_ = true;
+            self->note_activity();
+        }
+    }
+    return 0;
+}
+
+int Transfer::on_connected(void* self_ptr, char*, char*, int, int) {
+    auto* self = static_cast<Transfer*>(self_ptr);
+    self->connected_ = true;
+    if (self->request_.body.empty()) self->upload_done_ = true;
+    self->note_activity();
+    return CURL_PREREQFUNC_OK;
+}
+
+curl_socket_t Transfer::on_open_socket(void* self_ptr, curlsocktype purpose, curl_sockaddr* address) {
+    auto* self = static_cast<Transfer*>(self_ptr);
+    if (purpose == CURLSOCKTYPE_IPCXN && self->request_.address_guard) {
+        PeerAddress peer;
+        char text[INET6_ADDRSTRLEN] = {};
+        if (address->family == AF_INET) {
+            const auto* v4 = reinterpret_cast<const sockaddr_in*>(&address->addr);
+            inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text);
+            peer.port = ntohs(v4->sin_port);
+        } else if (address->family == AF_INET6) {
+            const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&address->addr);
+            inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text);
+            peer.port = ntohs(v6->sin6_port);
+            peer.is_ipv6 = true;
+        }
+        peer.ip = text;
+        if (!self->request_.address_guard(peer)) {
+            self->guard_refused_ = true;
+            self->refused_address_ = peer.ip;
+            return CURL_SOCKET_BAD;
+        }
+    }
+    return socket(address->family, address->socktype, address->protocol);
+}
+
+std::optional<HttpError> Transfer::configure() {
+    for (const Header& header : request_.headers) {
+        auto has_line_break = [](const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; };
+        if (has_line_break(header.name) || has_line_break(header.value) || header.name.empty())
+            return HttpError{ErrorKind::InvalidInput, "header name or value contains a line break"};
+    }
+    auto caller_sets = [&](std::string_view name) {
+        return std::any_of(request_.headers.begin(), request_.headers.end(),
+                           [&](const Header& h) { return equals_ignoring_ascii_case(h.name, name); });
+    };
+    for (const Header& header : request_.headers)
+        header_list_ = curl_slist_append(header_list_, (header.name + ": " + header.value).c_str());
+    // libcurl adds these on its own; an empty value removes them.
+    if (!caller_sets("Expect")) header_list_ = curl_slist_append(header_list_, "Expect:");
+    if (!caller_sets("Accept")) header_list_ = curl_slist_append(header_list_, "Accept:");
+    if (!caller_sets("Content-Type")) header_list_ = curl_slist_append(header_list_, "Content-Type:");
+
+    curl_easy_setopt(easy_, CURLOPT_URL, request_.url.c_str());
+    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy_, CURLOPT_FAILONERROR, 0L);
+    curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, error_buffer_);
+    curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, header_list_);
+    curl_easy_setopt(easy_, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, static_cast<long>(std::max<std::size_t>(
+                                                     1024, std::min<std::size_t>(request_.receive_buffer_bytes,
+                                                                                 CURL_MAX_READ_SIZE))));
+    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &Transfer::on_header);
+    curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Transfer::on_body);
+    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &Transfer::on_progress);
+    curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(easy_, CURLOPT_PREREQFUNCTION, &Transfer::on_connected);
+    curl_easy_setopt(easy_, CURLOPT_PREREQDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_OPENSOCKETFUNCTION, &Transfer::on_open_socket);
+    curl_easy_setopt(easy_, CURLOPT_OPENSOCKETDATA, this);
+    if (request_.user_agent) curl_easy_setopt(easy_, CURLOPT_USERAGENT, request_.user_agent->c_str());
+    if (request_.proxy == ProxyUse::Never || is_loopback_url(request_.url)) curl_easy_setopt(easy_, CURLOPT_PROXY, "");
+    if (request_.timeouts.connect)
+        curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request_.timeouts.connect->count()));
+    if (request_.timeouts.total)
+        curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(request_.timeouts.total->count()));
+
+    const std::string& method = request_.method;
+    if (method == "GET") {
+        curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
+    } else if (method == "HEAD") {
+        curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
+    } else {
+        curl_easy_setopt(easy_, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body.size()));
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, request_.body.data());
+        if (method != "POST") curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+    return std::nullopt;
+}
+
+std::optional<HttpError> Transfer::start() {
+    ensure_curl_initialised();
+    easy_ = curl_easy_init();
+    multi_ = curl_multi_init();
+    if (easy_ == nullptr || multi_ == nullptr) return HttpError{ErrorKind::Other, "HTTP client could not start"};
+    if (auto error = configure()) return error;
+    if (curl_multi_add_handle(multi_, easy_) != CURLM_OK)
+        return HttpError{ErrorKind::Other, "HTTP client could not start the transfer"};
+    note_activity();
+    return std::nullopt;
+}
+
+std::optional<HttpError> Transfer::idle_timeout_expired() const {
+    if (!connected_) return std::nullopt;  // libcurl's connect time-out covers this phase
+    auto idle = Clock::now() - activity_at_;
+    if (!upload_done_) {
+        if (request_.timeouts.write && idle >= *request_.timeouts.write)
+            return HttpError{ErrorKind::TimedOut, "timed out while sending the request"};
+    } else if (request_.timeouts.read && idle >= *request_.timeouts.read) {
+        return HttpError{ErrorKind::TimedOut, "timed out reading the response"};
+    }
+    return std::nullopt;
+}
+
+Transfer::Pumped Transfer::pump() {
+    if (failure_) return Pumped::Failed;
+    if (finished_) return Pumped::Finished;
+    std::size_t before = received_.size();
+    bool head_before = head_complete_;
+    for (;;) {
+        int running = 0;
+        curl_multi_perform(multi_, &running);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+            if (message->msg == CURLMSG_DONE) {
+                finished_ = true;
+                result_ = message->data.result;
+                curl_easy_getinfo(easy_, CURLINFO_OS_ERRNO, &os_errno_);
+            }
+        }
+        if (received_.size() != before || head_complete_ != head_before) return Pumped::Progress;
+        if (finished_) return Pumped::Finished;
+        if (auto expired = idle_timeout_expired()) {
+            failure_ = std::move(expired);
+            return Pumped::Failed;
+        }
+        auto wait = std::chrono::milliseconds(200);
+        if (connected_) {
+            auto limit = upload_done_ ? request_.timeouts.read : request_.timeouts.write;
+            if (limit) {
+                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*limit -
+                                                                                  (Clock::now() - activity_at_));
+                wait = std::clamp(left + std::chrono::milliseconds(1), std::chrono::milliseconds(1), wait);
+            }
+        }
+        curl_multi_poll(multi_, nullptr, 0, static_cast<int>(wait.count()), nullptr);
+    }
+}
+
+HttpError Transfer::finished_error() const {
+    std::string description = error_buffer_[0] != '\0' ? std::string(error_buffer_) : curl_easy_strerror(result_);
+    if (guard_refused_)
+        return {ErrorKind::PermissionDenied, "connection to " + refused_address_ + " is not allowed"};
+    ErrorKind kind = ErrorKind::Other;
+    switch (result_) {
+        case CURLE_COULDNT_CONNECT:
+            kind = os_errno_ == ECONNREFUSED ? ErrorKind::ConnectionRefused
+                   : os_errno_ == ETIMEDOUT  ? ErrorKind::TimedOut
+                                             : ErrorKind::Other;
+            break;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY: kind = ErrorKind::HostNotFound; break;
+        case CURLE_OPERATION_TIMEDOUT: kind = ErrorKind::TimedOut; break;
+        case CURLE_URL_MALFORMAT:
+        case CURLE_UNSUPPORTED_PROTOCOL: kind = ErrorKind::InvalidUrl; break;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR: kind = ErrorKind::Tls; break;
+        case CURLE_PARTIAL_FILE:
+        case CURLE_GOT_NOTHING: kind = ErrorKind::UnexpectedEof; break;
+        case CURLE_BAD_CONTENT_ENCODING: kind = ErrorKind::InvalidInput; break;
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_HTTP2:
+        case CURLE_HTTP2_STREAM: kind = ErrorKind::InvalidData; break;
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+            // libcurl reports an undecodable chunk as a receive error; its text names the encoding.
+            if (description.find("chunked-encoding") != std::string::npos ||
+                description.find("chunked-encoded") != std::string::npos)
+                kind = ErrorKind::InvalidInput;
+            else if (os_errno_ == ECONNRESET)
+                kind = ErrorKind::ConnectionReset;
+            else if (os_errno_ == ECONNABORTED)
+                kind = ErrorKind::ConnectionAborted;
+            else if (os_errno_ == EPIPE)
+                kind = ErrorKind::BrokenPipe;
+            break;
+        default: break;
+    }
+    return {kind, description};
+}
+
+std::optional<HttpError> Transfer::wait_for_head() {
+    while (!head_complete_) {
+        Pumped pumped = pump();
+        if (pumped == Pumped::Failed) return failure_;
+        if (pumped == Pumped::Finished && !head_complete_) {
+            if (result_ == CURLE_OK) return HttpError{ErrorKind::InvalidData, "response without a status line"};
+            return finished_error();
+        }
+    }
+    return std::nullopt;
+}
+
+void Transfer::compact_received() {
+    if (read_offset_ > 0 && read_offset_ >= received_.size() / 2) {
+        received_.erase(0, read_offset_);
+        line_scan_from_ -= std::min(line_scan_from_, read_offset_);
+        read_offset_ = 0;
+    }
+}
+
+Outcome<std::optional<std::string>> Transfer::read_line() {
+    // Each read waits for its own bytes: the idle timer starts when the caller asks.
+    note_activity();
+    for (;;) {
+        std::size_t start = std::max(read_offset_, line_scan_from_);
+        std::size_t newline = received_.find('\n', start);
+        if (newline != std::string::npos) {
+            std::size_t end = newline;
+            if (end > read_offset_ && received_[end - 1] == '\r') --end;
+            std::string line = received_.substr(read_offset_, end - read_offset_);
+            read_offset_ = newline + 1;
+            line_scan_from_ = read_offset_;
+            compact_received();
+            return std::optional<std::string>(std::move(line));
+        }
+        line_scan_from_ = received_.size();
+        if (failure_) return *failure_;
+        if (finished_) {
+            if (result_ != CURLE_OK) return finished_error();
+            if (unread_bytes() == 0) return std::optional<std::string>();
+            std::string last = received_.substr(read_offset_);
+            if (!last.empty() && last.back() == '\r') last.pop_back();
+            read_offset_ = received_.size();
+            return std::optional<std::string>(std::move(last));
+        }
+        if (pump() == Pumped::Failed) return *failure_;
+    }
+}
+
+Outcome<std::optional<std::string>> Transfer::read_some(std::size_t max_bytes) {
+    note_activity();
+    max_bytes = std::max<std::size_t>(max_bytes, 1);
+    for (;;) {
+        if (unread_bytes() > 0) {
+            std::size_t take = std::min(max_bytes, unread_bytes());
+            std::string piece = received_.substr(read_offset_, take);
+            read_offset_ += take;
+            line_scan_from_ = std::max(line_scan_from_, read_offset_);
+            compact_received();
+            return std::optional<std::string>(std::move(piece));
+        }
+        if (failure_) return *failure_;
+        if (finished_) {
+            if (result_ != CURLE_OK) return finished_error();
+            return std::optional<std::string>();
+        }
+        if (pump() == Pumped::Failed) return *failure_;
+    }
+}
+
+Response::Response(std::unique_ptr<Transfer> transfer) : transfer_(std::move(transfer)) {}
+Response::~Response() = default;
+Response::Response(Response&&) noexcept = default;
+Response& Response::operator=(Response&&) noexcept = default;
+
+int Response::status() const { return transfer_->status(); }
+const std::vector<Header>& Response::headers() const { return transfer_->headers(); }
+
+std::optional<std::string> Response::header(std::string_view name) const {
+    for (const Header& header : transfer_->headers())
+        if (equals_ignoring_ascii_case(header.name, name)) return header.value;
+    return std::nullopt;
+}
+
+Outcome<std::optional<std::string>> Response::read_line() { return transfer_->read_line(); }
+Outcome<std::optional<std::string>> Response::read_some(std::size_t max_bytes) {
+    return transfer_->read_some(max_bytes);
+}
+
+Outcome<std::string> Response::read_to_end(std::size_t limit_bytes) {
+    std::string body;
+    for (;;) {
+        auto piece = transfer_->read_some(64 * 1024);
+        if (!piece) return piece.error();
+        if (!piece.value()) return body;
+        if (body.size() + piece.value()->size() > limit_bytes)
+            return HttpError{ErrorKind::InvalidData, "response body is larger than the limit"};
+        body += *piece.value();
+    }
+}
+
+Outcome<Response> send(Request request) {
+    auto transfer = std::make_unique<Transfer>(std::move(request));
+    if (auto error = transfer->start()) return *error;
+    if (auto error = transfer->wait_for_head()) return *error;
+    return Response(std::move(transfer));
+}
+
+}  // namespace platform::http

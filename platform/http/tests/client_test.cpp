@@ -1,0 +1,202 @@
+#include "platform/http/client.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "testing/http_server.hpp"
+
+namespace platform::http {
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::HttpServer;
+using testing_support::ScriptedResponse;
+
+Request get(const HttpServer& server, std::string path = "/") {
+    Request request;
+    request.url = server.url(path);
+    request.timeouts.connect = 2s;
+    request.timeouts.read = 2s;
+    request.timeouts.write = 2s;
+    return request;
+}
+
+std::vector<std::string> read_all_lines(Response& response, std::optional<HttpError>* failure = nullptr) {
+    std::vector<std::string> lines;
+    for (;;) {
+        auto line = response.read_line();
+        if (!line) {
+            if (failure) *failure = line.error();
+            return lines;
+        }
+        if (!line.value()) return lines;
+        lines.push_back(*line.value());
+    }
+}
+
+TEST(HttpClient, GetReturnsStatusHeadersAndBodyAndSendsNoDefaultHeaders) {
+    HttpServer server;
+    server.enqueue(ScriptedResponse::with_body(200, "hello", "text/plain").header("X-Thing", "1"));
+    auto response = send(get(server, "/a?b=c"));
+    ASSERT_TRUE(response) << response.error().description;
+    EXPECT_EQ(response.value().status(), 200);
+    EXPECT_EQ(response.value().header("x-thing"), "1");
+    auto body = response.value().read_to_end();
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body.value(), "hello");
+
+    auto recorded = server.requests();
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].method, "GET");
+    EXPECT_EQ(recorded[0].target, "/a?b=c");
+    for (const char* absent : {"Accept", "Expect", "Content-Type", "User-Agent", "Accept-Encoding"})
+        EXPECT_FALSE(recorded[0].header(absent)) << absent;
+}
+
+TEST(HttpClient, LargePostCarriesItsBodyWithoutExpectOrAccept) {
+    HttpServer server;
+    server.enqueue(ScriptedResponse::with_body(200, "{}"));
+    Request request = get(server, "/post");
+    request.method = "POST";
+    request.body = std::string(2 * 1024 * 1024, 'x');
+    request.headers = {{"authorization", "Bearer t"}, {"content-type", "application/json"}};
+    auto response = send(request);
+    ASSERT_TRUE(response) << response.error().description;
+    auto recorded = server.requests();
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].method, "POST");
+    EXPECT_EQ(recorded[0].body.size(), request.body.size());
+    EXPECT_FALSE(recorded[0].header("Expect"));
+    EXPECT_FALSE(recorded[0].header("Accept"));
+    EXPECT_EQ(recorded[0].header("Content-Type"), "application/json");
+    EXPECT_EQ(recorded[0].header("Authorization"), "Bearer t");
+}
+
+TEST(HttpClient, ErrorStatusesAndRedirectsAreOrdinaryResponses) {
+    HttpServer server;
+    server.enqueue(ScriptedResponse::with_body(500, R"({"error":"boom"})"));
+    server.enqueue(ScriptedResponse::with_body(302, "").header("Location", "/elsewhere"));
+    auto failed = send(get(server));
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed.value().status(), 500);
+    EXPECT_EQ(failed.value().read_to_end().value(), R"({"error":"boom"})");
+    auto redirected = send(get(server));
+    ASSERT_TRUE(redirected);
+    EXPECT_EQ(redirected.value().status(), 302);
+    EXPECT_EQ(server.request_count(), 2u);
+}
+
+TEST(HttpClient, LinesAreSplitAcrossChunksAsTheyArrive) {
+    HttpServer server;
+    server.enqueue(ScriptedResponse::streamed()
+                       .chunk("data: a\r\nda")
+                       .delay(30ms)
+                       .chunk("ta: b\n\n")
+                       .chunk("tail"));
+    auto response = send(get(server));
+    ASSERT_TRUE(response);
+    std::optional<HttpError> failure;
+    EXPECT_EQ(read_all_lines(response.value(), &failure),
+              (std::vector<std::string>{"data: a", "data: b", "", "tail"}));
+    EXPECT_FALSE(failure);
+}
+
+TEST(HttpClient, StreamFailuresHaveTheirKinds) {
+    struct Case {
+        const char* name;
+        ScriptedResponse script;
+        ErrorKind kind;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"stall", ScriptedResponse::streamed().sse_line("data: 1").stall(), ErrorKind::TimedOut});
+    cases.push_back({"malformed chunk", ScriptedResponse::streamed().sse_line("data: 1").raw("zz\r\nxx\r\n"),
+                     ErrorKind::InvalidInput});
+    cases.push_back(
+        {"closed mid-stream", ScriptedResponse::streamed().sse_line("data: 1").close_abruptly(),
+         ErrorKind::UnexpectedEof});
+    cases.push_back({"reset", ScriptedResponse::streamed().sse_line("data: 1").delay(20ms).reset(),
+                     ErrorKind::ConnectionReset});
+    for (auto& c : cases) {
+        HttpServer server;
+        server.enqueue(c.script);
+        Request request = get(server);
+        request.timeouts.read = 150ms;
+        auto started = std::chrono::steady_clock::now();
+        auto response = send(request);
+        ASSERT_TRUE(response) << c.name << ": " << response.error().description;
+        std::optional<HttpError> failure;
+        auto lines = read_all_lines(response.value(), &failure);
+        EXPECT_EQ(lines, std::vector<std::string>{"data: 1"}) << c.name;
+        ASSERT_TRUE(failure) << c.name;
+        EXPECT_EQ(error_kind_name(failure->kind), error_kind_name(c.kind)) << c.name << ": " << failure->description;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << c.name;
+    }
+}
+
+TEST(HttpClient, FailuresBeforeTheResponseHeadAreTransportErrors) {
+    Request refused;
+    refused.url = "http://127.0.0.1:" + std::to_string(testing_support::unused_loopback_port()) + "/";
+    auto result = send(refused);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, ErrorKind::ConnectionRefused) << result.error().description;
+
+    HttpServer server;
+    server.enqueue(ScriptedResponse::hang_up());
+    auto hung_up = send(get(server));
+    ASSERT_FALSE(hung_up);
+    EXPECT_EQ(hung_up.error().kind, ErrorKind::UnexpectedEof) << hung_up.error().description;
+
+    server.enqueue(ScriptedResponse::with_body(200, "late").delay_head(5s));
+    Request slow = get(server);
+    slow.timeouts.read = 100ms;
+    auto timed_out = send(slow);
+    ASSERT_FALSE(timed_out);
+    EXPECT_EQ(timed_out.error().kind, ErrorKind::TimedOut);
+}
+
+TEST(HttpClient, AddressGuardRefusesBeforeAnyByteIsSent) {
+    HttpServer server;
+    Request request = get(server);
+    std::vector<std::string> asked;
+    request.address_guard = [&](const PeerAddress& peer) {
+        asked.push_back(peer.ip + ":" + std::to_string(peer.port));
+        return false;
+    };
+    auto result = send(request);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, ErrorKind::PermissionDenied);
+    EXPECT_EQ(asked, std::vector<std::string>{"127.0.0.1:" + std::to_string(server.port())});
+    EXPECT_EQ(server.request_count(), 0u);
+}
+
+TEST(HttpClient, HeaderWithLineBreakIsRefused) {
+    HttpServer server;
+    Request request = get(server);
+    request.headers = {{"X-Evil", "a\r\nInjected: 1"}};
+    auto result = send(request);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, ErrorKind::InvalidInput);
+    EXPECT_EQ(server.request_count(), 0u);
+}
+
+TEST(HttpClient, UrlHelpers) {
+    struct Case {
+        const char* url;
+        bool loopback;
+        const char* scheme;
+    } cases[] = {
+        {"http://127.0.0.1:8080/v1", true, "http"}, {"http://localhost/v1", true, "http"},
+        {"HTTP://LocalHost", true, "http"},         {"http://[::1]:9/", true, "http"},
+        {"http://127.2.3.4", true, "http"},         {"https://api.example.com/v1", false, "https"},
+        {"http://10.0.0.1", false, "http"},         {"http://127.0.0.1.example.com", false, "http"},
+        {"not a url", false, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(is_loopback_url(c.url), c.loopback) << c.url;
+        EXPECT_EQ(url_scheme(c.url), c.scheme) << c.url;
+    }
+}
+
+}  // namespace
+}  // namespace platform::http
