@@ -23,10 +23,6 @@ struct DuplicateKey {};
 
 std::atomic<std::uint64_t> temp_counter{0};
 
-Error io_error(const std::string& what, const std::filesystem::path& path, int code) {
-    return Error{what + " " + path.string() + ": " + std::strerror(code)};
-}
-
 }  // namespace
 
 std::optional<Json> parse_json_strict(std::string_view text) {
@@ -220,40 +216,43 @@ Status write_json_atomic(const std::filesystem::path& target, const Json& value,
     });
 }
 
-Status write_json_atomic_with(const std::filesystem::path& target, const Json& value, const TempPathRule& temp_path) {
+Status write_json_atomic_with(const std::filesystem::path& target, const Json& value, const TempPathRule& temp_path,
+                              const AtomicWriteTexts& texts) {
+    auto failure = [&](const std::string& context, const std::string& cause) {
+        return Error{context + ": " + cause};
+    };
     if (target.has_parent_path()) {
         std::error_code error;
         std::filesystem::create_directories(target.parent_path(), error);
-        if (error) return Error{"create " + target.parent_path().string() + ": " + error.message()};
+        if (error) return failure(texts.create_folder, error.message());
     }
-    std::filesystem::path temp = temp_path(target);
     std::string text;
     try {
         text = to_pretty_json(value);
     } catch (const Json::exception& error) {
-        return Error{std::string("invalid data: ") + error.what()};
+        return failure(texts.serialise, error.what());
     }
+    std::filesystem::path temp = temp_path(target);
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return io_error("create", temp, errno);
+    if (fd < 0) return failure(texts.write_temporary, temp.string() + ": " + std::strerror(errno));
     std::size_t written = 0;
     while (written < text.size()) {
         ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int code = errno;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            std::string cause = n < 0 ? std::strerror(errno) : "wrote nothing";
             ::close(fd);
-            return io_error("write", temp, code);
+            return failure(texts.write_temporary, temp.string() + ": " + cause);
         }
         written += static_cast<std::size_t>(n);
     }
     // Flushed before the rename, so a crash leaves the old file or the new one, never a torn one.
-    if (::fsync(fd) != 0) {
-        int code = errno;
-        ::close(fd);
-        return io_error("sync", temp, code);
-    }
-    if (::close(fd) != 0) return io_error("close", temp, errno);
-    if (::rename(temp.c_str(), target.c_str()) != 0) return io_error("rename", temp, errno);
+    const bool synced = ::fsync(fd) == 0;
+    const int sync_error = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!synced || !closed)
+        return failure(texts.write_temporary, temp.string() + ": " + std::strerror(synced ? errno : sync_error));
+    if (::rename(temp.c_str(), target.c_str()) != 0) return failure(texts.rename, std::strerror(errno));
     return Status::success();
 }
 

@@ -107,7 +107,16 @@ std::filesystem::path counter_temp_path(const std::filesystem::path& target, std
 // renames it over the target. The target is untouched unless the rename succeeds.
 Status write_json_atomic(const std::filesystem::path& target, const Json& value,
                          std::optional<std::string_view> tag = std::nullopt);
+// The context texts an error of each step starts with; the cause follows after ": ".
+struct AtomicWriteTexts {
+    std::string create_folder = "create folder";
+    std::string serialise = "serialise";
+    std::string write_temporary = "write temporary file";
+    std::string rename = "rename";
+};
+
 // The same, with the temporary file named by `temp_path` (the settings and workspace files name their own).
-Status write_json_atomic_with(const std::filesystem::path& target, const Json& value, const TempPathRule& temp_path);
+Status write_json_atomic_with(const std::filesystem::path& target, const Json& value, const TempPathRule& temp_path,
+                              const AtomicWriteTexts& texts = {});
 
 }  // namespace vantorel_core

@@ -1,0 +1,175 @@
+#include "vantorel_core/settings.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "testing/temp_dir.hpp"
+
+namespace vantorel_core {
+namespace {
+
+using testing_support::read_file;
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+const char* const default_file =
+    "{\n"
+    "  \"mode\": \"flow\",\n"
+    "  \"theme\": \"dark\",\n"
+    "  \"lang\": \"en\",\n"
+    "  \"font_size\": 15.0,\n"
+    "  \"notifications\": true,\n"
+    "  \"sound\": false,\n"
+    "  \"usage_analytics\": true,\n"
+    "  \"split_layout\": \"single\",\n"
+    "  \"pane_roots\": [],\n"
+    "  \"split_show_all\": false,\n"
+    "  \"remote_access\": false,\n"
+    "  \"pane_nav_hint_shown\": false,\n"
+    "  \"onboarding_shown\": false,\n"
+    "  \"permission_mode\": \"acceptEdits\",\n"
+    "  \"left_panel_open\": true,\n"
+    "  \"side_panel_open\": true,\n"
+    "  \"pane_cli_session\": [],\n"
+    "  \"pane_mode\": [],\n"
+    "  \"pane_model_mode\": [],\n"
+    "  \"archived_cli_sessions\": [],\n"
+    "  \"pinned_cli_sessions\": [],\n"
+    "  \"claude_enabled\": true,\n"
+    "  \"codex_enabled\": true,\n"
+    "  \"workspace_tabs\": [\n"
+    "    \"calendar\",\n"
+    "    \"todo\",\n"
+    "    \"kanban\",\n"
+    "    \"dashboard\"\n"
+    "  ],\n"
+    "  \"workspace_tab\": \"calendar\",\n"
+    "  \"active_shell\": \"workbench\",\n"
+    "  \"keybinds\": []\n"
+    "}";
+
+TEST(Settings, DefaultFileIsByteExact) {
+    TempDir dir;
+    const auto path = dir / "deep/er/vantorel/settings.json";
+    EXPECT_EQ(settings_load(path), Settings{});
+    ASSERT_TRUE(settings_save(Settings{}, path).ok());
+    EXPECT_EQ(read_file(path), default_file);
+}
+
+TEST(Settings, ValuesRoundTrip) {
+    TempDir dir;
+    const auto path = dir / "settings.json";
+    Settings s;
+    s.font_size = 16.5f;
+    s.pane_roots = {std::nullopt, "C:\\work\\app"};
+    s.pane_cli_session = {"claude:abc", std::nullopt};
+    s.keybinds = {{"palette", "ctrl-k"}};
+    s.lang = "ko";
+    ASSERT_TRUE(settings_save(s, path).ok());
+    EXPECT_EQ(settings_load(path), s);
+    const std::string text = read_file(path);
+    EXPECT_NE(text.find("\"font_size\": 16.5,"), std::string::npos);
+    EXPECT_NE(text.find("\"C:\\\\work\\\\app\""), std::string::npos);
+    EXPECT_NE(text.find("  \"keybinds\": [\n    [\n      \"palette\",\n      \"ctrl-k\"\n    ]\n  ]\n}"),
+              std::string::npos);
+
+    s.font_size = 0.1f;  // written as the shortest decimal of the 32-bit value
+    ASSERT_TRUE(settings_save(s, path).ok());
+    EXPECT_NE(read_file(path).find("\"font_size\": 0.1,"), std::string::npos);
+}
+
+TEST(Settings, LoadCases) {
+    Settings light;
+    light.theme = "light";
+    Settings sixteen;
+    sixteen.font_size = 16.0f;
+    Settings positional;
+    positional.mode = "logic";
+    positional.theme = "light";
+    positional.lang = "ko";
+    Settings one_root;
+    one_root.pane_roots = {std::nullopt, "/p"};
+    struct Case {
+        std::string text;
+        Settings expected;
+    };
+    const std::string many = "[" + std::string(27 * 2, ' ') + "]";
+    std::string twenty_eight = "[\"flow\"";
+    for (int i = 0; i < 27; ++i) twenty_eight += ",\"x\"";
+    twenty_eight += "]";
+    const Case cases[] = {
+        {"", {}},
+        {"   \n", {}},
+        {"\xEF\xBB\xBF{\"theme\":\"light\"}", {}},
+        {"{\"theme\":\"light\"} // c", {}},
+        {"{\"theme\":\"light\",}", {}},
+        {"null", {}},
+        {"{\"theme\":\"light\"}", light},
+        {"{\"Theme\":\"x\",\"theme\":\"light\",\"deep\":{\"a\":[[[{}]]]}}", light},
+        {"{\"font_size\":\"16\"}", {}},
+        {"{\"sound\":1}", {}},
+        {"{\"notifications\":null}", {}},
+        {"{\"mode\":null}", {}},
+        {"{\"font_size\":16}", sixteen},
+        {"{\"font_size\":1e39}", {}},  // infinite as a 32-bit float
+        {"{\"theme\":\"light\",\"theme\":\"dark\"}", {}},
+        {"{\"pane_roots\":[null,\"/p\"]}", one_root},
+        {"{\"pane_mode\":[null]}", {}},
+        {"{\"keybinds\":[[\"a\"]]}", {}},
+        {"{\"keybinds\":[[\"a\",\"b\",\"c\"]]}", {}},
+        {"{\"keybinds\":[{\"a\":\"b\"}]}", {}},
+        {"[\"logic\",\"light\",\"ko\"]", positional},
+        {twenty_eight, {}},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        write_file(dir / "settings.json", c.text);
+        EXPECT_EQ(settings_load(dir / "settings.json"), c.expected) << c.text;
+    }
+}
+
+TEST(Settings, PathRules) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/x", "/h", "/x/vantorel/settings.json"},
+        {nullptr, "/h", "/h/.config/vantorel/settings.json"},
+        {"", "/h", "vantorel/settings.json"},
+        {nullptr, nullptr, "./.config/vantorel/settings.json"},
+        {"\xFF", "/h", "/h/.config/vantorel/settings.json"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv x("XDG_CONFIG_HOME", c.xdg), h("HOME", c.home);
+        EXPECT_EQ(settings_path().string(), c.expected);
+    }
+}
+
+TEST(Settings, SaveErrorsNameTheirStep) {
+    TempDir dir;
+    write_file(dir / "file", "");
+    Status no_folder = settings_save(Settings{}, dir / "file/vantorel/settings.json");
+    ASSERT_FALSE(no_folder.ok());
+    EXPECT_EQ(no_folder.error().message.rfind("설정 디렉터리 생성 실패: ", 0), 0u) << no_folder.error().message;
+
+    // The temporary name is taken by a folder: the temporary file cannot be written.
+    const auto target = dir / "t/settings.json";
+    std::filesystem::create_directories(dir / ("t/settings." + std::to_string(::getpid()) + ".tmp"));
+    Status no_temp = settings_save(Settings{}, target);
+    ASSERT_FALSE(no_temp.ok());
+    EXPECT_EQ(no_temp.error().message.rfind("설정 임시파일 쓰기 실패: ", 0), 0u) << no_temp.error().message;
+
+    // The target is a non-empty folder: the rename fails and the temporary file stays beside it.
+    const auto blocked = dir / "r/settings.json";
+    write_file(blocked / "inside", "x");
+    Status no_rename = settings_save(Settings{}, blocked);
+    ASSERT_FALSE(no_rename.ok());
+    EXPECT_EQ(no_rename.error().message.rfind("settings.json rename 실패: ", 0), 0u) << no_rename.error().message;
+    EXPECT_TRUE(std::filesystem::exists(dir / ("r/settings." + std::to_string(::getpid()) + ".tmp")));
+}
+
+}  // namespace
+}  // namespace vantorel_core
