@@ -1,0 +1,91 @@
+#include "vantorel_core/editor_doc.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vantorel_core {
+namespace {
+
+TEST(EditorDoc, OpenNormalisesLineEnds) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string buffer;
+        bool crlf;
+        std::string saved_back;
+    };
+    const Case cases[] = {
+        {"crlf round trip", "a\r\nb\r\n", "a\nb\n", true, "a\r\nb\r\n"},
+        {"lf alone", "a\nb\n", "a\nb\n", false, "a\nb\n"},
+        {"mixed line ends", "a\r\nb\n", "a\nb\n", true, "a\r\nb\r\n"},
+        {"lone cr stays", "a\rb", "a\rb", false, "a\rb"},
+        {"cr beside crlf stays", "a\r\r\nb", "a\r\nb", true, "a\r\r\nb"},
+        {"empty", "", "", false, ""},
+    };
+    for (const Case& c : cases) {
+        EditorDoc doc = EditorDoc::open("src/a.txt", "/p/src/a.txt", c.file, DocAccess::Editable);
+        EXPECT_EQ(doc.buffer.text, c.buffer) << c.name;
+        EXPECT_EQ(doc.saved_text, c.buffer) << c.name;
+        EXPECT_EQ(doc.crlf, c.crlf) << c.name;
+        EXPECT_EQ(doc.text_for_save(), c.saved_back) << c.name;
+    }
+}
+
+TEST(EditorDoc, OpenStartsAFreshBuffer) {
+    EditorDoc doc = EditorDoc::open("a.txt", "/p/a.txt", "한\r\nx", DocAccess::ReadOnly);
+    EXPECT_EQ(doc.rel_path, "a.txt");
+    EXPECT_EQ(doc.full_path, "/p/a.txt");
+    EXPECT_EQ(doc.buffer.selection_start, doc.buffer.text.size());
+    EXPECT_EQ(doc.buffer.selection_end, doc.buffer.text.size());
+    EXPECT_TRUE(doc.buffer.undo_stack.empty());
+    EXPECT_TRUE(doc.read_only);
+    EXPECT_FALSE(doc.external_change);
+}
+
+TEST(EditorDoc, EditedCrlfTextIsSavedWithCrlf) {
+    EditorDoc doc = EditorDoc::open("a", "/a", "x\r\ny", DocAccess::Editable);
+    doc.buffer.insert("\nz");
+    EXPECT_EQ(doc.text_for_save(), "x\r\ny\r\nz");
+}
+
+TEST(EditorDoc, DiffersFromSavedIgnoresLineEnds) {
+    EditorDoc doc = EditorDoc::open("a", "/a", "x\n", DocAccess::Editable);
+    EXPECT_FALSE(doc.differs_from_saved("x\r\n"));
+    EXPECT_FALSE(doc.differs_from_saved("x\n"));
+    EXPECT_TRUE(doc.differs_from_saved("y\n"));
+    EXPECT_TRUE(doc.differs_from_saved("x\n\n"));
+    EXPECT_TRUE(doc.differs_from_saved("x"));
+    EXPECT_TRUE(doc.differs_from_saved("x\r"));
+}
+
+TEST(EditorDoc, UnsavedMarkAndSave) {
+    EditorDoc doc = EditorDoc::open("a", "/a", "x", DocAccess::Editable);
+    EXPECT_FALSE(doc.has_unsaved_edits());
+    doc.buffer.insert("y");
+    EXPECT_TRUE(doc.has_unsaved_edits());
+    doc.external_change = true;
+    EXPECT_FALSE(doc.has_unsaved_edits());
+    doc.mark_saved();
+    EXPECT_EQ(doc.saved_text, "xy");
+    EXPECT_FALSE(doc.external_change);
+    EXPECT_FALSE(doc.has_unsaved_edits());
+}
+
+TEST(EditorDoc, LargeFilesAreCutAndReadOnly) {
+    const std::string limit(kEditorTextLimitBytes, 'a');
+    EditorDoc whole = EditorDoc::open_file_text("a", "/a", limit);
+    EXPECT_FALSE(whole.read_only);
+    EXPECT_EQ(whole.buffer.text, limit);
+
+    EditorDoc cut = EditorDoc::open_file_text("a", "/a", limit + "b");
+    EXPECT_TRUE(cut.read_only);
+    EXPECT_EQ(cut.buffer.text, limit + std::string(kEditorCutNotice));
+
+    // A cut never splits a character: the three-byte 한 that straddles the limit is left out whole.
+    const std::string straddling = std::string(kEditorTextLimitBytes - 1, 'a') + "한";
+    EditorDoc cut_on_boundary = EditorDoc::open_file_text("a", "/a", straddling);
+    EXPECT_EQ(cut_on_boundary.buffer.text,
+              std::string(kEditorTextLimitBytes - 1, 'a') + std::string(kEditorCutNotice));
+}
+
+}  // namespace
+}  // namespace vantorel_core
