@@ -1,0 +1,897 @@
+// The flexbox engine: each box is sized from the outside in (known sizes from the parent) and from the inside out
+// (content sizes of its children), following the steps of the CSS flexible box algorithm that the views use.
+
+#include "platform/layout/tree.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace platform::layout {
+namespace {
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+std::optional<float> resolve(Dimension d, std::optional<float> base) {
+    switch (d.unit) {
+        case Unit::Px:
+            return d.value;
+        case Unit::Fraction:
+            if (base) {
+                return d.value * *base;
+            }
+            return std::nullopt;
+        case Unit::Auto:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+float resolve_or_zero(Dimension d, std::optional<float> base) { return resolve(d, base).value_or(0.0f); }
+
+float clamp_size(float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); }
+
+AvailableSpace shrink_space(AvailableSpace space, float by) {
+    if (space.is_definite()) {
+        return AvailableSpace::definite(std::max(0.0f, space.value - by));
+    }
+    return space;
+}
+
+bool same(const std::optional<float>& a, const std::optional<float>& b) { return a == b; }
+
+}  // namespace
+
+struct LayoutTree::Request {
+    std::optional<float> known_width, known_height;    // border-box sizes fixed by the parent
+    std::optional<float> parent_width, parent_height;  // the parent's inner size, for fractions
+    AvailableSpace available_width, available_height;  // room offered for the border box
+    bool perform = false;                              // also place the children
+    // Size by content alone along the main axis, for the automatic minimum size of a flex item.
+    bool ignore_style_width = false, ignore_style_height = false;
+
+    bool same_inputs(const Request& o) const {
+        return same(known_width, o.known_width) && same(known_height, o.known_height) &&
+               same(parent_width, o.parent_width) && same(parent_height, o.parent_height) &&
+               available_width == o.available_width && available_height == o.available_height &&
+               ignore_style_width == o.ignore_style_width && ignore_style_height == o.ignore_style_height;
+    }
+};
+
+struct LayoutTree::CacheEntry {
+    Request request;
+    Size size;
+    bool valid = false;
+};
+
+struct LayoutTree::Node {
+    Style style;
+    void* context = nullptr;
+    bool measured = false;
+    NodeId parent = kNoParent;
+    std::vector<NodeId> children;
+    std::string label;
+    Layout layout;   // unrounded, while computing
+    Layout rounded;  // what callers read
+    static constexpr int kCacheSize = 4;
+    CacheEntry cache[kCacheSize];
+    int cache_next = 0;
+    CacheEntry performed;
+
+    static constexpr NodeId kNoParent = std::numeric_limits<NodeId>::max();
+
+    void reset(const Style& s, void* ctx, bool is_measured) {
+        style = s;
+        context = ctx;
+        measured = is_measured;
+        parent = kNoParent;
+        children.clear();
+        label.clear();
+        layout = {};
+        rounded = {};
+        invalidate();
+    }
+    void invalidate() {
+        for (auto& e : cache) {
+            e.valid = false;
+        }
+        performed.valid = false;
+        cache_next = 0;
+    }
+};
+
+LayoutTree::LayoutTree() = default;
+LayoutTree::~LayoutTree() = default;
+
+void LayoutTree::clear() {
+    count_ = 0;
+    measure_calls_ = 0;
+}
+
+NodeId LayoutTree::new_node(const Style& style) { return new_leaf(style, nullptr, Measured::No); }
+
+NodeId LayoutTree::new_leaf(const Style& style, void* context, Measured measured) {
+    if (count_ == nodes_.size()) {
+        nodes_.emplace_back();
+    }
+    auto id = static_cast<NodeId>(count_++);
+    nodes_[id].reset(style, context, measured == Measured::Yes);
+    return id;
+}
+
+void LayoutTree::add_child(NodeId parent, NodeId child) {
+    nodes_[parent].children.push_back(child);
+    nodes_[child].parent = parent;
+    mark_dirty(parent);
+}
+
+const std::vector<NodeId>& LayoutTree::children(NodeId node) const { return nodes_[node].children; }
+const Style& LayoutTree::style(NodeId node) const { return nodes_[node].style; }
+
+void LayoutTree::set_style(NodeId node, const Style& style) {
+    if (nodes_[node].style == style) {
+        return;
+    }
+    nodes_[node].style = style;
+    mark_dirty(node);
+}
+
+void LayoutTree::mark_dirty(NodeId node) {
+    for (NodeId n = node; n != Node::kNoParent; n = nodes_[n].parent) {
+        nodes_[n].invalidate();
+    }
+}
+
+void LayoutTree::set_context(NodeId node, void* context) {
+    nodes_[node].context = context;
+    mark_dirty(node);
+}
+void* LayoutTree::context(NodeId node) const { return nodes_[node].context; }
+const Layout& LayoutTree::layout(NodeId node) const { return nodes_[node].rounded; }
+void LayoutTree::set_label(NodeId node, std::string_view label) { nodes_[node].label = label; }
+
+void LayoutTree::compute_layout(NodeId root, AvailableSpace width, AvailableSpace height) {
+    Request request;
+    request.available_width = width;
+    request.available_height = height;
+    if (width.is_definite()) {
+        request.parent_width = width.value;
+    }
+    if (height.is_definite()) {
+        request.parent_height = height.value;
+    }
+    request.perform = true;
+    compute_node(root, request);
+    nodes_[root].layout.x = 0;
+    nodes_[root].layout.y = 0;
+    round_layout(root, 0, 0, 0, 0);
+}
+
+Size LayoutTree::compute_node(NodeId id, const Request& request) {
+    Node& node = nodes_[id];
+    if (node.style.display == Display::None) {
+        if (request.perform) {
+            node.layout = {};
+            for (NodeId c : node.children) {
+                Request hidden;
+                hidden.known_width = 0;
+                hidden.known_height = 0;
+                hidden.perform = true;
+                compute_node(c, hidden);
+            }
+        }
+        return {};
+    }
+    if (request.perform) {
+        if (node.performed.valid && node.performed.request.same_inputs(request)) {
+            return node.performed.size;
+        }
+    } else {
+        for (const auto& e : node.cache) {
+            if (e.valid && e.request.same_inputs(request)) {
+                return e.size;
+            }
+        }
+    }
+
+    Size size = (node.children.empty() && node.measured) ? compute_leaf(id, request) : compute_flex(id, request);
+
+    Node& after = nodes_[id];  // nodes_ does not grow while computing, but keep the lookup honest
+    if (request.perform) {
+        after.layout.width = size.width;
+        after.layout.height = size.height;
+        after.performed = {request, size, true};
+    }
+    after.cache[after.cache_next] = {request, size, true};
+    after.cache_next = (after.cache_next + 1) % Node::kCacheSize;
+    return size;
+}
+
+namespace {
+
+struct BoxModel {
+    Edges<float> padding, border;
+    float horizontal() const { return padding.left + padding.right + border.left + border.right; }
+    float vertical() const { return padding.top + padding.bottom + border.top + border.bottom; }
+};
+
+BoxModel box_model(const Style& s, std::optional<float> parent_width) {
+    BoxModel b;
+    b.padding = {resolve_or_zero(s.padding.left, parent_width), resolve_or_zero(s.padding.right, parent_width),
+                 resolve_or_zero(s.padding.top, parent_width), resolve_or_zero(s.padding.bottom, parent_width)};
+    b.border = s.border;
+    return b;
+}
+
+struct OwnSize {
+    std::optional<float> width, height;
+    float min_width, max_width, min_height, max_height;
+};
+
+OwnSize own_size(const Style& s, const BoxModel& box, std::optional<float> known_width,
+                 std::optional<float> known_height, std::optional<float> parent_width,
+                 std::optional<float> parent_height, bool ignore_width, bool ignore_height) {
+    OwnSize o;
+    o.min_width = std::max(resolve_or_zero(s.min_width, parent_width), box.horizontal());
+    o.max_width = resolve(s.max_width, parent_width).value_or(kInfinity);
+    o.min_height = std::max(resolve_or_zero(s.min_height, parent_height), box.vertical());
+    o.max_height = resolve(s.max_height, parent_height).value_or(kInfinity);
+    o.width = known_width ? known_width : ignore_width ? std::nullopt : resolve(s.width, parent_width);
+    o.height = known_height ? known_height : ignore_height ? std::nullopt : resolve(s.height, parent_height);
+    if (o.width && !known_width) {
+        o.width = clamp_size(*o.width, o.min_width, o.max_width);
+    }
+    if (o.height && !known_height) {
+        o.height = clamp_size(*o.height, o.min_height, o.max_height);
+    }
+    return o;
+}
+
+}  // namespace
+
+Size LayoutTree::compute_leaf(NodeId id, const Request& request) {
+    const Style& s = nodes_[id].style;
+    BoxModel box = box_model(s, request.parent_width);
+    OwnSize own = own_size(s, box, request.known_width, request.known_height, request.parent_width,
+                           request.parent_height, request.ignore_style_width, request.ignore_style_height);
+    if (own.width && own.height && !request.perform) {
+        return {*own.width, *own.height};
+    }
+    MeasureInput in;
+    if (own.width) {
+        in.known_width = std::max(0.0f, *own.width - box.horizontal());
+    }
+    if (own.height) {
+        in.known_height = std::max(0.0f, *own.height - box.vertical());
+    }
+    in.available_width = own.width ? AvailableSpace::definite(*in.known_width)
+                                   : shrink_space(request.available_width, box.horizontal());
+    in.available_height = own.height ? AvailableSpace::definite(*in.known_height)
+                                     : shrink_space(request.available_height, box.vertical());
+    // A max width bounds the room a wrapping text may use.
+    if (!own.width && own.max_width < kInfinity) {
+        float room = own.max_width - box.horizontal();
+        if (!in.available_width.is_definite() || in.available_width.value > room) {
+            if (in.available_width.kind != AvailableSpace::Kind::MinContent) {
+                in.available_width = AvailableSpace::definite(std::max(0.0f, room));
+            }
+        }
+    }
+    MeasureOutput out;
+    if (measure_) {
+        ++measure_calls_;
+        out = measure_(in, nodes_[id].context);
+    }
+    Size size;
+    size.width = own.width ? *own.width : clamp_size(out.size.width + box.horizontal(), own.min_width, own.max_width);
+    size.height =
+        own.height ? *own.height : clamp_size(out.size.height + box.vertical(), own.min_height, own.max_height);
+    if (request.perform) {
+        Layout& l = nodes_[id].layout;
+        l.first_baseline = out.first_baseline ? box.padding.top + box.border.top + *out.first_baseline : size.height;
+        l.content_width = size.width;
+        l.content_height = size.height;
+    }
+    return size;
+}
+
+namespace {
+
+struct Item {
+    NodeId id = 0;
+    const Style* style = nullptr;
+    float margin_main_start = 0, margin_main_end = 0, margin_cross_start = 0, margin_cross_end = 0;
+    bool auto_main_start = false, auto_main_end = false, auto_cross_start = false, auto_cross_end = false;
+    float grow = 0, shrink = 0;
+    float base = 0, hypothetical = 0, target = 0;
+    float min_main = 0, max_main = kInfinity, min_cross = 0, max_cross = kInfinity;
+    bool min_main_is_auto = false;
+    std::optional<float> definite_cross, known_cross_for_base;
+    AlignItems align = AlignItems::Stretch;
+    bool frozen = false;
+    float cross = 0;
+    float ascent = 0;
+    float main_pos = 0, cross_pos = 0;
+
+    float margins_main() const { return margin_main_start + margin_main_end; }
+    float margins_cross() const { return margin_cross_start + margin_cross_end; }
+    float outer_target() const { return target + margins_main(); }
+    float outer_cross() const { return cross + margins_cross(); }
+};
+
+struct Line {
+    std::size_t begin = 0, end = 0;
+    float cross = 0;
+    float max_ascent = 0;
+    float position = 0;
+};
+
+AlignItems effective_align(const Style& child, AlignItems container) {
+    switch (child.align_self) {
+        case AlignSelf::Auto:
+            return container;
+        case AlignSelf::Start:
+            return AlignItems::Start;
+        case AlignSelf::End:
+            return AlignItems::End;
+        case AlignSelf::Center:
+            return AlignItems::Center;
+        case AlignSelf::Baseline:
+            return AlignItems::Baseline;
+        case AlignSelf::Stretch:
+            return AlignItems::Stretch;
+    }
+    return container;
+}
+
+// Distributes the line's free space over its items (grow or shrink), freezing items that hit their bounds.
+void resolve_flexible_lengths(std::vector<Item>& items, const Line& line, float space, float gap) {
+    std::size_t n = line.end - line.begin;
+    float used = gap * (n > 0 ? static_cast<float>(n - 1) : 0.0f);
+    for (std::size_t i = line.begin; i < line.end; ++i) {
+        used += items[i].hypothetical + items[i].margins_main();
+    }
+    bool growing = used < space;
+    for (std::size_t i = line.begin; i < line.end; ++i) {
+        Item& it = items[i];
+        it.target = it.hypothetical;
+        float factor = growing ? it.grow : it.shrink;
+        it.frozen = factor == 0 || (growing && it.base > it.hypothetical) || (!growing && it.base < it.hypothetical);
+    }
+    for (int round = 0; round < 16; ++round) {
+        float fixed = gap * (n > 0 ? static_cast<float>(n - 1) : 0.0f);
+        float factor_sum = 0, scaled_shrink_sum = 0;
+        bool any_unfrozen = false;
+        for (std::size_t i = line.begin; i < line.end; ++i) {
+            const Item& it = items[i];
+            fixed += it.margins_main();
+            if (it.frozen) {
+                fixed += it.target;
+            } else {
+                any_unfrozen = true;
+                fixed += it.base;
+                factor_sum += growing ? it.grow : it.shrink;
+                scaled_shrink_sum += it.shrink * it.base;
+            }
+        }
+        if (!any_unfrozen) {
+            break;
+        }
+        float free = space - fixed;
+        if (factor_sum < 1) {
+            float scaled = free * factor_sum;
+            if (std::abs(scaled) < std::abs(free)) {
+                free = scaled;
+            }
+        }
+        float violation = 0;
+        for (std::size_t i = line.begin; i < line.end; ++i) {
+            Item& it = items[i];
+            if (it.frozen) {
+                continue;
+            }
+            float t = it.base;
+            if (growing && factor_sum > 0) {
+                t = it.base + free * it.grow / factor_sum;
+            } else if (!growing && scaled_shrink_sum > 0) {
+                t = it.base + free * (it.shrink * it.base) / scaled_shrink_sum;
+            }
+            float clamped = clamp_size(t, it.min_main, it.max_main);
+            violation += clamped - t;
+            it.target = clamped;
+        }
+        for (std::size_t i = line.begin; i < line.end; ++i) {
+            Item& it = items[i];
+            if (it.frozen) {
+                continue;
+            }
+            float unclamped_was_below = it.target <= it.min_main;
+            float unclamped_was_above = it.target >= it.max_main;
+            if (violation == 0 || (violation > 0 && unclamped_was_below) || (violation < 0 && unclamped_was_above)) {
+                it.frozen = true;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+Size LayoutTree::compute_flex(NodeId id, const Request& request) {
+    const Style& s = nodes_[id].style;
+    const bool block = s.display == Display::Block;
+    const bool row = !block && s.flex_direction == FlexDirection::Row;
+    const FlexWrap wrap = block ? FlexWrap::NoWrap : s.flex_wrap;
+    const AlignItems align_items = block ? AlignItems::Stretch : s.align_items;
+    const JustifyContent justify = block ? JustifyContent::Start : s.justify_content;
+
+    BoxModel box = box_model(s, request.parent_width);
+    OwnSize own = own_size(s, box, request.known_width, request.known_height, request.parent_width,
+                           request.parent_height, request.ignore_style_width, request.ignore_style_height);
+    if (own.width && own.height && !request.perform) {
+        return {*own.width, *own.height};
+    }
+
+    std::optional<float> inner_w, inner_h;
+    if (own.width) {
+        inner_w = std::max(0.0f, *own.width - box.horizontal());
+    }
+    if (own.height) {
+        inner_h = std::max(0.0f, *own.height - box.vertical());
+    }
+    AvailableSpace avail_w = inner_w ? AvailableSpace::definite(*inner_w)
+                                     : shrink_space(request.available_width, box.horizontal());
+    AvailableSpace avail_h = inner_h ? AvailableSpace::definite(*inner_h)
+                                     : shrink_space(request.available_height, box.vertical());
+    if (!own.width && own.max_width < kInfinity && avail_w.kind != AvailableSpace::Kind::MinContent) {
+        float room = std::max(0.0f, own.max_width - box.horizontal());
+        if (!avail_w.is_definite() || avail_w.value > room) {
+            avail_w = AvailableSpace::definite(room);
+        }
+    }
+
+    auto main_of = [&](float w, float h) { return row ? w : h; };
+    auto cross_of = [&](float w, float h) { return row ? h : w; };
+    std::optional<float> inner_main = row ? inner_w : inner_h;
+    std::optional<float> inner_cross = row ? inner_h : inner_w;
+    AvailableSpace avail_main = row ? avail_w : avail_h;
+    AvailableSpace avail_cross = row ? avail_h : avail_w;
+    const float gap_main = row ? s.column_gap : s.row_gap;
+    const float gap_cross = row ? s.row_gap : s.column_gap;
+    const float pad_main_start = row ? box.padding.left + box.border.left : box.padding.top + box.border.top;
+    const float pad_cross_start = row ? box.padding.top + box.border.top : box.padding.left + box.border.left;
+    const float pb_main = row ? box.horizontal() : box.vertical();
+    const float pb_cross = row ? box.vertical() : box.horizontal();
+
+    auto child_request = [&](std::optional<float> known_main, std::optional<float> known_cross,
+                             AvailableSpace main_space, AvailableSpace cross_space) {
+        Request r;
+        r.parent_width = inner_w;
+        r.parent_height = inner_h;
+        if (row) {
+            r.known_width = known_main;
+            r.known_height = known_cross;
+            r.available_width = main_space;
+            r.available_height = cross_space;
+        } else {
+            r.known_width = known_cross;
+            r.known_height = known_main;
+            r.available_width = cross_space;
+            r.available_height = main_space;
+        }
+        return r;
+    };
+
+    // 1. Collect the in-flow children and determine each one's flex base size and hypothetical main size.
+    std::vector<Item> items;
+    items.reserve(nodes_[id].children.size());
+    for (NodeId c : nodes_[id].children) {
+        const Style& cs = nodes_[c].style;
+        if (cs.display == Display::None || cs.position == Position::Absolute) {
+            continue;
+        }
+        Item it;
+        it.id = c;
+        it.style = &cs;
+        auto margin = [&](Dimension d, bool& is_auto) {
+            is_auto = d.is_auto();
+            return resolve_or_zero(d, inner_w);
+        };
+        if (row) {
+            it.margin_main_start = margin(cs.margin.left, it.auto_main_start);
+            it.margin_main_end = margin(cs.margin.right, it.auto_main_end);
+            it.margin_cross_start = margin(cs.margin.top, it.auto_cross_start);
+            it.margin_cross_end = margin(cs.margin.bottom, it.auto_cross_end);
+        } else {
+            it.margin_main_start = margin(cs.margin.top, it.auto_main_start);
+            it.margin_main_end = margin(cs.margin.bottom, it.auto_main_end);
+            it.margin_cross_start = margin(cs.margin.left, it.auto_cross_start);
+            it.margin_cross_end = margin(cs.margin.right, it.auto_cross_end);
+        }
+        it.grow = block ? 0 : cs.flex_grow;
+        it.shrink = block ? 0 : cs.flex_shrink;
+        BoxModel child_box = box_model(cs, inner_w);
+        float child_pb_main = row ? child_box.horizontal() : child_box.vertical();
+        float child_pb_cross = row ? child_box.vertical() : child_box.horizontal();
+        Dimension min_main = row ? cs.min_width : cs.min_height;
+        Dimension max_main = row ? cs.max_width : cs.max_height;
+        Dimension min_cross = row ? cs.min_height : cs.min_width;
+        Dimension max_cross = row ? cs.max_height : cs.max_width;
+        it.min_main_is_auto = min_main.is_auto();
+        it.min_main = std::max(resolve_or_zero(min_main, inner_main), child_pb_main);
+        it.max_main = resolve(max_main, inner_main).value_or(kInfinity);
+        it.min_cross = std::max(resolve_or_zero(min_cross, inner_cross), child_pb_cross);
+        it.max_cross = resolve(max_cross, inner_cross).value_or(kInfinity);
+        it.align = effective_align(cs, align_items);
+        if (auto d = resolve(row ? cs.height : cs.width, inner_cross)) {
+            it.definite_cross = clamp_size(*d, it.min_cross, it.max_cross);
+        }
+        it.known_cross_for_base = it.definite_cross;
+        if (!it.known_cross_for_base && it.align == AlignItems::Stretch && !it.auto_cross_start &&
+            !it.auto_cross_end && inner_cross && wrap == FlexWrap::NoWrap) {
+            it.known_cross_for_base = clamp_size(*inner_cross - it.margins_cross(), it.min_cross, it.max_cross);
+        }
+
+        std::optional<float> base;
+        if (!block) {
+            base = resolve(cs.flex_basis, inner_main);
+        }
+        if (!base) {
+            base = resolve(row ? cs.width : cs.height, inner_main);
+        }
+        if (!base) {
+            AvailableSpace content_main = avail_main.kind == AvailableSpace::Kind::MinContent
+                                              ? AvailableSpace::min_content()
+                                              : AvailableSpace::max_content();
+            if (!row) {
+                content_main = shrink_space(avail_main, it.margins_main());
+            }
+            AvailableSpace cross_space = it.known_cross_for_base
+                                             ? AvailableSpace::definite(*it.known_cross_for_base)
+                                             : shrink_space(avail_cross, it.margins_cross());
+            Size sz = compute_node(c, child_request(std::nullopt, it.known_cross_for_base, content_main, cross_space));
+            base = main_of(sz.width, sz.height);
+        }
+        it.base = std::max(*base, child_pb_main);
+        it.hypothetical = clamp_size(it.base, it.min_main, it.max_main);
+        items.push_back(it);
+    }
+
+    // 2. Break the items into lines.
+    std::vector<Line> lines;
+    std::optional<float> line_limit = inner_main;
+    if (!line_limit && avail_main.is_definite()) {
+        line_limit = avail_main.value;
+    }
+    if (wrap == FlexWrap::NoWrap || !line_limit) {
+        lines.push_back({0, items.size()});
+    } else {
+        std::size_t begin = 0;
+        float used = 0;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            float outer = items[i].hypothetical + items[i].margins_main();
+            if (i > begin && used + gap_main + outer > *line_limit + 0.01f) {
+                lines.push_back({begin, i});
+                begin = i;
+                used = outer;
+            } else {
+                used += (i > begin ? gap_main : 0.0f) + outer;
+            }
+        }
+        lines.push_back({begin, items.size()});
+    }
+
+    // 3. Resolve the flexible lengths of each line against the container's main size.
+    std::optional<float> main_space = inner_main;
+    if (!main_space && avail_main.is_definite() && !row) {
+        main_space = std::nullopt;  // a column of automatic height takes its content's height
+    }
+    for (const Line& line : lines) {
+        if (!main_space) {
+            for (std::size_t i = line.begin; i < line.end; ++i) {
+                items[i].target = items[i].hypothetical;
+            }
+            continue;
+        }
+        float used = gap_main * static_cast<float>(line.end - line.begin > 0 ? line.end - line.begin - 1 : 0);
+        for (std::size_t i = line.begin; i < line.end; ++i) {
+            used += items[i].hypothetical + items[i].margins_main();
+        }
+        if (used > *main_space) {
+            // Shrinking: an item whose overflow is visible does not shrink below its content's narrowest size.
+            for (std::size_t i = line.begin; i < line.end; ++i) {
+                Item& it = items[i];
+                Overflow overflow = row ? it.style->overflow_x : it.style->overflow_y;
+                if (!it.min_main_is_auto || overflow != Overflow::Visible || it.shrink == 0) {
+                    continue;
+                }
+                AvailableSpace cross_space = it.known_cross_for_base
+                                                 ? AvailableSpace::definite(*it.known_cross_for_base)
+                                                 : shrink_space(avail_cross, it.margins_cross());
+                Request r = child_request(std::nullopt, it.known_cross_for_base, AvailableSpace::min_content(),
+                                          cross_space);
+                (row ? r.ignore_style_width : r.ignore_style_height) = true;
+                Size sz = compute_node(it.id, r);
+                float content_min = main_of(sz.width, sz.height);
+                if (auto specified = resolve(row ? it.style->width : it.style->height, inner_main)) {
+                    content_min = std::min(content_min, *specified);
+                }
+                it.min_main = std::max(it.min_main, std::min(content_min, it.max_main));
+                it.hypothetical = clamp_size(it.base, it.min_main, it.max_main);
+            }
+        }
+        resolve_flexible_lengths(items, line, *main_space, gap_main);
+    }
+
+    // 4. Determine the hypothetical cross size of each item and the cross size of each line.
+    for (Line& line : lines) {
+        float max_descent = 0;
+        for (std::size_t i = line.begin; i < line.end; ++i) {
+            Item& it = items[i];
+            AvailableSpace cross_space = inner_cross ? AvailableSpace::definite(std::max(0.0f, *inner_cross - it.margins_cross()))
+                                                     : shrink_space(avail_cross, it.margins_cross());
+            if (it.definite_cross) {
+                it.cross = *it.definite_cross;
+            } else {
+                Size sz = compute_node(it.id, child_request(it.target, std::nullopt,
+                                                            AvailableSpace::definite(it.target), cross_space));
+                it.cross = clamp_size(cross_of(sz.width, sz.height), it.min_cross, it.max_cross);
+            }
+            if (row && it.align == AlignItems::Baseline) {
+                Request r = child_request(it.target, it.cross, AvailableSpace::definite(it.target),
+                                          AvailableSpace::definite(it.cross));
+                r.perform = true;
+                compute_node(it.id, r);
+                it.ascent = nodes_[it.id].layout.first_baseline + it.margin_cross_start;
+                line.max_ascent = std::max(line.max_ascent, it.ascent);
+                max_descent = std::max(max_descent, it.outer_cross() - it.ascent);
+            }
+            line.cross = std::max(line.cross, it.outer_cross());
+        }
+        line.cross = std::max(line.cross, line.max_ascent + max_descent);
+    }
+    if (lines.size() == 1 && wrap == FlexWrap::NoWrap && inner_cross) {
+        lines[0].cross = *inner_cross;
+    }
+
+    // 5. Size the container itself.
+    float content_main = 0;
+    for (const Line& line : lines) {
+        float sum = gap_main * static_cast<float>(line.end - line.begin > 0 ? line.end - line.begin - 1 : 0);
+        for (std::size_t i = line.begin; i < line.end; ++i) {
+            sum += items[i].outer_target();
+        }
+        content_main = std::max(content_main, sum);
+    }
+    float content_cross = gap_cross * static_cast<float>(lines.size() > 0 ? lines.size() - 1 : 0);
+    for (const Line& line : lines) {
+        content_cross += line.cross;
+    }
+    float width = own.width ? *own.width
+                            : clamp_size((row ? content_main : content_cross) + box.horizontal(), own.min_width,
+                                         own.max_width);
+    float height = own.height ? *own.height
+                              : clamp_size((row ? content_cross : content_main) + box.vertical(), own.min_height,
+                                           own.max_height);
+    if (!request.perform) {
+        return {width, height};
+    }
+
+    const float final_inner_main = std::max(0.0f, main_of(width, height) - pb_main);
+    const float final_inner_cross = std::max(0.0f, cross_of(width, height) - pb_cross);
+    if (lines.size() == 1 && wrap == FlexWrap::NoWrap) {
+        lines[0].cross = final_inner_cross;
+    }
+    inner_w = row ? final_inner_main : final_inner_cross;
+    inner_h = row ? final_inner_cross : final_inner_main;
+
+    // 6. Stretch items, then place them along the main axis (auto margins, justify) and the cross axis (align).
+    float line_pos = 0;
+    for (Line& line : lines) {
+        line.position = line_pos;
+        line_pos += line.cross + gap_cross;
+    }
+    if (wrap == FlexWrap::WrapReverse) {
+        for (Line& line : lines) {
+            line.position = final_inner_cross - line.position - line.cross;
+        }
+    }
+    float first_baseline = -1;
+    Layout& self = nodes_[id].layout;
+    self.content_width = 0;
+    self.content_height = 0;
+    for (const Line& line : lines) {
+        std::size_t n = line.end - line.begin;
+        float used = gap_main * static_cast<float>(n > 0 ? n - 1 : 0);
+        int auto_margins = 0;
+        for (std::size_t i = line.begin; i < line.end; ++i) {
+            Item& it = items[i];
+            if (it.align == AlignItems::Stretch && !it.definite_cross && !it.auto_cross_start && !it.auto_cross_end) {
+                it.cross = clamp_size(line.cross - it.margins_cross(), it.min_cross, it.max_cross);
+            }
+            used += it.outer_target();
+            auto_margins += (it.auto_main_start ? 1 : 0) + (it.auto_main_end ? 1 : 0);
+        }
+        float free = final_inner_main - used;
+        float start = 0, between = 0, auto_share = 0;
+        if (auto_margins > 0) {
+            auto_share = std::max(0.0f, free) / static_cast<float>(auto_margins);
+        } else {
+            switch (justify) {
+                case JustifyContent::Start:
+                    break;
+                case JustifyContent::End:
+                    start = free;
+                    break;
+                case JustifyContent::Center:
+                    start = free / 2;
+                    break;
+                case JustifyContent::SpaceBetween:
+                    if (free > 0 && n > 1) {
+                        between = free / static_cast<float>(n - 1);
+                    }
+                    break;
+                case JustifyContent::SpaceAround:
+                    if (free > 0) {
+                        between = free / static_cast<float>(n);
+                        start = between / 2;
+                    } else {
+                        start = free / 2;
+                    }
+                    break;
+                case JustifyContent::SpaceEvenly:
+                    if (free > 0) {
+                        between = free / static_cast<float>(n + 1);
+                        start = between;
+                    } else {
+                        start = free / 2;
+                    }
+                    break;
+            }
+        }
+        float cursor = pad_main_start + start;
+        for (std::size_t i = line.begin; i < line.end; ++i) {
+            Item& it = items[i];
+            cursor += it.margin_main_start + (it.auto_main_start ? auto_share : 0.0f);
+            it.main_pos = cursor;
+            cursor += it.target + it.margin_main_end + (it.auto_main_end ? auto_share : 0.0f) + gap_main + between;
+
+            float cross_free = line.cross - it.outer_cross();
+            float offset = 0;
+            if (it.auto_cross_start || it.auto_cross_end) {
+                float share = std::max(0.0f, cross_free) /
+                              static_cast<float>((it.auto_cross_start ? 1 : 0) + (it.auto_cross_end ? 1 : 0));
+                offset = it.auto_cross_start ? share : 0.0f;
+            } else {
+                switch (it.align) {
+                    case AlignItems::Start:
+                    case AlignItems::Stretch:
+                        break;
+                    case AlignItems::End:
+                        offset = cross_free;
+                        break;
+                    case AlignItems::Center:
+                        offset = cross_free / 2;
+                        break;
+                    case AlignItems::Baseline:
+                        offset = row ? line.max_ascent - it.ascent : 0.0f;
+                        break;
+                }
+            }
+            if (wrap == FlexWrap::WrapReverse && it.align == AlignItems::Start) {
+                offset = cross_free;
+            }
+            it.cross_pos = pad_cross_start + line.position + it.margin_cross_start + offset;
+
+            Request r = child_request(it.target, it.cross, AvailableSpace::definite(it.target),
+                                      AvailableSpace::definite(it.cross));
+            r.perform = true;
+            compute_node(it.id, r);
+            Layout& cl = nodes_[it.id].layout;
+            cl.x = row ? it.main_pos : it.cross_pos;
+            cl.y = row ? it.cross_pos : it.main_pos;
+            if (first_baseline < 0) {
+                first_baseline = cl.y + cl.first_baseline;
+            }
+            self.content_width = std::max(self.content_width, cl.x + cl.width + (row ? it.margin_main_end : it.margin_cross_end));
+            self.content_height = std::max(self.content_height, cl.y + cl.height + (row ? it.margin_cross_end : it.margin_main_end));
+        }
+    }
+    self.content_width += box.padding.right;
+    self.content_height += box.padding.bottom;
+    self.first_baseline = first_baseline >= 0 ? first_baseline : height;
+    layout_absolute_children(id, {width, height});
+    return {width, height};
+}
+
+void LayoutTree::layout_absolute_children(NodeId id, Size border_box) {
+    const Style& s = nodes_[id].style;
+    const float pad_w = std::max(0.0f, border_box.width - s.border.left - s.border.right);
+    const float pad_h = std::max(0.0f, border_box.height - s.border.top - s.border.bottom);
+    BoxModel box = box_model(s, std::nullopt);
+    for (NodeId c : nodes_[id].children) {
+        const Style& cs = nodes_[c].style;
+        if (cs.position != Position::Absolute || cs.display == Display::None) {
+            continue;
+        }
+        auto left = resolve(cs.inset.left, pad_w);
+        auto right = resolve(cs.inset.right, pad_w);
+        auto top = resolve(cs.inset.top, pad_h);
+        auto bottom = resolve(cs.inset.bottom, pad_h);
+        float ml = resolve_or_zero(cs.margin.left, pad_w), mr = resolve_or_zero(cs.margin.right, pad_w);
+        float mt = resolve_or_zero(cs.margin.top, pad_w), mb = resolve_or_zero(cs.margin.bottom, pad_w);
+        Request r;
+        r.parent_width = pad_w;
+        r.parent_height = pad_h;
+        if (left && right && cs.width.is_auto()) {
+            r.known_width = std::max(0.0f, pad_w - *left - *right - ml - mr);
+        }
+        if (top && bottom && cs.height.is_auto()) {
+            r.known_height = std::max(0.0f, pad_h - *top - *bottom - mt - mb);
+        }
+        r.available_width = AvailableSpace::definite(std::max(0.0f, pad_w - left.value_or(0) - right.value_or(0) - ml - mr));
+        r.available_height = AvailableSpace::definite(std::max(0.0f, pad_h - top.value_or(0) - bottom.value_or(0) - mt - mb));
+        Size sz = compute_node(c, r);
+        r.known_width = sz.width;
+        r.known_height = sz.height;
+        r.perform = true;
+        compute_node(c, r);
+        Layout& cl = nodes_[c].layout;
+        if (left) {
+            cl.x = s.border.left + *left + ml;
+        } else if (right) {
+            cl.x = s.border.left + pad_w - *right - sz.width - mr;
+        } else {
+            cl.x = s.border.left + box.padding.left + ml;
+        }
+        if (top) {
+            cl.y = s.border.top + *top + mt;
+        } else if (bottom) {
+            cl.y = s.border.top + pad_h - *bottom - sz.height - mb;
+        } else {
+            cl.y = s.border.top + box.padding.top + mt;
+        }
+    }
+}
+
+void LayoutTree::round_layout(NodeId id, float parent_abs_x, float parent_abs_y, float parent_round_x,
+                              float parent_round_y) {
+    Node& node = nodes_[id];
+    const Layout& l = node.layout;
+    float abs_x = parent_abs_x + l.x, abs_y = parent_abs_y + l.y;
+    float rx = std::round(abs_x), ry = std::round(abs_y);
+    node.rounded = l;
+    node.rounded.x = rx - parent_round_x;
+    node.rounded.y = ry - parent_round_y;
+    node.rounded.width = std::round(abs_x + l.width) - rx;
+    node.rounded.height = std::round(abs_y + l.height) - ry;
+    node.rounded.content_width = std::round(l.content_width);
+    node.rounded.content_height = std::round(l.content_height);
+    node.rounded.first_baseline = std::round(l.first_baseline);
+    for (NodeId c : node.children) {
+        round_layout(c, abs_x, abs_y, rx, ry);
+    }
+}
+
+std::string LayoutTree::dump(NodeId root) const {
+    std::string out;
+    dump_node(root, 0, out);
+    return out;
+}
+
+void LayoutTree::dump_node(NodeId id, int depth, std::string& out) const {
+    const Node& node = nodes_[id];
+    auto num = [](float v) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+        return std::string(buf);
+    };
+    out.append(static_cast<std::size_t>(depth) * 2, ' ');
+    out += node.label.empty() ? "box" : node.label;
+    out += " " + num(node.rounded.x) + " " + num(node.rounded.y) + " " + num(node.rounded.width) + "x" +
+           num(node.rounded.height) + "\n";
+    for (NodeId c : node.children) {
+        dump_node(c, depth + 1, out);
+    }
+}
+
+}  // namespace platform::layout

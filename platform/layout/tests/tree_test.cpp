@@ -1,0 +1,288 @@
+// Layout checked as dumps of boxes (label x y width x height) against hand-computed rectangles.
+
+#include "platform/layout/tree.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace platform::layout {
+namespace {
+
+// A text stand-in: words of given widths, wrapped greedily, 10 px per line, baseline at 8 px.
+struct FakeText {
+    std::vector<float> words;
+    float space = 5;
+};
+
+MeasureOutput measure_fake_text(const MeasureInput& in, void* context) {
+    const auto* text = static_cast<const FakeText*>(context);
+    float limit = 1e9f;
+    if (in.known_width) {
+        limit = *in.known_width;
+    } else if (in.available_width.is_definite()) {
+        limit = in.available_width.value;
+    } else if (in.available_width.kind == AvailableSpace::Kind::MinContent) {
+        limit = 0;
+    }
+    float line = 0, widest = 0;
+    int lines = 1;
+    for (float w : text->words) {
+        if (line > 0 && line + text->space + w > limit) {
+            ++lines;
+            line = w;
+        } else {
+            line += (line > 0 ? text->space : 0) + w;
+        }
+        widest = std::max(widest, line);
+    }
+    return {{in.known_width.value_or(widest), static_cast<float>(lines * 10)}, 8.0f};
+}
+
+Style sized(float w, float h) {
+    Style s;
+    s.width = Dimension::px(w);
+    s.height = Dimension::px(h);
+    return s;
+}
+
+class Builder {
+public:
+    Builder() { tree.set_measure_function(measure_fake_text); }
+    NodeId box(const char* label, const Style& style, std::vector<NodeId> children = {}) {
+        NodeId id = tree.new_node(style);
+        tree.set_label(id, label);
+        for (NodeId c : children) {
+            tree.add_child(id, c);
+        }
+        return id;
+    }
+    NodeId text(const char* label, FakeText* text, const Style& style = {}) {
+        NodeId id = tree.new_leaf(style, text);
+        tree.set_label(id, label);
+        return id;
+    }
+    std::string run(NodeId root, float w, float h) {
+        tree.compute_layout(root, AvailableSpace::definite(w), AvailableSpace::definite(h));
+        return tree.dump(root);
+    }
+    LayoutTree tree;
+};
+
+struct JustifyCase {
+    JustifyContent justify;
+    const char* expected;
+};
+
+TEST(FlexLayout, JustifyContentPlacesItemsAlongARow) {
+    const JustifyCase cases[] = {
+        {JustifyContent::Start, "root 0 0 100x20\n  a 0 0 20x20\n  b 30 0 20x20\n"},
+        {JustifyContent::End, "root 0 0 100x20\n  a 50 0 20x20\n  b 80 0 20x20\n"},
+        {JustifyContent::Center, "root 0 0 100x20\n  a 25 0 20x20\n  b 55 0 20x20\n"},
+        {JustifyContent::SpaceBetween, "root 0 0 100x20\n  a 0 0 20x20\n  b 80 0 20x20\n"},
+        {JustifyContent::SpaceAround, "root 0 0 100x20\n  a 13 0 20x20\n  b 68 0 20x20\n"},
+        {JustifyContent::SpaceEvenly, "root 0 0 100x20\n  a 17 0 20x20\n  b 63 0 20x20\n"},
+    };
+    for (const auto& c : cases) {
+        Builder b;
+        Style root = sized(100, 20);
+        root.justify_content = c.justify;
+        root.column_gap = 10;
+        NodeId r = b.box("root", root, {b.box("a", sized(20, 20)), b.box("b", sized(20, 20))});
+        EXPECT_EQ(b.run(r, 100, 20), c.expected) << "justify " << static_cast<int>(c.justify);
+    }
+}
+
+TEST(FlexLayout, GrowAndShrinkRespectMinAndMax) {
+    Builder b;
+    Style grow1;
+    grow1.flex_grow = 1;
+    grow1.height = Dimension::px(10);
+    Style grow_capped = grow1;
+    grow_capped.max_width = Dimension::px(20);
+    Style grow2 = grow1;
+    grow2.flex_grow = 2;
+    NodeId r = b.box("root", sized(200, 10),
+                     {b.box("capped", grow_capped), b.box("one", grow1), b.box("two", grow2)});
+    // The capped item freezes at 20; the other 180 px split 1:2.
+    EXPECT_EQ(b.run(r, 200, 10), "root 0 0 200x10\n  capped 0 0 20x10\n  one 20 0 60x10\n  two 80 0 120x10\n");
+
+    Builder s;
+    Style wide = sized(100, 10);
+    Style wide_min = wide;
+    wide_min.min_width = Dimension::px(80);
+    Style rigid = wide;
+    rigid.flex_shrink = 0;
+    NodeId r2 = s.box("root", sized(150, 10), {s.box("min", wide_min), s.box("plain", wide), s.box("rigid", rigid)});
+    // 150 px for 300: the rigid item keeps 100, the min item stops at 80, the plain item takes what is left.
+    EXPECT_EQ(s.run(r2, 150, 10),
+              "root 0 0 150x10\n  min 0 0 80x10\n  plain 80 0 0x10\n  rigid 80 0 100x10\n");
+}
+
+TEST(FlexLayout, BasisInPixelsAndFractions) {
+    Builder b;
+    Style half;
+    half.flex_basis = Dimension::fraction(0.5f);
+    Style px30;
+    px30.flex_basis = Dimension::px(30);
+    px30.flex_grow = 1;
+    NodeId r = b.box("root", sized(100, 10), {b.box("half", half), b.box("px", px30)});
+    EXPECT_EQ(b.run(r, 100, 10), "root 0 0 100x10\n  half 0 0 50x10\n  px 50 0 50x10\n");
+}
+
+TEST(FlexLayout, WrapAndWrapReverse) {
+    for (FlexWrap wrap : {FlexWrap::Wrap, FlexWrap::WrapReverse}) {
+        Builder b;
+        Style root;
+        root.width = Dimension::px(100);
+        root.flex_wrap = wrap;
+        root.column_gap = 10;
+        root.row_gap = 5;
+        root.align_items = AlignItems::Start;
+        NodeId r = b.box("root", root,
+                         {b.box("a", sized(40, 10)), b.box("b", sized(40, 20)), b.box("c", sized(40, 10))});
+        std::string got = b.run(r, 100, 500);
+        if (wrap == FlexWrap::Wrap) {
+            EXPECT_EQ(got, "root 0 0 100x35\n  a 0 0 40x10\n  b 50 0 40x20\n  c 0 25 40x10\n");
+        } else {
+            // With wrap-reverse the cross start is the bottom of each line.
+            EXPECT_EQ(got, "root 0 0 100x35\n  a 0 25 40x10\n  b 50 15 40x20\n  c 0 0 40x10\n");
+        }
+    }
+}
+
+TEST(FlexLayout, AutoMarginsTakeTheFreeSpace) {
+    Builder b;
+    Style push = sized(20, 10);
+    push.margin.left = Dimension::automatic();
+    Style centred = sized(20, 10);
+    centred.margin = {Dimension::automatic(), Dimension::automatic(), Dimension::automatic(), Dimension::automatic()};
+    NodeId row = b.box("row", sized(100, 30), {b.box("left", sized(20, 10)), b.box("pushed", push)});
+    NodeId middle = b.box("middle", sized(100, 30), {b.box("centred", centred)});
+    Style col;
+    col.flex_direction = FlexDirection::Column;
+    NodeId r = b.box("root", col, {row, middle});
+    EXPECT_EQ(b.run(r, 100, 60),
+              "root 0 0 100x60\n  row 0 0 100x30\n    left 0 0 20x10\n    pushed 80 0 20x10\n"
+              "  middle 0 30 100x30\n    centred 40 10 20x10\n");
+}
+
+TEST(FlexLayout, AbsoluteChildrenUseInsetsOfThePaddingBox) {
+    Builder b;
+    Style root = sized(100, 80);
+    root.border = {2, 2, 2, 2};
+    root.padding = {Dimension::px(10), Dimension::px(10), Dimension::px(10), Dimension::px(10)};
+    Style corner = sized(10, 10);
+    corner.position = Position::Absolute;
+    corner.inset.top = Dimension::px(0);
+    corner.inset.right = Dimension::px(0);
+    Style cover;
+    cover.position = Position::Absolute;
+    cover.inset = {Dimension::px(5), Dimension::px(5), Dimension::px(5), Dimension::px(5)};
+    Style full;
+    full.position = Position::Absolute;
+    full.width = Dimension::fraction(1);
+    full.height = Dimension::fraction(1);
+    NodeId r = b.box("root", root,
+                     {b.box("flow", sized(30, 30)), b.box("corner", corner), b.box("cover", cover),
+                      b.box("full", full)});
+    EXPECT_EQ(b.run(r, 100, 80),
+              "root 0 0 100x80\n  flow 12 12 30x30\n  corner 88 2 10x10\n  cover 7 7 86x66\n"
+              "  full 12 12 96x76\n");
+}
+
+TEST(FlexLayout, BaselineAlignmentLinesUpFirstBaselines) {
+    Builder b;
+    FakeText one{{20}}, two{{20, 20}};
+    Style root;
+    root.width = Dimension::px(100);
+    root.align_items = AlignItems::Baseline;
+    Style padded;
+    padded.padding.top = Dimension::px(6);
+    NodeId r = b.box("root", root, {b.text("plain", &one), b.box("padded", padded, {b.text("inner", &two)})});
+    // plain's baseline (8) moves down to padded's (6 + 8).
+    EXPECT_EQ(b.run(r, 100, 100), "root 0 0 100x16\n  plain 0 6 20x10\n  padded 20 0 45x16\n    inner 0 6 45x10\n");
+}
+
+TEST(FlexLayout, TextWrapsAtADefiniteWidthWithMaxContentHeight) {
+    Builder b;
+    FakeText words{{30, 30, 30, 30}};
+    Style col;
+    col.flex_direction = FlexDirection::Column;
+    col.width = Dimension::px(70);
+    NodeId r = b.box("column", col, {b.text("text", &words)});
+    b.tree.compute_layout(r, AvailableSpace::definite(70), AvailableSpace::max_content());
+    EXPECT_EQ(b.tree.dump(r), "column 0 0 70x20\n  text 0 0 70x20\n");
+}
+
+TEST(FlexLayout, AutomaticMinimumKeepsTheLongestWordUnlessOverflowIsHidden) {
+    for (Overflow overflow : {Overflow::Visible, Overflow::Hidden}) {
+        Builder b;
+        FakeText words{{40, 10}};
+        Style text_style;
+        text_style.overflow_x = overflow;
+        Style fixed = sized(40, 10);
+        fixed.flex_shrink = 0;
+        NodeId r = b.box("row", sized(60, 30), {b.box("fixed", fixed), b.text("text", &words, text_style)});
+        std::string got = b.run(r, 60, 30);
+        if (overflow == Overflow::Visible) {
+            EXPECT_EQ(got, "row 0 0 60x30\n  fixed 0 0 40x10\n  text 40 0 40x30\n");
+        } else {
+            EXPECT_EQ(got, "row 0 0 60x30\n  fixed 0 0 40x10\n  text 40 0 20x30\n");
+        }
+    }
+}
+
+TEST(FlexLayout, RoundsToWholePixelsWithoutGaps) {
+    Builder b;
+    Style grow;
+    grow.flex_grow = 1;
+    NodeId r = b.box("root", sized(100, 10), {b.box("a", grow), b.box("b", grow), b.box("c", grow)});
+    EXPECT_EQ(b.run(r, 100, 10), "root 0 0 100x10\n  a 0 0 33x10\n  b 33 0 34x10\n  c 67 0 33x10\n");
+}
+
+TEST(FlexLayout, BlockStacksChildrenAndStretchesThem) {
+    Builder b;
+    Style block;
+    block.display = Display::Block;
+    block.width = Dimension::px(50);
+    Style auto_height;
+    auto_height.height = Dimension::px(7);
+    NodeId r = b.box("block", block, {b.box("a", auto_height), b.box("b", sized(20, 5))});
+    EXPECT_EQ(b.run(r, 50, 100), "block 0 0 50x12\n  a 0 0 50x7\n  b 0 7 20x5\n");
+}
+
+TEST(FlexLayout, MinAndMaxOfTheContainerBoundItsContentSize) {
+    Builder b;
+    Style col;
+    col.flex_direction = FlexDirection::Column;
+    col.width = Dimension::px(50);
+    col.max_height = Dimension::px(25);
+    col.min_width = Dimension::px(60);
+    Style fixed = sized(10, 20);
+    fixed.flex_shrink = 0;
+    NodeId r = b.box("col", col, {b.box("a", fixed), b.box("b", fixed)});
+    b.tree.compute_layout(r, AvailableSpace::definite(100), AvailableSpace::max_content());
+    EXPECT_EQ(b.tree.dump(r), "col 0 0 60x25\n  a 0 0 10x20\n  b 0 20 10x20\n");
+}
+
+TEST(FlexLayout, CachesMeasuresAndRecomputesAfterAStyleChange) {
+    Builder b;
+    FakeText words{{30, 30}};
+    NodeId text = b.text("text", &words);
+    NodeId r = b.box("root", sized(100, 50), {text});
+    b.run(r, 100, 50);
+    std::size_t calls = b.tree.measure_calls();
+    EXPECT_GT(calls, 0u);
+    b.run(r, 100, 50);
+    EXPECT_EQ(b.tree.measure_calls(), calls) << "an unchanged tree is not measured again";
+
+    b.tree.set_style(r, sized(40, 50));
+    // Too narrow for both words on one line: the text shrinks to 40 and wraps.
+    EXPECT_EQ(b.run(r, 40, 50), "root 0 0 40x50\n  text 0 0 40x50\n");
+    EXPECT_GT(b.tree.measure_calls(), calls);
+}
+
+}  // namespace
+}  // namespace platform::layout
