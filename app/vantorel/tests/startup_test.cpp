@@ -1,0 +1,143 @@
+// The program started as a child with its own folders, the test process playing the running instance.
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "platform/net/loopback.hpp"
+#include "testing/temp_dir.hpp"
+#include "vantorel_core/single_instance.hpp"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::read_file;
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+struct ProgramRun {
+    int status = -1;
+    std::string errors;
+};
+
+// Runs the program with `args`, its standard error captured to a file, and waits for it.
+ProgramRun run_program(const TempDir& dir, std::vector<std::string> args) {
+    const auto err_path = dir / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    args.insert(args.begin(), VANTOREL_EXECUTABLE);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ProgramRun run;
+    if (posix_spawn(&pid, VANTOREL_EXECUTABLE, &actions, nullptr, argv.data(), environ) != 0) return run;
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.errors = read_file(err_path);
+    return run;
+}
+
+class StartupTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    ScopedEnv data{"VANTOREL_DATA_DIR", (dir / "data").c_str()};
+    ScopedEnv runtime{"XDG_RUNTIME_DIR", (dir / "runtime").c_str()};
+    ScopedEnv xdg_data{"XDG_DATA_HOME", (dir / "share").c_str()};
+    ScopedEnv config{"XDG_CONFIG_HOME", (dir / "config").c_str()};
+    ScopedEnv home{"HOME", (dir / "home").c_str()};
+    std::filesystem::path lock_path = dir / "data/vantorel.lock";
+};
+
+TEST_F(StartupTest, SecondStartHandsOverAndExits) {
+    vantorel_core::create_instance_lock_folder(lock_path);
+    auto outcome = vantorel_core::single_instance_acquire(lock_path, {});
+    ASSERT_TRUE(std::holds_alternative<vantorel_core::InstanceGuard>(outcome));
+    auto& guard = std::get<vantorel_core::InstanceGuard>(outcome);
+
+    ProgramRun run = run_program(dir, {"--unknown"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.errors.find("이미 실행 중 — 새 창 요청 전송 후 종료"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("Vantorel 기동"), std::string::npos);
+    EXPECT_EQ(guard.commands().receive_all(), std::vector<vantorel_core::IpcCommand>{vantorel_core::IpcCommand{}});
+    // The log file lies in the data home, not the data directory.
+    EXPECT_NE(read_file(dir / "share/vantorel/vantorel.log").find("이미 실행 중"), std::string::npos);
+}
+
+TEST_F(StartupTest, StaleLocksAreTakenOver) {
+    std::filesystem::create_directories(lock_path.parent_path());
+    // A port nobody answers on.
+    write_file(lock_path, "1\n");
+    ProgramRun first = run_program(dir, {});
+    EXPECT_EQ(first.status, 0);
+    EXPECT_NE(first.errors.find("Vantorel 기동"), std::string::npos) << first.errors;
+    EXPECT_NE(read_file(lock_path), "1\n");
+
+    // A port held by an unrelated program that answers something else.
+    std::string error;
+    auto other = platform::net::LoopbackListener::bind(0, error);
+    ASSERT_TRUE(other);
+    std::thread server([&] {
+        auto stream = other->accept();
+        if (!stream) return;
+        char buffer[256];
+        stream->read_some(buffer, sizeof buffer);
+        stream->write_all("HTTP/1.0 400 Bad Request\r\n\r\n");
+    });
+    write_file(lock_path, std::to_string(other->port()) + "\n");
+    ProgramRun second = run_program(dir, {});
+    server.join();
+    EXPECT_EQ(second.status, 0);
+    EXPECT_NE(second.errors.find("Vantorel 기동"), std::string::npos) << second.errors;
+    EXPECT_NE(read_file(lock_path), std::to_string(other->port()) + "\n");
+}
+
+TEST_F(StartupTest, SilentConnectionDoesNotBlockTheHandOff) {
+    vantorel_core::create_instance_lock_folder(lock_path);
+    auto outcome = vantorel_core::single_instance_acquire(lock_path, {});
+    ASSERT_TRUE(std::holds_alternative<vantorel_core::InstanceGuard>(outcome));
+    auto& guard = std::get<vantorel_core::InstanceGuard>(outcome);
+    const auto port = static_cast<std::uint16_t>(std::stoi(read_file(lock_path)));
+    auto silent = platform::net::connect_loopback(port, 500ms);
+    ASSERT_TRUE(silent);
+    std::this_thread::sleep_for(20ms);
+
+    ProgramRun run = run_program(dir, {});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.errors.find("이미 실행 중"), std::string::npos) << run.errors;
+    EXPECT_EQ(guard.commands().receive_all().size(), 1u);
+}
+
+TEST_F(StartupTest, UnwritableLockFolderRunsAlone) {
+    write_file(dir / "data", "a file where the folder should be");
+    ProgramRun run = run_program(dir, {});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.errors.find("single-instance 비활성("), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find(") — 단독 실행"), std::string::npos);
+    EXPECT_NE(run.errors.find("Vantorel 기동"), std::string::npos);
+}
+
+TEST_F(StartupTest, McpServeModeTakesNoLock) {
+    for (const char* word : {"--mcp-serve=1", "--MCP-SERVE", "-mcp-serve"}) {
+        ProgramRun run = run_program(dir, {word});
+        EXPECT_NE(run.errors.find("Vantorel 기동"), std::string::npos) << word;
+        std::filesystem::remove(lock_path);
+    }
+    ProgramRun run = run_program(dir, {"first", "--mcp-serve"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_FALSE(std::filesystem::exists(lock_path));
+}
+
+}  // namespace

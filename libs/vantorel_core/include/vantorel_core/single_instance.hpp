@@ -1,0 +1,101 @@
+#pragma once
+// One process per user owns the windows. The first start creates "vantorel.lock" holding the loopback port it
+// listens on; a later start hands its request to that port as one IpcCommand line and ends.
+//
+// The hand-off is answered: the listener writes one fixed line back for every command it takes, and a sender
+// that does not get it counts the lock as stale. So a lock whose port now belongs to another program never
+// makes a start end without a window.
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace vantorel_core {
+
+// The command one start sends to the running one: {"cmd":"open_window","cwd":...}.
+struct IpcCommand {
+    std::optional<std::string> cwd;
+
+    bool operator==(const IpcCommand&) const = default;
+
+    // Compact JSON and a line feed.
+    std::string to_line() const;
+    static std::optional<IpcCommand> parse_line(std::string_view line);
+};
+
+// The answer the listener writes for every command it takes.
+inline constexpr std::string_view ipc_acknowledgement = "{\"ok\":true}\n";
+
+// An unbounded first-in-first-out channel with one sending and one receiving end.
+class CommandChannel {
+public:
+    // False when the receiving end is closed (the command is dropped).
+    bool send(IpcCommand command);
+    // Takes everything queued, in arrival order, without blocking.
+    std::vector<IpcCommand> receive_all();
+    void close();
+    bool is_closed() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::deque<IpcCommand> queue_;
+    bool closed_ = false;
+};
+
+// Keeps this process primary while it lives; destroying it deletes the lock file and closes the channel.
+class InstanceGuard {
+public:
+    InstanceGuard(std::shared_ptr<CommandChannel> commands, std::filesystem::path lock_path);
+    InstanceGuard(InstanceGuard&& other) noexcept = default;
+    InstanceGuard& operator=(InstanceGuard&& other) noexcept;
+    InstanceGuard(const InstanceGuard&) = delete;
+    InstanceGuard& operator=(const InstanceGuard&) = delete;
+    ~InstanceGuard();
+
+    CommandChannel& commands() { return *commands_; }
+    const std::filesystem::path& lock_path() const { return lock_path_; }
+
+private:
+    void release();
+
+    std::shared_ptr<CommandChannel> commands_;
+    std::filesystem::path lock_path_;
+};
+
+struct AnotherInstance {};
+struct InstanceFailed {
+    std::string message;
+};
+using AcquireOutcome = std::variant<InstanceGuard, AnotherInstance, InstanceFailed>;
+
+// The waits of the guard, shortened in tests.
+struct InstanceTimeouts {
+    std::chrono::milliseconds connect{500};
+    std::chrono::milliseconds send{500};
+    // How long a connection may stay silent before the listener closes it.
+    std::chrono::milliseconds listener_read{2000};
+    // How long a sender waits for the acknowledgement: longer than the listener's read time-out, because the
+    // listener may be serving a silent connection first.
+    std::chrono::milliseconds answer{5000};
+};
+
+// Bound on one command line; a longer line is dropped.
+inline constexpr std::size_t ipc_max_line = 64 * 1024;
+
+// VANTOREL_DATA_DIR; else XDG_RUNTIME_DIR/vantorel; else XDG_DATA_HOME/vantorel; else
+// ($HOME or $USERPROFILE or ".")/.local/share/vantorel; then "vantorel.lock".
+std::filesystem::path instance_lock_path();
+// Creates the lock file's folder (mode 0700), ignoring failures.
+void create_instance_lock_folder(const std::filesystem::path& lock_path);
+
+AcquireOutcome single_instance_acquire(const std::filesystem::path& lock_path, const IpcCommand& command,
+                                       const InstanceTimeouts& timeouts = {});
+
+}  // namespace vantorel_core

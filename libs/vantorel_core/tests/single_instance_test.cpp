@@ -1,0 +1,207 @@
+#include "vantorel_core/single_instance.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/net/loopback.hpp"
+#include "testing/temp_dir.hpp"
+
+namespace vantorel_core {
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::read_file;
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+InstanceTimeouts short_timeouts() {
+    InstanceTimeouts t;
+    t.listener_read = 300ms;
+    t.answer = 1500ms;
+    return t;
+}
+
+InstanceGuard take_primary(const std::filesystem::path& path) {
+    AcquireOutcome outcome = single_instance_acquire(path, IpcCommand{}, short_timeouts());
+    if (!std::holds_alternative<InstanceGuard>(outcome)) throw std::runtime_error("not primary");
+    return std::move(std::get<InstanceGuard>(outcome));
+}
+
+std::vector<IpcCommand> wait_for_commands(InstanceGuard& guard, std::size_t count) {
+    std::vector<IpcCommand> received;
+    for (int i = 0; i < 300 && received.size() < count; ++i) {
+        for (auto& c : guard.commands().receive_all()) received.push_back(std::move(c));
+        if (received.size() < count) std::this_thread::sleep_for(10ms);
+    }
+    return received;
+}
+
+TEST(SingleInstance, CommandLines) {
+    EXPECT_EQ(IpcCommand{}.to_line(), "{\"cmd\":\"open_window\",\"cwd\":null}\n");
+    EXPECT_EQ(IpcCommand{"C:\\w \"x\""}.to_line(), "{\"cmd\":\"open_window\",\"cwd\":\"C:\\\\w \\\"x\\\"\"}\n");
+    struct Case {
+        std::string line;
+        std::optional<IpcCommand> expected;
+    };
+    const Case cases[] = {
+        {"   ", std::nullopt},
+        {"{\"cmd\":\"open_window\"}", IpcCommand{}},
+        {"\u3000{\"cmd\":\"open_window\",\"cwd\":null}\t", IpcCommand{}},
+        {"{\"cwd\":\"/p\",\"cmd\":\"open_window\",\"more\":[1,2]}", IpcCommand{"/p"}},
+        {"{\"cmd\":\"open_window\",\"cwd\":5}", std::nullopt},
+        {"{\"cmd\":\"close\"}", std::nullopt},
+        {"{\"cwd\":\"/p\"}", std::nullopt},
+        {"{\"cmd\":\"open_window\"} x", std::nullopt},
+        {"{\"cmd\":\"open_window\",\"cwd\":\"/a\",\"cwd\":\"/b\"}", std::nullopt},
+        {"\"open_window\"", std::nullopt},
+        {"null", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IpcCommand::parse_line(c.line), c.expected) << c.line;
+}
+
+TEST(SingleInstance, LockPathRules) {
+    struct Case {
+        const char* data;
+        const char* runtime;
+        const char* xdg;
+        const char* home;
+        const char* profile;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/d", "/r", "/x", "/h", "/u", "/d/vantorel.lock"},
+        {nullptr, "/r", "/x", "/h", "/u", "/r/vantorel/vantorel.lock"},
+        {nullptr, "", "/x", "/h", "/u", "vantorel/vantorel.lock"},
+        {nullptr, nullptr, "/x", "/h", "/u", "/x/vantorel/vantorel.lock"},
+        {nullptr, nullptr, nullptr, "/h", "/u", "/h/.local/share/vantorel/vantorel.lock"},
+        {nullptr, nullptr, nullptr, nullptr, "/u", "/u/.local/share/vantorel/vantorel.lock"},
+        {nullptr, nullptr, nullptr, nullptr, nullptr, "./.local/share/vantorel/vantorel.lock"},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv d("VANTOREL_DATA_DIR", c.data), r("XDG_RUNTIME_DIR", c.runtime), x("XDG_DATA_HOME", c.xdg),
+            h("HOME", c.home), u("USERPROFILE", c.profile);
+        EXPECT_EQ(instance_lock_path().string(), c.expected);
+    }
+}
+
+TEST(SingleInstance, SecondStartHandsOverItsCommand) {
+    TempDir dir;
+    const auto path = dir / "vantorel.lock";
+    InstanceGuard guard = take_primary(path);
+    const std::string content = read_file(path);
+    ASSERT_FALSE(content.empty());
+    EXPECT_EQ(content.back(), '\n');
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    AcquireOutcome second = single_instance_acquire(path, IpcCommand{}, short_timeouts());
+    EXPECT_TRUE(std::holds_alternative<AnotherInstance>(second));
+    EXPECT_EQ(wait_for_commands(guard, 1), std::vector<IpcCommand>{IpcCommand{}});
+    EXPECT_EQ(read_file(path), content);
+}
+
+TEST(SingleInstance, StaleLocksAreReplaced) {
+    TempDir dir;
+    const auto path = dir / "vantorel.lock";
+    // A port on which nothing listens: bind one and let it go.
+    std::string error;
+    std::uint16_t dead_port = 0;
+    {
+        auto listener = platform::net::LoopbackListener::bind(0, error);
+        ASSERT_TRUE(listener);
+        dead_port = listener->port();
+    }
+    const std::string contents[] = {"", "\n", "abc\n", "65536\n", "-1\n", "\xFF\n", "0\n",
+                                    std::to_string(dead_port) + "\n"};
+    for (const std::string& content : contents) {
+        write_file(path, content);
+        InstanceGuard guard = take_primary(path);
+        EXPECT_NE(read_file(path), content) << content;
+    }
+}
+
+TEST(SingleInstance, PortWithSpacesPlusAndZeros) {
+    TempDir dir;
+    InstanceGuard primary = take_primary(dir / "a.lock");
+    const std::string port = read_file(dir / "a.lock");
+    // The same port written with a blank, a plus sign, leading zeros, a blank and CR LF reaches the primary.
+    write_file(dir / "b.lock", " +000" + port.substr(0, port.size() - 1) + " \r\n");
+    AcquireOutcome outcome = single_instance_acquire(dir / "b.lock", IpcCommand{}, short_timeouts());
+    EXPECT_TRUE(std::holds_alternative<AnotherInstance>(outcome));
+}
+
+TEST(SingleInstance, UnrelatedListenerIsNotTakenForTheInstance) {
+    TempDir dir;
+    const auto path = dir / "vantorel.lock";
+    std::string error;
+    auto other = platform::net::LoopbackListener::bind(0, error);
+    ASSERT_TRUE(other);
+    std::thread server([&] {
+        auto stream = other->accept();
+        if (stream) stream->write_all("HTTP/1.0 400 Bad Request\r\n\r\n");
+    });
+    write_file(path, std::to_string(other->port()) + "\n");
+    AcquireOutcome outcome = single_instance_acquire(path, IpcCommand{}, short_timeouts());
+    server.join();
+    EXPECT_TRUE(std::holds_alternative<InstanceGuard>(outcome));
+}
+
+TEST(SingleInstance, MissingFolderFailsAtOnce) {
+    TempDir dir;
+    AcquireOutcome outcome = single_instance_acquire(dir / "missing/vantorel.lock", IpcCommand{});
+    ASSERT_TRUE(std::holds_alternative<InstanceFailed>(outcome));
+    EXPECT_FALSE(std::get<InstanceFailed>(outcome).message.empty());
+}
+
+TEST(SingleInstance, DroppingTheGuardFreesTheLock) {
+    TempDir dir;
+    const auto path = dir / "vantorel.lock";
+    {
+        InstanceGuard guard = take_primary(path);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+    InstanceGuard next = take_primary(path);  // the old listener may still sit in accept
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+TEST(SingleInstance, ListenerLines) {
+    TempDir dir;
+    InstanceGuard guard = take_primary(dir / "vantorel.lock");
+    const auto port = static_cast<std::uint16_t>(std::stoi(read_file(dir / "vantorel.lock")));
+    const std::string folder = dir.path().string();
+    auto stream = platform::net::connect_loopback(port, 500ms);
+    ASSERT_TRUE(stream);
+    const std::string lines = "   \n"
+                              "{\"cmd\":\"open_window\",\"cwd\":5}\n"
+                              "{\"cmd\":\"other\"}\n"
+                              "{\"cwd\":\"/x\"}\n"
+                              "{\"cmd\":\"open_window\"} tail\n"
+                              "{\"cmd\":\"open_window\",\"cwd\":\"/a\",\"cwd\":\"/b\"}\n"
+                              "{\"cmd\":\"open_window\"}\r\n"
+                              "{\"cwd\":\"" + folder + "\",\"cmd\":\"open_window\",\"x\":[1]}\n"
+                              "{\"cmd\":\"open_window\",\"cwd\":\"/no/such/folder\"}\n" +
+                              std::string(ipc_max_line + 10, ' ') + "x\n"
+                              "{\"cmd\":\"open_window\"}";  // a last line without LF
+    ASSERT_TRUE(stream->write_all(lines));
+    stream->close();
+    const std::vector<IpcCommand> expected{IpcCommand{}, IpcCommand{folder}, IpcCommand{}, IpcCommand{}};
+    EXPECT_EQ(wait_for_commands(guard, expected.size()), expected);
+}
+
+TEST(SingleInstance, SilentConnectionDelaysAHandOffOnlyUntilItsTimeOut) {
+    TempDir dir;
+    const auto path = dir / "vantorel.lock";
+    InstanceGuard guard = take_primary(path);
+    const auto port = static_cast<std::uint16_t>(std::stoi(read_file(path)));
+    auto silent = platform::net::connect_loopback(port, 500ms);
+    ASSERT_TRUE(silent);
+    std::this_thread::sleep_for(20ms);  // let the listener take the silent connection first
+    AcquireOutcome outcome = single_instance_acquire(path, IpcCommand{}, short_timeouts());
+    EXPECT_TRUE(std::holds_alternative<AnotherInstance>(outcome));
+    EXPECT_EQ(wait_for_commands(guard, 1).size(), 1u);
+}
+
+}  // namespace
+}  // namespace vantorel_core
