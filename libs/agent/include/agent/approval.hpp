@@ -1,0 +1,74 @@
+#pragma once
+// Approval of state-changing tool calls. One gate per main window, shared by the turns of all its
+// built-in panes and by the UI: a turn that needs the user's answer puts its summary into the gate and
+// waits; the UI (or a paired phone) answers through the gate. Requests of several panes are served one
+// after the other, and a stopped turn stops waiting within one wait slice.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace agent {
+
+class ApprovalHook {
+public:
+    virtual ~ApprovalHook() = default;
+    // True when the tool may run. Asked only for "bash", "edit_file" and "write_file".
+    virtual bool approve(std::string_view tool_name, std::string_view summary) = 0;
+};
+
+// The window's permission mode for the built-in agent.
+enum class ApprovalMode : std::uint8_t { AcceptEdits = 0, Plan = 1, Bypass = 2 };
+
+class ApprovalGate {
+public:
+    // How often a waiting request looks at its turn's stop flag.
+    static constexpr std::chrono::milliseconds wait_slice{100};
+
+    explicit ApprovalGate(ApprovalMode mode = ApprovalMode::AcceptEdits) : mode_(mode) {}
+
+    // The turn's side. Plan refuses and Bypass allows at once; AcceptEdits allows file edits at once and
+    // asks the user for everything else, waiting first for an earlier request to be settled. A set
+    // `cancel` flag ends either wait with a refusal.
+    bool approve(std::string_view tool_name, std::string_view summary, const std::atomic<bool>& cancel);
+
+    // The UI's side.
+    std::optional<std::string> pending() const;
+    // Answers the waiting request; ignored when none waits.
+    void answer(bool allow);
+    void set_mode(ApprovalMode mode);
+    ApprovalMode mode() const;
+
+private:
+    enum : std::uint8_t { Refused = 0, Allowed = 1, NoAnswer = 2 };
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<std::string> pending_;
+    std::uint8_t answer_ = NoAnswer;
+    ApprovalMode mode_;
+};
+
+// The hook a turn is given: the window's gate together with the pane's stop flag.
+class PaneApproval : public ApprovalHook {
+public:
+    PaneApproval(std::shared_ptr<ApprovalGate> gate, std::shared_ptr<std::atomic<bool>> cancel)
+        : gate_(std::move(gate)), cancel_(std::move(cancel)) {}
+    bool approve(std::string_view tool_name, std::string_view summary) override {
+        return gate_->approve(tool_name, summary, *cancel_);
+    }
+    const std::shared_ptr<ApprovalGate>& gate() const { return gate_; }
+    const std::shared_ptr<std::atomic<bool>>& cancel() const { return cancel_; }
+
+private:
+    std::shared_ptr<ApprovalGate> gate_;
+    std::shared_ptr<std::atomic<bool>> cancel_;
+};
+
+}  // namespace agent
