@@ -1,0 +1,28 @@
+#pragma once
+// Text clean-up and classification for what the command-line agents write: the tag blocks they inject
+// into tool output, the tool-call markers that leak into streamed text, model short names, and whether
+// a tool's output reads as a failure.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace agent {
+
+// Removes the agents' injected blocks ("<system-reminder>…</system-reminder>", "<turn_aborted>…") and
+// the bare "*_error" / "*_status" wrapper tags (keeping the text inside), then trims white space.
+// A text without '<' comes back unchanged, untrimmed.
+std::string strip_cli_tags(std::string_view text);
+
+// Removes the "<invoke>" and "<tool_calls>" markers (opening and closing) from a streamed text delta,
+// keeping the text between them. A text without '<' comes back unchanged.
+std::string strip_tool_call_markers(std::string_view text);
+
+// "opus", "sonnet" or "haiku" when the model name contains that word in any letter case.
+std::optional<std::string> claude_model_alias(std::string_view model);
+
+// Whether a tool call's output reads as a failure: a non-zero "exit code:" in its first 400 characters,
+// or one of a few failure phrases there.
+bool output_indicates_failure(std::string_view output);
+
+}  // namespace agent
