@@ -19,7 +19,8 @@ void for_each_line(std::string_view text, Visit&& visit) {
             visit(line);
             return;
         }
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
         visit(line);
         text.remove_prefix(lf + 1);
     }
@@ -27,13 +28,17 @@ void for_each_line(std::string_view text, Visit&& visit) {
 
 // The standard decimal reading: an optional leading "+", one or more ASCII digits, fitting 32 bits.
 std::optional<std::uint32_t> read_count(std::string_view piece) {
-    if (!piece.empty() && piece.front() == '+') piece.remove_prefix(1);
-    if (piece.empty()) return std::nullopt;
+    if (!piece.empty() && piece.front() == '+')
+        piece.remove_prefix(1);
+    if (piece.empty())
+        return std::nullopt;
     std::uint64_t value = 0;
     for (char c : piece) {
-        if (c < '0' || c > '9') return std::nullopt;
+        if (c < '0' || c > '9')
+            return std::nullopt;
         value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        if (value > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+        if (value > std::numeric_limits<std::uint32_t>::max())
+            return std::nullopt;
     }
     return static_cast<std::uint32_t>(value);
 }
@@ -43,7 +48,8 @@ bool starts_with_file_header(std::string_view line) {
         "+++", "---", "diff ", "index ", "new file", "deleted file", "rename ", "similarity ",
     };
     for (std::string_view prefix : kPrefixes)
-        if (line.starts_with(prefix)) return true;
+        if (line.starts_with(prefix))
+            return true;
     return false;
 }
 
@@ -60,7 +66,9 @@ DiffRow header_row(const std::string& text) {
     return row;
 }
 
-bool is_separator(char c) { return c == '/' || c == '\\'; }
+bool is_separator(char c) {
+    return c == '/' || c == '\\';
+}
 
 }  // namespace
 
@@ -68,11 +76,14 @@ std::vector<NumstatEntry> parse_numstat(std::string_view output) {
     std::vector<NumstatEntry> entries;
     for_each_line(output, [&](std::string_view line) {
         std::size_t first_tab = line.find('\t');
-        if (first_tab == std::string_view::npos) return;
+        if (first_tab == std::string_view::npos)
+            return;
         std::size_t second_tab = line.find('\t', first_tab + 1);
-        if (second_tab == std::string_view::npos) return;
+        if (second_tab == std::string_view::npos)
+            return;
         std::string_view path = trim(line.substr(second_tab + 1));
-        if (path.empty()) return;
+        if (path.empty())
+            return;
         entries.push_back(NumstatEntry{
             .path = std::string(path),
             .added = read_count(line.substr(0, first_tab)).value_or(0),
@@ -85,7 +96,8 @@ std::vector<NumstatEntry> parse_numstat(std::string_view output) {
 std::vector<DiffLine> parse_diff_lines(std::string_view diff) {
     std::vector<DiffLine> lines;
     for_each_line(diff, [&](std::string_view line) {
-        if (starts_with_file_header(line)) return;
+        if (starts_with_file_header(line))
+            return;
         if (line.empty()) {
             lines.push_back({"", DiffLineKind::Context});
         } else if (line.starts_with("@@")) {
@@ -112,8 +124,10 @@ std::vector<DiffRow> pair_diff_lines(const std::vector<DiffLine>& lines) {
         std::size_t count = std::max(pending_removed.size(), pending_added.size());
         for (std::size_t i = 0; i < count; ++i) {
             DiffRow row;
-            if (i < pending_removed.size()) row.left = pending_removed[i];
-            if (i < pending_added.size()) row.right = pending_added[i];
+            if (i < pending_removed.size())
+                row.left = pending_removed[i];
+            if (i < pending_added.size())
+                row.right = pending_added[i];
             row.left_changed = row.left.has_value();
             row.right_changed = row.right.has_value();
             rows.push_back(std::move(row));
@@ -145,7 +159,8 @@ std::vector<DiffRow> pair_diff_lines(const std::vector<DiffLine>& lines) {
 
 std::string path_basename(std::string_view path) {
     std::string_view rest = path;
-    while (!rest.empty() && is_separator(rest.back())) rest.remove_suffix(1);
+    while (!rest.empty() && is_separator(rest.back()))
+        rest.remove_suffix(1);
     std::size_t last = rest.find_last_of("/\\");
     std::string_view name = last == std::string_view::npos ? rest : rest.substr(last + 1);
     return std::string(name.empty() ? path : name);

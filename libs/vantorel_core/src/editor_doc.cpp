@@ -9,13 +9,16 @@ std::string crlf_to_lf(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
         out.push_back(text[i]);
     }
     return out;
 }
 
-bool contains_crlf(std::string_view text) { return text.find("\r\n") != std::string_view::npos; }
+bool contains_crlf(std::string_view text) {
+    return text.find("\r\n") != std::string_view::npos;
+}
 
 }  // namespace
 
@@ -41,22 +44,27 @@ EditorDoc EditorDoc::open_file_text(std::string rel_path, std::string full_path,
 }
 
 bool EditorDoc::differs_from_saved(std::string_view text) const {
-    if (contains_crlf(text)) return crlf_to_lf(text) != saved_text;
+    if (contains_crlf(text))
+        return crlf_to_lf(text) != saved_text;
     return text != saved_text;
 }
 
 std::string EditorDoc::text_for_save() const {
-    if (!crlf) return buffer.text;
+    if (!crlf)
+        return buffer.text;
     std::string out;
     out.reserve(buffer.text.size() + buffer.text.size() / 16);
     for (char c : buffer.text) {
-        if (c == '\n') out.push_back('\r');
+        if (c == '\n')
+            out.push_back('\r');
         out.push_back(c);
     }
     return out;
 }
 
-bool EditorDoc::has_unsaved_edits() const { return !read_only && !external_change && buffer.text != saved_text; }
+bool EditorDoc::has_unsaved_edits() const {
+    return !read_only && !external_change && buffer.text != saved_text;
+}
 
 void EditorDoc::mark_saved() {
     saved_text = buffer.text;

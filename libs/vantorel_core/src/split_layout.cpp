@@ -20,7 +20,9 @@ constexpr std::array<LayoutTable, 6> kLayouts = {{
 }};
 constexpr int kGridRows = 2;
 
-const LayoutTable& table_of(SplitLayout layout) { return kLayouts[layout.value()]; }
+const LayoutTable& table_of(SplitLayout layout) {
+    return kLayouts[layout.value()];
+}
 
 bool contains(const PaneCell& cell, int row, int column) {
     return row >= cell.row && row < cell.row + cell.row_span && column >= cell.column &&
@@ -31,11 +33,14 @@ bool contains(const PaneCell& cell, int row, int column) {
 
 std::optional<SplitLayout> SplitLayout::from_name(std::string_view name) {
     for (std::size_t i = 0; i < kLayouts.size(); ++i)
-        if (kLayouts[i].name == name) return SplitLayout(static_cast<Value>(i));
+        if (kLayouts[i].name == name)
+            return SplitLayout(static_cast<Value>(i));
     return std::nullopt;
 }
 
-std::string_view SplitLayout::name() const { return table_of(*this).name; }
+std::string_view SplitLayout::name() const {
+    return table_of(*this).name;
+}
 
 std::span<const PaneCell> SplitLayout::cells() const {
     const LayoutTable& table = table_of(*this);
@@ -44,7 +49,8 @@ std::span<const PaneCell> SplitLayout::cells() const {
 
 std::optional<std::size_t> SplitLayout::neighbor(std::size_t slot, PaneDirection direction) const {
     const std::span<const PaneCell> all = cells();
-    if (slot >= all.size()) return std::nullopt;
+    if (slot >= all.size())
+        return std::nullopt;
     const PaneCell& cell = all[slot];
     // The probe starts from the cell's top-left square, so moving left from a tall right pane always
     // reaches the upper of two stacked panes.
@@ -64,10 +70,13 @@ std::optional<std::size_t> SplitLayout::neighbor(std::size_t slot, PaneDirection
             column += cell.column_span;
             break;
     }
-    if (row < 0 || row >= kGridRows || column < 0 || column >= table_of(*this).grid_columns) return std::nullopt;
+    if (row < 0 || row >= kGridRows || column < 0 || column >= table_of(*this).grid_columns)
+        return std::nullopt;
     for (std::size_t i = 0; i < all.size(); ++i) {
-        if (!contains(all[i], row, column)) continue;
-        if (i == slot) return std::nullopt;
+        if (!contains(all[i], row, column))
+            continue;
+        if (i == slot)
+            return std::nullopt;
         return i;
     }
     return std::nullopt;

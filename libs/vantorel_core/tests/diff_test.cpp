@@ -27,7 +27,8 @@ TEST(ParseNumstat, ReadsEachLineByTheTabRules) {
         {"no final lf", "1\t2\ta\n3\t4\tb", {{"a", 1, 2}, {"b", 3, 4}}},
         {"empty", "", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(parse_numstat(c.output), c.expected) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(parse_numstat(c.output), c.expected) << c.name;
 }
 
 TEST(ParseDiffLines, ClassifiesAWholeFileDiff) {
@@ -101,7 +102,9 @@ TEST(PairDiffLines, PairsRunsByPosition) {
         {"longer removed run",
          {{"a", K::Removed}, {"b", K::Removed}, {"c", K::Added}, {"d", K::Context}},
          {change("a", "c"), change("b", std::nullopt), context("d")}},
-        {"run at the end is flushed", {{"x", K::Context}, {"a", K::Removed}}, {context("x"), change("a", std::nullopt)}},
+        {"run at the end is flushed",
+         {{"x", K::Context}, {"a", K::Removed}},
+         {context("x"), change("a", std::nullopt)}},
         {"header ends a run",
          {{"a", K::Removed}, {"@@ h", K::HunkHeader}, {"b", K::Added}},
          {change("a", std::nullopt), header("@@ h"), change(std::nullopt, "b")}},
@@ -111,16 +114,24 @@ TEST(PairDiffLines, PairsRunsByPosition) {
          {change("a", "b"), change(std::nullopt, "c")}},
         {"empty", {}, {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(pair_diff_lines(c.lines), c.expected) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(pair_diff_lines(c.lines), c.expected) << c.name;
 }
 
 TEST(PathBasename, TakesTheLastComponent) {
     const std::pair<std::string, std::string> cases[] = {
-        {"C:\\work\\proj\\", "proj"}, {"/home/u/proj", "proj"}, {"proj", "proj"}, {"src/lib/", "lib"},
-        {"/", "/"},                   {"", ""},                 {"a/b\\c", "c"},  {"\\\\//", "\\\\//"},
+        {"C:\\work\\proj\\", "proj"},
+        {"/home/u/proj", "proj"},
+        {"proj", "proj"},
+        {"src/lib/", "lib"},
+        {"/", "/"},
+        {"", ""},
+        {"a/b\\c", "c"},
+        {"\\\\//", "\\\\//"},
         {"한글/폴더", "폴더"},
     };
-    for (const auto& [path, expected] : cases) EXPECT_EQ(path_basename(path), expected) << path;
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ(path_basename(path), expected) << path;
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ TEST(EditBuffer, LineStartAndEnd) {
 
 TEST(EditBuffer, VerticalMovesKeepTheCharacterColumn) {
     const std::string text = "h\u00E9llo\nab";  // é is two bytes; the line feed is at offset 6
-    EditBuffer buffer = buffer_at(text, 4);  // after the first l: column 3
+    EditBuffer buffer = buffer_at(text, 4);     // after the first l: column 3
     buffer.move_down(Mode::Collapse);
     EXPECT_EQ(buffer.cursor(), text.size());
     buffer.move_up(Mode::Collapse);
@@ -274,7 +274,8 @@ TEST(EditBuffer, DeletesWithNothingToDeleteChangeNothing) {
         {"backward at 0", buffer_at("abc", 0), [](EditBuffer& b) { b.delete_backward(); }},
         {"forward at the end", buffer_at("abc", 3), [](EditBuffer& b) { b.delete_forward(); }},
         {"word backward at 0", buffer_at("abc", 0), [](EditBuffer& b) { b.delete_word_backward(); }},
-        {"to line start after a line feed", buffer_at("ab\ncd", 3), [](EditBuffer& b) { b.delete_to_line_start(); }},
+        {"to line start after a line feed", buffer_at("ab\ncd", 3),
+         [](EditBuffer& b) { b.delete_to_line_start(); }},
     };
     for (const Case& c : cases) {
         EditBuffer buffer = c.before;
@@ -289,10 +290,12 @@ TEST(EditBuffer, DeletesWithNothingToDeleteChangeNothing) {
 
 TEST(EditBuffer, UndoKeepsTheNewest300Snapshots) {
     EditBuffer buffer = EditBuffer::with_text("");
-    for (int i = 0; i < 301; ++i) buffer.insert("x");
+    for (int i = 0; i < 301; ++i)
+        buffer.insert("x");
     EXPECT_EQ(buffer.undo_stack.size(), kMaxUndoSnapshots);
     EXPECT_EQ(buffer.undo_stack.front().text, "x");  // the empty text before the first edit is gone
-    while (!buffer.undo_stack.empty()) buffer.undo();
+    while (!buffer.undo_stack.empty())
+        buffer.undo();
     EXPECT_EQ(buffer.text, "x");
     EXPECT_EQ(buffer.redo_stack.size(), kMaxUndoSnapshots);
 }

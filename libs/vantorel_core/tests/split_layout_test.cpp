@@ -9,20 +9,21 @@ namespace vantorel_core {
 namespace {
 
 TEST(SplitLayout, NamesRoundTripExactly) {
-    for (SplitLayout layout : kAllSplitLayouts) EXPECT_EQ(SplitLayout::from_name(layout.name()), layout);
+    for (SplitLayout layout : kAllSplitLayouts)
+        EXPECT_EQ(SplitLayout::from_name(layout.name()), layout);
     EXPECT_EQ(SplitLayout::from_name("left_stack_right"), SplitLayout(SplitLayout::LeftStackRight));
     for (const char* bad : {"Single", " single", "single ", "left-right", "", "quad\n", "four"})
         EXPECT_EQ(SplitLayout::from_name(bad), std::nullopt) << bad;
 }
 
 TEST(SplitLayout, CellsAndPaneCounts) {
-    EXPECT_EQ(std::vector<std::size_t>({SplitLayout(SplitLayout::Single).pane_count(),
-                                        SplitLayout(SplitLayout::LeftRight).pane_count(),
-                                        SplitLayout(SplitLayout::TopBottom).pane_count(),
-                                        SplitLayout(SplitLayout::Quad).pane_count(),
-                                        SplitLayout(SplitLayout::LeftStackRight).pane_count(),
-                                        SplitLayout(SplitLayout::ThreeColumn).pane_count()}),
-              (std::vector<std::size_t>{1, 2, 2, 4, 3, 3}));
+    EXPECT_EQ(
+        std::vector<std::size_t>(
+            {SplitLayout(SplitLayout::Single).pane_count(), SplitLayout(SplitLayout::LeftRight).pane_count(),
+             SplitLayout(SplitLayout::TopBottom).pane_count(), SplitLayout(SplitLayout::Quad).pane_count(),
+             SplitLayout(SplitLayout::LeftStackRight).pane_count(),
+             SplitLayout(SplitLayout::ThreeColumn).pane_count()}),
+        (std::vector<std::size_t>{1, 2, 2, 4, 3, 3}));
     const auto cells = SplitLayout(SplitLayout::LeftStackRight).cells();
     EXPECT_EQ(std::vector<PaneCell>(cells.begin(), cells.end()),
               (std::vector<PaneCell>{{0, 0, 1, 1}, {1, 0, 1, 1}, {0, 1, 2, 1}}));
@@ -32,7 +33,8 @@ TEST(SplitLayout, CellsAndPaneCounts) {
 std::string neighbour_table(SplitLayout layout) {
     std::string out;
     for (std::size_t slot = 0; slot < layout.pane_count(); ++slot) {
-        for (PaneDirection d : {PaneDirection::Up, PaneDirection::Down, PaneDirection::Left, PaneDirection::Right}) {
+        for (PaneDirection d :
+             {PaneDirection::Up, PaneDirection::Down, PaneDirection::Left, PaneDirection::Right}) {
             std::optional<std::size_t> next = layout.neighbor(slot, d);
             out += next ? std::to_string(*next) : "-";
             out += d == PaneDirection::Right ? "\n" : " ";

@@ -65,7 +65,8 @@ struct EditBuffer {
 
     // Edits.
     void push_undo();
-    void replace_range(std::size_t start, std::size_t end, std::string_view new_text, Composition composition);
+    void replace_range(std::size_t start, std::size_t end, std::string_view new_text,
+                       Composition composition);
     void insert(std::string_view new_text);
     void delete_backward();
     void delete_forward();
@@ -74,7 +75,7 @@ struct EditBuffer {
     void undo();
     void redo();
 
-private:
+  private:
     // Puts the cursor at `position`, keeping the old anchor when extending.
     void place_cursor(std::size_t position, SelectionMode mode);
     // Deletes [start, end) with one undo snapshot; nothing when the range is empty.
@@ -84,7 +85,8 @@ private:
 // Position helpers shared with the composer input, which repeats the buffer's operations on its own
 // fields. Each takes any offset and clamps it to the text.
 
-// From inside a word: that word's start; from after a word or trailing white space: the previous word's start.
+// From inside a word: that word's start; from after a word or trailing white space: the previous word's
+// start.
 std::size_t prev_word_start(std::string_view text, std::size_t offset);
 // Skips white space, then word characters; the end of the next word or the text end.
 std::size_t next_word_end(std::string_view text, std::size_t offset);
@@ -93,7 +95,8 @@ std::size_t line_start_of(std::string_view text, std::size_t offset);
 // The offset of the first "\n" at or after `offset` (the text length when there is none).
 std::size_t line_end_of(std::string_view text, std::size_t offset);
 // The offset reached by stepping `column` characters forward from `line_start`, stopping at `line_end`.
-std::size_t column_offset(std::string_view text, std::size_t line_start, std::size_t line_end, std::size_t column);
+std::size_t column_offset(std::string_view text, std::size_t line_start, std::size_t line_end,
+                          std::size_t column);
 // The same column on the line above (0 from the first line) / below (the text end from the last line),
 // or that line's end when it is shorter.
 std::size_t offset_line_above(std::string_view text, std::size_t offset);

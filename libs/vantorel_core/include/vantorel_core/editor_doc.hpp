@@ -19,15 +19,16 @@ inline constexpr std::string_view kEditorCutNotice = "\n\n…(파일이 커서 �
 enum class DocAccess { Editable, ReadOnly };
 
 struct EditorDoc {
-    EditBuffer buffer;          // LF line ends
-    std::string rel_path;       // as the open action was given it, relative to the project root
-    std::string full_path;      // the file that is read and written
-    std::string saved_text;     // LF form, as opened or last saved
-    bool read_only = false;     // only the beginning of a too-large file is shown; saving is refused
-    bool crlf = false;          // the file held at least one CR LF when opened
+    EditBuffer buffer;             // LF line ends
+    std::string rel_path;          // as the open action was given it, relative to the project root
+    std::string full_path;         // the file that is read and written
+    std::string saved_text;        // LF form, as opened or last saved
+    bool read_only = false;        // only the beginning of a too-large file is shown; saving is refused
+    bool crlf = false;             // the file held at least one CR LF when opened
     bool external_change = false;  // a save found the file on disk changed since it was opened or saved
 
-    static EditorDoc open(std::string rel_path, std::string full_path, std::string_view file_text, DocAccess access);
+    static EditorDoc open(std::string rel_path, std::string full_path, std::string_view file_text,
+                          DocAccess access);
     // `open` for a file's whole text as read: a text over kEditorTextLimitBytes is cut on a character
     // boundary, gets kEditorCutNotice and opens read-only.
     static EditorDoc open_file_text(std::string rel_path, std::string full_path, std::string_view file_text);

@@ -24,7 +24,7 @@ struct PaneCell {
 enum class PaneDirection : std::uint8_t { Up = 0, Down = 1, Left = 2, Right = 3 };
 
 class SplitLayout {
-public:
+  public:
     enum Value : std::uint8_t {
         Single = 0,
         LeftRight = 1,
@@ -50,7 +50,7 @@ public:
     // `direction`; none at the grid's edge, for an unknown slot, or when that square is `slot`'s own.
     std::optional<std::size_t> neighbor(std::size_t slot, PaneDirection direction) const;
 
-private:
+  private:
     Value value_;
 };
 
