@@ -1,0 +1,295 @@
+#include "fuzzy/matcher.hpp"
+
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace fuzzy {
+namespace {
+
+constexpr char32_t capital_i_with_dot = 0x130;
+constexpr char32_t combining_dot_above = 0x307;
+constexpr char32_t replacement_char = 0xFFFD;
+
+struct CodeRange {
+    char32_t first;
+    char32_t last;
+};
+
+// Characters with the Lowercase / Uppercase property outside the Ll / Lu categories
+// (Other_Lowercase, Other_Uppercase): modifier letters, circled letters, Roman numerals.
+constexpr CodeRange other_lowercase[] = {
+    {0xAA, 0xAA},       {0xBA, 0xBA},       {0x2B0, 0x2B8},     {0x2C0, 0x2C1},     {0x2E0, 0x2E4},
+    {0x345, 0x345},     {0x37A, 0x37A},     {0x1D2C, 0x1D6A},   {0x1D78, 0x1D78},   {0x1D9B, 0x1DBF},
+    {0x2071, 0x2071},   {0x207F, 0x207F},   {0x2090, 0x209C},   {0x2170, 0x217F},   {0x24D0, 0x24E9},
+    {0x2C7C, 0x2C7D},   {0xA69C, 0xA69D},   {0xA770, 0xA770},   {0xA7F8, 0xA7F9},   {0xAB5C, 0xAB5F},
+    {0x10780, 0x10780}, {0x10783, 0x10785}, {0x10787, 0x107B0}, {0x107B2, 0x107BA},
+};
+constexpr CodeRange other_uppercase[] = {
+    {0x2160, 0x216F}, {0x24B6, 0x24CF}, {0x1F130, 0x1F149}, {0x1F150, 0x1F169}, {0x1F170, 0x1F189},
+};
+
+template <std::size_t N>
+bool in_ranges(const CodeRange (&ranges)[N], char32_t c) {
+    for (const CodeRange& r : ranges) {
+        if (c < r.first) return false;
+        if (c <= r.last) return true;
+    }
+    return false;
+}
+
+bool is_lower(char32_t c) {
+    if (c < 0x80) return c >= 'a' && c <= 'z';
+    return utf8proc_category(static_cast<utf8proc_int32_t>(c)) == UTF8PROC_CATEGORY_LL ||
+           in_ranges(other_lowercase, c);
+}
+
+bool is_upper(char32_t c) {
+    if (c < 0x80) return c >= 'A' && c <= 'Z';
+    return utf8proc_category(static_cast<utf8proc_int32_t>(c)) == UTF8PROC_CATEGORY_LU ||
+           in_ranges(other_uppercase, c);
+}
+
+char32_t ascii_lower(unsigned char b) { return (b >= 'A' && b <= 'Z') ? b + 32 : b; }
+
+// Simple lower-case mapping; the one character whose full mapping has two characters
+// (U+0130) is expanded by the callers.
+char32_t simple_lower(char32_t c) {
+    if (c < 0x80) return ascii_lower(static_cast<unsigned char>(c));
+    return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c)));
+}
+
+bool is_separator(char32_t c) {
+    return c == ' ' || c == '-' || c == '.' || c == '/' || c == ':' || c == '\\' || c == '_';
+}
+
+// Decodes one character at `at`; an invalid byte counts as one U+FFFD.
+char32_t decode(std::string_view text, std::size_t& at) {
+    utf8proc_int32_t cp = 0;
+    auto n = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
+                              static_cast<utf8proc_ssize_t>(text.size() - at), &cp);
+    if (n <= 0) {
+        at += 1;
+        return replacement_char;
+    }
+    at += static_cast<std::size_t>(n);
+    return static_cast<char32_t>(cp);
+}
+
+int32_t position_bonus(std::size_t j, char32_t prev_lower, char32_t prev_char, char32_t cur_char,
+                       bool camel_allowed) {
+    if (j == 0) return 28;
+    if (is_separator(prev_lower)) return 24;
+    if (camel_allowed && is_lower(prev_char) && is_upper(cur_char)) return 22;
+    return 8;
+}
+
+// Adds in unsigned arithmetic so that an absurdly long query wraps instead of overflowing.
+void add_score(int32_t& score, int32_t delta) {
+    score = static_cast<int32_t>(static_cast<uint32_t>(score) + static_cast<uint32_t>(delta));
+}
+
+int32_t contribution(std::size_t k, std::size_t j, std::size_t prev, int32_t bonus) {
+    if (k == 0) return bonus + (j >= 5 ? -15 : -3 * static_cast<int32_t>(j));
+    if (j == prev + 1) return bonus + 18;
+    std::size_t gap = j - prev - 1;
+    return bonus - static_cast<int32_t>(std::min<std::size_t>(gap, 10));
+}
+
+enum class Outcome { Matched, NoMatch, NeedsFullWalk };
+
+struct NoPositions {
+    void operator()(std::size_t, std::size_t) const {}
+};
+
+struct PositionsInto {
+    std::size_t* out;
+    void operator()(std::size_t k, std::size_t j) const { out[k] = j; }
+};
+
+constexpr std::size_t not_ascii = static_cast<std::size_t>(-1);
+
+// The first index at or after `from` whose byte, or-ed with `fold`, equals `target`; n when none,
+// `not_ascii` when a byte of U+0080 or above comes first. For a letter `fold` is 0x20, which maps
+// both cases onto the lower-case letter.
+std::size_t find_folded(const unsigned char* bytes, std::size_t from, std::size_t n, unsigned char target,
+                        unsigned char fold) {
+    std::size_t j = from;
+#if defined(__SSE2__)
+    const __m128i target_v = _mm_set1_epi8(static_cast<char>(target));
+    const __m128i fold_v = _mm_set1_epi8(static_cast<char>(fold));
+    for (; j + 16 <= n; j += 16) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + j));
+        unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(block, fold_v), target_v)));
+        unsigned high = static_cast<unsigned>(_mm_movemask_epi8(block));
+        if ((hits | high) != 0) {
+            // Whichever comes first decides; equal bits cannot happen since target is ASCII.
+            unsigned first_hit = hits ? static_cast<unsigned>(__builtin_ctz(hits)) : 16u;
+            unsigned first_high = high ? static_cast<unsigned>(__builtin_ctz(high)) : 16u;
+            return first_high < first_hit ? not_ascii : j + first_hit;
+        }
+    }
+#endif
+    for (; j < n; ++j) {
+        if (bytes[j] >= 0x80) return not_ascii;
+        if ((bytes[j] | fold) == target) return j;
+    }
+    return n;
+}
+
+// The common case, a candidate that is ASCII up to its last matched character: bytes, characters
+// and lower-cased characters line up one to one, and the search for each query character runs over
+// whole blocks of bytes.
+template <class Record>
+Outcome walk_ascii(const char32_t* query, std::size_t query_size, std::string_view candidate, int32_t& score,
+                   Record record) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(candidate.data());
+    const std::size_t n = candidate.size();
+    std::size_t j = 0;
+    std::size_t prev = 0;
+    bool used_camel = false;
+    score = 0;
+    for (std::size_t k = 0; k < query_size; ++k) {
+        const char32_t q = query[k];
+        if (q >= 0x80) return Outcome::NeedsFullWalk;
+        const unsigned char fold = (q >= 'a' && q <= 'z') ? 0x20 : 0;
+        j = find_folded(bytes, j, n, static_cast<unsigned char>(q), fold);
+        if (j == not_ascii) return Outcome::NeedsFullWalk;
+        if (j == n) return Outcome::NoMatch;
+        int32_t bonus;
+        if (j == 0) {
+            bonus = 28;
+        } else if (is_separator(bytes[j - 1])) {
+            bonus = 24;
+        } else if (bytes[j - 1] >= 'a' && bytes[j - 1] <= 'z' && bytes[j] >= 'A' && bytes[j] <= 'Z') {
+            bonus = 22;
+            used_camel = true;
+        } else {
+            bonus = 8;
+        }
+        add_score(score, contribution(k, j, prev, bonus));
+        record(k, j);
+        prev = j;
+        ++j;
+    }
+    // A U+0130 further on changes the lower-cased length and so switches camel humps off.
+    if (used_camel && candidate.substr(j).find("\xC4\xB0") != std::string_view::npos) return Outcome::NeedsFullWalk;
+    return Outcome::Matched;
+}
+
+template <class Record>
+bool walk_full(const char32_t* query, std::size_t query_size, std::string_view candidate,
+                  int32_t& score, Record record) {
+    const bool camel_allowed = candidate.find("\xC4\xB0") == std::string_view::npos;
+    std::size_t at = 0;           // byte offset of the next candidate character
+    std::size_t index = 0;        // index in the lower-cased sequence of the next character
+    bool pending_dot = false;     // the second half of a lower-cased U+0130
+    char32_t prev_char = 0;       // candidate character before the current one
+    char32_t prev_lower = 0;      // lower-cased character before the current one
+    std::size_t prev = 0;
+    score = 0;
+    for (std::size_t k = 0; k < query_size; ++k) {
+        const char32_t q = query[k];
+        for (;;) {
+            char32_t cur_char;
+            char32_t cur_lower;
+            if (pending_dot) {
+                pending_dot = false;
+                cur_char = prev_char;
+                cur_lower = combining_dot_above;
+            } else {
+                if (at >= candidate.size()) return false;
+                cur_char = decode(candidate, at);
+                if (cur_char == capital_i_with_dot) {
+                    cur_lower = 'i';
+                    pending_dot = true;
+                } else {
+                    cur_lower = simple_lower(cur_char);
+                }
+            }
+            const std::size_t j = index++;
+            const bool hit = cur_lower == q;
+            if (hit) {
+                int32_t bonus = position_bonus(j, prev_lower, prev_char, cur_char, camel_allowed);
+                add_score(score, contribution(k, j, prev, bonus));
+                record(k, j);
+                prev = j;
+            }
+            prev_char = cur_char;
+            prev_lower = cur_lower;
+            if (hit) break;
+        }
+    }
+    return true;
+}
+
+template <class Record>
+bool walk(const char32_t* query, std::size_t query_size, std::string_view candidate, int32_t& score,
+          Record record) {
+    Outcome outcome = walk_ascii(query, query_size, candidate, score, record);
+    if (outcome == Outcome::NeedsFullWalk) return walk_full(query, query_size, candidate, score, record);
+    return outcome == Outcome::Matched;
+}
+
+}  // namespace
+
+FuzzyQuery::FuzzyQuery(std::string_view query) {
+    auto push = [&](char32_t c) {
+        if (size_ < inline_capacity) {
+            inline_chars_[size_] = c;
+        } else {
+            if (size_ == inline_capacity) heap_chars_.assign(inline_chars_.begin(), inline_chars_.end());
+            heap_chars_.push_back(c);
+        }
+        ++size_;
+    };
+    std::size_t at = 0;
+    while (at < query.size()) {
+        char32_t c = decode(query, at);
+        if (c == capital_i_with_dot) {
+            push('i');
+            push(combining_dot_above);
+        } else {
+            push(simple_lower(c));
+        }
+    }
+}
+
+std::optional<std::int32_t> FuzzyQuery::score(std::string_view candidate) const {
+    if (size_ == 0) return 0;
+    int32_t score = 0;
+    if (!walk(chars(), size_, candidate, score, NoPositions{})) return std::nullopt;
+    return score;
+}
+
+std::optional<FuzzyMatch> FuzzyQuery::match(std::string_view candidate) const {
+    if (size_ == 0) return FuzzyMatch{};
+    int32_t score = 0;
+    constexpr std::size_t stack_positions = 64;
+    if (size_ <= stack_positions) {
+        std::array<std::size_t, stack_positions> found;
+        if (!walk(chars(), size_, candidate, score, PositionsInto{found.data()})) return std::nullopt;
+        return FuzzyMatch{std::vector<std::size_t>(found.begin(), found.begin() + size_), score};
+    }
+    // Long queries: decide first, so that a candidate that does not match allocates nothing.
+    if (!walk(chars(), size_, candidate, score, NoPositions{})) return std::nullopt;
+    FuzzyMatch result;
+    result.positions.resize(size_);
+    walk(chars(), size_, candidate, result.score, PositionsInto{result.positions.data()});
+    return result;
+}
+
+std::optional<FuzzyMatch> fuzzy_match(std::string_view query, std::string_view candidate) {
+    return FuzzyQuery(query).match(candidate);
+}
+
+std::optional<std::int32_t> fuzzy_score(std::string_view query, std::string_view candidate) {
+    return FuzzyQuery(query).score(candidate);
+}
+
+}  // namespace fuzzy
