@@ -1,0 +1,108 @@
+#include "pattern.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "astgrep/lang.hpp"
+
+namespace astgrep::detail {
+
+void PrintTo(const Placeholder& p, std::ostream* os) { *os << "{" << p.offset << ", " << p.name.value_or("<many>") << "}"; }
+
+namespace {
+
+struct RewriteCase {
+    std::string pattern;
+    std::string text;
+    std::vector<Placeholder> placeholders;
+};
+
+class RewriteTest : public ::testing::TestWithParam<RewriteCase> {};
+
+TEST_P(RewriteTest, ReplacesMetavariablesWithPlaceholderWords) {
+    const RewrittenPattern out = rewrite_pattern(GetParam().pattern);
+    EXPECT_EQ(out.text, GetParam().text);
+    EXPECT_EQ(out.placeholders, GetParam().placeholders);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RewriteTest,
+    ::testing::Values(
+        RewriteCase{"console.log($$$)", "console.log(many)", {{12, std::nullopt}}},
+        RewriteCase{"foo($A, $A)", "foo(meta_0, meta_1)", {{4, "A"}, {12, "A"}}},
+        RewriteCase{"fn $NAME($$$) -> $RET", "fn meta_0(many) -> meta_1", {{3, "NAME"}, {10, std::nullopt}, {19, "RET"}}},
+        // Three dollar signs at the very end, and the name letters after them are kept as they stand.
+        RewriteCase{"f $$$", "f many", {{2, std::nullopt}}},
+        RewriteCase{"f($$$ARGS)", "f(manyARGS)", {{2, std::nullopt}}},
+        RewriteCase{"$$$$A", "manymeta_0", {{0, std::nullopt}, {4, "A"}}},
+        // Names: a capital or underscore first, then letters of either case, digits and underscores.
+        RewriteCase{"$_x1 + $Ab_9c;", "meta_0 + meta_1;", {{0, "_x1"}, {9, "Ab_9c"}}},
+        RewriteCase{"$A-b", "meta_0-b", {{0, "A"}}},
+        // Anything else after a dollar sign stays literal.
+        RewriteCase{"$x + $", "$x + $", {}}, RewriteCase{"$1 $$", "$1 $$", {}},
+        RewriteCase{"\"한글\" $B", "\"한글\" meta_0", {{9, "B"}}}));
+
+std::string shape(const PatternNode& node) {
+    switch (node.kind) {
+        case PatternNode::Kind::Many:
+            return "$$$";
+        case PatternNode::Kind::Meta:
+            return "$" + node.text;
+        case PatternNode::Kind::Node:
+            break;
+    }
+    std::string out = "(" + node.text;
+    for (const PatternNode& child : node.children) out += " " + shape(child);
+    return out + ")";
+}
+
+std::string compiled_shape(std::string_view pattern, AstLang lang) {
+    auto compiled = compile_pattern(pattern, ast_lang_grammar(lang));
+    if (!compiled) return "error: " + compiled.error().message;
+    return shape(*compiled);
+}
+
+TEST(CompilePatternTest, MetavariablesStandForTheCodeWrittenInTheirPlace) {
+    EXPECT_EQ(compiled_shape("console.log($$$)", AstLang::TypeScript),
+              "(expression_statement (call_expression (member_expression (identifier) (.) (property_identifier)) "
+              "(arguments (() $$$ ()))))");
+    // A metavariable that begins a larger construct keeps that construct's shape around it.
+    EXPECT_EQ(compiled_shape("f($A.b, $A == $B)", AstLang::TypeScript),
+              "(expression_statement (call_expression (identifier) (arguments (() (member_expression $A (.) "
+              "(property_identifier)) (,) (binary_expression $A (==) $B) ()))))");
+    EXPECT_EQ(compiled_shape("f($$$ARGS)", AstLang::TypeScript),
+              "(expression_statement (call_expression (identifier) (arguments (() $$$ ()))))");
+}
+
+TEST(CompilePatternTest, ALoneMetavariableIsTheWholePattern) {
+    EXPECT_EQ(compiled_shape("$A", AstLang::TypeScript), "$A");
+    EXPECT_EQ(compiled_shape("$$$", AstLang::Python), "$$$");
+}
+
+TEST(CompilePatternTest, PlaceholdersInsideATokenAreNotTakenAndStopTheRest) {
+    // The first placeholder sits inside a comment, so neither it nor the later one becomes a metavariable.
+    EXPECT_EQ(compiled_shape("f(/* $A */ 1, $B)", AstLang::TypeScript),
+              "(expression_statement (call_expression (identifier) (arguments (() (comment) (number) (,) "
+              "(identifier) ()))))");
+}
+
+TEST(CompilePatternTest, OnlyTheWrapperRootsWithOneChildAreUnwrapped) {
+    EXPECT_EQ(compiled_shape("x = 1", AstLang::Python),
+              "(expression_statement (assignment (identifier) (=) (integer)))");
+    // Two statements keep their module.
+    EXPECT_EQ(compiled_shape("x\ny", AstLang::Python),
+              "(module (expression_statement (identifier)) (expression_statement (identifier)))");
+    EXPECT_EQ(compiled_shape("int x;", AstLang::C),
+              "(translation_unit (declaration (primitive_type) (identifier) (;)))");
+    EXPECT_EQ(compiled_shape("a {}", AstLang::Css), "(stylesheet (rule_set (selectors (tag_name)) (block ({) (}))))");
+}
+
+TEST(CompilePatternTest, SyntaxErrorsBecomeErrorNodes) {
+    const std::string shaped = compiled_shape("if (", AstLang::TypeScript);
+    EXPECT_NE(shaped.find("ERROR"), std::string::npos) << shaped;
+}
+
+}  // namespace
+}  // namespace astgrep::detail

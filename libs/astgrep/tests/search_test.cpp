@@ -1,0 +1,252 @@
+#include "astgrep/search.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <tree_sitter/api.h>
+
+// The full language record, to make grammars of other ABI versions.
+#include "parser.h"
+
+#include <string>
+#include <vector>
+
+#include "astgrep/lang.hpp"
+#include "testing/temp_dir.hpp"
+#include "vantorel_core/text.hpp"
+
+namespace astgrep {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+const std::string fixtures = VANTOREL_TEST_FIXTURES;
+
+std::vector<std::size_t> lines_of(const std::vector<AstMatch>& matches) {
+    std::vector<std::size_t> lines;
+    for (const AstMatch& match : matches) lines.push_back(match.line);
+    return lines;
+}
+
+std::vector<AstMatch> search_ok(std::string_view pattern, AstLang lang, const std::string& path) {
+    auto result = astgrep_search(pattern, ast_lang_grammar(lang), path);
+    EXPECT_TRUE(result.ok()) << (result.ok() ? "" : result.error().message);
+    return result.ok() ? std::move(result).value() : std::vector<AstMatch>{};
+}
+
+// Writes `source` into a fresh file and searches it.
+class SourceSearch {
+public:
+    std::vector<AstMatch> run(std::string_view pattern, AstLang lang, const std::string& source,
+                              const std::string& name = "source.txt") {
+        const auto path = dir_ / name;
+        testing_support::write_file(path, source);
+        return search_ok(pattern, lang, path.string());
+    }
+
+private:
+    testing_support::TempDir dir_;
+};
+
+TEST(AstgrepSearchTest, ConsoleLogPatternMatchesEveryCallStatementWhateverItsNames) {
+    const std::string path = fixtures + "/calls.ts";
+    const auto matches = search_ok("console.log($$$)", AstLang::TypeScript, path);
+    // Leaf text is not compared: foo.bar(1, 2) and console.error(...) have the same shape. Line 5
+    // holds two matches and reports one; line 6's call is not a statement.
+    EXPECT_THAT(lines_of(matches), ElementsAre(1, 2, 3, 5, 8, 10));
+    ASSERT_EQ(matches.size(), 6u);
+    EXPECT_EQ(matches[0].file, path);
+    EXPECT_EQ(matches[0].text, "console.log(\"hello\");");
+    EXPECT_EQ(matches[2].text, "console.log();");
+    EXPECT_EQ(matches[3].text, "console.log(a);");
+    EXPECT_EQ(matches[4].text, "console.error(\"in\", \"body\");");
+    EXPECT_EQ(matches[5].text, "console.log(");
+}
+
+TEST(AstgrepSearchTest, RepeatedMetavariableNeedsTheSameTextAndSkipsNodesThatDisagree) {
+    const auto matches = search_ok("foo($A, $A)", AstLang::TypeScript, fixtures + "/same_arguments.ts");
+    EXPECT_THAT(lines_of(matches), ElementsAre(1, 2, 4));
+}
+
+TEST(AstgrepSearchTest, NestedMatchesAreNotReported) {
+    const auto matches = search_ok("if (a) {}", AstLang::TypeScript, fixtures + "/nested_if.ts");
+    // The outer if on line 1 hides the inner one; line 6's condition is no single identifier.
+    EXPECT_THAT(lines_of(matches), ElementsAre(1, 7));
+    ASSERT_EQ(matches.size(), 2u);
+    EXPECT_EQ(matches[0].text, "if (a) {");
+    EXPECT_EQ(matches[1].text, "if (c) { y(); }");
+}
+
+struct MatchCase {
+    std::string name;
+    std::string pattern;
+    std::string source;
+    std::vector<std::size_t> lines;
+};
+
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
+
+class TypeScriptMatchTest : public ::testing::TestWithParam<MatchCase> {
+protected:
+    SourceSearch search_;
+};
+
+TEST_P(TypeScriptMatchTest, FindsTheExpectedLines) {
+    const MatchCase& c = GetParam();
+    EXPECT_THAT(lines_of(search_.run(c.pattern, AstLang::TypeScript, c.source, "case.ts")), ElementsAreArray(c.lines));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypeScriptMatchTest,
+    ::testing::Values(
+        MatchCase{"ManyMatchesNoArguments", "f($$$)", "f();\nf(1);\nf(1, 2, 3);\n", {1, 2, 3}},
+        MatchCase{"ManyWithNameBehavesLikeMany", "f($$$ARGS)", "f();\nf(1, 2);\n", {1, 2}},
+        // The comma after `$$$` must be met, so a single argument does not match.
+        MatchCase{"ManyThenMoreChildrenNeedsThem", "f($$$, 9)", "f();\nf(1);\nf(1, 2);\n", {3}},
+        // Names bound before a `$$$` do not constrain their uses after it.
+        MatchCase{"BindingsAcrossManyAreIndependent", "f($A, $$$, $A)", "f(x, y, z);\nf(x);\n", {1}},
+        // A binding made by a candidate that then failed stays and rules out a later candidate.
+        MatchCase{"FailedCandidateKeepsItsBinding", "f(g($A, 1), $A)", "f(g(x, y), g(z, 1), z);\nf(g(z, 1), z);\n",
+                  {2}},
+        // Keywords, operators and punctuation must agree; names and literals need not.
+        MatchCase{"OperatorsMustAgree", "a + 1", "x + 2;\nx - 2;\ny + 3;\nx + y;\n", {1, 3}},
+        MatchCase{"MemberShapeKeptAroundMetavariable", "f($A.b)", "f(x.y);\nf(x);\nf(x.y.z);\n", {1, 3}},
+        MatchCase{"LowerCaseDollarNameIsLiteral", "f($x)", "f(y);\nf(1);\nf($x);\n", {1, 3}},
+        // A pattern that is only a metavariable matches the root of every non-empty file.
+        MatchCase{"LoneMetavariableMatchesTheRoot", "$A", "\nlet a = 1;\nlet b = 2;\n", {2}},
+        MatchCase{"EmptyFileHasNoMatches", "if (a) {}", "", {}},
+        // An unparsable pattern only meets ERROR nodes.
+        MatchCase{"BrokenPatternMatchesOnlyErrors", "if (", "if (a) {}\nlet x = 1;\n", {}}));
+
+TEST(AstgrepSearchTest, CarriageReturnsAreDroppedAndLinesCountLineFeeds) {
+    SourceSearch search;
+    const auto matches = search.run("console.log($$$)", AstLang::TypeScript,
+                                    "console.log(1);\r\nfoo(2);\r\n\r\nconsole.log(\r\n  3);\r\n", "crlf.ts");
+    EXPECT_THAT(lines_of(matches), ElementsAre(1, 4));
+    ASSERT_EQ(matches.size(), 2u);
+    EXPECT_EQ(matches[0].text, "console.log(1);");
+    EXPECT_EQ(matches[1].text, "console.log(");
+}
+
+TEST(AstgrepSearchTest, LongFirstLineIsCutOnACharacterBoundary) {
+    std::string hangul;
+    for (int i = 0; i < 100; ++i) hangul += "가";
+    SourceSearch search;
+    const auto matches = search.run("console.log($$$)", AstLang::TypeScript,
+                                    "  console.log(\"" + hangul + "\");\n", "long.ts");
+    ASSERT_EQ(matches.size(), 1u);
+    // 13 bytes of `console.log("` and 62 characters of 3 bytes: the 63rd would cross byte 200.
+    EXPECT_EQ(matches[0].text.size(), 199u);
+    EXPECT_TRUE(vantorel_core::is_valid_utf8(matches[0].text));
+    EXPECT_EQ(matches[0].text, "console.log(\"" + hangul.substr(0, 186));
+}
+
+TEST(AstgrepSearchTest, TextIsTrimmedOfUnicodeWhiteSpace) {
+    SourceSearch search;
+    // A no-break space and an ideographic space inside the matched block's first line.
+    const auto matches = search.run("{ $$$ }", AstLang::TypeScript, "{\u00a0\u3000\n  x;\n}\n", "ws.ts");
+    ASSERT_EQ(matches.size(), 1u);
+    EXPECT_EQ(matches[0].text, "{");
+}
+
+// One pattern per language, matching in that language.
+struct LanguageCase {
+    AstLang lang;
+    std::string extension;
+    std::string pattern;
+    std::string source;
+    std::vector<std::size_t> lines;
+};
+
+void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.extension << ": " << c.pattern; }
+
+class LanguageMatchTest : public ::testing::TestWithParam<LanguageCase> {
+protected:
+    SourceSearch search_;
+};
+
+TEST_P(LanguageMatchTest, PatternMatchesInItsLanguage) {
+    const LanguageCase& c = GetParam();
+    EXPECT_THAT(lines_of(search_.run(c.pattern, c.lang, c.source, "sample." + c.extension)),
+                ElementsAreArray(c.lines));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, LanguageMatchTest,
+    ::testing::Values(
+        LanguageCase{AstLang::TypeScript, "ts", "function $F($$$) { $$$ }",
+                     "function a(x: number) { return x; }\nconst b = 1;\nfunction c() {}\n", {1, 3}},
+        LanguageCase{AstLang::TypeScript, "jsx", "interface $I { $$$ }", "interface P { a: string }\nlet q = 1;\n", {1}},
+        LanguageCase{AstLang::Rust, "rs", "fn $NAME($$$) -> $RET { $$$ }",
+                     "fn add(a: i32, b: i32) -> i32 {\n    a + b\n}\nfn none() {}\n", {1}},
+        LanguageCase{AstLang::Python, "py", "print($$$)", "print(1)\nx = 1\nif x:\n    print()\n", {1, 4}},
+        LanguageCase{AstLang::Go, "go", "func $F($$$) { $$$ }",
+                     "package main\n\nfunc a() {}\n\nvar v = 1\n\nfunc b(x int) int { return x }\n", {3, 7}},
+        LanguageCase{AstLang::Bash, "sh", "$A | $B", "ls | wc -l\necho hi\ncat f | grep x | sort\n", {1, 3}},
+        // JSON's root object holds a pair whose value is an array with a number.
+        LanguageCase{AstLang::Json, "json", "{\"k\": [1]}", "\n{\n  \"a\": [1, 2],\n  \"b\": {\"c\": [3]}\n}\n", {2}},
+        LanguageCase{AstLang::Json, "json", "{\"k\": [1]}", "{\"a\": 1}\n", {}},
+        LanguageCase{AstLang::Ruby, "rb", "puts $A", "puts 1\nputs\nx = 2\nputs x\n", {1, 4}},
+        // translation_unit, stylesheet and stream are not unwrapped: those patterns match at the root.
+        LanguageCase{AstLang::C, "c", "int $F(void) { $$$ }", "void g(void) {}\nint f(void) { return 1; }\n", {1}},
+        LanguageCase{AstLang::C, "h", "int $F(void) { $$$ }", "struct S { int a; };\n", {}},
+        LanguageCase{AstLang::Cpp, "cpp", "class $C { $$$ };", "#include <x>\nclass A { int x; };\n", {1}},
+        LanguageCase{AstLang::Cpp, "hpp", "class $C { $$$ };", "#include <x>\nint y;\n", {}},
+        LanguageCase{AstLang::Css, "css", "a { color: $C; }", "p { margin: 0; }\nh1 { color: red; }\n", {1}},
+        LanguageCase{AstLang::Css, "scss", "a { color: $C; }", "p {}\n", {}},
+        LanguageCase{AstLang::Html, "html", "<img src=\"$S\">", "<ul>\n  <li><img src=\"a.png\"></li>\n</ul>\n", {2}},
+        LanguageCase{AstLang::Yaml, "yaml", "name: $N", "name: app\nversion: 1\n", {1}},
+        LanguageCase{AstLang::Yaml, "yml", "name: $N", "- 1\n- 2\n", {}},
+        LanguageCase{AstLang::Markdown, "md", "# $T", "# Title\n\ntext\n\n## Sub\n\n# Other\n", {1, 7}}));
+
+TEST(AstgrepSearchFailureTest, UnreadableOrNonUtf8FileFailsWithThePath) {
+    testing_support::TempDir dir;
+    const std::vector<std::string> paths = {fixtures + "/not_utf8.ts", (dir / "missing.ts").string(), dir.path().string()};
+    for (const std::string& path : paths) {
+        auto result = astgrep_search("console.log($$$)", ast_lang_grammar(AstLang::TypeScript), path);
+        ASSERT_FALSE(result.ok()) << path;
+        EXPECT_EQ(result.error().message, "파일 읽기 실패: " + path);
+    }
+}
+
+// A copy of a real grammar that claims another ABI version.
+TSLanguage with_abi(AstLang lang, std::uint32_t abi) {
+    TSLanguage copy = *ast_lang_grammar(lang);
+    copy.abi_version = abi;
+    return copy;
+}
+
+TEST(AstgrepSearchFailureTest, GrammarOutsideTheSupportedAbiGivesTheLanguageError) {
+    const std::string path = fixtures + "/calls.ts";
+    for (std::uint32_t abi : {12u, 16u}) {
+        const TSLanguage grammar = with_abi(AstLang::TypeScript, abi);
+        auto result = astgrep_search("console.log($$$)", &grammar, path);
+        ASSERT_FALSE(result.ok()) << abi;
+        EXPECT_EQ(result.error().message,
+                  "Incompatible language version " + std::to_string(abi) + ". Expected minimum 13, maximum 15");
+    }
+    auto result = astgrep_search("x", nullptr, path);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().message, "Incompatible language version 0. Expected minimum 13, maximum 15");
+}
+
+TEST(AstgrepSearchFailureTest, FileIsReadBeforeTheGrammarIsChecked) {
+    const TSLanguage grammar = with_abi(AstLang::TypeScript, 12);
+    auto result = astgrep_search("x", &grammar, fixtures + "/not_utf8.ts");
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().message, "파일 읽기 실패: " + fixtures + "/not_utf8.ts");
+}
+
+TEST(AstgrepSearchTest, OldestSupportedAbiIsAccepted) {
+    // JSON's grammar is generated for ABI 14; read as 13, the runtime skips the tables 14 added.
+    const TSLanguage grammar = with_abi(AstLang::Json, 13);
+    testing_support::TempDir dir;
+    testing_support::write_file(dir / "a.json", "[1, [2]]\n");
+    auto result = astgrep_search("[1]", &grammar, (dir / "a.json").string());
+    ASSERT_TRUE(result.ok()) << result.error().message;
+    EXPECT_THAT(lines_of(*result), ElementsAre(1));
+}
+
+}  // namespace
+}  // namespace astgrep
