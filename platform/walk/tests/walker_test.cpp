@@ -1,0 +1,337 @@
+#include "platform/walk/walker.hpp"
+
+#include "testing/temp_dir.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace platform::walk {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+// A file to create: a path relative to the fixture root (ending in '/' for an empty folder) and
+// its content.
+struct FixtureFile {
+    std::string path;
+    std::string content;
+};
+
+void build(const fs::path& root, const std::vector<FixtureFile>& files) {
+    for (const auto& f : files) {
+        if (!f.path.empty() && f.path.back() == '/') fs::create_directories(root / f.path);
+        else write_file(root / f.path, f.content);
+    }
+}
+
+std::vector<std::string> walked_relative(const fs::path& start, const WalkOptions& options) {
+    std::vector<std::string> out;
+    const std::string prefix = start.string() + "/";
+    walk(start.string(), options, [&](const WalkEntry& e) {
+        if (e.depth > 0) out.emplace_back(e.path.substr(prefix.size()));
+        return WalkControl::Continue;
+    });
+    return out;
+}
+
+std::set<std::string> walked_set(const fs::path& start, const WalkOptions& options) {
+    auto list = walked_relative(start, options);
+    return {list.begin(), list.end()};
+}
+
+std::string run_command(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    ::pclose(pipe);
+    return out;
+}
+
+// Keeps git away from the machine's own configuration.
+struct IsolatedGit {
+    explicit IsolatedGit(const fs::path& home)
+        : home_("HOME", home.c_str()),
+          xdg_("XDG_CONFIG_HOME", (home / ".config").c_str()),
+          no_system_("GIT_CONFIG_NOSYSTEM", "1"),
+          global_("GIT_CONFIG_GLOBAL", nullptr) {}
+    ScopedEnv home_, xdg_, no_system_, global_;
+};
+
+WalkOptions git_like_options() {
+    WalkOptions options = project_scan_options();
+    options.global_ignore_file = GlobalIgnoreFile::Read;
+    return options;
+}
+
+// Every rule form of git's ignore syntax, checked entry by entry against `git check-ignore`.
+TEST(Walker, IgnoreRulesAgreeWithGit) {
+    TempDir tmp;
+    const fs::path home = tmp / "home";
+    const fs::path repo = tmp / "repo";
+    fs::create_directories(repo);
+    IsolatedGit isolated(home);
+    ASSERT_EQ(std::system(("git init -q " + repo.string()).c_str()), 0);
+    write_file(home / ".config/git/ignore", "*.glob\n");
+    write_file(repo / ".git/info/exclude", "excluded.txt\n*.exc\n");
+    build(repo, {
+        {".gitignore",
+         "# a comment\n*.log\n!keep.log\n/build\nout/\ndocs/**/*.tmp\n**/cache\na/**/z\n\\#hash\ntrailing   \n"
+         "\\!bang\n*.[oa]\nlib?.so\nnode_modules\nfoo/bar\nsrc/gen/*\n!src/gen/keep.c\ndeep/**\n!deep/keep/\n"
+         "!override.exc\nspace\\ \n[!x]y.q\n"},
+        {"sub/.gitignore", "!*.log\nlocal.txt\n/anchored.txt\n"},
+        {"app.log", ""}, {"keep.log", ""}, {"sub/app.log", ""}, {"sub/x/y.log", ""},
+        {"build/x.c", ""}, {"src/build/y.c", ""}, {"src/out/b.txt", ""}, {"out/a", ""}, {"notout/out", ""},
+        {"docs/x.tmp", ""}, {"docs/a/b/c.tmp", ""}, {"x.tmp", ""},
+        {"cache/f", ""}, {"src/cache/g", ""}, {"a/z", ""}, {"a/b/z", ""}, {"a/b/c/z", ""}, {"az", ""},
+        {"#hash", ""}, {"trailing", ""}, {"!bang", ""}, {"space ", ""}, {"space", ""},
+        {"main.o", ""}, {"lib.a", ""}, {"c.c", ""}, {"libx.so", ""}, {"libxy.so", ""},
+        {"ay.q", ""}, {"xy.q", ""},
+        {"node_modules/p/index.js", ""}, {"src/node_modules/q.js", ""},
+        {"foo/bar/baz.txt", ""}, {"x/foo/bar", ""},
+        {"src/gen/a.c", ""}, {"src/gen/keep.c", ""}, {"src/main.c", ""},
+        {"deep/keep/x", ""}, {"deep/y", ""},
+        {"sub/local.txt", ""}, {"sub/anchored.txt", ""}, {"sub/deeper/anchored.txt", ""}, {"sub/deeper/local.txt", ""},
+        {"excluded.txt", ""}, {"sub/excluded.txt", ""}, {"a.exc", ""}, {"override.exc", ""},
+        {"g.glob", ""}, {"sub/h.glob", ""}, {"normal.txt", ""}, {"empty_dir/", ""},
+    });
+
+    // Every path of the fixture outside .git, folders included.
+    std::vector<std::string> all;
+    for (auto it = fs::recursive_directory_iterator(repo); it != fs::recursive_directory_iterator(); ++it) {
+        std::string rel = fs::relative(it->path(), repo).string();
+        if (rel == ".git") {
+            it.disable_recursion_pending();
+            continue;
+        }
+        all.push_back(rel);
+    }
+    write_file(tmp / "paths.txt", [&] {
+        std::string text;
+        for (const auto& p : all) text += p + "\n";
+        return text;
+    }());
+    const std::string ignored_text =
+        run_command("cd '" + repo.string() + "' && git check-ignore --no-index --stdin < '" + (tmp / "paths.txt").string() + "'");
+    std::set<std::string> ignored_by_git;
+    for (std::size_t at = 0; at < ignored_text.size();) {
+        std::size_t end = ignored_text.find('\n', at);
+        ignored_by_git.insert(ignored_text.substr(at, end - at));
+        at = end + 1;
+    }
+    // The comparison only means something when git itself saw the rules the way they are meant.
+    for (const char* path : {"build", "src/out", "app.log", "docs/a/b/c.tmp", "a/b/c/z", "deep/keep/x", "excluded.txt",
+                             "g.glob", "sub/local.txt", "space "})
+        EXPECT_EQ(ignored_by_git.count(path), 1u) << path;
+    for (const char* path : {"keep.log", "src/build", "notout/out", "sub/app.log", "src/gen/keep.c", "override.exc",
+                             "sub/deeper/anchored.txt", "xy.q", "space"})
+        EXPECT_EQ(ignored_by_git.count(path), 0u) << path;
+
+    const auto walked = walked_set(repo, git_like_options());
+    for (const std::string& path : all) {
+        // An entry shows when neither it nor a folder above it is ignored.
+        bool expected_visible = true;
+        for (fs::path p = path; !p.empty(); p = p.parent_path())
+            if (ignored_by_git.count(p.string())) expected_visible = false;
+        EXPECT_EQ(walked.count(path) == 1, expected_visible) << path;
+    }
+    EXPECT_TRUE(walked.count(".git/HEAD")) << "the .git folder is walked like any other";
+}
+
+struct Scenario {
+    const char* name;
+    std::vector<FixtureFile> files;
+    std::vector<std::string> markers;  // folders that get a repository marker (".git/" or ".jj/" inside)
+    std::string start;                 // below the fixture root
+    WalkOptions options;
+    std::set<std::string> expected;
+};
+
+void run_scenarios(const std::vector<Scenario>& scenarios) {
+    for (const Scenario& s : scenarios) {
+        SCOPED_TRACE(s.name);
+        TempDir tmp;
+        IsolatedGit isolated(tmp / "home");
+        const fs::path root = tmp / "root";
+        fs::create_directories(root);
+        build(root, s.files);
+        for (const auto& marker : s.markers) fs::create_directories(root / marker);
+        const fs::path start = s.start.empty() ? root : root / s.start;
+        auto walked = walked_set(start, s.options);
+        std::set<std::string> without_markers;
+        for (const auto& w : walked) {
+            bool in_marker = false;
+            for (const auto& component : fs::path(w)) in_marker |= component == ".git" || component == ".jj";
+            if (!in_marker) without_markers.insert(w);
+        }
+        EXPECT_EQ(without_markers, s.expected);
+    }
+}
+
+WalkOptions everywhere_options() {
+    WalkOptions options = project_scan_options();
+    options.git_rules = GitRulesScope::Everywhere;
+    return options;
+}
+
+WalkOptions with_parents() {
+    WalkOptions options = project_scan_options();
+    options.parent_ignore_files = ParentIgnoreFiles::Read;
+    return options;
+}
+
+TEST(Walker, IgnoreFileKindsAndRepositories) {
+    const std::vector<FixtureFile> txt_and_md = {
+        {".gitignore", "*.txt\n"}, {".ignore", "*.md\n"}, {"a.txt", ""}, {"a.md", ""}, {"a.c", ""}};
+    run_scenarios({
+        {"outside a repository only .ignore applies", txt_and_md, {}, "", project_scan_options(),
+         {".gitignore", ".ignore", "a.txt", "a.c"}},
+        {"inside a repository both apply", txt_and_md, {".git/"}, "", project_scan_options(),
+         {".gitignore", ".ignore", "a.c"}},
+        {"a .jj folder marks a repository", txt_and_md, {".jj/"}, "", project_scan_options(),
+         {".gitignore", ".ignore", "a.c"}},
+        {"git rules everywhere when asked", txt_and_md, {}, "", everywhere_options(),
+         {".gitignore", ".ignore", "a.c"}},
+        {".ignore wins over .gitignore",
+         {{".gitignore", "*.txt\n"}, {".ignore", "!keep.txt\n"}, {"a.txt", ""}, {"keep.txt", ""}},
+         {".git/"}, "", project_scan_options(), {".gitignore", ".ignore", "keep.txt"}},
+        {"the deeper .ignore wins",
+         {{".ignore", "*.md\n"}, {"sub/.ignore", "!*.md\n"}, {"a.md", ""}, {"sub/b.md", ""}},
+         {}, "", project_scan_options(), {".ignore", "sub", "sub/.ignore", "sub/b.md"}},
+        {".gitignore wins over exclude",
+         {{".git/info/exclude", "*.txt\n"}, {".gitignore", "!keep.txt\n"}, {"a.txt", ""}, {"keep.txt", ""}},
+         {".git/"}, "", project_scan_options(), {".gitignore", "keep.txt"}},
+        {"a nested repository does not inherit .gitignore or exclude",
+         {{".gitignore", "*.txt\n"}, {".git/info/exclude", "*.c\n"}, {".ignore", "*.md\n"},
+          {"inner/x.txt", ""}, {"inner/y.c", ""}, {"inner/z.md", ""}, {"inner/.gitignore", "*.h\n"}, {"inner/w.h", ""},
+          {"a.txt", ""}, {"b.c", ""}},
+         {".git/", "inner/.git/"}, "", project_scan_options(),
+         {".gitignore", ".ignore", "inner", "inner/x.txt", "inner/y.c", "inner/.gitignore"}},
+        {"a repository above the start counts, its ignore files only when asked",
+         {{".gitignore", "*.txt\n"}, {"sub/.gitignore", "*.c\n"}, {"sub/a.txt", ""}, {"sub/b.c", ""}, {"sub/d.h", ""}},
+         {".git/"}, "sub", project_scan_options(), {".gitignore", "a.txt", "d.h"}},
+        {"parent ignore files read when asked",
+         {{".gitignore", "*.txt\n"}, {"sub/.gitignore", "*.c\n"}, {"sub/a.txt", ""}, {"sub/b.c", ""}, {"sub/d.h", ""}},
+         {".git/"}, "sub", with_parents(), {".gitignore", "d.h"}},
+        {"anchored parent rules see the path from their own folder",
+         {{".ignore", "/sub/deep/\n"}, {"sub/deep/x", ""}, {"sub/other/deep/y", ""}},
+         {}, "sub", with_parents(), {"other", "other/deep", "other/deep/y"}},
+        {"ignore files disregarded",
+         {{".ignore", "*\n"}, {"a", ""}}, {}, "", WalkOptions{HiddenEntries::Include, IgnoreFiles::Disregard},
+         {".ignore", "a"}},
+        {"hidden entries skipped, with what is below them",
+         {{".env", ""}, {".config/x", ""}, {"a/.hidden", ""}, {"a/b", ""}}, {}, "",
+         WalkOptions{HiddenEntries::Skip}, {"a", "a/b"}},
+        {"an unusable line is passed over, the others hold",
+         {{".ignore", "[broken\n*.o\n"}, {"a.o", ""}, {"[broken", ""}}, {}, "", project_scan_options(),
+         {".ignore", "[broken"}},
+    });
+}
+
+TEST(Walker, GlobalExcludesFile) {
+    TempDir tmp;
+    IsolatedGit isolated(tmp / "home");
+    write_file(tmp / "home/.gitconfig", "[user]\n\tname = x\n[core]\n\texcludesFile = ~/my-excludes\n");
+    write_file(tmp / "home/my-excludes", "*.bak\n");
+    EXPECT_EQ(global_excludes_path(), (tmp / "home/my-excludes").string());
+    build(tmp / "root", {{"a.bak", ""}, {"b.c", ""}});
+    WalkOptions options = search_tool_options();
+    EXPECT_EQ(walked_set(tmp / "root", options), (std::set<std::string>{"b.c"}));
+    options.global_ignore_file = GlobalIgnoreFile::Skip;
+    EXPECT_EQ(walked_set(tmp / "root", options), (std::set<std::string>{"a.bak", "b.c"}));
+}
+
+// Depth first, a folder before its contents, each folder in the file system's listing order.
+TEST(Walker, OrderIsDepthFirstInListingOrder) {
+    TempDir tmp;
+    const fs::path root = tmp / "root";
+    for (const char* p : {"b/2", "b/1/x", "a", "c/d/e/f", "z", "m/n"}) write_file(root / p, "");
+    std::vector<std::string> expected;
+    std::function<void(const fs::path&)> visit = [&](const fs::path& dir) {
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            expected.push_back(fs::relative(entry.path(), root).string());
+            if (entry.is_directory() && !entry.is_symlink()) visit(entry.path());
+        }
+    };
+    visit(root);
+    EXPECT_EQ(walked_relative(root, project_scan_options()), expected);
+}
+
+TEST(Walker, EntriesCarryDepthKindAndName) {
+    TempDir tmp;
+    const fs::path root = tmp / "root";
+    write_file(root / "dir/file.txt", "x");
+    fs::create_directory_symlink(root / "dir", root / "link");
+    struct Seen {
+        std::string path, name;
+        std::size_t depth;
+        EntryKind kind;
+    };
+    std::vector<Seen> seen;
+    walk(root.string() + "/", project_scan_options(), [&](const WalkEntry& e) {
+        seen.push_back({std::string(e.path), std::string(e.name), e.depth, e.kind});
+        return WalkControl::Continue;
+    });
+    std::sort(seen.begin() + 1, seen.end(), [](const Seen& a, const Seen& b) { return a.path < b.path; });
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].path, root.string());
+    EXPECT_EQ(seen[0].depth, 0u);
+    EXPECT_EQ(seen[0].kind, EntryKind::Directory);
+    EXPECT_EQ(seen[1].path, (root / "dir").string());
+    EXPECT_EQ(seen[1].kind, EntryKind::Directory);
+    EXPECT_EQ(seen[2].path, (root / "dir/file.txt").string());
+    EXPECT_EQ(seen[2].name, "file.txt");
+    EXPECT_EQ(seen[2].depth, 2u);
+    EXPECT_EQ(seen[2].kind, EntryKind::File);
+    // The link is reported, its target's contents are not walked again through it.
+    EXPECT_EQ(seen[3].path, (root / "link").string());
+    EXPECT_EQ(seen[3].kind, EntryKind::Symlink);
+}
+
+TEST(Walker, StartingAtAFileOrAMissingPath) {
+    TempDir tmp;
+    write_file(tmp / "one.txt", "x");
+    write_file(tmp / ".ignore", "one.txt\n");
+    std::vector<std::string> seen;
+    auto collect = [&](const WalkEntry& e) {
+        seen.emplace_back(e.path);
+        return WalkControl::Continue;
+    };
+    walk((tmp / "one.txt").string(), search_tool_options(), collect);
+    EXPECT_EQ(seen, (std::vector<std::string>{(tmp / "one.txt").string()}));
+    seen.clear();
+    walk((tmp / "missing").string(), search_tool_options(), collect);
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST(Walker, SkipDirectoryAndStop) {
+    TempDir tmp;
+    const fs::path root = tmp / "root";
+    for (const char* p : {"skip/a", "skip/b", "keep/c", "d", "e", "f"}) write_file(root / p, "");
+    std::vector<std::string> seen;
+    walk(root.string(), project_scan_options(), [&](const WalkEntry& e) {
+        if (e.depth > 0) seen.emplace_back(e.name);
+        return e.name == "skip" ? WalkControl::SkipDirectory : WalkControl::Continue;
+    });
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "a"), 0);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "c"), 1);
+    std::size_t count = 0;
+    walk(root.string(), project_scan_options(), [&](const WalkEntry&) {
+        return ++count == 3 ? WalkControl::Stop : WalkControl::Continue;
+    });
+    EXPECT_EQ(count, 3u);
+}
+
+}  // namespace
+}  // namespace platform::walk
