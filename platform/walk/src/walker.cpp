@@ -187,7 +187,7 @@ public:
         struct stat st;
         if (start_.empty() || ::stat(start_.c_str(), &st) != 0) return;
         const EntryKind kind = kind_from_mode(st.st_mode);
-        WalkEntry entry{start_, start_, 0, kind};
+        WalkEntry entry{start_, {}, start_, 0, kind};
         WalkControl control = visit_(entry);
         if (control != WalkControl::Continue || kind != EntryKind::Directory) return;
         Scope outer = ancestors_scope();
@@ -341,7 +341,9 @@ private:
             path_ += name;
             if (honour_ignores() && is_ignored(frame.scope, path_, listed.kind)) continue;
             const std::size_t depth = frame.child_depth;
-            WalkEntry entry{path_, std::string_view(path_).substr(name_start), depth, listed.kind};
+            const std::string_view path_view = path_;
+            WalkEntry entry{path_view, path_view.substr(start_base_length_), path_view.substr(name_start), depth,
+                            listed.kind};
             const WalkControl control = visit_(entry);
             if (control == WalkControl::Stop) return;
             if (listed.kind == EntryKind::Directory && control == WalkControl::Continue) {

@@ -36,9 +36,8 @@ void build(const fs::path& root, const std::vector<FixtureFile>& files) {
 
 std::vector<std::string> walked_relative(const fs::path& start, const WalkOptions& options) {
     std::vector<std::string> out;
-    const std::string prefix = start.string() + "/";
     walk(start.string(), options, [&](const WalkEntry& e) {
-        if (e.depth > 0) out.emplace_back(e.path.substr(prefix.size()));
+        if (e.depth > 0) out.emplace_back(e.relative_path);
         return WalkControl::Continue;
     });
     return out;
@@ -274,13 +273,13 @@ TEST(Walker, EntriesCarryDepthKindAndName) {
     write_file(root / "dir/file.txt", "x");
     fs::create_directory_symlink(root / "dir", root / "link");
     struct Seen {
-        std::string path, name;
+        std::string path, relative, name;
         std::size_t depth;
         EntryKind kind;
     };
     std::vector<Seen> seen;
     walk(root.string() + "/", project_scan_options(), [&](const WalkEntry& e) {
-        seen.push_back({std::string(e.path), std::string(e.name), e.depth, e.kind});
+        seen.push_back({std::string(e.path), std::string(e.relative_path), std::string(e.name), e.depth, e.kind});
         return WalkControl::Continue;
     });
     std::sort(seen.begin() + 1, seen.end(), [](const Seen& a, const Seen& b) { return a.path < b.path; });
@@ -292,6 +291,7 @@ TEST(Walker, EntriesCarryDepthKindAndName) {
     EXPECT_EQ(seen[1].kind, EntryKind::Directory);
     EXPECT_EQ(seen[2].path, (root / "dir/file.txt").string());
     EXPECT_EQ(seen[2].name, "file.txt");
+    EXPECT_EQ(seen[2].relative, "dir/file.txt");
     EXPECT_EQ(seen[2].depth, 2u);
     EXPECT_EQ(seen[2].kind, EntryKind::File);
     // The link is reported, its target's contents are not walked again through it.

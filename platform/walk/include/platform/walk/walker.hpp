@@ -42,7 +42,8 @@ WalkOptions structural_search_options();
 enum class EntryKind { File, Directory, Symlink, Other };
 
 struct WalkEntry {
-    std::string_view path;  // the start joined with the relative path by '/'
+    std::string_view path;           // the start joined with the relative path by '/'
+    std::string_view relative_path;  // below the start, '/' between components; empty for the start
     std::string_view name;  // the last component (the start's own path for depth 0)
     std::size_t depth = 0;  // 0 for the start
     EntryKind kind = EntryKind::Other;

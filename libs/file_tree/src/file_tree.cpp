@@ -1,0 +1,75 @@
+#include "file_tree/file_tree.hpp"
+
+#include "fuzzy/matcher.hpp"
+#include "platform/walk/walker.hpp"
+#include "vantorel_core/text.hpp"
+
+#include <algorithm>
+#include <optional>
+
+namespace file_tree {
+
+FileTree scan_project(std::string_view root, std::size_t limit) {
+    namespace walk = platform::walk;
+    FileTree tree;
+    walk::walk(root, walk::project_scan_options(), [&](const walk::WalkEntry& item) {
+        // The limit is tested before each item, so the walk reads nothing past the last kept entry.
+        if (tree.entries.size() >= limit) return walk::WalkControl::Stop;
+        if (item.depth == 0) return walk::WalkControl::Continue;
+        FileEntry entry;
+        entry.path = vantorel_core::to_valid_utf8(item.relative_path);
+        entry.name = vantorel_core::to_valid_utf8(item.name);
+        entry.depth = item.depth - 1;
+        entry.is_dir = item.kind == walk::EntryKind::Directory;
+        tree.entries.push_back(std::move(entry));
+        return walk::WalkControl::Continue;
+    });
+    // Which entries survive the limit follows the walk order; the sort comes after the cut.
+    std::stable_sort(tree.entries.begin(), tree.entries.end(),
+                     [](const FileEntry& a, const FileEntry& b) { return a.path < b.path; });
+    return tree;
+}
+
+void FileTree::toggle_dir(std::string_view path) {
+    const std::string key(path);
+    if (expanded.erase(key) > 0) return;
+    const bool is_folder_entry = std::any_of(entries.begin(), entries.end(),
+                                             [&](const FileEntry& e) { return e.is_dir && e.path == key; });
+    if (is_folder_entry) expanded.insert(key);
+}
+
+std::vector<const FileEntry*> FileTree::visible_entries() const {
+    std::vector<const FileEntry*> visible;
+    std::optional<std::size_t> hiding_depth;
+    for (const FileEntry& entry : entries) {
+        if (hiding_depth) {
+            if (entry.depth > *hiding_depth) continue;
+            hiding_depth.reset();
+        }
+        visible.push_back(&entry);
+        if (entry.is_dir && !expanded.count(entry.path)) hiding_depth = entry.depth;
+    }
+    return visible;
+}
+
+std::vector<const FileEntry*> fuzzy_search_files(const FileTree& tree, std::string_view query, std::size_t limit) {
+    struct Scored {
+        const FileEntry* entry;
+        std::int32_t score;
+    };
+    const fuzzy::FuzzyQuery prepared(query);
+    std::vector<Scored> matches;
+    for (const FileEntry& entry : tree.entries) {
+        if (entry.is_dir) continue;
+        if (auto score = prepared.score(entry.path)) matches.push_back({&entry, *score});
+    }
+    std::stable_sort(matches.begin(), matches.end(), [](const Scored& a, const Scored& b) {
+        if (a.score != b.score) return a.score > b.score;
+        return a.entry->path.size() < b.entry->path.size();
+    });
+    std::vector<const FileEntry*> result;
+    for (std::size_t i = 0; i < matches.size() && i < limit; ++i) result.push_back(matches[i].entry);
+    return result;
+}
+
+}  // namespace file_tree
