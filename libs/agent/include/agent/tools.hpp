@@ -8,35 +8,16 @@
 #include <vector>
 
 #include "agent/messages.hpp"
+#include "vantorel_core/tool_source.hpp"
 
 namespace agent {
 
 class ApprovalHook;
 
-// A tool as the model is offered it; `parameters` is a JSON-Schema object.
-struct ToolSpec {
-    std::string name;
-    std::string description;
-    Json parameters;
-    bool operator==(const ToolSpec&) const = default;
-};
-
-// The result of one tool call of any source. Failures are reported here, never raised.
-struct ToolOutput {
-    std::string text;
-    bool is_error = false;
-    bool operator==(const ToolOutput&) const = default;
-
-    static ToolOutput success(std::string text) { return {std::move(text), false}; }
-    static ToolOutput failure(std::string text) { return {std::move(text), true}; }
-};
-
-class ToolSource {
-public:
-    virtual ~ToolSource() = default;
-    virtual std::vector<ToolSpec> list_tools() = 0;
-    virtual ToolOutput call_tool(std::string_view name, const Json& arguments) = 0;
-};
+// The records and the interface are shared with the MCP server mode, which lives in the core library.
+using vantorel_core::ToolOutput;
+using vantorel_core::ToolSource;
+using vantorel_core::ToolSpec;
 
 // Two sources as one: the first source's tools, then the second's. A name the first source lists is
 // served by it; every other name goes to the second source, which gives its own answer for names it
