@@ -551,7 +551,7 @@ constexpr std::array<TextRow, 206> kUiTexts = {{
         "Entendi",  // pt
         "Verstanden",  // de
         "Compris",  // fr
-        "समझ गया",  // hi
+        "ठीक है",  // hi
         "فهمت",  // ar
         "Понятно"}},  // ru
     {"common.update", {
@@ -3112,7 +3112,7 @@ constexpr std::array<TextRow, 206> kUiTexts = {{
         "Überspringen",  // de
         "Passer",  // fr
         "छोड़ें",  // hi
-        "تخطٍّ",  // ar
+        "تخطي",  // ar
         "Пропустить"}},  // ru
     {"onboarding.start", {
         "Get started",  // en
