@@ -10,45 +10,53 @@
 namespace astgrep::detail {
 namespace {
 
-bool is_ascii_upper(char c) { return c >= 'A' && c <= 'Z'; }
+bool is_ascii_upper(char c) {
+    return c >= 'A' && c <= 'Z';
+}
 bool is_word_char(char c) {
     return (c >= 'a' && c <= 'z') || is_ascii_upper(c) || (c >= '0' && c <= '9') || c == '_';
 }
 
 // Builds the pattern tree top-down, handing each placeholder, strictly in order, to one node.
 class PatternBuilder {
-public:
+  public:
     PatternBuilder(const RewrittenPattern& pattern, TSNode root) : pattern_(pattern), cursor_(root) {}
 
     PatternNode build(TSNode node) {
         if (takes_next_placeholder(node)) {
             const Placeholder& placeholder = pattern_.placeholders[next_++];
-            if (!placeholder.name) return PatternNode{PatternNode::Kind::Many, {}, {}};
+            if (!placeholder.name)
+                return PatternNode{PatternNode::Kind::Many, {}, {}};
             return PatternNode{PatternNode::Kind::Meta, *placeholder.name, {}};
         }
         PatternNode out{PatternNode::Kind::Node, ts_node_type(node), {}};
         std::vector<TSNode> children;
         cursor_.children_of(node, children);
         out.children.reserve(children.size());
-        for (TSNode child : children) out.children.push_back(build(child));
+        for (TSNode child : children)
+            out.children.push_back(build(child));
         return out;
     }
 
-private:
+  private:
     // The node taken is the outermost one that starts at the placeholder word and does not reach
     // past it, so `$A.b` or `$A == $B` keep their member and comparison shape. When the word is
     // part of a longer token, the innermost node starting there takes it.
     bool takes_next_placeholder(TSNode node) {
-        if (next_ >= pattern_.placeholders.size()) return false;
+        if (next_ >= pattern_.placeholders.size())
+            return false;
         const std::size_t offset = pattern_.placeholders[next_].offset;
         const std::size_t start = ts_node_start_byte(node);
         const std::size_t end = ts_node_end_byte(node);
-        if (start != offset || end <= start) return false;
-        if (end <= word_end(offset)) return true;
+        if (start != offset || end <= start)
+            return false;
+        if (end <= word_end(offset))
+            return true;
         std::vector<TSNode> children;
         cursor_.children_of(node, children);
         for (TSNode child : children) {
-            if (ts_node_start_byte(child) == offset && ts_node_end_byte(child) > offset) return false;
+            if (ts_node_start_byte(child) == offset && ts_node_end_byte(child) > offset)
+                return false;
         }
         return true;
     }
@@ -56,7 +64,8 @@ private:
     std::size_t word_end(std::size_t offset) const {
         const std::string& text = pattern_.text;
         std::size_t end = offset;
-        while (end < text.size() && is_word_char(text[end])) ++end;
+        while (end < text.size() && is_word_char(text[end]))
+            ++end;
         return end;
     }
 
@@ -93,7 +102,8 @@ RewrittenPattern rewrite_pattern(std::string_view pattern) {
         if (pattern[i] == '$' && i + 1 < pattern.size() &&
             (is_ascii_upper(pattern[i + 1]) || pattern[i + 1] == '_')) {
             std::size_t end = i + 1;
-            while (end < pattern.size() && is_word_char(pattern[end])) ++end;
+            while (end < pattern.size() && is_word_char(pattern[end]))
+                ++end;
             out.placeholders.push_back({out.text.size(), std::string(pattern.substr(i + 1, end - i - 1))});
             out.text += fmt::format("meta_{}", named_count++);
             i = end;
@@ -108,9 +118,11 @@ RewrittenPattern rewrite_pattern(std::string_view pattern) {
 vantorel_core::Result<PatternNode> compile_pattern(std::string_view pattern, const TSLanguage* language) {
     const RewrittenPattern rewritten = rewrite_pattern(pattern);
     auto parser = Parser::create(language);
-    if (!parser) return parser.error();
+    if (!parser)
+        return parser.error();
     const std::optional<Tree> tree = parser->parse(rewritten.text);
-    if (!tree) return vantorel_core::Error{fmt::format("패턴 파싱 실패: {}", pattern)};
+    if (!tree)
+        return vantorel_core::Error{fmt::format("패턴 파싱 실패: {}", pattern)};
     const TSNode root = tree->root();
     PatternNode compiled = PatternBuilder(rewritten, root).build(root);
     unwrap_pattern_root(compiled);

@@ -15,7 +15,7 @@ namespace astgrep::detail {
 
 // One metavariable of a pattern, in order of occurrence.
 struct Placeholder {
-    std::size_t offset = 0;  // byte offset of its placeholder word in the rewritten text
+    std::size_t offset = 0;           // byte offset of its placeholder word in the rewritten text
     std::optional<std::string> name;  // none for `$$$`
 
     bool operator==(const Placeholder&) const = default;

@@ -26,12 +26,15 @@ std::optional<std::string> read_whole_file(const std::string& path) {
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
     std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return std::nullopt;
+    if (!file)
+        return std::nullopt;
     std::string content;
     char buffer[1 << 16];
     std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) content.append(buffer, got);
-    if (std::ferror(file.get())) return std::nullopt;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+        content.append(buffer, got);
+    if (std::ferror(file.get()))
+        return std::nullopt;
     return content;
 }
 
@@ -46,17 +49,19 @@ std::string line_text(std::string_view source, TSNode node) {
     std::string_view text = source.substr(start, end - start);
     if (const std::size_t feed = text.find('\n'); feed != std::string_view::npos) {
         text = text.substr(0, feed);
-        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        if (!text.empty() && text.back() == '\r')
+            text.remove_suffix(1);
     }
     return std::string(vantorel_core::cut_to_bytes(vantorel_core::trim(text), max_text_bytes));
 }
 
 // Metavariable name to the exact source text it stands for, within one attempted match.
 class Bindings {
-public:
+  public:
     const std::string_view* find(std::string_view name) const {
         for (const auto& [bound_name, text] : entries_) {
-            if (bound_name == name) return &text;
+            if (bound_name == name)
+                return &text;
         }
         return nullptr;
     }
@@ -70,15 +75,16 @@ public:
         entries_.emplace_back(name, text);
     }
     void merge_from(const Bindings& other) {
-        for (const auto& [name, text] : other.entries_) set(name, text);
+        for (const auto& [name, text] : other.entries_)
+            set(name, text);
     }
 
-private:
+  private:
     std::vector<std::pair<std::string_view, std::string_view>> entries_;
 };
 
 class Matcher {
-public:
+  public:
     Matcher(std::string_view source, TSNode root) : source_(source), cursor_(root) {}
 
     bool node_matches(const PatternNode& pattern, TSNode node, Bindings& bindings) {
@@ -87,30 +93,35 @@ public:
                 return true;
             case PatternNode::Kind::Meta: {
                 const std::string_view text = node_text(source_, node);
-                if (const std::string_view* bound = bindings.find(pattern.text)) return *bound == text;
+                if (const std::string_view* bound = bindings.find(pattern.text))
+                    return *bound == text;
                 bindings.set(pattern.text, text);
                 return true;
             }
             case PatternNode::Kind::Node:
                 break;
         }
-        if (pattern.text != ts_node_type(node)) return false;
-        if (pattern.children.empty()) return true;
+        if (pattern.text != ts_node_type(node))
+            return false;
+        if (pattern.children.empty())
+            return true;
         std::vector<TSNode> children;
         cursor_.children_of(node, children);
         return match_children(pattern.children, 0, children, 0, bindings);
     }
 
-private:
+  private:
     // Pattern children from `j` against nodes from `i`: each pattern child takes the first node
     // it matches, skipping others; `$$$` tries every split point of the remaining nodes.
     bool match_children(const std::vector<PatternNode>& patterns, std::size_t j,
                         const std::vector<TSNode>& nodes, std::size_t i, Bindings& bindings) {
-        if (j >= patterns.size()) return true;
+        if (j >= patterns.size())
+            return true;
         while (i < nodes.size()) {
             const PatternNode& pattern = patterns[j];
             if (pattern.kind == PatternNode::Kind::Many) {
-                if (j + 1 == patterns.size()) return true;
+                if (j + 1 == patterns.size())
+                    return true;
                 for (std::size_t k = i; k <= nodes.size(); ++k) {
                     Bindings rest;
                     if (match_children(patterns, j + 1, nodes, k, rest)) {
@@ -121,10 +132,13 @@ private:
                 return false;
             }
             std::size_t k = i;
-            while (k < nodes.size() && !node_matches(pattern, nodes[k], bindings)) ++k;
-            if (k == nodes.size()) return false;
+            while (k < nodes.size() && !node_matches(pattern, nodes[k], bindings))
+                ++k;
+            if (k == nodes.size())
+                return false;
             i = k + 1;
-            if (++j == patterns.size()) return true;
+            if (++j == patterns.size())
+                return true;
         }
         return std::all_of(patterns.begin() + static_cast<std::ptrdiff_t>(j), patterns.end(),
                            [](const PatternNode& p) { return p.kind == PatternNode::Kind::Many; });
@@ -152,10 +166,12 @@ std::vector<Found> collect_matches(const PatternNode& pattern, std::string_view 
         if (matched) {
             found.push_back({ts_node_start_point(node).row + std::size_t{1}, line_text(source, node)});
         }
-        if (!matched && ts_tree_cursor_goto_first_child(cursor)) continue;
+        if (!matched && ts_tree_cursor_goto_first_child(cursor))
+            continue;
         // Next sibling of this node or of the nearest ancestor that has one.
         while (!ts_tree_cursor_goto_next_sibling(cursor)) {
-            if (!ts_tree_cursor_goto_parent(cursor)) return found;
+            if (!ts_tree_cursor_goto_parent(cursor))
+                return found;
         }
     }
 }
@@ -172,19 +188,23 @@ vantorel_core::Result<std::vector<AstMatch>> astgrep_search(std::string_view pat
     }
 
     auto compiled = detail::compile_pattern(pattern, language);
-    if (!compiled) return compiled.error();
+    if (!compiled)
+        return compiled.error();
 
     auto parser = detail::Parser::create(language);
-    if (!parser) return parser.error();
+    if (!parser)
+        return parser.error();
     const std::optional<detail::Tree> tree = parser->parse(*source);
-    if (!tree) return Error{fmt::format("소스 파싱 실패: {}", path)};
+    if (!tree)
+        return Error{fmt::format("소스 파싱 실패: {}", path)};
 
     std::vector<Found> found = collect_matches(*compiled, *source, tree->root());
     std::stable_sort(found.begin(), found.end(),
                      [](const Found& a, const Found& b) { return a.line < b.line; });
     std::vector<AstMatch> matches;
     for (Found& one : found) {
-        if (!matches.empty() && matches.back().line == one.line) continue;
+        if (!matches.empty() && matches.back().line == one.line)
+            continue;
         matches.push_back({file, one.line, std::move(one.text)});
     }
     return matches;

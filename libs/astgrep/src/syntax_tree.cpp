@@ -13,8 +13,8 @@ static_assert(TREE_SITTER_MIN_COMPATIBLE_LANGUAGE_VERSION <= oldest_abi &&
               TREE_SITTER_LANGUAGE_VERSION >= newest_abi);
 
 vantorel_core::Error language_error(std::uint32_t version) {
-    return {fmt::format("Incompatible language version {}. Expected minimum {}, maximum {}",
-                        version, oldest_abi, newest_abi)};
+    return {fmt::format("Incompatible language version {}. Expected minimum {}, maximum {}", version,
+                        oldest_abi, newest_abi)};
 }
 
 void release(TSParser* parser) {
@@ -40,7 +40,8 @@ const char* read_from(void* payload, std::uint32_t byte_index, TSPoint, std::uin
 }  // namespace
 
 Tree::~Tree() {
-    if (tree_ != nullptr) ts_tree_delete(tree_);
+    if (tree_ != nullptr)
+        ts_tree_delete(tree_);
 }
 
 vantorel_core::Result<Parser> Parser::create(const TSLanguage* language) {
@@ -54,17 +55,20 @@ vantorel_core::Result<Parser> Parser::create(const TSLanguage* language) {
 }
 
 Parser::~Parser() {
-    if (parser_ != nullptr) release(parser_);
+    if (parser_ != nullptr)
+        release(parser_);
 }
 
 std::optional<Tree> Parser::parse(std::string_view text) {
     // The runtime addresses the text with 32-bit offsets.
-    if (text.size() > UINT32_MAX) return std::nullopt;
+    if (text.size() > UINT32_MAX)
+        return std::nullopt;
     InputText input{text};
     const TSInput source{&input, read_from, TSInputEncodingUTF8, nullptr};
     const TSParseOptions options{nullptr, nullptr};
     TSTree* tree = ts_parser_parse_with_options(parser_, nullptr, source, options);
-    if (tree == nullptr) return std::nullopt;
+    if (tree == nullptr)
+        return std::nullopt;
     return Tree(tree);
 }
 
@@ -72,7 +76,8 @@ void Cursor::children_of(TSNode node, std::vector<TSNode>& out) {
     out.clear();
     out.reserve(ts_node_child_count(node));
     ts_tree_cursor_reset(&cursor_, node);
-    if (!ts_tree_cursor_goto_first_child(&cursor_)) return;
+    if (!ts_tree_cursor_goto_first_child(&cursor_))
+        return;
     do {
         out.push_back(ts_tree_cursor_current_node(&cursor_));
     } while (ts_tree_cursor_goto_next_sibling(&cursor_));

@@ -17,7 +17,9 @@ struct LookupCase {
 
 class NameTest : public ::testing::TestWithParam<LookupCase> {};
 
-TEST_P(NameTest, MapsNameExactly) { EXPECT_EQ(ast_lang_from_name(GetParam().key), GetParam().expected); }
+TEST_P(NameTest, MapsNameExactly) {
+    EXPECT_EQ(ast_lang_from_name(GetParam().key), GetParam().expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Names, NameTest,
@@ -48,13 +50,14 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"ts", AstLang::TypeScript}, LookupCase{"tsx", AstLang::TypeScript},
         LookupCase{"js", AstLang::TypeScript}, LookupCase{"jsx", AstLang::TypeScript},
         LookupCase{"mjs", AstLang::TypeScript}, LookupCase{"cjs", AstLang::TypeScript},
-        LookupCase{"rs", AstLang::Rust}, LookupCase{"py", AstLang::Python}, LookupCase{"pyi", AstLang::Python},
-        LookupCase{"go", AstLang::Go}, LookupCase{"sh", AstLang::Bash}, LookupCase{"bash", AstLang::Bash},
-        LookupCase{"zsh", AstLang::Bash}, LookupCase{"json", AstLang::Json}, LookupCase{"rb", AstLang::Ruby},
-        LookupCase{"c", AstLang::C}, LookupCase{"h", AstLang::C}, LookupCase{"cc", AstLang::Cpp},
-        LookupCase{"cpp", AstLang::Cpp}, LookupCase{"cxx", AstLang::Cpp}, LookupCase{"hpp", AstLang::Cpp},
-        LookupCase{"hxx", AstLang::Cpp}, LookupCase{"css", AstLang::Css}, LookupCase{"scss", AstLang::Css},
-        LookupCase{"less", AstLang::Css}, LookupCase{"html", AstLang::Html}, LookupCase{"htm", AstLang::Html},
+        LookupCase{"rs", AstLang::Rust}, LookupCase{"py", AstLang::Python},
+        LookupCase{"pyi", AstLang::Python}, LookupCase{"go", AstLang::Go}, LookupCase{"sh", AstLang::Bash},
+        LookupCase{"bash", AstLang::Bash}, LookupCase{"zsh", AstLang::Bash},
+        LookupCase{"json", AstLang::Json}, LookupCase{"rb", AstLang::Ruby}, LookupCase{"c", AstLang::C},
+        LookupCase{"h", AstLang::C}, LookupCase{"cc", AstLang::Cpp}, LookupCase{"cpp", AstLang::Cpp},
+        LookupCase{"cxx", AstLang::Cpp}, LookupCase{"hpp", AstLang::Cpp}, LookupCase{"hxx", AstLang::Cpp},
+        LookupCase{"css", AstLang::Css}, LookupCase{"scss", AstLang::Css}, LookupCase{"less", AstLang::Css},
+        LookupCase{"html", AstLang::Html}, LookupCase{"htm", AstLang::Html},
         LookupCase{"yaml", AstLang::Yaml}, LookupCase{"yml", AstLang::Yaml},
         LookupCase{"md", AstLang::Markdown}, LookupCase{"mdx", AstLang::Markdown},
         LookupCase{"H", std::nullopt}, LookupCase{"TS", std::nullopt}, LookupCase{"jsonc", std::nullopt},

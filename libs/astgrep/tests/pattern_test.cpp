@@ -9,7 +9,9 @@
 
 namespace astgrep::detail {
 
-void PrintTo(const Placeholder& p, std::ostream* os) { *os << "{" << p.offset << ", " << p.name.value_or("<many>") << "}"; }
+void PrintTo(const Placeholder& p, std::ostream* os) {
+    *os << "{" << p.offset << ", " << p.name.value_or("<many>") << "}";
+}
 
 namespace {
 
@@ -32,7 +34,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RewriteCase{"console.log($$$)", "console.log(many)", {{12, std::nullopt}}},
         RewriteCase{"foo($A, $A)", "foo(meta_0, meta_1)", {{4, "A"}, {12, "A"}}},
-        RewriteCase{"fn $NAME($$$) -> $RET", "fn meta_0(many) -> meta_1", {{3, "NAME"}, {10, std::nullopt}, {19, "RET"}}},
+        RewriteCase{"fn $NAME($$$) -> $RET",
+                    "fn meta_0(many) -> meta_1",
+                    {{3, "NAME"}, {10, std::nullopt}, {19, "RET"}}},
         // Three dollar signs at the very end, and the name letters after them are kept as they stand.
         RewriteCase{"f $$$", "f many", {{2, std::nullopt}}},
         RewriteCase{"f($$$ARGS)", "f(manyARGS)", {{2, std::nullopt}}},
@@ -54,20 +58,23 @@ std::string shape(const PatternNode& node) {
             break;
     }
     std::string out = "(" + node.text;
-    for (const PatternNode& child : node.children) out += " " + shape(child);
+    for (const PatternNode& child : node.children)
+        out += " " + shape(child);
     return out + ")";
 }
 
 std::string compiled_shape(std::string_view pattern, AstLang lang) {
     auto compiled = compile_pattern(pattern, ast_lang_grammar(lang));
-    if (!compiled) return "error: " + compiled.error().message;
+    if (!compiled)
+        return "error: " + compiled.error().message;
     return shape(*compiled);
 }
 
 TEST(CompilePatternTest, MetavariablesStandForTheCodeWrittenInTheirPlace) {
-    EXPECT_EQ(compiled_shape("console.log($$$)", AstLang::TypeScript),
-              "(expression_statement (call_expression (member_expression (identifier) (.) (property_identifier)) "
-              "(arguments (() $$$ ()))))");
+    EXPECT_EQ(
+        compiled_shape("console.log($$$)", AstLang::TypeScript),
+        "(expression_statement (call_expression (member_expression (identifier) (.) (property_identifier)) "
+        "(arguments (() $$$ ()))))");
     // A metavariable that begins a larger construct keeps that construct's shape around it.
     EXPECT_EQ(compiled_shape("f($A.b, $A == $B)", AstLang::TypeScript),
               "(expression_statement (call_expression (identifier) (arguments (() (member_expression $A (.) "
@@ -96,7 +103,8 @@ TEST(CompilePatternTest, OnlyTheWrapperRootsWithOneChildAreUnwrapped) {
               "(module (expression_statement (identifier)) (expression_statement (identifier)))");
     EXPECT_EQ(compiled_shape("int x;", AstLang::C),
               "(translation_unit (declaration (primitive_type) (identifier) (;)))");
-    EXPECT_EQ(compiled_shape("a {}", AstLang::Css), "(stylesheet (rule_set (selectors (tag_name)) (block ({) (}))))");
+    EXPECT_EQ(compiled_shape("a {}", AstLang::Css),
+              "(stylesheet (rule_set (selectors (tag_name)) (block ({) (}))))");
 }
 
 TEST(CompilePatternTest, SyntaxErrorsBecomeErrorNodes) {

@@ -25,7 +25,8 @@ const std::string fixtures = VANTOREL_TEST_FIXTURES;
 
 std::vector<std::size_t> lines_of(const std::vector<AstMatch>& matches) {
     std::vector<std::size_t> lines;
-    for (const AstMatch& match : matches) lines.push_back(match.line);
+    for (const AstMatch& match : matches)
+        lines.push_back(match.line);
     return lines;
 }
 
@@ -37,7 +38,7 @@ std::vector<AstMatch> search_ok(std::string_view pattern, AstLang lang, const st
 
 // Writes `source` into a fresh file and searches it.
 class SourceSearch {
-public:
+  public:
     std::vector<AstMatch> run(std::string_view pattern, AstLang lang, const std::string& source,
                               const std::string& name = "source.txt") {
         const auto path = dir_ / name;
@@ -45,7 +46,7 @@ public:
         return search_ok(pattern, lang, path.string());
     }
 
-private:
+  private:
     testing_support::TempDir dir_;
 };
 
@@ -85,16 +86,19 @@ struct MatchCase {
     std::vector<std::size_t> lines;
 };
 
-void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MatchCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TypeScriptMatchTest : public ::testing::TestWithParam<MatchCase> {
-protected:
+  protected:
     SourceSearch search_;
 };
 
 TEST_P(TypeScriptMatchTest, FindsTheExpectedLines) {
     const MatchCase& c = GetParam();
-    EXPECT_THAT(lines_of(search_.run(c.pattern, AstLang::TypeScript, c.source, "case.ts")), ElementsAreArray(c.lines));
+    EXPECT_THAT(lines_of(search_.run(c.pattern, AstLang::TypeScript, c.source, "case.ts")),
+                ElementsAreArray(c.lines));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,7 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Names bound before a `$$$` do not constrain their uses after it.
         MatchCase{"BindingsAcrossManyAreIndependent", "f($A, $$$, $A)", "f(x, y, z);\nf(x);\n", {1}},
         // A binding made by a candidate that then failed stays and rules out a later candidate.
-        MatchCase{"FailedCandidateKeepsItsBinding", "f(g($A, 1), $A)", "f(g(x, y), g(z, 1), z);\nf(g(z, 1), z);\n",
+        MatchCase{"FailedCandidateKeepsItsBinding",
+                  "f(g($A, 1), $A)",
+                  "f(g(x, y), g(z, 1), z);\nf(g(z, 1), z);\n",
                   {2}},
         // Keywords, operators and punctuation must agree; names and literals need not.
         MatchCase{"OperatorsMustAgree", "a + 1", "x + 2;\nx - 2;\ny + 3;\nx + y;\n", {1, 3}},
@@ -131,7 +137,8 @@ TEST(AstgrepSearchTest, CarriageReturnsAreDroppedAndLinesCountLineFeeds) {
 
 TEST(AstgrepSearchTest, LongFirstLineIsCutOnACharacterBoundary) {
     std::string hangul;
-    for (int i = 0; i < 100; ++i) hangul += "가";
+    for (int i = 0; i < 100; ++i)
+        hangul += "가";
     SourceSearch search;
     const auto matches = search.run("console.log($$$)", AstLang::TypeScript,
                                     "  console.log(\"" + hangul + "\");\n", "long.ts");
@@ -159,10 +166,12 @@ struct LanguageCase {
     std::vector<std::size_t> lines;
 };
 
-void PrintTo(const LanguageCase& c, std::ostream* os) { *os << c.extension << ": " << c.pattern; }
+void PrintTo(const LanguageCase& c, std::ostream* os) {
+    *os << c.extension << ": " << c.pattern;
+}
 
 class LanguageMatchTest : public ::testing::TestWithParam<LanguageCase> {
-protected:
+  protected:
     SourceSearch search_;
 };
 
@@ -175,34 +184,51 @@ TEST_P(LanguageMatchTest, PatternMatchesInItsLanguage) {
 INSTANTIATE_TEST_SUITE_P(
     Languages, LanguageMatchTest,
     ::testing::Values(
-        LanguageCase{AstLang::TypeScript, "ts", "function $F($$$) { $$$ }",
-                     "function a(x: number) { return x; }\nconst b = 1;\nfunction c() {}\n", {1, 3}},
-        LanguageCase{AstLang::TypeScript, "jsx", "interface $I { $$$ }", "interface P { a: string }\nlet q = 1;\n", {1}},
-        LanguageCase{AstLang::Rust, "rs", "fn $NAME($$$) -> $RET { $$$ }",
-                     "fn add(a: i32, b: i32) -> i32 {\n    a + b\n}\nfn none() {}\n", {1}},
+        LanguageCase{AstLang::TypeScript,
+                     "ts",
+                     "function $F($$$) { $$$ }",
+                     "function a(x: number) { return x; }\nconst b = 1;\nfunction c() {}\n",
+                     {1, 3}},
+        LanguageCase{AstLang::TypeScript,
+                     "jsx",
+                     "interface $I { $$$ }",
+                     "interface P { a: string }\nlet q = 1;\n",
+                     {1}},
+        LanguageCase{AstLang::Rust,
+                     "rs",
+                     "fn $NAME($$$) -> $RET { $$$ }",
+                     "fn add(a: i32, b: i32) -> i32 {\n    a + b\n}\nfn none() {}\n",
+                     {1}},
         LanguageCase{AstLang::Python, "py", "print($$$)", "print(1)\nx = 1\nif x:\n    print()\n", {1, 4}},
-        LanguageCase{AstLang::Go, "go", "func $F($$$) { $$$ }",
-                     "package main\n\nfunc a() {}\n\nvar v = 1\n\nfunc b(x int) int { return x }\n", {3, 7}},
+        LanguageCase{AstLang::Go,
+                     "go",
+                     "func $F($$$) { $$$ }",
+                     "package main\n\nfunc a() {}\n\nvar v = 1\n\nfunc b(x int) int { return x }\n",
+                     {3, 7}},
         LanguageCase{AstLang::Bash, "sh", "$A | $B", "ls | wc -l\necho hi\ncat f | grep x | sort\n", {1, 3}},
         // JSON's root object holds a pair whose value is an array with a number.
-        LanguageCase{AstLang::Json, "json", "{\"k\": [1]}", "\n{\n  \"a\": [1, 2],\n  \"b\": {\"c\": [3]}\n}\n", {2}},
+        LanguageCase{
+            AstLang::Json, "json", "{\"k\": [1]}", "\n{\n  \"a\": [1, 2],\n  \"b\": {\"c\": [3]}\n}\n", {2}},
         LanguageCase{AstLang::Json, "json", "{\"k\": [1]}", "{\"a\": 1}\n", {}},
         LanguageCase{AstLang::Ruby, "rb", "puts $A", "puts 1\nputs\nx = 2\nputs x\n", {1, 4}},
         // translation_unit, stylesheet and stream are not unwrapped: those patterns match at the root.
-        LanguageCase{AstLang::C, "c", "int $F(void) { $$$ }", "void g(void) {}\nint f(void) { return 1; }\n", {1}},
+        LanguageCase{
+            AstLang::C, "c", "int $F(void) { $$$ }", "void g(void) {}\nint f(void) { return 1; }\n", {1}},
         LanguageCase{AstLang::C, "h", "int $F(void) { $$$ }", "struct S { int a; };\n", {}},
         LanguageCase{AstLang::Cpp, "cpp", "class $C { $$$ };", "#include <x>\nclass A { int x; };\n", {1}},
         LanguageCase{AstLang::Cpp, "hpp", "class $C { $$$ };", "#include <x>\nint y;\n", {}},
         LanguageCase{AstLang::Css, "css", "a { color: $C; }", "p { margin: 0; }\nh1 { color: red; }\n", {1}},
         LanguageCase{AstLang::Css, "scss", "a { color: $C; }", "p {}\n", {}},
-        LanguageCase{AstLang::Html, "html", "<img src=\"$S\">", "<ul>\n  <li><img src=\"a.png\"></li>\n</ul>\n", {2}},
+        LanguageCase{
+            AstLang::Html, "html", "<img src=\"$S\">", "<ul>\n  <li><img src=\"a.png\"></li>\n</ul>\n", {2}},
         LanguageCase{AstLang::Yaml, "yaml", "name: $N", "name: app\nversion: 1\n", {1}},
         LanguageCase{AstLang::Yaml, "yml", "name: $N", "- 1\n- 2\n", {}},
         LanguageCase{AstLang::Markdown, "md", "# $T", "# Title\n\ntext\n\n## Sub\n\n# Other\n", {1, 7}}));
 
 TEST(AstgrepSearchFailureTest, UnreadableOrNonUtf8FileFailsWithThePath) {
     testing_support::TempDir dir;
-    const std::vector<std::string> paths = {fixtures + "/not_utf8.ts", (dir / "missing.ts").string(), dir.path().string()};
+    const std::vector<std::string> paths = {fixtures + "/not_utf8.ts", (dir / "missing.ts").string(),
+                                            dir.path().string()};
     for (const std::string& path : paths) {
         auto result = astgrep_search("console.log($$$)", ast_lang_grammar(AstLang::TypeScript), path);
         ASSERT_FALSE(result.ok()) << path;
@@ -223,8 +249,8 @@ TEST(AstgrepSearchFailureTest, GrammarOutsideTheSupportedAbiGivesTheLanguageErro
         const TSLanguage grammar = with_abi(AstLang::TypeScript, abi);
         auto result = astgrep_search("console.log($$$)", &grammar, path);
         ASSERT_FALSE(result.ok()) << abi;
-        EXPECT_EQ(result.error().message,
-                  "Incompatible language version " + std::to_string(abi) + ". Expected minimum 13, maximum 15");
+        EXPECT_EQ(result.error().message, "Incompatible language version " + std::to_string(abi) +
+                                              ". Expected minimum 13, maximum 15");
     }
     auto result = astgrep_search("x", nullptr, path);
     ASSERT_FALSE(result.ok());

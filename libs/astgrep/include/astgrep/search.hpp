@@ -15,9 +15,9 @@ struct TSLanguage;
 namespace astgrep {
 
 struct AstMatch {
-    std::string file;  // the path exactly as it was passed in
+    std::string file;      // the path exactly as it was passed in
     std::size_t line = 0;  // 1-based line of the matched node's first character
-    std::string text;  // that node's first line, trimmed, at most 200 bytes
+    std::string text;      // that node's first line, trimmed, at most 200 bytes
 };
 
 // Searches the file at `path` for `pattern` parsed with `language`. Results are ordered by line,
