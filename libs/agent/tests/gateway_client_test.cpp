@@ -1,0 +1,330 @@
+#include "agent/gateway_client.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <mutex>
+
+#include "agent/model_roles.hpp"
+#include "testing/http_server.hpp"
+#include "testing/temp_dir.hpp"
+#include "vantorel_core/log.hpp"
+
+namespace agent {
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::HttpServer;
+using testing_support::ScopedEnv;
+using testing_support::ScriptedResponse;
+
+class CapturingLogger : public vantorel_core::log::Logger {
+public:
+    CapturingLogger() { vantorel_core::log::install(this); }
+    ~CapturingLogger() override { vantorel_core::log::install(nullptr); }
+    bool enabled(vantorel_core::log::Level, std::string_view) const override { return true; }
+    void write(vantorel_core::log::Level, std::string_view target, std::string_view message) override {
+        std::lock_guard lock(mutex_);
+        records_.push_back(std::string(target) + " " + std::string(message));
+    }
+    std::vector<std::string> records() {
+        std::lock_guard lock(mutex_);
+        return records_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> records_;
+};
+
+// A client aimed at the fake gateway, with short time-outs and recorded instead of real retry pauses.
+struct FakeGateway {
+    HttpServer server;
+    std::vector<std::chrono::milliseconds> sleeps;
+    GatewayClient client = make_client("flow");
+
+    GatewayClient make_client(std::string_view role) {
+        ScopedEnv base("VANTOREL_RELAY", server.url("/v1/").c_str());
+        GatewayClient made = hosted_client_for_role(role, "secret-token");
+        made.agent.connect_timeout = 2s;
+        made.agent.read_timeout = 150ms;
+        made.agent.write_timeout = 2s;
+        made.agent.sleep = [this](std::chrono::milliseconds pause) { sleeps.push_back(pause); };
+        return made;
+    }
+};
+
+struct Call {
+    vantorel_core::Result<ChatReply> result = vantorel_core::Error{"not called"};
+    std::string sink;
+};
+
+Call call(GatewayClient& client, const std::vector<AgentMessage>& messages = {AgentMessage::user_text("hi")},
+          StopCheck stop = {}) {
+    Call made;
+    made.result = client.chat_stream("SYS", messages, {}, stop, [&](std::string_view piece) { made.sink += piece; });
+    return made;
+}
+
+std::string event(const std::string& delta) { return R"(data: {"choices":[{"delta":)" + delta + "}]}"; }
+
+TEST(GatewayClient, SendsTheExactBodyAndHeaders) {
+    FakeGateway gateway;
+    GatewayClient client = gateway.make_client("logic");
+    gateway.server.enqueue(ScriptedResponse::streamed().sse_line("data: [DONE]"));
+    std::vector<AgentMessage> messages = {
+        AgentMessage::user_text("hi"),
+        {{TextPart{"let me look"}, ToolUsePart{"c1", "read_file", Json{{"path", "a.txt"}}}}, MessageRole::Assistant},
+        {{ToolResultPart{"c1", "boom", true}, TextPart{"not sent"}}, MessageRole::User},
+        {{ToolUsePart{"c2", "bash", Json{{"command", "ls"}}}}, MessageRole::Assistant},
+        {{ToolResultPart{"c2", "file", false}}, MessageRole::User},
+        {{}, MessageRole::Assistant},
+        AgentMessage::user_text("bad \xff byte"),
+    };
+    std::vector<ToolSpec> tools = {{"read_file", "Read", Json{{"type", "object"}}}};
+    auto result = client.chat_stream("SYS", messages, tools, {}, [](std::string_view) {});
+    ASSERT_TRUE(result) << result.error().message;
+
+    auto requests = gateway.server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].target, "/v1/chat/completions");
+    EXPECT_EQ(requests[0].header("Authorization"), "Bearer secret-token");
+    EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
+    std::vector<std::string> names;
+    for (const auto& [name, value] : requests[0].headers) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Host", "authorization", "content-type", "Content-Length"}));
+    EXPECT_EQ(requests[0].body,
+              R"({"model":"vantorel-v1-pro","messages":[{"role":"system","content":"SYS"},)"
+              R"({"role":"user","content":"hi"},)"
+              R"({"role":"assistant","content":"let me look","tool_calls":[{"id":"c1","type":"function",)"
+              R"("function":{"name":"read_file","arguments":"{\"path\":\"a.txt\"}"}}]},)"
+              R"({"role":"tool","tool_call_id":"c1","content":"ERROR: boom"},)"
+              R"({"role":"assistant","content":null,"tool_calls":[{"id":"c2","type":"function",)"
+              R"("function":{"name":"bash","arguments":"{\"command\":\"ls\"}"}}]},)"
+              R"({"role":"tool","tool_call_id":"c2","content":"file"},)"
+              R"({"role":"assistant","content":""},)"
+              "{\"role\":\"user\",\"content\":\"bad \xEF\xBF\xBD byte\"}],"
+              R"("tools":[{"type":"function","function":{"name":"read_file","description":"Read",)"
+              R"("parameters":{"type":"object"}}}],"max_tokens":65536,"stream":true,)"
+              R"("stream_options":{"include_usage":true},"reasoning_effort":"high"})");
+}
+
+TEST(GatewayClient, BodyKeysForToolsAndSamplingOptions) {
+    GatewayClient client = hosted_client_for_role("flow", "t");
+    auto keys = [](const Json& body) {
+        std::vector<std::string> names;
+        for (auto it = body.begin(); it != body.end(); ++it) names.push_back(it.key());
+        return names;
+    };
+    Json plain = chat_request_body(client, "s", {}, {});
+    EXPECT_EQ(plain["tools"], Json::array());
+    EXPECT_EQ(keys(plain),
+              (std::vector<std::string>{"model", "messages", "tools", "max_tokens", "stream", "stream_options"}));
+
+    client.max_tokens = 1000;
+    client.temperature = std::nan("");
+    client.top_p = 0.5;
+    client.reasoning_effort_override = "low";
+    Json sampled = chat_request_body(client, "s", {}, {});
+    EXPECT_EQ(keys(sampled), (std::vector<std::string>{"model", "messages", "tools", "max_tokens", "stream",
+                                                        "stream_options", "temperature", "top_p", "reasoning_effort"}));
+    EXPECT_EQ(sampled["max_tokens"], 1000);
+    EXPECT_TRUE(sampled["temperature"].is_null());
+    EXPECT_EQ(sampled["reasoning_effort"], "low");
+
+    GatewayClient architect = hosted_client_for_role("architect", "t");
+    architect.reasoning_effort_override = "low";
+    Json replaced = chat_request_body(architect, "s", {}, {});
+    EXPECT_EQ(keys(replaced).back(), "reasoning_effort");
+    EXPECT_EQ(replaced["reasoning_effort"], "low");
+}
+
+TEST(GatewayClient, StreamsTextReasoningToolCallsAndCountsTokens) {
+    FakeGateway gateway;
+    for (int i = 0; i < 2; ++i) {
+        gateway.server.enqueue(ScriptedResponse::streamed()
+                                   .sse_line(": keep-alive")
+                                   .sse_line(event(R"({"reasoning_content":"plan"})"))
+                                   .delay(20ms)
+                                   .chunk(event(R"({"content":"Hel"})") + "\n" + event(R"({"content":"lo"})").substr(0, 9))
+                                   .chunk(event(R"({"content":"lo"})").substr(9) + "\r\n")
+                                   .sse_line(event(R"({"tool_calls":[{"index":0,"id":"t1","function":{"name":"bash","arguments":"{\"comm"}}]})"))
+                                   .sse_line(event(R"({"tool_calls":[{"index":0,"function":{"arguments":"and\":\"ls\"}"}}]})"))
+                                   .sse_line(R"(data: {"choices":[{"delta":{},"finish_reason":"tool_calls"}]})")
+                                   .sse_line(R"(data: {"choices":[],"usage":{"total_tokens":120}})")
+                                   .sse_line("data: [DONE]")
+                                   .sse_line(event(R"({"content":"never read"})")));
+    }
+    Call first = call(gateway.client);
+    ASSERT_TRUE(first.result) << first.result.error().message;
+    EXPECT_EQ(first.sink, "⟦think⟧plan⟦/think⟧Hello");
+    ASSERT_EQ(first.result->content.size(), 2u);
+    EXPECT_EQ(std::get<TextPart>(first.result->content[0]).text, "Hello");
+    EXPECT_EQ(std::get<ToolUsePart>(first.result->content[1]), (ToolUsePart{"t1", "bash", Json{{"command", "ls"}}}));
+    EXPECT_EQ(first.result->stop_reason.kind, StopKind::ToolCalls);
+    EXPECT_EQ(gateway.client.tokens_used(), 120u);
+    ASSERT_TRUE(call(gateway.client).result);
+    EXPECT_EQ(gateway.client.tokens_used(), 240u);
+}
+
+TEST(GatewayClient, ErrorStatusesGiveTheirTextsAndAreNotRetried) {
+    struct Case {
+        int status;
+        std::string body;
+        std::string expected;
+    } cases[] = {
+        {500, R"({"error":{"message":"overloaded"}})", "게이트웨이 오류 500: overloaded"},
+        {401, "nope", "인증 만료 — 다시 로그인하세요 (nope)"},
+        {401, R"({"error":{"message":"expired"}})", "인증 만료 — 다시 로그인하세요 (expired)"},
+        {429, R"({"error":"slow down"})", R"(게이트웨이 오류 429: {"error":"slow down"})"},
+        {400, "", "게이트웨이 오류 400: "},
+    };
+    for (const auto& c : cases) {
+        FakeGateway gateway;
+        gateway.server.enqueue(ScriptedResponse::with_body(c.status, c.body));
+        Call made = call(gateway.client);
+        ASSERT_FALSE(made.result) << c.status;
+        EXPECT_EQ(made.result.error().message, c.expected);
+        EXPECT_EQ(gateway.server.request_count(), 1u);
+        EXPECT_TRUE(gateway.sleeps.empty());
+    }
+}
+
+TEST(GatewayClient, ReadFailuresGiveTheTextOfTheirRow) {
+    struct Case {
+        const char* name;
+        ScriptedResponse script;
+        std::string expected;
+        std::string expected_log;
+    };
+    std::string first_line = event(R"({"content":"partial"})");
+    std::vector<Case> cases;
+    cases.push_back({"stall", ScriptedResponse::streamed().sse_line(first_line).stall(),
+                     "vantorel 게이트웨이 스트림이 1초 동안 멈췄습니다. 인터넷 연결을 확인하고 다시 시도하세요.", ""});
+    cases.push_back({"broken chunk", ScriptedResponse::streamed().sse_line(first_line).raw("zz\r\nxx\r\n"),
+                     "vantorel 게이트웨이 스트림이 손상됐습니다(chunk decode 실패, 2번째 라인 근처). 네트워크 연결을 확인하고 "
+                     "다시 시도하세요.",
+                     "agent SSE 청크 디코드 실패(line=2): "});
+    cases.push_back({"closed", ScriptedResponse::streamed().sse_line(first_line).close_abruptly(),
+                     "vantorel 서버와의 연결이 끊겼습니다(UnexpectedEof, 2번째 라인 근처). 네트워크 연결을 확인하고 다시 "
+                     "시도하세요.",
+                     ""});
+    cases.push_back({"reset", ScriptedResponse::streamed().sse_line(first_line).delay(20ms).reset(),
+                     "vantorel 서버와의 연결이 끊겼습니다(ConnectionReset, 2번째 라인 근처). 네트워크 연결을 확인하고 다시 "
+                     "시도하세요.",
+                     ""});
+    cases.push_back({"invalid utf-8", ScriptedResponse::streamed().sse_line(first_line).sse_line("data: \xff"),
+                     "SSE 라인 읽기 실패(2번째 라인 근처, kind=InvalidData): stream did not contain valid UTF-8", ""});
+    for (auto& c : cases) {
+        CapturingLogger logger;
+        FakeGateway gateway;
+        gateway.server.enqueue(c.script);
+        Call made = call(gateway.client);
+        ASSERT_FALSE(made.result) << c.name;
+        EXPECT_EQ(made.result.error().message, c.expected) << c.name;
+        EXPECT_EQ(made.sink, "partial") << c.name;  // what the sink received stays with the caller
+        EXPECT_EQ(gateway.client.tokens_used(), 0u);
+        auto records = logger.records();
+        if (!c.expected_log.empty()) {
+            ASSERT_EQ(records.size(), 1u) << c.name;
+            EXPECT_EQ(records[0].rfind(c.expected_log, 0), 0u) << records[0];
+        }
+        for (const auto& record : records) EXPECT_EQ(record.find("secret-token"), std::string::npos) << record;
+    }
+}
+
+TEST(GatewayClient, TransportFailuresAreRetriedThreeTimes) {
+    FakeGateway gateway;
+    gateway.client.base_url = "http://127.0.0.1:" + std::to_string(testing_support::unused_loopback_port()) + "/v1";
+    Call refused = call(gateway.client);
+    ASSERT_FALSE(refused.result);
+    EXPECT_EQ(refused.result.error().message.rfind("vantorel 게이트웨이 연결 실패: ", 0), 0u)
+        << refused.result.error().message;
+    EXPECT_EQ(gateway.sleeps, (std::vector<std::chrono::milliseconds>{2000ms, 4000ms, 4000ms}));
+
+    FakeGateway flaky;
+    flaky.server.enqueue(ScriptedResponse::hang_up());
+    flaky.server.enqueue(ScriptedResponse::hang_up());
+    flaky.server.enqueue(ScriptedResponse::streamed().sse_line(event(R"({"content":"ok"})")));
+    Call recovered = call(flaky.client);
+    ASSERT_TRUE(recovered.result) << recovered.result.error().message;
+    EXPECT_EQ(recovered.sink, "ok");
+    EXPECT_EQ(flaky.server.request_count(), 3u);
+    EXPECT_EQ(flaky.sleeps, (std::vector<std::chrono::milliseconds>{2000ms, 4000ms}));
+    auto requests = flaky.server.requests();
+    EXPECT_EQ(requests[0].body, requests[2].body);
+
+    FakeGateway dead;
+    for (int i = 0; i < 5; ++i) dead.server.enqueue(ScriptedResponse::hang_up());
+    EXPECT_FALSE(call(dead.client).result);
+    EXPECT_EQ(dead.server.request_count(), 4u);
+}
+
+TEST(GatewayClient, StopCheckEndsTheStreamWithThePartialReply) {
+    FakeGateway gateway;
+    gateway.server.enqueue(
+        ScriptedResponse::streamed()
+            .sse_line(event(R"({"content":"a"})"))
+            .sse_line(event(R"({"tool_calls":[{"id":"t1","function":{"name":"write_file","arguments":"{\"pa"}}]})"))
+            .delay(30ms)
+            .sse_line(event(R"({"content":"b"})"))
+            .stall());
+    int lines_seen = 0;
+    std::string sink;
+    auto result = gateway.client.chat_stream(
+        "SYS", {AgentMessage::user_text("hi")}, {}, [&] { return ++lines_seen > 2; },
+        [&](std::string_view piece) { sink += piece; });
+    ASSERT_TRUE(result) << result.error().message;
+    EXPECT_EQ(sink, "a");
+    ASSERT_EQ(result->content.size(), 2u);
+    EXPECT_EQ(std::get<TextPart>(result->content[0]).text, "a");
+    EXPECT_EQ(std::get<ToolUsePart>(result->content[1]), (ToolUsePart{"t1", "write_file", Json::object()}));
+    EXPECT_EQ(result->stop_reason.kind, StopKind::ToolCalls);
+    EXPECT_TRUE(gateway.sleeps.empty());
+}
+
+TEST(GatewayClient, DeadlineCutsALongStreamIntoANormalReply) {
+    FakeGateway gateway;
+    gateway.client.agent.stream_deadline = 200ms;
+    ScriptedResponse script = ScriptedResponse::streamed();
+    for (int i = 0; i < 40; ++i) script.sse_line(event(R"({"content":"x"})")).delay(25ms);
+    gateway.server.enqueue(script);
+    auto started = std::chrono::steady_clock::now();
+    Call made = call(gateway.client);
+    ASSERT_TRUE(made.result) << made.result.error().message;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 800ms);
+    EXPECT_GE(made.sink.size(), 3u);
+    EXPECT_LT(made.sink.size(), 20u);
+    EXPECT_EQ(std::get<TextPart>(made.result->content[0]).text, made.sink);
+}
+
+TEST(GatewayClient, TokenIsSentOnlyOverHttpsOrToLoopback) {
+    struct Case {
+        const char* base;
+        bool safe;
+    } cases[] = {
+        {"https://gateway.example.com/v1", true}, {"http://127.0.0.1:9/v1", true}, {"http://localhost:9/v1", true},
+        {"http://gateway.example.com/v1", false}, {"http://10.1.2.3/v1", false},   {"ftp://gateway.example.com", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(is_safe_gateway_base(c.base), c.safe) << c.base;
+
+    CapturingLogger logger;
+    std::vector<std::chrono::milliseconds> sleeps;
+    GatewayClient client = hosted_client_for_role("flow", "secret-token");
+    client.base_url = "http://gateway.example.com/v1";
+    client.agent.sleep = [&](std::chrono::milliseconds pause) { sleeps.push_back(pause); };
+    Call refused = call(client);
+    ASSERT_FALSE(refused.result);
+    const std::string& text = refused.result.error().message;
+    EXPECT_NE(text.find("http://gateway.example.com/v1"), std::string::npos) << text;
+    EXPECT_EQ(text.find("인증"), std::string::npos);
+    EXPECT_EQ(text.find("로그인"), std::string::npos);
+    EXPECT_EQ(text.find("secret-token"), std::string::npos);
+    EXPECT_TRUE(sleeps.empty());
+    EXPECT_TRUE(logger.records().empty());
+}
+
+}  // namespace
+}  // namespace agent
