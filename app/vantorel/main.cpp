@@ -3,6 +3,7 @@
 #include <string_view>
 #include <variant>
 
+#include "mcp_serve.hpp"
 #include "vantorel_core/log.hpp"
 #include "vantorel_core/logging.hpp"
 #include "vantorel_core/single_instance.hpp"
@@ -18,10 +19,8 @@ bool wants_mcp_serve(int argc, char** argv) {
     return false;
 }
 
-int run_mcp_serve() { return 0; }
-
 int user_main(int argc, char** argv) {
-    if (wants_mcp_serve(argc, argv)) return run_mcp_serve();
+    if (wants_mcp_serve(argc, argv)) return vantorel::run_mcp_serve();
 
     vantorel_core::init_logging();
     const auto lock_path = vantorel_core::instance_lock_path();

@@ -20,26 +20,33 @@ namespace vantorel_core {
 namespace {
 
 struct DuplicateKey {};
+struct TooDeep {};
 
 std::atomic<std::uint64_t> temp_counter{0};
 
 }  // namespace
 
-std::optional<Json> parse_json_strict(std::string_view text) {
+std::optional<Json> parse_json_strict(std::string_view text) { return parse_json(text, JsonParseOptions{}); }
+
+std::optional<Json> parse_json(std::string_view text, const JsonParseOptions& options) {
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") return std::nullopt;
     if (!is_valid_utf8(text)) return std::nullopt;
     // One set of seen keys per open object, to refuse a key given twice.
     std::vector<std::set<std::string>> open_objects;
-    auto callback = [&](int /*depth*/, Json::parse_event_t event, Json& parsed) {
+    auto callback = [&](int depth, Json::parse_event_t event, Json& parsed) {
         switch (event) {
             case Json::parse_event_t::object_start:
-                open_objects.emplace_back();
+            case Json::parse_event_t::array_start:
+                if (static_cast<std::size_t>(depth) >= options.max_depth) throw TooDeep{};
+                if (event == Json::parse_event_t::object_start && options.reject_repeated_keys)
+                    open_objects.emplace_back();
                 break;
             case Json::parse_event_t::object_end:
-                open_objects.pop_back();
+                if (options.reject_repeated_keys) open_objects.pop_back();
                 break;
             case Json::parse_event_t::key:
-                if (!open_objects.back().insert(parsed.get<std::string>()).second) throw DuplicateKey{};
+                if (options.reject_repeated_keys && !open_objects.back().insert(parsed.get<std::string>()).second)
+                    throw DuplicateKey{};
                 break;
             default:
                 break;
@@ -50,6 +57,8 @@ std::optional<Json> parse_json_strict(std::string_view text) {
         return Json::parse(text.begin(), text.end(), callback, /*allow_exceptions=*/true,
                            /*ignore_comments=*/false);
     } catch (const DuplicateKey&) {
+        return std::nullopt;
+    } catch (const TooDeep&) {
         return std::nullopt;
     } catch (const Json::exception&) {
         return std::nullopt;

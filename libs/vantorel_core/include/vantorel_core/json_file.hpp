@@ -30,6 +30,14 @@ using Json = nlohmann::ordered_json;
 // Parses `text` by the reading rules; nullopt on any error.
 std::optional<Json> parse_json_strict(std::string_view text);
 
+// The same reading with its two checks chosen: a protocol peer's message may repeat a key (the last one
+// counts), and arrays and objects may be limited in how deeply they nest.
+struct JsonParseOptions {
+    bool reject_repeated_keys = true;
+    std::size_t max_depth = static_cast<std::size_t>(-1);
+};
+std::optional<Json> parse_json(std::string_view text, const JsonParseOptions& options);
+
 // Raised by the decoding helpers when a value does not have the record's form.
 class DecodeError : public std::runtime_error {
 public:

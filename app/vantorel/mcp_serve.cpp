@@ -1,0 +1,82 @@
+#include "mcp_serve.hpp"
+
+#include <fmt/format.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "vantorel_core/file_lock.hpp"
+#include "vantorel_core/mcp_server.hpp"
+#include "vantorel_core/text.hpp"
+#include "vantorel_core/workspace_tools.hpp"
+
+namespace vantorel {
+
+namespace {
+
+constexpr const char* server_name = "vantorel";
+constexpr const char* server_version = "0.2.85";
+
+// A writing call whose store could not be saved is answered as a tool failure, and the change it made in
+// memory is undone, so the client is never told of a change that was lost.
+void report_save_failure(vantorel_core::Json& reply, const std::string& cause) {
+    auto result = reply.find("result");
+    if (result == reply.end() || !result->is_object()) return;
+    (*result)["content"] = vantorel_core::Json::array(
+        {vantorel_core::Json::object({{"type", "text"}, {"text", fmt::format("워크스페이스 저장 실패: {}", cause)}})});
+    (*result)["isError"] = true;
+}
+
+}  // namespace
+
+int serve_mcp(std::istream& in, std::ostream& out) {
+    using vantorel_core::Json;
+    const auto workspace_path = vantorel_core::workspace_json_path();
+    const auto lock_path = vantorel_core::workspace_lock_path(workspace_path);
+    auto workspace = std::make_shared<vantorel_core::SharedWorkspace>();
+    workspace->store = vantorel_core::load_workspace_store(workspace_path).value_or(vantorel_core::WorkspaceStore{});
+    vantorel_core::WorkspaceToolSource tools(workspace);
+
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!vantorel_core::is_valid_utf8(line)) break;
+        if (vantorel_core::trim(line).empty()) continue;
+        std::optional<Json> message = vantorel_core::parse_mcp_line(line);
+        if (!message) continue;
+
+        std::optional<Json> reply;
+        if (vantorel_core::is_writing_call(*message)) {
+            vantorel_core::FileLock lock = vantorel_core::acquire_file_lock(lock_path);
+            vantorel_core::WorkspaceStore before;
+            {
+                std::lock_guard guard(workspace->mutex);
+                if (auto fresh = vantorel_core::load_workspace_store(workspace_path)) workspace->store = std::move(*fresh);
+                before = workspace->store;
+            }
+            reply = vantorel_core::mcp_handle_request(*message, tools, server_name, server_version);
+            std::lock_guard guard(workspace->mutex);
+            vantorel_core::Status saved = vantorel_core::save_workspace_store(workspace_path, workspace->store);
+            if (!saved) {
+                workspace->store = std::move(before);
+                if (reply) report_save_failure(*reply, saved.error().message);
+            }
+        } else {
+            reply = vantorel_core::mcp_handle_request(*message, tools, server_name, server_version);
+        }
+        if (reply) {
+            out << vantorel_core::to_compact_json(*reply) << '\n';
+            out.flush();
+            out.clear();  // a failed write is ignored; reading goes on
+        }
+    }
+    return 0;
+}
+
+int run_mcp_serve() {
+    std::ios::sync_with_stdio(false);
+    return serve_mcp(std::cin, std::cout);
+}
+
+}  // namespace vantorel

@@ -1,0 +1,160 @@
+// The real program in its MCP server mode, driven over its standard streams.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "testing/child.hpp"
+#include "testing/temp_dir.hpp"
+#include "vantorel_core/file_lock.hpp"
+#include "vantorel_core/workspace_store.hpp"
+
+namespace {
+
+using testing_support::read_file;
+using testing_support::run_child;
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+class McpServeTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    ScopedEnv data{"VANTOREL_DATA_DIR", (dir / "data").c_str()};
+    std::filesystem::path workspace = dir / "data/workspace.json";
+
+    testing_support::ChildResult serve(const std::string& input) {
+        return run_child({VANTOREL_EXECUTABLE, "--mcp-serve"}, input);
+    }
+};
+
+TEST_F(McpServeTest, RepliesByteForByte) {
+    const std::string input =
+        "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"initialize\",\"params\":{\"protocolVersion\":\"2024-11-05\"}}\n"
+        "{\"jsonrpc\":\"2.0\",\"method\":\"notifications/initialized\"}\n"
+        "\n   \n"
+        "{\"jsonrpc\":\"2.0\",\"id\":null,\"method\":\"tools/call\",\"params\":{\"name\":\"kanban_list\"}}\r\n"
+        "{\"id\":1}{\"id\":2}\n"
+        "{\"id\":1,\"method\":\"cut\n"
+        "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}\n"
+        "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"tools/call\"}\n"
+        "{\"id\":\"k\",\"method\":\"tools/call\",\"params\":{\"name\":\"kanban_add\",\"arguments\":{\"column\":0,\"title\":\"보고서\"}}}\n"
+        "{\"method\":\"tools/call\",\"params\":{\"name\":\"kanban_add\",\"arguments\":{\"title\":\"no id\"}}}\n"
+        "{\"id\":4.5,\"method\":\"tools/call\",\"params\":{\"name\":\"calendar_add\",\"arguments\":{\"date\":\"2025-03-02\",\"title\":\"제출\"}}}\n"
+        "{\"id\":5,\"method\":\"tools/call\",\"params\":{\"name\":\"zzz_add\"}}\n"
+        "{\"id\":6,\"method\":\"initialize\"}";  // a last line without a terminator
+    auto run = serve(input);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.err, "");
+    const std::string initialize =
+        "{\"jsonrpc\":\"2.0\",\"id\":{},\"result\":{\"protocolVersion\":\"2024-11-05\",\"capabilities\":{\"tools\":{}},"
+        "\"serverInfo\":{\"name\":\"vantorel\",\"version\":\"0.2.85\"}}}\n";
+    auto with_id = [&](const std::string& id) {
+        std::string line = initialize;
+        line.replace(line.find("{}"), 2, id);
+        return line;
+    };
+    EXPECT_EQ(run.out,
+              with_id("1") +
+                  "{\"jsonrpc\":\"2.0\",\"id\":null,\"result\":{\"content\":[{\"type\":\"text\",\"text\":\"[할 일]\\n  (없음)\\n[진행 중]\\n  (없음)\\n[완료]\\n  (없음)\"}],\"isError\":false}}\n"
+                  "{\"jsonrpc\":\"2.0\",\"id\":1,\"error\":{\"code\":-32601,\"message\":\"method not found: ping\"}}\n"
+                  "{\"jsonrpc\":\"2.0\",\"id\":2,\"error\":{\"code\":-32602,\"message\":\"tools/call: missing 'name'\"}}\n"
+                  "{\"jsonrpc\":\"2.0\",\"id\":\"k\",\"result\":{\"content\":[{\"type\":\"text\",\"text\":\"카드 추가: 보고서\"}],\"isError\":false}}\n"
+                  "{\"jsonrpc\":\"2.0\",\"id\":4.5,\"result\":{\"content\":[{\"type\":\"text\",\"text\":\"이벤트 #0 추가: 2025-03-02 제출\"}],\"isError\":false}}\n"
+                  "{\"jsonrpc\":\"2.0\",\"id\":5,\"result\":{\"content\":[{\"type\":\"text\",\"text\":\"알 수 없는 워크스페이스 툴: zzz_add\"}],\"isError\":true}}\n" +
+                  with_id("6"));
+    auto store = vantorel_core::load_workspace_store(workspace);
+    ASSERT_TRUE(store.has_value());
+    ASSERT_EQ(store->kanban.columns[0].cards.size(), 1u);  // the call without an id was not carried out
+    EXPECT_EQ(store->kanban.columns[0].cards[0].title, "보고서");
+    EXPECT_EQ(store->events.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "data/workspace.lock"));
+}
+
+TEST_F(McpServeTest, WritingCallsPickUpTheFileAndWriteItBack) {
+    vantorel_core::WorkspaceStore window;
+    window.kanban_add(1, "from a window");
+    window.calendar_add("2025-01-01", std::nullopt, "first");
+    window.calendar_add("2025-01-02", std::nullopt, "second");
+    ASSERT_TRUE(vantorel_core::save_workspace_store(workspace, window).ok());
+    auto run = serve(
+        "{\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"calendar_remove\",\"arguments\":{\"index\":0}}}\n"
+        "{\"id\":2,\"method\":\"tools/call\",\"params\":{\"name\":\"kanban_move\",\"arguments\":{\"column\":1,\"index\":0,\"delta\":1}}}\n");
+    EXPECT_EQ(run.exit_status, 0);
+    auto store = vantorel_core::load_workspace_store(workspace);
+    ASSERT_TRUE(store.has_value());
+    ASSERT_EQ(store->events.size(), 1u);
+    EXPECT_EQ(store->events[0].title, "second");
+    EXPECT_TRUE(store->kanban.columns[1].cards.empty());
+    EXPECT_EQ(store->kanban.columns[2].cards[0].title, "from a window");
+}
+
+TEST_F(McpServeTest, InvalidUtf8EndsTheServer) {
+    auto run = serve("{\"id\":1,\"method\":\"initialize\"}\n\xFF\xFE\n{\"id\":2,\"method\":\"initialize\"}\n");
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1);
+    EXPECT_FALSE(std::filesystem::exists(workspace));  // nothing is written at start
+}
+
+TEST_F(McpServeTest, FailedSaveIsReportedAndUndone) {
+    // "workspace.json" is a folder that cannot be moved aside (its ".bad" name is taken by another folder),
+    // so the file can be neither read nor replaced.
+    write_file(workspace / "inside", "x");
+    write_file(dir / "data/workspace.json.bad/inside", "x");
+    auto run = serve(
+        "{\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"kanban_add\",\"arguments\":{\"title\":\"lost\"}}}\n"
+        "{\"id\":2,\"method\":\"tools/call\",\"params\":{\"name\":\"kanban_list\"}}\n");
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_NE(run.out.find("\"id\":1,\"result\":{\"content\":[{\"type\":\"text\",\"text\":\"워크스페이스 저장 실패: "),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\"isError\":true}}\n{\"jsonrpc\""), std::string::npos);
+    EXPECT_EQ(run.out.find("lost\\n"), std::string::npos);  // the board does not show the unsaved card
+}
+
+TEST_F(McpServeTest, OfficialSdkClientCompletesEveryCall) {
+    // The script imports the SDK by package name: beside it, a node_modules link to the project's npm packages.
+    std::filesystem::create_directory_symlink(std::string(VANTOREL_SOURCE_DIR) + "/third_party/npm/node_modules",
+                                              dir / "node_modules");
+    std::filesystem::copy_file(std::string(VANTOREL_TEST_FIXTURES) + "/mcp_sdk_client.mjs", dir / "client.mjs");
+    auto run = run_child({"/usr/bin/env", "node", (dir / "client.mjs").string(), VANTOREL_EXECUTABLE});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_NE(run.out.find("\"server\":{\"name\":\"vantorel\",\"version\":\"0.2.85\"}"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"tools\":[\"kanban_add\",\"kanban_move\",\"kanban_list\",\"calendar_add\","
+                           "\"calendar_remove\",\"calendar_list\"]"),
+              std::string::npos);
+    for (const char* text : {"카드 추가: from sdk", "이동 완료", "[진행 중]\\n  0: from sdk", "이벤트 #0 추가: 2025-03-01 sdk event",
+                             "0: 2025-03-01 09:05 sdk event", "이벤트 #0 삭제"})
+        EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+    EXPECT_EQ(run.out.find("\"isError\":true"), std::string::npos);
+}
+
+TEST_F(McpServeTest, ConcurrentWritersLoseNoCard) {
+    constexpr int per_writer = 15;
+    auto requests = [&](const std::string& who) {
+        std::string input;
+        for (int i = 0; i < per_writer; ++i)
+            input += "{\"id\":" + std::to_string(i) + ",\"method\":\"tools/call\",\"params\":{\"name\":\"kanban_add\","
+                     "\"arguments\":{\"title\":\"" + who + std::to_string(i) + "\"}}}\n";
+        return input;
+    };
+    std::thread first([&] { serve(requests("a")); });
+    std::thread second([&] { serve(requests("b")); });
+    // A writer that works as a window does: lock, re-read, change, save.
+    std::thread window([&] {
+        for (int i = 0; i < per_writer; ++i) {
+            vantorel_core::FileLock lock = vantorel_core::acquire_file_lock(dir / "data/workspace.lock");
+            auto store = vantorel_core::load_workspace_store(workspace).value_or(vantorel_core::WorkspaceStore{});
+            store.kanban_add(0, "w" + std::to_string(i));
+            (void)vantorel_core::save_workspace_store(workspace, store);
+        }
+    });
+    first.join();
+    second.join();
+    window.join();
+    auto store = vantorel_core::load_workspace_store(workspace);
+    ASSERT_TRUE(store.has_value());
+    EXPECT_EQ(store->kanban.columns[0].cards.size(), 3u * per_writer);
+}
+
+}  // namespace

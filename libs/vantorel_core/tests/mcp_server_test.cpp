@@ -1,0 +1,132 @@
+#include "vantorel_core/mcp_server.hpp"
+
+#include <gtest/gtest.h>
+
+#include "vantorel_core/workspace_tools.hpp"
+
+namespace vantorel_core {
+namespace {
+
+class McpServerTest : public ::testing::Test {
+protected:
+    std::shared_ptr<SharedWorkspace> workspace = std::make_shared<SharedWorkspace>();
+    WorkspaceToolSource tools{workspace};
+
+    std::string reply_to(const std::string& line) {
+        auto message = parse_mcp_line(line);
+        if (!message) return "(unreadable)";
+        auto reply = mcp_handle_request(*message, tools, "vantorel", "0.2.85");
+        return reply ? to_compact_json(*reply) : "(none)";
+    }
+
+    std::string call(const std::string& name, const std::string& arguments) {
+        Json args = arguments.empty() ? Json::object() : *parse_mcp_line(arguments);
+        ToolOutput out = tools.call_tool(name, args);
+        return (out.is_error ? "E:" : "ok:") + out.text;
+    }
+};
+
+TEST_F(McpServerTest, Envelopes) {
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"jsonrpc":"2.0","method":"notifications/initialized"})", "(none)"},
+        {R"({"id":1,"method":"notifications/initialized"})",
+         R"({"jsonrpc":"2.0","id":1,"error":{"code":-32601,"message":"method not found: notifications/initialized"}})"},
+        {R"({"id":1,"method":"ping"})",
+         R"({"jsonrpc":"2.0","id":1,"error":{"code":-32601,"message":"method not found: ping"}})"},
+        {R"({"id":2,"method":"tools/call"})",
+         R"({"jsonrpc":"2.0","id":2,"error":{"code":-32602,"message":"tools/call: missing 'name'"}})"},
+        {R"({"id":2,"method":"tools/call","params":{"name":5}})",
+         R"({"jsonrpc":"2.0","id":2,"error":{"code":-32602,"message":"tools/call: missing 'name'"}})"},
+        {R"({"id":[1,{"a":null}],"method":"initialize","params":{"x":1}})",
+         R"({"jsonrpc":"2.0","id":[1,{"a":null}],"result":{"protocolVersion":"2024-11-05","capabilities":{"tools":{}},"serverInfo":{"name":"vantorel","version":"0.2.85"}}})"},
+        {R"({"id":"s","method":"tools/call","params":{"name":"kanban_list"}})",
+         R"j({"jsonrpc":"2.0","id":"s","result":{"content":[{"type":"text","text":"[할 일]\n  (없음)\n[진행 중]\n  (없음)\n[완료]\n  (없음)"}],"isError":false}})j"},
+        {R"({"id":3,"method":"tools/call","params":{"name":"nope_add"}})",
+         R"({"jsonrpc":"2.0","id":3,"result":{"content":[{"type":"text","text":"알 수 없는 워크스페이스 툴: nope_add"}],"isError":true}})"},
+        {R"([1,2])", "(none)"},
+        {R"({"id":1})", "(none)"},
+        {R"({"id":1,"method":"x"} {"id":2})", "(unreadable)"},
+        {R"({"id":1,"method":"x")", "(unreadable)"},
+    };
+    for (const auto& [line, expected] : cases) EXPECT_EQ(reply_to(line), expected) << line;
+}
+
+TEST_F(McpServerTest, NestingLimit) {
+    // The envelope and the object inside it are two levels; the arrays make up the rest of the 127.
+    EXPECT_NE(reply_to("{\"id\":1,\"method\":\"ping\",\"p\":{\"q\":" + std::string(125, '[') + std::string(125, ']') + "}}"),
+              "(unreadable)");
+    EXPECT_EQ(reply_to("{\"id\":1,\"method\":\"ping\",\"p\":{\"q\":" + std::string(126, '[') + std::string(126, ']') + "}}"),
+              "(unreadable)");
+}
+
+TEST_F(McpServerTest, ToolListOrderAndSchemas) {
+    const std::string reply = reply_to(R"({"id":1,"method":"tools/list"})");
+    EXPECT_NE(reply.find(R"j("name":"kanban_add","description":"칸반 카드 추가(column 0~2, title)","inputSchema":{"type":"object","properties":{"column":{"type":"integer","description":"0~2"},"title":{"type":"string","description":"카드"}},"required":["column","title"]}})j"),
+              std::string::npos)
+        << reply;
+    EXPECT_NE(reply.find(R"j("name":"kanban_list","description":"칸반 조회","inputSchema":{"type":"object","properties":{}}})j"),
+              std::string::npos);
+    std::vector<std::string> names;
+    for (const ToolSpec& spec : workspace_tools()) names.push_back(spec.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"kanban_add", "kanban_move", "kanban_list", "calendar_add",
+                                               "calendar_remove", "calendar_list"}));
+}
+
+TEST_F(McpServerTest, KanbanTools) {
+    const std::pair<std::pair<std::string, std::string>, std::string> cases[] = {
+        {{"kanban_add", R"({"column":3,"title":"x"})"}, "E:잘못된 column"},
+        {{"kanban_add", R"({"column":0,"title":"   "})"}, "E:잘못된 column"},
+        {{"kanban_add", R"({"column":0})"}, "E:title 누락"},
+        {{"kanban_add", R"([1])"}, "E:title 누락"},
+        {{"kanban_add", R"({"column":-1,"title":"a"})"}, "ok:카드 추가: a"},
+        {{"kanban_add", R"({"column":1.5,"title":"b"})"}, "ok:카드 추가: b"},
+        {{"kanban_add", R"({"column":"1","title":" c "})"}, "ok:카드 추가:  c "},
+        {{"kanban_add", R"({"column":2,"title":"d"})"}, "ok:카드 추가: d"},
+        {{"kanban_move", R"({"column":0,"index":0,"delta":2})"}, "ok:이동 완료"},
+        {{"kanban_move", R"({"column":0,"index":9,"delta":1})"}, "ok:이동 완료"},
+        {{"kanban_move", R"({"column":0,"index":0,"delta":4294967297})"}, "ok:이동 완료"},
+        {{"kanban_move", R"({"column":0,"index":0,"delta":1.0})"}, "ok:이동 완료"},
+        {{"kanban_list", ""}, "ok:[할 일]\n  0:  c \n[진행 중]\n  0: b\n[완료]\n  0: d\n  1: a"},
+        {{"KANBAN_LIST", ""}, "E:알 수 없는 워크스페이스 툴: KANBAN_LIST"},
+    };
+    for (const auto& [request, expected] : cases) EXPECT_EQ(call(request.first, request.second), expected) << request.second;
+    EXPECT_EQ(workspace->store.kanban.next_id, 5u);
+    EXPECT_EQ(workspace->store.kanban.columns[2].cards[1].id, 1u);
+}
+
+TEST_F(McpServerTest, CalendarTools) {
+    const std::pair<std::pair<std::string, std::string>, std::string> cases[] = {
+        {{"calendar_list", ""}, "ok:(이벤트 없음)"},
+        {{"calendar_add", R"({})"}, "E:date 누락"},
+        {{"calendar_add", R"({"date":"2025-03-02"})"}, "E:title 누락"},
+        {{"calendar_add", R"({"date":"2025-02-29","title":"x"})"}, "E:잘못된 날짜(YYYY-MM-DD)/시각(HH:MM) 또는 빈 제목"},
+        {{"calendar_add", R"({"date":"2025-03-02","title":"  "})"}, "E:잘못된 날짜(YYYY-MM-DD)/시각(HH:MM) 또는 빈 제목"},
+        {{"calendar_add", R"({"date":"2025-03-02","time":"24:00","title":"x"})"}, "E:잘못된 날짜(YYYY-MM-DD)/시각(HH:MM) 또는 빈 제목"},
+        {{"calendar_add", R"({"date":"2025-03-02","title":"제출","time":"  "})"}, "ok:이벤트 #0 추가: 2025-03-02 제출"},
+        {{"calendar_add", R"({"date":"2025-03-01","time":"14:00","title":"회의"})"}, "ok:이벤트 #1 추가: 2025-03-01 회의"},
+        {{"calendar_add", R"({"date":"2025-03-02","time":"9:30 PM","title":"점검"})"}, "ok:이벤트 #2 추가: 2025-03-02 점검"},
+        {{"calendar_list", ""}, "ok:1: 2025-03-01 14:00 회의\n0: 2025-03-02 제출\n2: 2025-03-02 09:30 점검"},
+        {{"calendar_remove", R"({"index":1.0})"}, "E:잘못된 index"},
+        {{"calendar_remove", R"({"index":-1})"}, "E:잘못된 index"},
+        {{"calendar_remove", R"({"index":"0"})"}, "E:잘못된 index"},
+        {{"calendar_remove", R"({"index":3})"}, "E:잘못된 index"},
+        {{"calendar_remove", R"({"index":0})"}, "ok:이벤트 #0 삭제"},
+        {{"calendar_list", ""}, "ok:0: 2025-03-01 14:00 회의\n1: 2025-03-02 09:30 점검"},
+    };
+    for (const auto& [request, expected] : cases) EXPECT_EQ(call(request.first, request.second), expected) << request.second;
+}
+
+TEST(McpServer, WritingCalls) {
+    const std::pair<std::string, bool> cases[] = {
+        {R"({"method":"tools/call","params":{"name":"kanban_add"}})", true},
+        {R"({"method":"tools/call","params":{"name":"x_move"}})", true},
+        {R"({"method":"tools/call","params":{"name":"calendar_remove"}})", true},
+        {R"({"method":"tools/call","params":{"name":"kanban_list"}})", false},
+        {R"({"method":"tools/call","params":{"name":1}})", false},
+        {R"({"method":"tools/list","params":{"name":"kanban_add"}})", false},
+    };
+    for (const auto& [line, writing] : cases) EXPECT_EQ(is_writing_call(*parse_mcp_line(line)), writing) << line;
+}
+
+}  // namespace
+}  // namespace vantorel_core
