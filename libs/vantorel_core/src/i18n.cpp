@@ -13,9 +13,11 @@ constexpr std::array<std::string_view, Language::kCount> kCodes = {
 }  // namespace
 
 Language Language::from_code(std::string_view code) {
-    if (code == "zh-tw" || code == "zh-hk") return TraditionalChinese;
+    if (code == "zh-tw" || code == "zh-hk")
+        return TraditionalChinese;
     for (std::size_t i = 0; i < kCodes.size(); ++i) {
-        if (kCodes[i] == code) return from_index(i);
+        if (kCodes[i] == code)
+            return from_index(i);
     }
     return English;
 }
@@ -24,13 +26,16 @@ Language Language::from_index(std::size_t index) {
     return index < kCount ? Language(static_cast<Value>(index)) : Language(English);
 }
 
-std::string_view Language::code() const { return kCodes[value_]; }
+std::string_view Language::code() const {
+    return kCodes[value_];
+}
 
 namespace i18n_detail {
 
 std::string_view lookup_in(std::span<const TextRow> rows, Language language, std::string_view key) {
     for (const TextRow& row : rows) {
-        if (row.key != key) continue;
+        if (row.key != key)
+            continue;
         const std::string_view text = row.texts[language.index()];
         return text.empty() ? row.texts[Language::English] : text;
     }

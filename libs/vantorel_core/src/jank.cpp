@@ -9,7 +9,8 @@ JankWindow::JankWindow() : ring_(kLimit, 0.0) {}
 
 void JankWindow::record(double frame_ms) {
     // NaN is refused as well: one such sample would break the ordering the percentile sorts by.
-    if (frame_ms == 0.0 || std::isinf(frame_ms) || std::isnan(frame_ms)) return;
+    if (frame_ms == 0.0 || std::isinf(frame_ms) || std::isnan(frame_ms))
+        return;
     if (count_ == kLimit) {
         ring_[first_] = frame_ms;
         first_ = (first_ + 1) % kLimit;
@@ -22,13 +23,15 @@ void JankWindow::record(double frame_ms) {
 std::vector<double> JankWindow::samples() const {
     std::vector<double> ordered;
     ordered.reserve(count_);
-    for (std::size_t i = 0; i < count_; ++i) ordered.push_back(ring_[(first_ + i) % kLimit]);
+    for (std::size_t i = 0; i < count_; ++i)
+        ordered.push_back(ring_[(first_ + i) % kLimit]);
     return ordered;
 }
 
 double jank_percentile(const JankWindow& window) {
     std::vector<double> sorted = window.samples();
-    if (sorted.empty()) return 0.0;
+    if (sorted.empty())
+        return 0.0;
     std::sort(sorted.begin(), sorted.end());
     const std::size_t n = sorted.size();
     const auto k = static_cast<std::size_t>(std::ceil(static_cast<double>(n) * 0.95));

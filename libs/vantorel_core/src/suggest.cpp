@@ -17,7 +17,8 @@ constexpr std::string_view kDoubleRightBracket = "⟧⟧";
 std::string_view block_content(std::string_view rest) {
     for (const std::string_view closer : {kClosing, kDoubleRightBracket, kRightBracket}) {
         const std::size_t end = rest.find(closer);
-        if (end != std::string_view::npos) return rest.substr(0, end);
+        if (end != std::string_view::npos)
+            return rest.substr(0, end);
     }
     return rest;
 }
@@ -36,7 +37,8 @@ std::string collapse_white_space(std::string_view part) {
         if (is_white_space(decoded.code_point)) {
             pending_blank = !collapsed.empty();
         } else {
-            if (pending_blank) collapsed += ' ';
+            if (pending_blank)
+                collapsed += ' ';
             pending_blank = false;
             collapsed.append(part.substr(at, decoded.length));
         }
@@ -49,7 +51,8 @@ std::string collapse_white_space(std::string_view part) {
 
 SuggestionSplit extract_suggestions(std::string_view reply) {
     const std::size_t opening = reply.rfind(kOpening);
-    if (opening == std::string_view::npos) return {std::string(reply), {}};
+    if (opening == std::string_view::npos)
+        return {std::string(reply), {}};
 
     SuggestionSplit split{std::string(reply.substr(0, opening)), {}};
     std::string_view rest = reply.substr(opening + kOpening.size());
@@ -67,7 +70,8 @@ SuggestionSplit extract_suggestions(std::string_view reply) {
             split.suggestions.emplace_back(first_chars(collapsed, kMaxSuggestionChars));
             break;
         }
-        if (bar == std::string_view::npos) break;
+        if (bar == std::string_view::npos)
+            break;
         content.remove_prefix(bar + 1);
     }
     return split;

@@ -434,20 +434,29 @@ std::size_t current_theme_index = 0;
 }  // namespace
 
 std::size_t set_theme(std::string_view id) {
-    const auto found = std::find_if(THEMES.begin(), THEMES.end(), [&](const Theme& row) { return row.id == id; });
+    const auto found =
+        std::find_if(THEMES.begin(), THEMES.end(), [&](const Theme& row) { return row.id == id; });
     current_theme_index = found == THEMES.end() ? 0 : static_cast<std::size_t>(found - THEMES.begin());
     return current_theme_index;
 }
 
-std::size_t current_theme() { return std::min(current_theme_index, kThemeCount - 1); }
+std::size_t current_theme() {
+    return std::min(current_theme_index, kThemeCount - 1);
+}
 
-const Theme& current_theme_row() { return THEMES[current_theme()]; }
+const Theme& current_theme_row() {
+    return THEMES[current_theme()];
+}
 
-void set_current_theme_index(std::size_t index) { current_theme_index = index; }
+void set_current_theme_index(std::size_t index) {
+    current_theme_index = index;
+}
 
 TintColors theme_tint_colors(TintKind kind) {
     const Theme& row = current_theme_row();
-    const auto tinted = [](Rgba solid) { return TintColors{solid, solid.with_alpha(31), solid.with_alpha(89)}; };
+    const auto tinted = [](Rgba solid) {
+        return TintColors{solid, solid.with_alpha(31), solid.with_alpha(89)};
+    };
     switch (kind) {
         case TintKind::Info:
             return tinted(row.info);

@@ -21,13 +21,16 @@ std::vector<std::string> placeholders_of(std::string_view text) {
     std::vector<std::string> found;
     for (std::size_t open = text.find('{'); open != std::string_view::npos; open = text.find('{', open + 1)) {
         const std::size_t close = text.find('}', open);
-        if (close == std::string_view::npos) break;
+        if (close == std::string_view::npos)
+            break;
         found.emplace_back(text.substr(open, close + 1 - open));
     }
     return found;
 }
 
-std::size_t count_of(std::string_view text, char c) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), c)); }
+std::size_t count_of(std::string_view text, char c) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), c));
+}
 
 // Reads key, tab, English text; "\n" in the file stands for a line feed.
 std::map<std::string, std::string> read_english_reference() {
@@ -35,7 +38,8 @@ std::map<std::string, std::string> read_english_reference() {
     std::ifstream file(std::string(VANTOREL_TEST_FIXTURES) + "/ui_texts_en.tsv");
     std::string line;
     while (std::getline(file, line)) {
-        if (line.empty() || line[0] == '#') continue;
+        if (line.empty() || line[0] == '#')
+            continue;
         const std::size_t tab = line.find('\t');
         std::string text = line.substr(tab + 1);
         for (std::size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1)) {
@@ -79,18 +83,25 @@ TEST(I18n, EveryLanguageHasEveryKeyWithTheEnglishPlaceholdersInOrder) {
 
 TEST(I18n, PlaceholderKeysAreTheKnownOnes) {
     const std::map<std::string_view, std::vector<std::string>> expected = {
-        {"err.no_response", {"{v}"}},      {"err.internal", {"{v}"}},
-        {"update.available", {"{v}"}},     {"update.failed", {"{v}"}},
-        {"update.downloading", {"{p}"}},   {"login.required", {"{p}"}},
-        {"perm.request", {"{p}", "{t}"}},  {"cli.question.waiting", {"{v}"}},
-        {"cli.install.prompt", {"{v}"}},   {"perm.rerun.notice", {"{v}"}},
-        {"status.responding", {"{v}"}},    {"cli.login.prompt", {"{v}"}},
+        {"err.no_response", {"{v}"}},
+        {"err.internal", {"{v}"}},
+        {"update.available", {"{v}"}},
+        {"update.failed", {"{v}"}},
+        {"update.downloading", {"{p}"}},
+        {"login.required", {"{p}"}},
+        {"perm.request", {"{p}", "{t}"}},
+        {"cli.question.waiting", {"{v}"}},
+        {"cli.install.prompt", {"{v}"}},
+        {"perm.rerun.notice", {"{v}"}},
+        {"status.responding", {"{v}"}},
+        {"cli.login.prompt", {"{v}"}},
         {"status.responding_many", {"{v}", "{n}"}},
     };
     std::map<std::string_view, std::vector<std::string>> actual;
     for (const TextRow& row : i18n_detail::ui_text_rows()) {
         std::vector<std::string> found = placeholders_of(row.texts[Language::English]);
-        if (!found.empty()) actual.emplace(row.key, std::move(found));
+        if (!found.empty())
+            actual.emplace(row.key, std::move(found));
     }
     EXPECT_EQ(actual, expected);
 }
@@ -141,12 +152,15 @@ TEST(I18n, LookupReturnsTheLanguagesOwnText) {
               "⚠ An internal error stopped this task: {v}\nPlease try again.");
     EXPECT_EQ(i18n_lookup(Language::English, "terminal.label"), "⌗ Terminal  ⌃`");
     // The result points into the static table, so it outlives any caller.
-    EXPECT_EQ(i18n_lookup(Language::German, "perm.deny").data(), i18n_lookup(Language::German, "perm.deny").data());
+    EXPECT_EQ(i18n_lookup(Language::German, "perm.deny").data(),
+              i18n_lookup(Language::German, "perm.deny").data());
 }
 
 TEST(I18n, SubstitutionFillsPlaceholdersByPosition) {
-    EXPECT_EQ(i18n_lookup_with2(Language::English, "perm.request", "git", "push"), "🔧 git wants to run 'push' — allow?");
-    EXPECT_EQ(i18n_lookup_with(Language::English, "perm.request", "git"), "🔧 git wants to run '{t}' — allow?");
+    EXPECT_EQ(i18n_lookup_with2(Language::English, "perm.request", "git", "push"),
+              "🔧 git wants to run 'push' — allow?");
+    EXPECT_EQ(i18n_lookup_with(Language::English, "perm.request", "git"),
+              "🔧 git wants to run '{t}' — allow?");
     EXPECT_EQ(i18n_lookup_with(Language::English, "update.downloading", "42"), "Downloading 42%");
     EXPECT_EQ(i18n_lookup_with(Language::English, "settings.title", "x"), "Settings");  // no placeholder
     // Braces brought in by the first value are what the second value replaces.
@@ -178,7 +192,8 @@ TEST(I18n, FillFirstPlaceholderCases) {
         {"{v}", "", ""},
         {"{a{b}c}", "X", "Xc}"},  // the first "{" and the first "}", independently
     };
-    for (const Case& c : cases) EXPECT_EQ(fill_first_placeholder(c.text, c.value), c.expected) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(fill_first_placeholder(c.text, c.value), c.expected) << c.text;
 }
 
 TEST(I18n, LanguageFromCode) {
@@ -212,7 +227,8 @@ TEST(I18n, LanguageFromCode) {
         {"ko-KR", Language::English},
         {"ko ", Language::English},
     };
-    for (const Case& c : cases) EXPECT_EQ(Language::from_code(c.code), c.expected) << "'" << c.code << "'";
+    for (const Case& c : cases)
+        EXPECT_EQ(Language::from_code(c.code), c.expected) << "'" << c.code << "'";
 }
 
 TEST(I18n, CodesRoundTripByIndex) {

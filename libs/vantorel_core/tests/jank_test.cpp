@@ -10,12 +10,15 @@
 namespace vantorel_core {
 namespace {
 
-TEST(Jank, EmptyWindowHasPercentileZero) { EXPECT_EQ(jank_percentile(JankWindow{}), 0.0); }
+TEST(Jank, EmptyWindowHasPercentileZero) {
+    EXPECT_EQ(jank_percentile(JankWindow{}), 0.0);
+}
 
 TEST(Jank, FullWindowDropsItsOldestSample) {
     JankWindow window;
     window.record(1.0);
-    for (int i = 0; i < 119; ++i) window.record(10.0);
+    for (int i = 0; i < 119; ++i)
+        window.record(10.0);
     window.record(500.0);
     EXPECT_EQ(window.size(), 120u);
     const std::vector<double> samples = window.samples();
@@ -26,10 +29,12 @@ TEST(Jank, FullWindowDropsItsOldestSample) {
 
 TEST(Jank, SamplesStayOldestFirstAcrossManyWraps) {
     JankWindow window;
-    for (int i = 1; i <= 1000; ++i) window.record(i);
+    for (int i = 1; i <= 1000; ++i)
+        window.record(i);
     const std::vector<double> samples = window.samples();
     ASSERT_EQ(samples.size(), 120u);
-    for (std::size_t i = 0; i < samples.size(); ++i) EXPECT_EQ(samples[i], 881.0 + static_cast<double>(i));
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        EXPECT_EQ(samples[i], 881.0 + static_cast<double>(i));
 }
 
 TEST(Jank, ZeroInfiniteAndNanTimesAreNotRecorded) {
@@ -56,7 +61,8 @@ TEST(Jank, PercentileRule) {
         std::iota(values.begin(), values.end(), 1.0);
         std::shuffle(values.begin(), values.end(), shuffle_seed);
         JankWindow window;
-        for (const double v : values) window.record(v);
+        for (const double v : values)
+            window.record(v);
         EXPECT_EQ(jank_percentile(window), c.expected) << c.count << " samples";
     }
     JankWindow single;
@@ -66,7 +72,8 @@ TEST(Jank, PercentileRule) {
 
 TEST(Jank, PercentileLeavesTheWindowUnchanged) {
     JankWindow window;
-    for (const double v : {3.0, 1.0, 2.0}) window.record(v);
+    for (const double v : {3.0, 1.0, 2.0})
+        window.record(v);
     jank_percentile(window);
     EXPECT_EQ(window.samples(), (std::vector<double>{3.0, 1.0, 2.0}));
 }

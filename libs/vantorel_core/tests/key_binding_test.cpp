@@ -5,7 +5,9 @@
 namespace vantorel_core {
 namespace {
 
-KeyBinding binding(std::string key, bool cmd, bool alt, bool shift) { return KeyBinding{std::move(key), cmd, alt, shift}; }
+KeyBinding binding(std::string key, bool cmd, bool alt, bool shift) {
+    return KeyBinding{std::move(key), cmd, alt, shift};
+}
 
 TEST(KeyBinding, ParsesTheTextForm) {
     struct Case {
@@ -30,7 +32,8 @@ TEST(KeyBinding, ParsesTheTextForm) {
         {"cmd+alt+shift", std::nullopt},
         {"", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(KeyBinding::parse(c.text), c.expected) << "'" << c.text << "'";
+    for (const Case& c : cases)
+        EXPECT_EQ(KeyBinding::parse(c.text), c.expected) << "'" << c.text << "'";
 }
 
 TEST(KeyBinding, PrintsModifiersInFixedOrderAndParsesBack) {
@@ -39,10 +42,8 @@ TEST(KeyBinding, PrintsModifiersInFixedOrderAndParsesBack) {
         std::string_view text;
     };
     const Case cases[] = {
-        {binding("b", true, true, false), "cmd+alt+b"},
-        {binding("p", true, false, true), "cmd+shift+p"},
-        {binding("k", false, true, true), "alt+shift+k"},
-        {binding("f", false, false, false), "f"},
+        {binding("b", true, true, false), "cmd+alt+b"},      {binding("p", true, false, true), "cmd+shift+p"},
+        {binding("k", false, true, true), "alt+shift+k"},    {binding("f", false, false, false), "f"},
         {binding("x", true, true, true), "cmd+alt+shift+x"},
     };
     for (const Case& c : cases) {

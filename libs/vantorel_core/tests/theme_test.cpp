@@ -12,7 +12,7 @@ namespace {
 
 // Restores the process-wide theme after each test.
 class ThemeTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { set_theme("dark"); }
 };
 
@@ -56,12 +56,12 @@ TEST_F(ThemeTest, RowsHaveTheirIdsLabelsAndLightFlags) {
         bool light;
     };
     const Row expected[kThemeCount] = {
-        {"dark", "Dark", false},         {"light", "Light", true},
-        {"vantorel", "Vantorel", false}, {"carbon", "Carbon", false},
-        {"circuit", "Circuit", false},   {"ember", "Ember", false},
-        {"ruby", "Ruby", false},         {"paper", "Paper", true},
-        {"nord", "Nord", false},         {"mocha", "Catppuccin Mocha", false},
-        {"gruvbox", "Gruvbox", false},   {"tokyonight", "Tokyo Night", false},
+        {"dark", "Dark", false},          {"light", "Light", true},
+        {"vantorel", "Vantorel", false},  {"carbon", "Carbon", false},
+        {"circuit", "Circuit", false},    {"ember", "Ember", false},
+        {"ruby", "Ruby", false},          {"paper", "Paper", true},
+        {"nord", "Nord", false},          {"mocha", "Catppuccin Mocha", false},
+        {"gruvbox", "Gruvbox", false},    {"tokyonight", "Tokyo Night", false},
         {"rosepine", "Rosé Pine", false}, {"latte", "Catppuccin Latte", true},
     };
     for (std::size_t i = 0; i < kThemeCount; ++i) {
@@ -78,7 +78,8 @@ TEST_F(ThemeTest, ColoursMatchTheReferenceTable) {
     std::size_t role_index = 0;
     std::string line;
     while (std::getline(file, line)) {
-        if (line.empty() || line[0] == '#') continue;
+        if (line.empty() || line[0] == '#')
+            continue;
         std::istringstream fields(line);
         std::string role;
         fields >> role;

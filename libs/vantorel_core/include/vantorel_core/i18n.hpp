@@ -16,7 +16,7 @@ namespace vantorel_core {
 
 // A UI language. Its index is fixed; its code is the settings value `lang`.
 class Language {
-public:
+  public:
     enum Value : std::uint8_t {
         English,             // "en", the default and the fallback
         Korean,              // "ko"
@@ -50,7 +50,7 @@ public:
     // The code written to the settings (Traditional Chinese is always "zh-hant").
     std::string_view code() const;
 
-private:
+  private:
     Value value_ = English;
 };
 

@@ -8,7 +8,7 @@
 namespace vantorel_core {
 
 class JankWindow {
-public:
+  public:
     static constexpr std::size_t kLimit = 120;
 
     // Reserves room for `kLimit` samples, so that recording never allocates.
@@ -23,7 +23,7 @@ public:
     std::vector<double> samples() const;
     std::size_t size() const { return count_; }
 
-private:
+  private:
     std::vector<double> ring_;
     std::size_t first_ = 0;
     std::size_t count_ = 0;

@@ -23,7 +23,7 @@ struct KeyPress {
 };
 
 struct KeyBinding {
-    std::string key;  // lower-case; an empty key matches nothing
+    std::string key;   // lower-case; an empty key matches nothing
     bool cmd = false;  // the primary modifier
     bool alt = false;
     bool shift = false;
@@ -31,9 +31,9 @@ struct KeyBinding {
     // "cmd+", "alt+", "shift+" for the set modifiers, always in this order, then the key.
     std::string to_text() const;
 
-    // Reads the text form: parts separated by "+", empty parts skipped. "cmd", "mod", "meta", "super" set cmd;
-    // "alt", "opt", "option" set alt; "shift" sets shift (all exact, case-sensitive); any other part is the key,
-    // lower-cased, and a later one replaces an earlier one. Nothing when no part is a key.
+    // Reads the text form: parts separated by "+", empty parts skipped. "cmd", "mod", "meta", "super" set
+    // cmd; "alt", "opt", "option" set alt; "shift" sets shift (all exact, case-sensitive); any other part is
+    // the key, lower-cased, and a later one replaces an earlier one. Nothing when no part is a key.
     static std::optional<KeyBinding> parse(std::string_view text);
 
     // True when the press has no blocking modifier, the binding has a key, the three modifiers are exactly
@@ -44,8 +44,17 @@ struct KeyBinding {
 };
 
 class ShortcutAction {
-public:
-    enum Value : std::uint8_t { Workspace, Workbench, LeftPanel, RightPanel, Palette, Settings, FilePicker, Search };
+  public:
+    enum Value : std::uint8_t {
+        Workspace,
+        Workbench,
+        LeftPanel,
+        RightPanel,
+        Palette,
+        Settings,
+        FilePicker,
+        Search
+    };
     static constexpr std::size_t kCount = 8;
 
     constexpr ShortcutAction(Value value) : value_(value) {}
@@ -66,7 +75,7 @@ public:
     // The UI text key of the action's label.
     std::string_view label_key() const;
 
-private:
+  private:
     Value value_;
 };
 

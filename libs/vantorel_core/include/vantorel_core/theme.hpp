@@ -42,15 +42,15 @@ struct Theme {
     Rgba hover;              // under the pointer; key chips, dragged cards
     Rgba text;
     Rgba text_secondary;
-    Rgba text_muted;      // headings of help overlays, details
-    Rgba text_faint;      // placeholders, hints, counters
-    Rgba accent_wash;     // the accent at about a fifth opacity
-    Rgba border;          // controls, rows and chips
-    Rgba divider;         // the subtler outline of panels and swatches
-    Rgba muted_solid;     // an opaque muted grey
-    Rgba accent;          // accent fills, the selected theme's border, links
-    Rgba accent_text;     // text on an accent fill
-    Rgba danger;          // errors, destructive actions, removed diff text
+    Rgba text_muted;   // headings of help overlays, details
+    Rgba text_faint;   // placeholders, hints, counters
+    Rgba accent_wash;  // the accent at about a fifth opacity
+    Rgba border;       // controls, rows and chips
+    Rgba divider;      // the subtler outline of panels and swatches
+    Rgba muted_solid;  // an opaque muted grey
+    Rgba accent;       // accent fills, the selected theme's border, links
+    Rgba accent_text;  // text on an accent fill
+    Rgba danger;       // errors, destructive actions, removed diff text
     Rgba success;
     Rgba warning;
     Rgba info;
