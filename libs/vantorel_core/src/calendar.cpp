@@ -114,19 +114,19 @@ std::vector<std::uint32_t> month_grid(std::int32_t year, std::uint32_t month) {
     return cells;
 }
 
-std::string format_calendar_label(std::size_t language, std::int32_t year, std::uint32_t month) {
+std::string format_calendar_label(Language language, std::int32_t year, std::uint32_t month) {
     static constexpr const char* names[] = {"January", "February", "March",     "April",   "May",      "June",
                                             "July",    "August",   "September", "October", "November", "December"};
     switch (language) {
-        case 0: {
+        case Language::English: {
             const char* name = month > 12 ? "?" : names[month == 0 ? 0 : month - 1];
             return fmt::format("{} {}", name, year);
         }
-        case 1:
+        case Language::Korean:
             return fmt::format("{}년 {}월", year, month);
-        case 3:
-        case 4:
-        case 5:
+        case Language::Japanese:
+        case Language::SimplifiedChinese:
+        case Language::TraditionalChinese:
             return fmt::format("{}年 {}月", year, month);
         default:
             return fmt::format("{}/{}", month, year);

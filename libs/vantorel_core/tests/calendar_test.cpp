@@ -66,12 +66,12 @@ TEST(Calendar, MonthLengthsAndGrids) {
 }
 
 TEST(Calendar, MonthHeadings) {
-    EXPECT_EQ(format_calendar_label(0, 2025, 12), "December 2025");
-    EXPECT_EQ(format_calendar_label(1, 2025, 12), "2025년 12월");
-    EXPECT_EQ(format_calendar_label(4, 2025, 12), "2025年 12月");
-    EXPECT_EQ(format_calendar_label(10, 2025, 12), "12/2025");
-    EXPECT_EQ(format_calendar_label(0, 2025, 13), "? 2025");
-    EXPECT_EQ(format_calendar_label(0, -5, 0), "January -5");
+    EXPECT_EQ(format_calendar_label(Language::English, 2025, 12), "December 2025");
+    EXPECT_EQ(format_calendar_label(Language::Korean, 2025, 12), "2025년 12월");
+    EXPECT_EQ(format_calendar_label(Language::SimplifiedChinese, 2025, 12), "2025年 12月");
+    EXPECT_EQ(format_calendar_label(Language::German, 2025, 12), "12/2025");
+    EXPECT_EQ(format_calendar_label(Language::English, 2025, 13), "? 2025");
+    EXPECT_EQ(format_calendar_label(Language::English, -5, 0), "January -5");
 }
 
 TEST(Calendar, TypedTodoLines) {

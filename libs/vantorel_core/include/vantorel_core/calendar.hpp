@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vantorel_core/i18n.hpp"
+
 namespace vantorel_core {
 
 struct TodoItem;
@@ -35,8 +37,8 @@ std::optional<TimeOfDay> parse_time(std::string_view text);
 std::uint32_t days_in_month(std::int32_t year, std::uint32_t month);
 // The month page in weeks of seven cells from Sunday: day numbers, 0 for blank cells.
 std::vector<std::uint32_t> month_grid(std::int32_t year, std::uint32_t month);
-// The month page heading in the given language (index into the UI language table).
-std::string format_calendar_label(std::size_t language, std::int32_t year, std::uint32_t month);
+// The month page heading in the given language.
+std::string format_calendar_label(Language language, std::int32_t year, std::uint32_t month);
 // "HH:MM".
 std::string format_time(TimeOfDay time);
 
