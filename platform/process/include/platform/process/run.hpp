@@ -1,0 +1,34 @@
+#pragma once
+// Running a child to its end while collecting both output streams, without deadlock however much it
+// writes: one thread feeds the input and drains both pipes together.
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "platform/process/child.hpp"
+#include "platform/process/command.hpp"
+#include "platform/process/outcome.hpp"
+
+namespace platform::process {
+
+struct CaptureOptions {
+    // Written to the child's standard input, which is then closed. A child that exits without reading
+    // it all is not an error. Empty: standard input stays as the command says.
+    std::string input;
+    // When the child runs longer, its whole process tree is ended and `timed_out` is set.
+    std::optional<std::chrono::milliseconds> time_limit;
+};
+
+struct CapturedOutput {
+    ExitStatus status = ExitStatus::exited(0);
+    std::string standard_output;
+    std::string standard_error;
+    bool timed_out = false;
+};
+
+// Starts the command with its output and error piped and waits for its end. Fails only when it cannot
+// be started or its status cannot be read.
+Outcome<CapturedOutput> run_and_capture(Command command, const CaptureOptions& options = {});
+
+}  // namespace platform::process

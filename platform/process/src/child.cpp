@@ -1,0 +1,212 @@
+#include "platform/process/child.hpp"
+
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <thread>
+#include <unordered_set>
+
+#include "child_state.hpp"
+#include "process_table.hpp"
+
+namespace platform::process {
+
+namespace detail {
+
+FileDescriptor open_pidfd(pid_t pid) {
+#ifdef SYS_pidfd_open
+    const long fd = ::syscall(SYS_pidfd_open, pid, 0);
+    if (fd >= 0) return FileDescriptor(static_cast<int>(fd));
+#endif
+    return FileDescriptor();
+}
+
+void send_signal(const FileDescriptor& pidfd, pid_t pid, int signal) {
+#ifdef SYS_pidfd_send_signal
+    if (pidfd.is_open()) {
+        ::syscall(SYS_pidfd_send_signal, pidfd.get(), signal, nullptr, 0);
+        return;
+    }
+#endif
+    ::kill(pid, signal);
+}
+
+namespace {
+
+ExitStatus decode_wait_status(int raw) {
+    if (WIFSIGNALED(raw)) return ExitStatus::killed_by(WTERMSIG(raw));
+    return ExitStatus::exited(WEXITSTATUS(raw));
+}
+
+}  // namespace
+
+Outcome<std::optional<ExitStatus>> ChildState::reap_if_ended_locked() {
+    int raw = 0;
+    pid_t result;
+    do {
+        result = ::waitpid(pid, &raw, WNOHANG);
+    } while (result < 0 && errno == EINTR);
+    if (result == 0) return std::optional<ExitStatus>();
+    if (result < 0) {
+        const int error = errno;
+        // ECHILD: something else in the program collected it (SIGCHLD ignored, or a wait for any child).
+        // Either way the id is no longer ours to signal.
+        if (error == ECHILD) reaped = true;
+        return system_error(error);
+    }
+    reaped = true;
+    status = decode_wait_status(raw);
+    return status;
+}
+
+void ChildState::signal_locked(int signal) { send_signal(pidfd, pid, signal); }
+
+namespace {
+
+// Stops every member of the tree of `root` (its process group and its descendants), rescanning until
+// a scan finds nobody new, and gives them with the pidfds they were stopped through. A stopped
+// process can neither start children nor exit and be reaped, so the tree holds still while it is
+// collected, and nothing is orphaned (and lost to init) before everything is found.
+std::map<pid_t, FileDescriptor> stop_tree(pid_t root) {
+    std::map<pid_t, FileDescriptor> stopped;
+    const pid_t self = ::getpid();
+    // Enough for a tree whose members were all in the middle of starting children.
+    constexpr int max_rounds = 16;
+    for (int round = 0; round < max_rounds; ++round) {
+        const auto members = tree_members(root, list_processes());
+        const std::unordered_set<pid_t> member_set(members.begin(), members.end());
+        bool found_new = false;
+        for (pid_t member : members) {
+            if (member == root || member == self || stopped.count(member) != 0) continue;
+            FileDescriptor pidfd = open_pidfd(member);
+            // Read again once the pidfd pins the process: if the id was reused in between, the new
+            // owner is signalled only when it, too, belongs to the tree.
+            auto info = read_process(member);
+            if (!info || info->state == 'Z') continue;
+            if (info->group != root && member_set.count(info->parent) == 0) continue;
+            send_signal(pidfd, member, SIGSTOP);
+            stopped.emplace(member, std::move(pidfd));
+            found_new = true;
+        }
+        if (!found_new) break;
+    }
+    return stopped;
+}
+
+}  // namespace
+
+}  // namespace detail
+
+Child::Child(std::shared_ptr<detail::ChildState> state, std::optional<WritePipe> in, std::optional<ReadPipe> out,
+             std::optional<ReadPipe> err)
+    : state_(std::move(state)), stdin_(std::move(in)), stdout_(std::move(out)), stderr_(std::move(err)) {}
+
+Child::Child(Child&& other) noexcept
+    : state_(std::move(other.state_)),
+      stdin_(std::exchange(other.stdin_, std::nullopt)),
+      stdout_(std::exchange(other.stdout_, std::nullopt)),
+      stderr_(std::exchange(other.stderr_, std::nullopt)) {}
+
+Child& Child::operator=(Child&& other) noexcept {
+    if (this != &other) {
+        Child dropped(std::move(*this));
+        state_ = std::move(other.state_);
+        stdin_ = std::exchange(other.stdin_, std::nullopt);
+        stdout_ = std::exchange(other.stdout_, std::nullopt);
+        stderr_ = std::exchange(other.stderr_, std::nullopt);
+    }
+    return *this;
+}
+
+Child::~Child() {
+    stdin_.reset();
+    stdout_.reset();
+    stderr_.reset();
+    if (!state_) return;
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->reaped) return;
+        auto ended = state_->reap_if_ended_locked();
+        if (!ended.ok() || ended->has_value()) return;
+    }
+    detail::hand_to_reaper(std::move(state_));
+}
+
+int Child::id() const { return state_->pid; }
+
+std::optional<WritePipe> Child::take_stdin() { return std::exchange(stdin_, std::nullopt); }
+std::optional<ReadPipe> Child::take_stdout() { return std::exchange(stdout_, std::nullopt); }
+std::optional<ReadPipe> Child::take_stderr() { return std::exchange(stderr_, std::nullopt); }
+
+Outcome<std::optional<ExitStatus>> Child::try_wait() {
+    std::lock_guard lock(state_->mutex);
+    if (state_->reaped) {
+        if (state_->status) return state_->status;
+        return system_error(ECHILD);
+    }
+    return state_->reap_if_ended_locked();
+}
+
+namespace {
+
+// Blocks until the child may have ended or `limit` has passed (a negative limit waits without end).
+void wait_until_ready(const detail::ChildState& state, std::chrono::milliseconds limit) {
+    if (state.pidfd.is_open()) {
+        pollfd watched{state.pidfd.get(), POLLIN, 0};
+        const int timeout = limit.count() < 0 ? -1 : static_cast<int>(std::min<long long>(limit.count(), 1 << 30));
+        ::poll(&watched, 1, timeout);
+        return;
+    }
+    constexpr std::chrono::milliseconds step(10);
+    std::this_thread::sleep_for(limit.count() < 0 ? step : std::min(step, limit));
+}
+
+}  // namespace
+
+Outcome<std::optional<ExitStatus>> Child::wait_for(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        auto ended = try_wait();
+        if (!ended.ok() || ended->has_value()) return ended;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return std::optional<ExitStatus>();
+        // Rounded down, the last pass would spin for the final fraction of a millisecond.
+        wait_until_ready(*state_, std::max(left, std::chrono::milliseconds(1)));
+    }
+}
+
+Outcome<ExitStatus> Child::wait() {
+    for (;;) {
+        auto ended = try_wait();
+        if (!ended.ok()) return ended.error();
+        if (ended->has_value()) return **ended;
+        wait_until_ready(*state_, std::chrono::milliseconds(-1));
+    }
+}
+
+void Child::kill() {
+    std::lock_guard lock(state_->mutex);
+    if (state_->reaped) return;
+    state_->signal_locked(SIGKILL);
+}
+
+void Child::kill_tree() {
+    // Holding the lock keeps the child unreaped, so its id (and its group id) stays its own throughout.
+    std::lock_guard lock(state_->mutex);
+    if (state_->reaped) return;
+    const pid_t root = state_->pid;
+    state_->signal_locked(SIGSTOP);
+    ::kill(-root, SIGSTOP);
+    auto stopped = detail::stop_tree(root);
+    ::kill(-root, SIGKILL);
+    for (const auto& [pid, pidfd] : stopped) detail::send_signal(pidfd, pid, SIGKILL);
+    state_->signal_locked(SIGKILL);
+}
+
+}  // namespace platform::process

@@ -1,0 +1,25 @@
+#pragma once
+// The system's process table as /proc shows it, and the members of one process tree.
+
+#include <sys/types.h>
+
+#include <optional>
+#include <vector>
+
+namespace platform::process::detail {
+
+struct ProcessInfo {
+    pid_t pid = 0;
+    pid_t parent = 0;
+    pid_t group = 0;
+    char state = '?';  // 'Z' for a zombie
+};
+
+std::vector<ProcessInfo> list_processes();
+std::optional<ProcessInfo> read_process(pid_t pid);
+
+// The root, the members of the root's process group, and every descendant of either, in discovery
+// order (a parent before its children).
+std::vector<pid_t> tree_members(pid_t root, const std::vector<ProcessInfo>& table);
+
+}  // namespace platform::process::detail

@@ -1,0 +1,286 @@
+#include "platform/process/child.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "platform/process/command.hpp"
+#include "platform/process/run.hpp"
+#include "process_table.hpp"
+#include "testing/temp_dir.hpp"
+
+namespace platform::process {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Gone for good: no entry in the process table, or a zombie whose parent is about to collect it.
+bool has_ended(pid_t pid) {
+    auto info = detail::read_process(pid);
+    return !info || info->state == 'Z';
+}
+
+bool is_gone(pid_t pid) { return !detail::read_process(pid).has_value(); }
+
+template <class Predicate>
+bool eventually(Predicate predicate, std::chrono::milliseconds limit = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (predicate()) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return predicate();
+}
+
+Child start(Command command) {
+    auto child = command.spawn();
+    EXPECT_TRUE(child.ok()) << (child.ok() ? "" : child.error().message);
+    return std::move(child).value();
+}
+
+std::string read_all(std::optional<ReadPipe> pipe) {
+    EXPECT_TRUE(pipe.has_value());
+    return read_to_end(*pipe).bytes;
+}
+
+TEST(SpawnTest, PassesArgumentsAsTheyAreWithoutAShell) {
+    auto child = start(Command("printf").args({"%s|", "a b", "$HOME", "*", "; echo no"}).standard_output(Stdio::Pipe));
+    EXPECT_EQ(read_all(child.take_stdout()), "a b|$HOME|*|; echo no|");
+    auto status = child.wait();
+    ASSERT_TRUE(status.ok());
+    EXPECT_TRUE(status->success());
+}
+
+TEST(SpawnTest, SetsWorkingDirectoryAndChangesTheEnvironmentInOrder) {
+    testing_support::TempDir temp;
+    testing_support::ScopedEnv inherited("VANTOREL_TEST_INHERITED", "kept");
+    testing_support::ScopedEnv removed("VANTOREL_TEST_REMOVED", "present");
+    Command command("sh");
+    command.args({"-c", "pwd; echo \"$VANTOREL_TEST_INHERITED $VANTOREL_TEST_SET ${VANTOREL_TEST_REMOVED-unset}\""})
+        .working_dir(temp.path())
+        .env("VANTOREL_TEST_SET", "first")
+        .env("VANTOREL_TEST_SET", "second")
+        .env_remove("VANTOREL_TEST_REMOVED")
+        .standard_output(Stdio::Pipe);
+    EXPECT_EQ(command.child_env("VANTOREL_TEST_SET"), "second");
+    EXPECT_EQ(command.child_env("VANTOREL_TEST_REMOVED"), std::nullopt);
+    auto child = start(command);
+    EXPECT_EQ(read_all(child.take_stdout()),
+              std::filesystem::canonical(temp.path()).string() + "\nkept second unset\n");
+    EXPECT_TRUE(child.wait()->success());
+}
+
+TEST(SpawnTest, LooksTheProgramUpOnTheChildsPath) {
+    testing_support::TempDir temp;
+    testing_support::write_file(temp / "bin/greet", "#!/bin/sh\necho hello from greet\n");
+    std::filesystem::permissions(temp / "bin/greet", std::filesystem::perms::owner_all);
+    auto found = run_and_capture(Command("greet").env("PATH", (temp / "bin").string()));
+    ASSERT_TRUE(found.ok()) << found.error().message;
+    EXPECT_EQ(found->standard_output, "hello from greet\n");
+
+    auto missing = Command("greet").spawn();
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().code, ENOENT);
+    EXPECT_NE(missing.error().message.find("No such file or directory"), std::string::npos);
+}
+
+TEST(SpawnTest, FailsForAMissingWorkingDirectory) {
+    testing_support::TempDir temp;
+    auto child = Command("true").working_dir(temp / "absent").spawn();
+    ASSERT_FALSE(child.ok());
+    EXPECT_EQ(child.error().code, ENOENT);
+}
+
+TEST(SpawnTest, NullAndPipedStreams) {
+    auto child = start(Command("sh")
+                           .args({"-c", "cat; echo to-error >&2"})
+                           .standard_input(Stdio::Null)
+                           .standard_output(Stdio::Pipe)
+                           .standard_error(Stdio::Pipe));
+    EXPECT_FALSE(child.take_stdin().has_value());
+    EXPECT_EQ(read_all(child.take_stdout()), "");
+    EXPECT_EQ(read_all(child.take_stderr()), "to-error\n");
+    EXPECT_FALSE(child.take_stderr().has_value());  // given out once
+    EXPECT_TRUE(child.wait()->success());
+}
+
+TEST(SpawnTest, TheChildLeadsItsOwnProcessGroupUnlessTold) {
+    auto own = start(Command("sleep").arg("10"));
+    auto inherited = start(Command("sleep").arg("10").process_group(ProcessGroup::Inherit));
+    EXPECT_EQ(detail::read_process(own.id())->group, own.id());
+    EXPECT_EQ(detail::read_process(inherited.id())->group, ::getpgrp());
+    own.kill();
+    inherited.kill();
+    EXPECT_EQ(own.wait()->signal(), SIGKILL);
+    EXPECT_EQ(inherited.wait()->signal(), SIGKILL);
+}
+
+TEST(SpawnTest, PipesDoNotLeakIntoOtherChildren) {
+    // If the input pipe of `cat` leaked into the second child, cat would never see its input end.
+    auto cat = start(Command("cat").standard_input(Stdio::Pipe).standard_output(Stdio::Pipe));
+    auto bystander = start(Command("sleep").arg("30"));
+    std::optional<WritePipe> input = cat.take_stdin();
+    ASSERT_TRUE(input->write_all("x").ok());
+    input.reset();
+    auto ended = cat.wait_for(10s);
+    ASSERT_TRUE(ended.ok());
+    EXPECT_TRUE(ended->has_value()) << "cat did not see the end of its input";
+    bystander.kill();
+    ASSERT_TRUE(bystander.wait().ok());
+}
+
+TEST(WaitTest, ReportsExitCodesAndSignals) {
+    struct Case {
+        std::string script;
+        ExitStatus expected;
+    };
+    const std::vector<Case> cases = {
+        {"exit 0", ExitStatus::exited(0)},
+        {"exit 3", ExitStatus::exited(3)},
+        {"kill -TERM $$", ExitStatus::killed_by(SIGTERM)},
+    };
+    for (const auto& c : cases) {
+        auto child = start(Command("sh").args({"-c", c.script}));
+        auto status = child.wait();
+        ASSERT_TRUE(status.ok());
+        EXPECT_EQ(*status, c.expected) << c.script;
+        EXPECT_EQ(status->success(), c.expected.code() == 0) << c.script;
+        // Asking again gives the same status, the child being reaped only once.
+        EXPECT_EQ(child.try_wait()->value(), c.expected) << c.script;
+    }
+}
+
+TEST(WaitTest, TryWaitAndWaitForDoNotBlockPastTheirLimit) {
+    auto child = start(Command("sleep").arg("30"));
+    auto now = child.try_wait();
+    ASSERT_TRUE(now.ok());
+    EXPECT_FALSE(now->has_value());
+    const auto started = std::chrono::steady_clock::now();
+    auto later = child.wait_for(50ms);
+    ASSERT_TRUE(later.ok());
+    EXPECT_FALSE(later->has_value());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    child.kill();
+    auto ended = child.wait_for(10s);
+    ASSERT_TRUE(ended.ok());
+    EXPECT_EQ(ended->value(), ExitStatus::killed_by(SIGKILL));
+    // Ending a reaped child does nothing (its id may already be someone else's).
+    child.kill();
+    child.kill_tree();
+}
+
+TEST(WaitTest, AnotherThreadCanEndAChildThatIsBeingWaitedFor) {
+    auto child = start(Command("sleep").arg("30"));
+    std::thread killer([&] {
+        std::this_thread::sleep_for(50ms);
+        child.kill();
+    });
+    auto status = child.wait();
+    killer.join();
+    ASSERT_TRUE(status.ok());
+    EXPECT_EQ(status->signal(), SIGKILL);
+}
+
+// A shell that starts sleepers of every kind and records their ids: one in its group, one that left
+// the group with setsid, one below a nested shell, one orphaned inside the group (its parent, a
+// subshell, exits at once), and one that left the group and then lost its parent.
+constexpr const char* tree_script = R"(
+sleep 1000 & echo $! >> "$1"
+setsid sleep 1000 & echo $! >> "$1"
+sh -c 'sleep 1000 & echo $! >> "$1"; wait' nested "$1" &
+( sleep 1000 & echo $! >> "$1" )
+echo ready >> "$1"
+wait
+)";
+
+std::vector<pid_t> recorded_ids(const std::filesystem::path& file) {
+    std::istringstream in(testing_support::read_file(file));
+    std::vector<pid_t> ids;
+    std::string word;
+    while (in >> word) {
+        if (word != "ready") ids.push_back(std::stoi(word));
+    }
+    return ids;
+}
+
+TEST(KillTreeTest, EndsTheWholeTreeIncludingDescendantsThatLeftTheGroup) {
+    testing_support::TempDir temp;
+    const auto ids_file = temp / "ids";
+    auto child = start(Command("sh").args({"-c", tree_script, "tree", ids_file.string()}));
+    ASSERT_TRUE(eventually([&] {
+        return testing_support::read_file(ids_file).find("ready") != std::string::npos &&
+               recorded_ids(ids_file).size() == 4;
+    }));
+    const auto sleepers = recorded_ids(ids_file);
+    // Should the test fail, no sleeper outlives it.
+    struct Sweep {
+        const std::vector<pid_t>& ids;
+        ~Sweep() {
+            for (pid_t id : ids) {
+                if (!has_ended(id)) ::kill(id, SIGKILL);
+            }
+        }
+    } sweep{sleepers};
+    for (pid_t sleeper : sleepers) ASSERT_FALSE(has_ended(sleeper)) << sleeper;
+    // The test is only worth something if one sleeper really is outside the child's group.
+    std::set<pid_t> groups;
+    for (pid_t sleeper : sleepers) groups.insert(detail::read_process(sleeper)->group);
+    EXPECT_EQ(groups.count(child.id()), 1u);
+    EXPECT_GE(groups.size(), 2u);
+
+    child.kill_tree();
+    auto status = child.wait_for(10s);
+    ASSERT_TRUE(status.ok());
+    EXPECT_EQ(status->value(), ExitStatus::killed_by(SIGKILL));
+    for (pid_t sleeper : sleepers) EXPECT_TRUE(eventually([&] { return has_ended(sleeper); })) << sleeper;
+}
+
+TEST(KillTreeTest, TreeMembersFollowTheGroupAndTheParentLinks) {
+    const std::vector<detail::ProcessInfo> table = {
+        {1, 0, 1, 'S'},      // init
+        {100, 50, 100, 'S'},  // the root
+        {101, 100, 100, 'S'},
+        {102, 100, 102, 'S'},  // left the group with setsid
+        {103, 102, 102, 'S'},  // below the one that left
+        {104, 1, 100, 'S'},    // orphaned, still in the group
+        {105, 104, 100, 'S'},
+        {106, 1, 106, 'S'},  // an unrelated process
+        {50, 1, 50, 'S'},    // the root's parent
+    };
+    EXPECT_EQ(detail::tree_members(100, table), (std::vector<pid_t>{100, 101, 104, 105, 102, 103}));
+}
+
+TEST(ReaperTest, ADroppedChildLeavesNoZombie) {
+    pid_t finished_before_drop = 0;
+    pid_t running_at_drop = 0;
+    {
+        auto quick = start(Command("true"));
+        finished_before_drop = quick.id();
+        ASSERT_TRUE(eventually([&] { return has_ended(finished_before_drop); }));
+        auto slow = start(Command("sleep").arg("0.3"));
+        running_at_drop = slow.id();
+    }
+    EXPECT_TRUE(eventually([&] { return is_gone(finished_before_drop); }));
+    EXPECT_TRUE(eventually([&] { return is_gone(running_at_drop); }));
+}
+
+TEST(WritePipeTest, WritingToAChildThatExitedIsAnErrorNotASignal) {
+    auto child = start(Command("true").standard_input(Stdio::Pipe));
+    std::optional<WritePipe> input = child.take_stdin();
+    ASSERT_TRUE(child.wait().ok());
+    auto written = input->write_all(std::string(1 << 20, 'z'));
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().code, EPIPE);
+    // The signal was taken back, so none is left pending for this thread.
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+}
+
+}  // namespace
+}  // namespace platform::process
