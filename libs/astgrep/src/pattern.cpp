@@ -17,12 +17,23 @@ bool is_word_char(char c) {
     return (c >= 'a' && c <= 'z') || is_ascii_upper(c) || (c >= '0' && c <= '9') || c == '_';
 }
 
+// Compiling and matching recurse once per level of the pattern; no hand-written pattern comes near
+// this, and a generated one that does would exhaust the stack.
+constexpr std::size_t max_pattern_depth = 1000;
+
 // Builds the pattern tree top-down, handing each placeholder, strictly in order, to one node.
 class PatternBuilder {
   public:
     PatternBuilder(const RewrittenPattern& pattern, TSNode root) : pattern_(pattern), cursor_(root) {}
 
-    PatternNode build(TSNode node) {
+    // False when the pattern nests deeper than the matcher's recursion may safely go.
+    bool within_depth() const { return !too_deep_; }
+
+    PatternNode build(TSNode node, std::size_t depth = 0) {
+        if (depth > max_pattern_depth) {
+            too_deep_ = true;
+            return {};
+        }
         if (takes_next_placeholder(node)) {
             const Placeholder& placeholder = pattern_.placeholders[next_++];
             if (!placeholder.name)
@@ -34,7 +45,7 @@ class PatternBuilder {
         cursor_.children_of(node, children);
         out.children.reserve(children.size());
         for (TSNode child : children)
-            out.children.push_back(build(child));
+            out.children.push_back(build(child, depth + 1));
         return out;
     }
 
@@ -72,6 +83,7 @@ class PatternBuilder {
     const RewrittenPattern& pattern_;
     Cursor cursor_;
     std::size_t next_ = 0;
+    bool too_deep_ = false;
 };
 
 bool is_unwrapped_root_kind(std::string_view kind) {
@@ -124,7 +136,10 @@ vantorel_core::Result<PatternNode> compile_pattern(std::string_view pattern, con
     if (!tree)
         return vantorel_core::Error{fmt::format("패턴 파싱 실패: {}", pattern)};
     const TSNode root = tree->root();
-    PatternNode compiled = PatternBuilder(rewritten, root).build(root);
+    PatternBuilder builder(rewritten, root);
+    PatternNode compiled = builder.build(root);
+    if (!builder.within_depth())
+        return vantorel_core::Error{fmt::format("패턴 파싱 실패: {}", pattern)};
     unwrap_pattern_root(compiled);
     return compiled;
 }

@@ -236,6 +236,18 @@ TEST(AstgrepSearchFailureTest, UnreadableOrNonUtf8FileFailsWithThePath) {
     }
 }
 
+TEST(AstgrepSearchFailureTest, PatternNestedTooDeeplyIsRefusedInsteadOfOverflowingTheStack) {
+    const std::string deep = std::string(5000, '(') + "x" + std::string(5000, ')');
+    auto result = astgrep_search(deep, ast_lang_grammar(AstLang::TypeScript), fixtures + "/calls.ts");
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().message, "패턴 파싱 실패: " + deep);
+
+    SourceSearch search;
+    const std::string nested = std::string(100, '(') + "x" + std::string(100, ')');
+    EXPECT_THAT(lines_of(search.run(nested, AstLang::TypeScript, "y;\n" + nested + ";\n", "deep.ts")),
+                ElementsAre(2));
+}
+
 // A copy of a real grammar that claims another ABI version.
 TSLanguage with_abi(AstLang lang, std::uint32_t abi) {
     TSLanguage copy = *ast_lang_grammar(lang);
