@@ -1,0 +1,131 @@
+#pragma once
+// The headless back end: windows without a display, for tests and screenshots, with fakes for every platform
+// service, a controllable clock and a driver that injects input and reads the last frame.
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/app.hpp"
+#include "platform/ui/backend.hpp"
+#include "platform/ui/paint.hpp"
+#include "platform/ui/services.hpp"
+
+namespace platform::ui {
+
+class FakeClock : public Clock {
+public:
+    Instant now() const override { return now_; }
+    void advance(std::chrono::milliseconds by) { now_ += by; }
+
+private:
+    Instant now_ = Instant{} + std::chrono::hours(1);
+};
+
+class FakeServices : public PlatformServices {
+public:
+    std::vector<Bounds> displays{{{0, 0}, {1920, 1080}}};  // empty: no display
+    std::optional<std::string> clipboard;
+    std::deque<std::optional<std::string>> folder_answers;  // scripted answers, in order; none: cancelled
+    std::vector<FolderPickerRequest> folder_requests;
+    std::vector<std::string> opened_urls, revealed_paths, trashed_paths;
+    std::vector<std::pair<std::string, std::string>> notifications;
+    int sounds = 0, activations = 0;
+    std::vector<Menu> menus;
+
+    std::optional<Bounds> primary_display_bounds() override;
+    std::optional<std::string> read_clipboard() override { return clipboard; }
+    void write_clipboard(const std::string& text) override { clipboard = text; }
+    void pick_folder(const FolderPickerRequest& request, std::function<void(std::optional<std::string>)> answer) override;
+    void open_url(const std::string& url) override { opened_urls.push_back(url); }
+    void reveal_path(const std::string& path) override { revealed_paths.push_back(path); }
+    vantorel_core::Status move_to_trash(const std::string& path) override;
+    void show_notification(const std::string& title, const std::string& body) override {
+        notifications.emplace_back(title, body);
+    }
+    void play_system_sound() override { ++sounds; }
+    void activate_application() override { ++activations; }
+    void set_menus(std::vector<Menu> m) override { menus = std::move(m); }
+
+    // The picker's answer arrives on a later loop turn, like a real dialog's.
+    std::vector<std::function<void()>> pending_answers;
+};
+
+class HeadlessPlatformWindow;
+
+class HeadlessBackend : public Backend {
+public:
+    HeadlessBackend();
+    ~HeadlessBackend() override;
+
+    FakeClock& fake_clock() { return clock_; }
+    FakeServices& fake_services() { return services_; }
+    // The next `count` open_window calls fail.
+    void fail_next_window_opens(int count) { failing_opens_ = count; }
+    const std::vector<WindowOptions>& opened_window_options() const { return opened_; }
+
+    vantorel_core::Result<std::unique_ptr<PlatformWindow>> open_window(const WindowOptions& options,
+                                                                       Window& window) override;
+    // Runs turns until nothing is left to do or quit() is called; timers in the future wait for advance().
+    void run(App& app) override;
+    void stop() override { stopped_ = true; }
+    void wake() override {}
+    Clock& clock() override { return clock_; }
+    PlatformServices& services() override { return services_; }
+
+    // Runs loop turns while tasks are ready or a window needs a redraw (bounded).
+    void run_until_idle(App& app);
+    // Moves the fake clock forward in steps, running the loop (timers, animation frames) after each.
+    void advance(App& app, std::chrono::milliseconds by, std::chrono::milliseconds step = std::chrono::milliseconds(16));
+
+private:
+    FakeClock clock_;
+    FakeServices services_;
+    int failing_opens_ = 0;
+    bool stopped_ = false;
+    std::vector<WindowOptions> opened_;
+};
+
+// Drives one window of a headless application the way a person would, and reads what it shows.
+class TestWindow {
+public:
+    TestWindow(App& app, HeadlessBackend& backend, WindowHandle handle);
+
+    Window& window();
+    // The element with this id (or this path of ids: earlier ones are ancestors). Fails the test helper's contract
+    // when there is not exactly one: use find() for several.
+    ElementInfo element(const std::vector<ElementId>& id_path);
+    std::vector<ElementInfo> find(const std::vector<ElementId>& id_path);
+    Point center_of(const std::vector<ElementId>& id_path);
+
+    void mouse_down(Point at, MouseButton button = MouseButton::Left, Modifiers modifiers = {});
+    void mouse_up(Point at, MouseButton button = MouseButton::Left, Modifiers modifiers = {});
+    void mouse_move(Point to, PressedButtons pressed = {}, Modifiers modifiers = {});
+    void click(Point at, MouseButton button = MouseButton::Left, Modifiers modifiers = {});
+    void click(const std::vector<ElementId>& id_path, MouseButton button = MouseButton::Left);
+    void hover(const std::vector<ElementId>& id_path);
+    void scroll_wheel(Point at, Point delta, ScrollUnit unit = ScrollUnit::Pixels);
+    // "ctrl-a", "enter", "a": runs key-down listeners, then delivers the key's text unless suppressed.
+    void key_down(const std::string& keystroke);
+    void type_text(const std::string& text);
+    void compose_text(const std::string& text, std::optional<Utf16Range> marked_selection);
+    // Press on `from`, move past the drag threshold in steps, release on `to`.
+    void drag(Point from, Point to);
+    void drag(const std::vector<ElementId>& from, const std::vector<ElementId>& to);
+    void advance_clock(std::chrono::milliseconds by);
+    void resize(Size size);
+
+    void run_until_idle();
+    Pixmap pixels();
+    vantorel_core::Status write_png(const std::string& path);
+
+private:
+    App& app_;
+    HeadlessBackend& backend_;
+    WindowHandle handle_;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,48 @@
+#pragma once
+// Platform services the application asks of the desktop; each back end supplies them, tests use the fakes.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/geometry.hpp"
+#include "vantorel_core/result.hpp"
+
+namespace platform::ui {
+
+struct FolderPickerRequest {
+    std::string prompt;
+    std::optional<std::string> start_folder;
+};
+
+struct MenuItem {
+    std::string label;
+    std::string action;  // a named action, dispatched to the active window
+};
+
+struct Menu {
+    std::string title;
+    std::vector<MenuItem> items;
+};
+
+class PlatformServices {
+public:
+    virtual ~PlatformServices() = default;
+    virtual std::optional<Bounds> primary_display_bounds() = 0;
+    virtual std::optional<std::string> read_clipboard() = 0;
+    virtual void write_clipboard(const std::string& text) = 0;
+    // Directories only; the answer (none when cancelled) comes later on the UI thread.
+    virtual void pick_folder(const FolderPickerRequest& request,
+                             std::function<void(std::optional<std::string>)> answer) = 0;
+    virtual void open_url(const std::string& url) = 0;
+    virtual void reveal_path(const std::string& path) = 0;
+    virtual vantorel_core::Status move_to_trash(const std::string& path) = 0;
+    virtual void show_notification(const std::string& title, const std::string& body) = 0;
+    virtual void play_system_sound() = 0;
+    virtual void activate_application() = 0;
+    // The application menu model; a back end without native menus keeps it and draws nothing.
+    virtual void set_menus(std::vector<Menu> menus) = 0;
+};
+
+}  // namespace platform::ui

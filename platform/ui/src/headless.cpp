@@ -1,0 +1,218 @@
+#include "platform/ui/headless.hpp"
+
+#include <stdexcept>
+
+namespace platform::ui {
+
+class HeadlessPlatformWindow : public PlatformWindow {
+public:
+    explicit HeadlessPlatformWindow(Size size) : size_(size) {}
+    Size content_size() const override { return size_; }
+    float scale_factor() const override { return 1; }
+    void present(const Scene&) override { ++presents_; }
+    void set_title(const std::string& title) override { title_ = title; }
+    void set_cursor(Cursor cursor) override { cursor_ = cursor; }
+    void set_text_input_rect(std::optional<Bounds> rect) override { input_rect_ = rect; }
+    void cancel_composition() override {}
+    void close() override { closed_ = true; }
+
+private:
+    Size size_;
+    int presents_ = 0;
+    std::string title_;
+    Cursor cursor_ = Cursor::Arrow;
+    std::optional<Bounds> input_rect_;
+    bool closed_ = false;
+};
+
+std::optional<Bounds> FakeServices::primary_display_bounds() {
+    if (displays.empty()) {
+        return std::nullopt;
+    }
+    return displays.front();
+}
+
+void FakeServices::pick_folder(const FolderPickerRequest& request,
+                               std::function<void(std::optional<std::string>)> answer) {
+    folder_requests.push_back(request);
+    std::optional<std::string> value;
+    if (!folder_answers.empty()) {
+        value = folder_answers.front();
+        folder_answers.pop_front();
+    }
+    pending_answers.push_back([answer = std::move(answer), value] { answer(value); });
+}
+
+vantorel_core::Status FakeServices::move_to_trash(const std::string& path) {
+    trashed_paths.push_back(path);
+    return {};
+}
+
+HeadlessBackend::HeadlessBackend() = default;
+HeadlessBackend::~HeadlessBackend() = default;
+
+vantorel_core::Result<std::unique_ptr<PlatformWindow>> HeadlessBackend::open_window(const WindowOptions& options,
+                                                                                    Window&) {
+    if (failing_opens_ > 0) {
+        --failing_opens_;
+        return vantorel_core::Error{"창을 열 수 없습니다 (headless: 실패가 주입됨)"};
+    }
+    opened_.push_back(options);
+    Size size{1440, 900};
+    if (options.maximized) {
+        if (auto d = services_.primary_display_bounds()) {
+            size = d->size;
+        }
+    } else if (options.bounds) {
+        size = options.bounds->size;
+    }
+    return std::unique_ptr<PlatformWindow>(std::make_unique<HeadlessPlatformWindow>(size));
+}
+
+void HeadlessBackend::run(App& app) {
+    stopped_ = false;
+    while (!stopped_) {
+        run_until_idle(app);
+        if (stopped_ || !app.has_pending_work()) {
+            break;
+        }
+    }
+}
+
+void HeadlessBackend::run_until_idle(App& app) {
+    // Bounded, so a view that asks for a frame from every frame cannot hang a test.
+    for (int i = 0; i < 64; ++i) {
+        auto answers = std::move(services_.pending_answers);
+        services_.pending_answers.clear();
+        for (auto& a : answers) {
+            app.spawn(std::move(a));
+        }
+        bool due_timer = false;
+        if (auto next = app.executor().next_deadline(); next && *next <= clock_.now()) {
+            due_timer = true;
+        }
+        if (!app.has_pending_work() && !due_timer && services_.pending_answers.empty()) {
+            return;
+        }
+        app.run_turn();
+        if (stopped_) {
+            return;
+        }
+    }
+}
+
+void HeadlessBackend::advance(App& app, std::chrono::milliseconds by, std::chrono::milliseconds step) {
+    run_until_idle(app);
+    while (by.count() > 0) {
+        auto d = std::min(by, step);
+        clock_.advance(d);
+        by -= d;
+        app.run_turn();  // timers that fell due and animation frames
+        run_until_idle(app);
+    }
+}
+
+TestWindow::TestWindow(App& app, HeadlessBackend& backend, WindowHandle handle)
+    : app_(app), backend_(backend), handle_(handle) {}
+
+Window& TestWindow::window() {
+    Window* w = app_.window(handle_);
+    if (!w) {
+        throw std::logic_error("the test window is closed");
+    }
+    return *w;
+}
+
+std::vector<ElementInfo> TestWindow::find(const std::vector<ElementId>& id_path) {
+    return window().find_elements(id_path);
+}
+
+ElementInfo TestWindow::element(const std::vector<ElementId>& id_path) {
+    auto found = find(id_path);
+    if (found.size() != 1) {
+        std::string name = id_path.empty() ? std::string("?") : id_path.back().name;
+        throw std::logic_error("expected one element \"" + name + "\", found " + std::to_string(found.size()));
+    }
+    return found.front();
+}
+
+Point TestWindow::center_of(const std::vector<ElementId>& id_path) { return element(id_path).bounds.center(); }
+
+void TestWindow::run_until_idle() { backend_.run_until_idle(app_); }
+
+void TestWindow::mouse_down(Point at, MouseButton button, Modifiers modifiers) {
+    window().handle_mouse_down(button, at, modifiers);
+    run_until_idle();
+}
+
+void TestWindow::mouse_up(Point at, MouseButton button, Modifiers modifiers) {
+    window().handle_mouse_up(button, at, modifiers);
+    run_until_idle();
+}
+
+void TestWindow::mouse_move(Point to, PressedButtons pressed, Modifiers modifiers) {
+    window().handle_mouse_move(to, pressed, modifiers);
+    run_until_idle();
+}
+
+void TestWindow::click(Point at, MouseButton button, Modifiers modifiers) {
+    mouse_move(at);
+    mouse_down(at, button, modifiers);
+    mouse_up(at, button, modifiers);
+}
+
+void TestWindow::click(const std::vector<ElementId>& id_path, MouseButton button) {
+    click(center_of(id_path), button);
+}
+
+void TestWindow::hover(const std::vector<ElementId>& id_path) { mouse_move(center_of(id_path)); }
+
+void TestWindow::scroll_wheel(Point at, Point delta, ScrollUnit unit) {
+    window().handle_scroll_wheel(at, delta, unit);
+    run_until_idle();
+}
+
+void TestWindow::key_down(const std::string& keystroke) {
+    window().handle_key_down(Keystroke::parse(keystroke));
+    run_until_idle();
+}
+
+void TestWindow::type_text(const std::string& text) {
+    window().handle_text_input(text);
+    run_until_idle();
+}
+
+void TestWindow::compose_text(const std::string& text, std::optional<Utf16Range> marked_selection) {
+    window().handle_composition(text, marked_selection);
+    run_until_idle();
+}
+
+void TestWindow::drag(Point from, Point to) {
+    mouse_move(from);
+    mouse_down(from);
+    PressedButtons left;
+    left.left = true;
+    const int steps = 4;
+    for (int i = 1; i <= steps; ++i) {
+        float t = static_cast<float>(i) / steps;
+        mouse_move({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, left);
+    }
+    mouse_up(to);
+}
+
+void TestWindow::drag(const std::vector<ElementId>& from, const std::vector<ElementId>& to) {
+    drag(center_of(from), center_of(to));
+}
+
+void TestWindow::advance_clock(std::chrono::milliseconds by) { backend_.advance(app_, by); }
+
+void TestWindow::resize(Size size) {
+    window().handle_resize(size);
+    run_until_idle();
+}
+
+Pixmap TestWindow::pixels() { return rasterize(window().scene(), window().viewport_size()); }
+
+vantorel_core::Status TestWindow::write_png(const std::string& path) { return platform::ui::write_png(pixels(), path); }
+
+}  // namespace platform::ui

@@ -1,0 +1,336 @@
+// Hit-testing, bubbling, stop-propagation, occlusion, hover and group hover, focus and keys, drag and drop.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness.hpp"
+
+namespace platform::ui {
+namespace {
+
+using testing::Harness;
+using Log = std::vector<std::string>;
+
+Div logging_box(const char* name, Log& log, bool stop = false) {
+    return div().id(name).on_click([name, &log, stop](const ClickEvent&, Window& w) {
+        log.push_back(name);
+        if (stop) {
+            w.stop_propagation();
+        }
+    });
+}
+
+TEST(Events, ClicksBubbleFromTheInnermostElementOutwardUntilStopped) {
+    struct Case {
+        bool middle_stops;
+        Log expected;
+    };
+    for (const Case& c : {Case{false, {"inner", "middle", "outer"}}, Case{true, {"inner", "middle"}}}) {
+        Log log;
+        Harness h([&](Window&) {
+            return logging_box("outer", log).size_full().p(px(20)).child(
+                logging_box("middle", log, c.middle_stops).size_full().p(px(20)).child(logging_box("inner", log).size(px(40))));
+        });
+        h.window->click({45, 45});
+        EXPECT_EQ(log, c.expected);
+        log.clear();
+        h.window->click({25, 25});  // only middle and outer are under this point
+        EXPECT_EQ(log, c.middle_stops ? Log{"middle"} : (Log{"middle", "outer"}));
+    }
+}
+
+TEST(Events, LaterSiblingsAreHitFirstAndAnOccludingOverlayBlocksWhatIsUnder) {
+    for (bool occlude : {false, true}) {
+        Log log;
+        int hover_frames = 0;
+        Harness h([&](Window&) {
+            auto overlay = logging_box("backdrop", log).absolute().top(px(0)).left(px(0)).size_full();
+            if (occlude) {
+                overlay = std::move(overlay).occlude();
+            }
+            return div().id("root").relative_position().size_full().child(
+                logging_box("under", log).size(px(100)).hover({rgb(0xff0000)}).on_mouse_move(
+                    [&](const MouseMoveEvent&, Window&) { ++hover_frames; })).child(std::move(overlay));
+        });
+        h.window->click({50, 50});
+        if (occlude) {
+            EXPECT_EQ(log, Log{"backdrop"});
+            EXPECT_EQ(hover_frames, 0);
+            EXPECT_FALSE(h.window->element({"under"}).background.has_value()) << "no hover under a modal backdrop";
+        } else {
+            EXPECT_EQ(log, (Log{"backdrop", "under"}));
+            EXPECT_GT(hover_frames, 0);
+            EXPECT_EQ(h.window->element({"under"}).background, rgb(0xff0000));
+        }
+    }
+}
+
+TEST(Events, ClickNeedsPressAndReleaseOnTheSameElement) {
+    Log log;
+    Harness h([&](Window&) {
+        return div().flex_row().child(logging_box("a", log).size(px(50))).child(logging_box("b", log).size(px(50)));
+    });
+    h.window->mouse_down({25, 25});
+    h.window->mouse_up({75, 25});
+    EXPECT_TRUE(log.empty());
+    h.window->click({75, 25}, MouseButton::Right);
+    EXPECT_TRUE(log.empty()) << "a left-button click listener ignores the right button";
+}
+
+TEST(Events, AnElementAtOpacityZeroIsLaidOutAndTakesClicks) {
+    Log log;
+    Harness h([&](Window&) {
+        return div().group("row").flex_row().w(px(200)).h(px(40)).child(div().id("label").w(px(100))).child(
+            logging_box("copy", log).size(px(30)).opacity(0).group_hover("row", {std::nullopt, std::nullopt, std::nullopt, 1.0f}));
+    });
+    ElementInfo copy = h.window->element({"copy"});
+    EXPECT_EQ(copy.bounds, (Bounds{{100, 0}, {30, 30}}));
+    EXPECT_EQ(copy.opacity, 0);
+    h.window->hover({"label"});
+    EXPECT_EQ(h.window->element({"copy"}).opacity, 1) << "revealed by hovering its group";
+    h.window->click({115, 15});
+    EXPECT_EQ(log, Log{"copy"});
+}
+
+TEST(Events, HoverAndGroupHoverResolveWithoutARedrawRequest) {
+    Harness h([&](Window&) {
+        return div().flex_col().child(
+                   div().id("card").group("card").h(px(50)).bg(rgb(0x111111)).hover({rgb(0x222222)}).child(
+                       div().id("title").h(px(20)).text_color(rgb(0xaaaaaa)).child(text("t")))
+                           .child(div().id("action").h(px(20)).group_hover("card", {std::nullopt, rgb(0xffffff)}).child(
+                               text("go"))))
+            .child(div().id("other").h(px(50)));
+    });
+    const std::uint64_t notifies = h.window->window().notify_count();
+    EXPECT_EQ(h.window->element({"card"}).background, rgb(0x111111));
+    Color plain = h.window->element({"action"}).text_color;
+    h.window->hover({"title"});
+    EXPECT_EQ(h.window->element({"card"}).background, rgb(0x222222));
+    EXPECT_EQ(h.window->element({"action"}).text_color, rgb(0xffffff));
+    EXPECT_EQ(h.window->element({"title"}).text_color, rgb(0xaaaaaa)) << "own colour is not a group-hover target";
+    h.window->hover({"other"});
+    EXPECT_EQ(h.window->element({"card"}).background, rgb(0x111111));
+    EXPECT_EQ(h.window->element({"action"}).text_color, plain);
+    EXPECT_EQ(h.window->window().notify_count(), notifies);
+}
+
+TEST(Events, GroupHoverBindsToTheNearestAncestorOfThatName) {
+    Harness h([&](Window&) {
+        auto row = [](int i) {
+            return div().id(ElementId("row", i)).group("item").h(px(30)).child(
+                div().id("badge").size(px(10)).group_hover("item", {rgb(0x00ff00)}));
+        };
+        return div().group("item").flex_col().child(row(0)).child(row(1));
+    });
+    h.window->hover({{"row", 1}});
+    EXPECT_FALSE(h.window->element({{"row", 0}, "badge"}).background.has_value());
+    EXPECT_EQ(h.window->element({{"row", 1}, "badge"}).background, rgb(0x00ff00));
+}
+
+TEST(Events, TwoPanesWithTheSameIdsKeepSeparateHoverScrollAndAnimationState) {
+    Harness h([&](Window&) {
+        auto pane = [](int p) {
+            auto rows = div().id("scroller").overflow_y_scroll().h(px(100)).flex_col();
+            for (int i = 0; i < 10; ++i) {
+                rows = std::move(rows).child(
+                    div().id(ElementId("copy-msg", i)).h(px(30)).flex_none().hover({rgb(0x333333)}).with_animation(
+                        "fade", Animation{100}, [](Div d, float t) { return std::move(d).opacity(t); }));
+            }
+            return div().id(ElementId("pane", p)).flex_col().w(px(150)).child(std::move(rows));
+        };
+        return div().flex_row().child(pane(0)).child(pane(1));
+    });
+    h.window->advance_clock(std::chrono::milliseconds(200));
+    h.window->scroll_wheel({75, 50}, {0, -45});
+    EXPECT_EQ(h.window->element({{"pane", 0}, {"copy-msg", 0}}).bounds.top(), -45);
+    EXPECT_EQ(h.window->element({{"pane", 1}, {"copy-msg", 0}}).bounds.top(), 0);
+    h.window->hover({{"pane", 1}, {"copy-msg", 2}});
+    EXPECT_EQ(h.window->element({{"pane", 1}, {"copy-msg", 2}}).background, rgb(0x333333));
+    EXPECT_FALSE(h.window->element({{"pane", 0}, {"copy-msg", 2}}).background.has_value());
+    EXPECT_FALSE(h.window->element({{"pane", 0}, {"copy-msg", 3}}).background.has_value());
+    EXPECT_EQ(h.window->element({{"pane", 0}, {"copy-msg", 4}}).opacity, 1);
+}
+
+TEST(Events, WheelScrollsTheInnermostScrollContainerWithinItsRange) {
+    Harness h([&](Window&) {
+        return div().id("outer").overflow_y_scroll().h(px(200)).flex_col().child(
+            div().id("inner").overflow_y_scroll().h(px(100)).flex_none().flex_col().child(div().id("tall").h(px(250)).flex_none()))
+            .child(div().id("filler").h(px(300)).flex_none());
+    });
+    h.window->scroll_wheel({10, 10}, {0, -2}, ScrollUnit::Lines);
+    float line = 16 * 1.3f * 3;
+    EXPECT_FLOAT_EQ(h.window->element({"tall"}).bounds.top(), -2 * line);
+    EXPECT_EQ(h.window->element({"filler"}).bounds.top(), 100);
+    h.window->scroll_wheel({10, 10}, {0, -1000});
+    EXPECT_EQ(h.window->element({"tall"}).bounds.top(), -150) << "clamped to content minus viewport";
+}
+
+TEST(Events, KeyDownBubblesFromTheFocusedElementToTheRoot) {
+    Log log;
+    FocusHandle focus;
+    Harness h([&](Window& w) {
+        if (!focus.valid()) {
+            focus = w.new_focus_handle();
+        }
+        return div().id("root").on_key_down([&](KeyDownEvent& e, Window&) { log.push_back("root:" + e.key()); }).child(
+            div().id("editor").track_focus(focus).on_key_down([&](KeyDownEvent& e, Window&) {
+                log.push_back("editor:" + e.key() + (e.modifiers().control ? "+ctrl" : ""));
+            }));
+    });
+    h.window->key_down("a");
+    EXPECT_EQ(log, Log{"root:a"});
+    log.clear();
+    h.window->window().focus(focus);
+    h.window->run_until_idle();
+    h.window->key_down("ctrl-enter");
+    EXPECT_EQ(log, (Log{"editor:enter+ctrl", "root:enter"}));
+}
+
+class RecordingInput : public InputHandler {
+public:
+    std::string text, marked;
+    std::optional<std::string> text_for_range(Utf16Range) override { return text; }
+    std::optional<Utf16Range> selected_range() override { return Utf16Range{text.size(), text.size()}; }
+    std::optional<Utf16Range> marked_range() override {
+        return marked.empty() ? std::nullopt : std::optional<Utf16Range>(Utf16Range{0, marked.size()});
+    }
+    void unmark() override { marked.clear(); }
+    void replace_text_in_range(std::optional<Utf16Range>, const std::string& t) override {
+        marked.clear();
+        text += t;
+    }
+    void replace_and_mark_text_in_range(std::optional<Utf16Range>, const std::string& t,
+                                        std::optional<Utf16Range>) override {
+        marked = t;
+    }
+    std::optional<Bounds> bounds_for_range(Utf16Range) override { return Bounds{{1, 2}, {3, 4}}; }
+};
+
+TEST(Events, SuppressTextKeepsAHandledKeysTextFromTheInputHandler) {
+    auto input = std::make_shared<RecordingInput>();
+    FocusHandle focus;
+    Harness h([&](Window& w) {
+        if (!focus.valid()) {
+            focus = w.new_focus_handle();
+            w.focus(focus);
+        }
+        return div().size_full().track_focus(focus).on_key_down([](KeyDownEvent& e, Window&) {
+            if (e.key() == "j") {
+                e.suppress_text();
+            }
+        }).child(canvas(nullptr, [&](Bounds b, PaintContext& cx) { cx.handle_input(focus, b, input); }).size_full());
+    });
+    h.window->key_down("h");
+    h.window->key_down("j");
+    h.window->key_down("shift-k");
+    EXPECT_EQ(input->text, "hK");
+
+    // The platform's separate text event after a suppressed key press is dropped; the next one is not.
+    Window& w = h.window->window();
+    w.handle_key_down(Keystroke{"j", "", {}});
+    w.handle_text_input("j");
+    w.handle_key_down(Keystroke{"x", "", {}});
+    w.handle_text_input("x");
+    EXPECT_EQ(input->text, "hKx");
+
+    h.window->compose_text("한", std::nullopt);
+    EXPECT_EQ(input->marked, "한");
+    w.cancel_composition();
+    EXPECT_EQ(input->marked, "");
+    h.window->type_text("글");
+    EXPECT_EQ(input->text, "hKx글");
+}
+
+TEST(Events, TextGoesNowhereWithoutFocus) {
+    auto input = std::make_shared<RecordingInput>();
+    FocusHandle focus;
+    Harness h([&](Window& w) {
+        if (!focus.valid()) {
+            focus = w.new_focus_handle();
+        }
+        return div().size_full().child(canvas(nullptr, [&](Bounds b, PaintContext& cx) { cx.handle_input(focus, b, input); }).size_full());
+    });
+    h.window->key_down("a");
+    EXPECT_EQ(input->text, "");
+}
+
+struct FileChip {
+    std::string path;
+};
+struct TabChip {
+    int index;
+};
+
+TEST(Events, ADropReachesOnlyTheInnermostTargetThatAcceptsThePayload) {
+    Log log;
+    Harness h([&](Window&) {
+        auto target = [&](const char* name) {
+            return div().id(name).on_drop<FileChip>([name, &log](const FileChip& f, Window&) {
+                log.push_back(std::string(name) + ":" + f.path);
+            });
+        };
+        return div().flex_row().size_full().child(
+            div().id("source").size(px(40)).on_drag<FileChip>(FileChip{"a.txt"}, [](const FileChip& f) {
+                return div().id("preview").child(text(f.path));
+            })).child(
+            target("outer").w(px(200)).h(px(200)).p(px(20)).drag_over<FileChip>({rgb(0x0000ff)}).child(
+                target("inner").size(px(100)).p(px(20)).child(
+                    div().id("tabs-only").size(px(50)).on_drop<TabChip>([&](const TabChip&, Window&) { log.push_back("tabs"); }))));
+    });
+    // Over "tabs-only", which takes tabs but not files: the file goes to "inner", not to "outer" as well.
+    Point over_tabs_only = h.window->center_of({"tabs-only"});
+    h.window->drag(h.window->center_of({"source"}), over_tabs_only);
+    EXPECT_EQ(log, Log{"inner:a.txt"});
+    EXPECT_FALSE(h.window->window().has_active_drag());
+}
+
+TEST(Events, ADragShowsItsPreviewAndTheDragOverStyleAndIsNotAClick) {
+    Log log;
+    Harness h([&](Window&) {
+        return div().flex_row().size_full().child(
+            logging_box("source", log).size(px(40)).on_drag<TabChip>(TabChip{7}, [](const TabChip&) {
+                return div().id("preview").size(px(10));
+            })).child(div().id("target").size(px(100)).drag_over<TabChip>({rgb(0x00ff00)}).on_drop<TabChip>(
+                [&](const TabChip& t, Window&) { log.push_back("dropped " + std::to_string(t.index)); }));
+    });
+    Point from = h.window->center_of({"source"}), to = h.window->center_of({"target"});
+    h.window->mouse_move(from);
+    h.window->mouse_down(from);
+    PressedButtons left;
+    left.left = true;
+    h.window->mouse_move({from.x + 2, from.y}, left);
+    EXPECT_FALSE(h.window->window().has_active_drag()) << "under the threshold";
+    h.window->mouse_move(to, left);
+    EXPECT_TRUE(h.window->window().has_active_drag());
+    EXPECT_EQ(h.window->element({"target"}).background, rgb(0x00ff00));
+    EXPECT_EQ(h.window->element({"preview"}).bounds.origin, to);
+    h.window->mouse_up(to);
+    EXPECT_EQ(log, Log{"dropped 7"});
+    EXPECT_FALSE(h.window->element({"target"}).background.has_value());
+}
+
+TEST(Events, ActionsRunOnTheFocusPathFirstThenTheApplication) {
+    Log log;
+    FocusHandle focus;
+    Harness h([&](Window& w) {
+        if (!focus.valid()) {
+            focus = w.new_focus_handle();
+        }
+        return div().on_action("vantorel::CloseWindow", [&](Window&) { log.push_back("root close"); }).child(
+            div().track_focus(focus).on_action("vantorel::CloseWindow", [&](Window&) { log.push_back("pane close"); }));
+    });
+    h.app.on_action("vantorel::Quit", [&](App&) { log.push_back("app quit"); });
+    h.app.bind_key("ctrl-q", "vantorel::Quit");
+    h.app.bind_key("ctrl-w", "vantorel::CloseWindow");
+    h.window->key_down("ctrl-w");
+    h.window->window().focus(focus);
+    h.window->run_until_idle();
+    h.window->key_down("ctrl-w");
+    h.window->key_down("ctrl-q");
+    EXPECT_EQ(log, (Log{"root close", "pane close", "app quit"}));
+}
+
+}  // namespace
+}  // namespace platform::ui
