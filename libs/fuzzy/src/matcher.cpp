@@ -64,7 +64,7 @@ char32_t simple_lower(char32_t c) {
     return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c)));
 }
 
-bool is_separator(char32_t c) {
+constexpr bool is_separator(char32_t c) {
     return c == ' ' || c == '-' || c == '.' || c == '/' || c == ':' || c == '\\' || c == '_';
 }
 
@@ -112,27 +112,60 @@ struct PositionsInto {
     void operator()(std::size_t k, std::size_t j) const { out[k] = j; }
 };
 
+enum class ByteClass : unsigned char { Other, Separator, Lower, Upper };
+
+struct ByteClasses {
+    ByteClass of[256];
+};
+
+constexpr ByteClasses make_ascii_classes() {
+    ByteClasses t{};
+    for (int b = 0; b < 256; ++b) {
+        t.of[b] = ByteClass::Other;
+        if (b >= 'a' && b <= 'z') t.of[b] = ByteClass::Lower;
+        if (b >= 'A' && b <= 'Z') t.of[b] = ByteClass::Upper;
+        if (b < 0x80 && is_separator(static_cast<char32_t>(b))) t.of[b] = ByteClass::Separator;
+    }
+    return t;
+}
+
+constexpr ByteClasses ascii_classes = make_ascii_classes();
+
 constexpr std::size_t not_ascii = static_cast<std::size_t>(-1);
 
 // The first index at or after `from` whose byte, or-ed with `fold`, equals `target`; n when none,
 // `not_ascii` when a byte of U+0080 or above comes first. For a letter `fold` is 0x20, which maps
 // both cases onto the lower-case letter.
-std::size_t find_folded(const unsigned char* bytes, std::size_t from, std::size_t n, unsigned char target,
-                        unsigned char fold) {
+inline std::size_t find_folded(const unsigned char* bytes, std::size_t from, std::size_t n, unsigned char target,
+                               unsigned char fold) {
     std::size_t j = from;
+    // Query characters often match the very next character (runs of a word).
+    if (j < n && bytes[j] < 0x80 && (bytes[j] | fold) == target) return j;
 #if defined(__SSE2__)
     const __m128i target_v = _mm_set1_epi8(static_cast<char>(target));
     const __m128i fold_v = _mm_set1_epi8(static_cast<char>(fold));
+    // Bits of the 16 bytes at `block_start` at or after j: a hit, and a byte of U+0080 or above.
+    auto scan_block = [&](std::size_t block_start, unsigned keep, std::size_t& found) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + block_start));
+        unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(block, fold_v), target_v))) & keep;
+        unsigned high = static_cast<unsigned>(_mm_movemask_epi8(block)) & keep;
+        if ((hits | high) == 0) return false;
+        // Whichever comes first decides; both bits cannot be set for one byte since target is ASCII.
+        unsigned first_hit = hits ? static_cast<unsigned>(__builtin_ctz(hits)) : 16u;
+        unsigned first_high = high ? static_cast<unsigned>(__builtin_ctz(high)) : 16u;
+        found = first_high < first_hit ? not_ascii : block_start + first_hit;
+        return true;
+    };
+    std::size_t found = n;
     for (; j + 16 <= n; j += 16) {
-        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + j));
-        unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(block, fold_v), target_v)));
-        unsigned high = static_cast<unsigned>(_mm_movemask_epi8(block));
-        if ((hits | high) != 0) {
-            // Whichever comes first decides; equal bits cannot happen since target is ASCII.
-            unsigned first_hit = hits ? static_cast<unsigned>(__builtin_ctz(hits)) : 16u;
-            unsigned first_high = high ? static_cast<unsigned>(__builtin_ctz(high)) : 16u;
-            return first_high < first_hit ? not_ascii : j + first_hit;
-        }
+        if (scan_block(j, 0xFFFFu, found)) return found;
+    }
+    if (j < n && n >= 16) {
+        // The last partial block, read as the final 16 bytes with the ones already seen masked off.
+        const std::size_t block_start = n - 16;
+        const unsigned keep = 0xFFFFu & ~((1u << (j - block_start)) - 1u);
+        if (scan_block(block_start, keep, found)) return found;
+        return n;
     }
 #endif
     for (; j < n; ++j) {
@@ -164,13 +197,16 @@ Outcome walk_ascii(const char32_t* query, std::size_t query_size, std::string_vi
         int32_t bonus;
         if (j == 0) {
             bonus = 28;
-        } else if (is_separator(bytes[j - 1])) {
-            bonus = 24;
-        } else if (bytes[j - 1] >= 'a' && bytes[j - 1] <= 'z' && bytes[j] >= 'A' && bytes[j] <= 'Z') {
-            bonus = 22;
-            used_camel = true;
         } else {
-            bonus = 8;
+            const ByteClass before = ascii_classes.of[bytes[j - 1]];
+            if (before == ByteClass::Separator) {
+                bonus = 24;
+            } else if (before == ByteClass::Lower && ascii_classes.of[bytes[j]] == ByteClass::Upper) {
+                bonus = 22;
+                used_camel = true;
+            } else {
+                bonus = 8;
+            }
         }
         add_score(score, contribution(k, j, prev, bonus));
         record(k, j);

@@ -11,6 +11,9 @@ namespace {
 std::atomic<std::size_t> allocations{0};
 }
 
+// GCC cannot see that these replacements pair malloc with free and warns under the sanitizers.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
