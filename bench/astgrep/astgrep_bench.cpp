@@ -1,6 +1,8 @@
 // Structural search of one generated 10,000-line source file per language: reading, parsing the
 // pattern and the file, and walking the tree, as the agent's astgrep tool does for every file.
-// The figure that matters is bytes per second on one core (target: at least 2 MB/s).
+// The figure that matters is bytes per second on one core (target: at least 2 MB/s). Where a
+// language's pattern can only match at the root (C, C++, CSS and YAML keep their root node) the
+// pattern is one that fails there, so the whole tree is walked.
 #include <benchmark/benchmark.h>
 #include <fmt/core.h>
 
@@ -86,7 +88,7 @@ const Language languages[] = {
      "  total\n"
      "end\n\n",
      "", ""},
-    {"c", AstLang::C, "c", "int $F($$$) { $$$ }", "#include <stdio.h>\n\n",
+    {"c", AstLang::C, "c", "while ($C) { $$$ }", "#include <stdio.h>\n\n",
      "static int compute_{0}(int a, const char *b) {{\n"
      "    int total = a * {0} + (int)b[0];\n"
      "    if (total > 10) {{\n"
@@ -95,7 +97,7 @@ const Language languages[] = {
      "    return total;\n"
      "}}\n\n",
      "", ""},
-    {"cpp", AstLang::Cpp, "cpp", "class $C { $$$ };", "#include <iostream>\n\n",
+    {"cpp", AstLang::Cpp, "cpp", "while ($C) { $$$ }", "#include <iostream>\n\n",
      "class Widget{0} : public Base {{\npublic:\n"
      "    int compute(int a, const std::vector<int>& b) const {{\n"
      "        int total = a * {0} + static_cast<int>(b.size());\n"
@@ -118,14 +120,14 @@ const Language languages[] = {
      "  <p>Text for <b>item</b> {0} &amp; more.</p>\n"
      "</div>\n",
      "", "</body>\n</html>\n"},
-    {"yaml", AstLang::Yaml, "yaml", "name: $N", "",
+    {"yaml", AstLang::Yaml, "yaml", "- $A", "",
      "item_{0}:\n"
      "  name: \"Item {0}\"\n"
      "  tags: [a, b, c]\n"
      "  price: {0}.5\n"
      "  enabled: true\n",
      "", ""},
-    {"markdown", AstLang::Markdown, "md", "# $T", "# Generated\n\n",
+    {"markdown", AstLang::Markdown, "md", "> $Q", "# Generated\n\n",
      "## Section {0}\n\n"
      "Some *emphasis* and `code` for item {0}, with a [link](http://example.invalid/{0}).\n\n"
      "- first point\n"
