@@ -71,7 +71,7 @@ std::string_view trim_end(std::string_view text) {
 
 std::string_view trim(std::string_view text) { return trim_end(trim_start(text)); }
 
-bool is_valid_utf8(std::string_view text) {
+std::size_t valid_utf8_prefix(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size()) {
         if (static_cast<unsigned char>(text[at]) < 0x80) {
@@ -79,11 +79,13 @@ bool is_valid_utf8(std::string_view text) {
             continue;
         }
         std::size_t n = valid_sequence_length(text, at);
-        if (n == 0) return false;
+        if (n == 0) break;
         at += n;
     }
-    return true;
+    return at;
 }
+
+bool is_valid_utf8(std::string_view text) { return valid_utf8_prefix(text) == text.size(); }
 
 std::string to_valid_utf8(std::string_view bytes) {
     std::string out;

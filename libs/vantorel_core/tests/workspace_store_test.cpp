@@ -118,7 +118,8 @@ TEST(WorkspaceOperations, CalendarAddAndListing) {
 
 TEST(WorkspaceOperations, TodoRemoval) {
     WorkspaceStore store;
-    store.todos = {{"a", true}, {"b", false}, {"c", true}, {"d", false}};
+    for (const auto& [text, done] : {std::pair{"a", true}, {"b", false}, {"c", true}, {"d", false}})
+        store.todos.push_back({text, done, std::nullopt, std::nullopt, 0});
     remove_done_todos(store);
     ASSERT_EQ(store.todos.size(), 2u);
     EXPECT_EQ(store.todos[0].text, "b");

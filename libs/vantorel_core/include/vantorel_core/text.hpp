@@ -18,6 +18,8 @@ std::string_view trim_start(std::string_view text);
 std::string_view trim_end(std::string_view text);
 
 bool is_valid_utf8(std::string_view text);
+// The length of the longest prefix that is valid UTF-8.
+std::size_t valid_utf8_prefix(std::string_view text);
 // Replaces each invalid sequence with U+FFFD.
 std::string to_valid_utf8(std::string_view bytes);
 
