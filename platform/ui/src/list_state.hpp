@@ -19,6 +19,7 @@ struct ListStateImpl {
     bool follow_end = false;  // the view sticks to the end (bottom-aligned lists, scroll_to_end)
     std::optional<std::size_t> reveal;
     bool scrollbar_drag = false;
+    bool scrolled = false;  // by the wheel, since the last frame
     std::function<void(const ListScrollEvent&)> scroll_handler;
 
     // From the last frame.

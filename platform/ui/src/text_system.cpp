@@ -171,6 +171,9 @@ std::shared_ptr<ShapedText> TextSystem::shape(std::string_view text, const std::
         pango_layout_set_height(layout, -1);
     } else if (nowrap) {
         pango_layout_set_width(layout, -1);
+    } else if (wrap_width && *wrap_width <= 0) {
+        // The min-content probe: one word per line, words kept whole, so the widest line is the longest word.
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
     } else {
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     }

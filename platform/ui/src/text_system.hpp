@@ -43,6 +43,7 @@ public:
     TextSystem& operator=(const TextSystem&) = delete;
 
     // `runs` may be null (plain text); `identity` (nonzero) replaces hashing the text for styled texts.
+    // A wrap width of 0 lays the text out one word per line (its min-content width).
     std::shared_ptr<ShapedText> shape(std::string_view text, const std::vector<TextRun>* runs, std::uint64_t identity,
                                       const TextStyle& style, std::optional<float> wrap_width);
     // Drops layouts no frame used since the previous sweep.

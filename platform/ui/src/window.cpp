@@ -611,6 +611,12 @@ void Window::State::paint_list(ElementNode& n, Bounds b, const PaintFrame& frame
     s.laid_out = true;
     s.rendered = placed.size();
     s.content = s.total();
+    if (s.scrolled) {
+        s.scrolled = false;
+        if (s.scroll_handler) {
+            s.scroll_handler({s.first_visible, s.visible_end, count, s.last_at_bottom});
+        }
+    }
 
     PaintFrame item_frame{frame.mask.intersect(b), frame.opacity, frame.text_color};
     for (auto& p : placed) {
@@ -1021,10 +1027,7 @@ void Window::handle_scroll_wheel(Point position, Point delta, ScrollUnit unit, M
         if (n->list) {
             ListState& ls = n->list->state;
             ls.scroll_by(-px.y);
-            const ListStateImpl& impl = *ls.impl();
-            if (impl.scroll_handler) {
-                impl.scroll_handler({impl.first_visible, impl.visible_end, impl.heights.size(), impl.last_at_bottom});
-            }
+            ls.impl()->scrolled = true;  // the handler hears of it once the next frame has placed the items
             s.dirty = true;
             break;
         }

@@ -1,0 +1,121 @@
+// Styled text: layout through Pango, the two hit-test queries, wrapping, ellipsis, inheritance and the shaping cache.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "harness.hpp"
+
+namespace platform::ui {
+namespace {
+
+using testing::Harness;
+
+std::vector<std::size_t> code_point_boundaries(const std::string& s) {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i <= s.size(); ++i) {
+        if (i == s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            out.push_back(i);
+        }
+    }
+    return out;
+}
+
+TEST(StyledTextLayout, IndexAndPositionRoundTripOnKoreanEmojiAndMixedText) {
+    const char* samples[] = {"안녕하세요 세계", "😀🎉✨", "abc 한글 😀 def", "mixed 日本語 и русский"};
+    for (const char* sample : samples) {
+        StyledText styled(sample, {TextRun{0, 3, rgb(0xff0000), FontWeight::Bold, std::nullopt, std::nullopt, false}});
+        Harness h([&](Window&) { return div().p(px(10)).child(div().id("text").w(px(380)).child(styled_text(styled))); });
+        TextLayout layout = styled.layout();
+        ASSERT_TRUE(layout.is_laid_out()) << sample;
+        float previous_x = -1;
+        for (std::size_t offset : code_point_boundaries(sample)) {
+            auto caret = layout.position_for_index(offset);
+            ASSERT_TRUE(caret.has_value()) << sample << " @" << offset;
+            EXPECT_GT(caret->origin.x, previous_x) << sample << " @" << offset << ": carets advance left to right";
+            previous_x = caret->origin.x;
+            Point probe{caret->origin.x + 0.25f, caret->origin.y + caret->line_height / 2};
+            EXPECT_EQ(layout.index_for_position(probe), offset) << sample << " @" << offset;
+        }
+        EXPECT_FALSE(layout.position_for_index(std::string(sample).size() + 1).has_value());
+    }
+}
+
+TEST(StyledTextLayout, PointsOutsideTheGlyphsGiveTheNearestIndex) {
+    StyledText styled("first line of text that wraps onto a second line");
+    Harness h([&](Window&) { return div().child(div().w(px(150)).child(styled_text(styled))); });
+    TextLayout layout = styled.layout();
+    Bounds b = layout.bounds();
+    auto second_line = layout.position_for_index(std::string("first line of text that wraps onto a second line").size());
+    ASSERT_TRUE(second_line.has_value());
+    EXPECT_GT(second_line->origin.y, b.top()) << "the text wrapped";
+    EXPECT_EQ(layout.index_for_position({b.left() - 50, b.top() + 2}), 0u);
+    std::size_t end_of_first = layout.index_for_position({b.right() + 50, b.top() + 2});
+    EXPECT_GT(end_of_first, 0u);
+    EXPECT_LT(end_of_first, styled.text().size());
+    EXPECT_EQ(layout.index_for_position({b.right() + 50, b.bottom() + 100}), styled.text().size());
+}
+
+TEST(StyledTextLayout, APositionIsNoneBeforeTheTextWasLaidOut) {
+    StyledText styled("never shown");
+    EXPECT_FALSE(styled.layout().position_for_index(0).has_value());
+    EXPECT_EQ(styled.layout().index_for_position({10, 10}), 0u);
+}
+
+TEST(TextElements, NoWrapWithEllipsisKeepsOneLineInTheBoxWidth) {
+    Harness h([&](Window&) {
+        return div().flex_col().items_start().child(div().id("wrapped").w(px(60)).child(text("one two three four five")))
+            .child(div().id("clipped").w(px(60)).text_ellipsis().child(text("one two three four five")))
+            .child(div().id("natural").child(text("one")));
+    });
+    ElementInfo wrapped = h.window->element({"wrapped"});
+    ElementInfo clipped = h.window->element({"clipped"});
+    EXPECT_GT(wrapped.bounds.size.height, clipped.bounds.size.height * 2);
+    EXPECT_EQ(clipped.bounds.size.width, 60);
+    EXPECT_NEAR(clipped.bounds.size.height, 16 * 1.3f, 1.0f);
+    EXPECT_LT(h.window->element({"natural"}).bounds.size.width, 40);
+}
+
+TEST(TextElements, TextStyleIsInheritedAndRemsFollowTheWindow) {
+    Harness h([&](Window&) {
+        return div().items_start().text_color(rgb(0x123456)).text_size(rems(2)).child(
+            div().id("inner").child(div().id("leaf").child(text("Ag"))));
+    });
+    EXPECT_EQ(h.window->element({"leaf"}).text_color, rgb(0x123456));
+    float tall = h.window->element({"leaf"}).bounds.size.height;
+    EXPECT_NEAR(tall, 32 * 1.3f, 1.0f);
+    h.window->window().set_rem_size(8);
+    h.window->run_until_idle();
+    EXPECT_NEAR(h.window->element({"leaf"}).bounds.size.height, 16 * 1.3f, 1.0f);
+}
+
+TEST(TextElements, AnUnchangedFrameShapesNoText) {
+    Harness h([&](Window&) {
+        auto col = div().flex_col();
+        for (int i = 0; i < 50; ++i) {
+            col = std::move(col).child(div().child(text("message number " + std::to_string(i) + " 안녕")));
+        }
+        return col;
+    });
+    std::size_t shaped = h.window->window().text_shape_count();
+    EXPECT_GT(shaped, 0u);
+    for (int i = 0; i < 3; ++i) {
+        h.window->window().refresh();
+        h.window->run_until_idle();
+    }
+    EXPECT_EQ(h.window->window().text_shape_count(), shaped);
+}
+
+TEST(TextElements, AShrinkingLabelKeepsItsLongestWord) {
+    Harness h([&](Window&) {
+        return div().w(px(120)).child(div().id("label").child(text("tiny extraordinarily"))).child(
+            div().id("wide").w(px(200)).flex_shrink(1));
+    });
+    ElementInfo label = h.window->element({"label"});
+    Harness only([&](Window&) { return div().items_start().child(div().id("word").child(text("extraordinarily"))); });
+    EXPECT_GE(label.bounds.size.width, only.window->element({"word"}).bounds.size.width);
+}
+
+}  // namespace
+}  // namespace platform::ui
