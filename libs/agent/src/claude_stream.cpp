@@ -26,28 +26,37 @@ using json_access::string_member;
 
 constexpr std::string_view kLogTarget = "agent::bridge";
 
-std::string input_line(const Json& object) { return to_compact_json(object) + "\n"; }
+std::string input_line(const Json& object) {
+    return to_compact_json(object) + "\n";
+}
 
-std::string preview_or_empty(const Json* value) { return value != nullptr ? json_value_preview(*value) : std::string(); }
+std::string preview_or_empty(const Json* value) {
+    return value != nullptr ? json_value_preview(*value) : std::string();
+}
 
 void read_system_line(const Json& line, BridgeEvents& events) {
     const std::string* subtype = string_member(line, "subtype");
     if (subtype != nullptr && *subtype == "compact_boundary") {
         const std::string* trigger = string_at_path(line, {"compact_metadata", "trigger"});
         std::string_view suffix;
-        if (trigger != nullptr && *trigger == "manual") suffix = " (수동)";
-        if (trigger != nullptr && *trigger == "auto") suffix = " (자동)";
+        if (trigger != nullptr && *trigger == "manual")
+            suffix = " (수동)";
+        if (trigger != nullptr && *trigger == "auto")
+            suffix = " (자동)";
         events.push_back(BridgeEvent::TextDelta{compaction_notice(suffix)});
         return;
     }
     const std::string* model = string_member(line, "model");
     events.push_back(BridgeEvent::Status{"Claude · " + (model != nullptr ? *model : std::string())});
-    if (model != nullptr && !model->empty()) events.push_back(BridgeEvent::Model{*model});
+    if (model != nullptr && !model->empty())
+        events.push_back(BridgeEvent::Model{*model});
     const std::string* session_id = string_member(line, "session_id");
-    if (session_id != nullptr && !session_id->empty()) events.push_back(BridgeEvent::SessionId{*session_id});
+    if (session_id != nullptr && !session_id->empty())
+        events.push_back(BridgeEvent::SessionId{*session_id});
     if (const Json* commands = member(line, "slash_commands"); commands != nullptr && commands->is_array()) {
         std::vector<std::string> names = collect_json_strings(*commands);
-        if (!names.empty()) events.push_back(BridgeEvent::SlashCommands{std::move(names)});
+        if (!names.empty())
+            events.push_back(BridgeEvent::SlashCommands{std::move(names)});
     }
 }
 
@@ -65,13 +74,16 @@ void read_tool_use_block(const Json& block, BridgeEvents& events) {
 
 void read_assistant_line(const Json& line, BridgeEvents& events) {
     const Json* content = json_access::at_path(line, {"message", "content"});
-    if (content == nullptr || !content->is_array()) return;
+    if (content == nullptr || !content->is_array())
+        return;
     for (const Json& block : *content) {
         const std::string* type = string_member(block, "type");
-        if (type == nullptr) continue;
+        if (type == nullptr)
+            continue;
         if (*type == "text") {
             const std::string* text = string_member(block, "text");
-            if (text != nullptr && !text->empty()) events.push_back(BridgeEvent::TextDelta{*text});
+            if (text != nullptr && !text->empty())
+                events.push_back(BridgeEvent::TextDelta{*text});
         } else if (*type == "thinking") {
             if (const std::string* thinking = string_member(block, "thinking")) {
                 events.push_back(BridgeEvent::ThinkingDelta{*thinking});
@@ -95,10 +107,12 @@ bool is_rejection_notice(std::string_view output) {
 
 void read_user_line(const Json& line, BridgeEvents& events) {
     const Json* content = json_access::at_path(line, {"message", "content"});
-    if (content == nullptr || !content->is_array()) return;
+    if (content == nullptr || !content->is_array())
+        return;
     for (const Json& block : *content) {
         const std::string* type = string_member(block, "type");
-        if (type == nullptr || *type != "tool_result") continue;
+        if (type == nullptr || *type != "tool_result")
+            continue;
         bool is_error = json_access::bool_member(block, "is_error").value_or(false);
         const Json* result = member(block, "content");
         std::string output;
@@ -106,20 +120,24 @@ void read_user_line(const Json& line, BridgeEvents& events) {
             output = result->is_string() ? result->get<std::string>() : json_value_preview(*result);
         }
         output = strip_cli_tags(output);
-        if (is_rejection_notice(output)) continue;
+        if (is_rejection_notice(output))
+            continue;
         events.push_back(BridgeEvent::ToolResult{std::move(output), is_error});
     }
 }
 
 void read_stream_event_line(const Json& line, BridgeEvents& events) {
     const Json* delta = json_access::at_path(line, {"event", "delta"});
-    if (delta == nullptr || !delta->is_object()) return;
+    if (delta == nullptr || !delta->is_object())
+        return;
     const std::string* type = string_member(*delta, "type");
-    if (type == nullptr) return;
+    if (type == nullptr)
+        return;
     if (*type == "text_delta") {
         if (const std::string* text = string_member(*delta, "text")) {
             std::string cleaned = strip_tool_call_markers(*text);
-            if (!cleaned.empty()) events.push_back(BridgeEvent::TextDelta{std::move(cleaned)});
+            if (!cleaned.empty())
+                events.push_back(BridgeEvent::TextDelta{std::move(cleaned)});
         }
     } else if (*type == "thinking_delta") {
         if (const std::string* thinking = string_member(*delta, "thinking")) {
@@ -134,7 +152,8 @@ void read_result_line(const Json& line, BridgeEvents& events) {
         return;
     }
     std::optional<std::string> error;
-    if (const Json* errors = member(line, "errors")) error = json_value_preview(*errors);
+    if (const Json* errors = member(line, "errors"))
+        error = json_value_preview(*errors);
     std::string text = or_json_subtype(std::move(error), line).value_or("오류");
     // Diagnostics the agent reports as an error result do not mean the turn failed.
     if (text.find("ede_diagnostic") != std::string::npos || text.find("_diagnostic") != std::string::npos) {
@@ -146,9 +165,11 @@ void read_result_line(const Json& line, BridgeEvents& events) {
 
 void read_control_request_line(const Json& line, BridgeEvents& events) {
     const std::string* subtype = string_at_path(line, {"request", "subtype"});
-    if (subtype == nullptr || *subtype != "can_use_tool") return;
+    if (subtype == nullptr || *subtype != "can_use_tool")
+        return;
     BridgeEvent::PermissionRequest request;
-    if (const std::string* id = string_member(line, "request_id")) request.request_id = *id;
+    if (const std::string* id = string_member(line, "request_id"))
+        request.request_id = *id;
     const std::string* tool = string_at_path(line, {"request", "tool_name"});
     request.tool_name = tool != nullptr ? *tool : "tool";
     if (const Json* input = json_access::at_path(line, {"request", "input"})) {
@@ -161,21 +182,28 @@ void read_control_request_line(const Json& line, BridgeEvents& events) {
 vantorel_core::Result<std::string> read_whole_file(const std::filesystem::path& path) {
     // A folder opens like a file here but gives nothing to read.
     std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) return vantorel_core::Error{std::strerror(EISDIR)};
+    if (std::filesystem::is_directory(path, ignored))
+        return vantorel_core::Error{std::strerror(EISDIR)};
     std::ifstream in(path, std::ios::binary);
-    if (!in) return vantorel_core::Error{std::strerror(errno)};
+    if (!in)
+        return vantorel_core::Error{std::strerror(errno)};
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return vantorel_core::Error{std::strerror(errno)};
+    if (in.bad())
+        return vantorel_core::Error{std::strerror(errno)};
     return bytes;
 }
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool ends_with_ascii_folded(std::string_view text, std::string_view suffix) {
-    if (text.size() < suffix.size()) return false;
+    if (text.size() < suffix.size())
+        return false;
     std::string_view tail = text.substr(text.size() - suffix.size());
     for (std::size_t i = 0; i < suffix.size(); ++i) {
-        if (ascii_lower(tail[i]) != suffix[i]) return false;
+        if (ascii_lower(tail[i]) != suffix[i])
+            return false;
     }
     return true;
 }
@@ -185,9 +213,11 @@ bool ends_with_ascii_folded(std::string_view text, std::string_view suffix) {
 BridgeEvents parse_claude_event(std::string_view text) {
     BridgeEvents events;
     std::optional<Json> line = parse_json_line(text);
-    if (!line || !line->is_object()) return events;
+    if (!line || !line->is_object())
+        return events;
     const std::string* type = string_member(*line, "type");
-    if (type == nullptr) return events;
+    if (type == nullptr)
+        return events;
     if (*type == "system") {
         read_system_line(*line, events);
     } else if (*type == "assistant") {
@@ -216,14 +246,18 @@ std::string build_claude_text_line(std::string_view text) {
 
 std::string_view claude_image_media_type(const std::filesystem::path& path) {
     const std::string& name = path.native();
-    if (ends_with_ascii_folded(name, ".jpg") || ends_with_ascii_folded(name, ".jpeg")) return "image/jpeg";
-    if (ends_with_ascii_folded(name, ".gif")) return "image/gif";
-    if (ends_with_ascii_folded(name, ".webp")) return "image/webp";
+    if (ends_with_ascii_folded(name, ".jpg") || ends_with_ascii_folded(name, ".jpeg"))
+        return "image/jpeg";
+    if (ends_with_ascii_folded(name, ".gif"))
+        return "image/gif";
+    if (ends_with_ascii_folded(name, ".webp"))
+        return "image/webp";
     return "image/png";
 }
 
 std::string build_claude_user_line(std::string_view text, const std::vector<std::filesystem::path>& images) {
-    if (images.empty()) return build_claude_text_line(text);
+    if (images.empty())
+        return build_claude_text_line(text);
     Json blocks = Json::array();
     if (!text.empty()) {
         Json block = Json::object();
@@ -247,7 +281,8 @@ std::string build_claude_user_line(std::string_view text, const std::vector<std:
         block["source"] = std::move(source);
         blocks.push_back(std::move(block));
     }
-    if (blocks.empty()) return build_claude_text_line(text);
+    if (blocks.empty())
+        return build_claude_text_line(text);
     Json message = Json::object();
     message["role"] = "user";
     message["content"] = std::move(blocks);

@@ -9,9 +9,13 @@ namespace agent {
 
 namespace {
 
-std::string input_line(const Json& object) { return to_compact_json(object) + "\n"; }
+std::string input_line(const Json& object) {
+    return to_compact_json(object) + "\n";
+}
 
-std::string trimmed(std::string_view text) { return std::string(vantorel_core::trim(text)); }
+std::string trimmed(std::string_view text) {
+    return std::string(vantorel_core::trim(text));
+}
 
 Json permission_answer(std::string_view request_id, Json behaviour) {
     Json response = Json::object();
@@ -35,24 +39,29 @@ std::optional<AskOption> next_ask_option(const Json& element) {
             option.description = trimmed(*description);
         }
     }
-    if (option.label.empty()) return std::nullopt;
+    if (option.label.empty())
+        return std::nullopt;
     return option;
 }
 
 std::optional<AskQuestion> next_ask_question(const Json& element) {
     const std::string* text = json_access::string_member(element, "question");
-    if (text == nullptr || vantorel_core::trim(*text).empty()) return std::nullopt;
+    if (text == nullptr || vantorel_core::trim(*text).empty())
+        return std::nullopt;
     AskQuestion question;
     question.question = trimmed(*text);
     // "options" decides when present, even when it is not an array.
     const Json* options = json_access::member(element, "options");
-    if (options == nullptr) options = json_access::member(element, "choices");
+    if (options == nullptr)
+        options = json_access::member(element, "choices");
     if (options != nullptr && options->is_array()) {
         for (const Json& candidate : *options) {
-            if (std::optional<AskOption> option = next_ask_option(candidate)) question.options.push_back(*option);
+            if (std::optional<AskOption> option = next_ask_option(candidate))
+                question.options.push_back(*option);
         }
     }
-    if (const std::string* header = json_access::string_member(element, "header")) question.header = trimmed(*header);
+    if (const std::string* header = json_access::string_member(element, "header"))
+        question.header = trimmed(*header);
     question.multiple = json_access::bool_member(element, "multiple").value_or(false);
     return question;
 }
@@ -60,7 +69,8 @@ std::optional<AskQuestion> next_ask_question(const Json& element) {
 std::string join(const std::vector<std::string>& parts, std::string_view separator) {
     std::string out;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) out += separator;
+        if (i > 0)
+            out += separator;
         out += parts[i];
     }
     return out;
@@ -89,18 +99,23 @@ std::string claude_deny_response(std::string_view request_id) {
 
 std::optional<BridgeEvent::Question> parse_ask_user_question(const Json& tool_use_block) {
     const std::string* id = json_access::string_member(tool_use_block, "id");
-    if (id == nullptr || vantorel_core::trim(*id).empty()) return std::nullopt;
+    if (id == nullptr || vantorel_core::trim(*id).empty())
+        return std::nullopt;
     const Json* input = json_access::member(tool_use_block, "input");
-    if (input == nullptr || !input->is_object()) return std::nullopt;
+    if (input == nullptr || !input->is_object())
+        return std::nullopt;
     const Json* questions = json_access::member(*input, "questions");
-    if (questions == nullptr || !questions->is_array()) return std::nullopt;
+    if (questions == nullptr || !questions->is_array())
+        return std::nullopt;
 
     BridgeEvent::Question out;
     out.tool_use_id = trimmed(*id);
     for (const Json& element : *questions) {
-        if (std::optional<AskQuestion> question = next_ask_question(element)) out.questions.push_back(*question);
+        if (std::optional<AskQuestion> question = next_ask_question(element))
+            out.questions.push_back(*question);
     }
-    if (out.questions.empty()) return std::nullopt;
+    if (out.questions.empty())
+        return std::nullopt;
     return out;
 }
 
@@ -110,7 +125,8 @@ std::string format_question_answers(const std::vector<AskQuestion>& questions,
     pairs.reserve(questions.size());
     for (std::size_t i = 0; i < questions.size(); ++i) {
         std::string answer = i < chosen.size() ? join(chosen[i], ", ") : std::string();
-        if (vantorel_core::trim(answer).empty()) answer = "Unanswered";
+        if (vantorel_core::trim(answer).empty())
+            answer = "Unanswered";
         pairs.push_back("\"" + questions[i].question + "\"=\"" + answer + "\"");
     }
     return "User has answered your questions: " + join(pairs, ", ") +

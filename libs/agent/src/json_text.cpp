@@ -33,11 +33,13 @@ bool nests_deeper_than(std::string_view text, std::size_t limit) {
                 break;
             case '[':
             case '{':
-                if (++depth > limit) return true;
+                if (++depth > limit)
+                    return true;
                 break;
             case ']':
             case '}':
-                if (depth > 0) --depth;
+                if (depth > 0)
+                    --depth;
                 break;
             default:
                 break;
@@ -48,8 +50,10 @@ bool nests_deeper_than(std::string_view text, std::size_t limit) {
 
 bool is_text_block(const Json& block) {
     const std::string* type = json_access::string_member(block, "type");
-    if (type == nullptr) return false;
-    if (*type != "text" && *type != "output_text" && *type != "input_text") return false;
+    if (type == nullptr)
+        return false;
+    if (*type != "text" && *type != "output_text" && *type != "input_text")
+        return false;
     return json_access::string_member(block, "text") != nullptr;
 }
 
@@ -62,11 +66,14 @@ std::optional<Json> parse_json_line(std::string_view line) {
         line = repaired;
     }
     std::string_view text = vantorel_core::trim(line);
-    if (text.empty() || nests_deeper_than(text, kMaxJsonLineDepth)) return std::nullopt;
+    if (text.empty() || nests_deeper_than(text, kMaxJsonLineDepth))
+        return std::nullopt;
     // The parser would skip a byte-order mark; a line that starts with one is not JSON.
-    if (text.starts_with("\xEF\xBB\xBF")) return std::nullopt;
+    if (text.starts_with("\xEF\xBB\xBF"))
+        return std::nullopt;
     Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded()) return std::nullopt;
+    if (value.is_discarded())
+        return std::nullopt;
     return value;
 }
 
@@ -76,7 +83,8 @@ std::string to_compact_json(const Json& value) {
 
 std::string json_value_preview(const Json& value) {
     std::string text = value.is_string() ? value.get<std::string>() : to_compact_json(value);
-    if (text.size() <= kJsonPreviewMaxBytes) return text;
+    if (text.size() <= kJsonPreviewMaxBytes)
+        return text;
     std::string cut(vantorel_core::cut_to_bytes(text, kJsonPreviewMaxBytes));
     cut += "…";
     return cut;
@@ -84,9 +92,11 @@ std::string json_value_preview(const Json& value) {
 
 std::vector<std::string> collect_json_strings(const Json& array) {
     std::vector<std::string> out;
-    if (!array.is_array()) return out;
+    if (!array.is_array())
+        return out;
     for (const Json& element : array) {
-        if (!element.is_string()) continue;
+        if (!element.is_string())
+            continue;
         const std::string& text = element.get_ref<const std::string&>();
         std::size_t first = text.find_first_not_of('/');
         out.push_back(first == std::string::npos ? std::string() : text.substr(first));
@@ -95,36 +105,45 @@ std::vector<std::string> collect_json_strings(const Json& array) {
 }
 
 std::optional<std::string> next_text_block(const Json& blocks, std::size_t& position) {
-    if (!blocks.is_array()) return std::nullopt;
+    if (!blocks.is_array())
+        return std::nullopt;
     while (position < blocks.size()) {
         const Json& block = blocks[position++];
-        if (is_text_block(block)) return *json_access::string_member(block, "text");
+        if (is_text_block(block))
+            return *json_access::string_member(block, "text");
     }
     return std::nullopt;
 }
 
 std::optional<std::string> or_json_message(std::optional<std::string> earlier, const Json& value) {
-    if (earlier) return earlier;
-    if (const std::string* message = json_access::string_member(value, "message")) return *message;
+    if (earlier)
+        return earlier;
+    if (const std::string* message = json_access::string_member(value, "message"))
+        return *message;
     return std::nullopt;
 }
 
 std::optional<std::string> or_json_error(std::optional<std::string> earlier, const Json& value) {
-    if (earlier) return earlier;
-    if (const Json* error = json_access::member(value, "error")) return json_value_preview(*error);
+    if (earlier)
+        return earlier;
+    if (const Json* error = json_access::member(value, "error"))
+        return json_value_preview(*error);
     return std::nullopt;
 }
 
 std::optional<std::string> or_json_subtype(std::optional<std::string> earlier, const Json& value) {
-    if (earlier) return earlier;
-    if (const std::string* subtype = json_access::string_member(value, "subtype")) return *subtype;
+    if (earlier)
+        return earlier;
+    if (const std::string* subtype = json_access::string_member(value, "subtype"))
+        return *subtype;
     return std::nullopt;
 }
 
 namespace json_access {
 
 const Json* member(const Json& value, std::string_view key) {
-    if (!value.is_object()) return nullptr;
+    if (!value.is_object())
+        return nullptr;
     auto found = value.find(key);
     return found == value.end() ? nullptr : &*found;
 }
@@ -133,7 +152,8 @@ const Json* at_path(const Json& value, std::initializer_list<std::string_view> p
     const Json* current = &value;
     for (std::string_view key : path) {
         current = member(*current, key);
-        if (current == nullptr) return nullptr;
+        if (current == nullptr)
+            return nullptr;
     }
     return current;
 }
@@ -150,17 +170,20 @@ const std::string* string_at_path(const Json& value, std::initializer_list<std::
 
 std::optional<bool> bool_member(const Json& value, std::string_view key) {
     const Json* found = member(value, key);
-    if (found == nullptr || !found->is_boolean()) return std::nullopt;
+    if (found == nullptr || !found->is_boolean())
+        return std::nullopt;
     return found->get<bool>();
 }
 
 std::optional<std::int64_t> i64_of(const Json& value) {
     if (value.is_number_unsigned()) {
         auto number = value.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
+        if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return std::nullopt;
         return static_cast<std::int64_t>(number);
     }
-    if (value.is_number_integer()) return value.get<std::int64_t>();
+    if (value.is_number_integer())
+        return value.get<std::int64_t>();
     return std::nullopt;
 }
 

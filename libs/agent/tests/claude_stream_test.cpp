@@ -25,11 +25,14 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ClaudeScenario,
                          ::testing::Values("startup", "text_deltas", "thinking", "tool_use_and_results",
                                            "permission_request", "ask_user_question", "compaction", "result",
                                            "malformed"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 TEST(ClaudeStream, LinesNestedTooDeeplyGiveNothing) {
     std::string nested(100000, '[');
-    std::string line = R"({"type":"result","is_error":true,"errors":)" + nested + std::string(100000, ']') + "}";
+    std::string line =
+        R"({"type":"result","is_error":true,"errors":)" + nested + std::string(100000, ']') + "}";
     EXPECT_TRUE(parse_claude_event(line).empty());
 
     std::string shallow = R"({"type":"result","is_error":true,"errors":[[["x"]]]})";
@@ -37,8 +40,12 @@ TEST(ClaudeStream, LinesNestedTooDeeplyGiveNothing) {
 }
 
 TEST(ClaudeStream, InvalidUtf8IsReadWithReplacementCharacters) {
-    std::string line = "{\"type\":\"stream_event\",\"event\":{\"delta\":{\"type\":\"text_delta\",\"text\":\"a\xFF" "b\"}}}";
-    EXPECT_EQ(dump_events(parse_claude_event(line)), "TextDelta \"a\xEF\xBF\xBD" "b\"\n");
+    std::string line =
+        "{\"type\":\"stream_event\",\"event\":{\"delta\":{\"type\":\"text_delta\",\"text\":\"a\xFF"
+        "b\"}}}";
+    EXPECT_EQ(dump_events(parse_claude_event(line)),
+              "TextDelta \"a\xEF\xBF\xBD"
+              "b\"\n");
 }
 
 TEST(ClaudeStream, ToolInputPreviewIsCutButPermissionKeepsTheWholeInput) {
@@ -78,12 +85,20 @@ TEST(ClaudeInputLines, UserLineWithImages) {
     testing_support::write_file(dir / "anim.gif", "ab");
     std::vector<std::filesystem::path> images = {dir / "shot.PNG", dir / "missing.webp", dir / "photo.JpEg",
                                                  dir / "anim.gif", dir.path()};
+    testing::LogRecorder log;
     std::string line = build_claude_user_line("look", images);
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"warn agent::bridge [Claude] 이미지 읽기 실패 " +
+                                            (dir / "missing.webp").string() + ": No such file or directory",
+                                        "warn agent::bridge [Claude] 이미지 읽기 실패 " +
+                                            dir.path().string() + ": Is a directory"}));
     std::string expected =
         "{\"type\":\"user\",\"message\":{\"role\":\"user\",\"content\":["
         "{\"type\":\"text\",\"text\":\"look\"},"
-        "{\"type\":\"image\",\"source\":{\"type\":\"base64\",\"media_type\":\"image/png\",\"data\":\"iVBORw==\"}},"
-        "{\"type\":\"image\",\"source\":{\"type\":\"base64\",\"media_type\":\"image/jpeg\",\"data\":\"YWJj\"}},"
+        "{\"type\":\"image\",\"source\":{\"type\":\"base64\",\"media_type\":\"image/"
+        "png\",\"data\":\"iVBORw==\"}},"
+        "{\"type\":\"image\",\"source\":{\"type\":\"base64\",\"media_type\":\"image/"
+        "jpeg\",\"data\":\"YWJj\"}},"
         "{\"type\":\"image\",\"source\":{\"type\":\"base64\",\"media_type\":\"image/gif\",\"data\":\"YWI=\"}}"
         "]}}\n";
     EXPECT_EQ(line, expected);
@@ -94,7 +109,8 @@ TEST(ClaudeInputLines, ImagesWithoutTextStartWithTheImage) {
     testing_support::write_file(dir / "a.webp", "a");
     EXPECT_EQ(build_claude_user_line("", {dir / "a.webp"}),
               "{\"type\":\"user\",\"message\":{\"role\":\"user\",\"content\":["
-              "{\"type\":\"image\",\"source\":{\"type\":\"base64\",\"media_type\":\"image/webp\",\"data\":\"YQ==\"}}"
+              "{\"type\":\"image\",\"source\":{\"type\":\"base64\",\"media_type\":\"image/"
+              "webp\",\"data\":\"YQ==\"}}"
               "]}}\n");
 }
 
@@ -112,9 +128,10 @@ TEST(ClaudeInputLines, ImageMediaTypeByEnding) {
         const char* path;
         const char* media_type;
     };
-    for (const Case& c : {Case{"a.jpg", "image/jpeg"}, Case{"a.JPEG", "image/jpeg"}, Case{"a.Gif", "image/gif"},
-                          Case{"a.webp", "image/webp"}, Case{"a.png", "image/png"}, Case{"a.bmp", "image/png"},
-                          Case{"gif", "image/png"}, Case{"x", "image/png"}, Case{"a.jpg.txt", "image/png"}}) {
+    for (const Case& c :
+         {Case{"a.jpg", "image/jpeg"}, Case{"a.JPEG", "image/jpeg"}, Case{"a.Gif", "image/gif"},
+          Case{"a.webp", "image/webp"}, Case{"a.png", "image/png"}, Case{"a.bmp", "image/png"},
+          Case{"gif", "image/png"}, Case{"x", "image/png"}, Case{"a.jpg.txt", "image/png"}}) {
         EXPECT_EQ(claude_image_media_type(c.path), c.media_type) << c.path;
     }
 }
@@ -125,7 +142,8 @@ TEST(ClaudeInputLines, ControlRequests) {
               "\"request\":{\"subtype\":\"set_permission_mode\",\"mode\":\"acceptEdits\"}}\n");
     EXPECT_EQ(claude_control_request("plan"), claude_control_request("plan"));
     EXPECT_EQ(claude_interrupt_request(),
-              "{\"type\":\"control_request\",\"request_id\":\"interrupt\",\"request\":{\"subtype\":\"interrupt\"}}\n");
+              "{\"type\":\"control_request\",\"request_id\":\"interrupt\",\"request\":{\"subtype\":"
+              "\"interrupt\"}}\n");
 }
 
 TEST(ClaudeInputLines, McpConfigArgument) {
@@ -133,7 +151,8 @@ TEST(ClaudeInputLines, McpConfigArgument) {
               "{\"mcpServers\":{\"vantorel\":{\"type\":\"stdio\",\"command\":\"/opt/Vantorel/vantorel\","
               "\"args\":[\"--mcp-serve\"]}}}");
     EXPECT_EQ(claude_mcp_config_json("/home/o'neil/my \"apps\"/vantorel"),
-              "{\"mcpServers\":{\"vantorel\":{\"type\":\"stdio\",\"command\":\"/home/o'neil/my \\\"apps\\\"/vantorel\","
+              "{\"mcpServers\":{\"vantorel\":{\"type\":\"stdio\",\"command\":\"/home/o'neil/my "
+              "\\\"apps\\\"/vantorel\","
               "\"args\":[\"--mcp-serve\"]}}}");
 }
 

@@ -9,7 +9,8 @@ namespace {
 using nlohmann::ordered_json;
 
 TEST(PermissionAnswers, AllowCarriesTheInputUnchanged) {
-    ordered_json input = ordered_json::parse(R"({"command":"rm -rf build","description":"Clean","n":[1,2.5,null]})");
+    ordered_json input =
+        ordered_json::parse(R"({"command":"rm -rf build","description":"Clean","n":[1,2.5,null]})");
     EXPECT_EQ(claude_allow_response("req_7", input),
               "{\"type\":\"control_response\",\"response\":{\"subtype\":\"success\",\"request_id\":\"req_7\","
               "\"response\":{\"behavior\":\"allow\",\"updatedInput\":{\"command\":\"rm -rf build\","
@@ -18,7 +19,8 @@ TEST(PermissionAnswers, AllowCarriesTheInputUnchanged) {
 
 TEST(PermissionAnswers, Deny) {
     EXPECT_EQ(claude_deny_response("req \"8\""),
-              "{\"type\":\"control_response\",\"response\":{\"subtype\":\"success\",\"request_id\":\"req \\\"8\\\"\","
+              "{\"type\":\"control_response\",\"response\":{\"subtype\":\"success\",\"request_id\":\"req "
+              "\\\"8\\\"\","
               "\"response\":{\"behavior\":\"deny\",\"message\":\"사용자 거부\"}}}\n");
 }
 
@@ -30,10 +32,11 @@ TEST(PermissionAnswers, AllowFromARequestUsesTheRawInput) {
     for (const Case& c : {Case{"{\"a\":\"b\"}", "{\"a\":\"b\"}"}, Case{"\"plain\"", "\"plain\""},
                           Case{"", "null"}, Case{"{broken", "null"}}) {
         BridgeEvent::PermissionRequest request{"r1", "Edit", "preview…", c.input_json};
-        EXPECT_EQ(claude_allow_response(request),
-                  std::string("{\"type\":\"control_response\",\"response\":{\"subtype\":\"success\",\"request_id\":"
-                              "\"r1\",\"response\":{\"behavior\":\"allow\",\"updatedInput\":") +
-                      c.updated_input + "}}}\n")
+        EXPECT_EQ(
+            claude_allow_response(request),
+            std::string("{\"type\":\"control_response\",\"response\":{\"subtype\":\"success\",\"request_id\":"
+                        "\"r1\",\"response\":{\"behavior\":\"allow\",\"updatedInput\":") +
+                c.updated_input + "}}}\n")
             << c.input_json;
     }
 }
@@ -50,7 +53,8 @@ TEST(QuestionAnswers, FormatTable) {
     };
     const std::vector<Case> cases = {
         {{{"Postgres"}}, "\"Which database?\"=\"Postgres\", \"Which \"features\"?\"=\"Unanswered\""},
-        {{{"Postgres"}, {"auth", "search"}}, "\"Which database?\"=\"Postgres\", \"Which \"features\"?\"=\"auth, search\""},
+        {{{"Postgres"}, {"auth", "search"}},
+         "\"Which database?\"=\"Postgres\", \"Which \"features\"?\"=\"auth, search\""},
         {{{}, {" "}}, "\"Which database?\"=\"Unanswered\", \"Which \"features\"?\"=\"Unanswered\""},
         {{{" padded "}, {"", "x"}}, "\"Which database?\"=\" padded \", \"Which \"features\"?\"=\", x\""},
         {{}, "\"Which database?\"=\"Unanswered\", \"Which \"features\"?\"=\"Unanswered\""},
@@ -64,12 +68,14 @@ TEST(QuestionAnswers, FormatTable) {
 }
 
 TEST(QuestionAnswers, AnswerLines) {
-    EXPECT_EQ(build_question_answer_line("toolu_q1", "User has answered: \"a\"", ToolResultKind::Success),
-              "{\"type\":\"user\",\"message\":{\"role\":\"user\",\"content\":[{\"type\":\"tool_result\","
-              "\"tool_use_id\":\"toolu_q1\",\"content\":\"User has answered: \\\"a\\\"\",\"is_error\":false}]}}\n");
+    EXPECT_EQ(
+        build_question_answer_line("toolu_q1", "User has answered: \"a\"", ToolResultKind::Success),
+        "{\"type\":\"user\",\"message\":{\"role\":\"user\",\"content\":[{\"type\":\"tool_result\","
+        "\"tool_use_id\":\"toolu_q1\",\"content\":\"User has answered: \\\"a\\\"\",\"is_error\":false}]}}\n");
     EXPECT_EQ(build_question_answer_line("toolu_q1", kQuestionDismissedAnswer, ToolResultKind::Error),
               "{\"type\":\"user\",\"message\":{\"role\":\"user\",\"content\":[{\"type\":\"tool_result\","
-              "\"tool_use_id\":\"toolu_q1\",\"content\":\"The user dismissed this question.\",\"is_error\":true}]}}\n");
+              "\"tool_use_id\":\"toolu_q1\",\"content\":\"The user dismissed this "
+              "question.\",\"is_error\":true}]}}\n");
 }
 
 TEST(AskUserQuestion, ParsesIdQuestionsAndOptions) {
@@ -84,9 +90,10 @@ TEST(AskUserQuestion, ParsesIdQuestionsAndOptions) {
 }
 
 TEST(AskUserQuestion, MalformedCallsGiveNoQuestionSet) {
-    for (const char* text : {R"({"id":"q","input":{"questions":[]}})", R"({"input":{"questions":[{"question":"Q"}]}})",
-                             R"({"id":5,"input":{"questions":[{"question":"Q"}]}})",
-                             R"({"id":"q","input":[{"question":"Q"}]})", R"({"id":"q"})", R"("q")"}) {
+    for (const char* text :
+         {R"({"id":"q","input":{"questions":[]}})", R"({"input":{"questions":[{"question":"Q"}]}})",
+          R"({"id":5,"input":{"questions":[{"question":"Q"}]}})", R"({"id":"q","input":[{"question":"Q"}]})",
+          R"({"id":"q"})", R"("q")"}) {
         EXPECT_FALSE(parse_ask_user_question(ordered_json::parse(text))) << text;
     }
 }

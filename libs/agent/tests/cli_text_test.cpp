@@ -31,7 +31,8 @@ TEST(StripCliTags, Table) {
         {"<x_error", "<x_error"},
         {"<>_error>", "<>_error>"},
     };
-    for (const TextCase& c : cases) EXPECT_EQ(strip_cli_tags(c.input), c.expected) << c.input;
+    for (const TextCase& c : cases)
+        EXPECT_EQ(strip_cli_tags(c.input), c.expected) << c.input;
 }
 
 TEST(StripToolCallMarkers, Table) {
@@ -44,7 +45,8 @@ TEST(StripToolCallMarkers, Table) {
         {"<b>bold</b>", "<b>bold</b>"},
         {"  spaced <invoke>  ", "  spaced   "},
     };
-    for (const TextCase& c : cases) EXPECT_EQ(strip_tool_call_markers(c.input), c.expected) << c.input;
+    for (const TextCase& c : cases)
+        EXPECT_EQ(strip_tool_call_markers(c.input), c.expected) << c.input;
 }
 
 TEST(ClaudeModelAlias, Table) {
@@ -93,7 +95,8 @@ TEST(OutputIndicatesFailure, Table) {
         {"FA\xC4\xB0LED TO start", false},
         {"EXIT CODE: \xC4\xB0", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(output_indicates_failure(c.output), c.failure) << c.output;
+    for (const Case& c : cases)
+        EXPECT_EQ(output_indicates_failure(c.output), c.failure) << c.output;
 }
 
 }  // namespace

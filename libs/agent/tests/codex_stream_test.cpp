@@ -23,7 +23,25 @@ TEST_P(CodexScenario, RecordedLinesGiveExactEvents) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, CodexScenario,
                          ::testing::Values("exec_startup", "exec_items", "exec_failures", "session_records",
                                            "compaction", "malformed"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+TEST(CodexStream, UnhandledPayloadTypesAreLoggedAtInfo) {
+    {
+        testing::LogRecorder log;
+        EXPECT_TRUE(parse_codex_event(R"({"type":"event_msg","payload":{"type":"token_count"}})").empty());
+        EXPECT_TRUE(
+            parse_codex_event(R"({"type":"response_item","payload":{"type":"ghost_snapshot"}})").empty());
+        EXPECT_TRUE(parse_codex_event(R"({"type":"turn_context","payload":{"type":"x"}})").empty());
+        EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                                   "info agent::bridge [Codex] 미처리 event_msg type=token_count",
+                                   "info agent::bridge [Codex] 미처리 response_item type=ghost_snapshot"}));
+    }
+    testing::LogRecorder quiet(vantorel_core::log::Level::Warn);
+    EXPECT_TRUE(parse_codex_event(R"({"type":"event_msg","payload":{"type":"token_count"}})").empty());
+    EXPECT_TRUE(quiet.lines().empty());
+}
 
 TEST(CodexMcpOverrides, PlainPathKeepsTheSingleQuotedForm) {
     EXPECT_EQ(codex_mcp_overrides("/opt/Vantorel/vantorel"),
@@ -42,9 +60,10 @@ TEST(CodexMcpOverrides, PathWithAQuoteBecomesAnEscapedBasicString) {
 
 // Every override must read back, as TOML, to exactly one string: the path given.
 TEST(CodexMcpOverrides, AnyPathReadsBackAsOneTomlValue) {
-    for (std::string path : {std::string("/opt/vantorel"), std::string("/home/o'neil/bin/vantorel"),
-                             std::string("/x/'; rm -rf ~; echo '/v"), std::string("C:\\Users\\Ann\\\"q\"\\v.exe"),
-                             std::string("/tmp/new\nline/\x01v"), std::string("/한글/経路/vantorel")}) {
+    for (std::string path :
+         {std::string("/opt/vantorel"), std::string("/home/o'neil/bin/vantorel"),
+          std::string("/x/'; rm -rf ~; echo '/v"), std::string("C:\\Users\\Ann\\\"q\"\\v.exe"),
+          std::string("/tmp/new\nline/\x01v"), std::string("/한글/経路/vantorel")}) {
         std::vector<std::string> overrides = codex_mcp_overrides(path);
         ASSERT_EQ(overrides.size(), 4u);
         toml::table command;

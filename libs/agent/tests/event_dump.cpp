@@ -5,13 +5,13 @@
 
 #include <fstream>
 
-
 namespace agent::testing {
 
 namespace {
 
 std::string quoted(const std::string& text) {
-    return nlohmann::ordered_json(text).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    return nlohmann::ordered_json(text).dump(-1, ' ', false,
+                                             nlohmann::ordered_json::error_handler_t::replace);
 }
 
 nlohmann::ordered_json question_json(const AskQuestion& question) {
@@ -40,7 +40,9 @@ std::string dump_event(const BridgeEvent& event) {
             [](const BridgeEvent::Status& e) { return "Status " + quoted(e.text); },
             [](const BridgeEvent::SessionId& e) { return "SessionId " + quoted(e.id); },
             [](const BridgeEvent::Model& e) { return "Model " + quoted(e.name); },
-            [](const BridgeEvent::SlashCommands& e) { return "SlashCommands " + nlohmann::ordered_json(e.names).dump(); },
+            [](const BridgeEvent::SlashCommands& e) {
+                return "SlashCommands " + nlohmann::ordered_json(e.names).dump();
+            },
             [](const BridgeEvent::TextDelta& e) { return "TextDelta " + quoted(e.text); },
             [](const BridgeEvent::ThinkingDelta& e) { return "ThinkingDelta " + quoted(e.text); },
             [](const BridgeEvent::ToolUse& e) { return "ToolUse " + quoted(e.name) + " " + quoted(e.input); },
@@ -53,7 +55,8 @@ std::string dump_event(const BridgeEvent& event) {
             },
             [](const BridgeEvent::Question& e) {
                 nlohmann::ordered_json questions = nlohmann::ordered_json::array();
-                for (const AskQuestion& question : e.questions) questions.push_back(question_json(question));
+                for (const AskQuestion& question : e.questions)
+                    questions.push_back(question_json(question));
                 return "Question " + quoted(e.tool_use_id) + " " + questions.dump(-1, ' ', false);
             },
             [](const BridgeEvent::TurnEnd& e) {
@@ -65,13 +68,15 @@ std::string dump_event(const BridgeEvent& event) {
 
 std::string dump_events(const BridgeEvents& events) {
     std::string out;
-    for (const BridgeEvent& event : events) out += dump_event(event) + "\n";
+    for (const BridgeEvent& event : events)
+        out += dump_event(event) + "\n";
     return out;
 }
 
 std::vector<ScenarioCase> read_scenario(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("missing scenario file " + path.string());
+    if (!in)
+        throw std::runtime_error("missing scenario file " + path.string());
     std::vector<ScenarioCase> cases;
     std::string line;
     int number = 0;
@@ -82,14 +87,16 @@ std::vector<ScenarioCase> read_scenario(const std::filesystem::path& path) {
         } else if (line.empty() || line[0] == '#') {
             continue;
         } else {
-            if (cases.empty()) throw std::runtime_error("event before any input line in " + path.string());
+            if (cases.empty())
+                throw std::runtime_error("event before any input line in " + path.string());
             cases.back().expected += line + "\n";
         }
     }
     return cases;
 }
 
-void expect_scenario(const std::string& relative_path, const std::function<BridgeEvents(std::string_view)>& parse) {
+void expect_scenario(const std::string& relative_path,
+                     const std::function<BridgeEvents(std::string_view)>& parse) {
     std::filesystem::path path = std::filesystem::path(VANTOREL_TEST_FIXTURES) / relative_path;
     std::vector<ScenarioCase> cases = read_scenario(path);
     ASSERT_FALSE(cases.empty()) << relative_path;
@@ -97,6 +104,26 @@ void expect_scenario(const std::string& relative_path, const std::function<Bridg
         EXPECT_EQ(dump_events(parse(scenario.input)), scenario.expected)
             << relative_path << ":" << scenario.line_number << " " << scenario.input;
     }
+}
+
+LogRecorder::LogRecorder(vantorel_core::log::Level threshold) : threshold_(threshold) {
+    vantorel_core::log::install(this);
+}
+
+LogRecorder::~LogRecorder() {
+    vantorel_core::log::install(nullptr);
+}
+
+bool LogRecorder::enabled(vantorel_core::log::Level level, std::string_view) const {
+    return level <= threshold_;
+}
+
+void LogRecorder::write(vantorel_core::log::Level level, std::string_view target, std::string_view message) {
+    const char* name = level == vantorel_core::log::Level::Error  ? "error"
+                       : level == vantorel_core::log::Level::Warn ? "warn"
+                       : level == vantorel_core::log::Level::Info ? "info"
+                                                                  : "debug";
+    lines_.push_back(std::string(name) + " " + std::string(target) + " " + std::string(message));
 }
 
 }  // namespace agent::testing

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "agent/bridge_event.hpp"
+#include "vantorel_core/log.hpp"
 
 namespace agent::testing {
 
@@ -31,5 +32,20 @@ std::vector<ScenarioCase> read_scenario(const std::filesystem::path& path);
 // dumped events; a failure names the file and line of the case.
 void expect_scenario(const std::string& relative_path,
                      const std::function<BridgeEvents(std::string_view)>& parse);
+
+// Installs itself as the process logger for its lifetime and keeps "<level> <target> <message>" lines
+// of the records at or above `threshold`.
+class LogRecorder : public vantorel_core::log::Logger {
+  public:
+    explicit LogRecorder(vantorel_core::log::Level threshold = vantorel_core::log::Level::Trace);
+    ~LogRecorder() override;
+    bool enabled(vantorel_core::log::Level level, std::string_view target) const override;
+    void write(vantorel_core::log::Level level, std::string_view target, std::string_view message) override;
+    const std::vector<std::string>& lines() const { return lines_; }
+
+  private:
+    vantorel_core::log::Level threshold_;
+    std::vector<std::string> lines_;
+};
 
 }  // namespace agent::testing

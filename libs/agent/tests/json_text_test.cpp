@@ -6,7 +6,9 @@
 namespace agent {
 namespace {
 
-Json parse(const char* text) { return Json::parse(text); }
+Json parse(const char* text) {
+    return Json::parse(text);
+}
 
 TEST(JsonLine, ParsesOneTrimmedValueOnly) {
     EXPECT_EQ(parse_json_line(" \u3000{\"a\":1}\r\n"), parse("{\"a\":1}"));
@@ -57,11 +59,13 @@ TEST(JsonStrings, CollectsStringsWithoutLeadingSlashes) {
 }
 
 TEST(JsonTextBlocks, WalksQualifyingBlocks) {
-    Json blocks = parse(R"([{"type":"tool_use","text":"no"},{"type":"text","text":7},{"type":"output_text","text":"A"},
+    Json blocks =
+        parse(R"([{"type":"tool_use","text":"no"},{"type":"text","text":7},{"type":"output_text","text":"A"},
                             "loose",{"type":"input_text","text":""},{"text":"untyped"},{"type":"text","text":"B"}])");
     std::size_t position = 0;
     std::vector<std::string> found;
-    while (std::optional<std::string> text = next_text_block(blocks, position)) found.push_back(*text);
+    while (std::optional<std::string> text = next_text_block(blocks, position))
+        found.push_back(*text);
     EXPECT_EQ(found, (std::vector<std::string>{"A", "", "B"}));
     EXPECT_EQ(position, blocks.size());
     EXPECT_FALSE(next_text_block(blocks, position));

@@ -98,8 +98,8 @@ struct BridgeEvent {
                                ToolResult, PermissionRequest, Question, TurnEnd>;
 
     template <class Variant>
-        requires std::is_constructible_v<Value, Variant&&>
-    BridgeEvent(Variant&& variant) : value(std::forward<Variant>(variant)) {}
+    requires std::is_constructible_v<Value, Variant&&> BridgeEvent(Variant&& variant)
+        : value(std::forward<Variant>(variant)) {}
 
     template <class Variant>
     bool is() const {

@@ -23,6 +23,7 @@ BridgeEvents parse_codex_event(std::string_view line);
 std::vector<std::string> codex_mcp_overrides(std::string_view command);
 
 // The first non-empty string found under one of `keys`, in order; none for a value that is not an object.
-std::optional<std::string> first_nonempty_json_str(const Json& value, std::initializer_list<std::string_view> keys);
+std::optional<std::string> first_nonempty_json_str(const Json& value,
+                                                   std::initializer_list<std::string_view> keys);
 
 }  // namespace agent
