@@ -208,12 +208,14 @@ private:
         std::error_code ec;
         std::filesystem::path absolute = std::filesystem::absolute(start_, ec).lexically_normal();
         if (ec) return scope;
+        // "a/." normalises to "a/", whose parent_path() would be "a" itself.
         std::string absolute_text = absolute.string();
         while (absolute_text.size() > 1 && absolute_text.back() == '/') absolute_text.pop_back();
+        absolute = absolute_text;
         std::vector<std::filesystem::path> ancestors;
-        for (auto p = absolute.parent_path(); !p.empty(); p = p.parent_path()) {
+        for (auto p = absolute; p != p.root_path() && p.has_parent_path();) {
+            p = p.parent_path();
             ancestors.push_back(p);
-            if (p == p.root_path()) break;
         }
         const std::size_t base_length = start_.back() == '/' ? start_.size() : start_.size() + 1;
         for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
