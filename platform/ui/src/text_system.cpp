@@ -10,9 +10,10 @@
 namespace platform::ui {
 namespace {
 
-// Fontconfig falls back per character; these lists put the preferred faces first (Latin, Hangul, CJK, emoji).
-constexpr const char* kSansFamilies = "Noto Sans, NanumGothic, Droid Sans Fallback, Noto Color Emoji, sans-serif";
-constexpr const char* kMonoFamilies = "DejaVu Sans Mono, NanumGothicCoding, Droid Sans Fallback, Noto Color Emoji, monospace";
+// The preferred faces for Latin and Hangul; fontconfig falls back per character for the other scripts and emoji.
+// The emoji face is left out on purpose: listed, it also takes digits and spaces, which it covers as keycaps.
+constexpr const char* kSansFamilies = "Noto Sans, NanumGothic, sans-serif";
+constexpr const char* kMonoFamilies = "DejaVu Sans Mono, NanumGothicCoding, monospace";
 
 std::atomic<std::uint64_t> next_serial{1};
 
