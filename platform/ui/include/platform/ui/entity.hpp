@@ -50,6 +50,7 @@ public:
 private:
     friend class App;
     friend class WeakEntity<T>;
+    friend class Context<T>;
     explicit Entity(std::shared_ptr<detail::EntitySlot<T>> slot) : slot_(std::move(slot)) {}
     std::shared_ptr<detail::EntitySlot<T>> slot_;
 };
