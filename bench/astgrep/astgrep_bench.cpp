@@ -1,10 +1,13 @@
-// Structural search of one generated 10,000-line source file per language: reading, parsing the
-// pattern and the file, and walking the tree, as the agent's astgrep tool does for every file.
-// The figure that matters is bytes per second on one core (target: at least 2 MB/s). Where a
-// language's pattern can only match at the root (C, C++, CSS and YAML keep their root node) the
-// pattern is one that fails there, so the whole tree is walked.
+// One generated 10,000-line source file per language. `parse/<language>` makes a parser, parses the
+// file and releases parser and tree, which is what the search pays for every file; the figure that
+// matters is bytes per second on one core (target: at least 2 MB/s). `search/<language>` is the
+// whole structural search as the agent's astgrep tool runs it per file: reading, compiling the
+// pattern, parsing and walking the tree. Where a language's patterns can only match at the root
+// (C, C++, CSS and YAML keep their root node) the pattern is one that fails there, so the whole
+// tree is walked.
 #include <benchmark/benchmark.h>
 #include <fmt/core.h>
+#include <tree_sitter/api.h>
 
 #include <cstdlib>
 #include <string>
@@ -154,6 +157,20 @@ std::string generate(const Language& language) {
     return text + language.tail;
 }
 
+void parse_text(benchmark::State& state, const Language& language, const std::string& text) {
+    const TSLanguage* grammar = astgrep::ast_lang_grammar(language.lang);
+    for (auto _ : state) {
+        TSParser* parser = ts_parser_new();
+        ts_parser_set_language(parser, grammar);
+        TSTree* tree =
+            ts_parser_parse_string(parser, nullptr, text.data(), static_cast<std::uint32_t>(text.size()));
+        benchmark::DoNotOptimize(tree);
+        ts_tree_delete(tree);
+        ts_parser_delete(parser);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
 void search_file(benchmark::State& state, const Language& language, const std::string& path,
                  std::size_t bytes) {
     const TSLanguage* grammar = astgrep::ast_lang_grammar(language.lang);
@@ -180,8 +197,11 @@ int main(int argc, char** argv) {
         const std::string text = generate(language);
         const auto path = dir / (std::string("generated.") + language.extension);
         testing_support::write_file(path, text);
-        benchmark::RegisterBenchmark(fmt::format("astgrep_search/{}", language.name).c_str(), search_file,
-                                     language, path.string(), text.size())
+        benchmark::RegisterBenchmark(fmt::format("parse/{}", language.name).c_str(), parse_text, language,
+                                     text)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(fmt::format("search/{}", language.name).c_str(), search_file, language,
+                                     path.string(), text.size())
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
