@@ -1,0 +1,180 @@
+#include "agent/mcp_client.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+#include <thread>
+
+#include "testing/temp_dir.hpp"
+
+namespace agent {
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::read_file;
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+const std::string fake_server = std::string(VANTOREL_TEST_FIXTURES) + "/mcp/fake_server.py";
+
+McpServerConfig fake(const std::string& name, const std::string& mode) {
+    return {name, "python3", {fake_server, mode}, {}};
+}
+
+McpLimits short_limits() {
+    McpLimits limits;
+    limits.request_timeout = 500ms;
+    limits.max_line_bytes = 1024;
+    return limits;
+}
+
+std::vector<std::string> names(const std::vector<vantorel_core::ToolSpec>& specs) {
+    std::vector<std::string> out;
+    for (const auto& s : specs) out.push_back(s.name);
+    return out;
+}
+
+TEST(McpConfig, ParseRules) {
+    auto parsed = mcp_parse_config(R"({"mcpServers":{
+        "b":{"command":"x","args":["1",2,"3"],"env":{"Z":"z","N":5,"A":"a"},"type":"stdio"},
+        "a":{"command":"y"},
+        "B":{"command":"z","args":"not a list"}},"other":1})");
+    ASSERT_TRUE(parsed.ok());
+    ASSERT_EQ(parsed->size(), 3u);
+    EXPECT_EQ((*parsed)[0], (McpServerConfig{"B", "z", {}, {}}));
+    EXPECT_EQ((*parsed)[1].name, "a");
+    EXPECT_EQ((*parsed)[2], (McpServerConfig{"b", "x", {"1", "3"}, {{"A", "a"}, {"Z", "z"}}}));
+
+    EXPECT_TRUE(mcp_parse_config(R"({"mcpServers":[1]})")->empty());
+    EXPECT_TRUE(mcp_parse_config(R"({"servers":{}})")->empty());
+    EXPECT_TRUE(mcp_parse_config(R"([])")->empty());
+    auto bad = mcp_parse_config(R"({"mcpServers":{"ok":{"command":"x"},"broken":"text"}})");
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error().message, "MCP 서버 'broken': command 필수");
+    EXPECT_EQ(mcp_parse_config(R"({"mcpServers":{"n":{"args":[]}}})").error().message, "MCP 서버 'n': command 필수");
+    EXPECT_EQ(mcp_parse_config("{nope").error().message, "mcp.json 파싱 실패");
+}
+
+TEST(McpConfig, LoadRules) {
+    TempDir dir;
+    EXPECT_TRUE(mcp_load_config(dir / ".vantorel/mcp.json")->empty());
+    std::filesystem::create_directories(dir / "folder/mcp.json");
+    EXPECT_FALSE(mcp_load_config(dir / "folder/mcp.json").ok());
+    write_file(dir / "bad.json", "{\"mcpServers\":{\"\xFF\":1}}");
+    EXPECT_FALSE(mcp_load_config(dir / "bad.json").ok());
+    write_file(dir / "ok.json", R"({"mcpServers":{"s":{"command":"c"}}})");
+    EXPECT_EQ(mcp_load_config(dir / "ok.json")->size(), 1u);
+}
+
+TEST(McpResults, TextAndSpecs) {
+    auto out = mcp_result_text(Json::parse(R"({"content":[{"type":"text","text":"a"},{"type":"image"},{"type":"text","text":"b"}],"isError":"true"})"));
+    EXPECT_EQ(out, vantorel_core::ToolOutput::success("a\nb"));
+    EXPECT_EQ(mcp_result_text(Json::parse(R"({"isError":true})")), vantorel_core::ToolOutput::failure(""));
+    EXPECT_EQ(mcp_result_text(Json("x")), vantorel_core::ToolOutput::success(""));
+    auto specs = mcp_tools_from_list(Json::parse(R"({"tools":[{"name":"a"},{"description":"x"},{"name":"b","inputSchema":null,"description":5}]})"));
+    ASSERT_EQ(specs.size(), 2u);
+    EXPECT_EQ(specs[0].parameters, Json::parse(R"({"type":"object"})"));
+    EXPECT_TRUE(specs[1].parameters.is_null());
+    EXPECT_EQ(specs[1].description, "");
+    EXPECT_EQ(mcp_request_json(3, "tools/call", Json::object()).dump(),
+              R"({"jsonrpc":"2.0","id":3,"method":"tools/call","params":{}})");
+}
+
+TEST(McpServers, HandshakeIdsAndCalls) {
+    TempDir dir;
+    ScopedEnv log("FAKE_MCP_LOG", (dir / "received.jsonl").c_str());
+    auto set = mcp_start_servers({fake("fake", "banner")}, short_limits());
+    ASSERT_EQ(set->size(), 1u);
+    EXPECT_EQ(names(set->list_tools()), (std::vector<std::string>{"fake__echo", "fake__a__b", "fake__nullschema"}));
+    auto out = set->call_tool("fake__a__b", Json::parse(R"({"k":"한"})"));
+    EXPECT_EQ(out, vantorel_core::ToolOutput::success(R"({"name":"a__b","arguments":{"k":"한"}})" "\nsecond"));
+    EXPECT_EQ(set->call_tool("nosplit", Json::object()).text, "MCP 툴 이름 형식 오류(서버 prefix 없음): nosplit");
+    EXPECT_EQ(set->call_tool("__x", Json::object()).text, "MCP 서버 없음: ");
+    EXPECT_EQ(set->call_tool("other__echo", Json::object()).text, "MCP 서버 없음: other");
+    const std::string received = read_file(dir / "received.jsonl");
+    EXPECT_NE(received.find(R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2024-11-05","capabilities":{},"clientInfo":{"name":"vantorel","version":"0.1.0"}}})" "\n"),
+              std::string::npos)
+        << received;
+    EXPECT_NE(received.find(R"({"jsonrpc":"2.0","method":"notifications/initialized","params":{}})" "\n"), std::string::npos);
+    EXPECT_NE(received.find(R"("id":2,"method":"tools/list")"), std::string::npos);
+    EXPECT_NE(received.find(R"("id":3,"method":"tools/call")"), std::string::npos);
+}
+
+TEST(McpServers, FailurePathsGiveTheirTexts) {
+    struct Case {
+        std::string mode;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"error_reply", R"(MCP 호출 실패: MCP 오류 (method=tools/call): {"code":-1,"message":"boom"})"},
+        {"error_null", "MCP 호출 실패: MCP 오류 (method=tools/call): null"},
+        {"invalid_utf8", "MCP 호출 실패: MCP stdout 종료 (method=tools/call)"},
+        {"exit_during_call", "MCP 호출 실패: MCP stdout 종료 (method=tools/call)"},
+        {"huge_line", "MCP 호출 실패: MCP 응답 줄이 너무 김 (1024 바이트 초과)"},
+        {"slow_call", "MCP 호출 실패: MCP 응답 타임아웃 (method=tools/call, 0s)"},
+    };
+    for (const Case& c : cases) {
+        auto set = mcp_start_servers({fake("s", c.mode)}, short_limits());
+        ASSERT_EQ(set->size(), 1u) << c.mode;
+        auto out = set->call_tool("s__echo", Json::object());
+        EXPECT_TRUE(out.is_error) << c.mode;
+        EXPECT_EQ(out.text, c.expected) << c.mode;
+    }
+}
+
+TEST(McpServers, FailingServersAreSkipped) {
+    auto set = mcp_start_servers({fake("a_silent", "silent"), fake("b_ids", "string_ids"), fake("c_list", "no_tools_list"),
+                                  McpServerConfig{"d_missing", "/no/such/program", {}, {}}, fake("e_ok", "plain")},
+                                 short_limits());
+    ASSERT_EQ(set->size(), 1u);
+    EXPECT_EQ(names(set->list_tools()).front(), "e_ok__echo");
+}
+
+TEST(McpServers, OwnMcpServeModeAsServer) {
+    TempDir dir;
+    McpServerConfig ws{"ws", VANTOREL_EXECUTABLE, {"--mcp-serve"}, {{"VANTOREL_DATA_DIR", (dir / "data").string()}}};
+    auto set = mcp_start_servers({ws});
+    ASSERT_EQ(set->size(), 1u);
+    EXPECT_EQ(names(set->list_tools()), (std::vector<std::string>{"ws__kanban_add", "ws__kanban_move", "ws__kanban_list",
+                                                                  "ws__calendar_add", "ws__calendar_remove",
+                                                                  "ws__calendar_list"}));
+    EXPECT_EQ(set->call_tool("ws__kanban_add", Json::parse(R"({"column":1,"title":"via mcp"})")).text,
+              "카드 추가: via mcp");
+    EXPECT_EQ(set->call_tool("ws__kanban_list", Json::object()).text,
+              "[할 일]\n  (없음)\n[진행 중]\n  0: via mcp\n[완료]\n  (없음)");
+    EXPECT_TRUE(set->call_tool("ws__calendar_remove", Json::parse(R"({"index":0})")).is_error);
+    EXPECT_NE(read_file(dir / "data/workspace.json").find("via mcp"), std::string::npos);
+}
+
+TEST(McpServers, ReferenceServerFromNpm) {
+    const std::string server =
+        std::string(VANTOREL_SOURCE_DIR) + "/third_party/npm/node_modules/@modelcontextprotocol/server-everything/dist/index.js";
+    auto set = mcp_start_servers({McpServerConfig{"every", "node", {server, "stdio"}, {}}});
+    ASSERT_EQ(set->size(), 1u);
+    auto tools = names(set->list_tools());
+    EXPECT_NE(std::find(tools.begin(), tools.end(), "every__echo"), tools.end());
+    EXPECT_EQ(set->call_tool("every__echo", Json::parse(R"({"message":"hi"})")), vantorel_core::ToolOutput::success("Echo: hi"));
+}
+
+TEST(McpServers, NoServerProcessOutlivesTheSet) {
+    TempDir dir;
+    write_file(dir / "pid.sh", "#!/bin/sh\necho $$ > \"$1\"\nexec python3 \"$2\" plain\n");
+    std::filesystem::permissions(dir / "pid.sh", std::filesystem::perms::owner_all);
+    {
+        auto set = mcp_start_servers({McpServerConfig{"p", (dir / "pid.sh").string(), {(dir / "pid").string(), fake_server}, {}}},
+                                     short_limits());
+        ASSERT_EQ(set->size(), 1u);
+    }
+    const int pid = std::stoi(read_file(dir / "pid"));
+    bool gone = false;
+    for (int i = 0; i < 200 && !gone; ++i) {
+        gone = ::kill(pid, 0) != 0;
+        if (!gone) std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(gone);
+}
+
+}  // namespace
+}  // namespace agent
