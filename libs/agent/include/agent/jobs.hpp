@@ -18,11 +18,13 @@
 namespace relay {
 struct RelayEventBus;  // the relay's event broadcast, present while the relay node runs
 }
+namespace vantorel_core {
+struct SharedWorkspace;  // the window's workspace planner store behind its mutex
+}
 
 namespace agent {
 
-class McpServerSet;      // the started MCP servers of a project
-struct SharedWorkspace;  // the window's workspace planner store behind its mutex
+class McpServerSet;  // the started MCP servers of a project
 
 // The pane's output buffer: everything a turn writes for the pane to show.
 struct PaneOutput {
@@ -52,7 +54,7 @@ struct AgentJob {
     std::string project_overview;          // ends with "</project-tree>"
     std::string git_summary;               // empty when nothing is uncommitted
     std::string session_key;
-    std::shared_ptr<SharedWorkspace> workspace;
+    std::shared_ptr<vantorel_core::SharedWorkspace> workspace;
     std::shared_ptr<McpSlot> mcp_slot;
     PaneApproval approval;
     SharedFlag cancel;
