@@ -22,6 +22,9 @@ using vantorel_core::Error;
 constexpr std::size_t max_text_bytes = 200;
 
 std::optional<std::string> read_whole_file(const std::string& path) {
+    // A NUL would cut the name short and open another file than the one named.
+    if (path.find('\0') != std::string::npos)
+        return std::nullopt;
     struct Closer {
         void operator()(std::FILE* file) const { std::fclose(file); }
     };

@@ -227,8 +227,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AstgrepSearchFailureTest, UnreadableOrNonUtf8FileFailsWithThePath) {
     testing_support::TempDir dir;
+    // Not UTF-8, missing, a folder, and a name that a NUL would cut down to an existing file.
     const std::vector<std::string> paths = {fixtures + "/not_utf8.ts", (dir / "missing.ts").string(),
-                                            dir.path().string()};
+                                            dir.path().string(),
+                                            fixtures + "/calls.ts" + std::string(1, '\0') + "x"};
     for (const std::string& path : paths) {
         auto result = astgrep_search("console.log($$$)", ast_lang_grammar(AstLang::TypeScript), path);
         ASSERT_FALSE(result.ok()) << path;
