@@ -2,28 +2,35 @@
 
 namespace agent {
 
-bool ApprovalGate::approve(std::string_view tool_name, std::string_view summary, const std::atomic<bool>& cancel) {
+bool ApprovalGate::approve(std::string_view tool_name, std::string_view summary,
+                           const std::atomic<bool>& cancel) {
     std::unique_lock lock(mutex_);
     switch (mode_) {
-        case ApprovalMode::Plan: return false;
-        case ApprovalMode::Bypass: return true;
+        case ApprovalMode::Plan:
+            return false;
+        case ApprovalMode::Bypass:
+            return true;
         case ApprovalMode::AcceptEdits:
-            if (tool_name == "edit_file" || tool_name == "write_file") return true;
+            if (tool_name == "edit_file" || tool_name == "write_file")
+                return true;
             break;
     }
     auto stopped = [&] { return cancel.load(); };
 
     // Another pane's request goes first.
     while (pending_) {
-        if (stopped()) return false;
+        if (stopped())
+            return false;
         changed_.wait_for(lock, wait_slice);
     }
-    if (stopped()) return false;
+    if (stopped())
+        return false;
 
     pending_ = std::string(summary);
     answer_ = NoAnswer;
     changed_.notify_all();
-    while (answer_ == NoAnswer && !stopped()) changed_.wait_for(lock, wait_slice);
+    while (answer_ == NoAnswer && !stopped())
+        changed_.wait_for(lock, wait_slice);
 
     // An answer that came together with a stop is still the user's answer.
     bool allowed = answer_ == Allowed;
@@ -41,7 +48,8 @@ std::optional<std::string> ApprovalGate::pending() const {
 void ApprovalGate::answer(bool allow) {
     {
         std::lock_guard lock(mutex_);
-        if (!pending_) return;
+        if (!pending_)
+            return;
         answer_ = allow ? Allowed : Refused;
     }
     changed_.notify_all();

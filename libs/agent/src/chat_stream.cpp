@@ -10,7 +10,8 @@ constexpr std::string_view kThinkOpen = "⟦think⟧";
 constexpr std::string_view kThinkClose = "⟦/think⟧";
 
 const Json* member(const Json* holder, const char* key) {
-    if (holder == nullptr || !holder->is_object()) return nullptr;
+    if (holder == nullptr || !holder->is_object())
+        return nullptr;
     auto found = holder->find(key);
     return found == holder->end() ? nullptr : &*found;
 }
@@ -22,11 +23,14 @@ const std::string* string_member(const Json* holder, const char* key) {
 
 // A non-negative JSON integer, whatever its stored sign.
 std::optional<std::uint64_t> non_negative_integer(const Json* value) {
-    if (value == nullptr) return std::nullopt;
-    if (value->is_number_unsigned()) return value->get<std::uint64_t>();
+    if (value == nullptr)
+        return std::nullopt;
+    if (value->is_number_unsigned())
+        return value->get<std::uint64_t>();
     if (value->is_number_integer()) {
         auto number = value->get<std::int64_t>();
-        if (number >= 0) return static_cast<std::uint64_t>(number);
+        if (number >= 0)
+            return static_cast<std::uint64_t>(number);
     }
     return std::nullopt;
 }
@@ -34,20 +38,23 @@ std::optional<std::uint64_t> non_negative_integer(const Json* value) {
 }  // namespace
 
 void ChatStream::close_thinking() {
-    if (!think_open_) return;
+    if (!think_open_)
+        return;
     sink_(kThinkClose);
     think_open_ = false;
 }
 
 ChatStream::Next ChatStream::feed_line(std::string_view line) {
-    if (line.size() < 5 || line.substr(0, 5) != "data:") return Next::Continue;
+    if (line.size() < 5 || line.substr(0, 5) != "data:")
+        return Next::Continue;
     std::string_view payload = vantorel_core::trim(line.substr(5));
     if (payload == "[DONE]") {
         close_thinking();
         return Next::Done;
     }
     Json event = Json::parse(payload, nullptr, /*allow_exceptions=*/false);
-    if (event.is_discarded()) return Next::Continue;
+    if (event.is_discarded())
+        return Next::Continue;
     apply_event(event);
     return Next::Continue;
 }
@@ -78,12 +85,16 @@ void ChatStream::apply_event(const Json& event) {
     if (const Json* calls = member(delta, "tool_calls"); calls && calls->is_array()) {
         for (const Json& call : *calls) {
             std::size_t slot = non_negative_integer(member(&call, "index")).value_or(0);
-            if (tool_calls_.size() <= slot) tool_calls_.resize(slot + 1);
+            if (tool_calls_.size() <= slot)
+                tool_calls_.resize(slot + 1);
             ToolCall& entry = tool_calls_[slot];
-            if (const std::string* id = string_member(&call, "id"); id && !id->empty()) entry.id = *id;
+            if (const std::string* id = string_member(&call, "id"); id && !id->empty())
+                entry.id = *id;
             const Json* function = member(&call, "function");
-            if (const std::string* name = string_member(function, "name")) entry.name += *name;
-            if (const std::string* arguments = string_member(function, "arguments")) entry.arguments += *arguments;
+            if (const std::string* name = string_member(function, "name"))
+                entry.name += *name;
+            if (const std::string* arguments = string_member(function, "arguments"))
+                entry.arguments += *arguments;
         }
     }
 
@@ -92,17 +103,21 @@ void ChatStream::apply_event(const Json& event) {
         finish_reason_ = *finish;
     }
 
-    if (auto total = non_negative_integer(member(member(&event, "usage"), "total_tokens"))) total_tokens_ = *total;
+    if (auto total = non_negative_integer(member(member(&event, "usage"), "total_tokens")))
+        total_tokens_ = *total;
 }
 
 ChatReply ChatStream::reply() const {
     ChatReply reply;
-    if (!visible_text_.empty()) reply.content.push_back(TextPart{visible_text_});
+    if (!visible_text_.empty())
+        reply.content.push_back(TextPart{visible_text_});
     bool has_tool_use = false;
     for (const ToolCall& call : tool_calls_) {
-        if (call.name.empty()) continue;
+        if (call.name.empty())
+            continue;
         Json arguments = Json::parse(call.arguments, nullptr, /*allow_exceptions=*/false);
-        if (arguments.is_discarded()) arguments = Json::object();
+        if (arguments.is_discarded())
+            arguments = Json::object();
         reply.content.push_back(ToolUsePart{call.id, call.name, std::move(arguments)});
         has_tool_use = true;
     }

@@ -13,7 +13,7 @@
 namespace agent {
 
 class ChatStream {
-public:
+  public:
     explicit ChatStream(const TextSink& sink) : sink_(sink) {}
 
     enum class Next { Continue, Done };
@@ -25,7 +25,7 @@ public:
     // The reply from what arrived so far.
     ChatReply reply() const;
 
-private:
+  private:
     void close_thinking();
     void apply_event(const Json& event);
 

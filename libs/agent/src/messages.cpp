@@ -13,10 +13,13 @@ AgentMessage AgentMessage::assistant_text(std::string text) {
 std::string concat_text_parts(const AgentMessage& message) {
     std::string text;
     for (const MessagePart& part : message.parts)
-        if (const auto* piece = std::get_if<TextPart>(&part)) text += piece->text;
+        if (const auto* piece = std::get_if<TextPart>(&part))
+            text += piece->text;
     return text;
 }
 
-const char* role_name(MessageRole role) { return role == MessageRole::User ? "User" : "Assistant"; }
+const char* role_name(MessageRole role) {
+    return role == MessageRole::User ? "User" : "Assistant";
+}
 
 }  // namespace agent

@@ -10,7 +10,8 @@ namespace agent {
 
 std::string gateway_base_url() {
     std::string base = vantorel_core::env_var("VANTOREL_RELAY").value_or(VANTOREL_GATEWAY_BASE);
-    while (!base.empty() && base.back() == '/') base.pop_back();
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
     return base;
 }
 

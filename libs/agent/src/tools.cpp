@@ -9,9 +9,11 @@ namespace agent {
 namespace {
 
 std::string string_argument(const Json& arguments, const char* key) {
-    if (!arguments.is_object()) return {};
+    if (!arguments.is_object())
+        return {};
     auto found = arguments.find(key);
-    if (found == arguments.end() || !found->is_string()) return {};
+    if (found == arguments.end() || !found->is_string())
+        return {};
     return found->get<std::string>();
 }
 
@@ -26,7 +28,8 @@ std::vector<ToolSpec> ToolBox::list_tools() {
 
 ToolOutput ToolBox::call_tool(std::string_view name, const Json& arguments) {
     for (const ToolSpec& spec : first_.list_tools())
-        if (spec.name == name) return first_.call_tool(name, arguments);
+        if (spec.name == name)
+            return first_.call_tool(name, arguments);
     return second_.call_tool(name, arguments);
 }
 

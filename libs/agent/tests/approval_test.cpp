@@ -11,10 +11,12 @@ namespace {
 using namespace std::chrono_literals;
 
 // Waits until the gate shows a pending request with that summary.
-bool wait_for_pending(const ApprovalGate& gate, const std::string& summary, std::chrono::milliseconds limit = 3s) {
+bool wait_for_pending(const ApprovalGate& gate, const std::string& summary,
+                      std::chrono::milliseconds limit = 3s) {
     auto until = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < until) {
-        if (gate.pending() == summary) return true;
+        if (gate.pending() == summary)
+            return true;
         std::this_thread::sleep_for(2ms);
     }
     return false;
@@ -26,10 +28,14 @@ TEST(ApprovalGate, ModesThatNeverAsk) {
         const char* tool;
         bool expected;
     } cases[] = {
-        {ApprovalMode::Plan, "bash", false},          {ApprovalMode::Plan, "edit_file", false},
-        {ApprovalMode::Plan, "write_file", false},    {ApprovalMode::Bypass, "bash", true},
-        {ApprovalMode::Bypass, "edit_file", true},    {ApprovalMode::Bypass, "write_file", true},
-        {ApprovalMode::AcceptEdits, "edit_file", true}, {ApprovalMode::AcceptEdits, "write_file", true},
+        {ApprovalMode::Plan, "bash", false},
+        {ApprovalMode::Plan, "edit_file", false},
+        {ApprovalMode::Plan, "write_file", false},
+        {ApprovalMode::Bypass, "bash", true},
+        {ApprovalMode::Bypass, "edit_file", true},
+        {ApprovalMode::Bypass, "write_file", true},
+        {ApprovalMode::AcceptEdits, "edit_file", true},
+        {ApprovalMode::AcceptEdits, "write_file", true},
     };
     for (const auto& c : cases) {
         ApprovalGate gate(c.mode);
@@ -67,7 +73,8 @@ TEST(ApprovalGate, TwoPanesAreServedOneAfterTheOther) {
     std::atomic<bool> first_cancel{false}, second_cancel{false};
     auto first = std::async(std::launch::async, [&] { return gate.approve("bash", "first", first_cancel); });
     ASSERT_TRUE(wait_for_pending(gate, "first"));
-    auto second = std::async(std::launch::async, [&] { return gate.approve("bash", "second", second_cancel); });
+    auto second =
+        std::async(std::launch::async, [&] { return gate.approve("bash", "second", second_cancel); });
     // The second request waits behind the first and does not replace it.
     EXPECT_EQ(second.wait_for(250ms), std::future_status::timeout);
     EXPECT_EQ(gate.pending(), "first");
@@ -97,7 +104,8 @@ TEST(ApprovalGate, StopWhileQueuedBehindAnotherPaneRefusesAndLeavesTheFirstWaiti
     std::atomic<bool> first_cancel{false}, second_cancel{false};
     auto first = std::async(std::launch::async, [&] { return gate.approve("bash", "first", first_cancel); });
     ASSERT_TRUE(wait_for_pending(gate, "first"));
-    auto second = std::async(std::launch::async, [&] { return gate.approve("bash", "second", second_cancel); });
+    auto second =
+        std::async(std::launch::async, [&] { return gate.approve("bash", "second", second_cancel); });
     std::this_thread::sleep_for(50ms);
     second_cancel = true;
     EXPECT_FALSE(second.get());

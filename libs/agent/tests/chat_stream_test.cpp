@@ -18,20 +18,24 @@ Fed feed(const std::vector<std::string>& lines) {
     ChatStream stream(sink);
     for (const auto& line : lines) {
         ++fed.lines_read;
-        if (stream.feed_line(line) == ChatStream::Next::Done) break;
+        if (stream.feed_line(line) == ChatStream::Next::Done)
+            break;
     }
     fed.reply = stream.reply();
     fed.tokens = stream.total_tokens();
     return fed;
 }
 
-std::string delta(const std::string& inner) { return R"(data: {"choices":[{"delta":)" + inner + "}]}"; }
+std::string delta(const std::string& inner) {
+    return R"(data: {"choices":[{"delta":)" + inner + "}]}";
+}
 
 TEST(ChatStream, ReasoningIsWrappedAndDroppedAfterVisibleText) {
     Fed fed = feed({delta(R"({"reasoning_content":"think "})"), delta(R"({"reasoning_content":"more"})"),
                     delta(R"({"content":"Hello"})"), delta(R"({"reasoning_content":"late"})"),
                     delta(R"({"content":" world"})"), delta(R"({"reasoning_content":"","content":""})")});
-    EXPECT_EQ(fed.sink, (std::vector<std::string>{"⟦think⟧", "think ", "more", "⟦/think⟧", "Hello", " world"}));
+    EXPECT_EQ(fed.sink,
+              (std::vector<std::string>{"⟦think⟧", "think ", "more", "⟦/think⟧", "Hello", " world"}));
     ASSERT_EQ(fed.reply.content.size(), 1u);
     EXPECT_EQ(std::get<TextPart>(fed.reply.content[0]).text, "Hello world");
     EXPECT_EQ(fed.reply.stop_reason, (StopReason{StopKind::EndTurn, {}}));
@@ -44,11 +48,18 @@ TEST(ChatStream, DoneAndFinishReasonCloseAnOpenThinkingSpan) {
         std::vector<std::string> sink;
         std::size_t lines_read;
     } cases[] = {
-        {"done", {delta(R"({"reasoning_content":"r"})"), "data:[DONE]", delta(R"({"content":"x"})")},
-         {"⟦think⟧", "r", "⟦/think⟧"}, 2},
-        {"padded done", {delta(R"({"reasoning_content":"r"})"), "data:   [DONE]  "}, {"⟦think⟧", "r", "⟦/think⟧"}, 2},
-        {"finish reason", {R"(data: {"choices":[{"delta":{"reasoning_content":"r"},"finish_reason":"stop"}]})"},
-         {"⟦think⟧", "r", "⟦/think⟧"}, 1},
+        {"done",
+         {delta(R"({"reasoning_content":"r"})"), "data:[DONE]", delta(R"({"content":"x"})")},
+         {"⟦think⟧", "r", "⟦/think⟧"},
+         2},
+        {"padded done",
+         {delta(R"({"reasoning_content":"r"})"), "data:   [DONE]  "},
+         {"⟦think⟧", "r", "⟦/think⟧"},
+         2},
+        {"finish reason",
+         {R"(data: {"choices":[{"delta":{"reasoning_content":"r"},"finish_reason":"stop"}]})"},
+         {"⟦think⟧", "r", "⟦/think⟧"},
+         1},
         {"end of input leaves it open", {delta(R"({"reasoning_content":"r"})")}, {"⟦think⟧", "r"}, 1},
     };
     for (const auto& c : cases) {
@@ -72,12 +83,13 @@ TEST(ChatStream, ToolCallsAreAssembledAcrossChunks) {
         call(R"({"index":2,"id":"c2","function":{"name":"gr","arguments":"{\"pat"}})"),
         call(R"({"index":2,"id":"","function":{"name":"ep","arguments":"tern\":\"x\"}"}})"),
         call(R"({"function":{"name":"bash","arguments":"not json"}})"),  // no index: entry 0
-        call(R"({"index":-1,"id":"c0"})"),                              // not a valid index: entry 0
+        call(R"({"index":-1,"id":"c0"})"),                               // not a valid index: entry 0
         R"(data: {"choices":[{"delta":{},"finish_reason":"tool_calls"}],"usage":{"total_tokens":42}})",
     });
     ASSERT_EQ(fed.reply.content.size(), 2u);  // entry 1 stays nameless and is dropped
     EXPECT_EQ(std::get<ToolUsePart>(fed.reply.content[0]), (ToolUsePart{"c0", "bash", Json::object()}));
-    EXPECT_EQ(std::get<ToolUsePart>(fed.reply.content[1]), (ToolUsePart{"c2", "grep", Json{{"pattern", "x"}}}));
+    EXPECT_EQ(std::get<ToolUsePart>(fed.reply.content[1]),
+              (ToolUsePart{"c2", "grep", Json{{"pattern", "x"}}}));
     EXPECT_EQ(fed.reply.stop_reason.kind, StopKind::ToolCalls);
     EXPECT_EQ(fed.tokens, 42u);
 }
@@ -91,14 +103,17 @@ TEST(ChatStream, StopReasons) {
         {{R"(data: {"choices":[{"delta":{},"finish_reason":"tool_calls"}]})"}, {StopKind::ToolCalls, {}}},
         {{R"(data: {"choices":[{"delta":{},"finish_reason":"length"}]})"}, {StopKind::MaxTokens, {}}},
         {{R"(data: {"choices":[{"delta":{},"finish_reason":""}]})"}, {StopKind::Other, ""}},
-        {{R"(data: {"choices":[{"delta":{},"finish_reason":"content_filter"}]})"}, {StopKind::Other, "content_filter"}},
-        {{R"(data: {"choices":[{"delta":{"tool_calls":[{"function":{"name":"ls"}}]}}]})"}, {StopKind::ToolCalls, {}}},
+        {{R"(data: {"choices":[{"delta":{},"finish_reason":"content_filter"}]})"},
+         {StopKind::Other, "content_filter"}},
+        {{R"(data: {"choices":[{"delta":{"tool_calls":[{"function":{"name":"ls"}}]}}]})"},
+         {StopKind::ToolCalls, {}}},
         {{delta(R"({"content":"hi"})")}, {StopKind::EndTurn, {}}},
         {{R"(data: {"choices":[{"delta":{},"finish_reason":"length"}]})",
           R"(data: {"choices":[{"delta":{},"finish_reason":"stop"}]})"},
          {StopKind::EndTurn, {}}},
     };
-    for (const auto& c : cases) EXPECT_EQ(feed(c.lines).reply.stop_reason, c.expected) << c.lines.back();
+    for (const auto& c : cases)
+        EXPECT_EQ(feed(c.lines).reply.stop_reason, c.expected) << c.lines.back();
 }
 
 TEST(ChatStream, UsageTakesTheLastNonNegativeTotal) {
@@ -106,7 +121,8 @@ TEST(ChatStream, UsageTakesTheLastNonNegativeTotal) {
                     R"(data: {"usage":{"total_tokens":"7"}})"})
                   .tokens,
               10u);
-    EXPECT_EQ(feed({R"(data: {"usage":{"total_tokens":10}})", R"(data: {"choices":[],"usage":{"total_tokens":12}})"})
+    EXPECT_EQ(feed({R"(data: {"usage":{"total_tokens":10}})",
+                    R"(data: {"choices":[],"usage":{"total_tokens":12}})"})
                   .tokens,
               12u);
 }

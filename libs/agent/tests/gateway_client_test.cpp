@@ -19,7 +19,7 @@ using testing_support::ScopedEnv;
 using testing_support::ScriptedResponse;
 
 class CapturingLogger : public vantorel_core::log::Logger {
-public:
+  public:
     CapturingLogger() { vantorel_core::log::install(this); }
     ~CapturingLogger() override { vantorel_core::log::install(nullptr); }
     bool enabled(vantorel_core::log::Level, std::string_view) const override { return true; }
@@ -32,7 +32,7 @@ public:
         return records_;
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::vector<std::string> records_;
 };
@@ -62,11 +62,14 @@ struct Call {
 Call call(GatewayClient& client, const std::vector<AgentMessage>& messages = {AgentMessage::user_text("hi")},
           StopCheck stop = {}) {
     Call made;
-    made.result = client.chat_stream("SYS", messages, {}, stop, [&](std::string_view piece) { made.sink += piece; });
+    made.result =
+        client.chat_stream("SYS", messages, {}, stop, [&](std::string_view piece) { made.sink += piece; });
     return made;
 }
 
-std::string event(const std::string& delta) { return R"(data: {"choices":[{"delta":)" + delta + "}]}"; }
+std::string event(const std::string& delta) {
+    return R"(data: {"choices":[{"delta":)" + delta + "}]}";
+}
 
 TEST(GatewayClient, SendsTheExactBodyAndHeaders) {
     FakeGateway gateway;
@@ -74,7 +77,8 @@ TEST(GatewayClient, SendsTheExactBodyAndHeaders) {
     gateway.server.enqueue(ScriptedResponse::streamed().sse_line("data: [DONE]"));
     std::vector<AgentMessage> messages = {
         AgentMessage::user_text("hi"),
-        {{TextPart{"let me look"}, ToolUsePart{"c1", "read_file", Json{{"path", "a.txt"}}}}, MessageRole::Assistant},
+        {{TextPart{"let me look"}, ToolUsePart{"c1", "read_file", Json{{"path", "a.txt"}}}},
+         MessageRole::Assistant},
         {{ToolResultPart{"c1", "boom", true}, TextPart{"not sent"}}, MessageRole::User},
         {{ToolUsePart{"c2", "bash", Json{{"command", "ls"}}}}, MessageRole::Assistant},
         {{ToolResultPart{"c2", "file", false}}, MessageRole::User},
@@ -92,7 +96,8 @@ TEST(GatewayClient, SendsTheExactBodyAndHeaders) {
     EXPECT_EQ(requests[0].header("Authorization"), "Bearer secret-token");
     EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
     std::vector<std::string> names;
-    for (const auto& [name, value] : requests[0].headers) names.push_back(name);
+    for (const auto& [name, value] : requests[0].headers)
+        names.push_back(name);
     EXPECT_EQ(names, (std::vector<std::string>{"Host", "authorization", "content-type", "Content-Length"}));
     EXPECT_EQ(requests[0].body,
               R"({"model":"vantorel-v1-pro","messages":[{"role":"system","content":"SYS"},)"
@@ -114,21 +119,23 @@ TEST(GatewayClient, BodyKeysForToolsAndSamplingOptions) {
     GatewayClient client = hosted_client_for_role("flow", "t");
     auto keys = [](const Json& body) {
         std::vector<std::string> names;
-        for (auto it = body.begin(); it != body.end(); ++it) names.push_back(it.key());
+        for (auto it = body.begin(); it != body.end(); ++it)
+            names.push_back(it.key());
         return names;
     };
     Json plain = chat_request_body(client, "s", {}, {});
     EXPECT_EQ(plain["tools"], Json::array());
-    EXPECT_EQ(keys(plain),
-              (std::vector<std::string>{"model", "messages", "tools", "max_tokens", "stream", "stream_options"}));
+    EXPECT_EQ(keys(plain), (std::vector<std::string>{"model", "messages", "tools", "max_tokens", "stream",
+                                                     "stream_options"}));
 
     client.max_tokens = 1000;
     client.temperature = std::nan("");
     client.top_p = 0.5;
     client.reasoning_effort_override = "low";
     Json sampled = chat_request_body(client, "s", {}, {});
-    EXPECT_EQ(keys(sampled), (std::vector<std::string>{"model", "messages", "tools", "max_tokens", "stream",
-                                                        "stream_options", "temperature", "top_p", "reasoning_effort"}));
+    EXPECT_EQ(keys(sampled),
+              (std::vector<std::string>{"model", "messages", "tools", "max_tokens", "stream",
+                                        "stream_options", "temperature", "top_p", "reasoning_effort"}));
     EXPECT_EQ(sampled["max_tokens"], 1000);
     EXPECT_TRUE(sampled["temperature"].is_null());
     EXPECT_EQ(sampled["reasoning_effort"], "low");
@@ -143,25 +150,28 @@ TEST(GatewayClient, BodyKeysForToolsAndSamplingOptions) {
 TEST(GatewayClient, StreamsTextReasoningToolCallsAndCountsTokens) {
     FakeGateway gateway;
     for (int i = 0; i < 2; ++i) {
-        gateway.server.enqueue(ScriptedResponse::streamed()
-                                   .sse_line(": keep-alive")
-                                   .sse_line(event(R"({"reasoning_content":"plan"})"))
-                                   .delay(20ms)
-                                   .chunk(event(R"({"content":"Hel"})") + "\n" + event(R"({"content":"lo"})").substr(0, 9))
-                                   .chunk(event(R"({"content":"lo"})").substr(9) + "\r\n")
-                                   .sse_line(event(R"({"tool_calls":[{"index":0,"id":"t1","function":{"name":"bash","arguments":"{\"comm"}}]})"))
-                                   .sse_line(event(R"({"tool_calls":[{"index":0,"function":{"arguments":"and\":\"ls\"}"}}]})"))
-                                   .sse_line(R"(data: {"choices":[{"delta":{},"finish_reason":"tool_calls"}]})")
-                                   .sse_line(R"(data: {"choices":[],"usage":{"total_tokens":120}})")
-                                   .sse_line("data: [DONE]")
-                                   .sse_line(event(R"({"content":"never read"})")));
+        gateway.server.enqueue(
+            ScriptedResponse::streamed()
+                .sse_line(": keep-alive")
+                .sse_line(event(R"({"reasoning_content":"plan"})"))
+                .delay(20ms)
+                .chunk(event(R"({"content":"Hel"})") + "\n" + event(R"({"content":"lo"})").substr(0, 9))
+                .chunk(event(R"({"content":"lo"})").substr(9) + "\r\n")
+                .sse_line(event(
+                    R"({"tool_calls":[{"index":0,"id":"t1","function":{"name":"bash","arguments":"{\"comm"}}]})"))
+                .sse_line(event(R"({"tool_calls":[{"index":0,"function":{"arguments":"and\":\"ls\"}"}}]})"))
+                .sse_line(R"(data: {"choices":[{"delta":{},"finish_reason":"tool_calls"}]})")
+                .sse_line(R"(data: {"choices":[],"usage":{"total_tokens":120}})")
+                .sse_line("data: [DONE]")
+                .sse_line(event(R"({"content":"never read"})")));
     }
     Call first = call(gateway.client);
     ASSERT_TRUE(first.result) << first.result.error().message;
     EXPECT_EQ(first.sink, "⟦think⟧plan⟦/think⟧Hello");
     ASSERT_EQ(first.result->content.size(), 2u);
     EXPECT_EQ(std::get<TextPart>(first.result->content[0]).text, "Hello");
-    EXPECT_EQ(std::get<ToolUsePart>(first.result->content[1]), (ToolUsePart{"t1", "bash", Json{{"command", "ls"}}}));
+    EXPECT_EQ(std::get<ToolUsePart>(first.result->content[1]),
+              (ToolUsePart{"t1", "bash", Json{{"command", "ls"}}}));
     EXPECT_EQ(first.result->stop_reason.kind, StopKind::ToolCalls);
     EXPECT_EQ(gateway.client.tokens_used(), 120u);
     ASSERT_TRUE(call(gateway.client).result);
@@ -200,22 +210,27 @@ TEST(GatewayClient, ReadFailuresGiveTheTextOfTheirRow) {
     };
     std::string first_line = event(R"({"content":"partial"})");
     std::vector<Case> cases;
-    cases.push_back({"stall", ScriptedResponse::streamed().sse_line(first_line).stall(),
-                     "vantorel 게이트웨이 스트림이 1초 동안 멈췄습니다. 인터넷 연결을 확인하고 다시 시도하세요.", ""});
+    cases.push_back(
+        {"stall", ScriptedResponse::streamed().sse_line(first_line).stall(),
+         "vantorel 게이트웨이 스트림이 1초 동안 멈췄습니다. 인터넷 연결을 확인하고 다시 시도하세요.", ""});
     cases.push_back({"broken chunk", ScriptedResponse::streamed().sse_line(first_line).raw("zz\r\nxx\r\n"),
-                     "vantorel 게이트웨이 스트림이 손상됐습니다(chunk decode 실패, 2번째 라인 근처). 네트워크 연결을 확인하고 "
+                     "vantorel 게이트웨이 스트림이 손상됐습니다(chunk decode 실패, 2번째 라인 근처). "
+                     "네트워크 연결을 확인하고 "
                      "다시 시도하세요.",
                      "agent SSE 청크 디코드 실패(line=2): "});
-    cases.push_back({"closed", ScriptedResponse::streamed().sse_line(first_line).close_abruptly(),
-                     "vantorel 서버와의 연결이 끊겼습니다(UnexpectedEof, 2번째 라인 근처). 네트워크 연결을 확인하고 다시 "
-                     "시도하세요.",
-                     ""});
+    cases.push_back(
+        {"closed", ScriptedResponse::streamed().sse_line(first_line).close_abruptly(),
+         "vantorel 서버와의 연결이 끊겼습니다(UnexpectedEof, 2번째 라인 근처). 네트워크 연결을 확인하고 다시 "
+         "시도하세요.",
+         ""});
     cases.push_back({"reset", ScriptedResponse::streamed().sse_line(first_line).delay(20ms).reset(),
-                     "vantorel 서버와의 연결이 끊겼습니다(ConnectionReset, 2번째 라인 근처). 네트워크 연결을 확인하고 다시 "
+                     "vantorel 서버와의 연결이 끊겼습니다(ConnectionReset, 2번째 라인 근처). 네트워크 연결을 "
+                     "확인하고 다시 "
                      "시도하세요.",
                      ""});
-    cases.push_back({"invalid utf-8", ScriptedResponse::streamed().sse_line(first_line).sse_line("data: \xff"),
-                     "SSE 라인 읽기 실패(2번째 라인 근처, kind=InvalidData): stream did not contain valid UTF-8", ""});
+    cases.push_back(
+        {"invalid utf-8", ScriptedResponse::streamed().sse_line(first_line).sse_line("data: \xff"),
+         "SSE 라인 읽기 실패(2번째 라인 근처, kind=InvalidData): stream did not contain valid UTF-8", ""});
     for (auto& c : cases) {
         CapturingLogger logger;
         FakeGateway gateway;
@@ -230,13 +245,15 @@ TEST(GatewayClient, ReadFailuresGiveTheTextOfTheirRow) {
             ASSERT_EQ(records.size(), 1u) << c.name;
             EXPECT_EQ(records[0].rfind(c.expected_log, 0), 0u) << records[0];
         }
-        for (const auto& record : records) EXPECT_EQ(record.find("secret-token"), std::string::npos) << record;
+        for (const auto& record : records)
+            EXPECT_EQ(record.find("secret-token"), std::string::npos) << record;
     }
 }
 
 TEST(GatewayClient, TransportFailuresAreRetriedThreeTimes) {
     FakeGateway gateway;
-    gateway.client.base_url = "http://127.0.0.1:" + std::to_string(testing_support::unused_loopback_port()) + "/v1";
+    gateway.client.base_url =
+        "http://127.0.0.1:" + std::to_string(testing_support::unused_loopback_port()) + "/v1";
     Call refused = call(gateway.client);
     ASSERT_FALSE(refused.result);
     EXPECT_EQ(refused.result.error().message.rfind("vantorel 게이트웨이 연결 실패: ", 0), 0u)
@@ -256,7 +273,8 @@ TEST(GatewayClient, TransportFailuresAreRetriedThreeTimes) {
     EXPECT_EQ(requests[0].body, requests[2].body);
 
     FakeGateway dead;
-    for (int i = 0; i < 5; ++i) dead.server.enqueue(ScriptedResponse::hang_up());
+    for (int i = 0; i < 5; ++i)
+        dead.server.enqueue(ScriptedResponse::hang_up());
     EXPECT_FALSE(call(dead.client).result);
     EXPECT_EQ(dead.server.request_count(), 4u);
 }
@@ -266,7 +284,8 @@ TEST(GatewayClient, StopCheckEndsTheStreamWithThePartialReply) {
     gateway.server.enqueue(
         ScriptedResponse::streamed()
             .sse_line(event(R"({"content":"a"})"))
-            .sse_line(event(R"({"tool_calls":[{"id":"t1","function":{"name":"write_file","arguments":"{\"pa"}}]})"))
+            .sse_line(
+                event(R"({"tool_calls":[{"id":"t1","function":{"name":"write_file","arguments":"{\"pa"}}]})"))
             .delay(30ms)
             .sse_line(event(R"({"content":"b"})"))
             .stall());
@@ -288,7 +307,8 @@ TEST(GatewayClient, DeadlineCutsALongStreamIntoANormalReply) {
     FakeGateway gateway;
     gateway.client.agent.stream_deadline = 200ms;
     ScriptedResponse script = ScriptedResponse::streamed();
-    for (int i = 0; i < 40; ++i) script.sse_line(event(R"({"content":"x"})")).delay(25ms);
+    for (int i = 0; i < 40; ++i)
+        script.sse_line(event(R"({"content":"x"})")).delay(25ms);
     gateway.server.enqueue(script);
     auto started = std::chrono::steady_clock::now();
     Call made = call(gateway.client);
@@ -304,11 +324,16 @@ TEST(GatewayClient, TokenIsSentOnlyOverHttpsOrToLoopback) {
         const char* base;
         bool safe;
     } cases[] = {
-        {"https://gateway.example.com/v1", true}, {"http://127.0.0.1:9/v1", true}, {"http://localhost:9/v1", true},
-        {"http://gateway.example.com/v1", false}, {"http://10.1.2.3/v1", false},   {"ftp://gateway.example.com", false},
+        {"https://gateway.example.com/v1", true},
+        {"http://127.0.0.1:9/v1", true},
+        {"http://localhost:9/v1", true},
+        {"http://gateway.example.com/v1", false},
+        {"http://10.1.2.3/v1", false},
+        {"ftp://gateway.example.com", false},
         {"", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(is_safe_gateway_base(c.base), c.safe) << c.base;
+    for (const auto& c : cases)
+        EXPECT_EQ(is_safe_gateway_base(c.base), c.safe) << c.base;
 
     CapturingLogger logger;
     std::vector<std::chrono::milliseconds> sleeps;

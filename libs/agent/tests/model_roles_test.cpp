@@ -25,7 +25,8 @@ TEST(ModelRoles, RoleTable) {
         EXPECT_EQ(client.model, c.model) << c.role;
         EXPECT_EQ(client.reasoning_effort, c.effort) << c.role;
         EXPECT_EQ(client.token, "tok");
-        EXPECT_FALSE(client.temperature || client.top_p || client.max_tokens || client.reasoning_effort_override);
+        EXPECT_FALSE(client.temperature || client.top_p || client.max_tokens ||
+                     client.reasoning_effort_override);
         EXPECT_EQ(client.tokens_used(), 0u);
         EXPECT_EQ(client.agent.connect_timeout, std::chrono::seconds(15));
         EXPECT_EQ(client.agent.read_timeout, std::chrono::seconds(75));

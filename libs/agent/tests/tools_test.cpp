@@ -9,11 +9,13 @@ namespace {
 
 // A source that lists fixed names and answers every call with "<source>:<name>".
 class NamedSource : public ToolSource {
-public:
-    NamedSource(std::string label, std::vector<std::string> names) : label_(std::move(label)), names_(std::move(names)) {}
+  public:
+    NamedSource(std::string label, std::vector<std::string> names)
+        : label_(std::move(label)), names_(std::move(names)) {}
     std::vector<ToolSpec> list_tools() override {
         std::vector<ToolSpec> specs;
-        for (const auto& name : names_) specs.push_back({name, label_ + " tool", Json::object()});
+        for (const auto& name : names_)
+            specs.push_back({name, label_ + " tool", Json::object()});
         return specs;
     }
     ToolOutput call_tool(std::string_view name, const Json& arguments) override {
@@ -23,13 +25,13 @@ public:
     }
     std::vector<std::string> calls;
 
-private:
+  private:
     std::string label_;
     std::vector<std::string> names_;
 };
 
 class RecordingHook : public ApprovalHook {
-public:
+  public:
     explicit RecordingHook(bool answer) : answer_(answer) {}
     bool approve(std::string_view tool_name, std::string_view summary) override {
         asked.push_back(std::string(tool_name) + "|" + std::string(summary));
@@ -37,13 +39,14 @@ public:
     }
     std::vector<std::string> asked;
 
-private:
+  private:
     bool answer_;
 };
 
 std::vector<std::string> names_of(const std::vector<ToolSpec>& specs) {
     std::vector<std::string> names;
-    for (const auto& spec : specs) names.push_back(spec.name);
+    for (const auto& spec : specs)
+        names.push_back(spec.name);
     return names;
 }
 
@@ -63,11 +66,11 @@ TEST(ToolBox, RoutesByTheFirstSourcesListOnly) {
         const char* expected_text;
         bool expected_error;
     } cases[] = {
-        {"bash", "builtin:bash", false},           // listed by both: the first serves it
+        {"bash", "builtin:bash", false},  // listed by both: the first serves it
         {"kanban_add", "workspace:kanban_add", false},
         {"git__status", "mcp:git__status", false},
-        {"unknown", "mcp:unknown", true},          // the last source's own answer for unknown names
-        {"Bash", "mcp:Bash", true},                // compared byte for byte
+        {"unknown", "mcp:unknown", true},  // the last source's own answer for unknown names
+        {"Bash", "mcp:Bash", true},        // compared byte for byte
     };
     for (const auto& c : cases) {
         NamedSource builtin("builtin", {"read_file", "bash"});
@@ -78,7 +81,8 @@ TEST(ToolBox, RoutesByTheFirstSourcesListOnly) {
         ToolOutput output = outer.call_tool(c.name, Json{{"x", 1}});
         EXPECT_EQ(output.text, c.expected_text) << c.name;
         EXPECT_EQ(output.is_error, c.expected_error) << c.name;
-        EXPECT_TRUE(workspace.calls.empty() || std::string(c.expected_text).rfind("workspace", 0) == 0) << c.name;
+        EXPECT_TRUE(workspace.calls.empty() || std::string(c.expected_text).rfind("workspace", 0) == 0)
+            << c.name;
     }
 }
 
@@ -103,7 +107,8 @@ TEST(GuardedTools, AsksOnlyForTheGuardedToolsWithTheirSummaries) {
         GuardedTools guarded(tools, hook);
         ToolOutput output = guarded.call_tool(c.name, c.arguments);
         std::vector<std::string> expected;
-        if (*c.expected_question) expected.push_back(c.expected_question);
+        if (*c.expected_question)
+            expected.push_back(c.expected_question);
         EXPECT_EQ(hook.asked, expected) << c.name;
         EXPECT_EQ(output.text, std::string("t:") + c.name) << c.name;
         EXPECT_EQ(tools.calls.size(), 1u) << c.name;

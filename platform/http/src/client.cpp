@@ -28,19 +28,23 @@ void ensure_curl_initialised() {
 }
 
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
     }
     return true;
 }
 
 std::string_view trim_ascii(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' ||
-                             text.front() == '\n'))
+    while (!text.empty() &&
+           (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' || text.front() == '\n'))
         text.remove_prefix(1);
     while (!text.empty() &&
            (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
@@ -55,7 +59,8 @@ struct UrlParts {
 
 std::optional<UrlParts> split_url(std::string_view url) {
     CURLU* handle = curl_url();
-    if (handle == nullptr) return std::nullopt;
+    if (handle == nullptr)
+        return std::nullopt;
     std::optional<UrlParts> parts;
     if (curl_url_set(handle, CURLUPART_URL, std::string(url).c_str(), 0) == CURLUE_OK) {
         parts.emplace();
@@ -76,10 +81,13 @@ std::optional<UrlParts> split_url(std::string_view url) {
 
 bool is_loopback_host(std::string host) {
     for (char& c : host)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (host == "localhost" || host == "[::1]" || host == "::1") return true;
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    if (host == "localhost" || host == "[::1]" || host == "::1")
+        return true;
     in_addr v4{};
-    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
     return false;
 }
 
@@ -87,20 +95,34 @@ bool is_loopback_host(std::string host) {
 
 std::string_view error_kind_name(ErrorKind kind) {
     switch (kind) {
-        case ErrorKind::ConnectionRefused: return "ConnectionRefused";
-        case ErrorKind::HostNotFound: return "HostNotFound";
-        case ErrorKind::TimedOut: return "TimedOut";
-        case ErrorKind::WouldBlock: return "WouldBlock";
-        case ErrorKind::InvalidInput: return "InvalidInput";
-        case ErrorKind::InvalidData: return "InvalidData";
-        case ErrorKind::ConnectionReset: return "ConnectionReset";
-        case ErrorKind::ConnectionAborted: return "ConnectionAborted";
-        case ErrorKind::BrokenPipe: return "BrokenPipe";
-        case ErrorKind::UnexpectedEof: return "UnexpectedEof";
-        case ErrorKind::PermissionDenied: return "PermissionDenied";
-        case ErrorKind::Tls: return "Tls";
-        case ErrorKind::InvalidUrl: return "InvalidUrl";
-        case ErrorKind::Other: return "Other";
+        case ErrorKind::ConnectionRefused:
+            return "ConnectionRefused";
+        case ErrorKind::HostNotFound:
+            return "HostNotFound";
+        case ErrorKind::TimedOut:
+            return "TimedOut";
+        case ErrorKind::WouldBlock:
+            return "WouldBlock";
+        case ErrorKind::InvalidInput:
+            return "InvalidInput";
+        case ErrorKind::InvalidData:
+            return "InvalidData";
+        case ErrorKind::ConnectionReset:
+            return "ConnectionReset";
+        case ErrorKind::ConnectionAborted:
+            return "ConnectionAborted";
+        case ErrorKind::BrokenPipe:
+            return "BrokenPipe";
+        case ErrorKind::UnexpectedEof:
+            return "UnexpectedEof";
+        case ErrorKind::PermissionDenied:
+            return "PermissionDenied";
+        case ErrorKind::Tls:
+            return "Tls";
+        case ErrorKind::InvalidUrl:
+            return "InvalidUrl";
+        case ErrorKind::Other:
+            return "Other";
     }
     return "Other";
 }
@@ -112,22 +134,28 @@ bool is_loopback_url(std::string_view url) {
 
 std::string url_scheme(std::string_view url) {
     auto parts = split_url(url);
-    if (!parts) return {};
+    if (!parts)
+        return {};
     std::string scheme = parts->scheme;
     for (char& c : scheme)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     return scheme;
 }
 
 // One request in flight: the easy handle, its private multi handle and what has arrived so far.
 class Transfer {
-public:
+  public:
     explicit Transfer(Request request) : request_(std::move(request)) {}
     ~Transfer() {
-        if (multi_ != nullptr && easy_ != nullptr) curl_multi_remove_handle(multi_, easy_);
-        if (easy_ != nullptr) curl_easy_cleanup(easy_);
-        if (multi_ != nullptr) curl_multi_cleanup(multi_);
-        if (header_list_ != nullptr) curl_slist_free_all(header_list_);
+        if (multi_ != nullptr && easy_ != nullptr)
+            curl_multi_remove_handle(multi_, easy_);
+        if (easy_ != nullptr)
+            curl_easy_cleanup(easy_);
+        if (multi_ != nullptr)
+            curl_multi_cleanup(multi_);
+        if (header_list_ != nullptr)
+            curl_slist_free_all(header_list_);
     }
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
@@ -141,7 +169,7 @@ public:
     Outcome<std::optional<std::string>> read_line();
     Outcome<std::optional<std::string>> read_some(std::size_t max_bytes);
 
-private:
+  private:
     enum class Pumped { Progress, Finished, Failed };
 
     static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
@@ -211,8 +239,8 @@ std::size_t Transfer::on_header(char* data, std::size_t size, std::size_t count,
     } else {
         std::size_t colon = line.find(':');
         if (colon != std::string_view::npos) {
-            self->headers_.push_back(
-                {std::string(trim_ascii(line.substr(0, colon))), std::string(trim_ascii(line.substr(colon + 1)))});
+            self->headers_.push_back({std::string(trim_ascii(line.substr(0, colon))),
+                                      std::string(trim_ascii(line.substr(colon + 1)))});
         }
     }
     return bytes;
@@ -244,7 +272,8 @@ int Transfer::on_progress(void* self_ptr, curl_off_t, curl_off_t, curl_off_t, cu
 int Transfer::on_connected(void* self_ptr, char*, char*, int, int) {
     auto* self = static_cast<Transfer*>(self_ptr);
     self->connected_ = true;
-    if (self->request_.body.empty()) self->upload_done_ = true;
+    if (self->request_.body.empty())
+        self->upload_done_ = true;
     self->note_activity();
     return CURL_PREREQFUNC_OK;
 }
@@ -276,7 +305,9 @@ curl_socket_t Transfer::on_open_socket(void* self_ptr, curlsocktype purpose, cur
 
 std::optional<HttpError> Transfer::configure() {
     for (const Header& header : request_.headers) {
-        auto has_line_break = [](const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; };
+        auto has_line_break = [](const std::string& s) {
+            return s.find_first_of("\r\n") != std::string::npos;
+        };
         if (has_line_break(header.name) || has_line_break(header.value) || header.name.empty())
             return HttpError{ErrorKind::InvalidInput, "header name or value contains a line break"};
     }
@@ -287,9 +318,12 @@ std::optional<HttpError> Transfer::configure() {
     for (const Header& header : request_.headers)
         header_list_ = curl_slist_append(header_list_, (header.name + ": " + header.value).c_str());
     // libcurl adds these on its own; an empty value removes them.
-    if (!caller_sets("Expect")) header_list_ = curl_slist_append(header_list_, "Expect:");
-    if (!caller_sets("Accept")) header_list_ = curl_slist_append(header_list_, "Accept:");
-    if (!caller_sets("Content-Type")) header_list_ = curl_slist_append(header_list_, "Content-Type:");
+    if (!caller_sets("Expect"))
+        header_list_ = curl_slist_append(header_list_, "Expect:");
+    if (!caller_sets("Accept"))
+        header_list_ = curl_slist_append(header_list_, "Accept:");
+    if (!caller_sets("Content-Type"))
+        header_list_ = curl_slist_append(header_list_, "Content-Type:");
 
     curl_easy_setopt(easy_, CURLOPT_URL, request_.url.c_str());
     curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -299,9 +333,9 @@ std::optional<HttpError> Transfer::configure() {
     curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, error_buffer_);
     curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, header_list_);
     curl_easy_setopt(easy_, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, static_cast<long>(std::max<std::size_t>(
-                                                     1024, std::min<std::size_t>(request_.receive_buffer_bytes,
-                                                                                 CURL_MAX_READ_SIZE))));
+    curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE,
+                     static_cast<long>(std::max<std::size_t>(
+                         1024, std::min<std::size_t>(request_.receive_buffer_bytes, CURL_MAX_READ_SIZE))));
     curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &Transfer::on_header);
     curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &Transfer::on_body);
@@ -313,10 +347,13 @@ std::optional<HttpError> Transfer::configure() {
     curl_easy_setopt(easy_, CURLOPT_PREREQDATA, this);
     curl_easy_setopt(easy_, CURLOPT_OPENSOCKETFUNCTION, &Transfer::on_open_socket);
     curl_easy_setopt(easy_, CURLOPT_OPENSOCKETDATA, this);
-    if (request_.user_agent) curl_easy_setopt(easy_, CURLOPT_USERAGENT, request_.user_agent->c_str());
-    if (request_.proxy == ProxyUse::Never || is_loopback_url(request_.url)) curl_easy_setopt(easy_, CURLOPT_PROXY, "");
+    if (request_.user_agent)
+        curl_easy_setopt(easy_, CURLOPT_USERAGENT, request_.user_agent->c_str());
+    if (request_.proxy == ProxyUse::Never || is_loopback_url(request_.url))
+        curl_easy_setopt(easy_, CURLOPT_PROXY, "");
     if (request_.timeouts.connect)
-        curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request_.timeouts.connect->count()));
+        curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS,
+                         static_cast<long>(request_.timeouts.connect->count()));
     if (request_.timeouts.total)
         curl_easy_setopt(easy_, CURLOPT_TIMEOUT_MS, static_cast<long>(request_.timeouts.total->count()));
 
@@ -329,7 +366,8 @@ std::optional<HttpError> Transfer::configure() {
         curl_easy_setopt(easy_, CURLOPT_POST, 1L);
         curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_.body.size()));
         curl_easy_setopt(easy_, CURLOPT_POSTFIELDS, request_.body.data());
-        if (method != "POST") curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, method.c_str());
+        if (method != "POST")
+            curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, method.c_str());
     }
     return std::nullopt;
 }
@@ -338,8 +376,10 @@ std::optional<HttpError> Transfer::start() {
     ensure_curl_initialised();
     easy_ = curl_easy_init();
     multi_ = curl_multi_init();
-    if (easy_ == nullptr || multi_ == nullptr) return HttpError{ErrorKind::Other, "HTTP client could not start"};
-    if (auto error = configure()) return error;
+    if (easy_ == nullptr || multi_ == nullptr)
+        return HttpError{ErrorKind::Other, "HTTP client could not start"};
+    if (auto error = configure())
+        return error;
     if (curl_multi_add_handle(multi_, easy_) != CURLM_OK)
         return HttpError{ErrorKind::Other, "HTTP client could not start the transfer"};
     note_activity();
@@ -347,7 +387,8 @@ std::optional<HttpError> Transfer::start() {
 }
 
 std::optional<HttpError> Transfer::idle_timeout_expired() const {
-    if (!connected_) return std::nullopt;  // libcurl's connect time-out covers this phase
+    if (!connected_)
+        return std::nullopt;  // libcurl's connect time-out covers this phase
     auto idle = Clock::now() - activity_at_;
     if (!upload_done_) {
         if (request_.timeouts.write && idle >= *request_.timeouts.write)
@@ -359,8 +400,10 @@ std::optional<HttpError> Transfer::idle_timeout_expired() const {
 }
 
 Transfer::Pumped Transfer::pump() {
-    if (failure_) return Pumped::Failed;
-    if (finished_) return Pumped::Finished;
+    if (failure_)
+        return Pumped::Failed;
+    if (finished_)
+        return Pumped::Finished;
     std::size_t before = received_.size();
     bool head_before = head_complete_;
     for (;;) {
@@ -374,8 +417,10 @@ Transfer::Pumped Transfer::pump() {
                 curl_easy_getinfo(easy_, CURLINFO_OS_ERRNO, &os_errno_);
             }
         }
-        if (received_.size() != before || head_complete_ != head_before) return Pumped::Progress;
-        if (finished_) return Pumped::Finished;
+        if (received_.size() != before || head_complete_ != head_before)
+            return Pumped::Progress;
+        if (finished_)
+            return Pumped::Finished;
         if (auto expired = idle_timeout_expired()) {
             failure_ = std::move(expired);
             return Pumped::Failed;
@@ -384,8 +429,8 @@ Transfer::Pumped Transfer::pump() {
         if (connected_) {
             auto limit = upload_done_ ? request_.timeouts.read : request_.timeouts.write;
             if (limit) {
-                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*limit -
-                                                                                  (Clock::now() - activity_at_));
+                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    *limit - (Clock::now() - activity_at_));
                 wait = std::clamp(left + std::chrono::milliseconds(1), std::chrono::milliseconds(1), wait);
             }
         }
@@ -394,7 +439,8 @@ Transfer::Pumped Transfer::pump() {
 }
 
 HttpError Transfer::finished_error() const {
-    std::string description = error_buffer_[0] != '\0' ? std::string(error_buffer_) : curl_easy_strerror(result_);
+    std::string description =
+        error_buffer_[0] != '\0' ? std::string(error_buffer_) : curl_easy_strerror(result_);
     if (guard_refused_)
         return {ErrorKind::PermissionDenied, "connection to " + refused_address_ + " is not allowed"};
     ErrorKind kind = ErrorKind::Other;
@@ -405,22 +451,36 @@ HttpError Transfer::finished_error() const {
                                              : ErrorKind::Other;
             break;
         case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_RESOLVE_PROXY: kind = ErrorKind::HostNotFound; break;
-        case CURLE_OPERATION_TIMEDOUT: kind = ErrorKind::TimedOut; break;
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            kind = ErrorKind::HostNotFound;
+            break;
+        case CURLE_OPERATION_TIMEDOUT:
+            kind = ErrorKind::TimedOut;
+            break;
         case CURLE_URL_MALFORMAT:
-        case CURLE_UNSUPPORTED_PROTOCOL: kind = ErrorKind::InvalidUrl; break;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            kind = ErrorKind::InvalidUrl;
+            break;
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_SSL_CERTPROBLEM:
         case CURLE_SSL_CIPHER:
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CACERT_BADFILE:
-        case CURLE_SSL_ISSUER_ERROR: kind = ErrorKind::Tls; break;
+        case CURLE_SSL_ISSUER_ERROR:
+            kind = ErrorKind::Tls;
+            break;
         case CURLE_PARTIAL_FILE:
-        case CURLE_GOT_NOTHING: kind = ErrorKind::UnexpectedEof; break;
-        case CURLE_BAD_CONTENT_ENCODING: kind = ErrorKind::InvalidInput; break;
+        case CURLE_GOT_NOTHING:
+            kind = ErrorKind::UnexpectedEof;
+            break;
+        case CURLE_BAD_CONTENT_ENCODING:
+            kind = ErrorKind::InvalidInput;
+            break;
         case CURLE_WEIRD_SERVER_REPLY:
         case CURLE_HTTP2:
-        case CURLE_HTTP2_STREAM: kind = ErrorKind::InvalidData; break;
+        case CURLE_HTTP2_STREAM:
+            kind = ErrorKind::InvalidData;
+            break;
         case CURLE_RECV_ERROR:
         case CURLE_SEND_ERROR:
             // libcurl reports an undecodable chunk as a receive error; its text names the encoding.
@@ -434,7 +494,8 @@ HttpError Transfer::finished_error() const {
             else if (os_errno_ == EPIPE)
                 kind = ErrorKind::BrokenPipe;
             break;
-        default: break;
+        default:
+            break;
     }
     return {kind, description};
 }
@@ -442,9 +503,11 @@ HttpError Transfer::finished_error() const {
 std::optional<HttpError> Transfer::wait_for_head() {
     while (!head_complete_) {
         Pumped pumped = pump();
-        if (pumped == Pumped::Failed) return failure_;
+        if (pumped == Pumped::Failed)
+            return failure_;
         if (pumped == Pumped::Finished && !head_complete_) {
-            if (result_ == CURLE_OK) return HttpError{ErrorKind::InvalidData, "response without a status line"};
+            if (result_ == CURLE_OK)
+                return HttpError{ErrorKind::InvalidData, "response without a status line"};
             return finished_error();
         }
     }
@@ -467,7 +530,8 @@ Outcome<std::optional<std::string>> Transfer::read_line() {
         std::size_t newline = received_.find('\n', start);
         if (newline != std::string::npos) {
             std::size_t end = newline;
-            if (end > read_offset_ && received_[end - 1] == '\r') --end;
+            if (end > read_offset_ && received_[end - 1] == '\r')
+                --end;
             std::string line = received_.substr(read_offset_, end - read_offset_);
             read_offset_ = newline + 1;
             line_scan_from_ = read_offset_;
@@ -475,16 +539,21 @@ Outcome<std::optional<std::string>> Transfer::read_line() {
             return std::optional<std::string>(std::move(line));
         }
         line_scan_from_ = received_.size();
-        if (failure_) return *failure_;
+        if (failure_)
+            return *failure_;
         if (finished_) {
-            if (result_ != CURLE_OK) return finished_error();
-            if (unread_bytes() == 0) return std::optional<std::string>();
+            if (result_ != CURLE_OK)
+                return finished_error();
+            if (unread_bytes() == 0)
+                return std::optional<std::string>();
             std::string last = received_.substr(read_offset_);
-            if (!last.empty() && last.back() == '\r') last.pop_back();
+            if (!last.empty() && last.back() == '\r')
+                last.pop_back();
             read_offset_ = received_.size();
             return std::optional<std::string>(std::move(last));
         }
-        if (pump() == Pumped::Failed) return *failure_;
+        if (pump() == Pumped::Failed)
+            return *failure_;
     }
 }
 
@@ -500,12 +569,15 @@ Outcome<std::optional<std::string>> Transfer::read_some(std::size_t max_bytes) {
             compact_received();
             return std::optional<std::string>(std::move(piece));
         }
-        if (failure_) return *failure_;
+        if (failure_)
+            return *failure_;
         if (finished_) {
-            if (result_ != CURLE_OK) return finished_error();
+            if (result_ != CURLE_OK)
+                return finished_error();
             return std::optional<std::string>();
         }
-        if (pump() == Pumped::Failed) return *failure_;
+        if (pump() == Pumped::Failed)
+            return *failure_;
     }
 }
 
@@ -514,16 +586,23 @@ Response::~Response() = default;
 Response::Response(Response&&) noexcept = default;
 Response& Response::operator=(Response&&) noexcept = default;
 
-int Response::status() const { return transfer_->status(); }
-const std::vector<Header>& Response::headers() const { return transfer_->headers(); }
+int Response::status() const {
+    return transfer_->status();
+}
+const std::vector<Header>& Response::headers() const {
+    return transfer_->headers();
+}
 
 std::optional<std::string> Response::header(std::string_view name) const {
     for (const Header& header : transfer_->headers())
-        if (equals_ignoring_ascii_case(header.name, name)) return header.value;
+        if (equals_ignoring_ascii_case(header.name, name))
+            return header.value;
     return std::nullopt;
 }
 
-Outcome<std::optional<std::string>> Response::read_line() { return transfer_->read_line(); }
+Outcome<std::optional<std::string>> Response::read_line() {
+    return transfer_->read_line();
+}
 Outcome<std::optional<std::string>> Response::read_some(std::size_t max_bytes) {
     return transfer_->read_some(max_bytes);
 }
@@ -532,8 +611,10 @@ Outcome<std::string> Response::read_to_end(std::size_t limit_bytes) {
     std::string body;
     for (;;) {
         auto piece = transfer_->read_some(64 * 1024);
-        if (!piece) return piece.error();
-        if (!piece.value()) return body;
+        if (!piece)
+            return piece.error();
+        if (!piece.value())
+            return body;
         if (body.size() + piece.value()->size() > limit_bytes)
             return HttpError{ErrorKind::InvalidData, "response body is larger than the limit"};
         body += *piece.value();
@@ -542,8 +623,10 @@ Outcome<std::string> Response::read_to_end(std::size_t limit_bytes) {
 
 Outcome<Response> send(Request request) {
     auto transfer = std::make_unique<Transfer>(std::move(request));
-    if (auto error = transfer->start()) return *error;
-    if (auto error = transfer->wait_for_head()) return *error;
+    if (auto error = transfer->start())
+        return *error;
+    if (auto error = transfer->wait_for_head())
+        return *error;
     return Response(std::move(transfer));
 }
 

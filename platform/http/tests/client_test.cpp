@@ -27,10 +27,12 @@ std::vector<std::string> read_all_lines(Response& response, std::optional<HttpEr
     for (;;) {
         auto line = response.read_line();
         if (!line) {
-            if (failure) *failure = line.error();
+            if (failure)
+                *failure = line.error();
             return lines;
         }
-        if (!line.value()) return lines;
+        if (!line.value())
+            return lines;
         lines.push_back(*line.value());
     }
 }
@@ -89,11 +91,8 @@ TEST(HttpClient, ErrorStatusesAndRedirectsAreOrdinaryResponses) {
 
 TEST(HttpClient, LinesAreSplitAcrossChunksAsTheyArrive) {
     HttpServer server;
-    server.enqueue(ScriptedResponse::streamed()
-                       .chunk("data: a\r\nda")
-                       .delay(30ms)
-                       .chunk("ta: b\n\n")
-                       .chunk("tail"));
+    server.enqueue(
+        ScriptedResponse::streamed().chunk("data: a\r\nda").delay(30ms).chunk("ta: b\n\n").chunk("tail"));
     auto response = send(get(server));
     ASSERT_TRUE(response);
     std::optional<HttpError> failure;
@@ -112,9 +111,8 @@ TEST(HttpClient, StreamFailuresHaveTheirKinds) {
     cases.push_back({"stall", ScriptedResponse::streamed().sse_line("data: 1").stall(), ErrorKind::TimedOut});
     cases.push_back({"malformed chunk", ScriptedResponse::streamed().sse_line("data: 1").raw("zz\r\nxx\r\n"),
                      ErrorKind::InvalidInput});
-    cases.push_back(
-        {"closed mid-stream", ScriptedResponse::streamed().sse_line("data: 1").close_abruptly(),
-         ErrorKind::UnexpectedEof});
+    cases.push_back({"closed mid-stream", ScriptedResponse::streamed().sse_line("data: 1").close_abruptly(),
+                     ErrorKind::UnexpectedEof});
     cases.push_back({"reset", ScriptedResponse::streamed().sse_line("data: 1").delay(20ms).reset(),
                      ErrorKind::ConnectionReset});
     for (auto& c : cases) {
@@ -129,7 +127,8 @@ TEST(HttpClient, StreamFailuresHaveTheirKinds) {
         auto lines = read_all_lines(response.value(), &failure);
         EXPECT_EQ(lines, std::vector<std::string>{"data: 1"}) << c.name;
         ASSERT_TRUE(failure) << c.name;
-        EXPECT_EQ(error_kind_name(failure->kind), error_kind_name(c.kind)) << c.name << ": " << failure->description;
+        EXPECT_EQ(error_kind_name(failure->kind), error_kind_name(c.kind))
+            << c.name << ": " << failure->description;
         EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << c.name;
     }
 }
@@ -186,10 +185,14 @@ TEST(HttpClient, UrlHelpers) {
         bool loopback;
         const char* scheme;
     } cases[] = {
-        {"http://127.0.0.1:8080/v1", true, "http"}, {"http://localhost/v1", true, "http"},
-        {"HTTP://LocalHost", true, "http"},         {"http://[::1]:9/", true, "http"},
-        {"http://127.2.3.4", true, "http"},         {"https://api.example.com/v1", false, "https"},
-        {"http://10.0.0.1", false, "http"},         {"http://127.0.0.1.example.com", false, "http"},
+        {"http://127.0.0.1:8080/v1", true, "http"},
+        {"http://localhost/v1", true, "http"},
+        {"HTTP://LocalHost", true, "http"},
+        {"http://[::1]:9/", true, "http"},
+        {"http://127.2.3.4", true, "http"},
+        {"https://api.example.com/v1", false, "https"},
+        {"http://10.0.0.1", false, "http"},
+        {"http://127.0.0.1.example.com", false, "http"},
         {"not a url", false, ""},
     };
     for (const auto& c : cases) {

@@ -14,16 +14,19 @@ namespace testing_support {
 namespace {
 
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
+        if (lower(a[i]) != lower(b[i]))
+            return false;
     }
     return true;
 }
 
 std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
         text.remove_suffix(1);
     return text;
@@ -32,7 +35,8 @@ std::string_view trim(std::string_view text) {
 bool send_all(int socket, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t sent = ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent <= 0) return false;
+        if (sent <= 0)
+            return false;
         bytes.remove_prefix(static_cast<std::size_t>(sent));
     }
     return true;
@@ -40,16 +44,26 @@ bool send_all(int socket, std::string_view bytes) {
 
 const char* reason_phrase(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 400: return "Bad Request";
-        case 401: return "Unauthorized";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 429: return "Too Many Requests";
-        case 500: return "Internal Server Error";
-        case 502: return "Bad Gateway";
-        case 503: return "Service Unavailable";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 429:
+            return "Too Many Requests";
+        case 500:
+            return "Internal Server Error";
+        case 502:
+            return "Bad Gateway";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "Status";
     }
 }
 
@@ -63,7 +77,8 @@ std::string chunk_frame(std::string_view data) {
 
 std::optional<std::string> RecordedRequest::header(std::string_view name) const {
     for (const auto& [key, value] : headers)
-        if (equals_ignoring_ascii_case(key, name)) return value;
+        if (equals_ignoring_ascii_case(key, name))
+            return value;
     return std::nullopt;
 }
 
@@ -72,7 +87,8 @@ ScriptedResponse ScriptedResponse::with_body(int status, std::string body, std::
     response.mode_ = Mode::Fixed;
     response.status_ = status;
     response.body_ = std::move(body);
-    if (!content_type.empty()) response.headers_.emplace_back("Content-Type", std::move(content_type));
+    if (!content_type.empty())
+        response.headers_.emplace_back("Content-Type", std::move(content_type));
     return response;
 }
 
@@ -80,7 +96,8 @@ ScriptedResponse ScriptedResponse::streamed(int status, std::string content_type
     ScriptedResponse response;
     response.mode_ = Mode::Chunked;
     response.status_ = status;
-    if (!content_type.empty()) response.headers_.emplace_back("Content-Type", std::move(content_type));
+    if (!content_type.empty())
+        response.headers_.emplace_back("Content-Type", std::move(content_type));
     return response;
 }
 
@@ -102,7 +119,9 @@ ScriptedResponse& ScriptedResponse::chunk(std::string data) {
     steps_.push_back({StepKind::Chunk, std::move(data)});
     return *this;
 }
-ScriptedResponse& ScriptedResponse::sse_line(std::string line) { return chunk(std::move(line) + "\n"); }
+ScriptedResponse& ScriptedResponse::sse_line(std::string line) {
+    return chunk(std::move(line) + "\n");
+}
 ScriptedResponse& ScriptedResponse::raw(std::string bytes) {
     steps_.push_back({StepKind::Raw, std::move(bytes)});
     return *this;
@@ -126,7 +145,8 @@ ScriptedResponse& ScriptedResponse::reset() {
 
 HttpServer::HttpServer() {
     listen_socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listen_socket_ < 0) throw std::runtime_error("test server: socket failed");
+    if (listen_socket_ < 0)
+        throw std::runtime_error("test server: socket failed");
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -149,7 +169,8 @@ HttpServer::~HttpServer() {
     }
     changed_.notify_all();
     accept_thread_.join();
-    for (std::thread& thread : connection_threads_) thread.join();
+    for (std::thread& thread : connection_threads_)
+        thread.join();
     ::close(listen_socket_);
 }
 
@@ -186,12 +207,15 @@ void HttpServer::accept_loop() {
     for (;;) {
         {
             std::lock_guard lock(mutex_);
-            if (stopping_) return;
+            if (stopping_)
+                return;
         }
         pollfd waiting{listen_socket_, POLLIN, 0};
-        if (::poll(&waiting, 1, 20) <= 0) continue;
+        if (::poll(&waiting, 1, 20) <= 0)
+            continue;
         int socket = ::accept4(listen_socket_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (socket < 0) continue;
+        if (socket < 0)
+            continue;
         std::lock_guard lock(mutex_);
         connection_threads_.emplace_back([this, socket] { serve_connection(socket); });
     }
@@ -205,20 +229,25 @@ std::optional<RecordedRequest> HttpServer::read_request(int socket) {
         for (;;) {
             {
                 std::lock_guard lock(mutex_);
-                if (stopping_) return false;
+                if (stopping_)
+                    return false;
             }
             pollfd waiting{socket, POLLIN, 0};
             int ready = ::poll(&waiting, 1, 20);
-            if (ready < 0) return false;
-            if (ready == 0) continue;
+            if (ready < 0)
+                return false;
+            if (ready == 0)
+                continue;
             ssize_t got = ::recv(socket, buffer, sizeof buffer, 0);
-            if (got <= 0) return false;
+            if (got <= 0)
+                return false;
             data.append(buffer, static_cast<std::size_t>(got));
             return true;
         }
     };
     while ((head_end = data.find("\r\n\r\n")) == std::string::npos)
-        if (!receive_more()) return std::nullopt;
+        if (!receive_more())
+            return std::nullopt;
 
     RecordedRequest request;
     std::string_view head(data.data(), head_end);
@@ -231,7 +260,8 @@ std::optional<RecordedRequest> HttpServer::read_request(int socket) {
     std::size_t position = line_end == std::string_view::npos ? head.size() : line_end + 2;
     while (position < head.size()) {
         std::size_t next = head.find("\r\n", position);
-        if (next == std::string_view::npos) next = head.size();
+        if (next == std::string_view::npos)
+            next = head.size();
         std::string_view line = head.substr(position, next - position);
         std::size_t colon = line.find(':');
         if (colon != std::string_view::npos)
@@ -241,12 +271,14 @@ std::optional<RecordedRequest> HttpServer::read_request(int socket) {
     }
 
     std::size_t content_length = 0;
-    if (auto length = request.header("Content-Length")) content_length = std::stoul(*length);
+    if (auto length = request.header("Content-Length"))
+        content_length = std::stoul(*length);
     if (auto expect = request.header("Expect"); expect && equals_ignoring_ascii_case(*expect, "100-continue"))
         send_all(socket, "HTTP/1.1 100 Continue\r\n\r\n");
     std::size_t body_start = head_end + 4;
     while (data.size() - body_start < content_length)
-        if (!receive_more()) return std::nullopt;
+        if (!receive_more())
+            return std::nullopt;
     request.body = data.substr(body_start, content_length);
     return request;
 }
@@ -262,7 +294,8 @@ ScriptedResponse HttpServer::next_response(const RecordedRequest& request) {
             return response;
         }
     }
-    if (handler) return handler(request);
+    if (handler)
+        return handler(request);
     return ScriptedResponse::with_body(500, "no scripted response", "text/plain");
 }
 
@@ -276,24 +309,32 @@ void HttpServer::wait_for_client_to_leave(int socket) {
     for (;;) {
         {
             std::lock_guard lock(mutex_);
-            if (stopping_) return;
+            if (stopping_)
+                return;
         }
         pollfd waiting{socket, POLLIN, 0};
         int ready = ::poll(&waiting, 1, 20);
-        if (ready < 0) return;
-        if (ready == 0) continue;
-        if (::recv(socket, buffer, sizeof buffer, 0) <= 0) return;
+        if (ready < 0)
+            return;
+        if (ready == 0)
+            continue;
+        if (::recv(socket, buffer, sizeof buffer, 0) <= 0)
+            return;
     }
 }
 
 void HttpServer::play(int socket, const ScriptedResponse& response) {
     using Mode = ScriptedResponse::Mode;
     using StepKind = ScriptedResponse::StepKind;
-    if (response.mode_ == Mode::NoResponse) return;
-    if (response.head_delay_.count() > 0 && !pause_for(response.head_delay_)) return;
+    if (response.mode_ == Mode::NoResponse)
+        return;
+    if (response.head_delay_.count() > 0 && !pause_for(response.head_delay_))
+        return;
 
-    std::string head = "HTTP/1.1 " + std::to_string(response.status_) + " " + reason_phrase(response.status_) + "\r\n";
-    for (const auto& [name, value] : response.headers_) head += name + ": " + value + "\r\n";
+    std::string head =
+        "HTTP/1.1 " + std::to_string(response.status_) + " " + reason_phrase(response.status_) + "\r\n";
+    for (const auto& [name, value] : response.headers_)
+        head += name + ": " + value + "\r\n";
     if (response.mode_ == Mode::Fixed)
         head += "Content-Length: " + std::to_string(response.body_.size()) + "\r\n";
     else
@@ -303,22 +344,27 @@ void HttpServer::play(int socket, const ScriptedResponse& response) {
         send_all(socket, head + response.body_);
         return;
     }
-    if (!send_all(socket, head)) return;
+    if (!send_all(socket, head))
+        return;
     for (const auto& step : response.steps_) {
         switch (step.kind) {
             case StepKind::Chunk:
-                if (!send_all(socket, chunk_frame(step.data))) return;
+                if (!send_all(socket, chunk_frame(step.data)))
+                    return;
                 break;
             case StepKind::Raw:
-                if (!send_all(socket, step.data)) return;
+                if (!send_all(socket, step.data))
+                    return;
                 break;
             case StepKind::Delay:
-                if (!pause_for(step.duration)) return;
+                if (!pause_for(step.duration))
+                    return;
                 break;
             case StepKind::Stall:
                 wait_for_client_to_leave(socket);
                 return;
-            case StepKind::Close: return;
+            case StepKind::Close:
+                return;
             case StepKind::Reset: {
                 linger hard{1, 0};
                 ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);

@@ -17,7 +17,7 @@
 namespace agent {
 
 class ApprovalHook {
-public:
+  public:
     virtual ~ApprovalHook() = default;
     // True when the tool may run. Asked only for "bash", "edit_file" and "write_file".
     virtual bool approve(std::string_view tool_name, std::string_view summary) = 0;
@@ -27,7 +27,7 @@ public:
 enum class ApprovalMode : std::uint8_t { AcceptEdits = 0, Plan = 1, Bypass = 2 };
 
 class ApprovalGate {
-public:
+  public:
     // How often a waiting request looks at its turn's stop flag.
     static constexpr std::chrono::milliseconds wait_slice{100};
 
@@ -45,7 +45,7 @@ public:
     void set_mode(ApprovalMode mode);
     ApprovalMode mode() const;
 
-private:
+  private:
     enum : std::uint8_t { Refused = 0, Allowed = 1, NoAnswer = 2 };
 
     mutable std::mutex mutex_;
@@ -57,7 +57,7 @@ private:
 
 // The hook a turn is given: the window's gate together with the pane's stop flag.
 class PaneApproval : public ApprovalHook {
-public:
+  public:
     PaneApproval(std::shared_ptr<ApprovalGate> gate, std::shared_ptr<std::atomic<bool>> cancel)
         : gate_(std::move(gate)), cancel_(std::move(cancel)) {}
     bool approve(std::string_view tool_name, std::string_view summary) override {
@@ -66,7 +66,7 @@ public:
     const std::shared_ptr<ApprovalGate>& gate() const { return gate_; }
     const std::shared_ptr<std::atomic<bool>>& cancel() const { return cancel_; }
 
-private:
+  private:
     std::shared_ptr<ApprovalGate> gate_;
     std::shared_ptr<std::atomic<bool>> cancel_;
 };

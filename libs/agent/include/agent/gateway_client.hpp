@@ -45,7 +45,7 @@ using TextSink = std::function<void(std::string_view)>;
 
 // Holders of a client call it through this without knowing its type.
 class ChatModel {
-public:
+  public:
     virtual ~ChatModel() = default;
     virtual vantorel_core::Result<ChatReply> chat_stream(std::string_view system_prompt,
                                                          const std::vector<AgentMessage>& messages,
@@ -61,14 +61,13 @@ struct GatewayAgent {
     std::chrono::milliseconds read_timeout{75000};  // per read, not for the whole answer
     std::chrono::milliseconds write_timeout{30000};
     std::chrono::milliseconds stream_deadline{120000};  // counted from the start of reading
-    std::vector<std::chrono::milliseconds> retry_delays{std::chrono::milliseconds(2000),
-                                                         std::chrono::milliseconds(4000),
-                                                         std::chrono::milliseconds(4000)};
+    std::vector<std::chrono::milliseconds> retry_delays{
+        std::chrono::milliseconds(2000), std::chrono::milliseconds(4000), std::chrono::milliseconds(4000)};
     std::function<void(std::chrono::milliseconds)> sleep;  // empty: the thread sleeps
 };
 
 class GatewayClient : public ChatModel {
-public:
+  public:
     GatewayClient() = default;
     GatewayClient(GatewayClient&& other) noexcept;
     GatewayClient& operator=(GatewayClient&&) = delete;
@@ -89,7 +88,7 @@ public:
                                                  const TextSink& sink) override;
     std::uint64_t tokens_used() const override { return tokens_used_.load(); }
 
-private:
+  private:
     std::atomic<std::uint64_t> tokens_used_{0};
 };
 

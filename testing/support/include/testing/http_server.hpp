@@ -31,7 +31,7 @@ struct RecordedRequest {
 
 // What the server does for one request.
 class ScriptedResponse {
-public:
+  public:
     // A complete response sent with Content-Length.
     static ScriptedResponse with_body(int status, std::string body,
                                       std::string content_type = "application/json");
@@ -43,15 +43,15 @@ public:
 
     ScriptedResponse& header(std::string name, std::string value);
     ScriptedResponse& delay_head(std::chrono::milliseconds duration);  // wait before the status line
-    ScriptedResponse& chunk(std::string data);        // one well-formed chunk
-    ScriptedResponse& sse_line(std::string line);     // one chunk holding the line and "\n"
-    ScriptedResponse& raw(std::string bytes);         // bytes written as they stand (a malformed chunk)
+    ScriptedResponse& chunk(std::string data);                         // one well-formed chunk
+    ScriptedResponse& sse_line(std::string line);                      // one chunk holding the line and "\n"
+    ScriptedResponse& raw(std::string bytes);  // bytes written as they stand (a malformed chunk)
     ScriptedResponse& delay(std::chrono::milliseconds duration);
     ScriptedResponse& stall();           // send nothing more until the client leaves or the server stops
     ScriptedResponse& close_abruptly();  // close the connection without the terminating chunk
     ScriptedResponse& reset();           // close with a TCP reset
 
-private:
+  private:
     friend class HttpServer;
     enum class Mode { Fixed, Chunked, NoResponse };
     enum class StepKind { Chunk, Raw, Delay, Stall, Close, Reset };
@@ -70,10 +70,10 @@ private:
 };
 
 class HttpServer {
-public:
+  public:
     using Handler = std::function<ScriptedResponse(const RecordedRequest&)>;
 
-    HttpServer();  // binds 127.0.0.1 on a free port and starts accepting
+    HttpServer();   // binds 127.0.0.1 on a free port and starts accepting
     ~HttpServer();  // stops every connection (stalls included) and joins its threads
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -92,7 +92,7 @@ public:
     // Waits until at least n requests were recorded; false when the time ran out.
     bool wait_for_requests(std::size_t n, std::chrono::milliseconds timeout) const;
 
-private:
+  private:
     void accept_loop();
     void serve_connection(int socket);
     std::optional<RecordedRequest> read_request(int socket);

@@ -29,7 +29,7 @@ enum class ErrorKind {
     ConnectionReset,
     ConnectionAborted,
     BrokenPipe,
-    UnexpectedEof,  // the peer closed the connection before the body was complete
+    UnexpectedEof,     // the peer closed the connection before the body was complete
     PermissionDenied,  // the address guard refused the peer
     Tls,
     InvalidUrl,
@@ -47,7 +47,7 @@ struct HttpError {
 // A value or an HttpError.
 template <class T>
 class [[nodiscard]] Outcome {
-public:
+  public:
     Outcome(T value) : state_(std::in_place_index<0>, std::move(value)) {}
     Outcome(HttpError error) : state_(std::in_place_index<1>, std::move(error)) {}
 
@@ -58,7 +58,7 @@ public:
     const T& value() const& { return std::get<0>(state_); }
     const HttpError& error() const { return std::get<1>(state_); }
 
-private:
+  private:
     std::variant<T, HttpError> state_;
 };
 
@@ -107,7 +107,7 @@ class Transfer;
 // A response whose status line and headers have arrived; the body is read on demand, so a caller
 // that stops reading early never holds the rest of it. Dropping the response closes the connection.
 class Response {
-public:
+  public:
     explicit Response(std::unique_ptr<Transfer> transfer);
     ~Response();
     Response(Response&&) noexcept;
@@ -126,7 +126,7 @@ public:
     // The rest of the body; a body longer than limit_bytes fails with InvalidData.
     Outcome<std::string> read_to_end(std::size_t limit_bytes = 64 * 1024 * 1024);
 
-private:
+  private:
     std::unique_ptr<Transfer> transfer_;
 };
 
