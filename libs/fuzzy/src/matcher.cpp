@@ -6,7 +6,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace fuzzy {
@@ -218,6 +218,183 @@ Outcome walk_ascii(const char32_t* query, std::size_t query_size, std::string_vi
     return Outcome::Matched;
 }
 
+#if defined(__SSE2__)
+// Candidates of up to 64 bytes, the usual file path: the candidate is loaded once into four
+// blocks, each query character becomes a 64-bit mask of the places it occurs, and the greedy walk
+// takes the lowest place after the previous match. No data-dependent branch but the final one.
+constexpr std::size_t short_candidate = 64;
+
+constexpr std::int8_t start_class = 4;
+
+struct BonusTable {
+    std::int8_t of[5][4];  // [class of the byte before, or start][class of the matched byte]
+};
+
+constexpr BonusTable make_bonus_table() {
+    BonusTable t{};
+    for (int before = 0; before < 5; ++before) {
+        for (int at = 0; at < 4; ++at) {
+            std::int8_t bonus = 8;
+            if (before == start_class) bonus = 28;
+            else if (before == static_cast<int>(ByteClass::Separator)) bonus = 24;
+            else if (before == static_cast<int>(ByteClass::Lower) && at == static_cast<int>(ByteClass::Upper)) bonus = 22;
+            t.of[before][at] = bonus;
+        }
+    }
+    return t;
+}
+
+constexpr BonusTable bonus_table = make_bonus_table();
+
+// The candidate as four 16-byte blocks and where each block starts. A candidate of 16 bytes or
+// more is read in place, its last block overlapping the one before (the overlap gives the same
+// bits twice); a shorter one is copied into a zeroed block first. Written out block by block so
+// that everything stays in registers.
+struct Blocks {
+    __m128i b0, b1, b2, b3;
+    unsigned o1 = 0, o2 = 0, o3 = 0;  // the first block starts at 0
+
+    explicit Blocks(std::string_view candidate) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(candidate.data());
+        const std::size_t n = candidate.size();
+        if (n >= 16) {
+            const unsigned last = static_cast<unsigned>(n - 16);
+            o1 = std::min(16u, last);
+            o2 = std::min(32u, last);
+            o3 = std::min(48u, last);
+            b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+            b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + o1));
+            b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + o2));
+            b3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + o3));
+        } else {
+            alignas(16) unsigned char copy[16] = {};
+            std::memcpy(copy, bytes, n);
+            b0 = b1 = b2 = b3 = _mm_load_si128(reinterpret_cast<const __m128i*>(copy));
+        }
+    }
+
+    template <class PerBlock>
+    std::uint64_t mask(PerBlock per_block) const {
+        auto bits = [&](__m128i v) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(per_block(v))));
+        };
+        return bits(b0) | (bits(b1) << o1) | (bits(b2) << o2) | (bits(b3) << o3);
+    }
+};
+
+template <class Record>
+Outcome walk_ascii_short(const char32_t* query, std::size_t query_size, std::string_view candidate, int32_t& score,
+                         Record record) {
+    const std::size_t n = candidate.size();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(candidate.data());
+    const Blocks blocks(candidate);
+    const std::uint64_t valid = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+    if (blocks.mask([](__m128i v) { return v; }) & valid) return Outcome::NeedsFullWalk;
+    std::uint64_t allowed = valid;
+    std::size_t prev = 0;
+    int32_t total = 0;
+    for (std::size_t k = 0; k < query_size; ++k) {
+        const char32_t q = query[k];
+        if (q >= 0x80) return Outcome::NoMatch;  // an ASCII candidate has no such character
+        const __m128i target_v = _mm_set1_epi8(static_cast<char>(q));
+        const __m128i fold_v = _mm_set1_epi8(static_cast<char>((q >= 'a' && q <= 'z') ? 0x20 : 0));
+        const std::uint64_t hits =
+            blocks.mask([&](__m128i v) { return _mm_cmpeq_epi8(_mm_or_si128(v, fold_v), target_v); }) & allowed;
+        if (hits == 0) return Outcome::NoMatch;
+        const std::size_t j = static_cast<std::size_t>(__builtin_ctzll(hits));
+        const int before = j == 0 ? start_class : static_cast<int>(ascii_classes.of[bytes[j - 1]]);
+        const int32_t bonus = bonus_table.of[before][static_cast<int>(ascii_classes.of[bytes[j]])];
+        total += contribution(k, j, prev, bonus);
+        record(k, j);
+        prev = j;
+        // Clears the bits up to j (j + 1 may be 64, hence the doubled one).
+        allowed &= ~((std::uint64_t{2} << j) - 1);
+    }
+    score = total;
+    return Outcome::Matched;
+}
+
+// The same walk over two 32-byte halves, for processors with AVX2. How the halves cover the
+// candidate depends on its length: Layout::Long reads [0, 32) and [n - 32, n); Layout::Medium
+// reads [0, 16) and [n - 16, n) into one register; Layout::Short a zero-padded copy.
+enum class Layout { Short, Medium, Long };
+
+// The 64-bit mask of the candidate's bytes from the high bits of the two compared halves.
+template <Layout layout>
+[[gnu::target("avx2")]] inline std::uint64_t layout_bits(__m256i r0, __m256i r1, unsigned shift) {
+    const auto m0 = static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(r0)));
+    if constexpr (layout == Layout::Long) {
+        const auto m1 = static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(r1)));
+        return m0 | (m1 << shift);
+    } else if constexpr (layout == Layout::Medium) {
+        return (m0 & 0xFFFFu) | ((m0 >> 16) << shift);
+    } else {
+        return m0;
+    }
+}
+
+template <Layout layout, class Record>
+[[gnu::target("avx2")]] Outcome walk_ascii_short_avx2(const char32_t* query, std::size_t query_size,
+                                                      std::string_view candidate, int32_t& score, Record record) {
+    const std::size_t n = candidate.size();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(candidate.data());
+    __m256i v0, v1;
+    unsigned shift = 0;
+    if constexpr (layout == Layout::Long) {
+        v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+        v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + n - 32));
+        shift = static_cast<unsigned>(n - 32);
+    } else if constexpr (layout == Layout::Medium) {
+        v0 = _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + n - 16)),
+                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
+        v1 = v0;
+        shift = static_cast<unsigned>(n - 16);
+    } else {
+        alignas(32) unsigned char copy[32] = {};
+        std::memcpy(copy, bytes, n);
+        v0 = v1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(copy));
+    }
+    const std::uint64_t valid = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+    if (layout_bits<layout>(v0, v1, shift) & valid) return Outcome::NeedsFullWalk;
+    std::uint64_t allowed = valid;
+    std::size_t prev = 0;
+    int32_t total = 0;
+    for (std::size_t k = 0; k < query_size; ++k) {
+        const char32_t q = query[k];
+        if (q >= 0x80) return Outcome::NoMatch;
+        const __m256i target_v = _mm256_set1_epi8(static_cast<char>(q));
+        const __m256i fold_v = _mm256_set1_epi8(static_cast<char>((q >= 'a' && q <= 'z') ? 0x20 : 0));
+        const std::uint64_t hits =
+            layout_bits<layout>(_mm256_cmpeq_epi8(_mm256_or_si256(v0, fold_v), target_v),
+                                _mm256_cmpeq_epi8(_mm256_or_si256(v1, fold_v), target_v), shift) &
+            allowed;
+        if (hits == 0) return Outcome::NoMatch;
+        const std::size_t j = static_cast<std::size_t>(__builtin_ctzll(hits));
+        const int before = j == 0 ? start_class : static_cast<int>(ascii_classes.of[bytes[j - 1]]);
+        const int32_t bonus = bonus_table.of[before][static_cast<int>(ascii_classes.of[bytes[j]])];
+        total += contribution(k, j, prev, bonus);
+        record(k, j);
+        prev = j;
+        allowed &= ~((std::uint64_t{2} << j) - 1);
+    }
+    score = total;
+    return Outcome::Matched;
+}
+
+const bool has_avx2 = __builtin_cpu_supports("avx2");
+
+template <class Record>
+Outcome walk_ascii_up_to_64(const char32_t* query, std::size_t query_size, std::string_view candidate, int32_t& score,
+                            Record record) {
+    if (has_avx2) {
+        if (candidate.size() >= 32) return walk_ascii_short_avx2<Layout::Long>(query, query_size, candidate, score, record);
+        if (candidate.size() >= 16) return walk_ascii_short_avx2<Layout::Medium>(query, query_size, candidate, score, record);
+        return walk_ascii_short_avx2<Layout::Short>(query, query_size, candidate, score, record);
+    }
+    return walk_ascii_short(query, query_size, candidate, score, record);
+}
+#endif
+
 template <class Record>
 bool walk_full(const char32_t* query, std::size_t query_size, std::string_view candidate,
                   int32_t& score, Record record) {
@@ -267,7 +444,12 @@ bool walk_full(const char32_t* query, std::size_t query_size, std::string_view c
 template <class Record>
 bool walk(const char32_t* query, std::size_t query_size, std::string_view candidate, int32_t& score,
           Record record) {
+#if defined(__SSE2__)
+    Outcome outcome = candidate.size() <= short_candidate ? walk_ascii_up_to_64(query, query_size, candidate, score, record)
+                                                          : walk_ascii(query, query_size, candidate, score, record);
+#else
     Outcome outcome = walk_ascii(query, query_size, candidate, score, record);
+#endif
     if (outcome == Outcome::NeedsFullWalk) return walk_full(query, query_size, candidate, score, record);
     return outcome == Outcome::Matched;
 }

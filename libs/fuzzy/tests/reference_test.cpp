@@ -83,11 +83,11 @@ std::optional<FuzzyMatch> reference(const std::vector<int>& query, const std::ve
 TEST(FuzzyReference, RandomTextsAgreeWithThePlainReading) {
     std::mt19937 random(12345);
     const int letters = static_cast<int>(alphabet().size());
-    for (int round = 0; round < 20000; ++round) {
+    for (int round = 0; round < 40000; ++round) {
         // Mostly ASCII, sometimes with a non-ASCII letter, lengths around the 16-byte blocks.
         const bool ascii_only = random() % 3 != 0;
         auto pick = [&] { return static_cast<int>(random() % (ascii_only ? 9 : letters)); };
-        std::vector<int> candidate(random() % 48), query(1 + random() % 4);
+        std::vector<int> candidate(random() % 72), query(1 + random() % 4);
         for (int& c : candidate) c = pick();
         for (int& c : query) c = pick();
         std::u32string c32, q32;
