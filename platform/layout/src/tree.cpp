@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 
 namespace platform::layout {
@@ -68,6 +69,8 @@ struct LayoutTree::Node {
     Style style;
     void* context = nullptr;
     bool measured = false;
+    bool has_measured = false;  // measured at least once since the last change: its baseline is known
+    float last_baseline = 0;
     NodeId parent = kNoParent;
     std::vector<NodeId> children;
     std::string label;
@@ -75,6 +78,7 @@ struct LayoutTree::Node {
     Layout rounded;  // what callers read
     static constexpr int kCacheSize = 4;
     CacheEntry cache[kCacheSize];
+    int cache_used = 0;
     int cache_next = 0;
     CacheEntry performed;
 
@@ -88,20 +92,16 @@ struct LayoutTree::Node {
         children.clear();
         label.clear();
         layout = {};
-        rounded = {};
         invalidate();
     }
+    bool has_cache() const { return cache_used > 0 || performed.valid; }
     void invalidate() {
-        for (auto& e : cache) {
-            e.valid = false;
-        }
-        performed.valid = false;
+        has_measured = false;
+        cache_used = 0;
         cache_next = 0;
+        performed.valid = false;
     }
 };
-
-LayoutTree::LayoutTree() = default;
-LayoutTree::~LayoutTree() = default;
 
 void LayoutTree::clear() {
     count_ = 0;
@@ -137,7 +137,9 @@ void LayoutTree::set_style(NodeId node, const Style& style) {
 }
 
 void LayoutTree::mark_dirty(NodeId node) {
-    for (NodeId n = node; n != Node::kNoParent; n = nodes_[n].parent) {
+    // A node without cached sizes has none above it either (computing a box computes everything inside it),
+    // so the walk stops there; building a fresh tree therefore costs nothing here.
+    for (NodeId n = node; n != Node::kNoParent && nodes_[n].has_cache(); n = nodes_[n].parent) {
         nodes_[n].invalidate();
     }
 }
@@ -187,9 +189,9 @@ Size LayoutTree::compute_node(NodeId id, const Request& request) {
             return node.performed.size;
         }
     } else {
-        for (const auto& e : node.cache) {
-            if (e.valid && e.request.same_inputs(request)) {
-                return e.size;
+        for (int i = 0; i < node.cache_used; ++i) {
+            if (node.cache[i].request.same_inputs(request)) {
+                return node.cache[i].size;
             }
         }
     }
@@ -204,6 +206,7 @@ Size LayoutTree::compute_node(NodeId id, const Request& request) {
     }
     after.cache[after.cache_next] = {request, size, true};
     after.cache_next = (after.cache_next + 1) % Node::kCacheSize;
+    after.cache_used = std::min(after.cache_used + 1, Node::kCacheSize);
     return size;
 }
 
@@ -254,7 +257,13 @@ Size LayoutTree::compute_leaf(NodeId id, const Request& request) {
     BoxModel box = box_model(s, request.parent_width);
     OwnSize own = own_size(s, box, request.known_width, request.known_height, request.parent_width,
                            request.parent_height, request.ignore_style_width, request.ignore_style_height);
-    if (own.width && own.height && !request.perform) {
+    if (own.width && own.height && (!request.perform || nodes_[id].has_measured)) {
+        if (request.perform) {
+            Layout& l = nodes_[id].layout;
+            l.first_baseline = nodes_[id].last_baseline;
+            l.content_width = *own.width;
+            l.content_height = *own.height;
+        }
         return {*own.width, *own.height};
     }
     MeasureInput in;
@@ -286,9 +295,12 @@ Size LayoutTree::compute_leaf(NodeId id, const Request& request) {
     size.width = own.width ? *own.width : clamp_size(out.size.width + box.horizontal(), own.min_width, own.max_width);
     size.height =
         own.height ? *own.height : clamp_size(out.size.height + box.vertical(), own.min_height, own.max_height);
+    nodes_[id].has_measured = true;
+    nodes_[id].last_baseline =
+        out.first_baseline ? box.padding.top + box.border.top + *out.first_baseline : size.height;
     if (request.perform) {
         Layout& l = nodes_[id].layout;
-        l.first_baseline = out.first_baseline ? box.padding.top + box.border.top + *out.first_baseline : size.height;
+        l.first_baseline = nodes_[id].last_baseline;
         l.content_width = size.width;
         l.content_height = size.height;
     }
@@ -309,6 +321,8 @@ struct Item {
     std::optional<float> definite_cross, known_cross_for_base;
     AlignItems align = AlignItems::Stretch;
     bool frozen = false;
+    bool stretched_cross = false;  // takes the container's definite cross size
+    std::optional<float> content_cross;  // the cross size measured with the base size, while still valid
     float cross = 0;
     float ascent = 0;
     float main_pos = 0, cross_pos = 0;
@@ -416,6 +430,16 @@ void resolve_flexible_lengths(std::vector<Item>& items, const Line& line, float 
 
 }  // namespace
 
+struct LayoutTree::Scratch {
+    // One list per recursion depth: a nested box never touches the lists of the boxes around it.
+    std::deque<std::vector<Item>> items;
+    std::deque<std::vector<Line>> lines;
+    std::size_t depth = 0;
+};
+
+LayoutTree::LayoutTree() : scratch_(std::make_unique<Scratch>()) {}
+LayoutTree::~LayoutTree() = default;
+
 Size LayoutTree::compute_flex(NodeId id, const Request& request) {
     const Style& s = nodes_[id].style;
     const bool block = s.display == Display::Block;
@@ -481,9 +505,21 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
         return r;
     };
 
+    struct DepthGuard {
+        std::size_t& depth;
+        explicit DepthGuard(std::size_t& d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard(scratch_->depth);
+    if (scratch_->items.size() < scratch_->depth) {
+        scratch_->items.emplace_back();
+        scratch_->lines.emplace_back();
+    }
+    std::vector<Item>& items = scratch_->items[scratch_->depth - 1];
+    std::vector<Line>& lines = scratch_->lines[scratch_->depth - 1];
+    items.clear();
+    lines.clear();
+
     // 1. Collect the in-flow children and determine each one's flex base size and hypothetical main size.
-    std::vector<Item> items;
-    items.reserve(nodes_[id].children.size());
     for (NodeId c : nodes_[id].children) {
         const Style& cs = nodes_[c].style;
         if (cs.display == Display::None || cs.position == Position::Absolute) {
@@ -526,8 +562,12 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
             it.definite_cross = clamp_size(*d, it.min_cross, it.max_cross);
         }
         it.known_cross_for_base = it.definite_cross;
-        if (!it.known_cross_for_base && it.align == AlignItems::Stretch && !it.auto_cross_start &&
-            !it.auto_cross_end && inner_cross && wrap == FlexWrap::NoWrap) {
+        it.stretched_cross = !it.definite_cross && it.align == AlignItems::Stretch && !it.auto_cross_start &&
+                             !it.auto_cross_end && inner_cross && wrap == FlexWrap::NoWrap;
+        // A column's width decides how its items wrap, so a stretched width is known up front. A row's height
+        // rarely changes an item's width; leaving it out keeps the measuring and the placing passes on the same
+        // cached sizes.
+        if (it.stretched_cross && !row) {
             it.known_cross_for_base = clamp_size(*inner_cross - it.margins_cross(), it.min_cross, it.max_cross);
         }
 
@@ -550,6 +590,9 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
                                              : shrink_space(avail_cross, it.margins_cross());
             Size sz = compute_node(c, child_request(std::nullopt, it.known_cross_for_base, content_main, cross_space));
             base = main_of(sz.width, sz.height);
+            if (!inner_cross) {
+                it.content_cross = cross_of(sz.width, sz.height);
+            }
         }
         it.base = std::max(*base, child_pb_main);
         it.hypothetical = clamp_size(it.base, it.min_main, it.max_main);
@@ -557,7 +600,6 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
     }
 
     // 2. Break the items into lines.
-    std::vector<Line> lines;
     std::optional<float> line_limit = inner_main;
     if (!line_limit && avail_main.is_definite()) {
         line_limit = avail_main.value;
@@ -631,6 +673,11 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
                                                      : shrink_space(avail_cross, it.margins_cross());
             if (it.definite_cross) {
                 it.cross = *it.definite_cross;
+            } else if (it.stretched_cross && it.align != AlignItems::Baseline) {
+                it.cross = clamp_size(*inner_cross - it.margins_cross(), it.min_cross, it.max_cross);
+            } else if (it.content_cross && it.target == it.base) {
+                // Not flexed: the size measured for the base size holds.
+                it.cross = clamp_size(*it.content_cross, it.min_cross, it.max_cross);
             } else {
                 Size sz = compute_node(it.id, child_request(it.target, std::nullopt,
                                                             AvailableSpace::definite(it.target), cross_space));

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,6 +93,7 @@ private:
     struct Request;
     struct CacheEntry;
     struct Node;
+    struct Scratch;  // per-depth work lists, reused so a rebuilt tree lays out without allocating
 
     Size compute_node(NodeId node, const Request& request);
     Size compute_leaf(NodeId node, const Request& request);
@@ -105,6 +107,7 @@ private:
     std::size_t count_ = 0;
     MeasureFunction measure_;
     std::size_t measure_calls_ = 0;
+    std::unique_ptr<Scratch> scratch_;
 };
 
 }  // namespace platform::layout
