@@ -1,0 +1,72 @@
+#pragma once
+// One running language server and the synchronous JSON-RPC connection to it over its standard streams,
+// with the protocol's Content-Length framing. Every write and every wait for an answer has a deadline, so
+// a hung server never blocks its caller for ever; after a time-out the client is broken and its server
+// ended, and the owner starts a fresh one for the next call.
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "lsp_client/server_table.hpp"
+#include "vantorel_core/json_file.hpp"
+#include "vantorel_core/result.hpp"
+
+namespace lsp_client {
+
+using Json = vantorel_core::Json;
+
+struct LspOptions {
+    std::chrono::milliseconds request_timeout{30'000};
+    std::chrono::milliseconds write_timeout{10'000};
+    // Pause after announcing a document, so the server takes it in before the query that follows.
+    std::chrono::milliseconds did_open_pause{300};
+    std::chrono::milliseconds exit_wait{3'000};
+    std::chrono::milliseconds exit_poll{100};
+    // A Content-Length above this fails the request instead of allocating it.
+    std::size_t max_content_length = 256 * 1024 * 1024;
+};
+
+class LspClient {
+public:
+    // Starts the server in `root`, sends "initialize" and "initialized".
+    static vantorel_core::Result<std::unique_ptr<LspClient>> start(const ServerConfig& config,
+                                                                   const std::filesystem::path& root,
+                                                                   const LspOptions& options = {});
+    // Sends "exit", waits a little for the server to end, then kills it.
+    ~LspClient();
+    LspClient(const LspClient&) = delete;
+    LspClient& operator=(const LspClient&) = delete;
+
+    const std::string& name() const { return name_; }
+    const std::string& root_uri() const { return root_uri_; }
+    // True after a time-out or a broken stream: the connection can no longer be trusted.
+    bool broken() const { return broken_; }
+
+    vantorel_core::Result<Json> request(std::string_view method, const Json& params);
+    // A failure is only logged.
+    void notify(std::string_view method, const Json& params);
+    // Announces a file (its whole text, version 0); never fails.
+    void did_open(const std::filesystem::path& path);
+
+    struct Connection;
+
+private:
+    LspClient(std::string name, std::string root_uri, std::unique_ptr<Connection> connection, LspOptions options);
+    void shutdown();
+
+    std::string name_;
+    std::string root_uri_;
+    std::unique_ptr<Connection> connection_;
+    LspOptions options_;
+    std::atomic<std::uint64_t> next_id_{1};
+    bool broken_ = false;
+};
+
+// The languageId of a file name's extension ("rs" → "rust", "C" → "cpp", …; "plaintext" otherwise).
+std::string language_id_for(const std::filesystem::path& path);
+
+}  // namespace lsp_client

@@ -1,0 +1,327 @@
+#include "lsp_client/client.hpp"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "lsp_client/uri.hpp"
+#include "platform/process/command.hpp"
+#include "platform/process/timed_pipe.hpp"
+#include "vantorel_core/log.hpp"
+#include "vantorel_core/text.hpp"
+
+namespace lsp_client {
+
+using vantorel_core::Error;
+using vantorel_core::Result;
+
+namespace {
+
+constexpr const char* log_target = "lsp_client";
+
+using Clock = std::chrono::steady_clock;
+
+// Reads framed messages through one buffer, never waiting past a deadline.
+class FrameReader {
+public:
+    explicit FrameReader(platform::process::ReadPipe pipe) : pipe_(std::move(pipe)) {}
+
+    // One line up to and including its line feed.
+    Result<std::string> read_line(Clock::time_point deadline) {
+        std::string line;
+        for (;;) {
+            for (std::size_t i = begin_; i < end_; ++i) {
+                if (buffer_[i] == '\n') {
+                    line.append(buffer_.data() + begin_, i + 1 - begin_);
+                    begin_ = i + 1;
+                    return line;
+                }
+            }
+            line.append(buffer_.data() + begin_, end_ - begin_);
+            begin_ = end_ = 0;
+            // Header lines are short; a server that sends an endless line is not speaking the protocol.
+            if (line.size() > 64 * 1024) return Error{"LSP 헤더 줄이 너무 김"};
+            if (auto filled = fill(deadline); !filled) return filled.error();
+        }
+    }
+
+    Result<std::string> read_exact(std::size_t count, Clock::time_point deadline) {
+        std::string out;
+        out.reserve(count);
+        while (out.size() < count) {
+            if (begin_ == end_) {
+                if (auto filled = fill(deadline); !filled) return filled.error();
+            }
+            const std::size_t take = std::min(count - out.size(), end_ - begin_);
+            out.append(buffer_.data() + begin_, take);
+            begin_ += take;
+        }
+        return out;
+    }
+
+private:
+    vantorel_core::Status fill(Clock::time_point deadline) {
+        switch (platform::process::wait_readable(pipe_, deadline)) {
+            case platform::process::Readiness::TimedOut:
+                return Error{"LSP 응답 타임아웃"};
+            case platform::process::Readiness::Failed:
+                return Error{"LSP 출력 읽기 실패"};
+            case platform::process::Readiness::Ready:
+                break;
+        }
+        auto read = pipe_.read_some(buffer_.data(), buffer_.size());
+        if (!read) return Error{read.error().message};
+        if (*read == 0) return Error{"LSP 서버 출력 종료 (unexpected end of file)"};
+        begin_ = 0;
+        end_ = *read;
+        return vantorel_core::Status::success();
+    }
+
+    platform::process::ReadPipe pipe_;
+    std::string buffer_ = std::string(8192, '\0');
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+};
+
+std::string quoted_list(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < items.size(); ++i) out += (i ? ", \"" : "\"") + items[i] + "\"";
+    return out + "]";
+}
+
+Json symbol_kinds() {
+    Json kinds = Json::array();
+    for (int i = 1; i <= 26; ++i) kinds.push_back(i);
+    return Json::object({{"symbolKind", Json::object({{"valueSet", kinds}})}});
+}
+
+bool is_response_to(const Json& message, std::uint64_t id) {
+    if (!message.is_object()) return false;
+    auto found = message.find("id");
+    if (found == message.end()) return false;
+    if (found->is_number_unsigned()) return found->get<std::uint64_t>() == id;
+    if (found->is_number_integer()) return found->get<std::int64_t>() >= 0 && static_cast<std::uint64_t>(found->get<std::int64_t>()) == id;
+    return false;
+}
+
+}  // namespace
+
+struct LspClient::Connection {
+    platform::process::Child child;
+    platform::process::WritePipe input;
+    FrameReader output;
+};
+
+LspClient::LspClient(std::string name, std::string root_uri, std::unique_ptr<Connection> connection, LspOptions options)
+    : name_(std::move(name)), root_uri_(std::move(root_uri)), connection_(std::move(connection)), options_(options) {}
+
+LspClient::~LspClient() { shutdown(); }
+
+Result<std::unique_ptr<LspClient>> LspClient::start(const ServerConfig& config, const std::filesystem::path& root,
+                                                    const LspOptions& options) {
+    const std::string root_uri = root_to_uri(root);
+    vantorel_core::log::info(log_target, "lsp: spawning {} — \"{}\" {}", config.name, config.command, quoted_list(config.args));
+    using platform::process::Stdio;
+    platform::process::Command command(config.command);
+    command.args(config.args).working_dir(root);
+    command.standard_input(Stdio::Pipe).standard_output(Stdio::Pipe).standard_error(Stdio::Inherit);
+    auto child = command.spawn();
+    if (!child) return Error{fmt::format("LSP 서버 실행 실패: {}", config.command)};
+    auto input = child->take_stdin();
+    if (!input) return Error{"stdin 없음"};
+    auto output = child->take_stdout();
+    if (!output) return Error{"stdout 없음"};
+    auto connection = std::make_unique<Connection>(Connection{std::move(*child), std::move(*input), FrameReader(std::move(*output))});
+    std::unique_ptr<LspClient> client(new LspClient(config.name, root_uri, std::move(connection), options));
+
+    Json capabilities = Json::object();
+    Json text_document = Json::object();
+    text_document["definition"] = Json::object({{"linkSupport", true}});
+    text_document["references"] = Json::object();
+    text_document["hover"] = Json::object({{"contentFormat", Json::array({"markdown", "plaintext"})}});
+    text_document["documentSymbol"] = symbol_kinds();
+    text_document["implementation"] = Json::object({{"linkSupport", true}});
+    text_document["callHierarchy"] = Json::object();
+    capabilities["textDocument"] = text_document;
+    capabilities["workspace"] = Json::object({{"symbol", symbol_kinds()}});
+    Json params = Json::object();
+    params["processId"] = static_cast<std::int64_t>(::getpid());
+    params["rootUri"] = root_uri;
+    params["workspaceFolders"] = Json::array({Json::object({{"name", "workspace"}, {"uri", root_uri}})});
+    params["capabilities"] = capabilities;
+    if (auto initialized = client->request("initialize", params); !initialized) return Error{"LSP initialize"};
+    client->notify("initialized", Json::object());
+    vantorel_core::log::info(log_target, "lsp: {} 초기화 완료", config.name);
+    return client;
+}
+
+namespace {
+
+vantorel_core::Status write_message(platform::process::WritePipe& pipe, const Json& message, Clock::time_point deadline) {
+    const std::string body = message.dump(-1, ' ', false, Json::error_handler_t::replace);
+    const std::string framed = fmt::format("Content-Length: {}\r\n\r\n", body.size()) + body;
+    auto written = platform::process::write_all_before(pipe, framed, deadline);
+    if (!written) return Error{written.error().message};
+    return vantorel_core::Status::success();
+}
+
+Json method_not_found(const Json& id) {
+    return Json::object({{"jsonrpc", "2.0"},
+                         {"id", id},
+                         {"error", Json::object({{"code", -32601}, {"message", "Method not found"}})}});
+}
+
+}  // namespace
+
+Result<Json> LspClient::request(std::string_view method, const Json& params) {
+    if (broken_) return Error{"LSP 연결 끊김"};
+    const std::uint64_t id = next_id_.fetch_add(1);
+    Json message = Json::object();
+    message["jsonrpc"] = "2.0";
+    message["id"] = id;
+    message["method"] = method;
+    message["params"] = params;
+    auto fail = [&](Error error) -> Result<Json> {
+        // A connection that timed out or broke mid-message cannot be read on safely.
+        broken_ = true;
+        connection_->child.kill_tree();
+        return error;
+    };
+    if (auto written = write_message(connection_->input, message, Clock::now() + options_.write_timeout); !written)
+        return fail(written.error());
+    const auto deadline = Clock::now() + options_.request_timeout;
+    for (;;) {
+        std::string headers;
+        for (;;) {
+            auto line = connection_->output.read_line(deadline);
+            if (!line) return fail(line.error());
+            if (!vantorel_core::is_valid_utf8(*line)) return fail(Error{"stream did not contain valid UTF-8"});
+            if (*line == "\r\n" || *line == "\n") break;
+            headers += *line;
+        }
+        std::optional<std::uint64_t> length;
+        std::size_t start = 0;
+        while (start < headers.size() && !length) {
+            std::size_t lf = headers.find('\n', start);
+            std::string_view line(headers.data() + start, (lf == std::string::npos ? headers.size() : lf) - start);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            start = lf == std::string::npos ? headers.size() : lf + 1;
+            if (line.substr(0, 16) != "Content-Length: ") continue;
+            std::string_view value = vantorel_core::trim(line.substr(16));
+            if (!value.empty() && value.front() == '+') value.remove_prefix(1);
+            if (value.empty() || value.size() > 19) continue;
+            bool digits = true;
+            std::uint64_t n = 0;
+            for (char c : value) {
+                if (c < '0' || c > '9') digits = false;
+                else n = n * 10 + static_cast<std::uint64_t>(c - '0');
+            }
+            if (digits) length = n;
+        }
+        if (!length) return fail(Error{fmt::format("Content-Length 헤더 없음: {}", headers)});
+        if (*length > options_.max_content_length)
+            return fail(Error{fmt::format("Content-Length 너무 큼: {}", *length)});
+        auto body = connection_->output.read_exact(static_cast<std::size_t>(*length), deadline);
+        if (!body) return fail(body.error());
+        Json value = Json::parse(body->begin(), body->end(), nullptr, false);
+        if (value.is_discarded()) return Error{"JSON 파싱 실패"};
+        if (is_response_to(value, id)) {
+            if (auto error = value.find("error"); error != value.end()) {
+                std::int64_t code = -1;
+                std::string text = "unknown";
+                if (error->is_object()) {
+                    auto c = error->find("code");
+                    if (c != error->end() && c->is_number_integer() &&
+                        !(c->is_number_unsigned() && c->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)))
+                        code = c->get<std::int64_t>();
+                    auto m = error->find("message");
+                    if (m != error->end() && m->is_string()) text = m->get<std::string>();
+                }
+                return Error{fmt::format("LSP error {}: {}", code, text)};
+            }
+            auto result = value.find("result");
+            return result == value.end() ? Json(nullptr) : *result;
+        }
+        // A request from the server gets an answer, so a server that waits for one does not stall.
+        if (value.is_object() && value.contains("method") && value.contains("id")) {
+            Json answer;
+            if (value["method"] == "workspace/configuration") {
+                Json items = Json::array();
+                if (auto p = value.find("params"); p != value.end() && p->is_object())
+                    if (auto list = p->find("items"); list != p->end() && list->is_array())
+                        for (std::size_t i = 0; i < list->size(); ++i) items.push_back(nullptr);
+                answer = Json::object({{"jsonrpc", "2.0"}, {"id", value["id"]}, {"result", items}});
+            } else {
+                answer = method_not_found(value["id"]);
+            }
+            if (auto written = write_message(connection_->input, answer, Clock::now() + options_.write_timeout); !written)
+                return fail(written.error());
+        }
+    }
+}
+
+void LspClient::notify(std::string_view method, const Json& params) {
+    if (broken_) return;
+    Json message = Json::object();
+    message["jsonrpc"] = "2.0";
+    message["method"] = method;
+    message["params"] = params;
+    if (auto written = write_message(connection_->input, message, Clock::now() + options_.write_timeout); !written)
+        vantorel_core::log::warn(log_target, "lsp: notify 실패 {}: {}", method, written.error().message);
+}
+
+std::string language_id_for(const std::filesystem::path& path) {
+    const std::string name = path.filename().string();
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || name == "..") return "plaintext";
+    const std::string ext = name.substr(dot + 1);
+    static const std::pair<const char*, const char*> table[] = {
+        {"rs", "rust"},     {"py", "python"},   {"ts", "typescript"}, {"tsx", "typescript"}, {"js", "javascript"},
+        {"jsx", "javascript"}, {"go", "go"},    {"java", "java"},     {"c", "c"},            {"h", "c"},
+        {"C", "cpp"},       {"cc", "cpp"},      {"cpp", "cpp"},       {"cxx", "cpp"},        {"c++", "cpp"},
+        {"cs", "csharp"},   {"rb", "ruby"},     {"kt", "kotlin"},     {"kts", "kotlin"},     {"swift", "swift"},
+        {"scala", "scala"}, {"vue", "vue"},     {"svelte", "svelte"}, {"html", "html"},      {"htm", "html"},
+        {"css", "css"},     {"scss", "scss"},   {"json", "json"},     {"yaml", "yaml"},      {"yml", "yaml"},
+        {"toml", "toml"},   {"sql", "sql"},     {"md", "markdown"},   {"mdx", "markdown"},   {"sh", "shellscript"},
+        {"bash", "shellscript"}, {"zsh", "shellscript"},
+    };
+    for (const auto& [extension, id] : table)
+        if (ext == extension) return id;
+    return "plaintext";
+}
+
+void LspClient::did_open(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text;
+    if (in) {
+        std::ostringstream buffer;
+        buffer << in.rdbuf();
+        text = buffer.str();
+        if (!vantorel_core::is_valid_utf8(text)) text.clear();
+    }
+    Json document = Json::object();
+    document["uri"] = path_to_uri(path);
+    document["languageId"] = language_id_for(path);
+    document["version"] = 0;
+    document["text"] = text;
+    notify("textDocument/didOpen", Json::object({{"textDocument", document}}));
+    std::this_thread::sleep_for(options_.did_open_pause);
+}
+
+void LspClient::shutdown() {
+    if (!connection_) return;
+    notify("exit", Json::object());
+    const auto start = Clock::now();
+    while (Clock::now() - start < options_.exit_wait) {
+        auto status = connection_->child.try_wait();
+        if (!status || status.value()) break;
+        std::this_thread::sleep_for(options_.exit_poll);
+    }
+    connection_->child.kill_tree();
+    connection_.reset();
+}
+
+}  // namespace lsp_client

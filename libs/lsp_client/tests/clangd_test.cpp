@@ -1,0 +1,71 @@
+// The client against a real language server: clangd on a small C project.
+
+#include <gtest/gtest.h>
+
+#include "lsp_client/client.hpp"
+#include "lsp_client/queries.hpp"
+#include "lsp_client/result_text.hpp"
+#include "testing/temp_dir.hpp"
+
+namespace lsp_client {
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+class ClangdTest : public ::testing::Test {
+protected:
+    TempDir project;
+    std::unique_ptr<LspClient> client;
+    std::string root_text;
+
+    void SetUp() override {
+        write_file(project / "compile_flags.txt", "-std=c11\n");
+        write_file(project / "math.h", "int square(int x);\n");
+        write_file(project / "math.c",
+                   "#include \"math.h\"\n"
+                   "/* Multiplies x by itself. */\n"
+                   "int square(int x) { return x * x; }\n");
+        write_file(project / "main.c",
+                   "#include \"math.h\"\n"
+                   "int twice(int y) { return square(y) + square(y); }\n"
+                   "int main(void) { return twice(2); }\n");
+        LspOptions options;
+        options.request_timeout = 20s;
+        auto started = LspClient::start(*server_for_path(".c"), project.path(), options);
+        ASSERT_TRUE(started.ok()) << started.error().message;
+        client = std::move(*started);
+        root_text = std::filesystem::canonical(project.path()).string();
+        client->did_open(project / "main.c");
+        client->did_open(project / "math.c");
+    }
+
+    std::string run(const char* operation, const char* file, std::uint32_t line, std::uint32_t character,
+                    std::string_view query = "") {
+        auto result = run_operation(*client, *parse_operation(operation), project / file, line, character, query);
+        if (!result) return "error: " + result.error().message;
+        return format_lsp_result(operation, *result, root_text);
+    }
+};
+
+TEST_F(ClangdTest, QueriesGiveTheirTexts) {
+    EXPECT_EQ(run("goToDefinition", "main.c", 2, 27), "math.c:3:5");
+    EXPECT_EQ(run("findReferences", "math.c", 3, 5), "main.c: 2:27, 2:39\nmath.c: 3:5");
+    EXPECT_NE(run("hover", "main.c", 2, 27).find("square"), std::string::npos);
+    EXPECT_EQ(run("documentSymbol", "main.c", 1, 1), "twice (function) 2:1\nmain (function) 3:1");
+    EXPECT_NE(run("workspaceSymbol", "main.c", 1, 1, "twice").find("twice (function) main.c:2:5"), std::string::npos);
+    EXPECT_EQ(run("prepareCallHierarchy", "main.c", 2, 5), "twice (function) main.c:2:5");
+    EXPECT_EQ(run("incomingCalls", "main.c", 2, 5), "main (function) main.c:3:5");
+    // This clangd has no outgoing calls: the server's own error comes back.
+    EXPECT_EQ(run("outgoingCalls", "main.c", 2, 5), "error: LSP error -32601: method not found");
+}
+
+TEST_F(ClangdTest, ShutdownIsQuick) {
+    const auto start = std::chrono::steady_clock::now();
+    client.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3500ms);
+}
+
+}  // namespace
+}  // namespace lsp_client
