@@ -1,0 +1,94 @@
+#include "vantorel_core/palette.hpp"
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "vantorel_core/app_state.hpp"
+
+namespace vantorel_core {
+namespace {
+
+TEST(Palette, MatchesBestFirst) {
+    const std::pair<const char*, std::vector<std::size_t>> cases[] = {
+        {"", {0, 1, 2, 3, 4, 5, 6}},
+        // "세션 포크" matches at its start and outranks "새 세션", which comes first in the table.
+        {"세션", {6, 0}},
+        {"토글", {2, 3}},
+        {"설정", {5}},
+        {"new", {}},  // labels are Korean whatever the UI language
+    };
+    for (const auto& [query, expected] : cases) {
+        AppState state;
+        state.palette_query = query;
+        EXPECT_EQ(state.palette_matches(), expected) << query;
+    }
+}
+
+TEST(Palette, SelectionWraps) {
+    AppState state;
+    state.palette_query = "토글";
+    state.move_palette_selection(-1);
+    EXPECT_EQ(state.palette_selection, 1u);
+    state.move_palette_selection(+1);
+    EXPECT_EQ(state.palette_selection, 0u);
+    state.palette_query = "zz";
+    state.palette_selection = 3;
+    state.move_palette_selection(+1);
+    EXPECT_EQ(state.palette_selection, 3u);
+}
+
+TEST(Palette, NothingRunsWithoutAMatch) {
+    AppState state;
+    state.palette_open = true;
+    state.palette_query = "zz";
+    state.palette_marked_range = ByteRange{0, 2};
+    EXPECT_EQ(state.run_palette_selection(), kPaletteNothingRan);
+    EXPECT_TRUE(state.palette_open);
+    EXPECT_EQ(state.palette_marked_range, (ByteRange{0, 2}));
+}
+
+TEST(Palette, RowEffects) {
+    struct Case {
+        std::size_t row;
+        bool side_panel_open_before;
+        std::function<void(const AppState&)> check;
+    };
+    const Case cases[] = {
+        {kPaletteNewSession, true, [](const AppState& s) { EXPECT_EQ(s.session_label, "새 세션 1"); }},
+        {kPaletteOpenProject, true, [](const AppState& s) { EXPECT_EQ(s.session_label, "kept"); }},
+        {kPaletteToggleTerminal, true, [](const AppState& s) { EXPECT_TRUE(s.terminal_open); }},
+        {kPaletteToggleSidePanel, true, [](const AppState& s) { EXPECT_FALSE(s.side_panel_open); }},
+        {kPaletteReview, false,
+         [](const AppState& s) {
+             EXPECT_TRUE(s.side_panel_open);
+             EXPECT_EQ(s.side_panel_tab, 1);
+         }},
+        {kPaletteOpenSettings, true, [](const AppState& s) { EXPECT_TRUE(s.settings_open); }},
+        {kPaletteForkSession, true, [](const AppState& s) { EXPECT_EQ(s.session_label, "새 세션 1"); }},
+    };
+    for (const Case& c : cases) {
+        AppState state;
+        state.session_label = "kept";
+        state.palette_open = true;
+        state.palette_marked_range = ByteRange{0, 0};
+        state.side_panel_open = c.side_panel_open_before;
+        state.palette_selection = c.row;  // the empty query lists the rows in table order
+        EXPECT_EQ(state.run_palette_selection(), c.row);
+        EXPECT_FALSE(state.palette_open) << c.row;
+        EXPECT_FALSE(state.palette_marked_range) << c.row;
+        EXPECT_EQ(state.palette_selection, c.row);
+        c.check(state);
+    }
+}
+
+TEST(Palette, SelectionBeyondTheMatchesTakesTheLast) {
+    AppState state;
+    state.palette_query = "토글";
+    state.palette_selection = 5;
+    EXPECT_EQ(state.run_palette_selection(), kPaletteToggleSidePanel);
+    EXPECT_EQ(state.palette_selection, 5u);
+}
+
+}  // namespace
+}  // namespace vantorel_core

@@ -1,0 +1,126 @@
+#include "vantorel_core/slash_commands.hpp"
+
+#include <gtest/gtest.h>
+
+#include "vantorel_core/app_state.hpp"
+
+namespace vantorel_core {
+namespace {
+
+std::vector<ChatMessage> numbered_messages(int count) {
+    std::vector<ChatMessage> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back({ChatRole::User, "m" + std::to_string(i)});
+    return out;
+}
+
+TEST(SlashCommands, MatchesByNameOrLoweredTitle) {
+    const std::pair<const char*, std::vector<std::size_t>> cases[] = {
+        {"/", {0, 1, 2, 3, 4, 5}},
+        {"/re", {4}},
+        {"/세션", {0, 5}},  // through the titles of new and fork
+        {"/NEW", {0}},
+        {"/mcp", {2}},  // name and lowered title both match: listed once
+        {"/new x", {}},
+        {"/new\tx", {}},  // only a blank ends the word
+        {"new", {}},
+        {" /new", {}},
+        {"", {}},
+        {"/zzz", {}},
+    };
+    for (const auto& [input, expected] : cases) {
+        AppState state;
+        state.input = input;
+        EXPECT_EQ(state.slash_matches(), expected) << input;
+        EXPECT_EQ(state.slash_popup_open(), !expected.empty()) << input;
+    }
+}
+
+TEST(SlashCommands, SelectionWrapsOverTheMatches) {
+    AppState state;
+    state.input = "/세션";  // two matches
+    state.slash_selection = 1;
+    state.move_slash_selection(+1);
+    EXPECT_EQ(state.slash_selection, 0u);
+    state.move_slash_selection(-1);
+    EXPECT_EQ(state.slash_selection, 1u);
+    state.slash_selection = 9;  // left over from a longer list: clamped to the last row first
+    state.move_slash_selection(-1);
+    EXPECT_EQ(state.slash_selection, 0u);
+    state.move_slash_selection(-7);
+    EXPECT_EQ(state.slash_selection, 1u);
+
+    state.input = "plain";
+    state.slash_selection = 4;
+    state.move_slash_selection(1);
+    EXPECT_EQ(state.slash_selection, 4u);
+}
+
+TEST(SlashCommands, AcceptReviewCompletesTheCommand) {
+    AppState state;
+    state.input = "/rev";
+    state.slash_selection = 3;
+    EXPECT_EQ(state.accept_slash_command(), "review");
+    EXPECT_EQ(state.input, "/review ");
+    EXPECT_EQ(state.slash_selection, 0u);
+    EXPECT_FALSE(state.slash_popup_open());  // the completed text has a blank
+}
+
+TEST(SlashCommands, AcceptClearEmptiesConversationAndComposer) {
+    AppState state;
+    state.input = "/clear";
+    state.messages = numbered_messages(3);
+    state.older_messages = numbered_messages(2);
+    state.session_label = "work";
+    state.projects = {{"app", {"work"}, true}};
+    EXPECT_EQ(state.accept_slash_command(), "clear");
+    EXPECT_EQ(state.input, "");
+    EXPECT_TRUE(state.messages.empty() && state.older_messages.empty());
+    EXPECT_EQ(state.session_label, "work");
+    EXPECT_EQ(state.projects.size(), 1u);
+}
+
+TEST(SlashCommands, AcceptNewStartsASession) {
+    AppState state;
+    state.input = "/new";
+    state.messages = numbered_messages(2);
+    EXPECT_EQ(state.accept_slash_command(), "new");
+    EXPECT_EQ(state.session_label, "새 세션 1");
+    EXPECT_TRUE(state.messages.empty());
+    EXPECT_EQ(state.input, "");
+}
+
+TEST(SlashCommands, AcceptWithoutMatchChangesNothing) {
+    AppState state;
+    state.input = "/new x";
+    state.slash_selection = 2;
+    EXPECT_EQ(state.accept_slash_command(), std::nullopt);
+    EXPECT_EQ(state.input, "/new x");
+    EXPECT_EQ(state.slash_selection, 2u);
+}
+
+TEST(SlashCommands, BuiltinNames) {
+    AppState state;
+    EXPECT_TRUE(state.run_builtin_slash("mcp"));
+    EXPECT_FALSE(state.run_builtin_slash("review"));
+    EXPECT_FALSE(state.run_builtin_slash("fork"));
+    EXPECT_FALSE(state.run_builtin_slash("unknown"));
+}
+
+TEST(SlashCommands, CompactHidesAllButTheLastSix) {
+    AppState state;
+    state.older_messages = {{ChatRole::User, "old"}};
+    state.messages = numbered_messages(7);
+    state.compact_messages();
+    ASSERT_EQ(state.messages.size(), 6u);
+    EXPECT_EQ(state.messages.front().text, "m1");
+    EXPECT_EQ(state.older_messages,
+              (std::vector<ChatMessage>{{ChatRole::User, "old"}, {ChatRole::User, "m0"}}));
+
+    state.compact_messages();  // exactly six: nothing moves
+    EXPECT_EQ(state.messages.size(), 6u);
+    EXPECT_EQ(state.older_messages.size(), 2u);
+}
+
+}  // namespace
+}  // namespace vantorel_core
