@@ -83,7 +83,6 @@ public:
         compiled.stops_at_slash = dialect_ == Dialect::Gitignore;
         std::vector<Piece> pieces;
         if (auto error = parse_sequence(pieces, /*in_group=*/false); !error.empty()) return pattern_error(pattern_, error);
-        if (at_ < chars_size()) return pattern_error(pattern_, "unopened alternate group; missing '{'");
         std::vector<std::vector<Token>> runs{{}};
         for (const Piece& piece : pieces) {
             std::vector<std::vector<Token>> next;
@@ -103,8 +102,6 @@ public:
     }
 
 private:
-    std::size_t chars_size() const { return pattern_.size(); }
-
     static void collapse_stars(std::vector<Token>& run) {
         // Adjacent stars of one kind match what one of them matches; merging them keeps the
         // automaton small.
