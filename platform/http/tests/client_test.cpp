@@ -154,6 +154,23 @@ TEST(HttpClient, FailuresBeforeTheResponseHeadAreTransportErrors) {
     EXPECT_EQ(timed_out.error().kind, ErrorKind::TimedOut);
 }
 
+TEST(HttpClient, UploadThatStopsMovingHitsTheWriteTimeout) {
+    HttpServer server;
+    server.refuse_to_read_bodies();
+    Request request = get(server, "/upload");
+    request.method = "POST";
+    request.body = std::string(64 * 1024 * 1024, 'x');
+    request.timeouts.write = 200ms;
+    request.timeouts.read = 10s;
+    auto started = std::chrono::steady_clock::now();
+    auto result = send(request);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, ErrorKind::TimedOut) << result.error().description;
+    EXPECT_EQ(result.error().description, "timed out while sending the request");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    EXPECT_EQ(server.request_count(), 1u);
+}
+
 TEST(HttpClient, AddressGuardRefusesBeforeAnyByteIsSent) {
     HttpServer server;
     Request request = get(server);

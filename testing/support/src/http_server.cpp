@@ -203,6 +203,11 @@ bool HttpServer::wait_for_requests(std::size_t n, std::chrono::milliseconds time
     return changed_.wait_for(lock, timeout, [&] { return requests_.size() >= n; });
 }
 
+void HttpServer::refuse_to_read_bodies() {
+    std::lock_guard lock(mutex_);
+    read_bodies_ = false;
+}
+
 void HttpServer::accept_loop() {
     for (;;) {
         {
@@ -270,6 +275,21 @@ std::optional<RecordedRequest> HttpServer::read_request(int socket) {
         position = next + 2;
     }
 
+    bool read_bodies = true;
+    {
+        std::lock_guard lock(mutex_);
+        read_bodies = read_bodies_;
+    }
+    if (!read_bodies) {
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(request);
+        }
+        changed_.notify_all();
+        wait_without_reading(socket);
+        return std::nullopt;
+    }
+
     std::size_t content_length = 0;
     if (auto length = request.header("Content-Length"))
         content_length = std::stoul(*length);
@@ -320,6 +340,19 @@ void HttpServer::wait_for_client_to_leave(int socket) {
             continue;
         if (::recv(socket, buffer, sizeof buffer, 0) <= 0)
             return;
+    }
+}
+
+void HttpServer::wait_without_reading(int socket) {
+    for (;;) {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_)
+                return;
+        }
+        pollfd waiting{socket, POLLRDHUP, 0};
+        if (::poll(&waiting, 1, 20) != 0)
+            return;  // the client hung up, or the socket failed
     }
 }
 

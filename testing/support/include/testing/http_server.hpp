@@ -86,6 +86,9 @@ class HttpServer {
     // With neither, a request gets 500 "no scripted response".
     void enqueue(ScriptedResponse response);
     void set_handler(Handler handler);
+    // From now on the server reads only the request heads and then waits, never taking a body, so a
+    // client's upload stalls once the socket buffers are full.
+    void refuse_to_read_bodies();
 
     std::vector<RecordedRequest> requests() const;
     std::size_t request_count() const;
@@ -102,6 +105,8 @@ class HttpServer {
     bool pause_for(std::chrono::milliseconds duration);
     // Waits until the client closes its end or the server stops.
     void wait_for_client_to_leave(int socket);
+    // The same without reading what the client sends.
+    void wait_without_reading(int socket);
 
     int listen_socket_ = -1;
     std::uint16_t port_ = 0;
@@ -110,6 +115,7 @@ class HttpServer {
     bool stopping_ = false;
     std::deque<ScriptedResponse> queue_;
     Handler handler_;
+    bool read_bodies_ = true;
     std::vector<RecordedRequest> requests_;
     std::thread accept_thread_;
     std::vector<std::thread> connection_threads_;
