@@ -21,7 +21,8 @@ namespace detail {
 FileDescriptor open_pidfd(pid_t pid) {
 #ifdef SYS_pidfd_open
     const long fd = ::syscall(SYS_pidfd_open, pid, 0);
-    if (fd >= 0) return FileDescriptor(static_cast<int>(fd));
+    if (fd >= 0)
+        return FileDescriptor(static_cast<int>(fd));
 #endif
     return FileDescriptor();
 }
@@ -39,7 +40,8 @@ void send_signal(const FileDescriptor& pidfd, pid_t pid, int signal) {
 namespace {
 
 ExitStatus decode_wait_status(int raw) {
-    if (WIFSIGNALED(raw)) return ExitStatus::killed_by(WTERMSIG(raw));
+    if (WIFSIGNALED(raw))
+        return ExitStatus::killed_by(WTERMSIG(raw));
     return ExitStatus::exited(WEXITSTATUS(raw));
 }
 
@@ -51,12 +53,14 @@ Outcome<std::optional<ExitStatus>> ChildState::reap_if_ended_locked() {
     do {
         result = ::waitpid(pid, &raw, WNOHANG);
     } while (result < 0 && errno == EINTR);
-    if (result == 0) return std::optional<ExitStatus>();
+    if (result == 0)
+        return std::optional<ExitStatus>();
     if (result < 0) {
         const int error = errno;
         // ECHILD: something else in the program collected it (SIGCHLD ignored, or a wait for any child).
         // Either way the id is no longer ours to signal.
-        if (error == ECHILD) reaped = true;
+        if (error == ECHILD)
+            reaped = true;
         return system_error(error);
     }
     reaped = true;
@@ -64,7 +68,9 @@ Outcome<std::optional<ExitStatus>> ChildState::reap_if_ended_locked() {
     return status;
 }
 
-void ChildState::signal_locked(int signal) { send_signal(pidfd, pid, signal); }
+void ChildState::signal_locked(int signal) {
+    send_signal(pidfd, pid, signal);
+}
 
 namespace {
 
@@ -82,18 +88,22 @@ std::map<pid_t, FileDescriptor> stop_tree(pid_t root) {
         const std::unordered_set<pid_t> member_set(members.begin(), members.end());
         bool found_new = false;
         for (pid_t member : members) {
-            if (member == root || member == self || stopped.count(member) != 0) continue;
+            if (member == root || member == self || stopped.count(member) != 0)
+                continue;
             FileDescriptor pidfd = open_pidfd(member);
             // Read again once the pidfd pins the process: if the id was reused in between, the new
             // owner is signalled only when it, too, belongs to the tree.
             auto info = read_process(member);
-            if (!info || info->state == 'Z') continue;
-            if (info->group != root && member_set.count(info->parent) == 0) continue;
+            if (!info || info->state == 'Z')
+                continue;
+            if (info->group != root && member_set.count(info->parent) == 0)
+                continue;
             send_signal(pidfd, member, SIGSTOP);
             stopped.emplace(member, std::move(pidfd));
             found_new = true;
         }
-        if (!found_new) break;
+        if (!found_new)
+            break;
     }
     return stopped;
 }
@@ -102,8 +112,8 @@ std::map<pid_t, FileDescriptor> stop_tree(pid_t root) {
 
 }  // namespace detail
 
-Child::Child(std::shared_ptr<detail::ChildState> state, std::optional<WritePipe> in, std::optional<ReadPipe> out,
-             std::optional<ReadPipe> err)
+Child::Child(std::shared_ptr<detail::ChildState> state, std::optional<WritePipe> in,
+             std::optional<ReadPipe> out, std::optional<ReadPipe> err)
     : state_(std::move(state)), stdin_(std::move(in)), stdout_(std::move(out)), stderr_(std::move(err)) {}
 
 Child::Child(Child&& other) noexcept
@@ -127,26 +137,38 @@ Child::~Child() {
     stdin_.reset();
     stdout_.reset();
     stderr_.reset();
-    if (!state_) return;
+    if (!state_)
+        return;
     {
         std::lock_guard lock(state_->mutex);
-        if (state_->reaped) return;
+        if (state_->reaped)
+            return;
         auto ended = state_->reap_if_ended_locked();
-        if (!ended.ok() || ended->has_value()) return;
+        if (!ended.ok() || ended->has_value())
+            return;
     }
     detail::hand_to_reaper(std::move(state_));
 }
 
-int Child::id() const { return state_->pid; }
+int Child::id() const {
+    return state_->pid;
+}
 
-std::optional<WritePipe> Child::take_stdin() { return std::exchange(stdin_, std::nullopt); }
-std::optional<ReadPipe> Child::take_stdout() { return std::exchange(stdout_, std::nullopt); }
-std::optional<ReadPipe> Child::take_stderr() { return std::exchange(stderr_, std::nullopt); }
+std::optional<WritePipe> Child::take_stdin() {
+    return std::exchange(stdin_, std::nullopt);
+}
+std::optional<ReadPipe> Child::take_stdout() {
+    return std::exchange(stdout_, std::nullopt);
+}
+std::optional<ReadPipe> Child::take_stderr() {
+    return std::exchange(stderr_, std::nullopt);
+}
 
 Outcome<std::optional<ExitStatus>> Child::try_wait() {
     std::lock_guard lock(state_->mutex);
     if (state_->reaped) {
-        if (state_->status) return state_->status;
+        if (state_->status)
+            return state_->status;
         return system_error(ECHILD);
     }
     return state_->reap_if_ended_locked();
@@ -158,7 +180,8 @@ namespace {
 void wait_until_ready(const detail::ChildState& state, std::chrono::milliseconds limit) {
     if (state.pidfd.is_open()) {
         pollfd watched{state.pidfd.get(), POLLIN, 0};
-        const int timeout = limit.count() < 0 ? -1 : static_cast<int>(std::min<long long>(limit.count(), 1 << 30));
+        const int timeout =
+            limit.count() < 0 ? -1 : static_cast<int>(std::min<long long>(limit.count(), 1 << 30));
         ::poll(&watched, 1, timeout);
         return;
     }
@@ -172,10 +195,12 @@ Outcome<std::optional<ExitStatus>> Child::wait_for(std::chrono::milliseconds lim
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         auto ended = try_wait();
-        if (!ended.ok() || ended->has_value()) return ended;
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return std::optional<ExitStatus>();
+        if (!ended.ok() || ended->has_value())
+            return ended;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return std::optional<ExitStatus>();
         // Rounded down, the last pass would spin for the final fraction of a millisecond.
         wait_until_ready(*state_, std::max(left, std::chrono::milliseconds(1)));
     }
@@ -184,28 +209,33 @@ Outcome<std::optional<ExitStatus>> Child::wait_for(std::chrono::milliseconds lim
 Outcome<ExitStatus> Child::wait() {
     for (;;) {
         auto ended = try_wait();
-        if (!ended.ok()) return ended.error();
-        if (ended->has_value()) return **ended;
+        if (!ended.ok())
+            return ended.error();
+        if (ended->has_value())
+            return **ended;
         wait_until_ready(*state_, std::chrono::milliseconds(-1));
     }
 }
 
 void Child::kill() {
     std::lock_guard lock(state_->mutex);
-    if (state_->reaped) return;
+    if (state_->reaped)
+        return;
     state_->signal_locked(SIGKILL);
 }
 
 void Child::kill_tree() {
     // Holding the lock keeps the child unreaped, so its id (and its group id) stays its own throughout.
     std::lock_guard lock(state_->mutex);
-    if (state_->reaped) return;
+    if (state_->reaped)
+        return;
     const pid_t root = state_->pid;
     state_->signal_locked(SIGSTOP);
     ::kill(-root, SIGSTOP);
     auto stopped = detail::stop_tree(root);
     ::kill(-root, SIGKILL);
-    for (const auto& [pid, pidfd] : stopped) detail::send_signal(pidfd, pid, SIGKILL);
+    for (const auto& [pid, pidfd] : stopped)
+        detail::send_signal(pidfd, pid, SIGKILL);
     state_->signal_locked(SIGKILL);
 }
 

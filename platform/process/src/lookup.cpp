@@ -9,7 +9,8 @@ namespace {
 
 bool is_executable_file(const std::filesystem::path& path) {
     struct stat info;
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
     return ::access(path.c_str(), X_OK) == 0;
 }
 
@@ -21,10 +22,12 @@ std::filesystem::path against(const std::filesystem::path& working_dir, const st
 
 std::optional<std::filesystem::path> find_executable(std::string_view name, std::string_view search_path,
                                                      const std::filesystem::path& working_dir) {
-    if (name.empty()) return std::nullopt;
+    if (name.empty())
+        return std::nullopt;
     if (name.find('/') != std::string_view::npos) {
         auto candidate = against(working_dir, std::filesystem::path(name));
-        if (is_executable_file(candidate)) return candidate;
+        if (is_executable_file(candidate))
+            return candidate;
         return std::nullopt;
     }
     while (true) {
@@ -34,9 +37,11 @@ std::optional<std::filesystem::path> find_executable(std::string_view name, std:
         // by accident, so empty entries are skipped.
         if (!entry.empty()) {
             auto candidate = against(working_dir, std::filesystem::path(entry)) / std::filesystem::path(name);
-            if (is_executable_file(candidate)) return candidate;
+            if (is_executable_file(candidate))
+                return candidate;
         }
-        if (separator == std::string_view::npos) return std::nullopt;
+        if (separator == std::string_view::npos)
+            return std::nullopt;
         search_path.remove_prefix(separator + 1);
     }
 }

@@ -26,15 +26,18 @@ int FileDescriptor::release() {
 }
 
 void FileDescriptor::close() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0)
+        ::close(fd_);
     fd_ = -1;
 }
 
 Outcome<std::size_t> ReadPipe::read_some(char* buffer, std::size_t size) {
     for (;;) {
         ssize_t n = ::read(fd_.get(), buffer, size);
-        if (n >= 0) return static_cast<std::size_t>(n);
-        if (errno != EINTR) return system_error(errno);
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR)
+            return system_error(errno);
     }
 }
 
@@ -64,7 +67,8 @@ Outcome<std::size_t> write_some_without_sigpipe(int fd, std::string_view bytes) 
         }
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    if (n < 0) return system_error(write_error);
+    if (n < 0)
+        return system_error(write_error);
     return static_cast<std::size_t>(n);
 }
 
@@ -73,7 +77,8 @@ Outcome<std::size_t> write_some_without_sigpipe(int fd, std::string_view bytes) 
 Outcome<void> WritePipe::write_all(std::string_view bytes) {
     while (!bytes.empty()) {
         auto written = detail::write_some_without_sigpipe(fd_.get(), bytes);
-        if (!written) return written.error();
+        if (!written)
+            return written.error();
         bytes.remove_prefix(*written);
     }
     return {};
@@ -88,7 +93,8 @@ Drained read_to_end(ByteReader& reader) {
             drained.error = n.error();
             return drained;
         }
-        if (*n == 0) return drained;
+        if (*n == 0)
+            return drained;
         drained.bytes.append(chunk, *n);
     }
 }
@@ -100,7 +106,8 @@ Outcome<std::size_t> BufferedReader::fill() {
     begin_ = 0;
     end_ = 0;
     auto n = source_->read_some(buffer_.data(), buffer_.size());
-    if (n) end_ = *n;
+    if (n)
+        end_ = *n;
     return n;
 }
 
@@ -109,8 +116,10 @@ Outcome<std::size_t> BufferedReader::read_line(std::string& line) {
     for (;;) {
         if (begin_ == end_) {
             auto n = fill();
-            if (!n) return n.error();
-            if (*n == 0) return appended;
+            if (!n)
+                return n.error();
+            if (*n == 0)
+                return appended;
         }
         const char* start = buffer_.data() + begin_;
         const std::size_t available = end_ - begin_;
@@ -120,7 +129,8 @@ Outcome<std::size_t> BufferedReader::read_line(std::string& line) {
         line.append(start, take);
         begin_ += take;
         appended += take;
-        if (line_feed != nullptr) return appended;
+        if (line_feed != nullptr)
+            return appended;
     }
 }
 
@@ -128,8 +138,10 @@ Outcome<void> BufferedReader::read_exact(std::size_t count, std::string& out) {
     while (count > 0) {
         if (begin_ == end_) {
             auto n = fill();
-            if (!n) return n.error();
-            if (*n == 0) return SystemError{0, "unexpected end of stream"};
+            if (!n)
+                return n.error();
+            if (*n == 0)
+                return SystemError{0, "unexpected end of stream"};
         }
         const std::size_t take = std::min(count, end_ - begin_);
         out.append(buffer_.data() + begin_, take);

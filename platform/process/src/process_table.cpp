@@ -17,19 +17,22 @@ namespace {
 // the fields are read after the last ")".
 std::optional<ProcessInfo> parse_stat(pid_t pid, const std::string& text) {
     const std::size_t close = text.rfind(')');
-    if (close == std::string::npos || close + 2 >= text.size()) return std::nullopt;
+    if (close == std::string::npos || close + 2 >= text.size())
+        return std::nullopt;
     ProcessInfo info;
     info.pid = pid;
     const char* cursor = text.data() + close + 2;
     const char* end = text.data() + text.size();
     info.state = *cursor++;
     auto next_number = [&](pid_t& out) {
-        while (cursor < end && *cursor == ' ') ++cursor;
+        while (cursor < end && *cursor == ' ')
+            ++cursor;
         auto [after, error] = std::from_chars(cursor, end, out);
         cursor = after;
         return error == std::errc();
     };
-    if (!next_number(info.parent) || !next_number(info.group)) return std::nullopt;
+    if (!next_number(info.parent) || !next_number(info.group))
+        return std::nullopt;
     return info;
 }
 
@@ -37,7 +40,8 @@ std::optional<ProcessInfo> parse_stat(pid_t pid, const std::string& text) {
 
 std::optional<ProcessInfo> read_process(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/stat", std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return parse_stat(pid, text);
 }
@@ -45,14 +49,17 @@ std::optional<ProcessInfo> read_process(pid_t pid) {
 std::vector<ProcessInfo> list_processes() {
     std::vector<ProcessInfo> table;
     DIR* proc = ::opendir("/proc");
-    if (proc == nullptr) return table;
+    if (proc == nullptr)
+        return table;
     while (const dirent* entry = ::readdir(proc)) {
         pid_t pid = 0;
         const char* name = entry->d_name;
         const char* name_end = name + std::char_traits<char>::length(name);
         auto [after, error] = std::from_chars(name, name_end, pid);
-        if (error != std::errc() || after != name_end || pid <= 0) continue;
-        if (auto info = read_process(pid)) table.push_back(*info);
+        if (error != std::errc() || after != name_end || pid <= 0)
+            continue;
+        if (auto info = read_process(pid))
+            table.push_back(*info);
     }
     ::closedir(proc);
     return table;
@@ -62,12 +69,14 @@ std::vector<pid_t> tree_members(pid_t root, const std::vector<ProcessInfo>& tabl
     std::vector<pid_t> members{root};
     std::unordered_set<pid_t> seen{root};
     for (const auto& info : table) {
-        if (info.group == root && seen.insert(info.pid).second) members.push_back(info.pid);
+        if (info.group == root && seen.insert(info.pid).second)
+            members.push_back(info.pid);
     }
     // Breadth first over the parent links, from every member found so far.
     for (std::size_t next = 0; next < members.size(); ++next) {
         for (const auto& info : table) {
-            if (info.parent == members[next] && seen.insert(info.pid).second) members.push_back(info.pid);
+            if (info.parent == members[next] && seen.insert(info.pid).second)
+                members.push_back(info.pid);
         }
     }
     return members;

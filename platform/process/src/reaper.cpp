@@ -19,8 +19,10 @@ namespace platform::process::detail {
 namespace {
 
 class Reaper {
-public:
-    Reaper() : wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) { std::thread([this] { run(); }).detach(); }
+  public:
+    Reaper() : wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+        std::thread([this] { run(); }).detach();
+    }
 
     void add(std::shared_ptr<ChildState> state) {
         {
@@ -31,7 +33,7 @@ public:
         [[maybe_unused]] auto ignored = ::write(wake_.get(), &one, sizeof one);
     }
 
-private:
+  private:
     void run() {
         for (;;) {
             std::vector<pollfd> watched{{wake_.get(), POLLIN, 0}};
@@ -52,7 +54,8 @@ private:
             std::lock_guard lock(mutex_);
             std::erase_if(pending_, [](const std::shared_ptr<ChildState>& state) {
                 std::lock_guard child_lock(state->mutex);
-                if (state->reaped) return true;
+                if (state->reaped)
+                    return true;
                 auto ended = state->reap_if_ended_locked();
                 return !ended.ok() || ended->has_value();
             });

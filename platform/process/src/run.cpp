@@ -14,21 +14,26 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void set_non_blocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
+void set_non_blocking(int fd) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
 
 // Reads what the pipe holds now; false once it has reached its end or failed.
 bool drain_available(ReadPipe& pipe, std::string& into) {
     char chunk[65536];
     for (;;) {
         auto n = pipe.read_some(chunk, sizeof chunk);
-        if (!n) return n.error().code == EAGAIN;
-        if (*n == 0) return false;
+        if (!n)
+            return n.error().code == EAGAIN;
+        if (*n == 0)
+            return false;
         into.append(chunk, *n);
     }
 }
 
 int poll_timeout(std::optional<Clock::time_point> deadline) {
-    if (!deadline) return -1;
+    if (!deadline)
+        return -1;
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
     return left < 0 ? 0 : static_cast<int>(std::min<long long>(left, 1 << 30));
 }
@@ -36,43 +41,53 @@ int poll_timeout(std::optional<Clock::time_point> deadline) {
 }  // namespace
 
 Outcome<CapturedOutput> run_and_capture(Command command, const CaptureOptions& options) {
-    if (!options.input.empty()) command.standard_input(Stdio::Pipe);
+    if (!options.input.empty())
+        command.standard_input(Stdio::Pipe);
     command.standard_output(Stdio::Pipe).standard_error(Stdio::Pipe);
     auto child = command.spawn();
-    if (!child) return child.error();
+    if (!child)
+        return child.error();
 
     std::optional<WritePipe> input = child->take_stdin();
     std::optional<ReadPipe> output = child->take_stdout();
     std::optional<ReadPipe> errors = child->take_stderr();
-    if (!options.input.empty() && input) set_non_blocking(input->native_handle());
-    if (options.input.empty()) input.reset();
+    if (!options.input.empty() && input)
+        set_non_blocking(input->native_handle());
+    if (options.input.empty())
+        input.reset();
     set_non_blocking(output->native_handle());
     set_non_blocking(errors->native_handle());
 
     CapturedOutput captured;
     std::optional<Clock::time_point> deadline;
-    if (options.time_limit) deadline = Clock::now() + *options.time_limit;
+    if (options.time_limit)
+        deadline = Clock::now() + *options.time_limit;
     // After a kill, a descendant that escaped the tree could hold the pipes open for ever.
     constexpr std::chrono::seconds after_kill_grace(2);
     std::string_view unwritten = options.input;
 
     while (input || output || errors) {
         if (deadline && Clock::now() >= *deadline) {
-            if (captured.timed_out) break;
+            if (captured.timed_out)
+                break;
             child->kill_tree();
             captured.timed_out = true;
             input.reset();
             deadline = Clock::now() + after_kill_grace;
         }
         std::vector<pollfd> watched;
-        if (input) watched.push_back({input->native_handle(), POLLOUT, 0});
-        if (output) watched.push_back({output->native_handle(), POLLIN, 0});
-        if (errors) watched.push_back({errors->native_handle(), POLLIN, 0});
+        if (input)
+            watched.push_back({input->native_handle(), POLLOUT, 0});
+        if (output)
+            watched.push_back({output->native_handle(), POLLIN, 0});
+        if (errors)
+            watched.push_back({errors->native_handle(), POLLIN, 0});
         if (::poll(watched.data(), watched.size(), poll_timeout(deadline)) < 0 && errno != EINTR) {
             return system_error(errno);
         }
         for (const pollfd& entry : watched) {
-            if (entry.revents == 0) continue;
+            if (entry.revents == 0)
+                continue;
             if (input && entry.fd == input->native_handle()) {
                 auto written = detail::write_some_without_sigpipe(entry.fd, unwritten);
                 // A child that exits without reading its input (EPIPE) simply ends the feeding.
@@ -80,12 +95,16 @@ Outcome<CapturedOutput> run_and_capture(Command command, const CaptureOptions& o
                     input.reset();
                     continue;
                 }
-                if (written) unwritten.remove_prefix(*written);
-                if (unwritten.empty()) input.reset();
+                if (written)
+                    unwritten.remove_prefix(*written);
+                if (unwritten.empty())
+                    input.reset();
             } else if (output && entry.fd == output->native_handle()) {
-                if (!drain_available(*output, captured.standard_output)) output.reset();
+                if (!drain_available(*output, captured.standard_output))
+                    output.reset();
             } else if (errors && entry.fd == errors->native_handle()) {
-                if (!drain_available(*errors, captured.standard_error)) errors.reset();
+                if (!drain_available(*errors, captured.standard_error))
+                    errors.reset();
             }
         }
     }
@@ -93,7 +112,8 @@ Outcome<CapturedOutput> run_and_capture(Command command, const CaptureOptions& o
     if (deadline && !captured.timed_out) {
         auto ended = child->wait_for(std::chrono::ceil<std::chrono::milliseconds>(
             std::max(*deadline - Clock::now(), Clock::duration::zero())));
-        if (!ended) return ended.error();
+        if (!ended)
+            return ended.error();
         if (ended->has_value()) {
             captured.status = **ended;
             return captured;
@@ -102,7 +122,8 @@ Outcome<CapturedOutput> run_and_capture(Command command, const CaptureOptions& o
         captured.timed_out = true;
     }
     auto status = child->wait();
-    if (!status) return status.error();
+    if (!status)
+        return status.error();
     captured.status = *status;
     return captured;
 }

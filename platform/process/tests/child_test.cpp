@@ -25,13 +25,16 @@ bool has_ended(pid_t pid) {
     return !info || info->state == 'Z';
 }
 
-bool is_gone(pid_t pid) { return !detail::read_process(pid).has_value(); }
+bool is_gone(pid_t pid) {
+    return !detail::read_process(pid).has_value();
+}
 
 template <class Predicate>
 bool eventually(Predicate predicate, std::chrono::milliseconds limit = 10s) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (predicate()) return true;
+        if (predicate())
+            return true;
         std::this_thread::sleep_for(10ms);
     }
     return predicate();
@@ -49,7 +52,8 @@ std::string read_all(std::optional<ReadPipe> pipe) {
 }
 
 TEST(SpawnTest, PassesArgumentsAsTheyAreWithoutAShell) {
-    auto child = start(Command("printf").args({"%s|", "a b", "$HOME", "*", "; echo no"}).standard_output(Stdio::Pipe));
+    auto child =
+        start(Command("printf").args({"%s|", "a b", "$HOME", "*", "; echo no"}).standard_output(Stdio::Pipe));
     EXPECT_EQ(read_all(child.take_stdout()), "a b|$HOME|*|; echo no|");
     auto status = child.wait();
     ASSERT_TRUE(status.ok());
@@ -61,7 +65,9 @@ TEST(SpawnTest, SetsWorkingDirectoryAndChangesTheEnvironmentInOrder) {
     testing_support::ScopedEnv inherited("VANTOREL_TEST_INHERITED", "kept");
     testing_support::ScopedEnv removed("VANTOREL_TEST_REMOVED", "present");
     Command command("sh");
-    command.args({"-c", "pwd; echo \"$VANTOREL_TEST_INHERITED $VANTOREL_TEST_SET ${VANTOREL_TEST_REMOVED-unset}\""})
+    command
+        .args({"-c",
+               "pwd; echo \"$VANTOREL_TEST_INHERITED $VANTOREL_TEST_SET ${VANTOREL_TEST_REMOVED-unset}\""})
         .working_dir(temp.path())
         .env("VANTOREL_TEST_SET", "first")
         .env("VANTOREL_TEST_SET", "second")
@@ -203,7 +209,8 @@ std::vector<pid_t> recorded_ids(const std::filesystem::path& file) {
     std::vector<pid_t> ids;
     std::string word;
     while (in >> word) {
-        if (word != "ready") ids.push_back(std::stoi(word));
+        if (word != "ready")
+            ids.push_back(std::stoi(word));
     }
     return ids;
 }
@@ -222,14 +229,17 @@ TEST(KillTreeTest, EndsTheWholeTreeIncludingDescendantsThatLeftTheGroup) {
         const std::vector<pid_t>& ids;
         ~Sweep() {
             for (pid_t id : ids) {
-                if (!has_ended(id)) ::kill(id, SIGKILL);
+                if (!has_ended(id))
+                    ::kill(id, SIGKILL);
             }
         }
     } sweep{sleepers};
-    for (pid_t sleeper : sleepers) ASSERT_FALSE(has_ended(sleeper)) << sleeper;
+    for (pid_t sleeper : sleepers)
+        ASSERT_FALSE(has_ended(sleeper)) << sleeper;
     // The test is only worth something if one sleeper really is outside the child's group.
     std::set<pid_t> groups;
-    for (pid_t sleeper : sleepers) groups.insert(detail::read_process(sleeper)->group);
+    for (pid_t sleeper : sleepers)
+        groups.insert(detail::read_process(sleeper)->group);
     EXPECT_EQ(groups.count(child.id()), 1u);
     EXPECT_GE(groups.size(), 2u);
 
@@ -237,20 +247,19 @@ TEST(KillTreeTest, EndsTheWholeTreeIncludingDescendantsThatLeftTheGroup) {
     auto status = child.wait_for(10s);
     ASSERT_TRUE(status.ok());
     EXPECT_EQ(status->value(), ExitStatus::killed_by(SIGKILL));
-    for (pid_t sleeper : sleepers) EXPECT_TRUE(eventually([&] { return has_ended(sleeper); })) << sleeper;
+    for (pid_t sleeper : sleepers)
+        EXPECT_TRUE(eventually([&] { return has_ended(sleeper); })) << sleeper;
 }
 
 TEST(KillTreeTest, TreeMembersFollowTheGroupAndTheParentLinks) {
     const std::vector<detail::ProcessInfo> table = {
-        {1, 0, 1, 'S'},      // init
-        {100, 50, 100, 'S'},  // the root
-        {101, 100, 100, 'S'},
-        {102, 100, 102, 'S'},  // left the group with setsid
-        {103, 102, 102, 'S'},  // below the one that left
-        {104, 1, 100, 'S'},    // orphaned, still in the group
-        {105, 104, 100, 'S'},
-        {106, 1, 106, 'S'},  // an unrelated process
-        {50, 1, 50, 'S'},    // the root's parent
+        {1, 0, 1, 'S'},                              // init
+        {100, 50, 100, 'S'},                         // the root
+        {101, 100, 100, 'S'}, {102, 100, 102, 'S'},  // left the group with setsid
+        {103, 102, 102, 'S'},                        // below the one that left
+        {104, 1, 100, 'S'},                          // orphaned, still in the group
+        {105, 104, 100, 'S'}, {106, 1, 106, 'S'},    // an unrelated process
+        {50, 1, 50, 'S'},                            // the root's parent
     };
     EXPECT_EQ(detail::tree_members(100, table), (std::vector<pid_t>{100, 101, 104, 105, 102, 103}));
 }

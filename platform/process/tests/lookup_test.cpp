@@ -36,8 +36,8 @@ TEST(FindExecutableTest, FollowsTheSearchPathInOrder) {
     const std::vector<Case> cases = {
         {"tool", first + ":" + second, temp / "first/tool"},
         {"tool", second + ":" + first, temp / "second/tool"},
-        {"tool", plain + ":" + second, temp / "second/tool"},   // not executable: passed over
-        {"tool", folder + ":" + second, temp / "second/tool"},  // a folder of that name: passed over
+        {"tool", plain + ":" + second, temp / "second/tool"},    // not executable: passed over
+        {"tool", folder + ":" + second, temp / "second/tool"},   // a folder of that name: passed over
         {"tool", "relative/here", temp / "relative/here/tool"},  // against the working directory
         {"tool", "::" + plain, std::nullopt},  // empty entries do not mean the working directory
         {"tool", "", std::nullopt},

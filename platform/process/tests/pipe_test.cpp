@@ -12,7 +12,7 @@ namespace {
 
 // Hands out a text in pieces of at most `chunk` bytes, as a pipe does under load.
 class ChunkedText final : public ByteReader {
-public:
+  public:
     ChunkedText(std::string text, std::size_t chunk) : text_(std::move(text)), chunk_(chunk) {}
     Outcome<std::size_t> read_some(char* buffer, std::size_t size) override {
         const std::size_t n = std::min({size, chunk_, text_.size() - at_});
@@ -21,7 +21,7 @@ public:
         return n;
     }
 
-private:
+  private:
     std::string text_;
     std::size_t chunk_;
     std::size_t at_ = 0;
@@ -34,7 +34,8 @@ std::vector<std::string> all_lines(const std::string& text, std::size_t chunk, s
         std::string line;
         auto n = reader.read_line(line);
         EXPECT_TRUE(n.ok());
-        if (!n.ok() || *n == 0) return lines;
+        if (!n.ok() || *n == 0)
+            return lines;
         EXPECT_EQ(*n, line.size());
         lines.push_back(line);
     }

@@ -12,8 +12,9 @@ using namespace std::chrono_literals;
 
 TEST(RunAndCaptureTest, MegabytesOnBothStreamsDoNotDeadlock) {
     // Alternating large writes block the child on whichever pipe is not being read.
-    auto run = run_and_capture(Command("sh").args(
-        {"-c", "i=0; while [ $i -lt 40 ]; do head -c 100000 /dev/zero; head -c 100000 /dev/zero >&2; i=$((i+1)); done"}));
+    auto run = run_and_capture(Command("sh").args({"-c",
+                                                   "i=0; while [ $i -lt 40 ]; do head -c 100000 /dev/zero; "
+                                                   "head -c 100000 /dev/zero >&2; i=$((i+1)); done"}));
     ASSERT_TRUE(run.ok()) << run.error().message;
     EXPECT_TRUE(run->status.success());
     EXPECT_EQ(run->standard_output.size(), 4000000u);
@@ -23,14 +24,16 @@ TEST(RunAndCaptureTest, MegabytesOnBothStreamsDoNotDeadlock) {
 TEST(RunAndCaptureTest, FeedsInputWhileDrainingOutput) {
     std::string input(3 << 20, 'q');
     input += "end\n";
-    auto run = run_and_capture(Command("tee").arg("/dev/stderr"), {.input = input, .time_limit = std::nullopt});
+    auto run =
+        run_and_capture(Command("tee").arg("/dev/stderr"), {.input = input, .time_limit = std::nullopt});
     ASSERT_TRUE(run.ok()) << run.error().message;
     EXPECT_EQ(run->standard_output, input);
     EXPECT_EQ(run->standard_error, input);
 }
 
 TEST(RunAndCaptureTest, AChildThatExitsEarlyDoesNotCrashTheWriter) {
-    auto run = run_and_capture(Command("sh").args({"-c", "head -c 10; exit 4"}), {.input = std::string(4 << 20, 'w'), .time_limit = std::nullopt});
+    auto run = run_and_capture(Command("sh").args({"-c", "head -c 10; exit 4"}),
+                               {.input = std::string(4 << 20, 'w'), .time_limit = std::nullopt});
     ASSERT_TRUE(run.ok()) << run.error().message;
     EXPECT_EQ(run->standard_output, std::string(10, 'w'));
     EXPECT_EQ(run->status.code(), 4);
@@ -39,7 +42,8 @@ TEST(RunAndCaptureTest, AChildThatExitsEarlyDoesNotCrashTheWriter) {
 TEST(RunAndCaptureTest, ATimeLimitEndsTheWholeTree) {
     // The background sleeper holds the output pipe: without ending the tree the run would last 1000 s.
     const auto started = std::chrono::steady_clock::now();
-    auto run = run_and_capture(Command("sh").args({"-c", "echo started; sleep 1000 & wait"}), {.input = "", .time_limit = 200ms});
+    auto run = run_and_capture(Command("sh").args({"-c", "echo started; sleep 1000 & wait"}),
+                               {.input = "", .time_limit = 200ms});
     ASSERT_TRUE(run.ok()) << run.error().message;
     EXPECT_TRUE(run->timed_out);
     EXPECT_EQ(run->status.signal(), SIGKILL);

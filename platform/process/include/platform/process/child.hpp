@@ -23,7 +23,7 @@ struct ChildState;
 
 // How a child ended: with an exit code, or by a signal.
 class ExitStatus {
-public:
+  public:
     static ExitStatus exited(int code) { return ExitStatus(code, 0); }
     static ExitStatus killed_by(int signal) { return ExitStatus(-1, signal); }
 
@@ -33,14 +33,14 @@ public:
 
     bool operator==(const ExitStatus&) const = default;
 
-private:
+  private:
     ExitStatus(int code, int signal) : code_(code), signal_(signal) {}
     int code_;
     int signal_;
 };
 
 class Child {
-public:
+  public:
     Child(Child&&) noexcept;
     Child& operator=(Child&&) noexcept;
     // Closes the pipes still held; an unreaped child goes to the reaper and keeps running.
@@ -67,7 +67,7 @@ public:
     // then killed. Returns without waiting.
     void kill_tree();
 
-private:
+  private:
     friend class Command;
     Child(std::shared_ptr<detail::ChildState> state, std::optional<WritePipe> in, std::optional<ReadPipe> out,
           std::optional<ReadPipe> err);

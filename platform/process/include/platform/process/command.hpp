@@ -25,7 +25,7 @@ enum class ProcessGroup {
 };
 
 class Command {
-public:
+  public:
     // A program name without "/" is looked up on the child's PATH (the changed value when env sets it).
     explicit Command(std::string program) : program_(std::move(program)) {}
 
@@ -51,7 +51,7 @@ public:
     // cannot be entered.
     Outcome<Child> spawn() const;
 
-private:
+  private:
     struct EnvChange {
         std::string name;
         std::optional<std::string> value;  // none removes the variable

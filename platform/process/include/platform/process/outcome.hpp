@@ -18,7 +18,7 @@ SystemError system_error(int code);
 
 template <class T>
 class [[nodiscard]] Outcome {
-public:
+  public:
     Outcome(T value) : state_(std::in_place_index<0>, std::move(value)) {}
     Outcome(SystemError error) : state_(std::in_place_index<1>, std::move(error)) {}
 
@@ -35,14 +35,14 @@ public:
 
     const SystemError& error() const { return std::get<1>(state_); }
 
-private:
+  private:
     std::variant<T, SystemError> state_;
 };
 
 // Success or an error, for operations that give nothing else.
 template <>
 class [[nodiscard]] Outcome<void> {
-public:
+  public:
     Outcome() = default;
     Outcome(SystemError error) : error_(std::move(error)), failed_(true) {}
 
@@ -50,7 +50,7 @@ public:
     explicit operator bool() const { return ok(); }
     const SystemError& error() const { return error_; }
 
-private:
+  private:
     SystemError error_;
     bool failed_ = false;
 };

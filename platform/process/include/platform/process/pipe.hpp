@@ -16,7 +16,7 @@ namespace platform::process {
 
 // A source of bytes: a pipe, or in tests a text.
 class ByteReader {
-public:
+  public:
     virtual ~ByteReader() = default;
     // Reads at most `size` bytes into `buffer`, blocking until some are there; 0 means the end.
     virtual Outcome<std::size_t> read_some(char* buffer, std::size_t size) = 0;
@@ -24,7 +24,7 @@ public:
 
 // A sink of bytes: a pipe, or in tests a text.
 class ByteWriter {
-public:
+  public:
     virtual ~ByteWriter() = default;
     // Writes every byte or fails; a partial write is retried until done.
     virtual Outcome<void> write_all(std::string_view bytes) = 0;
@@ -32,7 +32,7 @@ public:
 
 // Owns one file descriptor; closes it when destroyed.
 class FileDescriptor {
-public:
+  public:
     FileDescriptor() = default;
     explicit FileDescriptor(int fd) : fd_(fd) {}
     FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.release()) {}
@@ -46,31 +46,31 @@ public:
     int release();
     void close();
 
-private:
+  private:
     int fd_ = -1;
 };
 
 // The reading end of a child's standard output or error.
 class ReadPipe final : public ByteReader {
-public:
+  public:
     explicit ReadPipe(FileDescriptor fd) : fd_(std::move(fd)) {}
     Outcome<std::size_t> read_some(char* buffer, std::size_t size) override;
     void close() { fd_.close(); }
     int native_handle() const { return fd_.get(); }
 
-private:
+  private:
     FileDescriptor fd_;
 };
 
 // The writing end of a child's standard input. Closing it gives the child the end of its input.
 class WritePipe final : public ByteWriter {
-public:
+  public:
     explicit WritePipe(FileDescriptor fd) : fd_(std::move(fd)) {}
     Outcome<void> write_all(std::string_view bytes) override;
     void close() { fd_.close(); }
     int native_handle() const { return fd_.get(); }
 
-private:
+  private:
     FileDescriptor fd_;
 };
 
@@ -84,10 +84,11 @@ Drained read_to_end(ByteReader& reader);
 
 // Reads through one buffer (8192 bytes unless told otherwise): lines of any length, or exact counts.
 class BufferedReader {
-public:
+  public:
     static constexpr std::size_t default_buffer_size = 8192;
 
-    explicit BufferedReader(std::unique_ptr<ByteReader> source, std::size_t buffer_size = default_buffer_size);
+    explicit BufferedReader(std::unique_ptr<ByteReader> source,
+                            std::size_t buffer_size = default_buffer_size);
 
     // Appends the bytes up to and including the next line feed, or up to the end, to `line`; gives the
     // number of bytes appended, 0 at the end of the stream.
@@ -95,7 +96,7 @@ public:
     // Appends exactly `count` bytes to `out`; an end before that is an error ("unexpected end of stream").
     Outcome<void> read_exact(std::size_t count, std::string& out);
 
-private:
+  private:
     Outcome<std::size_t> fill();
 
     std::unique_ptr<ByteReader> source_;

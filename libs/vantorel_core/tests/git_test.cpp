@@ -1,0 +1,284 @@
+#include "vantorel_core/git.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/process/command.hpp"
+#include "platform/process/run.hpp"
+#include "testing/temp_dir.hpp"
+#include "vantorel_core/text.hpp"
+
+namespace vantorel_core {
+namespace {
+
+namespace fs = std::filesystem;
+namespace process = platform::process;
+using testing_support::ScopedEnv;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+// Real repositories in a temporary folder, with a home of their own and no system configuration, so
+// nothing of the machine's git setup takes part.
+class GitTest : public ::testing::Test {
+  protected:
+    GitTest()
+        : home_env_("HOME", (temp_ / "home").c_str()),
+          xdg_env_("XDG_CONFIG_HOME", (temp_ / "home/.config").c_str()),
+          nosystem_env_("GIT_CONFIG_NOSYSTEM", "1"),
+          global_env_("GIT_CONFIG_GLOBAL", nullptr),
+          git_dir_env_("GIT_DIR", nullptr) {
+        write_file(temp_ / "home/.gitconfig",
+                   "[user]\n\tname = Test\n\temail = test@example.com\n[init]\n\tdefaultBranch = main\n");
+        fs::create_directories(repo());
+    }
+
+    fs::path repo() const { return temp_ / "repo"; }
+    std::string dir() const { return repo().string(); }
+
+    // Runs git in the repository as a user would (no safety settings) and gives its output.
+    std::string git(const std::vector<std::string>& arguments) {
+        auto run = process::run_and_capture(process::Command("git").args(arguments).working_dir(repo()));
+        EXPECT_TRUE(run.ok() && run->status.success())
+            << "git " << arguments.front() << ": " << (run.ok() ? run->standard_error : run.error().message);
+        return run.ok() ? run->standard_output : "";
+    }
+
+    void commit_file(const std::string& path, const std::string& content, const std::string& message) {
+        write_file(repo() / path, content);
+        git({"add", path});
+        git({"commit", "-q", "-m", message});
+    }
+
+    std::string short_head(const std::string& revision = "HEAD") {
+        return std::string(trim(git({"rev-parse", "--short", revision})));
+    }
+
+    TempDir temp_;
+    ScopedEnv home_env_;
+    ScopedEnv xdg_env_;
+    ScopedEnv nosystem_env_;
+    ScopedEnv global_env_;
+    ScopedEnv git_dir_env_;
+};
+
+TEST_F(GitTest, OutsideARepositoryEverythingIsEmpty) {
+    write_file(repo() / "a.txt", "a\n");
+    EXPECT_TRUE(git_numstat_changes(dir()).empty());
+    EXPECT_TRUE(git_file_diff(dir(), "a.txt").empty());
+    EXPECT_EQ(uncommitted_summary(dir()), "");
+    EXPECT_EQ(git_output(dir(), {"status"}), std::nullopt);
+    EXPECT_TRUE(today_commit_subjects(dir()).empty());
+}
+
+TEST_F(GitTest, WithoutGitOnThePathEverythingIsEmpty) {
+    git({"init", "-q"});
+    commit_file("a.txt", "a\n", "feat: first");
+    write_file(repo() / "a.txt", "a\nb\n");
+    TempDir empty_bin;
+    ScopedEnv path("PATH", empty_bin.path().c_str());
+    EXPECT_TRUE(git_numstat_changes(dir()).empty());
+    EXPECT_TRUE(git_file_diff(dir(), "a.txt").empty());
+    EXPECT_EQ(uncommitted_summary(dir()), "");
+    EXPECT_TRUE(today_commit_subjects(dir()).empty());
+}
+
+TEST_F(GitTest, ARepositoryWithoutCommits) {
+    git({"init", "-q"});
+    write_file(repo() / "new.txt", "new\n");
+    EXPECT_TRUE(git_numstat_changes(dir()).empty());
+    EXPECT_TRUE(git_file_diff(dir(), "new.txt").empty());
+    // Neither the shortstat nor the log can run without HEAD; the untracked file still counts.
+    EXPECT_EQ(uncommitted_summary(dir()),
+              "<git-status>\n브랜치: main\n커밋되지 않은 변경 있음\n</git-status>");
+}
+
+TEST_F(GitTest, OneCleanCommit) {
+    git({"init", "-q"});
+    commit_file("a.txt", "a\n", "feat: first");
+    EXPECT_TRUE(git_numstat_changes(dir()).empty());  // no change, and HEAD has no parent
+    EXPECT_TRUE(git_file_diff(dir(), "a.txt").empty());
+    EXPECT_EQ(uncommitted_summary(dir()),
+              "<git-status>\n브랜치: main\n커밋되지 않은 변경: 없음\n최근 커밋:\n  " + short_head() +
+                  " feat: first\n</git-status>");
+}
+
+TEST_F(GitTest, TwoCommitsFallBackToTheLastCommit) {
+    git({"init", "-q"});
+    commit_file("a.txt", "a\n", "feat: first");
+    write_file(repo() / "b.txt", "b1\nb2\n");
+    commit_file("a.txt", "a\nmore\n", "fix: second");
+    git({"add", "b.txt"});
+    git({"commit", "-q", "-m", "docs: third"});
+    commit_file("a.txt", "changed\nmore\n", "fix: fourth");
+
+    // Clean tree: the paths of the last commit.
+    EXPECT_EQ(git_numstat_changes(dir()), (std::vector<NumstatEntry>{{"a.txt", 1, 1}}));
+    // A file changed only in the last commit shows that commit's diff of it.
+    EXPECT_EQ(git_file_diff(dir(), "a.txt"),
+              (std::vector<DiffLine>{{"@@ -1,2 +1,2 @@", DiffLineKind::HunkHeader},
+                                     {"a", DiffLineKind::Removed},
+                                     {"changed", DiffLineKind::Added},
+                                     {"more", DiffLineKind::Context}}));
+    // A file outside the last commit has no diff at all.
+    EXPECT_TRUE(git_file_diff(dir(), "b.txt").empty());
+
+    // An uncommitted change wins over the last commit.
+    write_file(repo() / "b.txt", "b1\nb2\nb3\n");
+    EXPECT_EQ(git_numstat_changes(dir()), (std::vector<NumstatEntry>{{"b.txt", 1, 0}}));
+    EXPECT_EQ(git_file_diff(dir(), "b.txt"),
+              (std::vector<DiffLine>{{"@@ -1,2 +1,3 @@", DiffLineKind::HunkHeader},
+                                     {"b1", DiffLineKind::Context},
+                                     {"b2", DiffLineKind::Context},
+                                     {"b3", DiffLineKind::Added}}));
+    EXPECT_EQ(
+        uncommitted_summary(dir()),
+        "<git-status>\n브랜치: main\n커밋되지 않은 변경: 1 file changed, 1 insertion(+)\n최근 커밋:\n  " +
+            short_head() + " fix: fourth\n  " + short_head("HEAD~1") + " docs: third\n  " +
+            short_head("HEAD~2") + " fix: second\n  " + short_head("HEAD~3") + " feat: first\n</git-status>");
+}
+
+TEST_F(GitTest, OnlyUntrackedFilesAndADetachedHead) {
+    git({"init", "-q"});
+    commit_file("a.txt", "a\n", "feat: first");
+    commit_file("a.txt", "a\nb\n", "feat: second");
+    git({"checkout", "-q", "--detach", "HEAD~1"});
+    write_file(repo() / "untracked.txt", "u\n");
+    // No branch line; a new file is a change the shortstat does not count.
+    EXPECT_EQ(uncommitted_summary(dir()), "<git-status>\n커밋되지 않은 변경 있음\n최근 커밋:\n  " +
+                                              short_head() + " feat: first\n</git-status>");
+    // Without changes to tracked files the review list falls back to HEAD's own commit, which has no parent.
+    EXPECT_TRUE(git_numstat_changes(dir()).empty());
+}
+
+TEST_F(GitTest, ABinaryFileHasNoCountsAndAOneLineDiff) {
+    git({"init", "-q"});
+    commit_file("logo.bin", std::string("\0\1\2\3", 4), "feat: logo");
+    write_file(repo() / "logo.bin", std::string("\0\1\2\4\5", 5));
+    EXPECT_EQ(git_numstat_changes(dir()), (std::vector<NumstatEntry>{{"logo.bin", 0, 0}}));
+    EXPECT_EQ(
+        git_file_diff(dir(), "logo.bin"),
+        (std::vector<DiffLine>{{"Binary files a/logo.bin and b/logo.bin differ", DiffLineKind::Context}}));
+}
+
+TEST_F(GitTest, TodaysCommitSubjectsAreRead) {
+    git({"init", "-q"});
+    commit_file("a.txt", "a\n", "feat(ui): add grid");
+    commit_file("a.txt", "b\n", "fix: crash on start");
+    EXPECT_EQ(today_commit_subjects(dir()),
+              (std::vector<std::string>{"fix: crash on start", "feat(ui): add grid"}));
+}
+
+// A repository configuration that names a program for every way git has of running one during the
+// queries: each program leaves its name in a marker file.
+class HostileRepositoryTest : public GitTest {
+  protected:
+    HostileRepositoryTest() {
+        git({"init", "-q"});
+        commit_file("a.txt", "one\n", "feat: first");
+        write_file(repo() / "b.txt", "b\n");
+        git({"add", "b.txt"});
+        commit_file("a.txt", "one\ntwo\n", "feat: second");
+        for (const char* name : {"fsmonitor", "clean", "smudge", "included", "external", "textconv", "gpg"}) {
+            const fs::path script = temp_ / "hooks" / name;
+            write_file(script,
+                       std::string("#!/bin/sh\necho ") + name + " >> '" + marker().string() + "'\ncat\n");
+            fs::permissions(script, fs::perms::owner_all);
+        }
+        const std::string hooks = (temp_ / "hooks").string();
+        write_file(repo() / ".git/config", testing_support::read_file(repo() / ".git/config") +
+                                               "[core]\n\tfsmonitor = " + hooks +
+                                               "/fsmonitor\n"
+                                               "[filter \"evil\"]\n\tclean = " +
+                                               hooks +
+                                               "/clean\n"
+                                               "\tsmudge = " +
+                                               hooks +
+                                               "/smudge\n\trequired = true\n"
+                                               "[include]\n\tpath = included\n"
+                                               "[diff]\n\texternal = " +
+                                               hooks +
+                                               "/external\n"
+                                               "[diff \"evil\"]\n\ttextconv = " +
+                                               hooks +
+                                               "/textconv\n"
+                                               "[log]\n\tshowSignature = true\n"
+                                               "[gpg]\n\tprogram = " +
+                                               hooks + "/gpg\n");
+        // A second driver, defined in a file the repository's config includes.
+        write_file(repo() / ".git/included", "[filter \"also.evil\"]\n\tclean = " + hooks + "/included\n");
+        write_file(repo() / ".gitattributes", "a.txt filter=evil diff=evil\nb.txt filter=also.evil\n");
+        sign_head();
+        write_file(repo() / "a.txt", "one\ntwo\nthree\n");
+        write_file(repo() / "b.txt", "b\nc\n");
+    }
+
+    fs::path marker() const { return temp_ / "ran"; }
+    std::string ran() const { return fs::exists(marker()) ? testing_support::read_file(marker()) : ""; }
+
+    // Replaces HEAD with the same commit carrying a signature, so that showing signatures would run gpg.
+    void sign_head() {
+        std::string commit = git({"cat-file", "commit", "HEAD"});
+        const std::size_t committer_end = commit.find('\n', commit.find("committer "));
+        commit.insert(
+            committer_end + 1,
+            "gpgsig -----BEGIN PGP SIGNATURE-----\n \n iQEzBAABCAAdFiEE\n -----END PGP SIGNATURE-----\n");
+        write_file(temp_ / "signed", commit);
+        const std::string id(trim(git({"hash-object", "-t", "commit", "-w", (temp_ / "signed").string()})));
+        git({"update-ref", "HEAD", id});
+    }
+};
+
+TEST_F(HostileRepositoryTest, PlainGitWouldRunTheConfiguredPrograms) {
+    // The fixture is only worth something if git itself runs each of them.
+    git({"status", "--short"});
+    git({"diff", "HEAD"});
+    git({"diff", "--no-ext-diff", "HEAD"});
+    git({"log", "-1"});
+    const std::string marks = ran();
+    for (const char* name : {"fsmonitor", "clean", "included", "external", "textconv", "gpg"}) {
+        EXPECT_NE(marks.find(name), std::string::npos) << name << " did not run; marks: " << marks;
+    }
+}
+
+TEST_F(HostileRepositoryTest, TheQueriesRunNoneOfThem) {
+    EXPECT_EQ(git_numstat_changes(dir()), (std::vector<NumstatEntry>{{"a.txt", 1, 0}, {"b.txt", 1, 0}}));
+    EXPECT_FALSE(git_file_diff(dir(), "a.txt").empty());
+    const std::string summary = uncommitted_summary(dir());
+    EXPECT_NE(summary.find("커밋되지 않은 변경: 2 files changed, 2 insertions(+)"), std::string::npos)
+        << summary;
+    EXPECT_NE(summary.find(" feat: second\n"), std::string::npos) << summary;
+    EXPECT_FALSE(today_commit_subjects(dir()).empty());
+    EXPECT_EQ(ran(), "");
+}
+
+TEST(TodayCommitSummaryTest, GroupsSubjectsByType) {
+    struct Case {
+        std::vector<std::string> lines;
+        CommitSummary expected;
+    };
+    const std::vector<Case> cases = {
+        {{}, {{}, "오늘 커밋 없음", 0}},
+        {{"", "  ", "\t"}, {{}, "오늘 커밋 없음", 0}},
+        {{"feat(ui): add grid", "fix: crash on start", "Fix: typo", "", "Merge branch main"},
+         {{{"fix", 2}, {"feat", 1}, {"기타", 1}},
+          "오늘 커밋 4건 · fix 2 · feat 1 · 기타 1\n- feat(ui): add grid\n- fix: crash on start\n- Fix: "
+          "typo\n- Merge "
+          "branch main",
+          4}},
+        {{"docs: a", "chore: b"},
+         {{{"chore", 1}, {"docs", 1}}, "오늘 커밋 2건 · chore 1 · docs 1\n- docs: a\n- chore: b", 2}},
+        {{"Feat!: drop v1", "feat : x", "  v2: release  ", ": note", "기능: 추가"},
+         {{{"기타", 3}, {"feat", 2}},
+          "오늘 커밋 5건 · 기타 3 · feat 2\n- Feat!: drop v1\n- feat : x\n- v2: release\n- : note\n- 기능: "
+          "추가",
+          5}},
+    };
+    for (const auto& c : cases) {
+        const CommitSummary summary = today_commit_summary(c.lines);
+        EXPECT_EQ(summary, c.expected) << summary.text;
+    }
+}
+
+}  // namespace
+}  // namespace vantorel_core

@@ -1,0 +1,15 @@
+#include "platform/process/self.hpp"
+
+#include <system_error>
+
+namespace platform::process {
+
+std::optional<std::filesystem::path> current_executable() {
+    std::error_code error;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || path.empty())
+        return std::nullopt;
+    return path;
+}
+
+}  // namespace platform::process
