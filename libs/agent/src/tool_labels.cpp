@@ -1,20 +1,98 @@
 #include "agent/tool_labels.hpp"
 
-#include <fmt/format.h>
+#include <array>
 
+#include <fmt/core.h>
+
+#include "agent/tool_arguments.hpp"
 #include "vantorel_core/text.hpp"
 
 namespace agent {
 
-std::string cut_head_tail(std::string_view text) {
-    constexpr std::size_t whole_limit = 30000;
-    constexpr std::size_t head_bytes = 20000;
-    constexpr std::size_t tail_bytes = 8000;
-    if (text.size() <= whole_limit) return std::string(text);
-    const std::size_t head_end = vantorel_core::floor_char_boundary(text, head_bytes);
-    const std::size_t tail_start = vantorel_core::ceil_char_boundary(text, text.size() - tail_bytes);
-    return fmt::format("{}\n\n…[중간 {} bytes 생략 — 출력이 커서 head/tail 만 표시. 더 좁은 명령/패턴으로 다시 시도하세요]…\n\n{}",
-                       text.substr(0, head_end), tail_start - head_end, text.substr(tail_start));
+namespace {
+
+constexpr std::size_t kLabelChars = 50;
+
+const char* main_argument_key(std::string_view name) {
+    if (name == "bash") return "command";
+    if (name == "grep" || name == "glob" || name == "astgrep") return "pattern";
+    if (name == "read_file" || name == "edit_file" || name == "write_file" || name == "list_dir") return "path";
+    return nullptr;
+}
+
+std::optional<std::string> plan_item(const Json& element) {
+    if (element.is_string()) return element.get<std::string>();
+    if (!element.is_object()) return std::nullopt;
+    for (const char* key : {"step", "content", "text", "title"}) {
+        auto found = element.find(key);
+        if (found == element.end()) continue;
+        if (!found->is_string()) return std::nullopt;
+        return found->get<std::string>();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool is_plan_todo_tool(std::string_view name) {
+    static constexpr std::array<std::string_view, 10> names = {
+        "plan", "Plan", "todo_add", "TodoRead", "todo_list", "TodoWrite", "exit_plan", "todo_update", "todo_remove",
+        "update_plan"};
+    for (std::string_view known : names)
+        if (known == name) return true;
+    return false;
+}
+
+std::vector<std::string> plan_items(const Json& arguments) {
+    std::vector<std::string> items;
+    if (!arguments.is_object()) return items;
+    const Json* list = nullptr;
+    for (const char* key : {"plan", "todos", "items", "steps"}) {
+        auto found = arguments.find(key);
+        if (found != arguments.end()) {
+            list = &*found;
+            break;
+        }
+    }
+    if (!list || !list->is_array()) return items;
+    for (const Json& element : *list) {
+        auto item = plan_item(element);
+        if (!item) continue;
+        for (char& c : *item)
+            if (c == '\n') c = ' ';
+        if (vantorel_core::trim(*item).empty()) continue;
+        items.push_back(std::move(*item));
+    }
+    return items;
+}
+
+std::string tool_call_label(std::string_view name, const Json& arguments) {
+    if (is_plan_todo_tool(name)) {
+        const auto items = plan_items(arguments);
+        if (items.empty()) return "plan/todo update";
+        if (items.size() == 1) return fmt::format("plan/todo · {}", items.front());
+        return fmt::format("plan/todo · {} +{}", items.front(), items.size() - 1);
+    }
+    const char* key = main_argument_key(name);
+    const std::string* value = key ? text_argument(arguments, key) : nullptr;
+    if (!value) return std::string(name);
+    if (vantorel_core::char_count(*value) > kLabelChars)
+        return fmt::format("{}({}…)", name, vantorel_core::first_chars(*value, kLabelChars));
+    return fmt::format("{}({})", name, *value);
+}
+
+ToolOutput plan_todo_reply(std::string_view name, const Json& arguments) {
+    std::string text =
+        "Plan/todo tool call noted. Vantorel does not expose todo_* tools; continue in normal text. The user manages "
+        "To-Do items directly in the Workspace UI.";
+    const auto items = plan_items(arguments);
+    if (items.empty()) {
+        text += fmt::format("\n\nTool: {}", name);
+    } else {
+        text += "\n\nItems:\n";
+        for (std::size_t i = 0; i < items.size(); ++i) text += (i ? "\n- " : "- ") + items[i];
+    }
+    return ToolOutput::success(std::move(text));
 }
 
 }  // namespace agent

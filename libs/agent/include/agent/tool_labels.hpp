@@ -1,13 +1,23 @@
 #pragma once
-// Shaping of tool results and labels for the timeline.
+// The one-line label of a tool call shown in the pane and in compaction transcripts, and the answer to
+// planning and to-do tools that models call although none is offered.
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "agent/tools.hpp"
 
 namespace agent {
 
-// A text of at most 30000 bytes unchanged; a longer one becomes its first 20000 and last 8000 bytes (on
-// character boundaries) around a marker that names the number of bytes left out.
-std::string cut_head_tail(std::string_view text);
+// "bash(ls)", "read_file(src/a.rs)", a plan summary, or the name alone.
+std::string tool_call_label(std::string_view name, const Json& arguments);
+
+// True for exactly "plan", "Plan", "todo_add", "TodoRead", "todo_list", "TodoWrite", "exit_plan",
+// "todo_update", "todo_remove", "update_plan".
+bool is_plan_todo_tool(std::string_view name);
+// The item texts of a planning call, line feeds turned into blanks, blank items dropped.
+std::vector<std::string> plan_items(const Json& arguments);
+ToolOutput plan_todo_reply(std::string_view name, const Json& arguments);
 
 }  // namespace agent
