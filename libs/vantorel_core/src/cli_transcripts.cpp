@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "vantorel_core/codex_models.hpp"
 #include "vantorel_core/env.hpp"
 #include "vantorel_core/text.hpp"
 
@@ -233,6 +234,24 @@ std::string claude_project_dir_name(std::string_view root) {
     for (char& c : out)
         if (c == '/') c = '-';
     return out;
+}
+
+std::optional<std::vector<std::string>> parse_codex_models_cache(std::string_view text) {
+    auto value = parse_line(text);
+    if (!value || !value->is_object()) return std::nullopt;
+    const Json* models = member(*value, "models");
+    if (models == nullptr || !models->is_array()) return std::nullopt;
+    std::vector<ListedModel> listed;
+    ListedModels walk(*models);
+    while (auto model = walk.next_listed_model()) listed.push_back(std::move(*model));
+    if (listed.empty()) return std::nullopt;
+    std::stable_sort(listed.begin(), listed.end(), [](const ListedModel& a, const ListedModel& b) {
+        if (a.priority != b.priority) return a.priority < b.priority;
+        return a.slug < b.slug;
+    });
+    std::vector<std::string> slugs;
+    for (auto& model : listed) slugs.push_back(std::move(model.slug));
+    return slugs;
 }
 
 std::string read_file_head(const std::filesystem::path& path, std::size_t limit) {

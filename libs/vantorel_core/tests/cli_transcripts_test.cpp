@@ -90,6 +90,17 @@ TEST(CliTranscripts, ProjectFolderNames) {
     EXPECT_EQ(claude_project_dir_name("C:\\w\\x"), "C:\\w\\x");
 }
 
+TEST(CliTranscripts, ModelsCacheOrder) {
+    EXPECT_EQ(parse_codex_models_cache(R"({"models":[
+        {"slug":"b","visibility":"list","priority":5},{"slug":"a","visibility":"list","priority":5},
+        {"slug":"z","visibility":"list"},{"slug":"y","visibility":"list","priority":1.5},
+        {"slug":"hidden","visibility":"hide","priority":0},"text",{"slug":"neg","visibility":"list","priority":-5}]})"),
+              (std::vector<std::string>{"neg", "a", "b", "y", "z"}));
+    EXPECT_EQ(parse_codex_models_cache(R"({"models":[{"slug":"h","visibility":"List"}]})"), std::nullopt);
+    EXPECT_EQ(parse_codex_models_cache(R"({"models":{}})"), std::nullopt);
+    EXPECT_EQ(parse_codex_models_cache("not json"), std::nullopt);
+}
+
 TEST(SessionFiles, ReadTextFileStopsAtInvalidOrCutCharacters) {
     TempDir dir;
     write_file(dir / "small", std::string(100, 'a'));

@@ -43,6 +43,9 @@ std::vector<ChatMessage> read_codex_transcript(std::string_view text);
 // The Claude store's folder name of a project root: every '/' becomes '-'.
 std::string claude_project_dir_name(std::string_view root);
 
+// The Codex models cache's offered model names, by priority then name; nullopt when it offers none.
+std::optional<std::vector<std::string>> parse_codex_models_cache(std::string_view text);
+
 // One read of at most `limit` bytes, decoded with U+FFFD for invalid sequences; empty on failure.
 std::string read_file_head(const std::filesystem::path& path, std::size_t limit);
 // Appends the rollout files below `folder`, depth first, at most 500 in all (folder links not followed).
