@@ -5,7 +5,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "agent/tool_labels.hpp"
+#include "agent/result_cut.hpp"
 #include "agent/web_tools.hpp"
 #include "platform/http/client.hpp"
 #include "platform/net/resolve.hpp"

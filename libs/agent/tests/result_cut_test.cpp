@@ -1,4 +1,4 @@
-#include "agent/tool_labels.hpp"
+#include "agent/result_cut.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,116 @@
+#include "agent/memory_tools.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "testing/http_server.hpp"
+#include "testing/temp_dir.hpp"
+
+namespace agent {
+namespace {
+
+using testing_support::HttpServer;
+using testing_support::read_file;
+using testing_support::ScopedEnv;
+using testing_support::ScriptedResponse;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+Json args(const char* text) { return Json::parse(text); }
+
+TEST(RememberTool, FirstNoteAndAppends) {
+    TempDir root;
+    EXPECT_EQ(remember_tool(root.path(), args(R"({"note":5})")).text, "note 누락");
+    EXPECT_EQ(remember_tool(root.path(), args(R"({"note":"   "})")).text, "빈 메모는 저장하지 않습니다");
+    auto first = remember_tool(root.path(), args(R"({"note":"  build with make  "})"));
+    EXPECT_EQ(first, vantorel_core::ToolOutput::success("메모리에 저장: build with make"));
+    EXPECT_EQ(read_file(root / ".vantorel/memory.md"), "# 프로젝트 메모리 (vantorel)\n\n- build with make\n");
+
+    write_file(root / ".vantorel/memory.md", "custom\nno newline");
+    remember_tool(root.path(), args(R"({"note":"x"})"));
+    EXPECT_EQ(read_file(root / ".vantorel/memory.md"), "custom\nno newline\n- x\n");
+
+    write_file(root / ".vantorel/memory.md", "\n\n  \n");
+    remember_tool(root.path(), args(R"({"note":"y"})"));
+    EXPECT_EQ(read_file(root / ".vantorel/memory.md"), "# 프로젝트 메모리 (vantorel)\n\n- y\n");
+}
+
+TEST(RememberTool, SizeNoticePastEightThousandBytes) {
+    TempDir root;
+    const std::string header = "# 프로젝트 메모리 (vantorel)\n\n";
+    // The written file is the existing text plus "- z\n" (4 bytes).
+    write_file(root / ".vantorel/memory.md", header + std::string(8000 - header.size() - 4 - 1, 'a') + "\n");
+    auto exact = remember_tool(root.path(), args(R"({"note":"z"})"));
+    EXPECT_EQ(std::filesystem::file_size(root / ".vantorel/memory.md"), 8000u);
+    EXPECT_EQ(exact.text, "메모리에 저장: z");
+    auto over = remember_tool(root.path(), args(R"({"note":"z"})"));
+    EXPECT_NE(over.text.find("\n(메모리가 길어졌습니다"), std::string::npos);
+}
+
+TEST(RememberTool, NeverReplacesAFileThatIsNotText) {
+    TempDir root;
+    write_file(root / ".vantorel/memory.md", "\xFF\xFE binary");
+    auto out = remember_tool(root.path(), args(R"({"note":"x"})"));
+    EXPECT_TRUE(out.is_error);
+    EXPECT_EQ(read_file(root / ".vantorel/memory.md"), "\xFF\xFE binary");
+}
+
+TEST(RememberTool, RefusesAFolderLinkOutOfTheProject) {
+    TempDir root;
+    TempDir elsewhere;
+    std::filesystem::create_directory_symlink(elsewhere.path(), root / ".vantorel");
+    auto out = remember_tool(root.path(), args(R"({"note":"x"})"));
+    EXPECT_TRUE(out.is_error);
+    EXPECT_FALSE(std::filesystem::exists(elsewhere / "memory.md"));
+}
+
+TEST(RememberTool, ConcurrentNotesAreAllKept) {
+    TempDir root;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 10; ++i)
+                remember_tool(root.path(), Json::object({{"note", "n" + std::to_string(t) + "-" + std::to_string(i)}}));
+        });
+    for (auto& thread : threads) thread.join();
+    const std::string text = read_file(root / ".vantorel/memory.md");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + 40);
+}
+
+TEST(RecallTool, ServiceCalls) {
+    TempDir root;
+    HttpServer server;
+    {
+        ScopedEnv unset("ORVEX_SERVICE_URL", nullptr);
+        EXPECT_EQ(recall_tool(root.path(), args(R"({"query":"x"})")),
+                  vantorel_core::ToolOutput::success("(ORVEX 회상 비활성 — ORVEX_SERVICE_URL 미설정)"));
+        EXPECT_EQ(recall_tool(root.path(), args(R"({"query":"  "})")).text, "빈 쿼리는 검색하지 않습니다");
+    }
+    ScopedEnv url("ORVEX_SERVICE_URL", (server.url("/base") + "//").c_str());
+    ScopedEnv repo("ORVEX_REPO_ID", nullptr);
+    server.enqueue(ScriptedResponse::with_body(200, R"({"injection":"\nnote one\n","other":1})"));
+    EXPECT_EQ(recall_tool(root.path(), args(R"({"query":" how to fix ","k":50})")),
+              vantorel_core::ToolOutput::success("\nnote one\n"));
+    auto request = server.requests().back();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.target, "/base/recall");
+    EXPECT_EQ(request.header("Content-Type"), "application/json");
+    EXPECT_EQ(request.body, R"({"query":"how to fix","repo_id":")" + root.path().filename().string() + R"(","k":20})");
+
+    const std::pair<ScriptedResponse, std::string> answers[] = {
+        {ScriptedResponse::with_body(200, R"({"injection":"  "})"), "(회상된 관련 메모리 없음)"},
+        {ScriptedResponse::with_body(200, R"({"x":1})"), "(회상된 관련 메모리 없음)"},
+        {ScriptedResponse::with_body(500, "down"), "ORVEX 회상 실패: "},
+        {ScriptedResponse::with_body(200, "<html>", "text/html"), "ORVEX 응답 파싱 실패: "},
+    };
+    for (const auto& [response, expected] : answers) {
+        server.enqueue(response);
+        auto out = recall_tool(root.path(), args(R"({"query":"q","k":0})"));
+        EXPECT_EQ(out.text.substr(0, expected.size()), expected);
+    }
+    EXPECT_NE(server.requests().back().body.find(R"("k":1)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace agent
