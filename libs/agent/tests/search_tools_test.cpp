@@ -1,0 +1,198 @@
+#include "agent/search_tools.hpp"
+
+#include <gtest/gtest.h>
+
+#include "tool_test_support.hpp"
+
+namespace agent {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string lines_of(std::initializer_list<const char*> lines) {
+    std::string text;
+    for (const char* line : lines) text += std::string(line) + "\n";
+    return text;
+}
+
+ToolOutput grep(test::ToolProject& project, Json arguments) { return project.call("grep", arguments); }
+
+TEST(GrepTool, ContextWindowsRepeatLinesAsTheWalkOriginallyDid) {
+    test::ToolProject project;
+    project.write("f.txt", lines_of({"1", "2", "3", "4", "m5", "m6", "7", "8", "9", "10"}));
+    EXPECT_EQ(grep(project, {{"pattern", "^m"}, {"context", 2}}),
+              ToolOutput::success("# 1 파일, 2 매치\nf.txt:3:3\nf.txt:4:4\nf.txt:5:m5\nf.txt:6:m6\nf.txt:7:7\n"
+                                  "f.txt:6:m6\nf.txt:7:7\nf.txt:8:8\n"));
+}
+
+TEST(GrepTool, ContextIsCappedAndReadStrictly) {
+    test::ToolProject project;
+    std::string text;
+    for (int i = 1; i <= 30; ++i) text += (i == 15 ? "hit" : "l" + std::to_string(i)) + "\n";
+    project.write("f.txt", text);
+    const auto wide = grep(project, {{"pattern", "hit"}, {"context", 50}});
+    EXPECT_NE(wide.text.find("f.txt:5:l5\n"), std::string::npos);
+    EXPECT_EQ(wide.text.find("f.txt:4:"), std::string::npos);
+    EXPECT_NE(wide.text.find("f.txt:25:l25\n"), std::string::npos);
+    EXPECT_EQ(wide.text.find("f.txt:26:"), std::string::npos);
+    for (const Json& context : {Json(-1), Json("3")})
+        EXPECT_EQ(grep(project, {{"pattern", "hit"}, {"context", context}}),
+                  ToolOutput::success("# 1 파일, 1 매치\nf.txt:15:hit\n"));
+    EXPECT_EQ(grep(project, {{"pattern", "hit"}, {"context", 3}, {"output_mode", "count"}}),
+              ToolOutput::success("# 1 파일, 1 매치\nf.txt:1\n"));
+}
+
+TEST(GrepTool, ContextAtTheEdgesOfTheFile) {
+    test::ToolProject project;
+    project.write("f.txt", "hit\nb\nhit");
+    EXPECT_EQ(grep(project, {{"pattern", "hit"}, {"context", 5}}),
+              ToolOutput::success("# 1 파일, 2 매치\nf.txt:1:hit\nf.txt:2:b\nf.txt:3:hit\nf.txt:3:hit\n"));
+}
+
+TEST(GrepTool, ResultCapInEachMode) {
+    test::ToolProject project;
+    std::string many;
+    for (int i = 0; i < 150; ++i) many += "match\n";
+    project.write("big.txt", many);
+    const auto content = grep(project, {{"pattern", "match"}});
+    EXPECT_EQ(content.text.rfind("# 1 파일, 100 매치\n", 0), 0u);
+    EXPECT_NE(content.text.find("big.txt:100:match\n… (최대 결과 도달 — head_limit/패턴을 좁히세요)\n"), std::string::npos);
+    EXPECT_EQ(content.text.find("big.txt:101:"), std::string::npos);
+
+    const auto one = grep(project, {{"pattern", "match"}, {"max_results", 0}});
+    EXPECT_EQ(one, ToolOutput::success("# 1 파일, 1 매치\nbig.txt:1:match\n… (최대 결과 도달 — head_limit/패턴을 좁히세요)\n"));
+
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) project.write(std::string("more/") + name, "match\n");
+    const auto files = grep(project, {{"pattern", "match"}, {"output_mode", "files_with_matches"}, {"max_results", 2}});
+    EXPECT_EQ(std::count(files.text.begin(), files.text.end(), '\n'), 3) << files.text;
+    EXPECT_EQ(files.text.find("최대 결과"), std::string::npos);
+
+    auto counted = grep(project, {{"pattern", "match"}, {"output_mode", "count"}, {"max_results", 1}});
+    EXPECT_EQ(counted.text.rfind("# 4 파일, 153 매치\n", 0), 0u) << counted.text;
+    EXPECT_NE(counted.text.find("big.txt:150\n"), std::string::npos);
+    EXPECT_NE(counted.text.find("more/a.txt:1\n"), std::string::npos);
+}
+
+TEST(GrepTool, LinesAreSplitAtFeedsAndClipped) {
+    test::ToolProject project;
+    project.write("crlf.txt", "a\r\nb\r\n");
+    project.write("cr.txt", "x\ry");
+    project.write("long.txt", std::string(300, 'z') + "\n" + std::string(199, 'w') + "한\n");
+    EXPECT_EQ(grep(project, {{"pattern", "^[ab]$"}}), ToolOutput::success("# 1 파일, 2 매치\ncrlf.txt:1:a\ncrlf.txt:2:b\n"));
+    EXPECT_EQ(grep(project, {{"pattern", "^x\\ry$"}}), ToolOutput::success("# 1 파일, 1 매치\ncr.txt:1:x\ry\n"));
+    EXPECT_EQ(grep(project, {{"pattern", "z"}}), ToolOutput::success("# 1 파일, 1 매치\nlong.txt:1:" + std::string(200, 'z') + "\n"));
+    EXPECT_EQ(grep(project, {{"pattern", "w"}}), ToolOutput::success("# 1 파일, 1 매치\nlong.txt:2:" + std::string(199, 'w') + "\n"));
+}
+
+TEST(GrepTool, NoMatchSpansLines) {
+    test::ToolProject project;
+    project.write("f.txt", "a\nb\nfoo bar\n");
+    EXPECT_EQ(grep(project, {{"pattern", "a\\sb"}}), ToolOutput::success("(일치 없음)"));
+    EXPECT_EQ(grep(project, {{"pattern", "a[^x]b"}}), ToolOutput::success("(일치 없음)"));
+    EXPECT_EQ(grep(project, {{"pattern", "(?s)a.b"}}), ToolOutput::success("(일치 없음)"));
+    EXPECT_EQ(grep(project, {{"pattern", "\\Afoo"}}), ToolOutput::success("# 1 파일, 1 매치\nf.txt:3:foo bar\n"));
+    EXPECT_EQ(grep(project, {{"pattern", "bar\\z"}}), ToolOutput::success("# 1 파일, 1 매치\nf.txt:3:foo bar\n"));
+    EXPECT_EQ(grep(project, {{"pattern", "^B$"}, {"ignore_case", true}}), ToolOutput::success("# 1 파일, 1 매치\nf.txt:2:b\n"));
+    EXPECT_EQ(grep(project, {{"pattern", "^B$"}, {"ignore_case", "true"}}), ToolOutput::success("(일치 없음)"));
+}
+
+TEST(GrepTool, InvalidUtf8FilesAreSkippedEvenPastTheCap) {
+    test::ToolProject project;
+    // Matches first, the invalid byte far behind them (in a later chunk of the read).
+    std::string text;
+    for (int i = 0; i < 5; ++i) text += "needle\n";
+    text += std::string(600 * 1024, 'x') + "\n\xFF\n";
+    project.write("bad.txt", text);
+    EXPECT_EQ(grep(project, {{"pattern", "needle"}, {"max_results", 2}}), ToolOutput::success("(일치 없음)"));
+    project.write("good.txt", "needle\n");
+    EXPECT_EQ(grep(project, {{"pattern", "needle"}}), ToolOutput::success("# 1 파일, 1 매치\ngood.txt:1:needle\n"));
+}
+
+TEST(GrepTool, GlobFilterPathAndIgnoreRules) {
+    test::ToolProject project;
+    project.write("main.rs", "hit\n");
+    project.write("src/lib.rs", "hit\n");
+    project.write("src/notes.md", "hit\n");
+    project.write(".hidden.rs", "hit\n");
+    project.write("target/out.rs", "hit\n");
+    project.write(".gitignore", "target/\nsrc/ignored.rs\n");
+    project.write("src/ignored.rs", "hit\n");
+    const auto rs = grep(project, {{"pattern", "hit"}, {"glob", "*.rs"}, {"output_mode", "files_with_matches"}});
+    std::vector<std::string> found;
+    std::string line;
+    for (std::size_t at = rs.text.find('\n') + 1; at < rs.text.size(); at = rs.text.find('\n', at) + 1)
+        found.push_back(rs.text.substr(at, rs.text.find('\n', at) - at));
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{".hidden.rs", "main.rs", "src/lib.rs"}));
+    EXPECT_EQ(grep(project, {{"pattern", "hit"}, {"path", "src/ignored.rs"}}),
+              ToolOutput::success("# 1 파일, 1 매치\nsrc/ignored.rs:1:hit\n"));
+    EXPECT_EQ(grep(project, {{"pattern", "hit"}, {"path", "../"}}), ToolOutput::failure("루트 밖 경로 거부"));
+    EXPECT_EQ(grep(project, {{"pattern", "hit"}, {"path", "nope"}}), ToolOutput::failure("루트 밖 경로 거부"));
+}
+
+TEST(GrepTool, ErrorsComeInStepOrder) {
+    test::ToolProject project;
+    const auto regex = grep(project, {{"pattern", "a(?=b)"}, {"glob", "[a"}, {"path", "../x"}});
+    EXPECT_TRUE(regex.is_error);
+    EXPECT_EQ(regex.text.rfind("정규식 오류: ", 0), 0u);
+    EXPECT_NE(regex.text.find("\n(grep 은 RE2 문법입니다"), std::string::npos);
+    const auto glob = grep(project, {{"pattern", "a"}, {"glob", "[a"}, {"path", "../x"}});
+    EXPECT_TRUE(glob.is_error);
+    EXPECT_EQ(glob.text.rfind("glob 오류: ", 0), 0u);
+    EXPECT_EQ(grep(project, {{"pattern", 5}}), ToolOutput::failure("pattern 누락"));
+}
+
+TEST(GrepTool, EmptyPatternMatchesEveryLine) {
+    test::ToolProject project;
+    project.write("f.txt", "a\n\nb\n");
+    EXPECT_EQ(grep(project, {{"pattern", ""}, {"max_results", 2}}),
+              ToolOutput::success("# 1 파일, 2 매치\nf.txt:1:a\nf.txt:2:\n… (최대 결과 도달 — head_limit/패턴을 좁히세요)\n"));
+}
+
+TEST(GlobTool, PatternsOverRelativePaths) {
+    test::ToolProject project;
+    project.write("main.rs", "");
+    project.write("src/lib.rs", "");
+    project.write(".github/ci.yml", "");
+    project.write("skip.rs", "");
+    project.write(".gitignore", "skip.rs\n");
+    fs::create_symlink("main.rs", project.path("link.rs"));
+    struct Case {
+        const char* pattern;
+        const char* expected;
+    } cases[] = {
+        {"*.rs", "main.rs\nsrc/lib.rs"},  {"**/*.rs", "main.rs\nsrc/lib.rs"}, {"src/*.rs", "src/lib.rs"},
+        {"lib.rs", "(일치 파일 없음)"},   {"*.RS", "(일치 파일 없음)"},       {"**/*.yml", ".github/ci.yml"},
+        {"{main,src/lib}.rs", "main.rs\nsrc/lib.rs"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(project.call("glob", {{"pattern", c.pattern}}), ToolOutput::success(c.expected)) << c.pattern;
+    const auto bad = project.call("glob", {{"pattern", "[a"}});
+    EXPECT_TRUE(bad.is_error);
+    EXPECT_EQ(bad.text.rfind("글롭 오류: ", 0), 0u);
+    EXPECT_EQ(project.call("glob", Json::object()), ToolOutput::failure("pattern 누락"));
+}
+
+TEST(GlobTool, CapKeepsTheFirstFilesOfTheWalkSorted) {
+    test::ToolProject project;
+    for (const char* name : {"e.txt", "d.txt", "c.txt", "b.txt", "a.txt"}) project.write(name, "");
+    const auto two = project.call("glob", {{"pattern", "*.txt"}, {"max_results", 2}});
+    ASSERT_FALSE(two.is_error);
+    EXPECT_EQ(std::count(two.text.begin(), two.text.end(), '\n'), 1);
+    EXPECT_LT(two.text.substr(0, 5), two.text.substr(6));
+    const auto one = project.call("glob", {{"pattern", "*.txt"}, {"max_results", 0}});
+    EXPECT_EQ(one.text.size(), 5u);
+}
+
+TEST(SearchText, ClipLineAndReportedPath) {
+    EXPECT_EQ(clip_line_200(std::string(300, 'a')), std::string(200, 'a'));
+    EXPECT_EQ(clip_line_200(std::string(199, 'a') + "한"), std::string(199, 'a'));
+    EXPECT_EQ(clip_line_200("abc   "), "abc");
+    EXPECT_EQ(reported_path("/p", "/p/a/b"), "a/b");
+    EXPECT_EQ(reported_path("/p/", "/p/a"), "a");
+    EXPECT_EQ(reported_path("/p", "/p2/a"), "/p2/a");
+    EXPECT_EQ(reported_path("/p/./x", "/q/a"), "/q/a");
+}
+
+}  // namespace
+}  // namespace agent

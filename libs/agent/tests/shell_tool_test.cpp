@@ -1,0 +1,192 @@
+#include "agent/shell_tool.hpp"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "tool_test_support.hpp"
+#include "vantorel_core/text.hpp"
+
+namespace agent {
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* kNote =
+    "\n(일부 출력 유실 — 백그라운드 자식이 파이프를 잡고 있습니다. 출력이 필요한 명령은 `&` 백그라운드로 돌리지 마세요.)";
+
+class ShellTool : public ::testing::Test {
+protected:
+    ToolOutput run(const std::string& command, std::optional<std::uint64_t> timeout_ms = std::nullopt,
+                   ShellTimings timings = ShellTimings{}) {
+        Json arguments = {{"command", command}};
+        if (timeout_ms) arguments["timeout_ms"] = *timeout_ms;
+        return run_shell_tool(arguments, project.root(), timings);
+    }
+    testing_support::ScopedEnv shell{"SHELL", "/bin/sh"};
+    test::ToolProject project;
+};
+
+TEST_F(ShellTool, ExitCodesAndStreams) {
+    EXPECT_EQ(run("true"), ToolOutput::success(""));
+    EXPECT_EQ(run("printf x; exit 3"), ToolOutput::failure("x"));
+    EXPECT_EQ(run("printf a; printf b >&2"), ToolOutput::success("a\nb"));
+    EXPECT_EQ(run("echo a; printf b >&2"), ToolOutput::success("a\nb"));
+    EXPECT_EQ(run("printf b >&2"), ToolOutput::success("b"));
+    EXPECT_EQ(run("printf a"), ToolOutput::success("a"));
+    EXPECT_EQ(run("pwd"), ToolOutput::success(std::filesystem::canonical(project.root()).string() + "\n"));
+    EXPECT_EQ(run("printf 'a\\377b'"), ToolOutput::success("a\xEF\xBF\xBD" "b"));
+    EXPECT_EQ(run("kill -9 $$"), ToolOutput::failure(""));
+}
+
+TEST_F(ShellTool, LargeOutputIsCutToHeadAndTail) {
+    const auto result = run("head -c 40000 /dev/zero | tr '\\0' x");
+    EXPECT_EQ(result.text, cut_head_tail(std::string(40000, 'x')));
+    EXPECT_NE(result.text.find("…[중간 12000 bytes 생략"), std::string::npos);
+}
+
+TEST_F(ShellTool, ArgumentsAndTimeoutClamp) {
+    EXPECT_EQ(run_shell_tool(Json::object(), project.root()), ToolOutput::failure("command 누락"));
+    EXPECT_EQ(run_shell_tool({{"command", 5}}, project.root()), ToolOutput::failure("command 누락"));
+    const std::pair<Json, std::int64_t> cases[] = {
+        {Json(0), 1000},      {Json(500), 1000},       {Json(1000000), 600000}, {Json("5000"), 120000},
+        {Json(2500.5), 120000}, {Json(-1), 120000},    {Json(4321), 4321},
+    };
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(shell_timeout({{"timeout_ms", value}}).count(), expected) << value.dump();
+    EXPECT_EQ(shell_timeout(Json::object()).count(), 120000);
+}
+
+TEST(ShellProgramChoice, FlagFollowsTheShellName) {
+    EXPECT_EQ(shell_program(std::nullopt).program, "/bin/sh");
+    EXPECT_EQ(shell_program(std::nullopt).flag, "-c");
+    EXPECT_EQ(shell_program(std::string("/usr/bin/dash")).flag, "-c");
+    EXPECT_EQ(shell_program(std::string("/bin/bash")).flag, "-lc");
+    EXPECT_EQ(shell_program(std::string("/bin/sh.exe")).flag, "-lc");
+    EXPECT_EQ(shell_program(std::string("/bin/\xFF")).program, "/bin/sh");
+}
+
+bool group_has_live_members(int group) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        const auto close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 2));
+        char state;
+        int parent, pgrp;
+        rest >> state >> parent >> pgrp;
+        if (pgrp == group && state != 'Z') return true;
+    }
+    return false;
+}
+
+TEST_F(ShellTool, TimeOutKillsTheWholeTree) {
+    const auto started = std::chrono::steady_clock::now();
+    const auto result = run("echo $$; sleep 30 & sleep 30", 1000);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    EXPECT_TRUE(result.is_error);
+    const std::string head =
+        "⏱ 타임아웃(1s) — 명령을 강제 종료했습니다. 오래 도는 명령(서버 기동 등)은 백그라운드(`cmd &`)로 띄우거나 "
+        "timeout_ms 를 올리거나 더 짧게 나누세요.\n";
+    ASSERT_EQ(result.text.rfind(head, 0), 0u) << result.text;
+    const int group = std::stoi(result.text.substr(head.size()));
+    EXPECT_EQ(result.text, head + std::to_string(group) + "\n");
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(group_has_live_members(group));
+}
+
+TEST_F(ShellTool, TimeOutShowsWholeSeconds) {
+    const auto result = run("sleep 5", 1500);
+    EXPECT_EQ(result.text.rfind("⏱ 타임아웃(1s)", 0), 0u) << result.text;
+}
+
+TEST_F(ShellTool, BackgroundChildHoldingThePipesLosesTheOutput) {
+    ShellTimings timings;
+    timings.reader_wait = 300ms;
+    const auto pid_file = project.path("pid");
+    const auto started = std::chrono::steady_clock::now();
+    const auto result = run("echo before; sleep 5 & echo $! > pid; exit 2", std::nullopt, timings);
+    const auto took = std::chrono::steady_clock::now() - started;
+    const int pid = std::stoi(project.read("pid"));
+    ::kill(pid, SIGKILL);
+    EXPECT_EQ(result, ToolOutput::failure(std::string("") + kNote));
+    EXPECT_GE(took, 600ms);
+    EXPECT_LT(took, 3s);
+}
+
+long resident_kib() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+TEST_F(ShellTool, EndlessOutputStaysSmall) {
+    const long before = resident_kib();
+    const auto result = run("yes", 1000);
+    const long grown = resident_kib() - before;
+    EXPECT_TRUE(result.is_error);
+    EXPECT_NE(result.text.find("y\ny\n"), std::string::npos);
+    EXPECT_NE(result.text.find("bytes 생략"), std::string::npos);
+    EXPECT_LT(grown, 16 * 1024) << "grew by " << grown << " KiB";
+}
+
+// Fed in any pieces, the capture gives what decoding and cutting the whole stream gives.
+TEST(StreamCaptureTest, MatchesTheWholeDecodeInAnyPieces) {
+    std::mt19937 random(7);
+    const std::string alphabet[] = {"a", "\n", "한", "\xF0\x9F\x98\x80", "\xFF", "\x80", "\xE2\x82", "\xC3"};
+    for (int round = 0; round < 60; ++round) {
+        const std::size_t length = round % 3 == 0 ? 70000 + random() % 50000 : random() % 200;
+        std::string bytes;
+        while (bytes.size() < length) {
+            const std::size_t pick = random() % 100;
+            bytes += pick < 70 ? alphabet[0] : alphabet[1 + pick % 7];
+            if (round % 5 == 1 && pick < 10) bytes += std::string(random() % 20, '\x80');
+        }
+        StreamCapture capture;
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t piece = std::min<std::size_t>(1 + random() % 9000, bytes.size() - at);
+            capture.feed(std::string_view(bytes).substr(at, piece));
+            at += piece;
+        }
+        EndsOfText ends = capture.finish();
+        const std::string decoded = vantorel_core::to_valid_utf8(bytes);
+        ASSERT_EQ(ends.total, decoded.size()) << round;
+        EXPECT_EQ(cut_head_tail(std::vector<EndsOfText>{ends}), cut_head_tail(decoded)) << round;
+        EXPECT_EQ(cut_head_tail(std::vector<EndsOfText>{ends, EndsOfText::whole("\nerr")}),
+                  cut_head_tail(decoded + "\nerr"))
+            << round;
+    }
+}
+
+TEST(JoinOutputReader, LateAndMissingMessages) {
+    std::promise<EndsOfText> late;
+    std::thread sender([&] {
+        std::this_thread::sleep_for(100ms);
+        late.set_value(EndsOfText::whole("text"));
+    });
+    const auto arrived = join_output_reader(late.get_future(), 2s);
+    sender.join();
+    EXPECT_EQ(arrived.text.head, "text");
+    EXPECT_FALSE(arrived.incomplete);
+
+    std::promise<EndsOfText> never;
+    const auto missing = join_output_reader(never.get_future(), 50ms);
+    EXPECT_TRUE(missing.incomplete);
+    EXPECT_EQ(missing.text.total, 0u);
+
+    std::optional<std::promise<EndsOfText>> gone(std::in_place);
+    auto receiver = gone->get_future();
+    gone.reset();
+    EXPECT_TRUE(join_output_reader(std::move(receiver), 2s).incomplete);
+}
+
+}  // namespace
+}  // namespace agent
