@@ -77,10 +77,6 @@ std::optional<Json> parse_json_line(std::string_view line) {
     return value;
 }
 
-std::string to_compact_json(const Json& value) {
-    return value.dump(-1, ' ', /*ensure_ascii=*/false, Json::error_handler_t::replace);
-}
-
 std::string json_value_preview(const Json& value) {
     std::string text = value.is_string() ? value.get<std::string>() : to_compact_json(value);
     if (text.size() <= kJsonPreviewMaxBytes)

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/process/command.hpp"
+#include "vantorel_core/json_rpc.hpp"
 #include "vantorel_core/log.hpp"
 #include "vantorel_core/text.hpp"
 
@@ -142,7 +143,7 @@ public:
                 case MessageQueue::Wait::Message:
                     break;
             }
-            if (!is_response_to(message, id)) continue;
+            if (!vantorel_core::is_response_to(message, id)) continue;
             if (auto error = message.find("error"); error != message.end())
                 return Error{fmt::format("MCP 오류 (method={}): {}", method,
                                          error->dump(-1, ' ', false, Json::error_handler_t::replace))};
@@ -160,17 +161,8 @@ public:
     }
 
 private:
-    static bool is_response_to(const Json& message, std::uint64_t id) {
-        if (!message.is_object()) return false;
-        auto found = message.find("id");
-        if (found == message.end()) return false;
-        if (found->is_number_unsigned()) return found->get<std::uint64_t>() == id;
-        if (found->is_number_integer()) return found->get<std::int64_t>() >= 0 && static_cast<std::uint64_t>(found->get<std::int64_t>()) == id;
-        return false;
-    }
-
     Status write_line(const Json& value) {
-        std::string line = value.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+        std::string line = vantorel_core::to_compact_json(value) + "\n";
         auto written = stdin_.write_all(line);
         if (!written) return Error{written.error().message};
         return Status::success();

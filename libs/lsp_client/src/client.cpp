@@ -10,6 +10,7 @@
 #include "lsp_client/uri.hpp"
 #include "platform/process/command.hpp"
 #include "platform/process/timed_pipe.hpp"
+#include "vantorel_core/json_rpc.hpp"
 #include "vantorel_core/log.hpp"
 #include "vantorel_core/text.hpp"
 
@@ -98,15 +99,6 @@ Json symbol_kinds() {
     return Json::object({{"symbolKind", Json::object({{"valueSet", kinds}})}});
 }
 
-bool is_response_to(const Json& message, std::uint64_t id) {
-    if (!message.is_object()) return false;
-    auto found = message.find("id");
-    if (found == message.end()) return false;
-    if (found->is_number_unsigned()) return found->get<std::uint64_t>() == id;
-    if (found->is_number_integer()) return found->get<std::int64_t>() >= 0 && static_cast<std::uint64_t>(found->get<std::int64_t>()) == id;
-    return false;
-}
-
 }  // namespace
 
 struct LspClient::Connection {
@@ -161,7 +153,7 @@ Result<std::unique_ptr<LspClient>> LspClient::start(const ServerConfig& config, 
 namespace {
 
 vantorel_core::Status write_message(platform::process::WritePipe& pipe, const Json& message, Clock::time_point deadline) {
-    const std::string body = message.dump(-1, ' ', false, Json::error_handler_t::replace);
+    const std::string body = vantorel_core::to_compact_json(message);
     const std::string framed = fmt::format("Content-Length: {}\r\n\r\n", body.size()) + body;
     auto written = platform::process::write_all_before(pipe, framed, deadline);
     if (!written) return Error{written.error().message};
@@ -228,7 +220,7 @@ Result<Json> LspClient::request(std::string_view method, const Json& params) {
         if (!body) return fail(body.error());
         Json value = Json::parse(body->begin(), body->end(), nullptr, false);
         if (value.is_discarded()) return Error{"JSON 파싱 실패"};
-        if (is_response_to(value, id)) {
+        if (vantorel_core::is_response_to(value, id)) {
             if (auto error = value.find("error"); error != value.end()) {
                 std::int64_t code = -1;
                 std::string text = "unknown";

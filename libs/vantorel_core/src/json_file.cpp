@@ -203,6 +203,10 @@ ReadOutcome read_json_file_with(const std::filesystem::path& path, const std::fu
     return ReadOutcome::Ok;
 }
 
+std::string to_compact_json(const Json& value) {
+    return value.dump(-1, ' ', /*ensure_ascii=*/false, Json::error_handler_t::replace);
+}
+
 std::string to_pretty_json(const Json& value) {
     return value.dump(2, ' ', /*ensure_ascii=*/false, Json::error_handler_t::replace);
 }

@@ -104,8 +104,4 @@ bool is_writing_call(const Json& message) {
     return ends_with(text, "_add") || ends_with(text, "_move") || ends_with(text, "_remove");
 }
 
-std::string to_compact_json(const Json& value) {
-    return value.dump(-1, ' ', /*ensure_ascii=*/false, Json::error_handler_t::replace);
-}
-
 }  // namespace vantorel_core

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "vantorel_core/json_file.hpp"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -24,9 +26,8 @@ inline constexpr std::size_t kMaxJsonLineDepth = 128;
 // place and its last value.
 std::optional<Json> parse_json_line(std::string_view line);
 
-// The compact JSON text of a value: no spaces between tokens, object members in insertion order,
-// non-ASCII characters written as they are.
-std::string to_compact_json(const Json& value);
+// The compact JSON text of a value (the core library's one serialiser).
+using vantorel_core::to_compact_json;
 
 // The display text of a value: a string as it is, any other value as its compact JSON text; a result
 // over 2000 bytes is cut back to a character boundary and "…" is appended.

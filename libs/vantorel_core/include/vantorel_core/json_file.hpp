@@ -101,6 +101,10 @@ std::optional<T> read_json_file(const std::filesystem::path& path, const std::fu
     return out;
 }
 
+// Compact JSON: no spaces between tokens, members in insertion order, non-ASCII written as UTF-8,
+// invalid UTF-8 in strings written as U+FFFD.
+std::string to_compact_json(const Json& value);
+
 // Serialises a value exactly as the stores write it (see the writing rules above).
 std::string to_pretty_json(const Json& value);
 

@@ -23,7 +23,4 @@ std::optional<Json> mcp_handle_request(const Json& message, ToolSource& tools, s
 // True for "tools/call" of a tool whose name ends in "_add", "_move" or "_remove".
 bool is_writing_call(const Json& message);
 
-// Compact JSON with non-ASCII written as UTF-8.
-std::string to_compact_json(const Json& value);
-
 }  // namespace vantorel_core
