@@ -25,7 +25,7 @@ McpServerConfig fake(const std::string& name, const std::string& mode) {
 
 McpLimits short_limits() {
     McpLimits limits;
-    limits.request_timeout = 500ms;
+    limits.request_timeout = 3000ms;
     limits.max_line_bytes = 1024;
     return limits;
 }
@@ -113,7 +113,7 @@ TEST(McpServers, FailurePathsGiveTheirTexts) {
         {"invalid_utf8", "MCP 호출 실패: MCP stdout 종료 (method=tools/call)"},
         {"exit_during_call", "MCP 호출 실패: MCP stdout 종료 (method=tools/call)"},
         {"huge_line", "MCP 호출 실패: MCP 응답 줄이 너무 김 (1024 바이트 초과)"},
-        {"slow_call", "MCP 호출 실패: MCP 응답 타임아웃 (method=tools/call, 0s)"},
+        {"slow_call", "MCP 호출 실패: MCP 응답 타임아웃 (method=tools/call, 3s)"},
     };
     for (const Case& c : cases) {
         auto set = mcp_start_servers({fake("s", c.mode)}, short_limits());

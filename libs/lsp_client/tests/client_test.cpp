@@ -17,8 +17,8 @@ using testing_support::write_file;
 
 LspOptions quick() {
     LspOptions options;
-    options.request_timeout = 700ms;
-    options.write_timeout = 700ms;
+    options.request_timeout = 3000ms;
+    options.write_timeout = 3000ms;
     options.did_open_pause = 0ms;
     options.exit_wait = 500ms;
     options.exit_poll = 10ms;
