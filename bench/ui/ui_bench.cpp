@@ -102,7 +102,7 @@ struct Timeline {
     std::size_t elements = 0;
 
     ui::Div token(std::size_t m, std::size_t l, std::size_t t) {
-        ++elements;
+        elements += 2;  // the box and its text
         static const char* const words[] = {"fn", "let", "x", "=", "42;", "if", "ok", "{", "}", "->"};
         return ui::div().padding_x(ui::px(1)).child(ui::text(words[(m + l * 3 + t * 7) % 10]));
     }
@@ -113,12 +113,12 @@ struct Timeline {
         for (std::size_t l = 0; l < 8; ++l) {
             auto line = ui::div().flex_row().flex_wrap();
             ++elements;
-            for (std::size_t t = 0; t < 45; ++t) {
+            for (std::size_t t = 0; t < 25; ++t) {
                 line = std::move(line).child(token(m, l, t));
             }
             lines = std::move(lines).child(std::move(line));
         }
-        elements += 5;
+        elements += 8;
         return ui::div().id(ui::ElementId("message", m)).flex_col().p(ui::px(6)).gap(ui::px(4)).hover({ui::rgb(0xf5f5f5)})
             .child(ui::div().flex_row().gap(ui::px(6)).items_center()
                        .child(ui::div().size(ui::px(14)).rounded_full().bg(ui::rgb(0x2e90fa)))

@@ -124,10 +124,15 @@ TextStyle TextStyleRefinement::apply(const TextStyle& parent, float rem) const {
     return s;
 }
 
+ElementHandlers& ElementNode::handlers_mut() {
+    if (!handlers) {
+        handlers = std::make_unique<ElementHandlers>();
+    }
+    return *handlers;
+}
+
 bool ElementNode::wants_hitbox() const {
-    return id || hover_style || !group.empty() || !group_hover_styles.empty() || occlude || tracked_focus ||
-           style.cursor || !mouse_down.empty() || !mouse_up.empty() || !mouse_move.empty() || !click.empty() ||
-           !scroll_wheel.empty() || drag || !drops.empty() || !drag_over.empty() || list ||
+    return id || hover_style || !group.empty() || handlers || occlude || tracked_focus || style.cursor || list ||
            style.overflow_x == Overflow::Scroll || style.overflow_y == Overflow::Scroll;
 }
 

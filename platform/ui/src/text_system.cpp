@@ -66,7 +66,7 @@ ShapedText::~ShapedText() {
     }
 }
 
-StyledText::StyledText() : StyledText(std::string()) {}
+StyledText::StyledText() = default;
 
 StyledText::StyledText(std::string text, std::vector<TextRun> runs) : state_(std::make_shared<TextLayoutState>()) {
     state_->text = std::move(text);
@@ -74,8 +74,14 @@ StyledText::StyledText(std::string text, std::vector<TextRun> runs) : state_(std
     state_->serial = next_serial.fetch_add(1);
 }
 
-const std::string& StyledText::text() const { return state_->text; }
-const std::vector<TextRun>& StyledText::runs() const { return state_->runs; }
+const std::string& StyledText::text() const {
+    static const std::string empty;
+    return state_ ? state_->text : empty;
+}
+const std::vector<TextRun>& StyledText::runs() const {
+    static const std::vector<TextRun> none;
+    return state_ ? state_->runs : none;
+}
 
 bool TextLayout::is_laid_out() const { return state_ && state_->painted; }
 Bounds TextLayout::bounds() const { return state_ ? state_->bounds : Bounds{}; }

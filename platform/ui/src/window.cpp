@@ -47,6 +47,11 @@ float ease(Easing e, float t) {
     return t;
 }
 
+const ElementHandlers& handlers_of(const ElementNode& n) {
+    static const ElementHandlers none;
+    return n.handlers ? *n.handlers : none;
+}
+
 void refine(StyleRefinement& into, const StyleRefinement& with) {
     if (with.background) {
         into.background = with.background;
@@ -302,8 +307,9 @@ layout::MeasureOutput Window::State::measure(const layout::MeasureInput& in, Ele
             if (n.kind == ElementNode::Kind::Text) {
                 shaped = text.shape(n.text, nullptr, 0, ts, wrap);
             } else {
+                static const std::vector<TextRun> no_runs;
                 const auto& st = n.styled_text.state();
-                shaped = text.shape(st->text, &st->runs, st->serial, ts, wrap);
+                shaped = st ? text.shape(st->text, &st->runs, st->serial, ts, wrap) : text.shape("", &no_runs, 0, ts, wrap);
             }
             n.frame.shaped = shaped;
             n.frame.shaped_wrap_width = wrap;
@@ -350,6 +356,9 @@ std::shared_ptr<ShapedText> Window::State::shaped_for_paint(ElementNode& n, floa
         return text.shape(n.text, nullptr, 0, ts, wrap);
     }
     const auto& st = n.styled_text.state();
+    if (!st) {
+        return text.shape("", nullptr, 0, ts, wrap);
+    }
     return text.shape(st->text, &st->runs, st->serial, ts, wrap);
 }
 
@@ -386,7 +395,7 @@ void Window::State::paint(ElementNode& n, Point parent_origin, const PaintFrame&
     if (n.hover_style && is_hovered) {
         refine(eff, *n.hover_style);
     }
-    for (const auto& [name, style] : n.group_hover_styles) {
+    for (const auto& [name, style] : handlers_of(n).group_hover_styles) {
         for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
             if (*it->first == name) {
                 if (hovered.count(it->second)) {
@@ -397,7 +406,7 @@ void Window::State::paint(ElementNode& n, Point parent_origin, const PaintFrame&
         }
     }
     if (active_drag && is_hovered) {
-        for (const auto& d : n.drag_over) {
+        for (const auto& d : handlers_of(n).drag_over) {
             if (d.type == active_drag->type) {
                 refine(eff, d.style);
             }
@@ -436,7 +445,7 @@ void Window::State::paint(ElementNode& n, Point parent_origin, const PaintFrame&
         case ElementNode::Kind::StyledText: {
             auto shaped = shaped_for_paint(n, content.size.width);
             scene.push({Scene::Text{shaped, content.origin, text_color}, frame.mask, opacity});
-            if (n.kind == ElementNode::Kind::StyledText) {
+            if (n.kind == ElementNode::Kind::StyledText && n.styled_text.state()) {
                 n.styled_text.state()->painted = shaped;
                 n.styled_text.state()->bounds = content;
             }
@@ -682,7 +691,7 @@ void Window::State::update_hover() {
         now.insert(n->frame.key);
     }
     auto styled = [](const ElementNode* n) {
-        return n->hover_style || !n->group.empty() || !n->drag_over.empty() || n->style.cursor;
+        return n->hover_style || !n->group.empty() || !handlers_of(*n).drag_over.empty() || n->style.cursor;
     };
     for (const auto& h : hitboxes) {
         bool was = hovered.count(h.node->frame.key) > 0, is = now.count(h.node->frame.key) > 0;
@@ -795,7 +804,7 @@ bool Window::dispatch_action(std::string_view name) {
     const auto& path = state_->focus_path.empty() && state_->root ? std::vector<ElementNode*>{state_->root.get()}
                                                                    : state_->focus_path;
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
-        for (auto& [action, fn] : (*it)->actions) {
+        for (auto& [action, fn] : handlers_of(**it).actions) {
             if (action == name) {
                 fn(*this);
                 return true;
@@ -893,22 +902,22 @@ void Window::handle_mouse_down(MouseButton button, Point position, Modifiers mod
     s.click_candidates.clear();
     s.down_button = button;
     for (ElementNode* n : hits) {
-        if (!n->click.empty()) {
+        if (!handlers_of(*n).click.empty()) {
             s.click_candidates.insert(n->frame.key);
         }
     }
     s.pending_drag.reset();
     if (button == MouseButton::Left) {
         for (ElementNode* n : hits) {
-            if (n->drag) {
-                s.pending_drag = State::PendingDrag{*n->drag, position};
+            if (handlers_of(*n).drag) {
+                s.pending_drag = State::PendingDrag{*handlers_of(*n).drag, position};
                 break;
             }
         }
     }
     s.stop = false;
     for (ElementNode* n : hits) {
-        for (auto& l : n->mouse_down) {
+        for (auto& l : handlers_of(*n).mouse_down) {
             if (l.button == button && !s.stop) {
                 l.fn({button, position, modifiers, click_count, n->frame.bounds}, *this);
             }
@@ -937,7 +946,7 @@ void Window::handle_mouse_up(MouseButton button, Point position, Modifiers modif
         s.pending_drag.reset();
         s.dirty = true;
         for (ElementNode* n : hits) {
-            for (auto& target : n->drops) {
+            for (auto& target : handlers_of(*n).drops) {
                 if (target.type == drag.type) {
                     target.fn(drag.payload.get(), *this);
                     return;
@@ -949,7 +958,7 @@ void Window::handle_mouse_up(MouseButton button, Point position, Modifiers modif
     s.pending_drag.reset();
     s.stop = false;
     for (ElementNode* n : hits) {
-        for (auto& l : n->mouse_up) {
+        for (auto& l : handlers_of(*n).mouse_up) {
             if (l.button == button && !s.stop) {
                 l.fn({button, position, modifiers, n->frame.bounds}, *this);
             }
@@ -966,7 +975,7 @@ void Window::handle_mouse_up(MouseButton button, Point position, Modifiers modif
         if (!s.click_candidates.count(n->frame.key)) {
             continue;
         }
-        for (auto& l : n->click) {
+        for (auto& l : handlers_of(*n).click) {
             if (l.button == button && !s.stop) {
                 l.fn({button, position, modifiers, 1, n->frame.bounds}, *this);
             }
@@ -996,7 +1005,7 @@ void Window::handle_mouse_move(Point position, PressedButtons pressed, Modifiers
     s.update_hover();
     s.stop = false;
     for (ElementNode* n : s.hit_test(position)) {
-        for (auto& fn : n->mouse_move) {
+        for (auto& fn : handlers_of(*n).mouse_move) {
             if (!s.stop) {
                 fn({position, pressed, modifiers, n->frame.bounds}, *this);
             }
@@ -1015,7 +1024,7 @@ void Window::handle_scroll_wheel(Point position, Point delta, ScrollUnit unit, M
     float line = s.rem * 1.3f * 3;
     for (ElementNode* n : s.hit_test(position)) {
         ScrollWheelEvent e{position, delta, unit, modifiers, n->frame.bounds};
-        for (auto& fn : n->scroll_wheel) {
+        for (auto& fn : handlers_of(*n).scroll_wheel) {
             if (!s.stop) {
                 fn(e, *this);
             }
@@ -1051,7 +1060,7 @@ void Window::handle_key_down(const Keystroke& keystroke) {
     }
     // Key-down listeners never consume the event: every one on the focus path hears it, innermost first.
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
-        for (auto& fn : (*it)->key_down) {
+        for (auto& fn : handlers_of(**it).key_down) {
             fn(event, *this);
         }
     }

@@ -77,6 +77,20 @@ struct AnimationBinding {
     std::function<Div(Div element, float progress)> apply;
 };
 
+struct ElementHandlers {
+    std::vector<std::pair<std::string, StyleRefinement>> group_hover_styles;
+    std::vector<ButtonListener<MouseDownEvent>> mouse_down;
+    std::vector<ButtonListener<MouseUpEvent>> mouse_up;
+    std::vector<std::function<void(const MouseMoveEvent&, Window&)>> mouse_move;
+    std::vector<ButtonListener<ClickEvent>> click;
+    std::vector<std::function<void(const ScrollWheelEvent&, Window&)>> scroll_wheel;
+    std::vector<std::function<void(KeyDownEvent&, Window&)>> key_down;
+    std::vector<std::pair<std::string, std::function<void(Window&)>>> actions;
+    std::optional<DragSource> drag;
+    std::vector<DropTarget> drops;
+    std::vector<DragOverStyle> drag_over;
+};
+
 // What the builders fill in and what the window reads while laying out, painting and dispatching events.
 struct ElementNode {
     enum class Kind : std::uint8_t { Box, Text, StyledText, Image, Path, Canvas, List };
@@ -86,7 +100,6 @@ struct ElementNode {
     TextStyleRefinement text_style;
     std::optional<StyleRefinement> hover_style;
     std::string group;
-    std::vector<std::pair<std::string, StyleRefinement>> group_hover_styles;
     std::vector<std::unique_ptr<ElementNode>> children;
     std::optional<int> deferred_priority;
     bool occlude = false;
@@ -101,16 +114,9 @@ struct ElementNode {
     std::shared_ptr<ListBinding> list;
     std::shared_ptr<AnimationBinding> animation;
 
-    std::vector<ButtonListener<MouseDownEvent>> mouse_down;
-    std::vector<ButtonListener<MouseUpEvent>> mouse_up;
-    std::vector<std::function<void(const MouseMoveEvent&, Window&)>> mouse_move;
-    std::vector<ButtonListener<ClickEvent>> click;
-    std::vector<std::function<void(const ScrollWheelEvent&, Window&)>> scroll_wheel;
-    std::vector<std::function<void(KeyDownEvent&, Window&)>> key_down;
-    std::vector<std::pair<std::string, std::function<void(Window&)>>> actions;
-    std::optional<DragSource> drag;
-    std::vector<DropTarget> drops;
-    std::vector<DragOverStyle> drag_over;
+    // Listeners and drag-and-drop roles; most elements have none, so they live apart and cost nothing then.
+    std::unique_ptr<ElementHandlers> handlers;
+    ElementHandlers& handlers_mut();
 
     // Filled by the window for the frame this element belongs to.
     struct Frame {
@@ -261,7 +267,7 @@ public:
     Div&& hover(StyleRefinement s) && { return set([&](ElementNode& n) { n.hover_style = s; }); }
     Div&& group(std::string name) && { return set([&](ElementNode& n) { n.group = std::move(name); }); }
     Div&& group_hover(std::string name, StyleRefinement s) && {
-        return set([&](ElementNode& n) { n.group_hover_styles.emplace_back(std::move(name), s); });
+        return set([&](ElementNode& n) { n.handlers_mut().group_hover_styles.emplace_back(std::move(name), s); });
     }
     Div&& track_focus(const FocusHandle& handle) && { return set([&](ElementNode& n) { n.tracked_focus = handle; }); }
     Div&& occlude() && { return set([](ElementNode& n) { n.occlude = true; }); }
@@ -296,25 +302,25 @@ public:
         return std::move(*this).on_click_button(MouseButton::Left, std::move(fn));
     }
     Div&& on_click_button(MouseButton b, std::function<void(const ClickEvent&, Window&)> fn) && {
-        return set([&](ElementNode& n) { n.click.push_back({b, std::move(fn)}); });
+        return set([&](ElementNode& n) { n.handlers_mut().click.push_back({b, std::move(fn)}); });
     }
     Div&& on_mouse_down(MouseButton b, std::function<void(const MouseDownEvent&, Window&)> fn) && {
-        return set([&](ElementNode& n) { n.mouse_down.push_back({b, std::move(fn)}); });
+        return set([&](ElementNode& n) { n.handlers_mut().mouse_down.push_back({b, std::move(fn)}); });
     }
     Div&& on_mouse_up(MouseButton b, std::function<void(const MouseUpEvent&, Window&)> fn) && {
-        return set([&](ElementNode& n) { n.mouse_up.push_back({b, std::move(fn)}); });
+        return set([&](ElementNode& n) { n.handlers_mut().mouse_up.push_back({b, std::move(fn)}); });
     }
     Div&& on_mouse_move(std::function<void(const MouseMoveEvent&, Window&)> fn) && {
-        return set([&](ElementNode& n) { n.mouse_move.push_back(std::move(fn)); });
+        return set([&](ElementNode& n) { n.handlers_mut().mouse_move.push_back(std::move(fn)); });
     }
     Div&& on_scroll_wheel(std::function<void(const ScrollWheelEvent&, Window&)> fn) && {
-        return set([&](ElementNode& n) { n.scroll_wheel.push_back(std::move(fn)); });
+        return set([&](ElementNode& n) { n.handlers_mut().scroll_wheel.push_back(std::move(fn)); });
     }
     Div&& on_key_down(std::function<void(KeyDownEvent&, Window&)> fn) && {
-        return set([&](ElementNode& n) { n.key_down.push_back(std::move(fn)); });
+        return set([&](ElementNode& n) { n.handlers_mut().key_down.push_back(std::move(fn)); });
     }
     Div&& on_action(std::string name, std::function<void(Window&)> fn) && {
-        return set([&](ElementNode& n) { n.actions.emplace_back(std::move(name), std::move(fn)); });
+        return set([&](ElementNode& n) { n.handlers_mut().actions.emplace_back(std::move(name), std::move(fn)); });
     }
 
     // Drag and drop with typed payloads.
@@ -325,18 +331,18 @@ public:
             d.type = typeid(T);
             d.payload = std::make_shared<const T>(std::move(payload));
             d.preview = [preview = std::move(preview)](const void* p) { return preview(*static_cast<const T*>(p)); };
-            n.drag = std::move(d);
+            n.handlers_mut().drag = std::move(d);
         });
     }
     template <class T>
     Div&& on_drop(std::function<void(const T&, Window&)> fn) && {
         return set([&](ElementNode& n) {
-            n.drops.push_back({typeid(T), [fn = std::move(fn)](const void* p, Window& w) { fn(*static_cast<const T*>(p), w); }});
+            n.handlers_mut().drops.push_back({typeid(T), [fn = std::move(fn)](const void* p, Window& w) { fn(*static_cast<const T*>(p), w); }});
         });
     }
     template <class T>
     Div&& drag_over(StyleRefinement s) && {
-        return set([&](ElementNode& n) { n.drag_over.push_back({typeid(T), s}); });
+        return set([&](ElementNode& n) { n.handlers_mut().drag_over.push_back({typeid(T), s}); });
     }
 
 private:

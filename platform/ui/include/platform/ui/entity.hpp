@@ -7,6 +7,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/ui/events.hpp"
+
 namespace platform::ui {
 
 class App;
@@ -17,6 +19,16 @@ template <class T>
 class WeakEntity;
 
 namespace detail {
+// Listeners get their event as a const reference, except key-down listeners, which may suppress the key's text.
+template <class Event>
+struct ListenerArgument {
+    using type = const Event&;
+};
+template <>
+struct ListenerArgument<KeyDownEvent> {
+    using type = KeyDownEvent&;
+};
+
 struct EntitySlotBase {
     App* app = nullptr;
     std::uint64_t id = 0;
@@ -99,9 +111,9 @@ public:
     }
     // Wraps a listener that updates this entity; it holds only a weak handle.
     template <class Event, class F>
-    std::function<void(const Event&, Window&)> listener(F f) const {
+    std::function<void(typename detail::ListenerArgument<Event>::type, Window&)> listener(F f) const {
         WeakEntity<T> weak = weak_entity();
-        return [weak, f = std::move(f)](const Event& event, Window& window) {
+        return [weak, f = std::move(f)](typename detail::ListenerArgument<Event>::type event, Window& window) {
             weak.update([&](T& value, Context<T>& cx) { f(value, event, window, cx); });
         };
     }

@@ -90,10 +90,10 @@ struct TextStyleRefinement {
 
 // The part of a style a hover, group-hover or drag-over state can change.
 struct StyleRefinement {
-    std::optional<Color> background;
-    std::optional<Color> text_color;
-    std::optional<Color> border_color;
-    std::optional<float> opacity;
+    std::optional<Color> background{};
+    std::optional<Color> text_color{};
+    std::optional<Color> border_color{};
+    std::optional<float> opacity{};
 };
 
 enum class Overflow : std::uint8_t { Visible, Hidden, Scroll };

@@ -51,7 +51,7 @@ private:
 // Text and runs; copies share one layout, so a view can cache a StyledText and reuse its shaping across frames.
 class StyledText {
 public:
-    StyledText();
+    StyledText();  // empty, and allocates nothing until given a text
     explicit StyledText(std::string text, std::vector<TextRun> runs = {});
 
     const std::string& text() const;
