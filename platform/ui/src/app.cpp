@@ -105,6 +105,7 @@ vantorel_core::Result<WindowHandle> App::open_window(const WindowOptions& option
         return platform_window.error();
     }
     window->attach(std::move(*platform_window));
+    window->set_close_action(options.close_action);
     Window* w = window.get();
     windows_.push_back(std::move(window));
     active_window_ = w->window_id();

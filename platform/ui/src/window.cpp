@@ -81,6 +81,7 @@ struct Window::State {
     bool dirty = true;
     bool animation_frame = false;
     bool closed = false;
+    std::optional<std::string> close_action;
 
     Element root;
     layout::LayoutTree layout;
@@ -1099,7 +1100,14 @@ void Window::handle_composition(const std::string& text, std::optional<Utf16Rang
     }
 }
 
-void Window::handle_close_request() { close(); }
+void Window::handle_close_request() {
+    if (state_->close_action && dispatch_action(*state_->close_action)) {
+        return;
+    }
+    close();
+}
+
+void Window::set_close_action(std::optional<std::string> action) { state_->close_action = std::move(action); }
 
 void Window::handle_resize(Size size) {
     state_->viewport = size;

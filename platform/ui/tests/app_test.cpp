@@ -118,6 +118,23 @@ TEST(Application, TimersRunWhenTheClockReachesThemInOrder) {
     EXPECT_EQ(ran, (std::vector<std::string>{"task", "10", "50", "re-armed"}));
 }
 
+TEST(Application, ACloseRequestRunsTheWindowsCloseAction) {
+    Fixture f;
+    int asked = 0;
+    auto counter = f.app.new_entity<Counter>();
+    WindowOptions options;
+    options.close_action = "vantorel::CloseWindow";
+    f.app.on_action("vantorel::CloseWindow", [&](App&) { ++asked; });
+    auto handle = f.app.open_window(options, [&](Window&, App& app) { return app.view(counter); });
+    f.app.window(*handle)->handle_close_request();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(f.app.window_count(), 1u) << "the action decides whether the window closes";
+
+    auto plain = f.app.open_window({}, [&](Window&, App& app) { return app.view(counter); });
+    f.app.window(*plain)->handle_close_request();
+    EXPECT_EQ(f.app.window_count(), 1u);
+}
+
 TEST(Application, QuitRunsTheQuitCallbacksAndEndsTheLoop) {
     Fixture f;
     std::vector<std::string> ran;

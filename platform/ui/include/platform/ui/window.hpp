@@ -98,7 +98,9 @@ public:
     // (the same text, before the next key press) is dropped.
     void handle_text_input(const std::string& text);
     void handle_composition(const std::string& text, std::optional<Utf16Range> marked_selection);
+    // Dispatches the window's close action when it has one, else closes.
     void handle_close_request();
+    void set_close_action(std::optional<std::string> action);
     void handle_resize(Size size);
 
     // Inspection of the last painted frame.
