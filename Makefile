@@ -4,6 +4,7 @@ JOBS ?= $(shell nproc)
 ifeq ($(SAN),1)
 BUILD_DIR ?= build/san
 CMAKE_FLAGS += -DVANTOREL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+export LSAN_OPTIONS = suppressions=$(CURDIR)/cmake/lsan-suppressions.txt:print_suppressions=0
 else
 BUILD_DIR ?= build/default
 endif
