@@ -1,6 +1,6 @@
 // The UI layer's performance targets: layout of a 10,000-node tree under 5 ms; a full headless frame of a
-// 500-message timeline with about 3,000 elements in view under 8 ms, allocating nothing per element beyond the
-// tree itself; and re-rendering an unchanged timeline without shaping any text.
+// 500-message timeline with about 3,000 elements in view under 8 ms, allocating nothing per element beyond
+// the tree itself; and re-rendering an unchanged timeline without shaping any text.
 
 #include <benchmark/benchmark.h>
 
@@ -29,8 +29,12 @@ void* operator new(std::size_t size) {
     }
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -42,7 +46,7 @@ struct FakeWords {
 
 layout::MeasureOutput measure_words(const layout::MeasureInput& in, void* context) {
     const auto* words = static_cast<const FakeWords*>(context);
-    float limit = in.known_width ? *in.known_width
+    float limit = in.known_width                     ? *in.known_width
                   : in.available_width.is_definite() ? in.available_width.value
                                                      : words->width;
     float lines = std::max(1.0f, std::ceil(words->width / std::max(1.0f, limit)));
@@ -89,7 +93,8 @@ void BM_Layout10000Nodes(benchmark::State& state) {
                 tree.add_child(line, tree.new_node(icon));
             }
         }
-        tree.compute_layout(root, layout::AvailableSpace::definite(1440), layout::AvailableSpace::max_content());
+        tree.compute_layout(root, layout::AvailableSpace::definite(1440),
+                            layout::AvailableSpace::max_content());
         nodes = tree.node_count();
         benchmark::DoNotOptimize(tree.layout(root));
     }
@@ -108,7 +113,11 @@ struct Timeline {
     }
 
     ui::Div message(std::size_t m) {
-        auto lines = ui::div().flex_col().font_family(ui::FontFamily::Mono).text_size(ui::px(11)).line_height(ui::px(13));
+        auto lines = ui::div()
+                         .flex_col()
+                         .font_family(ui::FontFamily::Mono)
+                         .text_size(ui::px(11))
+                         .line_height(ui::px(13));
         elements += 1;
         for (std::size_t l = 0; l < 8; ++l) {
             auto line = ui::div().flex_row().flex_wrap();
@@ -119,18 +128,31 @@ struct Timeline {
             lines = std::move(lines).child(std::move(line));
         }
         elements += 8;
-        return ui::div().id(ui::ElementId("message", m)).flex_col().p(ui::px(6)).gap(ui::px(4)).hover({ui::rgb(0xf5f5f5)})
-            .child(ui::div().flex_row().gap(ui::px(6)).items_center()
+        return ui::div()
+            .id(ui::ElementId("message", m))
+            .flex_col()
+            .p(ui::px(6))
+            .gap(ui::px(4))
+            .hover({ui::rgb(0xf5f5f5)})
+            .child(ui::div()
+                       .flex_row()
+                       .gap(ui::px(6))
+                       .items_center()
                        .child(ui::div().size(ui::px(14)).rounded_full().bg(ui::rgb(0x2e90fa)))
                        .child(ui::div().font_weight(ui::FontWeight::Semibold).child(ui::text("assistant")))
-                       .child(ui::div().text_color(ui::rgb(0x888888)).child(ui::text("12:0" + std::to_string(m % 10)))))
+                       .child(ui::div()
+                                  .text_color(ui::rgb(0x888888))
+                                  .child(ui::text("12:0" + std::to_string(m % 10)))))
             .child(std::move(lines));
     }
 
     ui::Div render(ui::Window&, ui::Context<Timeline>&) {
         elements = 1;
-        return ui::div().size_full().bg(ui::rgb(0xffffff)).text_size(ui::px(13)).child(
-            ui::list(list, [this](std::size_t i) { return message(i); }).size_full());
+        return ui::div()
+            .size_full()
+            .bg(ui::rgb(0xffffff))
+            .text_size(ui::px(13))
+            .child(ui::list(list, [this](std::size_t i) { return message(i); }).size_full());
     }
 };
 
@@ -166,7 +188,8 @@ void BM_TimelineFrame(benchmark::State& state) {
     state.counters["elements_built"] = elements;
     state.counters["items_in_view"] = static_cast<double>(tw.timeline.read().list.rendered_item_count());
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
-    state.counters["allocs_per_element"] = static_cast<double>(allocs) / static_cast<double>(frames) / elements;
+    state.counters["allocs_per_element"] =
+        static_cast<double>(allocs) / static_cast<double>(frames) / elements;
 }
 BENCHMARK(BM_TimelineFrame)->Unit(benchmark::kMillisecond);
 

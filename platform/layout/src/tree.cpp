@@ -1,5 +1,6 @@
-// The flexbox engine: each box is sized from the outside in (known sizes from the parent) and from the inside out
-// (content sizes of its children), following the steps of the CSS flexible box algorithm that the views use.
+// The flexbox engine: each box is sized from the outside in (known sizes from the parent) and from the inside
+// out (content sizes of its children), following the steps of the CSS flexible box algorithm that the views
+// use.
 
 #include "platform/layout/tree.hpp"
 
@@ -28,9 +29,13 @@ std::optional<float> resolve(Dimension d, std::optional<float> base) {
     return std::nullopt;
 }
 
-float resolve_or_zero(Dimension d, std::optional<float> base) { return resolve(d, base).value_or(0.0f); }
+float resolve_or_zero(Dimension d, std::optional<float> base) {
+    return resolve(d, base).value_or(0.0f);
+}
 
-float clamp_size(float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); }
+float clamp_size(float v, float lo, float hi) {
+    return std::max(lo, std::min(v, hi));
+}
 
 AvailableSpace shrink_space(AvailableSpace space, float by) {
     if (space.is_definite()) {
@@ -39,7 +44,9 @@ AvailableSpace shrink_space(AvailableSpace space, float by) {
     return space;
 }
 
-bool same(const std::optional<float>& a, const std::optional<float>& b) { return a == b; }
+bool same(const std::optional<float>& a, const std::optional<float>& b) {
+    return a == b;
+}
 
 }  // namespace
 
@@ -108,7 +115,9 @@ void LayoutTree::clear() {
     measure_calls_ = 0;
 }
 
-NodeId LayoutTree::new_node(const Style& style) { return new_leaf(style, nullptr, Measured::No); }
+NodeId LayoutTree::new_node(const Style& style) {
+    return new_leaf(style, nullptr, Measured::No);
+}
 
 NodeId LayoutTree::new_leaf(const Style& style, void* context, Measured measured) {
     if (count_ == nodes_.size()) {
@@ -125,8 +134,12 @@ void LayoutTree::add_child(NodeId parent, NodeId child) {
     mark_dirty(parent);
 }
 
-const std::vector<NodeId>& LayoutTree::children(NodeId node) const { return nodes_[node].children; }
-const Style& LayoutTree::style(NodeId node) const { return nodes_[node].style; }
+const std::vector<NodeId>& LayoutTree::children(NodeId node) const {
+    return nodes_[node].children;
+}
+const Style& LayoutTree::style(NodeId node) const {
+    return nodes_[node].style;
+}
 
 void LayoutTree::set_style(NodeId node, const Style& style) {
     if (nodes_[node].style == style) {
@@ -148,9 +161,15 @@ void LayoutTree::set_context(NodeId node, void* context) {
     nodes_[node].context = context;
     mark_dirty(node);
 }
-void* LayoutTree::context(NodeId node) const { return nodes_[node].context; }
-const Layout& LayoutTree::layout(NodeId node) const { return nodes_[node].rounded; }
-void LayoutTree::set_label(NodeId node, std::string_view label) { nodes_[node].label = label; }
+void* LayoutTree::context(NodeId node) const {
+    return nodes_[node].context;
+}
+const Layout& LayoutTree::layout(NodeId node) const {
+    return nodes_[node].rounded;
+}
+void LayoutTree::set_label(NodeId node, std::string_view label) {
+    nodes_[node].label = label;
+}
 
 void LayoutTree::compute_layout(NodeId root, AvailableSpace width, AvailableSpace height) {
     Request request;
@@ -196,7 +215,8 @@ Size LayoutTree::compute_node(NodeId id, const Request& request) {
         }
     }
 
-    Size size = (node.children.empty() && node.measured) ? compute_leaf(id, request) : compute_flex(id, request);
+    Size size =
+        (node.children.empty() && node.measured) ? compute_leaf(id, request) : compute_flex(id, request);
 
     Node& after = nodes_[id];  // nodes_ does not grow while computing, but keep the lookup honest
     if (request.perform) {
@@ -220,8 +240,9 @@ struct BoxModel {
 
 BoxModel box_model(const Style& s, std::optional<float> parent_width) {
     BoxModel b;
-    b.padding = {resolve_or_zero(s.padding.left, parent_width), resolve_or_zero(s.padding.right, parent_width),
-                 resolve_or_zero(s.padding.top, parent_width), resolve_or_zero(s.padding.bottom, parent_width)};
+    b.padding = {resolve_or_zero(s.padding.left, parent_width),
+                 resolve_or_zero(s.padding.right, parent_width), resolve_or_zero(s.padding.top, parent_width),
+                 resolve_or_zero(s.padding.bottom, parent_width)};
     b.border = s.border;
     return b;
 }
@@ -292,9 +313,10 @@ Size LayoutTree::compute_leaf(NodeId id, const Request& request) {
         out = measure_(in, nodes_[id].context);
     }
     Size size;
-    size.width = own.width ? *own.width : clamp_size(out.size.width + box.horizontal(), own.min_width, own.max_width);
-    size.height =
-        own.height ? *own.height : clamp_size(out.size.height + box.vertical(), own.min_height, own.max_height);
+    size.width =
+        own.width ? *own.width : clamp_size(out.size.width + box.horizontal(), own.min_width, own.max_width);
+    size.height = own.height ? *own.height
+                             : clamp_size(out.size.height + box.vertical(), own.min_height, own.max_height);
     nodes_[id].has_measured = true;
     nodes_[id].last_baseline =
         out.first_baseline ? box.padding.top + box.border.top + *out.first_baseline : size.height;
@@ -321,7 +343,7 @@ struct Item {
     std::optional<float> definite_cross, known_cross_for_base;
     AlignItems align = AlignItems::Stretch;
     bool frozen = false;
-    bool stretched_cross = false;  // takes the container's definite cross size
+    bool stretched_cross = false;        // takes the container's definite cross size
     std::optional<float> content_cross;  // the cross size measured with the base size, while still valid
     float cross = 0;
     float ascent = 0;
@@ -370,7 +392,8 @@ void resolve_flexible_lengths(std::vector<Item>& items, const Line& line, float 
         Item& it = items[i];
         it.target = it.hypothetical;
         float factor = growing ? it.grow : it.shrink;
-        it.frozen = factor == 0 || (growing && it.base > it.hypothetical) || (!growing && it.base < it.hypothetical);
+        it.frozen =
+            factor == 0 || (growing && it.base > it.hypothetical) || (!growing && it.base < it.hypothetical);
     }
     for (int round = 0; round < 16; ++round) {
         float fixed = gap * (n > 0 ? static_cast<float>(n - 1) : 0.0f);
@@ -421,7 +444,8 @@ void resolve_flexible_lengths(std::vector<Item>& items, const Line& line, float 
             }
             float unclamped_was_below = it.target <= it.min_main;
             float unclamped_was_above = it.target >= it.max_main;
-            if (violation == 0 || (violation > 0 && unclamped_was_below) || (violation < 0 && unclamped_was_above)) {
+            if (violation == 0 || (violation > 0 && unclamped_was_below) ||
+                (violation < 0 && unclamped_was_above)) {
                 it.frozen = true;
             }
         }
@@ -464,8 +488,8 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
     }
     AvailableSpace avail_w = inner_w ? AvailableSpace::definite(*inner_w)
                                      : shrink_space(request.available_width, box.horizontal());
-    AvailableSpace avail_h = inner_h ? AvailableSpace::definite(*inner_h)
-                                     : shrink_space(request.available_height, box.vertical());
+    AvailableSpace avail_h =
+        inner_h ? AvailableSpace::definite(*inner_h) : shrink_space(request.available_height, box.vertical());
     if (!own.width && own.max_width < kInfinity && avail_w.kind != AvailableSpace::Kind::MinContent) {
         float room = std::max(0.0f, own.max_width - box.horizontal());
         if (!avail_w.is_definite() || avail_w.value > room) {
@@ -565,10 +589,11 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
         it.stretched_cross = !it.definite_cross && it.align == AlignItems::Stretch && !it.auto_cross_start &&
                              !it.auto_cross_end && inner_cross && wrap == FlexWrap::NoWrap;
         // A column's width decides how its items wrap, so a stretched width is known up front. A row's height
-        // rarely changes an item's width; leaving it out keeps the measuring and the placing passes on the same
-        // cached sizes.
+        // rarely changes an item's width; leaving it out keeps the measuring and the placing passes on the
+        // same cached sizes.
         if (it.stretched_cross && !row) {
-            it.known_cross_for_base = clamp_size(*inner_cross - it.margins_cross(), it.min_cross, it.max_cross);
+            it.known_cross_for_base =
+                clamp_size(*inner_cross - it.margins_cross(), it.min_cross, it.max_cross);
         }
 
         std::optional<float> base;
@@ -588,7 +613,8 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
             AvailableSpace cross_space = it.known_cross_for_base
                                              ? AvailableSpace::definite(*it.known_cross_for_base)
                                              : shrink_space(avail_cross, it.margins_cross());
-            Size sz = compute_node(c, child_request(std::nullopt, it.known_cross_for_base, content_main, cross_space));
+            Size sz = compute_node(
+                c, child_request(std::nullopt, it.known_cross_for_base, content_main, cross_space));
             base = main_of(sz.width, sz.height);
             if (!inner_cross) {
                 it.content_cross = cross_of(sz.width, sz.height);
@@ -639,7 +665,8 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
             used += items[i].hypothetical + items[i].margins_main();
         }
         if (used > *main_space) {
-            // Shrinking: an item whose overflow is visible does not shrink below its content's narrowest size.
+            // Shrinking: an item whose overflow is visible does not shrink below its content's narrowest
+            // size.
             for (std::size_t i = line.begin; i < line.end; ++i) {
                 Item& it = items[i];
                 Overflow overflow = row ? it.style->overflow_x : it.style->overflow_y;
@@ -649,8 +676,8 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
                 AvailableSpace cross_space = it.known_cross_for_base
                                                  ? AvailableSpace::definite(*it.known_cross_for_base)
                                                  : shrink_space(avail_cross, it.margins_cross());
-                Request r = child_request(std::nullopt, it.known_cross_for_base, AvailableSpace::min_content(),
-                                          cross_space);
+                Request r = child_request(std::nullopt, it.known_cross_for_base,
+                                          AvailableSpace::min_content(), cross_space);
                 (row ? r.ignore_style_width : r.ignore_style_height) = true;
                 Size sz = compute_node(it.id, r);
                 float content_min = main_of(sz.width, sz.height);
@@ -669,8 +696,9 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
         float max_descent = 0;
         for (std::size_t i = line.begin; i < line.end; ++i) {
             Item& it = items[i];
-            AvailableSpace cross_space = inner_cross ? AvailableSpace::definite(std::max(0.0f, *inner_cross - it.margins_cross()))
-                                                     : shrink_space(avail_cross, it.margins_cross());
+            AvailableSpace cross_space =
+                inner_cross ? AvailableSpace::definite(std::max(0.0f, *inner_cross - it.margins_cross()))
+                            : shrink_space(avail_cross, it.margins_cross());
             if (it.definite_cross) {
                 it.cross = *it.definite_cross;
             } else if (it.stretched_cross && it.align != AlignItems::Baseline) {
@@ -679,8 +707,9 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
                 // Not flexed: the size measured for the base size holds.
                 it.cross = clamp_size(*it.content_cross, it.min_cross, it.max_cross);
             } else {
-                Size sz = compute_node(it.id, child_request(it.target, std::nullopt,
-                                                            AvailableSpace::definite(it.target), cross_space));
+                Size sz = compute_node(
+                    it.id,
+                    child_request(it.target, std::nullopt, AvailableSpace::definite(it.target), cross_space));
                 it.cross = clamp_size(cross_of(sz.width, sz.height), it.min_cross, it.max_cross);
             }
             if (row && it.align == AlignItems::Baseline) {
@@ -714,11 +743,11 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
         content_cross += line.cross;
     }
     float width = own.width ? *own.width
-                            : clamp_size((row ? content_main : content_cross) + box.horizontal(), own.min_width,
-                                         own.max_width);
+                            : clamp_size((row ? content_main : content_cross) + box.horizontal(),
+                                         own.min_width, own.max_width);
     float height = own.height ? *own.height
-                              : clamp_size((row ? content_cross : content_main) + box.vertical(), own.min_height,
-                                           own.max_height);
+                              : clamp_size((row ? content_cross : content_main) + box.vertical(),
+                                           own.min_height, own.max_height);
     if (!request.perform) {
         return {width, height};
     }
@@ -731,7 +760,8 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
     inner_w = row ? final_inner_main : final_inner_cross;
     inner_h = row ? final_inner_cross : final_inner_main;
 
-    // 6. Stretch items, then place them along the main axis (auto margins, justify) and the cross axis (align).
+    // 6. Stretch items, then place them along the main axis (auto margins, justify) and the cross axis
+    // (align).
     float line_pos = 0;
     for (Line& line : lines) {
         line.position = line_pos;
@@ -752,7 +782,8 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
         int auto_margins = 0;
         for (std::size_t i = line.begin; i < line.end; ++i) {
             Item& it = items[i];
-            if (it.align == AlignItems::Stretch && !it.definite_cross && !it.auto_cross_start && !it.auto_cross_end) {
+            if (it.align == AlignItems::Stretch && !it.definite_cross && !it.auto_cross_start &&
+                !it.auto_cross_end) {
                 it.cross = clamp_size(line.cross - it.margins_cross(), it.min_cross, it.max_cross);
             }
             used += it.outer_target();
@@ -800,7 +831,8 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
             Item& it = items[i];
             cursor += it.margin_main_start + (it.auto_main_start ? auto_share : 0.0f);
             it.main_pos = cursor;
-            cursor += it.target + it.margin_main_end + (it.auto_main_end ? auto_share : 0.0f) + gap_main + between;
+            cursor +=
+                it.target + it.margin_main_end + (it.auto_main_end ? auto_share : 0.0f) + gap_main + between;
 
             float cross_free = line.cross - it.outer_cross();
             float offset = 0;
@@ -839,8 +871,10 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
             if (first_baseline < 0) {
                 first_baseline = cl.y + cl.first_baseline;
             }
-            self.content_width = std::max(self.content_width, cl.x + cl.width + (row ? it.margin_main_end : it.margin_cross_end));
-            self.content_height = std::max(self.content_height, cl.y + cl.height + (row ? it.margin_cross_end : it.margin_main_end));
+            self.content_width = std::max(self.content_width,
+                                          cl.x + cl.width + (row ? it.margin_main_end : it.margin_cross_end));
+            self.content_height = std::max(
+                self.content_height, cl.y + cl.height + (row ? it.margin_cross_end : it.margin_main_end));
         }
     }
     self.content_width += box.padding.right;
@@ -875,8 +909,10 @@ void LayoutTree::layout_absolute_children(NodeId id, Size border_box) {
         if (top && bottom && cs.height.is_auto()) {
             r.known_height = std::max(0.0f, pad_h - *top - *bottom - mt - mb);
         }
-        r.available_width = AvailableSpace::definite(std::max(0.0f, pad_w - left.value_or(0) - right.value_or(0) - ml - mr));
-        r.available_height = AvailableSpace::definite(std::max(0.0f, pad_h - top.value_or(0) - bottom.value_or(0) - mt - mb));
+        r.available_width =
+            AvailableSpace::definite(std::max(0.0f, pad_w - left.value_or(0) - right.value_or(0) - ml - mr));
+        r.available_height =
+            AvailableSpace::definite(std::max(0.0f, pad_h - top.value_or(0) - bottom.value_or(0) - mt - mb));
         Size sz = compute_node(c, r);
         r.known_width = sz.width;
         r.known_height = sz.height;

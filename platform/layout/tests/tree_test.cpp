@@ -48,7 +48,7 @@ Style sized(float w, float h) {
 }
 
 class Builder {
-public:
+  public:
     Builder() { tree.set_measure_function(measure_fake_text); }
     NodeId box(const char* label, const Style& style, std::vector<NodeId> children = {}) {
         NodeId id = tree.new_node(style);
@@ -106,7 +106,8 @@ TEST(FlexLayout, GrowAndShrinkRespectMinAndMax) {
     NodeId r = b.box("root", sized(200, 10),
                      {b.box("capped", grow_capped), b.box("one", grow1), b.box("two", grow2)});
     // The capped item freezes at 20; the other 180 px split 1:2.
-    EXPECT_EQ(b.run(r, 200, 10), "root 0 0 200x10\n  capped 0 0 20x10\n  one 20 0 60x10\n  two 80 0 120x10\n");
+    EXPECT_EQ(b.run(r, 200, 10),
+              "root 0 0 200x10\n  capped 0 0 20x10\n  one 20 0 60x10\n  two 80 0 120x10\n");
 
     Builder s;
     Style wide = sized(100, 10);
@@ -114,7 +115,8 @@ TEST(FlexLayout, GrowAndShrinkRespectMinAndMax) {
     wide_min.min_width = Dimension::px(80);
     Style rigid = wide;
     rigid.flex_shrink = 0;
-    NodeId r2 = s.box("root", sized(150, 10), {s.box("min", wide_min), s.box("plain", wide), s.box("rigid", rigid)});
+    NodeId r2 =
+        s.box("root", sized(150, 10), {s.box("min", wide_min), s.box("plain", wide), s.box("rigid", rigid)});
     // 150 px for 300: the rigid item keeps 100, the min item stops at 80, the plain item takes what is left.
     EXPECT_EQ(s.run(r2, 150, 10),
               "root 0 0 150x10\n  min 0 0 80x10\n  plain 80 0 0x10\n  rigid 80 0 100x10\n");
@@ -157,7 +159,8 @@ TEST(FlexLayout, AutoMarginsTakeTheFreeSpace) {
     Style push = sized(20, 10);
     push.margin.left = Dimension::automatic();
     Style centred = sized(20, 10);
-    centred.margin = {Dimension::automatic(), Dimension::automatic(), Dimension::automatic(), Dimension::automatic()};
+    centred.margin = {Dimension::automatic(), Dimension::automatic(), Dimension::automatic(),
+                      Dimension::automatic()};
     NodeId row = b.box("row", sized(100, 30), {b.box("left", sized(20, 10)), b.box("pushed", push)});
     NodeId middle = b.box("middle", sized(100, 30), {b.box("centred", centred)});
     Style col;
@@ -184,9 +187,9 @@ TEST(FlexLayout, AbsoluteChildrenUseInsetsOfThePaddingBox) {
     full.position = Position::Absolute;
     full.width = Dimension::fraction(1);
     full.height = Dimension::fraction(1);
-    NodeId r = b.box("root", root,
-                     {b.box("flow", sized(30, 30)), b.box("corner", corner), b.box("cover", cover),
-                      b.box("full", full)});
+    NodeId r = b.box(
+        "root", root,
+        {b.box("flow", sized(30, 30)), b.box("corner", corner), b.box("cover", cover), b.box("full", full)});
     EXPECT_EQ(b.run(r, 100, 80),
               "root 0 0 100x80\n  flow 12 12 30x30\n  corner 88 2 10x10\n  cover 7 7 86x66\n"
               "  full 12 12 96x76\n");
@@ -202,7 +205,8 @@ TEST(FlexLayout, BaselineAlignmentLinesUpFirstBaselines) {
     padded.padding.top = Dimension::px(6);
     NodeId r = b.box("root", root, {b.text("plain", &one), b.box("padded", padded, {b.text("inner", &two)})});
     // plain's baseline (8) moves down to padded's (6 + 8).
-    EXPECT_EQ(b.run(r, 100, 100), "root 0 0 100x16\n  plain 0 6 20x10\n  padded 20 0 45x16\n    inner 0 6 45x10\n");
+    EXPECT_EQ(b.run(r, 100, 100),
+              "root 0 0 100x16\n  plain 0 6 20x10\n  padded 20 0 45x16\n    inner 0 6 45x10\n");
 }
 
 TEST(FlexLayout, TextWrapsAtADefiniteWidthWithMaxContentHeight) {

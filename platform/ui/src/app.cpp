@@ -5,13 +5,23 @@
 namespace platform::ui {
 
 namespace detail {
-void begin_update(App& app) { app.begin_update(); }
-void end_update(App& app) { app.end_update(); }
-void notify(App& app, std::uint64_t entity_id) { app.notify(entity_id); }
-std::uint64_t next_entity_id(App& app) { return app.allocate_entity_id(); }
+void begin_update(App& app) {
+    app.begin_update();
+}
+void end_update(App& app) {
+    app.end_update();
+}
+void notify(App& app, std::uint64_t entity_id) {
+    app.notify(entity_id);
+}
+std::uint64_t next_entity_id(App& app) {
+    return app.allocate_entity_id();
+}
 }  // namespace detail
 
-void Executor::spawn(std::function<void()> task) { tasks_.push_back(std::move(task)); }
+void Executor::spawn(std::function<void()> task) {
+    tasks_.push_back(std::move(task));
+}
 
 TimerId Executor::set_timeout(std::chrono::milliseconds delay, std::function<void()> task) {
     TimerId id = next_timer_++;
@@ -19,7 +29,9 @@ TimerId Executor::set_timeout(std::chrono::milliseconds delay, std::function<voi
     return id;
 }
 
-void Executor::cancel(TimerId id) { timers_.erase(id); }
+void Executor::cancel(TimerId id) {
+    timers_.erase(id);
+}
 
 bool Executor::run_ready() {
     bool ran = false;
@@ -87,7 +99,9 @@ void App::quit() {
     backend_->stop();
 }
 
-void App::on_quit(std::function<void(App&)> callback) { quit_callbacks_.push_back(std::move(callback)); }
+void App::on_quit(std::function<void(App&)> callback) {
+    quit_callbacks_.push_back(std::move(callback));
+}
 
 vantorel_core::Result<WindowHandle> App::open_window(const WindowOptions& options,
                                                      std::function<AnyView(Window&, App&)> build_root) {
@@ -148,9 +162,13 @@ Window* App::active_window() {
     return open.empty() ? nullptr : open.back();
 }
 
-void App::defer(std::function<void()> task) { deferred_.push_back(std::move(task)); }
+void App::defer(std::function<void()> task) {
+    deferred_.push_back(std::move(task));
+}
 
-void App::wake() { backend_->wake(); }
+void App::wake() {
+    backend_->wake();
+}
 
 void App::on_action(std::string name, std::function<void(App&)> handler) {
     actions_.emplace_back(std::move(name), std::move(handler));
@@ -179,10 +197,16 @@ const std::string* App::action_for_key(const Keystroke& keystroke) const {
     return nullptr;
 }
 
-Clock& App::clock() { return backend_->clock(); }
-PlatformServices& App::services() { return backend_->services(); }
+Clock& App::clock() {
+    return backend_->clock();
+}
+PlatformServices& App::services() {
+    return backend_->services();
+}
 
-void App::begin_update() { ++update_depth_; }
+void App::begin_update() {
+    ++update_depth_;
+}
 
 void App::end_update() {
     if (--update_depth_ == 0) {
@@ -230,8 +254,9 @@ void App::run_turn() {
             w->draw();
         }
     }
-    windows_.erase(std::remove_if(windows_.begin(), windows_.end(), [](const auto& w) { return w->is_closed(); }),
-                   windows_.end());
+    windows_.erase(
+        std::remove_if(windows_.begin(), windows_.end(), [](const auto& w) { return w->is_closed(); }),
+        windows_.end());
 }
 
 bool App::has_pending_work() const {

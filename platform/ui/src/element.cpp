@@ -87,7 +87,7 @@ TextStyle TextStyleRefinement::apply(const TextStyle& parent, float rem) const {
     TextStyle s = parent;
     if (font_size) {
         s.font_size = font_size->unit == Length::Unit::Fraction ? parent.font_size * font_size->value
-                                                                 : font_size->to_px(rem);
+                                                                : font_size->to_px(rem);
     }
     if (weight) {
         s.weight = *weight;
@@ -132,11 +132,13 @@ ElementHandlers& ElementNode::handlers_mut() {
 }
 
 bool ElementNode::wants_hitbox() const {
-    return id || hover_style || !group.empty() || handlers || occlude || tracked_focus || style.cursor || list ||
-           style.overflow_x == Overflow::Scroll || style.overflow_y == Overflow::Scroll;
+    return id || hover_style || !group.empty() || handlers || occlude || tracked_focus || style.cursor ||
+           list || style.overflow_x == Overflow::Scroll || style.overflow_y == Overflow::Scroll;
 }
 
-Div div() { return Div(); }
+Div div() {
+    return Div();
+}
 
 Div text(std::string content) {
     Div d(ElementNode::Kind::Text);
@@ -165,7 +167,8 @@ Div path(std::shared_ptr<const Path> p, PathStyle style) {
 
 Div canvas(std::function<void(Bounds, Window&)> prepaint, std::function<void(Bounds, PaintContext&)> paint) {
     Div d(ElementNode::Kind::Canvas);
-    d.node().canvas = std::make_shared<CanvasCallbacks>(CanvasCallbacks{std::move(prepaint), std::move(paint)});
+    d.node().canvas =
+        std::make_shared<CanvasCallbacks>(CanvasCallbacks{std::move(prepaint), std::move(paint)});
     return d;
 }
 
@@ -233,9 +236,9 @@ Bounds Path::extent() const {
 
 namespace {
 
-const char* const kNamedKeys[] = {"enter",  "escape", "tab",   "backspace", "delete", "up",       "down",
-                                  "left",   "right",  "home",  "end",       "pageup", "pagedown", "space",
-                                  "shift",  "control", "alt",  "super",     "capslock", "fn",     "meta"};
+const char* const kNamedKeys[] = {"enter", "escape",  "tab",  "backspace", "delete",   "up",       "down",
+                                  "left",  "right",   "home", "end",       "pageup",   "pagedown", "space",
+                                  "shift", "control", "alt",  "super",     "capslock", "fn",       "meta"};
 
 }  // namespace
 
@@ -275,7 +278,8 @@ Keystroke Keystroke::parse(const std::string& spec) {
         k.text.assign(1, c);
     } else {
         bool named = std::find(std::begin(kNamedKeys), std::end(kNamedKeys), k.key) != std::end(kNamedKeys);
-        bool function_key = k.key.size() >= 2 && k.key[0] == 'f' && std::isdigit(static_cast<unsigned char>(k.key[1]));
+        bool function_key =
+            k.key.size() >= 2 && k.key[0] == 'f' && std::isdigit(static_cast<unsigned char>(k.key[1]));
         if (!named && !function_key) {
             k.text = k.key;  // a non-ASCII key name is its own text ("ㅎ", "é")
         }

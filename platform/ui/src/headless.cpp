@@ -5,7 +5,7 @@
 namespace platform::ui {
 
 class HeadlessPlatformWindow : public PlatformWindow {
-public:
+  public:
     explicit HeadlessPlatformWindow(Size size) : size_(size) {}
     Size content_size() const override { return size_; }
     float scale_factor() const override { return 1; }
@@ -16,7 +16,7 @@ public:
     void cancel_composition() override {}
     void close() override { closed_ = true; }
 
-private:
+  private:
     Size size_;
     int presents_ = 0;
     std::string title_;
@@ -51,8 +51,8 @@ vantorel_core::Status FakeServices::move_to_trash(const std::string& path) {
 HeadlessBackend::HeadlessBackend() = default;
 HeadlessBackend::~HeadlessBackend() = default;
 
-vantorel_core::Result<std::unique_ptr<PlatformWindow>> HeadlessBackend::open_window(const WindowOptions& options,
-                                                                                    Window&) {
+vantorel_core::Result<std::unique_ptr<PlatformWindow>> HeadlessBackend::open_window(
+    const WindowOptions& options, Window&) {
     if (failing_opens_ > 0) {
         --failing_opens_;
         return vantorel_core::Error{"창을 열 수 없습니다 (headless: 실패가 주입됨)"};
@@ -131,14 +131,19 @@ ElementInfo TestWindow::element(const std::vector<ElementId>& id_path) {
     auto found = find(id_path);
     if (found.size() != 1) {
         std::string name = id_path.empty() ? std::string("?") : id_path.back().name;
-        throw std::logic_error("expected one element \"" + name + "\", found " + std::to_string(found.size()));
+        throw std::logic_error("expected one element \"" + name + "\", found " +
+                               std::to_string(found.size()));
     }
     return found.front();
 }
 
-Point TestWindow::center_of(const std::vector<ElementId>& id_path) { return element(id_path).bounds.center(); }
+Point TestWindow::center_of(const std::vector<ElementId>& id_path) {
+    return element(id_path).bounds.center();
+}
 
-void TestWindow::run_until_idle() { backend_.run_until_idle(app_); }
+void TestWindow::run_until_idle() {
+    backend_.run_until_idle(app_);
+}
 
 void TestWindow::mouse_down(Point at, MouseButton button, Modifiers modifiers) {
     window().handle_mouse_down(button, at, modifiers);
@@ -165,7 +170,9 @@ void TestWindow::click(const std::vector<ElementId>& id_path, MouseButton button
     click(center_of(id_path), button);
 }
 
-void TestWindow::hover(const std::vector<ElementId>& id_path) { mouse_move(center_of(id_path)); }
+void TestWindow::hover(const std::vector<ElementId>& id_path) {
+    mouse_move(center_of(id_path));
+}
 
 void TestWindow::scroll_wheel(Point at, Point delta, ScrollUnit unit) {
     window().handle_scroll_wheel(at, delta, unit);
@@ -204,15 +211,21 @@ void TestWindow::drag(const std::vector<ElementId>& from, const std::vector<Elem
     drag(center_of(from), center_of(to));
 }
 
-void TestWindow::advance_clock(std::chrono::milliseconds by) { backend_.advance(app_, by); }
+void TestWindow::advance_clock(std::chrono::milliseconds by) {
+    backend_.advance(app_, by);
+}
 
 void TestWindow::resize(Size size) {
     window().handle_resize(size);
     run_until_idle();
 }
 
-Pixmap TestWindow::pixels() { return rasterize(window().scene(), window().viewport_size()); }
+Pixmap TestWindow::pixels() {
+    return rasterize(window().scene(), window().viewport_size());
+}
 
-vantorel_core::Status TestWindow::write_png(const std::string& path) { return platform::ui::write_png(pixels(), path); }
+vantorel_core::Status TestWindow::write_png(const std::string& path) {
+    return platform::ui::write_png(pixels(), path);
+}
 
 }  // namespace platform::ui

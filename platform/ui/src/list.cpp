@@ -37,7 +37,9 @@ float ListStateImpl::offset_of(std::size_t index) const {
     return y;
 }
 
-float ListStateImpl::total() const { return offset_of(heights.size()); }
+float ListStateImpl::total() const {
+    return offset_of(heights.size());
+}
 
 void ListStateImpl::set_scroll_top(float px) {
     float max_top = std::max(0.0f, total() - viewport);
@@ -69,7 +71,9 @@ ListState::ListState(std::size_t count, ListAlignment alignment, float overdraw_
     reset(count);
 }
 
-std::size_t ListState::item_count() const { return impl_->heights.size(); }
+std::size_t ListState::item_count() const {
+    return impl_->heights.size();
+}
 
 void ListState::reset(std::size_t count) {
     impl_->heights.assign(count, -1.0f);
@@ -137,7 +141,9 @@ std::optional<bool> ListState::is_at_bottom() const {
     return s.last_at_bottom;
 }
 
-std::size_t ListState::first_visible_index() const { return impl_->first_visible; }
+std::size_t ListState::first_visible_index() const {
+    return impl_->first_visible;
+}
 
 void ListState::set_scroll_handler(std::function<void(const ListScrollEvent&)> handler) {
     impl_->scroll_handler = std::move(handler);
@@ -161,10 +167,20 @@ void ListState::set_scroll_fraction(float fraction) {
     s.set_scroll_top(fraction * range);
 }
 
-bool ListState::scrollbar_drag() const { return impl_->scrollbar_drag; }
-void ListState::set_scrollbar_drag(bool dragging) { impl_->scrollbar_drag = dragging; }
-float ListState::content_height() const { return impl_->content; }
-float ListState::viewport_height() const { return impl_->viewport; }
-std::size_t ListState::rendered_item_count() const { return impl_->rendered; }
+bool ListState::scrollbar_drag() const {
+    return impl_->scrollbar_drag;
+}
+void ListState::set_scrollbar_drag(bool dragging) {
+    impl_->scrollbar_drag = dragging;
+}
+float ListState::content_height() const {
+    return impl_->content;
+}
+float ListState::viewport_height() const {
+    return impl_->viewport;
+}
+std::size_t ListState::rendered_item_count() const {
+    return impl_->rendered;
+}
 
 }  // namespace platform::ui

@@ -1,5 +1,5 @@
-// Rasterizes a scene with cairo. Shadows are blurred here: cairo has no blur, so the shadow's shape is drawn into
-// an alpha mask and smoothed with three box blurs, which approximate a Gaussian of the same spread.
+// Rasterizes a scene with cairo. Shadows are blurred here: cairo has no blur, so the shadow's shape is drawn
+// into an alpha mask and smoothed with three box blurs, which approximate a Gaussian of the same spread.
 
 #include "platform/ui/paint.hpp"
 
@@ -18,7 +18,8 @@ namespace {
 void rounded_rect(cairo_t* cr, Bounds b, Corners<float> r) {
     float max_r = std::min(b.size.width, b.size.height) / 2;
     auto clampr = [&](float v) { return std::clamp(v, 0.0f, max_r); };
-    float tl = clampr(r.top_left), tr = clampr(r.top_right), br = clampr(r.bottom_right), bl = clampr(r.bottom_left);
+    float tl = clampr(r.top_left), tr = clampr(r.top_right), br = clampr(r.bottom_right),
+          bl = clampr(r.bottom_left);
     double x = b.left(), y = b.top(), w = b.size.width, h = b.size.height;
     cairo_new_sub_path(cr);
     cairo_arc(cr, x + w - tr, y + tr, tr, -M_PI / 2, 0);
@@ -28,7 +29,9 @@ void rounded_rect(cairo_t* cr, Bounds b, Corners<float> r) {
     cairo_close_path(cr);
 }
 
-void set_color(cairo_t* cr, Color c, float opacity) { cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * opacity); }
+void set_color(cairo_t* cr, Color c, float opacity) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a * opacity);
+}
 
 // One horizontal and one vertical box-blur pass over an A8 buffer.
 void box_blur(std::vector<std::uint8_t>& data, int w, int h, int stride, int radius) {
@@ -67,8 +70,8 @@ void paint_shadow(cairo_t* cr, const Scene::Shadow& s, float opacity, float scal
     const BoxShadow& sh = s.shadow;
     Bounds shape{{s.box.left() + sh.offset.x - sh.spread, s.box.top() + sh.offset.y - sh.spread},
                  {s.box.size.width + 2 * sh.spread, s.box.size.height + 2 * sh.spread}};
-    Corners<float> radii{s.radii.top_left + sh.spread, s.radii.top_right + sh.spread, s.radii.bottom_right + sh.spread,
-                         s.radii.bottom_left + sh.spread};
+    Corners<float> radii{s.radii.top_left + sh.spread, s.radii.top_right + sh.spread,
+                         s.radii.bottom_right + sh.spread, s.radii.bottom_left + sh.spread};
     cairo_save(cr);
     // An outer shadow is never drawn under its own box.
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
@@ -161,7 +164,8 @@ void paint_text(cairo_t* cr, const Scene::Text& t, float opacity) {
 
 void paint_picture(cairo_t* cr, const Scene::Picture& p, float opacity) {
     const Image& img = *p.image;
-    if (img.width <= 0 || img.height <= 0 || img.pixels.size() < static_cast<std::size_t>(img.width) * img.height * 4) {
+    if (img.width <= 0 || img.height <= 0 ||
+        img.pixels.size() < static_cast<std::size_t>(img.width) * img.height * 4) {
         return;
     }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, img.width, img.height);
@@ -174,8 +178,9 @@ void paint_picture(cairo_t* cr, const Scene::Picture& p, float opacity) {
             std::uint8_t g = s[1];
             std::uint8_t b = img.format == PixelFormat::Rgba8 ? s[2] : s[0];
             std::uint8_t a = s[3];
-            std::uint32_t px = (static_cast<std::uint32_t>(a) << 24) | (static_cast<std::uint32_t>(r * a / 255) << 16) |
-                               (static_cast<std::uint32_t>(g * a / 255) << 8) | static_cast<std::uint32_t>(b * a / 255);
+            std::uint32_t px =
+                (static_cast<std::uint32_t>(a) << 24) | (static_cast<std::uint32_t>(r * a / 255) << 16) |
+                (static_cast<std::uint32_t>(g * a / 255) << 8) | static_cast<std::uint32_t>(b * a / 255);
             std::memcpy(dst + y * stride + x * 4, &px, 4);
         }
     }
@@ -203,8 +208,9 @@ void trace_path(cairo_t* cr, const Path& path, Point origin) {
                 cairo_line_to(cr, origin.x + c.points[0].x, origin.y + c.points[0].y);
                 break;
             case Path::Verb::Cubic:
-                cairo_curve_to(cr, origin.x + c.points[0].x, origin.y + c.points[0].y, origin.x + c.points[1].x,
-                               origin.y + c.points[1].y, origin.x + c.points[2].x, origin.y + c.points[2].y);
+                cairo_curve_to(cr, origin.x + c.points[0].x, origin.y + c.points[0].y,
+                               origin.x + c.points[1].x, origin.y + c.points[1].y, origin.x + c.points[2].x,
+                               origin.y + c.points[2].y);
                 break;
             case Path::Verb::Close:
                 cairo_close_path(cr);
@@ -227,7 +233,7 @@ void paint_vector(cairo_t* cr, const Scene::Vector& v, float opacity) {
     if (v.style.stroke) {
         set_color(cr, *v.style.stroke, opacity);
         cairo_set_line_width(cr, v.style.stroke_width);
-        cairo_set_line_join(cr, v.style.join == LineJoin::Miter  ? CAIRO_LINE_JOIN_MITER
+        cairo_set_line_join(cr, v.style.join == LineJoin::Miter   ? CAIRO_LINE_JOIN_MITER
                                 : v.style.join == LineJoin::Round ? CAIRO_LINE_JOIN_ROUND
                                                                   : CAIRO_LINE_JOIN_BEVEL);
         cairo_set_miter_limit(cr, v.style.miter_limit);
@@ -238,7 +244,6 @@ void paint_vector(cairo_t* cr, const Scene::Vector& v, float opacity) {
     }
     cairo_new_path(cr);
 }
-
 
 }  // namespace
 
@@ -287,12 +292,13 @@ Pixmap rasterize(const Scene& scene, Size size, float scale) {
 
 vantorel_core::Status write_png(const Pixmap& pixmap, const std::string& path) {
     std::vector<std::uint8_t> copy = pixmap.bytes;
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(copy.data(), CAIRO_FORMAT_ARGB32, pixmap.width,
-                                                                   pixmap.height, pixmap.stride);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        copy.data(), CAIRO_FORMAT_ARGB32, pixmap.width, pixmap.height, pixmap.stride);
     cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {
-        return vantorel_core::Error{"PNG 파일을 쓸 수 없습니다: " + path + ": " + cairo_status_to_string(status)};
+        return vantorel_core::Error{"PNG 파일을 쓸 수 없습니다: " + path + ": " +
+                                    cairo_status_to_string(status)};
     }
     return {};
 }

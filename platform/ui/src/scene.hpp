@@ -11,7 +11,7 @@
 namespace platform::ui {
 
 class Scene {
-public:
+  public:
     struct Quad {
         Bounds bounds;
         std::optional<Color> background;
@@ -49,7 +49,7 @@ public:
     void push(Item item) { items_.push_back(std::move(item)); }
     const std::vector<Item>& items() const { return items_; }
 
-private:
+  private:
     std::vector<Item> items_;
 };
 

@@ -10,14 +10,17 @@
 namespace platform::ui {
 namespace {
 
-// The preferred faces for Latin and Hangul; fontconfig falls back per character for the other scripts and emoji.
-// The emoji face is left out on purpose: listed, it also takes digits and spaces, which it covers as keycaps.
+// The preferred faces for Latin and Hangul; fontconfig falls back per character for the other scripts and
+// emoji. The emoji face is left out on purpose: listed, it also takes digits and spaces, which it covers as
+// keycaps.
 constexpr const char* kSansFamilies = "Noto Sans, NanumGothic, sans-serif";
 constexpr const char* kMonoFamilies = "DejaVu Sans Mono, NanumGothicCoding, monospace";
 
 std::atomic<std::uint64_t> next_serial{1};
 
-guint16 channel(float v) { return static_cast<guint16>(std::lround(std::clamp(v, 0.0f, 1.0f) * 65535.0f)); }
+guint16 channel(float v) {
+    return static_cast<guint16>(std::lround(std::clamp(v, 0.0f, 1.0f) * 65535.0f));
+}
 
 void insert(PangoAttrList* list, PangoAttribute* attr, std::size_t start, std::size_t end) {
     attr->start_index = static_cast<guint>(start);
@@ -26,8 +29,10 @@ void insert(PangoAttrList* list, PangoAttribute* attr, std::size_t start, std::s
 }
 
 void add_underline(PangoAttrList* list, const Underline& u, std::size_t start, std::size_t end) {
-    insert(list, pango_attr_underline_new(u.wavy ? PANGO_UNDERLINE_ERROR : PANGO_UNDERLINE_SINGLE), start, end);
-    insert(list, pango_attr_underline_color_new(channel(u.color.r), channel(u.color.g), channel(u.color.b)), start, end);
+    insert(list, pango_attr_underline_new(u.wavy ? PANGO_UNDERLINE_ERROR : PANGO_UNDERLINE_SINGLE), start,
+           end);
+    insert(list, pango_attr_underline_color_new(channel(u.color.r), channel(u.color.g), channel(u.color.b)),
+           start, end);
 }
 
 std::uint64_t hash_float(float f) {
@@ -68,7 +73,8 @@ ShapedText::~ShapedText() {
 
 StyledText::StyledText() = default;
 
-StyledText::StyledText(std::string text, std::vector<TextRun> runs) : state_(std::make_shared<TextLayoutState>()) {
+StyledText::StyledText(std::string text, std::vector<TextRun> runs)
+    : state_(std::make_shared<TextLayoutState>()) {
     state_->text = std::move(text);
     state_->runs = std::move(runs);
     state_->serial = next_serial.fetch_add(1);
@@ -83,9 +89,15 @@ const std::vector<TextRun>& StyledText::runs() const {
     return state_ ? state_->runs : none;
 }
 
-bool TextLayout::is_laid_out() const { return state_ && state_->painted; }
-Bounds TextLayout::bounds() const { return state_ ? state_->bounds : Bounds{}; }
-float TextLayout::line_height() const { return is_laid_out() ? state_->painted->line_height : 0.0f; }
+bool TextLayout::is_laid_out() const {
+    return state_ && state_->painted;
+}
+Bounds TextLayout::bounds() const {
+    return state_ ? state_->bounds : Bounds{};
+}
+float TextLayout::line_height() const {
+    return is_laid_out() ? state_->painted->line_height : 0.0f;
+}
 
 std::size_t TextLayout::index_for_position(Point point) const {
     if (!is_laid_out()) {
@@ -96,8 +108,8 @@ std::size_t TextLayout::index_for_position(Point point) const {
     float y = point.y - state_->bounds.origin.y;
     y = std::clamp(y, 0.0f, std::max(0.0f, shaped.height - 0.5f));
     int index = 0, trailing = 0;
-    pango_layout_xy_to_index(shaped.layout, static_cast<int>(x * PANGO_SCALE), static_cast<int>(y * PANGO_SCALE), &index,
-                             &trailing);
+    pango_layout_xy_to_index(shaped.layout, static_cast<int>(x * PANGO_SCALE),
+                             static_cast<int>(y * PANGO_SCALE), &index, &trailing);
     const char* text = pango_layout_get_text(shaped.layout);
     std::size_t length = std::strlen(text);
     const char* p = text + index;
@@ -190,7 +202,9 @@ std::shared_ptr<ShapedText> TextSystem::shape(std::string_view text, const std::
 
     PangoAttrList* attrs = pango_attr_list_new();
     std::size_t n = shaped->text.size();
-    insert(attrs, pango_attr_line_height_new_absolute(static_cast<int>(style.line_height_in_px() * PANGO_SCALE)), 0, n);
+    insert(attrs,
+           pango_attr_line_height_new_absolute(static_cast<int>(style.line_height_in_px() * PANGO_SCALE)), 0,
+           n);
     if (style.strikethrough) {
         insert(attrs, pango_attr_strikethrough_new(TRUE), 0, n);
     }
@@ -204,7 +218,9 @@ std::shared_ptr<ShapedText> TextSystem::shape(std::string_view text, const std::
                 continue;
             }
             if (run.color) {
-                insert(attrs, pango_attr_foreground_new(channel(run.color->r), channel(run.color->g), channel(run.color->b)),
+                insert(attrs,
+                       pango_attr_foreground_new(channel(run.color->r), channel(run.color->g),
+                                                 channel(run.color->b)),
                        start, end);
                 if (run.color->a < 1) {
                     insert(attrs, pango_attr_foreground_alpha_new(channel(run.color->a)), start, end);

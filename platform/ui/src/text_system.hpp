@@ -1,5 +1,6 @@
 #pragma once
-// Text shaping with Pango: layouts cached by content, style and wrap width, so an unchanged frame shapes nothing.
+// Text shaping with Pango: layouts cached by content, style and wrap width, so an unchanged frame shapes
+// nothing.
 
 #include <cstdint>
 #include <memory>
@@ -30,13 +31,14 @@ struct ShapedText {
 struct TextLayoutState {
     std::string text;
     std::vector<TextRun> runs;
-    std::uint64_t serial = 0;  // identity for the shaping cache; a StyledText never changes after construction
+    std::uint64_t serial =
+        0;  // identity for the shaping cache; a StyledText never changes after construction
     std::shared_ptr<ShapedText> painted;
     Bounds bounds;
 };
 
 class TextSystem {
-public:
+  public:
     TextSystem();
     ~TextSystem();
     TextSystem(const TextSystem&) = delete;
@@ -44,14 +46,15 @@ public:
 
     // `runs` may be null (plain text); `identity` (nonzero) replaces hashing the text for styled texts.
     // A wrap width of 0 lays the text out one word per line (its min-content width).
-    std::shared_ptr<ShapedText> shape(std::string_view text, const std::vector<TextRun>* runs, std::uint64_t identity,
-                                      const TextStyle& style, std::optional<float> wrap_width);
+    std::shared_ptr<ShapedText> shape(std::string_view text, const std::vector<TextRun>* runs,
+                                      std::uint64_t identity, const TextStyle& style,
+                                      std::optional<float> wrap_width);
     // Drops layouts no frame used since the previous sweep.
     void end_frame();
     std::size_t shape_count() const { return shape_count_; }
     std::size_t cached_count() const { return cache_.size(); }
 
-private:
+  private:
     struct Entry {
         std::shared_ptr<ShapedText> shaped;
         std::uint64_t last_frame = 0;

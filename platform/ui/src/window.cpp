@@ -1,10 +1,11 @@
 // The frame pipeline and input dispatch of a window.
 //
-// A frame: the root view renders a fresh element tree; a build pass gives every element its key (the path of ids
-// from the root), its inherited text style, running animations and a layout box; the layout engine sizes the tree;
-// a paint pass resolves hover and group-hover styles against the hitboxes of the previous frame, emits the display
-// list and this frame's hitboxes, builds the visible items of virtual lists, and paints deferred overlays last,
-// outside every clip. Input is hit-tested against the last painted frame, whose tree is kept until the next one.
+// A frame: the root view renders a fresh element tree; a build pass gives every element its key (the path of
+// ids from the root), its inherited text style, running animations and a layout box; the layout engine sizes
+// the tree; a paint pass resolves hover and group-hover styles against the hitboxes of the previous frame,
+// emits the display list and this frame's hitboxes, builds the visible items of virtual lists, and paints
+// deferred overlays last, outside every clip. Input is hit-tested against the last painted frame, whose tree
+// is kept until the next one.
 
 #include "platform/ui/window.hpp"
 
@@ -178,7 +179,7 @@ struct Window::State {
 namespace {
 
 class CanvasPainter : public PaintContext {
-public:
+  public:
     CanvasPainter(Window& window, Scene& scene, Bounds mask, float opacity)
         : window_(window), scene_(scene), mask_(mask), opacity_(opacity) {}
     void fill_rect(Bounds bounds, Color color, Corners<float> radii) override {
@@ -194,12 +195,13 @@ public:
         s.fill = color;
         scene_.push({Scene::Vector{std::make_shared<const Path>(path), {0, 0}, s}, mask_, opacity_});
     }
-    void handle_input(const FocusHandle& focus, Bounds bounds, std::shared_ptr<InputHandler> handler) override {
+    void handle_input(const FocusHandle& focus, Bounds bounds,
+                      std::shared_ptr<InputHandler> handler) override {
         window_.handle_input(focus, bounds, std::move(handler));
     }
     Window& window() override { return window_; }
 
-private:
+  private:
     Window& window_;
     Scene& scene_;
     Bounds mask_;
@@ -228,7 +230,8 @@ std::uint32_t Window::State::build(Element& slot, const BuildContext& ctx) {
             if (!st.animation_start) {
                 st.animation_start = frame_time;
             }
-            double elapsed = std::chrono::duration<double, std::milli>(frame_time - *st.animation_start).count();
+            double elapsed =
+                std::chrono::duration<double, std::milli>(frame_time - *st.animation_start).count();
             double duration = std::max(1.0, binding->animation.duration_ms);
             if (binding->animation.repeat) {
                 progress = static_cast<float>(std::fmod(elapsed, duration) / duration);
@@ -303,22 +306,26 @@ layout::MeasureOutput Window::State::measure(const layout::MeasureInput& in, Ele
                 const std::string& s = n.kind == ElementNode::Kind::Text ? n.text : n.styled_text.text();
                 shaped = text.shape(s, nullptr, 0, probe, 0.0f);
                 // Words break inside only when they do not fit; the probe's width is the widest one.
-                return {{std::ceil(shaped->width), in.known_height.value_or(shaped->height)}, shaped->baseline};
+                return {{std::ceil(shaped->width), in.known_height.value_or(shaped->height)},
+                        shaped->baseline};
             }
             if (n.kind == ElementNode::Kind::Text) {
                 shaped = text.shape(n.text, nullptr, 0, ts, wrap);
             } else {
                 static const std::vector<TextRun> no_runs;
                 const auto& st = n.styled_text.state();
-                shaped = st ? text.shape(st->text, &st->runs, st->serial, ts, wrap) : text.shape("", &no_runs, 0, ts, wrap);
+                shaped = st ? text.shape(st->text, &st->runs, st->serial, ts, wrap)
+                            : text.shape("", &no_runs, 0, ts, wrap);
             }
             n.frame.shaped = shaped;
             n.frame.shaped_wrap_width = wrap;
-            float w = in.known_width ? *in.known_width : (wrap ? std::min(shaped->width, *wrap) : shaped->width);
+            float w =
+                in.known_width ? *in.known_width : (wrap ? std::min(shaped->width, *wrap) : shaped->width);
             return {{std::ceil(w), in.known_height.value_or(std::ceil(shaped->height))}, shaped->baseline};
         }
         case ElementNode::Kind::Image: {
-            float w = n.image ? static_cast<float>(n.image->width) : 0, h = n.image ? static_cast<float>(n.image->height) : 0;
+            float w = n.image ? static_cast<float>(n.image->width) : 0,
+                  h = n.image ? static_cast<float>(n.image->height) : 0;
             if (in.known_width && !in.known_height && w > 0) {
                 return {{*in.known_width, *in.known_width * h / w}, std::nullopt};
             }
@@ -329,7 +336,8 @@ layout::MeasureOutput Window::State::measure(const layout::MeasureInput& in, Ele
         }
         case ElementNode::Kind::Path: {
             Bounds e = n.path ? n.path->extent() : Bounds{};
-            return {{in.known_width.value_or(std::max(0.0f, e.right())), in.known_height.value_or(std::max(0.0f, e.bottom()))},
+            return {{in.known_width.value_or(std::max(0.0f, e.right())),
+                     in.known_height.value_or(std::max(0.0f, e.bottom()))},
                     std::nullopt};
         }
         default:
@@ -369,7 +377,8 @@ Bounds Window::State::content_box(const ElementNode& n, Bounds b) const {
     float r = s.border_widths.right + s.padding.right.to_px(rem, b.size.width);
     float t = s.border_widths.top + s.padding.top.to_px(rem, b.size.width);
     float bo = s.border_widths.bottom + s.padding.bottom.to_px(rem, b.size.width);
-    return {{b.left() + l, b.top() + t}, {std::max(0.0f, b.size.width - l - r), std::max(0.0f, b.size.height - t - bo)}};
+    return {{b.left() + l, b.top() + t},
+            {std::max(0.0f, b.size.width - l - r), std::max(0.0f, b.size.height - t - bo)}};
 }
 
 void Window::State::paint(ElementNode& n, Point parent_origin, const PaintFrame& frame) {
@@ -417,7 +426,9 @@ void Window::State::paint(ElementNode& n, Point parent_origin, const PaintFrame&
     Color border_color = eff.border_color.value_or(n.style.border_color);
     float own_opacity = eff.opacity.value_or(n.style.opacity);
     float opacity = frame.opacity * own_opacity;
-    Color text_color = eff.text_color ? *eff.text_color : n.text_style.color ? *n.text_style.color : frame.text_color;
+    Color text_color = eff.text_color       ? *eff.text_color
+                       : n.text_style.color ? *n.text_style.color
+                                            : frame.text_color;
     n.frame.text_style.color = text_color;
     n.frame.background = background;
     n.frame.opacity = own_opacity;
@@ -493,8 +504,9 @@ void Window::State::paint(ElementNode& n, Point parent_origin, const PaintFrame&
         bool scrolls = n.style.overflow_x == Overflow::Scroll || n.style.overflow_y == Overflow::Scroll;
         if (scrolls && n.id) {
             ElementState& st = state_for(n.frame.key);
-            st.max_scroll = {n.style.overflow_x == Overflow::Scroll ? std::max(0.0f, l.content_width - l.width) : 0.0f,
-                             n.style.overflow_y == Overflow::Scroll ? std::max(0.0f, l.content_height - l.height) : 0.0f};
+            st.max_scroll = {
+                n.style.overflow_x == Overflow::Scroll ? std::max(0.0f, l.content_width - l.width) : 0.0f,
+                n.style.overflow_y == Overflow::Scroll ? std::max(0.0f, l.content_height - l.height) : 0.0f};
             st.scroll.x = std::clamp(st.scroll.x, 0.0f, st.max_scroll.width);
             st.scroll.y = std::clamp(st.scroll.y, 0.0f, st.max_scroll.height);
             origin = origin - st.scroll;
@@ -531,7 +543,8 @@ void Window::State::paint_list(ElementNode& n, Bounds b, const PaintFrame& frame
         Element e = binding.render_item(i).into_element();
         BuildContext ctx{n.frame.key, n.frame.id_scope, &n.frame.text_style, i};
         std::uint32_t root = build(e, ctx);
-        layout.compute_layout(root, layout::AvailableSpace::definite(b.size.width), layout::AvailableSpace::max_content());
+        layout.compute_layout(root, layout::AvailableSpace::definite(b.size.width),
+                              layout::AvailableSpace::max_content());
         float h = layout.layout(root).height;
         s.heights[i] = h;
         return std::make_pair(std::move(e), h);
@@ -749,9 +762,15 @@ Window::Window(App& app, std::uint64_t window_id) : state_(std::make_unique<Stat
 
 Window::~Window() = default;
 
-App& Window::app() { return state_->app; }
-std::uint64_t Window::window_id() const { return state_->id; }
-void Window::refresh() { state_->dirty = true; }
+App& Window::app() {
+    return state_->app;
+}
+std::uint64_t Window::window_id() const {
+    return state_->id;
+}
+void Window::refresh() {
+    state_->dirty = true;
+}
 void Window::close() {
     if (state_->closed) {
         return;
@@ -761,18 +780,28 @@ void Window::close() {
         state_->platform->close();
     }
 }
-bool Window::is_closed() const { return state_->closed; }
-float Window::rem_size() const { return state_->rem; }
+bool Window::is_closed() const {
+    return state_->closed;
+}
+float Window::rem_size() const {
+    return state_->rem;
+}
 void Window::set_rem_size(float px) {
     if (px > 0 && px != state_->rem) {
         state_->rem = px;
         state_->dirty = true;
     }
 }
-Size Window::viewport_size() const { return state_->viewport; }
-Point Window::mouse_position() const { return state_->mouse; }
+Size Window::viewport_size() const {
+    return state_->viewport;
+}
+Point Window::mouse_position() const {
+    return state_->mouse;
+}
 
-FocusHandle Window::new_focus_handle() { return FocusHandle(state_->next_focus++); }
+FocusHandle Window::new_focus_handle() {
+    return FocusHandle(state_->next_focus++);
+}
 void Window::focus(const FocusHandle& handle) {
     if (state_->focused != handle.id()) {
         state_->focused = handle.id();
@@ -783,8 +812,12 @@ void Window::blur() {
     state_->focused = 0;
     state_->dirty = true;
 }
-bool Window::is_focused(const FocusHandle& handle) const { return handle.valid() && state_->focused == handle.id(); }
-void Window::stop_propagation() { state_->stop = true; }
+bool Window::is_focused(const FocusHandle& handle) const {
+    return handle.valid() && state_->focused == handle.id();
+}
+void Window::stop_propagation() {
+    state_->stop = true;
+}
 
 void Window::handle_input(const FocusHandle& focus, Bounds bounds, std::shared_ptr<InputHandler> handler) {
     if (is_focused(focus)) {
@@ -802,8 +835,9 @@ void Window::cancel_composition() {
 }
 
 bool Window::dispatch_action(std::string_view name) {
-    const auto& path = state_->focus_path.empty() && state_->root ? std::vector<ElementNode*>{state_->root.get()}
-                                                                   : state_->focus_path;
+    const auto& path = state_->focus_path.empty() && state_->root
+                           ? std::vector<ElementNode*>{state_->root.get()}
+                           : state_->focus_path;
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
         for (auto& [action, fn] : handlers_of(**it).actions) {
             if (action == name) {
@@ -815,7 +849,9 @@ bool Window::dispatch_action(std::string_view name) {
     return state_->app.dispatch_app_action(name);
 }
 
-bool Window::has_active_drag() const { return state_->active_drag.has_value(); }
+bool Window::has_active_drag() const {
+    return state_->active_drag.has_value();
+}
 
 void Window::set_root(AnyView root) {
     state_->root_view = std::move(root);
@@ -829,10 +865,18 @@ void Window::attach(std::unique_ptr<PlatformWindow> platform_window) {
     }
 }
 
-PlatformWindow* Window::platform_window() { return state_->platform.get(); }
-bool Window::needs_redraw() const { return !state_->closed && state_->dirty; }
-bool Window::needs_frame() const { return !state_->closed && (state_->dirty || state_->animation_frame); }
-const Scene& Window::scene() const { return state_->scene; }
+PlatformWindow* Window::platform_window() {
+    return state_->platform.get();
+}
+bool Window::needs_redraw() const {
+    return !state_->closed && state_->dirty;
+}
+bool Window::needs_frame() const {
+    return !state_->closed && (state_->dirty || state_->animation_frame);
+}
+const Scene& Window::scene() const {
+    return state_->scene;
+}
 
 void Window::draw() {
     State& s = *state_;
@@ -1107,7 +1151,9 @@ void Window::handle_close_request() {
     close();
 }
 
-void Window::set_close_action(std::optional<std::string> action) { state_->close_action = std::move(action); }
+void Window::set_close_action(std::optional<std::string> action) {
+    state_->close_action = std::move(action);
+}
 
 void Window::handle_resize(Size size) {
     state_->viewport = size;
@@ -1183,13 +1229,21 @@ std::vector<ElementInfo> Window::find_elements(const std::vector<ElementId>& id_
     return out;
 }
 
-std::uint64_t Window::frame_count() const { return state_->frames; }
-std::uint64_t Window::notify_count() const { return state_->notifies; }
+std::uint64_t Window::frame_count() const {
+    return state_->frames;
+}
+std::uint64_t Window::notify_count() const {
+    return state_->notifies;
+}
 void Window::count_notify() {
     ++state_->notifies;
     state_->dirty = true;
 }
-std::size_t Window::element_state_count() const { return state_->states.size(); }
-std::size_t Window::text_shape_count() const { return state_->text.shape_count(); }
+std::size_t Window::element_state_count() const {
+    return state_->states.size();
+}
+std::size_t Window::text_shape_count() const {
+    return state_->text.shape_count();
+}
 
 }  // namespace platform::ui

@@ -16,11 +16,14 @@ using namespace std::chrono_literals;
 struct Counter {
     int value = 0;
     Div render(Window&, Context<Counter>& cx) {
-        return div().id("count").child(text(std::to_string(value))).on_click(
-            cx.listener<ClickEvent>([](Counter& c, const ClickEvent&, Window&, Context<Counter>& cx) {
-                ++c.value;
-                cx.notify();
-            }));
+        return div()
+            .id("count")
+            .child(text(std::to_string(value)))
+            .on_click(
+                cx.listener<ClickEvent>([](Counter& c, const ClickEvent&, Window&, Context<Counter>& cx) {
+                    ++c.value;
+                    cx.notify();
+                }));
     }
 };
 
@@ -40,8 +43,8 @@ TEST(Application, OpenWindowIsSynchronousAndListenersUpdateTheirEntity) {
     w.click({"count"});
     EXPECT_EQ(w.element({"count"}).text, "1");
     EXPECT_EQ(w.window().notify_count(), 1u);
-    EXPECT_EQ(f.backend->opened_window_options().front().bounds,
-              (Bounds{{240, 90}, {1440, 900}})) << "centred on the 1920 × 1080 fake display";
+    EXPECT_EQ(f.backend->opened_window_options().front().bounds, (Bounds{{240, 90}, {1440, 900}}))
+        << "centred on the 1920 × 1080 fake display";
 }
 
 TEST(Application, WindowsWithoutADisplayGetTheDefaultRectangle) {
@@ -160,10 +163,11 @@ TEST(Services, FakesRecordWhatTheApplicationAsked) {
     s.folder_answers.push_back(std::string("/home/me/project"));
     std::optional<std::string> picked;
     bool answered = false;
-    f.app.services().pick_folder({"프로젝트 폴더 선택", std::string("/home/me")}, [&](std::optional<std::string> p) {
-        answered = true;
-        picked = std::move(p);
-    });
+    f.app.services().pick_folder({"프로젝트 폴더 선택", std::string("/home/me")},
+                                 [&](std::optional<std::string> p) {
+                                     answered = true;
+                                     picked = std::move(p);
+                                 });
     EXPECT_FALSE(answered) << "the answer comes on a later loop turn";
     f.backend->run_until_idle(f.app);
     EXPECT_TRUE(answered);

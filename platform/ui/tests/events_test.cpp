@@ -30,8 +30,13 @@ TEST(Events, ClicksBubbleFromTheInnermostElementOutwardUntilStopped) {
     for (const Case& c : {Case{false, {"inner", "middle", "outer"}}, Case{true, {"inner", "middle"}}}) {
         Log log;
         Harness h([&](Window&) {
-            return logging_box("outer", log).size_full().p(px(20)).child(
-                logging_box("middle", log, c.middle_stops).size_full().p(px(20)).child(logging_box("inner", log).size(px(40))));
+            return logging_box("outer", log)
+                .size_full()
+                .p(px(20))
+                .child(logging_box("middle", log, c.middle_stops)
+                           .size_full()
+                           .p(px(20))
+                           .child(logging_box("inner", log).size(px(40))));
         });
         h.window->click({45, 45});
         EXPECT_EQ(log, c.expected);
@@ -50,15 +55,22 @@ TEST(Events, LaterSiblingsAreHitFirstAndAnOccludingOverlayBlocksWhatIsUnder) {
             if (occlude) {
                 overlay = std::move(overlay).occlude();
             }
-            return div().id("root").relative_position().size_full().child(
-                logging_box("under", log).size(px(100)).hover({rgb(0xff0000)}).on_mouse_move(
-                    [&](const MouseMoveEvent&, Window&) { ++hover_frames; })).child(std::move(overlay));
+            return div()
+                .id("root")
+                .relative_position()
+                .size_full()
+                .child(logging_box("under", log)
+                           .size(px(100))
+                           .hover({rgb(0xff0000)})
+                           .on_mouse_move([&](const MouseMoveEvent&, Window&) { ++hover_frames; }))
+                .child(std::move(overlay));
         });
         h.window->click({50, 50});
         if (occlude) {
             EXPECT_EQ(log, Log{"backdrop"});
             EXPECT_EQ(hover_frames, 0);
-            EXPECT_FALSE(h.window->element({"under"}).background.has_value()) << "no hover under a modal backdrop";
+            EXPECT_FALSE(h.window->element({"under"}).background.has_value())
+                << "no hover under a modal backdrop";
         } else {
             EXPECT_EQ(log, (Log{"backdrop", "under"}));
             EXPECT_GT(hover_frames, 0);
@@ -70,7 +82,10 @@ TEST(Events, LaterSiblingsAreHitFirstAndAnOccludingOverlayBlocksWhatIsUnder) {
 TEST(Events, ClickNeedsPressAndReleaseOnTheSameElement) {
     Log log;
     Harness h([&](Window&) {
-        return div().flex_row().child(logging_box("a", log).size(px(50))).child(logging_box("b", log).size(px(50)));
+        return div()
+            .flex_row()
+            .child(logging_box("a", log).size(px(50)))
+            .child(logging_box("b", log).size(px(50)));
     });
     h.window->mouse_down({25, 25});
     h.window->mouse_up({75, 25});
@@ -82,8 +97,16 @@ TEST(Events, ClickNeedsPressAndReleaseOnTheSameElement) {
 TEST(Events, AnElementAtOpacityZeroIsLaidOutAndTakesClicks) {
     Log log;
     Harness h([&](Window&) {
-        return div().group("row").flex_row().w(px(200)).h(px(40)).child(div().id("label").w(px(100))).child(
-            logging_box("copy", log).size(px(30)).opacity(0).group_hover("row", {std::nullopt, std::nullopt, std::nullopt, 1.0f}));
+        return div()
+            .group("row")
+            .flex_row()
+            .w(px(200))
+            .h(px(40))
+            .child(div().id("label").w(px(100)))
+            .child(logging_box("copy", log)
+                       .size(px(30))
+                       .opacity(0)
+                       .group_hover("row", {std::nullopt, std::nullopt, std::nullopt, 1.0f}));
     });
     ElementInfo copy = h.window->element({"copy"});
     EXPECT_EQ(copy.bounds, (Bounds{{100, 0}, {30, 30}}));
@@ -96,11 +119,20 @@ TEST(Events, AnElementAtOpacityZeroIsLaidOutAndTakesClicks) {
 
 TEST(Events, HoverAndGroupHoverResolveWithoutARedrawRequest) {
     Harness h([&](Window&) {
-        return div().flex_col().child(
-                   div().id("card").group("card").h(px(50)).bg(rgb(0x111111)).hover({rgb(0x222222)}).child(
-                       div().id("title").h(px(20)).text_color(rgb(0xaaaaaa)).child(text("t")))
-                           .child(div().id("action").h(px(20)).group_hover("card", {std::nullopt, rgb(0xffffff)}).child(
-                               text("go"))))
+        return div()
+            .flex_col()
+            .child(div()
+                       .id("card")
+                       .group("card")
+                       .h(px(50))
+                       .bg(rgb(0x111111))
+                       .hover({rgb(0x222222)})
+                       .child(div().id("title").h(px(20)).text_color(rgb(0xaaaaaa)).child(text("t")))
+                       .child(div()
+                                  .id("action")
+                                  .h(px(20))
+                                  .group_hover("card", {std::nullopt, rgb(0xffffff)})
+                                  .child(text("go"))))
             .child(div().id("other").h(px(50)));
     });
     const std::uint64_t notifies = h.window->window().notify_count();
@@ -109,7 +141,8 @@ TEST(Events, HoverAndGroupHoverResolveWithoutARedrawRequest) {
     h.window->hover({"title"});
     EXPECT_EQ(h.window->element({"card"}).background, rgb(0x222222));
     EXPECT_EQ(h.window->element({"action"}).text_color, rgb(0xffffff));
-    EXPECT_EQ(h.window->element({"title"}).text_color, rgb(0xaaaaaa)) << "own colour is not a group-hover target";
+    EXPECT_EQ(h.window->element({"title"}).text_color, rgb(0xaaaaaa))
+        << "own colour is not a group-hover target";
     h.window->hover({"other"});
     EXPECT_EQ(h.window->element({"card"}).background, rgb(0x111111));
     EXPECT_EQ(h.window->element({"action"}).text_color, plain);
@@ -119,8 +152,11 @@ TEST(Events, HoverAndGroupHoverResolveWithoutARedrawRequest) {
 TEST(Events, GroupHoverBindsToTheNearestAncestorOfThatName) {
     Harness h([&](Window&) {
         auto row = [](int i) {
-            return div().id(ElementId("row", i)).group("item").h(px(30)).child(
-                div().id("badge").size(px(10)).group_hover("item", {rgb(0x00ff00)}));
+            return div()
+                .id(ElementId("row", i))
+                .group("item")
+                .h(px(30))
+                .child(div().id("badge").size(px(10)).group_hover("item", {rgb(0x00ff00)}));
         };
         return div().group("item").flex_col().child(row(0)).child(row(1));
     });
@@ -134,9 +170,14 @@ TEST(Events, TwoPanesWithTheSameIdsKeepSeparateHoverScrollAndAnimationState) {
         auto pane = [](int p) {
             auto rows = div().id("scroller").overflow_y_scroll().h(px(100)).flex_col();
             for (int i = 0; i < 10; ++i) {
-                rows = std::move(rows).child(
-                    div().id(ElementId("copy-msg", i)).h(px(30)).flex_none().hover({rgb(0x333333)}).with_animation(
-                        "fade", Animation{100}, [](Div d, float t) { return std::move(d).opacity(t); }));
+                rows = std::move(rows).child(div()
+                                                 .id(ElementId("copy-msg", i))
+                                                 .h(px(30))
+                                                 .flex_none()
+                                                 .hover({rgb(0x333333)})
+                                                 .with_animation("fade", Animation{100}, [](Div d, float t) {
+                                                     return std::move(d).opacity(t);
+                                                 }));
             }
             return div().id(ElementId("pane", p)).flex_col().w(px(150)).child(std::move(rows));
         };
@@ -155,8 +196,13 @@ TEST(Events, TwoPanesWithTheSameIdsKeepSeparateHoverScrollAndAnimationState) {
 
 TEST(Events, WheelScrollsTheInnermostScrollContainerWithinItsRange) {
     Harness h([&](Window&) {
-        return div().id("outer").overflow_y_scroll().h(px(200)).flex_col().child(
-            div().id("inner").overflow_y_scroll().h(px(100)).flex_none().flex_col().child(div().id("tall").h(px(250)).flex_none()))
+        return div()
+            .id("outer")
+            .overflow_y_scroll()
+            .h(px(200))
+            .flex_col()
+            .child(div().id("inner").overflow_y_scroll().h(px(100)).flex_none().flex_col().child(
+                div().id("tall").h(px(250)).flex_none()))
             .child(div().id("filler").h(px(300)).flex_none());
     });
     h.window->scroll_wheel({10, 10}, {0, -2}, ScrollUnit::Lines);
@@ -174,8 +220,10 @@ TEST(Events, KeyDownBubblesFromTheFocusedElementToTheRoot) {
         if (!focus.valid()) {
             focus = w.new_focus_handle();
         }
-        return div().id("root").on_key_down([&](KeyDownEvent& e, Window&) { log.push_back("root:" + e.key()); }).child(
-            div().id("editor").track_focus(focus).on_key_down([&](KeyDownEvent& e, Window&) {
+        return div()
+            .id("root")
+            .on_key_down([&](KeyDownEvent& e, Window&) { log.push_back("root:" + e.key()); })
+            .child(div().id("editor").track_focus(focus).on_key_down([&](KeyDownEvent& e, Window&) {
                 log.push_back("editor:" + e.key() + (e.modifiers().control ? "+ctrl" : ""));
             }));
     });
@@ -189,7 +237,7 @@ TEST(Events, KeyDownBubblesFromTheFocusedElementToTheRoot) {
 }
 
 class RecordingInput : public InputHandler {
-public:
+  public:
     std::string text, marked;
     std::optional<std::string> text_for_range(Utf16Range) override { return text; }
     std::optional<Utf16Range> selected_range() override { return Utf16Range{text.size(), text.size()}; }
@@ -216,11 +264,17 @@ TEST(Events, SuppressTextKeepsAHandledKeysTextFromTheInputHandler) {
             focus = w.new_focus_handle();
             w.focus(focus);
         }
-        return div().size_full().track_focus(focus).on_key_down([](KeyDownEvent& e, Window&) {
-            if (e.key() == "j") {
-                e.suppress_text();
-            }
-        }).child(canvas(nullptr, [&](Bounds b, PaintContext& cx) { cx.handle_input(focus, b, input); }).size_full());
+        return div()
+            .size_full()
+            .track_focus(focus)
+            .on_key_down([](KeyDownEvent& e, Window&) {
+                if (e.key() == "j") {
+                    e.suppress_text();
+                }
+            })
+            .child(canvas(nullptr, [&](Bounds b, PaintContext& cx) {
+                       cx.handle_input(focus, b, input);
+                   }).size_full());
     });
     h.window->key_down("h");
     h.window->key_down("j");
@@ -250,7 +304,9 @@ TEST(Events, TextGoesNowhereWithoutFocus) {
         if (!focus.valid()) {
             focus = w.new_focus_handle();
         }
-        return div().size_full().child(canvas(nullptr, [&](Bounds b, PaintContext& cx) { cx.handle_input(focus, b, input); }).size_full());
+        return div().size_full().child(canvas(nullptr, [&](Bounds b, PaintContext& cx) {
+                                           cx.handle_input(focus, b, input);
+                                       }).size_full());
     });
     h.window->key_down("a");
     EXPECT_EQ(input->text, "");
@@ -271,13 +327,20 @@ TEST(Events, ADropReachesOnlyTheInnermostTargetThatAcceptsThePayload) {
                 log.push_back(std::string(name) + ":" + f.path);
             });
         };
-        return div().flex_row().size_full().child(
-            div().id("source").size(px(40)).on_drag<FileChip>(FileChip{"a.txt"}, [](const FileChip& f) {
-                return div().id("preview").child(text(f.path));
-            })).child(
-            target("outer").w(px(200)).h(px(200)).p(px(20)).drag_over<FileChip>({rgb(0x0000ff)}).child(
-                target("inner").size(px(100)).p(px(20)).child(
-                    div().id("tabs-only").size(px(50)).on_drop<TabChip>([&](const TabChip&, Window&) { log.push_back("tabs"); }))));
+        return div()
+            .flex_row()
+            .size_full()
+            .child(div().id("source").size(px(40)).on_drag<FileChip>(
+                FileChip{"a.txt"}, [](const FileChip& f) { return div().id("preview").child(text(f.path)); }))
+            .child(target("outer")
+                       .w(px(200))
+                       .h(px(200))
+                       .p(px(20))
+                       .drag_over<FileChip>({rgb(0x0000ff)})
+                       .child(target("inner").size(px(100)).p(px(20)).child(
+                           div().id("tabs-only").size(px(50)).on_drop<TabChip>([&](const TabChip&, Window&) {
+                               log.push_back("tabs");
+                           }))));
     });
     // Over "tabs-only", which takes tabs but not files: the file goes to "inner", not to "outer" as well.
     Point over_tabs_only = h.window->center_of({"tabs-only"});
@@ -289,11 +352,20 @@ TEST(Events, ADropReachesOnlyTheInnermostTargetThatAcceptsThePayload) {
 TEST(Events, ADragShowsItsPreviewAndTheDragOverStyleAndIsNotAClick) {
     Log log;
     Harness h([&](Window&) {
-        return div().flex_row().size_full().child(
-            logging_box("source", log).size(px(40)).on_drag<TabChip>(TabChip{7}, [](const TabChip&) {
-                return div().id("preview").size(px(10));
-            })).child(div().id("target").size(px(100)).drag_over<TabChip>({rgb(0x00ff00)}).on_drop<TabChip>(
-                [&](const TabChip& t, Window&) { log.push_back("dropped " + std::to_string(t.index)); }));
+        return div()
+            .flex_row()
+            .size_full()
+            .child(logging_box("source", log)
+                       .size(px(40))
+                       .on_drag<TabChip>(TabChip{7},
+                                         [](const TabChip&) { return div().id("preview").size(px(10)); }))
+            .child(div()
+                       .id("target")
+                       .size(px(100))
+                       .drag_over<TabChip>({rgb(0x00ff00)})
+                       .on_drop<TabChip>([&](const TabChip& t, Window&) {
+                           log.push_back("dropped " + std::to_string(t.index));
+                       }));
     });
     Point from = h.window->center_of({"source"}), to = h.window->center_of({"target"});
     h.window->mouse_move(from);
@@ -318,8 +390,10 @@ TEST(Events, ActionsRunOnTheFocusPathFirstThenTheApplication) {
         if (!focus.valid()) {
             focus = w.new_focus_handle();
         }
-        return div().on_action("vantorel::CloseWindow", [&](Window&) { log.push_back("root close"); }).child(
-            div().track_focus(focus).on_action("vantorel::CloseWindow", [&](Window&) { log.push_back("pane close"); }));
+        return div()
+            .on_action("vantorel::CloseWindow", [&](Window&) { log.push_back("root close"); })
+            .child(div().track_focus(focus).on_action("vantorel::CloseWindow",
+                                                      [&](Window&) { log.push_back("pane close"); }));
     });
     h.app.on_action("vantorel::Quit", [&](App&) { log.push_back("app quit"); });
     h.app.bind_key("ctrl-q", "vantorel::Quit");

@@ -22,9 +22,9 @@ TEST(VirtualList, BuildsOnlyTheVisibleItemsOfAHundredThousand) {
     std::size_t built = 0;
     Harness h([&](Window&) {
         return div().size_full().child(list(state, [&](std::size_t i) {
-            ++built;
-            return row(i);
-        }).size_full());
+                                           ++built;
+                                           return row(i);
+                                       }).size_full());
     });
     // 300 px of 20 px rows plus 40 px of overdraw below.
     EXPECT_EQ(state.rendered_item_count(), 17u);
@@ -39,7 +39,8 @@ TEST(VirtualList, KeepsItsViewAcrossASpliceAtTheFront) {
     ListState state(1000, ListAlignment::Top, 0);
     std::size_t offset = 0;  // items inserted at the front shift every index
     Harness h([&](Window&) {
-        return div().size_full().child(list(state, [&](std::size_t i) { return row(i - std::min(i, offset)); }).size_full());
+        return div().size_full().child(
+            list(state, [&](std::size_t i) { return row(i - std::min(i, offset)); }).size_full());
     });
     h.window->scroll_wheel({10, 10}, {0, -510});
     ASSERT_EQ(state.first_visible_index(), 25u);
@@ -83,7 +84,9 @@ TEST(VirtualList, BottomAlignedListsFollowTheEndUntilScrolledUp) {
 TEST(VirtualList, IsAtBottomHasNoAnswerUntilLaidOutOrWhenTheContentFits) {
     ListState state(3, ListAlignment::Top, 0);
     EXPECT_EQ(state.is_at_bottom(), std::nullopt);
-    Harness h([&](Window&) { return div().size_full().child(list(state, [](std::size_t i) { return row(i); }).size_full()); });
+    Harness h([&](Window&) {
+        return div().size_full().child(list(state, [](std::size_t i) { return row(i); }).size_full());
+    });
     EXPECT_EQ(state.is_at_bottom(), std::nullopt);
     EXPECT_EQ(state.content_height(), 60);
     EXPECT_EQ(state.viewport_height(), 300);
@@ -93,7 +96,8 @@ TEST(VirtualList, RevealFractionRemeasureAndReset) {
     ListState state(100, ListAlignment::Top, 0);
     float tall_row = 20;
     Harness h([&](Window&) {
-        return div().size_full().child(list(state, [&](std::size_t i) { return row(i, i == 3 ? tall_row : 20); }).size_full());
+        return div().size_full().child(
+            list(state, [&](std::size_t i) { return row(i, i == 3 ? tall_row : 20); }).size_full());
     });
     state.scroll_to_reveal_item(60);
     h.window->window().refresh();
@@ -121,7 +125,9 @@ TEST(VirtualList, RevealFractionRemeasureAndReset) {
 
 TEST(VirtualList, UniformListsMeasureOneRow) {
     ListState state(10000, ListAlignment::Top, 0, ItemHeights::Uniform);
-    Harness h([&](Window&) { return div().size_full().child(list(state, [](std::size_t i) { return row(i, 25); }).size_full()); });
+    Harness h([&](Window&) {
+        return div().size_full().child(list(state, [](std::size_t i) { return row(i, 25); }).size_full());
+    });
     EXPECT_EQ(state.content_height(), 250000);
     state.set_scroll_fraction(1);
     h.window->window().refresh();
@@ -136,32 +142,47 @@ TEST(DeferredOverlay, InsideAScrolledListItIsNeitherClippedNorCovered) {
         auto items = list(state, [&](std::size_t i) {
             auto r = row(i, 30).relative_position();
             if (i == 12) {
-                r = std::move(r).child(deferred(
-                    div().id("menu").absolute().top(px(25)).left(px(10)).w(px(120)).h(px(200)).bg(rgb(0x00ff00)).on_click(
-                        [&](const ClickEvent&, Window&) { clicks.push_back("menu"); })));
+                r = std::move(r).child(
+                    deferred(div()
+                                 .id("menu")
+                                 .absolute()
+                                 .top(px(25))
+                                 .left(px(10))
+                                 .w(px(120))
+                                 .h(px(200))
+                                 .bg(rgb(0x00ff00))
+                                 .on_click([&](const ClickEvent&, Window&) { clicks.push_back("menu"); })));
             }
             return r;
         });
-        return div().flex_col().size_full().child(std::move(items).id("timeline").h(px(150)).flex_none()).child(
-            div().id("footer").flex_1().bg(rgb(0xff0000)).on_click([&](const ClickEvent&, Window&) { clicks.push_back("footer"); }));
+        return div()
+            .flex_col()
+            .size_full()
+            .child(std::move(items).id("timeline").h(px(150)).flex_none())
+            .child(div().id("footer").flex_1().bg(rgb(0xff0000)).on_click([&](const ClickEvent&, Window&) {
+                clicks.push_back("footer");
+            }));
     });
     h.window->scroll_wheel({10, 10}, {0, -300});
     ElementInfo menu = h.window->element({"menu"});
     EXPECT_EQ(menu.bounds, (Bounds{{10, 85}, {120, 200}}));
     Point below_list{50, 250};  // inside the menu, over the footer, outside the list's clip
     Pixmap pixels = h.window->pixels();
-    const std::uint8_t* p = &pixels.bytes[static_cast<std::size_t>(below_list.y) * pixels.stride + static_cast<std::size_t>(below_list.x) * 4];
+    const std::uint8_t* p = &pixels.bytes[static_cast<std::size_t>(below_list.y) * pixels.stride +
+                                          static_cast<std::size_t>(below_list.x) * 4];
     EXPECT_EQ(p[1], 0xff) << "green channel: the menu paints over the footer";
     EXPECT_EQ(p[2], 0x00) << "red channel";
     h.window->click(below_list);
-    // The overlay is hit-tested before everything else; without occlude the click also reaches what is under it.
+    // The overlay is hit-tested before everything else; without occlude the click also reaches what is under
+    // it.
     EXPECT_EQ(clicks, (std::vector<std::string>{"menu", "footer"}));
 }
 
 TEST(Animation, RunsUnderTheFakeClockAndKeepsFramesComingOnlyWhileRunning) {
     Harness h([&](Window&) {
-        return div().child(div().id("fade").size(px(10)).with_animation("appear", Animation{100, Easing::Linear},
-                                                                       [](Div d, float t) { return std::move(d).opacity(t); }));
+        return div().child(div().id("fade").size(px(10)).with_animation(
+            "appear", Animation{100, Easing::Linear},
+            [](Div d, float t) { return std::move(d).opacity(t); }));
     });
     EXPECT_EQ(h.window->element({"fade"}).opacity, 0);
     std::uint64_t frames = h.window->window().frame_count();
@@ -180,14 +201,17 @@ TEST(Animation, ARowScrolledOutOfAListKeepsItsAnimationDone) {
     ListState state(200, ListAlignment::Top, 0);
     Harness h([&](Window&) {
         return div().size_full().child(list(state, [](std::size_t i) {
-            return row(i).with_animation("in", Animation{100}, [](Div d, float t) { return std::move(d).opacity(t); });
-        }).size_full());
+                                           return row(i).with_animation(
+                                               "in", Animation{100},
+                                               [](Div d, float t) { return std::move(d).opacity(t); });
+                                       }).size_full());
     });
     h.window->advance_clock(std::chrono::milliseconds(200));
     EXPECT_EQ(h.window->element({{"row", 2}}).opacity, 1);
     h.window->scroll_wheel({10, 10}, {0, -2000});
     EXPECT_TRUE(h.window->find({{"row", 2}}).empty());
-    EXPECT_EQ(h.window->element({{"row", 110}}).opacity, 0) << "a row seen for the first time starts its animation";
+    EXPECT_EQ(h.window->element({{"row", 110}}).opacity, 0)
+        << "a row seen for the first time starts its animation";
     h.window->scroll_wheel({10, 10}, {0, 2000});
     EXPECT_EQ(h.window->element({{"row", 2}}).opacity, 1);
 }

@@ -1,4 +1,5 @@
-// Styled text: layout through Pango, the two hit-test queries, wrapping, ellipsis, inheritance and the shaping cache.
+// Styled text: layout through Pango, the two hit-test queries, wrapping, ellipsis, inheritance and the
+// shaping cache.
 
 #include <gtest/gtest.h>
 
@@ -25,15 +26,19 @@ std::vector<std::size_t> code_point_boundaries(const std::string& s) {
 TEST(StyledTextLayout, IndexAndPositionRoundTripOnKoreanEmojiAndMixedText) {
     const char* samples[] = {"안녕하세요 세계", "😀🎉✨", "abc 한글 😀 def", "mixed 日本語 и русский"};
     for (const char* sample : samples) {
-        StyledText styled(sample, {TextRun{0, 3, rgb(0xff0000), FontWeight::Bold, std::nullopt, std::nullopt, false}});
-        Harness h([&](Window&) { return div().p(px(10)).child(div().id("text").w(px(380)).child(styled_text(styled))); });
+        StyledText styled(
+            sample, {TextRun{0, 3, rgb(0xff0000), FontWeight::Bold, std::nullopt, std::nullopt, false}});
+        Harness h([&](Window&) {
+            return div().p(px(10)).child(div().id("text").w(px(380)).child(styled_text(styled)));
+        });
         TextLayout layout = styled.layout();
         ASSERT_TRUE(layout.is_laid_out()) << sample;
         float previous_x = -1;
         for (std::size_t offset : code_point_boundaries(sample)) {
             auto caret = layout.position_for_index(offset);
             ASSERT_TRUE(caret.has_value()) << sample << " @" << offset;
-            EXPECT_GT(caret->origin.x, previous_x) << sample << " @" << offset << ": carets advance left to right";
+            EXPECT_GT(caret->origin.x, previous_x)
+                << sample << " @" << offset << ": carets advance left to right";
             previous_x = caret->origin.x;
             Point probe{caret->origin.x + 0.25f, caret->origin.y + caret->line_height / 2};
             EXPECT_EQ(layout.index_for_position(probe), offset) << sample << " @" << offset;
@@ -47,7 +52,8 @@ TEST(StyledTextLayout, PointsOutsideTheGlyphsGiveTheNearestIndex) {
     Harness h([&](Window&) { return div().child(div().w(px(150)).child(styled_text(styled))); });
     TextLayout layout = styled.layout();
     Bounds b = layout.bounds();
-    auto second_line = layout.position_for_index(std::string("first line of text that wraps onto a second line").size());
+    auto second_line =
+        layout.position_for_index(std::string("first line of text that wraps onto a second line").size());
     ASSERT_TRUE(second_line.has_value());
     EXPECT_GT(second_line->origin.y, b.top()) << "the text wrapped";
     EXPECT_EQ(layout.index_for_position({b.left() - 50, b.top() + 2}), 0u);
@@ -65,7 +71,10 @@ TEST(StyledTextLayout, APositionIsNoneBeforeTheTextWasLaidOut) {
 
 TEST(TextElements, NoWrapWithEllipsisKeepsOneLineInTheBoxWidth) {
     Harness h([&](Window&) {
-        return div().flex_col().items_start().child(div().id("wrapped").w(px(60)).child(text("one two three four five")))
+        return div()
+            .flex_col()
+            .items_start()
+            .child(div().id("wrapped").w(px(60)).child(text("one two three four five")))
             .child(div().id("clipped").w(px(60)).text_ellipsis().child(text("one two three four five")))
             .child(div().id("natural").child(text("one")));
     });
@@ -79,8 +88,11 @@ TEST(TextElements, NoWrapWithEllipsisKeepsOneLineInTheBoxWidth) {
 
 TEST(TextElements, TextStyleIsInheritedAndRemsFollowTheWindow) {
     Harness h([&](Window&) {
-        return div().items_start().text_color(rgb(0x123456)).text_size(rems(2)).child(
-            div().id("inner").child(div().id("leaf").child(text("Ag"))));
+        return div()
+            .items_start()
+            .text_color(rgb(0x123456))
+            .text_size(rems(2))
+            .child(div().id("inner").child(div().id("leaf").child(text("Ag"))));
     });
     EXPECT_EQ(h.window->element({"leaf"}).text_color, rgb(0x123456));
     float tall = h.window->element({"leaf"}).bounds.size.height;
@@ -109,11 +121,14 @@ TEST(TextElements, AnUnchangedFrameShapesNoText) {
 
 TEST(TextElements, AShrinkingLabelKeepsItsLongestWord) {
     Harness h([&](Window&) {
-        return div().w(px(120)).child(div().id("label").child(text("tiny extraordinarily"))).child(
-            div().id("wide").w(px(200)).flex_shrink(1));
+        return div()
+            .w(px(120))
+            .child(div().id("label").child(text("tiny extraordinarily")))
+            .child(div().id("wide").w(px(200)).flex_shrink(1));
     });
     ElementInfo label = h.window->element({"label"});
-    Harness only([&](Window&) { return div().items_start().child(div().id("word").child(text("extraordinarily"))); });
+    Harness only(
+        [&](Window&) { return div().items_start().child(div().id("word").child(text("extraordinarily"))); });
     EXPECT_GE(label.bounds.size.width, only.window->element({"word"}).bounds.size.width);
 }
 

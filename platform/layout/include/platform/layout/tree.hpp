@@ -56,7 +56,7 @@ struct Layout {
 enum class Measured : std::uint8_t { No, Yes };
 
 class LayoutTree {
-public:
+  public:
     LayoutTree();
     ~LayoutTree();
     LayoutTree(const LayoutTree&) = delete;
@@ -89,7 +89,7 @@ public:
 
     std::size_t measure_calls() const { return measure_calls_; }
 
-private:
+  private:
     struct Request;
     struct CacheEntry;
     struct Node;

@@ -23,13 +23,13 @@ class PlatformServices;
 using Instant = std::chrono::steady_clock::time_point;
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual Instant now() const = 0;
 };
 
 class SystemClock : public Clock {
-public:
+  public:
     Instant now() const override { return std::chrono::steady_clock::now(); }
 };
 
@@ -41,7 +41,7 @@ struct Pixmap {
 
 // One native window as the layer sees it.
 class PlatformWindow {
-public:
+  public:
     virtual ~PlatformWindow() = default;
     virtual Size content_size() const = 0;
     virtual float scale_factor() const = 0;
@@ -57,7 +57,7 @@ public:
 
 // The windowing system: opens windows, owns the event loop, and gives the platform services.
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     virtual vantorel_core::Result<std::unique_ptr<PlatformWindow>> open_window(const WindowOptions& options,
                                                                                class Window& window) = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The element tree a view's render builds every frame: boxes with flex layout and style, text, styled text,
-// images, paths, canvases and virtual lists, with their listeners. Builders take and return the element by value:
+// images, paths, canvases and virtual lists, with their listeners. Builders take and return the element by
+// value:
 //     div().id("row").flex().gap(px(4)).bg(rgb(0x202020)).child(text("hello")).on_click(...)
 
 #include <cstdint>
@@ -25,7 +26,8 @@ class PaintContext;
 struct ListBinding;
 class Div;
 
-// An element id: a name, or a name and a number ("copy-msg", 3). State is keyed by the path of ids from the root.
+// An element id: a name, or a name and a number ("copy-msg", 3). State is keyed by the path of ids from the
+// root.
 struct ElementId {
     std::string name;
     std::optional<std::uint64_t> number;
@@ -120,7 +122,7 @@ struct ElementNode {
 
     // Filled by the window for the frame this element belongs to.
     struct Frame {
-        std::uint64_t key = 0;  // path of ids (and positions of anonymous boxes) from the root
+        std::uint64_t key = 0;       // path of ids (and positions of anonymous boxes) from the root
         std::uint64_t id_scope = 0;  // the path of ids only, which the children's ids extend
         std::uint32_t layout_node = 0;
         Bounds bounds;
@@ -138,7 +140,7 @@ struct ElementNode {
 using Element = std::unique_ptr<ElementNode>;
 
 class Div {
-public:
+  public:
     explicit Div(ElementNode::Kind kind = ElementNode::Kind::Box) : node_(std::make_unique<ElementNode>()) {
         node_->kind = kind;
     }
@@ -147,7 +149,9 @@ public:
     Element into_element() && { return std::move(node_); }
     ElementNode& node() { return *node_; }
 
-    Div&& id(ElementId id) && { return set([&](ElementNode& n) { n.id = std::move(id); }); }
+    Div&& id(ElementId id) && {
+        return set([&](ElementNode& n) { n.id = std::move(id); });
+    }
     template <class F>
     Div&& when(bool condition, F&& f) && {
         if (condition) {
@@ -157,13 +161,27 @@ public:
     }
 
     // Layout.
-    Div&& flex() && { return set([](ElementNode& n) { n.style.display = layout::Display::Flex; }); }
-    Div&& block() && { return set([](ElementNode& n) { n.style.display = layout::Display::Block; }); }
-    Div&& hidden() && { return set([](ElementNode& n) { n.style.display = layout::Display::None; }); }
-    Div&& flex_row() && { return set([](ElementNode& n) { n.style.direction = layout::FlexDirection::Row; }); }
-    Div&& flex_col() && { return set([](ElementNode& n) { n.style.direction = layout::FlexDirection::Column; }); }
-    Div&& flex_wrap() && { return set([](ElementNode& n) { n.style.wrap = layout::FlexWrap::Wrap; }); }
-    Div&& flex_wrap_reverse() && { return set([](ElementNode& n) { n.style.wrap = layout::FlexWrap::WrapReverse; }); }
+    Div&& flex() && {
+        return set([](ElementNode& n) { n.style.display = layout::Display::Flex; });
+    }
+    Div&& block() && {
+        return set([](ElementNode& n) { n.style.display = layout::Display::Block; });
+    }
+    Div&& hidden() && {
+        return set([](ElementNode& n) { n.style.display = layout::Display::None; });
+    }
+    Div&& flex_row() && {
+        return set([](ElementNode& n) { n.style.direction = layout::FlexDirection::Row; });
+    }
+    Div&& flex_col() && {
+        return set([](ElementNode& n) { n.style.direction = layout::FlexDirection::Column; });
+    }
+    Div&& flex_wrap() && {
+        return set([](ElementNode& n) { n.style.wrap = layout::FlexWrap::Wrap; });
+    }
+    Div&& flex_wrap_reverse() && {
+        return set([](ElementNode& n) { n.style.wrap = layout::FlexWrap::WrapReverse; });
+    }
     Div&& flex_1() && {
         return set([](ElementNode& n) {
             n.style.grow = 1;
@@ -177,104 +195,218 @@ public:
             n.style.shrink = 0;
         });
     }
-    Div&& flex_grow(float g = 1) && { return set([=](ElementNode& n) { n.style.grow = g; }); }
-    Div&& flex_shrink(float s = 1) && { return set([=](ElementNode& n) { n.style.shrink = s; }); }
-    Div&& flex_basis(Length l) && { return set([=](ElementNode& n) { n.style.basis = l; }); }
-    Div&& gap(Length l) && { return set([=](ElementNode& n) { n.style.gap_x = n.style.gap_y = l; }); }
-    Div&& gap_x(Length l) && { return set([=](ElementNode& n) { n.style.gap_x = l; }); }
-    Div&& gap_y(Length l) && { return set([=](ElementNode& n) { n.style.gap_y = l; }); }
-    Div&& justify(layout::JustifyContent j) && { return set([=](ElementNode& n) { n.style.justify = j; }); }
+    Div&& flex_grow(float g = 1) && {
+        return set([=](ElementNode& n) { n.style.grow = g; });
+    }
+    Div&& flex_shrink(float s = 1) && {
+        return set([=](ElementNode& n) { n.style.shrink = s; });
+    }
+    Div&& flex_basis(Length l) && {
+        return set([=](ElementNode& n) { n.style.basis = l; });
+    }
+    Div&& gap(Length l) && {
+        return set([=](ElementNode& n) { n.style.gap_x = n.style.gap_y = l; });
+    }
+    Div&& gap_x(Length l) && {
+        return set([=](ElementNode& n) { n.style.gap_x = l; });
+    }
+    Div&& gap_y(Length l) && {
+        return set([=](ElementNode& n) { n.style.gap_y = l; });
+    }
+    Div&& justify(layout::JustifyContent j) && {
+        return set([=](ElementNode& n) { n.style.justify = j; });
+    }
     Div&& justify_between() && { return std::move(*this).justify(layout::JustifyContent::SpaceBetween); }
     Div&& justify_center() && { return std::move(*this).justify(layout::JustifyContent::Center); }
     Div&& justify_end() && { return std::move(*this).justify(layout::JustifyContent::End); }
-    Div&& items(layout::AlignItems a) && { return set([=](ElementNode& n) { n.style.align_items = a; }); }
+    Div&& items(layout::AlignItems a) && {
+        return set([=](ElementNode& n) { n.style.align_items = a; });
+    }
     Div&& items_center() && { return std::move(*this).items(layout::AlignItems::Center); }
     Div&& items_start() && { return std::move(*this).items(layout::AlignItems::Start); }
     Div&& items_end() && { return std::move(*this).items(layout::AlignItems::End); }
     Div&& items_baseline() && { return std::move(*this).items(layout::AlignItems::Baseline); }
-    Div&& self_align(layout::AlignSelf a) && { return set([=](ElementNode& n) { n.style.align_self = a; }); }
+    Div&& self_align(layout::AlignSelf a) && {
+        return set([=](ElementNode& n) { n.style.align_self = a; });
+    }
 
-    Div&& w(Length l) && { return set([=](ElementNode& n) { n.style.width = l; }); }
-    Div&& h(Length l) && { return set([=](ElementNode& n) { n.style.height = l; }); }
-    Div&& size(Length l) && { return set([=](ElementNode& n) { n.style.width = n.style.height = l; }); }
+    Div&& w(Length l) && {
+        return set([=](ElementNode& n) { n.style.width = l; });
+    }
+    Div&& h(Length l) && {
+        return set([=](ElementNode& n) { n.style.height = l; });
+    }
+    Div&& size(Length l) && {
+        return set([=](ElementNode& n) { n.style.width = n.style.height = l; });
+    }
     Div&& w_full() && { return std::move(*this).w(relative(1)); }
     Div&& h_full() && { return std::move(*this).h(relative(1)); }
     Div&& size_full() && { return std::move(*this).size(relative(1)); }
-    Div&& min_w(Length l) && { return set([=](ElementNode& n) { n.style.min_width = l; }); }
-    Div&& min_h(Length l) && { return set([=](ElementNode& n) { n.style.min_height = l; }); }
-    Div&& max_w(Length l) && { return set([=](ElementNode& n) { n.style.max_width = l; }); }
-    Div&& max_h(Length l) && { return set([=](ElementNode& n) { n.style.max_height = l; }); }
+    Div&& min_w(Length l) && {
+        return set([=](ElementNode& n) { n.style.min_width = l; });
+    }
+    Div&& min_h(Length l) && {
+        return set([=](ElementNode& n) { n.style.min_height = l; });
+    }
+    Div&& max_w(Length l) && {
+        return set([=](ElementNode& n) { n.style.max_width = l; });
+    }
+    Div&& max_h(Length l) && {
+        return set([=](ElementNode& n) { n.style.max_height = l; });
+    }
 
-    Div&& p(Length l) && { return set([=](ElementNode& n) { n.style.padding = {l, l, l, l}; }); }
-    Div&& padding_x(Length l) && { return set([=](ElementNode& n) { n.style.padding.left = n.style.padding.right = l; }); }
-    Div&& padding_y(Length l) && { return set([=](ElementNode& n) { n.style.padding.top = n.style.padding.bottom = l; }); }
-    Div&& padding(Sides<Length> s) && { return set([=](ElementNode& n) { n.style.padding = s; }); }
-    Div&& m(Length l) && { return set([=](ElementNode& n) { n.style.margin = {l, l, l, l}; }); }
-    Div&& margin(Sides<Length> s) && { return set([=](ElementNode& n) { n.style.margin = s; }); }
-    Div&& mt(Length l) && { return set([=](ElementNode& n) { n.style.margin.top = l; }); }
-    Div&& mb(Length l) && { return set([=](ElementNode& n) { n.style.margin.bottom = l; }); }
-    Div&& ml(Length l) && { return set([=](ElementNode& n) { n.style.margin.left = l; }); }
-    Div&& mr(Length l) && { return set([=](ElementNode& n) { n.style.margin.right = l; }); }
+    Div&& p(Length l) && {
+        return set([=](ElementNode& n) { n.style.padding = {l, l, l, l}; });
+    }
+    Div&& padding_x(Length l) && {
+        return set([=](ElementNode& n) { n.style.padding.left = n.style.padding.right = l; });
+    }
+    Div&& padding_y(Length l) && {
+        return set([=](ElementNode& n) { n.style.padding.top = n.style.padding.bottom = l; });
+    }
+    Div&& padding(Sides<Length> s) && {
+        return set([=](ElementNode& n) { n.style.padding = s; });
+    }
+    Div&& m(Length l) && {
+        return set([=](ElementNode& n) { n.style.margin = {l, l, l, l}; });
+    }
+    Div&& margin(Sides<Length> s) && {
+        return set([=](ElementNode& n) { n.style.margin = s; });
+    }
+    Div&& mt(Length l) && {
+        return set([=](ElementNode& n) { n.style.margin.top = l; });
+    }
+    Div&& mb(Length l) && {
+        return set([=](ElementNode& n) { n.style.margin.bottom = l; });
+    }
+    Div&& ml(Length l) && {
+        return set([=](ElementNode& n) { n.style.margin.left = l; });
+    }
+    Div&& mr(Length l) && {
+        return set([=](ElementNode& n) { n.style.margin.right = l; });
+    }
 
-    Div&& relative_position() && { return set([](ElementNode& n) { n.style.position = layout::Position::Relative; }); }
-    Div&& absolute() && { return set([](ElementNode& n) { n.style.position = layout::Position::Absolute; }); }
-    Div&& inset(Sides<Length> s) && { return set([=](ElementNode& n) { n.style.inset = s; }); }
-    Div&& top(Length l) && { return set([=](ElementNode& n) { n.style.inset.top = l; }); }
-    Div&& left(Length l) && { return set([=](ElementNode& n) { n.style.inset.left = l; }); }
-    Div&& right(Length l) && { return set([=](ElementNode& n) { n.style.inset.right = l; }); }
-    Div&& bottom(Length l) && { return set([=](ElementNode& n) { n.style.inset.bottom = l; }); }
+    Div&& relative_position() && {
+        return set([](ElementNode& n) { n.style.position = layout::Position::Relative; });
+    }
+    Div&& absolute() && {
+        return set([](ElementNode& n) { n.style.position = layout::Position::Absolute; });
+    }
+    Div&& inset(Sides<Length> s) && {
+        return set([=](ElementNode& n) { n.style.inset = s; });
+    }
+    Div&& top(Length l) && {
+        return set([=](ElementNode& n) { n.style.inset.top = l; });
+    }
+    Div&& left(Length l) && {
+        return set([=](ElementNode& n) { n.style.inset.left = l; });
+    }
+    Div&& right(Length l) && {
+        return set([=](ElementNode& n) { n.style.inset.right = l; });
+    }
+    Div&& bottom(Length l) && {
+        return set([=](ElementNode& n) { n.style.inset.bottom = l; });
+    }
     Div&& overflow_hidden() && {
         return set([](ElementNode& n) { n.style.overflow_x = n.style.overflow_y = Overflow::Hidden; });
     }
-    Div&& overflow_x_scroll() && { return set([](ElementNode& n) { n.style.overflow_x = Overflow::Scroll; }); }
-    Div&& overflow_y_scroll() && { return set([](ElementNode& n) { n.style.overflow_y = Overflow::Scroll; }); }
+    Div&& overflow_x_scroll() && {
+        return set([](ElementNode& n) { n.style.overflow_x = Overflow::Scroll; });
+    }
+    Div&& overflow_y_scroll() && {
+        return set([](ElementNode& n) { n.style.overflow_y = Overflow::Scroll; });
+    }
 
     // Paint.
-    Div&& bg(Color c) && { return set([=](ElementNode& n) { n.style.background = c; }); }
+    Div&& bg(Color c) && {
+        return set([=](ElementNode& n) { n.style.background = c; });
+    }
     Div&& border(float width, Color c) && {
         return set([=](ElementNode& n) {
             n.style.border_widths = {width, width, width, width};
             n.style.border_color = c;
         });
     }
-    Div&& border_widths(Sides<float> w) && { return set([=](ElementNode& n) { n.style.border_widths = w; }); }
-    Div&& border_color(Color c) && { return set([=](ElementNode& n) { n.style.border_color = c; }); }
-    Div&& rounded(Length r) && { return set([=](ElementNode& n) { n.style.corner_radii = {r, r, r, r}; }); }
+    Div&& border_widths(Sides<float> w) && {
+        return set([=](ElementNode& n) { n.style.border_widths = w; });
+    }
+    Div&& border_color(Color c) && {
+        return set([=](ElementNode& n) { n.style.border_color = c; });
+    }
+    Div&& rounded(Length r) && {
+        return set([=](ElementNode& n) { n.style.corner_radii = {r, r, r, r}; });
+    }
     Div&& rounded_full() && { return std::move(*this).rounded(px(9999)); }
-    Div&& corner_radii(Corners<Length> c) && { return set([=](ElementNode& n) { n.style.corner_radii = c; }); }
-    Div&& shadow(BoxShadow s) && { return set([=](ElementNode& n) { n.style.shadows.push_back(s); }); }
-    Div&& opacity(float o) && { return set([=](ElementNode& n) { n.style.opacity = o; }); }
-    Div&& cursor(Cursor c) && { return set([=](ElementNode& n) { n.style.cursor = c; }); }
+    Div&& corner_radii(Corners<Length> c) && {
+        return set([=](ElementNode& n) { n.style.corner_radii = c; });
+    }
+    Div&& shadow(BoxShadow s) && {
+        return set([=](ElementNode& n) { n.style.shadows.push_back(s); });
+    }
+    Div&& opacity(float o) && {
+        return set([=](ElementNode& n) { n.style.opacity = o; });
+    }
+    Div&& cursor(Cursor c) && {
+        return set([=](ElementNode& n) { n.style.cursor = c; });
+    }
 
     // Inherited text style.
-    Div&& text_size(Length l) && { return set([=](ElementNode& n) { n.text_style.font_size = l; }); }
-    Div&& font_weight(FontWeight w) && { return set([=](ElementNode& n) { n.text_style.weight = w; }); }
-    Div&& text_color(Color c) && { return set([=](ElementNode& n) { n.text_style.color = c; }); }
-    Div&& line_height(Length l) && { return set([=](ElementNode& n) { n.text_style.line_height = l; }); }
-    Div&& text_align(TextAlign a) && { return set([=](ElementNode& n) { n.text_style.align = a; }); }
-    Div&& font_family(FontFamily f) && { return set([=](ElementNode& n) { n.text_style.family = f; }); }
-    Div&& whitespace_nowrap() && { return set([](ElementNode& n) { n.text_style.white_space = WhiteSpace::NoWrap; }); }
+    Div&& text_size(Length l) && {
+        return set([=](ElementNode& n) { n.text_style.font_size = l; });
+    }
+    Div&& font_weight(FontWeight w) && {
+        return set([=](ElementNode& n) { n.text_style.weight = w; });
+    }
+    Div&& text_color(Color c) && {
+        return set([=](ElementNode& n) { n.text_style.color = c; });
+    }
+    Div&& line_height(Length l) && {
+        return set([=](ElementNode& n) { n.text_style.line_height = l; });
+    }
+    Div&& text_align(TextAlign a) && {
+        return set([=](ElementNode& n) { n.text_style.align = a; });
+    }
+    Div&& font_family(FontFamily f) && {
+        return set([=](ElementNode& n) { n.text_style.family = f; });
+    }
+    Div&& whitespace_nowrap() && {
+        return set([](ElementNode& n) { n.text_style.white_space = WhiteSpace::NoWrap; });
+    }
     Div&& text_ellipsis() && {
         return set([](ElementNode& n) {
             n.text_style.white_space = WhiteSpace::NoWrap;
             n.text_style.overflow = TextOverflow::EndEllipsis;
         });
     }
-    Div&& line_through() && { return set([](ElementNode& n) { n.text_style.strikethrough = true; }); }
-    Div&& underline(Underline u) && { return set([=](ElementNode& n) { n.text_style.underline = u; }); }
+    Div&& line_through() && {
+        return set([](ElementNode& n) { n.text_style.strikethrough = true; });
+    }
+    Div&& underline(Underline u) && {
+        return set([=](ElementNode& n) { n.text_style.underline = u; });
+    }
 
     // States.
-    Div&& hover(StyleRefinement s) && { return set([&](ElementNode& n) { n.hover_style = s; }); }
-    Div&& group(std::string name) && { return set([&](ElementNode& n) { n.group = std::move(name); }); }
-    Div&& group_hover(std::string name, StyleRefinement s) && {
-        return set([&](ElementNode& n) { n.handlers_mut().group_hover_styles.emplace_back(std::move(name), s); });
+    Div&& hover(StyleRefinement s) && {
+        return set([&](ElementNode& n) { n.hover_style = s; });
     }
-    Div&& track_focus(const FocusHandle& handle) && { return set([&](ElementNode& n) { n.tracked_focus = handle; }); }
-    Div&& occlude() && { return set([](ElementNode& n) { n.occlude = true; }); }
+    Div&& group(std::string name) && {
+        return set([&](ElementNode& n) { n.group = std::move(name); });
+    }
+    Div&& group_hover(std::string name, StyleRefinement s) && {
+        return set(
+            [&](ElementNode& n) { n.handlers_mut().group_hover_styles.emplace_back(std::move(name), s); });
+    }
+    Div&& track_focus(const FocusHandle& handle) && {
+        return set([&](ElementNode& n) { n.tracked_focus = handle; });
+    }
+    Div&& occlude() && {
+        return set([](ElementNode& n) { n.occlude = true; });
+    }
     // Each frame, `apply` restyles the element for the eased progress (0..1) of the animation keyed by `id`.
     Div&& with_animation(ElementId id, Animation animation, std::function<Div(Div, float)> apply) && {
         return set([&](ElementNode& n) {
-            n.animation = std::make_shared<AnimationBinding>(AnimationBinding{std::move(id), animation, std::move(apply)});
+            n.animation = std::make_shared<AnimationBinding>(
+                AnimationBinding{std::move(id), animation, std::move(apply)});
         });
     }
 
@@ -320,7 +452,8 @@ public:
         return set([&](ElementNode& n) { n.handlers_mut().key_down.push_back(std::move(fn)); });
     }
     Div&& on_action(std::string name, std::function<void(Window&)> fn) && {
-        return set([&](ElementNode& n) { n.handlers_mut().actions.emplace_back(std::move(name), std::move(fn)); });
+        return set(
+            [&](ElementNode& n) { n.handlers_mut().actions.emplace_back(std::move(name), std::move(fn)); });
     }
 
     // Drag and drop with typed payloads.
@@ -330,14 +463,18 @@ public:
             DragSource d;
             d.type = typeid(T);
             d.payload = std::make_shared<const T>(std::move(payload));
-            d.preview = [preview = std::move(preview)](const void* p) { return preview(*static_cast<const T*>(p)); };
+            d.preview = [preview = std::move(preview)](const void* p) {
+                return preview(*static_cast<const T*>(p));
+            };
             n.handlers_mut().drag = std::move(d);
         });
     }
     template <class T>
     Div&& on_drop(std::function<void(const T&, Window&)> fn) && {
         return set([&](ElementNode& n) {
-            n.handlers_mut().drops.push_back({typeid(T), [fn = std::move(fn)](const void* p, Window& w) { fn(*static_cast<const T*>(p), w); }});
+            n.handlers_mut().drops.push_back({typeid(T), [fn = std::move(fn)](const void* p, Window& w) {
+                                                  fn(*static_cast<const T*>(p), w);
+                                              }});
         });
     }
     template <class T>
@@ -345,7 +482,7 @@ public:
         return set([&](ElementNode& n) { n.handlers_mut().drag_over.push_back({typeid(T), s}); });
     }
 
-private:
+  private:
     template <class F>
     Div&& set(F&& f) {
         f(*node_);
@@ -370,12 +507,13 @@ Div deferred(Div element, int priority = 0);
 
 // What a canvas paint step can draw; colours are multiplied by the inherited opacity.
 class PaintContext {
-public:
+  public:
     virtual ~PaintContext() = default;
     virtual void fill_rect(Bounds bounds, Color color, Corners<float> radii = {}) = 0;
     virtual void stroke_path(const Path& path, const PathStyle& style) = 0;
     virtual void fill_path(const Path& path, Color color) = 0;
-    virtual void handle_input(const FocusHandle& focus, Bounds bounds, std::shared_ptr<class InputHandler> handler) = 0;
+    virtual void handle_input(const FocusHandle& focus, Bounds bounds,
+                              std::shared_ptr<class InputHandler> handler) = 0;
     virtual Window& window() = 0;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
-// Entities: reference-counted state owned by the application, updated through update() and observed by windows.
+// Entities: reference-counted state owned by the application, updated through update() and observed by
+// windows.
 
 #include <cstdint>
 #include <functional>
@@ -19,7 +20,8 @@ template <class T>
 class WeakEntity;
 
 namespace detail {
-// Listeners get their event as a const reference, except key-down listeners, which may suppress the key's text.
+// Listeners get their event as a const reference, except key-down listeners, which may suppress the key's
+// text.
 template <class Event>
 struct ListenerArgument {
     using type = const Event&;
@@ -49,7 +51,7 @@ std::uint64_t next_entity_id(App& app);
 
 template <class T>
 class Entity {
-public:
+  public:
     Entity() = default;
     const T& read() const { return slot_->value; }
     std::uint64_t entity_id() const { return slot_ ? slot_->id : 0; }
@@ -59,7 +61,7 @@ public:
     template <class F>
     decltype(auto) update(F&& f) const;
 
-private:
+  private:
     friend class App;
     friend class WeakEntity<T>;
     friend class Context<T>;
@@ -69,7 +71,7 @@ private:
 
 template <class T>
 class WeakEntity {
-public:
+  public:
     WeakEntity() = default;
     std::optional<Entity<T>> upgrade() const {
         if (auto s = slot_.lock()) {
@@ -87,7 +89,7 @@ public:
         return false;
     }
 
-private:
+  private:
     friend class Entity<T>;
     std::weak_ptr<detail::EntitySlot<T>> slot_;
 };
@@ -95,7 +97,7 @@ private:
 // What an entity's update (and a view's render) may do besides changing the value.
 template <class T>
 class Context {
-public:
+  public:
     Context(App& app, std::weak_ptr<detail::EntitySlot<T>> slot, std::uint64_t id)
         : app_(app), slot_(std::move(slot)), id_(id) {}
     App& app() { return app_; }
@@ -113,12 +115,13 @@ public:
     template <class Event, class F>
     std::function<void(typename detail::ListenerArgument<Event>::type, Window&)> listener(F f) const {
         WeakEntity<T> weak = weak_entity();
-        return [weak, f = std::move(f)](typename detail::ListenerArgument<Event>::type event, Window& window) {
-            weak.update([&](T& value, Context<T>& cx) { f(value, event, window, cx); });
-        };
+        return
+            [weak, f = std::move(f)](typename detail::ListenerArgument<Event>::type event, Window& window) {
+                weak.update([&](T& value, Context<T>& cx) { f(value, event, window, cx); });
+            };
     }
 
-private:
+  private:
     friend class Entity<T>;
     App& app_;
     std::weak_ptr<detail::EntitySlot<T>> slot_;

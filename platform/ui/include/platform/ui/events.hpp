@@ -65,28 +65,31 @@ struct ScrollWheelEvent {
     }
 };
 
-// A key press: the key's name ("a", "enter", "f5", "shift", …), the text it types (may be empty) and modifiers.
+// A key press: the key's name ("a", "enter", "f5", "shift", …), the text it types (may be empty) and
+// modifiers.
 struct Keystroke {
     std::string key;
     std::string text;
     Modifiers modifiers;
 
-    // Parses "ctrl-shift-a", "alt-enter", "space", "cmd-k" (cmd/super/win are the platform key). Plain printable keys
-    // without control or platform get their text: "a" types "a", "shift-a" types "A", "space" types " ".
+    // Parses "ctrl-shift-a", "alt-enter", "space", "cmd-k" (cmd/super/win are the platform key). Plain
+    // printable keys without control or platform get their text: "a" types "a", "shift-a" types "A", "space"
+    // types " ".
     static Keystroke parse(const std::string& spec);
 };
 
 class KeyDownEvent {
-public:
+  public:
     explicit KeyDownEvent(Keystroke keystroke) : keystroke_(std::move(keystroke)) {}
     const Keystroke& keystroke() const { return keystroke_; }
     const std::string& key() const { return keystroke_.key; }
     const Modifiers& modifiers() const { return keystroke_.modifiers; }
-    // Keeps the text of this key press from reaching the text input handler; the event still reaches every listener.
+    // Keeps the text of this key press from reaching the text input handler; the event still reaches every
+    // listener.
     void suppress_text() { text_suppressed_ = true; }
     bool text_suppressed() const { return text_suppressed_; }
 
-private:
+  private:
     Keystroke keystroke_;
     bool text_suppressed_ = false;
 };

@@ -17,16 +17,16 @@
 namespace platform::ui {
 
 class FakeClock : public Clock {
-public:
+  public:
     Instant now() const override { return now_; }
     void advance(std::chrono::milliseconds by) { now_ += by; }
 
-private:
+  private:
     Instant now_ = Instant{} + std::chrono::hours(1);
 };
 
 class FakeServices : public PlatformServices {
-public:
+  public:
     std::vector<Bounds> displays{{{0, 0}, {1920, 1080}}};  // empty: no display
     std::optional<std::string> clipboard;
     std::deque<std::optional<std::string>> folder_answers;  // scripted answers, in order; none: cancelled
@@ -39,7 +39,8 @@ public:
     std::optional<Bounds> primary_display_bounds() override;
     std::optional<std::string> read_clipboard() override { return clipboard; }
     void write_clipboard(const std::string& text) override { clipboard = text; }
-    void pick_folder(const FolderPickerRequest& request, std::function<void(std::optional<std::string>)> answer) override;
+    void pick_folder(const FolderPickerRequest& request,
+                     std::function<void(std::optional<std::string>)> answer) override;
     void open_url(const std::string& url) override { opened_urls.push_back(url); }
     void reveal_path(const std::string& path) override { revealed_paths.push_back(path); }
     vantorel_core::Status move_to_trash(const std::string& path) override;
@@ -57,7 +58,7 @@ public:
 class HeadlessPlatformWindow;
 
 class HeadlessBackend : public Backend {
-public:
+  public:
     HeadlessBackend();
     ~HeadlessBackend() override;
 
@@ -79,9 +80,10 @@ public:
     // Runs loop turns while tasks are ready or a window needs a redraw (bounded).
     void run_until_idle(App& app);
     // Moves the fake clock forward in steps, running the loop (timers, animation frames) after each.
-    void advance(App& app, std::chrono::milliseconds by, std::chrono::milliseconds step = std::chrono::milliseconds(16));
+    void advance(App& app, std::chrono::milliseconds by,
+                 std::chrono::milliseconds step = std::chrono::milliseconds(16));
 
-private:
+  private:
     FakeClock clock_;
     FakeServices services_;
     int failing_opens_ = 0;
@@ -91,12 +93,12 @@ private:
 
 // Drives one window of a headless application the way a person would, and reads what it shows.
 class TestWindow {
-public:
+  public:
     TestWindow(App& app, HeadlessBackend& backend, WindowHandle handle);
 
     Window& window();
-    // The element with this id (or this path of ids: earlier ones are ancestors). Fails the test helper's contract
-    // when there is not exactly one: use find() for several.
+    // The element with this id (or this path of ids: earlier ones are ancestors). Fails the test helper's
+    // contract when there is not exactly one: use find() for several.
     ElementInfo element(const std::vector<ElementId>& id_path);
     std::vector<ElementInfo> find(const std::vector<ElementId>& id_path);
     Point center_of(const std::vector<ElementId>& id_path);
@@ -122,7 +124,7 @@ public:
     Pixmap pixels();
     vantorel_core::Status write_png(const std::string& path);
 
-private:
+  private:
     App& app_;
     HeadlessBackend& backend_;
     WindowHandle handle_;

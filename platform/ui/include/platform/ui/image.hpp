@@ -20,7 +20,7 @@ struct Image {
 
 // A vector path in coordinates relative to the element's origin.
 class Path {
-public:
+  public:
     enum class Verb : std::uint8_t { Move, Line, Cubic, Close };
     struct Command {
         Verb verb;
@@ -36,7 +36,7 @@ public:
     const std::vector<Command>& commands() const { return commands_; }
     Bounds extent() const;
 
-private:
+  private:
     std::vector<Command> commands_;
     Point last_;
 };

@@ -24,8 +24,9 @@ struct ListStateImpl;
 
 // Shared state of one virtual list; copies refer to the same list.
 class ListState {
-public:
-    ListState(std::size_t count, ListAlignment alignment, float overdraw_px, ItemHeights heights = ItemHeights::Varying);
+  public:
+    ListState(std::size_t count, ListAlignment alignment, float overdraw_px,
+              ItemHeights heights = ItemHeights::Varying);
 
     std::size_t item_count() const;
     // Forgets every measurement and the scroll position; also ends a scrollbar drag.
@@ -52,14 +53,15 @@ public:
 
     const std::shared_ptr<ListStateImpl>& impl() const { return impl_; }
 
-private:
+  private:
     std::shared_ptr<ListStateImpl> impl_;
 };
 
 struct ListBinding {
     ListState state;
     std::function<Div(std::size_t index)> render_item;
-    std::vector<std::pair<std::size_t, Element>> frame_items;  // what the last frame built, kept for its listeners
+    std::vector<std::pair<std::size_t, Element>>
+        frame_items;  // what the last frame built, kept for its listeners
 };
 
 // A list that builds items on demand; give it a size (flex_1, h_full…) like any box.

@@ -27,7 +27,7 @@ struct Menu {
 };
 
 class PlatformServices {
-public:
+  public:
     virtual ~PlatformServices() = default;
     virtual std::optional<Bounds> primary_display_bounds() = 0;
     virtual std::optional<std::string> read_clipboard() = 0;

@@ -21,10 +21,18 @@ struct Length {
     bool operator==(const Length&) const = default;
 };
 
-constexpr Length px(float v) { return {Length::Unit::Px, v}; }
-constexpr Length rems(float v) { return {Length::Unit::Rem, v}; }
-constexpr Length relative(float fraction) { return {Length::Unit::Fraction, fraction}; }
-constexpr Length auto_length() { return {}; }
+constexpr Length px(float v) {
+    return {Length::Unit::Px, v};
+}
+constexpr Length rems(float v) {
+    return {Length::Unit::Rem, v};
+}
+constexpr Length relative(float fraction) {
+    return {Length::Unit::Fraction, fraction};
+}
+constexpr Length auto_length() {
+    return {};
+}
 
 template <class T>
 struct Sides {
@@ -40,7 +48,15 @@ struct BoxShadow {
     bool operator==(const BoxShadow&) const = default;
 };
 
-enum class Cursor : std::uint8_t { Arrow, PointingHand, IBeam, ResizeLeftRight, ResizeUpDown, Crosshair, NotAllowed };
+enum class Cursor : std::uint8_t {
+    Arrow,
+    PointingHand,
+    IBeam,
+    ResizeLeftRight,
+    ResizeUpDown,
+    Crosshair,
+    NotAllowed
+};
 enum class FontWeight : std::uint16_t { Light = 300, Normal = 400, Medium = 500, Semibold = 600, Bold = 700 };
 enum class FontFamily : std::uint8_t { Sans, Mono };
 enum class TextAlign : std::uint8_t { Left, Center, Right };

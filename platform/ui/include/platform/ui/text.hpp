@@ -1,6 +1,6 @@
 #pragma once
-// Styled text: a string with style runs over byte ranges, laid out (wrapped to the width it gets) by the window's
-// text system, with a shared handle that answers hit-test queries about the last layout.
+// Styled text: a string with style runs over byte ranges, laid out (wrapped to the width it gets) by the
+// window's text system, with a shared handle that answers hit-test queries about the last layout.
 
 #include <cstddef>
 #include <memory>
@@ -32,7 +32,7 @@ struct TextLayoutState;
 
 // A handle to the layout a styled text got in the last painted frame; shared by every copy of the text.
 class TextLayout {
-public:
+  public:
     TextLayout() = default;
     explicit TextLayout(std::shared_ptr<TextLayoutState> state) : state_(std::move(state)) {}
 
@@ -40,17 +40,19 @@ public:
     Bounds bounds() const;  // where the text was painted, window coordinates
     // The byte offset nearest to a window point (outside the glyphs: the nearest offset).
     std::size_t index_for_position(Point point) const;
-    // Where the caret for a byte offset goes; none when the text was not laid out or the offset is past the end.
+    // Where the caret for a byte offset goes; none when the text was not laid out or the offset is past the
+    // end.
     std::optional<CaretPosition> position_for_index(std::size_t index) const;
     float line_height() const;
 
-private:
+  private:
     std::shared_ptr<TextLayoutState> state_;
 };
 
-// Text and runs; copies share one layout, so a view can cache a StyledText and reuse its shaping across frames.
+// Text and runs; copies share one layout, so a view can cache a StyledText and reuse its shaping across
+// frames.
 class StyledText {
-public:
+  public:
     StyledText();  // empty, and allocates nothing until given a text
     explicit StyledText(std::string text, std::vector<TextRun> runs = {});
 
@@ -59,7 +61,7 @@ public:
     TextLayout layout() const { return TextLayout(state_); }
     const std::shared_ptr<TextLayoutState>& state() const { return state_; }
 
-private:
+  private:
     std::shared_ptr<TextLayoutState> state_;
 };
 

@@ -46,7 +46,7 @@ struct ElementInfo {
 };
 
 class Window {
-public:
+  public:
     Window(App& app, std::uint64_t window_id);
     ~Window();
     Window(const Window&) = delete;
@@ -94,8 +94,8 @@ public:
     void handle_scroll_wheel(Point position, Point delta, ScrollUnit unit, Modifiers modifiers = {});
     // A key press; its text (if any) reaches the input handler unless a listener suppressed it.
     void handle_key_down(const Keystroke& keystroke);
-    // Text the platform delivers separately from the key (SDL_TEXTINPUT). Text paired with a suppressed key press
-    // (the same text, before the next key press) is dropped.
+    // Text the platform delivers separately from the key (SDL_TEXTINPUT). Text paired with a suppressed key
+    // press (the same text, before the next key press) is dropped.
     void handle_text_input(const std::string& text);
     void handle_composition(const std::string& text, std::optional<Utf16Range> marked_selection);
     // Dispatches the window's close action when it has one, else closes.
@@ -111,7 +111,7 @@ public:
     std::size_t element_state_count() const;
     std::size_t text_shape_count() const;
 
-private:
+  private:
     struct State;
     std::unique_ptr<State> state_;
 };
