@@ -194,6 +194,30 @@ TEST(Events, TwoPanesWithTheSameIdsKeepSeparateHoverScrollAndAnimationState) {
     EXPECT_EQ(h.window->element({{"pane", 0}, {"copy-msg", 4}}).opacity, 1);
 }
 
+TEST(Events, AnimationStateIsKeptPerPaneForTheSameIds) {
+    bool second_pane = false;
+    Harness h([&](Window&) {
+        auto pane = [](int p) {
+            return div()
+                .id(ElementId("pane", p))
+                .child(div()
+                           .id(ElementId("copy-msg", 0))
+                           .size(px(10))
+                           .with_animation("fade", Animation{100},
+                                           [](Div d, float t) { return std::move(d).opacity(t); }));
+        };
+        return div().flex_row().child(pane(0)).when(second_pane,
+                                                    [&](Div d) { return std::move(d).child(pane(1)); });
+    });
+    h.window->advance_clock(std::chrono::milliseconds(200));
+    second_pane = true;
+    h.window->window().refresh();
+    h.window->run_until_idle();
+    EXPECT_EQ(h.window->element({{"pane", 0}, {"copy-msg", 0}}).opacity, 1);
+    EXPECT_EQ(h.window->element({{"pane", 1}, {"copy-msg", 0}}).opacity, 0)
+        << "the new pane's animation starts now";
+}
+
 TEST(Events, WheelScrollsTheInnermostScrollContainerWithinItsRange) {
     Harness h([&](Window&) {
         return div()
