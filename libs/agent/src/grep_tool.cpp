@@ -267,26 +267,30 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-void scan_file(Search& search, const std::string& full_path, const std::string& reported, std::string& buffer) {
+// `storage` is reused from file to file, so no read pays for clearing a fresh buffer.
+void scan_file(Search& search, const std::string& full_path, const std::string& reported, std::vector<char>& storage) {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(full_path.c_str(), "rb"));
     if (!file) return;
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
     FileScan scan(search, reported);
-    buffer.clear();
+    std::size_t used = 0;  // bytes of an unfinished line kept from the last read
     for (;;) {
-        const std::size_t kept = buffer.size();
-        buffer.resize(kept + kChunkBytes);
-        const std::size_t got = std::fread(buffer.data() + kept, 1, kChunkBytes, file.get());
-        buffer.resize(kept + got);
+        if (storage.size() < used + kChunkBytes) storage.resize(used + kChunkBytes);
+        const std::size_t got = std::fread(storage.data() + used, 1, kChunkBytes, file.get());
+        const std::string_view data(storage.data(), used + got);
         if (got == 0) {
             if (std::ferror(file.get())) return;
-            scan.finish(buffer);
+            scan.finish(data);
             return;
         }
-        const std::size_t last_feed = buffer.rfind('\n');
-        if (last_feed == std::string::npos || last_feed < kept) continue;  // one long line so far
-        if (!scan.feed_lines(std::string_view(buffer).substr(0, last_feed + 1))) return;
-        buffer.erase(0, last_feed + 1);
+        const std::size_t last_feed = data.rfind('\n');
+        if (last_feed == std::string_view::npos) {  // one long line so far
+            used = data.size();
+            continue;
+        }
+        if (!scan.feed_lines(data.substr(0, last_feed + 1))) return;
+        used = data.size() - last_feed - 1;
+        std::memmove(storage.data(), storage.data() + last_feed + 1, used);
     }
 }
 
@@ -335,7 +339,7 @@ ToolOutput run_grep_tool(const Json& arguments, const std::filesystem::path& roo
 
     Search search{line_expression, chunk_expression.get(), glob, mode, mode == Mode::Content ? context : 0, max_results};
     const std::string root_text = root.string();
-    std::string buffer;
+    std::vector<char> buffer;
     platform::walk::walk(start, platform::walk::search_tool_options(), [&](const platform::walk::WalkEntry& entry) {
         if (entry.kind != platform::walk::EntryKind::File) return platform::walk::WalkControl::Continue;
         const std::string reported = reported_path(root_text, entry.path);
