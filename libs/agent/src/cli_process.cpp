@@ -175,12 +175,14 @@ void read_cli_stdout(std::unique_ptr<process::ByteReader> source, const BridgeSe
             if (!sender.send(std::move(event))) return;
         }
     }
-    if (saw_output) {
-        log::debug(kBridgeLogTarget, "[{}] stdout EOF (정상 — 산출물 후 종료, TurnDone 합성)", agent);
-        sender.send(BridgeEvent::TurnEnd{});
-    } else if (saw_turn_end) {
+    if (saw_turn_end && !saw_output) {
         log::debug(kBridgeLogTarget, "[{}] stdout EOF (정상 — turn 완료 후 종료)", agent);
         if (many_turns) sender.send(BridgeEvent::TurnEnd{"세션 종료됨"});
+    } else if (saw_turn_end && !many_turns) {
+        log::debug(kBridgeLogTarget, "[{}] stdout EOF (정상 — turn 완료 후 종료)", agent);
+    } else if (saw_output) {
+        log::debug(kBridgeLogTarget, "[{}] stdout EOF (정상 — 산출물 후 종료, TurnDone 합성)", agent);
+        sender.send(BridgeEvent::TurnEnd{});
     } else {
         log::warn(kBridgeLogTarget,
                   "[{}] stdout EOF — 산출물 없이 종료(크래시·로그아웃·rate-limit?). stderr 로그 확인.", agent);
