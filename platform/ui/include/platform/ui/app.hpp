@@ -91,6 +91,8 @@ public:
     std::vector<Window*> windows();
     std::size_t window_count() const;
     Window* active_window();
+    // The back end reports which window has the keyboard focus; actions and menus go to it first.
+    void set_active_window(WindowHandle handle) { active_window_ = handle.id(); }
 
     Executor& executor() { return executor_; }
     void spawn(std::function<void()> task) { executor_.spawn(std::move(task)); }

@@ -1,0 +1,14 @@
+#include "platform/ui/menu.hpp"
+
+#include "platform/ui/app.hpp"
+
+namespace platform::ui {
+
+bool dispatch_menu_item(App& app, const MenuItem& item) {
+    if (Window* window = app.active_window()) {
+        return window->dispatch_action(item.action);  // falls back to the application's handler
+    }
+    return app.dispatch_app_action(item.action);
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,663 @@
+#include "platform/ui/sdl_backend.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "platform/desktop/desktop.hpp"
+#include "platform/desktop/system_desktop.hpp"
+#include "platform/ui/app.hpp"
+#include "platform/ui/menu.hpp"
+#include "platform/ui/paint.hpp"
+#include "platform/ui/window.hpp"
+#include "sdl_keys.hpp"
+
+namespace platform::ui {
+
+using vantorel_core::Error;
+using vantorel_core::Result;
+using vantorel_core::Status;
+
+namespace {
+
+std::string sdl_error(const std::string& what) { return what + ": " + SDL_GetError(); }
+
+// What worker threads hand to the UI thread: answers of the folder picker, and the way to wake the loop.
+// Shared with detached workers, so a dialog still open at exit cannot touch a destroyed back end.
+struct WorkerMailbox {
+    std::mutex mutex;
+    bool alive = true;
+    Uint32 wake_event = 0;
+    std::vector<std::function<void()>> ready;
+
+    void post(std::function<void()> task) {
+        std::lock_guard lock(mutex);
+        if (!alive) {
+            return;
+        }
+        ready.push_back(std::move(task));
+        push_wake_locked();
+    }
+    void wake() {
+        std::lock_guard lock(mutex);
+        if (alive) {
+            push_wake_locked();
+        }
+    }
+    void push_wake_locked() {
+        SDL_Event event{};
+        event.type = wake_event;
+        SDL_PushEvent(&event);  // thread safe
+    }
+    std::vector<std::function<void()>> take() {
+        std::lock_guard lock(mutex);
+        return std::exchange(ready, {});
+    }
+};
+
+}  // namespace
+
+class SdlPlatformWindow;
+
+struct SdlBackend::Impl {
+    SdlBackendOptions options;
+    SystemClock clock;
+    std::shared_ptr<WorkerMailbox> mailbox = std::make_shared<WorkerMailbox>();
+    std::map<Uint32, SdlPlatformWindow*> windows;  // by SDL window id
+    std::map<Cursor, SDL_Cursor*> cursors;
+    std::atomic<bool> stopped{false};
+    App* app = nullptr;
+
+    class Services;
+    std::unique_ptr<Services> services;
+
+    void report(const std::string& message) {
+        if (options.report_error) {
+            options.report_error(message);
+        } else {
+            std::fprintf(stderr, "%s\n", message.c_str());
+        }
+    }
+    SDL_Cursor* cursor(Cursor shape) {
+        auto it = cursors.find(shape);
+        if (it != cursors.end()) {
+            return it->second;
+        }
+        SDL_Cursor* created = SDL_CreateSystemCursor(sdl::system_cursor(shape));
+        cursors[shape] = created;
+        return created;
+    }
+    void handle(const SDL_Event& event, const SDL_Event* next, bool& consumed_next);
+    SdlPlatformWindow* window_for(Uint32 id) {
+        auto it = windows.find(id);
+        return it == windows.end() ? nullptr : it->second;
+    }
+    // Key and text events name no window when SDL has not seen a focus change (no window manager): they go
+    // to the active window.
+    SdlPlatformWindow* keyboard_window(Uint32 id);
+};
+
+class SdlBackend::Impl::Services : public PlatformServices {
+public:
+    explicit Services(Impl& impl) : impl_(impl) {}
+
+    std::optional<Bounds> primary_display_bounds() override {
+        SDL_Rect rect;
+        if (SDL_GetNumVideoDisplays() < 1 || SDL_GetDisplayBounds(0, &rect) != 0) {
+            return std::nullopt;
+        }
+        return Bounds{{static_cast<float>(rect.x), static_cast<float>(rect.y)},
+                      {static_cast<float>(rect.w), static_cast<float>(rect.h)}};
+    }
+    std::optional<std::string> read_clipboard() override {
+        if (!SDL_HasClipboardText()) {
+            return std::nullopt;
+        }
+        char* text = SDL_GetClipboardText();
+        if (!text) {
+            return std::nullopt;
+        }
+        std::string out = text;
+        SDL_free(text);
+        return out;
+    }
+    void write_clipboard(const std::string& text) override {
+        if (SDL_SetClipboardText(text.c_str()) != 0) {
+            impl_.report(sdl_error("clipboard write failed"));
+        }
+    }
+    void pick_folder(const FolderPickerRequest& request,
+                     std::function<void(std::optional<std::string>)> answer) override {
+        auto desktop = impl_.options.desktop;
+        auto mailbox = impl_.mailbox;
+        auto report = [this](const std::string& m) { impl_.report(m); };
+        desktop::FolderRequest req{request.prompt, request.start_folder};
+        // The dialog blocks its thread until the person answers; the answer reaches the UI thread by the mailbox.
+        std::thread([desktop, mailbox, req, answer = std::move(answer), report]() mutable {
+            auto picked = desktop->pick_folder(req);
+            std::optional<std::string> value;
+            std::optional<std::string> failure;
+            if (picked) {
+                value = *picked;
+            } else {
+                failure = "folder picker failed: " + picked.error().message;
+            }
+            mailbox->post([answer = std::move(answer), value, failure, report] {
+                if (failure) {
+                    report(*failure);
+                }
+                answer(value);
+            });
+        }).detach();
+    }
+    void open_url(const std::string& url) override {
+        in_background("open " + url, [url](desktop::Desktop& d) { return d.open(url); });
+    }
+    void reveal_path(const std::string& path) override {
+        in_background("reveal " + path, [path](desktop::Desktop& d) { return d.reveal(path); });
+    }
+    Status move_to_trash(const std::string& path) override { return impl_.options.desktop->move_to_trash(path); }
+    void show_notification(const std::string& title, const std::string& body) override {
+        in_background("notification", [title, body](desktop::Desktop& d) { return d.notify(title, body); });
+    }
+    // No sound service is installed on these machines; the request is accepted and nothing plays.
+    void play_system_sound() override {}
+    void activate_application() override;
+    void set_menus(std::vector<Menu> menus) override {
+        std::lock_guard lock(menus_mutex_);
+        menus_ = std::move(menus);
+    }
+    std::vector<Menu> menus() const {
+        std::lock_guard lock(menus_mutex_);
+        return menus_;
+    }
+
+private:
+    // Starting xdg-open can take a while (it may wait for the program it starts): never on the UI thread.
+    void in_background(std::string what, std::function<Status(desktop::Desktop&)> job) {
+        auto desktop = impl_.options.desktop;
+        auto mailbox = impl_.mailbox;
+        auto report = [this](const std::string& m) { impl_.report(m); };
+        std::thread([desktop, mailbox, what = std::move(what), job = std::move(job), report] {
+            Status status = job(*desktop);
+            if (!status) {
+                std::string message = what + " failed: " + status.error().message;
+                mailbox->post([report, message] { report(message); });
+            }
+        }).detach();
+    }
+
+    Impl& impl_;
+    mutable std::mutex menus_mutex_;
+    std::vector<Menu> menus_;
+};
+
+class SdlPlatformWindow : public PlatformWindow {
+public:
+    SdlPlatformWindow(SdlBackend::Impl& backend, Window& window, SDL_Window* sdl_window, SDL_Renderer* renderer,
+                      std::optional<std::string> close_action)
+        : backend_(backend),
+          window_(window),
+          sdl_window_(sdl_window),
+          renderer_(renderer),
+          close_action_(std::move(close_action)) {
+        backend_.windows[SDL_GetWindowID(sdl_window_)] = this;
+    }
+    ~SdlPlatformWindow() override { destroy(); }
+
+    Window& window() { return window_; }
+    SDL_Window* sdl_window() { return sdl_window_; }
+    const std::optional<std::string>& close_action() const { return close_action_; }
+
+    Size content_size() const override {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(sdl_window_, &w, &h);
+        return {static_cast<float>(w), static_cast<float>(h)};
+    }
+    float scale_factor() const override {
+        int w = 0, h = 0, pw = 0, ph = 0;
+        SDL_GetWindowSize(sdl_window_, &w, &h);
+        if (SDL_GetRendererOutputSize(renderer_, &pw, &ph) != 0 || w <= 0) {
+            return 1;
+        }
+        return static_cast<float>(pw) / static_cast<float>(w);
+    }
+    void present(const Scene& scene) override {
+        if (!sdl_window_) {
+            return;
+        }
+        float scale = scale_factor();
+        Pixmap pixmap = rasterize(scene, content_size(), scale);
+        if (pixmap.width <= 0 || pixmap.height <= 0) {
+            return;
+        }
+        if (!texture_ || texture_width_ != pixmap.width || texture_height_ != pixmap.height) {
+            if (texture_) {
+                SDL_DestroyTexture(texture_);
+            }
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                         pixmap.width, pixmap.height);
+            if (!texture_) {
+                backend_.report(sdl_error("cannot create the window texture"));
+                return;
+            }
+            // The frame is the whole window: copy it as it stands, no blending with what was there.
+            SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+            texture_width_ = pixmap.width;
+            texture_height_ = pixmap.height;
+        }
+        SDL_UpdateTexture(texture_, nullptr, pixmap.bytes.data(), pixmap.stride);
+        show_texture();
+    }
+    // The window was uncovered: show the last frame again without building a new one.
+    void show_texture() {
+        if (!texture_) {
+            return;
+        }
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+    }
+    void set_title(const std::string& title) override { SDL_SetWindowTitle(sdl_window_, title.c_str()); }
+    void set_cursor(Cursor cursor) override {
+        cursor_ = cursor;
+        if (SDL_GetMouseFocus() == sdl_window_) {
+            SDL_SetCursor(backend_.cursor(cursor));
+        }
+    }
+    void apply_cursor() { SDL_SetCursor(backend_.cursor(cursor_)); }
+    void set_text_input_rect(std::optional<Bounds> rect) override {
+        input_rect_ = rect;
+        if (SDL_GetKeyboardFocus() == sdl_window_) {
+            apply_text_input_rect();
+        }
+    }
+    // SDL keeps one candidate rectangle for the focused window; it is set again whenever a window gains focus.
+    void apply_text_input_rect() {
+        if (!input_rect_) {
+            return;
+        }
+        SDL_Rect r{static_cast<int>(input_rect_->left()), static_cast<int>(input_rect_->top()),
+                   std::max(1, static_cast<int>(input_rect_->size.width)),
+                   std::max(1, static_cast<int>(input_rect_->size.height))};
+        SDL_SetTextInputRect(&r);
+    }
+    void cancel_composition() override {
+        // Stopping text input resets the input method's composition; input starts again at once.
+        SDL_StopTextInput();
+        SDL_StartTextInput();
+    }
+    void close() override { destroy(); }
+
+    Result<Pixmap> read_pixels() {
+        int w = 0, h = 0;
+        if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) {
+            return Error{sdl_error("cannot read the window")};
+        }
+        Pixmap pixmap;
+        pixmap.width = w;
+        pixmap.height = h;
+        pixmap.stride = w * 4;
+        pixmap.bytes.resize(static_cast<std::size_t>(pixmap.stride) * h);
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixmap.bytes.data(), pixmap.stride) !=
+            0) {
+            return Error{sdl_error("cannot read the window")};
+        }
+        return pixmap;
+    }
+
+private:
+    void destroy() {
+        if (!sdl_window_) {
+            return;
+        }
+        backend_.windows.erase(SDL_GetWindowID(sdl_window_));
+        if (texture_) {
+            SDL_DestroyTexture(texture_);
+            texture_ = nullptr;
+        }
+        SDL_DestroyRenderer(renderer_);
+        SDL_DestroyWindow(sdl_window_);
+        renderer_ = nullptr;
+        sdl_window_ = nullptr;
+    }
+
+    SdlBackend::Impl& backend_;
+    Window& window_;
+    SDL_Window* sdl_window_;
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_ = nullptr;
+    int texture_width_ = 0, texture_height_ = 0;
+    std::optional<std::string> close_action_;
+    Cursor cursor_ = Cursor::Arrow;
+    std::optional<Bounds> input_rect_;
+};
+
+SdlPlatformWindow* SdlBackend::Impl::keyboard_window(Uint32 id) {
+    if (SdlPlatformWindow* w = window_for(id)) {
+        return w;
+    }
+    Window* active = app ? app->active_window() : nullptr;
+    if (!active || !active->platform_window()) {
+        return nullptr;
+    }
+    auto* w = static_cast<SdlPlatformWindow*>(active->platform_window());
+    return w->sdl_window() ? w : nullptr;
+}
+
+void SdlBackend::Impl::Services::activate_application() {
+    Window* active = impl_.app ? impl_.app->active_window() : nullptr;
+    if (active && active->platform_window()) {
+        auto* w = static_cast<SdlPlatformWindow*>(active->platform_window());
+        if (w->sdl_window()) {
+            SDL_RaiseWindow(w->sdl_window());
+        }
+    }
+}
+
+namespace {
+
+Point mouse_point(int x, int y) { return {static_cast<float>(x), static_cast<float>(y)}; }
+
+std::optional<MouseButton> button_from(Uint8 button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return MouseButton::Left;
+        case SDL_BUTTON_RIGHT: return MouseButton::Right;
+        case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
+        default: return std::nullopt;
+    }
+}
+
+PressedButtons pressed_from(Uint32 state) {
+    PressedButtons p;
+    p.left = (state & SDL_BUTTON_LMASK) != 0;
+    p.right = (state & SDL_BUTTON_RMASK) != 0;
+    p.middle = (state & SDL_BUTTON_MMASK) != 0;
+    return p;
+}
+
+}  // namespace
+
+// One SDL event for the window it names. A key press and the SDL_TEXTINPUT that SDL queues right behind it
+// for the same window are one keystroke: listeners see the key with its text, and a listener that calls
+// suppress_text() keeps that text from the input handler. Text with no key press in front of it is the input
+// method's committed text and goes to the input handler directly.
+void SdlBackend::Impl::handle(const SDL_Event& event, const SDL_Event* next, bool& consumed_next) {
+    consumed_next = false;
+    switch (event.type) {
+        case SDL_QUIT:
+            if (app && !app->dispatch_app_action(std::string(actions::quit))) {
+                app->quit();
+            }
+            return;
+        case SDL_WINDOWEVENT: {
+            SdlPlatformWindow* w = window_for(event.window.windowID);
+            if (!w) {
+                return;
+            }
+            Window& window = w->window();
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    if (!w->close_action() || !window.dispatch_action(*w->close_action())) {
+                        window.handle_close_request();
+                    }
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: window.handle_resize(w->content_size()); break;
+                case SDL_WINDOWEVENT_EXPOSED: w->show_texture(); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    if (app) {
+                        app->set_active_window(WindowHandle(window.window_id()));
+                    }
+                    w->apply_text_input_rect();
+                    break;
+                case SDL_WINDOWEVENT_ENTER: w->apply_cursor(); break;
+                default: break;
+            }
+            return;
+        }
+        case SDL_KEYDOWN: {
+            SdlPlatformWindow* w = keyboard_window(event.key.windowID);
+            if (!w) {
+                return;
+            }
+            std::string text;
+            if (next && next->type == SDL_TEXTINPUT && next->text.windowID == event.key.windowID) {
+                text = next->text.text;
+                consumed_next = true;
+            }
+            w->window().handle_key_down(sdl::keystroke_from(event.key.keysym, std::move(text)));
+            return;
+        }
+        case SDL_TEXTINPUT: {
+            if (SdlPlatformWindow* w = keyboard_window(event.text.windowID)) {
+                w->window().handle_text_input(event.text.text);
+            }
+            return;
+        }
+        case SDL_TEXTEDITING: {
+            if (SdlPlatformWindow* w = keyboard_window(event.edit.windowID)) {
+                std::string composition = event.edit.text;
+                w->window().handle_composition(
+                    composition, composition.empty()
+                                     ? std::nullopt
+                                     : sdl::marked_selection_from(composition, event.edit.start, event.edit.length));
+            }
+            return;
+        }
+        case SDL_TEXTEDITING_EXT: {
+            if (SdlPlatformWindow* w = keyboard_window(event.editExt.windowID)) {
+                std::string composition = event.editExt.text ? event.editExt.text : "";
+                w->window().handle_composition(
+                    composition,
+                    composition.empty()
+                        ? std::nullopt
+                        : sdl::marked_selection_from(composition, event.editExt.start, event.editExt.length));
+            }
+            SDL_free(event.editExt.text);
+            return;
+        }
+        case SDL_MOUSEMOTION: {
+            if (SdlPlatformWindow* w = window_for(event.motion.windowID)) {
+                w->window().handle_mouse_move(mouse_point(event.motion.x, event.motion.y),
+                                              pressed_from(event.motion.state), sdl::modifiers_from(SDL_GetModState()));
+            }
+            return;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            SdlPlatformWindow* w = window_for(event.button.windowID);
+            auto button = button_from(event.button.button);
+            if (!w || !button) {
+                return;
+            }
+            Point at = mouse_point(event.button.x, event.button.y);
+            Modifiers mods = sdl::modifiers_from(SDL_GetModState());
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                w->window().handle_mouse_down(*button, at, mods, std::max<int>(1, event.button.clicks));
+            } else {
+                w->window().handle_mouse_up(*button, at, mods);
+            }
+            return;
+        }
+        case SDL_MOUSEWHEEL: {
+            SdlPlatformWindow* w = window_for(event.wheel.windowID);
+            if (!w) {
+                return;
+            }
+            float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            Point delta{event.wheel.preciseX * flip, event.wheel.preciseY * flip};
+            Point at = mouse_point(event.wheel.mouseX, event.wheel.mouseY);
+            w->window().handle_scroll_wheel(at, delta, ScrollUnit::Lines, sdl::modifiers_from(SDL_GetModState()));
+            return;
+        }
+        default: return;
+    }
+}
+
+SdlBackend::SdlBackend(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Result<std::shared_ptr<SdlBackend>> SdlBackend::create(SdlBackendOptions options) {
+    // Closing a window is the application's decision (its close action), not the end of the program.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        return Error{sdl_error("cannot start the display connection")};
+    }
+    auto impl = std::make_unique<Impl>();
+    impl->options = std::move(options);
+    if (!impl->options.desktop) {
+        impl->options.desktop = std::make_shared<desktop::SystemDesktop>();
+    }
+    impl->mailbox->wake_event = SDL_RegisterEvents(1);
+    impl->services = std::make_unique<Impl::Services>(*impl);
+    SDL_StartTextInput();
+    return std::shared_ptr<SdlBackend>(new SdlBackend(std::move(impl)));
+}
+
+SdlBackend::~SdlBackend() {
+    {
+        std::lock_guard lock(impl_->mailbox->mutex);
+        impl_->mailbox->alive = false;
+        impl_->mailbox->ready.clear();
+    }
+    for (auto& [shape, cursor] : impl_->cursors) {
+        SDL_FreeCursor(cursor);
+    }
+    SDL_Quit();
+}
+
+Result<std::unique_ptr<PlatformWindow>> SdlBackend::open_window(const WindowOptions& options, Window& window) {
+    Bounds display = impl_->services->primary_display_bounds().value_or(Bounds{{0, 0}, {1440, 900}});
+    Bounds bounds;
+    if (options.maximized) {
+        // The size the window returns to when un-maximized.
+        Size restore{std::min(1440.0f, display.size.width), std::min(900.0f, display.size.height)};
+        bounds = options.restore_bounds.value_or(
+            Bounds{{display.left() + (display.size.width - restore.width) / 2,
+                    display.top() + (display.size.height - restore.height) / 2},
+                   restore});
+    } else {
+        bounds = options.bounds.value_or(Bounds{{display.left(), display.top()}, {1440, 900}});
+    }
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= options.show ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    if (options.resizable) {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    if (options.maximized) {
+        flags |= SDL_WINDOW_MAXIMIZED;
+    }
+    // SDL2 cannot make a decorated window unmovable or unminimizable; those options are left to the window manager.
+    SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, options.focus ? "0" : "1");
+    SDL_Window* sdl_window =
+        SDL_CreateWindow(options.title.c_str(), static_cast<int>(bounds.left()), static_cast<int>(bounds.top()),
+                         std::max(1, static_cast<int>(bounds.size.width)),
+                         std::max(1, static_cast<int>(bounds.size.height)), flags);
+    if (!sdl_window) {
+        return Error{sdl_error("cannot open the window")};
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(sdl_window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) {
+        renderer = SDL_CreateRenderer(sdl_window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        std::string message = sdl_error("cannot draw into the window");
+        SDL_DestroyWindow(sdl_window);
+        return Error{message};
+    }
+    if (options.show && options.focus) {
+        SDL_RaiseWindow(sdl_window);
+    }
+    auto platform_window =
+        std::make_unique<SdlPlatformWindow>(*impl_, window, sdl_window, renderer, options.close_action);
+    return std::unique_ptr<PlatformWindow>(std::move(platform_window));
+}
+
+void SdlBackend::run(App& app) {
+    impl_->app = &app;
+    impl_->stopped = false;
+    std::vector<SDL_Event> events;
+    while (!impl_->stopped) {
+        for (auto& task : impl_->mailbox->take()) {
+            app.spawn(std::move(task));
+        }
+        app.run_turn();
+        if (impl_->stopped) {
+            break;
+        }
+        // Sleep until input, a wake-up, the next timer, or the next animation frame; an idle window costs nothing.
+        int timeout = -1;
+        bool animating = false;
+        for (Window* w : app.windows()) {
+            animating = animating || w->needs_frame();
+        }
+        if (app.has_pending_work()) {
+            timeout = 0;
+        } else if (animating) {
+            timeout = 16;
+        }
+        if (auto deadline = app.executor().next_deadline()) {
+            auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - impl_->clock.now()).count();
+            int ms = static_cast<int>(std::clamp<long long>(wait + 1, 0, 60'000));
+            timeout = timeout < 0 ? ms : std::min(timeout, ms);
+        }
+        events.clear();
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, timeout < 0 ? 60'000 : timeout) == 1) {
+            events.push_back(event);
+        }
+        while (SDL_PollEvent(&event) == 1) {
+            events.push_back(event);
+        }
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            if (events[i].type == impl_->mailbox->wake_event) {
+                continue;
+            }
+            bool consumed_next = false;
+            impl_->handle(events[i], i + 1 < events.size() ? &events[i + 1] : nullptr, consumed_next);
+            if (consumed_next) {
+                ++i;
+            }
+            if (impl_->stopped) {
+                break;
+            }
+        }
+    }
+    impl_->app = nullptr;
+}
+
+void SdlBackend::stop() {
+    impl_->stopped = true;
+    impl_->mailbox->wake();
+}
+
+void SdlBackend::wake() { impl_->mailbox->wake(); }
+Clock& SdlBackend::clock() { return impl_->clock; }
+PlatformServices& SdlBackend::services() { return *impl_->services; }
+std::vector<Menu> SdlBackend::menus() const { return impl_->services->menus(); }
+
+Result<Pixmap> SdlBackend::read_window_pixels(Window& window) {
+    auto* w = static_cast<SdlPlatformWindow*>(window.platform_window());
+    if (!w || !w->sdl_window()) {
+        return Error{"the window is closed"};
+    }
+    return w->read_pixels();
+}
+
+std::optional<std::uint64_t> SdlBackend::native_window_id(Window& window) {
+    auto* w = static_cast<SdlPlatformWindow*>(window.platform_window());
+    if (!w || !w->sdl_window()) {
+        return std::nullopt;
+    }
+    return sdl::native_window_id(w->sdl_window());
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,27 @@
+#pragma once
+// SDL's keys and input-method offsets in the layer's terms.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/ui/events.hpp"
+#include "platform/ui/input_handler.hpp"
+#include "platform/ui/style.hpp"
+
+namespace platform::ui::sdl {
+
+// The key's name in the layer's vocabulary: "a", "enter", "f5", "shift", "capslock", …
+std::string key_name(SDL_Keycode key);
+Modifiers modifiers_from(Uint16 mod);
+// A key press with the text it typed (empty when it typed none).
+Keystroke keystroke_from(const SDL_Keysym& keysym, std::string text);
+// SDL_TEXTEDITING's cursor and selection are counted in characters; the input handler counts UTF-16 units.
+std::optional<Utf16Range> marked_selection_from(const std::string& composition, int start, int length);
+SDL_SystemCursor system_cursor(Cursor cursor);
+// The X11 window id (kept apart: the X11 headers define macros that clash with our names).
+std::optional<std::uint64_t> native_window_id(SDL_Window* window);
+
+}  // namespace platform::ui::sdl

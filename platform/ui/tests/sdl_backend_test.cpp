@@ -1,0 +1,440 @@
+// The SDL2 back end on a real X server: an Xvfb started by the test, driven from outside with xdotool.
+
+#include "platform/ui/sdl_backend.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/desktop/recording_desktop.hpp"
+#include "platform/process/command.hpp"
+#include "platform/process/lookup.hpp"
+#include "platform/process/run.hpp"
+#include "platform/process/timed_pipe.hpp"
+#include "platform/ui/app.hpp"
+#include "platform/ui/menu.hpp"
+#include "platform/ui/paint.hpp"
+#include "sdl_keys.hpp"
+#include "testing/temp_dir.hpp"
+
+namespace platform::ui {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// ---- The sample view: a text field, a button that greets whatever the field holds, and the greeting. ----
+
+struct FieldInput : InputHandler {
+    std::string text, marked;
+    std::size_t units() const { return text.size() + marked.size(); }  // ASCII in these tests
+    std::optional<std::string> text_for_range(Utf16Range) override { return text; }
+    std::optional<Utf16Range> selected_range() override { return Utf16Range{units(), units()}; }
+    std::optional<Utf16Range> marked_range() override {
+        if (marked.empty()) {
+            return std::nullopt;
+        }
+        return Utf16Range{text.size(), units()};
+    }
+    void unmark() override { marked.clear(); }
+    void replace_text_in_range(std::optional<Utf16Range>, const std::string& t) override {
+        marked.clear();
+        text += t;
+    }
+    void replace_and_mark_text_in_range(std::optional<Utf16Range>, const std::string& t,
+                                        std::optional<Utf16Range>) override {
+        marked = t;
+    }
+    std::optional<Bounds> bounds_for_range(Utf16Range) override { return field_bounds; }
+    Bounds field_bounds;
+    int suppressed_q = 0;
+};
+
+struct Greeter {
+    std::shared_ptr<FieldInput> input = std::make_shared<FieldInput>();
+    FocusHandle focus;
+    std::string greeting = "nobody yet";
+
+    Div render(Window& window, Context<Greeter>& cx) {
+        if (!focus.valid()) {
+            focus = window.new_focus_handle();
+        }
+        auto field_input = input;
+        auto field_focus = focus;
+        return div()
+            .id("root")
+            .size_full()
+            .flex_col()
+            .gap(px(12))
+            .p(px(16))
+            .bg(rgb(0xf4f4f4))
+            .child(div()
+                       .id("field")
+                       .h(px(32))
+                       .w(px(260))
+                       .bg(rgb(0xffffff))
+                       .border(1, rgb(0x888888))
+                       .cursor(Cursor::IBeam)
+                       .track_focus(focus)
+                       .on_mouse_down(MouseButton::Left,
+                                      [field_focus](const MouseDownEvent&, Window& w) { w.focus(field_focus); })
+                       .on_key_down([field_input](KeyDownEvent& e, Window& w) {
+                           // A handled key types nothing: "q" is a command here, and backspace edits.
+                           if (e.key() == "q") {
+                               ++field_input->suppressed_q;
+                               e.suppress_text();
+                           } else if (e.key() == "backspace" && !field_input->text.empty()) {
+                               field_input->text.pop_back();
+                           }
+                           w.refresh();
+                       })
+                       .child(text(input->text + input->marked))
+                       .child(canvas(nullptr,
+                                     [field_input, field_focus](Bounds b, PaintContext& pc) {
+                                         field_input->field_bounds = b;
+                                         pc.handle_input(field_focus, b, field_input);
+                                     })
+                                  .size_full()
+                                  .absolute()))
+            .child(div()
+                       .id("greet")
+                       .w(px(120))
+                       .h(px(36))
+                       .bg(rgb(0x2060d0))
+                       .cursor(Cursor::PointingHand)
+                       .text_color(rgb(0xffffff))
+                       .child(text("Greet"))
+                       .on_click(cx.listener<ClickEvent>([](Greeter& g, const ClickEvent&, Window&, Context<Greeter>& cx) {
+                           g.greeting = "Hello, " + g.input->text + "!";
+                           cx.notify();
+                       })))
+            .child(div().id("greeting").child(text(greeting)));
+    }
+};
+
+// ---- An X server of the test's own, and xdotool. ----
+
+class XServer {
+public:
+    // None (with the reason) when Xvfb is not installed or does not come up.
+    static std::unique_ptr<XServer> start(std::string& why) {
+        std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+        if (!process::find_executable("Xvfb", path, fs::current_path())) {
+            why = "Xvfb is not installed (scripts/bootstrap installs it)";
+            return nullptr;
+        }
+        if (!process::find_executable("xdotool", path, fs::current_path())) {
+            why = "xdotool is not installed (scripts/bootstrap installs it)";
+            return nullptr;
+        }
+        process::Command command("Xvfb");
+        // -displayfd: Xvfb picks a free display and writes its number once it accepts connections.
+        command.args({"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"})
+            .standard_output(process::Stdio::Pipe)
+            .standard_error(process::Stdio::Null);
+        auto child = command.spawn();
+        if (!child) {
+            why = "Xvfb did not start: " + child.error().message;
+            return nullptr;
+        }
+        auto out = child->take_stdout();
+        std::string number;
+        auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (number.empty() || number.back() != '\n') {
+            if (process::wait_readable(*out, deadline) != process::Readiness::Ready) {
+                break;
+            }
+            char c;
+            auto n = out->read_some(&c, 1);
+            if (!n || *n == 0) {
+                break;
+            }
+            number += c;
+        }
+        if (number.empty() || number.back() != '\n') {
+            child->kill_tree();
+            (void)child->wait();
+            why = "Xvfb did not come up";
+            return nullptr;
+        }
+        number.pop_back();
+        return std::unique_ptr<XServer>(new XServer(std::move(*child), ":" + number));
+    }
+    ~XServer() {
+        if (child_) {
+            child_->kill_tree();
+            (void)child_->wait();
+        }
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    XServer(process::Child child, std::string display) : child_(std::move(child)), display_(std::move(display)) {}
+    std::optional<process::Child> child_;
+    std::string display_;
+};
+
+void xdotool(const std::vector<std::string>& args) {
+    auto out = process::run_and_capture(process::Command("xdotool").args(args), {{}, 10s});
+    ASSERT_TRUE(out.ok()) << out.error().message;
+    ASSERT_TRUE(out->status.success()) << "xdotool " << args.front() << ": " << out->standard_error;
+}
+
+// Runs the application on this (the main) thread while `script` drives it from another, the way a person at
+// the X server would; the script reaches the UI thread only through ui_call.
+class LiveApp {
+public:
+    LiveApp(std::shared_ptr<SdlBackend> backend) : backend(std::move(backend)), app(this->backend) {}
+
+    template <class F>
+    auto ui_call(F fn) -> decltype(fn()) {
+        using R = decltype(fn());
+        auto task = std::make_shared<std::packaged_task<R()>>(std::move(fn));
+        auto result = task->get_future();
+        {
+            std::lock_guard lock(mutex_);
+            calls_.push_back([task] { (*task)(); });
+        }
+        backend->wake();
+        return result.get();
+    }
+    // Waits until `condition` (run on the UI thread) holds, or fails after a few seconds.
+    bool wait_until(std::function<bool()> condition) {
+        auto deadline = std::chrono::steady_clock::now() + 8s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (ui_call(condition)) {
+                return true;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
+    void run(std::function<void(App&)> on_launch, std::function<void(LiveApp&)> script) {
+        app.run([&](App& a) {
+            on_launch(a);
+            poll();
+            driver_ = std::thread([this, script] {
+                script(*this);
+                ui_call([this] {
+                    app.quit();
+                    return 0;
+                });
+            });
+        });
+        driver_.join();
+    }
+
+    std::shared_ptr<SdlBackend> backend;
+    App app;
+
+private:
+    // The UI side of ui_call: a short timer that runs what the script asked for.
+    void poll() {
+        std::vector<std::function<void()>> calls;
+        {
+            std::lock_guard lock(mutex_);
+            calls = std::exchange(calls_, {});
+        }
+        for (auto& c : calls) {
+            c();
+        }
+        if (!app.quitting()) {
+            app.set_timeout(10ms, [this] { poll(); });
+        }
+    }
+
+    std::mutex mutex_;
+    std::vector<std::function<void()>> calls_;
+    std::thread driver_;
+};
+
+struct OpenedGreeter {
+    Entity<Greeter> entity;
+    WindowHandle handle;
+};
+
+OpenedGreeter open_greeter(App& app, const std::string& title, Bounds bounds,
+                           std::optional<std::string> close_action = std::nullopt) {
+    auto entity = app.new_entity<Greeter>();
+    WindowOptions options;
+    options.title = title;
+    options.bounds = bounds;
+    options.close_action = close_action;
+    auto handle = app.open_window(options, [&](Window&, App& a) { return a.view(entity); });
+    if (!handle) {
+        throw std::runtime_error(handle.error().message);
+    }
+    return {entity, *handle};
+}
+
+Point center(App& app, WindowHandle handle, const std::string& id) {
+    return app.window(handle)->find_elements({ElementId(id)}).at(0).bounds.center();
+}
+
+std::string text_of(App& app, WindowHandle handle, const std::string& id) {
+    Window* w = app.window(handle);
+    return w ? w->find_elements({ElementId(id)}).at(0).text : "<closed>";
+}
+
+std::vector<std::string> at(std::uint64_t window, Point p) {
+    return {"mousemove", "--window", std::to_string(window), std::to_string(static_cast<int>(p.x)),
+            std::to_string(static_cast<int>(p.y))};
+}
+
+fs::path output_dir() {
+    fs::path dir = fs::path(VANTOREL_BINARY_DIR) / "test-output" / "platform_ui";
+    fs::create_directories(dir);
+    return dir;
+}
+
+class SdlBackendOnX : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        server_ = XServer::start(why);
+        if (!server_) {
+            GTEST_SKIP() << "no X server for the window tests: " << why;
+        }
+        display_.emplace("DISPLAY", server_->display().c_str());
+        video_driver_.emplace("SDL_VIDEODRIVER", "x11");
+        SdlBackendOptions options;
+        options.desktop = desktop_;
+        options.report_error = [this](const std::string& m) { errors_.push_back(m); };
+        auto backend = SdlBackend::create(options);
+        ASSERT_TRUE(backend.ok()) << backend.error().message;
+        live_.emplace(*backend);
+    }
+    void TearDown() override {
+        live_.reset();  // the back end closes its display connection before the server goes
+        display_.reset();
+        server_.reset();
+    }
+
+    // Clicks into the field, types, clicks the button.
+    void type_and_greet(LiveApp& live, WindowHandle handle, const std::string& typed) {
+        auto [native, field, button] = live.ui_call([&] {
+            auto id = live.backend->native_window_id(*live.app.window(handle));
+            return std::tuple{id.value_or(0), center(live.app, handle, "field"), center(live.app, handle, "greet")};
+        });
+        ASSERT_NE(native, 0u);
+        auto click_field = at(native, field);
+        click_field.insert(click_field.end(), {"click", "1"});
+        xdotool(click_field);
+        xdotool({"windowfocus", "--sync", std::to_string(native)});
+        xdotool({"type", "--delay", "15", typed});
+        auto click_button = at(native, button);
+        click_button.insert(click_button.end(), {"click", "1"});
+        xdotool(click_button);
+    }
+
+    std::unique_ptr<XServer> server_;
+    std::optional<testing_support::ScopedEnv> display_, video_driver_;
+    std::shared_ptr<desktop::RecordingDesktop> desktop_ = std::make_shared<desktop::RecordingDesktop>();
+    std::vector<std::string> errors_;
+    std::optional<LiveApp> live_;
+};
+
+TEST_F(SdlBackendOnX, TypesIntoAFieldClicksAButtonAndSavesAScreenshot) {
+    OpenedGreeter greeter;
+    std::uint64_t frames_when_idle = 0;
+    live_->run([&](App& app) { greeter = open_greeter(app, "vantorel-one", {{40, 40}, {420, 220}}); },
+               [&](LiveApp& live) {
+                   // The first frame is on screen before anything happens.
+                   EXPECT_EQ(live.ui_call([&] { return live.app.window(greeter.handle)->frame_count(); }), 1u);
+                   type_and_greet(live, greeter.handle, "Hi qAda");
+                   EXPECT_TRUE(live.wait_until([&] {
+                       return text_of(live.app, greeter.handle, "greeting") == "Hello, Hi Ada!";
+                   })) << live.ui_call([&] { return text_of(live.app, greeter.handle, "greeting"); });
+                   EXPECT_EQ(live.ui_call([&] { return text_of(live.app, greeter.handle, "field"); }), "Hi Ada");
+                   EXPECT_EQ(live.ui_call([&] { return greeter.entity.read().input->suppressed_q; }), 1)
+                       << "the key listener heard q and kept its text out of the field";
+
+                   // Backspace reaches the key listener with no text of its own.
+                   auto native = live.ui_call(
+                       [&] { return *live.backend->native_window_id(*live.app.window(greeter.handle)); });
+                   xdotool({"windowfocus", "--sync", std::to_string(native)});
+                   xdotool({"key", "BackSpace"});
+                   EXPECT_TRUE(live.wait_until([&] { return text_of(live.app, greeter.handle, "field") == "Hi Ad"; }))
+                       << live.ui_call([&] { return text_of(live.app, greeter.handle, "field"); });
+
+                   // An idle window draws nothing.
+                   std::this_thread::sleep_for(150ms);
+                   frames_when_idle = live.ui_call([&] { return live.app.window(greeter.handle)->frame_count(); });
+                   std::this_thread::sleep_for(300ms);
+                   EXPECT_EQ(live.ui_call([&] { return live.app.window(greeter.handle)->frame_count(); }),
+                             frames_when_idle);
+
+                   // The screenshot is what the window shows: the blue button where the layout put it.
+                   auto shot = live.ui_call([&] { return live.backend->read_window_pixels(*live.app.window(greeter.handle)); });
+                   ASSERT_TRUE(shot.ok()) << shot.error().message;
+                   EXPECT_EQ(shot->width, 420);
+                   EXPECT_EQ(shot->height, 220);
+                   Point button = live.ui_call([&] { return center(live.app, greeter.handle, "greet"); });
+                   const std::uint8_t* px = &shot->bytes[static_cast<std::size_t>(button.y) * shot->stride +
+                                                         static_cast<std::size_t>(button.x + 40) * 4];
+                   EXPECT_EQ((int)px[0], 0xd0);  // B G R of 0x2060d0, beside the label
+                   EXPECT_EQ((int)px[1], 0x60);
+                   EXPECT_EQ((int)px[2], 0x20);
+                   fs::path file = output_dir() / "sdl-one-window.png";
+                   EXPECT_TRUE(write_png(*shot, file.string()).ok());
+               });
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(SdlBackendOnX, TwoWindowsKeepTheirOwnInputAndACloseRequestRunsTheCloseAction) {
+    OpenedGreeter first, second;
+    std::vector<std::string> closes;
+    live_->run(
+        [&](App& app) {
+            app.on_action("vantorel::CloseWindow", [&](App& a) {
+                closes.push_back("close");
+                a.active_window()->close();
+            });
+            first = open_greeter(app, "vantorel-first", {{20, 20}, {400, 220}}, "vantorel::CloseWindow");
+            second = open_greeter(app, "vantorel-second", {{500, 300}, {400, 220}});
+        },
+        [&](LiveApp& live) {
+            EXPECT_EQ(live.ui_call([&] { return live.app.window_count(); }), 2u);
+            type_and_greet(live, first.handle, "one");
+            type_and_greet(live, second.handle, "two");
+            EXPECT_TRUE(live.wait_until([&] {
+                return text_of(live.app, first.handle, "greeting") == "Hello, one!" &&
+                       text_of(live.app, second.handle, "greeting") == "Hello, two!";
+            })) << live.ui_call([&] {
+                return text_of(live.app, first.handle, "greeting") + " / " + text_of(live.app, second.handle, "greeting");
+            });
+            for (auto [handle, name] : {std::pair{first.handle, "first"}, std::pair{second.handle, "second"}}) {
+                auto shot = live.ui_call([&] { return live.backend->read_window_pixels(*live.app.window(handle)); });
+                ASSERT_TRUE(shot.ok());
+                EXPECT_TRUE(write_png(*shot, (output_dir() / (std::string("sdl-two-windows-") + name + ".png")).string()).ok());
+            }
+            // The window manager's close request (the title bar's close button), as SDL reports it.
+            live.ui_call([&] {
+                live.app.set_active_window(first.handle);
+                SDL_Event close{};
+                close.type = SDL_WINDOWEVENT;
+                close.window.event = SDL_WINDOWEVENT_CLOSE;
+                // The SDL id of the first window: the only one whose title is "vantorel-first".
+                for (Uint32 id = 1; id < 16; ++id) {
+                    if (SDL_Window* w = SDL_GetWindowFromID(id); w && std::string(SDL_GetWindowTitle(w)) == "vantorel-first") {
+                        close.window.windowID = id;
+                    }
+                }
+                SDL_PushEvent(&close);
+                return 0;
+            });
+            EXPECT_TRUE(live.wait_until([&] { return live.app.window_count() == 1; }));
+            EXPECT_EQ(live.ui_call([&] { return text_of(live.app, second.handle, "greeting"); }), "Hello, two!");
+        });
+    EXPECT_EQ(closes, std::vector<std::string>{"close"});
+}
+
+}  // namespace
+}  // namespace platform::ui
