@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "tool_test_support.hpp"
 
 namespace agent {
@@ -140,6 +142,28 @@ TEST(GrepTool, ErrorsComeInStepOrder) {
     EXPECT_TRUE(glob.is_error);
     EXPECT_EQ(glob.text.rfind("glob 오류: ", 0), 0u);
     EXPECT_EQ(grep(project, {{"pattern", 5}}), ToolOutput::failure("pattern 누락"));
+}
+
+// Whole chunks are tested before their lines; a pattern that switches the test off ("(?-m:)" is an
+// empty group) must find exactly the same lines.
+TEST(GrepTool, ChunkTestNeverHidesALineMatch) {
+    test::ToolProject project;
+    std::mt19937 random(11);
+    const char* pieces[] = {"a", "b", " ", "\n", "\r\n", "ab", "x", "\t"};
+    for (int f = 0; f < 20; ++f) {
+        std::string text;
+        for (int i = 0; i < 400; ++i) {
+            const std::size_t pick = random() % 8;
+            if (pick == 4 && f % 2 == 0) continue;  // half the files without carriage returns
+            text += pieces[pick];
+        }
+        project.write("f" + std::to_string(f) + ".txt", text);
+    }
+    for (const char* pattern : {"^a", "b$", "^$", "a\\s+b", "\\bab\\b", "^\\s*x", "[^a]b$", "a.b", "(?i)AB$", "x\\s*$"}) {
+        const Json plain = {{"pattern", pattern}, {"context", 1}, {"max_results", 100000}};
+        const Json lines = {{"pattern", std::string("(?-m:)") + pattern}, {"context", 1}, {"max_results", 100000}};
+        EXPECT_EQ(grep(project, plain), grep(project, lines)) << pattern;
+    }
 }
 
 TEST(GrepTool, EmptyPatternMatchesEveryLine) {
