@@ -1,0 +1,321 @@
+#include "agent/cli_session.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+
+#include "agent/cli_permission.hpp"
+#include "agent/claude_stream.hpp"
+#include "agent/cli_env.hpp"
+#include "cli_fixture.hpp"
+#include "event_dump.hpp"
+
+namespace agent {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing::dump_events;
+using vantorel_core::CliKind;
+
+const std::string kInit =
+    R"({"type":"system","subtype":"init","session_id":"sess-1","model":"claude-sonnet-4-5","slash_commands":[]})";
+std::string text_line(const std::string& text) {
+    return json{{"type", "stream_event"},
+                {"event", {{"type", "content_block_delta"}, {"delta", {{"type", "text_delta"}, {"text", text}}}}}}
+        .dump();
+}
+const std::string kResult = R"({"type":"result","subtype":"success","is_error":false})";
+const std::string kPermission =
+    R"({"type":"control_request","request_id":"req-1","request":{"subtype":"can_use_tool","tool_name":"Write","input":{"file_path":"/p/a.md","content":")" +
+    std::string(3000, 'x') + R"("}}})";
+const std::string kQuestion =
+    R"({"type":"assistant","message":{"content":[{"type":"tool_use","id":"q1","name":"AskUserQuestion","input":{"questions":[{"question":"Which?","options":[{"label":"A"},{"label":"B"}]}]}}]}})";
+
+class CliSessionTest : public ::testing::Test {
+protected:
+    std::unique_ptr<CliSession> start(CliKind kind, PermissionMode mode, std::optional<std::string> resume = std::nullopt) {
+        auto session = CliSession::start(kind, project.path(), std::nullopt, mode, std::move(resume));
+        EXPECT_TRUE(session.ok()) << (session.ok() ? "" : session.error().message);
+        return session.ok() ? std::move(session).value() : nullptr;
+    }
+    // Drains until `turn_ends` turn ends have arrived (or the limit passes), then once more briefly.
+    BridgeEvents drain_until_turn_ends(CliSession& session, std::size_t turn_ends) {
+        BridgeEvents all;
+        auto count = [&] {
+            return static_cast<std::size_t>(std::count_if(all.begin(), all.end(), [](const BridgeEvent& e) {
+                return e.is<BridgeEvent::TurnEnd>();
+            }));
+        };
+        testing::eventually([&] {
+            for (auto& event : session.drain_events()) all.push_back(std::move(event));
+            return count() >= turn_ends;
+        });
+        return all;
+    }
+    BridgeEvents drain_for_a_moment(CliSession& session) {
+        BridgeEvents all;
+        testing::eventually(
+            [&] {
+                for (auto& event : session.drain_events()) all.push_back(std::move(event));
+                return false;
+            },
+            std::chrono::milliseconds(300));
+        return all;
+    }
+
+    testing::CaptureLog log;
+    testing_support::TempDir project;
+    testing::FakeAgentDir agents;
+};
+
+TEST_F(CliSessionTest, ClaudeTurnsAnswersModesModelAndInterrupt) {
+    agents.write_scenario(
+        "claude",
+        {{"startup", {kInit}},
+         {"startup_stderr",
+          {"unable to get local issuer certificate", "self signed certificate in chain", "rmcp transport ERROR",
+           "2025-01-01 ERROR boom", "   "}},
+         {"sessions", {"sess-1"}},
+         {"turns",
+          {{{{"out", text_line("first")}}, {{"out", kResult}}},
+           {{{"out", kPermission}}, {{"await", true}}, {{"out", kQuestion}}, {{"await", true}},
+            {{"out", text_line("second")}}, {{"out", kResult}}},
+           {{{"out", text_line("third")}}, {{"hold", true}}}}}});
+    auto session = start(CliKind::Claude, PermissionMode::BypassPermissions);
+    ASSERT_TRUE(session);
+
+    session->send_user_turn("hello", {});
+    BridgeEvents first = drain_until_turn_ends(*session, 1);
+    testing::eventually([&] {
+        for (auto& event : session->drain_events()) first.push_back(std::move(event));
+        return dump_events(first).find("ERROR boom") != std::string::npos;
+    });
+    const std::string dumped = dump_events(first);
+    EXPECT_NE(dumped.find("SessionId \"sess-1\""), std::string::npos) << dumped;
+    EXPECT_NE(dumped.find("TextDelta \"first\"\nTurnEnd\n"), std::string::npos) << dumped;
+    // One TLS notice for two TLS lines, the noise dropped, the ERROR line shown.
+    EXPECT_EQ(dumped.find("rmcp"), std::string::npos);
+    EXPECT_NE(dumped.find("ToolResult \"⚠️ Claude: 2025-01-01 ERROR boom\" error"), std::string::npos) << dumped;
+    std::size_t tls_notices = 0;
+    for (std::size_t at = dumped.find("TLS 루트"); at != std::string::npos; at = dumped.find("TLS 루트", at + 1)) ++tls_notices;
+    EXPECT_EQ(tls_notices, 1u);
+    EXPECT_FALSE(session->turn_open());
+
+    // Second turn: a permission request (answered with the full input) and a question.
+    session->send_user_turn("write it", {});
+    std::optional<BridgeEvent::PermissionRequest> request;
+    testing::eventually([&] {
+        for (auto& event : session->drain_events()) {
+            if (auto* asked = event.get_if<BridgeEvent::PermissionRequest>()) request = *asked;
+        }
+        return request.has_value();
+    });
+    ASSERT_TRUE(request);
+    EXPECT_LT(request->input.size(), request->input_json.size());  // the preview is cut, the answer is not
+    session->answer_permission(*request, true);
+    std::optional<BridgeEvent::Question> question;
+    testing::eventually([&] {
+        for (auto& event : session->drain_events()) {
+            if (auto* asked = event.get_if<BridgeEvent::Question>()) question = *asked;
+        }
+        return question.has_value();
+    });
+    ASSERT_TRUE(question);
+    session->answer_question("q1", "A", false);
+    BridgeEvents second = drain_until_turn_ends(*session, 1);
+    EXPECT_NE(dump_events(second).find("TextDelta \"second\"\nTurnEnd\n"), std::string::npos) << dump_events(second);
+
+    session->set_permission_mode(PermissionMode::ReadOnly);
+    EXPECT_EQ(session->permission_mode(), PermissionMode::ReadOnly);
+
+    // Third turn, interrupted: the session ends it, the agent's own end afterwards is not passed on.
+    session->send_user_turn("go on", {});
+    ASSERT_TRUE(testing::eventually([&] {
+        return agents.input_lines().size() >= 6;
+    }));
+    session->interrupt();
+    BridgeEvents third = drain_until_turn_ends(*session, 1);
+    for (auto& event : drain_for_a_moment(*session)) third.push_back(std::move(event));
+    EXPECT_EQ(std::count_if(third.begin(), third.end(), [](auto& e) { return e.template is<BridgeEvent::TurnEnd>(); }),
+              1);
+
+    const std::vector<std::string> lines = agents.input_lines();
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(lines[0] + "\n", build_claude_user_line("hello", {}));
+    EXPECT_EQ(lines[1] + "\n", build_claude_user_line("write it", {}));
+    EXPECT_EQ(lines[2] + "\n", claude_allow_response(*request));
+    EXPECT_NE(lines[2].find(std::string(3000, 'x')), std::string::npos);
+    EXPECT_EQ(lines[3] + "\n", build_question_answer_line("q1", "A", ToolResultKind::Success));
+    EXPECT_EQ(lines[4] + "\n", claude_control_request("acceptEdits"));
+    EXPECT_EQ(lines[6] + "\n", claude_interrupt_request());
+
+    // A model change replaces the child on the same channel; the old child's end ends no later turn.
+    const auto old_child = session->child_id();
+    session->set_claude_model(std::string("opus"), std::nullopt);
+    EXPECT_NE(session->child_id(), old_child);
+    EXPECT_EQ(session->model_label(), "opus");
+    ASSERT_TRUE(testing::eventually([&] { return agents.starts().size() == 2; }));
+    session->send_user_turn("after the switch", {});
+    BridgeEvents fourth = drain_until_turn_ends(*session, 1);
+    EXPECT_EQ(dump_events(fourth).find("세션 종료됨"), std::string::npos) << dump_events(fourth);
+    const json argv = agents.starts()[1]["argv"];
+    const std::vector<std::string> expected_head = {"--print", "--input-format", "stream-json", "--output-format",
+                                                    "stream-json", "--verbose", "--permission-mode", "acceptEdits",
+                                                    "--model", "opus", "--mcp-config"};
+    ASSERT_GE(argv.size(), expected_head.size());
+    for (std::size_t i = 0; i < expected_head.size(); ++i) EXPECT_EQ(argv[i], expected_head[i]) << i;
+    // The agent got the agents' PATH (the python launcher may put its own folders in front).
+    EXPECT_NE(agents.starts()[0]["env"]["PATH"].get<std::string>().find(cli_path()), std::string::npos);
+}
+
+TEST_F(CliSessionTest, AConversationThatCannotBeResumedStartsAfreshWithANotice) {
+    agents.write_scenario("claude", {{"startup", {kInit}}, {"sessions", json::array()}});
+    auto session = start(CliKind::Claude, PermissionMode::BypassPermissions, std::string("gone"));
+    ASSERT_TRUE(session);
+    // The child reports the missing conversation and ends.
+    ASSERT_TRUE(testing::eventually([&] {
+        return testing::SharedLog::instance().contains("[Claude] stderr: No conversation found") &&
+               session->child_id() && testing::process_ended(*session->child_id());
+    }));
+    EXPECT_TRUE(drain_for_a_moment(*session).empty());  // no turn was open: its end is not passed on
+
+    session->send_user_turn("hello", {});
+    BridgeEvents events = drain_until_turn_ends(*session, 1);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), BridgeEvent(BridgeEvent::Status{"이전 대화를 찾을 수 없어 새 Claude 세션으로 시작합니다."}));
+    EXPECT_EQ(session->resume_id(), std::nullopt);
+    ASSERT_EQ(agents.starts().size(), 2u);
+    const json argv = agents.starts()[1]["argv"];
+    EXPECT_EQ(std::find(argv.begin(), argv.end(), "--resume"), argv.end());
+    EXPECT_EQ(agents.input_lines(), std::vector<std::string>{build_claude_user_line("hello", {}).substr(
+                                        0, build_claude_user_line("hello", {}).size() - 1)});
+}
+
+TEST_F(CliSessionTest, AChildThatDiesInALaterTurnEndsThatTurnOnce) {
+    agents.write_scenario("claude", {{"startup", {kInit}},
+                                     {"sessions", {"sess-1"}},
+                                     {"turns",
+                                      {{{{"out", text_line("one")}}, {{"out", kResult}}},
+                                       {{{"out", text_line("two")}}, {{"die", true}}},
+                                       {{{"out", kResult}}},
+                                       {{{"die", true}}}}}});
+    auto session = start(CliKind::Claude, PermissionMode::Default);
+    ASSERT_TRUE(session);
+    session->send_user_turn("one", {});
+    EXPECT_EQ(dump_events(drain_until_turn_ends(*session, 1)).find("TurnEnd \""), std::string::npos);
+
+    // Dies after output in its second turn: the turn ends without an error, once.
+    session->send_user_turn("two", {});
+    BridgeEvents second = drain_until_turn_ends(*session, 1);
+    for (auto& event : drain_for_a_moment(*session)) second.push_back(std::move(event));
+    EXPECT_NE(dump_events(second).find("TextDelta \"two\"\nTurnEnd\n"), std::string::npos) << dump_events(second);
+    EXPECT_EQ(std::count_if(second.begin(), second.end(), [](auto& e) { return e.template is<BridgeEvent::TurnEnd>(); }),
+              1);
+
+    // The next turn restarts the child and resumes the conversation.
+    session->set_resume_id(std::string("sess-1"));
+    session->send_user_turn("three", {});
+    BridgeEvents third = drain_until_turn_ends(*session, 1);
+    ASSERT_FALSE(third.empty());
+    EXPECT_EQ(third.front(), BridgeEvent(BridgeEvent::Status{"Claude 세션이 끊겨 같은 대화로 재연결합니다."}));
+    ASSERT_EQ(agents.starts().size(), 2u);
+    const json argv = agents.starts()[1]["argv"];
+    EXPECT_NE(std::find(argv.begin(), argv.end(), "--resume"), argv.end());
+
+    // Dies before any output in its second turn: "세션 종료됨".
+    session->send_user_turn("four", {});
+    BridgeEvents fourth = drain_until_turn_ends(*session, 1);
+    EXPECT_NE(dump_events(fourth).find("TurnEnd \"세션 종료됨\""), std::string::npos) << dump_events(fourth);
+}
+
+TEST_F(CliSessionTest, CodexRunsOneProcessPerTurnWithItsOverrides) {
+    const std::string thread = R"({"type":"thread.started","thread_id":"th-1"})";
+    const std::string message = R"({"type":"item.completed","item":{"id":"i","type":"agent_message","text":"hi"}})";
+    agents.write_scenario("codex", {{"turns",
+                                     {{{{"out", thread}}, {{"out", message}}, {{"err", "ERROR codex says"}}},
+                                      {{{"out", message}}, {{"hold", true}}},
+                                      {{{"out", message}}}}}});
+    auto session = start(CliKind::Codex, PermissionMode::ReadOnly);
+    ASSERT_TRUE(session);
+    session->set_codex_model("gpt-5");
+    session->send_user_turn("first", {"/tmp/a.png"});
+    BridgeEvents first = drain_until_turn_ends(*session, 1);
+    EXPECT_NE(dump_events(first).find("SessionId \"th-1\""), std::string::npos) << dump_events(first);
+    session->set_resume_id(std::string("th-1"));
+
+    // The second turn hangs; the third kills it, and nothing of it reaches the pane after that.
+    session->send_user_turn("second", {});
+    ASSERT_TRUE(testing::eventually([&] { return agents.starts().size() == 2; }));
+    const int hung = *session->child_id();
+    session->set_codex_model("default");
+    session->send_user_turn("third", {});
+    EXPECT_TRUE(testing::eventually([&] { return testing::process_ended(hung); }));
+    BridgeEvents third = drain_until_turn_ends(*session, 1);
+    EXPECT_EQ(dump_events(third), "TextDelta \"hi\"\nTurnEnd\n");
+
+    const auto starts = agents.starts();
+    ASSERT_EQ(starts.size(), 3u);
+    std::vector<std::string> expected = {"exec", "--json", "--skip-git-repo-check", "-c",
+                                         "shell_environment_policy.inherit=all", "--sandbox", "read-only",
+                                         "--model", "gpt-5", "--image", "/tmp/a.png", "first"};
+    std::vector<std::string> argv = starts[0]["argv"];
+    ASSERT_EQ(argv.size(), expected.size() + 4);
+    EXPECT_EQ(std::vector<std::string>(argv.begin(), argv.begin() + expected.size()), expected);
+    EXPECT_EQ(argv[expected.size() + 3], "mcp_servers.vantorel.args=[\"--mcp-serve\"]");
+    std::vector<std::string> third_argv = starts[2]["argv"];
+    EXPECT_EQ(std::vector<std::string>(third_argv.begin(), third_argv.begin() + 10),
+              (std::vector<std::string>{"exec", "--json", "--skip-git-repo-check", "-c",
+                                        "shell_environment_policy.inherit=all", "--sandbox", "read-only", "resume",
+                                        "th-1", "third"}));
+    EXPECT_EQ(starts[0]["cwd"], fs::canonical(project.path()).string());
+}
+
+TEST_F(CliSessionTest, DroppingASessionKillsItsChildAndItsDescendants) {
+    agents.write_scenario("claude", {{"startup", {kInit}}, {"turns", {{{{"sleeper", true}}, {{"hold", true}}}}}});
+    auto session = start(CliKind::Claude, PermissionMode::Default);
+    ASSERT_TRUE(session);
+    const int child = *session->child_id();
+    session->send_user_turn("start something", {});
+    int sleeper = 0;
+    ASSERT_TRUE(testing::eventually([&] {
+        for (auto& record : agents.records()) {
+            if (record.contains("sleeper")) sleeper = record["sleeper"];
+        }
+        return sleeper != 0;
+    }));
+    session.reset();
+    EXPECT_TRUE(testing::eventually([&] { return testing::process_ended(child) && testing::process_ended(sleeper); }));
+    if (!testing::process_ended(sleeper)) ::kill(sleeper, SIGKILL);
+}
+
+TEST(PermissionModes, TableAndCycle) {
+    struct Row {
+        PermissionMode mode;
+        const char* claude;
+        const char* sandbox;
+        const char* label;
+    };
+    const Row rows[] = {
+        {PermissionMode::Default, "default", "workspace-write", "기본승인"},
+        {PermissionMode::AcceptEdits, "acceptEdits", "workspace-write", "편집허용"},
+        {PermissionMode::BypassPermissions, "bypassPermissions", "danger-full-access", "전체허용"},
+        {PermissionMode::Plan, "plan", "read-only", "계획(읽기)"},
+        {PermissionMode::ReadOnly, "acceptEdits", "read-only", "읽기전용"},
+        {PermissionMode::WorkspaceWrite, "acceptEdits", "workspace-write", "작업영역쓰기"},
+        {PermissionMode::DangerFullAccess, "acceptEdits", "danger-full-access", "전체접근"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(claude_permission_mode(row.mode), row.claude);
+        EXPECT_EQ(codex_sandbox(row.mode), row.sandbox);
+        EXPECT_EQ(permission_mode_label(row.mode), row.label);
+    }
+    EXPECT_EQ(next_permission_mode(CliKind::Claude, PermissionMode::BypassPermissions), PermissionMode::Plan);
+    EXPECT_EQ(next_permission_mode(CliKind::Claude, PermissionMode::ReadOnly), PermissionMode::Default);
+    EXPECT_EQ(next_permission_mode(CliKind::Codex, PermissionMode::ReadOnly), PermissionMode::WorkspaceWrite);
+    EXPECT_EQ(next_permission_mode(CliKind::Codex, PermissionMode::Plan), PermissionMode::WorkspaceWrite);
+}
+
+}  // namespace
+}  // namespace agent
