@@ -438,3 +438,71 @@ TEST_F(SdlBackendOnX, TwoWindowsKeepTheirOwnInputAndACloseRequestRunsTheCloseAct
 
 }  // namespace
 }  // namespace platform::ui
+
+namespace platform::ui {
+namespace {
+
+// Input-method events as SDL queues them: composition, then the committed text without a key press; and a key
+// press with its text right behind it, for a window SDL names.
+TEST_F(SdlBackendOnX, InputMethodTextReachesTheFocusedField) {
+    OpenedGreeter greeter;
+    live_->run([&](App& app) { greeter = open_greeter(app, "vantorel-ime", {{40, 40}, {420, 220}}); },
+               [&](LiveApp& live) {
+                   live.ui_call([&] {
+                       Window* w = live.app.window(greeter.handle);
+                       w->focus(greeter.entity.read().focus);
+                       return 0;
+                   });
+                   auto window_id = live.ui_call([&] {
+                       for (Uint32 id = 1; id < 16; ++id) {
+                           if (SDL_Window* w = SDL_GetWindowFromID(id);
+                               w && std::string(SDL_GetWindowTitle(w)) == "vantorel-ime") {
+                               return id;
+                           }
+                       }
+                       return Uint32{0};
+                   });
+                   ASSERT_NE(window_id, 0u);
+                   auto push = [&](std::vector<SDL_Event> events) {
+                       live.ui_call([&] {
+                           for (auto& e : events) {
+                               SDL_PushEvent(&e);
+                           }
+                           return 0;
+                       });
+                   };
+                   SDL_Event editing{};
+                   editing.type = SDL_TEXTEDITING;
+                   editing.edit.windowID = window_id;
+                   std::snprintf(editing.edit.text, sizeof editing.edit.text, "%s", "ni");
+                   editing.edit.start = 2;
+                   push({editing});
+                   EXPECT_TRUE(live.wait_until([&] { return greeter.entity.read().input->marked == "ni"; }));
+                   SDL_Event commit{};
+                   commit.type = SDL_TEXTINPUT;
+                   commit.text.windowID = window_id;
+                   std::snprintf(commit.text.text, sizeof commit.text.text, "%s", "你");
+                   push({commit});
+                   EXPECT_TRUE(live.wait_until([&] {
+                       return greeter.entity.read().input->text == "你" && greeter.entity.read().input->marked.empty();
+                   }));
+                   // "q" is suppressed by the field's listener: the text SDL queued behind it goes nowhere.
+                   SDL_Event key{};
+                   key.type = SDL_KEYDOWN;
+                   key.key.windowID = window_id;
+                   key.key.keysym.sym = SDLK_q;
+                   SDL_Event q_text = commit;
+                   std::snprintf(q_text.text.text, sizeof q_text.text.text, "%s", "q");
+                   SDL_Event r_key = key;
+                   r_key.key.keysym.sym = SDLK_r;
+                   SDL_Event r_text = commit;
+                   std::snprintf(r_text.text.text, sizeof r_text.text.text, "%s", "r");
+                   push({key, q_text, r_key, r_text});
+                   EXPECT_TRUE(live.wait_until([&] { return greeter.entity.read().input->text == "你r"; }))
+                       << live.ui_call([&] { return greeter.entity.read().input->text; });
+                   EXPECT_EQ(live.ui_call([&] { return greeter.entity.read().input->suppressed_q; }), 1);
+               });
+}
+
+}  // namespace
+}  // namespace platform::ui
