@@ -135,7 +135,8 @@ TEST_F(ShellTool, EndlessOutputStaysSmall) {
     EXPECT_TRUE(result.is_error);
     EXPECT_NE(result.text.find("y\ny\n"), std::string::npos);
     EXPECT_NE(result.text.find("bytes 생략"), std::string::npos);
-    EXPECT_LT(grown, 16 * 1024) << "grew by " << grown << " KiB";
+    // Unbounded, one second of `yes` holds hundreds of megabytes; the sanitizers' quarantine adds some.
+    EXPECT_LT(grown, 64 * 1024) << "grew by " << grown << " KiB";
 }
 
 // Fed in any pieces, the capture gives what decoding and cutting the whole stream gives.
