@@ -21,10 +21,11 @@ struct ChannelEvent {
 };
 
 class BridgeChannel {
-public:
+  public:
     bool push(ChannelEvent event) {
         std::lock_guard guard(mutex_);
-        if (!receiver_open_) return false;
+        if (!receiver_open_)
+            return false;
         queue_.push_back(std::move(event));
         return true;
     }
@@ -41,7 +42,7 @@ public:
         queue_.clear();
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::deque<ChannelEvent> queue_;
     bool receiver_open_ = true;
@@ -49,21 +50,21 @@ private:
 
 // A sending end, stamped with the generation of the child it speaks for.
 class BridgeSender {
-public:
+  public:
     BridgeSender(std::shared_ptr<BridgeChannel> channel, std::uint64_t generation)
         : channel_(std::move(channel)), generation_(generation) {}
     // False when the receiver has been dropped.
     bool send(BridgeEvent event) const { return channel_->push({generation_, std::move(event)}); }
     std::uint64_t generation() const { return generation_; }
 
-private:
+  private:
     std::shared_ptr<BridgeChannel> channel_;
     std::uint64_t generation_;
 };
 
 // The receiving end; dropping it makes every later send fail and discards what was queued.
 class BridgeReceiver {
-public:
+  public:
     explicit BridgeReceiver(std::shared_ptr<BridgeChannel> channel) : channel_(std::move(channel)) {}
     BridgeReceiver(BridgeReceiver&&) = default;
     BridgeReceiver& operator=(BridgeReceiver&& other) noexcept {
@@ -74,12 +75,15 @@ public:
         return *this;
     }
     ~BridgeReceiver() { close(); }
-    std::vector<ChannelEvent> take_all() { return channel_ ? channel_->take_all() : std::vector<ChannelEvent>{}; }
+    std::vector<ChannelEvent> take_all() {
+        return channel_ ? channel_->take_all() : std::vector<ChannelEvent>{};
+    }
     const std::shared_ptr<BridgeChannel>& channel() const { return channel_; }
 
-private:
+  private:
     void close() {
-        if (channel_) channel_->close_receiver();
+        if (channel_)
+            channel_->close_receiver();
     }
     std::shared_ptr<BridgeChannel> channel_;
 };

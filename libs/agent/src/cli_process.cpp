@@ -30,18 +30,25 @@ bool is_output_event(const BridgeEvent& event) {
 std::optional<std::string> read_text_line(process::BufferedReader& reader) {
     std::string line;
     auto count = reader.read_line(line);
-    if (!count.ok() || *count == 0) return std::nullopt;
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!vantorel_core::is_valid_utf8(line)) return vantorel_core::to_valid_utf8(line);
+    if (!count.ok() || *count == 0)
+        return std::nullopt;
+    if (!line.empty() && line.back() == '\n')
+        line.pop_back();
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    if (!vantorel_core::is_valid_utf8(line))
+        return vantorel_core::to_valid_utf8(line);
     return line;
 }
 
-bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
 
 bool contains_any(std::string_view text, std::initializer_list<std::string_view> parts) {
     for (std::string_view part : parts) {
-        if (contains(text, part)) return true;
+        if (contains(text, part))
+            return true;
     }
     return false;
 }
@@ -55,8 +62,8 @@ bool names_tls_trust_problem(std::string_view lower) {
 }
 
 bool is_bridge_noise(std::string_view lower) {
-    return contains_any(lower,
-                        {"rmcp", "transport channel closed", "mcp client", "write_stdin failed", "unknown process id"});
+    return contains_any(lower, {"rmcp", "transport channel closed", "mcp client", "write_stdin failed",
+                                "unknown process id"});
 }
 
 void store_child(CliSessionState& session, process::Child child) {
@@ -70,26 +77,37 @@ void store_child(CliSessionState& session, process::Child child) {
 std::vector<std::string> claude_arguments(PermissionMode mode, const std::optional<std::string>& resume_id,
                                           const std::optional<std::string>& model,
                                           const std::optional<std::string>& own_executable) {
-    std::vector<std::string> arguments = {"--print",         "--input-format", "stream-json", "--output-format",
-                                          "stream-json",     "--verbose",      "--permission-mode",
-                                          std::string(claude_permission_mode(mode))};
-    if (resume_id) arguments.insert(arguments.end(), {"--resume", *resume_id});
-    if (model) arguments.insert(arguments.end(), {"--model", *model});
-    if (own_executable) arguments.insert(arguments.end(), {"--mcp-config", claude_mcp_config_json(*own_executable)});
+    std::vector<std::string> arguments = {
+        "--print",     "--input-format", "stream-json",       "--output-format",
+        "stream-json", "--verbose",      "--permission-mode", std::string(claude_permission_mode(mode))};
+    if (resume_id)
+        arguments.insert(arguments.end(), {"--resume", *resume_id});
+    if (model)
+        arguments.insert(arguments.end(), {"--model", *model});
+    if (own_executable)
+        arguments.insert(arguments.end(), {"--mcp-config", claude_mcp_config_json(*own_executable)});
     return arguments;
 }
 
 std::vector<std::string> codex_arguments(const CodexTurnLine& line) {
     const std::string_view sandbox = codex_sandbox(line.mode);
-    std::vector<std::string> arguments = {"exec", "--json", "--skip-git-repo-check", "-c",
-                                          "shell_environment_policy.inherit=all", "--sandbox",
+    std::vector<std::string> arguments = {"exec",
+                                          "--json",
+                                          "--skip-git-repo-check",
+                                          "-c",
+                                          "shell_environment_policy.inherit=all",
+                                          "--sandbox",
                                           std::string(sandbox)};
     if (sandbox == "workspace-write") {
-        for (const auto& dir : line.extra_dirs) arguments.insert(arguments.end(), {"--add-dir", dir.string()});
+        for (const auto& dir : line.extra_dirs)
+            arguments.insert(arguments.end(), {"--add-dir", dir.string()});
     }
-    if (line.model) arguments.insert(arguments.end(), {"--model", *line.model});
-    for (const auto& image : line.images) arguments.insert(arguments.end(), {"--image", image});
-    if (line.resume_id) arguments.insert(arguments.end(), {"resume", *line.resume_id});
+    if (line.model)
+        arguments.insert(arguments.end(), {"--model", *line.model});
+    for (const auto& image : line.images)
+        arguments.insert(arguments.end(), {"--image", image});
+    if (line.resume_id)
+        arguments.insert(arguments.end(), {"resume", *line.resume_id});
     arguments.push_back(line.prompt);
     if (line.own_executable) {
         for (std::string& override_argument : codex_mcp_overrides(*line.own_executable)) {
@@ -101,14 +119,17 @@ std::vector<std::string> codex_arguments(const CodexTurnLine& line) {
 
 vantorel_core::Status spawn_claude_process(CliSessionState& session) {
     process::Command command(std::string(vantorel_core::cli_executable_name(CliKind::Claude)));
-    command.args(claude_arguments(session.permission_mode, session.resume_id, session.model, current_exe_string()))
+    command
+        .args(
+            claude_arguments(session.permission_mode, session.resume_id, session.model, current_exe_string()))
         .working_dir(session.cwd)
         .standard_input(process::Stdio::Pipe)
         .standard_output(process::Stdio::Pipe)
         .standard_error(process::Stdio::Pipe);
     apply_cli_env(command);
     auto started = command.spawn();
-    if (!started.ok()) return vantorel_core::Error{started.error().message};
+    if (!started.ok())
+        return vantorel_core::Error{started.error().message};
     process::Child child = std::move(started).value();
 
     ++session.generation;
@@ -132,7 +153,8 @@ void spawn_codex_turn(CliSessionState& session, std::string_view prompt) {
         .own_executable = current_exe_string(),
     };
     const std::string_view sandbox = codex_sandbox(session.permission_mode);
-    if (sandbox == "workspace-write") line.extra_dirs = extra_writable_dirs();
+    if (sandbox == "workspace-write")
+        line.extra_dirs = extra_writable_dirs();
 
     process::Command command(std::string(vantorel_core::cli_executable_name(CliKind::Codex)));
     command.args(codex_arguments(line))
@@ -167,17 +189,21 @@ void read_cli_stdout(std::unique_ptr<process::ByteReader> source, const BridgeSe
     while (std::optional<std::string> line = read_text_line(reader)) {
         BridgeEvents events = kind == CliKind::Codex ? parse_codex_event(*line) : parse_claude_event(*line);
         for (BridgeEvent& event : events) {
-            if (is_output_event(event)) saw_output = true;
+            if (is_output_event(event))
+                saw_output = true;
             if (event.is<BridgeEvent::TurnEnd>()) {
                 saw_turn_end = true;
-                if (many_turns) saw_output = false;
+                if (many_turns)
+                    saw_output = false;
             }
-            if (!sender.send(std::move(event))) return;
+            if (!sender.send(std::move(event)))
+                return;
         }
     }
     if (saw_turn_end && !saw_output) {
         log::debug(kBridgeLogTarget, "[{}] stdout EOF (정상 — turn 완료 후 종료)", agent);
-        if (many_turns) sender.send(BridgeEvent::TurnEnd{"세션 종료됨"});
+        if (many_turns)
+            sender.send(BridgeEvent::TurnEnd{"세션 종료됨"});
     } else if (saw_turn_end && !many_turns) {
         log::debug(kBridgeLogTarget, "[{}] stdout EOF (정상 — turn 완료 후 종료)", agent);
     } else if (saw_output) {
@@ -185,26 +211,31 @@ void read_cli_stdout(std::unique_ptr<process::ByteReader> source, const BridgeSe
         sender.send(BridgeEvent::TurnEnd{});
     } else {
         log::warn(kBridgeLogTarget,
-                  "[{}] stdout EOF — 산출물 없이 종료(크래시·로그아웃·rate-limit?). stderr 로그 확인.", agent);
+                  "[{}] stdout EOF — 산출물 없이 종료(크래시·로그아웃·rate-limit?). stderr 로그 확인.",
+                  agent);
         sender.send(BridgeEvent::TurnEnd{"세션 종료됨"});
     }
 }
 
 void read_cli_stderr(std::unique_ptr<process::ByteReader> source, CliKind kind,
-                     const std::shared_ptr<std::atomic<bool>>& conversation_missing, const BridgeSender& sender) {
+                     const std::shared_ptr<std::atomic<bool>>& conversation_missing,
+                     const BridgeSender& sender) {
     process::BufferedReader reader(std::move(source));
     const std::string_view agent = vantorel_core::cli_display_name(kind);
     bool tls_warned = false;
     while (std::optional<std::string> line = read_text_line(reader)) {
         const std::string_view trimmed = vantorel_core::trim(*line);
-        if (trimmed.empty()) continue;
-        if (conversation_missing && contains(*line, "No conversation found")) conversation_missing->store(true);
+        if (trimmed.empty())
+            continue;
+        if (conversation_missing && contains(*line, "No conversation found"))
+            conversation_missing->store(true);
         log::warn(kBridgeLogTarget, "[{}] stderr: {}", agent, *line);
         const std::string lower = vantorel_core::to_lower(*line);
         if (names_tls_trust_problem(lower)) {
             if (!tls_warned) {
                 sender.send(BridgeEvent::ToolResult{
-                    fmt::format("⚠️ {}: TLS 루트 인증서를 찾지 못해 연결에 반복 실패합니다. 앱을 터미널에서 "
+                    fmt::format("⚠️ {}: TLS 루트 인증서를 찾지 못해 연결에 반복 실패합니다. 앱을 "
+                                "터미널에서 "
                                 "실행하거나(쉘 PATH·인증서 상속) CLI 를 재설치해 보세요.",
                                 agent),
                     true});
@@ -212,8 +243,10 @@ void read_cli_stderr(std::unique_ptr<process::ByteReader> source, CliKind kind,
             }
             continue;
         }
-        if (is_bridge_noise(lower)) continue;
-        if (contains(*line, "ERROR") || contains(lower, "verification failed") || is_usage_limit_message(*line)) {
+        if (is_bridge_noise(lower))
+            continue;
+        if (contains(*line, "ERROR") || contains(lower, "verification failed") ||
+            is_usage_limit_message(*line)) {
             sender.send(BridgeEvent::ToolResult{fmt::format("⚠️ {}: {}", agent, trimmed), true});
         }
     }
@@ -238,8 +271,8 @@ void start_detached_reader(Body body, std::string_view stream, CliKind kind) {
         // The count drops only after the body and everything it holds are gone.
         std::thread([running = std::move(running), body = std::move(body)]() mutable { body(); }).detach();
     } catch (const std::system_error& error) {
-        log::error(kBridgeLogTarget, "[{}] {} 읽기 스레드를 만들지 못했습니다: {}", vantorel_core::cli_display_name(kind),
-                   stream, error.what());
+        log::error(kBridgeLogTarget, "[{}] {} 읽기 스레드를 만들지 못했습니다: {}",
+                   vantorel_core::cli_display_name(kind), stream, error.what());
     }
 }
 
@@ -256,7 +289,8 @@ void spawn_cli_stdout_reader(process::ReadPipe pipe, BridgeSender sender, CliKin
 void spawn_cli_stderr_reader(process::ReadPipe pipe, CliKind kind,
                              std::shared_ptr<std::atomic<bool>> conversation_missing, BridgeSender sender) {
     start_detached_reader(
-        [pipe = std::move(pipe), kind, flag = std::move(conversation_missing), sender = std::move(sender)]() mutable {
+        [pipe = std::move(pipe), kind, flag = std::move(conversation_missing),
+         sender = std::move(sender)]() mutable {
             read_cli_stderr(std::make_unique<process::ReadPipe>(std::move(pipe)), kind, flag, sender);
         },
         "stderr", kind);
@@ -268,11 +302,15 @@ void kill_process_tree(process::Child& child) {
     child.kill();
 }
 
-std::size_t running_cli_readers() { return g_running_readers.load(); }
+std::size_t running_cli_readers() {
+    return g_running_readers.load();
+}
 
 bool write_cli_stdin_line(process::ByteWriter* pipe, std::string_view bytes) {
-    if (pipe == nullptr) return false;
-    if (bytes.empty()) return true;
+    if (pipe == nullptr)
+        return false;
+    if (bytes.empty())
+        return true;
     return pipe->write_all(bytes).ok();
 }
 

@@ -47,9 +47,11 @@ void spawn_codex_turn(CliSessionState& session, std::string_view prompt);
 void read_cli_stdout(std::unique_ptr<platform::process::ByteReader> source, const BridgeSender& sender,
                      vantorel_core::CliKind kind);
 void read_cli_stderr(std::unique_ptr<platform::process::ByteReader> source, vantorel_core::CliKind kind,
-                     const std::shared_ptr<std::atomic<bool>>& conversation_missing, const BridgeSender& sender);
+                     const std::shared_ptr<std::atomic<bool>>& conversation_missing,
+                     const BridgeSender& sender);
 // Each runs its reader on a detached thread of its own.
-void spawn_cli_stdout_reader(platform::process::ReadPipe pipe, BridgeSender sender, vantorel_core::CliKind kind);
+void spawn_cli_stdout_reader(platform::process::ReadPipe pipe, BridgeSender sender,
+                             vantorel_core::CliKind kind);
 void spawn_cli_stderr_reader(platform::process::ReadPipe pipe, vantorel_core::CliKind kind,
                              std::shared_ptr<std::atomic<bool>> conversation_missing, BridgeSender sender);
 

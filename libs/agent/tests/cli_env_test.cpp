@@ -26,7 +26,8 @@ std::vector<std::string> split_path(const std::string& value) {
     while (true) {
         const std::size_t colon = value.find(':', start);
         parts.push_back(value.substr(start, colon - start));
-        if (colon == std::string::npos) return parts;
+        if (colon == std::string::npos)
+            return parts;
         start = colon + 1;
     }
 }
@@ -34,14 +35,14 @@ std::vector<std::string> split_path(const std::string& value) {
 // A login shell that records its arguments and prints `output` (a printf format).
 fs::path fake_shell(const TempDir& temp, const std::string& output, int exit_code = 0) {
     const fs::path shell = temp / "shell";
-    write_file(shell, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + (temp / "argv").string() + "'\nprintf '" + output +
-                          "'\nexit " + std::to_string(exit_code) + "\n");
+    write_file(shell, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + (temp / "argv").string() + "'\nprintf '" +
+                          output + "'\nexit " + std::to_string(exit_code) + "\n");
     ::chmod(shell.c_str(), 0755);
     return shell;
 }
 
 std::vector<std::string> fixed_entries(const std::string& home) {
-    return {"/opt/homebrew/bin",  "/usr/local/bin",  home + "/.npm-global/bin", home + "/.local/bin",
+    return {"/opt/homebrew/bin",  "/usr/local/bin",   home + "/.npm-global/bin", home + "/.local/bin",
             home + "/.volta/bin", home + "/.bun/bin", home + "/.deno/bin"};
 }
 
@@ -54,12 +55,15 @@ TEST(LoginShellEntries, TakeThePieceBetweenTheMarks) {
         {"Welcome!\n\x01/usr/bin:/bin\x01more text", {"/usr/bin", "/bin"}},
         {"\x01/a:/b\n", {"/a", "/b"}},
         {"no marker at all /usr/bin", {}},
-        {"\x01" "a::b\x01", {"a", "b"}},
+        {"\x01"
+         "a::b\x01",
+         {"a", "b"}},
         {"\x01 \t\n\x01/x", {}},
         {"\x01:/only:\x01", {"/only"}},
         {"", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(login_shell_path_entries(c.output), c.entries) << c.output;
+    for (const Case& c : cases)
+        EXPECT_EQ(login_shell_path_entries(c.output), c.entries) << c.output;
 }
 
 TEST(ComposeCliPath, LoginShellFirstThenFixedFoldersNodeVersionsAndInheritedPath) {
@@ -69,12 +73,15 @@ TEST(ComposeCliPath, LoginShellFirstThenFixedFoldersNodeVersionsAndInheritedPath
     fs::create_directories(home + "/.nvm/versions/node/without-bin");
     const fs::path shell = fake_shell(temp, "banner\\001/usr/local/bin:/shell/bin::\\001 trailer");
 
-    const std::string composed = compose_cli_path(
-        {.shell = shell.string(), .home = home, .inherited_path = "/inherited:/usr/local/bin::/shell/bin:/last"});
+    const std::string composed =
+        compose_cli_path({.shell = shell.string(),
+                          .home = home,
+                          .inherited_path = "/inherited:/usr/local/bin::/shell/bin:/last"});
 
     std::vector<std::string> expected = {"/usr/local/bin", "/shell/bin", "/opt/homebrew/bin"};
     for (const auto& entry : fixed_entries(home)) {
-        if (entry != "/opt/homebrew/bin" && entry != "/usr/local/bin") expected.push_back(entry);
+        if (entry != "/opt/homebrew/bin" && entry != "/usr/local/bin")
+            expected.push_back(entry);
     }
     expected.push_back(home + "/.nvm/versions/node/v20.1.0/bin");
     expected.push_back("/inherited");
@@ -96,14 +103,16 @@ TEST(ComposeCliPath, NoShellEntriesWhenTheShellFailsIsMissingOrUnset) {
     std::vector<std::string> expected = fixed_entries(home);
     expected.push_back("/inherited");
     for (const auto& shell : shells) {
-        EXPECT_EQ(split_path(compose_cli_path({.shell = shell, .home = home, .inherited_path = "/inherited"})),
-                  expected)
+        EXPECT_EQ(
+            split_path(compose_cli_path({.shell = shell, .home = home, .inherited_path = "/inherited"})),
+            expected)
             << shell.value_or("(unset)");
     }
 }
 
 TEST(ComposeCliPath, WithoutHomeTheHomeEntriesStartAtTheRoot) {
-    EXPECT_EQ(split_path(compose_cli_path({.shell = std::nullopt, .home = std::nullopt, .inherited_path = std::nullopt})),
+    EXPECT_EQ(split_path(compose_cli_path(
+                  {.shell = std::nullopt, .home = std::nullopt, .inherited_path = std::nullopt})),
               fixed_entries(""));
 }
 
@@ -112,13 +121,14 @@ TEST(ComposeCliPath, ASlowShellIsLeftBehindAfterTheWait) {
     const fs::path release = temp / "release";
     const fs::path finished = temp / "finished";
     const fs::path shell = temp / "slow-shell";
-    write_file(shell, "#!/bin/sh\nwhile [ ! -e '" + release.string() + "' ]; do sleep 0.01; done\nprintf '\\001/late\\001'\n" +
-                          "touch '" + finished.string() + "'\n");
+    write_file(shell, "#!/bin/sh\nwhile [ ! -e '" + release.string() +
+                          "' ]; do sleep 0.01; done\nprintf '\\001/late\\001'\n" + "touch '" +
+                          finished.string() + "'\n");
     ::chmod(shell.c_str(), 0755);
 
     const auto started = std::chrono::steady_clock::now();
-    const std::string composed =
-        compose_cli_path({.shell = shell.string(), .home = "/h", .inherited_path = std::nullopt, .shell_wait = 50ms});
+    const std::string composed = compose_cli_path(
+        {.shell = shell.string(), .home = "/h", .inherited_path = std::nullopt, .shell_wait = 50ms});
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
     EXPECT_EQ(split_path(composed), fixed_entries("/h"));
 
@@ -161,7 +171,8 @@ TEST(CliVersion, FirstDottedNumberToken) {
         {"1.2a", std::nullopt},
         {"", std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(parse_cli_version(c.output), c.version) << c.output;
+    for (const Case& c : cases)
+        EXPECT_EQ(parse_cli_version(c.output), c.version) << c.output;
 }
 
 TEST(UsageLimit, PhrasesInAnyLetterCase) {
@@ -180,7 +191,8 @@ TEST(UsageLimit, PhrasesInAnyLetterCase) {
         {"rate-limited", false},
         {"everything is fine", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(is_usage_limit_message(c.text), c.limit) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(is_usage_limit_message(c.text), c.limit) << c.text;
 }
 
 TEST(CertificateEnv, SetsOnlyWhatTheProgramLacksAndOnlyForARegularFile) {

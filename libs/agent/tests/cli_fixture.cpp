@@ -20,7 +20,7 @@ namespace {
 // The agents' PATH is fixed once per process; fix it before any test asks, with the fixture agents
 // first and the inherited PATH after them (python3 and the tools the agents run).
 class FixtureAgentsOnPath : public ::testing::Environment {
-public:
+  public:
     void SetUp() override {
         const std::string inherited = vantorel_core::env_var("PATH").value_or("/usr/bin:/bin");
         ASSERT_TRUE(preset_cli_path(fixture_agent_bin().string() + ":" + inherited))
@@ -33,21 +33,28 @@ public:
 
 std::string level_name(vantorel_core::log::Level level) {
     switch (level) {
-        case vantorel_core::log::Level::Error: return "error";
-        case vantorel_core::log::Level::Warn: return "warn";
-        case vantorel_core::log::Level::Info: return "info";
-        default: return "debug";
+        case vantorel_core::log::Level::Error:
+            return "error";
+        case vantorel_core::log::Level::Warn:
+            return "warn";
+        case vantorel_core::log::Level::Info:
+            return "info";
+        default:
+            return "debug";
     }
 }
 
 }  // namespace
 
-fs::path fixture_agent_bin() { return fs::path(VANTOREL_TEST_FIXTURES) / "cli" / "bin"; }
+fs::path fixture_agent_bin() {
+    return fs::path(VANTOREL_TEST_FIXTURES) / "cli" / "bin";
+}
 
 bool eventually(const std::function<bool()>& predicate, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (predicate()) return true;
+        if (predicate())
+            return true;
         std::this_thread::sleep_for(5ms);
     }
     return predicate();
@@ -66,7 +73,8 @@ std::vector<nlohmann::json> FakeAgentDir::records() const {
     std::string line;
     while (std::getline(in, line)) {
         auto parsed = nlohmann::json::parse(line, nullptr, false);
-        if (!parsed.is_discarded()) out.push_back(std::move(parsed));  // a line still being written
+        if (!parsed.is_discarded())
+            out.push_back(std::move(parsed));  // a line still being written
     }
     return out;
 }
@@ -74,7 +82,8 @@ std::vector<nlohmann::json> FakeAgentDir::records() const {
 std::vector<nlohmann::json> FakeAgentDir::starts() const {
     std::vector<nlohmann::json> out;
     for (auto& record : records()) {
-        if (record.contains("start")) out.push_back(record);
+        if (record.contains("start"))
+            out.push_back(record);
     }
     return out;
 }
@@ -82,7 +91,8 @@ std::vector<nlohmann::json> FakeAgentDir::starts() const {
 std::vector<std::string> FakeAgentDir::input_lines() const {
     std::vector<std::string> out;
     for (auto& record : records()) {
-        if (record.contains("stdin")) out.push_back(record["stdin"].get<std::string>());
+        if (record.contains("stdin"))
+            out.push_back(record["stdin"].get<std::string>());
     }
     return out;
 }
@@ -98,7 +108,8 @@ std::optional<ProcStat> read_stat(const fs::path& stat_file) {
     std::ifstream in(stat_file);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto close = text.rfind(')');
-    if (close == std::string::npos) return std::nullopt;
+    if (close == std::string::npos)
+        return std::nullopt;
     std::istringstream rest(text.substr(close + 1));
     ProcStat stat;
     rest >> stat.state >> stat.parent;
@@ -116,9 +127,11 @@ bool has_children(int parent) {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator("/proc", error)) {
         const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
         auto stat = read_stat(entry.path() / "stat");
-        if (stat && stat->parent == parent && stat->state != 'Z') return true;
+        if (stat && stat->parent == parent && stat->state != 'Z')
+            return true;
     }
     return false;
 }
@@ -141,7 +154,8 @@ std::vector<std::string> SharedLog::lines() const {
 bool SharedLog::contains(const std::string& part) const {
     std::lock_guard guard(mutex_);
     for (const auto& line : lines_) {
-        if (line.find(part) != std::string::npos) return true;
+        if (line.find(part) != std::string::npos)
+            return true;
     }
     return false;
 }

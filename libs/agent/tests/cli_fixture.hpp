@@ -26,17 +26,17 @@ bool eventually(const std::function<bool()>& predicate,
 
 // The scenario and record folder of one test, handed to the fixture agents through the environment.
 class FakeAgentDir {
-public:
+  public:
     FakeAgentDir();
     ~FakeAgentDir();
     const std::filesystem::path& path() const { return temp_.path(); }
     void write_scenario(const std::string& agent, const nlohmann::json& scenario) const;
     // Everything the agents recorded so far, one object per entry.
     std::vector<nlohmann::json> records() const;
-    std::vector<nlohmann::json> starts() const;      // the "start" entries, in order
-    std::vector<std::string> input_lines() const;    // every line the agents read, in order
+    std::vector<nlohmann::json> starts() const;    // the "start" entries, in order
+    std::vector<std::string> input_lines() const;  // every line the agents read, in order
 
-private:
+  private:
     testing_support::TempDir temp_;
     testing_support::ScopedEnv env_;
 };
@@ -49,7 +49,7 @@ bool has_children(int parent);
 // A thread-safe logger kept for the whole test process, since the agents' reader threads outlive the
 // test that started them by a little. Installed while a Capture lives.
 class SharedLog : public vantorel_core::log::Logger {
-public:
+  public:
     static SharedLog& instance();
     bool enabled(vantorel_core::log::Level, std::string_view) const override { return true; }
     void write(vantorel_core::log::Level level, std::string_view target, std::string_view message) override;
@@ -57,14 +57,14 @@ public:
     bool contains(const std::string& part) const;
     void clear();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
 };
 
 // Installs SharedLog (cleared) for its lifetime; waits at the end until no agent reader runs.
 class CaptureLog {
-public:
+  public:
     CaptureLog();
     ~CaptureLog();
 };

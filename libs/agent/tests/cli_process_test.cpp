@@ -19,7 +19,7 @@ using vantorel_core::CliKind;
 
 // A stream that hands out its text a few bytes at a time, as a pipe might.
 class ChunkedText final : public process::ByteReader {
-public:
+  public:
     ChunkedText(std::string text, std::size_t chunk) : text_(std::move(text)), chunk_(chunk) {}
     process::Outcome<std::size_t> read_some(char* buffer, std::size_t size) override {
         const std::size_t count = std::min({size, chunk_, text_.size() - at_});
@@ -28,14 +28,14 @@ public:
         return count;
     }
 
-private:
+  private:
     std::string text_;
     std::size_t chunk_;
     std::size_t at_ = 0;
 };
 
 class FailingWriter final : public process::ByteWriter {
-public:
+  public:
     process::Outcome<void> write_all(std::string_view) override { return process::system_error(32); }
 };
 
@@ -45,7 +45,8 @@ struct Channel {
     BridgeSender sender{channel, 1};
     BridgeEvents events() {
         BridgeEvents out;
-        for (auto& queued : receiver.take_all()) out.push_back(std::move(queued.event));
+        for (auto& queued : receiver.take_all())
+            out.push_back(std::move(queued.event));
         return out;
     }
 };
@@ -59,7 +60,8 @@ std::string read_stdout(const std::string& text, CliKind kind) {
 const std::string kClaudeText =
     R"({"type":"stream_event","event":{"type":"content_block_delta","index":0,"delta":{"type":"text_delta","text":"hi"}}})";
 const std::string kClaudeResult = R"({"type":"result","subtype":"success","is_error":false})";
-const std::string kCodexText = R"({"type":"item.completed","item":{"id":"i","type":"agent_message","text":"hi"}})";
+const std::string kCodexText =
+    R"({"type":"item.completed","item":{"id":"i","type":"agent_message","text":"hi"}})";
 const std::string kCodexDone = R"({"type":"turn.completed","usage":{}})";
 const std::string kCodexFailed = R"({"type":"turn.failed","error":{"message":"boom"}})";
 
@@ -89,9 +91,11 @@ TEST(CliStdoutReader, EndOfStreamEndsTheTurnThatWasRunning) {
         std::size_t start = 0;
         while (start < c.output.size()) {
             std::size_t end = c.output.find('\n', start);
-            if (end == std::string::npos) end = c.output.size();
+            if (end == std::string::npos)
+                end = c.output.size();
             std::string line = c.output.substr(start, end - start);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
             expected += dump_events(parse(line));
             start = end + 1;
         }
@@ -104,28 +108,32 @@ TEST(CliStdoutReader, LogsHowTheStreamEnded) {
     (void)read_stdout("", CliKind::Codex);
     (void)read_stdout(kClaudeResult + "\n", CliKind::Claude);
     (void)read_stdout(kCodexText + "\n", CliKind::Codex);
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{
-                               "warn agent::bridge [Codex] stdout EOF — 산출물 없이 종료(크래시·로그아웃·rate-limit?). "
-                               "stderr 로그 확인.",
-                               "debug agent::bridge [Claude] stdout EOF (정상 — turn 완료 후 종료)",
-                               "debug agent::bridge [Codex] stdout EOF (정상 — 산출물 후 종료, TurnDone 합성)",
-                           }));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{
+                  "warn agent::bridge [Codex] stdout EOF — 산출물 없이 종료(크래시·로그아웃·rate-limit?). "
+                  "stderr 로그 확인.",
+                  "debug agent::bridge [Claude] stdout EOF (정상 — turn 완료 후 종료)",
+                  "debug agent::bridge [Codex] stdout EOF (정상 — 산출물 후 종료, TurnDone 합성)",
+              }));
 }
 
 TEST(CliStdoutReader, ALineThatIsNotUtf8IsReadWithReplacementsAndTheStreamGoesOn) {
     const std::string bad =
-        "{\"type\":\"stream_event\",\"event\":{\"type\":\"content_block_delta\",\"delta\":{\"type\":\"text_delta\","
-        "\"text\":\"a\xff" "b\"}}}";
+        "{\"type\":\"stream_event\",\"event\":{\"type\":\"content_block_delta\",\"delta\":{\"type\":\"text_"
+        "delta\","
+        "\"text\":\"a\xff"
+        "b\"}}}";
     EXPECT_EQ(read_stdout(bad + "\n" + kClaudeResult + "\n", CliKind::Claude),
-              "TextDelta \"a\xEF\xBF\xBD" "b\"\nTurnEnd\nTurnEnd \"세션 종료됨\"\n");
+              "TextDelta \"a\xEF\xBF\xBD"
+              "b\"\nTurnEnd\nTurnEnd \"세션 종료됨\"\n");
 }
 
 TEST(CliStdoutReader, StopsAtTheFirstFailedSendWithoutEndOfStreamHandling) {
     LogRecorder log;
     Channel channel;
     channel.receiver = BridgeReceiver(std::make_shared<BridgeChannel>());  // the session replaced its channel
-    read_cli_stdout(std::make_unique<ChunkedText>(kClaudeText + "\n" + kClaudeText + "\n", 4096), channel.sender,
-                    CliKind::Claude);
+    read_cli_stdout(std::make_unique<ChunkedText>(kClaudeText + "\n" + kClaudeText + "\n", 4096),
+                    channel.sender, CliKind::Claude);
     EXPECT_TRUE(log.lines().empty());
 }
 
@@ -141,15 +149,20 @@ TEST(CliStderrReader, NoticesAndFilters) {
         {"missing conversation", "No conversation found with session ID: x\n", "", true},
         {"three TLS lines, one notice",
          "unable to get local issuer certificate\nUnable to get local issuer\nunable to get local issuer\n",
-         "ToolResult \"⚠️ Claude: TLS 루트 인증서를 찾지 못해 연결에 반복 실패합니다. 앱을 터미널에서 "
+         "ToolResult \"⚠️ Claude: TLS 루트 인증서를 찾지 못해 연결에 반복 실패합니다. 앱을 "
+         "터미널에서 "
          "실행하거나(쉘 PATH·인증서 상속) CLI 를 재설치해 보세요.\" error\n"},
         {"certificate and error is a TLS line", "certificate ERROR here\n",
-         "ToolResult \"⚠️ Claude: TLS 루트 인증서를 찾지 못해 연결에 반복 실패합니다. 앱을 터미널에서 "
+         "ToolResult \"⚠️ Claude: TLS 루트 인증서를 찾지 못해 연결에 반복 실패합니다. 앱을 "
+         "터미널에서 "
          "실행하거나(쉘 PATH·인증서 상속) CLI 를 재설치해 보세요.\" error\n"},
-        {"ERROR line", "  2025 ERROR something broke \n", "ToolResult \"⚠️ Claude: 2025 ERROR something broke\" error\n"},
+        {"ERROR line", "  2025 ERROR something broke \n",
+         "ToolResult \"⚠️ Claude: 2025 ERROR something broke\" error\n"},
         {"lower-case error only", "an error happened\n", ""},
-        {"verification failed", "Verification Failed for x\n", "ToolResult \"⚠️ Claude: Verification Failed for x\" error\n"},
-        {"usage limit", "Claude usage limit reached\n", "ToolResult \"⚠️ Claude: Claude usage limit reached\" error\n"},
+        {"verification failed", "Verification Failed for x\n",
+         "ToolResult \"⚠️ Claude: Verification Failed for x\" error\n"},
+        {"usage limit", "Claude usage limit reached\n",
+         "ToolResult \"⚠️ Claude: Claude usage limit reached\" error\n"},
         {"noise", "rmcp::transport ERROR transport channel closed\n", ""},
         {"not UTF-8, still read", "ERROR \xff\n", "ToolResult \"⚠️ Claude: ERROR \xEF\xBF\xBD\" error\n"},
     };
@@ -166,20 +179,22 @@ TEST(CliStderrReader, LogsEveryLineButBlankOnesAndGoesOnAfterAFailedSend) {
     LogRecorder log;
     Channel channel;
     channel.receiver = BridgeReceiver(std::make_shared<BridgeChannel>());
-    read_cli_stderr(std::make_unique<ChunkedText>("ERROR one\n \nNo conversation found\n", 64), CliKind::Codex,
-                    nullptr, channel.sender);
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"warn agent::bridge [Codex] stderr: ERROR one",
-                                                     "warn agent::bridge [Codex] stderr: No conversation found"}));
+    read_cli_stderr(std::make_unique<ChunkedText>("ERROR one\n \nNo conversation found\n", 64),
+                    CliKind::Codex, nullptr, channel.sender);
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"warn agent::bridge [Codex] stderr: ERROR one",
+                                        "warn agent::bridge [Codex] stderr: No conversation found"}));
 }
 
 TEST(CliCommandLines, ClaudeArgumentsInOrder) {
     EXPECT_EQ(claude_arguments(PermissionMode::ReadOnly, "sess", "opus", "/opt/vantorel"),
-              (std::vector<std::string>{"--print", "--input-format", "stream-json", "--output-format", "stream-json",
-                                        "--verbose", "--permission-mode", "acceptEdits", "--resume", "sess",
-                                        "--model", "opus", "--mcp-config", claude_mcp_config_json("/opt/vantorel")}));
+              (std::vector<std::string>{"--print", "--input-format", "stream-json", "--output-format",
+                                        "stream-json", "--verbose", "--permission-mode", "acceptEdits",
+                                        "--resume", "sess", "--model", "opus", "--mcp-config",
+                                        claude_mcp_config_json("/opt/vantorel")}));
     EXPECT_EQ(claude_arguments(PermissionMode::Plan, std::nullopt, std::nullopt, std::nullopt),
-              (std::vector<std::string>{"--print", "--input-format", "stream-json", "--output-format", "stream-json",
-                                        "--verbose", "--permission-mode", "plan"}));
+              (std::vector<std::string>{"--print", "--input-format", "stream-json", "--output-format",
+                                        "stream-json", "--verbose", "--permission-mode", "plan"}));
 }
 
 TEST(CliCommandLines, CodexArgumentsInOrder) {
@@ -190,11 +205,24 @@ TEST(CliCommandLines, CodexArgumentsInOrder) {
                             .resume_id = "thread-1",
                             .prompt = "do it",
                             .own_executable = "/opt/vantorel"};
-    std::vector<std::string> expected = {"exec",   "--json",  "--skip-git-repo-check", "-c",
-                                         "shell_environment_policy.inherit=all", "--sandbox", "read-only",
-                                         "--model", "gpt-5",  "--image", "/a.png", "--image", "/b.jpg",
-                                         "resume", "thread-1", "do it"};
-    for (auto& argument : codex_mcp_overrides("/opt/vantorel")) expected.push_back(argument);
+    std::vector<std::string> expected = {"exec",
+                                         "--json",
+                                         "--skip-git-repo-check",
+                                         "-c",
+                                         "shell_environment_policy.inherit=all",
+                                         "--sandbox",
+                                         "read-only",
+                                         "--model",
+                                         "gpt-5",
+                                         "--image",
+                                         "/a.png",
+                                         "--image",
+                                         "/b.jpg",
+                                         "resume",
+                                         "thread-1",
+                                         "do it"};
+    for (auto& argument : codex_mcp_overrides("/opt/vantorel"))
+        expected.push_back(argument);
     EXPECT_EQ(codex_arguments(read_only), expected);
 
     CodexTurnLine workspace;
@@ -203,8 +231,8 @@ TEST(CliCommandLines, CodexArgumentsInOrder) {
     workspace.prompt = "p";
     EXPECT_EQ(codex_arguments(workspace),
               (std::vector<std::string>{"exec", "--json", "--skip-git-repo-check", "-c",
-                                        "shell_environment_policy.inherit=all", "--sandbox", "workspace-write",
-                                        "--add-dir", "/sdk", "--add-dir", "/jdk", "p"}));
+                                        "shell_environment_policy.inherit=all", "--sandbox",
+                                        "workspace-write", "--add-dir", "/sdk", "--add-dir", "/jdk", "p"}));
 }
 
 TEST(CliStdin, WritesWholeLinesOrSaysNo) {

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "agent/cli_permission.hpp"
 #include "agent/claude_stream.hpp"
 #include "agent/cli_env.hpp"
+#include "agent/cli_permission.hpp"
 #include "cli_fixture.hpp"
 #include "event_dump.hpp"
 
@@ -22,8 +22,9 @@ using vantorel_core::CliKind;
 const std::string kInit =
     R"({"type":"system","subtype":"init","session_id":"sess-1","model":"claude-sonnet-4-5","slash_commands":[]})";
 std::string text_line(const std::string& text) {
-    return json{{"type", "stream_event"},
-                {"event", {{"type", "content_block_delta"}, {"delta", {{"type", "text_delta"}, {"text", text}}}}}}
+    return json{
+        {"type", "stream_event"},
+        {"event", {{"type", "content_block_delta"}, {"delta", {{"type", "text_delta"}, {"text", text}}}}}}
         .dump();
 }
 const std::string kResult = R"({"type":"result","subtype":"success","is_error":false})";
@@ -34,8 +35,9 @@ const std::string kQuestion =
     R"({"type":"assistant","message":{"content":[{"type":"tool_use","id":"q1","name":"AskUserQuestion","input":{"questions":[{"question":"Which?","options":[{"label":"A"},{"label":"B"}]}]}}]}})";
 
 class CliSessionTest : public ::testing::Test {
-protected:
-    std::unique_ptr<CliSession> start(CliKind kind, PermissionMode mode, std::optional<std::string> resume = std::nullopt) {
+  protected:
+    std::unique_ptr<CliSession> start(CliKind kind, PermissionMode mode,
+                                      std::optional<std::string> resume = std::nullopt) {
         auto session = CliSession::start(kind, project.path(), std::nullopt, mode, std::move(resume));
         EXPECT_TRUE(session.ok()) << (session.ok() ? "" : session.error().message);
         return session.ok() ? std::move(session).value() : nullptr;
@@ -44,12 +46,12 @@ protected:
     BridgeEvents drain_until_turn_ends(CliSession& session, std::size_t turn_ends) {
         BridgeEvents all;
         auto count = [&] {
-            return static_cast<std::size_t>(std::count_if(all.begin(), all.end(), [](const BridgeEvent& e) {
-                return e.is<BridgeEvent::TurnEnd>();
-            }));
+            return static_cast<std::size_t>(std::count_if(
+                all.begin(), all.end(), [](const BridgeEvent& e) { return e.is<BridgeEvent::TurnEnd>(); }));
         };
         testing::eventually([&] {
-            for (auto& event : session.drain_events()) all.push_back(std::move(event));
+            for (auto& event : session.drain_events())
+                all.push_back(std::move(event));
             return count() >= turn_ends;
         });
         return all;
@@ -58,7 +60,8 @@ protected:
         BridgeEvents all;
         testing::eventually(
             [&] {
-                for (auto& event : session.drain_events()) all.push_back(std::move(event));
+                for (auto& event : session.drain_events())
+                    all.push_back(std::move(event));
                 return false;
             },
             std::chrono::milliseconds(300));
@@ -71,25 +74,29 @@ protected:
 };
 
 TEST_F(CliSessionTest, ClaudeTurnsAnswersModesModelAndInterrupt) {
-    agents.write_scenario(
-        "claude",
-        {{"startup", {kInit}},
-         {"startup_stderr",
-          {"unable to get local issuer certificate", "self signed certificate in chain", "rmcp transport ERROR",
-           "2025-01-01 ERROR boom", "   "}},
-         {"sessions", {"sess-1"}},
-         {"turns",
-          {{{{"out", text_line("first")}}, {{"out", kResult}}},
-           {{{"out", kPermission}}, {{"await", true}}, {{"out", kQuestion}}, {{"await", true}},
-            {{"out", text_line("second")}}, {{"out", kResult}}},
-           {{{"out", text_line("third")}}, {{"hold", true}}}}}});
+    agents.write_scenario("claude",
+                          {{"startup", {kInit}},
+                           {"startup_stderr",
+                            {"unable to get local issuer certificate", "self signed certificate in chain",
+                             "rmcp transport ERROR", "2025-01-01 ERROR boom", "   "}},
+                           {"sessions", {"sess-1"}},
+                           {"turns",
+                            {{{{"out", text_line("first")}}, {{"out", kResult}}},
+                             {{{"out", kPermission}},
+                              {{"await", true}},
+                              {{"out", kQuestion}},
+                              {{"await", true}},
+                              {{"out", text_line("second")}},
+                              {{"out", kResult}}},
+                             {{{"out", text_line("third")}}, {{"hold", true}}}}}});
     auto session = start(CliKind::Claude, PermissionMode::BypassPermissions);
     ASSERT_TRUE(session);
 
     session->send_user_turn("hello", {});
     BridgeEvents first = drain_until_turn_ends(*session, 1);
     testing::eventually([&] {
-        for (auto& event : session->drain_events()) first.push_back(std::move(event));
+        for (auto& event : session->drain_events())
+            first.push_back(std::move(event));
         return dump_events(first).find("ERROR boom") != std::string::npos;
     });
     const std::string dumped = dump_events(first);
@@ -97,9 +104,12 @@ TEST_F(CliSessionTest, ClaudeTurnsAnswersModesModelAndInterrupt) {
     EXPECT_NE(dumped.find("TextDelta \"first\"\nTurnEnd\n"), std::string::npos) << dumped;
     // One TLS notice for two TLS lines, the noise dropped, the ERROR line shown.
     EXPECT_EQ(dumped.find("rmcp"), std::string::npos);
-    EXPECT_NE(dumped.find("ToolResult \"⚠️ Claude: 2025-01-01 ERROR boom\" error"), std::string::npos) << dumped;
+    EXPECT_NE(dumped.find("ToolResult \"⚠️ Claude: 2025-01-01 ERROR boom\" error"), std::string::npos)
+        << dumped;
     std::size_t tls_notices = 0;
-    for (std::size_t at = dumped.find("TLS 루트"); at != std::string::npos; at = dumped.find("TLS 루트", at + 1)) ++tls_notices;
+    for (std::size_t at = dumped.find("TLS 루트"); at != std::string::npos;
+         at = dumped.find("TLS 루트", at + 1))
+        ++tls_notices;
     EXPECT_EQ(tls_notices, 1u);
     EXPECT_FALSE(session->turn_open());
 
@@ -108,7 +118,8 @@ TEST_F(CliSessionTest, ClaudeTurnsAnswersModesModelAndInterrupt) {
     std::optional<BridgeEvent::PermissionRequest> request;
     testing::eventually([&] {
         for (auto& event : session->drain_events()) {
-            if (auto* asked = event.get_if<BridgeEvent::PermissionRequest>()) request = *asked;
+            if (auto* asked = event.get_if<BridgeEvent::PermissionRequest>())
+                request = *asked;
         }
         return request.has_value();
     });
@@ -118,27 +129,29 @@ TEST_F(CliSessionTest, ClaudeTurnsAnswersModesModelAndInterrupt) {
     std::optional<BridgeEvent::Question> question;
     testing::eventually([&] {
         for (auto& event : session->drain_events()) {
-            if (auto* asked = event.get_if<BridgeEvent::Question>()) question = *asked;
+            if (auto* asked = event.get_if<BridgeEvent::Question>())
+                question = *asked;
         }
         return question.has_value();
     });
     ASSERT_TRUE(question);
     session->answer_question("q1", "A", false);
     BridgeEvents second = drain_until_turn_ends(*session, 1);
-    EXPECT_NE(dump_events(second).find("TextDelta \"second\"\nTurnEnd\n"), std::string::npos) << dump_events(second);
+    EXPECT_NE(dump_events(second).find("TextDelta \"second\"\nTurnEnd\n"), std::string::npos)
+        << dump_events(second);
 
     session->set_permission_mode(PermissionMode::ReadOnly);
     EXPECT_EQ(session->permission_mode(), PermissionMode::ReadOnly);
 
     // Third turn, interrupted: the session ends it, the agent's own end afterwards is not passed on.
     session->send_user_turn("go on", {});
-    ASSERT_TRUE(testing::eventually([&] {
-        return agents.input_lines().size() >= 6;
-    }));
+    ASSERT_TRUE(testing::eventually([&] { return agents.input_lines().size() >= 6; }));
     session->interrupt();
     BridgeEvents third = drain_until_turn_ends(*session, 1);
-    for (auto& event : drain_for_a_moment(*session)) third.push_back(std::move(event));
-    EXPECT_EQ(std::count_if(third.begin(), third.end(), [](auto& e) { return e.template is<BridgeEvent::TurnEnd>(); }),
+    for (auto& event : drain_for_a_moment(*session))
+        third.push_back(std::move(event));
+    EXPECT_EQ(std::count_if(third.begin(), third.end(),
+                            [](auto& e) { return e.template is<BridgeEvent::TurnEnd>(); }),
               1);
 
     const std::vector<std::string> lines = agents.input_lines();
@@ -161,11 +174,13 @@ TEST_F(CliSessionTest, ClaudeTurnsAnswersModesModelAndInterrupt) {
     BridgeEvents fourth = drain_until_turn_ends(*session, 1);
     EXPECT_EQ(dump_events(fourth).find("세션 종료됨"), std::string::npos) << dump_events(fourth);
     const json argv = agents.starts()[1]["argv"];
-    const std::vector<std::string> expected_head = {"--print", "--input-format", "stream-json", "--output-format",
-                                                    "stream-json", "--verbose", "--permission-mode", "acceptEdits",
-                                                    "--model", "opus", "--mcp-config"};
+    const std::vector<std::string> expected_head = {
+        "--print",     "--input-format", "stream-json",       "--output-format",
+        "stream-json", "--verbose",      "--permission-mode", "acceptEdits",
+        "--model",     "opus",           "--mcp-config"};
     ASSERT_GE(argv.size(), expected_head.size());
-    for (std::size_t i = 0; i < expected_head.size(); ++i) EXPECT_EQ(argv[i], expected_head[i]) << i;
+    for (std::size_t i = 0; i < expected_head.size(); ++i)
+        EXPECT_EQ(argv[i], expected_head[i]) << i;
     // The agent got the agents' PATH (the python launcher may put its own folders in front).
     EXPECT_NE(agents.starts()[0]["env"]["PATH"].get<std::string>().find(cli_path()), std::string::npos);
 }
@@ -184,13 +199,16 @@ TEST_F(CliSessionTest, AConversationThatCannotBeResumedStartsAfreshWithANotice) 
     session->send_user_turn("hello", {});
     BridgeEvents events = drain_until_turn_ends(*session, 1);
     ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.front(), BridgeEvent(BridgeEvent::Status{"이전 대화를 찾을 수 없어 새 Claude 세션으로 시작합니다."}));
+    EXPECT_EQ(events.front(),
+              BridgeEvent(BridgeEvent::Status{"이전 대화를 찾을 수 없어 새 Claude 세션으로 시작합니다."}));
     EXPECT_EQ(session->resume_id(), std::nullopt);
     ASSERT_EQ(agents.starts().size(), 2u);
     const json argv = agents.starts()[1]["argv"];
     EXPECT_EQ(std::find(argv.begin(), argv.end(), "--resume"), argv.end());
-    EXPECT_EQ(agents.input_lines(), std::vector<std::string>{build_claude_user_line("hello", {}).substr(
-                                        0, build_claude_user_line("hello", {}).size() - 1)});
+    EXPECT_EQ(
+        agents.input_lines(),
+        std::vector<std::string>{
+            build_claude_user_line("hello", {}).substr(0, build_claude_user_line("hello", {}).size() - 1)});
 }
 
 TEST_F(CliSessionTest, AChildThatDiesInALaterTurnEndsThatTurnOnce) {
@@ -209,9 +227,12 @@ TEST_F(CliSessionTest, AChildThatDiesInALaterTurnEndsThatTurnOnce) {
     // Dies after output in its second turn: the turn ends without an error, once.
     session->send_user_turn("two", {});
     BridgeEvents second = drain_until_turn_ends(*session, 1);
-    for (auto& event : drain_for_a_moment(*session)) second.push_back(std::move(event));
-    EXPECT_NE(dump_events(second).find("TextDelta \"two\"\nTurnEnd\n"), std::string::npos) << dump_events(second);
-    EXPECT_EQ(std::count_if(second.begin(), second.end(), [](auto& e) { return e.template is<BridgeEvent::TurnEnd>(); }),
+    for (auto& event : drain_for_a_moment(*session))
+        second.push_back(std::move(event));
+    EXPECT_NE(dump_events(second).find("TextDelta \"two\"\nTurnEnd\n"), std::string::npos)
+        << dump_events(second);
+    EXPECT_EQ(std::count_if(second.begin(), second.end(),
+                            [](auto& e) { return e.template is<BridgeEvent::TurnEnd>(); }),
               1);
 
     // The next turn restarts the child and resumes the conversation.
@@ -219,7 +240,8 @@ TEST_F(CliSessionTest, AChildThatDiesInALaterTurnEndsThatTurnOnce) {
     session->send_user_turn("three", {});
     BridgeEvents third = drain_until_turn_ends(*session, 1);
     ASSERT_FALSE(third.empty());
-    EXPECT_EQ(third.front(), BridgeEvent(BridgeEvent::Status{"Claude 세션이 끊겨 같은 대화로 재연결합니다."}));
+    EXPECT_EQ(third.front(),
+              BridgeEvent(BridgeEvent::Status{"Claude 세션이 끊겨 같은 대화로 재연결합니다."}));
     ASSERT_EQ(agents.starts().size(), 2u);
     const json argv = agents.starts()[1]["argv"];
     EXPECT_NE(std::find(argv.begin(), argv.end(), "--resume"), argv.end());
@@ -232,7 +254,8 @@ TEST_F(CliSessionTest, AChildThatDiesInALaterTurnEndsThatTurnOnce) {
 
 TEST_F(CliSessionTest, CodexRunsOneProcessPerTurnWithItsOverrides) {
     const std::string thread = R"({"type":"thread.started","thread_id":"th-1"})";
-    const std::string message = R"({"type":"item.completed","item":{"id":"i","type":"agent_message","text":"hi"}})";
+    const std::string message =
+        R"({"type":"item.completed","item":{"id":"i","type":"agent_message","text":"hi"}})";
     agents.write_scenario("codex", {{"turns",
                                      {{{{"out", thread}}, {{"out", message}}, {{"err", "ERROR codex says"}}},
                                       {{{"out", message}}, {{"hold", true}}},
@@ -257,9 +280,18 @@ TEST_F(CliSessionTest, CodexRunsOneProcessPerTurnWithItsOverrides) {
 
     const auto starts = agents.starts();
     ASSERT_EQ(starts.size(), 3u);
-    std::vector<std::string> expected = {"exec", "--json", "--skip-git-repo-check", "-c",
-                                         "shell_environment_policy.inherit=all", "--sandbox", "read-only",
-                                         "--model", "gpt-5", "--image", "/tmp/a.png", "first"};
+    std::vector<std::string> expected = {"exec",
+                                         "--json",
+                                         "--skip-git-repo-check",
+                                         "-c",
+                                         "shell_environment_policy.inherit=all",
+                                         "--sandbox",
+                                         "read-only",
+                                         "--model",
+                                         "gpt-5",
+                                         "--image",
+                                         "/tmp/a.png",
+                                         "first"};
     std::vector<std::string> argv = starts[0]["argv"];
     ASSERT_EQ(argv.size(), expected.size() + 4);
     EXPECT_EQ(std::vector<std::string>(argv.begin(), argv.begin() + expected.size()), expected);
@@ -267,13 +299,14 @@ TEST_F(CliSessionTest, CodexRunsOneProcessPerTurnWithItsOverrides) {
     std::vector<std::string> third_argv = starts[2]["argv"];
     EXPECT_EQ(std::vector<std::string>(third_argv.begin(), third_argv.begin() + 10),
               (std::vector<std::string>{"exec", "--json", "--skip-git-repo-check", "-c",
-                                        "shell_environment_policy.inherit=all", "--sandbox", "read-only", "resume",
-                                        "th-1", "third"}));
+                                        "shell_environment_policy.inherit=all", "--sandbox", "read-only",
+                                        "resume", "th-1", "third"}));
     EXPECT_EQ(starts[0]["cwd"], fs::canonical(project.path()).string());
 }
 
 TEST_F(CliSessionTest, DroppingASessionKillsItsChildAndItsDescendants) {
-    agents.write_scenario("claude", {{"startup", {kInit}}, {"turns", {{{{"sleeper", true}}, {{"hold", true}}}}}});
+    agents.write_scenario("claude",
+                          {{"startup", {kInit}}, {"turns", {{{{"sleeper", true}}, {{"hold", true}}}}}});
     auto session = start(CliKind::Claude, PermissionMode::Default);
     ASSERT_TRUE(session);
     const int child = *session->child_id();
@@ -281,13 +314,16 @@ TEST_F(CliSessionTest, DroppingASessionKillsItsChildAndItsDescendants) {
     int sleeper = 0;
     ASSERT_TRUE(testing::eventually([&] {
         for (auto& record : agents.records()) {
-            if (record.contains("sleeper")) sleeper = record["sleeper"];
+            if (record.contains("sleeper"))
+                sleeper = record["sleeper"];
         }
         return sleeper != 0;
     }));
     session.reset();
-    EXPECT_TRUE(testing::eventually([&] { return testing::process_ended(child) && testing::process_ended(sleeper); }));
-    if (!testing::process_ended(sleeper)) ::kill(sleeper, SIGKILL);
+    EXPECT_TRUE(testing::eventually(
+        [&] { return testing::process_ended(child) && testing::process_ended(sleeper); }));
+    if (!testing::process_ended(sleeper))
+        ::kill(sleeper, SIGKILL);
 }
 
 TEST(PermissionModes, TableAndCycle) {

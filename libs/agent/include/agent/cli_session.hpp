@@ -42,13 +42,13 @@ PermissionMode next_permission_mode(vantorel_core::CliKind kind, PermissionMode 
 struct CliSessionState;
 
 class CliSession {
-public:
+  public:
     // Builds the session; a Claude session also starts its child, and fails when it cannot.
     static vantorel_core::Result<std::unique_ptr<CliSession>> start(vantorel_core::CliKind kind,
-                                                                     std::filesystem::path cwd,
-                                                                     std::optional<std::string> model,
-                                                                     PermissionMode mode,
-                                                                     std::optional<std::string> resume_id);
+                                                                    std::filesystem::path cwd,
+                                                                    std::optional<std::string> model,
+                                                                    PermissionMode mode,
+                                                                    std::optional<std::string> resume_id);
     // Stops the session first: a running child and its descendants are killed.
     ~CliSession();
     CliSession(const CliSession&) = delete;
@@ -93,7 +93,7 @@ public:
     // The process id of the last child started; none before the first.
     std::optional<int> child_id() const;
 
-private:
+  private:
     explicit CliSession(std::unique_ptr<CliSessionState> state);
     std::unique_ptr<CliSessionState> state_;
 };
