@@ -1,0 +1,397 @@
+#include "agent/turn_runner.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "agent/agent_worker.hpp"
+#include "agent/model_roles.hpp"
+#include "testing/http_server.hpp"
+#include "testing/temp_dir.hpp"
+#include "vantorel_core/i18n.hpp"
+#include "vantorel_core/text.hpp"
+#include "vantorel_core/workspace_tools.hpp"
+
+namespace agent {
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::HttpServer;
+using testing_support::ScriptedResponse;
+using vantorel_core::Result;
+
+std::string event(const std::string& delta) { return R"(data: {"choices":[{"delta":)" + delta + "}]}"; }
+
+ScriptedResponse text_reply(const std::string& text, const std::string& reasoning = "") {
+    auto response = ScriptedResponse::streamed();
+    if (!reasoning.empty())
+        response.sse_line(event(Json{{"reasoning_content", reasoning}}.dump()));
+    response.sse_line(event(Json{{"content", text}}.dump()))
+        .sse_line(R"(data: {"choices":[{"delta":{},"finish_reason":"stop"}]})")
+        .sse_line("data: [DONE]");
+    return response;
+}
+
+ScriptedResponse tool_reply(const std::string& id, const std::string& name, const Json& arguments) {
+    Json call = {{"index", 0}, {"id", id}, {"function", {{"name", name}, {"arguments", arguments.dump()}}}};
+    return std::move(ScriptedResponse::streamed()
+                         .sse_line(event(Json{{"tool_calls", Json::array({call})}}.dump()))
+                         .sse_line(R"(data: {"choices":[{"delta":{},"finish_reason":"tool_calls"}]})")
+                         .sse_line("data: [DONE]"));
+}
+
+// A project folder, the fake gateway and a worker job aimed at both.
+struct TurnFixture {
+    testing_support::TempDir temp;
+    HttpServer server;
+    TurnServices services = default_turn_services();
+    std::vector<std::string> tokens_asked;
+    std::shared_ptr<ApprovalGate> gate = std::make_shared<ApprovalGate>(ApprovalMode::Bypass);
+    SharedFlag cancel = std::make_shared<std::atomic<bool>>(false);
+    WorkerJob work{AgentJob{"flow", "tok", {}, {}, "", "", "s1", nullptr, nullptr, PaneApproval(gate, cancel),
+                            cancel, std::make_shared<PaneOutput>()}};
+
+    TurnFixture() {
+        work.job.project_root = temp.path();
+        work.job.workspace = std::make_shared<vantorel_core::SharedWorkspace>();
+        work.job.mcp_slot = std::make_shared<McpSlot>();
+        work.pane_history = std::make_shared<PaneHistory>();
+        work.history_version = std::make_shared<std::atomic<std::uint64_t>>(0);
+        work.busy = std::make_shared<std::atomic<bool>>(true);
+        work.history = {AgentMessage::user_text("do it")};
+        services.make_model = [this](std::string_view role, std::string token) -> Result<std::unique_ptr<ChatModel>> {
+            tokens_asked.push_back(token);
+            auto client = std::make_unique<GatewayClient>(hosted_client_for_role(role, token));
+            client->base_url = server.url("/v1");
+            client->agent.read_timeout = 2s;
+            client->agent.sleep = [](std::chrono::milliseconds) {};
+            return std::unique_ptr<ChatModel>(std::move(client));
+        };
+        services.now_millis = [] { return std::int64_t{1781481600000}; };  // 2026-06-15 00:00 UTC, a Monday
+    }
+
+    std::string output() {
+        std::lock_guard lock(work.job.output->mutex);
+        return work.job.output->text;
+    }
+    std::vector<AgentMessage> pane_history() {
+        std::lock_guard lock(work.pane_history->mutex);
+        return work.pane_history->messages;
+    }
+    std::string system_prompt_of(std::size_t request) {
+        Json body = Json::parse(server.requests().at(request).body);
+        return body["messages"][0]["content"].get<std::string>();
+    }
+    void run_worker() {
+        raise_live_workers();
+        run_agent_worker(work, services);
+    }
+};
+
+TEST(AgentTurn, ReadBashAndTextEndIdleWithLabelsAndHistory) {
+    TurnFixture f;
+    testing_support::write_file(f.temp.path() / "a.txt", "alpha\n");
+    f.server.enqueue(tool_reply("c1", "read_file", {{"path", "a.txt"}}));
+    f.server.enqueue(tool_reply("c2", "bash", {{"command", "echo hi"}}));
+    f.server.enqueue(text_reply("done", "pondering"));
+    f.run_worker();
+
+    EXPECT_FALSE(f.work.busy->load());
+    std::string output = f.output();
+    EXPECT_NE(output.find("\n🔧 read_file(a.txt)\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("\n🔧 bash(echo hi)\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("⟦think⟧pondering⟦/think⟧"), std::string::npos) << output;
+    EXPECT_EQ(output.substr(output.size() - 4), "done");
+
+    auto history = f.pane_history();
+    ASSERT_EQ(history.size(), 6u);
+    EXPECT_EQ(history[0], AgentMessage::user_text("do it"));
+    EXPECT_EQ(history[5], AgentMessage::assistant_text("done"));
+    auto& read = std::get<ToolResultPart>(history[2].parts.at(0));
+    EXPECT_EQ(read.tool_call_id, "c1");
+    EXPECT_FALSE(read.is_error);
+    EXPECT_NE(read.content.find("alpha"), std::string::npos);
+    auto& bash = std::get<ToolResultPart>(history[4].parts.at(0));
+    EXPECT_EQ(bash.tool_call_id, "c2");
+    EXPECT_NE(bash.content.find("hi"), std::string::npos);
+    EXPECT_EQ(f.work.history_version->load(), 1u);
+    EXPECT_EQ(f.server.request_count(), 3u);
+}
+
+TEST(AgentTurn, SystemPromptHasGitSummaryBehindTheProjectTree) {
+    TurnFixture f;
+    testing_support::ScopedEnv tz("TZ", "UTC");
+    f.work.job.project_overview = "Working directory: /p\n<project-tree>\nsrc/\n</project-tree>";
+    f.work.job.git_summary = "<git-status>\nM a\n</git-status>";
+    f.work.job.language = 1;
+    std::filesystem::create_directories(f.temp.path() / ".vantorel");
+    testing_support::write_file(f.temp.path() / ".vantorel" / "memory.md", "  build with ninja \n");
+    f.server.enqueue(text_reply("ok"));
+    ASSERT_TRUE(run_agent_turn(f.work.job, f.work.history, f.services));
+
+    std::string expected =
+        "Working directory: /p\n<project-tree>\nsrc/\n</project-tree>\n<git-status>\nM a\n</git-status>\n\n" +
+        std::string(fixed_instructions()) +
+        "\n\n## 프로젝트 메모리 (.vantorel/memory.md)\n이 프로젝트의 누적 지식이다. 참고하고, 새로 알게 된 "
+        "비자명한 사실은 remember 툴로 저장하라.\nbuild with ninja"
+        "\n\nAlways respond in Korean (including any suggestions). Today's date is 2026-06-15(월요일) (user's "
+        "local timezone). Compute relative dates like 'tomorrow / this week / next month' strictly from this "
+        "date — do not guess the year or month. Register calendar events as YYYY-MM-DD.";
+    EXPECT_EQ(f.system_prompt_of(0), expected);
+    EXPECT_NE(expected.find("web_fetch the raw.githubusercontent.com URL for clean source."), std::string::npos);
+}
+
+TEST(AgentTurn, GitSummaryAloneGoesFirst) {
+    PromptParts parts{"", "<git-status>x</git-status>", "", "English", "2026-01-01(목요일)"};
+    EXPECT_EQ(build_system_prompt(parts).rfind("<git-status>x</git-status>\n\nYou are the vantorel", 0), 0u);
+}
+
+TEST(AgentTurn, StopBeforeTheFirstCallMakesNoRequest) {
+    TurnFixture f;
+    f.cancel->store(true);
+    ASSERT_TRUE(run_agent_turn(f.work.job, f.work.history, f.services));
+    EXPECT_EQ(f.output(), "\n⏹ 중단됨\n");
+    EXPECT_EQ(f.server.request_count(), 0u);
+    EXPECT_EQ(f.work.history.size(), 1u);
+}
+
+TEST(AgentTurn, StopDuringTheModelCall) {
+    TurnFixture f;
+    auto slow = ScriptedResponse::streamed();
+    slow.sse_line(event(R"({"content":"par"})"));
+    for (int i = 0; i < 40; ++i)
+        slow.delay(50ms).sse_line(": keep-alive");
+    slow.sse_line(event(R"({"content":"never"})")).sse_line("data: [DONE]");
+    f.server.enqueue(std::move(slow));
+    std::thread stopper([&] {
+        f.server.wait_for_requests(1, 5s);
+        std::this_thread::sleep_for(100ms);
+        f.cancel->store(true);
+    });
+    ASSERT_TRUE(run_agent_turn(f.work.job, f.work.history, f.services));
+    stopper.join();
+    EXPECT_EQ(f.output().find("never"), std::string::npos);
+    EXPECT_NE(f.output().find("\n⏹ 중단됨\n"), std::string::npos);
+    ASSERT_EQ(f.work.history.size(), 2u);
+    EXPECT_EQ(f.work.history[1].role, MessageRole::Assistant);
+}
+
+TEST(AgentTurn, StopWhileAToolCallWaitsForApprovalRefusesIt) {
+    TurnFixture f;
+    f.gate->set_mode(ApprovalMode::AcceptEdits);
+    f.server.enqueue(tool_reply("c1", "bash", {{"command", "echo hi"}}));
+    std::thread stopper([&] {
+        while (!f.gate->pending())
+            std::this_thread::sleep_for(5ms);
+        f.cancel->store(true);
+    });
+    ASSERT_TRUE(run_agent_turn(f.work.job, f.work.history, f.services));
+    stopper.join();
+    ASSERT_EQ(f.work.history.size(), 3u);
+    auto& result = std::get<ToolResultPart>(f.work.history[2].parts.at(0));
+    EXPECT_TRUE(result.is_error);
+    EXPECT_NE(result.content.find("사용자가 거부함"), std::string::npos);
+    EXPECT_EQ(f.server.request_count(), 1u);
+    EXPECT_NE(f.output().find("\n⏹ 중단됨\n"), std::string::npos);
+}
+
+// A model that answers from a script of functions, one per call.
+struct ScriptedModel : ChatModel {
+    std::vector<std::function<Result<ChatReply>()>> replies;
+    std::size_t calls = 0;
+    Result<ChatReply> chat_stream(std::string_view, const std::vector<AgentMessage>&, const std::vector<ToolSpec>&,
+                                  const StopCheck&, const TextSink&) override {
+        return replies.at(calls++)();
+    }
+    std::uint64_t tokens_used() const override { return 0; }
+};
+
+void use_model(TurnFixture& f, std::vector<std::function<Result<ChatReply>()>> replies) {
+    f.services.make_model = [replies](std::string_view, std::string) -> Result<std::unique_ptr<ChatModel>> {
+        auto model = std::make_unique<ScriptedModel>();
+        model->replies = replies;
+        return std::unique_ptr<ChatModel>(std::move(model));
+    };
+}
+
+ChatReply two_calls() {
+    return ChatReply{{ToolUsePart{"a", "list_dir", Json::object()}, ToolUsePart{"b", "TodoWrite", Json::object()}},
+                     {}};
+}
+
+TEST(AgentTurn, StopAfterAReplyWithCallsAnswersEveryCallAsNotRun) {
+    TurnFixture f;
+    use_model(f, {[&] {
+                  f.cancel->store(true);
+                  return Result<ChatReply>(two_calls());
+              }});
+    ASSERT_TRUE(run_agent_turn(f.work.job, f.work.history, f.services));
+    ASSERT_EQ(f.work.history.size(), 3u);
+    EXPECT_EQ(f.work.history[2],
+              (AgentMessage{{ToolResultPart{"a", std::string(kNotRunText), true},
+                             ToolResultPart{"b", std::string(kNotRunText), true}},
+                            MessageRole::User}));
+}
+
+TEST(AgentTurn, StepLimitLineAndZeroSteps) {
+    struct Case {
+        std::uint32_t max_steps;
+        std::size_t history_size;
+        std::string line;
+    };
+    for (const Case& c : {Case{1, 3, "\n⚠ 최대 스텝(1) 도달 — 작업이 미완일 수 있습니다.\n"},
+                          Case{0, 1, "\n⚠ 최대 스텝(0) 도달 — 작업이 미완일 수 있습니다.\n"}}) {
+        TurnFixture f;
+        f.work.job.max_steps = c.max_steps;
+        use_model(f, {[] { return Result<ChatReply>(two_calls()); }});
+        ASSERT_TRUE(run_agent_turn(f.work.job, f.work.history, f.services));
+        EXPECT_EQ(f.work.history.size(), c.history_size);
+        std::string output = f.output();
+        EXPECT_EQ(output.substr(output.size() - c.line.size()), c.line);
+        if (c.max_steps == 1) {
+            EXPECT_NE(output.find("\n🔧 list_dir, plan/todo update\n"), std::string::npos) << output;
+            auto& todo = std::get<ToolResultPart>(f.work.history[2].parts.at(1));
+            EXPECT_FALSE(todo.is_error);  // the plan/to-do reply, not an unknown tool
+        }
+    }
+}
+
+TEST(AgentTurn, ExpiredLoginRefreshesTheTokenOnce) {
+    TurnFixture f;
+    f.services.valid_access_token = [](std::int64_t) { return std::optional<std::string>("fresh"); };
+    f.server.enqueue(ScriptedResponse::with_body(401, R"({"error":{"message":"expired"}})"));
+    f.server.enqueue(text_reply("ok"));
+    f.run_worker();
+    EXPECT_EQ(f.tokens_asked, (std::vector<std::string>{"tok", "fresh"}));
+    auto requests = f.server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].header("Authorization"), "Bearer fresh");
+    EXPECT_EQ(f.output(), "ok");
+}
+
+TEST(AgentWorker, FailuresGetTheReloginOrNetworkHint) {
+    using vantorel_core::Language;
+    struct Case {
+        int status;
+        std::string body;
+        std::string expected_error;
+        const char* hint;
+    };
+    for (const Case& c : {Case{401, R"({"error":{"message":"expired"}})", "인증 만료 — 다시 로그인하세요 (expired)",
+                               "err.relogin"},
+                          Case{500, "boom", "게이트웨이 오류 500: boom", "err.network"}}) {
+        TurnFixture f;
+        f.work.job.language = 1;
+        f.services.valid_access_token = [](std::int64_t) { return std::optional<std::string>("again"); };
+        f.server.set_handler([&](const auto&) { return ScriptedResponse::with_body(c.status, c.body); });
+        f.run_worker();
+        std::string detail = c.expected_error + "\n" + std::string(vantorel_core::i18n_lookup(Language::Korean, c.hint));
+        EXPECT_EQ(f.output(), vantorel_core::i18n_lookup_with(Language::Korean, "err.no_response", detail));
+        EXPECT_EQ(f.server.request_count(), c.status == 401 ? 2u : 1u);
+        EXPECT_FALSE(f.work.busy->load());
+    }
+}
+
+TEST(AgentWorker, ACrashIsContainedAndRecorded) {
+    TurnFixture f;
+    std::vector<std::string> crashes;
+    f.services.record_crash = [&](CrashKind kind, std::string_view name, std::string_view message, std::string_view stack) {
+        EXPECT_EQ(kind, CrashKind::ThreadPanic);
+        EXPECT_TRUE(stack.empty());
+        crashes.push_back(std::string(name) + ":" + std::string(message));
+    };
+    // The crash strikes while the step's label line is written, after the calls were stored.
+    f.work.job.relay_events = std::shared_ptr<relay::RelayEventBus>(reinterpret_cast<relay::RelayEventBus*>(&f),
+                                                                     [](relay::RelayEventBus*) {});
+    f.services.publish_relay_text = [](relay::RelayEventBus&, std::string_view, std::string_view text) {
+        if (text.find("🔧") != std::string_view::npos)
+            throw std::runtime_error("tool blew up");
+    };
+    int done = 0;
+    f.services.publish_relay_turn_done = [&](relay::RelayEventBus&, std::string_view session) {
+        EXPECT_EQ(session, "s1");
+        EXPECT_EQ(f.output().find("tool blew up"), std::string::npos);  // the phone hears first
+        ++done;
+    };
+    use_model(f, {[] { return Result<ChatReply>(two_calls()); }});
+    f.run_worker();
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(crashes, (std::vector<std::string>{"AgentWorkerPanic:tool blew up"}));
+    EXPECT_FALSE(f.work.busy->load());
+    EXPECT_NE(f.output().find(vantorel_core::i18n_lookup_with(vantorel_core::Language::English, "err.internal",
+                                                              "tool blew up")),
+              std::string::npos);
+    auto history = f.pane_history();
+    ASSERT_EQ(history.size(), 3u);
+    EXPECT_EQ(std::get<ToolResultPart>(history[2].parts.at(0)).content, kNotRunText);
+}
+
+TEST(AgentWorker, ReplacedHistoryGetsThisTurnAppended) {
+    TurnFixture f;
+    f.work.history = {AgentMessage::user_text("old"), AgentMessage::assistant_text("old answer"),
+                      AgentMessage::user_text("new")};
+    f.work.history_base = 2;
+    {
+        std::lock_guard lock(f.work.pane_history->mutex);
+        f.work.pane_history->messages = {AgentMessage::user_text("summary")};
+    }
+    f.work.history_version->store(5);  // compaction replaced it meanwhile
+    use_model(f, {[] { return Result<ChatReply>(ChatReply{{TextPart{"hi"}}, {}}); }});
+    f.run_worker();
+    EXPECT_EQ(f.pane_history(), (std::vector<AgentMessage>{AgentMessage::user_text("summary"),
+                                                           AgentMessage::user_text("new"),
+                                                           AgentMessage::assistant_text("hi")}));
+    EXPECT_EQ(f.work.history_version->load(), 5u);
+}
+
+TEST(AgentWorker, SoundAndNoticeFollowTheirSwitches) {
+    for (bool on : {false, true}) {
+        TurnFixture f;
+        int sounds = 0;
+        std::vector<std::string> notices;
+        f.services.play_sound = [&] { ++sounds; };
+        f.services.show_notice = [&](std::string_view title, std::string_view text) {
+            notices.push_back(std::string(title) + "|" + std::string(text));
+        };
+        f.work.sound = on;
+        f.work.notifications = on;
+        use_model(f, {[] { return Result<ChatReply>(vantorel_core::Error{"x"}); }});
+        f.run_worker();
+        EXPECT_EQ(sounds, on ? 1 : 0);
+        EXPECT_EQ(notices, on ? std::vector<std::string>{"vantorel|작업이 완료됐어요"} : std::vector<std::string>{});
+    }
+}
+
+TEST(TurnPrompt, MemoryTail) {
+    std::string no_line_feed(6001, 'a');
+    EXPECT_EQ(memory_section(no_line_feed).substr(memory_section(no_line_feed).find("…")),
+              "…(오래된 메모리 생략)\n" + std::string(6000, 'a'));
+    std::string with_line_feed = std::string(100, 'b') + "\n" + std::string(5950, 'c');
+    std::string section = memory_section(with_line_feed);
+    EXPECT_EQ(section.substr(section.find("…")), "…(오래된 메모리 생략)\n" + std::string(5950, 'c'));
+    EXPECT_EQ(memory_section(" \n "), "");
+}
+
+TEST(TurnPrompt, AttachmentsAreCutAtCharacterBoundaries) {
+    testing_support::TempDir temp;
+    std::string big = "xy";
+    while (big.size() < 70000)
+        big += "가";  // three bytes each: byte 65536 falls inside one
+    testing_support::write_file(temp.path() / "big.txt", big);
+    std::string text = attachments_text(temp.path(), {"big.txt", "missing.txt"});
+    std::size_t kept = vantorel_core::floor_char_boundary(big, 65536);
+    EXPECT_LT(kept, 65536u);
+    std::string expected = "아래 첨부 파일을 참고해 작업하세요:\n\n# 첨부 파일: big.txt\n```\n" + big.substr(0, kept) +
+                           "\n```\n(이하 생략 — 64KB 초과)\n\n# 첨부 파일: missing.txt (읽기 실패: ";
+    EXPECT_EQ(text.substr(0, expected.size()), expected);
+    EXPECT_EQ(attachments_text(temp.path(), {}), "");
+}
+
+TEST(TurnPrompt, DateAndLanguageNames) {
+    EXPECT_EQ(date_text(2026, 3, 5, 6), "2026-03-05(일요일)");
+    EXPECT_EQ(reply_language_name(14), "Russian");
+    EXPECT_EQ(reply_language_name(99), "English");
+}
+
+}  // namespace
+}  // namespace agent
