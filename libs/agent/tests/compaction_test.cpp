@@ -1,0 +1,133 @@
+#include "agent/compaction.hpp"
+
+#include <gtest/gtest.h>
+
+namespace agent {
+namespace {
+
+using vantorel_core::Result;
+
+AgentMessage user(std::string text) { return AgentMessage::user_text(std::move(text)); }
+AgentMessage answer(std::string text) { return AgentMessage::assistant_text(std::move(text)); }
+AgentMessage results() { return {{ToolResultPart{"c", "out", false}}, MessageRole::User}; }
+
+struct RecordingModel : ChatModel {
+    std::vector<MessagePart> reply;
+    std::optional<std::string> failure;
+    int calls = 0;
+    std::string system_prompt;
+    std::vector<AgentMessage> sent;
+    Result<ChatReply> chat_stream(std::string_view system, const std::vector<AgentMessage>& messages,
+                                  const std::vector<ToolSpec>& tools, const StopCheck&, const TextSink& sink) override {
+        ++calls;
+        system_prompt = system;
+        sent = messages;
+        EXPECT_TRUE(tools.empty());
+        if (failure)
+            return vantorel_core::Error{*failure};
+        sink("streamed");
+        return ChatReply{reply, {}};
+    }
+    std::uint64_t tokens_used() const override { return 0; }
+};
+
+std::vector<AgentMessage> first(std::size_t n);
+std::vector<AgentMessage> eight() {
+    return {user("u1"), answer("a1"), results(), answer("a2"), user("u2"), answer("a3"), results(), answer("a4")};
+}
+
+std::vector<AgentMessage> first(std::size_t n) {
+    std::vector<AgentMessage> all = eight();
+    all.resize(n);
+    return all;
+}
+
+TEST(Compaction, SplitPoints) {
+    EXPECT_EQ(split_for_compaction(eight(), 4), 4u);
+    std::vector<AgentMessage> six = first(6);
+    EXPECT_EQ(split_for_compaction(six, 4), 0u);
+    std::vector<AgentMessage> four = first(4);
+    EXPECT_EQ(split_for_compaction(four, 4), 0u);
+}
+
+TEST(Compaction, ShortConversationMakesNoCall) {
+    RecordingModel model;
+    std::vector<AgentMessage> four = first(4);
+    auto result = compact_history(model, four, 4, {}, [](std::string_view) {});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result.value().compacted, 0u);
+    EXPECT_EQ(result.value().messages, four);
+    EXPECT_EQ(model.calls, 0);
+}
+
+TEST(Compaction, SummaryBecomesFirstPartOfTheRecentUserMessage) {
+    RecordingModel model;
+    model.reply = {TextPart{"  - goal"}, TextPart{" kept \n"}};
+    auto result = compact_history(model, eight(), 4, {}, [](std::string_view) {});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result.value().summary, "- goal kept");
+    EXPECT_EQ(result.value().compacted, 4u);
+    ASSERT_EQ(result.value().messages.size(), 4u);
+    EXPECT_EQ(result.value().messages[0],
+              (AgentMessage{{TextPart{"[Earlier conversation summary]\n- goal kept"}, TextPart{"u2"}}, MessageRole::User}));
+    EXPECT_EQ(model.system_prompt.size(), 404u);
+    ASSERT_EQ(model.sent.size(), 1u);
+    EXPECT_EQ(concat_text_parts(model.sent[0]),
+              "Summarize this earlier conversation:\n\nUser: u1\nAssistant: a1\nUser: [tool-result] out \nAssistant: a2\n");
+}
+
+TEST(Compaction, RecentPartStartingWithResultsGetsItsOwnSummaryMessage) {
+    auto made = with_summary("s", {results(), answer("a")});
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(made[0], user("[Earlier conversation summary]\ns"));
+}
+
+TEST(Compaction, TranscriptOfCallsAndFailedResults) {
+    std::string long_content(500, 'z');
+    std::vector<AgentMessage> messages = {
+        {{ToolUsePart{"c", "bash", Json{{"command", "ls"}}}}, MessageRole::Assistant},
+        {{ToolResultPart{"c", long_content, true}}, MessageRole::User}};
+    EXPECT_EQ(render_transcript(messages),
+              "Assistant: [tool bash(ls)] \nUser: [tool-error] " + std::string(400, 'z') + " \n");
+}
+
+struct BackgroundFixture {
+    TurnServices services = default_turn_services();
+    RecordingModel* model = nullptr;
+    CompactionJob job{"tok", eight(), std::make_shared<std::atomic<bool>>(false), std::make_shared<PaneOutput>(),
+                      std::make_shared<PaneHistory>(), std::make_shared<std::atomic<std::uint64_t>>(7),
+                      std::make_shared<std::atomic<bool>>(true), 2};
+    BackgroundFixture(std::vector<MessagePart> reply, std::optional<std::string> failure) {
+        job.pane_history->messages = eight();
+        services.make_model = [this, reply, failure](std::string_view role, std::string) -> Result<std::unique_ptr<ChatModel>> {
+            EXPECT_EQ(role, "flow");
+            auto made = std::make_unique<RecordingModel>();
+            made->reply = reply;
+            made->failure = failure;
+            model = made.get();
+            return std::unique_ptr<ChatModel>(std::move(made));
+        };
+        raise_live_workers();
+    }
+};
+
+TEST(Compaction, BackgroundReplacesTheHistoryAndBumpsTheVersion) {
+    BackgroundFixture f({TextPart{"sum"}}, std::nullopt);
+    compact_in_background(f.job, f.services);
+    EXPECT_EQ(f.job.pane_history->messages.size(), 4u);
+    EXPECT_EQ(f.job.history_version->load(), 8u);
+    EXPECT_EQ(f.job.output->text, "streamed");
+    EXPECT_FALSE(f.job.busy->load());
+}
+
+TEST(Compaction, BackgroundFailureLeavesTheHistoryAndWritesTheLine) {
+    BackgroundFixture f({}, std::string("게이트웨이 오류 500: boom"));
+    compact_in_background(f.job, f.services);
+    EXPECT_EQ(f.job.pane_history->messages, eight());
+    EXPECT_EQ(f.job.history_version->load(), 7u);
+    EXPECT_EQ(f.job.output->text, "\n⚠ 압축 실패: 게이트웨이 오류 500: boom");
+    EXPECT_FALSE(f.job.busy->load());
+}
+
+}  // namespace
+}  // namespace agent
