@@ -145,9 +145,13 @@ TEST_F(CliSessionTest, ClaudeTurnsAnswersModesModelAndInterrupt) {
 
     // Third turn, interrupted: the session ends it, the agent's own end afterwards is not passed on.
     session->send_user_turn("go on", {});
-    ASSERT_TRUE(testing::eventually([&] { return agents.input_lines().size() >= 6; }));
+    BridgeEvents third;
+    ASSERT_TRUE(testing::eventually([&] {
+        for (auto& event : session->drain_events()) third.push_back(std::move(event));
+        return dump_events(third).find("TextDelta \"third\"") != std::string::npos;
+    }));
     session->interrupt();
-    BridgeEvents third = drain_until_turn_ends(*session, 1);
+    for (auto& event : drain_until_turn_ends(*session, 1)) third.push_back(std::move(event));
     for (auto& event : drain_for_a_moment(*session))
         third.push_back(std::move(event));
     EXPECT_EQ(std::count_if(third.begin(), third.end(),
@@ -270,7 +274,10 @@ TEST_F(CliSessionTest, CodexRunsOneProcessPerTurnWithItsOverrides) {
 
     // The second turn hangs; the third kills it, and nothing of it reaches the pane after that.
     session->send_user_turn("second", {});
-    ASSERT_TRUE(testing::eventually([&] { return agents.starts().size() == 2; }));
+    ASSERT_TRUE(testing::eventually([&] {
+        const auto records = agents.records();
+        return std::count_if(records.begin(), records.end(), [](const json& r) { return r.contains("turn"); }) == 2;
+    }));
     const int hung = *session->child_id();
     session->set_codex_model("default");
     session->send_user_turn("third", {});
