@@ -20,7 +20,7 @@ using vantorel_core::Language;
 
 struct Outcome {
     enum class Kind { Success, Failed, Crashed } kind = Kind::Success;
-    std::string text;           // the error's text, or the crash's message
+    std::string text;  // the error's text, or the crash's message
     bool crash_has_text = false;
 };
 
@@ -87,7 +87,9 @@ void report(const WorkerJob& work, const Outcome& outcome, const TurnServices& s
 
 }  // namespace
 
-void run_agent_worker(WorkerJob job) { run_agent_worker(std::move(job), installed_turn_services()); }
+void run_agent_worker(WorkerJob job) {
+    run_agent_worker(std::move(job), installed_turn_services());
+}
 
 void run_agent_worker(WorkerJob work, const TurnServices& services) {
     Outcome outcome = run_guarded(work, services);
@@ -102,7 +104,8 @@ void run_agent_worker(WorkerJob work, const TurnServices& services) {
     if (work.notifications && services.show_notice)
         services.show_notice("vantorel", "작업이 완료됐어요");
     std::size_t left = lower_live_workers();
-    vantorel_core::log::info("vantorel", "agent worker 종료 pane={} (살아있는 워커={})", work.pane_index, left);
+    vantorel_core::log::info("vantorel", "agent worker 종료 pane={} (살아있는 워커={})", work.pane_index,
+                             left);
 }
 
 void spawn_agent_worker(WorkerJob job) {

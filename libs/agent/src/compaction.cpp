@@ -17,7 +17,8 @@ constexpr std::string_view kCompactionPrompt =
     "You are a context-compaction assistant for a coding agent. Summarize the earlier portion of the "
     "conversation so the agent can continue WITHOUT the full transcript. Preserve: the user's goals and "
     "constraints, key decisions, files/paths created or edited, important facts learned, and any unfinished "
-    "tasks. Be concise and factual — use short bullet points. Do not invent details. Output only the summary.";
+    "tasks. Be concise and factual — use short bullet points. Do not invent details. Output only the "
+    "summary.";
 
 bool holds_text(const AgentMessage& message) {
     for (const MessagePart& part : message.parts)
@@ -79,7 +80,8 @@ std::string render_transcript(const std::vector<AgentMessage>& messages) {
     return out;
 }
 
-vantorel_core::Result<CompactionResult> compact_history(ChatModel& model, const std::vector<AgentMessage>& messages,
+vantorel_core::Result<CompactionResult> compact_history(ChatModel& model,
+                                                        const std::vector<AgentMessage>& messages,
                                                         std::size_t keep, const StopCheck& stop,
                                                         const TextSink& sink) {
     std::size_t split = split_for_compaction(messages, keep);
@@ -88,7 +90,8 @@ vantorel_core::Result<CompactionResult> compact_history(ChatModel& model, const 
         return unchanged;
     std::vector<AgentMessage> older(messages.begin(), messages.begin() + static_cast<std::ptrdiff_t>(split));
     std::string request = fmt::format("Summarize this earlier conversation:\n\n{}", render_transcript(older));
-    auto reply = model.chat_stream(kCompactionPrompt, {AgentMessage::user_text(std::move(request))}, {}, stop, sink);
+    auto reply =
+        model.chat_stream(kCompactionPrompt, {AgentMessage::user_text(std::move(request))}, {}, stop, sink);
     if (!reply)
         return reply.error();
     std::string joined;
@@ -102,7 +105,9 @@ vantorel_core::Result<CompactionResult> compact_history(ChatModel& model, const 
     return CompactionResult{with_summary(summary, std::move(recent)), summary, split};
 }
 
-void compact_in_background(CompactionJob job) { compact_in_background(std::move(job), installed_turn_services()); }
+void compact_in_background(CompactionJob job) {
+    compact_in_background(std::move(job), installed_turn_services());
+}
 
 void compact_in_background(CompactionJob job, const TurnServices& services) {
     auto append = [&](std::string_view text) {
@@ -116,8 +121,8 @@ void compact_in_background(CompactionJob job, const TurnServices& services) {
     } else {
         std::atomic<bool> never{false};
         const std::atomic<bool>& cancel = job.cancel ? *job.cancel : never;
-        auto result = compact_history(*model.value(), job.messages, kCompactionKeep, [&] { return cancel.load(); },
-                                      append);
+        auto result = compact_history(
+            *model.value(), job.messages, kCompactionKeep, [&] { return cancel.load(); }, append);
         if (!result) {
             failure = result.error().message;
         } else if (result.value().compacted > 0) {
@@ -134,7 +139,8 @@ void compact_in_background(CompactionJob job, const TurnServices& services) {
     if (job.busy)
         job.busy->store(false);
     std::size_t left = lower_live_workers();
-    vantorel_core::log::info("vantorel", "compact worker 종료 pane={} (살아있는 워커={})", job.pane_index, left);
+    vantorel_core::log::info("vantorel", "compact worker 종료 pane={} (살아있는 워커={})", job.pane_index,
+                             left);
 }
 
 }  // namespace agent

@@ -158,7 +158,8 @@ std::string_view fixed_instructions() {
         "You are the vantorel coding agent. Use read_file/write_file/edit_file/list_dir/bash to read, edit, "
         "and run shell commands to complete the user's request. When you need current info, docs, library "
         "usage, or know-how, use web_search (engine auto = DuckDuckGo→Bing; use Bing where DDG is blocked, "
-        "e.g. China) and read top result URLs with web_fetch. For GitHub code, web_fetch the {} URL for clean "
+        "e.g. China) and read top result URLs with web_fetch. For GitHub code, web_fetch the {} URL for "
+        "clean "
         "source. When the user asks to manage boards/schedules, manage the workspace directly with "
         "kanban_add/kanban_move/calendar_add/calendar_list. To add or register something, call the matching "
         "*_add tool (e.g. calendar_add with date as plain YYYY-MM-DD) and confirm from its result — do not "
@@ -218,7 +219,8 @@ std::string memory_section(std::string_view memory_file_text) {
         memory);
 }
 
-std::string attachments_text(const std::filesystem::path& project_root, const std::vector<std::string>& paths) {
+std::string attachments_text(const std::filesystem::path& project_root,
+                             const std::vector<std::string>& paths) {
     std::string blocks;
     for (const std::string& path : paths) {
         auto text = read_text_file(project_root / path);
@@ -240,10 +242,21 @@ std::string attachments_text(const std::filesystem::path& project_root, const st
 }
 
 std::string_view reply_language_name(std::uint8_t language) {
-    static constexpr std::string_view names[] = {
-        "English",    "Korean",     "Thai",   "Japanese", "Simplified Chinese",
-        "Traditional Chinese", "Vietnamese", "Indonesian", "Spanish", "Portuguese",
-        "German",     "French",     "Hindi",  "Arabic",   "Russian"};
+    static constexpr std::string_view names[] = {"English",
+                                                 "Korean",
+                                                 "Thai",
+                                                 "Japanese",
+                                                 "Simplified Chinese",
+                                                 "Traditional Chinese",
+                                                 "Vietnamese",
+                                                 "Indonesian",
+                                                 "Spanish",
+                                                 "Portuguese",
+                                                 "German",
+                                                 "French",
+                                                 "Hindi",
+                                                 "Arabic",
+                                                 "Russian"};
     return language < std::size(names) ? names[language] : names[0];
 }
 
@@ -311,8 +324,8 @@ vantorel_core::Status run_agent_turn(AgentJob job, std::vector<AgentMessage>& hi
                 append_turn_output(sink, kStoppedLine);
                 return vantorel_core::Status::success();
             case LoopEnd::StepLimit:
-                append_turn_output(sink, fmt::format("\n⚠ {}({}) 도달 — 작업이 미완일 수 있습니다.\n", "최대 스텝",
-                                                     job.max_steps));
+                append_turn_output(sink, fmt::format("\n⚠ {}({}) 도달 — 작업이 미완일 수 있습니다.\n",
+                                                     "최대 스텝", job.max_steps));
                 return vantorel_core::Status::success();
             case LoopEnd::Failed:
                 break;

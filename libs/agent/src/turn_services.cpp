@@ -49,7 +49,9 @@ const TurnServices& installed_turn_services() {
     return services_slot();
 }
 
-std::size_t raise_live_workers() { return live_worker_count.fetch_add(1) + 1; }
+std::size_t raise_live_workers() {
+    return live_worker_count.fetch_add(1) + 1;
+}
 
 std::size_t lower_live_workers() {
     std::size_t count = live_worker_count.load();
@@ -58,6 +60,8 @@ std::size_t lower_live_workers() {
     return count > 0 ? count - 1 : 0;
 }
 
-std::size_t live_workers() { return live_worker_count.load(); }
+std::size_t live_workers() {
+    return live_worker_count.load();
+}
 
 }  // namespace agent

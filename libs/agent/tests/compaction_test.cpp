@@ -7,9 +7,15 @@ namespace {
 
 using vantorel_core::Result;
 
-AgentMessage user(std::string text) { return AgentMessage::user_text(std::move(text)); }
-AgentMessage answer(std::string text) { return AgentMessage::assistant_text(std::move(text)); }
-AgentMessage results() { return {{ToolResultPart{"c", "out", false}}, MessageRole::User}; }
+AgentMessage user(std::string text) {
+    return AgentMessage::user_text(std::move(text));
+}
+AgentMessage answer(std::string text) {
+    return AgentMessage::assistant_text(std::move(text));
+}
+AgentMessage results() {
+    return {{ToolResultPart{"c", "out", false}}, MessageRole::User};
+}
 
 struct RecordingModel : ChatModel {
     std::vector<MessagePart> reply;
@@ -18,7 +24,8 @@ struct RecordingModel : ChatModel {
     std::string system_prompt;
     std::vector<AgentMessage> sent;
     Result<ChatReply> chat_stream(std::string_view system, const std::vector<AgentMessage>& messages,
-                                  const std::vector<ToolSpec>& tools, const StopCheck&, const TextSink& sink) override {
+                                  const std::vector<ToolSpec>& tools, const StopCheck&,
+                                  const TextSink& sink) override {
         ++calls;
         system_prompt = system;
         sent = messages;
@@ -33,7 +40,8 @@ struct RecordingModel : ChatModel {
 
 std::vector<AgentMessage> first(std::size_t n);
 std::vector<AgentMessage> eight() {
-    return {user("u1"), answer("a1"), results(), answer("a2"), user("u2"), answer("a3"), results(), answer("a4")};
+    return {user("u1"), answer("a1"), results(), answer("a2"),
+            user("u2"), answer("a3"), results(), answer("a4")};
 }
 
 std::vector<AgentMessage> first(std::size_t n) {
@@ -69,11 +77,13 @@ TEST(Compaction, SummaryBecomesFirstPartOfTheRecentUserMessage) {
     EXPECT_EQ(result.value().compacted, 4u);
     ASSERT_EQ(result.value().messages.size(), 4u);
     EXPECT_EQ(result.value().messages[0],
-              (AgentMessage{{TextPart{"[Earlier conversation summary]\n- goal kept"}, TextPart{"u2"}}, MessageRole::User}));
+              (AgentMessage{{TextPart{"[Earlier conversation summary]\n- goal kept"}, TextPart{"u2"}},
+                            MessageRole::User}));
     EXPECT_EQ(model.system_prompt.size(), 404u);
     ASSERT_EQ(model.sent.size(), 1u);
     EXPECT_EQ(concat_text_parts(model.sent[0]),
-              "Summarize this earlier conversation:\n\nUser: u1\nAssistant: a1\nUser: [tool-result] out \nAssistant: a2\n");
+              "Summarize this earlier conversation:\n\nUser: u1\nAssistant: a1\nUser: [tool-result] out "
+              "\nAssistant: a2\n");
 }
 
 TEST(Compaction, RecentPartStartingWithResultsGetsItsOwnSummaryMessage) {
@@ -94,12 +104,18 @@ TEST(Compaction, TranscriptOfCallsAndFailedResults) {
 struct BackgroundFixture {
     TurnServices services = default_turn_services();
     RecordingModel* model = nullptr;
-    CompactionJob job{"tok", eight(), std::make_shared<std::atomic<bool>>(false), std::make_shared<PaneOutput>(),
-                      std::make_shared<PaneHistory>(), std::make_shared<std::atomic<std::uint64_t>>(7),
-                      std::make_shared<std::atomic<bool>>(true), 2};
+    CompactionJob job{"tok",
+                      eight(),
+                      std::make_shared<std::atomic<bool>>(false),
+                      std::make_shared<PaneOutput>(),
+                      std::make_shared<PaneHistory>(),
+                      std::make_shared<std::atomic<std::uint64_t>>(7),
+                      std::make_shared<std::atomic<bool>>(true),
+                      2};
     BackgroundFixture(std::vector<MessagePart> reply, std::optional<std::string> failure) {
         job.pane_history->messages = eight();
-        services.make_model = [this, reply, failure](std::string_view role, std::string) -> Result<std::unique_ptr<ChatModel>> {
+        services.make_model = [this, reply, failure](std::string_view role,
+                                                     std::string) -> Result<std::unique_ptr<ChatModel>> {
             EXPECT_EQ(role, "flow");
             auto made = std::make_unique<RecordingModel>();
             made->reply = reply;

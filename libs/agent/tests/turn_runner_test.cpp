@@ -20,7 +20,9 @@ using testing_support::HttpServer;
 using testing_support::ScriptedResponse;
 using vantorel_core::Result;
 
-std::string event(const std::string& delta) { return R"(data: {"choices":[{"delta":)" + delta + "}]}"; }
+std::string event(const std::string& delta) {
+    return R"(data: {"choices":[{"delta":)" + delta + "}]}";
+}
 
 ScriptedResponse text_reply(const std::string& text, const std::string& reasoning = "") {
     auto response = ScriptedResponse::streamed();
@@ -49,7 +51,8 @@ struct TurnFixture {
     std::shared_ptr<ApprovalGate> gate = std::make_shared<ApprovalGate>(ApprovalMode::Bypass);
     SharedFlag cancel = std::make_shared<std::atomic<bool>>(false);
     WorkerJob work{AgentJob{"flow", "tok", {}, {}, "", "", "s1", nullptr, nullptr, PaneApproval(gate, cancel),
-                            cancel, std::make_shared<PaneOutput>()}};
+                            cancel, std::make_shared<PaneOutput>(), 100, nullptr, 0},
+                   {}, nullptr, nullptr, 0, 0, nullptr, 0, false, false};
 
     TurnFixture() {
         work.job.project_root = temp.path();
@@ -59,7 +62,8 @@ struct TurnFixture {
         work.history_version = std::make_shared<std::atomic<std::uint64_t>>(0);
         work.busy = std::make_shared<std::atomic<bool>>(true);
         work.history = {AgentMessage::user_text("do it")};
-        services.make_model = [this](std::string_view role, std::string token) -> Result<std::unique_ptr<ChatModel>> {
+        services.make_model = [this](std::string_view role,
+                                     std::string token) -> Result<std::unique_ptr<ChatModel>> {
             tokens_asked.push_back(token);
             auto client = std::make_unique<GatewayClient>(hosted_client_for_role(role, token));
             client->base_url = server.url("/v1");
@@ -134,11 +138,13 @@ TEST(AgentTurn, SystemPromptHasGitSummaryBehindTheProjectTree) {
         std::string(fixed_instructions()) +
         "\n\n## 프로젝트 메모리 (.vantorel/memory.md)\n이 프로젝트의 누적 지식이다. 참고하고, 새로 알게 된 "
         "비자명한 사실은 remember 툴로 저장하라.\nbuild with ninja"
-        "\n\nAlways respond in Korean (including any suggestions). Today's date is 2026-06-15(월요일) (user's "
+        "\n\nAlways respond in Korean (including any suggestions). Today's date is 2026-06-15(월요일) "
+        "(user's "
         "local timezone). Compute relative dates like 'tomorrow / this week / next month' strictly from this "
         "date — do not guess the year or month. Register calendar events as YYYY-MM-DD.";
     EXPECT_EQ(f.system_prompt_of(0), expected);
-    EXPECT_NE(expected.find("web_fetch the raw.githubusercontent.com URL for clean source."), std::string::npos);
+    EXPECT_NE(expected.find("web_fetch the raw.githubusercontent.com URL for clean source."),
+              std::string::npos);
 }
 
 TEST(AgentTurn, GitSummaryAloneGoesFirst) {
@@ -199,8 +205,8 @@ TEST(AgentTurn, StopWhileAToolCallWaitsForApprovalRefusesIt) {
 struct ScriptedModel : ChatModel {
     std::vector<std::function<Result<ChatReply>()>> replies;
     std::size_t calls = 0;
-    Result<ChatReply> chat_stream(std::string_view, const std::vector<AgentMessage>&, const std::vector<ToolSpec>&,
-                                  const StopCheck&, const TextSink&) override {
+    Result<ChatReply> chat_stream(std::string_view, const std::vector<AgentMessage>&,
+                                  const std::vector<ToolSpec>&, const StopCheck&, const TextSink&) override {
         return replies.at(calls++)();
     }
     std::uint64_t tokens_used() const override { return 0; }
@@ -215,8 +221,8 @@ void use_model(TurnFixture& f, std::vector<std::function<Result<ChatReply>()>> r
 }
 
 ChatReply two_calls() {
-    return ChatReply{{ToolUsePart{"a", "list_dir", Json::object()}, ToolUsePart{"b", "TodoWrite", Json::object()}},
-                     {}};
+    return ChatReply{
+        {ToolUsePart{"a", "list_dir", Json::object()}, ToolUsePart{"b", "TodoWrite", Json::object()}}, {}};
 }
 
 TEST(AgentTurn, StopAfterAReplyWithCallsAnswersEveryCallAsNotRun) {
@@ -227,10 +233,9 @@ TEST(AgentTurn, StopAfterAReplyWithCallsAnswersEveryCallAsNotRun) {
               }});
     ASSERT_TRUE(run_agent_turn(f.work.job, f.work.history, f.services));
     ASSERT_EQ(f.work.history.size(), 3u);
-    EXPECT_EQ(f.work.history[2],
-              (AgentMessage{{ToolResultPart{"a", std::string(kNotRunText), true},
-                             ToolResultPart{"b", std::string(kNotRunText), true}},
-                            MessageRole::User}));
+    EXPECT_EQ(f.work.history[2], (AgentMessage{{ToolResultPart{"a", std::string(kNotRunText), true},
+                                                ToolResultPart{"b", std::string(kNotRunText), true}},
+                                               MessageRole::User}));
 }
 
 TEST(AgentTurn, StepLimitLineAndZeroSteps) {
@@ -277,15 +282,16 @@ TEST(AgentWorker, FailuresGetTheReloginOrNetworkHint) {
         std::string expected_error;
         const char* hint;
     };
-    for (const Case& c : {Case{401, R"({"error":{"message":"expired"}})", "인증 만료 — 다시 로그인하세요 (expired)",
-                               "err.relogin"},
+    for (const Case& c : {Case{401, R"({"error":{"message":"expired"}})",
+                               "인증 만료 — 다시 로그인하세요 (expired)", "err.relogin"},
                           Case{500, "boom", "게이트웨이 오류 500: boom", "err.network"}}) {
         TurnFixture f;
         f.work.job.language = 1;
         f.services.valid_access_token = [](std::int64_t) { return std::optional<std::string>("again"); };
         f.server.set_handler([&](const auto&) { return ScriptedResponse::with_body(c.status, c.body); });
         f.run_worker();
-        std::string detail = c.expected_error + "\n" + std::string(vantorel_core::i18n_lookup(Language::Korean, c.hint));
+        std::string detail =
+            c.expected_error + "\n" + std::string(vantorel_core::i18n_lookup(Language::Korean, c.hint));
         EXPECT_EQ(f.output(), vantorel_core::i18n_lookup_with(Language::Korean, "err.no_response", detail));
         EXPECT_EQ(f.server.request_count(), c.status == 401 ? 2u : 1u);
         EXPECT_FALSE(f.work.busy->load());
@@ -295,14 +301,15 @@ TEST(AgentWorker, FailuresGetTheReloginOrNetworkHint) {
 TEST(AgentWorker, ACrashIsContainedAndRecorded) {
     TurnFixture f;
     std::vector<std::string> crashes;
-    f.services.record_crash = [&](CrashKind kind, std::string_view name, std::string_view message, std::string_view stack) {
+    f.services.record_crash = [&](CrashKind kind, std::string_view name, std::string_view message,
+                                  std::string_view stack) {
         EXPECT_EQ(kind, CrashKind::ThreadPanic);
         EXPECT_TRUE(stack.empty());
         crashes.push_back(std::string(name) + ":" + std::string(message));
     };
     // The crash strikes while the step's label line is written, after the calls were stored.
-    f.work.job.relay_events = std::shared_ptr<relay::RelayEventBus>(reinterpret_cast<relay::RelayEventBus*>(&f),
-                                                                     [](relay::RelayEventBus*) {});
+    f.work.job.relay_events = std::shared_ptr<relay::RelayEventBus>(
+        reinterpret_cast<relay::RelayEventBus*>(&f), [](relay::RelayEventBus*) {});
     f.services.publish_relay_text = [](relay::RelayEventBus&, std::string_view, std::string_view text) {
         if (text.find("🔧") != std::string_view::npos)
             throw std::runtime_error("tool blew up");
@@ -318,8 +325,8 @@ TEST(AgentWorker, ACrashIsContainedAndRecorded) {
     EXPECT_EQ(done, 1);
     EXPECT_EQ(crashes, (std::vector<std::string>{"AgentWorkerPanic:tool blew up"}));
     EXPECT_FALSE(f.work.busy->load());
-    EXPECT_NE(f.output().find(vantorel_core::i18n_lookup_with(vantorel_core::Language::English, "err.internal",
-                                                              "tool blew up")),
+    EXPECT_NE(f.output().find(vantorel_core::i18n_lookup_with(vantorel_core::Language::English,
+                                                              "err.internal", "tool blew up")),
               std::string::npos);
     auto history = f.pane_history();
     ASSERT_EQ(history.size(), 3u);
@@ -338,9 +345,9 @@ TEST(AgentWorker, ReplacedHistoryGetsThisTurnAppended) {
     f.work.history_version->store(5);  // compaction replaced it meanwhile
     use_model(f, {[] { return Result<ChatReply>(ChatReply{{TextPart{"hi"}}, {}}); }});
     f.run_worker();
-    EXPECT_EQ(f.pane_history(), (std::vector<AgentMessage>{AgentMessage::user_text("summary"),
-                                                           AgentMessage::user_text("new"),
-                                                           AgentMessage::assistant_text("hi")}));
+    EXPECT_EQ(f.pane_history(),
+              (std::vector<AgentMessage>{AgentMessage::user_text("summary"), AgentMessage::user_text("new"),
+                                         AgentMessage::assistant_text("hi")}));
     EXPECT_EQ(f.work.history_version->load(), 5u);
 }
 
@@ -358,7 +365,8 @@ TEST(AgentWorker, SoundAndNoticeFollowTheirSwitches) {
         use_model(f, {[] { return Result<ChatReply>(vantorel_core::Error{"x"}); }});
         f.run_worker();
         EXPECT_EQ(sounds, on ? 1 : 0);
-        EXPECT_EQ(notices, on ? std::vector<std::string>{"vantorel|작업이 완료됐어요"} : std::vector<std::string>{});
+        EXPECT_EQ(notices,
+                  on ? std::vector<std::string>{"vantorel|작업이 완료됐어요"} : std::vector<std::string>{});
     }
 }
 
@@ -381,7 +389,8 @@ TEST(TurnPrompt, AttachmentsAreCutAtCharacterBoundaries) {
     std::string text = attachments_text(temp.path(), {"big.txt", "missing.txt"});
     std::size_t kept = vantorel_core::floor_char_boundary(big, 65536);
     EXPECT_LT(kept, 65536u);
-    std::string expected = "아래 첨부 파일을 참고해 작업하세요:\n\n# 첨부 파일: big.txt\n```\n" + big.substr(0, kept) +
+    std::string expected = "아래 첨부 파일을 참고해 작업하세요:\n\n# 첨부 파일: big.txt\n```\n" +
+                           big.substr(0, kept) +
                            "\n```\n(이하 생략 — 64KB 초과)\n\n# 첨부 파일: missing.txt (읽기 실패: ";
     EXPECT_EQ(text.substr(0, expected.size()), expected);
     EXPECT_EQ(attachments_text(temp.path(), {}), "");

@@ -27,8 +27,8 @@ struct CompactionJob {
 
 struct CompactionResult {
     std::vector<AgentMessage> messages;
-    std::string summary;         // empty when nothing was compacted
-    std::size_t compacted = 0;   // older messages the summary replaces; 0 = nothing changed
+    std::string summary;        // empty when nothing was compacted
+    std::size_t compacted = 0;  // older messages the summary replaces; 0 = nothing changed
 };
 
 inline constexpr std::size_t kCompactionKeep = 4;
@@ -36,7 +36,8 @@ inline constexpr std::size_t kCompactionKeep = 4;
 // The index where the recent part starts: a user message holding text, with at least `keep` messages
 // from it on; 0 when there is nothing to compact.
 std::size_t split_for_compaction(const std::vector<AgentMessage>& messages, std::size_t keep);
-vantorel_core::Result<CompactionResult> compact_history(ChatModel& model, const std::vector<AgentMessage>& messages,
+vantorel_core::Result<CompactionResult> compact_history(ChatModel& model,
+                                                        const std::vector<AgentMessage>& messages,
                                                         std::size_t keep, const StopCheck& stop,
                                                         const TextSink& sink);
 std::vector<AgentMessage> with_summary(std::string_view summary, std::vector<AgentMessage> recent);

@@ -40,7 +40,8 @@ std::string_view fixed_instructions();
 // The memory section of the prompt from the file's text, empty when the trimmed text is.
 std::string memory_section(std::string_view memory_file_text);
 // The attachments text appended to the user's message, empty without attachments.
-std::string attachments_text(const std::filesystem::path& project_root, const std::vector<std::string>& paths);
+std::string attachments_text(const std::filesystem::path& project_root,
+                             const std::vector<std::string>& paths);
 // "English", "Korean", ... for a UI language index; English out of range.
 std::string_view reply_language_name(std::uint8_t language);
 // "2026-12-15(화요일)" for a date.

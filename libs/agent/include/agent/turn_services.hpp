@@ -33,7 +33,8 @@ struct TurnServices {
     // Wall-clock time in milliseconds since the Unix epoch.
     std::function<std::int64_t()> now_millis;
     // Keeps a crash for a later upload; its outcome is not looked at.
-    std::function<void(CrashKind kind, std::string_view name, std::string_view message, std::string_view stack)>
+    std::function<void(CrashKind kind, std::string_view name, std::string_view message,
+                       std::string_view stack)>
         record_crash;
     // Phone relay: a text event, and the end of a session's turn.
     std::function<void(relay::RelayEventBus& bus, std::string_view session, std::string_view text)>
