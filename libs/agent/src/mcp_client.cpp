@@ -256,13 +256,13 @@ std::optional<ToolSpec> mcp_tool_spec(const Json& item) {
     if (!item.is_object()) return std::nullopt;
     auto name = item.find("name");
     if (name == item.end() || !name->is_string()) return std::nullopt;
-    ToolSpec spec;
-    spec.name = name->get<std::string>();
+    ToolSpec tool_spec;
+    tool_spec.name = name->get<std::string>();
     if (auto description = item.find("description"); description != item.end() && description->is_string())
-        spec.description = description->get<std::string>();
+        tool_spec.description = description->get<std::string>();
     auto schema = item.find("inputSchema");
-    spec.parameters = schema != item.end() ? *schema : Json::object({{"type", "object"}});
-    return spec;
+    tool_spec.parameters = schema != item.end() ? *schema : Json::object({{"type", "object"}});
+    return tool_spec;
 }
 
 std::vector<ToolSpec> mcp_tools_from_list(const Json& result) {
@@ -271,7 +271,7 @@ std::vector<ToolSpec> mcp_tools_from_list(const Json& result) {
     auto list = result.find("tools");
     if (list == result.end() || !list->is_array()) return tools;
     for (const Json& item : *list)
-        if (auto spec = mcp_tool_spec(item)) tools.push_back(std::move(*spec));
+        if (auto tool_spec = mcp_tool_spec(item)) tools.push_back(std::move(*tool_spec));
     return tools;
 }
 

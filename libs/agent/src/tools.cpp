@@ -27,8 +27,8 @@ std::vector<ToolSpec> ToolBox::list_tools() {
 }
 
 ToolOutput ToolBox::call_tool(std::string_view name, const Json& arguments) {
-    for (const ToolSpec& spec : first_.list_tools())
-        if (spec.name == name)
+    for (const ToolSpec& tool_spec : first_.list_tools())
+        if (tool_spec.name == name)
             return first_.call_tool(name, arguments);
     return second_.call_tool(name, arguments);
 }

@@ -47,8 +47,8 @@ std::vector<ToolUsePart> tool_uses(const AgentMessage& message) {
 }
 
 bool lists(const std::vector<ToolSpec>& tools, std::string_view name) {
-    for (const ToolSpec& spec : tools)
-        if (spec.name == name)
+    for (const ToolSpec& tool_spec : tools)
+        if (tool_spec.name == name)
             return true;
     return false;
 }

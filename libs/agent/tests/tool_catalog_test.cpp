@@ -19,31 +19,31 @@ std::vector<std::string> keys(const Json& object) {
 TEST(ToolCatalog, ThirteenToolsInFixedOrder) {
     const auto specs = builtin_tool_specs();
     std::vector<std::string> names;
-    for (const auto& spec : specs) names.push_back(spec.name);
+    for (const auto& tool_spec : specs) names.push_back(tool_spec.name);
     EXPECT_EQ(names, (std::vector<std::string>{"read_file", "write_file", "edit_file", "list_dir", "bash", "grep", "glob",
                                                "web_search", "web_fetch", "remember", "recall", "lsp", "astgrep"}));
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 13u);
-    for (const auto& spec : specs) {
-        EXPECT_FALSE(spec.description.empty()) << spec.name;
-        EXPECT_TRUE(is_builtin_tool_name(spec.name));
+    for (const auto& tool_spec : specs) {
+        EXPECT_FALSE(tool_spec.description.empty()) << tool_spec.name;
+        EXPECT_TRUE(is_builtin_tool_name(tool_spec.name));
     }
 }
 
 TEST(ToolCatalog, SchemaKeysKeepTheirOrder) {
-    for (const auto& spec : builtin_tool_specs()) {
-        const auto top = keys(spec.parameters);
-        if (spec.name == "list_dir")
+    for (const auto& tool_spec : builtin_tool_specs()) {
+        const auto top = keys(tool_spec.parameters);
+        if (tool_spec.name == "list_dir")
             EXPECT_EQ(top, (std::vector<std::string>{"type", "properties"}));
         else
-            EXPECT_EQ(top, (std::vector<std::string>{"type", "properties", "required"})) << spec.name;
-        for (const auto& [name, property] : spec.parameters["properties"].items()) {
+            EXPECT_EQ(top, (std::vector<std::string>{"type", "properties", "required"})) << tool_spec.name;
+        for (const auto& [name, property] : tool_spec.parameters["properties"].items()) {
             const auto inner = keys(property);
             if (property.contains("enum"))
                 EXPECT_EQ(inner, (std::vector<std::string>{"type", "enum", "description"}));
             else if (property["type"] == "array")
                 EXPECT_EQ(inner, (std::vector<std::string>{"type", "description", "items"}));
             else
-                EXPECT_EQ(inner, (std::vector<std::string>{"type", "description"})) << spec.name << "." << name;
+                EXPECT_EQ(inner, (std::vector<std::string>{"type", "description"})) << tool_spec.name << "." << name;
         }
     }
 }

@@ -45,8 +45,8 @@ class RecordingHook : public ApprovalHook {
 
 std::vector<std::string> names_of(const std::vector<ToolSpec>& specs) {
     std::vector<std::string> names;
-    for (const auto& spec : specs)
-        names.push_back(spec.name);
+    for (const auto& tool_spec : specs)
+        names.push_back(tool_spec.name);
     return names;
 }
 

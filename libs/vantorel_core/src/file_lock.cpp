@@ -89,7 +89,8 @@ FileLock acquire_file_lock(const std::filesystem::path& path, const LockClock& c
             std::error_code error;
             auto modified = std::filesystem::last_write_time(path, error);
             if (error) {
-                remove_ignoring_errors(path);
+                // The holder released it between our attempt and this look. Deleting "it" now would delete
+                // the lock of whoever created the next one, so just try again.
                 continue;
             }
             if (clock.file_now() - modified > stale_age) {

@@ -63,11 +63,11 @@ std::optional<Json> mcp_handle_request(const Json& message, ToolSource& tools, s
     }
     if (method == "tools/list") {
         Json list = Json::array();
-        for (const ToolSpec& spec : tools.list_tools()) {
+        for (const ToolSpec& tool_spec : tools.list_tools()) {
             Json tool = Json::object();
-            tool["name"] = spec.name;
-            tool["description"] = spec.description;
-            tool["inputSchema"] = spec.parameters;
+            tool["name"] = tool_spec.name;
+            tool["description"] = tool_spec.description;
+            tool["inputSchema"] = tool_spec.parameters;
             list.push_back(tool);
         }
         return result_reply(id, Json::object({{"tools", list}}));

@@ -10,7 +10,7 @@ namespace {
 
 Json schema(std::initializer_list<std::pair<const char*, Json>> properties, std::vector<std::string> required) {
     Json props = Json::object();
-    for (const auto& [name, spec] : properties) props[name] = spec;
+    for (const auto& [name, tool_spec] : properties) props[name] = tool_spec;
     Json out = Json::object();
     out["type"] = "object";
     out["properties"] = props;

@@ -129,6 +129,26 @@ TEST(FileLock, TwoProcessesNeverHoldItAtOnce) {
     EXPECT_FALSE(std::filesystem::exists(lock_path));
 }
 
+TEST(FileLock, ManyThreadsNeverHoldItAtOnce) {
+    TempDir dir;
+    const auto lock_path = dir / "shared.lock";
+    const auto counter_path = dir / "counter";
+    write_file(counter_path, "0");
+    constexpr int threads = 8;
+    constexpr int rounds = 40;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&] {
+            for (int i = 0; i < rounds; ++i) {
+                FileLock lock = acquire_file_lock(lock_path);
+                int value = std::stoi(read_file(counter_path));
+                write_file(counter_path, std::to_string(value + 1));
+            }
+        });
+    for (auto& worker : workers) worker.join();
+    EXPECT_EQ(read_file(counter_path), std::to_string(threads * rounds));
+}
+
 TEST(FileLock, WaiterTakesTheLockWhenTheHolderReleasesIt) {
     TempDir dir;
     const auto path = dir / "a.lock";

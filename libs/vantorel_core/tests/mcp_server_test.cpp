@@ -67,7 +67,7 @@ TEST_F(McpServerTest, ToolListOrderAndSchemas) {
     EXPECT_NE(reply.find(R"j("name":"kanban_list","description":"칸반 조회","inputSchema":{"type":"object","properties":{}}})j"),
               std::string::npos);
     std::vector<std::string> names;
-    for (const ToolSpec& spec : workspace_tools()) names.push_back(spec.name);
+    for (const ToolSpec& tool_spec : workspace_tools()) names.push_back(tool_spec.name);
     EXPECT_EQ(names, (std::vector<std::string>{"kanban_add", "kanban_move", "kanban_list", "calendar_add",
                                                "calendar_remove", "calendar_list"}));
 }

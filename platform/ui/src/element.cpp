@@ -242,9 +242,9 @@ const char* const kNamedKeys[] = {"enter", "escape",  "tab",  "backspace", "dele
 
 }  // namespace
 
-Keystroke Keystroke::parse(const std::string& spec) {
+Keystroke Keystroke::parse(const std::string& written) {
     Keystroke k;
-    std::string rest = spec;
+    std::string rest = written;
     while (true) {
         auto dash = rest.find('-');
         if (dash == std::string::npos || dash + 1 >= rest.size()) {

@@ -184,7 +184,7 @@ TEST(Services, FakesRecordWhatTheApplicationAsked) {
 
 TEST(Keystrokes, ParseNamesModifiersAndText) {
     struct Case {
-        const char* spec;
+        const char* written;
         const char* key;
         const char* text;
         Modifiers modifiers;
@@ -201,10 +201,10 @@ TEST(Keystrokes, ParseNamesModifiersAndText) {
         {"ctrl--", "-", "", {true, false, false, false}},
     };
     for (const Case& c : cases) {
-        Keystroke k = Keystroke::parse(c.spec);
-        EXPECT_EQ(k.key, c.key) << c.spec;
-        EXPECT_EQ(k.text, c.text) << c.spec;
-        EXPECT_EQ(k.modifiers, c.modifiers) << c.spec;
+        Keystroke k = Keystroke::parse(c.written);
+        EXPECT_EQ(k.key, c.key) << c.written;
+        EXPECT_EQ(k.text, c.text) << c.written;
+        EXPECT_EQ(k.modifiers, c.modifiers) << c.written;
     }
 }
 

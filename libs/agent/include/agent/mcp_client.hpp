@@ -54,7 +54,7 @@ vantorel_core::Result<std::unique_ptr<McpTransport>> mcp_spawn_server(const McpS
 
 Json mcp_request_json(std::uint64_t id, std::string_view method, const Json& params);
 Json mcp_call_params(std::string_view tool, const Json& arguments);
-// A tool spec from one item of a "tools/list" answer, or nothing without a text "name".
+// A tool from one item of a "tools/list" answer, or nothing without a text "name".
 std::optional<vantorel_core::ToolSpec> mcp_tool_spec(const Json& item);
 std::vector<vantorel_core::ToolSpec> mcp_tools_from_list(const Json& result);
 // The text items of a "tools/call" answer's content, joined by line feeds, and its "isError".

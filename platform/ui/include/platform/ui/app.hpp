@@ -107,7 +107,7 @@ public:
     // Named actions ("vantorel::Quit"): app-wide handlers, run when no element on the focus path handles one.
     void on_action(std::string name, std::function<void(App&)> handler);
     bool dispatch_app_action(std::string_view name);
-    // Key bindings: a keystroke spec ("ctrl-q") to an action name.
+    // Key bindings: a keystroke as written ("ctrl-q") to an action name.
     void bind_key(std::string keystroke, std::string action);
     const std::string* action_for_key(const Keystroke& keystroke) const;
 

@@ -75,7 +75,7 @@ struct Keystroke {
     // Parses "ctrl-shift-a", "alt-enter", "space", "cmd-k" (cmd/super/win are the platform key). Plain
     // printable keys without control or platform get their text: "a" types "a", "shift-a" types "A", "space"
     // types " ".
-    static Keystroke parse(const std::string& spec);
+    static Keystroke parse(const std::string& written);
 };
 
 class KeyDownEvent {
