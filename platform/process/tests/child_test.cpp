@@ -236,12 +236,16 @@ TEST(KillTreeTest, EndsTheWholeTreeIncludingDescendantsThatLeftTheGroup) {
     } sweep{sleepers};
     for (pid_t sleeper : sleepers)
         ASSERT_FALSE(has_ended(sleeper)) << sleeper;
-    // The test is only worth something if one sleeper really is outside the child's group.
+    // The test is only worth something if one sleeper really is outside the child's group. The one
+    // started through setsid leaves the group a moment after its id was recorded, so wait for that.
     std::set<pid_t> groups;
-    for (pid_t sleeper : sleepers)
-        groups.insert(detail::read_process(sleeper)->group);
+    EXPECT_TRUE(eventually([&] {
+        groups.clear();
+        for (pid_t sleeper : sleepers)
+            groups.insert(detail::read_process(sleeper)->group);
+        return groups.size() >= 2;
+    }));
     EXPECT_EQ(groups.count(child.id()), 1u);
-    EXPECT_GE(groups.size(), 2u);
 
     child.kill_tree();
     auto status = child.wait_for(10s);
