@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "agent/path_confinement.hpp"
+#include "agent/tool_arguments.hpp"
 #include "astgrep/lang.hpp"
 #include "astgrep/search.hpp"
 #include "lsp_client/client.hpp"
@@ -23,19 +24,10 @@ namespace {
 
 constexpr std::size_t match_cap = 100;
 
-const std::string* string_argument(const Json& arguments, const char* key) {
-    if (!arguments.is_object()) return nullptr;
-    auto it = arguments.find(key);
-    return it != arguments.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
-}
-
-std::uint32_t position_argument(const Json& arguments, const char* key) {
-    if (!arguments.is_object()) return 1;
-    auto it = arguments.find(key);
-    if (it == arguments.end()) return 1;
-    if (it->is_number_unsigned()) return static_cast<std::uint32_t>(it->get<std::uint64_t>());
-    if (it->is_number_integer() && it->get<std::int64_t>() >= 0) return static_cast<std::uint32_t>(it->get<std::int64_t>());
-    return 1;
+// A 1-based position: its low 32 bits when given as a non-negative whole number, else 1.
+std::uint32_t position_argument(const Json& arguments, std::string_view key) {
+    auto value = integer_argument(arguments, key);
+    return value ? static_cast<std::uint32_t>(*value) : 1;
 }
 
 // The text after the last dot of the last component (a leading dot does not count); empty when none.
@@ -60,15 +52,15 @@ std::string reported_path(const std::filesystem::path& root, std::string_view wa
 }  // namespace
 
 ToolOutput lsp_tool(BuiltinTools& tools, const Json& arguments, const LspToolSettings& settings) {
-    const std::string* operation_text = string_argument(arguments, "operation");
+    const std::string* operation_text = text_argument(arguments, "operation");
     if (operation_text == nullptr) return ToolOutput::failure("operation 누락");
     auto operation = lsp_client::parse_operation(*operation_text);
     if (!operation) return ToolOutput::failure(fmt::format("알 수 없는 LSP 연산: {}", *operation_text));
-    const std::string* file_path = string_argument(arguments, "filePath");
+    const std::string* file_path = text_argument(arguments, "filePath");
     if (file_path == nullptr) return ToolOutput::failure("filePath 누락");
     const std::uint32_t line = position_argument(arguments, "line");
     const std::uint32_t character = position_argument(arguments, "character");
-    const std::string* query_text = string_argument(arguments, "query");
+    const std::string* query_text = text_argument(arguments, "query");
     const std::string query = query_text ? *query_text : std::string();
 
     const std::string key = "." + extension_of(*file_path);
@@ -119,9 +111,9 @@ ToolOutput lsp_tool(BuiltinTools& tools, const Json& arguments, const LspToolSet
 }
 
 ToolOutput astgrep_tool(const std::filesystem::path& root, const Json& arguments) {
-    const std::string* pattern = string_argument(arguments, "pattern");
+    const std::string* pattern = text_argument(arguments, "pattern");
     if (pattern == nullptr) return ToolOutput::failure("pattern 누락");
-    const std::string* lang = string_argument(arguments, "lang");
+    const std::string* lang = text_argument(arguments, "lang");
     if (lang == nullptr) return ToolOutput::failure("lang 누락");
     auto language = astgrep::ast_lang_from_name(*lang);
     if (!language)
@@ -132,7 +124,7 @@ ToolOutput astgrep_tool(const std::filesystem::path& root, const Json& arguments
     const auto canonical_root = std::filesystem::canonical(root, error);
     const std::filesystem::path shown_root = error ? root : canonical_root;
     std::filesystem::path start = shown_root;
-    if (const std::string* path = string_argument(arguments, "path"))
+    if (const std::string* path = text_argument(arguments, "path"))
         if (auto confined = resolve_existing_in_root(root, *path)) start = *confined;
 
     const TSLanguage* grammar = astgrep::ast_lang_grammar(*language);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "agent/path_confinement.hpp"
+#include "agent/tool_arguments.hpp"
 #include "platform/http/client.hpp"
 #include "vantorel_core/env.hpp"
 #include "vantorel_core/file_lock.hpp"
@@ -22,12 +23,6 @@ namespace {
 
 constexpr std::size_t size_notice_bytes = 8000;
 constexpr const char* memory_header = "# 프로젝트 메모리 (vantorel)\n\n";
-
-const std::string* string_argument(const Json& arguments, const char* key) {
-    if (!arguments.is_object()) return nullptr;
-    auto it = arguments.find(key);
-    return it != arguments.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
-}
 
 // Writes through a temporary file in the same folder, so a reader never sees half a memory file.
 std::optional<std::string> replace_file(const std::filesystem::path& path, const std::string& text) {
@@ -52,7 +47,7 @@ std::optional<std::string> replace_file(const std::filesystem::path& path, const
 }  // namespace
 
 ToolOutput remember_tool(const std::filesystem::path& root, const Json& arguments) {
-    const std::string* note_text = string_argument(arguments, "note");
+    const std::string* note_text = text_argument(arguments, "note");
     if (note_text == nullptr) return ToolOutput::failure("note 누락");
     const std::string note(vantorel_core::trim(*note_text));
     if (note.empty()) return ToolOutput::failure("빈 메모는 저장하지 않습니다");
@@ -90,7 +85,7 @@ ToolOutput remember_tool(const std::filesystem::path& root, const Json& argument
 }
 
 ToolOutput recall_tool(const std::filesystem::path& root, const Json& arguments, const RecallSettings& settings) {
-    const std::string* query_text = string_argument(arguments, "query");
+    const std::string* query_text = text_argument(arguments, "query");
     if (query_text == nullptr) return ToolOutput::failure("query 누락");
     const std::string query(vantorel_core::trim(*query_text));
     if (query.empty()) return ToolOutput::failure("빈 쿼리는 검색하지 않습니다");
@@ -101,12 +96,7 @@ ToolOutput recall_tool(const std::filesystem::path& root, const Json& arguments,
         const std::string last = root.filename().string();
         repo = !last.empty() && vantorel_core::is_valid_utf8(last) ? last : "default";
     }
-    std::uint64_t k = 5;
-    if (arguments.is_object()) {
-        auto it = arguments.find("k");
-        if (it != arguments.end() && (it->is_number_unsigned() || (it->is_number_integer() && it->get<std::int64_t>() >= 0)))
-            k = it->is_number_unsigned() ? it->get<std::uint64_t>() : static_cast<std::uint64_t>(it->get<std::int64_t>());
-    }
+    std::uint64_t k = integer_argument(arguments, "k").value_or(5);
     k = k == 0 ? 1 : std::min<std::uint64_t>(k, 20);
     std::string url = *base;
     while (!url.empty() && url.back() == '/') url.pop_back();
