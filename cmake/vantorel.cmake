@@ -1,3 +1,26 @@
+# vantorel_test_paths(<target> [FIXTURES <dir>] [RUNS_EXECUTABLE])
+# Gives a test or benchmark program VANTOREL_TEST_FIXTURES, VANTOREL_SOURCE_DIR, VANTOREL_BINARY_DIR and
+# VANTOREL_EXECUTABLE. The paths live in one generated source file per program, not in compile definitions, so
+# every other object file is the same wherever the tree is cloned and comes from the compile cache.
+function(vantorel_test_paths target)
+  cmake_parse_arguments(ARG "RUNS_EXECUTABLE" "FIXTURES" "" ${ARGN})
+  set(executable "")
+  if(ARG_RUNS_EXECUTABLE)
+    set(executable "$<TARGET_FILE:vantorel>")
+    add_dependencies(${target} vantorel)
+  endif()
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths.cpp)
+  file(GENERATE OUTPUT ${file} CONTENT "namespace vantorel_test_paths {
+extern const char* const fixtures = \"${ARG_FIXTURES}\";
+extern const char* const source_dir = \"${CMAKE_SOURCE_DIR}\";
+extern const char* const binary_dir = \"${CMAKE_BINARY_DIR}\";
+extern const char* const executable = \"${executable}\";
+}
+")
+  target_sources(${target} PRIVATE ${file})
+  target_compile_options(${target} PRIVATE -include ${CMAKE_SOURCE_DIR}/cmake/test_paths.hpp)
+endfunction()
+
 # Helpers that give every component the same shape:
 #   <dir>/include/<...>   public headers
 #   <dir>/src/*.cpp       the implementation
@@ -27,13 +50,10 @@ function(vantorel_library name)
     target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
                                                      ${CMAKE_CURRENT_SOURCE_DIR}/src)
     target_link_libraries(${name}_tests PRIVATE ${name} ${ARG_TEST_DEPS} GTest::gmock GTest::gtest_main Threads::Threads)
-    target_compile_definitions(${name}_tests PRIVATE
-      VANTOREL_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures"
-      VANTOREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-      VANTOREL_BINARY_DIR="${CMAKE_BINARY_DIR}")
     if(ARG_TESTS_RUN_EXECUTABLE)
-      target_compile_definitions(${name}_tests PRIVATE VANTOREL_EXECUTABLE="$<TARGET_FILE:vantorel>")
-      add_dependencies(${name}_tests vantorel)
+      vantorel_test_paths(${name}_tests FIXTURES ${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures RUNS_EXECUTABLE)
+    else()
+      vantorel_test_paths(${name}_tests FIXTURES ${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures)
     endif()
     gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
                          PROPERTIES ENVIRONMENT "VANTOREL_TEST=1")
@@ -45,7 +65,7 @@ function(vantorel_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark Threads::Threads)
-  target_compile_definitions(${name} PRIVATE VANTOREL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  vantorel_test_paths(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   add_dependencies(benchmarks ${name})
 endfunction()

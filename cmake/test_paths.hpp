@@ -1,0 +1,15 @@
+// Paths of the source tree, the build tree, a test program's fixtures and the program under test. Included into
+// every test and benchmark source; the values are in a generated file per program (vantorel_test_paths).
+#pragma once
+
+namespace vantorel_test_paths {
+extern const char* const fixtures;
+extern const char* const source_dir;
+extern const char* const binary_dir;
+extern const char* const executable;
+}  // namespace vantorel_test_paths
+
+#define VANTOREL_TEST_FIXTURES (::vantorel_test_paths::fixtures)
+#define VANTOREL_SOURCE_DIR (::vantorel_test_paths::source_dir)
+#define VANTOREL_BINARY_DIR (::vantorel_test_paths::binary_dir)
+#define VANTOREL_EXECUTABLE (::vantorel_test_paths::executable)
