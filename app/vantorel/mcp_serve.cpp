@@ -8,6 +8,7 @@
 
 #include "vantorel_core/file_lock.hpp"
 #include "vantorel_core/mcp_server.hpp"
+#include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
 #include "vantorel_core/workspace_tools.hpp"
 

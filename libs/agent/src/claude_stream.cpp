@@ -14,7 +14,7 @@
 #include "compaction_notice.hpp"
 #include "json_access.hpp"
 #include "vantorel_core/log.hpp"
-#include "vantorel_core/result.hpp"
+#include "base/result.hpp"
 
 namespace agent {
 

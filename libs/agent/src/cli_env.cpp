@@ -12,7 +12,8 @@
 #include "platform/process/lookup.hpp"
 #include "platform/process/run.hpp"
 #include "platform/process/self.hpp"
-#include "vantorel_core/env.hpp"
+#include "base/env.hpp"
+#include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
 
 namespace agent {

@@ -9,6 +9,7 @@
 #include "agent/codex_stream.hpp"
 #include "platform/process/command.hpp"
 #include "vantorel_core/log.hpp"
+#include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
 
 namespace agent {

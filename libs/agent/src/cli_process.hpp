@@ -14,7 +14,7 @@
 #include "cli_session_state.hpp"
 #include "platform/process/child.hpp"
 #include "platform/process/pipe.hpp"
-#include "vantorel_core/result.hpp"
+#include "base/result.hpp"
 
 namespace agent {
 

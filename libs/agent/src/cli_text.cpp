@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
 
 namespace agent {

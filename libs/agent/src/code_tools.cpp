@@ -14,9 +14,9 @@
 #include "lsp_client/result_text.hpp"
 #include "platform/process/lookup.hpp"
 #include "platform/walk/walker.hpp"
-#include "vantorel_core/env.hpp"
+#include "base/env.hpp"
 #include "vantorel_core/log.hpp"
-#include "vantorel_core/text.hpp"
+#include "base/utf8.hpp"
 
 namespace agent {
 

@@ -8,6 +8,7 @@
 #include "agent/tool_labels.hpp"
 #include "agent/turn_output.hpp"
 #include "vantorel_core/log.hpp"
+#include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
 
 namespace agent {

@@ -8,7 +8,7 @@
 #include "agent/tool_arguments.hpp"
 #include "confined_files.hpp"
 #include "tool_handlers.hpp"
-#include "vantorel_core/text.hpp"
+#include "base/utf8.hpp"
 
 namespace agent::handlers {
 

@@ -9,7 +9,7 @@
 #include "chat_stream.hpp"
 #include "platform/http/client.hpp"
 #include "vantorel_core/log.hpp"
-#include "vantorel_core/text.hpp"
+#include "base/utf8.hpp"
 
 namespace agent {
 

@@ -7,7 +7,7 @@
 #include "platform/walk/glob.hpp"
 #include "platform/walk/walker.hpp"
 #include "tool_handlers.hpp"
-#include "vantorel_core/text.hpp"
+#include "base/utf8.hpp"
 
 namespace agent {
 

@@ -17,6 +17,7 @@
 #include "platform/walk/glob.hpp"
 #include "platform/walk/walker.hpp"
 #include "tool_handlers.hpp"
+#include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
 
 namespace agent {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "json_access.hpp"
+#include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
 
 namespace agent {

@@ -10,9 +10,10 @@
 #include "agent/path_confinement.hpp"
 #include "agent/tool_arguments.hpp"
 #include "platform/http/client.hpp"
-#include "vantorel_core/env.hpp"
+#include "base/env.hpp"
 #include "vantorel_core/file_lock.hpp"
 #include "vantorel_core/json_file.hpp"
+#include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
 
 namespace agent {

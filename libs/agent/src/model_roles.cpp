@@ -1,6 +1,6 @@
 #include "agent/model_roles.hpp"
 
-#include "vantorel_core/env.hpp"
+#include "base/env.hpp"
 
 #ifndef VANTOREL_GATEWAY_BASE
 #define VANTOREL_GATEWAY_BASE "https://api.vantorel.com/v1"

@@ -2,7 +2,7 @@
 
 #include <fmt/core.h>
 
-#include "vantorel_core/text.hpp"
+#include "base/utf8.hpp"
 
 namespace agent {
 

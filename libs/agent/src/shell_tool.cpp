@@ -7,8 +7,8 @@
 #include "agent/tool_arguments.hpp"
 #include "platform/process/command.hpp"
 #include "tool_handlers.hpp"
-#include "vantorel_core/env.hpp"
-#include "vantorel_core/text.hpp"
+#include "base/env.hpp"
+#include "base/utf8.hpp"
 
 namespace agent {
 

@@ -5,6 +5,7 @@
 #include <fmt/core.h>
 
 #include "agent/tool_arguments.hpp"
+#include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
 
 namespace agent {

@@ -15,6 +15,7 @@
 #include "agent/tool_labels.hpp"
 #include "agent/tools.hpp"
 #include "agent/turn_output.hpp"
+#include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
 #include "vantorel_core/workspace_tools.hpp"
 

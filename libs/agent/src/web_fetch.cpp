@@ -9,6 +9,7 @@
 #include "agent/web_tools.hpp"
 #include "platform/http/client.hpp"
 #include "platform/net/resolve.hpp"
+#include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
 
 namespace agent {

@@ -5,7 +5,8 @@
 #include "agent/web_tools.hpp"
 #include "platform/html/document.hpp"
 #include "platform/http/client.hpp"
-#include "vantorel_core/env.hpp"
+#include "base/env.hpp"
+#include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
 
 namespace agent {

@@ -8,7 +8,7 @@
 
 #include "agent/cli_env.hpp"
 #include "cli_process.hpp"
-#include "vantorel_core/env.hpp"
+#include "base/env.hpp"
 
 namespace agent::testing {
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "tool_test_support.hpp"
-#include "vantorel_core/text.hpp"
+#include "base/utf8.hpp"
 
 namespace agent {
 namespace {

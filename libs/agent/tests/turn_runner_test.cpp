@@ -9,7 +9,7 @@
 #include "testing/http_server.hpp"
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/i18n.hpp"
-#include "vantorel_core/text.hpp"
+#include "base/utf8.hpp"
 #include "vantorel_core/workspace_tools.hpp"
 
 namespace agent {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vantorel_core/result.hpp"
+#include "base/result.hpp"
 
 struct TSLanguage;
 

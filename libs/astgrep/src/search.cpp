@@ -9,6 +9,7 @@
 
 #include "pattern.hpp"
 #include "syntax_tree.hpp"
+#include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
 
 namespace astgrep {

@@ -12,7 +12,7 @@
 
 #include "astgrep/lang.hpp"
 #include "testing/temp_dir.hpp"
-#include "vantorel_core/text.hpp"
+#include "base/utf8.hpp"
 
 namespace astgrep {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "fuzzy/matcher.hpp"
 #include "platform/walk/walker.hpp"
-#include "vantorel_core/text.hpp"
+#include "base/utf8.hpp"
 
 #include <algorithm>
 #include <optional>

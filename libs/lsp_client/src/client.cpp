@@ -12,6 +12,7 @@
 #include "platform/process/timed_pipe.hpp"
 #include "vantorel_core/json_rpc.hpp"
 #include "vantorel_core/log.hpp"
+#include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
 
 namespace lsp_client {

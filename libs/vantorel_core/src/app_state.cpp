@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "composer_buffer.hpp"
-#include "vantorel_core/text.hpp"
+#include "base/utf8.hpp"
 
 namespace vantorel_core {
 namespace {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
 #include "vantorel_core/workspace_store.hpp"
 

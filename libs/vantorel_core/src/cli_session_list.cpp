@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "vantorel_core/cli_transcripts.hpp"
-#include "vantorel_core/env.hpp"
+#include "base/env.hpp"
 #include "vantorel_core/session_files.hpp"
-#include "vantorel_core/text.hpp"
+#include "base/utf8.hpp"
 
 namespace vantorel_core {
 

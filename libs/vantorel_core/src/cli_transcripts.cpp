@@ -6,7 +6,8 @@
 #include <chrono>
 
 #include "vantorel_core/codex_models.hpp"
-#include "vantorel_core/env.hpp"
+#include "base/env.hpp"
+#include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
 
 namespace vantorel_core {

@@ -5,7 +5,7 @@
 
 #include "composer_buffer.hpp"
 #include "vantorel_core/app_state.hpp"
-#include "vantorel_core/text.hpp"
+#include "base/utf8.hpp"
 
 namespace vantorel_core {
 

@@ -1,6 +1,6 @@
 #include "vantorel_core/data_dir.hpp"
 
-#include "vantorel_core/env.hpp"
+#include "base/env.hpp"
 
 namespace vantorel_core {
 

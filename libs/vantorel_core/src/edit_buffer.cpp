@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
 
 namespace vantorel_core {

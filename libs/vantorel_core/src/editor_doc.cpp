@@ -1,6 +1,6 @@
 #include "vantorel_core/editor_doc.hpp"
 
-#include "vantorel_core/text.hpp"
+#include "base/utf8.hpp"
 
 namespace vantorel_core {
 namespace {

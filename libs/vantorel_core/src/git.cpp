@@ -8,6 +8,7 @@
 
 #include "platform/process/command.hpp"
 #include "platform/process/run.hpp"
+#include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
 
 namespace vantorel_core {

@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "vantorel_core/log.hpp"
-#include "vantorel_core/text.hpp"
+#include "base/utf8.hpp"
 
 namespace vantorel_core {
 

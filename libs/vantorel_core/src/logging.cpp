@@ -8,7 +8,7 @@
 #include <limits>
 #include <mutex>
 
-#include "vantorel_core/env.hpp"
+#include "base/env.hpp"
 #include "vantorel_core/text.hpp"
 
 namespace vantorel_core {

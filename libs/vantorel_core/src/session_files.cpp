@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "vantorel_core/text.hpp"
+#include "base/utf8.hpp"
 
 namespace vantorel_core {
 

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "vantorel_core/env.hpp"
+#include "base/env.hpp"
 
 namespace vantorel_core {
 

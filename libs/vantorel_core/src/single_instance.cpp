@@ -11,9 +11,10 @@
 #include <thread>
 
 #include "platform/net/loopback.hpp"
-#include "vantorel_core/env.hpp"
+#include "base/env.hpp"
 #include "vantorel_core/json_file.hpp"
 #include "vantorel_core/log.hpp"
+#include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
 
 namespace vantorel_core {

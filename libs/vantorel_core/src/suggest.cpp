@@ -1,5 +1,6 @@
 #include "vantorel_core/suggest.hpp"
 
+#include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
 
 namespace vantorel_core {

@@ -8,6 +8,7 @@
 #include "vantorel_core/app_state.hpp"
 #include "vantorel_core/diff.hpp"
 #include "vantorel_core/session_store.hpp"
+#include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
 
 namespace vantorel_core {

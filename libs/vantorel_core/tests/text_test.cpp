@@ -1,3 +1,4 @@
+#include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
 
 #include <gtest/gtest.h>

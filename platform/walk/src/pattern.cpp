@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/utf8.hpp"
+
 namespace platform::walk::detail {
 namespace {
 
@@ -10,58 +12,19 @@ namespace {
 constexpr char32_t raw_byte_base = 0x110000;
 
 char32_t decode(std::string_view text, std::size_t& at) {
-    const auto b0 = static_cast<unsigned char>(text[at]);
-    if (b0 < 0x80) {
-        at += 1;
-        return b0;
+    if (vantorel_core::utf8_sequence_length(text, at) == 0) {
+        return raw_byte_base + static_cast<unsigned char>(text[at++]);
     }
-    std::size_t len = 0;
-    char32_t cp = 0;
-    char32_t min = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        len = 2, cp = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 3, cp = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 4, cp = b0 & 0x07, min = 0x10000;
-    }
-    if (len == 0 || at + len > text.size()) {
-        at += 1;
-        return raw_byte_base + b0;
-    }
-    for (std::size_t i = 1; i < len; ++i) {
-        const auto b = static_cast<unsigned char>(text[at + i]);
-        if ((b & 0xC0) != 0x80) {
-            at += 1;
-            return raw_byte_base + b0;
-        }
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        at += 1;
-        return raw_byte_base + b0;
-    }
-    at += len;
-    return cp;
+    const vantorel_core::DecodedChar c = vantorel_core::decode_char_at(text, at);
+    at += c.length;
+    return c.code_point;
 }
 
 void append_char(std::string& out, char32_t c) {
     if (c >= raw_byte_base) {
         out += static_cast<char>(c - raw_byte_base);
-    } else if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        vantorel_core::append_utf8(out, c);
     }
 }
 

@@ -14,7 +14,7 @@
 
 #include "agent/bridge_event.hpp"
 #include "vantorel_core/cli_kind.hpp"
-#include "vantorel_core/result.hpp"
+#include "base/result.hpp"
 
 namespace agent {
 

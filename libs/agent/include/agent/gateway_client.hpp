@@ -15,7 +15,7 @@
 
 #include "agent/messages.hpp"
 #include "agent/tools.hpp"
-#include "vantorel_core/result.hpp"
+#include "base/result.hpp"
 
 namespace agent {
 

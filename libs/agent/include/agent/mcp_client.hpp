@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vantorel_core/result.hpp"
+#include "base/result.hpp"
 #include "vantorel_core/tool_source.hpp"
 
 namespace agent {

@@ -10,7 +10,7 @@
 
 #include "agent/jobs.hpp"
 #include "agent/turn_services.hpp"
-#include "vantorel_core/result.hpp"
+#include "base/result.hpp"
 
 namespace agent {
 

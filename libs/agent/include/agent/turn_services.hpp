@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "agent/gateway_client.hpp"
-#include "vantorel_core/result.hpp"
+#include "base/result.hpp"
 
 namespace relay {
 struct RelayEventBus;

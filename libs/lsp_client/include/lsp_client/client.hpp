@@ -13,7 +13,7 @@
 
 #include "lsp_client/server_table.hpp"
 #include "vantorel_core/json_file.hpp"
-#include "vantorel_core/result.hpp"
+#include "base/result.hpp"
 
 namespace lsp_client {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "vantorel_core/chat_records.hpp"
-#include "vantorel_core/result.hpp"
+#include "base/result.hpp"
 
 namespace vantorel_core {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "vantorel_core/json_file.hpp"
-#include "vantorel_core/result.hpp"
+#include "base/result.hpp"
 
 namespace vantorel_core {
 

@@ -13,7 +13,7 @@
 
 #include "vantorel_core/chat_records.hpp"
 #include "vantorel_core/json_file.hpp"
-#include "vantorel_core/result.hpp"
+#include "base/result.hpp"
 
 namespace vantorel_core {
 

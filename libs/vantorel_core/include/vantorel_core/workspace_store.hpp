@@ -12,7 +12,7 @@
 
 #include "vantorel_core/json_file.hpp"
 #include "vantorel_core/kanban.hpp"
-#include "vantorel_core/result.hpp"
+#include "base/result.hpp"
 
 namespace vantorel_core {
 

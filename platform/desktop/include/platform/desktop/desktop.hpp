@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "vantorel_core/result.hpp"
+#include "base/result.hpp"
 
 namespace platform::desktop {
 

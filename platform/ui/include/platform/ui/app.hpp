@@ -16,7 +16,7 @@
 #include "platform/ui/entity.hpp"
 #include "platform/ui/services.hpp"
 #include "platform/ui/window.hpp"
-#include "vantorel_core/result.hpp"
+#include "base/result.hpp"
 
 namespace platform::ui {
 

@@ -11,7 +11,7 @@
 
 #include "platform/ui/geometry.hpp"
 #include "platform/ui/style.hpp"
-#include "vantorel_core/result.hpp"
+#include "base/result.hpp"
 
 namespace platform::ui {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/ui/backend.hpp"
-#include "vantorel_core/result.hpp"
+#include "base/result.hpp"
 
 namespace platform::ui {
 

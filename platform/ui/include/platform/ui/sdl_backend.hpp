@@ -12,7 +12,7 @@
 
 #include "platform/ui/backend.hpp"
 #include "platform/ui/services.hpp"
-#include "vantorel_core/result.hpp"
+#include "base/result.hpp"
 
 namespace platform::desktop {
 class Desktop;

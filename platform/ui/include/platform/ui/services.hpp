@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/ui/geometry.hpp"
-#include "vantorel_core/result.hpp"
+#include "base/result.hpp"
 
 namespace platform::ui {
 

@@ -4,7 +4,7 @@
 // alternatives (not nested), `[...]` and `[!...]` are character classes, a backslash is an ordinary
 // character. Matching is case-sensitive and counts characters, not bytes.
 
-#include "vantorel_core/result.hpp"
+#include "base/result.hpp"
 
 #include <memory>
 #include <string_view>

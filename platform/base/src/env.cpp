@@ -1,8 +1,8 @@
-#include "vantorel_core/env.hpp"
+#include "base/env.hpp"
 
 #include <cstdlib>
 
-#include "vantorel_core/text.hpp"
+#include "base/utf8.hpp"
 
 namespace vantorel_core {
 
