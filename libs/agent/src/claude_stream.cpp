@@ -2,9 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iterator>
 
 #include "agent/cli_permission.hpp"
@@ -15,6 +12,7 @@
 #include "json_access.hpp"
 #include "vantorel_core/log.hpp"
 #include "base/result.hpp"
+#include "vantorel_core/whole_file.hpp"
 
 namespace agent {
 
@@ -179,20 +177,6 @@ void read_control_request_line(const Json& line, BridgeEvents& events) {
     events.push_back(std::move(request));
 }
 
-vantorel_core::Result<std::string> read_whole_file(const std::filesystem::path& path) {
-    // A folder opens like a file here but gives nothing to read.
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored))
-        return vantorel_core::Error{std::strerror(EISDIR)};
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return vantorel_core::Error{std::strerror(errno)};
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return vantorel_core::Error{std::strerror(errno)};
-    return bytes;
-}
-
 char ascii_lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -266,16 +250,16 @@ std::string build_claude_user_line(std::string_view text, const std::vector<std:
         blocks.push_back(std::move(block));
     }
     for (const std::filesystem::path& path : images) {
-        vantorel_core::Result<std::string> bytes = read_whole_file(path);
-        if (!bytes) {
+        vantorel_core::WholeFile bytes = vantorel_core::read_file_bytes(path);
+        if (!bytes.ok()) {
             vantorel_core::log::warn(kLogTarget, "[Claude] 이미지 읽기 실패 {}: {}", path.string(),
-                                     bytes.error().message);
+                                     bytes.error->message());
             continue;
         }
         Json source = Json::object();
         source["type"] = "base64";
         source["media_type"] = std::string(claude_image_media_type(path));
-        source["data"] = encode_base64(*bytes);
+        source["data"] = encode_base64(bytes.contents);
         Json block = Json::object();
         block["type"] = "image";
         block["source"] = std::move(source);

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "platform/process/command.hpp"
@@ -14,6 +12,7 @@
 #include "vantorel_core/log.hpp"
 #include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
+#include "vantorel_core/whole_file.hpp"
 
 namespace agent {
 
@@ -179,18 +178,15 @@ private:
 }  // namespace
 
 Result<std::vector<McpServerConfig>> mcp_load_config(const std::filesystem::path& path) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::exists(status)) return std::vector<McpServerConfig>{};
-    if (std::filesystem::is_directory(path, error)) return Error{"Is a directory (os error 21)"};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Error{"mcp.json 읽기 실패"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return Error{"mcp.json 읽기 실패"};
-    const std::string content = text.str();
-    if (!vantorel_core::is_valid_utf8(content)) return Error{"stream did not contain valid UTF-8"};
-    return mcp_parse_config(content);
+    vantorel_core::WholeFile file = vantorel_core::read_file_text(path);
+    if (file.ok()) return mcp_parse_config(file.contents);
+    switch (file.error->failure) {
+        case vantorel_core::ReadFailure::Missing: return std::vector<McpServerConfig>{};
+        case vantorel_core::ReadFailure::Directory:
+            return Error{fmt::format("{} (os error {})", file.error->message(), file.error->os_error)};
+        case vantorel_core::ReadFailure::NotUtf8: return Error{file.error->message()};
+        default: return Error{"mcp.json 읽기 실패"};
+    }
 }
 
 Result<std::vector<McpServerConfig>> mcp_parse_config(std::string_view text) {

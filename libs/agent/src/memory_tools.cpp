@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include "agent/path_confinement.hpp"
 #include "agent/tool_arguments.hpp"
@@ -15,6 +14,7 @@
 #include "vantorel_core/json_file.hpp"
 #include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
+#include "vantorel_core/whole_file.hpp"
 
 namespace agent {
 
@@ -65,15 +65,14 @@ ToolOutput remember_tool(const std::filesystem::path& root, const Json& argument
     // Two turns of one project may remember at once: the read-append-write cycle runs under a lock.
     vantorel_core::FileLock lock = vantorel_core::acquire_file_lock(path->parent_path() / "memory.lock");
     std::string text;
-    if (std::filesystem::exists(*path, error)) {
-        std::ifstream in(*path, std::ios::binary);
-        if (!in) return ToolOutput::failure(fmt::format("메모리 저장 실패: {}", std::strerror(errno)));
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        text = buffer.str();
+    vantorel_core::WholeFile file = vantorel_core::read_file_text(*path);
+    if (file.ok()) {
+        text = std::move(file.contents);
+    } else if (file.error->failure == vantorel_core::ReadFailure::NotUtf8) {
         // A file that is not UTF-8 text is the user's, not ours to rewrite.
-        if (!vantorel_core::is_valid_utf8(text))
-            return ToolOutput::failure("메모리 저장 실패: memory.md 가 UTF-8 텍스트가 아닙니다");
+        return ToolOutput::failure("메모리 저장 실패: memory.md 가 UTF-8 텍스트가 아닙니다");
+    } else if (file.error->failure != vantorel_core::ReadFailure::Missing) {
+        return ToolOutput::failure(fmt::format("메모리 저장 실패: {}", file.error->message()));
     }
     if (vantorel_core::trim(text).empty()) text = memory_header;
     else if (text.back() != '\n') text += '\n';

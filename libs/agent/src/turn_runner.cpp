@@ -1,11 +1,8 @@
 #include "agent/turn_runner.hpp"
 
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <optional>
-#include <sstream>
 
 #include <fmt/core.h>
 
@@ -17,6 +14,7 @@
 #include "agent/turn_output.hpp"
 #include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
+#include "vantorel_core/whole_file.hpp"
 #include "vantorel_core/workspace_tools.hpp"
 
 namespace agent {
@@ -28,15 +26,13 @@ constexpr std::string_view kStoppedLine = "\n⏹ 중단됨\n";
 constexpr std::string_view kRawContentHost = "raw.githubusercontent.com";
 
 vantorel_core::Result<std::string> read_text_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return vantorel_core::Error{"파일을 열 수 없습니다"};
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return vantorel_core::Error{"읽기 오류"};
-    if (!vantorel_core::is_valid_utf8(text))
-        return vantorel_core::Error{"stream did not contain valid UTF-8"};
-    return text;
+    vantorel_core::WholeFile file = vantorel_core::read_file_text(path);
+    if (file.ok()) return std::move(file.contents);
+    switch (file.error->failure) {
+        case vantorel_core::ReadFailure::ReadFailed: return vantorel_core::Error{"읽기 오류"};
+        case vantorel_core::ReadFailure::NotUtf8: return vantorel_core::Error{file.error->message()};
+        default: return vantorel_core::Error{"파일을 열 수 없습니다"};
+    }
 }
 
 std::vector<ToolUsePart> tool_uses(const AgentMessage& message) {

@@ -3,8 +3,6 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "lsp_client/uri.hpp"
@@ -14,6 +12,7 @@
 #include "vantorel_core/log.hpp"
 #include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
+#include "vantorel_core/whole_file.hpp"
 
 namespace lsp_client {
 
@@ -287,14 +286,9 @@ std::string language_id_for(const std::filesystem::path& path) {
 }
 
 void LspClient::did_open(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string text;
-    if (in) {
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        text = buffer.str();
-        if (!vantorel_core::is_valid_utf8(text)) text.clear();
-    }
+    // A file that cannot be read, or is not UTF-8 text, opens as an empty document.
+    vantorel_core::WholeFile file = vantorel_core::read_file_text(path);
+    std::string text = file.ok() ? std::move(file.contents) : std::string();
     Json document = Json::object();
     document["uri"] = path_to_uri(path);
     document["languageId"] = language_id_for(path);

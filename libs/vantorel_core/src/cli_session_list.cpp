@@ -9,6 +9,7 @@
 #include "base/env.hpp"
 #include "vantorel_core/session_files.hpp"
 #include "base/utf8.hpp"
+#include "vantorel_core/whole_file.hpp"
 
 namespace vantorel_core {
 
@@ -40,26 +41,6 @@ std::string read_first_line(const std::filesystem::path& path) {
     }
     ::close(fd);
     return is_valid_utf8(line) ? line : std::string();
-}
-
-// The whole file, or nullopt when it cannot be read or is not UTF-8.
-std::optional<std::string> read_whole_text(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    if (!is_valid_utf8(text)) return std::nullopt;
-    return text;
 }
 
 }  // namespace
@@ -151,10 +132,11 @@ void refresh_cli_session_files(CliSessionWindow& window, const std::vector<std::
                    (*id + ".jsonl");
         }
         if (!file) continue;
-        auto text = read_whole_text(*file);
-        if (!text) continue;
-        std::vector<ChatMessage> messages =
-            *kind == CliKind::Codex ? read_codex_transcript(*text) : read_claude_transcript(*text);
+        // A transcript that cannot be read or is not UTF-8 leaves the pane empty.
+        WholeFile text = read_file_text(*file);
+        if (!text.ok()) continue;
+        std::vector<ChatMessage> messages = *kind == CliKind::Codex ? read_codex_transcript(text.contents)
+                                                                    : read_claude_transcript(text.contents);
         if (messages.empty()) continue;
         if (window.pane_messages.size() <= pane) window.pane_messages.resize(pane + 1);
         window.pane_messages[pane] = std::move(messages);
