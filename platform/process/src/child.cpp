@@ -224,6 +224,13 @@ void Child::kill() {
     state_->signal_locked(SIGKILL);
 }
 
+void Child::hang_up() {
+    std::lock_guard lock(state_->mutex);
+    if (state_->reaped)
+        return;
+    state_->signal_locked(SIGHUP);
+}
+
 void Child::kill_tree() {
     // Holding the lock keeps the child unreaped, so its id (and its group id) stays its own throughout.
     std::lock_guard lock(state_->mutex);

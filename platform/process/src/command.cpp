@@ -4,6 +4,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -156,6 +159,40 @@ Outcome<StreamEnds> connect_stream(SpawnSetup& setup, Stdio mode, int target) {
 }  // namespace
 
 Outcome<Child> Command::spawn() const {
+    return start(nullptr);
+}
+
+Outcome<Command::OnTerminal> Command::spawn_on_terminal(TerminalSize size) const {
+    // Close-on-exec from the start: a master inherited by any later child would keep the terminal
+    // open, and its reader would never see the end.
+    FileDescriptor master(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!master.is_open())
+        return system_error(errno);
+    if (master.get() <= STDERR_FILENO) {
+        const int moved = ::fcntl(master.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        if (moved < 0)
+            return system_error(errno);
+        master = FileDescriptor(moved);
+    }
+    if (::grantpt(master.get()) != 0 || ::unlockpt(master.get()) != 0)
+        return system_error(errno);
+    char slave_name[128];
+    if (const int failure = ::ptsname_r(master.get(), slave_name, sizeof slave_name); failure != 0)
+        return system_error(failure);
+    // The size is in place before the program starts, so its first look at the terminal sees it.
+    winsize window_size{};
+    window_size.ws_row = size.rows;
+    window_size.ws_col = size.cols;
+    if (::ioctl(master.get(), TIOCSWINSZ, &window_size) != 0)
+        return system_error(errno);
+
+    auto child = start(slave_name);
+    if (!child)
+        return child.error();
+    return OnTerminal{std::move(*child), PseudoTerminal(std::move(master))};
+}
+
+Outcome<Child> Command::start(const char* terminal_slave) const {
     std::error_code cwd_error;
     const std::filesystem::path own_dir = std::filesystem::current_path(cwd_error);
     std::filesystem::path child_dir = directory_.value_or(own_dir);
@@ -172,22 +209,37 @@ Outcome<Child> Command::spawn() const {
     }
 
     SpawnSetup setup;
-    auto in = connect_stream(setup, stdin_, STDIN_FILENO);
-    if (!in)
-        return in.error();
-    auto out = connect_stream(setup, stdout_, STDOUT_FILENO);
-    if (!out)
-        return out.error();
-    auto err = connect_stream(setup, stderr_, STDERR_FILENO);
-    if (!err)
-        return err.error();
+    StreamEnds in, out, err;
+    if (terminal_slave != nullptr) {
+        // Opened by name, after the child has become a session leader without a terminal, the slave
+        // becomes its controlling terminal.
+        posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, terminal_slave, O_RDWR, 0);
+        posix_spawn_file_actions_adddup2(&setup.actions, STDIN_FILENO, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&setup.actions, STDIN_FILENO, STDERR_FILENO);
+    } else {
+        auto connected_in = connect_stream(setup, stdin_, STDIN_FILENO);
+        if (!connected_in)
+            return connected_in.error();
+        auto connected_out = connect_stream(setup, stdout_, STDOUT_FILENO);
+        if (!connected_out)
+            return connected_out.error();
+        auto connected_err = connect_stream(setup, stderr_, STDERR_FILENO);
+        if (!connected_err)
+            return connected_err.error();
+        in = std::move(*connected_in);
+        out = std::move(*connected_out);
+        err = std::move(*connected_err);
+    }
     if (directory_)
         posix_spawn_file_actions_addchdir_np(&setup.actions, child_dir.c_str());
 
     // The child starts with no blocked signals and the default SIGPIPE action, whatever the spawning
     // thread had, so pipelines inside it behave as they do from a terminal.
     short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-    if (group_ == ProcessGroup::Own) {
+    if (terminal_slave != nullptr) {
+        // A new session is a new process group already; a session leader may not change its group.
+        flags |= POSIX_SPAWN_SETSID;
+    } else if (group_ == ProcessGroup::Own) {
         flags |= POSIX_SPAWN_SETPGROUP;
         posix_spawnattr_setpgroup(&setup.attributes, 0);
     }
@@ -224,8 +276,8 @@ Outcome<Child> Command::spawn() const {
     auto optional_reader = [](FileDescriptor fd) {
         return fd.is_open() ? std::optional<ReadPipe>(ReadPipe(std::move(fd))) : std::nullopt;
     };
-    return Child(std::move(state), optional_writer(std::move(in->parent)),
-                 optional_reader(std::move(out->parent)), optional_reader(std::move(err->parent)));
+    return Child(std::move(state), optional_writer(std::move(in.parent)), optional_reader(std::move(out.parent)),
+                 optional_reader(std::move(err.parent)));
 }
 
 }  // namespace platform::process

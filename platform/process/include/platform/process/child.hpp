@@ -61,6 +61,8 @@ class Child {
 
     // Sends SIGKILL to this one process.
     void kill();
+    // Sends SIGHUP to this one process, as a terminal does to its session leader when it closes.
+    void hang_up();
     // Ends the child and every process it started: its own process group and the descendants that
     // left the group (found through /proc, for example after setsid). The whole tree is stopped
     // first so that nothing can start new processes or slip away to init while it is collected,

@@ -1,6 +1,7 @@
 #pragma once
 // What to start: a program with an argument list (never through a shell), a working directory, changes
-// to the inherited environment, what each standard stream is connected to, and the process group.
+// to the inherited environment, what each standard stream is connected to, and the process group; or
+// the same program on a new pseudo-terminal.
 
 #include <filesystem>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "platform/process/child.hpp"
 #include "platform/process/outcome.hpp"
+#include "platform/process/pseudo_terminal.hpp"
 
 namespace platform::process {
 
@@ -51,12 +53,24 @@ class Command {
     // cannot be entered.
     Outcome<Child> spawn() const;
 
+    // Starts the child on a new pseudo-terminal of `size` and gives the master side with it. The child
+    // leads a new session with the terminal as its controlling terminal and its three standard streams;
+    // the stream and process-group settings above do not apply. Fails like spawn, or when no
+    // pseudo-terminal can be had.
+    struct OnTerminal {
+        Child child;
+        PseudoTerminal terminal;
+    };
+    Outcome<OnTerminal> spawn_on_terminal(TerminalSize size) const;
+
   private:
     struct EnvChange {
         std::string name;
         std::optional<std::string> value;  // none removes the variable
     };
     std::vector<std::string> child_environment() const;
+    // Starts the child; with `terminal_slave` given, on that terminal device instead of the streams set.
+    Outcome<Child> start(const char* terminal_slave) const;
 
     std::string program_;
     std::vector<std::string> arguments_;

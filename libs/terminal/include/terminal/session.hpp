@@ -1,0 +1,63 @@
+#pragma once
+// One interactive shell on a pseudo-terminal with its screen model. A thread of the session's own reads
+// the shell's output into the screen model under the parser lock; every other operation runs on the
+// caller's (UI) thread. There is no stop operation: dropping the session hangs up the terminal, as
+// closing a terminal window does, and the shell and its foreground job end.
+//
+// Each of the two locks (the parser lock and the writer lock) counts as broken once an exception
+// escaped while it was held. With a broken writer lock write_input writes nothing; with a broken parser
+// lock the reader drops what it reads, the scrolling operations change nothing, scrollback_lines gives
+// nothing and screen_snapshot gives a blank screen of the session's size.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "terminal/snapshot.hpp"
+#include "vantorel_core/result.hpp"
+
+namespace terminal {
+
+class TerminalSession {
+  public:
+    TerminalSession(TerminalSession&&) noexcept;
+    TerminalSession& operator=(TerminalSession&&) noexcept;
+    ~TerminalSession();
+
+    // Writes every byte to the shell. Failures (the shell has exited) are dropped silently.
+    void write_input(std::string_view bytes);
+
+    TerminalSnapshot screen_snapshot() const;
+    // Every scrollback row held, oldest first, then the screen's rows; the view offset stays as it was.
+    std::vector<std::string> scrollback_lines() const;
+    void set_scrollback(std::size_t rows);
+    // Positive moves the view up into the scrollback; clamped to 0 and the rows held.
+    void scroll_by(std::int64_t rows);
+    void scroll_to_bottom();
+
+    // The shell's process id (0 for a session without a process).
+    int process_id() const;
+    // True once the reader thread has seen the end of the output and let go of everything it held.
+    bool output_ended() const;
+
+    // What a session holds; only spawn_session makes one.
+    struct State;
+    explicit TerminalSession(std::unique_ptr<State> state);
+
+  private:
+    friend struct SessionTestAccess;
+    std::unique_ptr<State> state_;
+};
+
+// Starts `program` with the single argument "-l" on a new pseudo-terminal of rows × cols, in
+// `working_dir` when given, with TERM=xterm-256color, and starts its reader thread. Gives the error of
+// the step that failed; then nothing is left running.
+vantorel_core::Result<TerminalSession> spawn_session(const std::string& program,
+                                                     const std::optional<std::string>& working_dir,
+                                                     std::uint16_t rows, std::uint16_t cols);
+
+}  // namespace terminal

@@ -1,0 +1,391 @@
+#include "terminal/screen_model.hpp"
+
+#include <vterm.h>
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <limits>
+#include <utility>
+
+#include "scrollback_ring.hpp"
+#include "screen_model_testing.hpp"
+#include "vantorel_core/text.hpp"
+
+namespace terminal {
+
+namespace {
+
+using detail::StoredCell;
+using detail::StoredRow;
+
+// libvterm's mark for the column that the double-width character before it covers.
+constexpr std::uint32_t wide_continuation_mark = 0xFFFFFFFF;
+
+// In this libvterm version a default colour also tests as RGB, so the default flag is asked first.
+TerminalColor foreground_of(const VTermColor& color) {
+    if (VTERM_COLOR_IS_DEFAULT_FG(&color))
+        return TerminalColor::default_color();
+    if (VTERM_COLOR_IS_INDEXED(&color))
+        return TerminalColor::indexed(color.indexed.idx);
+    return TerminalColor::rgb(color.rgb.red, color.rgb.green, color.rgb.blue);
+}
+
+TerminalColor background_of(const VTermColor& color) {
+    if (VTERM_COLOR_IS_DEFAULT_BG(&color))
+        return TerminalColor::default_color();
+    if (VTERM_COLOR_IS_INDEXED(&color))
+        return TerminalColor::indexed(color.indexed.idx);
+    return TerminalColor::rgb(color.rgb.red, color.rgb.green, color.rgb.blue);
+}
+
+// Appends the cell's character and combining marks; nothing for an empty cell or a wide half.
+void append_cell_text(std::string& out, const VTermScreenCell& cell) {
+    if (cell.chars[0] == wide_continuation_mark)
+        return;
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
+        vantorel_core::append_utf8(out, static_cast<char32_t>(cell.chars[i]));
+}
+
+// A cell that reads back exactly as a missing one: no text, default colours, no flags.
+bool is_plain_blank(const VTermScreenCell& cell) {
+    return cell.chars[0] == 0 && !cell.attrs.bold && !cell.attrs.reverse &&
+           VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
+}
+
+TerminalCell to_terminal_cell(const VTermScreenCell& cell) {
+    TerminalCell out;
+    out.text.clear();
+    append_cell_text(out.text, cell);
+    if (out.text.empty())
+        out.text = " ";
+    out.fg = foreground_of(cell.fg);
+    out.bg = background_of(cell.bg);
+    out.bold = cell.attrs.bold;
+    out.inverse = cell.attrs.reverse;
+    out.wide_continuation = cell.chars[0] == wide_continuation_mark;
+    return out;
+}
+
+TerminalCell to_terminal_cell(const StoredRow& row, const StoredCell& cell) {
+    TerminalCell out;
+    if (cell.text_size != 0)
+        out.text.assign(row.cell_text(cell));
+    out.fg = cell.fg;
+    out.bg = cell.bg;
+    out.bold = (cell.flags & StoredCell::Bold) != 0;
+    out.inverse = (cell.flags & StoredCell::Inverse) != 0;
+    out.wide_continuation = (cell.flags & StoredCell::WideContinuation) != 0;
+    return out;
+}
+
+void trim_end_in_place(std::string& text) {
+    text.resize(vantorel_core::trim_end(text).size());
+}
+
+}  // namespace
+
+struct ScreenModel::Impl {
+    Impl(std::uint16_t row_count, std::uint16_t col_count)
+        : rows(row_count), cols(col_count), scrollback(scrollback_limit) {
+        vt = vterm_new(rows, cols);
+        vterm_set_utf8(vt, 1);
+        // Replies to the program's queries are not sent back: the screen model only reads.
+        vterm_output_set_callback(
+            vt, [](const char*, size_t, void*) {}, nullptr);
+        screen = vterm_obtain_screen(vt);
+        vterm_screen_set_callbacks(screen, &callbacks, this);
+        vterm_screen_enable_altscreen(screen, 1);
+        vterm_screen_reset(screen, 1);
+    }
+    ~Impl() { vterm_free(vt); }
+
+    static int on_push_line(int col_count, const VTermScreenCell* cells, void* user) {
+        auto* self = static_cast<Impl*>(user);
+        // An exception must not unwind through libvterm's C frames: it is kept and raised again once
+        // libvterm has returned.
+        try {
+            self->store_pushed_line(col_count, cells);
+        } catch (...) {
+            if (!self->callback_failure)
+                self->callback_failure = std::current_exception();
+        }
+        return 1;
+    }
+
+    static int on_set_property(VTermProp property, VTermValue* value, void* user) {
+        auto* self = static_cast<Impl*>(user);
+        if (property == VTERM_PROP_ALTSCREEN)
+            self->alternate_active = value->boolean != 0;
+        return 1;
+    }
+
+    void store_pushed_line(int col_count, const VTermScreenCell* cells) {
+        if (alternate_active)
+            return;
+        if (row_store_hook)
+            row_store_hook();
+        int kept = col_count;
+        while (kept > 0 && is_plain_blank(cells[kept - 1]))
+            --kept;
+        StoredRow& row = scrollback.push();
+        row.cells.resize(static_cast<std::size_t>(kept));
+        for (int col = 0; col < kept; ++col) {
+            const VTermScreenCell& cell = cells[col];
+            StoredCell& stored = row.cells[static_cast<std::size_t>(col)];
+            stored.text_begin = static_cast<std::uint32_t>(row.text.size());
+            append_cell_text(row.text, cell);
+            stored.text_size = static_cast<std::uint8_t>(row.text.size() - stored.text_begin);
+            stored.fg = foreground_of(cell.fg);
+            stored.bg = background_of(cell.bg);
+            stored.flags = static_cast<std::uint8_t>((cell.attrs.bold ? StoredCell::Bold : 0) |
+                                                     (cell.attrs.reverse ? StoredCell::Inverse : 0) |
+                                                     (cell.chars[0] == wide_continuation_mark
+                                                          ? StoredCell::WideContinuation
+                                                          : 0));
+        }
+    }
+
+    // libvterm loses a UTF-8 character cut by the end of a chunk when plain ASCII text came before it
+    // in that chunk (it shows U+FFFD instead). So the cut character's first bytes are kept back and
+    // written together with the rest of it, which the next chunk brings; the byte order never changes.
+    void write_whole_characters(std::string_view bytes) {
+        if (pending_size > 0) {
+            const std::size_t wanted = utf8_length(static_cast<unsigned char>(pending[0])) - pending_size;
+            std::size_t taken = 0;
+            while (taken < wanted && taken < bytes.size() && is_continuation(bytes[taken]))
+                pending[pending_size++] = bytes[taken++];
+            bytes.remove_prefix(taken);
+            if (taken < wanted && bytes.empty())
+                return;  // still cut: wait for more
+            if (taken < wanted) {
+                // Never completed: shown as one replacement character, as when it arrives in one chunk.
+                vterm_input_write(vt, "\xef\xbf\xbd", 3);
+            } else {
+                vterm_input_write(vt, pending, pending_size);
+            }
+            pending_size = 0;
+        }
+        const std::size_t cut = cut_character_start(bytes);
+        vterm_input_write(vt, bytes.data(), cut);
+        for (std::size_t i = cut; i < bytes.size(); ++i)
+            pending[pending_size++] = bytes[i];
+    }
+
+    static bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+    static std::size_t utf8_length(unsigned char lead) {
+        if (lead >= 0xF0)
+            return 4;
+        if (lead >= 0xE0)
+            return 3;
+        return 2;
+    }
+
+    // Where a UTF-8 character that the end of `bytes` cuts begins, or bytes.size() when none is cut.
+    static std::size_t cut_character_start(std::string_view bytes) {
+        std::size_t start = bytes.size();
+        for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+            const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+            if ((byte & 0xC0) == 0x80)
+                continue;
+            if ((byte & 0xC0) == 0xC0 && byte < 0xF8 && utf8_length(byte) > back)
+                start = bytes.size() - back;
+            break;
+        }
+        return start;
+    }
+
+    std::size_t held() const { return alternate_active ? 0 : scrollback.size(); }
+    std::size_t offset() const { return alternate_active ? 0 : main_offset; }
+
+    void set_offset(std::size_t value) {
+        if (!alternate_active)
+            main_offset = std::min(value, scrollback.size());
+    }
+
+    // Calls `on_live(live_row)` or `on_scrollback(stored_row)` for visible row `row`.
+    template <class OnLive, class OnScrollback>
+    void visit_visible_row(std::uint16_t row, OnLive&& on_live, OnScrollback&& on_scrollback) const {
+        const std::size_t n = offset();
+        if (row < n)
+            on_scrollback(scrollback.row(held() - n + row));
+        else
+            on_live(static_cast<int>(row - n));
+    }
+
+    VTermScreenCell live_cell(int row, int col) const {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(screen, VTermPos{row, col}, &cell);
+        return cell;
+    }
+
+    std::string live_row_text(int row) const {
+        std::string text;
+        for (int col = 0; col < cols; ++col) {
+            const VTermScreenCell cell = live_cell(row, col);
+            if (cell.chars[0] == wide_continuation_mark)
+                continue;
+            const std::size_t before = text.size();
+            append_cell_text(text, cell);
+            if (text.size() == before)
+                text += ' ';
+        }
+        trim_end_in_place(text);
+        return text;
+    }
+
+    std::string stored_row_text(const StoredRow& row) const {
+        std::string text;
+        for (const StoredCell& cell : row.cells) {
+            if ((cell.flags & StoredCell::WideContinuation) != 0)
+                continue;
+            if (cell.text_size == 0)
+                text += ' ';
+            else
+                text += row.cell_text(cell);
+        }
+        trim_end_in_place(text);
+        return text;
+    }
+
+    static const VTermScreenCallbacks callbacks;
+
+    std::uint16_t rows;
+    std::uint16_t cols;
+    VTerm* vt = nullptr;
+    VTermScreen* screen = nullptr;
+    detail::ScrollbackRing scrollback;
+    std::size_t main_offset = 0;
+    bool alternate_active = false;
+    std::exception_ptr callback_failure;
+    char pending[4] = {};
+    std::size_t pending_size = 0;
+    std::function<void()> row_store_hook;
+};
+
+const VTermScreenCallbacks ScreenModel::Impl::callbacks = {
+    .damage = nullptr,
+    .moverect = nullptr,
+    .movecursor = nullptr,
+    .settermprop = &ScreenModel::Impl::on_set_property,
+    .bell = nullptr,
+    .resize = nullptr,
+    .sb_pushline = &ScreenModel::Impl::on_push_line,
+    .sb_popline = nullptr,
+};
+
+ScreenModel::ScreenModel(std::uint16_t rows, std::uint16_t cols) : impl_(std::make_unique<Impl>(rows, cols)) {}
+
+ScreenModel::~ScreenModel() = default;
+
+void ScreenModel::feed(std::string_view bytes) {
+    impl_->write_whole_characters(bytes);
+    if (impl_->callback_failure)
+        std::rethrow_exception(std::exchange(impl_->callback_failure, nullptr));
+}
+
+TerminalSnapshot ScreenModel::snapshot() const {
+    const Impl& m = *impl_;
+    TerminalSnapshot snapshot;
+    snapshot.rows = m.rows;
+    snapshot.cols = m.cols;
+    snapshot.cells.reserve(static_cast<std::size_t>(m.rows) * m.cols);
+    for (std::uint16_t row = 0; row < m.rows; ++row) {
+        m.visit_visible_row(
+            row,
+            [&](int live_row) {
+                for (int col = 0; col < m.cols; ++col)
+                    snapshot.cells.push_back(to_terminal_cell(m.live_cell(live_row, col)));
+            },
+            [&](const StoredRow& stored) {
+                for (const StoredCell& cell : stored.cells)
+                    snapshot.cells.push_back(to_terminal_cell(stored, cell));
+                // A stored row may be wider than the screen only if the screen had been resized,
+                // which it never is; shorter rows are filled with blanks.
+                snapshot.cells.resize(static_cast<std::size_t>(row + 1) * m.cols);
+            });
+    }
+    VTermPos cursor{};
+    vterm_state_get_cursorpos(vterm_obtain_state(m.vt), &cursor);
+    snapshot.cursor.row = static_cast<std::uint16_t>(std::max(cursor.row, 0));
+    snapshot.cursor.col = static_cast<std::uint16_t>(std::max(cursor.col, 0));
+    return snapshot;
+}
+
+std::string ScreenModel::row_text(std::uint16_t row) const {
+    const Impl& m = *impl_;
+    if (row >= m.rows)
+        return {};
+    std::string text;
+    m.visit_visible_row(
+        row, [&](int live_row) { text = m.live_row_text(live_row); },
+        [&](const StoredRow& stored) { text = m.stored_row_text(stored); });
+    return text;
+}
+
+std::vector<std::string> ScreenModel::scrollback_lines() const {
+    const Impl& m = *impl_;
+    std::vector<std::string> lines;
+    const std::size_t held = m.held();
+    lines.reserve(held + m.rows);
+    for (std::size_t i = 0; i < held; ++i)
+        lines.push_back(m.stored_row_text(m.scrollback.row(i)));
+    for (int row = 0; row < m.rows; ++row)
+        lines.push_back(m.live_row_text(row));
+    return lines;
+}
+
+void ScreenModel::set_scrollback(std::size_t rows) {
+    impl_->set_offset(rows);
+}
+
+void ScreenModel::scroll_by(std::int64_t rows) {
+    const std::size_t offset = impl_->offset();
+    if (rows >= 0) {
+        const auto up = static_cast<std::uint64_t>(rows);
+        impl_->set_offset(up > impl_->held() ? impl_->held() : offset + static_cast<std::size_t>(up));
+    } else {
+        // Negated in unsigned arithmetic, so the most negative value is safe too.
+        const std::uint64_t down = 0 - static_cast<std::uint64_t>(rows);
+        impl_->set_offset(down >= offset ? 0 : offset - static_cast<std::size_t>(down));
+    }
+}
+
+void ScreenModel::scroll_to_bottom() {
+    impl_->set_offset(0);
+}
+
+std::size_t ScreenModel::view_offset() const {
+    return impl_->offset();
+}
+
+std::size_t ScreenModel::scrollback_rows() const {
+    return impl_->held();
+}
+
+bool ScreenModel::alternate_screen() const {
+    return impl_->alternate_active;
+}
+
+std::uint16_t ScreenModel::rows() const {
+    return impl_->rows;
+}
+
+std::uint16_t ScreenModel::cols() const {
+    return impl_->cols;
+}
+
+void ScreenModelTesting::set_row_store_hook(ScreenModel& model, std::function<void()> hook) {
+    model.impl_->row_store_hook = std::move(hook);
+}
+
+TerminalSnapshot blank_snapshot(std::uint16_t rows, std::uint16_t cols) {
+    TerminalSnapshot snapshot;
+    snapshot.rows = rows;
+    snapshot.cols = cols;
+    snapshot.cells.assign(static_cast<std::size_t>(rows) * cols, TerminalCell{});
+    return snapshot;
+}
+
+}  // namespace terminal

@@ -1,0 +1,15 @@
+#include "scrollback_ring.hpp"
+
+namespace terminal::detail {
+
+StoredRow& ScrollbackRing::push() {
+    if (rows_.size() < limit_)
+        return rows_.emplace_back();
+    StoredRow& reused = rows_[oldest_];
+    oldest_ = (oldest_ + 1) % rows_.size();
+    reused.text.clear();
+    reused.cells.clear();
+    return reused;
+}
+
+}  // namespace terminal::detail

@@ -1,0 +1,83 @@
+#pragma once
+// The inside of a terminal session: what it holds, how it is put together from a started shell (or,
+// in tests, from fake streams), and the step the reader thread runs for each chunk of output.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "breakable_lock.hpp"
+#include "platform/process/child.hpp"
+#include "platform/process/pipe.hpp"
+#include "platform/process/pseudo_terminal.hpp"
+#include "terminal/screen_model.hpp"
+#include "terminal/session.hpp"
+
+namespace terminal {
+
+namespace detail {
+using SharedScreen = BreakableLock<ScreenModel>;
+using SharedWriter = BreakableLock<std::unique_ptr<platform::process::ByteWriter>>;
+}  // namespace detail
+
+struct TerminalSession::State {
+    State(std::uint16_t row_count, std::uint16_t col_count, std::shared_ptr<detail::SharedScreen> screen,
+          std::unique_ptr<platform::process::ByteWriter> input,
+          std::optional<platform::process::PseudoTerminal> master_side,
+          std::shared_ptr<platform::process::Child> shell, std::shared_ptr<std::atomic<bool>> reader_done);
+    // Hangs up: the shell gets SIGHUP. The reader holds a descriptor of the master of its own, so
+    // closing the session's descriptors alone would not end anything.
+    ~State();
+
+    const std::uint16_t rows;
+    const std::uint16_t cols;
+    std::shared_ptr<detail::SharedScreen> parser;  // shared with the reader thread
+    detail::SharedWriter writer;
+    // Kept for the session's life; nothing uses it after the start.
+    std::optional<platform::process::PseudoTerminal> master;
+    std::shared_ptr<platform::process::Child> child;  // the reader holds only a weak reference
+    std::shared_ptr<std::atomic<bool>> output_ended;
+};
+
+namespace detail {
+
+// Runs `body` on a new detached thread; throws std::system_error when no thread can be started.
+using ThreadStarter = std::function<void(std::function<void()> body)>;
+void start_detached_thread(std::function<void()> body);
+
+struct SessionParts {
+    std::uint16_t rows = 0;
+    std::uint16_t cols = 0;
+    std::unique_ptr<platform::process::ByteReader> reader;
+    std::unique_ptr<platform::process::ByteWriter> writer;
+    std::optional<platform::process::PseudoTerminal> master;
+    std::optional<platform::process::Child> child;
+};
+
+// Creates the screen model and starts the reader thread over `parts`. When the thread cannot be
+// started the child is ended and reaped and the error is given.
+vantorel_core::Result<TerminalSession> start_session(SessionParts parts,
+                                                     const ThreadStarter& start_thread = start_detached_thread);
+
+vantorel_core::Result<TerminalSession> spawn_session_with(const std::string& program,
+                                                          const std::optional<std::string>& working_dir,
+                                                          std::uint16_t rows, std::uint16_t cols,
+                                                          const ThreadStarter& start_thread);
+
+// The reader thread's step for one chunk: feeds it to the screen model under the parser lock, or drops
+// it when the lock is broken. A failure of the model breaks the lock and is passed on.
+void feed_chunk(SharedScreen& screen, std::string_view chunk);
+
+}  // namespace detail
+
+// Test seam: breaks a lock the way a failing holder would, and looks behind a broken one.
+struct SessionTestAccess {
+    enum class Lock { Parser, Writer };
+    static void fail_while_holding(TerminalSession& session, Lock lock);
+    static bool broken(const TerminalSession& session, Lock lock);
+    static detail::SharedScreen& screen(TerminalSession& session) { return *session.state_->parser; }
+};
+
+}  // namespace terminal
