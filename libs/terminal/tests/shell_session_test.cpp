@@ -1,0 +1,189 @@
+// Sessions around a real shell child on a real pseudo-terminal: /bin/sh with a temporary HOME, started
+// in a temporary folder on 14 × 80.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "process_probes.hpp"
+#include "session_parts.hpp"
+#include "terminal/session.hpp"
+#include "testing/temp_dir.hpp"
+
+namespace terminal {
+namespace {
+
+using probes::eventually;
+using testing_support::read_file;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+// A line that ends with `wanted`: the shell's prompt may come before it, since the terminal echoes
+// typed input at once while the shell prints its prompt when it gets there.
+bool has_line(const TerminalSession& session, const std::string& wanted) {
+    const auto lines = session.scrollback_lines();
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.size() >= wanted.size() && line.compare(line.size() - wanted.size(), wanted.size(), wanted) == 0;
+    });
+}
+
+std::string screen_text(const TerminalSession& session) {
+    std::string text;
+    for (const auto& line : session.scrollback_lines())
+        text += line + "\n";
+    return text;
+}
+
+std::set<int> children_now() {
+    const auto list = probes::own_children();
+    return {list.begin(), list.end()};
+}
+
+class ShellSessionTest : public ::testing::Test {
+  protected:
+    ShellSessionTest()
+        : home_env_("HOME", home_.path().c_str()), env_file_("ENV", nullptr), baseline_children_(children_now()) {}
+
+    TerminalSession start(const std::string& program = "/bin/sh") {
+        auto started = spawn_session(program, folder_.path().string(), 14, 80);
+        EXPECT_TRUE(started.ok()) << (started.ok() ? "" : started.error().message);
+        return std::move(started).value();
+    }
+
+    // Children started during the test that are still there, running or as zombies.
+    std::set<int> new_children() const {
+        std::set<int> left;
+        for (int pid : children_now())
+            if (baseline_children_.count(pid) == 0)
+                left.insert(pid);
+        return left;
+    }
+
+    TempDir home_;
+    TempDir folder_;
+    testing_support::ScopedEnv home_env_;
+    testing_support::ScopedEnv env_file_;  // no start-up file of the test machine's shell
+    std::set<int> baseline_children_;
+};
+
+TEST_F(ShellSessionTest, TheShellSeesItsTerminalEnvironmentAndFolder) {
+    auto session = start();
+    const std::string folder = std::filesystem::canonical(folder_.path()).string();
+    struct Case {
+        std::string command;
+        std::string expected_line;
+    };
+    const std::vector<Case> cases = {
+        {"stty size", "14 80"},
+        {"echo \"[$TERM]\"", "[xterm-256color]"},
+        {"pwd -P", folder},
+        {"echo typed-$((6 * 7))", "typed-42"},
+        {"yes | head -n 1; echo after-yes-$((1 + 1))", "after-yes-2"},
+    };
+    for (const auto& c : cases) {
+        session.scroll_to_bottom();
+        session.write_input(c.command + "\n");
+        EXPECT_TRUE(eventually([&] { return has_line(session, c.expected_line); }))
+            << c.command << " gave no line '" << c.expected_line << "' in:\n" << screen_text(session);
+    }
+    const auto snapshot = session.screen_snapshot();
+    ASSERT_EQ(snapshot.cells.size(), 1120u);
+    EXPECT_TRUE(std::all_of(snapshot.cells.begin(), snapshot.cells.end(),
+                            [](const TerminalCell& cell) { return !cell.text.empty(); }));
+}
+
+TEST_F(ShellSessionTest, TheProgramGetsTheSingleArgumentDashL) {
+    const auto program = folder_ / "fake-shell";
+    const auto record = folder_ / "arguments";
+    write_file(program, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record.string() + "'\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+
+    auto session = start(program.string());
+    EXPECT_TRUE(eventually([&] { return session.output_ended(); }));
+    EXPECT_EQ(read_file(record), "1\n-l\n");
+    EXPECT_TRUE(probes::is_gone(session.process_id()));
+}
+
+TEST_F(ShellSessionTest, AfterExitTheScreenStaysAndWritesAreDropped) {
+    auto session = start();
+    const int shell = session.process_id();
+    session.write_input("echo good-bye-$((1 + 1)); exit\n");
+    EXPECT_TRUE(eventually([&] { return session.output_ended(); })) << screen_text(session);
+    EXPECT_TRUE(has_line(session, "good-bye-2")) << screen_text(session);
+    // Collected as soon as the reader saw the end: no zombie while the session lives.
+    EXPECT_TRUE(probes::is_gone(shell));
+    EXPECT_TRUE(new_children().empty());
+
+    const auto before = session.scrollback_lines();
+    session.write_input("echo nobody listens\n");
+    EXPECT_EQ(session.scrollback_lines(), before);
+}
+
+TEST_F(ShellSessionTest, StartFailuresGiveTheStepsErrorAndStartNoThread) {
+    struct Case {
+        const char* what;
+        std::string program;
+        std::optional<std::string> folder;
+        std::uint16_t rows;
+    };
+    const std::vector<Case> cases = {
+        {"missing program", (folder_ / "no-such-shell").string(), folder_.path().string(), 14},
+        {"missing program on PATH", "vantorel-no-such-shell", folder_.path().string(), 14},
+        {"missing working directory", "/bin/sh", (folder_ / "gone").string(), 14},
+        {"a screen without rows", "/bin/sh", folder_.path().string(), 0},
+    };
+    for (const auto& c : cases) {
+        int threads_started = 0;
+        auto started = detail::spawn_session_with(c.program, c.folder, c.rows, 80,
+                                                  [&](std::function<void()> body) {
+                                                      ++threads_started;
+                                                      detail::start_detached_thread(std::move(body));
+                                                  });
+        ASSERT_FALSE(started.ok()) << c.what;
+        EXPECT_FALSE(started.error().message.empty()) << c.what;
+        EXPECT_EQ(threads_started, 0) << c.what;
+    }
+    EXPECT_TRUE(new_children().empty());
+}
+
+TEST_F(ShellSessionTest, WhenTheReaderThreadCannotStartTheShellIsEndedAndReaped) {
+    auto started = detail::spawn_session_with("/bin/sh", folder_.path().string(), 14, 80,
+                                              [](std::function<void()>) {
+                                                  throw std::system_error(std::make_error_code(
+                                                      std::errc::resource_unavailable_try_again));
+                                              });
+    ASSERT_FALSE(started.ok());
+    EXPECT_NE(started.error().message.find("Resource temporarily unavailable"), std::string::npos)
+        << started.error().message;
+    EXPECT_TRUE(new_children().empty());
+}
+
+TEST_F(ShellSessionTest, DroppingTheSessionEndsTheShellAndItsForegroundJob) {
+    const std::size_t descriptors_before = probes::open_descriptors();
+    const auto job_file = folder_ / "job.pid";
+    int shell = 0;
+    {
+        auto session = start();
+        shell = session.process_id();
+        session.write_input("sh -c 'echo $$ > " + job_file.string() + "; exec sleep 300'\n");
+        ASSERT_TRUE(eventually([&] {
+            return std::filesystem::exists(job_file) && !read_file(job_file).empty();
+        })) << screen_text(session);
+    }
+    const int job = std::stoi(read_file(job_file));
+    EXPECT_TRUE(eventually([&] { return probes::is_gone(shell); })) << "the shell was not reaped";
+    EXPECT_TRUE(eventually([&] { return probes::has_ended(job); })) << "the foreground job still runs";
+    EXPECT_TRUE(eventually([&] { return probes::open_descriptors() == descriptors_before; }))
+        << probes::open_descriptors() << " descriptors open, " << descriptors_before << " before";
+    EXPECT_TRUE(new_children().empty());
+}
+
+}  // namespace
+}  // namespace terminal
