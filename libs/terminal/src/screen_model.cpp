@@ -3,6 +3,7 @@
 #include <vterm.h>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <limits>
@@ -16,7 +17,7 @@ namespace terminal {
 
 namespace {
 
-using detail::StoredCell;
+using detail::AttributeRun;
 using detail::StoredRow;
 
 // libvterm's mark for the column that the double-width character before it covers.
@@ -41,7 +42,14 @@ TerminalColor background_of(const VTermColor& color) {
 
 // Appends the cell's character and combining marks; nothing for an empty cell or a wide half.
 void append_cell_text(std::string& out, const VTermScreenCell& cell) {
-    if (cell.chars[0] == wide_continuation_mark)
+    const std::uint32_t first = cell.chars[0];
+    // Most cells of most output: one ASCII character, written without the general encoder.
+    if (first < 0x80 && (first == 0 || cell.chars[1] == 0)) {
+        if (first != 0)
+            out.push_back(static_cast<char>(first));
+        return;
+    }
+    if (first == wide_continuation_mark)
         return;
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
         vantorel_core::append_utf8(out, static_cast<char32_t>(cell.chars[i]));
@@ -67,16 +75,26 @@ TerminalCell to_terminal_cell(const VTermScreenCell& cell) {
     return out;
 }
 
-TerminalCell to_terminal_cell(const StoredRow& row, const StoredCell& cell) {
+TerminalCell to_terminal_cell(std::string_view text, const AttributeRun& run) {
     TerminalCell out;
-    if (cell.text_size != 0)
-        out.text.assign(row.cell_text(cell));
-    out.fg = cell.fg;
-    out.bg = cell.bg;
-    out.bold = (cell.flags & StoredCell::Bold) != 0;
-    out.inverse = (cell.flags & StoredCell::Inverse) != 0;
-    out.wide_continuation = (cell.flags & StoredCell::WideContinuation) != 0;
+    if (!text.empty())
+        out.text.assign(text);
+    out.fg = run.fg;
+    out.bg = run.bg;
+    out.bold = (run.flags & AttributeRun::Bold) != 0;
+    out.inverse = (run.flags & AttributeRun::Inverse) != 0;
+    out.wide_continuation = (run.flags & AttributeRun::WideContinuation) != 0;
     return out;
+}
+
+std::uint8_t flags_of(const VTermScreenCell& cell) {
+    return static_cast<std::uint8_t>((cell.attrs.bold ? AttributeRun::Bold : 0) |
+                                     (cell.attrs.reverse ? AttributeRun::Inverse : 0) |
+                                     (cell.chars[0] == wide_continuation_mark ? AttributeRun::WideContinuation : 0));
+}
+
+bool same_colours(const VTermScreenCell& a, const VTermScreenCell& b) {
+    return std::memcmp(&a.fg, &b.fg, sizeof a.fg) == 0 && std::memcmp(&a.bg, &b.bg, sizeof a.bg) == 0;
 }
 
 void trim_end_in_place(std::string& text) {
@@ -129,20 +147,31 @@ struct ScreenModel::Impl {
         while (kept > 0 && is_plain_blank(cells[kept - 1]))
             --kept;
         StoredRow& row = scrollback.push();
-        row.cells.resize(static_cast<std::size_t>(kept));
+        row.cell_count = static_cast<std::uint32_t>(kept);
+        // Room for a coloured line's few runs and its text at once, rather than growing step by step.
+        row.runs.reserve(8);
+        row.text.reserve(static_cast<std::size_t>(kept));
+        const VTermScreenCell* run_start = nullptr;
         for (int col = 0; col < kept; ++col) {
             const VTermScreenCell& cell = cells[col];
-            StoredCell& stored = row.cells[static_cast<std::size_t>(col)];
-            stored.text_begin = static_cast<std::uint32_t>(row.text.size());
-            append_cell_text(row.text, cell);
-            stored.text_size = static_cast<std::uint8_t>(row.text.size() - stored.text_begin);
-            stored.fg = foreground_of(cell.fg);
-            stored.bg = background_of(cell.bg);
-            stored.flags = static_cast<std::uint8_t>((cell.attrs.bold ? StoredCell::Bold : 0) |
-                                                     (cell.attrs.reverse ? StoredCell::Inverse : 0) |
-                                                     (cell.chars[0] == wide_continuation_mark
-                                                          ? StoredCell::WideContinuation
-                                                          : 0));
+            const std::uint8_t flags = flags_of(cell);
+            // Colours are converted once per run; neighbouring cells mostly share them.
+            if (run_start == nullptr || flags != row.runs.back().flags || !same_colours(*run_start, cell)) {
+                row.runs.push_back(AttributeRun{static_cast<std::uint32_t>(col), foreground_of(cell.fg),
+                                                background_of(cell.bg), flags});
+                run_start = &cell;
+            }
+            const std::size_t before = row.text.size();
+            if ((flags & AttributeRun::WideContinuation) == 0) {
+                append_cell_text(row.text, cell);
+                if (row.text.size() == before)
+                    row.text.push_back(' ');
+            }
+            const std::size_t size = row.text.size() - before;
+            if (size != 1 && row.sizes.empty())
+                row.sizes.assign(static_cast<std::size_t>(col), 1);
+            if (!row.sizes.empty())
+                row.sizes.push_back(static_cast<std::uint8_t>(size));
         }
     }
 
@@ -237,14 +266,11 @@ struct ScreenModel::Impl {
 
     std::string stored_row_text(const StoredRow& row) const {
         std::string text;
-        for (const StoredCell& cell : row.cells) {
-            if ((cell.flags & StoredCell::WideContinuation) != 0)
-                continue;
-            if (cell.text_size == 0)
-                text += ' ';
-            else
-                text += row.cell_text(cell);
-        }
+        text.reserve(row.text.size());
+        row.for_each_cell([&](std::string_view cell_text, const AttributeRun& run) {
+            if ((run.flags & AttributeRun::WideContinuation) == 0)
+                text += cell_text;
+        });
         trim_end_in_place(text);
         return text;
     }
@@ -299,8 +325,9 @@ TerminalSnapshot ScreenModel::snapshot() const {
                     snapshot.cells.push_back(to_terminal_cell(m.live_cell(live_row, col)));
             },
             [&](const StoredRow& stored) {
-                for (const StoredCell& cell : stored.cells)
-                    snapshot.cells.push_back(to_terminal_cell(stored, cell));
+                stored.for_each_cell([&](std::string_view text, const AttributeRun& run) {
+                    snapshot.cells.push_back(to_terminal_cell(text, run));
+                });
                 // A stored row may be wider than the screen only if the screen had been resized,
                 // which it never is; shorter rows are filled with blanks.
                 snapshot.cells.resize(static_cast<std::size_t>(row + 1) * m.cols);

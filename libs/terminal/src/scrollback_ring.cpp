@@ -7,8 +7,7 @@ StoredRow& ScrollbackRing::push() {
         return rows_.emplace_back();
     StoredRow& reused = rows_[oldest_];
     oldest_ = (oldest_ + 1) % rows_.size();
-    reused.text.clear();
-    reused.cells.clear();
+    reused.clear();
     return reused;
 }
 

@@ -14,22 +14,44 @@
 
 namespace terminal::detail {
 
-struct StoredCell {
+// The attributes shared by a run of neighbouring cells, from `first_col` up to the next run.
+struct AttributeRun {
     enum Flags : std::uint8_t { Bold = 1, Inverse = 2, WideContinuation = 4 };
 
+    std::uint32_t first_col = 0;
     TerminalColor fg;
     TerminalColor bg;
     std::uint8_t flags = 0;
-    std::uint8_t text_size = 0;  // 0 for an empty cell
-    std::uint32_t text_begin = 0;
 };
 
+// One row: the cells' texts side by side (an empty cell as a space, the second half of a wide
+// character as nothing), their sizes when any cell is not a single byte, and the attribute runs.
+// Output is mostly ASCII in few colours, so a row costs little more than its text.
 struct StoredRow {
     std::string text;
-    std::vector<StoredCell> cells;
+    std::vector<std::uint8_t> sizes;  // bytes of each cell's text; empty when every cell has one byte
+    std::vector<AttributeRun> runs;
+    std::uint32_t cell_count = 0;
 
-    std::string_view cell_text(const StoredCell& cell) const {
-        return std::string_view(text).substr(cell.text_begin, cell.text_size);
+    void clear() {
+        text.clear();
+        sizes.clear();
+        runs.clear();
+        cell_count = 0;
+    }
+
+    // Calls `visit(text, run)` for every cell in column order.
+    template <class Visit>
+    void for_each_cell(Visit&& visit) const {
+        std::size_t offset = 0;
+        std::size_t run = 0;
+        for (std::uint32_t col = 0; col < cell_count; ++col) {
+            while (run + 1 < runs.size() && runs[run + 1].first_col <= col)
+                ++run;
+            const std::size_t size = sizes.empty() ? 1 : sizes[col];
+            visit(std::string_view(text).substr(offset, size), runs[run]);
+            offset += size;
+        }
     }
 };
 
