@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -77,11 +79,18 @@ inline std::vector<int> own_children() {
     return children;
 }
 
-inline std::size_t open_descriptors() {
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-        ++count;
-    return count;
+// Where each open descriptor of the test process leads ("/dev/ptmx", "pipe:[123]", …), sorted. The
+// process-wide reaper's wake-up eventfd is left out: it is made once, on first use, and kept.
+inline std::vector<std::string> open_descriptors() {
+    std::vector<std::string> targets;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (!error && target != "anon_inode:[eventfd]")
+            targets.push_back(target);
+    }
+    std::sort(targets.begin(), targets.end());
+    return targets;
 }
 
 }  // namespace terminal::probes

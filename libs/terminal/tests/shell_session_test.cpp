@@ -166,7 +166,7 @@ TEST_F(ShellSessionTest, WhenTheReaderThreadCannotStartTheShellIsEndedAndReaped)
 }
 
 TEST_F(ShellSessionTest, DroppingTheSessionEndsTheShellAndItsForegroundJob) {
-    const std::size_t descriptors_before = probes::open_descriptors();
+    const auto descriptors_before = probes::open_descriptors();
     const auto job_file = folder_ / "job.pid";
     int shell = 0;
     {
@@ -181,7 +181,7 @@ TEST_F(ShellSessionTest, DroppingTheSessionEndsTheShellAndItsForegroundJob) {
     EXPECT_TRUE(eventually([&] { return probes::is_gone(shell); })) << "the shell was not reaped";
     EXPECT_TRUE(eventually([&] { return probes::has_ended(job); })) << "the foreground job still runs";
     EXPECT_TRUE(eventually([&] { return probes::open_descriptors() == descriptors_before; }))
-        << probes::open_descriptors() << " descriptors open, " << descriptors_before << " before";
+        << probes::open_descriptors().size() << " descriptors open, " << descriptors_before.size() << " before";
     EXPECT_TRUE(new_children().empty());
 }
 
