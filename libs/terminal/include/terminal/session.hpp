@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "terminal/snapshot.hpp"
-#include "vantorel_core/result.hpp"
+#include "base/result.hpp"
 
 namespace terminal {
 
