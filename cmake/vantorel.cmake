@@ -23,7 +23,7 @@ endfunction()
 
 # Helpers that give every component the same shape:
 #   <dir>/include/<...>   public headers
-#   <dir>/src/*.cpp       the implementation
+#   <dir>/src/**/*.cpp    the implementation (in area folders where the library has them)
 #   <dir>/tests/*.cpp     one GoogleTest executable, <name>_tests, registered with ctest
 #   <dir>/tests/fixtures  files the tests read (path in VANTOREL_TEST_FIXTURES)
 
@@ -32,7 +32,7 @@ endfunction()
 # TESTS_RUN_EXECUTABLE: the tests start the real program (its path is VANTOREL_EXECUTABLE), so it is built first.
 function(vantorel_library name)
   cmake_parse_arguments(ARG "TESTS_RUN_EXECUTABLE" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.c)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.c)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include

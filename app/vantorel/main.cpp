@@ -4,9 +4,9 @@
 #include <variant>
 
 #include "mcp_serve.hpp"
-#include "vantorel_core/log.hpp"
-#include "vantorel_core/logging.hpp"
-#include "vantorel_core/single_instance.hpp"
+#include "vantorel_core/log/log.hpp"
+#include "vantorel_core/log/logging.hpp"
+#include "vantorel_core/protocol/single_instance.hpp"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "vantorel_core/file_lock.hpp"
-#include "vantorel_core/mcp_server.hpp"
 #include "base/utf8.hpp"
-#include "vantorel_core/text.hpp"
-#include "vantorel_core/workspace_tools.hpp"
+#include "vantorel_core/planner/workspace_tools.hpp"
+#include "vantorel_core/protocol/mcp_server.hpp"
+#include "vantorel_core/store/file_lock.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace vantorel {
 

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "agent/search_tools.hpp"
+#include "agent/tools/search_tools.hpp"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "testing/child.hpp"
 #include "testing/temp_dir.hpp"
-#include "vantorel_core/file_lock.hpp"
-#include "vantorel_core/workspace_store.hpp"
+#include "vantorel_core/planner/workspace_store.hpp"
+#include "vantorel_core/store/file_lock.hpp"
 
 namespace {
 

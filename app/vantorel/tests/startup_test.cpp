@@ -10,7 +10,7 @@
 
 #include "platform/net/loopback.hpp"
 #include "testing/temp_dir.hpp"
-#include "vantorel_core/single_instance.hpp"
+#include "vantorel_core/protocol/single_instance.hpp"
 
 extern char** environ;
 

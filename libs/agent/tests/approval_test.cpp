@@ -1,4 +1,4 @@
-#include "agent/approval.hpp"
+#include "agent/tools/approval.hpp"
 
 #include <gtest/gtest.h>
 

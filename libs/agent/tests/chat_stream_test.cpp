@@ -1,4 +1,4 @@
-#include "chat_stream.hpp"
+#include "gateway/chat_stream.hpp"
 
 #include <gtest/gtest.h>
 

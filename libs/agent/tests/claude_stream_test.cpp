@@ -1,11 +1,11 @@
-#include "agent/claude_stream.hpp"
+#include "agent/bridge/claude_stream.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <string>
 
-#include "agent/cli_permission.hpp"
+#include "agent/bridge/cli_permission.hpp"
 #include "event_dump.hpp"
 #include "testing/temp_dir.hpp"
 

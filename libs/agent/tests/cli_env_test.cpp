@@ -1,4 +1,4 @@
-#include "agent/cli_env.hpp"
+#include "agent/bridge/cli_env.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

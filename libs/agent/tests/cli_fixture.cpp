@@ -6,9 +6,9 @@
 #include <sstream>
 #include <thread>
 
-#include "agent/cli_env.hpp"
-#include "cli_process.hpp"
+#include "agent/bridge/cli_env.hpp"
 #include "base/env.hpp"
+#include "bridge/cli_process.hpp"
 
 namespace agent::testing {
 

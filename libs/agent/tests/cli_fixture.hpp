@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "testing/temp_dir.hpp"
-#include "vantorel_core/log.hpp"
+#include "vantorel_core/log/log.hpp"
 
 namespace agent::testing {
 

@@ -1,4 +1,4 @@
-#include "agent/cli_permission.hpp"
+#include "agent/bridge/cli_permission.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

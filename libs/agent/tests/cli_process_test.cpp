@@ -1,12 +1,12 @@
-#include "cli_process.hpp"
+#include "bridge/cli_process.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "agent/claude_stream.hpp"
-#include "agent/codex_stream.hpp"
+#include "agent/bridge/claude_stream.hpp"
+#include "agent/bridge/codex_stream.hpp"
 #include "event_dump.hpp"
 
 namespace agent {

@@ -1,13 +1,13 @@
-#include "agent/cli_session.hpp"
+#include "agent/bridge/cli_session.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <algorithm>
 
-#include "agent/claude_stream.hpp"
-#include "agent/cli_env.hpp"
-#include "agent/cli_permission.hpp"
+#include "agent/bridge/claude_stream.hpp"
+#include "agent/bridge/cli_env.hpp"
+#include "agent/bridge/cli_permission.hpp"
 #include "cli_fixture.hpp"
 #include "event_dump.hpp"
 

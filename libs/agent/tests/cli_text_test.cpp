@@ -1,4 +1,4 @@
-#include "agent/cli_text.hpp"
+#include "agent/bridge/cli_text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "agent/code_tools.hpp"
+#include "agent/tools/code_tools.hpp"
 
 #include <gtest/gtest.h>
 

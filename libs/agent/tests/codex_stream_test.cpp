@@ -1,4 +1,4 @@
-#include "agent/codex_stream.hpp"
+#include "agent/bridge/codex_stream.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "agent/compaction.hpp"
+#include "agent/turn/compaction.hpp"
 
 #include <gtest/gtest.h>
 

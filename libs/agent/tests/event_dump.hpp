@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "agent/bridge_event.hpp"
-#include "vantorel_core/log.hpp"
+#include "agent/bridge/bridge_event.hpp"
+#include "vantorel_core/log/log.hpp"
 
 namespace agent::testing {
 

@@ -1,14 +1,14 @@
-#include "agent/gateway_client.hpp"
+#include "agent/gateway/gateway_client.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <mutex>
 
-#include "agent/model_roles.hpp"
+#include "agent/turn/model_roles.hpp"
 #include "testing/http_server.hpp"
 #include "testing/temp_dir.hpp"
-#include "vantorel_core/log.hpp"
+#include "vantorel_core/log/log.hpp"
 
 namespace agent {
 namespace {

@@ -1,4 +1,4 @@
-#include "agent/json_text.hpp"
+#include "agent/bridge/json_text.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

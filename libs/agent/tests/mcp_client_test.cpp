@@ -1,4 +1,4 @@
-#include "agent/mcp_client.hpp"
+#include "agent/mcp/mcp_client.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "agent/memory_tools.hpp"
+#include "agent/tools/memory_tools.hpp"
 
 #include <gtest/gtest.h>
 

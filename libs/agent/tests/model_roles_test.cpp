@@ -1,4 +1,4 @@
-#include "agent/model_roles.hpp"
+#include "agent/turn/model_roles.hpp"
 
 #include <gtest/gtest.h>
 

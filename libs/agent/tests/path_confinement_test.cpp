@@ -1,4 +1,4 @@
-#include "agent/path_confinement.hpp"
+#include "agent/tools/path_confinement.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "agent/result_cut.hpp"
+#include "agent/tools/result_cut.hpp"
 
 #include <gtest/gtest.h>
 

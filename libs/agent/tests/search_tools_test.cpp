@@ -1,4 +1,4 @@
-#include "agent/search_tools.hpp"
+#include "agent/tools/search_tools.hpp"
 
 #include <gtest/gtest.h>
 

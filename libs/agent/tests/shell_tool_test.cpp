@@ -1,4 +1,4 @@
-#include "agent/shell_tool.hpp"
+#include "agent/tools/shell_tool.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <random>
 #include <thread>
 
-#include "tool_test_support.hpp"
 #include "base/utf8.hpp"
+#include "tool_test_support.hpp"
 
 namespace agent {
 namespace {

@@ -1,11 +1,11 @@
-#include "agent/tool_catalog.hpp"
+#include "agent/tools/tool_catalog.hpp"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "agent/tool_executor.hpp"
-#include "agent/tools.hpp"
+#include "agent/tools/tool_executor.hpp"
+#include "agent/tools/tools.hpp"
 
 namespace agent {
 namespace {

@@ -1,9 +1,9 @@
-#include "agent/tool_executor.hpp"
+#include "agent/tools/tool_executor.hpp"
 
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
-#include "agent/tool_arguments.hpp"
+#include "agent/tools/tool_arguments.hpp"
 #include "tool_test_support.hpp"
 
 namespace agent {

@@ -1,9 +1,9 @@
-#include "agent/tool_labels.hpp"
+#include "agent/tools/tool_labels.hpp"
 
 #include <gtest/gtest.h>
 
-#include "agent/approval.hpp"
-#include "agent/result_cut.hpp"
+#include "agent/tools/approval.hpp"
+#include "agent/tools/result_cut.hpp"
 
 namespace agent {
 namespace {

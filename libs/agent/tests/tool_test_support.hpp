@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "agent/tool_executor.hpp"
+#include "agent/tools/tool_executor.hpp"
 #include "testing/temp_dir.hpp"
 
 namespace agent::test {

@@ -1,8 +1,8 @@
-#include "agent/tools.hpp"
+#include "agent/tools/tools.hpp"
 
 #include <gtest/gtest.h>
 
-#include "agent/approval.hpp"
+#include "agent/tools/approval.hpp"
 
 namespace agent {
 namespace {

@@ -1,16 +1,16 @@
-#include "agent/turn_runner.hpp"
+#include "agent/turn/turn_runner.hpp"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "agent/agent_worker.hpp"
-#include "agent/model_roles.hpp"
+#include "agent/turn/agent_worker.hpp"
+#include "agent/turn/model_roles.hpp"
+#include "base/utf8.hpp"
 #include "testing/http_server.hpp"
 #include "testing/temp_dir.hpp"
-#include "vantorel_core/i18n.hpp"
-#include "base/utf8.hpp"
-#include "vantorel_core/workspace_tools.hpp"
+#include "vantorel_core/planner/workspace_tools.hpp"
+#include "vantorel_core/text/i18n.hpp"
 
 namespace agent {
 namespace {

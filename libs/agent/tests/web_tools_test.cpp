@@ -1,4 +1,4 @@
-#include "agent/web_tools.hpp"
+#include "agent/tools/web_tools.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <utility>
 
+#include "base/utf8.hpp"
 #include "pattern.hpp"
 #include "syntax_tree.hpp"
-#include "base/utf8.hpp"
-#include "vantorel_core/text.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace astgrep {
 namespace {

@@ -5,14 +5,14 @@
 
 #include <thread>
 
+#include "base/utf8.hpp"
 #include "lsp_client/uri.hpp"
 #include "platform/process/command.hpp"
 #include "platform/process/timed_pipe.hpp"
-#include "vantorel_core/json_rpc.hpp"
-#include "vantorel_core/log.hpp"
-#include "base/utf8.hpp"
-#include "vantorel_core/text.hpp"
-#include "vantorel_core/whole_file.hpp"
+#include "vantorel_core/log/log.hpp"
+#include "vantorel_core/protocol/json_rpc.hpp"
+#include "vantorel_core/store/whole_file.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace lsp_client {
 

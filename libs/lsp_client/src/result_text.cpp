@@ -5,7 +5,7 @@
 #include <map>
 
 #include "lsp_client/uri.hpp"
-#include "vantorel_core/text.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace lsp_client {
 

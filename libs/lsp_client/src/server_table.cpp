@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "vantorel_core/text.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace lsp_client {
 

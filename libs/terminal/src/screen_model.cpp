@@ -12,7 +12,7 @@
 #include "scrollback_ring.hpp"
 #include "screen_model_testing.hpp"
 #include "base/utf8.hpp"
-#include "vantorel_core/text.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace terminal {
 

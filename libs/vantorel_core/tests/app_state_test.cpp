@@ -1,4 +1,4 @@
-#include "vantorel_core/app_state.hpp"
+#include "vantorel_core/state/app_state.hpp"
 
 #include <gtest/gtest.h>
 

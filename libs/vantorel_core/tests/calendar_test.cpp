@@ -1,8 +1,8 @@
-#include "vantorel_core/calendar.hpp"
+#include "vantorel_core/planner/calendar.hpp"
 
 #include <gtest/gtest.h>
 
-#include "vantorel_core/workspace_store.hpp"
+#include "vantorel_core/planner/workspace_store.hpp"
 
 namespace vantorel_core {
 namespace {

@@ -1,4 +1,4 @@
-#include "vantorel_core/cli_session_list.hpp"
+#include "vantorel_core/cli/cli_session_list.hpp"
 
 #include <gtest/gtest.h>
 

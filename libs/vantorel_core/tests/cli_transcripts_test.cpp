@@ -1,9 +1,9 @@
-#include "vantorel_core/cli_transcripts.hpp"
+#include "vantorel_core/cli/cli_transcripts.hpp"
 
 #include <gtest/gtest.h>
 
 #include "testing/temp_dir.hpp"
-#include "vantorel_core/session_files.hpp"
+#include "vantorel_core/cli/session_files.hpp"
 
 namespace vantorel_core {
 namespace {

@@ -1,4 +1,4 @@
-#include "vantorel_core/codex_models.hpp"
+#include "vantorel_core/cli/codex_models.hpp"
 
 #include <gtest/gtest.h>
 

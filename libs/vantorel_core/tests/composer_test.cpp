@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vantorel_core/app_state.hpp"
+#include "vantorel_core/state/app_state.hpp"
 
 namespace vantorel_core {
 namespace {

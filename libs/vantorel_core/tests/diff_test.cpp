@@ -1,4 +1,4 @@
-#include "vantorel_core/diff.hpp"
+#include "vantorel_core/text/diff.hpp"
 
 #include <gtest/gtest.h>
 

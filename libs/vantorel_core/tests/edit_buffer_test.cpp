@@ -1,4 +1,4 @@
-#include "vantorel_core/edit_buffer.hpp"
+#include "vantorel_core/state/edit_buffer.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vantorel_core/editor_doc.hpp"
+#include "vantorel_core/state/editor_doc.hpp"
 
 #include <gtest/gtest.h>
 

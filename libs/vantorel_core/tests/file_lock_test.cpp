@@ -1,4 +1,4 @@
-#include "vantorel_core/file_lock.hpp"
+#include "vantorel_core/store/file_lock.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "vantorel_core/git.hpp"
+#include "vantorel_core/git/git.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include "platform/process/command.hpp"
 #include "platform/process/run.hpp"
 #include "testing/temp_dir.hpp"
-#include "vantorel_core/text.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace vantorel_core {
 namespace {

@@ -1,4 +1,4 @@
-#include "vantorel_core/i18n.hpp"
+#include "vantorel_core/text/i18n.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "i18n_table.hpp"
+#include "text/i18n_table.hpp"
 
 namespace vantorel_core {
 namespace {

@@ -1,4 +1,4 @@
-#include "vantorel_core/jank.hpp"
+#include "vantorel_core/text/jank.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vantorel_core/json_file.hpp"
+#include "vantorel_core/store/json_file.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

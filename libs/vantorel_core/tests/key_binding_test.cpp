@@ -1,4 +1,4 @@
-#include "vantorel_core/key_binding.hpp"
+#include "vantorel_core/text/key_binding.hpp"
 
 #include <gtest/gtest.h>
 

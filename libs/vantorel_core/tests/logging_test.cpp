@@ -1,4 +1,4 @@
-#include "vantorel_core/logging.hpp"
+#include "vantorel_core/log/logging.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "vantorel_core/mcp_server.hpp"
+#include "vantorel_core/protocol/mcp_server.hpp"
 
 #include <gtest/gtest.h>
 
-#include "vantorel_core/workspace_tools.hpp"
+#include "vantorel_core/planner/workspace_tools.hpp"
 
 namespace vantorel_core {
 namespace {

@@ -1,10 +1,10 @@
-#include "vantorel_core/palette.hpp"
+#include "vantorel_core/state/palette.hpp"
 
 #include <functional>
 
 #include <gtest/gtest.h>
 
-#include "vantorel_core/app_state.hpp"
+#include "vantorel_core/state/app_state.hpp"
 
 namespace vantorel_core {
 namespace {

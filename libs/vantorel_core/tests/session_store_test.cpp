@@ -1,10 +1,10 @@
-#include "vantorel_core/session_store.hpp"
+#include "vantorel_core/store/session_store.hpp"
 
 #include <gtest/gtest.h>
 
 #include "testing/temp_dir.hpp"
-#include "vantorel_core/conversation_files.hpp"
-#include "vantorel_core/data_dir.hpp"
+#include "vantorel_core/store/conversation_files.hpp"
+#include "vantorel_core/store/data_dir.hpp"
 
 namespace vantorel_core {
 namespace {

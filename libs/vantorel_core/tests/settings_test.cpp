@@ -1,4 +1,4 @@
-#include "vantorel_core/settings.hpp"
+#include "vantorel_core/store/settings.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

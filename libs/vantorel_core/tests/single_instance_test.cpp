@@ -1,4 +1,4 @@
-#include "vantorel_core/single_instance.hpp"
+#include "vantorel_core/protocol/single_instance.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "vantorel_core/slash_commands.hpp"
+#include "vantorel_core/state/slash_commands.hpp"
 
 #include <gtest/gtest.h>
 
-#include "vantorel_core/app_state.hpp"
+#include "vantorel_core/state/app_state.hpp"
 
 namespace vantorel_core {
 namespace {

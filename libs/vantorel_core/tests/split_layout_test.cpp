@@ -1,4 +1,4 @@
-#include "vantorel_core/split_layout.hpp"
+#include "vantorel_core/state/split_layout.hpp"
 
 #include <gtest/gtest.h>
 

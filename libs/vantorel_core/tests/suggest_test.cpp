@@ -1,4 +1,4 @@
-#include "vantorel_core/suggest.hpp"
+#include "vantorel_core/text/suggest.hpp"
 
 #include <gtest/gtest.h>
 

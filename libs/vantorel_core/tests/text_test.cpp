@@ -1,5 +1,5 @@
 #include "base/utf8.hpp"
-#include "vantorel_core/text.hpp"
+#include "vantorel_core/text/text.hpp"
 
 #include <gtest/gtest.h>
 

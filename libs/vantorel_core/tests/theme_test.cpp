@@ -1,4 +1,4 @@
-#include "vantorel_core/theme.hpp"
+#include "vantorel_core/text/theme.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vantorel_core/whole_file.hpp"
+#include "vantorel_core/store/whole_file.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "testing/temp_dir.hpp"
-#include "vantorel_core/app_state.hpp"
-#include "vantorel_core/session_store.hpp"
+#include "vantorel_core/state/app_state.hpp"
+#include "vantorel_core/store/session_store.hpp"
 
 namespace vantorel_core {
 namespace {

@@ -1,4 +1,4 @@
-#include "vantorel_core/window_store.hpp"
+#include "vantorel_core/store/window_store.hpp"
 
 #include <gtest/gtest.h>
 

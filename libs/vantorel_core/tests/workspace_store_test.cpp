@@ -1,11 +1,11 @@
-#include "vantorel_core/workspace_store.hpp"
+#include "vantorel_core/planner/workspace_store.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "testing/temp_dir.hpp"
-#include "vantorel_core/file_lock.hpp"
+#include "vantorel_core/store/file_lock.hpp"
 
 namespace vantorel_core {
 namespace {

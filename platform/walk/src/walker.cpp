@@ -1,7 +1,7 @@
 #include "platform/walk/walker.hpp"
 
-#include "platform/walk/ignore_rules.hpp"
 #include "base/env.hpp"
+#include "platform/walk/ignore_rules.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "lsp_client/server_table.hpp"
-#include "vantorel_core/json_file.hpp"
 #include "base/result.hpp"
+#include "lsp_client/server_table.hpp"
+#include "vantorel_core/store/json_file.hpp"
 
 namespace lsp_client {
 

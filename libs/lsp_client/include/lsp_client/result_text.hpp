@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vantorel_core/json_file.hpp"
+#include "vantorel_core/store/json_file.hpp"
 
 namespace lsp_client {
 

@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.hpp"
 #include "platform/ui/backend.hpp"
 #include "platform/ui/entity.hpp"
 #include "platform/ui/services.hpp"
 #include "platform/ui/window.hpp"
-#include "base/result.hpp"
 
 namespace platform::ui {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/result.hpp"
 #include "platform/ui/geometry.hpp"
 #include "platform/ui/style.hpp"
-#include "base/result.hpp"
 
 namespace platform::ui {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/ui/backend.hpp"
 #include "base/result.hpp"
+#include "platform/ui/backend.hpp"
 
 namespace platform::ui {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "base/result.hpp"
 #include "platform/ui/backend.hpp"
 #include "platform/ui/services.hpp"
-#include "base/result.hpp"
 
 namespace platform::desktop {
 class Desktop;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/geometry.hpp"
 #include "base/result.hpp"
+#include "platform/ui/geometry.hpp"
 
 namespace platform::ui {
 

@@ -1,0 +1,92 @@
+#pragma once
+// The project's MCP servers (".vantorel/mcp.json"): each started as a child speaking JSON-RPC 2.0 in lines
+// over its standard streams, handshaken, asked for its tools, and gathered into a set that is one more
+// tool source of a turn. Tools are offered to the model as "<server>__<tool>".
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.hpp"
+#include "vantorel_core/protocol/tool_source.hpp"
+
+namespace agent {
+
+using Json = vantorel_core::Json;
+
+struct McpServerConfig {
+    std::string name;
+    std::string command;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;  // ordered by key
+
+    bool operator==(const McpServerConfig&) const = default;
+};
+
+// No file: an empty list. The servers come sorted by name, byte-wise.
+vantorel_core::Result<std::vector<McpServerConfig>> mcp_load_config(const std::filesystem::path& path);
+vantorel_core::Result<std::vector<McpServerConfig>> mcp_parse_config(std::string_view text);
+
+// How long a request waits for its answer, and the longest line a server may write.
+struct McpLimits {
+    std::chrono::milliseconds request_timeout{60'000};
+    std::size_t max_line_bytes = 64 * 1024 * 1024;
+};
+
+// The two operations a started server is used through.
+class McpTransport {
+public:
+    virtual ~McpTransport() = default;
+    virtual vantorel_core::Result<Json> request(std::string_view method, const Json& params) = 0;
+    virtual vantorel_core::Status notify(std::string_view method, const Json& params) = 0;
+};
+
+// Starts the server (argv, never a shell; the program's own working folder; the inherited environment
+// plus `env`; standard error to the null device) with its reader thread. Dropping the transport kills
+// the process.
+vantorel_core::Result<std::unique_ptr<McpTransport>> mcp_spawn_server(const McpServerConfig& config,
+                                                                      const McpLimits& limits = {});
+
+Json mcp_request_json(std::uint64_t id, std::string_view method, const Json& params);
+Json mcp_call_params(std::string_view tool, const Json& arguments);
+// A tool from one item of a "tools/list" answer, or nothing without a text "name".
+std::optional<vantorel_core::ToolSpec> mcp_tool_spec(const Json& item);
+std::vector<vantorel_core::ToolSpec> mcp_tools_from_list(const Json& result);
+// The text items of a "tools/call" answer's content, joined by line feeds, and its "isError".
+vantorel_core::ToolOutput mcp_result_text(const Json& answer);
+
+struct McpServerEntry {
+    std::string name;
+    std::vector<vantorel_core::ToolSpec> tools;  // unprefixed, as the server listed them
+    std::unique_ptr<McpTransport> client;
+};
+
+// The servers that came up, in configuration order, each used by one caller at a time.
+class McpServerSet final : public vantorel_core::ToolSource {
+public:
+    explicit McpServerSet(std::vector<McpServerEntry> entries);
+
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+
+    std::vector<vantorel_core::ToolSpec> list_tools() override;
+    vantorel_core::ToolOutput call_tool(std::string_view name, const Json& arguments) override;
+
+private:
+    struct Guarded {
+        std::mutex mutex;
+        McpServerEntry entry;
+    };
+    std::vector<std::unique_ptr<Guarded>> entries_;
+};
+
+// Starts every configured server in order, skipping (with a warning) those that fail; never fails.
+std::shared_ptr<McpServerSet> mcp_start_servers(const std::vector<McpServerConfig>& configs,
+                                                const McpLimits& limits = {});
+
+}  // namespace agent

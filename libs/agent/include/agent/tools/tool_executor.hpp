@@ -1,0 +1,40 @@
+#pragma once
+// The built-in tool source of one agent turn: lists the catalog and runs one call by name under the
+// project root. Every failure is a ToolOutput with is_error set; nothing is raised.
+
+#include <any>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "agent/tools/tools.hpp"
+
+namespace agent {
+
+class BuiltinTools : public ToolSource {
+public:
+    explicit BuiltinTools(std::filesystem::path root) : root_(std::move(root)) {}
+
+    const std::filesystem::path& root() const { return root_; }
+
+    // The language-server clients started during this turn, keyed by server name; dropped with the
+    // turn. Held type-erased so this header stays light; only the language-server tool touches it.
+    std::mutex& lsp_clients_mutex() { return lsp_mutex_; }
+    std::map<std::string, std::any>& lsp_clients() { return lsp_clients_; }
+
+    std::vector<ToolSpec> list_tools() override;
+    ToolOutput call_tool(std::string_view name, const Json& arguments) override;
+
+private:
+    std::filesystem::path root_;
+    std::mutex lsp_mutex_;
+    std::map<std::string, std::any> lsp_clients_;
+};
+
+// Runs one built-in call: "알 수 없는 툴: <name>" for a name outside the catalog.
+ToolOutput execute_tool(BuiltinTools& tools, std::string_view name, const Json& arguments);
+
+}  // namespace agent

@@ -1,0 +1,318 @@
+#include "bridge/cli_process.hpp"
+
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "agent/bridge/claude_stream.hpp"
+#include "agent/bridge/cli_env.hpp"
+#include "agent/bridge/codex_stream.hpp"
+#include "base/utf8.hpp"
+#include "platform/process/command.hpp"
+#include "vantorel_core/log/log.hpp"
+#include "vantorel_core/text/text.hpp"
+
+namespace agent {
+
+namespace process = platform::process;
+namespace log = vantorel_core::log;
+using vantorel_core::CliKind;
+
+namespace {
+
+bool is_output_event(const BridgeEvent& event) {
+    return event.is<BridgeEvent::TextDelta>() || event.is<BridgeEvent::ThinkingDelta>() ||
+           event.is<BridgeEvent::ToolUse>() || event.is<BridgeEvent::ToolResult>();
+}
+
+// One line without its line feed and the carriage return before it; none at the end of the stream or
+// after a read error. Bytes that are not UTF-8 become replacement characters, so one bad line does
+// not cost the rest of the stream.
+std::optional<std::string> read_text_line(process::BufferedReader& reader) {
+    std::string line;
+    auto count = reader.read_line(line);
+    if (!count.ok() || *count == 0)
+        return std::nullopt;
+    if (!line.empty() && line.back() == '\n')
+        line.pop_back();
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    if (!vantorel_core::is_valid_utf8(line))
+        return vantorel_core::to_valid_utf8(line);
+    return line;
+}
+
+bool contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+bool contains_any(std::string_view text, std::initializer_list<std::string_view> parts) {
+    for (std::string_view part : parts) {
+        if (contains(text, part))
+            return true;
+    }
+    return false;
+}
+
+bool names_tls_trust_problem(std::string_view lower) {
+    if (contains_any(lower, {"root ca", "native root", "trust settings", "unable to get local issuer",
+                             "self-signed certificate", "self signed certificate"})) {
+        return true;
+    }
+    return contains(lower, "certificate") && contains_any(lower, {"error", "fail", "unable"});
+}
+
+bool is_bridge_noise(std::string_view lower) {
+    return contains_any(lower, {"rmcp", "transport channel closed", "mcp client", "write_stdin failed",
+                                "unknown process id"});
+}
+
+void store_child(CliSessionState& session, process::Child child) {
+    std::lock_guard guard(session.child->lock);
+    session.child->child.reset();
+    session.child->child.emplace(std::move(child));
+}
+
+}  // namespace
+
+std::vector<std::string> claude_arguments(PermissionMode mode, const std::optional<std::string>& resume_id,
+                                          const std::optional<std::string>& model,
+                                          const std::optional<std::string>& own_executable) {
+    std::vector<std::string> arguments = {
+        "--print",     "--input-format", "stream-json",       "--output-format",
+        "stream-json", "--verbose",      "--permission-mode", std::string(claude_permission_mode(mode))};
+    if (resume_id)
+        arguments.insert(arguments.end(), {"--resume", *resume_id});
+    if (model)
+        arguments.insert(arguments.end(), {"--model", *model});
+    if (own_executable)
+        arguments.insert(arguments.end(), {"--mcp-config", claude_mcp_config_json(*own_executable)});
+    return arguments;
+}
+
+std::vector<std::string> codex_arguments(const CodexTurnLine& line) {
+    const std::string_view sandbox = codex_sandbox(line.mode);
+    std::vector<std::string> arguments = {"exec",
+                                          "--json",
+                                          "--skip-git-repo-check",
+                                          "-c",
+                                          "shell_environment_policy.inherit=all",
+                                          "--sandbox",
+                                          std::string(sandbox)};
+    if (sandbox == "workspace-write") {
+        for (const auto& dir : line.extra_dirs)
+            arguments.insert(arguments.end(), {"--add-dir", dir.string()});
+    }
+    if (line.model)
+        arguments.insert(arguments.end(), {"--model", *line.model});
+    for (const auto& image : line.images)
+        arguments.insert(arguments.end(), {"--image", image});
+    if (line.resume_id)
+        arguments.insert(arguments.end(), {"resume", *line.resume_id});
+    arguments.push_back(line.prompt);
+    if (line.own_executable) {
+        for (std::string& override_argument : codex_mcp_overrides(*line.own_executable)) {
+            arguments.push_back(std::move(override_argument));
+        }
+    }
+    return arguments;
+}
+
+vantorel_core::Status spawn_claude_process(CliSessionState& session) {
+    process::Command command(std::string(vantorel_core::cli_executable_name(CliKind::Claude)));
+    command
+        .args(
+            claude_arguments(session.permission_mode, session.resume_id, session.model, current_exe_string()))
+        .working_dir(session.cwd)
+        .standard_input(process::Stdio::Pipe)
+        .standard_output(process::Stdio::Pipe)
+        .standard_error(process::Stdio::Pipe);
+    apply_cli_env(command);
+    auto started = command.spawn();
+    if (!started.ok())
+        return vantorel_core::Error{started.error().message};
+    process::Child child = std::move(started).value();
+
+    ++session.generation;
+    spawn_cli_stdout_reader(std::move(*child.take_stdout()), session.events_tx(), CliKind::Claude);
+    spawn_cli_stderr_reader(std::move(*child.take_stderr()), CliKind::Claude, session.conversation_missing,
+                            session.events_tx());
+    session.stdin_pipe.reset();
+    session.stdin_pipe = child.take_stdin();
+    store_child(session, std::move(child));
+    return {};
+}
+
+void spawn_codex_turn(CliSessionState& session, std::string_view prompt) {
+    CodexTurnLine line{
+        .mode = session.permission_mode,
+        .extra_dirs = {},
+        .model = session.model,
+        .images = std::exchange(session.pending_images, {}),
+        .resume_id = session.resume_id,
+        .prompt = std::string(prompt),
+        .own_executable = current_exe_string(),
+    };
+    const std::string_view sandbox = codex_sandbox(session.permission_mode);
+    if (sandbox == "workspace-write")
+        line.extra_dirs = extra_writable_dirs();
+
+    process::Command command(std::string(vantorel_core::cli_executable_name(CliKind::Codex)));
+    command.args(codex_arguments(line))
+        .working_dir(session.cwd)
+        .standard_input(process::Stdio::Null)
+        .standard_output(process::Stdio::Pipe)
+        .standard_error(process::Stdio::Pipe);
+    log::info(kBridgeLogTarget, "[Codex] 턴 시작 ({} bytes, sandbox={}, add_dir={})", prompt.size(), sandbox,
+              line.extra_dirs.size());
+    apply_cli_env(command);
+    auto started = command.spawn();
+    ++session.generation;
+    if (!started.ok()) {
+        session.events_tx().send(BridgeEvent::TurnEnd{"codex 실행 실패: " + started.error().message});
+        return;
+    }
+    process::Child child = std::move(started).value();
+    spawn_cli_stdout_reader(std::move(*child.take_stdout()), session.events_tx(), CliKind::Codex);
+    spawn_cli_stderr_reader(std::move(*child.take_stderr()), CliKind::Codex, nullptr, session.events_tx());
+    store_child(session, std::move(child));
+}
+
+void read_cli_stdout(std::unique_ptr<process::ByteReader> source, const BridgeSender& sender, CliKind kind) {
+    process::BufferedReader reader(std::move(source));
+    const std::string_view agent = vantorel_core::cli_display_name(kind);
+    // A Claude child lives through many turns, so each turn is judged by itself: after a turn end the
+    // marks start afresh, and a child that dies in a later turn still ends that turn. Should no turn
+    // be open, the session discards that end. A Codex process serves one turn only.
+    const bool many_turns = kind == CliKind::Claude;
+    bool saw_output = false;    // since the latest turn end
+    bool saw_turn_end = false;  // during the child's life
+    while (std::optional<std::string> line = read_text_line(reader)) {
+        BridgeEvents events = kind == CliKind::Codex ? parse_codex_event(*line) : parse_claude_event(*line);
+        for (BridgeEvent& event : events) {
+            if (is_output_event(event))
+                saw_output = true;
+            if (event.is<BridgeEvent::TurnEnd>()) {
+                saw_turn_end = true;
+                if (many_turns)
+                    saw_output = false;
+            }
+            if (!sender.send(std::move(event)))
+                return;
+        }
+    }
+    if (saw_turn_end && !saw_output) {
+        log::debug(kBridgeLogTarget, "[{}] stdout EOF (정상 — turn 완료 후 종료)", agent);
+        if (many_turns)
+            sender.send(BridgeEvent::TurnEnd{"세션 종료됨"});
+    } else if (saw_turn_end && !many_turns) {
+        log::debug(kBridgeLogTarget, "[{}] stdout EOF (정상 — turn 완료 후 종료)", agent);
+    } else if (saw_output) {
+        log::debug(kBridgeLogTarget, "[{}] stdout EOF (정상 — 산출물 후 종료, TurnDone 합성)", agent);
+        sender.send(BridgeEvent::TurnEnd{});
+    } else {
+        log::warn(kBridgeLogTarget,
+                  "[{}] stdout EOF — 산출물 없이 종료(크래시·로그아웃·rate-limit?). stderr 로그 확인.",
+                  agent);
+        sender.send(BridgeEvent::TurnEnd{"세션 종료됨"});
+    }
+}
+
+void read_cli_stderr(std::unique_ptr<process::ByteReader> source, CliKind kind,
+                     const std::shared_ptr<std::atomic<bool>>& conversation_missing,
+                     const BridgeSender& sender) {
+    process::BufferedReader reader(std::move(source));
+    const std::string_view agent = vantorel_core::cli_display_name(kind);
+    bool tls_warned = false;
+    while (std::optional<std::string> line = read_text_line(reader)) {
+        const std::string_view trimmed = vantorel_core::trim(*line);
+        if (trimmed.empty())
+            continue;
+        if (conversation_missing && contains(*line, "No conversation found"))
+            conversation_missing->store(true);
+        log::warn(kBridgeLogTarget, "[{}] stderr: {}", agent, *line);
+        const std::string lower = vantorel_core::to_lower(*line);
+        if (names_tls_trust_problem(lower)) {
+            if (!tls_warned) {
+                sender.send(BridgeEvent::ToolResult{
+                    fmt::format("⚠️ {}: TLS 루트 인증서를 찾지 못해 연결에 반복 실패합니다. 앱을 "
+                                "터미널에서 "
+                                "실행하거나(쉘 PATH·인증서 상속) CLI 를 재설치해 보세요.",
+                                agent),
+                    true});
+                tls_warned = true;
+            }
+            continue;
+        }
+        if (is_bridge_noise(lower))
+            continue;
+        if (contains(*line, "ERROR") || contains(lower, "verification failed") ||
+            is_usage_limit_message(*line)) {
+            sender.send(BridgeEvent::ToolResult{fmt::format("⚠️ {}: {}", agent, trimmed), true});
+        }
+    }
+}
+
+namespace {
+
+std::atomic<std::size_t> g_running_readers{0};
+
+struct RunningReader {
+    RunningReader() { g_running_readers.fetch_add(1); }
+    ~RunningReader() { g_running_readers.fetch_sub(1); }
+    RunningReader(const RunningReader&) = delete;
+    RunningReader& operator=(const RunningReader&) = delete;
+};
+
+// Without a thread the pipe closes at once, so the child meets a closed stream instead of a full one.
+template <class Body>
+void start_detached_reader(Body body, std::string_view stream, CliKind kind) {
+    try {
+        auto running = std::make_shared<RunningReader>();
+        // The count drops only after the body and everything it holds are gone.
+        std::thread([running = std::move(running), body = std::move(body)]() mutable { body(); }).detach();
+    } catch (const std::system_error& error) {
+        log::error(kBridgeLogTarget, "[{}] {} 읽기 스레드를 만들지 못했습니다: {}",
+                   vantorel_core::cli_display_name(kind), stream, error.what());
+    }
+}
+
+}  // namespace
+
+void spawn_cli_stdout_reader(process::ReadPipe pipe, BridgeSender sender, CliKind kind) {
+    start_detached_reader(
+        [pipe = std::move(pipe), sender = std::move(sender), kind]() mutable {
+            read_cli_stdout(std::make_unique<process::ReadPipe>(std::move(pipe)), sender, kind);
+        },
+        "stdout", kind);
+}
+
+void spawn_cli_stderr_reader(process::ReadPipe pipe, CliKind kind,
+                             std::shared_ptr<std::atomic<bool>> conversation_missing, BridgeSender sender) {
+    start_detached_reader(
+        [pipe = std::move(pipe), kind, flag = std::move(conversation_missing),
+         sender = std::move(sender)]() mutable {
+            read_cli_stderr(std::make_unique<process::ReadPipe>(std::move(pipe)), kind, flag, sender);
+        },
+        "stderr", kind);
+}
+
+void kill_process_tree(process::Child& child) {
+    // The process-group kill stands in for "taskkill /F /T": it signals synchronously and returns.
+    child.kill_tree();
+    child.kill();
+}
+
+std::size_t running_cli_readers() {
+    return g_running_readers.load();
+}
+
+bool write_cli_stdin_line(process::ByteWriter* pipe, std::string_view bytes) {
+    if (pipe == nullptr)
+        return false;
+    if (bytes.empty())
+        return true;
+    return pipe->write_all(bytes).ok();
+}
+
+}  // namespace agent

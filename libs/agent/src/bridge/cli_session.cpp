@@ -1,0 +1,316 @@
+#include "agent/bridge/cli_session.hpp"
+
+#include <array>
+#include <utility>
+
+#include "agent/bridge/claude_stream.hpp"
+#include "agent/bridge/cli_permission.hpp"
+#include "agent/bridge/cli_text.hpp"
+#include "bridge/cli_process.hpp"
+#include "bridge/cli_session_state.hpp"
+#include "vantorel_core/log/log.hpp"
+
+namespace agent {
+
+namespace log = vantorel_core::log;
+using vantorel_core::CliKind;
+
+namespace {
+
+struct ModeRow {
+    std::string_view claude;
+    std::string_view label;
+};
+
+constexpr std::array<ModeRow, 7> kModes = {{
+    {"default", "기본승인"},
+    {"acceptEdits", "편집허용"},
+    {"bypassPermissions", "전체허용"},
+    {"plan", "계획(읽기)"},
+    {"acceptEdits", "읽기전용"},
+    {"acceptEdits", "작업영역쓰기"},
+    {"acceptEdits", "전체접근"},
+}};
+
+constexpr std::array<PermissionMode, 4> kClaudeCycle = {PermissionMode::Plan, PermissionMode::Default,
+                                                        PermissionMode::AcceptEdits,
+                                                        PermissionMode::BypassPermissions};
+constexpr std::array<PermissionMode, 3> kCodexCycle = {
+    PermissionMode::ReadOnly, PermissionMode::WorkspaceWrite, PermissionMode::DangerFullAccess};
+
+template <std::size_t N>
+PermissionMode next_in(const std::array<PermissionMode, N>& cycle, PermissionMode current) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (cycle[i] == current)
+            return cycle[(i + 1) % N];
+    }
+    return cycle[1];
+}
+
+bool is_output_event(const BridgeEvent& event) {
+    return event.is<BridgeEvent::TextDelta>() || event.is<BridgeEvent::ThinkingDelta>() ||
+           event.is<BridgeEvent::ToolUse>() || event.is<BridgeEvent::ToolResult>();
+}
+
+// Whether the child is still running; a failed query counts as running, so no live child is replaced.
+bool child_alive(CliChildSlot& slot) {
+    std::lock_guard guard(slot.lock);
+    if (!slot.child)
+        return false;
+    auto status = slot.child->try_wait();
+    return !status.ok() || !status->has_value();
+}
+
+void kill_recorded_child(CliChildSlot& slot) {
+    std::lock_guard guard(slot.lock);
+    if (slot.child)
+        kill_process_tree(*slot.child);
+}
+
+bool write_line(CliSessionState& state, std::string_view line) {
+    return write_cli_stdin_line(state.stdin_pipe ? &*state.stdin_pipe : nullptr, line);
+}
+
+}  // namespace
+
+std::string_view claude_permission_mode(PermissionMode mode) {
+    return kModes[static_cast<std::size_t>(mode)].claude;
+}
+
+std::string_view codex_sandbox(PermissionMode mode) {
+    switch (mode) {
+        case PermissionMode::Default:
+        case PermissionMode::AcceptEdits:
+        case PermissionMode::WorkspaceWrite:
+            return "workspace-write";
+        case PermissionMode::Plan:
+        case PermissionMode::ReadOnly:
+            return "read-only";
+        default:
+            return "danger-full-access";
+    }
+}
+
+std::string_view permission_mode_label(PermissionMode mode) {
+    return kModes[static_cast<std::size_t>(mode)].label;
+}
+
+PermissionMode next_permission_mode(CliKind kind, PermissionMode current) {
+    return kind == CliKind::Claude ? next_in(kClaudeCycle, current) : next_in(kCodexCycle, current);
+}
+
+CliSession::CliSession(std::unique_ptr<CliSessionState> state) : state_(std::move(state)) {}
+
+CliSession::~CliSession() {
+    stop();
+}
+
+vantorel_core::Result<std::unique_ptr<CliSession>> CliSession::start(CliKind kind, std::filesystem::path cwd,
+                                                                     std::optional<std::string> model,
+                                                                     PermissionMode mode,
+                                                                     std::optional<std::string> resume_id) {
+    auto state = std::make_unique<CliSessionState>();
+    state->kind = kind;
+    state->cwd = std::move(cwd);
+    state->model = std::move(model);
+    state->permission_mode = mode;
+    state->resume_id = std::move(resume_id);
+    if (kind == CliKind::Claude) {
+        vantorel_core::Status started = spawn_claude_process(*state);
+        if (!started.ok())
+            return started.error();
+    }
+    return std::unique_ptr<CliSession>(new CliSession(std::move(state)));
+}
+
+void CliSession::send_user_turn(std::string_view text, const std::vector<std::filesystem::path>& images) {
+    CliSessionState& s = *state_;
+    s.turn_open->store(true);
+    if (s.kind == CliKind::Claude) {
+        if (!child_alive(*s.child)) {
+            std::string notice;
+            if (!s.resume_id) {
+                notice = "Claude 세션이 종료되어 새로 시작합니다.";
+            } else if (s.conversation_missing->load()) {
+                s.resume_id.reset();
+                notice = "이전 대화를 찾을 수 없어 새 Claude 세션으로 시작합니다.";
+            } else {
+                notice = "Claude 세션이 끊겨 같은 대화로 재연결합니다.";
+            }
+            s.conversation_missing->store(false);
+            vantorel_core::Status restarted = restart(std::move(notice));
+            if (!restarted.ok())
+                log::error(kBridgeLogTarget, "[Claude] 세션 재시작 실패: {}", restarted.error().message);
+        }
+        const std::string line = build_claude_user_line(text, images);
+        if (!write_line(s, line)) {
+            vantorel_core::Status restarted =
+                restart(std::string("Claude stdin 이 끊겨 세션을 재시작합니다."));
+            if (!restarted.ok())
+                log::error(kBridgeLogTarget, "[Claude] 강제 재시작 실패: {}", restarted.error().message);
+            if (!write_line(s, line)) {
+                s.events_tx().send(BridgeEvent::TurnEnd{
+                    "Claude 에 메시지를 보내지 못했습니다(stdin 끊김 — 세션 재시작 실패)."});
+            }
+        }
+    } else {
+        s.pending_images.clear();
+        for (const auto& image : images)
+            s.pending_images.push_back(image.string());
+        kill_recorded_child(*s.child);
+        s.replace_channel();
+        spawn_codex_turn(s, text);
+    }
+    s.turn_generation = s.generation;
+}
+
+BridgeEvents CliSession::drain_events() {
+    CliSessionState& s = *state_;
+    BridgeEvents passed;
+    for (ChannelEvent& queued : s.events_rx.take_all()) {
+        if (is_output_event(queued.event)) {
+            if (!s.turn_open->exchange(true))
+                s.turn_generation = queued.generation;
+        } else if (queued.event.is<BridgeEvent::TurnEnd>()) {
+            // A child replaced while the session kept its channel may still deliver its end; it ends the
+            // turn it was running, never one started after it was replaced.
+            if (queued.generation < s.turn_generation)
+                continue;
+            if (!s.turn_open->exchange(false))
+                continue;
+        }
+        passed.push_back(std::move(queued.event));
+    }
+    return passed;
+}
+
+void CliSession::answer_permission(const BridgeEvent::PermissionRequest& request, bool allow) {
+    CliSessionState& s = *state_;
+    if (s.kind != CliKind::Claude)
+        return;
+    const std::string line =
+        allow ? claude_allow_response(request) : claude_deny_response(request.request_id);
+    if (!write_line(s, line)) {
+        s.events_tx().send(
+            BridgeEvent::TurnEnd{"권한 응답을 Claude 에 전달하지 못했습니다(stdin 끊김). 다시 시도하세요."});
+    }
+}
+
+void CliSession::answer_question(std::string_view tool_use_id, std::string_view answer, bool is_error) {
+    CliSessionState& s = *state_;
+    if (s.kind != CliKind::Claude)
+        return;
+    const std::string line = build_question_answer_line(
+        tool_use_id, answer, is_error ? ToolResultKind::Error : ToolResultKind::Success);
+    if (!write_line(s, line)) {
+        s.events_tx().send(
+            BridgeEvent::TurnEnd{"답변을 Claude 에 전달하지 못했습니다(stdin 끊김). 다시 시도하세요."});
+    }
+}
+
+void CliSession::set_permission_mode(PermissionMode mode) {
+    CliSessionState& s = *state_;
+    s.permission_mode = mode;
+    if (s.kind != CliKind::Claude)
+        return;
+    if (!write_line(s, claude_control_request(claude_permission_mode(mode)))) {
+        log::warn(kBridgeLogTarget, "[Claude] 권한 모드 전송 실패(stdin 끊김)");
+    }
+}
+
+void CliSession::set_claude_model(std::optional<std::string> model, std::optional<std::string> resume_id) {
+    CliSessionState& s = *state_;
+    if (s.kind != CliKind::Claude)
+        return;
+    s.model = std::move(model);
+    if (resume_id)
+        s.resume_id = std::move(resume_id);
+    kill_recorded_child(*s.child);
+    // A failed start shows at the next turn, which finds no live child and restarts it.
+    (void)spawn_claude_process(s);
+}
+
+void CliSession::set_codex_model(std::string model) {
+    CliSessionState& s = *state_;
+    if (s.kind != CliKind::Codex)
+        return;
+    if (model == "default") {
+        s.model.reset();
+    } else {
+        s.model = std::move(model);
+    }
+}
+
+std::optional<std::string> CliSession::model_label() const {
+    if (state_->model)
+        return state_->model;
+    if (state_->reported_model)
+        return claude_model_alias(*state_->reported_model);
+    return std::nullopt;
+}
+
+void CliSession::interrupt() {
+    CliSessionState& s = *state_;
+    if (s.kind == CliKind::Codex) {
+        kill_recorded_child(*s.child);
+    } else if (!write_line(s, claude_interrupt_request())) {
+        kill_recorded_child(*s.child);
+    }
+    s.events_tx().send(BridgeEvent::TurnEnd{});
+}
+
+void CliSession::stop() {
+    kill_recorded_child(*state_->child);
+}
+
+vantorel_core::Status CliSession::restart(std::optional<std::string> notice) {
+    CliSessionState& s = *state_;
+    {
+        std::lock_guard guard(s.child->lock);
+        if (s.child->child)
+            kill_process_tree(*s.child->child);
+        s.child->child.reset();
+    }
+    s.stdin_pipe.reset();
+    s.replace_channel();
+    vantorel_core::Status started = spawn_claude_process(s);
+    if (!started.ok())
+        return started;
+    if (notice)
+        s.events_tx().send(BridgeEvent::Status{std::move(*notice)});
+    return {};
+}
+
+CliKind CliSession::kind() const {
+    return state_->kind;
+}
+PermissionMode CliSession::permission_mode() const {
+    return state_->permission_mode;
+}
+bool CliSession::turn_open() const {
+    return state_->turn_open->load();
+}
+const std::optional<std::string>& CliSession::model() const {
+    return state_->model;
+}
+const std::optional<std::string>& CliSession::resume_id() const {
+    return state_->resume_id;
+}
+void CliSession::set_resume_id(std::optional<std::string> id) {
+    state_->resume_id = std::move(id);
+}
+const std::optional<std::string>& CliSession::reported_model() const {
+    return state_->reported_model;
+}
+void CliSession::set_reported_model(std::optional<std::string> model) {
+    state_->reported_model = std::move(model);
+}
+
+std::optional<int> CliSession::child_id() const {
+    std::lock_guard guard(state_->child->lock);
+    if (!state_->child->child)
+        return std::nullopt;
+    return state_->child->child->id();
+}
+
+}  // namespace agent

@@ -1,0 +1,57 @@
+#pragma once
+// The fields of one command-line agent session, shared by the session's operations and the starts of
+// its child processes.
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "agent/bridge/cli_session.hpp"
+#include "bridge/bridge_channel.hpp"
+#include "platform/process/child.hpp"
+#include "platform/process/pipe.hpp"
+
+namespace agent {
+
+// The last child started, behind the session's one lock. Kills happen with the lock held.
+struct CliChildSlot {
+    std::mutex lock;
+    std::optional<platform::process::Child> child;
+};
+
+struct CliSessionState {
+    vantorel_core::CliKind kind = vantorel_core::CliKind::Claude;
+    PermissionMode permission_mode = PermissionMode::Default;
+    std::filesystem::path cwd;
+    std::optional<std::string> model;
+    std::optional<std::string> resume_id;
+    std::optional<std::string> reported_model;
+    std::optional<platform::process::WritePipe> stdin_pipe;  // Claude's input; always empty for Codex
+    std::shared_ptr<CliChildSlot> child = std::make_shared<CliChildSlot>();
+
+    std::shared_ptr<BridgeChannel> channel = std::make_shared<BridgeChannel>();
+    BridgeReceiver events_rx{channel};
+    // Numbers the children: each start takes the next one, and its readers stamp their events with it.
+    std::uint64_t generation = 0;
+    // The generation of the child whose turn is open; turn ends of older children never end it.
+    std::uint64_t turn_generation = 0;
+
+    std::vector<std::string> pending_images;  // Codex: the images of the turn being started
+    std::shared_ptr<std::atomic<bool>> turn_open = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> conversation_missing = std::make_shared<std::atomic<bool>>(false);
+
+    // A sender for the current channel that speaks for the current child.
+    BridgeSender events_tx() const { return BridgeSender(channel, generation); }
+    // A new channel; what the old one still held is dropped and its senders fail from now on.
+    void replace_channel() {
+        channel = std::make_shared<BridgeChannel>();
+        events_rx = BridgeReceiver(channel);
+    }
+};
+
+}  // namespace agent

@@ -1,9 +1,0 @@
-#include "agent/code_tools.hpp"
-#include "tool_handlers.hpp"
-
-namespace agent::handlers {
-
-ToolOutput lsp(BuiltinTools& tools, const Json& arguments) { return lsp_tool(tools, arguments); }
-ToolOutput astgrep(BuiltinTools& tools, const Json& arguments) { return astgrep_tool(tools.root(), arguments); }
-
-}  // namespace agent::handlers

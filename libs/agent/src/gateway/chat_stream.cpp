@@ -1,0 +1,138 @@
+#include "gateway/chat_stream.hpp"
+
+#include "vantorel_core/text/text.hpp"
+
+namespace agent {
+
+namespace {
+
+constexpr std::string_view kThinkOpen = "⟦think⟧";
+constexpr std::string_view kThinkClose = "⟦/think⟧";
+
+const Json* member(const Json* holder, const char* key) {
+    if (holder == nullptr || !holder->is_object())
+        return nullptr;
+    auto found = holder->find(key);
+    return found == holder->end() ? nullptr : &*found;
+}
+
+const std::string* string_member(const Json* holder, const char* key) {
+    const Json* value = member(holder, key);
+    return value != nullptr && value->is_string() ? value->get_ptr<const std::string*>() : nullptr;
+}
+
+// A non-negative JSON integer, whatever its stored sign.
+std::optional<std::uint64_t> non_negative_integer(const Json* value) {
+    if (value == nullptr)
+        return std::nullopt;
+    if (value->is_number_unsigned())
+        return value->get<std::uint64_t>();
+    if (value->is_number_integer()) {
+        auto number = value->get<std::int64_t>();
+        if (number >= 0)
+            return static_cast<std::uint64_t>(number);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void ChatStream::close_thinking() {
+    if (!think_open_)
+        return;
+    sink_(kThinkClose);
+    think_open_ = false;
+}
+
+ChatStream::Next ChatStream::feed_line(std::string_view line) {
+    if (line.size() < 5 || line.substr(0, 5) != "data:")
+        return Next::Continue;
+    std::string_view payload = vantorel_core::trim(line.substr(5));
+    if (payload == "[DONE]") {
+        close_thinking();
+        return Next::Done;
+    }
+    Json event = Json::parse(payload, nullptr, /*allow_exceptions=*/false);
+    if (event.is_discarded())
+        return Next::Continue;
+    apply_event(event);
+    return Next::Continue;
+}
+
+void ChatStream::apply_event(const Json& event) {
+    const Json* choice = nullptr;
+    if (const Json* choices = member(&event, "choices"); choices && choices->is_array() && !choices->empty())
+        choice = &choices->front();
+    const Json* delta = member(choice, "delta");
+
+    if (const std::string* reasoning = string_member(delta, "reasoning_content");
+        reasoning && !reasoning->empty() && !content_started_) {
+        if (!think_open_) {
+            sink_(kThinkOpen);
+            think_open_ = true;
+        }
+        reasoning_text_ += *reasoning;
+        sink_(*reasoning);
+    }
+
+    if (const std::string* content = string_member(delta, "content"); content && !content->empty()) {
+        close_thinking();
+        content_started_ = true;
+        visible_text_ += *content;
+        sink_(*content);
+    }
+
+    if (const Json* calls = member(delta, "tool_calls"); calls && calls->is_array()) {
+        for (const Json& call : *calls) {
+            std::size_t slot = non_negative_integer(member(&call, "index")).value_or(0);
+            if (tool_calls_.size() <= slot)
+                tool_calls_.resize(slot + 1);
+            ToolCall& entry = tool_calls_[slot];
+            if (const std::string* id = string_member(&call, "id"); id && !id->empty())
+                entry.id = *id;
+            const Json* function = member(&call, "function");
+            if (const std::string* name = string_member(function, "name"))
+                entry.name += *name;
+            if (const std::string* arguments = string_member(function, "arguments"))
+                entry.arguments += *arguments;
+        }
+    }
+
+    if (const std::string* finish = string_member(choice, "finish_reason")) {
+        close_thinking();
+        finish_reason_ = *finish;
+    }
+
+    if (auto total = non_negative_integer(member(member(&event, "usage"), "total_tokens")))
+        total_tokens_ = *total;
+}
+
+ChatReply ChatStream::reply() const {
+    ChatReply reply;
+    if (!visible_text_.empty())
+        reply.content.push_back(TextPart{visible_text_});
+    bool has_tool_use = false;
+    for (const ToolCall& call : tool_calls_) {
+        if (call.name.empty())
+            continue;
+        Json arguments = Json::parse(call.arguments, nullptr, /*allow_exceptions=*/false);
+        if (arguments.is_discarded())
+            arguments = Json::object();
+        reply.content.push_back(ToolUsePart{call.id, call.name, std::move(arguments)});
+        has_tool_use = true;
+    }
+    if (!finish_reason_) {
+        reply.stop_reason = {has_tool_use ? StopKind::ToolCalls : StopKind::EndTurn, {}};
+    } else if (*finish_reason_ == "stop") {
+        reply.stop_reason = {StopKind::EndTurn, {}};
+    } else if (*finish_reason_ == "tool_calls") {
+        reply.stop_reason = {StopKind::ToolCalls, {}};
+    } else if (*finish_reason_ == "length") {
+        reply.stop_reason = {StopKind::MaxTokens, {}};
+    } else {
+        reply.stop_reason = {StopKind::Other, *finish_reason_};
+    }
+    return reply;
+}
+
+}  // namespace agent

@@ -1,0 +1,42 @@
+#pragma once
+// The state of one streamed reply: fed one server-sent-event line at a time, it forwards text and
+// reasoning to the sink and assembles what the reply will hold.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "agent/gateway/gateway_client.hpp"
+
+namespace agent {
+
+class ChatStream {
+  public:
+    explicit ChatStream(const TextSink& sink) : sink_(sink) {}
+
+    enum class Next { Continue, Done };
+    // One line without its line ending. "[DONE]" ends the stream; other lines that are no "data:"
+    // events, and events that do not parse, are passed over.
+    Next feed_line(std::string_view line);
+
+    std::uint64_t total_tokens() const { return total_tokens_; }
+    // The reply from what arrived so far.
+    ChatReply reply() const;
+
+  private:
+    void close_thinking();
+    void apply_event(const Json& event);
+
+    const TextSink& sink_;
+    std::string visible_text_;
+    std::string reasoning_text_;
+    std::vector<ToolCall> tool_calls_;
+    std::optional<std::string> finish_reason_;
+    std::uint64_t total_tokens_ = 0;
+    bool think_open_ = false;
+    bool content_started_ = false;
+};
+
+}  // namespace agent

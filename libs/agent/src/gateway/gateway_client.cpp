@@ -1,0 +1,276 @@
+#include "agent/gateway/gateway_client.hpp"
+
+#include <fmt/core.h>
+
+#include <cmath>
+#include <thread>
+#include <variant>
+
+#include "base/utf8.hpp"
+#include "gateway/chat_stream.hpp"
+#include "platform/http/client.hpp"
+#include "vantorel_core/log/log.hpp"
+
+namespace agent {
+
+namespace http = platform::http;
+using vantorel_core::Error;
+using vantorel_core::Result;
+
+namespace {
+
+constexpr std::uint32_t kDefaultMaxTokens = 65536;
+
+// Compact JSON; text that is not valid UTF-8 becomes U+FFFD instead of failing.
+std::string compact_json(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+Json finite_or_null(double value) {
+    return std::isfinite(value) ? Json(value) : Json(nullptr);
+}
+
+Json assistant_message(const AgentMessage& message) {
+    std::string text = concat_text_parts(message);
+    Json tool_calls = Json::array();
+    for (const MessagePart& part : message.parts) {
+        if (const auto* use = std::get_if<ToolUsePart>(&part)) {
+            tool_calls.push_back(
+                Json{{"id", use->id},
+                     {"type", "function"},
+                     {"function", Json{{"name", use->name}, {"arguments", compact_json(use->arguments)}}}});
+        }
+    }
+    Json wire = Json::object();
+    wire["role"] = "assistant";
+    if (!text.empty())
+        wire["content"] = text;
+    else if (!tool_calls.empty())
+        wire["content"] = nullptr;
+    else
+        wire["content"] = "";
+    if (!tool_calls.empty())
+        wire["tool_calls"] = std::move(tool_calls);
+    return wire;
+}
+
+void append_user_message(Json& wire_messages, const AgentMessage& message) {
+    bool has_results = false;
+    for (const MessagePart& part : message.parts) {
+        if (const auto* result = std::get_if<ToolResultPart>(&part)) {
+            has_results = true;
+            wire_messages.push_back(Json{
+                {"role", "tool"},
+                {"tool_call_id", result->tool_call_id},
+                {"content", result->is_error ? fmt::format("ERROR: {}", result->content) : result->content}});
+        }
+    }
+    if (!has_results)
+        wire_messages.push_back(Json{{"role", "user"}, {"content", concat_text_parts(message)}});
+}
+
+// What one POST came back with.
+struct TransportFailure {
+    std::string description;
+};
+struct ErrorStatus {
+    int status;
+    http::Response response;
+};
+struct Streaming {
+    http::Response response;
+};
+using PostOutcome = std::variant<TransportFailure, ErrorStatus, Streaming>;
+
+PostOutcome post_json_bearer(const GatewayClient& client, const Json& body) {
+    http::Request request;
+    request.method = "POST";
+    request.url = fmt::format("{}/chat/completions", client.base_url);
+    request.headers = {{"authorization", fmt::format("Bearer {}", client.token)},
+                       {"content-type", "application/json"}};
+    request.body = compact_json(body);
+    request.timeouts.connect = client.agent.connect_timeout;
+    request.timeouts.read = client.agent.read_timeout;
+    request.timeouts.write = client.agent.write_timeout;
+    auto sent = http::send(std::move(request));
+    if (!sent)
+        return TransportFailure{sent.error().description};
+    int status = sent.value().status();
+    if (status >= 400)
+        return ErrorStatus{status, std::move(sent).value()};
+    return Streaming{std::move(sent).value()};
+}
+
+std::string error_status_message(ErrorStatus& failed) {
+    auto body = failed.response.read_to_end();
+    std::string text = body ? vantorel_core::to_valid_utf8(body.value()) : std::string();
+    std::string detail = text;
+    Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!parsed.is_discarded() && parsed.is_object()) {
+        auto error = parsed.find("error");
+        if (error != parsed.end() && error->is_object()) {
+            auto message = error->find("message");
+            if (message != error->end() && message->is_string())
+                detail = message->get<std::string>();
+        }
+    }
+    if (failed.status == 401)
+        return fmt::format("인증 만료 — 다시 로그인하세요 ({})", detail);
+    return fmt::format("게이트웨이 오류 {}: {}", failed.status, detail);
+}
+
+long long whole_seconds_rounded_up(std::chrono::milliseconds duration) {
+    return (duration.count() + 999) / 1000;
+}
+
+std::string read_failure_message(const http::HttpError& error, std::uint64_t line,
+                                 std::chrono::milliseconds read_timeout) {
+    using http::ErrorKind;
+    std::string_view kind = http::error_kind_name(error.kind);
+    switch (error.kind) {
+        case ErrorKind::WouldBlock:
+        case ErrorKind::TimedOut:
+            return fmt::format(
+                "vantorel 게이트웨이 스트림이 {}초 동안 멈췄습니다. 인터넷 연결을 확인하고 다시 시도하세요.",
+                whole_seconds_rounded_up(read_timeout));
+        case ErrorKind::InvalidInput:
+            vantorel_core::log::warn("agent", "SSE 청크 디코드 실패(line={}): {}", line, error.description);
+            return fmt::format(
+                "vantorel 게이트웨이 스트림이 손상됐습니다(chunk decode 실패, {}번째 라인 근처). 네트워크 "
+                "연결을 "
+                "확인하고 다시 시도하세요.",
+                line);
+        case ErrorKind::ConnectionReset:
+        case ErrorKind::ConnectionAborted:
+        case ErrorKind::BrokenPipe:
+        case ErrorKind::UnexpectedEof:
+            return fmt::format(
+                "vantorel 서버와의 연결이 끊겼습니다({}, {}번째 라인 근처). 네트워크 연결을 확인하고 다시 "
+                "시도하세요.",
+                kind, line);
+        default:
+            break;
+    }
+    const std::string& text = error.description;
+    bool decoding = text.find("decode") != std::string::npos;  // "decoding" contains it too
+    bool closed = text.find("connection") != std::string::npos && text.find("closed") != std::string::npos;
+    if (decoding || closed)
+        return fmt::format(
+            "vantorel 서버와의 연결이 끊겼습니다({}번째 라인 근처). 네트워크 연결을 확인하고 다시 "
+            "시도하세요.",
+            line);
+    return fmt::format("SSE 라인 읽기 실패({}번째 라인 근처, kind={}): {}", line, kind, text);
+}
+
+}  // namespace
+
+GatewayClient::GatewayClient(GatewayClient&& other) noexcept
+    : token(std::move(other.token)),
+      base_url(std::move(other.base_url)),
+      model(std::move(other.model)),
+      reasoning_effort(std::move(other.reasoning_effort)),
+      temperature(other.temperature),
+      top_p(other.top_p),
+      max_tokens(other.max_tokens),
+      reasoning_effort_override(std::move(other.reasoning_effort_override)),
+      agent(std::move(other.agent)),
+      tokens_used_(other.tokens_used_.load()) {}
+
+void add_sampling_options(Json& body, const GatewayClient& client) {
+    if (client.temperature)
+        body["temperature"] = finite_or_null(*client.temperature);
+    if (client.top_p)
+        body["top_p"] = finite_or_null(*client.top_p);
+    if (client.max_tokens)
+        body["max_tokens"] = *client.max_tokens;
+    if (client.reasoning_effort_override)
+        body["reasoning_effort"] = *client.reasoning_effort_override;
+}
+
+Json chat_request_body(const GatewayClient& client, std::string_view system_prompt,
+                       const std::vector<AgentMessage>& messages, const std::vector<ToolSpec>& tools) {
+    Json wire_messages = Json::array();
+    wire_messages.push_back(Json{{"role", "system"}, {"content", std::string(system_prompt)}});
+    for (const AgentMessage& message : messages) {
+        if (message.role == MessageRole::Assistant)
+            wire_messages.push_back(assistant_message(message));
+        else
+            append_user_message(wire_messages, message);
+    }
+    Json wire_tools = Json::array();
+    for (const ToolSpec& tool : tools) {
+        wire_tools.push_back(Json{
+            {"type", "function"},
+            {"function",
+             Json{{"name", tool.name}, {"description", tool.description}, {"parameters", tool.parameters}}}});
+    }
+    Json body = Json::object();
+    body["model"] = client.model;
+    body["messages"] = std::move(wire_messages);
+    body["tools"] = std::move(wire_tools);
+    body["max_tokens"] = kDefaultMaxTokens;
+    body["stream"] = true;
+    body["stream_options"] = Json{{"include_usage", true}};
+    if (client.reasoning_effort)
+        body["reasoning_effort"] = *client.reasoning_effort;
+    add_sampling_options(body, client);
+    return body;
+}
+
+bool is_safe_gateway_base(std::string_view base_url) {
+    std::string scheme = http::url_scheme(base_url);
+    return scheme == "https" || (scheme == "http" && http::is_loopback_url(base_url));
+}
+
+Result<ChatReply> GatewayClient::chat_stream(std::string_view system_prompt,
+                                             const std::vector<AgentMessage>& messages,
+                                             const std::vector<ToolSpec>& tools, const StopCheck& stop,
+                                             const TextSink& sink) {
+    // The bearer token travels only encrypted or within this machine.
+    if (!is_safe_gateway_base(base_url))
+        return Error{fmt::format(
+            "vantorel 게이트웨이 주소가 안전하지 않아 요청을 보내지 않았습니다(https 주소만 허용): {}",
+            vantorel_core::to_valid_utf8(base_url))};
+
+    Json body = chat_request_body(*this, system_prompt, messages, tools);
+    PostOutcome outcome = post_json_bearer(*this, body);
+    for (std::size_t retry = 0;
+         std::holds_alternative<TransportFailure>(outcome) && retry < agent.retry_delays.size(); ++retry) {
+        if (agent.sleep)
+            agent.sleep(agent.retry_delays[retry]);
+        else
+            std::this_thread::sleep_for(agent.retry_delays[retry]);
+        outcome = post_json_bearer(*this, body);
+    }
+    if (auto* failure = std::get_if<TransportFailure>(&outcome))
+        return Error{fmt::format("vantorel 게이트웨이 연결 실패: {}", failure->description)};
+    if (auto* failed = std::get_if<ErrorStatus>(&outcome))
+        return Error{error_status_message(*failed)};
+
+    http::Response& response = std::get<Streaming>(outcome).response;
+    ChatStream stream(sink);
+    auto deadline = std::chrono::steady_clock::now() + agent.stream_deadline;
+    std::uint64_t line_number = 0;
+    for (;;) {
+        auto line = response.read_line();
+        if (line && !line.value())
+            break;
+        ++line_number;
+        // A stop or the deadline ends the reply normally; what was just read is discarded.
+        if ((stop && stop()) || std::chrono::steady_clock::now() > deadline)
+            break;
+        if (!line)
+            return Error{read_failure_message(line.error(), line_number, agent.read_timeout)};
+        const std::string& text = *line.value();
+        if (!vantorel_core::is_valid_utf8(text))
+            return Error{
+                read_failure_message({http::ErrorKind::InvalidData, "stream did not contain valid UTF-8"},
+                                     line_number, agent.read_timeout)};
+        if (stream.feed_line(text) == ChatStream::Next::Done)
+            break;
+    }
+    tokens_used_.fetch_add(stream.total_tokens());
+    return stream.reply();
+}
+
+}  // namespace agent

@@ -1,0 +1,354 @@
+#include "agent/mcp/mcp_client.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <thread>
+
+#include "base/utf8.hpp"
+#include "platform/process/command.hpp"
+#include "vantorel_core/log/log.hpp"
+#include "vantorel_core/protocol/json_rpc.hpp"
+#include "vantorel_core/store/whole_file.hpp"
+#include "vantorel_core/text/text.hpp"
+
+namespace agent {
+
+using vantorel_core::Error;
+using vantorel_core::Result;
+using vantorel_core::Status;
+using vantorel_core::ToolOutput;
+using vantorel_core::ToolSpec;
+
+namespace {
+
+constexpr const char* log_target = "agent::mcp";
+
+// The reader thread's queue of parsed messages. The reader closes it at the end of the server's output;
+// the client abandons it when dropped, which ends the reader at its next message.
+class MessageQueue {
+public:
+    // False once the receiving side is gone.
+    bool push(Json message) {
+        std::lock_guard lock(mutex_);
+        if (abandoned_) return false;
+        messages_.push_back(std::move(message));
+        ready_.notify_one();
+        return true;
+    }
+    // `reason`: why the output is no longer read, when it did not simply end.
+    void close(std::optional<std::string> reason) {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+        reason_ = std::move(reason);
+        ready_.notify_all();
+    }
+    std::optional<std::string> close_reason() {
+        std::lock_guard lock(mutex_);
+        return reason_;
+    }
+    void abandon() {
+        std::lock_guard lock(mutex_);
+        abandoned_ = true;
+        messages_.clear();
+    }
+    enum class Wait { Message, TimedOut, Closed };
+    Wait pop_until(std::chrono::steady_clock::time_point deadline, Json& out) {
+        std::unique_lock lock(mutex_);
+        ready_.wait_until(lock, deadline, [&] { return !messages_.empty() || closed_; });
+        if (!messages_.empty()) {
+            out = std::move(messages_.front());
+            messages_.pop_front();
+            return Wait::Message;
+        }
+        return closed_ ? Wait::Closed : Wait::TimedOut;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<Json> messages_;
+    bool closed_ = false;
+    bool abandoned_ = false;
+    std::optional<std::string> reason_;
+};
+
+// Reads the server's output line by line into the queue until it ends, fails, or breaks the protocol.
+void read_mcp_stdout_lines(platform::process::ReadPipe pipe, std::shared_ptr<MessageQueue> queue,
+                           std::size_t max_line_bytes) {
+    std::string line;
+    char buffer[8192];
+    std::optional<std::string> reason;
+    auto deliver = [&]() {
+        if (!vantorel_core::is_valid_utf8(line)) return false;
+        std::string_view text = vantorel_core::trim(line);
+        Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+        line.clear();
+        return value.is_discarded() || queue->push(std::move(value));
+    };
+    for (bool open = true; open;) {
+        auto read = pipe.read_some(buffer, sizeof buffer);
+        if (!read || *read == 0) {
+            if (!line.empty()) deliver();
+            break;
+        }
+        std::string_view chunk(buffer, *read);
+        while (!chunk.empty()) {
+            std::size_t lf = chunk.find('\n');
+            line.append(chunk.substr(0, lf));
+            // A line no real message reaches ends this server's output instead of exhausting memory.
+            if (line.size() > max_line_bytes) {
+                reason = fmt::format("MCP 응답 줄이 너무 김 ({} 바이트 초과)", max_line_bytes);
+                open = false;
+                break;
+            }
+            if (lf == std::string_view::npos) break;
+            chunk.remove_prefix(lf + 1);
+            if (!deliver()) {
+                open = false;
+                break;
+            }
+        }
+    }
+    queue->close(std::move(reason));
+}
+
+class McpClient final : public McpTransport {
+public:
+    McpClient(platform::process::Child child, platform::process::WritePipe stdin_pipe,
+              std::shared_ptr<MessageQueue> messages, McpLimits limits)
+        : child_(std::move(child)), stdin_(std::move(stdin_pipe)), messages_(std::move(messages)), limits_(limits) {}
+
+    ~McpClient() override {
+        child_.kill();
+        stdin_.close();
+        messages_->abandon();
+    }
+
+    Result<Json> request(std::string_view method, const Json& params) override {
+        const std::uint64_t id = next_id_++;
+        if (auto written = write_line(mcp_request_json(id, method, params)); !written) return written.error();
+        const auto deadline = std::chrono::steady_clock::now() + limits_.request_timeout;
+        for (;;) {
+            Json message;
+            switch (messages_->pop_until(deadline, message)) {
+                case MessageQueue::Wait::TimedOut:
+                    return Error{fmt::format("MCP 응답 타임아웃 (method={}, {}s)", method,
+                                             std::chrono::duration_cast<std::chrono::seconds>(limits_.request_timeout).count())};
+                case MessageQueue::Wait::Closed:
+                    if (auto reason = messages_->close_reason()) return Error{*reason};
+                    return Error{fmt::format("MCP stdout 종료 (method={})", method)};
+                case MessageQueue::Wait::Message:
+                    break;
+            }
+            if (!vantorel_core::is_response_to(message, id)) continue;
+            if (auto error = message.find("error"); error != message.end())
+                return Error{fmt::format("MCP 오류 (method={}): {}", method,
+                                         error->dump(-1, ' ', false, Json::error_handler_t::replace))};
+            auto result = message.find("result");
+            return result == message.end() ? Json(nullptr) : *result;
+        }
+    }
+
+    Status notify(std::string_view method, const Json& params) override {
+        Json notification = Json::object();
+        notification["jsonrpc"] = "2.0";
+        notification["method"] = method;
+        notification["params"] = params;
+        return write_line(notification);
+    }
+
+private:
+    Status write_line(const Json& value) {
+        std::string line = vantorel_core::to_compact_json(value) + "\n";
+        auto written = stdin_.write_all(line);
+        if (!written) return Error{written.error().message};
+        return Status::success();
+    }
+
+    platform::process::Child child_;
+    platform::process::WritePipe stdin_;
+    std::shared_ptr<MessageQueue> messages_;
+    McpLimits limits_;
+    std::uint64_t next_id_ = 1;
+};
+
+}  // namespace
+
+Result<std::vector<McpServerConfig>> mcp_load_config(const std::filesystem::path& path) {
+    vantorel_core::WholeFile file = vantorel_core::read_file_text(path);
+    if (file.ok()) return mcp_parse_config(file.contents);
+    switch (file.error->failure) {
+        case vantorel_core::ReadFailure::Missing: return std::vector<McpServerConfig>{};
+        case vantorel_core::ReadFailure::Directory:
+            return Error{fmt::format("{} (os error {})", file.error->message(), file.error->os_error)};
+        case vantorel_core::ReadFailure::NotUtf8: return Error{file.error->message()};
+        default: return Error{"mcp.json 읽기 실패"};
+    }
+}
+
+Result<std::vector<McpServerConfig>> mcp_parse_config(std::string_view text) {
+    Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded()) return Error{"mcp.json 파싱 실패"};
+    std::vector<McpServerConfig> configs;
+    if (!value.is_object()) return configs;
+    auto servers = value.find("mcpServers");
+    if (servers == value.end() || !servers->is_object()) return configs;
+    for (auto it = servers->begin(); it != servers->end(); ++it) {
+        const Json& server = it.value();
+        auto command = server.is_object() ? server.find("command") : server.end();
+        if (!server.is_object() || command == server.end() || !command->is_string())
+            return Error{fmt::format("MCP 서버 '{}': command 필수", it.key())};
+        McpServerConfig config;
+        config.name = it.key();
+        config.command = command->get<std::string>();
+        if (auto args = server.find("args"); args != server.end() && args->is_array())
+            for (const Json& arg : *args)
+                if (arg.is_string()) config.args.push_back(arg.get<std::string>());
+        if (auto env = server.find("env"); env != server.end() && env->is_object())
+            for (auto e = env->begin(); e != env->end(); ++e)
+                if (e.value().is_string()) config.env[e.key()] = e.value().get<std::string>();
+        configs.push_back(std::move(config));
+    }
+    std::stable_sort(configs.begin(), configs.end(),
+                     [](const McpServerConfig& a, const McpServerConfig& b) { return a.name < b.name; });
+    return configs;
+}
+
+Result<std::unique_ptr<McpTransport>> mcp_spawn_server(const McpServerConfig& config, const McpLimits& limits) {
+    using platform::process::Stdio;
+    platform::process::Command command(config.command);
+    command.args(config.args);
+    for (const auto& [name, value] : config.env) command.env(name, value);
+    command.standard_input(Stdio::Pipe).standard_output(Stdio::Pipe).standard_error(Stdio::Null);
+    auto child = command.spawn();
+    if (!child) return Error{fmt::format("MCP 서버 '{}' 실행 실패", config.name)};
+    auto stdin_pipe = child->take_stdin();
+    auto stdout_pipe = child->take_stdout();
+    auto queue = std::make_shared<MessageQueue>();
+    std::thread(read_mcp_stdout_lines, std::move(*stdout_pipe), queue, limits.max_line_bytes).detach();
+    return std::unique_ptr<McpTransport>(
+        std::make_unique<McpClient>(std::move(*child), std::move(*stdin_pipe), std::move(queue), limits));
+}
+
+Json mcp_request_json(std::uint64_t id, std::string_view method, const Json& params) {
+    Json out = Json::object();
+    out["jsonrpc"] = "2.0";
+    out["id"] = id;
+    out["method"] = method;
+    out["params"] = params;
+    return out;
+}
+
+Json mcp_call_params(std::string_view tool, const Json& arguments) {
+    Json out = Json::object();
+    out["name"] = tool;
+    out["arguments"] = arguments;
+    return out;
+}
+
+std::optional<ToolSpec> mcp_tool_spec(const Json& item) {
+    if (!item.is_object()) return std::nullopt;
+    auto name = item.find("name");
+    if (name == item.end() || !name->is_string()) return std::nullopt;
+    ToolSpec tool_spec;
+    tool_spec.name = name->get<std::string>();
+    if (auto description = item.find("description"); description != item.end() && description->is_string())
+        tool_spec.description = description->get<std::string>();
+    auto schema = item.find("inputSchema");
+    tool_spec.parameters = schema != item.end() ? *schema : Json::object({{"type", "object"}});
+    return tool_spec;
+}
+
+std::vector<ToolSpec> mcp_tools_from_list(const Json& result) {
+    std::vector<ToolSpec> tools;
+    if (!result.is_object()) return tools;
+    auto list = result.find("tools");
+    if (list == result.end() || !list->is_array()) return tools;
+    for (const Json& item : *list)
+        if (auto tool_spec = mcp_tool_spec(item)) tools.push_back(std::move(*tool_spec));
+    return tools;
+}
+
+ToolOutput mcp_result_text(const Json& answer) {
+    if (!answer.is_object()) return ToolOutput::success("");
+    ToolOutput out;
+    if (auto flag = answer.find("isError"); flag != answer.end() && flag->is_boolean()) out.is_error = flag->get<bool>();
+    auto content = answer.find("content");
+    if (content != answer.end() && content->is_array()) {
+        bool first = true;
+        for (const Json& item : *content) {
+            if (!item.is_object()) continue;
+            auto text = item.find("text");
+            if (text == item.end() || !text->is_string()) continue;
+            if (!first) out.text += '\n';
+            out.text += text->get_ref<const std::string&>();
+            first = false;
+        }
+    }
+    return out;
+}
+
+McpServerSet::McpServerSet(std::vector<McpServerEntry> entries) {
+    for (auto& entry : entries) {
+        auto guarded = std::make_unique<Guarded>();
+        guarded->entry = std::move(entry);
+        entries_.push_back(std::move(guarded));
+    }
+}
+
+std::vector<ToolSpec> McpServerSet::list_tools() {
+    std::vector<ToolSpec> specs;
+    for (auto& guarded : entries_) {
+        std::lock_guard lock(guarded->mutex);
+        for (const ToolSpec& tool : guarded->entry.tools)
+            specs.push_back({guarded->entry.name + "__" + tool.name, tool.description, tool.parameters});
+    }
+    return specs;
+}
+
+ToolOutput McpServerSet::call_tool(std::string_view name, const Json& arguments) {
+    const std::size_t split = name.find("__");
+    if (split == std::string_view::npos)
+        return ToolOutput::failure(fmt::format("MCP 툴 이름 형식 오류(서버 prefix 없음): {}", name));
+    const std::string_view server = name.substr(0, split);
+    const std::string_view tool = name.substr(split + 2);
+    for (auto& guarded : entries_) {
+        std::unique_lock lock(guarded->mutex);
+        if (guarded->entry.name != server) continue;
+        auto answer = guarded->entry.client->request("tools/call", mcp_call_params(tool, arguments));
+        if (!answer) return ToolOutput::failure(fmt::format("MCP 호출 실패: {}", answer.error().message));
+        return mcp_result_text(*answer);
+    }
+    return ToolOutput::failure(fmt::format("MCP 서버 없음: {}", server));
+}
+
+std::shared_ptr<McpServerSet> mcp_start_servers(const std::vector<McpServerConfig>& configs, const McpLimits& limits) {
+    std::vector<McpServerEntry> entries;
+    for (const McpServerConfig& config : configs) {
+        auto started = [&]() -> Result<McpServerEntry> {
+            auto client = mcp_spawn_server(config, limits);
+            if (!client) return client.error();
+            Json params = Json::object();
+            params["protocolVersion"] = "2024-11-05";
+            params["capabilities"] = Json::object();
+            params["clientInfo"] = Json::object({{"name", "vantorel"}, {"version", "0.1.0"}});
+            if (auto initialized = (*client)->request("initialize", params); !initialized)
+                return Error{"MCP initialize 실패"};
+            (void)(*client)->notify("notifications/initialized", Json::object());
+            auto listed = (*client)->request("tools/list", Json::object());
+            if (!listed) return Error{"MCP tools/list 실패"};
+            return McpServerEntry{config.name, mcp_tools_from_list(*listed), std::move(*client)};
+        }();
+        if (!started) {
+            vantorel_core::log::warn(log_target, "MCP '{}' 연결 실패(스킵): {}", config.name, started.error().message);
+            continue;
+        }
+        entries.push_back(std::move(*started));
+    }
+    return std::make_shared<McpServerSet>(std::move(entries));
+}
+
+}  // namespace agent

@@ -1,9 +1,0 @@
-#include "agent/memory_tools.hpp"
-#include "tool_handlers.hpp"
-
-namespace agent::handlers {
-
-ToolOutput remember(BuiltinTools& tools, const Json& arguments) { return remember_tool(tools.root(), arguments); }
-ToolOutput recall(BuiltinTools& tools, const Json& arguments) { return recall_tool(tools.root(), arguments); }
-
-}  // namespace agent::handlers

@@ -1,0 +1,68 @@
+#include "agent/tools/approval.hpp"
+
+namespace agent {
+
+bool ApprovalGate::approve(std::string_view tool_name, std::string_view summary,
+                           const std::atomic<bool>& cancel) {
+    std::unique_lock lock(mutex_);
+    switch (mode_) {
+        case ApprovalMode::Plan:
+            return false;
+        case ApprovalMode::Bypass:
+            return true;
+        case ApprovalMode::AcceptEdits:
+            if (tool_name == "edit_file" || tool_name == "write_file")
+                return true;
+            break;
+    }
+    auto stopped = [&] { return cancel.load(); };
+
+    // Another pane's request goes first.
+    while (pending_) {
+        if (stopped())
+            return false;
+        changed_.wait_for(lock, wait_slice);
+    }
+    if (stopped())
+        return false;
+
+    pending_ = std::string(summary);
+    answer_ = NoAnswer;
+    changed_.notify_all();
+    while (answer_ == NoAnswer && !stopped())
+        changed_.wait_for(lock, wait_slice);
+
+    // An answer that came together with a stop is still the user's answer.
+    bool allowed = answer_ == Allowed;
+    pending_.reset();
+    answer_ = NoAnswer;
+    changed_.notify_all();
+    return allowed;
+}
+
+std::optional<std::string> ApprovalGate::pending() const {
+    std::lock_guard lock(mutex_);
+    return pending_;
+}
+
+void ApprovalGate::answer(bool allow) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!pending_)
+            return;
+        answer_ = allow ? Allowed : Refused;
+    }
+    changed_.notify_all();
+}
+
+void ApprovalGate::set_mode(ApprovalMode mode) {
+    std::lock_guard lock(mutex_);
+    mode_ = mode;
+}
+
+ApprovalMode ApprovalGate::mode() const {
+    std::lock_guard lock(mutex_);
+    return mode_;
+}
+
+}  // namespace agent

@@ -1,0 +1,154 @@
+// read_file, write_file and list_dir.
+#include <algorithm>
+#include <filesystem>
+
+#include <fmt/core.h>
+
+#include "agent/tools/path_confinement.hpp"
+#include "agent/tools/tool_arguments.hpp"
+#include "base/utf8.hpp"
+#include "tools/confined_files.hpp"
+#include "tools/tool_handlers.hpp"
+
+namespace agent::handlers {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::uint64_t kDefaultLimit = 2000;
+constexpr std::size_t kLineBytes = 2000;
+constexpr const char* kInvalidUtf8 = "stream did not contain valid UTF-8";
+
+enum class LineRead { Line, End, Failed };
+
+// One line without its "\n" and a "\r" before it; a line that is not UTF-8 is a failure.
+LineRead next_line(platform::process::BufferedReader& reader, std::string& line, std::string& error) {
+    line.clear();
+    auto got = reader.read_line(line);
+    if (!got) {
+        error = got.error().message;
+        return LineRead::Failed;
+    }
+    if (*got == 0) return LineRead::End;
+    if (!line.empty() && line.back() == '\n') {
+        line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+    }
+    if (!vantorel_core::is_valid_utf8(line)) {
+        error = kInvalidUtf8;
+        return LineRead::Failed;
+    }
+    return LineRead::Line;
+}
+
+std::size_t decimal_width(std::uint64_t number) {
+    std::size_t width = 1;
+    while (number >= 10) {
+        number /= 10;
+        ++width;
+    }
+    return width;
+}
+
+}  // namespace
+
+ToolOutput read_file(BuiltinTools& tools, const Json& arguments) {
+    const std::string* path = text_argument(arguments, "path");
+    if (!path) return ToolOutput::failure("path 누락");
+    auto resolved = resolve_new_in_root(tools.root(), *path);
+    if (!resolved) return ToolOutput::failure("루트 밖 경로 거부");
+    auto file = confined::open_for_reading(tools.root(), *resolved);
+    if (!file)
+        return ToolOutput::failure(
+            fmt::format("읽기 실패: {} (바이너리면 read_file 대신 다른 방법으로)", file.error().message));
+    const std::uint64_t offset = std::max<std::uint64_t>(integer_argument(arguments, "offset").value_or(1), 1);
+    const std::uint64_t limit = integer_argument(arguments, "limit").value_or(kDefaultLimit);
+
+    platform::process::BufferedReader reader(std::make_unique<platform::files::ReadFile>(std::move(file.value())));
+    std::string line;
+    std::string error;
+    const auto read_failure = [&] { return ToolOutput::failure(fmt::format("읽기 실패: {} (바이너리?)", error)); };
+
+    std::uint64_t skipped = 0;
+    bool at_end = false;
+    while (skipped < offset - 1) {
+        LineRead read = next_line(reader, line, error);
+        if (read == LineRead::Failed) return read_failure();
+        if (read == LineRead::End) {
+            at_end = true;
+            break;
+        }
+        ++skipped;
+    }
+    std::vector<std::string> collected;
+    while (!at_end && collected.size() < limit) {
+        LineRead read = next_line(reader, line, error);
+        if (read == LineRead::Failed) return read_failure();
+        if (read == LineRead::End) {
+            at_end = true;
+            break;
+        }
+        collected.push_back(line);
+    }
+    if (collected.empty()) {
+        if (skipped > 0) return ToolOutput::failure(fmt::format("offset {} 이 파일 총 {} 줄을 넘음", offset, skipped));
+        return ToolOutput::success("(빈 파일)");
+    }
+    const bool more_follows = !at_end && next_line(reader, line, error) != LineRead::End;
+
+    const std::uint64_t last = offset + collected.size() - 1;
+    const std::size_t width = decimal_width(last);
+    std::string text;
+    std::uint64_t number = offset;
+    for (const std::string& content : collected) {
+        if (content.size() > kLineBytes) {
+            const std::string cut(vantorel_core::cut_to_bytes(content, kLineBytes));
+            text += fmt::format("{:>{}}\t{}… (줄 잘림)\n", number, width, cut);
+        } else {
+            text += fmt::format("{:>{}}\t{}\n", number, width, content);
+        }
+        ++number;
+    }
+    if (more_follows)
+        text += fmt::format("… ({}–{} 줄 표시, 이후 더 있음 — 더 보려면 offset={} 로 다시)\n", offset, last, last + 1);
+    return ToolOutput::success(std::move(text));
+}
+
+ToolOutput write_file(BuiltinTools& tools, const Json& arguments) {
+    const std::string* path = text_argument(arguments, "path");
+    const std::string* content = text_argument(arguments, "content");
+    if (!path || !content) return ToolOutput::failure("path/content 누락");
+    auto resolved = resolve_new_in_root(tools.root(), *path);
+    if (!resolved) return ToolOutput::failure("루트 밖 경로 거부");
+    if (auto written = confined::write_whole(tools.root(), *resolved, *content); !written)
+        return ToolOutput::failure(fmt::format("쓰기 실패: {}", written.error().message));
+    return ToolOutput::success(fmt::format("{} 작성 완료 ({} bytes)", *path, content->size()));
+}
+
+ToolOutput list_dir(BuiltinTools& tools, const Json& arguments) {
+    const std::string* path_argument = text_argument(arguments, "path");
+    const std::string path = path_argument ? *path_argument : ".";
+    std::error_code error;
+    const fs::path canonical_root = fs::canonical(tools.root(), error);
+    if (error) return ToolOutput::failure("루트 경로 해석 실패");
+    const fs::path directory = fs::canonical(tools.root() / fs::path(path), error);
+    if (error) return ToolOutput::failure(fmt::format("디렉터리 읽기 실패: {}", confined::error_text(error)));
+    if (!lies_inside(canonical_root, directory)) return ToolOutput::failure("루트 밖 경로 거부");
+    fs::directory_iterator listing(directory, error);
+    if (error) return ToolOutput::failure(fmt::format("디렉터리 읽기 실패: {}", confined::error_text(error)));
+    std::vector<std::string> names;
+    for (; listing != fs::directory_iterator(); listing.increment(error)) {
+        if (error) break;
+        std::string name = vantorel_core::to_valid_utf8(listing->path().filename().string());
+        std::error_code kind_error;
+        if (fs::is_directory(listing->path(), kind_error)) name += '/';
+        names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) text += (i ? "\n" : "") + names[i];
+    return ToolOutput::success(std::move(text));
+}
+
+}  // namespace agent::handlers

@@ -1,0 +1,357 @@
+// grep: a regular expression over the lines of the project's files. Files are read in chunks of whole
+// lines, so memory stays at one chunk plus the file's pending results; a file's results count only
+// once the whole file has proved to be valid UTF-8.
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <optional>
+
+#include <fmt/core.h>
+#include <re2/re2.h>
+
+#include "agent/tools/path_confinement.hpp"
+#include "agent/tools/search_tools.hpp"
+#include "agent/tools/tool_arguments.hpp"
+#include "base/utf8.hpp"
+#include "platform/walk/glob.hpp"
+#include "platform/walk/walker.hpp"
+#include "tools/tool_handlers.hpp"
+#include "vantorel_core/text/text.hpp"
+
+namespace agent {
+
+namespace {
+
+constexpr std::uint64_t kDefaultMaxResults = 100;
+constexpr std::uint64_t kMaxContext = 10;
+constexpr std::size_t kChunkBytes = 256 * 1024;
+constexpr std::size_t kRingSize = 32;  // more than 2 × kMaxContext + 1 lines
+constexpr const char* kCapNote = "… (최대 결과 도달 — head_limit/패턴을 좁히세요)\n";
+
+enum class Mode { Content, FilesWithMatches, Count, Other };
+
+Mode mode_of(const std::string* text) {
+    if (!text || *text == "content") return Mode::Content;
+    if (*text == "files_with_matches") return Mode::FilesWithMatches;
+    if (*text == "count") return Mode::Count;
+    return Mode::Other;  // searched and counted, but nothing is written
+}
+
+// Valid UTF-8, checked quickly over runs of ASCII; an ASCII byte always ends a sequence, so the
+// runs between them can be checked on their own.
+bool valid_utf8_fast(std::string_view text) {
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    std::size_t at = 0;
+    while (at < size) {
+        while (at + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, data + at, 8);
+            if (word & 0x8080808080808080ULL) break;
+            at += 8;
+        }
+        while (at < size && data[at] < 0x80) ++at;
+        if (at == size) break;
+        std::size_t end = at;
+        while (end < size && data[end] >= 0x80) ++end;
+        if (!vantorel_core::is_valid_utf8(text.substr(at, end - at))) return false;
+        at = end;
+    }
+    return true;
+}
+
+// A pattern can be tested against a whole chunk of lines at once only when every line match is also
+// a match in the chunk: ^ and $ then need multi-line mode, and text anchors or a switched-off
+// multi-line flag would differ.
+bool chunk_test_is_sound(std::string_view pattern) {
+    if (pattern.find("\\A") != std::string_view::npos || pattern.find("\\z") != std::string_view::npos ||
+        pattern.find("\\C") != std::string_view::npos)
+        return false;
+    for (std::size_t at = pattern.find("(?"); at != std::string_view::npos; at = pattern.find("(?", at + 2)) {
+        const std::size_t close = pattern.find_first_of(":)", at + 2);
+        if (pattern.substr(at + 2, close == std::string_view::npos ? std::string_view::npos : close - at - 2)
+                .find('-') != std::string_view::npos)
+            return false;
+    }
+    return true;
+}
+
+struct Search {
+    const RE2& line_expression;
+    const RE2* chunk_expression;  // none when the chunk test is not sound
+    const std::optional<platform::walk::Glob>& glob;
+    Mode mode;
+    std::uint64_t context;
+    std::uint64_t max_results;
+
+    // Committed totals.
+    std::uint64_t files = 0;
+    std::uint64_t matches = 0;
+    std::uint64_t results = 0;
+    std::string body;
+    bool ended = false;
+};
+
+// One file's scan: its results are held here until the file has been read to its end as UTF-8.
+class FileScan {
+public:
+    explicit FileScan(Search& search, std::string path) : search_(search), path_(std::move(path)) {}
+
+    // Whole lines, each ended by "\n".
+    bool feed_lines(std::string_view chunk) {
+        if (!valid_utf8_fast(chunk)) return false;
+        if (can_skip(chunk)) {
+            skip_lines(chunk);
+            return true;
+        }
+        std::size_t at = 0;
+        while (at < chunk.size()) {
+            const std::size_t end = chunk.find('\n', at);
+            scan_line(chunk.substr(at, end - at));
+            at = end + 1;
+        }
+        return true;
+    }
+
+    // The last line, without "\n" (may be empty: then there is none).
+    bool finish(std::string_view last) {
+        if (!valid_utf8_fast(last)) return false;
+        if (!last.empty()) scan_line(last);
+        // After-context cannot run past the last line.
+        for (Segment& segment : queue_)
+            if (segment.kind == Segment::Lines && segment.to >= lines_) segment.to = lines_ == 0 ? 0 : lines_ - 1;
+        drain(/*at_end=*/true);
+        commit();
+        return true;
+    }
+
+private:
+    struct Segment {
+        enum Kind { Lines, Note } kind;
+        std::uint64_t from;
+        std::uint64_t to;  // inclusive
+    };
+
+    bool capped() const { return capped_; }
+    std::uint64_t results_so_far() const { return search_.results + file_results_; }
+
+    bool can_skip(std::string_view chunk) const {
+        if (!queue_.empty()) return false;
+        if (capped_) return true;
+        if (!search_.chunk_expression) return false;
+        if (std::memchr(chunk.data(), '\r', chunk.size())) return false;
+        return !RE2::PartialMatch(chunk, *search_.chunk_expression);
+    }
+
+    void skip_lines(std::string_view chunk) {
+        if (search_.mode != Mode::Content || search_.context == 0 || capped_) {
+            std::uint64_t count = 0;
+            for (const char* at = chunk.data(); (at = static_cast<const char*>(
+                                                     std::memchr(at, '\n', chunk.data() + chunk.size() - at)));
+                 ++at)
+                ++count;
+            lines_ += count;
+            return;
+        }
+        // Keep the last lines for the before-context of a match in the next chunk.
+        std::vector<std::string_view> tail;
+        std::size_t end = chunk.size() - 1;  // the final "\n"
+        std::uint64_t count = 0;
+        for (const char* at = chunk.data();
+             (at = static_cast<const char*>(std::memchr(at, '\n', chunk.data() + chunk.size() - at))); ++at)
+            ++count;
+        while (tail.size() < search_.context && end != std::string_view::npos) {
+            const std::size_t start = end == 0 ? std::string_view::npos : chunk.rfind('\n', end - 1);
+            const std::size_t from = start == std::string_view::npos ? 0 : start + 1;
+            tail.push_back(chunk.substr(from, end - from));
+            if (start == std::string_view::npos) break;
+            end = start;
+        }
+        lines_ += count;
+        for (std::size_t k = 0; k < tail.size(); ++k) remember(lines_ - 1 - k, tail[k]);
+    }
+
+    void remember(std::uint64_t index, std::string_view line) {
+        Slot& slot = ring_[index % kRingSize];
+        slot.index = index;
+        slot.text = clip_line_200(line);
+    }
+
+    void scan_line(std::string_view line) {
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::uint64_t i = lines_++;
+        const bool content = search_.mode == Mode::Content;
+        if (content && (search_.context > 0 || !queue_.empty())) remember(i, line);
+        if (!capped_ && RE2::PartialMatch(line, search_.line_expression)) {
+            ++file_matches_;
+            if (content) {
+                if (!(search_.context > 0 || !queue_.empty())) remember(i, line);
+                const std::uint64_t c = search_.context;
+                const std::uint64_t before = std::max(i >= c ? i - c : 0, window_end_);
+                if (c > 0 && before < i) queue_.push_back({Segment::Lines, before, i - 1});
+                queue_.push_back({Segment::Lines, i, i});
+                if (c > 0) {
+                    queue_.push_back({Segment::Lines, i + 1, i + c});
+                    window_end_ = i + 1 + c;
+                }
+                ++file_results_;
+                if (results_so_far() >= search_.max_results) {
+                    queue_.push_back({Segment::Note, 0, 0});
+                    capped_ = true;
+                }
+            }
+        }
+        drain(/*at_end=*/false);
+    }
+
+    void drain(bool at_end) {
+        while (!queue_.empty()) {
+            Segment& segment = queue_.front();
+            if (segment.kind == Segment::Note) {
+                body_ += kCapNote;
+                queue_.pop_front();
+                continue;
+            }
+            if (at_end && lines_ == 0) {
+                queue_.pop_front();
+                continue;
+            }
+            while (segment.from <= segment.to && segment.from < lines_) {
+                const Slot& slot = ring_[segment.from % kRingSize];
+                body_ += fmt::format("{}:{}:{}\n", path_, segment.from + 1, slot.text);
+                ++segment.from;
+            }
+            if (segment.from <= segment.to && !at_end) return;  // waits for lines still to come
+            queue_.pop_front();
+        }
+    }
+
+    void commit() {
+        if (file_matches_ == 0) return;
+        search_.matches += file_matches_;
+        search_.results += file_results_;
+        search_.files += 1;
+        search_.body += body_;
+        if (capped_) {
+            search_.ended = true;
+            return;
+        }
+        if (search_.mode == Mode::Count) {
+            search_.body += fmt::format("{}:{}\n", path_, file_matches_);
+        } else if (search_.mode == Mode::FilesWithMatches) {
+            search_.body += path_ + "\n";
+            search_.results += 1;
+            if (search_.results >= search_.max_results) search_.ended = true;
+        }
+    }
+
+    struct Slot {
+        std::uint64_t index = ~std::uint64_t{0};
+        std::string text;
+    };
+
+    Search& search_;
+    std::string path_;
+    std::string body_;
+    std::uint64_t lines_ = 0;
+    std::uint64_t file_matches_ = 0;
+    std::uint64_t file_results_ = 0;
+    std::uint64_t window_end_ = 0;
+    bool capped_ = false;
+    std::deque<Segment> queue_;
+    std::array<Slot, kRingSize> ring_;
+};
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// `storage` is reused from file to file, so no read pays for clearing a fresh buffer.
+void scan_file(Search& search, const std::string& full_path, const std::string& reported, std::vector<char>& storage) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(full_path.c_str(), "rb"));
+    if (!file) return;
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    FileScan scan(search, reported);
+    std::size_t used = 0;  // bytes of an unfinished line kept from the last read
+    for (;;) {
+        if (storage.size() < used + kChunkBytes) storage.resize(used + kChunkBytes);
+        const std::size_t got = std::fread(storage.data() + used, 1, kChunkBytes, file.get());
+        const std::string_view data(storage.data(), used + got);
+        if (got == 0) {
+            if (std::ferror(file.get())) return;
+            scan.finish(data);
+            return;
+        }
+        const std::size_t last_feed = data.rfind('\n');
+        if (last_feed == std::string_view::npos) {  // one long line so far
+            used = data.size();
+            continue;
+        }
+        if (!scan.feed_lines(data.substr(0, last_feed + 1))) return;
+        used = data.size() - last_feed - 1;
+        std::memmove(storage.data(), storage.data() + last_feed + 1, used);
+    }
+}
+
+}  // namespace
+
+std::string clip_line_200(std::string_view text) {
+    return std::string(vantorel_core::trim_end(vantorel_core::cut_to_bytes(text, 200)));
+}
+
+ToolOutput run_grep_tool(const Json& arguments, const std::filesystem::path& root) {
+    const std::string* pattern = text_argument(arguments, "pattern");
+    if (!pattern) return ToolOutput::failure("pattern 누락");
+    RE2::Options options;
+    options.set_case_sensitive(!bool_argument(arguments, "ignore_case"));
+    options.set_log_errors(false);
+    RE2 line_expression(*pattern, options);
+    if (!line_expression.ok())
+        return ToolOutput::failure(fmt::format(
+            "정규식 오류: {}\n(grep 은 RE2 문법입니다 — lookahead(?=)/lookbehind(?<=)/backreference(\\1) 미지원. 단순 패턴으로 "
+            "바꾸거나 여러 번 검색하세요.)",
+            line_expression.error()));
+    std::unique_ptr<RE2> chunk_expression;
+    if (chunk_test_is_sound(*pattern)) {
+        RE2::Options chunk_options = options;
+        chunk_options.set_never_nl(true);
+        chunk_expression = std::make_unique<RE2>("(?m)" + *pattern, chunk_options);
+        if (!chunk_expression->ok()) chunk_expression.reset();
+    }
+
+    const std::uint64_t max_results = integer_argument(arguments, "max_results").value_or(kDefaultMaxResults);
+    const std::uint64_t context = std::min(integer_argument(arguments, "context").value_or(0), kMaxContext);
+    const Mode mode = mode_of(text_argument(arguments, "output_mode"));
+
+    std::optional<platform::walk::Glob> glob;
+    if (const std::string* glob_text = text_argument(arguments, "glob")) {
+        auto compiled = platform::walk::Glob::compile(*glob_text);
+        if (!compiled) return ToolOutput::failure(fmt::format("glob 오류: {}", compiled.error().message));
+        glob = std::move(compiled.value());
+    }
+    std::string start = root.string();
+    if (const std::string* path = text_argument(arguments, "path")) {
+        auto confined = resolve_existing_in_root(root, *path);
+        if (!confined) return ToolOutput::failure("루트 밖 경로 거부");
+        start = confined->string();
+    }
+
+    Search search{line_expression, chunk_expression.get(), glob, mode, mode == Mode::Content ? context : 0, max_results};
+    const std::string root_text = root.string();
+    std::vector<char> buffer;
+    platform::walk::walk(start, platform::walk::search_tool_options(), [&](const platform::walk::WalkEntry& entry) {
+        if (entry.kind != platform::walk::EntryKind::File) return platform::walk::WalkControl::Continue;
+        const std::string reported = reported_path(root_text, entry.path);
+        if (glob && !glob->matches(reported)) return platform::walk::WalkControl::Continue;
+        scan_file(search, std::string(entry.path), reported, buffer);
+        return search.ended ? platform::walk::WalkControl::Stop : platform::walk::WalkControl::Continue;
+    });
+    if (search.body.empty()) return ToolOutput::success("(일치 없음)");
+    return ToolOutput::success(fmt::format("# {} 파일, {} 매치\n", search.files, search.matches) + search.body);
+}
+
+ToolOutput handlers::grep(BuiltinTools& tools, const Json& arguments) { return run_grep_tool(arguments, tools.root()); }
+
+}  // namespace agent

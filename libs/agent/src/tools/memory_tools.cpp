@@ -1,0 +1,130 @@
+#include "agent/tools/memory_tools.hpp"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "agent/tools/path_confinement.hpp"
+#include "agent/tools/tool_arguments.hpp"
+#include "base/env.hpp"
+#include "base/utf8.hpp"
+#include "platform/http/client.hpp"
+#include "vantorel_core/store/file_lock.hpp"
+#include "vantorel_core/store/json_file.hpp"
+#include "vantorel_core/store/whole_file.hpp"
+#include "vantorel_core/text/text.hpp"
+
+namespace agent {
+
+using vantorel_core::ToolOutput;
+
+namespace {
+
+constexpr std::size_t size_notice_bytes = 8000;
+constexpr const char* memory_header = "# 프로젝트 메모리 (vantorel)\n\n";
+
+// Writes through a temporary file in the same folder, so a reader never sees half a memory file.
+std::optional<std::string> replace_file(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::path temp = path;
+    temp += ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) return std::strerror(errno);
+        out << text;
+        out.flush();
+        if (!out) return std::strerror(errno);
+    }
+    std::error_code error;
+    std::filesystem::rename(temp, path, error);
+    if (error) {
+        std::filesystem::remove(temp, error);
+        return error.message();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+ToolOutput remember_tool(const std::filesystem::path& root, const Json& arguments) {
+    const std::string* note_text = text_argument(arguments, "note");
+    if (note_text == nullptr) return ToolOutput::failure("note 누락");
+    const std::string note(vantorel_core::trim(*note_text));
+    if (note.empty()) return ToolOutput::failure("빈 메모는 저장하지 않습니다");
+
+    const std::filesystem::path folder = root / ".vantorel";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) return ToolOutput::failure(fmt::format(".vantorel 생성 실패: {}", error.message()));
+    // The folder and the file are confined like any tool path: a link out of the project is refused.
+    if (!resolve_existing_in_root(root, ".vantorel")) return ToolOutput::failure("루트 밖 경로 거부");
+    auto path = resolve_new_in_root(root, ".vantorel/memory.md");
+    if (!path) return ToolOutput::failure("루트 밖 경로 거부");
+
+    // Two turns of one project may remember at once: the read-append-write cycle runs under a lock.
+    vantorel_core::FileLock lock = vantorel_core::acquire_file_lock(path->parent_path() / "memory.lock");
+    std::string text;
+    vantorel_core::WholeFile file = vantorel_core::read_file_text(*path);
+    if (file.ok()) {
+        text = std::move(file.contents);
+    } else if (file.error->failure == vantorel_core::ReadFailure::NotUtf8) {
+        // A file that is not UTF-8 text is the user's, not ours to rewrite.
+        return ToolOutput::failure("메모리 저장 실패: memory.md 가 UTF-8 텍스트가 아닙니다");
+    } else if (file.error->failure != vantorel_core::ReadFailure::Missing) {
+        return ToolOutput::failure(fmt::format("메모리 저장 실패: {}", file.error->message()));
+    }
+    if (vantorel_core::trim(text).empty()) text = memory_header;
+    else if (text.back() != '\n') text += '\n';
+    text += "- " + note + "\n";
+    if (auto failed = replace_file(*path, text)) return ToolOutput::failure(fmt::format("메모리 저장 실패: {}", *failed));
+    std::string reply = fmt::format("메모리에 저장: {}", note);
+    if (text.size() > size_notice_bytes)
+        reply += "\n(메모리가 길어졌습니다 — .vantorel/memory.md 를 read_file 후 중복·오래된 항목을 정리/요약해 edit_file 로 줄여주세요.)";
+    return ToolOutput::success(reply);
+}
+
+ToolOutput recall_tool(const std::filesystem::path& root, const Json& arguments, const RecallSettings& settings) {
+    const std::string* query_text = text_argument(arguments, "query");
+    if (query_text == nullptr) return ToolOutput::failure("query 누락");
+    const std::string query(vantorel_core::trim(*query_text));
+    if (query.empty()) return ToolOutput::failure("빈 쿼리는 검색하지 않습니다");
+    auto base = vantorel_core::env_var("ORVEX_SERVICE_URL");
+    if (!base) return ToolOutput::success("(ORVEX 회상 비활성 — ORVEX_SERVICE_URL 미설정)");
+    std::string repo = vantorel_core::env_var("ORVEX_REPO_ID").value_or("");
+    if (!vantorel_core::env_var("ORVEX_REPO_ID")) {
+        const std::string last = root.filename().string();
+        repo = !last.empty() && vantorel_core::is_valid_utf8(last) ? last : "default";
+    }
+    std::uint64_t k = integer_argument(arguments, "k").value_or(5);
+    k = k == 0 ? 1 : std::min<std::uint64_t>(k, 20);
+    std::string url = *base;
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    url += "/recall";
+
+    Json body = Json::object();
+    body["query"] = query;
+    body["repo_id"] = repo;
+    body["k"] = k;
+    platform::http::Request request;
+    request.method = "POST";
+    request.url = url;
+    request.headers = {{"Content-Type", "application/json"}};
+    request.body = body.dump(-1, ' ', false, Json::error_handler_t::replace);
+    request.timeouts.total = settings.timeout;
+    auto sent = platform::http::send(std::move(request));
+    if (!sent) return ToolOutput::failure(fmt::format("ORVEX 회상 실패: {}", sent.error().description));
+    if (sent.value().status() >= 400)
+        return ToolOutput::failure(fmt::format("ORVEX 회상 실패: HTTP status {}", sent.value().status()));
+    auto text = sent.value().read_to_end();
+    if (!text) return ToolOutput::failure(fmt::format("ORVEX 회상 실패: {}", text.error().description));
+    Json answer = Json::parse(text.value(), nullptr, false);
+    if (answer.is_discarded()) return ToolOutput::failure("ORVEX 응답 파싱 실패: invalid JSON");
+    std::string injection;
+    if (answer.is_object())
+        if (auto it = answer.find("injection"); it != answer.end() && it->is_string()) injection = it->get<std::string>();
+    if (vantorel_core::trim(injection).empty()) return ToolOutput::success("(회상된 관련 메모리 없음)");
+    return ToolOutput::success(injection);
+}
+
+}  // namespace agent

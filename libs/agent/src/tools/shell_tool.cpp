@@ -1,0 +1,198 @@
+#include "agent/tools/shell_tool.hpp"
+
+#include <thread>
+
+#include <fmt/core.h>
+
+#include "agent/tools/tool_arguments.hpp"
+#include "base/env.hpp"
+#include "base/utf8.hpp"
+#include "platform/process/command.hpp"
+#include "tools/tool_handlers.hpp"
+
+namespace agent {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint64_t kDefaultTimeoutMs = 120000;
+constexpr std::uint64_t kMinTimeoutMs = 1000;
+constexpr std::uint64_t kMaxTimeoutMs = 600000;
+constexpr const char* kLostOutputNote =
+    "\n(일부 출력 유실 — 백그라운드 자식이 파이프를 잡고 있습니다. 출력이 필요한 명령은 `&` 백그라운드로 돌리지 마세요.)";
+
+bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+std::future<EndsOfText> start_reader(platform::process::ReadPipe pipe) {
+    std::promise<EndsOfText> promise;
+    std::future<EndsOfText> receiver = promise.get_future();
+    std::thread([pipe = std::move(pipe), promise = std::move(promise)]() mutable {
+        StreamCapture capture;
+        std::string buffer(64 * 1024, '\0');
+        for (;;) {
+            auto got = pipe.read_some(buffer.data(), buffer.size());
+            if (!got || *got == 0) break;  // a read error keeps what was read
+            capture.feed(std::string_view(buffer.data(), *got));
+        }
+        pipe.close();
+        promise.set_value(capture.finish());
+    }).detach();
+    return receiver;
+}
+
+char last_byte(const EndsOfText& text) { return text.tail.empty() ? text.head.back() : text.tail.back(); }
+
+}  // namespace
+
+void StreamCapture::emit(std::string_view decoded) {
+    ends_.total += decoded.size();
+    if (ends_.head.size() < kEndBytes) {
+        const std::size_t take = std::min(kEndBytes - ends_.head.size(), decoded.size());
+        ends_.head.append(decoded.substr(0, take));
+        decoded.remove_prefix(take);
+    }
+    ends_.tail.append(decoded);
+    if (ends_.tail.size() > 2 * kEndBytes) ends_.tail.erase(0, ends_.tail.size() - kEndBytes);
+}
+
+void StreamCapture::feed(std::string_view bytes) {
+    if (swallowing_) {
+        std::size_t skip = 0;
+        while (skip < bytes.size() && is_continuation(bytes[skip])) ++skip;
+        bytes.remove_prefix(skip);
+        if (bytes.empty()) return;
+        swallowing_ = false;
+    }
+    std::string data = std::move(carry_);
+    carry_.clear();
+    data.append(bytes);
+    // Decoding before a byte that is no continuation byte gives the same as decoding the whole
+    // stream would: no sequence or invalid run reaches across it.
+    std::size_t split = data.size();
+    while (split > 0 && is_continuation(data[split - 1])) --split;
+    if (split == 0) {  // nothing but continuation bytes: one U+FFFD for the run, which may go on
+        emit(vantorel_core::to_valid_utf8(data));
+        swallowing_ = true;
+        return;
+    }
+    --split;  // the last byte that starts something
+    emit(vantorel_core::to_valid_utf8(std::string_view(data).substr(0, split)));
+    std::string_view rest = std::string_view(data).substr(split);
+    if (rest.size() > 4) {  // longer than any sequence: it ends in an invalid run of continuation bytes
+        emit(vantorel_core::to_valid_utf8(rest));
+        swallowing_ = true;
+        return;
+    }
+    carry_.assign(rest);
+}
+
+EndsOfText StreamCapture::finish() {
+    emit(vantorel_core::to_valid_utf8(carry_));
+    carry_.clear();
+    EndsOfText done = std::move(ends_);
+    ends_ = EndsOfText{};
+    return done;
+}
+
+ReaderOutput join_output_reader(std::future<EndsOfText> receiver, std::chrono::milliseconds wait) {
+    std::future<EndsOfText> owned = std::move(receiver);
+    if (owned.wait_for(wait) != std::future_status::ready) return {EndsOfText{}, true};
+    try {
+        return {owned.get(), false};
+    } catch (const std::future_error&) {  // the reader went without sending
+        return {EndsOfText{}, true};
+    }
+}
+
+ShellProgram shell_program(const std::optional<std::string>& shell_variable) {
+    std::string program = "/bin/sh";
+    if (shell_variable && vantorel_core::is_valid_utf8(*shell_variable)) program = *shell_variable;
+    std::string name = std::filesystem::path(program).filename().string();
+    if (name.empty()) name = "sh";
+    return {program, name == "sh" || name == "dash" ? "-c" : "-lc"};
+}
+
+std::chrono::milliseconds shell_timeout(const Json& arguments) {
+    auto given = integer_argument(arguments, "timeout_ms");
+    std::uint64_t ms = given ? std::clamp(*given, kMinTimeoutMs, kMaxTimeoutMs) : kDefaultTimeoutMs;
+    return std::chrono::milliseconds(static_cast<std::int64_t>(ms));
+}
+
+ToolOutput run_shell_tool(const Json& arguments, const std::filesystem::path& root, const ShellTimings& timings) {
+    const std::string* command = text_argument(arguments, "command");
+    if (!command) return ToolOutput::failure("command 누락");
+    const std::chrono::milliseconds timeout = shell_timeout(arguments);
+    const ShellProgram shell = shell_program(vantorel_core::env_var("SHELL"));
+
+    platform::process::Command start(shell.program);
+    start.arg(shell.flag)
+        .arg(*command)
+        .working_dir(root)
+        .standard_input(platform::process::Stdio::Null)
+        .standard_output(platform::process::Stdio::Pipe)
+        .standard_error(platform::process::Stdio::Pipe)
+        .process_group(platform::process::ProcessGroup::Own);
+    auto spawned = start.spawn();
+    if (!spawned) return ToolOutput::failure(fmt::format("실행 실패: {}", spawned.error().message));
+    platform::process::Child child = std::move(spawned.value());
+    std::future<EndsOfText> out = start_reader(std::move(*child.take_stdout()));
+    std::future<EndsOfText> err = start_reader(std::move(*child.take_stderr()));
+
+    enum class Ending { Exited, TimedOut, StatusFailed } ending = Ending::Exited;
+    bool success = false;
+    const auto started = Clock::now();
+    for (;;) {
+        auto status = child.try_wait();
+        if (!status) {
+            ending = Ending::StatusFailed;
+            break;
+        }
+        if (*status) {
+            success = (*status)->success();
+            break;
+        }
+        if (Clock::now() - started > timeout) {
+            ending = Ending::TimedOut;
+            break;
+        }
+        std::this_thread::sleep_for(timings.poll);
+    }
+    if (ending == Ending::TimedOut) {
+        child.kill_tree();
+        const auto killed = Clock::now();
+        for (;;) {
+            auto status = child.try_wait();
+            if (!status || *status || Clock::now() - killed > timings.kill_grace) break;
+            std::this_thread::sleep_for(timings.kill_poll);
+        }
+    }
+
+    ReaderOutput standard_output = join_output_reader(std::move(out), timings.reader_wait);
+    ReaderOutput standard_error = join_output_reader(std::move(err), timings.reader_wait);
+    std::vector<EndsOfText> pieces;
+    pieces.push_back(std::move(standard_output.text));
+    if (standard_error.text.total > 0) {
+        if (pieces[0].total > 0 && last_byte(pieces[0]) != '\n') pieces.push_back(EndsOfText::whole("\n"));
+        pieces.push_back(std::move(standard_error.text));
+    }
+    if (standard_output.incomplete || standard_error.incomplete) pieces.push_back(EndsOfText::whole(kLostOutputNote));
+    std::string output = cut_head_tail(pieces);
+
+    switch (ending) {
+        case Ending::Exited:
+            return ToolOutput{std::move(output), !success};
+        case Ending::TimedOut:
+            return ToolOutput::failure(fmt::format(
+                "⏱ 타임아웃({}s) — 명령을 강제 종료했습니다. 오래 도는 명령(서버 기동 등)은 백그라운드(`cmd &`)로 "
+                "띄우거나 timeout_ms 를 올리거나 더 짧게 나누세요.\n{}",
+                timeout.count() / 1000, output));
+        case Ending::StatusFailed:
+            break;
+    }
+    return ToolOutput::failure(fmt::format("명령 상태 확인 실패\n{}", output));
+}
+
+ToolOutput handlers::bash(BuiltinTools& tools, const Json& arguments) { return run_shell_tool(arguments, tools.root()); }
+
+}  // namespace agent

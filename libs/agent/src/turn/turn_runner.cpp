@@ -1,0 +1,343 @@
+#include "agent/turn/turn_runner.hpp"
+
+#include <ctime>
+#include <mutex>
+#include <optional>
+
+#include <fmt/core.h>
+
+#include "agent/mcp/mcp_client.hpp"
+#include "agent/tools/result_cut.hpp"
+#include "agent/tools/tool_executor.hpp"
+#include "agent/tools/tool_labels.hpp"
+#include "agent/tools/tools.hpp"
+#include "agent/turn/turn_output.hpp"
+#include "base/utf8.hpp"
+#include "vantorel_core/planner/workspace_tools.hpp"
+#include "vantorel_core/store/whole_file.hpp"
+#include "vantorel_core/text/text.hpp"
+
+namespace agent {
+namespace {
+
+constexpr std::size_t kAttachmentLimit = 65536;
+constexpr std::size_t kMemoryTailBytes = 6000;
+constexpr std::string_view kStoppedLine = "\n⏹ 중단됨\n";
+constexpr std::string_view kRawContentHost = "raw.githubusercontent.com";
+
+vantorel_core::Result<std::string> read_text_file(const std::filesystem::path& path) {
+    vantorel_core::WholeFile file = vantorel_core::read_file_text(path);
+    if (file.ok()) return std::move(file.contents);
+    switch (file.error->failure) {
+        case vantorel_core::ReadFailure::ReadFailed: return vantorel_core::Error{"읽기 오류"};
+        case vantorel_core::ReadFailure::NotUtf8: return vantorel_core::Error{file.error->message()};
+        default: return vantorel_core::Error{"파일을 열 수 없습니다"};
+    }
+}
+
+std::vector<ToolUsePart> tool_uses(const AgentMessage& message) {
+    std::vector<ToolUsePart> uses;
+    for (const MessagePart& part : message.parts)
+        if (const auto* use = std::get_if<ToolUsePart>(&part))
+            uses.push_back(*use);
+    return uses;
+}
+
+bool lists(const std::vector<ToolSpec>& tools, std::string_view name) {
+    for (const ToolSpec& tool_spec : tools)
+        if (tool_spec.name == name)
+            return true;
+    return false;
+}
+
+// Takes the pane's started servers, starting the configured ones on the first turn that finds any.
+std::shared_ptr<McpServerSet> pane_mcp_servers(McpSlot* slot, const std::filesystem::path& root) {
+    if (slot == nullptr)
+        return nullptr;
+    std::lock_guard lock(slot->mutex);
+    if (!slot->servers) {
+        auto config = mcp_load_config(root / ".vantorel" / "mcp.json");
+        if (config && !config.value().empty())
+            slot->servers = mcp_start_servers(config.value());
+    }
+    return slot->servers;
+}
+
+enum class LoopEnd { Answered, Stopped, StepLimit, Failed };
+
+struct StepLoop {
+    ChatModel& model;
+    ToolSource& tools;
+    ApprovalHook& approval;
+    const std::atomic<bool>& cancel;
+    const TurnOutputSink& sink;
+    const std::string& system_prompt;
+    std::uint32_t max_steps;
+    std::vector<AgentMessage>& history;
+    vantorel_core::Error failure;
+
+    bool stopped() const { return cancel.load(); }
+
+    LoopEnd run() {
+        std::vector<ToolSpec> specs = tools.list_tools();
+        std::uint32_t steps = 0;
+        StopCheck stop = [this] { return stopped(); };
+        TextSink text_sink = [this](std::string_view piece) { append_turn_output(sink, piece); };
+        for (;;) {
+            if (steps >= max_steps)
+                return LoopEnd::StepLimit;
+            if (stopped())
+                return LoopEnd::Stopped;
+            auto reply = model.chat_stream(system_prompt, history, specs, stop, text_sink);
+            if (!reply) {
+                failure = reply.error();
+                return LoopEnd::Failed;
+            }
+            history.push_back(AgentMessage{std::move(reply.value().content), MessageRole::Assistant});
+            ++steps;
+            if (stopped())
+                return LoopEnd::Stopped;
+            std::vector<ToolUsePart> calls = tool_uses(history.back());
+            if (calls.empty())
+                return LoopEnd::Answered;
+            if (stopped())
+                return LoopEnd::Stopped;
+            std::string labels;
+            for (const ToolUsePart& call : calls) {
+                if (!labels.empty())
+                    labels += ", ";
+                labels += tool_call_label(call.name, call.arguments);
+            }
+            append_turn_output(sink, fmt::format("\n🔧 {}\n", labels));
+            run_calls(specs, calls);
+        }
+    }
+
+    // Runs the step's calls in order. When one raises, the results so far and the not-run answers for
+    // the rest are stored before the exception goes on, so the history stays answerable.
+    void run_calls(const std::vector<ToolSpec>& specs, const std::vector<ToolUsePart>& calls) {
+        AgentMessage results{{}, MessageRole::User};
+        try {
+            for (const ToolUsePart& call : calls) {
+                ToolOutput output;
+                if (!lists(specs, call.name) && is_plan_todo_tool(call.name))
+                    output = plan_todo_reply(call.name, call.arguments);
+                else
+                    output = approve_and_run_tool(tools, approval, call.name, call.arguments);
+                results.parts.push_back(ToolResultPart{call.id, cut_head_tail(output.text), output.is_error});
+            }
+        } catch (...) {
+            for (std::size_t i = results.parts.size(); i < calls.size(); ++i)
+                results.parts.push_back(ToolResultPart{calls[i].id, std::string(kNotRunText), true});
+            history.push_back(std::move(results));
+            throw;
+        }
+        history.push_back(std::move(results));
+    }
+};
+
+}  // namespace
+
+void answer_unanswered_tool_calls(std::vector<AgentMessage>& history) {
+    if (history.empty() || history.back().role != MessageRole::Assistant)
+        return;
+    std::vector<ToolUsePart> calls = tool_uses(history.back());
+    if (calls.empty())
+        return;
+    AgentMessage results{{}, MessageRole::User};
+    for (const ToolUsePart& call : calls)
+        results.parts.push_back(ToolResultPart{call.id, std::string(kNotRunText), true});
+    history.push_back(std::move(results));
+}
+
+std::string_view fixed_instructions() {
+    static const std::string text = fmt::format(
+        "You are the vantorel coding agent. Use read_file/write_file/edit_file/list_dir/bash to read, edit, "
+        "and run shell commands to complete the user's request. When you need current info, docs, library "
+        "usage, or know-how, use web_search (engine auto = DuckDuckGo→Bing; use Bing where DDG is blocked, "
+        "e.g. China) and read top result URLs with web_fetch. For GitHub code, web_fetch the {} URL for "
+        "clean "
+        "source. When the user asks to manage boards/schedules, manage the workspace directly with "
+        "kanban_add/kanban_move/calendar_add/calendar_list. To add or register something, call the matching "
+        "*_add tool (e.g. calendar_add with date as plain YYYY-MM-DD) and confirm from its result — do not "
+        "just call *_list. (Todos have no tool — the user manages those directly in the workspace UI.) When "
+        "you learn a non-obvious, durable fact about this project (conventions, architecture decisions, "
+        "build/run steps, pitfalls), save it with the remember tool (skip what's obvious from code/git). "
+        "After working, report results concisely. Do not append a ⟦suggest⟧s1⟦/suggest⟧ block unless the "
+        "user explicitly asks for follow-up suggestions.",
+        kRawContentHost);
+    return text;
+}
+
+std::string build_system_prompt(const PromptParts& parts) {
+    std::string prompt(fixed_instructions());
+    if (!parts.memory_section.empty())
+        prompt += "\n\n" + parts.memory_section;
+    const std::string& overview = parts.project_overview;
+    const std::string& git = parts.git_summary;
+    if (!overview.empty()) {
+        std::string head = overview;
+        if (!git.empty()) {
+            constexpr std::string_view tag = "</project-tree>";
+            std::size_t at = head.find(tag);
+            if (at != std::string::npos)
+                head.insert(at + tag.size(), "\n" + git);
+            else
+                head += "\n" + git;
+        }
+        prompt = head + "\n\n" + prompt;
+    } else if (!git.empty()) {
+        prompt = git + "\n\n" + prompt;
+    }
+    return fmt::format(
+        "{}\n\nAlways respond in {} (including any suggestions). Today's date is {} (user's local timezone). "
+        "Compute relative dates like 'tomorrow / this week / next month' strictly from this date — do not "
+        "guess the year or month. Register calendar events as YYYY-MM-DD.",
+        prompt, parts.language_name, parts.date_text);
+}
+
+std::string memory_section(std::string_view memory_file_text) {
+    std::string_view trimmed = vantorel_core::trim(memory_file_text);
+    if (trimmed.empty())
+        return {};
+    std::string memory;
+    if (trimmed.size() <= kMemoryTailBytes) {
+        memory = trimmed;
+    } else {
+        std::size_t start = vantorel_core::ceil_char_boundary(trimmed, trimmed.size() - kMemoryTailBytes);
+        std::string_view tail = trimmed.substr(start);
+        if (std::size_t line_feed = tail.find('\n'); line_feed != std::string_view::npos)
+            tail.remove_prefix(line_feed + 1);
+        memory = fmt::format("…(오래된 메모리 생략)\n{}", tail);
+    }
+    return fmt::format(
+        "## 프로젝트 메모리 (.vantorel/memory.md)\n이 프로젝트의 누적 지식이다. 참고하고, 새로 알게 된 "
+        "비자명한 사실은 remember 툴로 저장하라.\n{}",
+        memory);
+}
+
+std::string attachments_text(const std::filesystem::path& project_root,
+                             const std::vector<std::string>& paths) {
+    std::string blocks;
+    for (const std::string& path : paths) {
+        auto text = read_text_file(project_root / path);
+        if (!text) {
+            blocks += fmt::format("\n# 첨부 파일: {} (읽기 실패: {})\n", path, text.error().message);
+            continue;
+        }
+        std::string_view content = text.value();
+        bool cut = content.size() > kAttachmentLimit;
+        if (cut)
+            content = content.substr(0, vantorel_core::floor_char_boundary(content, kAttachmentLimit));
+        blocks += fmt::format("\n# 첨부 파일: {}\n```\n{}\n```\n", path, content);
+        if (cut)
+            blocks += "(이하 생략 — 64KB 초과)\n";
+    }
+    if (blocks.empty())
+        return {};
+    return fmt::format("아래 첨부 파일을 참고해 작업하세요:\n{}", blocks);
+}
+
+std::string_view reply_language_name(std::uint8_t language) {
+    static constexpr std::string_view names[] = {"English",
+                                                 "Korean",
+                                                 "Thai",
+                                                 "Japanese",
+                                                 "Simplified Chinese",
+                                                 "Traditional Chinese",
+                                                 "Vietnamese",
+                                                 "Indonesian",
+                                                 "Spanish",
+                                                 "Portuguese",
+                                                 "German",
+                                                 "French",
+                                                 "Hindi",
+                                                 "Arabic",
+                                                 "Russian"};
+    return language < std::size(names) ? names[language] : names[0];
+}
+
+std::string date_text(int year, unsigned month, unsigned day, unsigned weekday_from_monday) {
+    static constexpr std::string_view weekdays[] = {"월", "화", "수", "목", "금", "토", "일"};
+    return fmt::format("{}-{:02}-{:02}({}요일)", year, month, day, weekdays[weekday_from_monday % 7]);
+}
+
+std::string local_date_text(std::int64_t now_millis) {
+    // std::localtime shares one buffer per process; the lock keeps concurrent turns apart.
+    static std::mutex localtime_mutex;
+    std::time_t seconds = static_cast<std::time_t>(now_millis / 1000);
+    std::tm local{};
+    {
+        std::lock_guard lock(localtime_mutex);
+        if (const std::tm* found = std::localtime(&seconds))
+            local = *found;
+    }
+    unsigned weekday = static_cast<unsigned>((local.tm_wday + 6) % 7);
+    return date_text(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
+                     static_cast<unsigned>(local.tm_mday), weekday);
+}
+
+vantorel_core::Status run_agent_turn(AgentJob job, std::vector<AgentMessage>& history,
+                                     const TurnServices& services) {
+    auto made = services.make_model(job.role, job.token);
+    if (!made)
+        return made.error();
+    std::unique_ptr<ChatModel> model = std::move(made.value());
+
+    BuiltinTools builtin(job.project_root);
+    auto workspace = job.workspace ? job.workspace : std::make_shared<vantorel_core::SharedWorkspace>();
+    vantorel_core::WorkspaceToolSource workspace_tools(workspace);
+    std::shared_ptr<McpServerSet> mcp = pane_mcp_servers(job.mcp_slot.get(), job.project_root);
+    ToolBox local_tools(builtin, workspace_tools);
+    std::optional<ToolBox> all_tools;
+    if (mcp && !mcp->empty())
+        all_tools.emplace(local_tools, *mcp);
+    ToolSource& tools = all_tools ? static_cast<ToolSource&>(*all_tools) : local_tools;
+
+    std::string attachments = attachments_text(job.project_root, job.attachments);
+    if (!attachments.empty() && !history.empty())
+        history.back().parts.push_back(TextPart{std::move(attachments)});
+
+    PromptParts prompt;
+    if (auto memory = read_text_file(job.project_root / ".vantorel" / "memory.md"))
+        prompt.memory_section = memory_section(memory.value());
+    prompt.project_overview = job.project_overview;
+    prompt.git_summary = job.git_summary;
+    prompt.language_name = reply_language_name(job.language);
+    prompt.date_text = local_date_text(services.now_millis());
+    std::string system_prompt = build_system_prompt(prompt);
+
+    TurnOutputSink sink{job.output, job.relay_events, job.session_key, services.publish_relay_text};
+    std::atomic<bool> never_stopped{false};
+    const std::atomic<bool>& cancel = job.cancel ? *job.cancel : never_stopped;
+
+    for (int loop = 0;; ++loop) {
+        StepLoop steps{*model, tools, job.approval, cancel, sink, system_prompt, job.max_steps, history, {}};
+        switch (steps.run()) {
+            case LoopEnd::Answered:
+                return vantorel_core::Status::success();
+            case LoopEnd::Stopped:
+                answer_unanswered_tool_calls(history);
+                append_turn_output(sink, kStoppedLine);
+                return vantorel_core::Status::success();
+            case LoopEnd::StepLimit:
+                append_turn_output(sink, fmt::format("\n⚠ {}({}) 도달 — 작업이 미완일 수 있습니다.\n",
+                                                     "최대 스텝", job.max_steps));
+                return vantorel_core::Status::success();
+            case LoopEnd::Failed:
+                break;
+        }
+        if (loop > 0 || steps.failure.message.find("인증") == std::string::npos)
+            return steps.failure;
+        std::optional<std::string> token =
+            services.valid_access_token ? services.valid_access_token(services.now_millis()) : std::nullopt;
+        if (!token)
+            return steps.failure;
+        auto remade = services.make_model(job.role, *token);
+        if (!remade)
+            return remade.error();
+        model = std::move(remade.value());
+    }
+}
+
+}  // namespace agent

@@ -1,0 +1,26 @@
+#pragma once
+// The request handler of the MCP server mode: one parsed JSON-RPC 2.0 message in, an optional reply out.
+// It knows nothing of the workspace; it reaches the tools through a tool source.
+
+#include <optional>
+#include <string_view>
+
+#include "vantorel_core/protocol/tool_source.hpp"
+#include "vantorel_core/store/json_file.hpp"
+
+namespace vantorel_core {
+
+// Messages nested deeper than this are not read as JSON.
+inline constexpr std::size_t mcp_max_nesting = 127;
+
+// Parses one line of the wire format: exactly one JSON value, a repeated key allowed, at most 127 levels.
+std::optional<Json> parse_mcp_line(std::string_view line);
+
+// nullopt for a message that gets no reply (not an object, no string "method", or no "id").
+std::optional<Json> mcp_handle_request(const Json& message, ToolSource& tools, std::string_view server_name,
+                                       std::string_view server_version);
+
+// True for "tools/call" of a tool whose name ends in "_add", "_move" or "_remove".
+bool is_writing_call(const Json& message);
+
+}  // namespace vantorel_core

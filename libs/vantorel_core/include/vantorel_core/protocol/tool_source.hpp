@@ -1,0 +1,39 @@
+#pragma once
+// The one interface every tool call is routed through: the built-in tools, the workspace tools and the
+// project's MCP servers are all tool sources, and the MCP server mode serves one to outside agents.
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "vantorel_core/store/json_file.hpp"
+
+namespace vantorel_core {
+
+// A tool as the model is offered it; `parameters` is a JSON-Schema object.
+struct ToolSpec {
+    std::string name;
+    std::string description;
+    Json parameters;
+    bool operator==(const ToolSpec&) const = default;
+};
+
+// The result of one tool call of any source. Failures are reported here, never raised.
+struct ToolOutput {
+    std::string text;
+    bool is_error = false;
+    bool operator==(const ToolOutput&) const = default;
+
+    static ToolOutput success(std::string text) { return {std::move(text), false}; }
+    static ToolOutput failure(std::string text) { return {std::move(text), true}; }
+};
+
+class ToolSource {
+public:
+    virtual ~ToolSource() = default;
+    virtual std::vector<ToolSpec> list_tools() = 0;
+    virtual ToolOutput call_tool(std::string_view name, const Json& arguments) = 0;
+};
+
+}  // namespace vantorel_core

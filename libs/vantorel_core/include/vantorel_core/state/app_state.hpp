@@ -1,0 +1,216 @@
+#pragma once
+// The part of one main window's state that needs no UI objects: the composer input with its undo history,
+// the file open in the editor, the palette, search and file-picker queries, the active pane's conversation,
+// the sidebar's projects, the pane roots and split layout, the workspace tabs and the window's switches.
+//
+// A default-constructed AppState is the state of a new window; the root view then applies the settings or
+// the saved window layout to it. It belongs to one window and is used only on that window's UI thread.
+// Text positions are byte offsets on character boundaries; the input method's UTF-16 positions are
+// converted at this boundary (focused_utf16_to_offset, focused_offset_to_utf16).
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vantorel_core/planner/workspace_tab.hpp"
+#include "vantorel_core/state/agent_role.hpp"
+#include "vantorel_core/state/edit_buffer.hpp"
+#include "vantorel_core/state/editor_doc.hpp"
+#include "vantorel_core/state/split_layout.hpp"
+#include "vantorel_core/store/chat_records.hpp"
+#include "vantorel_core/text/diff.hpp"
+#include "vantorel_core/text/i18n.hpp"
+
+namespace vantorel_core {
+
+// One project of the sidebar, known by the base name of its folder.
+struct SidebarProject {
+    std::string name;
+    std::vector<std::string> sessions;  // labels of the project's sessions, newest first
+    bool expanded = false;              // its session list is unfolded
+
+    bool operator==(const SidebarProject&) const = default;
+};
+
+// The one text field that receives typed text and the input method's calls.
+enum class FocusedField : std::uint8_t { Editor, Palette, Search, FilePicker, Composer };
+
+// The user's answer to a shell command waiting for approval.
+enum class CommandDecision : std::uint8_t { Approved, Denied };
+
+// New built-in sessions are labelled "새 세션 1", "새 세션 2", …; a label with this prefix is replaced
+// by a title from the first user message.
+inline constexpr std::string_view kNewSessionLabelPrefix = "새 세션 ";
+// The longest session title, in characters, before it is cut and gets "…".
+inline constexpr std::size_t kSessionTitleMaxChars = 50;
+// How many hidden messages one request for older history brings back.
+inline constexpr std::size_t kOlderMessagesPage = 20;
+
+// Replaces [start, end) of a text field (clamped; a backwards range becomes empty at its start) and sets
+// the field's composition range as EditBuffer::replace_range does. Gives the offset just after the new
+// text, where the caller's cursor collapses.
+std::size_t text_replace_range(std::string& text, std::optional<ByteRange>& marked_range, std::size_t start,
+                               std::size_t end, std::string_view new_text, Composition composition);
+
+struct AppState {
+    // The composer: an edit buffer whose fields lie in the record (text, composition, history, selection).
+    std::string input;
+    std::optional<ByteRange> input_marked_range;
+    std::deque<EditSnapshot> input_undo_stack;  // oldest first, at most kMaxUndoSnapshots
+    std::deque<EditSnapshot> input_redo_stack;
+    std::size_t input_selection_start = 0;
+    std::size_t input_selection_end = 0;
+    bool input_cursor_at_start = false;
+    std::vector<std::string>
+        mentioned_files;                   // full paths of mentioned files, each once, first mention first
+    std::vector<std::string> suggestions;  // follow-ups from the last answer; Tab in a blank composer
+
+    // One-line query fields: text is added only at the end (or over the composition) and erased at the end.
+    std::string palette_query;
+    std::optional<ByteRange> palette_marked_range;
+    std::size_t palette_selection = 0;
+    std::string search_query;
+    std::optional<ByteRange> search_marked_range;
+    std::size_t search_selection = 0;
+    std::string file_picker_query;
+    std::optional<ByteRange> file_picker_marked_range;
+    std::size_t file_picker_selection = 0;
+    std::size_t slash_selection = 0;
+
+    std::optional<EditorDoc> open_file;
+
+    // The active pane's conversation and the sidebar.
+    std::string session_label;
+    std::vector<ChatMessage> messages;        // visible, oldest first
+    std::vector<ChatMessage> older_messages;  // hidden earlier messages, oldest first
+    std::vector<SidebarProject> projects;
+    std::vector<NumstatEntry> review_files;
+    std::optional<std::string> pending_command;  // the shell command waiting for approval
+
+    // Panes and tabs.
+    std::vector<std::optional<std::string>> pane_roots = {std::nullopt};  // project folder per pane slot
+    std::size_t active_pane = 0;
+    SplitLayout split_layout = SplitLayout::Single;
+    std::vector<WorkspaceTab> workspace_tabs = {kWorkspaceTabDisplayOrder.begin(),
+                                                kWorkspaceTabDisplayOrder.end()};
+    WorkspaceTab workspace_tab = WorkspaceTab::Calendar;
+    std::vector<std::string> terminal_tabs = {"zsh"};
+    std::size_t active_terminal_tab = 0;
+
+    // Panels and focus.
+    bool show_workbench = true;  // false: the workspace planner is shown
+    bool hide_done_todos = false;
+    bool side_panel_open = true;
+    bool left_panel_open = true;
+    std::uint8_t side_panel_tab = 0;  // 0 files, 1 review
+    bool terminal_open = false;
+    bool input_focused = true;
+    bool editor_focused = false;
+    bool palette_open = false;
+    bool search_open = false;
+    bool search_in_terminal = false;
+    bool file_picker_open = false;
+    bool settings_open = false;
+    std::uint8_t settings_tab = 0;  // 0 general, 1 models, 2 keybinds, 3 connect
+
+    // Switches saved with the settings.
+    bool notifications = true;
+    bool sound = false;
+    bool usage_analytics = true;
+    bool claude_enabled = true;
+    bool codex_enabled = true;
+    bool split_show_all = false;
+    bool remote_access = false;
+    AgentRole mode = AgentRole::Flow;
+    std::uint8_t permission_mode = 0;  // 0 "acceptEdits", 1 "plan", 2 "bypassPermissions"
+    Language language = Language::English;
+
+    // --- Text fields and the input method -----------------------------------------------------------
+    FocusedField focused_field() const;
+    std::string_view focused_text() const;
+    // The focused field's composition, if any.
+    std::optional<ByteRange> focused_marked_range() const;
+    // The range the input method edits when the platform names none: the selection of the editor or the
+    // composer, the empty range at the end of a query field.
+    ByteRange focused_selection() const;
+    void replace_focused_range(std::size_t start, std::size_t end, std::string_view text,
+                               Composition composition);
+    std::size_t focused_offset_to_utf16(std::size_t offset) const;
+    std::size_t focused_utf16_to_offset(std::size_t utf16_index) const;
+
+    void palette_backspace();
+    void search_backspace();
+    void file_picker_backspace();
+
+    // --- Composer (EditBuffer's operations on the composer's fields) ---------------------------------
+    std::size_t input_cursor() const {
+        return input_cursor_at_start ? input_selection_start : input_selection_end;
+    }
+    void input_move_left(SelectionMode mode);
+    void input_move_right(SelectionMode mode);
+    void input_move_word_left(SelectionMode mode);
+    void input_move_word_right(SelectionMode mode);
+    void input_move_to_line_start(SelectionMode mode);
+    void input_move_to_line_end(SelectionMode mode);
+    void input_move_up(SelectionMode mode);
+    void input_move_down(SelectionMode mode);
+    void input_set_cursor(std::size_t offset, SelectionMode mode);
+    void input_insert(std::string_view text);
+    void input_delete_backward();
+    void input_delete_forward();
+    void input_delete_word_backward();
+    // Deletes from the start of the whole text to the cursor, ignoring any selection.
+    void input_delete_to_start();
+    void input_undo();
+    void input_redo();
+    void push_input_undo();
+    std::string input_selected_text() const;
+    // Replaces the composer text as a whole: cursor at its end, no composition, no history.
+    void set_input(std::string text);
+    // Empties the composer after sending; mentioned_files stays.
+    void clear_input();
+
+    // --- Slash commands ------------------------------------------------------------------------------
+    std::vector<std::size_t> slash_matches() const;
+    bool slash_popup_open() const { return !slash_matches().empty(); }
+    void move_slash_selection(std::int32_t delta);
+    // The accepted command's name; none when no row matches.
+    std::optional<std::string_view> accept_slash_command();
+    // True for "new", "compact", "clear" and "mcp", after their part in this record ran.
+    bool run_builtin_slash(std::string_view name);
+    void compact_messages();
+
+    // --- Command palette ------------------------------------------------------------------------------
+    std::vector<std::size_t> palette_matches() const;
+    void move_palette_selection(std::int32_t delta);
+    // The PaletteAction of the highlighted row, or kPaletteNothingRan.
+    std::size_t run_palette_selection();
+
+    // --- Conversation search, mentions, older messages -----------------------------------------------
+    std::vector<std::size_t> search_matches() const;
+    void move_search_selection(std::int32_t delta);
+    std::optional<std::string> mention_query() const;
+    void insert_file_mention(std::string_view path);
+    std::size_t load_older_messages();
+
+    // --- Projects, sessions and panes ----------------------------------------------------------------
+    void new_session();
+    bool auto_title_session();
+    std::size_t find_or_add_project(std::string_view name);
+    void remove_project(std::size_t project_index);
+    // Also deletes the stored session (project name, label).
+    void remove_session(std::size_t project_index, std::size_t session_index);
+    std::optional<std::string> project_path_by_name(std::string_view name) const;
+    void prune_projects();
+    void set_pane_root(std::size_t pane, std::string_view folder);
+    void toggle_workspace_tab(WorkspaceTab tab);
+    void set_split_layout(SplitLayout layout);
+    // Closes the approval of pending_command with a note in the conversation.
+    void resolve_pending_command(CommandDecision decision);
+};
+
+}  // namespace vantorel_core

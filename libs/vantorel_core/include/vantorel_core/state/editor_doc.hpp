@@ -1,0 +1,48 @@
+#pragma once
+// The file open in the editor pane: its edit buffer, its paths, the text as last opened or saved, and
+// flags. A file with CR LF line ends is edited with LF alone and written back with CR LF; a text read
+// back from disk is compared with the saved text regardless of its line ends.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "vantorel_core/state/edit_buffer.hpp"
+
+namespace vantorel_core {
+
+// The longest file text the editor shows; a longer one is cut and opened read-only.
+inline constexpr std::size_t kEditorTextLimitBytes = 400'000;
+// Appended to a cut text so the user sees that the rest is missing.
+inline constexpr std::string_view kEditorCutNotice = "\n\n…(파일이 커서 일부만 표시 — 읽기 전용)";
+
+enum class DocAccess { Editable, ReadOnly };
+
+struct EditorDoc {
+    EditBuffer buffer;             // LF line ends
+    std::string rel_path;          // as the open action was given it, relative to the project root
+    std::string full_path;         // the file that is read and written
+    std::string saved_text;        // LF form, as opened or last saved
+    bool read_only = false;        // only the beginning of a too-large file is shown; saving is refused
+    bool crlf = false;             // the file held at least one CR LF when opened
+    bool external_change = false;  // a save found the file on disk changed since it was opened or saved
+
+    static EditorDoc open(std::string rel_path, std::string full_path, std::string_view file_text,
+                          DocAccess access);
+    // `open` for a file's whole text as read: a text over kEditorTextLimitBytes is cut on a character
+    // boundary, gets kEditorCutNotice and opens read-only.
+    static EditorDoc open_file_text(std::string rel_path, std::string full_path, std::string_view file_text);
+
+    // Compares `text` (CR LF or LF line ends) with `saved_text`.
+    bool differs_from_saved(std::string_view text) const;
+    // The buffer's text with the file's own line ends.
+    std::string text_for_save() const;
+
+    // The editor header's unsaved mark: an editable document whose text differs from the saved one
+    // and that has no pending external change.
+    bool has_unsaved_edits() const;
+    // After a successful write: the buffer's text becomes the saved text.
+    void mark_saved();
+};
+
+}  // namespace vantorel_core

@@ -1,0 +1,58 @@
+#pragma once
+// The user's settings and the main window's last UI state: 27 keys in "settings.json" in the configuration
+// directory, always read whole and written whole.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/result.hpp"
+#include "vantorel_core/store/json_file.hpp"
+
+namespace vantorel_core {
+
+struct Settings {
+    std::string mode = "flow";
+    std::string theme = "dark";
+    std::string lang = "en";
+    float font_size = 15.0f;
+    bool notifications = true;
+    bool sound = false;
+    bool usage_analytics = true;
+    std::string split_layout = "single";
+    std::vector<std::optional<std::string>> pane_roots;
+    bool split_show_all = false;
+    bool remote_access = false;
+    bool pane_nav_hint_shown = false;
+    bool onboarding_shown = false;
+    std::string permission_mode = "acceptEdits";
+    bool left_panel_open = true;
+    bool side_panel_open = true;
+    std::vector<std::optional<std::string>> pane_cli_session;
+    std::vector<std::string> pane_mode;
+    std::vector<std::string> pane_model_mode;
+    std::vector<std::string> archived_cli_sessions;
+    std::vector<std::string> pinned_cli_sessions;
+    bool claude_enabled = true;
+    bool codex_enabled = true;
+    std::vector<std::string> workspace_tabs = {"calendar", "todo", "kanban", "dashboard"};
+    std::string workspace_tab = "calendar";
+    std::string active_shell = "workbench";
+    std::vector<std::pair<std::string, std::string>> keybinds;
+
+    bool operator==(const Settings&) const = default;
+};
+
+// XDG_CONFIG_HOME, else $HOME/.config, else ./.config; then vantorel/settings.json.
+std::filesystem::path settings_path();
+// Never fails: a missing or unreadable file, or any bad value, gives the defaults.
+Settings settings_load(const std::filesystem::path& path);
+// Writes through "settings.<pid>.tmp"; the error names the failed step.
+Status settings_save(const Settings& settings, const std::filesystem::path& path);
+
+Json settings_to_json(const Settings& settings);
+Settings decode_settings(const Json& value);
+
+}  // namespace vantorel_core

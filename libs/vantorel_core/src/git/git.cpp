@@ -1,0 +1,283 @@
+#include "vantorel_core/git/git.hpp"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "base/utf8.hpp"
+#include "platform/process/command.hpp"
+#include "platform/process/run.hpp"
+#include "vantorel_core/text/text.hpp"
+
+namespace vantorel_core {
+namespace {
+
+namespace process = platform::process;
+
+// Where git is told the project directory is.
+enum class DirectoryPassing { GitOption, WorkingDirectory };
+
+// Cuts after every LF; a piece loses its LF and a CR just before it; no empty piece after the last LF.
+std::vector<std::string> split_lines(std::string_view text) {
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        const std::size_t lf = text.find('\n');
+        std::string_view line = text.substr(0, lf);
+        if (lf == std::string_view::npos) {
+            lines.emplace_back(line);
+            break;
+        }
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.emplace_back(line);
+        text.remove_prefix(lf + 1);
+    }
+    return lines;
+}
+
+// Settings that would let a repository's configuration start programs during read-only queries.
+const std::vector<std::string> kSafetySettings = {
+    "core.fsmonitor=false", "core.hooksPath=/dev/null", "log.showSignature=false",
+    "color.ui=false",       "color.diff=false",         "color.status=false",
+};
+
+// Options each subcommand takes to the same end (the per-file diff drivers have no global switch).
+std::vector<std::string> safety_options_for(std::string_view subcommand) {
+    if (subcommand == "diff")
+        return {"--no-color", "--no-ext-diff", "--no-textconv", "--ignore-submodules=dirty"};
+    if (subcommand == "log")
+        return {"--no-color", "--no-ext-diff", "--no-textconv", "--no-show-signature"};
+    // Checking submodules for dirt would run git inside them, under configuration not vetted here.
+    if (subcommand == "status")
+        return {"--ignore-submodules=dirty"};
+    return {};
+}
+
+// The runs of one operation in one directory. The repository's filter drivers are looked up once, on
+// the first run.
+class GitRunner {
+  public:
+    GitRunner(std::string_view directory, DirectoryPassing passing)
+        : directory_(directory), passing_(passing) {}
+
+    std::optional<std::string> output(const std::vector<std::string>& arguments) {
+        if (!filter_overrides_)
+            filter_overrides_ = find_filter_overrides();
+        std::vector<std::string> settings = kSafetySettings;
+        settings.insert(settings.end(), filter_overrides_->begin(), filter_overrides_->end());
+        std::vector<std::string> full;
+        if (!arguments.empty()) {
+            full.push_back(arguments.front());
+            const auto options = safety_options_for(arguments.front());
+            full.insert(full.end(), options.begin(), options.end());
+            full.insert(full.end(), arguments.begin() + 1, arguments.end());
+        }
+        auto run = run_git(settings, full);
+        if (!run)
+            return std::nullopt;
+        return to_valid_utf8(*run);
+    }
+
+  private:
+    // Runs git with each setting as a "-c" pair; the standard output on exit code 0.
+    std::optional<std::string> run_git(const std::vector<std::string>& settings,
+                                       const std::vector<std::string>& arguments) {
+        process::Command command("git");
+        if (passing_ == DirectoryPassing::GitOption)
+            command.args({"-C", directory_});
+        else
+            command.working_dir(directory_);
+        command.arg("--no-pager");
+        for (const auto& setting : settings)
+            command.args({"-c", setting});
+        command.args(arguments);
+        command.env("GIT_OPTIONAL_LOCKS", "0")
+            .standard_input(process::Stdio::Null)
+            .process_group(process::ProcessGroup::Own);
+        auto run = process::run_and_capture(std::move(command));
+        if (!run || !run->status.success())
+            return std::nullopt;
+        return std::move(run->standard_output);
+    }
+
+    // "-c filter.<name>.clean=" and its kin for every filter driver that the repository's own
+    // configuration (its config file, worktree config and what they include) names. Drivers of the
+    // user's global and system configuration are the user's own and keep working (LFS, for example).
+    std::vector<std::string> find_filter_overrides() {
+        auto listing = run_git({}, {"config", "--show-scope", "--name-only", "--get-regexp", "^filter\\."});
+        std::set<std::string> drivers;
+        for (const auto& line : split_lines(listing.value_or(""))) {
+            const std::size_t tab = line.find('\t');
+            if (tab == std::string::npos)
+                continue;
+            const std::string_view scope = std::string_view(line).substr(0, tab);
+            if (scope != "local" && scope != "worktree")
+                continue;
+            const std::string_view key = std::string_view(line).substr(tab + 1);  // filter.<name>.<variable>
+            const std::size_t first_dot = key.find('.');
+            const std::size_t last_dot = key.rfind('.');
+            if (first_dot == std::string_view::npos || last_dot <= first_dot)
+                continue;
+            drivers.emplace(key.substr(first_dot + 1, last_dot - first_dot - 1));
+        }
+        std::vector<std::string> overrides;
+        for (const auto& driver : drivers) {
+            for (const char* variable : {"clean=", "smudge=", "process=", "required=false"}) {
+                overrides.push_back(fmt::format("filter.{}.{}", driver, variable));
+            }
+        }
+        return overrides;
+    }
+
+    std::string directory_;
+    DirectoryPassing passing_;
+    std::optional<std::vector<std::string>> filter_overrides_;
+};
+
+std::optional<std::string> trimmed_or_none(std::optional<std::string> text) {
+    if (!text)
+        return std::nullopt;
+    const std::string_view trimmed = trim(*text);
+    if (trimmed.empty())
+        return std::nullopt;
+    return std::string(trimmed);
+}
+
+std::vector<NumstatEntry> numstat_with(GitRunner& runner, const std::vector<std::string>& arguments) {
+    auto output = runner.output(arguments);
+    if (!output)
+        return {};
+    return parse_numstat(*output);
+}
+
+bool is_ascii_letters(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
+std::string commit_type(std::string_view line) {
+    const std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos)
+        return "기타";
+    std::string_view head = line.substr(0, colon);
+    head = head.substr(0, head.find_first_of("(!"));
+    head = trim(head);
+    if (head.empty() || !is_ascii_letters(head))
+        return "기타";
+    std::string type(head);
+    for (char& c : type) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return type;
+}
+
+}  // namespace
+
+std::vector<NumstatEntry> run_git_numstat(std::string_view directory,
+                                          const std::vector<std::string>& arguments) {
+    GitRunner runner(directory, DirectoryPassing::GitOption);
+    return numstat_with(runner, arguments);
+}
+
+std::optional<std::string> git_output(std::string_view directory, const std::vector<std::string>& arguments) {
+    GitRunner runner(directory, DirectoryPassing::GitOption);
+    return runner.output(arguments);
+}
+
+std::optional<std::string> git_output_trimmed(std::string_view directory,
+                                              const std::vector<std::string>& arguments) {
+    return trimmed_or_none(git_output(directory, arguments));
+}
+
+std::vector<NumstatEntry> git_numstat_changes(std::string_view directory) {
+    GitRunner runner(directory, DirectoryPassing::GitOption);
+    auto uncommitted = numstat_with(runner, {"diff", "--numstat", "HEAD"});
+    if (!uncommitted.empty())
+        return uncommitted;
+    return numstat_with(runner, {"diff", "--numstat", "HEAD~1", "HEAD"});
+}
+
+std::vector<DiffLine> git_file_diff(std::string_view directory, std::string_view path) {
+    GitRunner runner(directory, DirectoryPassing::GitOption);
+    auto text = runner.output({"diff", "HEAD", "--", std::string(path)});
+    if (!trimmed_or_none(text))
+        text = runner.output({"diff", "HEAD~1", "HEAD", "--", std::string(path)});
+    return parse_diff_lines(text.value_or(""));
+}
+
+std::string uncommitted_summary(std::string_view directory) {
+    GitRunner runner(directory, DirectoryPassing::GitOption);
+    auto run = [&](std::vector<std::string> arguments) { return trimmed_or_none(runner.output(arguments)); };
+    if (!run({"rev-parse", "--is-inside-work-tree"}))
+        return "";
+    const auto branch = run({"branch", "--show-current"});
+    const auto shortstat = run({"diff", "--shortstat", "HEAD"});
+    const auto log = run({"log", "--oneline", "-5"});
+    const auto status = run({"status", "--short"});
+
+    std::string text = "<git-status>\n";
+    if (branch)
+        text += fmt::format("브랜치: {}\n", *branch);
+    if (shortstat)
+        text += fmt::format("커밋되지 않은 변경: {}\n", *shortstat);
+    else if (status)
+        text += "커밋되지 않은 변경 있음\n";
+    else
+        text += "커밋되지 않은 변경: 없음\n";
+    if (log) {
+        text += "최근 커밋:\n";
+        for (const auto& line : split_lines(*log))
+            text += fmt::format("  {}\n", line);
+    }
+    text += "</git-status>";
+    return text;
+}
+
+std::vector<std::string> today_commit_subjects(std::string_view directory) {
+    GitRunner runner(directory, DirectoryPassing::WorkingDirectory);
+    auto output = runner.output({"log", "--since=midnight", "--no-merges", "--pretty=format:%s"});
+    if (!output)
+        return {};
+    return split_lines(*output);
+}
+
+CommitSummary today_commit_summary(const std::vector<std::string>& subject_lines) {
+    std::vector<std::string_view> kept;
+    for (const auto& line : subject_lines) {
+        if (!trim(line).empty())
+            kept.push_back(line);
+    }
+    CommitSummary summary;
+    if (kept.empty()) {
+        summary.text = "오늘 커밋 없음";
+        return summary;
+    }
+    std::map<std::string, std::uint64_t> counts;
+    for (auto line : kept)
+        ++counts[commit_type(line)];
+    summary.types.assign(counts.begin(), counts.end());
+    // std::map already orders equal counts by type text; a stable sort keeps that order.
+    std::stable_sort(summary.types.begin(), summary.types.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+
+    std::string breakdown;
+    for (const auto& [type, count] : summary.types) {
+        if (!breakdown.empty())
+            breakdown += " · ";
+        breakdown += fmt::format("{} {}", type, count);
+    }
+    std::string list;
+    for (auto line : kept) {
+        if (!list.empty())
+            list += "\n";
+        list += fmt::format("- {}", trim(line));
+    }
+    summary.count = kept.size();
+    summary.text = fmt::format("오늘 커밋 {}건 · {}\n{}", summary.count, breakdown, list);
+    return summary;
+}
+
+}  // namespace vantorel_core

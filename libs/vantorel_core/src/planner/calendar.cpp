@@ -1,0 +1,185 @@
+#include "vantorel_core/planner/calendar.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "base/utf8.hpp"
+#include "vantorel_core/planner/workspace_store.hpp"
+#include "vantorel_core/text/text.hpp"
+
+namespace vantorel_core {
+
+namespace {
+
+constexpr std::int64_t min_year = -262143;
+constexpr std::int64_t max_year = 262142;
+
+// The standard decimal reading: an optional "+" (or "-" when signed), then ASCII digits only.
+template <class Int>
+std::optional<Int> read_number(std::string_view piece) {
+    bool negative = false;
+    if (!piece.empty() && piece.front() == '+') {
+        piece.remove_prefix(1);
+    } else if (std::numeric_limits<Int>::is_signed && !piece.empty() && piece.front() == '-') {
+        negative = true;
+        piece.remove_prefix(1);
+    }
+    if (piece.empty()) return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : piece) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > static_cast<std::int64_t>(std::numeric_limits<Int>::max()) + (negative ? 1 : 0))
+            return std::nullopt;
+    }
+    if (negative) value = -value;
+    return static_cast<Int>(value);
+}
+
+bool is_leap(std::int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+// Days since 1970-01-01 of a proleptic Gregorian date.
+std::int64_t days_from_civil(std::int64_t y, std::int64_t m, std::int64_t d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+// The first character of `text` that is White_Space, as a byte offset and length.
+std::optional<std::pair<std::size_t, std::size_t>> first_white_space(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        DecodedChar c = decode_char_at(text, at);
+        if (is_white_space(c.code_point)) return std::pair{at, c.length};
+        at += c.length;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Date> parse_date(std::string_view text) {
+    text = trim(text);
+    std::string_view head = text.substr(0, text.find_first_of(" (T\t"));
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t dash = head.find('-', start);
+        pieces.push_back(head.substr(start, dash == std::string_view::npos ? std::string_view::npos : dash - start));
+        if (dash == std::string_view::npos) break;
+        start = dash + 1;
+    }
+    if (pieces.size() != 3) return std::nullopt;
+    auto year = read_number<std::int32_t>(pieces[0]);
+    auto month = read_number<std::uint32_t>(pieces[1]);
+    auto day = read_number<std::uint32_t>(pieces[2]);
+    if (!year || !month || !day) return std::nullopt;
+    if (*month < 1 || *month > 12 || *day < 1 || *day > days_in_month(*year, *month)) return std::nullopt;
+    return Date{*year, *month, *day};
+}
+
+std::optional<TimeOfDay> parse_time(std::string_view text) {
+    text = trim(text);
+    std::string_view head = text.substr(0, text.find_first_of(" \t"));
+    std::size_t colon = head.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    auto hour = read_number<std::uint32_t>(head.substr(0, colon));
+    auto minute = read_number<std::uint32_t>(head.substr(colon + 1));
+    if (!hour || !minute || *hour >= 24 || *minute >= 60) return std::nullopt;
+    return TimeOfDay{*hour, *minute};
+}
+
+std::uint32_t days_in_month(std::int32_t year, std::uint32_t month) {
+    if (month < 1 || month > 12) return 30;
+    const std::int64_t next_year = month == 12 ? static_cast<std::int64_t>(year) + 1 : year;
+    if (year < min_year || next_year > max_year) return 30;
+    static constexpr std::uint32_t lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month == 2 && is_leap(year)) return 29;
+    return lengths[month - 1];
+}
+
+std::vector<std::uint32_t> month_grid(std::int32_t year, std::uint32_t month) {
+    if (month == 0 || month > 12 || year < min_year || year > max_year) return {};
+    const std::int64_t days = days_from_civil(year, month, 1);
+    // 1970-01-01 was a Thursday (weekday 4 counting from Sunday).
+    const std::int64_t weekday = ((days % 7) + 7 + 4) % 7;
+    std::vector<std::uint32_t> cells(static_cast<std::size_t>(weekday), 0);
+    const std::uint32_t length = days_in_month(year, month);
+    for (std::uint32_t d = 1; d <= length; ++d) cells.push_back(d);
+    while (cells.size() % 7 != 0) cells.push_back(0);
+    return cells;
+}
+
+std::string format_calendar_label(Language language, std::int32_t year, std::uint32_t month) {
+    static constexpr const char* names[] = {"January", "February", "March",     "April",   "May",      "June",
+                                            "July",    "August",   "September", "October", "November", "December"};
+    switch (language) {
+        case Language::English: {
+            const char* name = month > 12 ? "?" : names[month == 0 ? 0 : month - 1];
+            return fmt::format("{} {}", name, year);
+        }
+        case Language::Korean:
+            return fmt::format("{}년 {}월", year, month);
+        case Language::Japanese:
+        case Language::SimplifiedChinese:
+        case Language::TraditionalChinese:
+            return fmt::format("{}年 {}月", year, month);
+        default:
+            return fmt::format("{}/{}", month, year);
+    }
+}
+
+std::string format_time(TimeOfDay time) { return fmt::format("{:02}:{:02}", time.hour, time.minute); }
+
+TodoInput split_todo_due(std::string_view line) {
+    line = trim(line);
+    std::size_t at = line.rfind('@');
+    if (at == std::string_view::npos) return {std::string(line), std::nullopt};
+    std::string_view rest = trim(line.substr(at + 1));
+    if (!parse_date(rest)) return {std::string(line), std::nullopt};
+    return {std::string(trim(line.substr(0, at))), std::string(rest)};
+}
+
+std::optional<EventInput> parse_event_input(std::string_view line) {
+    line = trim(line);
+    auto split = first_white_space(line);
+    if (!split) return std::nullopt;
+    std::string_view head = line.substr(0, split->first);
+    if (!parse_date(head)) return std::nullopt;
+    std::string_view rest = trim(line.substr(split->first + split->second));
+    if (rest.empty()) return std::nullopt;
+    if (auto word_end = first_white_space(rest)) {
+        if (auto time = parse_time(rest.substr(0, word_end->first))) {
+            std::string_view title = trim(rest.substr(word_end->first + word_end->second));
+            if (title.empty()) return std::nullopt;
+            return EventInput{std::string(head), format_time(*time), std::string(title)};
+        }
+    }
+    if (parse_time(rest)) return std::nullopt;
+    return EventInput{std::string(head), std::nullopt, std::string(rest)};
+}
+
+std::vector<UpcomingItem> upcoming_items(std::uint32_t now, const std::vector<TimedItem>& items, std::uint32_t window) {
+    std::vector<UpcomingItem> out;
+    for (const TimedItem& item : items)
+        if (item.at >= now && item.at - now <= window) out.push_back({item.text, item.at - now});
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.ahead < b.ahead; });
+    return out;
+}
+
+std::vector<std::size_t> todos_due_on(const std::vector<TodoItem>& todos, std::int32_t year, std::uint32_t month,
+                                      std::uint32_t day) {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 0; i < todos.size(); ++i) {
+        if (!todos[i].due) continue;
+        if (parse_date(*todos[i].due) == std::optional<Date>(Date{year, month, day})) out.push_back(i);
+    }
+    return out;
+}
+
+}  // namespace vantorel_core

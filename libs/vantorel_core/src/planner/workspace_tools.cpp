@@ -1,0 +1,130 @@
+#include "vantorel_core/planner/workspace_tools.hpp"
+
+#include <fmt/format.h>
+
+#include "vantorel_core/text/text.hpp"
+
+namespace vantorel_core {
+
+namespace {
+
+Json schema(std::initializer_list<std::pair<const char*, Json>> properties, std::vector<std::string> required) {
+    Json props = Json::object();
+    for (const auto& [name, tool_spec] : properties) props[name] = tool_spec;
+    Json out = Json::object();
+    out["type"] = "object";
+    out["properties"] = props;
+    if (!required.empty()) out["required"] = required;
+    return out;
+}
+
+// A JSON number without fraction or exponent in 0 … 2^64-1.
+std::optional<std::uint64_t> non_negative_integer(const Json& arguments, const char* key) {
+    if (!arguments.is_object()) return std::nullopt;
+    auto it = arguments.find(key);
+    if (it == arguments.end()) return std::nullopt;
+    if (it->is_number_unsigned()) return it->get<std::uint64_t>();
+    if (it->is_number_integer() && it->get<std::int64_t>() >= 0) return static_cast<std::uint64_t>(it->get<std::int64_t>());
+    return std::nullopt;
+}
+
+// A JSON number without fraction or exponent that fits a signed 64-bit integer.
+std::optional<std::int64_t> signed_integer(const Json& arguments, const char* key) {
+    if (!arguments.is_object()) return std::nullopt;
+    auto it = arguments.find(key);
+    if (it == arguments.end()) return std::nullopt;
+    if (it->is_number_integer() && !it->is_number_unsigned()) return it->get<std::int64_t>();
+    if (it->is_number_unsigned() && it->get<std::uint64_t>() <= static_cast<std::uint64_t>(INT64_MAX))
+        return static_cast<std::int64_t>(it->get<std::uint64_t>());
+    return std::nullopt;
+}
+
+const std::string* string_argument(const Json& arguments, const char* key) {
+    if (!arguments.is_object()) return nullptr;
+    auto it = arguments.find(key);
+    if (it == arguments.end() || !it->is_string()) return nullptr;
+    return it->get_ptr<const std::string*>();
+}
+
+std::size_t as_index(std::uint64_t value) {
+    return value > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(value);
+}
+
+}  // namespace
+
+Json integer_param(std::string_view description) {
+    Json out = Json::object();
+    out["type"] = "integer";
+    out["description"] = description;
+    return out;
+}
+
+Json string_param_2(std::string_view description) {
+    Json out = Json::object();
+    out["type"] = "string";
+    out["description"] = description;
+    return out;
+}
+
+std::vector<ToolSpec> workspace_tools() {
+    return {
+        {"kanban_add", "칸반 카드 추가(column 0~2, title)",
+         schema({{"column", integer_param("0~2")}, {"title", string_param_2("카드")}}, {"column", "title"})},
+        {"kanban_move", "칸반 카드 이동(column,index,delta=-1/+1)",
+         schema({{"column", integer_param("컬럼")}, {"index", integer_param("인덱스")}, {"delta", integer_param("-1/+1")}},
+                {"column", "index", "delta"})},
+        {"kanban_list", "칸반 조회", schema({}, {})},
+        {"calendar_add", "캘린더 이벤트 추가(date YYYY-MM-DD, title, 선택 time HH:MM)",
+         schema({{"date", string_param_2("YYYY-MM-DD")},
+                 {"time", string_param_2("HH:MM(24h, 선택)")},
+                 {"title", string_param_2("제목")}},
+                {"date", "title"})},
+        {"calendar_remove", "캘린더 이벤트 삭제(index)", schema({{"index", integer_param("인덱스")}}, {"index"})},
+        {"calendar_list", "캘린더 이벤트 조회", schema({}, {})},
+    };
+}
+
+ToolOutput workspace_tool_call(WorkspaceStore& store, std::string_view name, const Json& arguments) {
+    if (name == "kanban_add") {
+        const std::string* title = string_argument(arguments, "title");
+        if (title == nullptr) return ToolOutput::failure("title 누락");
+        const std::size_t column = as_index(non_negative_integer(arguments, "column").value_or(0));
+        if (!store.kanban_add(column, *title)) return ToolOutput::failure("잘못된 column");
+        return ToolOutput::success(fmt::format("카드 추가: {}", *title));
+    }
+    if (name == "kanban_move") {
+        const std::size_t column = as_index(non_negative_integer(arguments, "column").value_or(0));
+        const std::size_t index = as_index(non_negative_integer(arguments, "index").value_or(0));
+        // The low 32 bits of the step, read as a signed value.
+        const auto delta = static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(static_cast<std::uint64_t>(signed_integer(arguments, "delta").value_or(0))));
+        store.kanban.shift_card(column, index, delta);
+        return ToolOutput::success("이동 완료");
+    }
+    if (name == "kanban_list") return ToolOutput::success(store.kanban_text());
+    if (name == "calendar_add") {
+        const std::string* date = string_argument(arguments, "date");
+        if (date == nullptr) return ToolOutput::failure("date 누락");
+        const std::string* title = string_argument(arguments, "title");
+        if (title == nullptr) return ToolOutput::failure("title 누락");
+        std::optional<std::string_view> time;
+        if (const std::string* t = string_argument(arguments, "time"); t != nullptr && !trim(*t).empty()) time = *t;
+        auto added = store.calendar_add(*date, time, *title);
+        if (!added) return ToolOutput::failure("잘못된 날짜(YYYY-MM-DD)/시각(HH:MM) 또는 빈 제목");
+        return ToolOutput::success(fmt::format("이벤트 #{} 추가: {} {}", *added, *date, *title));
+    }
+    if (name == "calendar_remove") {
+        auto index = non_negative_integer(arguments, "index");
+        if (!index || !store.remove_event(as_index(*index))) return ToolOutput::failure("잘못된 index");
+        return ToolOutput::success(fmt::format("이벤트 #{} 삭제", *index));
+    }
+    if (name == "calendar_list") return ToolOutput::success(store.calendar_text());
+    return ToolOutput::failure(fmt::format("알 수 없는 워크스페이스 툴: {}", name));
+}
+
+ToolOutput WorkspaceToolSource::call_tool(std::string_view name, const Json& arguments) {
+    std::lock_guard lock(workspace_->mutex);
+    return workspace_tool_call(workspace_->store, name, arguments);
+}
+
+}  // namespace vantorel_core

@@ -1,0 +1,107 @@
+#include "vantorel_core/protocol/mcp_server.hpp"
+
+#include <fmt/format.h>
+
+namespace vantorel_core {
+
+namespace {
+
+Json envelope(const Json& id) {
+    Json out = Json::object();
+    out["jsonrpc"] = "2.0";
+    out["id"] = id;
+    return out;
+}
+
+Json error_reply(const Json& id, int code, std::string message) {
+    Json out = envelope(id);
+    Json error = Json::object();
+    error["code"] = code;
+    error["message"] = std::move(message);
+    out["error"] = error;
+    return out;
+}
+
+Json result_reply(const Json& id, Json result) {
+    Json out = envelope(id);
+    out["result"] = std::move(result);
+    return out;
+}
+
+bool ends_with(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+}  // namespace
+
+std::optional<Json> parse_mcp_line(std::string_view line) {
+    JsonParseOptions options;
+    options.reject_repeated_keys = false;
+    options.max_depth = mcp_max_nesting;
+    return parse_json(line, options);
+}
+
+std::optional<Json> mcp_handle_request(const Json& message, ToolSource& tools, std::string_view server_name,
+                                       std::string_view server_version) {
+    if (!message.is_object()) return std::nullopt;
+    auto method_it = message.find("method");
+    if (method_it == message.end() || !method_it->is_string()) return std::nullopt;
+    auto id_it = message.find("id");
+    if (id_it == message.end()) return std::nullopt;
+    const Json id = *id_it;
+    const std::string& method = method_it->get_ref<const std::string&>();
+
+    if (method == "initialize") {
+        Json result = Json::object();
+        result["protocolVersion"] = "2024-11-05";
+        result["capabilities"] = Json::object({{"tools", Json::object()}});
+        Json info = Json::object();
+        info["name"] = server_name;
+        info["version"] = server_version;
+        result["serverInfo"] = info;
+        return result_reply(id, std::move(result));
+    }
+    if (method == "tools/list") {
+        Json list = Json::array();
+        for (const ToolSpec& tool_spec : tools.list_tools()) {
+            Json tool = Json::object();
+            tool["name"] = tool_spec.name;
+            tool["description"] = tool_spec.description;
+            tool["inputSchema"] = tool_spec.parameters;
+            list.push_back(tool);
+        }
+        return result_reply(id, Json::object({{"tools", list}}));
+    }
+    if (method == "tools/call") {
+        auto params = message.find("params");
+        if (params == message.end() || !params->is_object()) return error_reply(id, -32602, "tools/call: missing 'name'");
+        auto name = params->find("name");
+        if (name == params->end() || !name->is_string()) return error_reply(id, -32602, "tools/call: missing 'name'");
+        auto arguments = params->find("arguments");
+        const Json args = arguments == params->end() ? Json::object() : *arguments;
+        ToolOutput output = tools.call_tool(name->get_ref<const std::string&>(), args);
+        Json content = Json::object();
+        content["type"] = "text";
+        content["text"] = output.text;
+        Json result = Json::object();
+        result["content"] = Json::array({content});
+        result["isError"] = output.is_error;
+        return result_reply(id, std::move(result));
+    }
+    return error_reply(id, -32601, fmt::format("method not found: {}", method));
+}
+
+bool is_writing_call(const Json& message) {
+    if (!message.is_object()) return false;
+    auto method = message.find("method");
+    if (method == message.end() || !method->is_string() || method->get_ref<const std::string&>() != "tools/call")
+        return false;
+    auto params = message.find("params");
+    if (params == message.end() || !params->is_object()) return false;
+    auto name = params->find("name");
+    if (name == params->end() || !name->is_string()) return false;
+    const std::string& text = name->get_ref<const std::string&>();
+    return ends_with(text, "_add") || ends_with(text, "_move") || ends_with(text, "_remove");
+}
+
+}  // namespace vantorel_core

@@ -1,0 +1,280 @@
+#include "vantorel_core/protocol/single_instance.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "base/env.hpp"
+#include "base/utf8.hpp"
+#include "platform/net/loopback.hpp"
+#include "vantorel_core/log/log.hpp"
+#include "vantorel_core/store/json_file.hpp"
+#include "vantorel_core/text/text.hpp"
+
+namespace vantorel_core {
+
+std::string IpcCommand::to_line() const {
+    Json object = Json::object();
+    object["cmd"] = "open_window";
+    object["cwd"] = cwd ? Json(*cwd) : Json(nullptr);
+    return object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+std::optional<IpcCommand> IpcCommand::parse_line(std::string_view line) {
+    std::string_view text = trim(line);
+    if (text.empty()) return std::nullopt;
+    std::optional<Json> value = parse_json_strict(text);  // a repeated member makes the line invalid
+    if (!value || !value->is_object()) return std::nullopt;
+    auto cmd = value->find("cmd");
+    if (cmd == value->end() || !cmd->is_string() || cmd->get<std::string>() != "open_window") return std::nullopt;
+    IpcCommand command;
+    auto cwd = value->find("cwd");
+    if (cwd != value->end()) {
+        if (cwd->is_string())
+            command.cwd = cwd->get<std::string>();
+        else if (!cwd->is_null())
+            return std::nullopt;
+    }
+    return command;
+}
+
+bool CommandChannel::send(IpcCommand command) {
+    std::lock_guard lock(mutex_);
+    if (closed_) return false;
+    queue_.push_back(std::move(command));
+    return true;
+}
+
+std::vector<IpcCommand> CommandChannel::receive_all() {
+    std::lock_guard lock(mutex_);
+    std::vector<IpcCommand> out(std::make_move_iterator(queue_.begin()), std::make_move_iterator(queue_.end()));
+    queue_.clear();
+    return out;
+}
+
+void CommandChannel::close() {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    queue_.clear();
+}
+
+bool CommandChannel::is_closed() const {
+    std::lock_guard lock(mutex_);
+    return closed_;
+}
+
+InstanceGuard::InstanceGuard(std::shared_ptr<CommandChannel> commands, std::filesystem::path lock_path)
+    : commands_(std::move(commands)), lock_path_(std::move(lock_path)) {}
+
+InstanceGuard& InstanceGuard::operator=(InstanceGuard&& other) noexcept {
+    if (this != &other) {
+        release();
+        commands_ = std::move(other.commands_);
+        lock_path_ = std::move(other.lock_path_);
+    }
+    return *this;
+}
+
+InstanceGuard::~InstanceGuard() { release(); }
+
+void InstanceGuard::release() {
+    if (!commands_) return;
+    std::error_code ignored;
+    std::filesystem::remove(lock_path_, ignored);
+    commands_->close();
+    commands_.reset();
+}
+
+std::filesystem::path instance_lock_path() {
+    std::filesystem::path dir;
+    if (auto data = env_var("VANTOREL_DATA_DIR")) {
+        dir = *data;
+    } else if (auto runtime = env_var("XDG_RUNTIME_DIR")) {
+        dir = std::filesystem::path(*runtime) / "vantorel";
+    } else if (auto xdg = env_var("XDG_DATA_HOME")) {
+        dir = std::filesystem::path(*xdg) / "vantorel";
+    } else {
+        auto home = env_var("HOME");
+        if (!home) home = env_var("USERPROFILE");
+        dir = std::filesystem::path(home.value_or(".")) / ".local" / "share" / "vantorel";
+    }
+    return dir / "vantorel.lock";
+}
+
+void create_instance_lock_folder(const std::filesystem::path& lock_path) {
+    if (!lock_path.has_parent_path()) return;
+    const std::filesystem::path folder = lock_path.parent_path();
+    std::error_code error;
+    if (std::filesystem::exists(folder, error)) return;
+    std::filesystem::create_directories(folder, error);
+    if (!error) ::chmod(folder.c_str(), 0700);
+}
+
+namespace {
+
+constexpr const char* log_target = "vantorel";
+
+// The port on the lock file's first line, or nullopt when the lock is stale.
+std::optional<std::uint16_t> read_lock_port(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    std::string text = buffer.str();
+    if (in.bad() || !is_valid_utf8(text)) return std::nullopt;
+    std::string_view line = text;
+    if (auto lf = line.find('\n'); lf != std::string_view::npos) {
+        line = line.substr(0, lf);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    }
+    line = trim(line);
+    if (!line.empty() && line.front() == '+') line.remove_prefix(1);
+    if (line.empty()) return std::nullopt;
+    unsigned long value = 0;
+    for (char c : line) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<unsigned long>(c - '0');
+        if (value > 65535) return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(value);
+}
+
+// Hands the command to the port; true only when the listener acknowledged it.
+bool hand_off(std::uint16_t port, const IpcCommand& command, const InstanceTimeouts& timeouts) {
+    auto stream = platform::net::connect_loopback(port, timeouts.connect);
+    if (!stream) return false;
+    stream->set_write_timeout(timeouts.send);
+    if (!stream->write_all(command.to_line())) return false;
+    stream->set_read_timeout(timeouts.answer);
+    std::string answer;
+    char buffer[256];
+    while (answer.size() < ipc_acknowledgement.size()) {
+        long n = stream->read_some(buffer, sizeof buffer);
+        if (n <= 0) return false;
+        answer.append(buffer, static_cast<std::size_t>(n));
+    }
+    return answer.substr(0, ipc_acknowledgement.size()) == ipc_acknowledgement;
+}
+
+enum class LineOutcome { Continue, CloseConnection, StopListener };
+
+LineOutcome take_line(std::string_view line, platform::net::LoopbackStream& stream, CommandChannel& channel) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (!is_valid_utf8(line)) return LineOutcome::CloseConnection;
+    auto command = IpcCommand::parse_line(line);
+    if (!command) {
+        log::debug(log_target, "single-instance: 잘못된 명령 줄 무시");
+        return LineOutcome::Continue;
+    }
+    // A folder that does not exist is not passed on: the window opens on the receiver's own folder.
+    if (command->cwd) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(*command->cwd, error)) command->cwd.reset();
+    }
+    if (!channel.send(std::move(*command))) return LineOutcome::StopListener;
+    stream.write_all(ipc_acknowledgement);
+    return LineOutcome::Continue;
+}
+
+// Serves one connection: every valid line becomes a command. False when the listener should end.
+bool serve_connection(platform::net::LoopbackStream& stream, CommandChannel& channel,
+                      const InstanceTimeouts& timeouts) {
+    // Only this user's own processes may ask for windows.
+    auto peer = platform::net::loopback_peer_uid(stream);
+    if (!peer || *peer != platform::net::current_uid()) {
+        log::debug(log_target, "single-instance: 다른 사용자의 연결 무시");
+        return true;
+    }
+    // A silent peer is dropped after the read time-out, so it cannot hold later hand-offs up for long.
+    stream.set_read_timeout(timeouts.listener_read);
+    std::string pending;
+    bool oversized = false;
+    char buffer[8192];
+    for (;;) {
+        long n = stream.read_some(buffer, sizeof buffer);
+        if (n <= 0) break;
+        std::string_view chunk(buffer, static_cast<std::size_t>(n));
+        for (;;) {
+            std::size_t lf = chunk.find('\n');
+            if (!oversized) {
+                pending.append(chunk.substr(0, lf));
+                if (pending.size() > ipc_max_line) {
+                    oversized = true;
+                    pending.clear();
+                }
+            }
+            if (lf == std::string_view::npos) break;
+            chunk.remove_prefix(lf + 1);
+            if (oversized) {
+                log::debug(log_target, "single-instance: 너무 긴 명령 줄 무시");
+                oversized = false;
+                continue;
+            }
+            LineOutcome outcome = take_line(pending, stream, channel);
+            pending.clear();
+            if (outcome == LineOutcome::StopListener) return false;
+            if (outcome == LineOutcome::CloseConnection) return true;
+        }
+    }
+    if (!pending.empty() && !oversized) return take_line(pending, stream, channel) != LineOutcome::StopListener;
+    return true;
+}
+
+void ipc_listener(platform::net::LoopbackListener listener, std::shared_ptr<CommandChannel> channel,
+                  InstanceTimeouts timeouts) {
+    for (;;) {
+        auto stream = listener.accept();
+        if (!stream) continue;
+        if (!serve_connection(*stream, *channel, timeouts)) return;
+    }
+}
+
+AcquireOutcome become_primary(int fd, const std::filesystem::path& lock_path, const InstanceTimeouts& timeouts) {
+    std::string error;
+    auto listener = platform::net::LoopbackListener::bind(0, error);
+    if (!listener) {
+        ::close(fd);
+        return InstanceFailed{error};
+    }
+    std::string content = std::to_string(listener->port()) + "\n";
+    std::size_t written = 0;
+    while (written < content.size()) {
+        ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            std::string message = n < 0 ? std::strerror(errno) : "wrote nothing";
+            ::close(fd);
+            return InstanceFailed{message};
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    ::fsync(fd);
+    ::close(fd);
+    auto channel = std::make_shared<CommandChannel>();
+    std::thread(ipc_listener, std::move(*listener), channel, timeouts).detach();
+    return InstanceGuard(channel, lock_path);
+}
+
+}  // namespace
+
+AcquireOutcome single_instance_acquire(const std::filesystem::path& lock_path, const IpcCommand& command,
+                                       const InstanceTimeouts& timeouts) {
+    for (int attempts = 0; attempts < 50; ++attempts) {
+        int fd = ::open(lock_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) return become_primary(fd, lock_path, timeouts);
+        if (errno != EEXIST) return InstanceFailed{std::strerror(errno)};
+        if (auto port = read_lock_port(lock_path); port && hand_off(*port, command, timeouts))
+            return AnotherInstance{};
+        std::error_code ignored;
+        std::filesystem::remove(lock_path, ignored);
+    }
+    return InstanceFailed{"single-instance 획득 경쟁 한도 초과"};
+}
+
+}  // namespace vantorel_core

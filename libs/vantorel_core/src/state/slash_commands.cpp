@@ -1,0 +1,87 @@
+#include "vantorel_core/state/slash_commands.hpp"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <string>
+
+#include "state/selection_wrap.hpp"
+#include "vantorel_core/state/app_state.hpp"
+#include "vantorel_core/text/text.hpp"
+
+namespace vantorel_core {
+namespace {
+
+// Titles are matched lower-cased ("MCP 서버" by "mcp"); they are lowered once, not on every keystroke.
+const std::array<std::string, kSlashCommands.size()>& lowered_titles() {
+    static const auto titles = [] {
+        std::array<std::string, kSlashCommands.size()> out;
+        for (std::size_t i = 0; i < kSlashCommands.size(); ++i)
+            out[i] = to_lower(kSlashCommands[i].title);
+        return out;
+    }();
+    return titles;
+}
+
+}  // namespace
+
+std::vector<std::size_t> AppState::slash_matches() const {
+    std::vector<std::size_t> rows;
+    std::string_view text = input;
+    // Only a single word after the slash opens the popup; a blank ends it (other white space does not).
+    if (text.empty() || text.front() != '/' || text.find(' ', 1) != std::string_view::npos)
+        return rows;
+    std::string query = to_lower(text.substr(1));
+    for (std::size_t i = 0; i < kSlashCommands.size(); ++i) {
+        if (kSlashCommands[i].name.find(query) != std::string_view::npos ||
+            lowered_titles()[i].find(query) != std::string::npos)
+            rows.push_back(i);
+    }
+    return rows;
+}
+
+void AppState::move_slash_selection(std::int32_t delta) {
+    std::size_t count = slash_matches().size();
+    if (count > 0)
+        slash_selection = wrapped_selection(slash_selection, delta, count);
+}
+
+std::optional<std::string_view> AppState::accept_slash_command() {
+    std::vector<std::size_t> rows = slash_matches();
+    if (rows.empty())
+        return std::nullopt;
+    std::string_view name = kSlashCommands[rows[std::min(slash_selection, rows.size() - 1)]].name;
+    slash_selection = 0;
+    if (run_builtin_slash(name)) {
+        input.clear();
+    } else {
+        // The rest of "review" and "fork" happens in the composer's handler; the completed command stays.
+        input = "/" + std::string(name) + " ";
+    }
+    return name;
+}
+
+bool AppState::run_builtin_slash(std::string_view name) {
+    if (name == "new") {
+        new_session();
+    } else if (name == "compact") {
+        compact_messages();
+    } else if (name == "clear") {
+        messages.clear();
+        older_messages.clear();
+    } else if (name != "mcp") {
+        return false;
+    }
+    return true;
+}
+
+void AppState::compact_messages() {
+    if (messages.size() <= kMessagesKeptByCompact)
+        return;
+    auto first_kept = messages.end() - static_cast<std::ptrdiff_t>(kMessagesKeptByCompact);
+    older_messages.insert(older_messages.end(), std::make_move_iterator(messages.begin()),
+                          std::make_move_iterator(first_kept));
+    messages.erase(messages.begin(), first_kept);
+}
+
+}  // namespace vantorel_core

@@ -1,0 +1,272 @@
+#include "vantorel_core/store/json_file.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <sstream>
+
+#include "base/utf8.hpp"
+#include "vantorel_core/log/log.hpp"
+
+namespace vantorel_core {
+
+namespace {
+
+struct DuplicateKey {};
+struct TooDeep {};
+
+std::atomic<std::uint64_t> temp_counter{0};
+
+}  // namespace
+
+std::optional<Json> parse_json_strict(std::string_view text) { return parse_json(text, JsonParseOptions{}); }
+
+std::optional<Json> parse_json(std::string_view text, const JsonParseOptions& options) {
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") return std::nullopt;
+    if (!is_valid_utf8(text)) return std::nullopt;
+    // One set of seen keys per open object, to refuse a key given twice.
+    std::vector<std::set<std::string>> open_objects;
+    auto callback = [&](int depth, Json::parse_event_t event, Json& parsed) {
+        switch (event) {
+            case Json::parse_event_t::object_start:
+            case Json::parse_event_t::array_start:
+                if (static_cast<std::size_t>(depth) >= options.max_depth) throw TooDeep{};
+                if (event == Json::parse_event_t::object_start && options.reject_repeated_keys)
+                    open_objects.emplace_back();
+                break;
+            case Json::parse_event_t::object_end:
+                if (options.reject_repeated_keys) open_objects.pop_back();
+                break;
+            case Json::parse_event_t::key:
+                if (options.reject_repeated_keys && !open_objects.back().insert(parsed.get<std::string>()).second)
+                    throw DuplicateKey{};
+                break;
+            default:
+                break;
+        }
+        return true;
+    };
+    try {
+        return Json::parse(text.begin(), text.end(), callback, /*allow_exceptions=*/true,
+                           /*ignore_comments=*/false);
+    } catch (const DuplicateKey&) {
+        return std::nullopt;
+    } catch (const TooDeep&) {
+        return std::nullopt;
+    } catch (const Json::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::string decode_string(const Json& value) {
+    if (!value.is_string()) throw DecodeError("expected a string");
+    return value.get<std::string>();
+}
+
+bool decode_bool(const Json& value) {
+    if (!value.is_boolean()) throw DecodeError("expected a boolean");
+    return value.get<bool>();
+}
+
+std::uint64_t decode_u64(const Json& value) {
+    if (value.is_number_unsigned()) return value.get<std::uint64_t>();
+    if (value.is_number_integer()) {
+        std::int64_t n = value.get<std::int64_t>();
+        if (n >= 0) return static_cast<std::uint64_t>(n);
+    }
+    throw DecodeError("expected an unsigned whole number");
+}
+
+std::int64_t decode_i64(const Json& value) {
+    if (value.is_number_unsigned()) {
+        std::uint64_t n = value.get<std::uint64_t>();
+        if (n <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return static_cast<std::int64_t>(n);
+    } else if (value.is_number_integer()) {
+        return value.get<std::int64_t>();
+    }
+    throw DecodeError("expected a whole number");
+}
+
+std::uint32_t decode_u32(const Json& value) {
+    std::uint64_t n = decode_u64(value);
+    if (n > std::numeric_limits<std::uint32_t>::max()) throw DecodeError("number out of range");
+    return static_cast<std::uint32_t>(n);
+}
+
+std::uint8_t decode_u8(const Json& value) {
+    std::uint64_t n = decode_u64(value);
+    if (n > std::numeric_limits<std::uint8_t>::max()) throw DecodeError("number out of range");
+    return static_cast<std::uint8_t>(n);
+}
+
+std::int32_t decode_i32(const Json& value) {
+    std::int64_t n = decode_i64(value);
+    if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max())
+        throw DecodeError("number out of range");
+    return static_cast<std::int32_t>(n);
+}
+
+double decode_f64(const Json& value) {
+    if (!value.is_number()) throw DecodeError("expected a number");
+    return value.get<double>();
+}
+
+float decode_f32(const Json& value) {
+    double d = decode_f64(value);
+    float f = static_cast<float>(d);
+    if (!std::isfinite(f)) throw DecodeError("number out of range");
+    return f;
+}
+
+RecordReader::RecordReader(const Json& value, std::initializer_list<std::string_view> keys_in_order)
+    : value_(value), keys_(keys_in_order) {
+    if (value_.is_array()) {
+        if (value_.size() > keys_.size()) throw DecodeError("too many fields");
+    } else if (!value_.is_object()) {
+        throw DecodeError("expected an object");
+    }
+}
+
+const Json* RecordReader::find(std::string_view key) const {
+    if (value_.is_object()) {
+        auto it = value_.find(std::string(key));
+        return it == value_.end() ? nullptr : &*it;
+    }
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        if (keys_[i] == key) return i < value_.size() ? &value_[i] : nullptr;
+    }
+    return nullptr;
+}
+
+const Json& RecordReader::required(std::string_view key) const {
+    const Json* field = find(key);
+    if (field == nullptr) throw DecodeError("missing field " + std::string(key));
+    return *field;
+}
+
+namespace {
+
+void move_aside(const std::filesystem::path& path, const std::string& reason) {
+    std::filesystem::path bad = path;
+    bad += ".bad";
+    std::error_code error;
+    std::filesystem::rename(path, bad, error);
+    if (error) {
+        log::warn("vantorel", "읽을 수 없는 파일 보존 실패 {}: {} ({})", path.string(), reason, error.message());
+    } else {
+        log::warn("vantorel", "읽을 수 없는 파일을 {}(으)로 옮김: {}", bad.string(), reason);
+    }
+}
+
+}  // namespace
+
+ReadOutcome read_json_file_with(const std::filesystem::path& path, const std::function<void(const Json&)>& decode) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::error_code error;
+        bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, error));
+        if (!exists) return ReadOutcome::Missing;
+        move_aside(path, "read failed");
+        return ReadOutcome::Unreadable;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) {
+        in.close();
+        move_aside(path, "read failed");
+        return ReadOutcome::Unreadable;
+    }
+    in.close();
+    std::string text = buffer.str();
+    std::optional<Json> value = parse_json_strict(text);
+    if (!value) {
+        move_aside(path, "invalid JSON");
+        return ReadOutcome::Unreadable;
+    }
+    try {
+        decode(*value);
+    } catch (const DecodeError& error) {
+        move_aside(path, error.what());
+        return ReadOutcome::Unreadable;
+    } catch (const Json::exception& error) {
+        move_aside(path, error.what());
+        return ReadOutcome::Unreadable;
+    }
+    return ReadOutcome::Ok;
+}
+
+std::string to_compact_json(const Json& value) {
+    return value.dump(-1, ' ', /*ensure_ascii=*/false, Json::error_handler_t::replace);
+}
+
+std::string to_pretty_json(const Json& value) {
+    return value.dump(2, ' ', /*ensure_ascii=*/false, Json::error_handler_t::replace);
+}
+
+std::filesystem::path counter_temp_path(const std::filesystem::path& target, std::optional<std::string_view> tag) {
+    std::uint64_t n = temp_counter.fetch_add(1);
+    std::string extension = std::to_string(::getpid()) + "." + std::to_string(n);
+    if (tag) extension += "." + std::string(*tag);
+    extension += ".tmp";
+    std::filesystem::path temp = target;
+    temp.replace_extension(extension);
+    return temp;
+}
+
+Status write_json_atomic(const std::filesystem::path& target, const Json& value, std::optional<std::string_view> tag) {
+    std::string owned_tag = tag ? std::string(*tag) : std::string();
+    bool has_tag = tag.has_value();
+    return write_json_atomic_with(target, value, [&](const std::filesystem::path& path) {
+        return counter_temp_path(path, has_tag ? std::optional<std::string_view>(owned_tag) : std::nullopt);
+    });
+}
+
+Status write_json_atomic_with(const std::filesystem::path& target, const Json& value, const TempPathRule& temp_path,
+                              const AtomicWriteTexts& texts) {
+    auto failure = [&](const std::string& context, const std::string& cause) {
+        return Error{context + ": " + cause};
+    };
+    if (target.has_parent_path()) {
+        std::error_code error;
+        std::filesystem::create_directories(target.parent_path(), error);
+        if (error) return failure(texts.create_folder, error.message());
+    }
+    std::string text;
+    try {
+        text = to_pretty_json(value);
+    } catch (const Json::exception& error) {
+        return failure(texts.serialise, error.what());
+    }
+    std::filesystem::path temp = temp_path(target);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return failure(texts.write_temporary, temp.string() + ": " + std::strerror(errno));
+    std::size_t written = 0;
+    while (written < text.size()) {
+        ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            std::string cause = n < 0 ? std::strerror(errno) : "wrote nothing";
+            ::close(fd);
+            return failure(texts.write_temporary, temp.string() + ": " + cause);
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    // Flushed before the rename, so a crash leaves the old file or the new one, never a torn one.
+    const bool synced = ::fsync(fd) == 0;
+    const int sync_error = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!synced || !closed)
+        return failure(texts.write_temporary, temp.string() + ": " + std::strerror(synced ? errno : sync_error));
+    if (::rename(temp.c_str(), target.c_str()) != 0) return failure(texts.rename, std::strerror(errno));
+    return Status::success();
+}
+
+}  // namespace vantorel_core

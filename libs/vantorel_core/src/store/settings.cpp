@@ -1,0 +1,152 @@
+#include "vantorel_core/store/settings.hpp"
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "base/env.hpp"
+
+namespace vantorel_core {
+
+namespace {
+
+// The double that prints as the shortest decimal reading back as the same 32-bit float, so the file says
+// 15.0 or 16.5 rather than the float's full binary expansion.
+double shortest_float_value(float value) { return std::strtod(fmt::format("{}", value).c_str(), nullptr); }
+
+Json optional_texts_to_json(const std::vector<std::optional<std::string>>& texts) {
+    Json out = Json::array();
+    for (const auto& text : texts) out.push_back(text ? Json(*text) : Json(nullptr));
+    return out;
+}
+
+std::vector<std::optional<std::string>> decode_optional_texts(const Json& value) {
+    return decode_array<std::optional<std::string>>(value, [](const Json& element) -> std::optional<std::string> {
+        if (element.is_null()) return std::nullopt;
+        return decode_string(element);
+    });
+}
+
+std::vector<std::string> decode_texts(const Json& value) { return decode_array<std::string>(value, decode_string); }
+
+std::vector<std::pair<std::string, std::string>> decode_keybinds(const Json& value) {
+    return decode_array<std::pair<std::string, std::string>>(value, [](const Json& pair) {
+        if (!pair.is_array() || pair.size() != 2) throw DecodeError("keybinds: expected a pair");
+        return std::pair{decode_string(pair[0]), decode_string(pair[1])};
+    });
+}
+
+}  // namespace
+
+std::filesystem::path settings_path() {
+    std::filesystem::path base;
+    if (auto xdg = env_var("XDG_CONFIG_HOME"))
+        base = *xdg;
+    else
+        base = std::filesystem::path(env_var("HOME").value_or(".")) / ".config";
+    return base / "vantorel" / "settings.json";
+}
+
+Json settings_to_json(const Settings& s) {
+    Json out = Json::object();
+    out["mode"] = s.mode;
+    out["theme"] = s.theme;
+    out["lang"] = s.lang;
+    out["font_size"] = shortest_float_value(s.font_size);
+    out["notifications"] = s.notifications;
+    out["sound"] = s.sound;
+    out["usage_analytics"] = s.usage_analytics;
+    out["split_layout"] = s.split_layout;
+    out["pane_roots"] = optional_texts_to_json(s.pane_roots);
+    out["split_show_all"] = s.split_show_all;
+    out["remote_access"] = s.remote_access;
+    out["pane_nav_hint_shown"] = s.pane_nav_hint_shown;
+    out["onboarding_shown"] = s.onboarding_shown;
+    out["permission_mode"] = s.permission_mode;
+    out["left_panel_open"] = s.left_panel_open;
+    out["side_panel_open"] = s.side_panel_open;
+    out["pane_cli_session"] = optional_texts_to_json(s.pane_cli_session);
+    out["pane_mode"] = s.pane_mode;
+    out["pane_model_mode"] = s.pane_model_mode;
+    out["archived_cli_sessions"] = s.archived_cli_sessions;
+    out["pinned_cli_sessions"] = s.pinned_cli_sessions;
+    out["claude_enabled"] = s.claude_enabled;
+    out["codex_enabled"] = s.codex_enabled;
+    out["workspace_tabs"] = s.workspace_tabs;
+    out["workspace_tab"] = s.workspace_tab;
+    out["active_shell"] = s.active_shell;
+    Json keybinds = Json::array();
+    for (const auto& [action, binding] : s.keybinds) keybinds.push_back(Json::array({action, binding}));
+    out["keybinds"] = keybinds;
+    return out;
+}
+
+Settings decode_settings(const Json& value) {
+    RecordReader r(value, {"mode", "theme", "lang", "font_size", "notifications", "sound", "usage_analytics",
+                           "split_layout", "pane_roots", "split_show_all", "remote_access", "pane_nav_hint_shown",
+                           "onboarding_shown", "permission_mode", "left_panel_open", "side_panel_open",
+                           "pane_cli_session", "pane_mode", "pane_model_mode", "archived_cli_sessions",
+                           "pinned_cli_sessions", "claude_enabled", "codex_enabled", "workspace_tabs",
+                           "workspace_tab", "active_shell", "keybinds"});
+    Settings s;
+    auto text = [&](const char* key, std::string& field) {
+        if (const Json* v = r.find(key)) field = decode_string(*v);
+    };
+    auto flag = [&](const char* key, bool& field) {
+        if (const Json* v = r.find(key)) field = decode_bool(*v);
+    };
+    auto texts = [&](const char* key, std::vector<std::string>& field) {
+        if (const Json* v = r.find(key)) field = decode_texts(*v);
+    };
+    auto optional_texts = [&](const char* key, std::vector<std::optional<std::string>>& field) {
+        if (const Json* v = r.find(key)) field = decode_optional_texts(*v);
+    };
+    text("mode", s.mode);
+    text("theme", s.theme);
+    text("lang", s.lang);
+    if (const Json* v = r.find("font_size")) s.font_size = decode_f32(*v);
+    flag("notifications", s.notifications);
+    flag("sound", s.sound);
+    flag("usage_analytics", s.usage_analytics);
+    text("split_layout", s.split_layout);
+    optional_texts("pane_roots", s.pane_roots);
+    flag("split_show_all", s.split_show_all);
+    flag("remote_access", s.remote_access);
+    flag("pane_nav_hint_shown", s.pane_nav_hint_shown);
+    flag("onboarding_shown", s.onboarding_shown);
+    text("permission_mode", s.permission_mode);
+    flag("left_panel_open", s.left_panel_open);
+    flag("side_panel_open", s.side_panel_open);
+    optional_texts("pane_cli_session", s.pane_cli_session);
+    texts("pane_mode", s.pane_mode);
+    texts("pane_model_mode", s.pane_model_mode);
+    texts("archived_cli_sessions", s.archived_cli_sessions);
+    texts("pinned_cli_sessions", s.pinned_cli_sessions);
+    flag("claude_enabled", s.claude_enabled);
+    flag("codex_enabled", s.codex_enabled);
+    texts("workspace_tabs", s.workspace_tabs);
+    text("workspace_tab", s.workspace_tab);
+    text("active_shell", s.active_shell);
+    if (const Json* v = r.find("keybinds")) s.keybinds = decode_keybinds(*v);
+    return s;
+}
+
+Settings settings_load(const std::filesystem::path& path) {
+    std::function<Settings(const Json&)> decode = decode_settings;
+    return read_json_file(path, decode).value_or(Settings{});
+}
+
+Status settings_save(const Settings& settings, const std::filesystem::path& path) {
+    const AtomicWriteTexts texts{"설정 디렉터리 생성 실패", "설정 직렬화 실패", "설정 임시파일 쓰기 실패",
+                                 "settings.json rename 실패"};
+    return write_json_atomic_with(
+        path, settings_to_json(settings),
+        [](const std::filesystem::path& target) {
+            std::filesystem::path temp = target;
+            return temp.replace_extension(std::to_string(::getpid()) + ".tmp");
+        },
+        texts);
+}
+
+}  // namespace vantorel_core

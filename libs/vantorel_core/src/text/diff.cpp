@@ -1,0 +1,169 @@
+#include "vantorel_core/text/diff.hpp"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "vantorel_core/text/text.hpp"
+
+namespace vantorel_core {
+namespace {
+
+// Cuts after every LF; a piece loses its LF and a CR just before it; no empty piece after the last LF.
+template <class Visit>
+void for_each_line(std::string_view text, Visit&& visit) {
+    while (!text.empty()) {
+        std::size_t lf = text.find('\n');
+        std::string_view line = text.substr(0, lf);
+        if (lf == std::string_view::npos) {
+            visit(line);
+            return;
+        }
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        visit(line);
+        text.remove_prefix(lf + 1);
+    }
+}
+
+// The standard decimal reading: an optional leading "+", one or more ASCII digits, fitting 32 bits.
+std::optional<std::uint32_t> read_count(std::string_view piece) {
+    if (!piece.empty() && piece.front() == '+')
+        piece.remove_prefix(1);
+    if (piece.empty())
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : piece) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        if (value > std::numeric_limits<std::uint32_t>::max())
+            return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
+bool starts_with_file_header(std::string_view line) {
+    static constexpr std::array<std::string_view, 8> kPrefixes = {
+        "+++", "---", "diff ", "index ", "new file", "deleted file", "rename ", "similarity ",
+    };
+    for (std::string_view prefix : kPrefixes)
+        if (line.starts_with(prefix))
+            return true;
+    return false;
+}
+
+DiffRow context_row(const std::string& text) {
+    DiffRow row;
+    row.left = text;
+    row.right = text;
+    return row;
+}
+
+DiffRow header_row(const std::string& text) {
+    DiffRow row;
+    row.header = text;
+    return row;
+}
+
+bool is_separator(char c) {
+    return c == '/' || c == '\\';
+}
+
+}  // namespace
+
+std::vector<NumstatEntry> parse_numstat(std::string_view output) {
+    std::vector<NumstatEntry> entries;
+    for_each_line(output, [&](std::string_view line) {
+        std::size_t first_tab = line.find('\t');
+        if (first_tab == std::string_view::npos)
+            return;
+        std::size_t second_tab = line.find('\t', first_tab + 1);
+        if (second_tab == std::string_view::npos)
+            return;
+        std::string_view path = trim(line.substr(second_tab + 1));
+        if (path.empty())
+            return;
+        entries.push_back(NumstatEntry{
+            .path = std::string(path),
+            .added = read_count(line.substr(0, first_tab)).value_or(0),
+            .removed = read_count(line.substr(first_tab + 1, second_tab - first_tab - 1)).value_or(0),
+        });
+    });
+    return entries;
+}
+
+std::vector<DiffLine> parse_diff_lines(std::string_view diff) {
+    std::vector<DiffLine> lines;
+    for_each_line(diff, [&](std::string_view line) {
+        if (starts_with_file_header(line))
+            return;
+        if (line.empty()) {
+            lines.push_back({"", DiffLineKind::Context});
+        } else if (line.starts_with("@@")) {
+            lines.push_back({std::string(line), DiffLineKind::HunkHeader});
+        } else if (line.front() == ' ') {
+            lines.push_back({std::string(line.substr(1)), DiffLineKind::Context});
+        } else if (line.front() == '+') {
+            lines.push_back({std::string(line.substr(1)), DiffLineKind::Added});
+        } else if (line.front() == '-') {
+            lines.push_back({std::string(line.substr(1)), DiffLineKind::Removed});
+        } else {
+            // Remarks such as "\ No newline at end of file" are shown as they are.
+            lines.push_back({std::string(line), DiffLineKind::Context});
+        }
+    });
+    return lines;
+}
+
+std::vector<DiffRow> pair_diff_lines(const std::vector<DiffLine>& lines) {
+    std::vector<DiffRow> rows;
+    std::vector<std::string> pending_removed;
+    std::vector<std::string> pending_added;
+    const auto flush = [&] {
+        std::size_t count = std::max(pending_removed.size(), pending_added.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            DiffRow row;
+            if (i < pending_removed.size())
+                row.left = pending_removed[i];
+            if (i < pending_added.size())
+                row.right = pending_added[i];
+            row.left_changed = row.left.has_value();
+            row.right_changed = row.right.has_value();
+            rows.push_back(std::move(row));
+        }
+        pending_removed.clear();
+        pending_added.clear();
+    };
+    for (const DiffLine& line : lines) {
+        switch (line.kind) {
+            case DiffLineKind::Removed:
+                pending_removed.push_back(line.text);
+                break;
+            case DiffLineKind::Added:
+                pending_added.push_back(line.text);
+                break;
+            case DiffLineKind::HunkHeader:
+                flush();
+                rows.push_back(header_row(line.text));
+                break;
+            case DiffLineKind::Context:
+                flush();
+                rows.push_back(context_row(line.text));
+                break;
+        }
+    }
+    flush();
+    return rows;
+}
+
+std::string path_basename(std::string_view path) {
+    std::string_view rest = path;
+    while (!rest.empty() && is_separator(rest.back()))
+        rest.remove_suffix(1);
+    std::size_t last = rest.find_last_of("/\\");
+    std::string_view name = last == std::string_view::npos ? rest : rest.substr(last + 1);
+    return std::string(name.empty() ? path : name);
+}
+
+}  // namespace vantorel_core
