@@ -38,15 +38,19 @@ bool walk_descendants(const GumboNode* node, Visit&& visit) {
     return true;
 }
 
-bool is_identifier_char(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+const GumboVector* child_vector(const GumboNode* node) {
+    if (node->type == GUMBO_NODE_DOCUMENT) return &node->v.document.children;
+    if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) return &node->v.element.children;
+    return nullptr;
 }
 
-}  // namespace
+bool is_element_node(const GumboNode* node) {
+    return node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE;
+}
 
-std::string Element::tag() const {
-    const GumboNode* node = as_node(node_);
-    if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) return {};
+// The lower-case local name of an element; unknown tags are read from their source text.
+std::string element_tag(const GumboNode* node) {
+    if (!is_element_node(node)) return {};
     if (node->v.element.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(node->v.element.tag);
     GumboStringPiece original = node->v.element.original_tag;
     gumbo_tag_from_original_text(&original);
@@ -54,6 +58,75 @@ std::string Element::tag() const {
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return name;
 }
+
+bool is_identifier_char(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+}
+
+}  // namespace
+
+NodeKind Node::kind() const {
+    switch (as_node(node_)->type) {
+    case GUMBO_NODE_DOCUMENT: return NodeKind::Document;
+    case GUMBO_NODE_ELEMENT:
+    case GUMBO_NODE_TEMPLATE: return NodeKind::Element;
+    case GUMBO_NODE_TEXT:
+    case GUMBO_NODE_WHITESPACE:
+    case GUMBO_NODE_CDATA: return NodeKind::Text;
+    case GUMBO_NODE_COMMENT: return NodeKind::Comment;
+    default: return NodeKind::Other;
+    }
+}
+
+std::size_t Node::child_count() const {
+    const GumboVector* children = child_vector(as_node(node_));
+    return children == nullptr ? 0 : children->length;
+}
+
+Node Node::child(std::size_t index) const { return Node(child_vector(as_node(node_))->data[index]); }
+
+std::vector<Node> Node::children() const {
+    std::vector<Node> out;
+    const std::size_t count = child_count();
+    out.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) out.push_back(child(i));
+    return out;
+}
+
+std::optional<Node> Node::parent() const {
+    const GumboNode* parent = as_node(node_)->parent;
+    if (parent == nullptr) return std::nullopt;
+    return Node(parent);
+}
+
+std::string_view Node::text() const {
+    const GumboNode* node = as_node(node_);
+    if (kind() != NodeKind::Text || node->v.text.text == nullptr) return {};
+    return node->v.text.text;
+}
+
+std::string Node::name() const { return element_tag(as_node(node_)); }
+
+std::size_t Node::attribute_count() const {
+    const GumboNode* node = as_node(node_);
+    return is_element_node(node) ? node->v.element.attributes.length : 0;
+}
+
+Attribute Node::attribute_at(std::size_t index) const {
+    const auto* attr = static_cast<const GumboAttribute*>(as_node(node_)->v.element.attributes.data[index]);
+    return {attr->name, attr->value};
+}
+
+std::optional<std::string_view> Node::attribute(std::string_view name) const {
+    const std::size_t count = attribute_count();
+    for (std::size_t i = 0; i < count; ++i) {
+        Attribute attr = attribute_at(i);
+        if (attr.name == name) return attr.value;
+    }
+    return std::nullopt;
+}
+
+std::string Element::tag() const { return element_tag(as_node(node_)); }
 
 std::optional<std::string> Element::attribute(std::string_view name) const {
     const GumboNode* node = as_node(node_);
@@ -126,11 +199,17 @@ Document::~Document() = default;
 Document Document::parse(std::string_view html) {
     auto parsed = std::make_unique<Parsed>();
     parsed->source = std::string(html);
-    parsed->output = gumbo_parse_with_options(&kGumboDefaultOptions, parsed->source.data(), parsed->source.size());
+    // No parse errors are kept: nothing reads them, and gumbo copies the whole stack of open elements into
+    // each one, so recording them costs memory that grows with the square of the nesting depth.
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    parsed->output = gumbo_parse_with_options(&options, parsed->source.data(), parsed->source.size());
     return Document(std::move(parsed));
 }
 
 Element Document::root() const { return Element(parsed_->output->document); }
+
+Node Document::document_node() const { return Node(parsed_->output->document); }
 
 std::vector<Element> Document::select(const Selector& selector) const { return root().select(selector); }
 

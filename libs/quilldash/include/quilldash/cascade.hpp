@@ -1,0 +1,46 @@
+#pragma once
+// The cascade of one element (tag defaults, matching style rules, the style attribute) and the inline runs
+// of an element whose content is text and inline elements.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/html/document.hpp"
+#include "quilldash/style.hpp"
+
+namespace quilldash {
+
+// One word of inline text with its styling, a whole chip (an inline element with a background or border),
+// or a line break.
+struct InlineRun {
+    std::string text;
+    std::optional<float> background_alpha;
+    std::optional<Rgb> background;
+    std::optional<Rgb> border_color;
+    float font_size = 0;
+    float line_height = 1.25f;
+    bool bold = false;
+    bool underline = false;
+    bool monospace = false;
+    bool line_break = false;
+    Rgb color;
+    bool operator==(const InlineRun&) const = default;
+};
+
+// The declaration text of `node`: its tag's defaults, ";", every matching rule (ordered by selector kind,
+// then by sheet order) followed by ";", then its style attribute.
+std::string compute_element_style(platform::html::Node node, const std::vector<StyleRule>& rules);
+
+// The runs of the inline content of `element`, in document order.
+std::vector<InlineRun> collect_inline_runs(platform::html::Node element, const std::vector<StyleRule>& rules,
+                                           Rgb color, float font_size, bool bold, bool underline, bool monospace,
+                                           float line_height);
+
+bool is_inline_tag(std::string_view tag);
+
+// The words of every text below `node`, joined by single spaces.
+std::string collapsed_text_content(platform::html::Node node);
+
+}  // namespace quilldash
