@@ -107,6 +107,18 @@ ScriptedResponse ScriptedResponse::hang_up() {
     return response;
 }
 
+ScriptedResponse ScriptedResponse::raw_response(std::string bytes) {
+    ScriptedResponse response;
+    response.mode_ = Mode::Raw;
+    response.body_ = std::move(bytes);
+    return response;
+}
+
+ScriptedResponse& ScriptedResponse::repeat_forever(std::string bytes) {
+    steps_.push_back({StepKind::Repeat, std::move(bytes)});
+    return *this;
+}
+
 ScriptedResponse& ScriptedResponse::header(std::string name, std::string value) {
     headers_.emplace_back(std::move(name), std::move(value));
     return *this;
@@ -364,6 +376,8 @@ void HttpServer::play(int socket, const ScriptedResponse& response) {
     if (response.head_delay_.count() > 0 && !pause_for(response.head_delay_))
         return;
 
+    if (response.mode_ == Mode::Raw && !send_all(socket, response.body_))
+        return;
     std::string head =
         "HTTP/1.1 " + std::to_string(response.status_) + " " + reason_phrase(response.status_) + "\r\n";
     for (const auto& [name, value] : response.headers_)
@@ -377,7 +391,7 @@ void HttpServer::play(int socket, const ScriptedResponse& response) {
         send_all(socket, head + response.body_);
         return;
     }
-    if (!send_all(socket, head))
+    if (response.mode_ != Mode::Raw && !send_all(socket, head))
         return;
     for (const auto& step : response.steps_) {
         switch (step.kind) {
@@ -403,9 +417,20 @@ void HttpServer::play(int socket, const ScriptedResponse& response) {
                 ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
                 return;
             }
+            case StepKind::Repeat:
+                for (;;) {
+                    {
+                        std::lock_guard lock(mutex_);
+                        if (stopping_)
+                            return;
+                    }
+                    if (!send_all(socket, step.data))
+                        return;
+                }
         }
     }
-    send_all(socket, "0\r\n\r\n");
+    if (response.mode_ != Mode::Raw)
+        send_all(socket, "0\r\n\r\n");
 }
 
 void HttpServer::serve_connection(int socket) {

@@ -40,6 +40,9 @@ class ScriptedResponse {
     static ScriptedResponse streamed(int status = 200, std::string content_type = "text/event-stream");
     // No response at all: the connection is closed as soon as the request was read.
     static ScriptedResponse hang_up();
+    // A response written exactly as given (status line, head and body, however malformed), then the steps
+    // added below; no terminating chunk follows.
+    static ScriptedResponse raw_response(std::string bytes);
 
     ScriptedResponse& header(std::string name, std::string value);
     ScriptedResponse& delay_head(std::chrono::milliseconds duration);  // wait before the status line
@@ -50,11 +53,13 @@ class ScriptedResponse {
     ScriptedResponse& stall();           // send nothing more until the client leaves or the server stops
     ScriptedResponse& close_abruptly();  // close the connection without the terminating chunk
     ScriptedResponse& reset();           // close with a TCP reset
+    // Send the bytes again and again until the client leaves or the server stops.
+    ScriptedResponse& repeat_forever(std::string bytes);
 
   private:
     friend class HttpServer;
-    enum class Mode { Fixed, Chunked, NoResponse };
-    enum class StepKind { Chunk, Raw, Delay, Stall, Close, Reset };
+    enum class Mode { Fixed, Chunked, NoResponse, Raw };
+    enum class StepKind { Chunk, Raw, Delay, Stall, Close, Reset, Repeat };
     struct Step {
         StepKind kind;
         std::string data;

@@ -1,0 +1,51 @@
+#pragma once
+// Pictures of a page: raster images (PNG, JPEG, GIF, WebP) and SVG decoded into straight RGBA, and the two
+// picture leaves of the layout tree, img and inline svg, with their stand-ins when no picture can be made.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/html/document.hpp"
+#include "platform/layout/tree.hpp"
+#include "quilldash/boxes.hpp"
+#include "quilldash/style.hpp"
+
+namespace quilldash {
+
+// A picture wider or higher than this, or larger than `max_picture_pixels` in all, is no picture.
+constexpr std::uint32_t max_picture_side = 16384;
+constexpr std::uint64_t max_picture_pixels = 16777216;
+
+// A raster picture by its content, else the same bytes as SVG markup.
+std::optional<DecodedImage> decode_image(std::string_view bytes);
+// SVG markup drawn at its own size, scaled up so that its shorter side reaches 128 px (at most 8 times).
+std::optional<DecodedImage> render_svg_markup(std::string_view bytes);
+// The serialised markup of an svg element, with the SVG namespace added when no "xmlns" appears in it.
+std::string inline_svg_markup(platform::html::Node svg);
+// That markup drawn as above.
+std::optional<DecodedImage> render_inline_svg(platform::html::Node svg);
+// The "d" text and stroke colour of the first path element (depth first) that has a "d".
+std::optional<std::pair<std::string, Rgb>> find_svg_path(platform::html::Node node);
+
+// The first attribute whose local name equals `name` without regard to ASCII case; names of 5 to 7 bytes only.
+std::optional<std::string> element_attr_ci(platform::html::Node node, std::string_view name);
+// A width or height attribute: trailing "px" removed, white space trimmed, a number.
+std::optional<float> parse_number_attribute(std::string_view text);
+// Base64 with the standard alphabet; tab, line feed, carriage return, space and "=" are skipped anywhere.
+std::optional<std::string> decode_base64(std::string_view text);
+
+// The paint settings of an element's own box, copied from its style.
+RenderBox element_box(const ElementStyle& style, platform::layout::NodeId node);
+
+// The leaf of an img element: its picture from a data address or, with `allow_network`, an http(s) address,
+// sized by its attributes or its picture; a grey 40 × 40 tile when there is no picture.
+RenderBox make_img_leaf(platform::layout::LayoutTree& tree, platform::html::Node element, const ElementStyle& style,
+                        bool allow_network);
+// The leaf of an inline svg element: its rasterised picture, else a polyline through the numbers of its first
+// path, else an empty box.
+RenderBox make_svg_leaf(platform::layout::LayoutTree& tree, platform::html::Node element, const ElementStyle& style);
+
+}  // namespace quilldash

@@ -1,0 +1,72 @@
+// One GET of the page loader: connect, exchange, read the response, follow redirects.
+#include "quilldash/net.hpp"
+
+namespace quilldash {
+
+namespace {
+
+std::optional<platform::net::ResolvedAddress> system_resolve(const std::string& host, std::uint16_t port) {
+    auto resolved = platform::net::resolve_host(host, port);
+    auto* addresses = std::get_if<std::vector<platform::net::ResolvedAddress>>(&resolved);
+    if (addresses == nullptr || addresses->empty()) return std::nullopt;
+    return addresses->front();
+}
+
+std::optional<platform::net::ResolvedAddress> address_of(const ParsedUrl& url, const FetchSettings& settings) {
+    // A numeric IPv4 host is used as it stands; every other host goes to the resolver.
+    platform::net::ResolvedAddress literal;
+    if (platform::net::parse_address(url.host, literal) && !literal.is_ipv6) return literal;
+    return settings.resolve ? settings.resolve(url.host, url.port) : system_resolve(url.host, url.port);
+}
+
+}  // namespace
+
+std::optional<std::string> plain_exchange(platform::net::TcpStream socket, std::string_view request,
+                                          std::size_t max_bytes) {
+    if (!socket.write_all(request)) return std::nullopt;
+    std::string response;
+    char buffer[16384];
+    for (;;) {
+        const long n = socket.read_some(buffer, sizeof buffer);
+        if (n <= 0) break;
+        if (static_cast<std::size_t>(n) > max_bytes - response.size()) return std::nullopt;
+        response.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (response.empty()) return std::nullopt;
+    return response;
+}
+
+std::optional<std::string> fetch_resource(std::string_view address, std::uint8_t budget) {
+    return fetch_resource(address, budget, FetchSettings{});
+}
+
+std::optional<std::string> fetch_resource(std::string_view address, std::uint8_t budget,
+                                          const FetchSettings& settings) {
+    const std::optional<ParsedUrl> url = parse_url(address);
+    if (!url) return std::nullopt;
+    const std::optional<platform::net::ResolvedAddress> resolved = address_of(*url, settings);
+    if (!resolved) return std::nullopt;
+    std::optional<platform::net::TcpStream> socket =
+        platform::net::connect_tcp(*resolved, url->port, settings.connect_timeout);
+    if (!socket) return std::nullopt;
+    socket->set_read_timeout(settings.io_timeout);
+    socket->set_write_timeout(settings.io_timeout);
+
+    const std::string request = "GET " + url->path + " HTTP/1.1\r\nHost: " + url->host +
+                                "\r\nUser-Agent: quilldash/0.1\r\nAccept: */*\r\nConnection: close\r\n\r\n";
+    const std::optional<std::string> raw = url->scheme == "https"
+                                               ? tls_exchange(std::move(*socket), url->host, request)
+                                               : plain_exchange(std::move(*socket), request);
+    if (!raw) return std::nullopt;
+    std::optional<HttpResponse> response = read_response(*raw);
+    if (!response) return std::nullopt;
+    if (response->status >= 300 && response->status <= 399 && budget > 0) {
+        const std::optional<std::string> location = header_value(response->head, "location");
+        if (!location) return std::nullopt;
+        return fetch_resource(resolve_url(address, *location), static_cast<std::uint8_t>(budget - 1), settings);
+    }
+    if (response->status >= 200 && response->status <= 299) return std::move(response->body);
+    return std::nullopt;
+}
+
+}  // namespace quilldash
