@@ -1,0 +1,254 @@
+#include "quilldash/builder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "quilldash/render.hpp"
+
+namespace quilldash {
+namespace {
+
+namespace layout = platform::layout;
+
+// Text measured as 8 px per byte and one line of font size × line-height factor, so dumps show the builder's
+// work independent of the installed fonts.
+layout::MeasureOutput fixed_measure(const layout::MeasureInput&, void* context) {
+    layout::MeasureOutput out;
+    if (const auto* m = static_cast<const TextMeasure*>(context)) {
+        out.size = {8.0f * static_cast<float>(m->text.size()), m->font_size * line_height_factor(m->line_height)};
+    }
+    return out;
+}
+
+void label(layout::LayoutTree& tree, const RenderBox& box) {
+    if (box.text) tree.set_label(box.node, "'" + box.text->text + "'");
+    else if (box.image) tree.set_label(box.node, "image");
+    else if (box.polyline) tree.set_label(box.node, "polyline");
+    for (const RenderBox& child : box.children) label(tree, child);
+}
+
+struct Built {
+    layout::LayoutTree tree;
+    std::deque<TextMeasure> measures;
+    RenderBox root;
+    std::string dump;
+};
+
+// The body of `html` built, laid out `width` px wide and dumped.
+std::unique_ptr<Built> build_body(const std::string& html, float width, bool allow_network = false) {
+    auto built = std::make_unique<Built>();
+    platform::html::Document doc = platform::html::Document::parse(html);
+    auto body = find_body(doc.document_node());
+    if (!body) throw std::runtime_error("no body");
+    built->root = build_layout_tree(*body, LayoutTarget{built->tree, built->measures}, {}, Rgb{230, 230, 230}, 16,
+                                    allow_network);
+    // The root takes the page width, as the renderer sets it.
+    layout::Style root_style = built->tree.style(built->root.node);
+    root_style.width = layout::Dimension::px(width);
+    built->tree.set_style(built->root.node, root_style);
+    built->tree.set_measure_function(fixed_measure);
+    built->tree.compute_layout(built->root.node, layout::AvailableSpace::definite(width),
+                               layout::AvailableSpace::max_content());
+    label(built->tree, built->root);
+    built->dump = built->tree.dump(built->root.node);
+    return built;
+}
+
+struct DumpCase {
+    const char* name;
+    const char* html;
+    float width;
+    const char* dump;
+};
+
+void PrintTo(const DumpCase& c, std::ostream* os) { *os << c.name; }
+
+class BuilderDump : public testing::TestWithParam<DumpCase> {};
+
+TEST_P(BuilderDump, LaysOutAsExpected) {
+    const DumpCase& c = GetParam();
+    EXPECT_EQ("\n" + build_body(c.html, c.width)->dump, c.dump) << c.html;
+}
+
+const DumpCase dump_cases[] = {
+    {"direct_text_of_a_block_is_dropped", "<div>Hello<p>world</p></div>", 200, R"(
+box 0 0 200x40
+  box 0 0 200x40
+    box 0 10 200x20
+      'world ' 0 0 48x20
+)"},
+    {"inline_words_with_their_trailing_space", "<p>one <b>two</b></p>", 200, R"(
+box 0 0 200x40
+  box 0 10 200x20
+    'one ' 0 0 32x20
+    'two ' 32 0 32x20
+)"},
+    {"img_switches_a_paragraph_to_block_mode", "<p>words <img width=10 height=12></p>", 200, R"(
+box 0 0 200x32
+  box 0 10 200x12
+    box 0 0 10x12
+)"},
+    {"display_flex_with_spaces_is_a_row", "<div style='display : flex'><span>a</span><span>b</span></div>", 200, R"(
+box 0 0 200x20
+  box 0 0 200x20
+    box 0 0 16x20
+      'a ' 0 0 16x20
+    box 16 0 16x20
+      'b ' 0 0 16x20
+)"},
+    {"inline_flex_stays_inline", "<div style='display: inline-flex'><span>a</span><span>b</span></div>", 200, R"(
+box 0 0 200x20
+  box 0 0 200x20
+    'a ' 0 0 16x20
+    'b ' 16 0 16x20
+)"},
+    {"comment_and_white_space_give_an_empty_leaf", "<div style='height:5px'><!-- c -->   </div>", 200, R"(
+box 0 0 200x5
+  box 0 0 200x5
+)"},
+    {"hidden_child_keeps_its_place_in_the_gap",
+     "<div style='gap:10px'><div>a</div><div style='display:none'><img src='x'>b</div><div>c</div></div>", 200, R"(
+box 0 0 200x60
+  box 0 0 200x60
+    box 0 0 200x20
+      'a ' 0 0 16x20
+    box 0 30 200x0
+    box 0 40 200x20
+      'c ' 0 0 16x20
+)"},
+    {"script_only_div_is_empty", "<div><script>var x = 1;</script></div>", 200, R"(
+box 0 0 200x0
+  box 0 0 200x0
+)"},
+    {"ordered_list_markers", "<ol><li>x</li><li>y</li></ol>", 200, R"(
+box 0 0 200x72
+  box 0 10 200x52
+    box 0 3 200x20
+      '1. ' 0 0 24x20
+      'x ' 24 0 16x20
+    box 0 29 200x20
+      '2. ' 0 0 24x20
+      'y ' 24 0 16x20
+)"},
+    {"li_with_a_block_child_gets_no_marker", "<ul><li><div>x</div></li></ul>", 200, R"(
+box 0 0 200x46
+  box 0 10 200x26
+    box 0 3 200x20
+      box 0 0 200x20
+        'x ' 0 0 16x20
+)"},
+    {"table_rows_share_their_cells", "<table><tr><td>a</td><td>bb</td></tr></table>", 200, R"(
+box 0 0 200x38
+  box 0 0 200x38
+    box 0 0 200x38
+      box 0 0 200x38
+        box 0 0 100x38
+          'a ' 9 9 16x20
+        box 100 0 100x38
+          'bb ' 9 9 24x20
+)"},
+    {"pre_trims_line_feeds_only", "<pre>\n  code\n\n</pre>", 200, R"(
+box 0 0 200x40
+  '  code' 0 10 200x20
+)"},
+    {"br_starts_a_new_line", "<p>a<br>b</p>", 200, R"(
+box 0 0 200x60
+  box 0 10 200x40
+    'a ' 0 0 16x20
+    box 0 20 200x0
+    'b ' 0 20 16x20
+)"},
+    {"words_wrap", "<p>aaaa bbbb cccc</p>", 100, R"(
+box 0 0 100x60
+  box 0 10 100x40
+    'aaaa ' 0 0 40x20
+    'bbbb ' 40 0 40x20
+    'cccc ' 0 20 40x20
+)"},
+    {"nowrap_keeps_one_line", "<p style='white-space: nowrap'>aaaa bbbb cccc</p>", 100, R"(
+box 0 0 100x40
+  box 0 10 100x20
+    'aaaa ' 0 0 40x20
+    'bbbb ' 40 0 40x20
+    'cccc ' 80 0 40x20
+)"},
+    {"chip_padding_margin_and_border", "<p><code style='border:#fff'>x</code>y</p>", 200, R"(
+box 0 0 200x48
+  box 0 10 200x28
+    'x' 0 0 26x28
+    'y ' 30 0 16x28
+)"},
+    {"inline_svg_polyline_and_image", "<div><svg a<b=1><path d='M1 1L2 2'/></svg><svg viewBox='0 0 4 2'></svg></div>",
+     200, R"(
+box 0 0 200x2
+  box 0 0 200x2
+    polyline 0 0 200x0
+    image 0 0 4x2
+)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BuilderDump, testing::ValuesIn(dump_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Builder, HiddenElementIsAnEmptyBoxAndItsImageIsNeverFetched) {
+    auto built = build_body("<div style='display:none; background:#fff; opacity:0.5'><img src='http://127.0.0.1:1/x.png'></div>",
+                            200, true);
+    ASSERT_EQ(built->root.children.size(), 1u);
+    const RenderBox& hidden = built->root.children[0];
+    EXPECT_TRUE(hidden.children.empty());
+    EXPECT_FALSE(hidden.background);
+    EXPECT_FALSE(hidden.opacity);
+    EXPECT_EQ(built->tree.style(hidden.node), layout::Style{});
+}
+
+TEST(Builder, RootDefaultsReachChildrenThatSetNothing) {
+    auto built = build_body("<div><p>t</p><span style='color:#010203; font-size:20px'><b>u</b></span></div>", 400);
+    const RenderBox& div = built->root.children[0];
+    const RenderBox& word = div.children[0].children[0];
+    ASSERT_TRUE(word.text);
+    EXPECT_EQ(word.text->color, (Rgb{230, 230, 230}));
+    EXPECT_EQ(word.text->font_size, 16);
+    const RenderBox& bold = div.children[1].children[0];
+    ASSERT_TRUE(bold.text);
+    EXPECT_EQ(bold.text->color, (Rgb{1, 2, 3}));
+    EXPECT_EQ(bold.text->font_size, 20);
+    EXPECT_TRUE(bold.text->bold);
+}
+
+TEST(Builder, ChipAndWordBoxesCarryTheirRuns) {
+    auto built = build_body("<p><a href=x>l</a><code style='background: rgba(1,2,3,0.5)'>c</code></p>", 400);
+    const RenderBox& p = built->root.children[0];
+    ASSERT_EQ(p.children.size(), 2u);
+    EXPECT_TRUE(p.children[0].underline);
+    EXPECT_EQ(p.children[0].line_height, 1.25f);
+    EXPECT_EQ(p.children[0].text->color, (Rgb{59, 130, 246}));
+    EXPECT_TRUE(p.children[1].monospace);
+    EXPECT_EQ(p.children[1].background, (Rgb{1, 2, 3}));
+    EXPECT_EQ(p.children[1].background_alpha, 0.5f);
+    EXPECT_EQ(p.children[1].text->text, "c");
+}
+
+TEST(Builder, DeepNestingStopsDescending) {
+    std::string html = "<body>";
+    for (int i = 0; i < 3000; ++i) html += "<div>";
+    html += "deep";
+    auto built = build_body(html, 100);
+    int depth = 0;
+    const RenderBox* box = &built->root;
+    while (!box->children.empty()) {
+        box = &box->children[0];
+        ++depth;
+    }
+    EXPECT_EQ(depth, max_block_depth);
+    EXPECT_FALSE(box->text);
+}
+
+TEST(ElementText, RawTextInDocumentOrder) {
+    platform::html::Document doc = platform::html::Document::parse("<body><pre> a<b>b </b><!--c-->\n d</pre></body>");
+    auto body = find_body(doc.document_node());
+    EXPECT_EQ(element_text(*body), " ab \n d");
+}
+
+}  // namespace
+}  // namespace quilldash
