@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "quilldash/net.hpp"
+#include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
 #include "words.hpp"
 

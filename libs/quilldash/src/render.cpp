@@ -11,6 +11,7 @@
 #include "quilldash/net.hpp"
 #include "quilldash/paint.hpp"
 #include "quilldash/text.hpp"
+#include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
 
 namespace quilldash {

@@ -1,5 +1,6 @@
 #include "words.hpp"
 
+#include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
 
 namespace quilldash::detail {
