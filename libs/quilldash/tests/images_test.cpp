@@ -45,9 +45,9 @@ std::string webp_of(int width, int height, std::uint8_t r, std::uint8_t g, std::
 }
 
 // A 1 × 1 GIF whose one pixel is colour 0 of its table, red.
-const std::string gif_red_pixel(
-    "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
-    43);
+constexpr char gif_bytes[] =
+    "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;";
+const std::string gif_red_pixel(gif_bytes, sizeof gif_bytes - 1);
 
 std::string base64(std::string_view bytes, bool url_safe = false) {
     const char* alphabet = url_safe ? "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"
