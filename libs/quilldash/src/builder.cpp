@@ -6,7 +6,7 @@
 #include "quilldash/css.hpp"
 #include "quilldash/document.hpp"
 #include "quilldash/images.hpp"
-#include "vantorel_core/text.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace quilldash {
 

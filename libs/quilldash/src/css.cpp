@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "vantorel_core/text.hpp"
+#include "vantorel_core/text/text.hpp"
 #include "words.hpp"
 
 namespace quilldash {

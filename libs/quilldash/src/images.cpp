@@ -13,7 +13,7 @@
 #include "quilldash/document.hpp"
 #include "quilldash/net.hpp"
 #include "platform/html/serialize.hpp"
-#include "vantorel_core/text.hpp"
+#include "vantorel_core/text/text.hpp"
 #include "words.hpp"
 
 namespace quilldash {

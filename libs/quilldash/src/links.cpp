@@ -1,7 +1,7 @@
 #include "quilldash/links.hpp"
 
 #include "quilldash/document.hpp"
-#include "vantorel_core/text.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace quilldash {
 

@@ -3,7 +3,7 @@
 
 #include "quilldash/net.hpp"
 #include "base/utf8.hpp"
-#include "vantorel_core/text.hpp"
+#include "vantorel_core/text/text.hpp"
 #include "words.hpp"
 
 namespace quilldash {

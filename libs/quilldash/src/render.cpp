@@ -12,7 +12,7 @@
 #include "quilldash/paint.hpp"
 #include "quilldash/text.hpp"
 #include "base/utf8.hpp"
-#include "vantorel_core/text.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace quilldash {
 

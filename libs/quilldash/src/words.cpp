@@ -1,7 +1,7 @@
 #include "words.hpp"
 
 #include "base/utf8.hpp"
-#include "vantorel_core/text.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace quilldash::detail {
 
