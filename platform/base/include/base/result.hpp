@@ -4,11 +4,15 @@
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace vantorel_core {
 
 struct Error {
     std::string message;
+    // What led to it, outermost first. Kept apart from the message for callers that show only the outermost
+    // text (the relay answers a phone with the message alone).
+    std::vector<std::string> causes = {};
 };
 
 template <class T>
