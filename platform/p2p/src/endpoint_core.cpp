@@ -1,0 +1,237 @@
+#include <sys/socket.h>
+
+#include <asio/bind_executor.hpp>
+#include <asio/ip/v6_only.hpp>
+#include <asio/post.hpp>
+
+#include <algorithm>
+
+#include "cores.hpp"
+
+namespace platform::p2p {
+namespace {
+
+constexpr std::size_t receive_buffer = 65536;
+constexpr std::size_t short_header_cid_length = 18;
+constexpr int socket_buffer_bytes = 4 << 20;  // room for a burst of a whole congestion window
+
+}  // namespace
+
+EndpointCore::EndpointCore(asio::io_context& io, EndpointConfig config)
+    : io_(io), config_(std::move(config)), strand_(asio::make_strand(io)) {}
+
+void EndpointCore::log(LogLevel level, std::string_view message) const {
+    if (config_.log) config_.log(level, log_target, message);
+}
+
+Status EndpointCore::bind_sockets() {
+    node_id_ = node_id_of(config_.secret_key);
+    auto credential = node_credential(config_.secret_key, ConnectionCore::peer_check);
+    if (!credential) return Status(Error{credential.error().message});
+    credential_ = credential.value();
+
+    std::vector<SocketAddress> addresses = config_.bind_addresses;
+    if (addresses.empty()) addresses = {{"0.0.0.0", 0}, {"::", 0}};
+    for (const auto& address : addresses) {
+        asio::error_code error;
+        const auto ip = asio::ip::make_address(address.ip, error);
+        if (error) return Status(Error{address.text() + ": " + error.message()});
+        UdpEndpoint local(ip, address.port);
+        auto socket = std::make_unique<asio::ip::udp::socket>(io_);
+        socket->open(local.protocol(), error);
+        if (!error && ip.is_v6()) socket->set_option(asio::ip::v6_only(true), error);
+        if (!error) socket->bind(local, error);
+        if (error) return Status(Error{address.text() + ": " + error.message()});
+        asio::error_code ignored;
+        socket->set_option(asio::socket_base::receive_buffer_size(socket_buffer_bytes), ignored);
+        socket->set_option(asio::socket_base::send_buffer_size(socket_buffer_bytes), ignored);
+        locals_.push_back(socket->local_endpoint(ignored));
+        sockets_.push_back(std::move(socket));
+        buffers_.emplace_back(receive_buffer);
+        senders_.emplace_back();
+    }
+    for (const auto& local : locals_) log(LogLevel::Debug, "bound " + local.address().to_string() + ":" + std::to_string(local.port()));
+    return Status();
+}
+
+void EndpointCore::start() {
+    for (std::size_t i = 0; i < sockets_.size(); ++i)
+        asio::post(strand_, [self = shared_from_this(), i] { self->receive(i); });
+}
+
+std::vector<SocketAddress> EndpointCore::local_addresses() const {
+    std::vector<SocketAddress> out;
+    for (const auto& local : locals_) out.push_back({local.address().to_string(), local.port()});
+    return out;
+}
+
+void EndpointCore::receive(std::size_t socket) {
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_) return;
+    }
+    sockets_[socket]->async_receive_from(
+        asio::buffer(buffers_[socket]), senders_[socket],
+        asio::bind_executor(strand_, [self = shared_from_this(), socket](const asio::error_code& error, std::size_t n) {
+            if (error == asio::error::operation_aborted) return;
+            if (!error) self->on_datagram(socket, n);
+            self->receive(socket);
+        }));
+}
+
+void EndpointCore::on_datagram(std::size_t socket, std::size_t length) {
+    const std::uint8_t* data = buffers_[socket].data();
+    const UdpEndpoint from = senders_[socket];
+    ngtcp2_version_cid ids{};
+    if (ngtcp2_pkt_decode_version_cid(&ids, data, length, short_header_cid_length) != 0) return;
+    const std::string key = cid_key(ids.dcid, ids.dcidlen);
+
+    std::shared_ptr<ConnectionCore> target;
+    Handler<std::optional<Incoming>> waiter;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = routes_.find(key); it != routes_.end()) {
+            target = it->second;
+        } else if (!closed_) {
+            ngtcp2_pkt_hd header;
+            if (ngtcp2_accept(&header, data, length) != 0) return;
+            auto attempt = std::make_shared<ConnectionCore>(shared_from_this(), ConnectionCore::Side::Server, socket, from);
+            if (auto started = attempt->start_server(header); !started) {
+                log(LogLevel::Debug, "incoming attempt refused: " + started.error().message);
+                return;
+            }
+            for (const auto& cid : attempt->route_keys()) routes_[cid] = attempt;
+            live_.push_back(attempt);
+            target = attempt;
+            if (!accept_waiters_.empty()) {
+                waiter = std::move(accept_waiters_.front());
+                accept_waiters_.pop_front();
+            } else {
+                pending_.push_back(attempt);
+            }
+        }
+    }
+    if (!target) return;
+    std::vector<std::uint8_t> copy(data, data + length);
+    asio::post(target->strand(), [target, copy = std::move(copy), from]() mutable {
+        target->on_datagram(std::move(copy), from);
+    });
+    if (waiter) {
+        asio::post(io_, [waiter = std::move(waiter), target]() mutable { waiter(std::optional<Incoming>(Incoming(target))); });
+    }
+}
+
+void EndpointCore::send(std::size_t socket, const UdpEndpoint& to, const std::uint8_t* data, std::size_t length) {
+    // The kernel call directly: several connection strands send at once, which an Asio socket object does not
+    // allow, and a datagram that does not fit now is simply lost and resent by the transport.
+    ::sendto(sockets_[socket]->native_handle(), data, length, MSG_DONTWAIT, to.data(), static_cast<socklen_t>(to.size()));
+}
+
+void EndpointCore::accept(Handler<std::optional<Incoming>> done) {
+    std::shared_ptr<ConnectionCore> ready;
+    {
+        std::lock_guard lock(mutex_);
+        if (!closed_ && pending_.empty()) {
+            accept_waiters_.push_back(std::move(done));
+            return;
+        }
+        if (!closed_) {
+            ready = pending_.front();
+            pending_.pop_front();
+        }
+    }
+    asio::post(io_, [done = std::move(done), ready]() mutable {
+        if (ready)
+            done(std::optional<Incoming>(Incoming(ready)));
+        else
+            done(std::optional<Incoming>());
+    });
+}
+
+void EndpointCore::connect(ConnectOptions options, Handler<Result<Connection>> done) {
+    auto fail = [this, &done](std::string text) {
+        asio::post(io_, [done = std::move(done), text = std::move(text)]() mutable {
+            done(Result<Connection>(Error{std::move(text)}));
+        });
+    };
+    asio::error_code error;
+    const auto ip = asio::ip::make_address(options.address.ip, error);
+    if (error) return fail(options.address.text() + ": " + error.message());
+    const UdpEndpoint remote(ip, options.address.port);
+    std::size_t socket = sockets_.size();
+    for (std::size_t i = 0; i < locals_.size(); ++i)
+        if (locals_[i].protocol() == remote.protocol()) {
+            socket = i;
+            break;
+        }
+    if (socket == sockets_.size()) return fail("no bound socket can reach " + options.address.text());
+
+    auto connection = std::make_shared<ConnectionCore>(shared_from_this(), ConnectionCore::Side::Client, socket, remote);
+    if (auto started = connection->start_client(options); !started) return fail(started.error().message);
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_) return fail("the endpoint is closed");
+        for (const auto& cid : connection->route_keys()) routes_[cid] = connection;
+        live_.push_back(connection);
+    }
+    asio::post(connection->strand(), [connection, done = std::move(done)]() mutable {
+        connection->wait_handshake([done = std::move(done)](Result<std::shared_ptr<ConnectionCore>> result) mutable {
+            if (result)
+                done(Result<Connection>(Connection(result.value())));
+            else
+                done(Result<Connection>(Error{result.error().message}));
+        });
+        connection->send_initial();
+    });
+}
+
+void EndpointCore::route(const std::string& cid, const std::shared_ptr<ConnectionCore>& connection) {
+    std::lock_guard lock(mutex_);
+    routes_[cid] = connection;
+}
+
+void EndpointCore::unroute(const std::string& cid) {
+    std::lock_guard lock(mutex_);
+    routes_.erase(cid);
+}
+
+void EndpointCore::forget(const ConnectionCore* connection) {
+    std::shared_ptr<ConnectionCore> keep;  // released after the lock
+    std::lock_guard lock(mutex_);
+    for (const auto& cid : connection->route_keys()) {
+        auto it = routes_.find(cid);
+        if (it != routes_.end() && it->second.get() == connection) routes_.erase(it);
+    }
+    auto it = std::find_if(live_.begin(), live_.end(), [&](const auto& c) { return c.get() == connection; });
+    if (it != live_.end()) {
+        keep = std::move(*it);
+        live_.erase(it);
+    }
+    pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [&](const auto& c) { return c.get() == connection; }),
+                   pending_.end());
+}
+
+void EndpointCore::close() {
+    std::vector<std::shared_ptr<ConnectionCore>> connections;
+    std::deque<Handler<std::optional<Incoming>>> waiters;
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_) return;
+        closed_ = true;
+        connections = live_;
+        waiters = std::move(accept_waiters_);
+        accept_waiters_.clear();
+        pending_.clear();
+    }
+    for (auto& w : waiters) asio::post(io_, [w = std::move(w)]() mutable { w(std::optional<Incoming>()); });
+    for (auto& c : connections) asio::post(c->strand(), [c] { c->close("the endpoint was closed"); });
+    // Receiving stops here; the sockets themselves close with the last connection that may still send.
+    asio::post(strand_, [self = shared_from_this()] {
+        for (auto& socket : self->sockets_) {
+            asio::error_code ignored;
+            socket->cancel(ignored);
+        }
+    });
+}
+
+}  // namespace platform::p2p
