@@ -1,4 +1,5 @@
-# make run | make test | make build | make bench   (SAN=1 adds address+undefined sanitizers)
+# make run | make test | make build | make bench | make fuzz   (SAN=1 adds address+undefined sanitizers)
+# make fuzz runs every fuzz target for FUZZ_SECONDS (default 60) with clang, libFuzzer and both sanitizers.
 SAN ?= 0
 JOBS ?= $(shell nproc)
 ifeq ($(SAN),1)
@@ -9,7 +10,7 @@ else
 BUILD_DIR ?= build/default
 endif
 
-.PHONY: run test build bench bootstrap configure
+.PHONY: run test build bench fuzz bootstrap configure
 
 bootstrap:
 	@bash scripts/bootstrap
@@ -29,3 +30,7 @@ test: bootstrap build
 bench: bootstrap configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
 	@bash scripts/run-benchmarks $(BUILD_DIR)/bench
+
+fuzz:
+	@bash scripts/bootstrap --fuzz
+	@FUZZ_SECONDS=$(or $(FUZZ_SECONDS),60) bash scripts/run-fuzz

@@ -23,10 +23,20 @@ McpServerConfig fake(const std::string& name, const std::string& mode) {
     return {name, "python3", {fake_server, mode}, {}};
 }
 
+// Limits that no test checks are generous: a loaded machine may take seconds to start a fixture server.
 McpLimits short_limits() {
     McpLimits limits;
-    limits.request_timeout = 3000ms;
+    limits.request_timeout = 30s;
+    limits.initialize_timeout = 30s;
     limits.max_line_bytes = 1024;
+    return limits;
+}
+
+// For servers that never give the answer waited for: the outcome is the same however fast they start.
+McpLimits impatient_limits() {
+    McpLimits limits = short_limits();
+    limits.request_timeout = 500ms;
+    limits.initialize_timeout = 500ms;
     return limits;
 }
 
@@ -113,7 +123,6 @@ TEST(McpServers, FailurePathsGiveTheirTexts) {
         {"invalid_utf8", "MCP 호출 실패: MCP stdout 종료 (method=tools/call)"},
         {"exit_during_call", "MCP 호출 실패: MCP stdout 종료 (method=tools/call)"},
         {"huge_line", "MCP 호출 실패: MCP 응답 줄이 너무 김 (1024 바이트 초과)"},
-        {"slow_call", "MCP 호출 실패: MCP 응답 타임아웃 (method=tools/call, 3s)"},
     };
     for (const Case& c : cases) {
         auto set = mcp_start_servers({fake("s", c.mode)}, short_limits());
@@ -124,9 +133,38 @@ TEST(McpServers, FailurePathsGiveTheirTexts) {
     }
 }
 
+TEST(McpServers, ACallPastItsLimitTimesOut) {
+    // The server is up once it answered "initialize"; it then stays silent on purpose.
+    McpLimits limits = short_limits();
+    limits.request_timeout = 1s;
+    auto client = mcp_spawn_server(fake("s", "slow_call"), limits);
+    ASSERT_TRUE(client.ok()) << client.error().message;
+    ASSERT_TRUE((*client)->request("initialize", Json::object()).ok());
+    auto out = (*client)->request("tools/call", mcp_call_params("echo", Json::object()));
+    ASSERT_FALSE(out.ok());
+    EXPECT_EQ(out.error().message, "MCP 응답 타임아웃 (method=tools/call, 1s)");
+}
+
+TEST(McpServers, StartUpIsWaitedForByTheInitializeLimit) {
+    // The fixture takes a second before it answers "initialize".
+    McpLimits limits = short_limits();
+    limits.request_timeout = 500ms;
+    auto patient = mcp_spawn_server(fake("slow", "slow_start"), limits);
+    ASSERT_TRUE(patient.ok());
+    EXPECT_TRUE((*patient)->request("initialize", Json::object()).ok());
+    limits.initialize_timeout.reset();  // without it, "initialize" gets the short request limit
+    auto impatient = mcp_spawn_server(fake("slow", "slow_start"), limits);
+    ASSERT_TRUE(impatient.ok());
+    EXPECT_EQ((*impatient)->request("initialize", Json::object()).error().message,
+              "MCP 응답 타임아웃 (method=initialize, 0s)");
+}
+
 TEST(McpServers, FailingServersAreSkipped) {
-    auto set = mcp_start_servers({fake("a_silent", "silent"), fake("b_ids", "string_ids"), fake("c_list", "no_tools_list"),
-                                  McpServerConfig{"d_missing", "/no/such/program", {}, {}}, fake("e_ok", "plain")},
+    auto failing = mcp_start_servers({fake("a_silent", "silent"), fake("b_ids", "string_ids"), fake("c_list", "no_tools_list"),
+                                      McpServerConfig{"d_missing", "/no/such/program", {}, {}}},
+                                     impatient_limits());
+    EXPECT_TRUE(failing->empty());
+    auto set = mcp_start_servers({McpServerConfig{"d_missing", "/no/such/program", {}, {}}, fake("e_ok", "plain")},
                                  short_limits());
     ASSERT_EQ(set->size(), 1u);
     EXPECT_EQ(names(set->list_tools()).front(), "e_ok__echo");

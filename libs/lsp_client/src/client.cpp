@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "base/utf8.hpp"
+#include "frame_reader.hpp"
 #include "lsp_client/uri.hpp"
 #include "platform/process/command.hpp"
 #include "platform/process/timed_pipe.hpp"
@@ -24,68 +25,6 @@ namespace {
 constexpr const char* log_target = "lsp_client";
 
 using Clock = std::chrono::steady_clock;
-
-// Reads framed messages through one buffer, never waiting past a deadline.
-class FrameReader {
-public:
-    explicit FrameReader(platform::process::ReadPipe pipe) : pipe_(std::move(pipe)) {}
-
-    // One line up to and including its line feed.
-    Result<std::string> read_line(Clock::time_point deadline) {
-        std::string line;
-        for (;;) {
-            for (std::size_t i = begin_; i < end_; ++i) {
-                if (buffer_[i] == '\n') {
-                    line.append(buffer_.data() + begin_, i + 1 - begin_);
-                    begin_ = i + 1;
-                    return line;
-                }
-            }
-            line.append(buffer_.data() + begin_, end_ - begin_);
-            begin_ = end_ = 0;
-            // Header lines are short; a server that sends an endless line is not speaking the protocol.
-            if (line.size() > 64 * 1024) return Error{"LSP 헤더 줄이 너무 김"};
-            if (auto filled = fill(deadline); !filled) return filled.error();
-        }
-    }
-
-    Result<std::string> read_exact(std::size_t count, Clock::time_point deadline) {
-        std::string out;
-        out.reserve(count);
-        while (out.size() < count) {
-            if (begin_ == end_) {
-                if (auto filled = fill(deadline); !filled) return filled.error();
-            }
-            const std::size_t take = std::min(count - out.size(), end_ - begin_);
-            out.append(buffer_.data() + begin_, take);
-            begin_ += take;
-        }
-        return out;
-    }
-
-private:
-    vantorel_core::Status fill(Clock::time_point deadline) {
-        switch (platform::process::wait_readable(pipe_, deadline)) {
-            case platform::process::Readiness::TimedOut:
-                return Error{"LSP 응답 타임아웃"};
-            case platform::process::Readiness::Failed:
-                return Error{"LSP 출력 읽기 실패"};
-            case platform::process::Readiness::Ready:
-                break;
-        }
-        auto read = pipe_.read_some(buffer_.data(), buffer_.size());
-        if (!read) return Error{read.error().message};
-        if (*read == 0) return Error{"LSP 서버 출력 종료 (unexpected end of file)"};
-        begin_ = 0;
-        end_ = *read;
-        return vantorel_core::Status::success();
-    }
-
-    platform::process::ReadPipe pipe_;
-    std::string buffer_ = std::string(8192, '\0');
-    std::size_t begin_ = 0;
-    std::size_t end_ = 0;
-};
 
 std::string quoted_list(const std::vector<std::string>& items) {
     std::string out = "[";
@@ -144,7 +83,9 @@ Result<std::unique_ptr<LspClient>> LspClient::start(const ServerConfig& config, 
     params["rootUri"] = root_uri;
     params["workspaceFolders"] = Json::array({Json::object({{"name", "workspace"}, {"uri", root_uri}})});
     params["capabilities"] = capabilities;
-    if (auto initialized = client->request("initialize", params); !initialized) return Error{"LSP initialize"};
+    const auto initialize_timeout = options.initialize_timeout.value_or(options.request_timeout);
+    if (auto initialized = client->request_within("initialize", params, initialize_timeout); !initialized)
+        return Error{"LSP initialize"};
     client->notify("initialized", Json::object());
     vantorel_core::log::info(log_target, "lsp: {} 초기화 완료", config.name);
     return client;
@@ -169,6 +110,10 @@ Json method_not_found(const Json& id) {
 }  // namespace
 
 Result<Json> LspClient::request(std::string_view method, const Json& params) {
+    return request_within(method, params, options_.request_timeout);
+}
+
+Result<Json> LspClient::request_within(std::string_view method, const Json& params, std::chrono::milliseconds timeout) {
     if (broken_) return Error{"LSP 연결 끊김"};
     const std::uint64_t id = next_id_.fetch_add(1);
     Json message = Json::object();
@@ -184,39 +129,9 @@ Result<Json> LspClient::request(std::string_view method, const Json& params) {
     };
     if (auto written = write_message(connection_->input, message, Clock::now() + options_.write_timeout); !written)
         return fail(written.error());
-    const auto deadline = Clock::now() + options_.request_timeout;
+    const auto deadline = Clock::now() + timeout;
     for (;;) {
-        std::string headers;
-        for (;;) {
-            auto line = connection_->output.read_line(deadline);
-            if (!line) return fail(line.error());
-            if (!vantorel_core::is_valid_utf8(*line)) return fail(Error{"stream did not contain valid UTF-8"});
-            if (*line == "\r\n" || *line == "\n") break;
-            headers += *line;
-        }
-        std::optional<std::uint64_t> length;
-        std::size_t start = 0;
-        while (start < headers.size() && !length) {
-            std::size_t lf = headers.find('\n', start);
-            std::string_view line(headers.data() + start, (lf == std::string::npos ? headers.size() : lf) - start);
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            start = lf == std::string::npos ? headers.size() : lf + 1;
-            if (line.substr(0, 16) != "Content-Length: ") continue;
-            std::string_view value = vantorel_core::trim(line.substr(16));
-            if (!value.empty() && value.front() == '+') value.remove_prefix(1);
-            if (value.empty() || value.size() > 19) continue;
-            bool digits = true;
-            std::uint64_t n = 0;
-            for (char c : value) {
-                if (c < '0' || c > '9') digits = false;
-                else n = n * 10 + static_cast<std::uint64_t>(c - '0');
-            }
-            if (digits) length = n;
-        }
-        if (!length) return fail(Error{fmt::format("Content-Length 헤더 없음: {}", headers)});
-        if (*length > options_.max_content_length)
-            return fail(Error{fmt::format("Content-Length 너무 큼: {}", *length)});
-        auto body = connection_->output.read_exact(static_cast<std::size_t>(*length), deadline);
+        auto body = read_frame(connection_->output, deadline, options_.max_content_length);
         if (!body) return fail(body.error());
         Json value = Json::parse(body->begin(), body->end(), nullptr, false);
         if (value.is_discarded()) return Error{"JSON 파싱 실패"};

@@ -15,14 +15,23 @@ using testing_support::ScopedEnv;
 using testing_support::TempDir;
 using testing_support::write_file;
 
+// Limits that no test checks are generous: a loaded machine may take seconds to start the fixture.
 LspOptions quick() {
     LspOptions options;
-    options.request_timeout = 3000ms;
-    options.write_timeout = 3000ms;
+    options.request_timeout = 30s;
+    options.initialize_timeout = 30s;
+    options.write_timeout = 30s;
     options.did_open_pause = 0ms;
     options.exit_wait = 500ms;
     options.exit_poll = 10ms;
     options.max_content_length = 1024 * 1024;
+    return options;
+}
+
+// For a request that times out: the server answered "initialize" (it is up), then stays silent on purpose.
+LspOptions quick_to_time_out() {
+    LspOptions options = quick();
+    options.request_timeout = 500ms;
     return options;
 }
 
@@ -48,7 +57,7 @@ TEST(LspClient, FramingAndFailureTexts) {
         {"no_result", "ok:null"},
     };
     for (const Case& c : cases) {
-        auto client = LspClient::start(fake(c.mode), root.path(), quick());
+        auto client = LspClient::start(fake(c.mode), root.path(), c.mode == "hang" ? quick_to_time_out() : quick());
         ASSERT_TRUE(client.ok()) << c.mode << ": " << client.error().message;
         auto result = (*client)->request("test/method", Json::object());
         const std::string got = result ? "ok:" + result->dump() : "E:" + result.error().message;
@@ -82,11 +91,23 @@ TEST(LspClient, StartFailures) {
     EXPECT_EQ(missing.error().message, "LSP 서버 실행 실패: /no/such/server");
 }
 
+TEST(LspClient, StartUpIsWaitedForByTheInitializeLimit) {
+    TempDir root;
+    LspOptions options = quick_to_time_out();
+    auto client = LspClient::start(fake("slow_start"), root.path(), options);
+    EXPECT_TRUE(client.ok()) << client.error().message;
+
+    options.initialize_timeout.reset();  // without it, "initialize" gets the short request limit
+    auto impatient = LspClient::start(fake("slow_start"), root.path(), options);
+    ASSERT_FALSE(impatient.ok());
+    EXPECT_EQ(impatient.error().message, "LSP initialize");
+}
+
 TEST(LspClient, ATimedOutClientIsBrokenAndEnded) {
     TempDir root;
-    auto client = LspClient::start(fake("hang"), root.path(), quick());
+    auto client = LspClient::start(fake("hang"), root.path(), quick_to_time_out());
     ASSERT_TRUE(client.ok());
-    EXPECT_FALSE((*client)->request("x", Json::object()).ok());
+    EXPECT_EQ((*client)->request("x", Json::object()).error().message, "LSP 응답 타임아웃");
     EXPECT_TRUE((*client)->broken());
     EXPECT_EQ((*client)->request("y", Json::object()).error().message, "LSP 연결 끊김");
 }
@@ -97,7 +118,8 @@ TEST(LspClient, ShutdownIsBoundedEvenWhenExitIsIgnored) {
     ASSERT_TRUE(client.ok());
     const auto start = std::chrono::steady_clock::now();
     client->reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    // Unbounded, the wait would last as long as the server ignores "exit"; the bound itself is 500 ms.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
 }
 
 TEST(LspQueries, OperationsAndPositions) {

@@ -5,6 +5,7 @@
 
 #include "platform/http/client.hpp"
 
+#include "body_buffer.hpp"
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <netinet/in.h>
@@ -183,9 +184,7 @@ class Transfer {
     Pumped pump();
     std::optional<HttpError> idle_timeout_expired() const;
     HttpError finished_error() const;
-    std::size_t unread_bytes() const { return received_.size() - read_offset_; }
     void note_activity() { activity_at_ = Clock::now(); }
-    void compact_received();
 
     Request request_;
     CURL* easy_ = nullptr;
@@ -204,9 +203,7 @@ class Transfer {
     bool head_complete_ = false;
     std::vector<Header> headers_;
 
-    std::string received_;
-    std::size_t read_offset_ = 0;
-    std::size_t line_scan_from_ = 0;
+    BodyBuffer body_;
 
     bool finished_ = false;
     CURLcode result_ = CURLE_OK;
@@ -254,7 +251,7 @@ std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, v
         self->status_ = self->block_status_;
         self->head_complete_ = true;
     }
-    self->received_.append(data, bytes);
+    self->body_.append(std::string_view(data, bytes));
     return bytes;
 }
 
@@ -404,7 +401,7 @@ Transfer::Pumped Transfer::pump() {
         return Pumped::Failed;
     if (finished_)
         return Pumped::Finished;
-    std::size_t before = received_.size();
+    std::size_t before = body_.total();
     bool head_before = head_complete_;
     for (;;) {
         int running = 0;
@@ -417,7 +414,7 @@ Transfer::Pumped Transfer::pump() {
                 curl_easy_getinfo(easy_, CURLINFO_OS_ERRNO, &os_errno_);
             }
         }
-        if (received_.size() != before || head_complete_ != head_before)
+        if (body_.total() != before || head_complete_ != head_before)
             return Pumped::Progress;
         if (finished_)
             return Pumped::Finished;
@@ -514,43 +511,20 @@ std::optional<HttpError> Transfer::wait_for_head() {
     return std::nullopt;
 }
 
-void Transfer::compact_received() {
-    if (read_offset_ > 0 && read_offset_ >= received_.size() / 2) {
-        received_.erase(0, read_offset_);
-        line_scan_from_ -= std::min(line_scan_from_, read_offset_);
-        read_offset_ = 0;
-    }
-}
-
 Outcome<std::optional<std::string>> Transfer::read_line() {
     // Each read waits for its own bytes: the idle timer starts when the caller asks.
     note_activity();
     for (;;) {
-        std::size_t start = std::max(read_offset_, line_scan_from_);
-        std::size_t newline = received_.find('\n', start);
-        if (newline != std::string::npos) {
-            std::size_t end = newline;
-            if (end > read_offset_ && received_[end - 1] == '\r')
-                --end;
-            std::string line = received_.substr(read_offset_, end - read_offset_);
-            read_offset_ = newline + 1;
-            line_scan_from_ = read_offset_;
-            compact_received();
-            return std::optional<std::string>(std::move(line));
-        }
-        line_scan_from_ = received_.size();
+        if (auto line = body_.next_line())
+            return std::optional<std::string>(std::move(*line));
         if (failure_)
             return *failure_;
         if (finished_) {
             if (result_ != CURLE_OK)
                 return finished_error();
-            if (unread_bytes() == 0)
+            if (body_.unread() == 0)
                 return std::optional<std::string>();
-            std::string last = received_.substr(read_offset_);
-            if (!last.empty() && last.back() == '\r')
-                last.pop_back();
-            read_offset_ = received_.size();
-            return std::optional<std::string>(std::move(last));
+            return std::optional<std::string>(body_.take_last_line());
         }
         if (pump() == Pumped::Failed)
             return *failure_;
@@ -561,14 +535,8 @@ Outcome<std::optional<std::string>> Transfer::read_some(std::size_t max_bytes) {
     note_activity();
     max_bytes = std::max<std::size_t>(max_bytes, 1);
     for (;;) {
-        if (unread_bytes() > 0) {
-            std::size_t take = std::min(max_bytes, unread_bytes());
-            std::string piece = received_.substr(read_offset_, take);
-            read_offset_ += take;
-            line_scan_from_ = std::max(line_scan_from_, read_offset_);
-            compact_received();
-            return std::optional<std::string>(std::move(piece));
-        }
+        if (body_.unread() > 0)
+            return std::optional<std::string>(body_.take_some(max_bytes));
         if (failure_)
             return *failure_;
         if (finished_) {

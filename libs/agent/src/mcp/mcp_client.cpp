@@ -7,6 +7,7 @@
 #include <deque>
 #include <thread>
 
+#include "mcp/mcp_line_reader.hpp"
 #include "base/utf8.hpp"
 #include "platform/process/command.hpp"
 #include "vantorel_core/log/log.hpp"
@@ -26,95 +27,6 @@ namespace {
 
 constexpr const char* log_target = "agent::mcp";
 
-// The reader thread's queue of parsed messages. The reader closes it at the end of the server's output;
-// the client abandons it when dropped, which ends the reader at its next message.
-class MessageQueue {
-public:
-    // False once the receiving side is gone.
-    bool push(Json message) {
-        std::lock_guard lock(mutex_);
-        if (abandoned_) return false;
-        messages_.push_back(std::move(message));
-        ready_.notify_one();
-        return true;
-    }
-    // `reason`: why the output is no longer read, when it did not simply end.
-    void close(std::optional<std::string> reason) {
-        std::lock_guard lock(mutex_);
-        closed_ = true;
-        reason_ = std::move(reason);
-        ready_.notify_all();
-    }
-    std::optional<std::string> close_reason() {
-        std::lock_guard lock(mutex_);
-        return reason_;
-    }
-    void abandon() {
-        std::lock_guard lock(mutex_);
-        abandoned_ = true;
-        messages_.clear();
-    }
-    enum class Wait { Message, TimedOut, Closed };
-    Wait pop_until(std::chrono::steady_clock::time_point deadline, Json& out) {
-        std::unique_lock lock(mutex_);
-        ready_.wait_until(lock, deadline, [&] { return !messages_.empty() || closed_; });
-        if (!messages_.empty()) {
-            out = std::move(messages_.front());
-            messages_.pop_front();
-            return Wait::Message;
-        }
-        return closed_ ? Wait::Closed : Wait::TimedOut;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::deque<Json> messages_;
-    bool closed_ = false;
-    bool abandoned_ = false;
-    std::optional<std::string> reason_;
-};
-
-// Reads the server's output line by line into the queue until it ends, fails, or breaks the protocol.
-void read_mcp_stdout_lines(platform::process::ReadPipe pipe, std::shared_ptr<MessageQueue> queue,
-                           std::size_t max_line_bytes) {
-    std::string line;
-    char buffer[8192];
-    std::optional<std::string> reason;
-    auto deliver = [&]() {
-        if (!vantorel_core::is_valid_utf8(line)) return false;
-        std::string_view text = vantorel_core::trim(line);
-        Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-        line.clear();
-        return value.is_discarded() || queue->push(std::move(value));
-    };
-    for (bool open = true; open;) {
-        auto read = pipe.read_some(buffer, sizeof buffer);
-        if (!read || *read == 0) {
-            if (!line.empty()) deliver();
-            break;
-        }
-        std::string_view chunk(buffer, *read);
-        while (!chunk.empty()) {
-            std::size_t lf = chunk.find('\n');
-            line.append(chunk.substr(0, lf));
-            // A line no real message reaches ends this server's output instead of exhausting memory.
-            if (line.size() > max_line_bytes) {
-                reason = fmt::format("MCP 응답 줄이 너무 김 ({} 바이트 초과)", max_line_bytes);
-                open = false;
-                break;
-            }
-            if (lf == std::string_view::npos) break;
-            chunk.remove_prefix(lf + 1);
-            if (!deliver()) {
-                open = false;
-                break;
-            }
-        }
-    }
-    queue->close(std::move(reason));
-}
-
 class McpClient final : public McpTransport {
 public:
     McpClient(platform::process::Child child, platform::process::WritePipe stdin_pipe,
@@ -130,13 +42,16 @@ public:
     Result<Json> request(std::string_view method, const Json& params) override {
         const std::uint64_t id = next_id_++;
         if (auto written = write_line(mcp_request_json(id, method, params)); !written) return written.error();
-        const auto deadline = std::chrono::steady_clock::now() + limits_.request_timeout;
+        // The first answer waits for the server's start-up as well.
+        const auto timeout = method == "initialize" ? limits_.initialize_timeout.value_or(limits_.request_timeout)
+                                                    : limits_.request_timeout;
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
         for (;;) {
             Json message;
             switch (messages_->pop_until(deadline, message)) {
                 case MessageQueue::Wait::TimedOut:
                     return Error{fmt::format("MCP 응답 타임아웃 (method={}, {}s)", method,
-                                             std::chrono::duration_cast<std::chrono::seconds>(limits_.request_timeout).count())};
+                                             std::chrono::duration_cast<std::chrono::seconds>(timeout).count())};
                 case MessageQueue::Wait::Closed:
                     if (auto reason = messages_->close_reason()) return Error{*reason};
                     return Error{fmt::format("MCP stdout 종료 (method={})", method)};

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,8 @@ using Json = vantorel_core::Json;
 
 struct LspOptions {
     std::chrono::milliseconds request_timeout{30'000};
+    // The wait for the answer to "initialize", which includes the server's start-up; none: request_timeout.
+    std::optional<std::chrono::milliseconds> initialize_timeout;
     std::chrono::milliseconds write_timeout{10'000};
     // Pause after announcing a document, so the server takes it in before the query that follows.
     std::chrono::milliseconds did_open_pause{300};
@@ -57,6 +60,8 @@ public:
 private:
     LspClient(std::string name, std::string root_uri, std::unique_ptr<Connection> connection, LspOptions options);
     void shutdown();
+    vantorel_core::Result<Json> request_within(std::string_view method, const Json& params,
+                                               std::chrono::milliseconds timeout);
 
     std::string name_;
     std::string root_uri_;

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,8 @@ vantorel_core::Result<std::vector<McpServerConfig>> mcp_parse_config(std::string
 // How long a request waits for its answer, and the longest line a server may write.
 struct McpLimits {
     std::chrono::milliseconds request_timeout{60'000};
+    // The wait for the answer to "initialize", which includes the server's start-up; none: request_timeout.
+    std::optional<std::chrono::milliseconds> initialize_timeout;
     std::size_t max_line_bytes = 64 * 1024 * 1024;
 };
 

@@ -1,0 +1,57 @@
+// The small readers of outside text, the first byte picking one: the suggestion block of a reply, key
+// binding text, the single-instance command line, and the command-line agents' transcript readers.
+// What can be written back must read back the same.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "fuzz_input.hpp"
+#include "vantorel_core/cli/cli_transcripts.hpp"
+#include "vantorel_core/text/key_binding.hpp"
+#include "vantorel_core/protocol/single_instance.hpp"
+#include "vantorel_core/text/suggest.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    vantorel_fuzz::FuzzInput input(data, size);
+    const std::uint8_t kind = input.take_byte();
+    const std::string_view text = input.rest();
+    switch (kind % 5) {
+        case 0: {
+            const auto split = vantorel_core::extract_suggestions(text);
+            // The text before the block comes back unchanged.
+            if (text.substr(0, split.text.size()) != split.text) std::abort();
+            if (split.suggestions.size() > 1) std::abort();
+            break;
+        }
+        case 1: {
+            (void)vantorel_core::ShortcutAction::from_name(text);
+            if (auto binding = vantorel_core::KeyBinding::parse(text)) {
+                const auto again = vantorel_core::KeyBinding::parse(binding->to_text());
+                if (!again || !(*again == *binding)) std::abort();
+            }
+            break;
+        }
+        case 2: {
+            if (auto command = vantorel_core::IpcCommand::parse_line(text)) {
+                std::string line = command->to_line();
+                if (line.empty() || line.back() != '\n') std::abort();
+                line.pop_back();
+                const auto again = vantorel_core::IpcCommand::parse_line(line);
+                if (!again || !(*again == *command)) std::abort();
+            }
+            break;
+        }
+        case 3:
+            (void)vantorel_core::read_claude_transcript(text);
+            (void)vantorel_core::claude_first_user_message(text);
+            break;
+        default:
+            (void)vantorel_core::read_codex_transcript(text);
+            (void)vantorel_core::read_codex_session_meta(text);
+            (void)vantorel_core::codex_first_user_message(text);
+            (void)vantorel_core::parse_codex_models_cache(text);
+            break;
+    }
+    return 0;
+}

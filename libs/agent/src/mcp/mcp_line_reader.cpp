@@ -1,0 +1,51 @@
+#include "mcp/mcp_line_reader.hpp"
+
+#include <fmt/format.h>
+
+#include <string_view>
+
+#include "vantorel_core/text/text.hpp"
+
+namespace agent {
+
+// Reads the server's output line by line into the queue until it ends, fails, or breaks the protocol.
+void read_mcp_stdout_lines(platform::process::ReadPipe pipe, std::shared_ptr<MessageQueue> queue,
+                           std::size_t max_line_bytes) {
+    std::string line;
+    char buffer[8192];
+    std::optional<std::string> reason;
+    auto deliver = [&]() {
+        if (!vantorel_core::is_valid_utf8(line)) return false;
+        std::string_view text = vantorel_core::trim(line);
+        Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+        line.clear();
+        return value.is_discarded() || queue->push(std::move(value));
+    };
+    for (bool open = true; open;) {
+        auto read = pipe.read_some(buffer, sizeof buffer);
+        if (!read || *read == 0) {
+            if (!line.empty()) deliver();
+            break;
+        }
+        std::string_view chunk(buffer, *read);
+        while (!chunk.empty()) {
+            std::size_t lf = chunk.find('\n');
+            line.append(chunk.substr(0, lf));
+            // A line no real message reaches ends this server's output instead of exhausting memory.
+            if (line.size() > max_line_bytes) {
+                reason = fmt::format("MCP 응답 줄이 너무 김 ({} 바이트 초과)", max_line_bytes);
+                open = false;
+                break;
+            }
+            if (lf == std::string_view::npos) break;
+            chunk.remove_prefix(lf + 1);
+            if (!deliver()) {
+                open = false;
+                break;
+            }
+        }
+    }
+    queue->close(std::move(reason));
+}
+
+}  // namespace agent
