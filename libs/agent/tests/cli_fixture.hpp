@@ -22,7 +22,7 @@ std::filesystem::path fixture_agent_bin();
 
 // Polls until `predicate` holds or the limit passes; gives the last answer.
 bool eventually(const std::function<bool()>& predicate,
-                std::chrono::milliseconds limit = std::chrono::seconds(10));
+                std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 // The scenario and record folder of one test, handed to the fixture agents through the environment.
 class FakeAgentDir {

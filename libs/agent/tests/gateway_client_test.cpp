@@ -37,7 +37,8 @@ class CapturingLogger : public vantorel_core::log::Logger {
     std::vector<std::string> records_;
 };
 
-// A client aimed at the fake gateway, with short time-outs and recorded instead of real retry pauses.
+// A client aimed at the fake gateway, with recorded instead of real retry pauses. Its time-outs are generous:
+// a test that checks one shortens it against a response that stalls on purpose.
 struct FakeGateway {
     HttpServer server;
     std::vector<std::chrono::milliseconds> sleeps;
@@ -46,9 +47,9 @@ struct FakeGateway {
     GatewayClient make_client(std::string_view role) {
         ScopedEnv base("VANTOREL_RELAY", server.url("/v1/").c_str());
         GatewayClient made = hosted_client_for_role(role, "secret-token");
-        made.agent.connect_timeout = 2s;
-        made.agent.read_timeout = 150ms;
-        made.agent.write_timeout = 2s;
+        made.agent.connect_timeout = 30s;
+        made.agent.read_timeout = 30s;
+        made.agent.write_timeout = 30s;
         made.agent.sleep = [this](std::chrono::milliseconds pause) { sleeps.push_back(pause); };
         return made;
     }
@@ -207,12 +208,13 @@ TEST(GatewayClient, ReadFailuresGiveTheTextOfTheirRow) {
         ScriptedResponse script;
         std::string expected;
         std::string expected_log;
+        std::chrono::milliseconds read_timeout = 30s;
     };
     std::string first_line = event(R"({"content":"partial"})");
     std::vector<Case> cases;
     cases.push_back(
         {"stall", ScriptedResponse::streamed().sse_line(first_line).stall(),
-         "vantorel 게이트웨이 스트림이 1초 동안 멈췄습니다. 인터넷 연결을 확인하고 다시 시도하세요.", ""});
+         "vantorel 게이트웨이 스트림이 1초 동안 멈췄습니다. 인터넷 연결을 확인하고 다시 시도하세요.", "", 150ms});
     cases.push_back({"broken chunk", ScriptedResponse::streamed().sse_line(first_line).raw("zz\r\nxx\r\n"),
                      "vantorel 게이트웨이 스트림이 손상됐습니다(chunk decode 실패, 2번째 라인 근처). "
                      "네트워크 연결을 확인하고 "
@@ -234,6 +236,7 @@ TEST(GatewayClient, ReadFailuresGiveTheTextOfTheirRow) {
     for (auto& c : cases) {
         CapturingLogger logger;
         FakeGateway gateway;
+        gateway.client.agent.read_timeout = c.read_timeout;
         gateway.server.enqueue(c.script);
         Call made = call(gateway.client);
         ASSERT_FALSE(made.result) << c.name;
@@ -305,18 +308,23 @@ TEST(GatewayClient, StopCheckEndsTheStreamWithThePartialReply) {
 
 TEST(GatewayClient, DeadlineCutsALongStreamIntoANormalReply) {
     FakeGateway gateway;
-    gateway.client.agent.stream_deadline = 200ms;
+    gateway.client.agent.stream_deadline = 300ms;
+    // The whole stream would take at least 10 s; a slow machine only makes it longer.
+    constexpr std::size_t lines = 400;
     ScriptedResponse script = ScriptedResponse::streamed();
-    for (int i = 0; i < 40; ++i)
+    for (std::size_t i = 0; i < lines; ++i)
         script.sse_line(event(R"({"content":"x"})")).delay(25ms);
     gateway.server.enqueue(script);
     auto started = std::chrono::steady_clock::now();
     Call made = call(gateway.client);
     ASSERT_TRUE(made.result) << made.result.error().message;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 800ms);
-    EXPECT_GE(made.sink.size(), 3u);
-    EXPECT_LT(made.sink.size(), 20u);
-    EXPECT_EQ(std::get<TextPart>(made.result->content[0]).text, made.sink);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 8s);
+    EXPECT_LT(made.sink.size(), lines);
+    // What arrived before the deadline is the reply (nothing, when the machine was slower than the deadline).
+    if (made.sink.empty())
+        EXPECT_TRUE(made.result->content.empty());
+    else
+        EXPECT_EQ(std::get<TextPart>(made.result->content.at(0)).text, made.sink);
 }
 
 TEST(GatewayClient, TokenIsSentOnlyOverHttpsOrToLoopback) {

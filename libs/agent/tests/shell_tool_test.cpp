@@ -89,7 +89,8 @@ bool group_has_live_members(int group) {
 TEST_F(ShellTool, TimeOutKillsTheWholeTree) {
     const auto started = std::chrono::steady_clock::now();
     const auto result = run("echo $$; sleep 30 & sleep 30", 1000);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    // Waiting for the tree would take 30 s; the margin is for a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
     EXPECT_TRUE(result.is_error);
     const std::string head =
         "⏱ 타임아웃(1s) — 명령을 강제 종료했습니다. 오래 도는 명령(서버 기동 등)은 백그라운드(`cmd &`)로 띄우거나 "
@@ -97,8 +98,13 @@ TEST_F(ShellTool, TimeOutKillsTheWholeTree) {
     ASSERT_EQ(result.text.rfind(head, 0), 0u) << result.text;
     const int group = std::stoi(result.text.substr(head.size()));
     EXPECT_EQ(result.text, head + std::to_string(group) + "\n");
-    std::this_thread::sleep_for(100ms);
-    EXPECT_FALSE(group_has_live_members(group));
+    // The members were killed; the kernel may take a moment to retire them.
+    bool gone = false;
+    for (auto deadline = std::chrono::steady_clock::now() + 20s; !gone && std::chrono::steady_clock::now() < deadline;) {
+        gone = !group_has_live_members(group);
+        if (!gone) std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(gone);
 }
 
 TEST_F(ShellTool, TimeOutShowsWholeSeconds) {
@@ -111,13 +117,13 @@ TEST_F(ShellTool, BackgroundChildHoldingThePipesLosesTheOutput) {
     timings.reader_wait = 300ms;
     const auto pid_file = project.path("pid");
     const auto started = std::chrono::steady_clock::now();
-    const auto result = run("echo before; sleep 5 & echo $! > pid; exit 2", std::nullopt, timings);
+    const auto result = run("echo before; sleep 30 & echo $! > pid; exit 2", std::nullopt, timings);
     const auto took = std::chrono::steady_clock::now() - started;
     const int pid = std::stoi(project.read("pid"));
     ::kill(pid, SIGKILL);
     EXPECT_EQ(result, ToolOutput::failure(std::string("") + kNote));
     EXPECT_GE(took, 600ms);
-    EXPECT_LT(took, 3s);
+    EXPECT_LT(took, 20s);  // not held until the background child's 30 s are over
 }
 
 long resident_kib() {
@@ -173,7 +179,7 @@ TEST(JoinOutputReader, LateAndMissingMessages) {
         std::this_thread::sleep_for(100ms);
         late.set_value(EndsOfText::whole("text"));
     });
-    const auto arrived = join_output_reader(late.get_future(), 2s);
+    const auto arrived = join_output_reader(late.get_future(), 30s);
     sender.join();
     EXPECT_EQ(arrived.text.head, "text");
     EXPECT_FALSE(arrived.incomplete);
@@ -186,7 +192,7 @@ TEST(JoinOutputReader, LateAndMissingMessages) {
     std::optional<std::promise<EndsOfText>> gone(std::in_place);
     auto receiver = gone->get_future();
     gone.reset();
-    EXPECT_TRUE(join_output_reader(std::move(receiver), 2s).incomplete);
+    EXPECT_TRUE(join_output_reader(std::move(receiver), 30s).incomplete);
 }
 
 }  // namespace

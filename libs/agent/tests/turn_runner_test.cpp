@@ -67,7 +67,7 @@ struct TurnFixture {
             tokens_asked.push_back(token);
             auto client = std::make_unique<GatewayClient>(hosted_client_for_role(role, token));
             client->base_url = server.url("/v1");
-            client->agent.read_timeout = 2s;
+            client->agent.read_timeout = 30s;
             client->agent.sleep = [](std::chrono::milliseconds) {};
             return std::unique_ptr<ChatModel>(std::move(client));
         };
@@ -165,12 +165,13 @@ TEST(AgentTurn, StopDuringTheModelCall) {
     TurnFixture f;
     auto slow = ScriptedResponse::streamed();
     slow.sse_line(event(R"({"content":"par"})"));
-    for (int i = 0; i < 40; ++i)
+    // Keep-alives for 20 s: the stop comes long before the last line, however slow the machine.
+    for (int i = 0; i < 400; ++i)
         slow.delay(50ms).sse_line(": keep-alive");
     slow.sse_line(event(R"({"content":"never"})")).sse_line("data: [DONE]");
     f.server.enqueue(std::move(slow));
     std::thread stopper([&] {
-        f.server.wait_for_requests(1, 5s);
+        f.server.wait_for_requests(1, 60s);
         std::this_thread::sleep_for(100ms);
         f.cancel->store(true);
     });

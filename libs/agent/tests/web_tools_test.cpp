@@ -13,8 +13,8 @@ using testing_support::ScriptedResponse;
 WebToolSettings loopback() {
     WebToolSettings settings;
     settings.allow_loopback_for_tests = true;
-    settings.connect_timeout = std::chrono::milliseconds(2000);
-    settings.request_timeout = std::chrono::milliseconds(5000);
+    settings.connect_timeout = std::chrono::milliseconds(30000);
+    settings.request_timeout = std::chrono::milliseconds(30000);
     return settings;
 }
 

@@ -16,22 +16,33 @@ using testing_support::ScopedEnv;
 using testing_support::TempDir;
 using testing_support::write_file;
 
+// Generous: a loaded machine may be slow to connect, send or answer.
 InstanceTimeouts short_timeouts() {
     InstanceTimeouts t;
-    t.listener_read = 300ms;
-    t.answer = 1500ms;
+    t.connect = 10s;
+    t.send = 10s;
+    t.listener_read = 10s;
+    t.answer = 30s;
     return t;
 }
 
-InstanceGuard take_primary(const std::filesystem::path& path) {
-    AcquireOutcome outcome = single_instance_acquire(path, IpcCommand{}, short_timeouts());
+// For a listener that must drop a connection which stays silent on purpose.
+InstanceTimeouts impatient_listener() {
+    InstanceTimeouts t = short_timeouts();
+    t.listener_read = 300ms;
+    return t;
+}
+
+InstanceGuard take_primary(const std::filesystem::path& path, const InstanceTimeouts& timeouts = short_timeouts()) {
+    AcquireOutcome outcome = single_instance_acquire(path, IpcCommand{}, timeouts);
     if (!std::holds_alternative<InstanceGuard>(outcome)) throw std::runtime_error("not primary");
     return std::move(std::get<InstanceGuard>(outcome));
 }
 
 std::vector<IpcCommand> wait_for_commands(InstanceGuard& guard, std::size_t count) {
     std::vector<IpcCommand> received;
-    for (int i = 0; i < 300 && received.size() < count; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (received.size() < count && std::chrono::steady_clock::now() < deadline) {
         for (auto& c : guard.commands().receive_all()) received.push_back(std::move(c));
         if (received.size() < count) std::this_thread::sleep_for(10ms);
     }
@@ -171,7 +182,7 @@ TEST(SingleInstance, ListenerLines) {
     InstanceGuard guard = take_primary(dir / "vantorel.lock");
     const auto port = static_cast<std::uint16_t>(std::stoi(read_file(dir / "vantorel.lock")));
     const std::string folder = dir.path().string();
-    auto stream = platform::net::connect_loopback(port, 500ms);
+    auto stream = platform::net::connect_loopback(port, 10s);
     ASSERT_TRUE(stream);
     const std::string lines = "   \n"
                               "{\"cmd\":\"open_window\",\"cwd\":5}\n"
@@ -193,9 +204,9 @@ TEST(SingleInstance, ListenerLines) {
 TEST(SingleInstance, SilentConnectionDelaysAHandOffOnlyUntilItsTimeOut) {
     TempDir dir;
     const auto path = dir / "vantorel.lock";
-    InstanceGuard guard = take_primary(path);
+    InstanceGuard guard = take_primary(path, impatient_listener());
     const auto port = static_cast<std::uint16_t>(std::stoi(read_file(path)));
-    auto silent = platform::net::connect_loopback(port, 500ms);
+    auto silent = platform::net::connect_loopback(port, 10s);
     ASSERT_TRUE(silent);
     std::this_thread::sleep_for(20ms);  // let the listener take the silent connection first
     AcquireOutcome outcome = single_instance_acquire(path, IpcCommand{}, short_timeouts());

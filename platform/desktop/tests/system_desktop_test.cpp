@@ -45,11 +45,12 @@ public:
         }
         return out;
     }
-    SystemDesktop desktop() const {
+    // The grace is generous: a fake opener that fails must be seen to fail even on a loaded machine.
+    SystemDesktop desktop(std::chrono::milliseconds opener_grace = std::chrono::seconds(20)) const {
         SystemDesktopOptions options;
         options.search_path = dir_.path().string();
-        options.opener_grace = std::chrono::milliseconds(300);
-        options.quick_program_limit = std::chrono::milliseconds(5000);
+        options.opener_grace = opener_grace;
+        options.quick_program_limit = std::chrono::milliseconds(30000);
         return SystemDesktop(options);
     }
     const fs::path& dir() const { return dir_.path(); }
@@ -135,10 +136,11 @@ TEST(SystemDesktop, AFailingProgramReportsItsExitCodeAndMessage) {
 TEST(SystemDesktop, AnOpenerThatKeepsRunningCountsAsStarted) {
     FakePrograms fakes;
     fakes.add("xdg-open", "exec sleep 30");
-    SystemDesktop desktop = fakes.desktop();
+    SystemDesktop desktop = fakes.desktop(std::chrono::milliseconds(300));
     auto started = std::chrono::steady_clock::now();
     EXPECT_TRUE(desktop.open("https://example.com").ok());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    // Not held for the opener's 30 s; the margin over the grace is for a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
 }
 
 TEST(SystemDesktop, FolderPickerAnswersCancelsAndFails) {

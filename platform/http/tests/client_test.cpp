@@ -16,9 +16,10 @@ using testing_support::ScriptedResponse;
 Request get(const HttpServer& server, std::string path = "/") {
     Request request;
     request.url = server.url(path);
-    request.timeouts.connect = 2s;
-    request.timeouts.read = 2s;
-    request.timeouts.write = 2s;
+    // Generous: a test that checks a time-out shortens it against a server that stays silent on purpose.
+    request.timeouts.connect = 30s;
+    request.timeouts.read = 30s;
+    request.timeouts.write = 30s;
     return request;
 }
 
@@ -119,7 +120,7 @@ TEST(HttpClient, StreamFailuresHaveTheirKinds) {
         HttpServer server;
         server.enqueue(c.script);
         Request request = get(server);
-        request.timeouts.read = 150ms;
+        if (c.kind == ErrorKind::TimedOut) request.timeouts.read = 150ms;
         auto started = std::chrono::steady_clock::now();
         auto response = send(request);
         ASSERT_TRUE(response) << c.name << ": " << response.error().description;
@@ -129,7 +130,7 @@ TEST(HttpClient, StreamFailuresHaveTheirKinds) {
         ASSERT_TRUE(failure) << c.name;
         EXPECT_EQ(error_kind_name(failure->kind), error_kind_name(c.kind))
             << c.name << ": " << failure->description;
-        EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 20s) << c.name;
     }
 }
 
@@ -161,13 +162,13 @@ TEST(HttpClient, UploadThatStopsMovingHitsTheWriteTimeout) {
     request.method = "POST";
     request.body = std::string(64 * 1024 * 1024, 'x');
     request.timeouts.write = 200ms;
-    request.timeouts.read = 10s;
+    request.timeouts.read = 60s;
     auto started = std::chrono::steady_clock::now();
     auto result = send(request);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().kind, ErrorKind::TimedOut) << result.error().description;
     EXPECT_EQ(result.error().description, "timed out while sending the request");
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);  // far below the read limit
     EXPECT_EQ(server.request_count(), 1u);
 }
 

@@ -30,7 +30,7 @@ bool is_gone(pid_t pid) {
 }
 
 template <class Predicate>
-bool eventually(Predicate predicate, std::chrono::milliseconds limit = 10s) {
+bool eventually(Predicate predicate, std::chrono::milliseconds limit = 30s) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         if (predicate())
@@ -133,7 +133,7 @@ TEST(SpawnTest, PipesDoNotLeakIntoOtherChildren) {
     std::optional<WritePipe> input = cat.take_stdin();
     ASSERT_TRUE(input->write_all("x").ok());
     input.reset();
-    auto ended = cat.wait_for(10s);
+    auto ended = cat.wait_for(30s);
     ASSERT_TRUE(ended.ok());
     EXPECT_TRUE(ended->has_value()) << "cat did not see the end of its input";
     bystander.kill();
@@ -172,7 +172,7 @@ TEST(WaitTest, TryWaitAndWaitForDoNotBlockPastTheirLimit) {
     EXPECT_FALSE(later->has_value());
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
     child.kill();
-    auto ended = child.wait_for(10s);
+    auto ended = child.wait_for(30s);
     ASSERT_TRUE(ended.ok());
     EXPECT_EQ(ended->value(), ExitStatus::killed_by(SIGKILL));
     // Ending a reaped child does nothing (its id may already be someone else's).
@@ -248,7 +248,7 @@ TEST(KillTreeTest, EndsTheWholeTreeIncludingDescendantsThatLeftTheGroup) {
     EXPECT_EQ(groups.count(child.id()), 1u);
 
     child.kill_tree();
-    auto status = child.wait_for(10s);
+    auto status = child.wait_for(30s);
     ASSERT_TRUE(status.ok());
     EXPECT_EQ(status->value(), ExitStatus::killed_by(SIGKILL));
     for (pid_t sleeper : sleepers)

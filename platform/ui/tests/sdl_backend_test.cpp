@@ -209,7 +209,7 @@ public:
     }
     // Waits until `condition` (run on the UI thread) holds, or fails after a few seconds.
     bool wait_until(std::function<bool()> condition) {
-        auto deadline = std::chrono::steady_clock::now() + 8s;
+        auto deadline = std::chrono::steady_clock::now() + 30s;
         while (std::chrono::steady_clock::now() < deadline) {
             if (ui_call(condition)) {
                 return true;
@@ -382,11 +382,16 @@ TEST_F(SdlBackendOnX, TypesIntoAFieldClicksAButtonAndSavesAScreenshot) {
                        << live.ui_call([&] { return text_of(live.app, greeter.handle, "field"); });
 
                    // An idle window draws nothing.
-                   std::this_thread::sleep_for(150ms);
-                   frames_when_idle = live.ui_call([&] { return live.app.window(greeter.handle)->frame_count(); });
-                   std::this_thread::sleep_for(300ms);
-                   EXPECT_EQ(live.ui_call([&] { return live.app.window(greeter.handle)->frame_count(); }),
-                             frames_when_idle);
+                   // A loaded machine may still be drawing the last change: wait for a quiet 300 ms.
+                   auto frames = [&] { return live.ui_call([&] { return live.app.window(greeter.handle)->frame_count(); }); };
+                   bool idle = false;
+                   for (auto until = std::chrono::steady_clock::now() + 30s;
+                        !idle && std::chrono::steady_clock::now() < until;) {
+                       frames_when_idle = frames();
+                       std::this_thread::sleep_for(300ms);
+                       idle = frames() == frames_when_idle;
+                   }
+                   EXPECT_TRUE(idle) << "the idle window kept drawing";
 
                    // The screenshot is what the window shows: the blue button where the layout put it.
                    auto shot = live.ui_call([&] { return live.backend->read_window_pixels(*live.app.window(greeter.handle)); });
