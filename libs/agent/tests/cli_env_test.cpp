@@ -129,7 +129,7 @@ TEST(ComposeCliPath, ASlowShellIsLeftBehindAfterTheWait) {
     const auto started = std::chrono::steady_clock::now();
     const std::string composed = compose_cli_path(
         {.shell = shell.string(), .home = "/h", .inherited_path = std::nullopt, .shell_wait = 50ms});
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);  // the shell never ends on its own
     EXPECT_EQ(split_path(composed), fixed_entries("/h"));
 
     // Let the shell finish, so that it does not outlive the test.

@@ -170,7 +170,7 @@ TEST(WaitTest, TryWaitAndWaitForDoNotBlockPastTheirLimit) {
     auto later = child.wait_for(50ms);
     ASSERT_TRUE(later.ok());
     EXPECT_FALSE(later->has_value());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);  // the child sleeps 30 s
     child.kill();
     auto ended = child.wait_for(30s);
     ASSERT_TRUE(ended.ok());

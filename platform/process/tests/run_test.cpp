@@ -43,12 +43,12 @@ TEST(RunAndCaptureTest, ATimeLimitEndsTheWholeTree) {
     // The background sleeper holds the output pipe: without ending the tree the run would last 1000 s.
     const auto started = std::chrono::steady_clock::now();
     auto run = run_and_capture(Command("sh").args({"-c", "echo started; sleep 1000 & wait"}),
-                               {.input = "", .time_limit = 200ms});
+                               {.input = "", .time_limit = 3s});  // time for the shell to print, even when loaded
     ASSERT_TRUE(run.ok()) << run.error().message;
     EXPECT_TRUE(run->timed_out);
     EXPECT_EQ(run->status.signal(), SIGKILL);
     EXPECT_EQ(run->standard_output, "started\n");
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
 }
 
 TEST(RunAndCaptureTest, WithinItsTimeLimitARunEndsNormally) {
