@@ -11,6 +11,7 @@
 #include "body_buffer.hpp"
 #include "gateway/chat_stream.hpp"
 #include "fuzz_input.hpp"
+#include "base/utf8.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace {

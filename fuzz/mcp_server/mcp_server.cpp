@@ -11,6 +11,7 @@
 
 #include "fuzz_input.hpp"
 #include "vantorel_core/protocol/mcp_server.hpp"
+#include "base/utf8.hpp"
 #include "vantorel_core/text/text.hpp"
 #include "vantorel_core/planner/workspace_store.hpp"
 #include "vantorel_core/planner/workspace_tools.hpp"

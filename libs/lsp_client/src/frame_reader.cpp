@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/process/timed_pipe.hpp"
+#include "base/utf8.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace lsp_client {

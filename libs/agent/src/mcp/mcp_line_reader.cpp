@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "base/utf8.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace agent {
