@@ -1,21 +1,41 @@
-// One generated 10,000-line source file per language. `parse/<language>` makes a parser, parses the
-// file and releases parser and tree, which is what the search pays for every file; the figure that
-// matters is bytes per second on one core (target: at least 2 MB/s). `search/<language>` is the
-// whole structural search as the agent's astgrep tool runs it per file: reading, compiling the
-// pattern, parsing and walking the tree. Where a language's patterns can only match at the root
-// (C, C++, CSS and YAML keep their root node) the pattern is one that fails there, so the whole
-// tree is walked.
+// Parse and whole-search throughput per language, on two inputs each:
+//
+// - `real`: source files this machine already has (the Python library, the C and C++ headers, the
+//   shell scripts in /usr/bin, documentation files under /usr/share, ...), gathered at start-up in
+//   path order up to about 1.5 MB per language. That is what users search. A language with no such
+//   files here says so on standard error and measures its generated file in their place.
+// - `generated`: one generated 10,000-line file per language. It varies little but is the same on
+//   every machine, so it catches regressions in the matcher.
+//
+// `parse/<language>/<input>` makes a parser, parses each file and releases parser and tree, which is
+// what the search pays for every file; the figure that matters is bytes per second on one core
+// (target: at least 5 MB/s on the real files). `search/<language>/<input>` is the whole structural
+// search as the agent's astgrep tool runs it per file: reading, compiling the pattern, parsing and
+// walking the tree. Where a language's patterns can only match at the root (C, C++, CSS and YAML
+// keep their root node) the pattern is one that fails there, so the whole tree is walked.
+//
+// Run it pinned to one core (`taskset -c 3 astgrep_bench`) on a loaded machine.
 #include <benchmark/benchmark.h>
 #include <fmt/core.h>
 #include <tree_sitter/api.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "astgrep/lang.hpp"
 #include "astgrep/search.hpp"
 #include "testing/temp_dir.hpp"
+#include "vantorel_core/text.hpp"
 
 namespace {
 
@@ -138,6 +158,210 @@ const Language languages[] = {
      "", ""},
 };
 
+// Where a language's real files are looked for. A root may hold `*` in a path component
+// ("/usr/lib/python3.*"); `deep` roots are walked with their subfolders.
+struct CorpusRoot {
+    const char* path;
+    bool deep;
+};
+
+struct CorpusSource {
+    std::vector<CorpusRoot> roots;
+    std::vector<std::string_view> extensions;  // without the dot
+    bool shell_scripts = false;                // files without extension whose `#!` line names a shell
+};
+
+CorpusSource corpus_source(AstLang lang) {
+    switch (lang) {
+        case AstLang::TypeScript:
+            return {{{"/usr/share/javascript", true}, {"/usr/share/nodejs", true}, {"/usr/lib/node_modules", true}},
+                    {"ts", "js", "mjs", "cjs"}};
+        case AstLang::Rust:
+            return {{{"/usr/share/cargo/registry", true}, {"/usr/lib/rustlib/src", true}}, {"rs"}};
+        case AstLang::Python:
+            return {{{"/usr/lib/python3.*", false}, {"/usr/lib/python3.*", true}}, {"py"}};
+        case AstLang::Go:
+            return {{{"/usr/lib/go*/src", true}, {"/usr/share/gocode/src", true}}, {"go"}};
+        case AstLang::Bash:
+            return {{{"/usr/bin", false}, {"/usr/sbin", false}}, {"sh", "bash"}, true};
+        case AstLang::Json:
+            return {{{"/usr/share", true}}, {"json"}};
+        case AstLang::Ruby:
+            return {{{"/usr/lib/ruby", true}, {"/usr/share/ruby", true}}, {"rb"}};
+        case AstLang::C:
+            // The C library's headers; the subfolders also hold C++ libraries' headers.
+            return {{{"/usr/include", false}, {"/usr/include/*-linux-gnu/bits", false}}, {"h"}};
+        case AstLang::Cpp:
+            return {{{"/usr/include/c++/*/bits", false}, {"/usr/include/c++/*", false}}, {"h", "tcc", ""}};
+        case AstLang::Css:
+            return {{{"/usr/share", true}}, {"css"}};
+        case AstLang::Html:
+            return {{{"/usr/share", true}}, {"html", "htm"}};
+        case AstLang::Yaml:
+            return {{{"/usr/share", true}, {"/etc", true}, {"/usr/lib", true}}, {"yaml", "yml"}};
+        case AstLang::Markdown:
+            return {{{"/usr/share", true}}, {"md", "markdown"}};
+    }
+    return {};
+}
+
+constexpr std::uintmax_t corpus_budget = 1'500'000;  // bytes per language
+constexpr std::uintmax_t largest_file = 1'000'000;
+constexpr std::uintmax_t smallest_corpus = 64'000;  // below this a language has no real corpus
+
+namespace fs = std::filesystem;
+
+// `*` matches any run of characters within one path component.
+bool wildcard_match(std::string_view pattern, std::string_view name) {
+    const std::size_t star = pattern.find('*');
+    if (star == std::string_view::npos)
+        return pattern == name;
+    const std::string_view prefix = pattern.substr(0, star);
+    const std::string_view rest = pattern.substr(star + 1);
+    if (!name.starts_with(prefix))
+        return false;
+    for (std::size_t i = prefix.size(); i <= name.size(); ++i) {
+        if (wildcard_match(rest, name.substr(i)))
+            return true;
+    }
+    return false;
+}
+
+// The existing folders a root names, in path order.
+std::vector<fs::path> expand_root(const fs::path& root) {
+    std::vector<fs::path> found{"/"};
+    for (const fs::path& component : root.relative_path()) {
+        const std::string part = component.string();
+        std::vector<fs::path> next;
+        for (const fs::path& base : found) {
+            if (part.find('*') == std::string::npos) {
+                next.push_back(base / part);
+                continue;
+            }
+            std::error_code error;
+            for (const fs::directory_entry& entry : fs::directory_iterator(base, error)) {
+                if (wildcard_match(part, entry.path().filename().string()))
+                    next.push_back(entry.path());
+            }
+        }
+        std::sort(next.begin(), next.end());
+        found = std::move(next);
+    }
+    std::erase_if(found, [](const fs::path& path) {
+        std::error_code error;
+        return !fs::is_directory(path, error);
+    });
+    return found;
+}
+
+bool names_a_shell(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    if (!std::getline(in, line) || !line.starts_with("#!"))
+        return false;
+    std::string_view rest = vantorel_core::trim(std::string_view(line).substr(2));
+    std::string_view program = rest.substr(0, rest.find_first_of(" \t"));
+    if (program.ends_with("/env")) {
+        rest = vantorel_core::trim(rest.substr(program.size()));
+        program = rest.substr(0, rest.find_first_of(" \t"));
+    }
+    const std::string_view name = program.substr(program.rfind('/') + 1);
+    return name == "sh" || name == "bash" || name == "dash";
+}
+
+bool wanted(const CorpusSource& source, const fs::path& path) {
+    std::string extension = path.extension().string();
+    if (!extension.empty())
+        extension.erase(0, 1);
+    if (std::find(source.extensions.begin(), source.extensions.end(), extension) != source.extensions.end()) {
+        // A name without a dot only counts where the language's files have none (the C++ library).
+        return !extension.empty() || !source.shell_scripts;
+    }
+    return source.shell_scripts && extension.empty() && names_a_shell(path);
+}
+
+std::optional<std::string> read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    return text;
+}
+
+// Minified scripts and generated one-line indexes are not what anyone reads.
+bool looks_minified(std::string_view text) {
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    return text.size() / lines > 300;
+}
+
+struct Input {
+    std::vector<std::string> paths;
+    std::vector<std::string> texts;
+    std::size_t bytes = 0;
+    std::string label;
+};
+
+// The language's real files: every match under its roots in path order, readable, UTF-8 and not
+// minified,
+// until the budget is spent. Empty when they come to less than `smallest_corpus`.
+Input find_corpus(AstLang lang) {
+    const CorpusSource source = corpus_source(lang);
+    std::vector<fs::path> candidates;
+    for (const CorpusRoot& root : source.roots) {
+        for (const fs::path& folder : expand_root(root.path)) {
+            std::vector<fs::path> found;
+            std::error_code error;
+            if (root.deep) {
+                for (auto it = fs::recursive_directory_iterator(
+                         folder, fs::directory_options::skip_permission_denied, error);
+                     !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+                    if (!it->is_symlink(error) && it->is_regular_file(error) && wanted(source, it->path()))
+                        found.push_back(it->path());
+                }
+            } else {
+                for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+                    if (entry.is_regular_file(error) && wanted(source, entry.path()))
+                        found.push_back(entry.path());
+                }
+            }
+            std::sort(found.begin(), found.end());
+            candidates.insert(candidates.end(), found.begin(), found.end());
+        }
+    }
+    // Roots may overlap (a shallow root and a deep one over the same folder); each file counts once,
+    // in the order its root came.
+    std::vector<fs::path> seen;
+    Input corpus;
+    std::vector<std::string> folders;
+    for (const fs::path& path : candidates) {
+        if (corpus.bytes >= corpus_budget)
+            break;
+        if (std::find(seen.begin(), seen.end(), path) != seen.end())
+            continue;
+        seen.push_back(path);
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(path, error);
+        if (error || size == 0 || size > largest_file)
+            continue;
+        std::optional<std::string> text = read_file(path);
+        if (!text || !vantorel_core::is_valid_utf8(*text) || looks_minified(*text))
+            continue;
+        corpus.bytes += text->size();
+        corpus.paths.push_back(path.string());
+        corpus.texts.push_back(std::move(*text));
+        const std::string folder = path.parent_path().string();
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(folder);
+    }
+    if (corpus.bytes < smallest_corpus)
+        return {};
+    corpus.label = fmt::format("{} files from {}{}", corpus.paths.size(), folders.front(),
+                               folders.size() > 1 ? fmt::format(" and {} more folders", folders.size() - 1) : "");
+    return corpus;
+}
+
 std::size_t count_lines(const std::string& text) {
     std::size_t lines = 0;
     for (char c : text)
@@ -157,56 +381,98 @@ std::string generate(const Language& language) {
     return text + language.tail;
 }
 
-void parse_text(benchmark::State& state, const Language& language, const std::string& text) {
+// The inputs of one language. The real files are gathered the first time a benchmark of the
+// language runs (before its timing starts), so a filtered run walks only the folders it needs.
+class Inputs {
+  public:
+    Inputs(const Language& language, const testing_support::TempDir& dir) : language_(language) {
+        const std::string text = generate(language);
+        const auto path = dir / (std::string("generated.") + language.extension);
+        testing_support::write_file(path, text);
+        generated_ = {{path.string()}, {text}, text.size(), "generated file"};
+    }
+
+    const Input& get(bool real) {
+        if (!real)
+            return generated_;
+        if (!real_) {
+            real_ = find_corpus(language_.lang);
+            if (real_->paths.empty()) {
+                std::fprintf(stderr, "%s: no real files on this machine; `real` measures the generated file\n",
+                             language_.name);
+                real_ = generated_;
+                real_->label = "no real files here: generated file";
+            }
+        }
+        return *real_;
+    }
+
+  private:
+    const Language& language_;
+    Input generated_;
+    std::optional<Input> real_;
+};
+
+void parse_texts(benchmark::State& state, const Language& language, Inputs* inputs, bool real) {
+    const Input& input = inputs->get(real);
     const TSLanguage* grammar = astgrep::ast_lang_grammar(language.lang);
     for (auto _ : state) {
-        TSParser* parser = ts_parser_new();
-        ts_parser_set_language(parser, grammar);
-        TSTree* tree =
-            ts_parser_parse_string(parser, nullptr, text.data(), static_cast<std::uint32_t>(text.size()));
-        benchmark::DoNotOptimize(tree);
-        ts_tree_delete(tree);
-        ts_parser_delete(parser);
+        for (const std::string& text : input.texts) {
+            TSParser* parser = ts_parser_new();
+            ts_parser_set_language(parser, grammar);
+            TSTree* tree =
+                ts_parser_parse_string(parser, nullptr, text.data(), static_cast<std::uint32_t>(text.size()));
+            benchmark::DoNotOptimize(tree);
+            ts_tree_delete(tree);
+            ts_parser_delete(parser);
+        }
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.bytes));
+    state.SetLabel(input.label);
 }
 
-void search_file(benchmark::State& state, const Language& language, const std::string& path,
-                 std::size_t bytes) {
+void search_files(benchmark::State& state, const Language& language, Inputs* inputs, bool real) {
+    const Input& input = inputs->get(real);
     const TSLanguage* grammar = astgrep::ast_lang_grammar(language.lang);
     std::size_t matches = 0;
     for (auto _ : state) {
-        auto result = astgrep::astgrep_search(language.pattern, grammar, path);
-        if (!result) {
-            state.SkipWithError(result.error().message.c_str());
-            return;
+        matches = 0;
+        for (const std::string& path : input.paths) {
+            auto result = astgrep::astgrep_search(language.pattern, grammar, path);
+            if (!result) {
+                state.SkipWithError(result.error().message.c_str());
+                return;
+            }
+            matches += result->size();
         }
-        matches = result->size();
         benchmark::DoNotOptimize(matches);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.bytes));
     state.counters["matches"] = static_cast<double>(matches);
-    state.counters["file_bytes"] = static_cast<double>(bytes);
+    state.counters["files"] = static_cast<double>(input.paths.size());
+    state.SetLabel(input.label);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    testing_support::TempDir dir;
-    for (const Language& language : languages) {
-        const std::string text = generate(language);
-        const auto path = dir / (std::string("generated.") + language.extension);
-        testing_support::write_file(path, text);
-        benchmark::RegisterBenchmark(fmt::format("parse/{}", language.name).c_str(), parse_text, language,
-                                     text)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(fmt::format("search/{}", language.name).c_str(), search_file, language,
-                                     path.string(), text.size())
-            ->Unit(benchmark::kMillisecond);
-    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    const testing_support::TempDir dir;
+    std::vector<std::unique_ptr<Inputs>> inputs;
+    for (const Language& language : languages) {
+        inputs.push_back(std::make_unique<Inputs>(language, dir));
+        for (const bool real : {true, false}) {
+            const char* kind = real ? "real" : "generated";
+            benchmark::RegisterBenchmark(fmt::format("parse/{}/{}", language.name, kind).c_str(), parse_texts,
+                                         language, inputs.back().get(), real)
+                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(fmt::format("search/{}/{}", language.name, kind).c_str(),
+                                         search_files, language, inputs.back().get(), real)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
