@@ -3,7 +3,11 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <system_error>
 #include <memory>
 #include <utility>
 
@@ -32,13 +36,25 @@ std::optional<std::string> read_whole_file(const std::string& path) {
     std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
     if (!file)
         return std::nullopt;
+    // Read straight into the string, sized from the file's length where it has one, so the text is
+    // not copied again as the string grows. A file that grows or shrinks meanwhile still reads whole.
     std::string content;
-    char buffer[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        content.append(buffer, got);
+    std::error_code error;
+    const std::uintmax_t expected = std::filesystem::file_size(path, error);
+    const std::size_t size = !error && expected < (std::uintmax_t{1} << 32) ? static_cast<std::size_t>(expected) : 0;
+    content.resize(size + 1);
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == content.size())
+            content.resize(content.size() < (1 << 16) ? (1 << 16) : content.size() * 2);
+        const std::size_t got = std::fread(content.data() + filled, 1, content.size() - filled, file.get());
+        filled += got;
+        if (got == 0)
+            break;
+    }
     if (std::ferror(file.get()))
         return std::nullopt;
+    content.resize(filled);
     return content;
 }
 
@@ -89,9 +105,13 @@ class Bindings {
 
 class Matcher {
   public:
-    Matcher(std::string_view source, TSNode root) : source_(source), cursor_(root) {}
+    Matcher(std::string_view source, TSNode root, const PatternNode& root_pattern)
+        : source_(source),
+          cursor_(root),
+          root_pattern_(&root_pattern),
+          root_types_(ts_language_symbol_count(ts_node_language(root)), Known::Unknown) {}
 
-    bool node_matches(const PatternNode& pattern, TSNode node, Bindings& bindings) {
+    bool node_matches(const PatternNode& pattern, TSNode node, Bindings& bindings, std::size_t depth = 0) {
         switch (pattern.kind) {
             case PatternNode::Kind::Many:
                 return true;
@@ -105,20 +125,40 @@ class Matcher {
             case PatternNode::Kind::Node:
                 break;
         }
-        if (pattern.text != ts_node_type(node))
+        if (!has_type(pattern, node))
             return false;
         if (pattern.children.empty())
             return true;
-        std::vector<TSNode> children;
+        // One list of children per level of the pattern, kept for the whole search: the walk asks
+        // this of every node, and a fresh list each time would allocate for most of them.
+        if (depth == children_.size())
+            children_.emplace_back();
+        std::vector<TSNode>& children = children_[depth];
         cursor_.children_of(node, children);
-        return match_children(pattern.children, 0, children, 0, bindings);
+        return match_children(pattern.children, 0, children, 0, bindings, depth + 1);
     }
 
   private:
+    // Whether the node's type name is the pattern node's. The walk asks this of every node for the
+    // pattern's root, so for that one the answer is remembered per symbol: a node's symbol always
+    // carries the same name (symbols that share a name share one public symbol).
+    bool has_type(const PatternNode& pattern, TSNode node) {
+        if (&pattern != root_pattern_)
+            return pattern.text == ts_node_type(node);
+        const TSSymbol symbol = ts_node_symbol(node);
+        if (symbol >= root_types_.size())
+            return pattern.text == ts_node_type(node);
+        Known& known = root_types_[symbol];
+        if (known == Known::Unknown)
+            known = pattern.text == ts_node_type(node) ? Known::Same : Known::Other;
+        return known == Known::Same;
+    }
+
     // Pattern children from `j` against nodes from `i`: each pattern child takes the first node
     // it matches, skipping others; `$$$` tries every split point of the remaining nodes.
     bool match_children(const std::vector<PatternNode>& patterns, std::size_t j,
-                        const std::vector<TSNode>& nodes, std::size_t i, Bindings& bindings) {
+                        const std::vector<TSNode>& nodes, std::size_t i, Bindings& bindings,
+                        std::size_t depth) {
         if (j >= patterns.size())
             return true;
         while (i < nodes.size()) {
@@ -128,7 +168,7 @@ class Matcher {
                     return true;
                 for (std::size_t k = i; k <= nodes.size(); ++k) {
                     Bindings rest;
-                    if (match_children(patterns, j + 1, nodes, k, rest)) {
+                    if (match_children(patterns, j + 1, nodes, k, rest, depth)) {
                         bindings.merge_from(rest);
                         return true;
                     }
@@ -136,7 +176,7 @@ class Matcher {
                 return false;
             }
             std::size_t k = i;
-            while (k < nodes.size() && !node_matches(pattern, nodes[k], bindings))
+            while (k < nodes.size() && !node_matches(pattern, nodes[k], bindings, depth))
                 ++k;
             if (k == nodes.size())
                 return false;
@@ -148,8 +188,13 @@ class Matcher {
                            [](const PatternNode& p) { return p.kind == PatternNode::Kind::Many; });
     }
 
+    enum class Known : std::uint8_t { Unknown, Same, Other };
+
     std::string_view source_;
     Cursor cursor_;
+    const PatternNode* root_pattern_;
+    std::vector<Known> root_types_;  // by symbol
+    std::deque<std::vector<TSNode>> children_;  // by depth; a deque keeps outer levels in place
 };
 
 struct Found {
@@ -160,7 +205,7 @@ struct Found {
 // Pre-order walk from the root; a matched node is recorded and not descended into.
 std::vector<Found> collect_matches(const PatternNode& pattern, std::string_view source, TSNode root) {
     std::vector<Found> found;
-    Matcher matcher(source, root);
+    Matcher matcher(source, root, pattern);
     Cursor walk(root);
     TSTreeCursor* cursor = walk.get();
     for (;;) {

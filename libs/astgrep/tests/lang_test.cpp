@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <tree_sitter/api.h>
 
+// The full language record, for the table of public symbols.
+#include "parser.h"
+
 #include <set>
 #include <string>
 #include <utility>
@@ -72,6 +75,22 @@ TEST(GrammarTest, EveryLanguageHasItsOwnGrammarOfASupportedAbi) {
         const std::uint32_t abi = ts_language_abi_version(grammar);
         EXPECT_GE(abi, 13u) << i;
         EXPECT_LE(abi, 15u) << i;
+    }
+}
+
+// The search remembers per symbol whether a node has the pattern's type name. That is sound only
+// if every symbol, aliases included, has the name of the public symbol nodes report for it.
+TEST(GrammarTest, EverySymbolIsNamedLikeThePublicSymbolNodesReport) {
+    for (std::size_t i = 0; i < ast_lang_count; ++i) {
+        const TSLanguage* grammar = ast_lang_grammar(static_cast<AstLang>(i));
+        const std::uint32_t count = ts_language_symbol_count(grammar);
+        ASSERT_GT(count, 0u) << i;
+        for (TSSymbol symbol = 0; symbol < count; ++symbol) {
+            const TSSymbol reported = grammar->public_symbol_map[symbol];
+            ASSERT_LT(reported, count) << i << ": " << symbol;
+            EXPECT_STREQ(ts_language_symbol_name(grammar, reported), ts_language_symbol_name(grammar, symbol))
+                << "language " << i << ", symbol " << symbol;
+        }
     }
 }
 

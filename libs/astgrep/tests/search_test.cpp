@@ -135,6 +135,22 @@ TEST(AstgrepSearchTest, CarriageReturnsAreDroppedAndLinesCountLineFeeds) {
     EXPECT_EQ(matches[1].text, "console.log(");
 }
 
+// Files are read whole whatever their size, across the sizes the reader grows its buffer at: the
+// match is the file's last bytes, with no line feed after it.
+TEST(AstgrepSearchTest, FilesAreReadToTheirLastByteWhateverTheirSize) {
+    const std::string call = "console.log(1);";
+    for (const std::size_t size : {call.size(), std::size_t{65'535}, std::size_t{65'536}, std::size_t{65'537},
+                                   std::size_t{131'072}, std::size_t{300'001}}) {
+        const std::size_t feeds = size - call.size();
+        SourceSearch search;
+        const auto matches = search.run("console.log($$$)", AstLang::TypeScript, std::string(feeds, '\n') + call,
+                                        "sized.ts");
+        ASSERT_EQ(matches.size(), 1u) << size;
+        EXPECT_EQ(matches[0].line, feeds + 1) << size;
+        EXPECT_EQ(matches[0].text, call) << size;
+    }
+}
+
 TEST(AstgrepSearchTest, LongFirstLineIsCutOnACharacterBoundary) {
     std::string hangul;
     for (int i = 0; i < 100; ++i)
