@@ -34,8 +34,9 @@
 
 #include "astgrep/lang.hpp"
 #include "astgrep/search.hpp"
+#include "base/utf8.hpp"
 #include "testing/temp_dir.hpp"
-#include "vantorel_core/text.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace {
 

@@ -4,16 +4,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <deque>
-#include <filesystem>
-#include <system_error>
-#include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "base/utf8.hpp"
 #include "pattern.hpp"
 #include "syntax_tree.hpp"
+#include "vantorel_core/store/whole_file.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace astgrep {
@@ -26,36 +25,15 @@ using vantorel_core::Error;
 
 constexpr std::size_t max_text_bytes = 200;
 
-std::optional<std::string> read_whole_file(const std::string& path) {
+// The file's text, or none when it cannot be read or is not UTF-8.
+std::optional<std::string> read_source(const std::string& path) {
     // A NUL would cut the name short and open another file than the one named.
     if (path.find('\0') != std::string::npos)
         return std::nullopt;
-    struct Closer {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
-    if (!file)
+    vantorel_core::WholeFile file = vantorel_core::read_file_text(path);
+    if (!file.ok())
         return std::nullopt;
-    // Read straight into the string, sized from the file's length where it has one, so the text is
-    // not copied again as the string grows. A file that grows or shrinks meanwhile still reads whole.
-    std::string content;
-    std::error_code error;
-    const std::uintmax_t expected = std::filesystem::file_size(path, error);
-    const std::size_t size = !error && expected < (std::uintmax_t{1} << 32) ? static_cast<std::size_t>(expected) : 0;
-    content.resize(size + 1);
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == content.size())
-            content.resize(content.size() < (1 << 16) ? (1 << 16) : content.size() * 2);
-        const std::size_t got = std::fread(content.data() + filled, 1, content.size() - filled, file.get());
-        filled += got;
-        if (got == 0)
-            break;
-    }
-    if (std::ferror(file.get()))
-        return std::nullopt;
-    content.resize(filled);
-    return content;
+    return std::move(file.contents);
 }
 
 // The first line of a matched node's text as the result shows it.
@@ -231,8 +209,8 @@ vantorel_core::Result<std::vector<AstMatch>> astgrep_search(std::string_view pat
                                                             const TSLanguage* language,
                                                             std::string_view path) {
     const std::string file(path);
-    const std::optional<std::string> source = read_whole_file(file);
-    if (!source || !vantorel_core::is_valid_utf8(*source)) {
+    const std::optional<std::string> source = read_source(file);
+    if (!source) {
         return Error{fmt::format("파일 읽기 실패: {}", path)};
     }
 
