@@ -120,10 +120,15 @@ private:
     std::string parse_sequence(std::vector<Piece>& pieces, bool in_group) {
         const std::size_t sequence_start = pieces.size();
         auto single = [&](Token t) { pieces.push_back(Piece{{t}}); };
+        // True after a '/' and after a `**/` piece: both leave the pattern at the start of a path
+        // component, so a `**` that follows still spans folders.
         auto last_is_slash = [&] {
             if (pieces.size() == sequence_start) return false;
             const Piece& p = pieces.back();
-            return p.size() == 1 && p[0].size() == 1 && p[0][0].kind == TokenKind::Literal && p[0][0].value == '/';
+            if (p.size() == 1 && p[0].size() == 1 && p[0][0].kind == TokenKind::Literal && p[0][0].value == '/')
+                return true;
+            return p.size() == 2 && p[0].empty() && p[1].size() == 2 && p[1][0].kind == TokenKind::AnyPath &&
+                   p[1][1].kind == TokenKind::Literal && p[1][1].value == '/';
         };
         while (at_ < pattern_.size()) {
             const char c = pattern_[at_];

@@ -38,6 +38,14 @@ TEST(Glob, MatchTable) {
         {"src/**", "src", false},
         {"**", "any/thing", true},
         {"a**b", "a/x/b", true},
+        // `**` pieces in a row span folders as one does.
+        {"**/**/d", "d", true},
+        {"**/**/d", "x/y/d", true},
+        {"a/**/**/b", "a/b", true},
+        {"a/**/**/b", "a/x/y/b", true},
+        {"a/**/**/b", "ab", false},
+        {"**/**/*.rs", "main.rs", true},
+        {"**/**", "a/b", true},
         // Alternatives and classes.
         {"*.{rs,toml}", "Cargo.toml", true},
         {"*.{rs,toml}", "src/main.rs", true},

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -146,6 +147,69 @@ TEST(Walker, IgnoreRulesAgreeWithGit) {
         EXPECT_EQ(walked.count(path) == 1, expected_visible) << path;
     }
     EXPECT_TRUE(walked.count(".git/HEAD")) << "the .git folder is walked like any other";
+}
+
+// Random trees and ignore files, compared with `git check-ignore`: a fixed seed keeps a failure
+// repeatable, and the piece set is small so that rare shapes such as `**/**/x` come up often.
+TEST(Walker, RandomIgnoreRulesAgreeWithGit) {
+    TempDir tmp;
+    const fs::path home = tmp / "home";
+    IsolatedGit isolated(home);
+    std::mt19937 random(20251215);
+    auto pick = [&](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+    const std::vector<std::string> names{"a", "b", "d", "ab", "main.rs"};
+    const std::vector<std::string> pieces{"**", "**", "*", "a", "b", "d", "a*", "*.rs", "?", "[ab]"};
+    for (int round = 0; round < 40; ++round) {
+        const fs::path repo = tmp / ("repo" + std::to_string(round));
+        fs::create_directories(repo);
+        ASSERT_EQ(std::system(("git init -q '" + repo.string() + "'").c_str()), 0);
+        std::string rules;
+        for (int line = 0, lines = 1 + static_cast<int>(random() % 3); line < lines; ++line) {
+            std::string pattern = random() % 4 == 0 ? "/" : "";
+            for (int part = 0, parts = 1 + static_cast<int>(random() % 4); part < parts; ++part)
+                pattern += (part > 0 ? "/" : "") + pick(pieces);
+            if (random() % 6 == 0) pattern = "!" + pattern;
+            rules += pattern + "\n";
+        }
+        write_file(repo / ".gitignore", rules);
+        for (int file = 0; file < 25; ++file) {
+            std::string path;
+            for (int level = 0, levels = 1 + static_cast<int>(random() % 4); level < levels; ++level)
+                path += (level > 0 ? "/" : "") + pick(names);
+            std::error_code error;
+            // A name already used for a folder (or a file) at another depth is simply skipped.
+            fs::create_directories(fs::path(repo / path).parent_path(), error);
+            if (!error && !fs::exists(repo / path)) write_file(repo / path, "");
+        }
+        std::vector<std::string> all;
+        std::string listing;
+        for (auto it = fs::recursive_directory_iterator(repo); it != fs::recursive_directory_iterator(); ++it) {
+            std::string rel = fs::relative(it->path(), repo).string();
+            if (rel == ".git") {
+                it.disable_recursion_pending();
+                continue;
+            }
+            all.push_back(rel);
+            listing += rel + "\n";
+        }
+        write_file(tmp / "paths.txt", listing);
+        const std::string ignored_text = run_command("cd '" + repo.string() +
+                                                     "' && git check-ignore --no-index --stdin < '" +
+                                                     (tmp / "paths.txt").string() + "'");
+        std::set<std::string> ignored_by_git;
+        for (std::size_t at = 0; at < ignored_text.size();) {
+            std::size_t end = ignored_text.find('\n', at);
+            ignored_by_git.insert(ignored_text.substr(at, end - at));
+            at = end + 1;
+        }
+        const auto walked = walked_set(repo, git_like_options());
+        for (const std::string& path : all) {
+            bool expected_visible = true;
+            for (fs::path p = path; !p.empty(); p = p.parent_path())
+                if (ignored_by_git.count(p.string())) expected_visible = false;
+            EXPECT_EQ(walked.count(path) == 1, expected_visible) << "rules:\n" << rules << "path: " << path;
+        }
+    }
 }
 
 struct Scenario {
