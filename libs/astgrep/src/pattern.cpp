@@ -87,7 +87,8 @@ class PatternBuilder {
 };
 
 bool is_unwrapped_root_kind(std::string_view kind) {
-    return kind == "module" || kind == "program" || kind == "document" || kind == "source_file";
+    return kind == "module" || kind == "program" || kind == "document" || kind == "source_file" ||
+           kind == "translation_unit" || kind == "stylesheet" || kind == "stream";
 }
 
 void unwrap_pattern_root(PatternNode& root) {

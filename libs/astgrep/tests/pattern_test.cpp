@@ -101,10 +101,14 @@ TEST(CompilePatternTest, OnlyTheWrapperRootsWithOneChildAreUnwrapped) {
     // Two statements keep their module.
     EXPECT_EQ(compiled_shape("x\ny", AstLang::Python),
               "(module (expression_statement (identifier)) (expression_statement (identifier)))");
-    EXPECT_EQ(compiled_shape("int x;", AstLang::C),
-              "(translation_unit (declaration (primitive_type) (identifier) (;)))");
-    EXPECT_EQ(compiled_shape("a {}", AstLang::Css),
-              "(stylesheet (rule_set (selectors (tag_name)) (block ({) (}))))");
+    // The roots of C, C++, CSS and YAML are wrappers too.
+    EXPECT_EQ(compiled_shape("int x;", AstLang::C), "(declaration (primitive_type) (identifier) (;))");
+    EXPECT_EQ(compiled_shape("free(p);", AstLang::Cpp),
+              "(expression_statement (call_expression (identifier) (argument_list (() (identifier) ()))) (;))");
+    EXPECT_EQ(compiled_shape("a {}", AstLang::Css), "(rule_set (selectors (tag_name)) (block ({) (})))");
+    EXPECT_EQ(compiled_shape("int x;\nint y;", AstLang::C),
+              "(translation_unit (declaration (primitive_type) (identifier) (;)) "
+              "(declaration (primitive_type) (identifier) (;)))");
 }
 
 TEST(CompilePatternTest, SyntaxErrorsBecomeErrorNodes) {

@@ -227,13 +227,24 @@ INSTANTIATE_TEST_SUITE_P(
             AstLang::Json, "json", "{\"k\": [1]}", "\n{\n  \"a\": [1, 2],\n  \"b\": {\"c\": [3]}\n}\n", {2}},
         LanguageCase{AstLang::Json, "json", "{\"k\": [1]}", "{\"a\": 1}\n", {}},
         LanguageCase{AstLang::Ruby, "rb", "puts $A", "puts 1\nputs\nx = 2\nputs x\n", {1, 4}},
-        // translation_unit, stylesheet and stream are not unwrapped: those patterns match at the root.
+        // The roots of C, C++, CSS and YAML are unwrapped like the others: a pattern finds the
+        // construct wherever it stands in the file, not only a file made of it alone.
         LanguageCase{
-            AstLang::C, "c", "int $F(void) { $$$ }", "void g(void) {}\nint f(void) { return 1; }\n", {1}},
+            AstLang::C, "c", "int $F(void) { $$$ }", "struct S { int a; };\nint f(void) { return 1; }\n", {2}},
         LanguageCase{AstLang::C, "h", "int $F(void) { $$$ }", "struct S { int a; };\n", {}},
+        LanguageCase{AstLang::C,
+                     "c",
+                     "free($A);",
+                     "void f(char *p, char *q) {\n  free(p);\n  p = q;\n  free(q);\n}\n",
+                     {2, 4}},
         LanguageCase{AstLang::Cpp, "cpp", "class $C { $$$ };", "#include <x>\nclass A { int x; };\n", {1}},
         LanguageCase{AstLang::Cpp, "hpp", "class $C { $$$ };", "#include <x>\nint y;\n", {}},
-        LanguageCase{AstLang::Css, "css", "a { color: $C; }", "p { margin: 0; }\nh1 { color: red; }\n", {1}},
+        LanguageCase{AstLang::Cpp,
+                     "cc",
+                     "delete $P;",
+                     "void f(int* a) {\n  delete a;\n  g(a);\n}\n",
+                     {2}},
+        LanguageCase{AstLang::Css, "css", "$S { color: $C; }", "p {}\nh1 { color: red; }\n", {2}},
         LanguageCase{AstLang::Css, "scss", "a { color: $C; }", "p {}\n", {}},
         LanguageCase{
             AstLang::Html, "html", "<img src=\"$S\">", "<ul>\n  <li><img src=\"a.png\"></li>\n</ul>\n", {2}},
