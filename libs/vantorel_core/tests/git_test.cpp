@@ -252,6 +252,50 @@ TEST_F(HostileRepositoryTest, TheQueriesRunNoneOfThem) {
     EXPECT_EQ(ran(), "");
 }
 
+// Filter driver names that "-c key=value" would split or mangle: "=" in a name, quotes, spaces. Each
+// driver's clean program leaves a marker when it runs; the query must run none of them.
+TEST_F(GitTest, FilterDriversWithAnyNameStayOff) {
+    struct Case {
+        std::string name;              // the driver's name
+        std::string config_name;       // the same, escaped for a config file's section header
+        std::optional<std::string> attribute;  // how .gitattributes names it (none: it cannot)
+    };
+    const std::vector<Case> cases = {
+        {"x=y", "x=y", "x=y"},
+        {"k=v=w", "k=v=w", "k=v=w"},
+        {"=", "=", "="},
+        {"a\"b", "a\\\"b", "a\"b"},
+        {"s p", "s p", std::nullopt},
+    };
+    const fs::path script = temp_ / "hooks/clean";
+    const fs::path marker = temp_ / "ran";
+    write_file(script, "#!/bin/sh\necho clean >> '" + marker.string() + "'\ncat\n");
+    fs::permissions(script, fs::perms::owner_all);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(repo());
+        fs::create_directories(repo());
+        git({"init", "-q"});
+        write_file(repo() / ".git/config", testing_support::read_file(repo() / ".git/config") + "[filter \"" +
+                                               c.config_name + "\"]\n\tclean = " + script.string() +
+                                               "\n\trequired = true\n");
+        write_file(repo() / ".gitattributes", c.attribute ? "f.txt filter=" + *c.attribute + "\n" : "");
+        write_file(repo() / "f.txt", "one\n");
+        git({"add", "."});
+        git({"commit", "-q", "-m", "first"});
+        write_file(repo() / "f.txt", "one\ntwo\n");
+        if (c.attribute) {
+            // The case only means something when plain git runs the driver.
+            fs::remove(marker);
+            git({"diff", "HEAD"});
+            EXPECT_TRUE(fs::exists(marker)) << "git did not run the driver";
+        }
+        fs::remove(marker);
+        EXPECT_EQ(git_numstat_changes(dir()), (std::vector<NumstatEntry>{{"f.txt", 1, 0}}));
+        EXPECT_FALSE(fs::exists(marker)) << testing_support::read_file(marker);
+    }
+}
+
 TEST(TodayCommitSummaryTest, GroupsSubjectsByType) {
     struct Case {
         std::vector<std::string> lines;

@@ -38,9 +38,15 @@ std::vector<std::string> split_lines(std::string_view text) {
 }
 
 // Settings that would let a repository's configuration start programs during read-only queries.
-const std::vector<std::string> kSafetySettings = {
-    "core.fsmonitor=false", "core.hooksPath=/dev/null", "log.showSignature=false",
-    "color.ui=false",       "color.diff=false",         "color.status=false",
+// One configuration setting given to a git run: a key and its value.
+struct GitSetting {
+    std::string key;
+    std::string value;
+};
+
+const std::vector<GitSetting> kSafetySettings = {
+    {"core.fsmonitor", "false"}, {"core.hooksPath", "/dev/null"}, {"log.showSignature", "false"},
+    {"color.ui", "false"},       {"color.diff", "false"},         {"color.status", "false"},
 };
 
 // Options each subcommand takes to the same end (the per-file diff drivers have no global switch).
@@ -65,7 +71,7 @@ class GitRunner {
     std::optional<std::string> output(const std::vector<std::string>& arguments) {
         if (!filter_overrides_)
             filter_overrides_ = find_filter_overrides();
-        std::vector<std::string> settings = kSafetySettings;
+        std::vector<GitSetting> settings = kSafetySettings;
         settings.insert(settings.end(), filter_overrides_->begin(), filter_overrides_->end());
         std::vector<std::string> full;
         if (!arguments.empty()) {
@@ -81,8 +87,10 @@ class GitRunner {
     }
 
   private:
-    // Runs git with each setting as a "-c" pair; the standard output on exit code 0.
-    std::optional<std::string> run_git(const std::vector<std::string>& settings,
+    // Runs git with the settings; the standard output on exit code 0. They travel in GIT_CONFIG_COUNT,
+    // GIT_CONFIG_KEY_<n> and GIT_CONFIG_VALUE_<n> rather than as "-c key=value", which git splits at
+    // the first "=": a driver name holding one would otherwise set some other key.
+    std::optional<std::string> run_git(const std::vector<GitSetting>& settings,
                                        const std::vector<std::string>& arguments) {
         process::Command command("git");
         if (passing_ == DirectoryPassing::GitOption)
@@ -90,9 +98,12 @@ class GitRunner {
         else
             command.working_dir(directory_);
         command.arg("--no-pager");
-        for (const auto& setting : settings)
-            command.args({"-c", setting});
         command.args(arguments);
+        command.env("GIT_CONFIG_COUNT", std::to_string(settings.size()));
+        for (std::size_t i = 0; i < settings.size(); ++i) {
+            command.env("GIT_CONFIG_KEY_" + std::to_string(i), settings[i].key);
+            command.env("GIT_CONFIG_VALUE_" + std::to_string(i), settings[i].value);
+        }
         command.env("GIT_OPTIONAL_LOCKS", "0")
             .standard_input(process::Stdio::Null)
             .process_group(process::ProcessGroup::Own);
@@ -102,30 +113,39 @@ class GitRunner {
         return std::move(run->standard_output);
     }
 
-    // "-c filter.<name>.clean=" and its kin for every filter driver that the repository's own
+    // "filter.<name>.clean" set to nothing and its kin for every filter driver that the repository's own
     // configuration (its config file, worktree config and what they include) names. Drivers of the
     // user's global and system configuration are the user's own and keep working (LFS, for example).
-    std::vector<std::string> find_filter_overrides() {
-        auto listing = run_git({}, {"config", "--show-scope", "--name-only", "--get-regexp", "^filter\\."});
+    // The listing is NUL-separated (scope, key, scope, key...), so a name may hold any character.
+    std::vector<GitSetting> find_filter_overrides() {
+        auto listing =
+            run_git({}, {"config", "--show-scope", "--name-only", "-z", "--get-regexp", "^filter\\."});
+        std::vector<std::string_view> fields;
+        const std::string text = listing.value_or("");
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t end = text.find('\0', at);
+            if (end == std::string::npos)
+                end = text.size();
+            fields.push_back(std::string_view(text).substr(at, end - at));
+            at = end + 1;
+        }
         std::set<std::string> drivers;
-        for (const auto& line : split_lines(listing.value_or(""))) {
-            const std::size_t tab = line.find('\t');
-            if (tab == std::string::npos)
-                continue;
-            const std::string_view scope = std::string_view(line).substr(0, tab);
+        for (std::size_t i = 0; i + 1 < fields.size(); i += 2) {
+            const std::string_view scope = fields[i];
             if (scope != "local" && scope != "worktree")
                 continue;
-            const std::string_view key = std::string_view(line).substr(tab + 1);  // filter.<name>.<variable>
+            const std::string_view key = fields[i + 1];  // filter.<name>.<variable>
             const std::size_t first_dot = key.find('.');
             const std::size_t last_dot = key.rfind('.');
             if (first_dot == std::string_view::npos || last_dot <= first_dot)
                 continue;
             drivers.emplace(key.substr(first_dot + 1, last_dot - first_dot - 1));
         }
-        std::vector<std::string> overrides;
+        std::vector<GitSetting> overrides;
         for (const auto& driver : drivers) {
-            for (const char* variable : {"clean=", "smudge=", "process=", "required=false"}) {
-                overrides.push_back(fmt::format("filter.{}.{}", driver, variable));
+            for (const auto& [variable, value] : {std::pair{"clean", ""}, std::pair{"smudge", ""},
+                                                  std::pair{"process", ""}, std::pair{"required", "false"}}) {
+                overrides.push_back({fmt::format("filter.{}.{}", driver, variable), value});
             }
         }
         return overrides;
@@ -133,7 +153,7 @@ class GitRunner {
 
     std::string directory_;
     DirectoryPassing passing_;
-    std::optional<std::vector<std::string>> filter_overrides_;
+    std::optional<std::vector<GitSetting>> filter_overrides_;
 };
 
 std::optional<std::string> trimmed_or_none(std::optional<std::string> text) {
