@@ -65,6 +65,10 @@ TEST(FileTools, ReadFileFailures) {
     EXPECT_EQ(project.call("read_file", {{"path", "missing.txt"}}),
               ToolOutput::failure("읽기 실패: No such file or directory (os error 2) (바이너리면 read_file 대신 다른 방법으로)"));
     EXPECT_EQ(project.call("read_file", {{"path", "../x"}}), ToolOutput::failure("루트 밖 경로 거부"));
+    // A named pipe with no writer is refused at once instead of waiting for one.
+    ASSERT_EQ(::mkfifo(project.path("pipe").c_str(), 0600), 0);
+    EXPECT_EQ(project.call("read_file", {{"path", "pipe"}}),
+              ToolOutput::failure("읽기 실패: Not a regular file (바이너리면 read_file 대신 다른 방법으로)"));
 }
 
 TEST(FileTools, WriteFileCreatesAndReplaces) {

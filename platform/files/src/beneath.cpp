@@ -104,10 +104,20 @@ Outcome<std::size_t> ReadFile::read_some(char* buffer, std::size_t size) {
 }
 
 Outcome<ReadFile> open_for_reading_beneath(const std::filesystem::path& root, const std::filesystem::path& relative) {
-    auto fd = open_beneath(root, relative, O_RDONLY, 0);
+    // Opened without blocking and checked before any read: a named pipe would otherwise wait for a
+    // writer (at the open, then at every read) for as long as none comes.
+    auto fd = open_beneath(root, relative, O_RDONLY | O_NONBLOCK, 0);
     if (!fd) return fd.error();
+    struct stat info {};
+    if (::fstat(fd->get(), &info) != 0) return system_error(errno);
+    if (S_ISDIR(info.st_mode)) return system_error(EISDIR);
+    if (!S_ISREG(info.st_mode)) return not_a_regular_file();
+    const int flags = ::fcntl(fd->get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd->get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return system_error(errno);
     return ReadFile(std::move(fd.value()));
 }
+
+SystemError not_a_regular_file() { return SystemError{0, "Not a regular file"}; }
 
 Outcome<void> write_file_beneath(const std::filesystem::path& root, const std::filesystem::path& relative,
                                  std::string_view content, ReplaceMode mode) {

@@ -1,6 +1,11 @@
 #include "platform/files/beneath.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
 
 #include "testing/temp_dir.hpp"
 
@@ -39,6 +44,39 @@ TEST(Beneath, LinksAndParentStepsOutOfTheRootAreRefused) {
     // A link where the file should be is never written through.
     EXPECT_FALSE(write_file_beneath(root, "link", "x").ok());
     EXPECT_EQ(testing_support::read_file(root.parent_path() / "outside.txt"), "secret");
+}
+
+// Only regular files are read: anything else is refused at once with a clear error, before a read.
+TEST(Beneath, ReadingRefusesWhatIsNoRegularFile) {
+    testing_support::TempDir temp;
+    const fs::path root = fs::canonical(temp.path());
+    ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
+    fs::create_directories(root / "folder");
+
+    // A writer that gives the pipe a line and closes it: were the pipe opened for reading, the read
+    // would end and give that line. It waits for a reader, so the test releases it at the end.
+    std::thread writer([&] {
+        const int fd = ::open((root / "pipe").c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0) return;
+        [[maybe_unused]] ssize_t n = ::write(fd, "line\n", 5);
+        ::close(fd);
+    });
+    struct Case {
+        const char* path;
+        const char* message;
+    };
+    for (const Case& c : {Case{"pipe", "Not a regular file"}, Case{"folder", "Is a directory"}}) {
+        SCOPED_TRACE(c.path);
+        auto file = open_for_reading_beneath(root, c.path);
+        if (file.ok()) {
+            ADD_FAILURE() << "opened, and read: " << read_all(std::move(file.value()));
+            continue;
+        }
+        EXPECT_NE(file.error().message.find(c.message), std::string::npos) << file.error().message;
+    }
+    const int release = ::open((root / "pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    writer.join();
+    ::close(release);
 }
 
 }  // namespace

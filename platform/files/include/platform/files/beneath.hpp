@@ -26,7 +26,9 @@ private:
     platform::process::FileDescriptor fd_;
 };
 
-// `root` must be an absolute canonical folder and `relative` a path below it without "..".
+// `root` must be an absolute canonical folder and `relative` a path below it without "..". Only a
+// regular file is opened: a folder gives "Is a directory", anything else (a named pipe, a socket, a
+// device) the not_a_regular_file() error, without waiting on it.
 Outcome<ReadFile> open_for_reading_beneath(const std::filesystem::path& root, const std::filesystem::path& relative);
 
 enum class ReplaceMode {
@@ -40,6 +42,9 @@ enum class ReplaceMode {
 // the target is untouched (in place: it may have been truncated).
 Outcome<void> write_file_beneath(const std::filesystem::path& root, const std::filesystem::path& relative,
                                  std::string_view content, ReplaceMode mode = ReplaceMode::AtomicWhereAllowed);
+
+// The error of a path that names something other than a file or a folder ("Not a regular file").
+SystemError not_a_regular_file();
 
 // The error of a path that would leave the root ("Invalid cross-device link" on Linux).
 bool is_escape_error(const SystemError& error);
