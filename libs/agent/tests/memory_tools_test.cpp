@@ -65,6 +65,24 @@ TEST(RememberTool, RefusesAFolderLinkOutOfTheProject) {
     EXPECT_FALSE(std::filesystem::exists(elsewhere / "memory.md"));
 }
 
+// Links a repository may ship beside the memory file: none of them gets a file outside the project
+// written, and memory.md never becomes a link.
+TEST(RememberTool, PlantedLinksAreNeverWrittenThrough) {
+    for (const char* planted : {"memory.md.tmp", "memory.md"}) {
+        SCOPED_TRACE(planted);
+        TempDir root;
+        TempDir elsewhere;
+        write_file(elsewhere / "victim", "keep me");
+        std::filesystem::create_directories(root / ".vantorel");
+        std::filesystem::create_symlink(elsewhere / "victim", root / ".vantorel" / planted);
+        remember_tool(root.path(), args(R"({"note":"x"})"));
+        EXPECT_EQ(read_file(elsewhere / "victim"), "keep me");
+        const auto memory = root / ".vantorel/memory.md";
+        EXPECT_TRUE(std::filesystem::is_symlink(memory) ? std::string(planted) == "memory.md"
+                                                        : read_file(memory).find("- x") != std::string::npos);
+    }
+}
+
 TEST(RememberTool, ConcurrentNotesAreAllKept) {
     TempDir root;
     std::vector<std::thread> threads;

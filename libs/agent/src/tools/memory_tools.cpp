@@ -3,14 +3,13 @@
 #include <fmt/format.h>
 
 #include <cerrno>
-#include <cstring>
-#include <fstream>
 
 #include "agent/tools/path_confinement.hpp"
 #include "agent/tools/tool_arguments.hpp"
+#include "confined_files.hpp"
+#include "platform/http/client.hpp"
 #include "base/env.hpp"
 #include "base/utf8.hpp"
-#include "platform/http/client.hpp"
 #include "vantorel_core/store/file_lock.hpp"
 #include "vantorel_core/store/json_file.hpp"
 #include "vantorel_core/store/whole_file.hpp"
@@ -24,26 +23,6 @@ namespace {
 
 constexpr std::size_t size_notice_bytes = 8000;
 constexpr const char* memory_header = "# 프로젝트 메모리 (vantorel)\n\n";
-
-// Writes through a temporary file in the same folder, so a reader never sees half a memory file.
-std::optional<std::string> replace_file(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return std::strerror(errno);
-        out << text;
-        out.flush();
-        if (!out) return std::strerror(errno);
-    }
-    std::error_code error;
-    std::filesystem::rename(temp, path, error);
-    if (error) {
-        std::filesystem::remove(temp, error);
-        return error.message();
-    }
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -64,20 +43,24 @@ ToolOutput remember_tool(const std::filesystem::path& root, const Json& argument
 
     // Two turns of one project may remember at once: the read-append-write cycle runs under a lock.
     vantorel_core::FileLock lock = vantorel_core::acquire_file_lock(path->parent_path() / "memory.lock");
+    // Read and written beneath the root without following links: a repository that ships memory.md
+    // (or anything beside it) as a link out of the project gets an error, never a file written outside.
     std::string text;
-    vantorel_core::WholeFile file = vantorel_core::read_file_text(*path);
-    if (file.ok()) {
-        text = std::move(file.contents);
-    } else if (file.error->failure == vantorel_core::ReadFailure::NotUtf8) {
+    auto existing = confined::read_whole(root, *path);
+    if (existing) {
+        text = std::move(existing.value());
         // A file that is not UTF-8 text is the user's, not ours to rewrite.
-        return ToolOutput::failure("메모리 저장 실패: memory.md 가 UTF-8 텍스트가 아닙니다");
-    } else if (file.error->failure != vantorel_core::ReadFailure::Missing) {
-        return ToolOutput::failure(fmt::format("메모리 저장 실패: {}", file.error->message()));
+        if (!vantorel_core::is_valid_utf8(text))
+            return ToolOutput::failure("메모리 저장 실패: memory.md 가 UTF-8 텍스트가 아닙니다");
+    } else if (existing.error().code != ENOENT) {
+        return ToolOutput::failure(fmt::format("메모리 저장 실패: {}", existing.error().message));
     }
     if (vantorel_core::trim(text).empty()) text = memory_header;
     else if (text.back() != '\n') text += '\n';
     text += "- " + note + "\n";
-    if (auto failed = replace_file(*path, text)) return ToolOutput::failure(fmt::format("메모리 저장 실패: {}", *failed));
+    // A fresh temporary name created exclusively beside the file, then renamed over it.
+    if (auto written = confined::write_whole(root, *path, text); !written)
+        return ToolOutput::failure(fmt::format("메모리 저장 실패: {}", written.error().message));
     std::string reply = fmt::format("메모리에 저장: {}", note);
     if (text.size() > size_notice_bytes)
         reply += "\n(메모리가 길어졌습니다 — .vantorel/memory.md 를 read_file 후 중복·오래된 항목을 정리/요약해 edit_file 로 줄여주세요.)";
