@@ -6,10 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/process/self.hpp"
+#include "vantorel_core/store/file_lock.hpp"
+#include "vantorel_core/protocol/mcp_server.hpp"
 #include "base/utf8.hpp"
 #include "vantorel_core/planner/workspace_tools.hpp"
-#include "vantorel_core/protocol/mcp_server.hpp"
-#include "vantorel_core/store/file_lock.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace vantorel {
@@ -76,6 +77,9 @@ int serve_mcp(std::istream& in, std::ostream& out) {
 }
 
 int run_mcp_serve() {
+    // A client that closed its reading end makes the replies fail, not the process end: the calls it
+    // still sends are carried out and saved.
+    platform::process::ignore_broken_pipe_signal();
     std::ios::sync_with_stdio(false);
     return serve_mcp(std::cin, std::cout);
 }

@@ -89,6 +89,21 @@ TEST_F(McpServeTest, WritingCallsPickUpTheFileAndWriteItBack) {
     EXPECT_EQ(store->kanban.columns[2].cards[0].title, "from a window");
 }
 
+// A client that stopped reading: every reply fails, yet the calls after the first are still carried out
+// and saved, and the server ends normally.
+TEST_F(McpServeTest, ClosedOutputNeitherKillsTheServerNorLosesACall) {
+    auto run = run_child({VANTOREL_EXECUTABLE, "--mcp-serve"},
+                         "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"initialize\"}\n"
+                         "{\"id\":2,\"method\":\"tools/call\",\"params\":{\"name\":\"kanban_add\","
+                         "\"arguments\":{\"title\":\"after the reader left\"}}}\n",
+                         testing_support::ChildOutput::ClosedByReader);
+    EXPECT_EQ(run.exit_status, 0);
+    auto store = vantorel_core::load_workspace_store(workspace);
+    ASSERT_TRUE(store.has_value());
+    ASSERT_EQ(store->kanban.columns[0].cards.size(), 1u);
+    EXPECT_EQ(store->kanban.columns[0].cards[0].title, "after the reader left");
+}
+
 TEST_F(McpServeTest, InvalidUtf8EndsTheServer) {
     auto run = serve("{\"id\":1,\"method\":\"initialize\"}\n\xFF\xFE\n{\"id\":2,\"method\":\"initialize\"}\n");
     EXPECT_EQ(run.exit_status, 0);

@@ -1,5 +1,7 @@
 #include "platform/process/self.hpp"
 
+#include <signal.h>
+
 #include <system_error>
 
 namespace platform::process {
@@ -11,5 +13,7 @@ std::optional<std::filesystem::path> current_executable() {
         return std::nullopt;
     return path;
 }
+
+void ignore_broken_pipe_signal() { ::signal(SIGPIPE, SIG_IGN); }
 
 }  // namespace platform::process

@@ -13,7 +13,7 @@ extern char** environ;
 
 namespace testing_support {
 
-ChildResult run_child(const std::vector<std::string>& argv, const std::string& input) {
+ChildResult run_child(const std::vector<std::string>& argv, const std::string& input, ChildOutput output) {
     ChildResult result;
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
@@ -26,9 +26,18 @@ ChildResult run_child(const std::vector<std::string>& argv, const std::string& i
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    // This process ignores SIGPIPE (below); an ignored signal would stay ignored in the child.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
+    int spawned = posix_spawn(&pid, argv[0].c_str(), &actions, &attributes, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     ::close(in_pipe[0]);
     ::close(out_pipe[1]);
     ::close(err_pipe[1]);
@@ -37,6 +46,12 @@ ChildResult run_child(const std::vector<std::string>& argv, const std::string& i
         ::close(out_pipe[0]);
         ::close(err_pipe[0]);
         return result;
+    }
+    bool out_open = true, err_open = true;
+    if (output == ChildOutput::ClosedByReader) {
+        ::close(out_pipe[0]);
+        out_pipe[0] = -1;
+        out_open = false;
     }
     // Feed and drain at once, so neither side blocks on a full pipe.
     std::size_t fed = 0;
@@ -47,7 +62,6 @@ ChildResult run_child(const std::vector<std::string>& argv, const std::string& i
     } else {
         ::fcntl(in_fd, F_SETFL, O_NONBLOCK);
     }
-    bool out_open = true, err_open = true;
     signal(SIGPIPE, SIG_IGN);
     while (out_open || err_open || in_fd >= 0) {
         pollfd fds[3];
@@ -79,7 +93,7 @@ ChildResult run_child(const std::vector<std::string>& argv, const std::string& i
         }
     }
     if (in_fd >= 0) ::close(in_fd);
-    ::close(out_pipe[0]);
+    if (out_pipe[0] >= 0) ::close(out_pipe[0]);
     ::close(err_pipe[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);

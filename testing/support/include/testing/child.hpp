@@ -12,7 +12,16 @@ struct ChildResult {
     std::string err;
 };
 
-// argv[0] is the program's path. The child inherits the environment of the test process.
-ChildResult run_child(const std::vector<std::string>& argv, const std::string& input = {});
+enum class ChildOutput {
+    Captured,
+    // The reading end of the child's standard output is closed before it starts writing, as a client
+    // that has gone away would leave it; `out` stays empty.
+    ClosedByReader,
+};
+
+// argv[0] is the program's path. The child inherits the environment of the test process, and starts
+// with SIGPIPE at its default action whatever the test process does with it.
+ChildResult run_child(const std::vector<std::string>& argv, const std::string& input = {},
+                      ChildOutput output = ChildOutput::Captured);
 
 }  // namespace testing_support
