@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <vector>
 #include <thread>
 
 #include "testing/temp_dir.hpp"
@@ -85,6 +87,39 @@ TEST(FileLock, LockThatCannotBeCreatedGivesUpAfterTwentySeconds) {
     EXPECT_GE(clock.elapsed(), 20s);
     lock.release();
     EXPECT_EQ(read_file(dir / "plain"), "not a folder");
+}
+
+// Entries at the lock path that the waiter can neither age nor delete: every try is followed by a sleep,
+// and after the 20 s the writer goes on, with the lock when the entry could be removed and without it
+// otherwise. (A spinning waiter would never return here, since the fake clock moves only in sleep.)
+TEST(FileLock, EntriesThatAreNoLockFileEndAfterTwentySeconds) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> plant;
+        bool held;
+    };
+    const std::vector<Case> cases = {
+        {"dangling link", [](const auto& path) { std::filesystem::create_symlink("missing-target", path); }, true},
+        {"young folder", [](const auto& path) { std::filesystem::create_directory(path); }, false},
+        {"old folder",
+         [](const auto& path) {
+             std::filesystem::create_directory(path);
+             set_age(path, 60s);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto path = dir / "_index.lock";
+        c.plant(path);
+        FakeLockClock clock;
+        FileLock lock = acquire_file_lock(path, clock);
+        EXPECT_EQ(lock.held(), c.held);
+        EXPECT_GE(clock.elapsed(), 20s);
+        EXPECT_LT(clock.elapsed(), 20s + 10ms);
+        EXPECT_GE(clock.sleeps(), 20000 / 5);
+    }
 }
 
 TEST(FileLock, ReleaseKeepsALockThatIsNoLongerOurs) {

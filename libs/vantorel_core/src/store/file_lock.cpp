@@ -86,20 +86,17 @@ FileLock acquire_file_lock(const std::filesystem::path& path, const LockClock& c
         const int open_error = errno;
         const bool waited_too_long = clock.monotonic_now() - start >= give_up_after;
         if (open_error == EEXIST) {
+            // The entry's age, when it can be read: a dangling link or an entry that vanished between
+            // our attempt and this look has none, and is simply waited on like a live lock (deleting
+            // "it" at once could delete the lock of whoever created the next one).
             std::error_code error;
             auto modified = std::filesystem::last_write_time(path, error);
-            if (error) {
-                // The holder released it between our attempt and this look. Deleting "it" now would delete
-                // the lock of whoever created the next one, so just try again.
-                continue;
-            }
-            if (clock.file_now() - modified > stale_age) {
-                remove_ignoring_errors(path);
-                continue;
-            }
-            if (waited_too_long) {
-                remove_ignoring_errors(path);
-                continue;
+            const bool stale = !error && clock.file_now() - modified > stale_age;
+            if (stale || waited_too_long) {
+                // A stale lock, or a live one held past the limit, is taken over. When the entry cannot
+                // be deleted (a folder, say) the writer goes on without the lock after the limit.
+                if (::unlink(path.c_str()) == 0) continue;
+                if (errno != ENOENT && waited_too_long) return FileLock(path, false, {});
             }
             clock.sleep(poll_interval);
             continue;

@@ -53,8 +53,10 @@ private:
 };
 
 // Blocks until the lock file at `path` is created by this call, or gives up after 20 s of failing to create
-// it at all (held() is then false). Polls every 5 ms; a lock file more than 10 s old is stale and removed at
-// once; after 20 s of waiting on a live lock the waiter removes it and takes it.
+// it at all (held() is then false). Polls every 5 ms, sleeping between any two tries; a lock file more than
+// 10 s old is stale and removed at once; after 20 s of waiting on a live lock the waiter removes it and takes
+// it. An entry that has no readable age (a dangling link) is waited on like a live lock; one that cannot be
+// removed (a folder) leaves the caller without the lock after the 20 s.
 FileLock acquire_file_lock(const std::filesystem::path& path, const LockClock& clock = system_lock_clock());
 
 }  // namespace vantorel_core
