@@ -148,9 +148,26 @@ TEST(StoreRead, UnreadableFilesAreKeptAsBad) {
     for (const std::string& content : damaged) {
         write_file(path, content);
         EXPECT_FALSE(read_json_file(path, decode).has_value()) << content;
-        EXPECT_FALSE(std::filesystem::exists(path));
         EXPECT_EQ(read_file(dir / "store.json.bad"), content);  // the newest damaged file replaces the older
+        EXPECT_EQ(read_file(path), content);  // left for the next save to replace
     }
+}
+
+// A save that lands between a reader's read and its verdict: the .bad copy holds the damaged bytes the
+// reader judged, and the new save stays in place untouched.
+TEST(StoreRead, SaveAfterTheReadIsNeverMovedAside) {
+    TempDir dir;
+    const auto path = dir / "store.json";
+    const std::string damaged = "[1, \"two\"]";
+    write_file(path, damaged);
+    std::function<std::size_t(const Json&)> decode = [&](const Json& value) {
+        // Another process saves while this reader is judging what it read.
+        EXPECT_TRUE(write_json_atomic(path, Json::array({1, 2})).ok());
+        return decode_array<std::uint8_t>(value, decode_u8).size();
+    };
+    EXPECT_FALSE(read_json_file(path, decode).has_value());
+    EXPECT_EQ(read_file(dir / "store.json.bad"), damaged);
+    EXPECT_EQ(read_file(path), to_pretty_json(Json::array({1, 2})));
 }
 
 }  // namespace

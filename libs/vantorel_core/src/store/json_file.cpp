@@ -7,10 +7,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <set>
-#include <sstream>
 
 #include "base/utf8.hpp"
 #include "vantorel_core/log/log.hpp"
@@ -154,50 +152,103 @@ const Json& RecordReader::required(std::string_view key) const {
 
 namespace {
 
-void move_aside(const std::filesystem::path& path, const std::string& reason) {
+// Writes `bytes` to a temporary file beside `target`, flushes it and renames it over the target.
+bool write_bytes_atomic(const std::filesystem::path& target, std::string_view bytes, std::string& error) {
+    const std::filesystem::path temp = counter_temp_path(target, std::nullopt);
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
+    const bool complete = written == bytes.size() && ::fsync(fd) == 0;
+    const int cause = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!complete || !closed || ::rename(temp.c_str(), target.c_str()) != 0) {
+        error = std::strerror(complete && closed ? errno : cause);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Keeps what was judged unreadable as "<file>.bad" (replacing an older one): the bytes that were read, or,
+// when nothing could be read, a second link to the file. The file itself is left where it is: readers take
+// no lock, so the file at the path may already be a newer save, which must never be moved or replaced here;
+// the next save replaces the damaged file.
+void keep_bad_copy(const std::filesystem::path& path, const std::optional<std::string>& bytes,
+                   const std::string& reason) {
     std::filesystem::path bad = path;
     bad += ".bad";
-    std::error_code error;
-    std::filesystem::rename(path, bad, error);
-    if (error) {
-        log::warn("vantorel", "읽을 수 없는 파일 보존 실패 {}: {} ({})", path.string(), reason, error.message());
+    std::string error;
+    bool kept = false;
+    if (bytes) {
+        kept = write_bytes_atomic(bad, *bytes, error);
     } else {
-        log::warn("vantorel", "읽을 수 없는 파일을 {}(으)로 옮김: {}", bad.string(), reason);
+        const std::filesystem::path temp = counter_temp_path(bad, std::nullopt);
+        kept = ::link(path.c_str(), temp.c_str()) == 0;
+        if (kept && ::rename(temp.c_str(), bad.c_str()) != 0) {
+            kept = false;
+            ::unlink(temp.c_str());
+        }
+        if (!kept) error = std::strerror(errno);
+    }
+    if (!kept) {
+        log::warn("vantorel", "읽을 수 없는 파일 보존 실패 {}: {} ({})", path.string(), reason, error);
+    } else {
+        log::warn("vantorel", "읽을 수 없는 파일을 {}(으)로 보존: {}", bad.string(), reason);
+    }
+}
+
+// The whole file, read through one descriptor; nullopt on a read error.
+std::optional<std::string> read_all(int fd) {
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) return text;
+        text.append(buffer, static_cast<std::size_t>(n));
     }
 }
 
 }  // namespace
 
 ReadOutcome read_json_file_with(const std::filesystem::path& path, const std::function<void(const Json&)>& decode) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         std::error_code error;
         bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, error));
         if (!exists) return ReadOutcome::Missing;
-        move_aside(path, "read failed");
+        keep_bad_copy(path, std::nullopt, "read failed");
         return ReadOutcome::Unreadable;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        in.close();
-        move_aside(path, "read failed");
+    std::optional<std::string> read = read_all(fd);
+    ::close(fd);
+    if (!read) {
+        keep_bad_copy(path, std::nullopt, "read failed");
         return ReadOutcome::Unreadable;
     }
-    in.close();
-    std::string text = buffer.str();
+    const std::string& text = *read;
     std::optional<Json> value = parse_json_strict(text);
     if (!value) {
-        move_aside(path, "invalid JSON");
+        keep_bad_copy(path, text, "invalid JSON");
         return ReadOutcome::Unreadable;
     }
     try {
         decode(*value);
     } catch (const DecodeError& error) {
-        move_aside(path, error.what());
+        keep_bad_copy(path, text, error.what());
         return ReadOutcome::Unreadable;
     } catch (const Json::exception& error) {
-        move_aside(path, error.what());
+        keep_bad_copy(path, text, error.what());
         return ReadOutcome::Unreadable;
     }
     return ReadOutcome::Ok;

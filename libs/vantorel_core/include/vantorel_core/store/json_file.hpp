@@ -84,14 +84,15 @@ private:
 };
 
 // Reads a store file. A missing file gives nullopt. A file that exists but does not read (an I/O error,
-// invalid UTF-8, a parse error, or a DecodeError from `decode`) also gives nullopt, and the file is first
-// moved aside to "<file name>.bad" (replacing an older one) with a warning in the log, so the user's data is
-// never lost when the next save replaces it.
+// invalid UTF-8, a parse error, or a DecodeError from `decode`) also gives nullopt, and exactly the bytes that
+// were judged are first kept as "<file name>.bad" (replacing an older one) with a warning in the log, so the
+// user's data is never lost when the next save replaces it. The file at the path is never moved or
+// replaced by a read: a save may already have put a newer one there.
 template <class T>
 std::optional<T> read_json_file(const std::filesystem::path& path, const std::function<T(const Json&)>& decode);
 
 enum class ReadOutcome { Missing, Ok, Unreadable };
-// The untyped form the template uses: parses and decodes, moving an unreadable file aside.
+// The untyped form the template uses: parses and decodes, keeping a copy of an unreadable file.
 ReadOutcome read_json_file_with(const std::filesystem::path& path, const std::function<void(const Json&)>& decode);
 
 template <class T>
