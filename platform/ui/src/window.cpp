@@ -550,6 +550,10 @@ void Window::State::paint_list(ElementNode& n, Bounds b, const PaintFrame& frame
         return std::make_pair(std::move(e), h);
     };
     const float overdraw = s.overdraw;
+    // How far an item reaches when counting what fits: at least a pixel, so that items measured at no
+    // (or almost no) height still fill the viewport and overdraw instead of all being built.
+    constexpr float min_reach = 1.0f;
+    auto reach_of = [&](float h) { return std::max(h, min_reach); };
 
     if (s.reveal && *s.reveal < count) {
         std::size_t i = *s.reveal;
@@ -566,11 +570,13 @@ void Window::State::paint_list(ElementNode& n, Bounds b, const PaintFrame& frame
     if (!from_end && count > 0) {
         s.top_item = std::min(s.top_item, count - 1);
         float y = -s.top_offset;
+        float reach = y;
         std::size_t i = s.top_item;
-        while (i < count && y < s.viewport + overdraw) {
+        while (i < count && reach < s.viewport + overdraw) {
             auto [e, h] = render(i);
             placed.push_back({i, y, h, std::move(e)});
             y += h;
+            reach += reach_of(h);
             ++i;
         }
         if (i == count && y < s.viewport && (s.top_item > 0 || s.top_offset > 0)) {
@@ -578,12 +584,14 @@ void Window::State::paint_list(ElementNode& n, Bounds b, const PaintFrame& frame
             placed.clear();
         } else {
             float top_y = -s.top_offset;
+            float top_reach = top_y;
             std::size_t j = s.top_item;
             std::vector<Placed> above;
-            while (j > 0 && top_y > -overdraw) {
+            while (j > 0 && top_reach > -overdraw) {
                 --j;
                 auto [e, h] = render(j);
                 top_y -= h;
+                top_reach -= reach_of(h);
                 above.push_back({j, top_y, h, std::move(e)});
             }
             std::reverse(above.begin(), above.end());
@@ -595,12 +603,14 @@ void Window::State::paint_list(ElementNode& n, Bounds b, const PaintFrame& frame
     }
     if (from_end && count > 0) {
         float y = s.viewport;
+        float reach = y;
         std::size_t i = count;
         std::vector<Placed> rev;
-        while (i > 0 && y > -overdraw) {
+        while (i > 0 && reach > -overdraw) {
             --i;
             auto [e, h] = render(i);
             y -= h;
+            reach -= reach_of(h);
             rev.push_back({i, y, h, std::move(e)});
         }
         std::reverse(rev.begin(), rev.end());

@@ -35,6 +35,30 @@ TEST(VirtualList, BuildsOnlyTheVisibleItemsOfAHundredThousand) {
     EXPECT_EQ(state.is_at_bottom(), std::optional<bool>(false));
 }
 
+// Items measured at no height (or less than a pixel) fill the view as if a pixel high: a frame builds at
+// most the viewport (300 px) plus the overdraw (40 px) of them, never the whole list.
+TEST(VirtualList, ItemsOfNoHeightAreNotAllBuilt) {
+    struct Case {
+        ListAlignment alignment;
+        float height;
+    };
+    for (const Case c : {Case{ListAlignment::Top, 0}, Case{ListAlignment::Bottom, 0},
+                         Case{ListAlignment::Top, 0.25f}, Case{ListAlignment::Bottom, 0.25f}}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.alignment)) + " " + std::to_string(c.height));
+        ListState state(100000, c.alignment, 40);
+        std::size_t built = 0;
+        Harness h([&](Window&) {
+            return div().size_full().child(list(state, [&](std::size_t i) {
+                                               ++built;
+                                               return row(i, c.height);
+                                           }).size_full());
+        });
+        EXPECT_LE(state.rendered_item_count(), 341u);
+        EXPECT_GE(state.rendered_item_count(), 300u);
+        EXPECT_LT(built, 2000u);
+    }
+}
+
 TEST(VirtualList, KeepsItsViewAcrossASpliceAtTheFront) {
     ListState state(1000, ListAlignment::Top, 0);
     std::size_t offset = 0;  // items inserted at the front shift every index
