@@ -94,6 +94,24 @@ TEST(ChatStream, ToolCallsAreAssembledAcrossChunks) {
     EXPECT_EQ(fed.tokens, 42u);
 }
 
+TEST(ChatStream, ToolCallIndexIsBounded) {
+    auto call = [](const std::string& index) {
+        return delta(R"({"tool_calls":[{"index":)" + index + R"(,"function":{"name":"f"}}]})");
+    };
+    TextSink sink = [](std::string_view) {};
+    struct Case {
+        std::string index;
+        ChatStream::Next next;
+    };
+    for (const Case& c : {Case{"255", ChatStream::Next::Continue}, Case{"256", ChatStream::Next::Invalid},
+                          Case{"20000000", ChatStream::Next::Invalid},
+                          Case{"4611686018427387904", ChatStream::Next::Invalid}}) {
+        ChatStream stream(sink);
+        EXPECT_EQ(stream.feed_line(call(c.index)), c.next) << c.index;
+        EXPECT_EQ(stream.error().empty(), c.next == ChatStream::Next::Continue) << c.index;
+    }
+}
+
 TEST(ChatStream, StopReasons) {
     struct Case {
         std::vector<std::string> lines;

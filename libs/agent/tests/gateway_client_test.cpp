@@ -230,6 +230,16 @@ TEST(GatewayClient, ReadFailuresGiveTheTextOfTheirRow) {
                      "확인하고 다시 "
                      "시도하세요.",
                      ""});
+    // A tool-call index past any real reply's calls ends the stream instead of sizing memory.
+    for (const char* index : {"256", "20000000", "4611686018427387904", "18446744073709551615"}) {
+        cases.push_back({"huge index",
+                         ScriptedResponse::streamed().sse_line(first_line).sse_line(
+                             event(std::string(R"({"tool_calls":[{"index":)") + index +
+                                   R"(,"function":{"name":"x"}}]})")),
+                         std::string("SSE 라인 읽기 실패(2번째 라인 근처, kind=InvalidData): tool call index ") +
+                             index + " is out of range (at most 256 calls in one reply)",
+                         ""});
+    }
     cases.push_back(
         {"invalid utf-8", ScriptedResponse::streamed().sse_line(first_line).sse_line("data: \xff"),
          "SSE 라인 읽기 실패(2번째 라인 근처, kind=InvalidData): stream did not contain valid UTF-8", ""});

@@ -55,11 +55,10 @@ ChatStream::Next ChatStream::feed_line(std::string_view line) {
     Json event = Json::parse(payload, nullptr, /*allow_exceptions=*/false);
     if (event.is_discarded())
         return Next::Continue;
-    apply_event(event);
-    return Next::Continue;
+    return apply_event(event) ? Next::Continue : Next::Invalid;
 }
 
-void ChatStream::apply_event(const Json& event) {
+bool ChatStream::apply_event(const Json& event) {
     const Json* choice = nullptr;
     if (const Json* choices = member(&event, "choices"); choices && choices->is_array() && !choices->empty())
         choice = &choices->front();
@@ -84,7 +83,12 @@ void ChatStream::apply_event(const Json& event) {
 
     if (const Json* calls = member(delta, "tool_calls"); calls && calls->is_array()) {
         for (const Json& call : *calls) {
-            std::size_t slot = non_negative_integer(member(&call, "index")).value_or(0);
+            std::uint64_t slot = non_negative_integer(member(&call, "index")).value_or(0);
+            if (slot >= kMaxToolCalls) {
+                error_ = "tool call index " + std::to_string(slot) + " is out of range (at most " +
+                         std::to_string(kMaxToolCalls) + " calls in one reply)";
+                return false;
+            }
             if (tool_calls_.size() <= slot)
                 tool_calls_.resize(slot + 1);
             ToolCall& entry = tool_calls_[slot];
@@ -105,6 +109,7 @@ void ChatStream::apply_event(const Json& event) {
 
     if (auto total = non_negative_integer(member(member(&event, "usage"), "total_tokens")))
         total_tokens_ = *total;
+    return true;
 }
 
 ChatReply ChatStream::reply() const {

@@ -16,10 +16,15 @@ class ChatStream {
   public:
     explicit ChatStream(const TextSink& sink) : sink_(sink) {}
 
-    enum class Next { Continue, Done };
+    enum class Next { Continue, Done, Invalid };
     // One line without its line ending. "[DONE]" ends the stream; other lines that are no "data:"
-    // events, and events that do not parse, are passed over.
+    // events, and events that do not parse, are passed over. An event whose tool call has an index of
+    // kMaxToolCalls or more makes the stream invalid (error() tells why); nothing is allocated for it.
     Next feed_line(std::string_view line);
+    const std::string& error() const { return error_; }
+
+    // No model makes this many calls in one reply; the bound keeps a server's index from sizing memory.
+    static constexpr std::size_t kMaxToolCalls = 256;
 
     std::uint64_t total_tokens() const { return total_tokens_; }
     // The reply from what arrived so far.
@@ -27,7 +32,8 @@ class ChatStream {
 
   private:
     void close_thinking();
-    void apply_event(const Json& event);
+    // False when the event is refused (error_ says why).
+    bool apply_event(const Json& event);
 
     const TextSink& sink_;
     std::string visible_text_;
@@ -35,6 +41,7 @@ class ChatStream {
     std::vector<ToolCall> tool_calls_;
     std::optional<std::string> finish_reason_;
     std::uint64_t total_tokens_ = 0;
+    std::string error_;
     bool think_open_ = false;
     bool content_started_ = false;
 };

@@ -266,7 +266,11 @@ Result<ChatReply> GatewayClient::chat_stream(std::string_view system_prompt,
             return Error{
                 read_failure_message({http::ErrorKind::InvalidData, "stream did not contain valid UTF-8"},
                                      line_number, agent.read_timeout)};
-        if (stream.feed_line(text) == ChatStream::Next::Done)
+        const ChatStream::Next next = stream.feed_line(text);
+        if (next == ChatStream::Next::Invalid)
+            return Error{read_failure_message({http::ErrorKind::InvalidData, stream.error()}, line_number,
+                                              agent.read_timeout)};
+        if (next == ChatStream::Next::Done)
             break;
     }
     tokens_used_.fetch_add(stream.total_tokens());
