@@ -94,6 +94,19 @@ TEST(ChatStream, ToolCallsAreAssembledAcrossChunks) {
     EXPECT_EQ(fed.tokens, 42u);
 }
 
+// Values nested deeper than the reader allows are treated as invalid JSON: a deep event is passed over,
+// deep tool arguments become an empty object.
+TEST(ChatStream, DeepValuesAreTreatedAsInvalidJson) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    Json arguments_event = Json::parse(delta(R"({"tool_calls":[{"index":0,"id":"c","function":{"name":"f"}}]})"
+                                             ).substr(6));
+    arguments_event["choices"][0]["delta"]["tool_calls"][0]["function"]["arguments"] = deep;
+    Fed fed = feed({"data: " + vantorel_core::to_compact_json(arguments_event), "data: " + deep, delta(R"({"content":"after"})")});
+    ASSERT_EQ(fed.reply.content.size(), 2u);
+    EXPECT_EQ(std::get<TextPart>(fed.reply.content[0]).text, "after");
+    EXPECT_EQ(std::get<ToolUsePart>(fed.reply.content[1]), (ToolUsePart{"c", "f", Json::object()}));
+}
+
 TEST(ChatStream, ToolCallIndexIsBounded) {
     auto call = [](const std::string& index) {
         return delta(R"({"tool_calls":[{"index":)" + index + R"(,"function":{"name":"f"}}]})");

@@ -25,10 +25,12 @@ TEST(JsonLine, RepeatedKeyKeepsItsPlaceAndLastValue) {
 }
 
 TEST(JsonLine, DepthLimit) {
-    std::string at_limit = std::string(kMaxJsonLineDepth, '[') + std::string(kMaxJsonLineDepth, ']');
+    const std::size_t limit = vantorel_core::json_max_nesting;
+    std::string at_limit = std::string(limit, '[') + std::string(limit, ']');
     EXPECT_TRUE(parse_json_line(at_limit));
     std::string beyond = "[" + at_limit + "]";
     EXPECT_FALSE(parse_json_line(beyond));
+    EXPECT_FALSE(parse_json_line(std::string(100000, '{') + std::string(100000, '}')));
     // Brackets inside strings do not count.
     EXPECT_TRUE(parse_json_line("[\"" + std::string(1000, '[') + "\\\"\"]"));
 }

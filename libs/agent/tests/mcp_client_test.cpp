@@ -159,6 +159,19 @@ TEST(McpServers, StartUpIsWaitedForByTheInitializeLimit) {
               "MCP 응답 타임아웃 (method=initialize, 0s)");
 }
 
+// A reply nested 100,000 levels deep (the initialize result, a tool's inputSchema, a call's error) is
+// passed over like a line that is not JSON; the server's next, ordinary reply is the one taken.
+TEST(McpServers, DeeplyNestedRepliesArePassedOverLikeInvalidJson) {
+    McpLimits limits;
+    limits.request_timeout = 20000ms;  // never reached: the ordinary reply follows at once
+    limits.max_line_bytes = 1 << 20;
+    auto set = mcp_start_servers({fake("s", "deep_first")}, limits);
+    ASSERT_EQ(set->size(), 1u);
+    EXPECT_EQ(names(set->list_tools()), (std::vector<std::string>{"s__echo", "s__a__b", "s__nullschema"}));
+    EXPECT_EQ(set->call_tool("s__echo", Json::object()),
+              vantorel_core::ToolOutput::success(R"({"name":"echo","arguments":{}})" "\nsecond"));
+}
+
 TEST(McpServers, FailingServersAreSkipped) {
     auto failing = mcp_start_servers({fake("a_silent", "silent"), fake("b_ids", "string_ids"), fake("c_list", "no_tools_list"),
                                       McpServerConfig{"d_missing", "/no/such/program", {}, {}}},

@@ -133,8 +133,9 @@ Result<Json> LspClient::request_within(std::string_view method, const Json& para
     for (;;) {
         auto body = read_frame(connection_->output, deadline, options_.max_content_length);
         if (!body) return fail(body.error());
-        Json value = Json::parse(body->begin(), body->end(), nullptr, false);
-        if (value.is_discarded()) return Error{"JSON 파싱 실패"};
+        std::optional<Json> parsed = vantorel_core::parse_outside_json(*body);
+        if (!parsed) return Error{"JSON 파싱 실패"};
+        Json& value = *parsed;
         if (vantorel_core::is_response_to(value, id)) {
             if (auto error = value.find("error"); error != value.end()) {
                 std::int64_t code = -1;

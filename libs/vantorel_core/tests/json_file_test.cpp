@@ -132,6 +132,36 @@ TEST(AtomicWrite, FailureLeavesTheTargetAlone) {
     EXPECT_EQ(read_file(dir / "file"), "x");
 }
 
+// Every reader stops at the same depth: at most 127 levels of arrays and objects.
+TEST(JsonRead, NestingIsLimitedForEveryReader) {
+    auto nested = [](std::size_t levels, char open, char close) {
+        std::string text(levels, open);
+        if (open == '{') {
+            text.clear();
+            for (std::size_t i = 0; i < levels; ++i) text += i + 1 < levels ? "{\"k\":" : "{";
+        }
+        return text + std::string(levels, close);
+    };
+    struct Case {
+        std::size_t levels;
+        bool read;
+    };
+    for (const Case c : {Case{1, true}, Case{json_max_nesting, true}, Case{json_max_nesting + 1, false},
+                         Case{100000, false}}) {
+        for (const auto& [open, close] : {std::pair{'[', ']'}, std::pair{'{', '}'}}) {
+            const std::string text = nested(c.levels, open, close);
+            SCOPED_TRACE(std::to_string(c.levels) + open);
+            EXPECT_EQ(parse_json_strict(text).has_value(), c.read);
+            EXPECT_EQ(parse_outside_json(text).has_value(), c.read);
+        }
+    }
+    // The outside reader lets a key repeat (the last value counts); the stores' reader does not.
+    EXPECT_EQ(to_compact_json(*parse_outside_json(R"({"a":1,"b":2,"a":3})")), R"({"a":3,"b":2})");
+    EXPECT_FALSE(parse_json_strict(R"({"a":1,"a":3})"));
+    EXPECT_FALSE(parse_outside_json("{} {}"));
+    EXPECT_FALSE(parse_outside_json("\xFF"));
+}
+
 TEST(StoreRead, UnreadableFilesAreKeptAsBad) {
     TempDir dir;
     std::function<int(const Json&)> decode = [](const Json& v) { return static_cast<int>(decode_u8(v)); };

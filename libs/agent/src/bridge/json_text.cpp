@@ -12,43 +12,6 @@ namespace agent {
 
 namespace {
 
-// Bracket nesting outside strings, the deepest level reached.
-bool nests_deeper_than(std::string_view text, std::size_t limit) {
-    std::size_t depth = 0;
-    bool in_string = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (in_string) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                in_string = false;
-            }
-            continue;
-        }
-        switch (c) {
-            case '"':
-                in_string = true;
-                break;
-            case '[':
-            case '{':
-                if (++depth > limit)
-                    return true;
-                break;
-            case ']':
-            case '}':
-                if (depth > 0)
-                    --depth;
-                break;
-            default:
-                break;
-        }
-    }
-    return false;
-}
-
 bool is_text_block(const Json& block) {
     const std::string* type = json_access::string_member(block, "type");
     if (type == nullptr)
@@ -67,15 +30,9 @@ std::optional<Json> parse_json_line(std::string_view line) {
         line = repaired;
     }
     std::string_view text = vantorel_core::trim(line);
-    if (text.empty() || nests_deeper_than(text, kMaxJsonLineDepth))
+    if (text.empty())
         return std::nullopt;
-    // The parser would skip a byte-order mark; a line that starts with one is not JSON.
-    if (text.starts_with("\xEF\xBB\xBF"))
-        return std::nullopt;
-    Json value = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded())
-        return std::nullopt;
-    return value;
+    return vantorel_core::parse_outside_json(text);
 }
 
 std::string json_value_preview(const Json& value) {

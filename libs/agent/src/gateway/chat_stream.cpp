@@ -1,6 +1,7 @@
 #include "gateway/chat_stream.hpp"
 
 #include "vantorel_core/text/text.hpp"
+#include "vantorel_core/store/json_file.hpp"
 
 namespace agent {
 
@@ -52,10 +53,10 @@ ChatStream::Next ChatStream::feed_line(std::string_view line) {
         close_thinking();
         return Next::Done;
     }
-    Json event = Json::parse(payload, nullptr, /*allow_exceptions=*/false);
-    if (event.is_discarded())
+    std::optional<Json> event = vantorel_core::parse_outside_json(payload);
+    if (!event)
         return Next::Continue;
-    return apply_event(event) ? Next::Continue : Next::Invalid;
+    return apply_event(*event) ? Next::Continue : Next::Invalid;
 }
 
 bool ChatStream::apply_event(const Json& event) {
@@ -120,10 +121,8 @@ ChatReply ChatStream::reply() const {
     for (const ToolCall& call : tool_calls_) {
         if (call.name.empty())
             continue;
-        Json arguments = Json::parse(call.arguments, nullptr, /*allow_exceptions=*/false);
-        if (arguments.is_discarded())
-            arguments = Json::object();
-        reply.content.push_back(ToolUsePart{call.id, call.name, std::move(arguments)});
+        std::optional<Json> arguments = vantorel_core::parse_outside_json(call.arguments);
+        reply.content.push_back(ToolUsePart{call.id, call.name, arguments ? std::move(*arguments) : Json::object()});
         has_tool_use = true;
     }
     if (!finish_reason_) {

@@ -6,10 +6,12 @@
 #include <thread>
 #include <variant>
 
+#include "chat_stream.hpp"
+#include "platform/http/client.hpp"
+#include "vantorel_core/store/json_file.hpp"
+#include "vantorel_core/log/log.hpp"
 #include "base/utf8.hpp"
 #include "gateway/chat_stream.hpp"
-#include "platform/http/client.hpp"
-#include "vantorel_core/log/log.hpp"
 
 namespace agent {
 
@@ -105,10 +107,10 @@ std::string error_status_message(ErrorStatus& failed) {
     auto body = failed.response.read_to_end();
     std::string text = body ? vantorel_core::to_valid_utf8(body.value()) : std::string();
     std::string detail = text;
-    Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (!parsed.is_discarded() && parsed.is_object()) {
-        auto error = parsed.find("error");
-        if (error != parsed.end() && error->is_object()) {
+    std::optional<Json> parsed = vantorel_core::parse_outside_json(text);
+    if (parsed && parsed->is_object()) {
+        auto error = parsed->find("error");
+        if (error != parsed->end() && error->is_object()) {
             auto message = error->find("message");
             if (message != error->end() && message->is_string())
                 detail = message->get<std::string>();

@@ -8,10 +8,11 @@
 #include <thread>
 
 #include "mcp/mcp_line_reader.hpp"
-#include "base/utf8.hpp"
 #include "platform/process/command.hpp"
-#include "vantorel_core/log/log.hpp"
+#include "vantorel_core/store/json_file.hpp"
 #include "vantorel_core/protocol/json_rpc.hpp"
+#include "vantorel_core/log/log.hpp"
+#include "base/utf8.hpp"
 #include "vantorel_core/store/whole_file.hpp"
 #include "vantorel_core/text/text.hpp"
 
@@ -105,8 +106,9 @@ Result<std::vector<McpServerConfig>> mcp_load_config(const std::filesystem::path
 }
 
 Result<std::vector<McpServerConfig>> mcp_parse_config(std::string_view text) {
-    Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded()) return Error{"mcp.json 파싱 실패"};
+    std::optional<Json> parsed = vantorel_core::parse_outside_json(text);
+    if (!parsed) return Error{"mcp.json 파싱 실패"};
+    const Json& value = *parsed;
     std::vector<McpServerConfig> configs;
     if (!value.is_object()) return configs;
     auto servers = value.find("mcpServers");

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/utf8.hpp"
+#include "vantorel_core/store/json_file.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace agent {
@@ -18,9 +19,9 @@ void read_mcp_stdout_lines(platform::process::ReadPipe pipe, std::shared_ptr<Mes
     auto deliver = [&]() {
         if (!vantorel_core::is_valid_utf8(line)) return false;
         std::string_view text = vantorel_core::trim(line);
-        Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+        std::optional<Json> value = vantorel_core::parse_outside_json(text);
         line.clear();
-        return value.is_discarded() || queue->push(std::move(value));
+        return !value || queue->push(std::move(*value));
     };
     for (bool open = true; open;) {
         auto read = pipe.read_some(buffer, sizeof buffer);

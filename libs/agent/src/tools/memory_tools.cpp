@@ -101,8 +101,9 @@ ToolOutput recall_tool(const std::filesystem::path& root, const Json& arguments,
         return ToolOutput::failure(fmt::format("ORVEX 회상 실패: HTTP status {}", sent.value().status()));
     auto text = sent.value().read_to_end();
     if (!text) return ToolOutput::failure(fmt::format("ORVEX 회상 실패: {}", text.error().description));
-    Json answer = Json::parse(text.value(), nullptr, false);
-    if (answer.is_discarded()) return ToolOutput::failure("ORVEX 응답 파싱 실패: invalid JSON");
+    std::optional<Json> parsed = vantorel_core::parse_outside_json(text.value());
+    if (!parsed) return ToolOutput::failure("ORVEX 응답 파싱 실패: invalid JSON");
+    const Json& answer = *parsed;
     std::string injection;
     if (answer.is_object())
         if (auto it = answer.find("injection"); it != answer.end() && it->is_string()) injection = it->get<std::string>();

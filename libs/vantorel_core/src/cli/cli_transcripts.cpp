@@ -9,6 +9,7 @@
 #include "base/utf8.hpp"
 #include "vantorel_core/cli/codex_models.hpp"
 #include "vantorel_core/text/text.hpp"
+#include "vantorel_core/store/json_file.hpp"
 
 namespace vantorel_core {
 
@@ -36,9 +37,7 @@ void for_each_line(std::string_view text, Visit&& visit) {
 
 // A line as JSON; nullopt for anything that is not exactly one valid value.
 std::optional<Json> parse_line(std::string_view line) {
-    Json value = Json::parse(line.begin(), line.end(), nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded()) return std::nullopt;
-    return value;
+    return parse_outside_json(line);
 }
 
 const Json* member(const Json& value, std::string_view key) {

@@ -35,10 +35,7 @@ bool ends_with(std::string_view text, std::string_view suffix) {
 }  // namespace
 
 std::optional<Json> parse_mcp_line(std::string_view line) {
-    JsonParseOptions options;
-    options.reject_repeated_keys = false;
-    options.max_depth = mcp_max_nesting;
-    return parse_json(line, options);
+    return parse_outside_json(line);
 }
 
 std::optional<Json> mcp_handle_request(const Json& message, ToolSource& tools, std::string_view server_name,

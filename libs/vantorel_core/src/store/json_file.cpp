@@ -26,6 +26,12 @@ std::atomic<std::uint64_t> temp_counter{0};
 
 std::optional<Json> parse_json_strict(std::string_view text) { return parse_json(text, JsonParseOptions{}); }
 
+std::optional<Json> parse_outside_json(std::string_view text) {
+    JsonParseOptions options;
+    options.reject_repeated_keys = false;
+    return parse_json(text, options);
+}
+
 std::optional<Json> parse_json(std::string_view text, const JsonParseOptions& options) {
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") return std::nullopt;
     if (!is_valid_utf8(text)) return std::nullopt;

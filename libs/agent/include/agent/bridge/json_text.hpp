@@ -17,13 +17,9 @@ namespace agent {
 
 using Json = nlohmann::ordered_json;
 
-// Lines nested deeper than this are not read: no agent message comes close, and the bound keeps
-// the recursive writer off a hostile line.
-inline constexpr std::size_t kMaxJsonLineDepth = 128;
-
-// Trims Unicode white space from both ends and parses the rest as exactly one JSON value; none when it
-// is not one (or nests deeper than kMaxJsonLineDepth). A key repeated within an object keeps its first
-// place and its last value.
+// Trims Unicode white space from both ends and parses the rest with the core library's reader of outside
+// JSON: exactly one value, none when it is not one (or nests deeper than vantorel_core::json_max_nesting).
+// A key repeated within an object keeps its first place and its last value.
 std::optional<Json> parse_json_line(std::string_view line);
 
 // The compact JSON text of a value (the core library's one serialiser).

@@ -11,7 +11,7 @@
 namespace vantorel_core {
 
 // Messages nested deeper than this are not read as JSON.
-inline constexpr std::size_t mcp_max_nesting = 127;
+inline constexpr std::size_t mcp_max_nesting = json_max_nesting;
 
 // Parses one line of the wire format: exactly one JSON value, a repeated key allowed, at most 127 levels.
 std::optional<Json> parse_mcp_line(std::string_view line);

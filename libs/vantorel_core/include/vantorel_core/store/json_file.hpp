@@ -27,16 +27,26 @@ namespace vantorel_core {
 
 using Json = nlohmann::ordered_json;
 
-// Parses `text` by the reading rules; nullopt on any error.
+// How deeply arrays and objects may nest in any JSON this program reads. Deeper values are refused like
+// invalid JSON: copying, printing or freeing them recurses once per level, and a hostile peer's 100,000
+// levels would overflow the stack. No store, model, server or agent comes near this.
+inline constexpr std::size_t json_max_nesting = 127;
+
+// Parses `text` by the reading rules (at most json_max_nesting levels); nullopt on any error.
 std::optional<Json> parse_json_strict(std::string_view text);
 
 // The same reading with its two checks chosen: a protocol peer's message may repeat a key (the last one
-// counts), and arrays and objects may be limited in how deeply they nest.
+// counts), and arrays and objects are limited in how deeply they nest.
 struct JsonParseOptions {
     bool reject_repeated_keys = true;
-    std::size_t max_depth = static_cast<std::size_t>(-1);
+    std::size_t max_depth = json_max_nesting;
 };
 std::optional<Json> parse_json(std::string_view text, const JsonParseOptions& options);
+
+// The one reader of JSON from outside the program (servers, peers, streams, other programs' files):
+// exactly one value in valid UTF-8, a repeated key allowed (it keeps its first place and its last value),
+// at most json_max_nesting levels. Nullopt otherwise.
+std::optional<Json> parse_outside_json(std::string_view text);
 
 // Raised by the decoding helpers when a value does not have the record's form.
 class DecodeError : public std::runtime_error {
