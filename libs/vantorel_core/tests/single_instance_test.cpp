@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
 #include <thread>
 
 #include "platform/net/loopback.hpp"
@@ -212,6 +215,73 @@ TEST(SingleInstance, SilentConnectionDelaysAHandOffOnlyUntilItsTimeOut) {
     AcquireOutcome outcome = single_instance_acquire(path, IpcCommand{}, short_timeouts());
     EXPECT_TRUE(std::holds_alternative<AnotherInstance>(outcome));
     EXPECT_EQ(wait_for_commands(guard, 1).size(), 1u);
+}
+
+// A peer that sends a byte now and then, never a whole line: it neither holds the listener from the next
+// hand-off nor keeps its connection past the listener's time-out for the connection as a whole.
+TEST(SingleInstance, TricklingPeerHoldsNeitherTheListenerNorItsConnection) {
+    TempDir dir;
+    const auto path = dir / "vantorel.lock";
+    InstanceTimeouts timeouts;
+    timeouts.listener_read = 1000ms;
+    timeouts.answer = 20000ms;  // generous: a served hand-off answers at once
+    AcquireOutcome first = single_instance_acquire(path, IpcCommand{}, timeouts);
+    ASSERT_TRUE(std::holds_alternative<InstanceGuard>(first));
+    InstanceGuard& guard = std::get<InstanceGuard>(first);
+    const auto port = static_cast<std::uint16_t>(std::stoi(read_file(path)));
+    auto slow = platform::net::connect_loopback(port, 2000ms);
+    ASSERT_TRUE(slow);
+    std::atomic<bool> closed{false};
+    std::thread trickle([&] {
+        // Up to 30 s of a byte every 100 ms; the listener is to close the connection long before.
+        for (int i = 0; i < 300 && !closed; ++i) {
+            if (!slow->write_all(" ")) break;
+            std::this_thread::sleep_for(100ms);
+        }
+    });
+    AcquireOutcome second = single_instance_acquire(path, IpcCommand{}, timeouts);
+    EXPECT_TRUE(std::holds_alternative<AnotherInstance>(second));
+    EXPECT_EQ(wait_for_commands(guard, 1).size(), 1u);
+    slow->set_read_timeout(30000ms);
+    char byte = 0;
+    EXPECT_LE(slow->read_some(&byte, 1), 0);  // closed by the listener, with nothing written back
+    closed = true;
+    trickle.join();
+}
+
+TEST(SingleInstance, ConnectionFromAnotherUserIsRefused) {
+    TempDir dir;
+    const auto path = dir / "vantorel.lock";
+    InstanceTimeouts timeouts = short_timeouts();
+    timeouts.peer_uid = [](const platform::net::LoopbackStream&) -> std::optional<unsigned> {
+        return platform::net::current_uid() + 1;
+    };
+    AcquireOutcome first = single_instance_acquire(path, IpcCommand{}, timeouts);
+    ASSERT_TRUE(std::holds_alternative<InstanceGuard>(first));
+    const auto port = static_cast<std::uint16_t>(std::stoi(read_file(path)));
+    auto stream = platform::net::connect_loopback(port, 2000ms);
+    ASSERT_TRUE(stream);
+    ASSERT_TRUE(stream->write_all(IpcCommand{}.to_line()));
+    stream->set_read_timeout(30000ms);
+    char byte = 0;
+    EXPECT_LE(stream->read_some(&byte, 1), 0);  // no acknowledgement
+    EXPECT_TRUE(std::get<InstanceGuard>(first).commands().receive_all().empty());
+}
+
+TEST(SingleInstance, LockFolderIsPrivateAndReleaseKeepsAnotherInstancesLock) {
+    TempDir dir;
+    const auto path = dir / "run/vantorel/vantorel.lock";
+    create_instance_lock_folder(path);
+    struct stat folder {};
+    ASSERT_EQ(::stat(path.parent_path().c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    {
+        InstanceGuard guard = take_primary(path);
+        // Another start judged the lock stale and made its own.
+        std::filesystem::remove(path);
+        write_file(path, "1\n");
+    }
+    EXPECT_EQ(read_file(path), "1\n");
 }
 
 }  // namespace

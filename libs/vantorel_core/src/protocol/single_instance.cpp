@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -69,14 +71,16 @@ bool CommandChannel::is_closed() const {
     return closed_;
 }
 
-InstanceGuard::InstanceGuard(std::shared_ptr<CommandChannel> commands, std::filesystem::path lock_path)
-    : commands_(std::move(commands)), lock_path_(std::move(lock_path)) {}
+InstanceGuard::InstanceGuard(std::shared_ptr<CommandChannel> commands, std::filesystem::path lock_path,
+                             LockFileIdentity identity)
+    : commands_(std::move(commands)), lock_path_(std::move(lock_path)), identity_(identity) {}
 
 InstanceGuard& InstanceGuard::operator=(InstanceGuard&& other) noexcept {
     if (this != &other) {
         release();
         commands_ = std::move(other.commands_);
         lock_path_ = std::move(other.lock_path_);
+        identity_ = other.identity_;
     }
     return *this;
 }
@@ -85,8 +89,13 @@ InstanceGuard::~InstanceGuard() { release(); }
 
 void InstanceGuard::release() {
     if (!commands_) return;
-    std::error_code ignored;
-    std::filesystem::remove(lock_path_, ignored);
+    // Only our own lock file is deleted: a later start that judged it stale may have made its own.
+    struct stat now {};
+    if (::lstat(lock_path_.c_str(), &now) == 0 &&
+        LockFileIdentity{static_cast<unsigned long long>(now.st_dev), static_cast<unsigned long long>(now.st_ino),
+                         static_cast<long long>(now.st_ctim.tv_sec),
+                         static_cast<long long>(now.st_ctim.tv_nsec)} == identity_)
+        ::unlink(lock_path_.c_str());
     commands_->close();
     commands_.reset();
 }
@@ -186,17 +195,21 @@ LineOutcome take_line(std::string_view line, platform::net::LoopbackStream& stre
 bool serve_connection(platform::net::LoopbackStream& stream, CommandChannel& channel,
                       const InstanceTimeouts& timeouts) {
     // Only this user's own processes may ask for windows.
-    auto peer = platform::net::loopback_peer_uid(stream);
+    auto peer = timeouts.peer_uid ? timeouts.peer_uid(stream) : platform::net::loopback_peer_uid(stream);
     if (!peer || *peer != platform::net::current_uid()) {
         log::debug(log_target, "single-instance: 다른 사용자의 연결 무시");
         return true;
     }
-    // A silent peer is dropped after the read time-out, so it cannot hold later hand-offs up for long.
-    stream.set_read_timeout(timeouts.listener_read);
+    // The connection as a whole has the read time-out: a peer that trickles a byte now and then is
+    // dropped as surely as a silent one.
+    const auto deadline = std::chrono::steady_clock::now() + timeouts.listener_read;
     std::string pending;
     bool oversized = false;
     char buffer[8192];
     for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left <= std::chrono::milliseconds(0)) break;
+        stream.set_read_timeout(std::max(left, std::chrono::milliseconds(1)));
         long n = stream.read_some(buffer, sizeof buffer);
         if (n <= 0) break;
         std::string_view chunk(buffer, static_cast<std::size_t>(n));
@@ -226,12 +239,25 @@ bool serve_connection(platform::net::LoopbackStream& stream, CommandChannel& cha
     return true;
 }
 
+// Connections served at once; one more is closed unanswered (its sender then judges for itself).
+constexpr int max_connections = 16;
+
 void ipc_listener(platform::net::LoopbackListener listener, std::shared_ptr<CommandChannel> channel,
                   InstanceTimeouts timeouts) {
+    auto serving = std::make_shared<std::atomic<int>>(0);
     for (;;) {
         auto stream = listener.accept();
+        if (channel->is_closed()) return;
         if (!stream) continue;
-        if (!serve_connection(*stream, *channel, timeouts)) return;
+        if (serving->fetch_add(1) >= max_connections) {
+            serving->fetch_sub(1);
+            continue;
+        }
+        // Each connection on a thread of its own, so a slow one never keeps the listener from the next.
+        std::thread([stream = std::move(*stream), channel, timeouts, serving]() mutable {
+            serve_connection(stream, *channel, timeouts);
+            serving->fetch_sub(1);
+        }).detach();
     }
 }
 
@@ -255,10 +281,16 @@ AcquireOutcome become_primary(int fd, const std::filesystem::path& lock_path, co
         written += static_cast<std::size_t>(n);
     }
     ::fsync(fd);
+    struct stat created {};
+    ::fstat(fd, &created);
     ::close(fd);
+    const LockFileIdentity identity{static_cast<unsigned long long>(created.st_dev),
+                                    static_cast<unsigned long long>(created.st_ino),
+                                    static_cast<long long>(created.st_ctim.tv_sec),
+                                    static_cast<long long>(created.st_ctim.tv_nsec)};
     auto channel = std::make_shared<CommandChannel>();
     std::thread(ipc_listener, std::move(*listener), channel, timeouts).detach();
-    return InstanceGuard(channel, lock_path);
+    return InstanceGuard(channel, lock_path, identity);
 }
 
 }  // namespace

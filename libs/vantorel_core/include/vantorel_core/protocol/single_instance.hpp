@@ -9,6 +9,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -16,6 +17,12 @@
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "vantorel_core/file_lock.hpp"
+
+namespace platform::net {
+class LoopbackStream;
+}
 
 namespace vantorel_core {
 
@@ -52,7 +59,8 @@ private:
 // Keeps this process primary while it lives; destroying it deletes the lock file and closes the channel.
 class InstanceGuard {
 public:
-    InstanceGuard(std::shared_ptr<CommandChannel> commands, std::filesystem::path lock_path);
+    InstanceGuard(std::shared_ptr<CommandChannel> commands, std::filesystem::path lock_path,
+                  LockFileIdentity identity = {});
     InstanceGuard(InstanceGuard&& other) noexcept = default;
     InstanceGuard& operator=(InstanceGuard&& other) noexcept;
     InstanceGuard(const InstanceGuard&) = delete;
@@ -67,6 +75,8 @@ private:
 
     std::shared_ptr<CommandChannel> commands_;
     std::filesystem::path lock_path_;
+    // The lock file this process created: release deletes the file only while it is still that one.
+    LockFileIdentity identity_;
 };
 
 struct AnotherInstance {};
@@ -79,11 +89,14 @@ using AcquireOutcome = std::variant<InstanceGuard, AnotherInstance, InstanceFail
 struct InstanceTimeouts {
     std::chrono::milliseconds connect{500};
     std::chrono::milliseconds send{500};
-    // How long a connection may stay silent before the listener closes it.
+    // How long the listener serves one connection in all, however it trickles; each connection is
+    // served beside the others, so none keeps the listener from the next.
     std::chrono::milliseconds listener_read{2000};
     // How long a sender waits for the acknowledgement: longer than the listener's read time-out, because the
     // listener may be serving a silent connection first.
     std::chrono::milliseconds answer{5000};
+    // The user behind a connection; empty: the kernel's socket table. Replaced in tests.
+    std::function<std::optional<unsigned>(const platform::net::LoopbackStream&)> peer_uid;
 };
 
 // Bound on one command line; a longer line is dropped.
