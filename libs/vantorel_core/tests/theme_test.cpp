@@ -49,6 +49,16 @@ constexpr Role kRoles[] = {
     {"scrim", &Theme::scrim},
 };
 
+// Colour numbers follow the declaration order of the colour fields, in every row.
+TEST_F(ThemeTest, ColourByNumberFollowsFieldOrder) {
+    static_assert(std::size(kRoles) == kThemeColorCount);
+    for (const Theme& row : THEMES) {
+        for (std::size_t i = 0; i < kThemeColorCount; ++i)
+            EXPECT_EQ(row.color(i), row.*kRoles[i].member) << row.id << " colour " << i << " " << kRoles[i].name;
+        EXPECT_EQ(row.color(kThemeColorCount), Rgba{}) << row.id;
+    }
+}
+
 TEST_F(ThemeTest, RowsHaveTheirIdsLabelsAndLightFlags) {
     struct Row {
         std::string_view id;

@@ -39,6 +39,10 @@ std::string_view trim_end(std::string_view text) {
 
 std::string_view trim(std::string_view text) { return trim_end(trim_start(text)); }
 
+char32_t to_lower_char(char32_t code_point) {
+    return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(code_point)));
+}
+
 std::string to_lower(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -470,3 +470,20 @@ TintColors theme_tint_colors(TintKind kind) {
 }
 
 }  // namespace vantorel_core
+
+namespace vantorel_core {
+
+Rgba Theme::color(std::size_t index) const {
+    static constexpr Rgba Theme::*kColors[kThemeColorCount] = {
+        &Theme::bg,          &Theme::surface,        &Theme::panel,        &Theme::overlay_subtle,
+        &Theme::selected,    &Theme::hover,          &Theme::text,         &Theme::text_secondary,
+        &Theme::text_muted,  &Theme::text_faint,     &Theme::accent_wash,  &Theme::border,
+        &Theme::divider,     &Theme::muted_solid,    &Theme::accent,       &Theme::accent_text,
+        &Theme::danger,      &Theme::success,        &Theme::warning,      &Theme::info,
+        &Theme::accent_fg,   &Theme::diff_added,     &Theme::diff_added_bg, &Theme::diff_removed_bg,
+        &Theme::scrim,
+    };
+    return index < kThemeColorCount ? this->*kColors[index] : Rgba{};
+}
+
+}  // namespace vantorel_core

@@ -17,5 +17,7 @@ std::string_view trim_end(std::string_view text);
 
 // Lower-case mapping of every character (Unicode simple lower-case mapping).
 std::string to_lower(std::string_view text);
+// The same mapping for one character.
+char32_t to_lower_char(char32_t code_point);
 
 }  // namespace vantorel_core

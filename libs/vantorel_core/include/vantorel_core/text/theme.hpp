@@ -60,7 +60,13 @@ struct Theme {
     Rgba diff_removed_bg;  // background of removed diff lines
     Rgba scrim;            // the layer behind modal dialogs
     bool light = false;    // one of the light themes
+
+    // Colour number `index` in declaration order: 0 `bg` … 24 `scrim`. Views name colours by these numbers.
+    // An index past the last colour reads as transparent black.
+    Rgba color(std::size_t index) const;
 };
+
+inline constexpr std::size_t kThemeColorCount = 25;
 
 inline constexpr std::size_t kThemeCount = 14;
 
