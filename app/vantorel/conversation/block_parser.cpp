@@ -1,0 +1,217 @@
+#include "conversation/block_parser.hpp"
+
+#include <cstddef>
+
+#include "vantorel_core/text.hpp"
+
+namespace vantorel::conversation {
+
+namespace {
+
+using vantorel_core::trim;
+using vantorel_core::trim_start;
+
+constexpr std::string_view kToolCall = "🔧 ";
+constexpr std::string_view kToolOutput = "↳ ";
+constexpr std::string_view kAlert = "⚠️ ";
+
+bool is_fence_line(std::string_view line) { return trim_start(line).starts_with("```"); }
+
+std::string join_lines(const std::vector<std::string_view>& lines) {
+    std::size_t size = lines.empty() ? 0 : lines.size() - 1;
+    for (std::string_view line : lines) size += line.size();
+    std::string joined;
+    joined.reserve(size);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i != 0) joined.push_back('\n');
+        joined.append(lines[i]);
+    }
+    return joined;
+}
+
+// The cells of a table line as slices of the line.
+std::vector<std::string_view> table_cells(std::string_view line) {
+    std::string_view rest = trim(line);
+    if (rest.starts_with('|')) rest.remove_prefix(1);
+    if (rest.ends_with('|')) rest.remove_suffix(1);
+    std::vector<std::string_view> cells;
+    for (;;) {
+        const std::size_t bar = rest.find('|');
+        cells.push_back(trim(rest.substr(0, bar)));
+        if (bar == std::string_view::npos) break;
+        rest.remove_prefix(bar + 1);
+    }
+    return cells;
+}
+
+bool is_separator_cell(std::string_view cell) {
+    if (cell.empty() || cell.find('-') == std::string_view::npos) return false;
+    for (char c : cell)
+        if (c != '-' && c != ':' && c != ' ') return false;
+    return true;
+}
+
+ColumnAlign cell_alignment(std::string_view cell) {
+    if (cell.starts_with(':')) return cell.ends_with(':') ? ColumnAlign::Center : ColumnAlign::Left;
+    return cell.ends_with(':') ? ColumnAlign::Right : ColumnAlign::Left;
+}
+
+std::vector<std::string> owned(const std::vector<std::string_view>& cells) {
+    return std::vector<std::string>(cells.begin(), cells.end());
+}
+
+bool is_quote_line(std::string_view line) { return trim_start(line).starts_with('>'); }
+
+std::string_view quote_content(std::string_view line) {
+    std::string_view t = trim_start(line).substr(1);
+    if (t.starts_with(' ')) t.remove_prefix(1);
+    return t;
+}
+
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::vector<std::string_view> split_message_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t feed = text.find('\n', at);
+        if (feed == std::string_view::npos) {
+            lines.push_back(text.substr(at));
+            break;
+        }
+        std::size_t end = feed;
+        if (end > at && text[end - 1] == '\r') --end;
+        lines.push_back(text.substr(at, end - at));
+        at = feed + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> split_table_row(std::string_view line) { return owned(table_cells(line)); }
+
+std::optional<ListItem> parse_list_item(std::string_view line) {
+    const std::string_view t = trim_start(line);
+    const std::string_view indent = line.substr(0, line.size() - t.size());
+    std::size_t width = 0;
+    for (char c : indent) width += c == '\t' ? 2 : 1;
+    const std::size_t level = width / 2;
+
+    auto item = [&](std::string marker, std::string_view rest) -> std::optional<ListItem> {
+        const std::string_view text = trim(rest);
+        if (text.empty()) return std::nullopt;
+        return ListItem{std::move(marker), level, std::string(text)};
+    };
+    for (std::string_view bullet : {"- ", "* ", "+ ", "• "}) {
+        if (t.starts_with(bullet)) {
+            // A bullet with nothing after it is no item, and no other form can match the same line.
+            return item("•", t.substr(bullet.size()));
+        }
+    }
+    std::size_t digits = 0;
+    while (digits < t.size() && is_ascii_digit(t[digits])) ++digits;
+    if (digits == 0 || digits > 2 || digits + 1 >= t.size()) return std::nullopt;
+    if ((t[digits] != '.' && t[digits] != ')') || t[digits + 1] != ' ') return std::nullopt;
+    return item(std::string(t.substr(0, digits)) + ".", t.substr(digits + 2));
+}
+
+void flush_paragraph(std::vector<std::string_view>& paragraph, std::vector<Segment>& out) {
+    if (!paragraph.empty()) {
+        const std::string joined = join_lines(paragraph);
+        if (!trim(joined).empty()) {
+            const std::size_t first = joined.find_first_not_of('\n');
+            const std::size_t last = joined.find_last_not_of('\n');
+            out.push_back(segment::Text{joined.substr(first, last + 1 - first)});
+        }
+    }
+    paragraph.clear();
+}
+
+void parse_blocks(std::string_view piece, std::vector<Segment>& out) {
+    const std::vector<std::string_view> lines = split_message_lines(piece);
+    std::vector<std::string_view> paragraph;
+    std::vector<std::string_view> code;
+    bool in_fence = false;
+
+    std::size_t i = 0;
+    while (i < lines.size()) {
+        const std::string_view line = lines[i];
+        const std::string_view t = trim_start(line);
+
+        if (is_fence_line(line)) {
+            if (in_fence) {
+                out.push_back(segment::Code{join_lines(code)});
+                code.clear();
+                in_fence = false;
+            } else {
+                flush_paragraph(paragraph, out);
+                in_fence = true;
+            }
+            ++i;
+            continue;
+        }
+        if (in_fence) {
+            code.push_back(line);
+            ++i;
+            continue;
+        }
+        if (t.find('|') != std::string_view::npos && i + 1 < lines.size()) {
+            const std::vector<std::string_view> separator = table_cells(lines[i + 1]);
+            bool is_separator = true;
+            for (std::string_view cell : separator) is_separator = is_separator && is_separator_cell(cell);
+            if (is_separator) {
+                flush_paragraph(paragraph, out);
+                segment::Table table;
+                table.header = split_table_row(line);
+                for (std::string_view cell : separator) table.alignments.push_back(cell_alignment(cell));
+                i += 2;
+                while (i < lines.size() && trim_start(lines[i]).find('|') != std::string_view::npos &&
+                       !is_fence_line(lines[i])) {
+                    table.rows.push_back(split_table_row(lines[i]));
+                    ++i;
+                }
+                out.push_back(std::move(table));
+                continue;
+            }
+        }
+        if (t.starts_with('>')) {
+            flush_paragraph(paragraph, out);
+            std::vector<std::string_view> contents;
+            while (i < lines.size() && is_quote_line(lines[i])) contents.push_back(quote_content(lines[i++]));
+            out.push_back(segment::Quote{join_lines(contents)});
+            continue;
+        }
+        if (std::optional<ListItem> first = parse_list_item(line)) {
+            flush_paragraph(paragraph, out);
+            segment::List list;
+            list.items.push_back(std::move(*first));
+            ++i;
+            while (i < lines.size()) {
+                std::optional<ListItem> next = parse_list_item(lines[i]);
+                if (!next) break;
+                list.items.push_back(std::move(*next));
+                ++i;
+            }
+            out.push_back(std::move(list));
+            continue;
+        }
+        if (t.starts_with(kToolCall)) {
+            flush_paragraph(paragraph, out);
+            out.push_back(segment::Tool{std::string(trim(t.substr(kToolCall.size()))), std::nullopt, false});
+        } else if (t.starts_with(kToolOutput)) {
+            flush_paragraph(paragraph, out);
+            out.push_back(segment::ToolOutputBlock{std::string(trim(t.substr(kToolOutput.size())))});
+        } else if (t.starts_with(kAlert)) {
+            flush_paragraph(paragraph, out);
+            out.push_back(segment::Alert{std::string(trim(t.substr(kAlert.size())))});
+        } else {
+            paragraph.push_back(line);
+        }
+        ++i;
+    }
+    if (in_fence && !code.empty()) out.push_back(segment::Code{join_lines(code)});
+    flush_paragraph(paragraph, out);
+}
+
+}  // namespace vantorel::conversation

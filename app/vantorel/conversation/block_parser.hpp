@@ -1,0 +1,31 @@
+#pragma once
+// The block level of message parsing: fences, pipe tables, quotes, lists, tool-call, tool-output and alert
+// lines, and paragraphs, read line by line with a fixed order of tests.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversation/segment.hpp"
+
+namespace vantorel::conversation {
+
+// Appends the block segments of one piece of message text (the text between two marker spans) to `out`.
+// Nothing continues from one call into the next. Never fails.
+void parse_blocks(std::string_view piece, std::vector<Segment>& out);
+
+// Appends at most one `Text` made of the pending paragraph lines, then empties them.
+void flush_paragraph(std::vector<std::string_view>& paragraph, std::vector<Segment>& out);
+
+// The list item of one raw line, or none.
+std::optional<ListItem> parse_list_item(std::string_view line);
+
+// The trimmed cells of one table line; never empty.
+std::vector<std::string> split_table_row(std::string_view line);
+
+// The lines of a text: split at line feeds, a carriage return before a line feed removed with it, no empty
+// last line after a final line feed.
+std::vector<std::string_view> split_message_lines(std::string_view text);
+
+}  // namespace vantorel::conversation
