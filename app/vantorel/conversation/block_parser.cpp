@@ -9,13 +9,24 @@ namespace vantorel::conversation {
 namespace {
 
 using vantorel_core::trim;
-using vantorel_core::trim_start;
+
+// Most lines start with an ASCII character: settle those without decoding, and leave other leading
+// characters to the full white-space test.
+std::string_view trim_start(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[at]);
+        if (c >= 0x80) return vantorel_core::trim_start(text.substr(at));
+        if (c != ' ' && (c < 0x09 || c > 0x0D)) break;
+        ++at;
+    }
+    return text.substr(at);
+}
 
 constexpr std::string_view kToolCall = "🔧 ";
 constexpr std::string_view kToolOutput = "↳ ";
 constexpr std::string_view kAlert = "⚠️ ";
 
-bool is_fence_line(std::string_view line) { return trim_start(line).starts_with("```"); }
 
 std::string join_lines(const std::vector<std::string_view>& lines) {
     std::size_t size = lines.empty() ? 0 : lines.size() - 1;
@@ -70,10 +81,38 @@ std::string_view quote_content(std::string_view line) {
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
+
+// The list item of a line whose start-trimmed form is `t`.
+std::optional<ListItem> list_item_of(std::string_view line, std::string_view t) {
+    const std::string_view indent = line.substr(0, line.size() - t.size());
+    std::size_t width = 0;
+    for (char c : indent) width += c == '\t' ? 2 : 1;
+    const std::size_t level = width / 2;
+
+    auto item = [&](std::string_view marker, std::string_view digits, std::string_view rest) -> std::optional<ListItem> {
+        const std::string_view text = trim(rest);
+        if (text.empty()) return std::nullopt;
+        ListItem out;
+        out.marker.reserve(digits.size() + marker.size());
+        out.marker.append(digits).append(marker);
+        out.level = level;
+        out.text = std::string(text);
+        return out;
+    };
+    if (t.size() >= 2 && t[1] == ' ' && (t[0] == '-' || t[0] == '*' || t[0] == '+')) return item("•", {}, t.substr(2));
+    // A bullet with nothing after it is no item, and no other form can match the same line.
+    if (t.starts_with("• ")) return item("•", {}, t.substr(std::string_view("• ").size()));
+    std::size_t digits = 0;
+    while (digits < t.size() && is_ascii_digit(t[digits])) ++digits;
+    if (digits == 0 || digits > 2 || digits + 1 >= t.size()) return std::nullopt;
+    if ((t[digits] != '.' && t[digits] != ')') || t[digits + 1] != ' ') return std::nullopt;
+    return item(".", t.substr(0, digits), t.substr(digits + 2));
+}
+
 }  // namespace
 
-std::vector<std::string_view> split_message_lines(std::string_view text) {
-    std::vector<std::string_view> lines;
+void split_message_lines(std::string_view text, std::vector<std::string_view>& lines) {
+    lines.clear();
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t feed = text.find('\n', at);
@@ -86,52 +125,44 @@ std::vector<std::string_view> split_message_lines(std::string_view text) {
         lines.push_back(text.substr(at, end - at));
         at = feed + 1;
     }
+}
+
+std::vector<std::string_view> split_message_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    split_message_lines(text, lines);
     return lines;
 }
 
 std::vector<std::string> split_table_row(std::string_view line) { return owned(table_cells(line)); }
 
-std::optional<ListItem> parse_list_item(std::string_view line) {
-    const std::string_view t = trim_start(line);
-    const std::string_view indent = line.substr(0, line.size() - t.size());
-    std::size_t width = 0;
-    for (char c : indent) width += c == '\t' ? 2 : 1;
-    const std::size_t level = width / 2;
-
-    auto item = [&](std::string marker, std::string_view rest) -> std::optional<ListItem> {
-        const std::string_view text = trim(rest);
-        if (text.empty()) return std::nullopt;
-        return ListItem{std::move(marker), level, std::string(text)};
-    };
-    for (std::string_view bullet : {"- ", "* ", "+ ", "• "}) {
-        if (t.starts_with(bullet)) {
-            // A bullet with nothing after it is no item, and no other form can match the same line.
-            return item("•", t.substr(bullet.size()));
-        }
-    }
-    std::size_t digits = 0;
-    while (digits < t.size() && is_ascii_digit(t[digits])) ++digits;
-    if (digits == 0 || digits > 2 || digits + 1 >= t.size()) return std::nullopt;
-    if ((t[digits] != '.' && t[digits] != ')') || t[digits + 1] != ' ') return std::nullopt;
-    return item(std::string(t.substr(0, digits)) + ".", t.substr(digits + 2));
-}
+std::optional<ListItem> parse_list_item(std::string_view line) { return list_item_of(line, trim_start(line)); }
 
 void flush_paragraph(std::vector<std::string_view>& paragraph, std::vector<Segment>& out) {
     if (!paragraph.empty()) {
-        const std::string joined = join_lines(paragraph);
+        std::string joined = join_lines(paragraph);
         if (!trim(joined).empty()) {
             const std::size_t first = joined.find_first_not_of('\n');
             const std::size_t last = joined.find_last_not_of('\n');
-            out.push_back(segment::Text{joined.substr(first, last + 1 - first)});
+            joined.erase(last + 1);
+            joined.erase(0, first);
+            out.push_back(segment::Text{std::move(joined)});
         }
     }
     paragraph.clear();
 }
 
 void parse_blocks(std::string_view piece, std::vector<Segment>& out) {
-    const std::vector<std::string_view> lines = split_message_lines(piece);
-    std::vector<std::string_view> paragraph;
-    std::vector<std::string_view> code;
+    BlockScratch scratch;
+    parse_blocks(piece, out, scratch);
+}
+
+void parse_blocks(std::string_view piece, std::vector<Segment>& out, BlockScratch& scratch) {
+    std::vector<std::string_view>& lines = scratch.lines;
+    std::vector<std::string_view>& paragraph = scratch.paragraph;
+    std::vector<std::string_view>& code = scratch.code;
+    split_message_lines(piece, lines);
+    paragraph.clear();
+    code.clear();
     bool in_fence = false;
 
     std::size_t i = 0;
@@ -139,7 +170,7 @@ void parse_blocks(std::string_view piece, std::vector<Segment>& out) {
         const std::string_view line = lines[i];
         const std::string_view t = trim_start(line);
 
-        if (is_fence_line(line)) {
+        if (t.starts_with("```")) {
             if (in_fence) {
                 out.push_back(segment::Code{join_lines(code)});
                 code.clear();
@@ -156,7 +187,7 @@ void parse_blocks(std::string_view piece, std::vector<Segment>& out) {
             ++i;
             continue;
         }
-        if (t.find('|') != std::string_view::npos && i + 1 < lines.size()) {
+        if (i + 1 < lines.size() && t.find('|') != std::string_view::npos) {
             const std::vector<std::string_view> separator = table_cells(lines[i + 1]);
             bool is_separator = true;
             for (std::string_view cell : separator) is_separator = is_separator && is_separator_cell(cell);
@@ -166,8 +197,9 @@ void parse_blocks(std::string_view piece, std::vector<Segment>& out) {
                 table.header = split_table_row(line);
                 for (std::string_view cell : separator) table.alignments.push_back(cell_alignment(cell));
                 i += 2;
-                while (i < lines.size() && trim_start(lines[i]).find('|') != std::string_view::npos &&
-                       !is_fence_line(lines[i])) {
+                while (i < lines.size()) {
+                    const std::string_view row = trim_start(lines[i]);
+                    if (row.find('|') == std::string_view::npos || row.starts_with("```")) break;
                     table.rows.push_back(split_table_row(lines[i]));
                     ++i;
                 }
@@ -182,7 +214,7 @@ void parse_blocks(std::string_view piece, std::vector<Segment>& out) {
             out.push_back(segment::Quote{join_lines(contents)});
             continue;
         }
-        if (std::optional<ListItem> first = parse_list_item(line)) {
+        if (std::optional<ListItem> first = list_item_of(line, t)) {
             flush_paragraph(paragraph, out);
             segment::List list;
             list.items.push_back(std::move(*first));

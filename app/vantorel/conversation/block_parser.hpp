@@ -15,6 +15,14 @@ namespace vantorel::conversation {
 // Nothing continues from one call into the next. Never fails.
 void parse_blocks(std::string_view piece, std::vector<Segment>& out);
 
+// Working lists of one call, kept by a caller that parses many pieces so their storage is reused.
+struct BlockScratch {
+    std::vector<std::string_view> lines;
+    std::vector<std::string_view> paragraph;
+    std::vector<std::string_view> code;
+};
+void parse_blocks(std::string_view piece, std::vector<Segment>& out, BlockScratch& scratch);
+
 // Appends at most one `Text` made of the pending paragraph lines, then empties them.
 void flush_paragraph(std::vector<std::string_view>& paragraph, std::vector<Segment>& out);
 
@@ -27,5 +35,6 @@ std::vector<std::string> split_table_row(std::string_view line);
 // The lines of a text: split at line feeds, a carriage return before a line feed removed with it, no empty
 // last line after a final line feed.
 std::vector<std::string_view> split_message_lines(std::string_view text);
+void split_message_lines(std::string_view text, std::vector<std::string_view>& lines);
 
 }  // namespace vantorel::conversation

@@ -1,5 +1,7 @@
 #include "conversation/inline_markdown.hpp"
 
+#include <algorithm>
+
 #include "handlers/find_urls.hpp"
 #include "vantorel_core/text.hpp"
 
@@ -122,12 +124,9 @@ void style_line(std::string_view line, const Palette& palette, StyledText& out) 
     }
 }
 
-// The byte length of the white-space character at `at`, or 0. Works on any bytes: an invalid sequence is
-// simply no white space.
-std::size_t white_space_length(std::string_view text, std::size_t at) {
+std::size_t multi_byte_white_space_length(std::string_view text, std::size_t at) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char b0 = byte(at);
-    if (b0 < 0x80) return (b0 == ' ' || (b0 >= 0x09 && b0 <= 0x0D)) ? 1 : 0;
     const std::size_t left = text.size() - at;
     if (b0 == 0xC2) return left >= 2 && (byte(at + 1) == 0x85 || byte(at + 1) == 0xA0) ? 2 : 0;
     if (left < 3) return 0;
@@ -142,6 +141,14 @@ std::size_t white_space_length(std::string_view text, std::size_t at) {
     return 0;
 }
 
+// The byte length of the white-space character at `at`, or 0. Works on any bytes: an invalid sequence is
+// simply no white space.
+inline std::size_t white_space_length(std::string_view text, std::size_t at) {
+    const unsigned char b0 = static_cast<unsigned char>(text[at]);
+    if (b0 < 0x80) return (b0 == ' ' || (b0 >= 0x09 && b0 <= 0x0D)) ? 1 : 0;
+    return multi_byte_white_space_length(text, at);
+}
+
 }  // namespace
 
 StyledText style_inline_markdown(std::string_view source) {
@@ -150,6 +157,11 @@ StyledText style_inline_markdown(std::string_view source) {
                           theme.color(theme_color::kWash)};
     StyledText out;
     out.text.reserve(source.size());
+    // Dense markup makes many runs; sizing the lists up front saves the copies of repeated growth.
+    const auto count = [&](char c) { return static_cast<std::size_t>(std::count(source.begin(), source.end(), c)); };
+    const std::size_t brackets = count('[');
+    out.highlights.reserve(count('*') / 4 + count('`') / 2 + brackets + 1);
+    out.links.reserve(brackets);
     std::size_t at = 0;
     while (at < source.size()) {
         const std::size_t feed = source.find('\n', at);
@@ -168,6 +180,8 @@ StyledText style_inline_markdown(std::string_view source) {
 
 std::vector<LinkSpan> find_link_spans(std::string_view text) {
     std::vector<LinkSpan> spans;
+    // Every bare link holds a "." or "//"; a quarter of the full stops is a cheap bound for link-heavy text.
+    spans.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '.')) / 4);
     std::size_t at = 0;
     while (at < text.size()) {
         if (const std::size_t space = white_space_length(text, at)) {

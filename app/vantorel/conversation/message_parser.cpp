@@ -97,16 +97,17 @@ std::vector<Segment> parse_segments(std::string_view text) {
     std::vector<Segment> segments;
     std::vector<Segment> produced;
     FreeCardCursor cursor;
+    BlockScratch scratch;
     OpenerFinder finder(whole);
     std::size_t rest = 0;
     for (;;) {
         const auto next = finder.nearest(rest);
         if (!next) {
-            parse_blocks(whole.substr(rest), segments);
+            parse_blocks(whole.substr(rest), segments, scratch);
             return segments;
         }
         const auto [row, at] = *next;
-        parse_blocks(whole.substr(rest, at - rest), segments);
+        parse_blocks(whole.substr(rest, at - rest), segments, scratch);
         const Marker& marker = kMarkers[static_cast<std::size_t>(row)];
         const std::size_t after = at + marker.opener.size();
         const std::size_t close = whole.find(marker.closer, after);
