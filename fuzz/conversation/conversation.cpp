@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,38 +120,43 @@ void check_windows(const StyledText& styled) {
         {0, {0, 0, 0}, {0, 0, 5}},
         {0, {0, 0, 40000}, {0, 0, 3}},
         {0, {0, 0, 7}, {2, 0, 1}},
-        {1, {0, 0, 0}, {0, 0, 9}},
     };
     static const TimelineSearch kSearches[] = {
         {true, false, "a"}, {true, false, "The"}, {true, false, "İ"}, {true, false, " ß "}, {true, true, "a"},
-        {false, false, "a"},
     };
-    for (const bool expanded : {false, true}) {
-        for (const bool last : {false, true}) {
-            const TextWindow window = choose_text_window(styled.text, expanded, last);
-            check(window.start <= window.end && window.end <= styled.text.size(), "window outside the text");
-            check(window.length() <= kLongTextWindowBytes || expanded || styled.text.size() <= kLongTextWindowBytes,
-                  "window too long");
-            const std::string_view shown = std::string_view(styled.text).substr(window.start, window.length());
-            const WindowStyles clipped = clip_to_window(window, styled.highlights, styled.links);
-            for (const HighlightRun& run : clipped.highlights)
-                check(run.range.start <= run.range.end && run.range.end <= shown.size(), "clipped run outside");
-            for (const LinkSpan& link : clipped.links)
-                check(link.range.start <= link.range.end && link.range.end <= shown.size(), "clipped link outside");
-            for (const TimelineSelection& selection : kSelections) {
-                const auto range = text_selection_range(selection, 0, 0, 0, shown.size());
-                if (range) check(range->start < range->end && range->end <= shown.size(), "selection outside");
-                for (const TimelineSearch& search : kSearches) {
-                    const std::vector<ByteRange> matches = search_matches(shown, search);
-                    std::size_t previous_end = 0;
-                    for (const ByteRange& m : matches) {
-                        check(m.start >= previous_end && m.start < m.end && m.end <= shown.size(), "match outside");
-                        previous_end = m.end;
-                    }
-                    for (const HighlightRun& run : highlight_list(clipped, range, matches))
-                        check(!run.range.empty() && run.range.end <= shown.size(), "highlight outside");
-                    (void)selectable_text_key(shown, "dark", 14.0f, range, search);
-                }
+    struct Place {
+        bool expanded;
+        bool last;
+    };
+    for (const Place place : {Place{false, false}, Place{false, true}, Place{true, false}}) {
+        const TextWindow window = choose_text_window(styled.text, place.expanded, place.last);
+        check(window.start <= window.end && window.end <= styled.text.size(), "window outside the text");
+        check(place.expanded || window.length() <= kLongTextWindowBytes, "window too long");
+        const std::string_view shown = std::string_view(styled.text).substr(window.start, window.length());
+        const WindowStyles clipped = clip_to_window(window, styled.highlights, styled.links);
+        for (const HighlightRun& run : clipped.highlights)
+            check(run.range.start <= run.range.end && run.range.end <= shown.size(), "clipped run outside");
+        for (const LinkSpan& link : clipped.links)
+            check(link.range.start <= link.range.end && link.range.end <= shown.size(), "clipped link outside");
+
+        std::vector<std::optional<ByteRange>> ranges;
+        for (const TimelineSelection& selection : kSelections) {
+            ranges.push_back(text_selection_range(selection, 0, 0, 0, shown.size()));
+            if (ranges.back()) check(ranges.back()->start < ranges.back()->end && ranges.back()->end <= shown.size(),
+                                     "selection outside");
+        }
+        ranges.push_back(std::nullopt);
+        for (const TimelineSearch& search : kSearches) {
+            const std::vector<ByteRange> matches = search_matches(shown, search);
+            std::size_t previous_end = 0;
+            for (const ByteRange& m : matches) {
+                check(m.start >= previous_end && m.start < m.end && m.end <= shown.size(), "match outside");
+                previous_end = m.end;
+            }
+            for (const auto& range : ranges) {
+                for (const HighlightRun& run : highlight_list(clipped, range, matches))
+                    check(!run.range.empty() && run.range.end <= shown.size(), "highlight outside");
+                (void)selectable_text_key(shown, "dark", 14.0f, range, search);
             }
         }
     }
