@@ -17,6 +17,7 @@
 #include "conversation/table_grid.hpp"
 #include "conversation/tool_label.hpp"
 #include "conversation/transcript_text.hpp"
+#include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
 
 namespace {

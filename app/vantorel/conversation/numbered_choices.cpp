@@ -1,5 +1,6 @@
 #include "conversation/numbered_choices.hpp"
 
+#include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
 
 namespace vantorel::conversation {

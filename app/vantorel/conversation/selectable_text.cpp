@@ -5,6 +5,7 @@
 #include <string>
 
 #include "vantorel_core/siphash.hpp"
+#include "base/utf8.hpp"
 #include "vantorel_core/text.hpp"
 #include "vantorel_core/theme.hpp"
 
