@@ -37,6 +37,7 @@ TEST(ChooseTextWindow, HeadTailAndWhole) {
     const std::string straddles_head = std::string(12287, 'a') + "é" + "b";
     // "é" over bytes 1 and 2 with the tail starting at byte 2: the tail starts after it.
     const std::string straddles_tail = "x" + std::string("é") + std::string(12287, 'a');
+    const std::string empty;
     struct Case {
         const char* name;
         const std::string& text;
@@ -53,7 +54,7 @@ TEST(ChooseTextWindow, HeadTailAndWhole) {
         {"20000 bytes, earlier message", ascii_20000, false, false, {0, 12288}},
         {"20000 bytes, last message", ascii_20000, false, true, {7712, 20000}},
         {"expanded text", ascii_20000, true, true, {0, 20000}},
-        {"empty", "", false, true, {0, 0}},
+        {"empty", empty, false, true, {0, 0}},
     };
     for (const Case& c : cases) {
         const TextWindow w = choose_text_window(c.text, c.expanded, c.last);
