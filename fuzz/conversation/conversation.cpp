@@ -18,7 +18,7 @@
 #include "conversation/tool_label.hpp"
 #include "conversation/transcript_text.hpp"
 #include "base/utf8.hpp"
-#include "vantorel_core/text.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace {
 

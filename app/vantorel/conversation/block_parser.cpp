@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "vantorel_core/text.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace vantorel::conversation {
 

@@ -1,6 +1,6 @@
 #include "conversation/content_hash.hpp"
 
-#include "vantorel_core/siphash.hpp"
+#include "vantorel_core/text/siphash.hpp"
 
 namespace vantorel::conversation {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "handlers/find_urls.hpp"
-#include "vantorel_core/text.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace vantorel::conversation {
 

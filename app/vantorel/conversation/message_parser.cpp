@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <string>
 
-#include "agent/cli_text.hpp"
+#include "agent/bridge/cli_text.hpp"
 #include "conversation/block_parser.hpp"
-#include "vantorel_core/suggest.hpp"
-#include "vantorel_core/text.hpp"
+#include "vantorel_core/text/suggest.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace vantorel::conversation {
 

@@ -1,7 +1,7 @@
 #include "conversation/numbered_choices.hpp"
 
 #include "base/utf8.hpp"
-#include "vantorel_core/text.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace vantorel::conversation {
 

@@ -4,10 +4,10 @@
 #include <bit>
 #include <string>
 
-#include "vantorel_core/siphash.hpp"
+#include "vantorel_core/text/siphash.hpp"
 #include "base/utf8.hpp"
-#include "vantorel_core/text.hpp"
-#include "vantorel_core/theme.hpp"
+#include "vantorel_core/text/text.hpp"
+#include "vantorel_core/text/theme.hpp"
 
 namespace vantorel::conversation {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "conversation/selectable_text.hpp"
-#include "vantorel_core/chat_records.hpp"
+#include "vantorel_core/store/chat_records.hpp"
 
 namespace vantorel::conversation {
 

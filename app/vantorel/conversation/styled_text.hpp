@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "vantorel_core/theme.hpp"
+#include "vantorel_core/text/theme.hpp"
 
 namespace vantorel::conversation {
 

@@ -5,7 +5,7 @@
 #include "conversation/content_hash.hpp"
 #include "conversation/inline_markdown.hpp"
 #include "base/utf8.hpp"
-#include "vantorel_core/text.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace vantorel::conversation {
 

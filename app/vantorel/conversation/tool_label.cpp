@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "vantorel_core/text.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace vantorel::conversation {
 

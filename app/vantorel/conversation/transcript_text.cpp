@@ -3,8 +3,8 @@
 #include <array>
 
 #include "conversation/block_parser.hpp"
-#include "vantorel_core/suggest.hpp"
-#include "vantorel_core/text.hpp"
+#include "vantorel_core/text/suggest.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace vantorel::conversation {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "agent/messages.hpp"
-#include "vantorel_core/chat_records.hpp"
-#include "vantorel_core/json_file.hpp"
+#include "agent/conversation/messages.hpp"
+#include "vantorel_core/store/chat_records.hpp"
+#include "vantorel_core/store/json_file.hpp"
 
 namespace vantorel::conversation {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "conversation/content_hash.hpp"
-#include "vantorel_core/siphash.hpp"
+#include "vantorel_core/text/siphash.hpp"
 
 namespace vantorel::conversation {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "conversation/styled_text.hpp"
 #include "segment_dump.hpp"
-#include "vantorel_core/theme.hpp"
+#include "vantorel_core/text/theme.hpp"
 
 namespace vantorel::conversation::testing {
 

@@ -1,4 +1,4 @@
-#include "vantorel_core/siphash.hpp"
+#include "vantorel_core/text/siphash.hpp"
 
 #include <gtest/gtest.h>
 
