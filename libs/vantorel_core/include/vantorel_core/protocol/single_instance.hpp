@@ -18,7 +18,7 @@
 #include <variant>
 #include <vector>
 
-#include "vantorel_core/file_lock.hpp"
+#include "vantorel_core/store/file_lock.hpp"
 
 namespace platform::net {
 class LoopbackStream;
