@@ -7,8 +7,8 @@
 #include "agent/bridge/cli_permission.hpp"
 #include "agent/bridge/cli_text.hpp"
 #include "agent/bridge/json_text.hpp"
+#include "base/base64.hpp"
 #include "base/result.hpp"
-#include "bridge/base64.hpp"
 #include "bridge/compaction_notice.hpp"
 #include "bridge/json_access.hpp"
 #include "vantorel_core/log/log.hpp"
@@ -259,7 +259,7 @@ std::string build_claude_user_line(std::string_view text, const std::vector<std:
         Json source = Json::object();
         source["type"] = "base64";
         source["media_type"] = std::string(claude_image_media_type(path));
-        source["data"] = encode_base64(bytes.contents);
+        source["data"] = vantorel_core::encode_base64(bytes.contents);
         Json block = Json::object();
         block["type"] = "image";
         block["source"] = std::move(source);

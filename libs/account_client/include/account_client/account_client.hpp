@@ -1,0 +1,77 @@
+#pragma once
+// The one way to the account service: where the token file lives, the service's base address, JSON
+// requests, the claims of an access token and the account record built from a pair of tokens.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/result.hpp"
+#include "vantorel_core/store/json_file.hpp"
+
+namespace account_client {
+
+// An environment variable: none when unset or not UTF-8, an empty text when set but empty.
+using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
+using MonotonicClock = std::function<std::chrono::steady_clock::time_point()>;
+
+// The signed-in account's record, as kept in "account.json".
+struct Stored {
+    std::string access;
+    std::string refresh;
+    std::int64_t expiresAt = 0;  // milliseconds since the Unix epoch
+    std::optional<std::string> userId;
+    bool operator==(const Stored&) const = default;
+};
+
+struct Claims {
+    std::optional<std::string> sub;
+    std::optional<std::string> email;
+    std::optional<std::int64_t> exp;  // seconds since the Unix epoch
+    bool operator==(const Claims&) const = default;
+};
+
+struct StoredCache {
+    std::mutex mutex;
+    std::optional<std::pair<Stored, std::chrono::steady_clock::time_point>> entry;
+};
+
+struct AccountClient {
+    std::filesystem::path account_path;
+    std::string base_url;  // never ends in "/"; empty means no account service
+    std::chrono::milliseconds request_limit{30000};
+    std::shared_ptr<StoredCache> stored_cache = std::make_shared<StoredCache>();
+    MonotonicClock monotonic_now = [] { return std::chrono::steady_clock::now(); };
+
+    // Reads VANTOREL_BILLING (or, when it is unset, BILLING_URL), XDG_DATA_HOME and HOME.
+    static AccountClient from_env(const EnvLookup& lookup = {});
+
+    // POST of a compact JSON body; the answer parsed as one JSON value (a repeated key allowed).
+    vantorel_core::Result<vantorel_core::Json> post_json(std::string_view url, const vantorel_core::Json& body,
+                                                         std::optional<std::string_view> bearer = {}) const;
+};
+
+// The account service's base address when nothing overrides it.
+std::string_view builtin_base_url();
+
+// "account.json" under XDG_DATA_HOME, else HOME/.local/share, else ./.local/share, in "vantorel".
+std::filesystem::path account_file_path(const EnvLookup& lookup = {});
+
+// Whether a request carrying tokens may go to this address: https, or http to a loopback address.
+bool is_token_safe_url(std::string_view url);
+
+Claims decode_claims(std::string_view token);
+// The token's expiry in milliseconds; a token without a positive expiry never expires.
+std::int64_t token_expiry_ms(std::string_view token);
+inline constexpr std::int64_t kNeverExpires = 8640000000000000;
+std::int64_t now_millis();
+
+Stored stored_from_tokens(std::string access, std::string refresh, std::optional<std::string> fallback_user_id);
+
+}  // namespace account_client

@@ -1,0 +1,135 @@
+#include "account_client/token_store.hpp"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+#include "platform/files/private_file.hpp"
+
+namespace account_client {
+
+using vantorel_core::Error;
+using vantorel_core::Json;
+
+namespace {
+
+// Serialises refreshes across every client of the process.
+std::mutex& refresh_lock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::optional<Stored> parse_record(std::string_view text) {
+    auto value = vantorel_core::parse_json_strict(text);  // also rejects text that is not UTF-8
+    if (!value || !value->is_object()) return std::nullopt;
+    auto access = value->find("access");
+    auto refresh = value->find("refresh");
+    auto expires = value->find("expiresAt");
+    if (access == value->end() || !access->is_string() || refresh == value->end() || !refresh->is_string() ||
+        expires == value->end())
+        return std::nullopt;
+    Stored record;
+    try {
+        record.expiresAt = vantorel_core::decode_i64(*expires);
+    } catch (const vantorel_core::DecodeError&) {
+        return std::nullopt;
+    }
+    record.access = access->get<std::string>();
+    record.refresh = refresh->get<std::string>();
+    auto user = value->find("userId");
+    if (user != value->end() && !user->is_null()) {
+        if (!user->is_string()) return std::nullopt;
+        record.userId = user->get<std::string>();
+    }
+    return record;
+}
+
+void remember(const AccountClient& client, const Stored& record) {
+    std::lock_guard lock(client.stored_cache->mutex);
+    client.stored_cache->entry.emplace(record, client.monotonic_now());
+}
+
+// Reads the file itself, bypassing the cache, and caches what it read.
+std::optional<Stored> read_file(const AccountClient& client) {
+    std::ifstream in(client.account_path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    auto record = parse_record(text);
+    if (record) remember(client, *record);
+    return record;
+}
+
+}  // namespace
+
+std::optional<Stored> load_stored(const AccountClient& client) {
+    {
+        std::lock_guard lock(client.stored_cache->mutex);
+        auto& entry = client.stored_cache->entry;
+        if (entry && client.monotonic_now() - entry->second < kCacheLifetime) return entry->first;
+    }
+    return read_file(client);
+}
+
+vantorel_core::Status save_account(const AccountClient& client, const Stored& record) {
+    std::filesystem::path parent = client.account_path.parent_path();
+    if (!parent.empty() && !platform::files::create_private_directories(parent))
+        return Error{"account 디렉터리 생성 실패"};
+    Json value = Json::object();
+    value["access"] = record.access;
+    value["refresh"] = record.refresh;
+    value["expiresAt"] = record.expiresAt;
+    if (record.userId) value["userId"] = *record.userId;
+    std::filesystem::path temporary = client.account_path;
+    temporary.replace_extension(std::to_string(::getpid()) + ".tmp");
+    if (!platform::files::write_private_file(temporary, vantorel_core::to_compact_json(value)))
+        return Error{"account 임시파일 쓰기 실패"};
+    std::error_code error;
+    std::filesystem::rename(temporary, client.account_path, error);
+    if (error) return Error{"account.json rename 실패"};
+    remember(client, record);
+    return {};
+}
+
+void clear_stored_cache(const AccountClient& client) {
+    std::lock_guard lock(client.stored_cache->mutex);
+    client.stored_cache->entry.reset();
+}
+
+std::optional<std::string> valid_access_token(const AccountClient& client, std::int64_t now_ms) {
+    auto record = load_stored(client);
+    if (!record) return std::nullopt;
+    if (record->expiresAt > now_ms + kRefreshMarginMs || client.base_url.empty()) return record->access;
+
+    std::lock_guard lock(refresh_lock());
+    // Another thread may have refreshed the token while this one waited: look at the file again.
+    record = read_file(client);
+    if (!record) return std::nullopt;
+    if (record->expiresAt > now_ms + kRefreshMarginMs) return record->access;
+
+    Json body = Json::object();
+    body["refreshToken"] = record->refresh;
+    auto answer = client.post_json(client.base_url + "/auth/refresh", body);
+    if (!answer || !answer->is_object()) return std::nullopt;
+    auto access = answer->find("accessToken");
+    if (access == answer->end() || !access->is_string()) return std::nullopt;  // "refresh 실패: accessToken 누락"
+    auto refresh = answer->find("refreshToken");
+    std::string refresh_token =
+        (refresh != answer->end() && refresh->is_string()) ? refresh->get<std::string>() : record->refresh;
+    Stored renewed = stored_from_tokens(access->get<std::string>(), std::move(refresh_token), record->userId);
+    if (!save_account(client, renewed)) return std::nullopt;
+    return renewed.access;
+}
+
+AccountSummary load_account(const AccountClient& client) {
+    AccountSummary summary;
+    auto record = load_stored(client);
+    if (!record) return summary;
+    summary.has_account = true;
+    summary.email = decode_claims(record->access).email;
+    return summary;
+}
+
+}  // namespace account_client

@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <map>
+#include <thread>
+
+#include "account_client/account_client.hpp"
+#include "account_client/sign_in.hpp"
+#include "account_client/token_store.hpp"
+#include "base/base64.hpp"
+#include "testing/http_server.hpp"
+#include "testing/temp_dir.hpp"
+
+namespace account_client {
+namespace {
+
+using testing_support::HttpServer;
+using testing_support::ScriptedResponse;
+using testing_support::TempDir;
+
+std::string token_with(std::string_view payload) {
+    std::string text = vantorel_core::encode_base64(payload);
+    for (char& c : text) c = c == '+' ? '-' : c == '/' ? '_' : c;
+    while (!text.empty() && text.back() == '=') text.pop_back();
+    return "h." + text + ".s";
+}
+
+EnvLookup env_of(std::map<std::string, std::string> values) {
+    return [values](const char* name) -> std::optional<std::string> {
+        auto it = values.find(name);
+        if (it == values.end()) return std::nullopt;
+        return it->second;
+    };
+}
+
+TEST(AccountClientTest, BaseUrlFromEnvironment) {
+    const std::string builtin(builtin_base_url());
+    struct Case { std::map<std::string, std::string> env; std::string base; } cases[] = {
+        {{{"VANTOREL_BILLING", "   "}, {"BILLING_URL", "http://127.0.0.1:1"}}, builtin},
+        {{{"VANTOREL_BILLING", ""}}, builtin},
+        {{{"BILLING_URL", "http://127.0.0.1:9"}}, "http://127.0.0.1:9"},
+        {{{"VANTOREL_BILLING", "https://a.example//"}}, "https://a.example"},
+        {{{"VANTOREL_BILLING", "https://a.example/ "}}, "https://a.example/ "},
+        {{{"VANTOREL_BILLING", "///"}}, ""},
+        {{{"VANTOREL_BILLING", " https://b"}}, " https://b"},
+        {{}, builtin},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AccountClient::from_env(env_of(c.env)).base_url, c.base);
+}
+
+TEST(AccountClientTest, AccountFilePath) {
+    struct Case { std::map<std::string, std::string> env; std::string path; } cases[] = {
+        {{{"XDG_DATA_HOME", "/x"}, {"HOME", "/h"}}, "/x/vantorel/account.json"},
+        {{{"XDG_DATA_HOME", ""}, {"HOME", "/h"}}, "vantorel/account.json"},
+        {{{"HOME", "/h"}}, "/h/.local/share/vantorel/account.json"},
+        {{}, "./.local/share/vantorel/account.json"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(account_file_path(env_of(c.env)).string(), c.path);
+}
+
+TEST(AccountClientTest, ClaimsAndExpiry) {
+    struct Case { std::string token; Claims claims; std::int64_t expiry; } cases[] = {
+        {token_with(R"({"sub":"u1","email":"a@b","exp":1700000000})"), {"u1", "a@b", 1700000000}, 1700000000000},
+        {token_with(R"({"exp":0})"), {{}, {}, 0}, kNeverExpires},
+        {token_with(R"({"exp":-5})"), {{}, {}, -5}, kNeverExpires},
+        {token_with(R"({"sub":null})"), {}, kNeverExpires},
+        {token_with(R"({"sub":"u","exp":1.5})"), {}, kNeverExpires},
+        {token_with(R"({"sub":"u","email":3})"), {}, kNeverExpires},
+        {token_with(R"({"sub":"u","sub":"v"})"), {}, kNeverExpires},
+        {token_with(R"({"sub":"u"} x)"), {}, kNeverExpires},
+        {"a.b", {}, kNeverExpires},
+        {"a." + token_with(R"({"sub":"u"})"), {}, kNeverExpires},  // four parts
+        {"h.eyJzdWIiOiJ1In0=.s", {}, kNeverExpires},              // padding
+        {"h.eyJzdWIiOiJ1In0+.s", {}, kNeverExpires},
+        {"h.eyJzdWIiOiJ1In1.s", {}, kNeverExpires},  // non-zero spare bits
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(decode_claims(c.token), c.claims) << c.token;
+        EXPECT_EQ(token_expiry_ms(c.token), c.expiry) << c.token;
+    }
+    EXPECT_EQ(decode_claims("h.eyJzdWIiOiJ1In0.s").sub, "u");
+}
+
+TEST(AccountClientTest, StoredFromTokensKeepsFallbackOnlyWithoutSub) {
+    EXPECT_EQ(stored_from_tokens(token_with(R"({"exp":2})"), "r", "old").userId, "old");
+    EXPECT_EQ(stored_from_tokens(token_with(R"({"sub":"new"})"), "r", "old").userId, "new");
+}
+
+TEST(AccountClientTest, PostJsonOutcomes) {
+    HttpServer server;
+    AccountClient client;
+    server.enqueue(ScriptedResponse::with_body(401, R"({"a":1})"));
+    server.enqueue(ScriptedResponse::with_body(200, "ok"));
+    server.enqueue(ScriptedResponse::with_body(200, R"( {"a":1,"a":2} )"));
+    auto refused = client.post_json(server.url("/x"), {{"k", 1}}, std::string_view("tok"));
+    EXPECT_EQ(refused.error().message, "빌링 서버 요청 실패");
+    EXPECT_EQ(client.post_json(server.url("/x"), {}).error().message, "빌링 응답 파싱 실패");
+    auto ok = client.post_json(server.url("/x"), vantorel_core::Json::object());
+    ASSERT_TRUE(ok);
+    EXPECT_EQ((*ok)["a"], 2);
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].body, R"({"k":1})");
+    EXPECT_EQ(requests[0].header("content-type"), "application/json");
+    EXPECT_EQ(requests[0].header("authorization"), "Bearer tok");
+    EXPECT_FALSE(requests[1].header("authorization"));
+}
+
+TEST(AccountClientTest, TokensTravelOnlyOverHttpsOrLoopback) {
+    for (const char* url : {"http://127.0.0.1.example.com/x", "http://127.0.0.1@host/x", "ftp://127.0.0.1/x", "/x"})
+        EXPECT_FALSE(is_token_safe_url(url)) << url;
+    for (const char* url : {"https://a.example/x", "http://[::1]:80/x", "http://localhost:1/x"})
+        EXPECT_TRUE(is_token_safe_url(url)) << url;
+    AccountClient client;
+    EXPECT_EQ(client.post_json("http://127.0.0.1@host/x", {}).error().message, "빌링 서버 요청 실패");
+}
+
+struct StoreFixture : ::testing::Test {
+    TempDir dir;
+    HttpServer server;
+    AccountClient client;
+    std::chrono::steady_clock::time_point clock{};
+    StoreFixture() {
+        client.account_path = dir / "data" / "vantorel" / "account.json";
+        client.base_url = server.url();
+        client.monotonic_now = [this] { return clock; };
+    }
+    void write(const std::string& text) {
+        std::filesystem::create_directories(client.account_path.parent_path());
+        testing_support::write_file(client.account_path, text);
+    }
+};
+
+TEST_F(StoreFixture, RecordForms) {
+    struct Case { std::string text; std::optional<Stored> record; } cases[] = {
+        {R"({"userId":"u","expiresAt":5,"refresh":"r","access":"a","x":1})", Stored{"a", "r", 5, "u"}},
+        {R"({"access":"a","refresh":"r","expiresAt":5,"userId":null})", Stored{"a", "r", 5, {}}},
+        {R"({"access":"a","refresh":"r"})", std::nullopt},
+        {R"({"access":"a","refresh":"r","expiresAt":5.5})", std::nullopt},
+        {R"({"access":"a","access":"b","refresh":"r","expiresAt":5})", std::nullopt},
+        {"{\"access\":\"\xff\",\"refresh\":\"r\",\"expiresAt\":5}", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        write(c.text);
+        clear_stored_cache(client);
+        EXPECT_EQ(load_stored(client), c.record) << c.text;
+    }
+}
+
+TEST_F(StoreFixture, SaveWritesPrivateFileAndFolders) {
+    ASSERT_TRUE(save_account(client, Stored{"a", "r", 7, {}}));
+    EXPECT_EQ(testing_support::read_file(client.account_path), R"({"access":"a","refresh":"r","expiresAt":7})");
+    struct stat info {};
+    ASSERT_EQ(::stat(client.account_path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(client.account_path.parent_path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat((dir / "data").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    // A file left readable by others is written private at the next save.
+    ::chmod(client.account_path.c_str(), 0644);
+    ASSERT_TRUE(save_account(client, Stored{"a", "r", 8, {}}));
+    ASSERT_EQ(::stat(client.account_path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(StoreFixture, CacheLivesFiveSeconds) {
+    write(R"({"access":"a1","refresh":"r","expiresAt":5})");
+    EXPECT_EQ(load_stored(client)->access, "a1");
+    write(R"({"access":"a2","refresh":"r","expiresAt":5})");
+    clock += std::chrono::milliseconds(4999);
+    EXPECT_EQ(load_stored(client)->access, "a1");
+    clock += std::chrono::milliseconds(1);
+    EXPECT_EQ(load_stored(client)->access, "a2");
+}
+
+TEST_F(StoreFixture, RefreshMargin) {
+    const std::int64_t now = 1'000'000;
+    write(R"({"access":"old","refresh":"r","expiresAt":1030001})");
+    EXPECT_EQ(valid_access_token(client, now), "old");
+    EXPECT_EQ(server.request_count(), 0u);
+    write(R"({"access":"old","refresh":"r","expiresAt":1030000,"userId":"u0"})");
+    clear_stored_cache(client);
+    std::string fresh = token_with(R"({"exp":2000000000})");
+    server.enqueue(ScriptedResponse::with_body(200, R"({"accessToken":")" + fresh + R"("})"));
+    EXPECT_EQ(valid_access_token(client, now), fresh);
+    EXPECT_EQ(server.requests().at(0).target, "/auth/refresh");
+    EXPECT_EQ(server.requests().at(0).body, R"({"refreshToken":"r"})");
+    clear_stored_cache(client);
+    EXPECT_EQ(load_stored(client), (Stored{fresh, "r", 2000000000000, "u0"}));
+}
+
+TEST_F(StoreFixture, RefusedRefreshLeavesFileAndRetries) {
+    const std::string before = R"({"access":"old","refresh":"r","expiresAt":1})";
+    write(before);
+    server.enqueue(ScriptedResponse::with_body(401, R"({"error":"x"})"));
+    server.enqueue(ScriptedResponse::with_body(200, R"({"refreshToken":"r2"})"));
+    EXPECT_EQ(valid_access_token(client, 100), std::nullopt);
+    EXPECT_EQ(valid_access_token(client, 100), std::nullopt);
+    EXPECT_EQ(server.request_count(), 2u);
+    EXPECT_EQ(testing_support::read_file(client.account_path), before);
+}
+
+TEST_F(StoreFixture, EmptyBaseReturnsDueTokenWithoutRequest) {
+    write(R"({"access":"old","refresh":"r","expiresAt":1})");
+    client.base_url.clear();
+    EXPECT_EQ(valid_access_token(client, 100), "old");
+    EXPECT_EQ(server.request_count(), 0u);
+}
+
+TEST_F(StoreFixture, TwoThreadsSendOneRefresh) {
+    write(R"({"access":"old","refresh":"r","expiresAt":1})");
+    std::string fresh = token_with(R"({"exp":2000000000})");
+    server.enqueue(ScriptedResponse::with_body(200, R"({"accessToken":")" + fresh + R"(","refreshToken":"r2"})")
+                       .delay_head(std::chrono::milliseconds(200)));
+    std::optional<std::string> results[2];
+    std::thread threads[2];
+    for (int i = 0; i < 2; ++i)
+        threads[i] = std::thread([&, i] {
+            AccountClient own;
+            own.account_path = client.account_path;
+            own.base_url = client.base_url;
+            results[i] = valid_access_token(own, 100);
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(server.request_count(), 1u);
+    EXPECT_EQ(results[0], fresh);
+    EXPECT_EQ(results[1], fresh);
+}
+
+struct SignInFixture : StoreFixture {
+    std::shared_ptr<SignInSlot> slot = std::make_shared<SignInSlot>();
+    std::vector<std::int64_t> sleeps;
+    std::vector<std::string> opened;
+    SignInServices services() {
+        SignInServices s;
+        s.make_client = [this] { return client; };
+        s.sleep = [this](std::chrono::seconds d) { sleeps.push_back(d.count()); };
+        s.open_browser = [this](std::string_view url) { opened.emplace_back(url); };
+        return s;
+    }
+    SignInState run() {
+        slot->state.status = "starting";
+        slot->state.running = true;
+        device_code_sign_in(slot, services());
+        return slot->state;
+    }
+};
+
+TEST_F(SignInFixture, ApprovedAfterPendingPolls) {
+    std::string access = token_with(R"({"sub":"u9","exp":2000000000})");
+    server.enqueue(ScriptedResponse::with_body(
+        200, R"({"deviceCode":"D","userCode":"AB-CD","verifyUrl":"https://v.example/x","intervalSec":2})"));
+    server.enqueue(ScriptedResponse::with_body(200, R"({"status":"pending"})"));
+    server.enqueue(ScriptedResponse::with_body(200, R"({"status":7})"));
+    server.enqueue(ScriptedResponse::with_body(200, R"({"status":"approved","accessToken":")" + access + R"("})"));
+    SignInState state = run();
+    EXPECT_EQ(state.status, "approved");
+    EXPECT_FALSE(state.running);
+    EXPECT_EQ(state.user_code, "AB-CD");
+    EXPECT_EQ(opened, std::vector<std::string>{"https://v.example/x"});
+    EXPECT_EQ(sleeps, (std::vector<std::int64_t>{2, 2, 2}));
+    EXPECT_EQ(server.requests().at(1).body, R"({"deviceCode":"D"})");
+    EXPECT_EQ(load_stored(client), (Stored{access, "", 2000000000000, "u9"}));
+}
+
+TEST_F(SignInFixture, PollIntervals) {
+    struct Case { std::string value; std::int64_t seconds; } cases[] = {
+        {"0", 1}, {"10", 10}, {"-1", 3}, {"\"4\"", 3}, {"5.0", 3}, {"1e1", 3}, {"null", 3},
+    };
+    for (const auto& c : cases) {
+        sleeps.clear();
+        server.enqueue(ScriptedResponse::with_body(200, R"({"deviceCode":"D","intervalSec":)" + c.value + "}"));
+        server.enqueue(ScriptedResponse::with_body(200, R"({"status":"denied"})"));
+        EXPECT_EQ(run().message, "승인 실패: denied");
+        EXPECT_EQ(sleeps, std::vector<std::int64_t>{c.seconds}) << c.value;
+    }
+}
+
+TEST_F(SignInFixture, FailureMessages) {
+    struct Case { std::vector<ScriptedResponse> answers; std::string message; } cases[] = {
+        {{ScriptedResponse::with_body(500, "{}")}, "로그인 시작 실패: 빌링 서버 요청 실패"},
+        {{ScriptedResponse::with_body(200, R"({"deviceCode":5})")}, "로그인 시작 실패: deviceCode 누락"},
+        {{ScriptedResponse::with_body(200, R"({"deviceCode":"D"})"), ScriptedResponse::with_body(200, R"({"status":"expired"})")},
+         "승인 실패: expired"},
+        {{ScriptedResponse::with_body(200, R"({"deviceCode":"D"})"), ScriptedResponse::with_body(503, "")},
+         "폴링 오류: 빌링 서버 요청 실패"},
+        {{ScriptedResponse::with_body(200, R"({"deviceCode":"D"})"),
+          ScriptedResponse::with_body(200, R"({"status":"approved"})")},
+         "폴링 오류: accessToken 누락"},
+    };
+    for (auto& c : cases) {
+        for (auto& a : c.answers) server.enqueue(a);
+        SignInState state = run();
+        EXPECT_EQ(state.status, "failed");
+        EXPECT_FALSE(state.running);
+        EXPECT_EQ(state.message, c.message);
+    }
+    EXPECT_FALSE(std::filesystem::exists(client.account_path));
+}
+
+TEST_F(SignInFixture, EmptyBaseSendsNothingAndOnlyWebAddressesOpen) {
+    client.base_url.clear();
+    EXPECT_EQ(run().message, "로그인 시작 실패: billing disabled");
+    EXPECT_EQ(server.request_count(), 0u);
+    client.base_url = server.url();
+    server.enqueue(ScriptedResponse::with_body(200, R"({"deviceCode":"D","verifyUrl":"file:///etc/passwd"})"));
+    server.enqueue(ScriptedResponse::with_body(200, R"({"status":"denied"})"));
+    run();
+    EXPECT_TRUE(opened.empty());
+}
+
+}  // namespace
+}  // namespace account_client

@@ -1,0 +1,21 @@
+#pragma once
+// Files that hold a user's secrets (account tokens, key material): readable and writable by the owner
+// alone, in folders only the owner can enter.
+
+#include <filesystem>
+#include <string_view>
+
+#include "platform/process/outcome.hpp"
+
+namespace platform::files {
+
+// Creates the folder and every missing folder above it; folders created here get mode 0700, existing
+// ones are left as they are.
+platform::process::Outcome<void> create_private_directories(const std::filesystem::path& folder);
+
+// Writes `content` to a new file of mode 0600 at `path` and flushes it to disk. An existing entry of that
+// name (an earlier file or a link) is removed first and never followed, so the bytes always land in a
+// fresh file that nobody else can open.
+platform::process::Outcome<void> write_private_file(const std::filesystem::path& path, std::string_view content);
+
+}  // namespace platform::files
