@@ -29,12 +29,17 @@ void* operator new(std::size_t size) {
     }
     throw std::bad_alloc();
 }
+// The replaced operator new allocates with malloc, so free is its matching release; g++ cannot see that
+// through the replacement once both are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept {
     std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
+#pragma GCC diagnostic pop
 
 namespace {
 

@@ -47,7 +47,7 @@ bool is_loopback(const platform::net::ResolvedAddress& a) {
 }
 
 bool blocked(const platform::net::ResolvedAddress& a, const WebToolSettings& settings) {
-    if (settings.allow_loopback_for_tests && !a.is_ipv6 && a.bytes[0] == 127) return false;
+    if (settings.allow_loopback_for_tests && is_loopback(a)) return false;
     return is_blocked_address(a.text);
 }
 
