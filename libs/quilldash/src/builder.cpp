@@ -6,6 +6,7 @@
 #include "quilldash/css.hpp"
 #include "quilldash/document.hpp"
 #include "quilldash/images.hpp"
+#include "text_walk.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace quilldash {
@@ -192,18 +193,8 @@ RenderBox build_layout_tree(Node element, LayoutTarget target, const std::vector
 
 std::string element_text(Node node) {
     std::string out;
-    std::vector<std::pair<Node, std::size_t>> stack;
-    stack.emplace_back(node, 0);
-    while (!stack.empty()) {
-        auto& [current, next] = stack.back();
-        if (next == current.child_count()) {
-            stack.pop_back();
-            continue;
-        }
-        const Node child = current.child(next++);
-        if (child.kind() == NodeKind::Text) out += child.text();
-        else if (child.child_count() > 0) stack.emplace_back(child, 0);
-    }
+    detail::for_each_text_node(
+        node, [](Node child) { return child.child_count() > 0; }, [&](Node text) { out += text.text(); });
     return out;
 }
 

@@ -6,6 +6,7 @@
 
 #include "quilldash/css.hpp"
 #include "quilldash/document.hpp"
+#include "text_walk.hpp"
 #include "words.hpp"
 
 namespace quilldash {
@@ -186,26 +187,15 @@ bool is_inline_tag(std::string_view tag) {
 }
 
 std::string collapsed_text_content(Node node) {
-    // Depth first with an explicit stack of (node, next child), so deep documents cannot exhaust the stack.
     std::string out;
-    std::vector<std::pair<Node, std::size_t>> stack;
-    stack.emplace_back(node, 0);
-    while (!stack.empty()) {
-        auto& [current, next] = stack.back();
-        if (next == current.child_count()) {
-            stack.pop_back();
-            continue;
-        }
-        const Node child = current.child(next++);
-        if (child.kind() == NodeKind::Text) {
-            for (std::string_view word : detail::split_words(child.text())) {
+    detail::for_each_text_node(
+        node, [](Node child) { return child.kind() == NodeKind::Element; },
+        [&](Node text) {
+            for (std::string_view word : detail::split_words(text.text())) {
                 if (!out.empty()) out += ' ';
                 out += word;
             }
-        } else if (child.kind() == NodeKind::Element) {
-            stack.emplace_back(child, 0);
-        }
-    }
+        });
     return out;
 }
 
