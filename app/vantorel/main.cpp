@@ -3,6 +3,8 @@
 #include <string_view>
 #include <variant>
 
+#include "account/crash_records.hpp"
+#include "account/panic_hook.hpp"
 #include "mcp_serve.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/log/logging.hpp"
@@ -33,6 +35,9 @@ int user_main(int argc, char** argv) {
     if (auto* failed = std::get_if<vantorel_core::InstanceFailed>(&outcome)) {
         vantorel_core::log::info(log_target, "single-instance 비활성({}) — 단독 실행", failed->message);
     }
+    vantorel::account::install_panic_hook();
+    vantorel::account::install_agent_crash_recording();
+    vantorel::account::spawn_crash_upload();
     vantorel_core::log::info(log_target, "{} 기동", "Vantorel");
     return 0;
 }

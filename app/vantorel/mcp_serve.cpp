@@ -9,6 +9,7 @@
 #include "platform/process/self.hpp"
 #include "vantorel_core/store/file_lock.hpp"
 #include "vantorel_core/protocol/mcp_server.hpp"
+#include "vantorel_core/protocol/program_version.hpp"
 #include "base/utf8.hpp"
 #include "vantorel_core/planner/workspace_tools.hpp"
 #include "vantorel_core/text/text.hpp"
@@ -18,7 +19,6 @@ namespace vantorel {
 namespace {
 
 constexpr const char* server_name = "vantorel";
-constexpr const char* server_version = "0.2.85";
 
 // A writing call whose store could not be saved is answered as a tool failure, and the change it made in
 // memory is undone, so the client is never told of a change that was lost.
@@ -57,7 +57,7 @@ int serve_mcp(std::istream& in, std::ostream& out) {
                 if (auto fresh = vantorel_core::load_workspace_store(workspace_path)) workspace->store = std::move(*fresh);
                 before = workspace->store;
             }
-            reply = vantorel_core::mcp_handle_request(*message, tools, server_name, server_version);
+            reply = vantorel_core::mcp_handle_request(*message, tools, server_name, vantorel_core::program_version);
             std::lock_guard guard(workspace->mutex);
             vantorel_core::Status saved = vantorel_core::save_workspace_store(workspace_path, workspace->store);
             if (!saved) {
@@ -65,7 +65,7 @@ int serve_mcp(std::istream& in, std::ostream& out) {
                 if (reply) report_save_failure(*reply, saved.error().message);
             }
         } else {
-            reply = vantorel_core::mcp_handle_request(*message, tools, server_name, server_version);
+            reply = vantorel_core::mcp_handle_request(*message, tools, server_name, vantorel_core::program_version);
         }
         if (reply) {
             out << vantorel_core::to_compact_json(*reply) << '\n';

@@ -1,10 +1,29 @@
 #include "platform/process/self.hpp"
 
+#include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <system_error>
 
 namespace platform::process {
+
+namespace {
+
+std::optional<std::string> read_proc_file(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return text;
+}
+
+}  // namespace
 
 std::optional<std::filesystem::path> current_executable() {
     std::error_code error;
@@ -15,5 +34,47 @@ std::optional<std::filesystem::path> current_executable() {
 }
 
 void ignore_broken_pipe_signal() { ::signal(SIGPIPE, SIG_IGN); }
+
+std::optional<SelfUsage> self_usage() {
+    // statm: size resident shared text lib data dt, in pages.
+    auto statm = read_proc_file("/proc/self/statm");
+    // stat: the command name in parentheses may hold blanks and parentheses itself, so the fields are counted
+    // from the last ')': state is field 3, utime field 14 and stime field 15 (clock ticks).
+    auto stat = read_proc_file("/proc/self/stat");
+    if (!statm || !stat) return std::nullopt;
+    std::istringstream pages(*statm);
+    std::uint64_t size = 0, resident = 0;
+    if (!(pages >> size >> resident)) return std::nullopt;
+    std::size_t close = stat->rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream fields(stat->substr(close + 1));
+    std::string field;
+    std::uint64_t utime = 0, stime = 0;
+    for (int number = 3; number <= 15; ++number) {
+        if (!(fields >> field)) return std::nullopt;
+        try {
+            if (number == 14) utime = std::stoull(field);
+            if (number == 15) stime = std::stoull(field);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    }
+    long page_size = ::sysconf(_SC_PAGESIZE);
+    long ticks_per_second = ::sysconf(_SC_CLK_TCK);
+    if (page_size <= 0 || ticks_per_second <= 0) return std::nullopt;
+    SelfUsage usage;
+    usage.resident_bytes = resident * static_cast<std::uint64_t>(page_size);
+    const std::uint64_t ticks = utime + stime;
+    const auto per_second = static_cast<std::uint64_t>(ticks_per_second);
+    usage.cpu_time = std::chrono::seconds(ticks / per_second) +
+                     std::chrono::nanoseconds((ticks % per_second) * 1000000000ull / per_second);
+    return usage;
+}
+
+void name_current_thread(const char* name) {
+    char cut[16] = {};
+    std::strncpy(cut, name, sizeof cut - 1);
+    ::pthread_setname_np(::pthread_self(), cut);
+}
 
 }  // namespace platform::process

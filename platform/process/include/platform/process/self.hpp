@@ -1,6 +1,8 @@
 #pragma once
 // Facts about the running program itself.
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -12,5 +14,17 @@ std::optional<std::filesystem::path> current_executable();
 // Makes a write to a pipe or socket whose reader is gone fail with an error instead of ending the
 // process with SIGPIPE (for a program that writes to its standard output for a client that may leave).
 void ignore_broken_pipe_signal();
+
+// What the running program uses of the machine at this moment.
+struct SelfUsage {
+    std::uint64_t resident_bytes = 0;  // memory held in RAM
+    std::chrono::nanoseconds cpu_time{0};  // processor time of all threads, user and system, since the start
+};
+
+// Read from the system's view of this process; none when it cannot be read.
+std::optional<SelfUsage> self_usage();
+
+// Names the calling thread for debuggers and process lists (cut to what the system keeps, 15 bytes).
+void name_current_thread(const char* name);
 
 }  // namespace platform::process
