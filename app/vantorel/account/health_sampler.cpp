@@ -52,7 +52,7 @@ bool head_request_answered(const std::string& url) {
     return platform::http::send(std::move(request)).ok();
 }
 
-void health_sampler(HealthHandle slot, std::string gateway_base, HealthSamplerOptions options) {
+void health_sampler(const HealthStore& store, std::string gateway_base, HealthSamplerOptions options) {
     platform::process::name_current_thread("health-sampler");
     if (!options.sleep) options.sleep = sleep_unless_stopped;
     if (!options.probe) options.probe = head_request_answered;
@@ -66,10 +66,12 @@ void health_sampler(HealthHandle slot, std::string gateway_base, HealthSamplerOp
             const auto when = options.clock();
             const float percent = last ? cpu_percent_between(last->first, last->second, *usage, when) : 0.0f;
             last.emplace(*usage, when);
-            std::lock_guard lock(slot->mutex);
-            slot->status.cpu_percent = percent;
-            slot->status.mem_mib = usage->resident_bytes / bytes_per_mib;
-            slot->status.sampled = true;
+            const std::uint64_t mem_mib = usage->resident_bytes / bytes_per_mib;
+            store([&](HealthStatus& status) {
+                status.cpu_percent = percent;
+                status.mem_mib = mem_mib;
+                status.sampled = true;
+            });
         }
         if (cycle % health_probe_every == 0) {
             std::uint8_t server = 1;
@@ -78,23 +80,22 @@ void health_sampler(HealthHandle slot, std::string gateway_base, HealthSamplerOp
                 server = 2;
                 online = options.probe(connectivity_check_url(look_up("VANTOREL_CONNCHECK")));
             }
-            std::lock_guard lock(slot->mutex);
-            slot->status.server = server;
-            slot->status.online = online;
-            slot->status.probed = true;
+            store([&](HealthStatus& status) {
+                status.server = server;
+                status.online = online;
+                status.probed = true;
+            });
         }
         if (options.stop.stop_requested()) break;
         options.sleep(options.period, options.stop);
     }
 }
 
-HealthHandle spawn_health_sampler(std::string gateway_base, HealthSamplerOptions options) {
-    auto slot = std::make_shared<HealthSlot>();
+void start_health_sampler(HealthStore store, std::string gateway_base, HealthSamplerOptions options) {
     StartThread start = options.start ? options.start : StartThread(start_detached_thread);
-    start([slot, base = std::move(gateway_base), options = std::move(options)]() mutable {
-        health_sampler(slot, std::move(base), std::move(options));
+    start([store = std::move(store), base = std::move(gateway_base), options = std::move(options)]() mutable {
+        health_sampler(store, std::move(base), std::move(options));
     });
-    return slot;
 }
 
 }  // namespace vantorel::account

@@ -1,10 +1,12 @@
 #pragma once
 // A window's health sampler: every 2 s this process's CPU and memory use, and on every fifth cycle (the first
 // included) whether the hosted gateway, or failing that a public connectivity check, answers a HEAD request.
-// Its findings go to the window's HealthSlot, which the status bar reads.
+// Its findings go to the window's shared HealthStatus, which the status bar reads.
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -49,10 +51,32 @@ struct HealthSamplerOptions {
 // Any HTTP answer to a HEAD request counts, whatever its status.
 bool head_request_answered(const std::string& url);
 
-// The thread body (named "health-sampler"); runs until the stop token is set, which the program never does.
-void health_sampler(HealthHandle slot, std::string gateway_base, HealthSamplerOptions options);
+// Where the sampler keeps its findings: applies a change to the shared record under the record's lock.
+using HealthChange = std::function<void(HealthStatus&)>;
+using HealthStore = std::function<void(const HealthChange& change)>;
 
-// A new record with its initial values, and a thread that keeps it current.
-HealthHandle spawn_health_sampler(std::string gateway_base, HealthSamplerOptions options = {});
+// The store of a shared slot that holds its HealthStatus in `value` behind its `mutex`.
+template <class Slot>
+HealthStore health_store_of(std::shared_ptr<Slot> slot) {
+    return [slot = std::move(slot)](const HealthChange& change) {
+        std::lock_guard lock(slot->mutex);
+        change(slot->value);
+    };
+}
+
+// The thread body (named "health-sampler"); runs until the stop token is set, which the program never does.
+void health_sampler(const HealthStore& store, std::string gateway_base, HealthSamplerOptions options);
+
+// Starts the sampler thread with its own handle to the record behind `store`.
+void start_health_sampler(HealthStore store, std::string gateway_base, HealthSamplerOptions options = {});
+
+// A new shared record with its initial values, and a thread that keeps it current. `Slot` is the window's
+// shared-slot type for the record (a `mutex` and the HealthStatus in `value`).
+template <class Slot>
+std::shared_ptr<Slot> spawn_health_sampler(std::string gateway_base, HealthSamplerOptions options = {}) {
+    auto slot = std::make_shared<Slot>();
+    start_health_sampler(health_store_of(slot), std::move(gateway_base), std::move(options));
+    return slot;
+}
 
 }  // namespace vantorel::account

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <mutex>
 
 namespace vantorel::account {
 
@@ -16,18 +14,5 @@ struct HealthStatus {
     bool probed = false;        // at least one probe has finished
     bool sampled = false;       // at least one CPU and memory sample has been stored
 };
-
-// The record with its mutex. Readers lock it, copy the record and release it at once.
-struct HealthSlot {
-    mutable std::mutex mutex;
-    HealthStatus status;
-
-    HealthStatus read() const {
-        std::lock_guard lock(mutex);
-        return status;
-    }
-};
-
-using HealthHandle = std::shared_ptr<HealthSlot>;
 
 }  // namespace vantorel::account

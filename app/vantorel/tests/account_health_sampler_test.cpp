@@ -27,6 +27,17 @@ HttpServer& answering(HttpServer& server, int status) {
     return server;
 }
 
+// The window's kind of shared slot: the record behind one mutex.
+struct Slot {
+    std::mutex mutex;
+    HealthStatus value;
+    HealthStatus read() {
+        std::lock_guard lock(mutex);
+        return value;
+    }
+};
+using HealthHandle = std::shared_ptr<Slot>;
+
 std::string dead_url() { return "http://127.0.0.1:" + std::to_string(testing_support::unused_loopback_port()); }
 
 // A sampler run on the test's thread for a given number of cycles, with a fixed sample.
@@ -45,7 +56,7 @@ struct SamplerRun {
         options.stop = stop.get_token();
         options.start = [this](std::function<void()> thread_body) { body = std::move(thread_body); };
     }
-    HealthHandle spawn(std::string gateway) { return spawn_health_sampler(std::move(gateway), options); }
+    HealthHandle spawn(std::string gateway) { return spawn_health_sampler<Slot>(std::move(gateway), options); }
     void run(int count) {
         cycles = count;
         body();
@@ -211,8 +222,8 @@ TEST(HealthSamplerTest, TwoSamplersWriteTwoRecordsOnNamedThreads) {
         while (!token.stop_requested()) std::this_thread::sleep_for(1ms);
     };
     options.start = [&](std::function<void()> body) { threads.emplace_back(std::move(body)); };
-    HealthHandle reachable = spawn_health_sampler(gateway.url(), options);
-    HealthHandle unreachable = spawn_health_sampler(dead_url(), options);
+    HealthHandle reachable = spawn_health_sampler<Slot>(gateway.url(), options);
+    HealthHandle unreachable = spawn_health_sampler<Slot>(dead_url(), options);
     ASSERT_NE(reachable, unreachable);
     auto both_probed = [&] { return reachable->read().probed && unreachable->read().probed; };
     for (int waited = 0; !both_probed() && waited < 30000; ++waited) std::this_thread::sleep_for(1ms);
