@@ -111,7 +111,9 @@ void spawn_crash_upload(const StartThread& start) {
 
 void install_agent_crash_recording() {
     agent::TurnServices services = agent::installed_turn_services();
-    // Both kinds the worker passes are reported under the one kind text of this program's crashes.
+    // The worker catches the exception of a failed turn itself, so the crash hook never sees it: this record
+    // is the only one such a crash leaves. Both kinds the worker passes are reported under the one kind text
+    // of this program's crashes.
     services.record_crash = [](agent::CrashKind, std::string_view name, std::string_view message,
                                std::string_view stack) {
         record_crash(crash_pending_path(), crash_kind_panic, name, message, stack);

@@ -33,6 +33,7 @@ struct Prepared {
     std::vector<std::string> folders;  // the file's ancestors, outermost first
     CrashLineTemplate line;
     struct sigaction previous[kSignalCount];
+    void* alternate_stack = nullptr;
 };
 
 std::atomic<bool> crash_claimed{false};
@@ -153,8 +154,9 @@ void install_crash_signal_record(const std::filesystem::path& file, const CrashL
         // A handler for a stack overflow needs a stack of its own; one is given to this thread unless it has one.
         stack_t current{};
         if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+            ready->alternate_stack = std::malloc(kAltStackBytes);
             stack_t alternate{};
-            alternate.ss_sp = std::malloc(kAltStackBytes);
+            alternate.ss_sp = ready->alternate_stack;
             alternate.ss_size = kAltStackBytes;
             if (alternate.ss_sp != nullptr) ::sigaltstack(&alternate, nullptr);
         }
