@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "account/health_status.hpp"
-#include "account/telemetry_post.hpp"
+#include "account/thread_start.hpp"
 #include "platform/process/self.hpp"
 
 namespace vantorel::account {
@@ -41,8 +41,9 @@ struct HealthSamplerOptions {
     std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };
     // Whether the URL gave any HTTP answer to a HEAD request (4 s to connect, 6 s in all).
     std::function<bool(const std::string& url)> probe;
-    // The environment as the probe reads it (VANTOREL_CONNCHECK).
-    account_client::EnvLookup env;
+    // The environment as the probe reads it (VANTOREL_CONNCHECK): none when unset or not UTF-8; by default
+    // the process's own.
+    std::function<std::optional<std::string>(const char* name)> env;
     // The program never stops a sampler; tests do.
     std::stop_token stop;
     StartThread start = start_detached_thread;

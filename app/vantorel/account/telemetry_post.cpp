@@ -1,6 +1,5 @@
 #include "account/telemetry_post.hpp"
 
-#include <thread>
 #include <utility>
 
 #include "account_client/token_store.hpp"
@@ -34,7 +33,5 @@ void post_telemetry(const std::string& url, const std::string& body, const std::
     auto response = platform::http::send(std::move(request));
     (void)response;
 }
-
-void start_detached_thread(std::function<void()> body) { std::thread(std::move(body)).detach(); }
 
 }  // namespace vantorel::account

@@ -1,12 +1,12 @@
 #pragma once
 // What the feature-event and crash-report senders share: the account service's base address as telemetry
-// resolves it, the fixed identity of this build, the one POST they make, and how they start their threads.
+// resolves it, the fixed identity of this build and the one POST they make.
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "account/thread_start.hpp"
 #include "account_client/account_client.hpp"
 
 namespace vantorel::account {
@@ -26,9 +26,5 @@ std::optional<std::string> telemetry_access_token();
 // One POST of a JSON body with the HTTP client's defaults; the answer or error is dropped unread. The
 // bearer token travels only over https or to this machine: to any other address nothing is sent.
 void post_telemetry(const std::string& url, const std::string& body, const std::optional<std::string>& token);
-
-// Starts `body` on a thread of its own that nobody waits for. Tests give one that runs it at once or counts.
-using StartThread = std::function<void(std::function<void()> body)>;
-void start_detached_thread(std::function<void()> body);
 
 }  // namespace vantorel::account
