@@ -27,20 +27,29 @@ std::string demangled(const char* name) {
     return status == 0 && plain ? std::string(plain.get()) : std::string(name);
 }
 
+// The record of the exception being handled (none when terminate was called without one).
+void record_uncaught_exception() {
+    std::string message = "panic";
+    std::string location = "std::terminate";
+    if (std::exception_ptr current = std::current_exception()) {
+        if (const std::type_info* type = abi::__cxa_current_exception_type()) location = demangled(type->name());
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::exception& error) {
+            message = error.what();
+        } catch (...) {
+        }
+    }
+    report_panic(*hook_file, message, location, platform::process::stack_trace_text(2));
+}
+
 [[noreturn]] void on_terminate() {
     if (hook_file != nullptr && platform::process::claim_crash_record()) {
-        std::string message = "panic";
-        std::string location = "std::terminate";
-        if (std::exception_ptr current = std::current_exception()) {
-            if (const std::type_info* type = abi::__cxa_current_exception_type()) location = demangled(type->name());
-            try {
-                std::rethrow_exception(current);
-            } catch (const std::exception& error) {
-                message = error.what();
-            } catch (...) {
-            }
+        try {
+            record_uncaught_exception();
+        } catch (...) {
+            // Out of memory while recording: the record is lost, the usual report still follows.
         }
-        report_panic(*hook_file, message, location, platform::process::stack_trace_text(1));
     }
     if (previous_terminate != nullptr) previous_terminate();
     std::abort();

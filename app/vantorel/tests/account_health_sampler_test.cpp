@@ -202,6 +202,27 @@ TEST(HealthSamplerTest, NoSampleLeavesTheRecordUnsampled) {
     EXPECT_TRUE(slot->read().probed);
 }
 
+TEST(HealthSamplerTest, StopTokenEndsTheWaitBetweenCycles) {
+    std::stop_source stop;
+    std::atomic<int> probes{0};
+    std::thread sampler;
+    HealthSamplerOptions options;
+    options.period = std::chrono::hours(1);
+    options.stop = stop.get_token();
+    options.sample = [] { return SelfUsage{}; };
+    options.probe = [&](const std::string&) {
+        ++probes;
+        return true;
+    };
+    options.start = [&](std::function<void()> body) { sampler = std::thread(std::move(body)); };
+    HealthHandle slot = spawn_health_sampler<Slot>("http://gateway.test", options);
+    for (int waited = 0; !slot->read().probed && waited < 30000; ++waited) std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(slot->read().probed);
+    stop.request_stop();
+    sampler.join();  // would wait an hour if the stop did not end the sleep
+    EXPECT_EQ(probes.load(), 1);
+}
+
 TEST(HealthSamplerTest, TwoSamplersWriteTwoRecordsOnNamedThreads) {
     HttpServer gateway;
     answering(gateway, 404);

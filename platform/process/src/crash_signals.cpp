@@ -94,8 +94,10 @@ void write_all(int fd, const char* bytes, std::size_t size) {
     }
 }
 
+// One record per process, so one buffer serves; kept off the small signal stack.
+LineBuffer line;
+
 void write_record(int index) {
-    static LineBuffer line;  // one record per process, so one buffer serves; kept off the small signal stack
     line.size = 0;
     const char* name = kSignalNames[index];
     line.put(prepared->line.before_message);
