@@ -1,0 +1,311 @@
+#pragma once
+// The root view of one main window: everything the window shows and does. The UI framework owns one per
+// window as the window's root entity; only the UI thread touches it. Worker threads reach the window only
+// through the shared slots below, of which the view holds one reference each.
+//
+// Members that own storage are declared in the reverse of the order in which a closing window releases
+// them (C++ destroys members last-declared first): the file tree and the terminal go first, the text caches
+// last. Plain members (flags, counters, sizes, times) own nothing; their place is free.
+//
+// Per-pane lists hold one entry per pane, index = pane index, and only ever grow (`ensure_pane_slots`): after
+// the pane count falls they hold more entries than there are panes, so every reader checks an index against
+// the list's own length. `pane_messages` alone may hold any number of entries: it takes saved lists as they
+// are.
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "account_client/account_client.hpp"
+#include "account_client/sign_in.hpp"
+#include "agent/bridge/bridge_event.hpp"
+#include "agent/bridge/cli_session.hpp"
+#include "agent/tools/approval.hpp"
+#include "agent/turn/cli_update.hpp"
+#include "agent/turn/jobs.hpp"
+#include "conversation/render_cache.hpp"
+#include "conversation/segment.hpp"
+#include "conversation/selectable_text.hpp"
+#include "conversation/styled_text_cache.hpp"
+#include "conversation/table_grid.hpp"
+#include "file_tree/file_tree.hpp"
+#include "platform/ui/backend.hpp"
+#include "platform/ui/entity.hpp"
+#include "platform/ui/focus.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/list.hpp"
+#include "platform/ui/text.hpp"
+#include "shell/pane_agent.hpp"
+#include "shell/shared_slot.hpp"
+#include "shell/window_services.hpp"
+#include "terminal/session.hpp"
+#include "updater/update_status.hpp"
+#include "vantorel_core/planner/workspace_store.hpp"
+#include "vantorel_core/planner/workspace_tools.hpp"
+#include "vantorel_core/state/app_state.hpp"
+#include "vantorel_core/store/window_store.hpp"
+#include "vantorel_core/text/jank.hpp"
+#include "vantorel_core/text/key_binding.hpp"
+
+namespace platform::ui {
+class Window;
+}
+namespace vantorel::dashboard {
+struct DashboardResult;  // the figures of one dashboard fetch
+}
+
+namespace vantorel::shell {
+
+using platform::ui::Instant;
+
+// A point of the terminal screen: a row of the scrollback-and-screen lines and a byte column in it.
+struct TerminalPoint {
+    std::size_t line = 0;
+    std::size_t column = 0;
+    auto operator<=>(const TerminalPoint&) const = default;
+};
+struct TerminalSelection {
+    TerminalPoint start;
+    TerminalPoint end;
+    bool operator==(const TerminalSelection&) const = default;
+};
+
+// What the inline rename field renames, and the text typed so far.
+struct RenameField {
+    enum class Target : std::uint8_t { Project, Session, CliSession };
+    Target target = Target::Session;
+    std::size_t project = 0;     // sidebar row
+    std::size_t session = 0;     // session row within the project (Session)
+    std::string cli_session_id;  // the command-line session's id (CliSession)
+    std::string text;
+    bool operator==(const RenameField&) const = default;
+};
+
+// The project name and session label recorded when a built-in turn is sent.
+struct TurnOrigin {
+    std::string project;
+    std::string session;
+    bool operator==(const TurnOrigin&) const = default;
+};
+
+// The composer's text input render keeps one laid-out text, keyed by the text's hash (-1: none yet).
+struct InputTextCache {
+    std::int64_t key = -1;
+    std::shared_ptr<const platform::ui::StyledText> value;
+};
+
+using SegmentCache = conversation::RenderCache<std::vector<conversation::Segment>>;
+using SelectableTextCache = conversation::RenderCache<platform::ui::StyledText>;
+inline constexpr std::size_t kSegmentCacheLimit = 4096;
+inline constexpr std::size_t kMarkdownCacheLimit = 4096;
+inline constexpr std::size_t kTableCacheLimit = 512;
+inline constexpr std::size_t kSelectableTextCacheLimit = 256;
+
+// The rendered dashboard page (none when rendering failed or no job ran yet).
+using DashboardImageSlot = SharedSlot<std::optional<platform::ui::Image>>;
+using DashboardResultSlot = SharedSlot<std::shared_ptr<const vantorel::dashboard::DashboardResult>>;
+using DownloadStatusSlot = SharedSlot<updater::UpdateStatus>;
+using DownloadedUpdateSlot = SharedSlot<std::optional<updater::PendingInstall>>;
+
+// `recording_shortcut` when no key is being recorded.
+inline constexpr std::uint8_t kNotRecording = 8;
+// `cli_login_needed` when no command-line agent asked for a login (0 Claude, 1 Codex).
+inline constexpr std::uint8_t kNoLoginNeeded = 2;
+// The project scan of a window is bounded.
+inline constexpr std::size_t kProjectScanLimit = 2000;
+// Drawn beyond the visible area of a pane's timeline list, in px.
+inline constexpr float kPaneListOverdraw = 800.0f;
+
+class RootView : public vantorel_core::AppState {
+  public:
+    // Only the constructors below build a view; the key keeps the framework's in-place construction open to
+    // them alone.
+    class BuildKey {
+        friend class RootView;
+        BuildKey() = default;
+    };
+
+    // The first window of the process (and the common base of the other two): the state from the settings,
+    // the stores and the previous run's conversation files; starts the update loop and the window's three
+    // background threads.
+    static platform::ui::Entity<RootView> create(platform::ui::Window& window);
+    // A new secondary window, on `folder` when it is not blank, else on the working directory; registered
+    // in the window-layout index and its layout written.
+    static platform::ui::Entity<RootView> new_for_window(platform::ui::Window& window,
+                                                         std::optional<std::string> folder);
+
+    RootView(BuildKey, platform::ui::Window& window);
+    RootView(const RootView&) = delete;
+    RootView& operator=(const RootView&) = delete;
+
+    // Grows every per-pane list to max(pane count, 1) entries with fresh initial values; never shortens one.
+    void ensure_pane_slots();
+    std::size_t pane_count() const { return pane_roots.size(); }
+
+    // Saves the conversations: takes a snapshot now and hands it to the background writer.
+    void save_state();
+    // Saves the window's UI state into the settings file (a secondary window: its layout record).
+    void save_ui_settings();
+
+    // --- Caches (released last) ---------------------------------------------------------------------
+    SelectableTextCache selectable_text_cache{kSelectableTextCacheLimit};
+    InputTextCache input_text_cache;
+    conversation::TableCache table_cache{kTableCacheLimit};
+    conversation::StyledTextCache markdown_cache{kMarkdownCacheLimit};
+    SegmentCache segment_cache{kSegmentCacheLimit};
+
+    // --- Dashboard job ------------------------------------------------------------------------------
+    std::optional<std::string> dashboard_job_key;
+    std::shared_ptr<std::atomic<bool>> dashboard_done = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<DashboardImageSlot> dashboard_image = make_shared_slot<std::optional<platform::ui::Image>>();
+    std::shared_ptr<DashboardResultSlot> dashboard_result =
+        make_shared_slot<std::shared_ptr<const vantorel::dashboard::DashboardResult>>();
+    bool dashboard_running = false;
+    std::uint64_t dashboard_job_tick = 0;
+
+    // --- Phone pairing ------------------------------------------------------------------------------
+    std::shared_ptr<PairCodeSlot> pair_code_slot = make_shared_slot<std::optional<std::string>>();
+    std::string pair_code;
+    bool pair_dialog_open = false;
+
+    // --- Transient view state -----------------------------------------------------------------------
+    std::string toast;
+    std::uint32_t toast_frames = 0;
+    platform::ui::ListState editor_list_state{0, platform::ui::ListAlignment::Top, 0.0f};
+    std::vector<std::int64_t> pane_list_fingerprint;  // -1: the pane's list state was never reset
+    std::vector<platform::ui::ListState> pane_list_state;
+    platform::ui::ListState timeline_list_state{0, platform::ui::ListAlignment::Bottom, kPaneListOverdraw};
+    platform::ui::FocusHandle focus_handle;
+
+    // --- Update, download and version slots ----------------------------------------------------------
+    std::shared_ptr<DownloadedUpdateSlot> downloaded_update = make_shared_slot<std::optional<updater::PendingInstall>>();
+    std::shared_ptr<DownloadStatusSlot> download_status = make_shared_slot<updater::UpdateStatus>();
+    std::shared_ptr<agent::CliUpdates> cli_versions = std::make_shared<agent::CliUpdates>();
+    std::shared_ptr<ReleaseSlot> release_info = make_shared_slot<std::optional<updater::ReleaseInfo>>();
+    vantorel_core::JankWindow frame_times;  // budget 1000/60 ms per frame
+    std::shared_ptr<HealthSlot> health;
+
+    // --- Planner ------------------------------------------------------------------------------------
+    std::set<std::string> calendar_fired;  // keys of the reminders already announced
+    vantorel_core::WorkspaceStore workspace_saved;
+    std::filesystem::path workspace_path;
+    std::shared_ptr<vantorel_core::SharedWorkspace> workspace = std::make_shared<vantorel_core::SharedWorkspace>();
+    std::optional<std::filesystem::file_time_type> workspace_mtime;
+    Instant refresh_mark{};                       // when the update loop last looked at the planner file
+    std::optional<std::uint32_t> calendar_checked;  // minute of the day of the last reminder check
+    Instant sidebar_mark{};                       // when the sidebar's session lists were last refreshed
+
+    // --- Window identity ----------------------------------------------------------------------------
+    std::optional<std::string> window_id;  // secondary windows only
+    bool is_secondary = false;
+
+    std::vector<bool> pane_was_busy;
+    std::optional<RenameField> rename;
+    conversation::ExpandedTexts expanded_texts;
+    std::vector<std::string> codex_models;
+    std::map<vantorel_core::ShortcutAction::Value, vantorel_core::KeyBinding> key_bindings;  // overrides only
+    std::vector<std::size_t> terminal_search_hits;  // line positions
+    std::size_t terminal_search_index = 0;
+    std::vector<std::string> pane_drafts;
+    std::vector<std::vector<vantorel_core::ChatMessage>> pane_messages;
+
+    // --- Paths --------------------------------------------------------------------------------------
+    std::filesystem::path panes_path;     // "sessions.json": every pane's list
+    std::filesystem::path messages_path;  // "session.json": the active pane's messages
+
+    std::vector<agent::SharedFlag> pane_cancel;
+    std::vector<agent::SharedFlag> pane_busy;
+    std::filesystem::path settings_path;
+
+    // --- Account and the built-in agent's approvals ------------------------------------------------
+    std::shared_ptr<agent::ApprovalGate> agent_control = std::make_shared<agent::ApprovalGate>();
+    std::shared_ptr<account_client::SignInSlot> signin_status = std::make_shared<account_client::SignInSlot>();
+    account_client::AccountClient account;
+    bool signed_in = true;
+
+    platform::ui::ListState side_list_state{0, platform::ui::ListAlignment::Top, 0.0f};
+    std::string project_root;
+
+    // --- Per-pane state of the command-line agents ---------------------------------------------------
+    std::vector<std::vector<std::string>> pane_permission_options;
+    std::vector<std::optional<agent::BridgeEvent::PermissionRequest>> pane_permission;
+    std::vector<std::vector<std::optional<std::string>>> pane_question_answers;  // one per question
+    std::vector<std::optional<agent::BridgeEvent::Question>> pane_question;
+    std::vector<std::optional<std::string>> pane_cli_mode_pending;
+    std::vector<bool> pane_cli_interrupted;
+    std::set<std::string> unread_cli_sessions;
+    std::set<std::string> pinned_cli_sessions;
+    std::set<std::string> archived_cli_sessions;
+    std::vector<std::optional<std::string>> pane_cli_session;  // "claude:<id>" or "codex:<id>"
+    std::vector<std::vector<std::string>> pane_slash_commands;
+    std::vector<std::unique_ptr<agent::CliSession>> pane_cli;
+    std::vector<vantorel_core::AgentRole> pane_model_mode;
+    std::vector<PaneAgent> pane_agent;
+
+    std::set<std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>> expanded_tool_cards;  // pane, message, segment
+
+    // --- Per-pane state of the built-in agent ---------------------------------------------------------
+    std::vector<std::optional<std::string>> pane_queued;
+    std::vector<bool> pane_compacting;
+    std::vector<std::shared_ptr<agent::McpSlot>> pane_mcp_slot;
+    std::vector<std::optional<TurnOrigin>> pane_turn_origin;
+    std::vector<std::shared_ptr<std::atomic<std::uint64_t>>> pane_history_version;
+    std::vector<std::shared_ptr<agent::PaneHistory>> pane_history;
+    std::vector<std::shared_ptr<agent::PaneOutput>> pane_output;
+
+    // --- Settings-backed and transient plain members -------------------------------------------------
+    std::optional<conversation::TimelineSelection> timeline_selection;
+    std::optional<TerminalSelection> terminal_selection;
+    float font_size = 15.0f;
+    bool pane_nav_hint_shown = false;
+    bool onboarding_shown = false;
+    bool onboarding_open = true;
+    std::uint8_t onboarding_step = 0;
+    std::uint8_t recording_shortcut = kNotRecording;
+    bool help_open = false;
+    std::uint8_t cli_login_needed = kNoLoginNeeded;
+    std::uint8_t warmup_frames = 4;
+    bool any_pane_busy = false;
+    bool release_seen = false;
+    std::uint64_t tick = 0;
+    std::optional<Instant> frame_stamp;
+    std::optional<Instant> turn_autosave_at;
+    std::size_t cli_slash_selection = 0;
+    // Identifies this window's snapshots in the background writer.
+    std::uint64_t save_key = 0;
+
+    // --- Released first ---------------------------------------------------------------------------
+    std::optional<terminal::TerminalSession> terminal;
+    file_tree::FileTree file_tree;
+};
+
+// A secondary window that was open when the program last ran, rebuilt from its saved layout.
+platform::ui::Entity<RootView> restore_window_view(platform::ui::Window& window, std::string window_id,
+                                                   const vantorel_core::WindowState& state);
+
+// Writes a secondary window's layout, with its panes' messages, as its window-layout record.
+void persist_window_layout(const RootView& view);
+
+// The next (action name, binding text) pair at or after `cursor` in `action_ids` whose action has a user
+// binding; the cursor moves past it. None, with the cursor at the end, when no further id has one.
+std::optional<std::pair<std::string, std::string>> custom_bindings_next(std::size_t& cursor,
+                                                                        const std::vector<std::uint8_t>& action_ids,
+                                                                        const RootView& view);
+
+// The update-loop task: every 50 ms after the previous step, one step on the view; ends at the first wake-up
+// after the view is gone.
+void spawn_ui_refresh_loop(platform::ui::App& app, platform::ui::WeakEntity<RootView> view);
+// One update step of the view.
+void pump_events(RootView& view, platform::ui::Context<RootView>& cx);
+
+}  // namespace vantorel::shell

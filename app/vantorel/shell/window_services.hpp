@@ -1,0 +1,83 @@
+#pragma once
+// What a main window reaches outside itself while it is built and while it runs: the account service, the
+// usage-analytics switch, the health sampler, the update check, the command-line agents' version check, the
+// phone relay and the way background threads are started. One process-wide record, installed at start-up;
+// the defaults do the least that keeps a window correct (no account service contacted, no sampler, no
+// update check, no relay), so tests install fakes that start no thread and reach no network.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "account/health_status.hpp"
+#include "account_client/account_client.hpp"
+#include "shell/shared_slot.hpp"
+#include "updater/release.hpp"
+
+namespace agent {
+struct CliUpdates;
+}
+namespace relay {
+struct RelayEventBus;
+}
+
+namespace vantorel::shell {
+
+using HealthSlot = SharedSlot<vantorel::account::HealthStatus>;
+using ReleaseSlot = SharedSlot<std::optional<updater::ReleaseInfo>>;
+using PairCodeSlot = SharedSlot<std::optional<std::string>>;
+
+struct WindowServices {
+    // The account-service client of a new window, and whether it holds a stored account record.
+    std::function<account_client::AccountClient()> make_account_client;
+    std::function<bool(const account_client::AccountClient&)> has_stored_account;
+
+    // Sets the process-wide usage-analytics switch that feature tracking reads.
+    std::function<void(bool on)> set_usage_analytics;
+
+    // Starts the health sampler for the gateway address and returns its shared state.
+    std::function<std::shared_ptr<HealthSlot>(std::string gateway_url)> spawn_health_sampler;
+    // Thread bodies started once per window: the daily update check and the agents' version check.
+    std::function<void(std::shared_ptr<ReleaseSlot>)> check_updates_daily;
+    std::function<void(std::shared_ptr<agent::CliUpdates>)> check_cli_versions;
+
+    // The phone relay: the event broadcast (none until the relay node runs), publishing to it, and its two
+    // process-wide inboxes (empty while they were never created).
+    std::function<std::shared_ptr<relay::RelayEventBus>()> relay_event_bus;
+    std::function<void(relay::RelayEventBus&, std::string_view session, std::string_view text)>
+        publish_relay_text;
+    std::function<void(relay::RelayEventBus&, std::string_view session, std::string_view permission_id,
+                       std::string_view detail)>
+        publish_relay_permission;
+    std::function<std::vector<std::pair<std::string, std::string>>()> take_relay_messages;
+    std::function<std::vector<bool>()> take_relay_permission_answers;
+    // Thread body: asks for a pairing code and stores its text in the slot.
+    std::function<void(std::shared_ptr<PairCodeSlot>)> request_pair_code;
+
+    // Runs a body on a new detached thread; tests may run it inline.
+    std::function<void(std::function<void()>)> start_thread;
+
+    // The process id (window ids carry it) and the wall-clock time in nanoseconds since the Unix epoch
+    // (0 before 1970).
+    std::function<std::uint64_t()> process_id;
+    std::function<std::uint64_t()> unix_nanos;
+};
+
+// The account client from the environment, the stored record as the account test, a plain analytics flag,
+// a sampler state that stays "waiting" without a thread, checks that return at once, no relay, real
+// detached threads, the real process id and clock.
+WindowServices default_window_services();
+
+// Installed once at start-up, before the first window is built; the defaults until then.
+void install_window_services(WindowServices services);
+const WindowServices& installed_window_services();
+
+// The flag the default analytics switch sets, until feature tracking installs its own.
+bool usage_analytics_enabled();
+
+}  // namespace vantorel::shell
