@@ -17,11 +17,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -157,6 +159,24 @@ class RootView : public vantorel_core::AppState {
     // Saves the window's UI state into the settings file (a secondary window: its layout record).
     void save_ui_settings();
 
+  private:
+    friend platform::ui::Entity<RootView> restore_window_view(platform::ui::Window& window, std::string window_id,
+                                                              const vantorel_core::WindowState& state);
+
+    // The view as the first window's construction leaves it, without its update loop.
+    static platform::ui::Entity<RootView> build(platform::ui::Window& window);
+    // Construction steps, in the order they run.
+    void apply_workspace_tabs(const std::vector<std::string>& tab_names, std::string_view active_name);
+    void fill_sidebar_projects();
+    void restore_previous_panes();
+    void load_workspace();
+    void apply_pane_roles(const std::vector<std::string>& role_names);
+    void open_active_pane_folder();
+    // What turns the first window's state into a secondary window's.
+    void become_new_window(std::optional<std::string> folder);
+    void become_restored_window(std::string id, const vantorel_core::WindowState& state);
+
+  public:
     // --- Caches (released last) ---------------------------------------------------------------------
     SelectableTextCache selectable_text_cache{kSelectableTextCacheLimit};
     InputTextCache input_text_cache;
@@ -302,10 +322,13 @@ std::optional<std::pair<std::string, std::string>> custom_bindings_next(std::siz
                                                                         const std::vector<std::uint8_t>& action_ids,
                                                                         const RootView& view);
 
-// The update-loop task: every 50 ms after the previous step, one step on the view; ends at the first wake-up
-// after the view is gone.
-void spawn_ui_refresh_loop(platform::ui::App& app, platform::ui::WeakEntity<RootView> view);
 // One update step of the view.
 void pump_events(RootView& view, platform::ui::Context<RootView>& cx);
+
+using RefreshStep = std::function<void(RootView&, platform::ui::Context<RootView>&)>;
+// The update-loop task: every 50 ms after the previous step, one step on the view (`pump_events`); ends at
+// the first wake-up after the view is gone.
+void spawn_ui_refresh_loop(platform::ui::App& app, platform::ui::WeakEntity<RootView> view,
+                           RefreshStep step = pump_events);
 
 }  // namespace vantorel::shell

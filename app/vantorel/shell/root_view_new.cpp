@@ -1,26 +1,352 @@
+// The three ways a main window's root view is built: the first window from the settings and the previous
+// run's files, a new secondary window, and a secondary window restored from its saved layout. None fails:
+// a source that cannot be read gives its default.
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+#include <unordered_set>
+
+#include "agent/turn/model_roles.hpp"
+#include "base/env.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/root_view.hpp"
+#include "vantorel_core/cli/cli_transcripts.hpp"
+#include "vantorel_core/git/git.hpp"
+#include "vantorel_core/store/conversation_files.hpp"
+#include "vantorel_core/store/session_store.hpp"
+#include "vantorel_core/store/settings.hpp"
+#include "vantorel_core/store/whole_file.hpp"
+#include "vantorel_core/text/diff.hpp"
+#include "vantorel_core/text/theme.hpp"
 
 namespace vantorel::shell {
 
+namespace {
+
+using vantorel_core::AgentRole;
+
+// The Codex models offered when the agent's own cache gives none.
+const std::vector<std::string> kFallbackCodexModels = {"gpt-5.5", "gpt-5.4", "gpt-5.4-mini", "default"};
+
+std::atomic<std::uint64_t>& window_id_counter() {
+    static std::atomic<std::uint64_t> counter{0};
+    return counter;
+}
+
+std::atomic<std::uint64_t>& save_key_counter() {
+    static std::atomic<std::uint64_t> counter{0};
+    return counter;
+}
+
+std::optional<std::string> working_directory() {
+    std::error_code error;
+    std::filesystem::path cwd = std::filesystem::current_path(error);
+    if (error) return std::nullopt;
+    return cwd.string();
+}
+
+// The project a folder names: its last component; none for a folder that has none ("/", ".", "..").
+std::optional<std::string> folder_project(std::string_view folder) {
+    std::string name = vantorel_core::path_basename(folder);
+    if (name.find_first_not_of("/\\") == std::string::npos || name == "." || name == "..") return std::nullopt;
+    return name;
+}
+
+// "logic" and "architect" by name; every other text is flow.
+AgentRole role_from_name(std::string_view name) {
+    if (name == "logic") return AgentRole::Logic;
+    if (name == "architect") return AgentRole::Architect;
+    return AgentRole::Flow;
+}
+
+std::uint8_t permission_mode_from_name(std::string_view name) {
+    if (name == "plan") return 1;
+    if (name == "bypassPermissions") return 2;
+    return 0;
+}
+
+std::vector<std::string> read_codex_models() {
+    std::optional<std::string> home = vantorel_core::env_var("HOME");
+    if (!home) return kFallbackCodexModels;
+    vantorel_core::WholeFile file =
+        vantorel_core::read_file_text(std::filesystem::path(*home) / ".codex" / "models_cache.json");
+    if (!file.ok()) return kFallbackCodexModels;
+    std::optional<std::vector<std::string>> models = vantorel_core::parse_codex_models_cache(file.contents);
+    if (!models) return kFallbackCodexModels;
+    models->push_back("default");
+    return *models;
+}
+
+std::optional<std::filesystem::file_time_type> modification_time(const std::filesystem::path& path) {
+    std::error_code error;
+    auto time = std::filesystem::last_write_time(path, error);
+    if (error) return std::nullopt;
+    return time;
+}
+
+bool is_blank(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos;
+}
+
+}  // namespace
+
 RootView::RootView(BuildKey, platform::ui::Window& window) : focus_handle(window.new_focus_handle()) {
+    const WindowServices& services = installed_window_services();
+    const Instant now = window.app().clock().now();
+    save_key = ++save_key_counter();
+
+    project_root = working_directory().value_or(".");
+    file_tree = file_tree::scan_project(project_root, kProjectScanLimit);
+    review_files = vantorel_core::git_numstat_changes(project_root);
+
+    settings_path = vantorel_core::settings_path();
+    const vantorel_core::Settings settings = vantorel_core::settings_load(settings_path);
+    vantorel_core::set_theme(settings.theme);
+    mode = role_from_name(settings.mode);
+
+    notifications = settings.notifications;
+    sound = settings.sound;
+    usage_analytics = settings.usage_analytics;
+    remote_access = settings.remote_access;
+    claude_enabled = settings.claude_enabled;
+    codex_enabled = settings.codex_enabled;
+    services.set_usage_analytics(settings.usage_analytics);
+
+    apply_workspace_tabs(settings.workspace_tabs, settings.workspace_tab);
+    if (settings.active_shell == "workspace") {
+        show_workbench = false;
+    } else if (settings.active_shell == "workbench") {
+        show_workbench = true;
+    }
+    language = vantorel_core::Language::from_code(settings.lang);
+    split_show_all = settings.split_show_all;
+    left_panel_open = settings.left_panel_open;
+    side_panel_open = settings.side_panel_open;
+    permission_mode = permission_mode_from_name(settings.permission_mode);
+    // The built-in agent's turns read the mode from the window's gate: it starts in the saved mode, so a
+    // window saved in plan mode never runs its first turn with edits allowed.
+    agent_control->set_mode(static_cast<agent::ApprovalMode>(permission_mode));
+
+    set_pane_root(0, project_root);
+    if (auto layout = vantorel_core::SplitLayout::from_name(settings.split_layout)) {
+        set_split_layout(*layout);
+        for (std::size_t i = 0; i < settings.pane_roots.size(); ++i) {
+            if (settings.pane_roots[i]) set_pane_root(i, *settings.pane_roots[i]);
+        }
+    }
+
+    messages_path = vantorel_core::legacy_session_path();
+    panes_path = vantorel_core::legacy_sessions_path();
+    fill_sidebar_projects();
+    restore_previous_panes();
+    load_workspace();
+
+    account = services.make_account_client();
+    signed_in = account.base_url.empty() || services.has_stored_account(account);
+
     ensure_pane_slots();
+    std::fill(pane_model_mode.begin(), pane_model_mode.end(), mode);
+    const std::size_t panes = std::max<std::size_t>(pane_roots.size(), 1);
+    pane_cli_session = settings.pane_cli_session;
+    pane_cli_session.resize(panes);
+    archived_cli_sessions = {settings.archived_cli_sessions.begin(), settings.archived_cli_sessions.end()};
+    pinned_cli_sessions = {settings.pinned_cli_sessions.begin(), settings.pinned_cli_sessions.end()};
+
+    // Due at once: the first update step looks at the planner file.
+    refresh_mark = now - std::chrono::seconds(3600);
+    sidebar_mark = now;
+
+    for (const auto& [action_name, key_text] : settings.keybinds) {
+        auto action = vantorel_core::ShortcutAction::from_name(action_name);
+        auto binding = vantorel_core::KeyBinding::parse(key_text);
+        if (action && binding) key_bindings[*action] = *binding;
+    }
+    codex_models = read_codex_models();
+    font_size = settings.font_size >= 11.0f && settings.font_size <= 24.0f ? settings.font_size : 15.0f;
+    workspace_mtime = modification_time(workspace_path);
+
+    health = services.spawn_health_sampler(agent::gateway_base_url());
+    services.start_thread([check = services.check_updates_daily, slot = release_info] { check(slot); });
+    services.start_thread([check = services.check_cli_versions, slot = cli_versions] { check(slot); });
+
+    onboarding_shown = settings.onboarding_shown;
+    pane_nav_hint_shown = settings.pane_nav_hint_shown;
+    onboarding_open = !settings.onboarding_shown;
+
+    apply_pane_roles(settings.pane_model_mode);
+    open_active_pane_folder();
+}
+
+void RootView::apply_workspace_tabs(const std::vector<std::string>& tab_names, std::string_view active_name) {
+    std::vector<vantorel_core::WorkspaceTab> tabs;
+    for (const std::string& name : tab_names) {
+        if (auto tab = vantorel_core::workspace_tab_from_name(name)) tabs.push_back(*tab);
+    }
+    workspace_tabs = std::move(tabs);
+    if (auto tab = vantorel_core::workspace_tab_from_name(active_name)) workspace_tab = *tab;
+    if (!workspace_tabs.empty() &&
+        std::find(workspace_tabs.begin(), workspace_tabs.end(), workspace_tab) == workspace_tabs.end()) {
+        workspace_tab = workspace_tabs.front();
+    }
+}
+
+void RootView::fill_sidebar_projects() {
+    std::vector<std::string> names;
+    for (const auto& root : pane_roots) {
+        if (!root) continue;
+        auto name = folder_project(*root);
+        if (name && std::find(names.begin(), names.end(), *name) == names.end()) names.push_back(*name);
+    }
+    vantorel_core::migrate_legacy_sessions();
+    const std::vector<vantorel_core::SessionMeta> index = vantorel_core::load_session_index();
+    auto add_label = [this](std::size_t row, const std::string& label) {
+        std::vector<std::string>& sessions = projects[row].sessions;
+        if (std::find(sessions.begin(), sessions.end(), label) == sessions.end()) sessions.push_back(label);
+    };
+    if (names.empty()) {
+        for (const auto& entry : index) add_label(find_or_add_project(entry.project), entry.label);
+    } else {
+        for (const std::string& name : names) {
+            const std::size_t row = find_or_add_project(name);
+            for (const auto& entry : index) {
+                if (entry.project == name) add_label(row, entry.label);
+            }
+        }
+    }
+    prune_projects();
+    // The previous run's conversation files stay: the next step reads them, and secondary windows leave
+    // them to the first window.
+}
+
+void RootView::restore_previous_panes() {
+    std::vector<std::vector<vantorel_core::ChatMessage>> panes = vantorel_core::read_panes_file(panes_path);
+    if (!panes.empty()) {
+        pane_messages = std::move(panes);
+        if (active_pane < pane_messages.size()) messages = pane_messages[active_pane];
+        return;
+    }
+    std::vector<vantorel_core::ChatMessage> saved = vantorel_core::read_messages_file(messages_path);
+    if (saved.empty()) return;
+    pane_messages = {saved};
+    if (active_pane == 0) messages = std::move(saved);
+}
+
+void RootView::load_workspace() {
+    workspace_path = vantorel_core::workspace_json_path();
+    vantorel_core::WorkspaceStore store =
+        vantorel_core::load_workspace_store(workspace_path).value_or(vantorel_core::WorkspaceStore{});
+    workspace_saved = store;
+    std::lock_guard lock(workspace->mutex);
+    workspace->store = std::move(store);
+}
+
+void RootView::apply_pane_roles(const std::vector<std::string>& role_names) {
+    const std::size_t count = std::min(role_names.size(), pane_model_mode.size());
+    for (std::size_t i = 0; i < count; ++i) pane_model_mode[i] = role_from_name(role_names[i]);
+    if (active_pane < pane_model_mode.size()) mode = pane_model_mode[active_pane];
+}
+
+void RootView::open_active_pane_folder() {
+    if (active_pane >= pane_roots.size() || !pane_roots[active_pane]) return;
+    const std::string folder = *pane_roots[active_pane];
+    file_tree = file_tree::scan_project(folder, kProjectScanLimit);
+    review_files = vantorel_core::git_numstat_changes(folder);
+    project_root = folder;
+}
+
+void RootView::become_new_window(std::optional<std::string> folder) {
+    const WindowServices& services = installed_window_services();
+    is_secondary = true;
+    onboarding_open = false;
+
+    std::string id = vantorel_core::make_window_id(services.process_id(), services.unix_nanos(),
+                                                   window_id_counter().fetch_add(1));
+    vantorel_core::register_window(id);
+    window_id = std::move(id);
+
+    set_split_layout(vantorel_core::SplitLayout::Single);
+    ensure_pane_slots();
+    for (auto& session : pane_cli) session.reset();
+    for (auto& session : pane_cli_session) session.reset();
+    std::fill(pane_agent.begin(), pane_agent.end(), PaneAgent::Builtin);
+    for (auto& list : pane_messages) list.clear();
+    messages.clear();
+
+    std::string chosen = folder && !is_blank(*folder) ? *folder : working_directory().value_or("");
+    if (!chosen.empty()) {
+        pane_roots = {chosen};
+        ensure_pane_slots();
+        set_pane_root(0, chosen);
+        active_pane = 0;
+        file_tree = file_tree::scan_project(chosen, kProjectScanLimit);
+        project_root = chosen;
+    }
+    persist_window_layout(*this);
+}
+
+void RootView::become_restored_window(std::string id, const vantorel_core::WindowState& state) {
+    is_secondary = true;
+    onboarding_open = false;
+    window_id = std::move(id);
+
+    if (auto layout = vantorel_core::SplitLayout::from_name(state.split_layout)) set_split_layout(*layout);
+    pane_roots = state.pane_roots;
+    // A window always shows at least one pane; a record without pane roots gets one empty slot.
+    if (pane_roots.empty()) pane_roots.emplace_back();
+    ensure_pane_slots();
+    split_show_all = state.split_show_all;
+    left_panel_open = state.left_panel_open;
+    side_panel_open = state.side_panel_open;
+    if (auto tab = vantorel_core::workspace_tab_from_name(state.workspace_tab)) workspace_tab = *tab;
+    mode = role_from_name(state.mode);
+
+    const std::size_t sessions = std::min(pane_cli_session.size(), state.pane_cli_session.size());
+    for (std::size_t i = 0; i < sessions; ++i) pane_cli_session[i] = state.pane_cli_session[i];
+    pane_messages = state.panes_messages;
+
+    const std::size_t last = pane_roots.size() - 1;
+    const std::size_t active = static_cast<std::size_t>(std::min<std::uint64_t>(state.active_pane, last));
+    if (active < pane_roots.size()) active_pane = active;
+    messages = active_pane < pane_messages.size() ? pane_messages[active_pane]
+                                                  : std::vector<vantorel_core::ChatMessage>{};
+
+    apply_pane_roles(state.pane_model_mode);
+    if (active_pane < pane_roots.size() && pane_roots[active_pane]) {
+        file_tree = file_tree::scan_project(*pane_roots[active_pane], kProjectScanLimit);
+        project_root = *pane_roots[active_pane];
+    }
+}
+
+platform::ui::Entity<RootView> RootView::build(platform::ui::Window& window) {
+    return window.app().new_entity<RootView>(BuildKey{}, window);
 }
 
 platform::ui::Entity<RootView> RootView::create(platform::ui::Window& window) {
-    auto entity = window.app().new_entity<RootView>(BuildKey{}, window);
+    auto entity = build(window);
     spawn_ui_refresh_loop(window.app(), entity.downgrade());
     return entity;
 }
 
-platform::ui::Entity<RootView> RootView::new_for_window(platform::ui::Window& window, std::optional<std::string>) {
-    return create(window);
+platform::ui::Entity<RootView> RootView::new_for_window(platform::ui::Window& window,
+                                                        std::optional<std::string> folder) {
+    auto entity = build(window);
+    entity.update([&](RootView& view, platform::ui::Context<RootView>&) { view.become_new_window(folder); });
+    spawn_ui_refresh_loop(window.app(), entity.downgrade());
+    return entity;
 }
 
-platform::ui::Entity<RootView> restore_window_view(platform::ui::Window& window, std::string,
-                                                   const vantorel_core::WindowState&) {
-    return RootView::create(window);
+platform::ui::Entity<RootView> restore_window_view(platform::ui::Window& window, std::string window_id,
+                                                   const vantorel_core::WindowState& state) {
+    auto entity = RootView::build(window);
+    entity.update([&](RootView& view, platform::ui::Context<RootView>&) {
+        view.become_restored_window(std::move(window_id), state);
+    });
+    spawn_ui_refresh_loop(window.app(), entity.downgrade());
+    return entity;
 }
 
 }  // namespace vantorel::shell

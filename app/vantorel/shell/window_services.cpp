@@ -1,13 +1,67 @@
 #include "shell/window_services.hpp"
 
+#include <atomic>
+#include <chrono>
+#include <system_error>
+#include <thread>
+
+#include "account_client/token_store.hpp"
+#include "platform/process/self.hpp"
+
 namespace vantorel::shell {
 
-WindowServices default_window_services() { return {}; }
-void install_window_services(WindowServices) {}
-const WindowServices& installed_window_services() {
-    static WindowServices services;
+namespace {
+
+std::atomic<bool>& analytics_flag() {
+    static std::atomic<bool> flag{true};
+    return flag;
+}
+
+WindowServices& installed() {
+    static WindowServices services = default_window_services();
     return services;
 }
-bool usage_analytics_enabled() { return true; }
+
+}  // namespace
+
+WindowServices default_window_services() {
+    WindowServices services;
+    services.make_account_client = [] { return account_client::AccountClient::from_env(); };
+    services.has_stored_account = [](const account_client::AccountClient& client) {
+        return account_client::load_account(client).has_account;
+    };
+    services.set_usage_analytics = [](bool on) { analytics_flag().store(on); };
+    // No sampler runs yet: the state stays "not probed, not sampled".
+    services.spawn_health_sampler = [](std::string) { return std::make_shared<HealthSlot>(); };
+    services.check_updates_daily = [](std::shared_ptr<ReleaseSlot>) {};
+    services.check_cli_versions = [](std::shared_ptr<agent::CliUpdates>) {};
+    services.relay_event_bus = [] { return std::shared_ptr<relay::RelayEventBus>(); };
+    services.publish_relay_text = [](relay::RelayEventBus&, std::string_view, std::string_view) {};
+    services.publish_relay_permission = [](relay::RelayEventBus&, std::string_view, std::string_view,
+                                           std::string_view) {};
+    services.take_relay_messages = [] { return std::vector<std::pair<std::string, std::string>>(); };
+    services.take_relay_permission_answers = [] { return std::vector<bool>(); };
+    services.request_pair_code = [](std::shared_ptr<PairCodeSlot>) {};
+    services.start_thread = [](std::function<void()> body) {
+        // A thread that cannot be created leaves its work undone; the window goes on without it.
+        try {
+            std::thread(std::move(body)).detach();
+        } catch (const std::system_error&) {
+        }
+    };
+    services.process_id = [] { return platform::process::current_process_id(); };
+    services.unix_nanos = []() -> std::uint64_t {
+        const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+        const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();
+        return nanos < 0 ? 0 : static_cast<std::uint64_t>(nanos);
+    };
+    return services;
+}
+
+void install_window_services(WindowServices services) { installed() = std::move(services); }
+
+const WindowServices& installed_window_services() { return installed(); }
+
+bool usage_analytics_enabled() { return analytics_flag().load(); }
 
 }  // namespace vantorel::shell

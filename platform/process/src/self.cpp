@@ -33,6 +33,8 @@ std::optional<std::filesystem::path> current_executable() {
     return path;
 }
 
+std::uint64_t current_process_id() { return static_cast<std::uint64_t>(::getpid()); }
+
 void ignore_broken_pipe_signal() { ::signal(SIGPIPE, SIG_IGN); }
 
 std::optional<SelfUsage> self_usage() {

@@ -11,6 +11,9 @@ namespace platform::process {
 // The full path of the running executable; none when the system cannot tell it.
 std::optional<std::filesystem::path> current_executable();
 
+// The id of the running process.
+std::uint64_t current_process_id();
+
 // Makes a write to a pipe or socket whose reader is gone fail with an error instead of ending the
 // process with SIGPIPE (for a program that writes to its standard output for a client that may leave).
 void ignore_broken_pipe_signal();

@@ -1,0 +1,63 @@
+#pragma once
+// The one background writer of the windows' conversation snapshots. Snapshots are written one at a time in
+// the order they were taken; a newer snapshot of a window replaces that window's snapshot still waiting, so
+// an older state never lands over a newer one and a burst of saves costs one write. Quitting can wait a
+// bounded time for the writes still pending.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "vantorel_core/store/chat_records.hpp"
+
+namespace vantorel::shell {
+
+// What a save of one window writes; taken on the UI thread, owned by the writer afterwards.
+struct StateSnapshot {
+    std::uint64_t window_key = 0;  // which window took it
+    std::filesystem::path messages_path;
+    std::filesystem::path panes_path;
+    std::vector<vantorel_core::ChatMessage> messages;               // the active pane's messages
+    std::vector<std::vector<vantorel_core::ChatMessage>> panes;     // every pane's list
+    std::optional<std::pair<std::string, std::string>> session;  // (project, session label) to store
+    bool is_secondary = false;
+};
+
+// Writes one snapshot: the first window's two conversation files, then the stored session. Every failure
+// is ignored; each store writes a temporary file and renames it, so a failed write keeps the old file.
+void persist_workbench(const StateSnapshot& snapshot);
+
+class StateWriter {
+  public:
+    using Write = std::function<void(const StateSnapshot&)>;
+    explicit StateWriter(Write write = persist_workbench);
+    ~StateWriter();
+    StateWriter(const StateWriter&) = delete;
+    StateWriter& operator=(const StateWriter&) = delete;
+
+    // Queues the snapshot and returns at once.
+    void submit(StateSnapshot snapshot);
+    // Waits until every queued snapshot is written, at most `limit`; false when some are still pending.
+    bool wait_until_written(std::chrono::milliseconds limit);
+
+  private:
+    struct Queue;
+    void run();
+    std::shared_ptr<Queue> queue_;
+};
+
+// The process's writer, which every window's save uses.
+StateWriter& state_writer();
+// For the quit paths: waits at most `limit` for the saves still pending.
+bool wait_for_pending_saves(std::chrono::milliseconds limit = std::chrono::seconds(3));
+
+}  // namespace vantorel::shell
