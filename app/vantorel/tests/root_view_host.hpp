@@ -1,0 +1,160 @@
+#pragma once
+// A main window's root view in a headless application, with every folder the window reads and writes in a
+// temporary directory (data, configuration, account and home folders, and a project folder that is a git
+// repository and the working directory), and window services that start no thread and reach no network.
+// Views' tests build on it: write the settings or store files first, then open a window.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/app.hpp"
+#include "platform/ui/element.hpp"
+#include "platform/ui/headless.hpp"
+#include "shell/root_view.hpp"
+#include "shell/state_writer.hpp"
+#include "shell/window_services.hpp"
+#include "testing/temp_dir.hpp"
+
+namespace vantorel::testing {
+
+// What the fake window services were asked for.
+struct ServiceCalls {
+    std::vector<std::string> health_gateways;  // one per sampler started
+    std::vector<bool> analytics;               // every value the analytics switch was set to
+    int threads_started = 0;
+    int update_checks = 0;
+    int version_checks = 0;
+};
+
+class RootViewHost {
+  public:
+    RootViewHost()
+        : data_env_("VANTOREL_DATA_DIR", (dir_ / "data").c_str()),
+          config_env_("XDG_CONFIG_HOME", (dir_ / "config").c_str()),
+          xdg_data_env_("XDG_DATA_HOME", (dir_ / "xdg-data").c_str()),
+          home_env_("HOME", (dir_ / "home").c_str()),
+          gateway_env_("VANTOREL_RELAY", "http://127.0.0.1:9/v1"),
+          backend_(std::make_shared<platform::ui::HeadlessBackend>()),
+          app_(backend_) {
+        for (const char* folder : {"data", "config/vantorel", "xdg-data", "home", "project"})
+            std::filesystem::create_directories(dir_ / folder);
+        old_cwd_ = std::filesystem::current_path();
+        std::filesystem::current_path(project());
+        install_fake_services();
+    }
+
+    ~RootViewHost() {
+        // Saves still queued must not land in the next test's folders.
+        vantorel::shell::wait_for_pending_saves(std::chrono::seconds(20));
+        views_.clear();
+        std::error_code ignored;
+        std::filesystem::current_path(old_cwd_, ignored);
+        vantorel::shell::install_window_services(vantorel::shell::default_window_services());
+    }
+
+    RootViewHost(const RootViewHost&) = delete;
+    RootViewHost& operator=(const RootViewHost&) = delete;
+
+    // --- Folders ---------------------------------------------------------------------------------------
+    std::filesystem::path root() const { return dir_.path(); }
+    std::filesystem::path project() const { return dir_ / "project"; }
+    std::filesystem::path data_dir() const { return dir_ / "data"; }
+    std::filesystem::path home() const { return dir_ / "home"; }
+    std::filesystem::path settings_file() const { return dir_ / "config" / "vantorel" / "settings.json"; }
+    void write_settings(const std::string& json) const { testing_support::write_file(settings_file(), json); }
+    // Makes the project folder a git repository with one commit and one uncommitted change in `file`.
+    void make_git_change(const std::string& file) const {
+        const std::string repo = project().string();
+        const std::string git = "git -C '" + repo + "' -c user.name=t -c user.email=t@t -c commit.gpgsign=false ";
+        testing_support::write_file(project() / file, "one\n");
+        ASSERT_EQ(std::system((git + "init -q && " + git + "add -A && " + git + "commit -q -m one").c_str()), 0);
+        testing_support::write_file(project() / file, "one\ntwo\n");
+    }
+
+    // --- Services --------------------------------------------------------------------------------------
+    vantorel::shell::WindowServices& services() { return services_; }
+    // Reinstalls the services after a test changed them.
+    void install() { vantorel::shell::install_window_services(services_); }
+    const ServiceCalls& calls() const { return *calls_; }
+    // An account service at `base_url` (empty: none), with the account file in the temporary folders.
+    void use_account_service(std::string base_url) {
+        services_.make_account_client = [base_url, path = dir_ / "xdg-data" / "vantorel" / "account.json"] {
+            account_client::AccountClient client;
+            client.base_url = base_url;
+            client.account_path = path;
+            return client;
+        };
+        install();
+    }
+
+    // --- The application and its windows --------------------------------------------------------------
+    platform::ui::App& app() { return app_; }
+    platform::ui::HeadlessBackend& backend() { return *backend_; }
+
+    platform::ui::Entity<vantorel::shell::RootView> open_first() {
+        return open([](platform::ui::Window& window) { return vantorel::shell::RootView::create(window); });
+    }
+    platform::ui::Entity<vantorel::shell::RootView> open_new_window(std::optional<std::string> folder) {
+        return open([&](platform::ui::Window& window) {
+            return vantorel::shell::RootView::new_for_window(window, folder);
+        });
+    }
+    platform::ui::Entity<vantorel::shell::RootView> open_restored(std::string id,
+                                                                  const vantorel_core::WindowState& state) {
+        return open([&](platform::ui::Window& window) {
+            return vantorel::shell::restore_window_view(window, id, state);
+        });
+    }
+    // Drops the host's handle of every view it opened (the windows keep none).
+    void release_views() { views_.clear(); }
+
+  private:
+    template <class Build>
+    platform::ui::Entity<vantorel::shell::RootView> open(Build build) {
+        platform::ui::Entity<vantorel::shell::RootView> view;
+        auto handle = app_.open_window({}, [&](platform::ui::Window& window, platform::ui::App&) {
+            view = build(window);
+            // The window draws nothing of its own here; the view's handle stays with the test.
+            return platform::ui::AnyView{[](platform::ui::Window&) { return platform::ui::div(); }, view.entity_id()};
+        });
+        EXPECT_TRUE(handle.ok());
+        views_.push_back(view);
+        return view;
+    }
+
+    void install_fake_services() {
+        services_ = vantorel::shell::default_window_services();
+        auto calls = calls_;
+        services_.set_usage_analytics = [calls](bool on) { calls->analytics.push_back(on); };
+        services_.spawn_health_sampler = [calls](std::string gateway) {
+            calls->health_gateways.push_back(std::move(gateway));
+            return std::make_shared<vantorel::shell::HealthSlot>();
+        };
+        services_.check_updates_daily = [calls](std::shared_ptr<vantorel::shell::ReleaseSlot>) {
+            ++calls->update_checks;
+        };
+        services_.check_cli_versions = [calls](std::shared_ptr<agent::CliUpdates>) { ++calls->version_checks; };
+        services_.start_thread = [calls](std::function<void()> body) {
+            ++calls->threads_started;
+            body();
+        };
+        use_account_service("");
+    }
+
+    testing_support::TempDir dir_;
+    testing_support::ScopedEnv data_env_, config_env_, xdg_data_env_, home_env_, gateway_env_;
+    std::shared_ptr<ServiceCalls> calls_ = std::make_shared<ServiceCalls>();
+    vantorel::shell::WindowServices services_;
+    std::filesystem::path old_cwd_;
+    std::shared_ptr<platform::ui::HeadlessBackend> backend_;
+    platform::ui::App app_;
+    std::vector<platform::ui::Entity<vantorel::shell::RootView>> views_;
+};
+
+}  // namespace vantorel::testing

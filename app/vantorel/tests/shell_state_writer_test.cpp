@@ -1,0 +1,76 @@
+// The background writer of conversation snapshots.
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "shell/state_writer.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using vantorel::shell::StateSnapshot;
+using vantorel::shell::StateWriter;
+
+StateSnapshot snapshot(std::uint64_t window, std::string text) {
+    StateSnapshot s;
+    s.window_key = window;
+    s.messages = {{vantorel_core::ChatRole::User, std::move(text)}};
+    return s;
+}
+
+// A write that records what it wrote and can be held at the start of the first write.
+struct Recorder {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool hold = true;
+    bool first_started = false;
+    std::vector<std::string> written;
+
+    void write(const StateSnapshot& s) {
+        std::unique_lock lock(mutex);
+        first_started = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return !hold; });
+        written.push_back(std::to_string(s.window_key) + ":" + s.messages.at(0).text);
+    }
+    void wait_first_started() {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 20s, [&] { return first_started; }));
+    }
+    void release() {
+        std::lock_guard lock(mutex);
+        hold = false;
+        changed.notify_all();
+    }
+};
+
+TEST(StateWriter, WritesInOrderAndANewerSnapshotReplacesAWaitingOne) {
+    auto recorder = std::make_shared<Recorder>();
+    StateWriter writer([recorder](const StateSnapshot& s) { recorder->write(s); });
+    writer.submit(snapshot(1, "a1"));
+    recorder->wait_first_started();
+    writer.submit(snapshot(1, "a2"));
+    writer.submit(snapshot(2, "b1"));
+    writer.submit(snapshot(1, "a3"));
+    EXPECT_FALSE(writer.wait_until_written(0ms)) << "the first write is still held";
+    recorder->release();
+    ASSERT_TRUE(writer.wait_until_written(20s));
+    std::lock_guard lock(recorder->mutex);
+    EXPECT_EQ(recorder->written, (std::vector<std::string>{"1:a1", "2:b1", "1:a3"}));
+}
+
+TEST(StateWriter, BoundedWaitReturnsWhileAWriteHangs) {
+    auto recorder = std::make_shared<Recorder>();
+    {
+        StateWriter writer([recorder](const StateSnapshot& s) { recorder->write(s); });
+        writer.submit(snapshot(1, "stuck"));
+        recorder->wait_first_started();
+        EXPECT_FALSE(writer.wait_until_written(10ms));
+    }
+    // The writer object is gone; its thread finishes the held write on its own state.
+    recorder->release();
+}
+
+}  // namespace
