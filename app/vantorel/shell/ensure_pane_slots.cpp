@@ -29,7 +29,7 @@ void RootView::ensure_pane_slots() {
     grow(pane_history_version, target, [] { return std::make_shared<std::atomic<std::uint64_t>>(0); });
     grow_default(pane_turn_origin, target);
     grow(pane_mcp_slot, target, [] { return std::make_shared<agent::McpSlot>(); });
-    grow_default(pane_queued, target);
+    grow_default(queued_text, target);
     grow(pane_agent, target, [] { return PaneAgent::Builtin; });
     grow(pane_model_mode, target, [] { return vantorel_core::AgentRole::Flow; });
     grow(pane_cli, target, [] { return std::unique_ptr<agent::CliSession>(); });

@@ -275,7 +275,7 @@ class RootView : public vantorel_core::AppState {
     std::set<std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>> expanded_tool_cards;  // pane, message, segment
 
     // --- Per-pane state of the built-in agent ---------------------------------------------------------
-    std::vector<std::optional<std::string>> pane_queued;
+    std::vector<std::optional<std::string>> queued_text;
     std::vector<bool> pane_compacting;
     std::vector<std::shared_ptr<agent::McpSlot>> pane_mcp_slot;
     std::vector<std::optional<TurnOrigin>> pane_turn_origin;

@@ -253,6 +253,8 @@ void RootView::apply_pane_roles(const std::vector<std::string>& role_names) {
 void RootView::open_active_pane_folder() {
     if (active_pane >= pane_roots.size() || !pane_roots[active_pane]) return;
     const std::string folder = *pane_roots[active_pane];
+    // The first steps scanned the working directory already; a pane on that same folder needs no second scan.
+    if (folder == project_root) return;
     file_tree = file_tree::scan_project(folder, kProjectScanLimit);
     review_files = vantorel_core::git_numstat_changes(folder);
     project_root = folder;

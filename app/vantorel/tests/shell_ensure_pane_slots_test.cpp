@@ -51,7 +51,7 @@ TEST(EnsurePaneSlots, GrowsEveryListWithFreshDefaults) {
         EXPECT_EQ(v.pane_list_fingerprint[i], -1);
         EXPECT_FALSE(v.pane_cli[i]);
         EXPECT_FALSE(v.pane_cli_session[i]);
-        EXPECT_FALSE(v.pane_queued[i]);
+        EXPECT_FALSE(v.queued_text[i]);
         EXPECT_FALSE(v.pane_was_busy[i]);
         EXPECT_FALSE(v.pane_compacting[i]);
         EXPECT_TRUE(v.pane_question_answers[i].empty());

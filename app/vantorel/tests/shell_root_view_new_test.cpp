@@ -26,7 +26,7 @@ ChatMessage assistant(std::string text) { return {vantorel_core::ChatRole::Assis
 // The lengths of every per-pane list but `pane_messages`, which takes saved lists as they are.
 std::vector<std::size_t> per_pane_lengths(const RootView& v) {
     return {v.pane_output.size(),           v.pane_history.size(),         v.pane_history_version.size(),
-            v.pane_turn_origin.size(),      v.pane_mcp_slot.size(),        v.pane_queued.size(),
+            v.pane_turn_origin.size(),      v.pane_mcp_slot.size(),        v.queued_text.size(),
             v.pane_agent.size(),            v.pane_model_mode.size(),      v.pane_cli.size(),
             v.pane_slash_commands.size(),   v.pane_cli_session.size(),     v.pane_cli_interrupted.size(),
             v.pane_cli_mode_pending.size(), v.pane_question.size(),        v.pane_question_answers.size(),
@@ -194,6 +194,20 @@ TEST(RootViewNew, ProjectRootIsTheWorkingDirectoryWithItsChangesAndServices) {
     EXPECT_FALSE(v.is_secondary);
     EXPECT_FALSE(v.window_id);
     EXPECT_EQ(v.refresh_mark, host.backend().fake_clock().now() - std::chrono::seconds(3600));
+}
+
+TEST(RootViewNew, ActivePanesSavedFolderBecomesTheProjectRoot) {
+    RootViewHost host;
+    host.make_git_change("cwd-only.txt");
+    const std::filesystem::path other = host.root() / "other";
+    write_file(other / "lib.cpp", "int x;\n");
+    host.write_settings(R"({"split_layout": "left_right", "pane_roots": [")" + other.string() + R"(", null]})");
+    auto view = host.open_first();
+    const RootView& v = view.read();
+    EXPECT_EQ(v.project_root, other.string());
+    ASSERT_EQ(v.file_tree.entries.size(), 1u);
+    EXPECT_EQ(v.file_tree.entries[0].path, "lib.cpp");
+    EXPECT_TRUE(v.review_files.empty()) << "the change list is the folder's, which is no repository";
 }
 
 TEST(RootViewNew, CodexModelsComeFromTheAgentsCacheUnderHome) {
