@@ -187,14 +187,13 @@ class RootView : public vantorel_core::AppState {
     // --- Dashboard job ------------------------------------------------------------------------------
     std::optional<std::string> dashboard_job_key;
     std::shared_ptr<std::atomic<bool>> dashboard_done = std::make_shared<std::atomic<bool>>(false);
-    std::shared_ptr<DashboardImageSlot> dashboard_image = make_shared_slot<std::optional<platform::ui::Image>>();
-    std::shared_ptr<DashboardResultSlot> dashboard_result =
-        make_shared_slot<std::shared_ptr<const vantorel::dashboard::DashboardResult>>();
+    std::shared_ptr<DashboardImageSlot> dashboard_image = std::make_shared<DashboardImageSlot>();
+    std::shared_ptr<DashboardResultSlot> dashboard_result = std::make_shared<DashboardResultSlot>();
     bool dashboard_running = false;
     std::uint64_t dashboard_job_tick = 0;
 
     // --- Phone pairing ------------------------------------------------------------------------------
-    std::shared_ptr<PairCodeSlot> pair_code_slot = make_shared_slot<std::optional<std::string>>();
+    std::shared_ptr<PairCodeSlot> pair_code_slot = std::make_shared<PairCodeSlot>();
     std::string pair_code;
     bool pair_dialog_open = false;
 
@@ -208,10 +207,10 @@ class RootView : public vantorel_core::AppState {
     platform::ui::FocusHandle focus_handle;
 
     // --- Update, download and version slots ----------------------------------------------------------
-    std::shared_ptr<DownloadedUpdateSlot> downloaded_update = make_shared_slot<std::optional<updater::PendingInstall>>();
-    std::shared_ptr<DownloadStatusSlot> download_status = make_shared_slot<updater::UpdateStatus>();
+    std::shared_ptr<DownloadedUpdateSlot> downloaded_update = std::make_shared<DownloadedUpdateSlot>();
+    std::shared_ptr<DownloadStatusSlot> download_status = std::make_shared<DownloadStatusSlot>();
     std::shared_ptr<agent::CliUpdates> cli_versions = std::make_shared<agent::CliUpdates>();
-    std::shared_ptr<ReleaseSlot> release_info = make_shared_slot<std::optional<updater::ReleaseInfo>>();
+    std::shared_ptr<ReleaseSlot> release_info = std::make_shared<ReleaseSlot>();
     vantorel_core::JankWindow frame_times;  // budget 1000/60 ms per frame
     std::shared_ptr<HealthSlot> health;
 

@@ -25,11 +25,4 @@ struct SharedSlot {
     }
 };
 
-template <class T>
-std::shared_ptr<SharedSlot<T>> make_shared_slot(T value = T{}) {
-    auto slot = std::make_shared<SharedSlot<T>>();
-    slot->value = std::move(value);
-    return slot;
-}
-
 }  // namespace vantorel::shell

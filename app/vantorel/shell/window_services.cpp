@@ -49,7 +49,7 @@ WindowServices default_window_services() {
         } catch (const std::system_error&) {
         }
     };
-    services.process_id = [] { return platform::process::current_process_id(); };
+    services.process_id = [] { return static_cast<std::uint64_t>(platform::process::current_process_id()); };
     services.unix_nanos = []() -> std::uint64_t {
         const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
         const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();

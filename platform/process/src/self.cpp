@@ -33,7 +33,7 @@ std::optional<std::filesystem::path> current_executable() {
     return path;
 }
 
-std::uint64_t current_process_id() { return static_cast<std::uint64_t>(::getpid()); }
+int current_process_id() { return static_cast<int>(::getpid()); }
 
 void ignore_broken_pipe_signal() { ::signal(SIGPIPE, SIG_IGN); }
 

@@ -12,7 +12,7 @@ namespace platform::process {
 std::optional<std::filesystem::path> current_executable();
 
 // The id of the running process.
-std::uint64_t current_process_id();
+int current_process_id();
 
 // Makes a write to a pipe or socket whose reader is gone fail with an error instead of ending the
 // process with SIGPIPE (for a program that writes to its standard output for a client that may leave).
