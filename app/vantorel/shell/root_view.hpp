@@ -109,8 +109,6 @@ struct InputTextCache {
 using SegmentCache = conversation::RenderCache<std::vector<conversation::Segment>>;
 using SelectableTextCache = conversation::RenderCache<platform::ui::StyledText>;
 inline constexpr std::size_t kSegmentCacheLimit = 4096;
-inline constexpr std::size_t kMarkdownCacheLimit = 4096;
-inline constexpr std::size_t kTableCacheLimit = 512;
 inline constexpr std::size_t kSelectableTextCacheLimit = 256;
 
 // The rendered dashboard page (none when rendering failed or no job ran yet).
@@ -125,6 +123,8 @@ inline constexpr std::uint8_t kNotRecording = 8;
 inline constexpr std::uint8_t kNoLoginNeeded = 2;
 // The project scan of a window is bounded.
 inline constexpr std::size_t kProjectScanLimit = 2000;
+// The frame budget the window's frame times are measured against, in milliseconds.
+inline constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 // Drawn beyond the visible area of a pane's timeline list, in px.
 inline constexpr float kPaneListOverdraw = 800.0f;
 
@@ -180,8 +180,8 @@ class RootView : public vantorel_core::AppState {
     // --- Caches (released last) ---------------------------------------------------------------------
     SelectableTextCache selectable_text_cache{kSelectableTextCacheLimit};
     InputTextCache input_text_cache;
-    conversation::TableCache table_cache{kTableCacheLimit};
-    conversation::StyledTextCache markdown_cache{kMarkdownCacheLimit};
+    conversation::TableCache table_cache{conversation::kTableSweepThreshold};
+    conversation::StyledTextCache markdown_cache{conversation::kStyledTextSweepThreshold};
     SegmentCache segment_cache{kSegmentCacheLimit};
 
     // --- Dashboard job ------------------------------------------------------------------------------
@@ -211,7 +211,7 @@ class RootView : public vantorel_core::AppState {
     std::shared_ptr<DownloadStatusSlot> download_status = std::make_shared<DownloadStatusSlot>();
     std::shared_ptr<agent::CliUpdates> cli_versions = std::make_shared<agent::CliUpdates>();
     std::shared_ptr<ReleaseSlot> release_info = std::make_shared<ReleaseSlot>();
-    vantorel_core::JankWindow frame_times;  // budget 1000/60 ms per frame
+    vantorel_core::JankWindow frame_times;  // the last 120 frame durations; budget kFrameBudgetMs
     std::shared_ptr<HealthSlot> health;
 
     // --- Planner ------------------------------------------------------------------------------------

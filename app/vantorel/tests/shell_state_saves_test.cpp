@@ -194,6 +194,40 @@ TEST(SaveUiSettings, SecondaryWindowWritesItsLayoutInstead) {
     EXPECT_EQ(record->mode, "architect");
 }
 
+TEST(PersistWindowLayout, RestoredWindowShowsWhatTheClosedOneSaved) {
+    RootViewHost host;
+    auto view = host.open_new_window(host.project().string());
+    change(view, [](RootView& v) {
+        v.set_split_layout(vantorel_core::SplitLayout::LeftRight);
+        v.ensure_pane_slots();
+        v.pane_roots[1] = "/tmp/right";
+        v.pane_cli_session[1] = "claude:s1";
+        v.pane_model_mode[1] = vantorel_core::AgentRole::Logic;
+        v.workspace_tab = vantorel_core::WorkspaceTab::Todo;
+        v.side_panel_open = false;
+        v.pane_messages[0] = {user("left")};
+        v.active_pane = 1;
+        v.messages = {user("right"), assistant("ok")};
+        vantorel::shell::persist_window_layout(v);
+    });
+    const std::string id = *view.read().window_id;
+    auto state = vantorel_core::load_window_state(id);
+    ASSERT_TRUE(state);
+
+    auto restored = host.open_restored(id, *state);
+    const RootView& r = restored.read();
+    EXPECT_EQ(r.split_layout, vantorel_core::SplitLayout::LeftRight);
+    EXPECT_EQ(r.pane_roots, view.read().pane_roots);
+    EXPECT_EQ(r.active_pane, 1u);
+    EXPECT_EQ(r.messages, (std::vector<ChatMessage>{user("right"), assistant("ok")}));
+    EXPECT_EQ(r.pane_messages.at(0), std::vector<ChatMessage>{user("left")});
+    EXPECT_EQ(r.pane_cli_session.at(1), std::optional<std::string>("claude:s1"));
+    EXPECT_EQ(r.mode, vantorel_core::AgentRole::Logic);
+    EXPECT_EQ(r.workspace_tab, vantorel_core::WorkspaceTab::Todo);
+    EXPECT_FALSE(r.side_panel_open);
+    EXPECT_EQ(r.project_root, "/tmp/right");
+}
+
 TEST(CustomBindingsNext, WalksTheOverriddenActionsInOrder) {
     RootViewHost host;
     auto view = host.open_first();
