@@ -1,21 +1,17 @@
 #include "shell/window_services.hpp"
 
-#include <atomic>
 #include <chrono>
 #include <system_error>
 #include <thread>
 
+#include "account/feature_telemetry.hpp"
+#include "account/health_sampler.hpp"
 #include "account_client/token_store.hpp"
 #include "platform/process/self.hpp"
 
 namespace vantorel::shell {
 
 namespace {
-
-std::atomic<bool>& analytics_flag() {
-    static std::atomic<bool> flag{true};
-    return flag;
-}
 
 WindowServices& installed() {
     static WindowServices services = default_window_services();
@@ -30,9 +26,10 @@ WindowServices default_window_services() {
     services.has_stored_account = [](const account_client::AccountClient& client) {
         return account_client::load_account(client).has_account;
     };
-    services.set_usage_analytics = [](bool on) { analytics_flag().store(on); };
-    // No sampler runs yet: the state stays "not probed, not sampled".
-    services.spawn_health_sampler = [](std::string) { return std::make_shared<HealthSlot>(); };
+    services.set_usage_analytics = [](bool on) { vantorel::account::set_usage_analytics(on); };
+    services.spawn_health_sampler = [](std::string gateway) {
+        return vantorel::account::spawn_health_sampler<HealthSlot>(std::move(gateway));
+    };
     services.check_updates_daily = [](std::shared_ptr<ReleaseSlot>) {};
     services.check_cli_versions = [](std::shared_ptr<agent::CliUpdates>) {};
     services.relay_event_bus = [] { return std::shared_ptr<relay::RelayEventBus>(); };
@@ -61,7 +58,5 @@ WindowServices default_window_services() {
 void install_window_services(WindowServices services) { installed() = std::move(services); }
 
 const WindowServices& installed_window_services() { return installed(); }
-
-bool usage_analytics_enabled() { return analytics_flag().load(); }
 
 }  // namespace vantorel::shell

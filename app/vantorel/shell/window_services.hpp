@@ -2,8 +2,7 @@
 // What a main window reaches outside itself while it is built and while it runs: the account service, the
 // usage-analytics switch, the health sampler, the update check, the command-line agents' version check, the
 // phone relay and the way background threads are started. One process-wide record, installed at start-up;
-// the defaults do the least that keeps a window correct (no account service contacted, no sampler, no
-// update check, no relay), so tests install fakes that start no thread and reach no network.
+// tests install fakes that start no thread and reach no network.
 
 #include <cstdint>
 #include <functional>
@@ -68,16 +67,14 @@ struct WindowServices {
     std::function<std::uint64_t()> unix_nanos;
 };
 
-// The account client from the environment, the stored record as the account test, a plain analytics flag,
-// a sampler state that stays "waiting" without a thread, checks that return at once, no relay, real
-// detached threads, the real process id and clock.
+// The account client from the environment, the stored record as the account test, the process-wide
+// analytics switch of feature tracking, the health sampler on its own thread, checks that return at once
+// (until the update and version checks are wired in at start-up), no relay, real detached threads, the real
+// process id and clock.
 WindowServices default_window_services();
 
 // Installed once at start-up, before the first window is built; the defaults until then.
 void install_window_services(WindowServices services);
 const WindowServices& installed_window_services();
-
-// The flag the default analytics switch sets, until feature tracking installs its own.
-bool usage_analytics_enabled();
 
 }  // namespace vantorel::shell
