@@ -122,6 +122,8 @@ std::string_view error_kind_name(ErrorKind kind) {
             return "Tls";
         case ErrorKind::InvalidUrl:
             return "InvalidUrl";
+        case ErrorKind::TooManyRedirects:
+            return "TooManyRedirects";
         case ErrorKind::Other:
             return "Other";
     }
@@ -589,13 +591,105 @@ Outcome<std::string> Response::read_to_end(std::size_t limit_bytes) {
     }
 }
 
-Outcome<Response> send(Request request) {
+namespace {
+
+Outcome<Response> send_once(Request request) {
     auto transfer = std::make_unique<Transfer>(std::move(request));
     if (auto error = transfer->start())
         return *error;
     if (auto error = transfer->wait_for_head())
         return *error;
     return Response(std::move(transfer));
+}
+
+bool is_followed_redirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Scheme, host and port (the scheme's default when the URL names none), all in lower case.
+std::optional<std::string> origin_of(const std::string& url) {
+    CURLU* handle = curl_url();
+    if (handle == nullptr)
+        return std::nullopt;
+    std::optional<std::string> origin;
+    if (curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        std::string text;
+        bool complete = true;
+        for (CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+            char* value = nullptr;
+            if (curl_url_get(handle, part, &value, part == CURLUPART_PORT ? CURLU_DEFAULT_PORT : 0) != CURLUE_OK) {
+                complete = false;
+                break;
+            }
+            text += value;
+            text += '|';
+            curl_free(value);
+        }
+        if (complete) {
+            for (char& c : text)
+                if (c >= 'A' && c <= 'Z')
+                    c = static_cast<char>(c - 'A' + 'a');
+            origin = std::move(text);
+        }
+    }
+    curl_url_cleanup(handle);
+    return origin;
+}
+
+// The Location of a redirect resolved against the address that answered with it.
+std::optional<std::string> resolve_location(const std::string& base, const std::string& location) {
+    CURLU* handle = curl_url();
+    if (handle == nullptr)
+        return std::nullopt;
+    std::optional<std::string> resolved;
+    if (curl_url_set(handle, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+        curl_url_set(handle, CURLUPART_URL, location.c_str(), 0) == CURLUE_OK) {
+        char* value = nullptr;
+        if (curl_url_get(handle, CURLUPART_URL, &value, 0) == CURLUE_OK) {
+            resolved = value;
+            curl_free(value);
+        }
+    }
+    curl_url_cleanup(handle);
+    return resolved;
+}
+
+}  // namespace
+
+Outcome<Response> send(Request request) {
+    if (request.max_redirects <= 0)
+        return send_once(std::move(request));
+    const Clock::time_point started = Clock::now();
+    const std::optional<std::chrono::milliseconds> total = request.timeouts.total;
+    const std::optional<std::string> first_origin = origin_of(request.url);
+    for (int hops = 0;; ++hops) {
+        Request hop = request;
+        if (total) {
+            auto left = *total - std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+            if (left <= std::chrono::milliseconds(0))
+                return HttpError{ErrorKind::TimedOut, "timed out following redirects"};
+            hop.timeouts.total = left;
+        }
+        auto sent = send_once(std::move(hop));
+        if (!sent || !is_followed_redirect(sent.value().status()))
+            return sent;
+        std::optional<std::string> location = sent.value().header("location");
+        if (!location)
+            return sent;
+        if (hops >= request.max_redirects)
+            return HttpError{ErrorKind::TooManyRedirects,
+                             "more than " + std::to_string(request.max_redirects) + " redirects"};
+        std::optional<std::string> next = resolve_location(request.url, *location);
+        if (!next)
+            return HttpError{ErrorKind::InvalidUrl, "redirect to an unusable address: " + *location};
+        request.url = std::move(*next);
+        request.method = "GET";
+        request.body.clear();
+        if (!first_origin || origin_of(request.url) != first_origin) {
+            std::erase_if(request.headers,
+                          [](const Header& h) { return equals_ignoring_ascii_case(h.name, "Authorization"); });
+        }
+    }
 }
 
 }  // namespace platform::http

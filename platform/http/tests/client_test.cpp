@@ -90,6 +90,98 @@ TEST(HttpClient, ErrorStatusesAndRedirectsAreOrdinaryResponses) {
     EXPECT_EQ(server.request_count(), 2u);
 }
 
+TEST(HttpClient, RedirectsAreFollowedUpToTheHopLimitAsGets) {
+    // Every redirect status that is followed, each hop a relative or absolute Location.
+    HttpServer server;
+    server.enqueue(ScriptedResponse::with_body(301, "").header("Location", "/one"));
+    server.enqueue(ScriptedResponse::with_body(302, "").header("Location", server.url("/two")));
+    server.enqueue(ScriptedResponse::with_body(303, "").header("Location", "three?x=1"));
+    server.enqueue(ScriptedResponse::with_body(307, "").header("Location", "/four"));
+    server.enqueue(ScriptedResponse::with_body(308, "").header("Location", "/five"));
+    server.enqueue(ScriptedResponse::with_body(200, "arrived", "text/plain"));
+    Request request = get(server, "/start");
+    request.method = "POST";
+    request.body = "payload";
+    request.headers = {{"Authorization", "Bearer secret"}};
+    request.max_redirects = 5;
+    auto response = send(request);
+    ASSERT_TRUE(response) << response.error().description;
+    EXPECT_EQ(response.value().status(), 200);
+    EXPECT_EQ(response.value().read_to_end().value(), "arrived");
+
+    auto recorded = server.requests();
+    ASSERT_EQ(recorded.size(), 6u);
+    std::vector<std::string> targets;
+    for (const auto& r : recorded) targets.push_back(r.method + " " + r.target + " " + r.body);
+    EXPECT_EQ(targets, (std::vector<std::string>{"POST /start payload", "GET /one ", "GET /two ", "GET /three?x=1 ",
+                                                 "GET /four ", "GET /five "}));
+    for (const auto& r : recorded) EXPECT_EQ(r.header("Authorization"), "Bearer secret") << r.target;
+}
+
+TEST(HttpClient, ARedirectBeyondTheHopLimitIsAnError) {
+    HttpServer server;
+    server.set_handler([](const testing_support::RecordedRequest&) {
+        return ScriptedResponse::with_body(302, "").header("Location", "/again");
+    });
+    Request request = get(server);
+    request.max_redirects = 5;
+    auto result = send(request);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, ErrorKind::TooManyRedirects) << result.error().description;
+    EXPECT_EQ(server.request_count(), 6u);  // the first request and five hops; the sixth hop is not taken
+
+    // Without a hop limit a redirect is an ordinary response, and one without a Location always is.
+    request.max_redirects = 0;
+    auto unfollowed = send(request);
+    ASSERT_TRUE(unfollowed);
+    EXPECT_EQ(unfollowed.value().status(), 302);
+    HttpServer bare;
+    bare.enqueue(ScriptedResponse::with_body(301, "moved"));
+    Request no_location = get(bare);
+    no_location.max_redirects = 5;
+    auto kept = send(no_location);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept.value().status(), 301);
+}
+
+TEST(HttpClient, AuthorizationStaysWithTheFirstAddress) {
+    HttpServer first, other;
+    first.enqueue(ScriptedResponse::with_body(302, "").header("Location", other.url("/elsewhere")));
+    other.enqueue(ScriptedResponse::with_body(302, "").header("Location", first.url("/back")));
+    first.enqueue(ScriptedResponse::with_body(200, "ok"));
+    Request request = get(first, "/start");
+    request.headers = {{"authorization", "Bearer secret"}, {"X-Trace", "7"}};
+    request.max_redirects = 5;
+    auto response = send(request);
+    ASSERT_TRUE(response) << response.error().description;
+    EXPECT_EQ(response.value().status(), 200);
+
+    auto at_other = other.requests();
+    ASSERT_EQ(at_other.size(), 1u);
+    EXPECT_FALSE(at_other[0].header("Authorization"));
+    EXPECT_EQ(at_other[0].header("X-Trace"), "7");
+    // Once dropped on the way, the token is not sent again, even back at the first address.
+    auto at_first = first.requests();
+    ASSERT_EQ(at_first.size(), 2u);
+    EXPECT_EQ(at_first[0].header("Authorization"), "Bearer secret");
+    EXPECT_FALSE(at_first[1].header("Authorization"));
+}
+
+TEST(HttpClient, TheTotalTimeoutSpansTheWholeRedirectChain) {
+    // Each hop alone is well inside the limit; together they are not.
+    HttpServer server;
+    server.set_handler([](const testing_support::RecordedRequest&) {
+        return ScriptedResponse::with_body(302, "").header("Location", "/next").delay_head(300ms);
+    });
+    Request request = get(server);
+    request.max_redirects = 5;
+    request.timeouts.total = 700ms;
+    auto result = send(request);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, ErrorKind::TimedOut) << result.error().description;
+    EXPECT_LE(server.request_count(), 3u);
+}
+
 TEST(HttpClient, LinesAreSplitAcrossChunksAsTheyArrive) {
     HttpServer server;
     server.enqueue(

@@ -1,7 +1,7 @@
 #pragma once
 // The program's one HTTP client: a blocking request whose response body is read incrementally, line by
-// line or in pieces, while it arrives. One connection per request; no redirects are followed, no body is
-// decompressed, error statuses come back as ordinary responses with a readable body, and the only headers
+// line or in pieces, while it arrives. One connection per request; redirects are followed only when the
+// request asks for it (a hop limit), no body is decompressed, error statuses come back as ordinary responses with a readable body, and the only headers
 // sent are the ones the caller gives (plus Host, Content-Length and, when asked, User-Agent).
 
 #include <chrono>
@@ -33,6 +33,7 @@ enum class ErrorKind {
     PermissionDenied,  // the address guard refused the peer
     Tls,
     InvalidUrl,
+    TooManyRedirects,  // the chain of redirects was longer than the request's hop limit
     Other,
 };
 
@@ -100,6 +101,11 @@ struct Request {
     ProxyUse proxy = ProxyUse::FromEnvironment;
     // Size of the receive buffer; the response is handed over in pieces of at most this size.
     std::size_t receive_buffer_bytes = 8 * 1024;
+    // How many redirects (301, 302, 303, 307, 308 with a Location) are followed before the response is
+    // handed over; 0 hands every redirect back as an ordinary response. Every hop is a GET without a body,
+    // the total time-out spans the whole chain, and an Authorization header goes only to the scheme, host
+    // and port of the address first requested.
+    int max_redirects = 0;
 };
 
 class Transfer;
