@@ -2764,7 +2764,7 @@ constexpr std::array<TextRow, 206> kUiTexts = {{
         "Да, войти"}},  // ru
     {"dashboard.no_project", {
         "Open a project folder to use the dashboard.",  // en
-        "대시보드를 사용하려면 프로젝트 폴더를 여세요.",  // ko
+        "대시보드를 쓰려면 프로젝트 폴더를 여세요.",  // ko
         "เปิดโฟลเดอร์โปรเจกต์เพื่อใช้แดชบอร์ด",  // th
         "ダッシュボードを使うにはプロジェクトフォルダーを開いてください。",  // ja
         "打开项目文件夹即可使用仪表板。",  // zh
@@ -2780,7 +2780,7 @@ constexpr std::array<TextRow, 206> kUiTexts = {{
         "Откройте папку проекта, чтобы пользоваться дашбордом."}},  // ru
     {"dashboard.init_title", {
         "Set up a dashboard",  // en
-        "대시보드 설정",  // ko
+        "대시보드 시작",  // ko
         "ตั้งค่าแดชบอร์ด",  // th
         "ダッシュボードを設定",  // ja
         "设置仪表板",  // zh
@@ -2796,7 +2796,7 @@ constexpr std::array<TextRow, 206> kUiTexts = {{
         "Настроить дашборд"}},  // ru
     {"dashboard.init_body", {
         "Creates .vantorel/dashboard.md (rules) + dashboard.local.toml (secrets, gitignored). The agent then builds project dashboards on request.",  // en
-        ".vantorel/dashboard.md(규칙)와 dashboard.local.toml(비밀 정보, gitignore 처리)을 만듭니다. 이후 요청하면 에이전트가 프로젝트 대시보드를 만듭니다.",  // ko
+        ".vantorel/dashboard.md(규약) + dashboard.local.toml(시크릿, gitignore) 생성. 이후 에이전트가 말로 프로젝트 대시보드를 만듭니다.",  // ko
         "สร้าง .vantorel/dashboard.md (กฎ) + dashboard.local.toml (ข้อมูลลับ, อยู่ใน gitignore) จากนั้นเอเจนต์จะสร้างแดชบอร์ดโปรเจกต์เมื่อคุณขอ",  // th
         ".vantorel/dashboard.md(ルール)と dashboard.local.toml(秘密情報、gitignore 対象)を作成します。その後、依頼に応じてエージェントがプロジェクトのダッシュボードを作ります。",  // ja
         "创建 .vantorel/dashboard.md(规则)+ dashboard.local.toml(密钥,已加入 gitignore)。之后助手会按要求构建项目仪表板。",  // zh
@@ -2812,7 +2812,7 @@ constexpr std::array<TextRow, 206> kUiTexts = {{
         "Создаёт .vantorel/dashboard.md (правила) + dashboard.local.toml (секреты, в gitignore). Затем агент по запросу строит дашборды проекта."}},  // ru
     {"dashboard.init_btn", {
         "Create dashboard.md",  // en
-        "dashboard.md 만들기",  // ko
+        "대시보드 시작",  // ko
         "สร้าง dashboard.md",  // th
         "dashboard.md を作成",  // ja
         "创建 dashboard.md",  // zh
