@@ -1,0 +1,17 @@
+#pragma once
+// The dashboard page that the page renderer turns into the dashboard picture: the set-up steps, a warning box,
+// or one row of figure cards. Only div and span elements with inline styles, nothing between tags.
+
+#include <string>
+#include <string_view>
+
+#include "dashboard/dashboard_data.hpp"
+
+namespace vantorel::dashboard {
+
+std::string render_dashboard_html(const DashboardData& data);
+
+// "&", "<" and ">" as entities (the ampersand first); every other character passes through.
+std::string html_escape(std::string_view text);
+
+}  // namespace vantorel::dashboard

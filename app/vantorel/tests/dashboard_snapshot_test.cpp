@@ -1,0 +1,194 @@
+#include "dashboard/snapshot.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/ui/image.hpp"
+#include "quilldash/render.hpp"
+#include "testing/http_server.hpp"
+#include "testing/temp_dir.hpp"
+
+namespace vantorel::dashboard {
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::TempDir;
+
+struct WindowSlots {
+    std::shared_ptr<DashboardResultSlot> result = std::make_shared<DashboardResultSlot>();
+    std::shared_ptr<DashboardImageSlot> image = std::make_shared<DashboardImageSlot>();
+    std::shared_ptr<std::atomic<bool>> done = std::make_shared<std::atomic<bool>>(false);
+
+    DashboardJob job_for(const std::filesystem::path& folder) const { return DashboardJob{folder, result, image, done}; }
+    std::optional<DashboardData> record() const {
+        std::optional<DashboardData> out;
+        EXPECT_TRUE(result->read([&](const std::optional<DashboardData>& value) { out = value; }));
+        return out;
+    }
+    std::shared_ptr<const platform::ui::Image> picture() const {
+        std::shared_ptr<const platform::ui::Image> out;
+        EXPECT_TRUE(image->read([&](const std::shared_ptr<const platform::ui::Image>& value) { out = value; }));
+        return out;
+    }
+};
+
+DashboardFetchOptions short_deadline() {
+    return DashboardFetchOptions{[] { return std::chrono::year{2025} / 3 / 1; }, 3s};
+}
+
+// The picture's pixel as B, G, R, A.
+std::array<int, 4> pixel_at(const platform::ui::Image& image, int x, int y) {
+    const std::size_t at = (static_cast<std::size_t>(y) * image.width + x) * 4;
+    return {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2], image.pixels[at + 3]};
+}
+
+void write_unreachable_project(const TempDir& project) {
+    std::filesystem::create_directories(project / ".vantorel");
+    testing_support::write_file(project / ".vantorel" / "dashboard.local.toml",
+                                "[[project]]\nname = \"Shop\"\nadmin_url = \"http://127.0.0.1:" +
+                                    std::to_string(testing_support::unused_loopback_port()) +
+                                    "\"\ntoken = \"sk-live-1\"\n");
+}
+
+TEST(DashboardSnapshot, WithoutSecretsFileStoresTheSetUpRecordAndItsPicture) {
+    TempDir project;
+    WindowSlots window;
+    dashboard_snapshot(window.job_for(project.path()), short_deadline());
+
+    EXPECT_TRUE(window.done->load());
+    auto record = window.record();
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->not_configured);
+    EXPECT_EQ(record->message, "아직 대시보드가 설정되지 않았어요.");
+
+    // The same picture as the renderer's checked-in set-up page, in the UI's channel order.
+    auto picture = window.picture();
+    ASSERT_TRUE(picture);
+    const quilldash::PageImage expected = quilldash::render_page(
+        testing_support::read_file(std::filesystem::path(VANTOREL_SOURCE_DIR) /
+                                   "libs/quilldash/tests/fixtures/dashboard_setup.html"),
+        1040, false);
+    EXPECT_EQ(picture->format, platform::ui::PixelFormat::Bgra8);
+    EXPECT_EQ(picture->width, 1040);
+    ASSERT_EQ(static_cast<std::uint32_t>(picture->height), expected.height);
+    ASSERT_EQ(picture->pixels.size(), expected.pixels.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < expected.pixels.size(); i += 4)
+        differing += picture->pixels[i] != expected.pixels[i + 2] || picture->pixels[i + 1] != expected.pixels[i + 1] ||
+                     picture->pixels[i + 2] != expected.pixels[i] || picture->pixels[i + 3] != expected.pixels[i + 3];
+    EXPECT_EQ(differing, 0u);
+}
+
+TEST(DashboardSnapshot, AnUnreachableApiGivesTheWarningPicture) {
+    TempDir project;
+    write_unreachable_project(project);
+    WindowSlots window;
+    auto started = std::chrono::steady_clock::now();
+    dashboard_snapshot(window.job_for(project.path()), short_deadline());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
+
+    EXPECT_TRUE(window.done->load());
+    auto record = window.record();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->name, "Shop");
+    EXPECT_FALSE(record->not_configured);
+    ASSERT_TRUE(record->message);
+    EXPECT_NE(record->message->find(": Connection Failed: "), std::string::npos) << *record->message;
+
+    auto picture = window.picture();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 1040);
+    // The page background #0c0d10 in the corner and the warning box #1b1712 inside it, as B, G, R, A.
+    EXPECT_EQ(pixel_at(*picture, 0, 0), (std::array<int, 4>{0x10, 0x0d, 0x0c, 255}));
+    EXPECT_EQ(pixel_at(*picture, 30, 30), (std::array<int, 4>{0x12, 0x17, 0x1b, 255}));
+}
+
+TEST(DashboardSnapshot, PicturesAreTheRenderersPixelsInUiOrder) {
+    struct Case {
+        const char* name;
+        quilldash::PageImage page;
+        bool has_picture;
+    };
+    std::vector<std::uint8_t> two_pixels = {12, 13, 16, 255, 1, 2, 3, 0};
+    const std::vector<Case> cases = {
+        {"one row of two", {two_pixels, 2, 1}, true},
+        {"longer buffer", {{12, 13, 16, 255, 1, 2, 3, 0, 9, 9, 9, 9}, 2, 1}, true},
+        {"zero width", {two_pixels, 0, 1}, false},
+        {"zero height", {two_pixels, 2, 0}, false},
+        {"buffer too short", {two_pixels, 2, 2}, false},
+        {"size that overflows", {two_pixels, 0xFFFFFFFFu, 0xFFFFFFFFu}, false},
+    };
+    for (const Case& c : cases) {
+        auto picture = dashboard_picture(c.page);
+        ASSERT_EQ(picture != nullptr, c.has_picture) << c.name;
+        if (!picture)
+            continue;
+        EXPECT_EQ(picture->format, platform::ui::PixelFormat::Bgra8) << c.name;
+        EXPECT_EQ(picture->width, 2);
+        EXPECT_EQ(picture->height, 1);
+        EXPECT_EQ(picture->pixels, (std::vector<std::uint8_t>{16, 13, 12, 255, 3, 2, 1, 0})) << c.name;
+    }
+}
+
+TEST(DashboardSnapshot, TwoWindowsJobsWriteOnlyTheirOwnSlots) {
+    TempDir unconfigured, unreachable;
+    write_unreachable_project(unreachable);
+    WindowSlots first, second;
+    std::thread a([&] { dashboard_snapshot(first.job_for(unconfigured.path()), short_deadline()); });
+    std::thread b([&] { dashboard_snapshot(second.job_for(unreachable.path()), short_deadline()); });
+    a.join();
+    b.join();
+    ASSERT_TRUE(first.done->load() && second.done->load());
+    EXPECT_TRUE(first.record()->not_configured);
+    EXPECT_EQ(second.record()->name, "Shop");
+    EXPECT_FALSE(second.record()->not_configured);
+    EXPECT_EQ(pixel_at(*first.picture(), 30, 30), (std::array<int, 4>{0x1a, 0x16, 0x15, 255}));
+    EXPECT_EQ(pixel_at(*second.picture(), 30, 30), (std::array<int, 4>{0x12, 0x17, 0x1b, 255}));
+}
+
+TEST(DashboardSnapshot, AJobOutlivingItsWindowReplacesAndReleasesEverything) {
+    TempDir project;
+    WindowSlots window;
+    auto old_picture = std::make_shared<platform::ui::Image>();
+    std::weak_ptr<const platform::ui::Image> old_picture_seen = old_picture;
+    window.image->store(std::move(old_picture));
+    DashboardJob job = window.job_for(project.path());
+    std::weak_ptr<DashboardImageSlot> image_slot = window.image;
+    std::weak_ptr<std::atomic<bool>> done_flag = window.done;
+    window = WindowSlots{};  // the window is gone; only the job holds its slots now
+    EXPECT_FALSE(image_slot.expired());
+    dashboard_snapshot(std::move(job), short_deadline());
+    EXPECT_TRUE(old_picture_seen.expired());
+    EXPECT_TRUE(image_slot.expired());
+    EXPECT_TRUE(done_flag.expired());
+}
+
+struct ThrowsOnAssign {
+    bool fail = false;
+    ThrowsOnAssign() = default;
+    explicit ThrowsOnAssign(bool f) : fail(f) {}
+    ThrowsOnAssign(ThrowsOnAssign&&) = default;
+    ThrowsOnAssign& operator=(ThrowsOnAssign&& other) {
+        if (other.fail)
+            throw std::runtime_error("midway");
+        fail = other.fail;
+        return *this;
+    }
+};
+
+TEST(DashboardSlot, AWriteThatFailsMidwayLeavesTheSlotReadingAsEmpty) {
+    GuardedSlot<ThrowsOnAssign> slot;
+    int reads = 0;
+    EXPECT_TRUE(slot.read([&](const ThrowsOnAssign&) { ++reads; }));
+    EXPECT_THROW(slot.store(ThrowsOnAssign(true)), std::runtime_error);
+    EXPECT_FALSE(slot.read([&](const ThrowsOnAssign&) { ++reads; }));
+    slot.store(ThrowsOnAssign(false));
+    EXPECT_TRUE(slot.read([&](const ThrowsOnAssign&) { ++reads; }));
+    EXPECT_EQ(reads, 2);
+}
+
+}  // namespace
+}  // namespace vantorel::dashboard
