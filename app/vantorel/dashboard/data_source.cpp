@@ -312,8 +312,8 @@ DashboardData fetch_dashboard_metrics(const std::filesystem::path& project_folde
     if (response.status() >= 400)
         return request_failure(project, fmt::format("HTTP {}", response.status()));
     auto body = response.read_to_end();
-    if (!body)
-        return request_failure(project, transport_failure(url, body.error()));
+    if (!body)  // once the head has arrived, every failure is one of reading the connection
+        return request_failure(project, fmt::format("{}: Network Error: {}", url, body.error().description));
     std::optional<Json> answer = vantorel_core::parse_outside_json(body.value());
     if (!answer)
         return request_failure(project,

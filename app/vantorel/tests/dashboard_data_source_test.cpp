@@ -187,6 +187,14 @@ TEST_F(DashboardApi, FailuresBecomeTheWarningMessage) {
     }
 }
 
+TEST_F(DashboardApi, ABodyCutShortIsANetworkError) {
+    DashboardData data = fetch(ScriptedResponse::streamed(200, "application/json").chunk("{\"mrr\":").close_abruptly());
+    ASSERT_TRUE(data.message);
+    const std::string expected = "admin API 오류: " + api_.url("/") +
+                                 "admin/revenue-analytics?startDate=2025-01-31&endDate=2025-03-01: Network Error: ";
+    EXPECT_EQ(data.message->rfind(expected, 0), 0u) << *data.message;
+}
+
 struct CardView {
     std::string kind, title, value;
     std::vector<double> series;
