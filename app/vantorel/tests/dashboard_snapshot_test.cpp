@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/process/command.hpp"
+#include "platform/process/pipe.hpp"
 #include "platform/ui/image.hpp"
 #include "quilldash/render.hpp"
 #include "testing/http_server.hpp"
@@ -164,6 +166,63 @@ TEST(DashboardSnapshot, AJobOutlivingItsWindowReplacesAndReleasesEverything) {
     EXPECT_TRUE(old_picture_seen.expired());
     EXPECT_TRUE(image_slot.expired());
     EXPECT_TRUE(done_flag.expired());
+}
+
+// The fake admin API of the test fixtures, which a person starts by hand to try the dashboard, started here on
+// a free loopback port.
+class FakeAdminApi {
+  public:
+    FakeAdminApi() {
+        auto spawned = platform::process::Command("python3")
+                           .arg(std::string(VANTOREL_TEST_FIXTURES) + "/dashboard/fake_admin_api.py")
+                           .arg("0")
+                           .standard_output(platform::process::Stdio::Pipe)
+                           .spawn();
+        if (!spawned)
+            return;
+        child_.emplace(std::move(spawned.value()));
+        platform::process::BufferedReader out(
+            std::make_unique<platform::process::ReadPipe>(std::move(*child_->take_stdout())));
+        std::string line;
+        if (out.read_line(line) && line.rfind("http://", 0) == 0)
+            url_ = line.substr(0, line.find(' '));
+    }
+    ~FakeAdminApi() {
+        if (child_) {
+            child_->kill_tree();
+            (void)child_->wait();
+        }
+    }
+    const std::string& url() const { return url_; }
+
+  private:
+    std::optional<platform::process::Child> child_;
+    std::string url_;
+};
+
+TEST(DashboardSnapshot, TheFixtureAdminApiGivesSixCardsAndTheirPicture) {
+    FakeAdminApi api;
+    ASSERT_FALSE(api.url().empty()) << "the fake admin API did not start";
+    TempDir project;
+    std::filesystem::create_directories(project / ".vantorel");
+    std::string secrets = testing_support::read_file(std::string(VANTOREL_TEST_FIXTURES) + "/dashboard/dashboard.local.toml");
+    secrets.replace(secrets.find("http://127.0.0.1:8765"), 21, api.url());
+    testing_support::write_file(project / ".vantorel" / "dashboard.local.toml", secrets);
+
+    WindowSlots window;
+    dashboard_snapshot(window.job_for(project.path()), short_deadline());
+    auto record = window.record();
+    ASSERT_TRUE(record);
+    ASSERT_FALSE(record->message) << *record->message;
+    EXPECT_EQ(record->name, "Demo shop");
+    ASSERT_EQ(record->cards.size(), 6u);
+    const auto& mrr = std::get<DashboardCard::Line>(record->cards[0].shape);
+    EXPECT_EQ(mrr.note, "Stripe");
+    EXPECT_EQ(mrr.series.size(), 30u);
+    auto picture = window.picture();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 1040);
+    EXPECT_EQ(pixel_at(*picture, 30, 30), (std::array<int, 4>{0x1a, 0x16, 0x15, 255}));  // the first card
 }
 
 struct ThrowsOnAssign {
