@@ -8,7 +8,7 @@
 
 namespace vantorel::dashboard {
 
-std::shared_ptr<const platform::ui::Image> dashboard_picture(quilldash::PageImage page) {
+DashboardImageValue dashboard_picture(quilldash::PageImage page) {
     if (page.width == 0 || page.height == 0)
         return nullptr;
     std::vector<std::uint8_t>& pixels = page.pixels;
@@ -34,12 +34,11 @@ std::shared_ptr<const platform::ui::Image> dashboard_picture(quilldash::PageImag
 void dashboard_snapshot(DashboardJob job, const DashboardFetchOptions& options) {
     DashboardData data = fetch_dashboard_metrics(job.project_folder, options);
     const std::string page = render_dashboard_html(data);
-    std::shared_ptr<const platform::ui::Image> picture =
-        dashboard_picture(quilldash::render_page(page, dashboard_page_width, false));
+    DashboardImageValue picture = dashboard_picture(quilldash::render_page(page, dashboard_page_width, false));
     // One slot after the other, never both locks at once; the flag last, so that whoever sees it set also
     // sees both slots written.
-    job.dashboard_result->store(std::move(data));
-    job.dashboard_image->store(std::move(picture));
+    job.store_result(std::move(data));
+    job.store_image(std::move(picture));
     job.dashboard_done->store(true);
 }
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <stdexcept>
+#include <mutex>
 #include <thread>
 
 #include "platform/process/command.hpp"
@@ -19,22 +19,27 @@ namespace {
 using namespace std::chrono_literals;
 using testing_support::TempDir;
 
+// The window's kind of shared slot: a value behind one mutex.
+template <class T>
+struct Slot {
+    std::mutex mutex;
+    T value{};
+    T read() {
+        std::lock_guard lock(mutex);
+        return value;
+    }
+};
+
 struct WindowSlots {
-    std::shared_ptr<DashboardResultSlot> result = std::make_shared<DashboardResultSlot>();
-    std::shared_ptr<DashboardImageSlot> image = std::make_shared<DashboardImageSlot>();
+    std::shared_ptr<Slot<DashboardResultValue>> result = std::make_shared<Slot<DashboardResultValue>>();
+    std::shared_ptr<Slot<DashboardImageValue>> image = std::make_shared<Slot<DashboardImageValue>>();
     std::shared_ptr<std::atomic<bool>> done = std::make_shared<std::atomic<bool>>(false);
 
-    DashboardJob job_for(const std::filesystem::path& folder) const { return DashboardJob{folder, result, image, done}; }
-    std::optional<DashboardData> record() const {
-        std::optional<DashboardData> out;
-        EXPECT_TRUE(result->read([&](const std::optional<DashboardData>& value) { out = value; }));
-        return out;
+    DashboardJob job_for(const std::filesystem::path& folder) const {
+        return dashboard_job_for(folder, result, image, done);
     }
-    std::shared_ptr<const platform::ui::Image> picture() const {
-        std::shared_ptr<const platform::ui::Image> out;
-        EXPECT_TRUE(image->read([&](const std::shared_ptr<const platform::ui::Image>& value) { out = value; }));
-        return out;
-    }
+    DashboardResultValue record() const { return result->read(); }
+    DashboardImageValue picture() const { return image->read(); }
 };
 
 DashboardFetchOptions short_deadline() {
@@ -156,9 +161,9 @@ TEST(DashboardSnapshot, AJobOutlivingItsWindowReplacesAndReleasesEverything) {
     WindowSlots window;
     auto old_picture = std::make_shared<platform::ui::Image>();
     std::weak_ptr<const platform::ui::Image> old_picture_seen = old_picture;
-    window.image->store(std::move(old_picture));
+    window.image->value = std::move(old_picture);
     DashboardJob job = window.job_for(project.path());
-    std::weak_ptr<DashboardImageSlot> image_slot = window.image;
+    std::weak_ptr<Slot<DashboardImageValue>> image_slot = window.image;
     std::weak_ptr<std::atomic<bool>> done_flag = window.done;
     window = WindowSlots{};  // the window is gone; only the job holds its slots now
     EXPECT_FALSE(image_slot.expired());
@@ -223,30 +228,6 @@ TEST(DashboardSnapshot, TheFixtureAdminApiGivesSixCardsAndTheirPicture) {
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width, 1040);
     EXPECT_EQ(pixel_at(*picture, 30, 30), (std::array<int, 4>{0x1a, 0x16, 0x15, 255}));  // the first card
-}
-
-struct ThrowsOnAssign {
-    bool fail = false;
-    ThrowsOnAssign() = default;
-    explicit ThrowsOnAssign(bool f) : fail(f) {}
-    ThrowsOnAssign(ThrowsOnAssign&&) = default;
-    ThrowsOnAssign& operator=(ThrowsOnAssign&& other) {
-        if (other.fail)
-            throw std::runtime_error("midway");
-        fail = other.fail;
-        return *this;
-    }
-};
-
-TEST(DashboardSlot, AWriteThatFailsMidwayLeavesTheSlotReadingAsEmpty) {
-    GuardedSlot<ThrowsOnAssign> slot;
-    int reads = 0;
-    EXPECT_TRUE(slot.read([&](const ThrowsOnAssign&) { ++reads; }));
-    EXPECT_THROW(slot.store(ThrowsOnAssign(true)), std::runtime_error);
-    EXPECT_FALSE(slot.read([&](const ThrowsOnAssign&) { ++reads; }));
-    slot.store(ThrowsOnAssign(false));
-    EXPECT_TRUE(slot.read([&](const ThrowsOnAssign&) { ++reads; }));
-    EXPECT_EQ(reads, 2);
 }
 
 }  // namespace
