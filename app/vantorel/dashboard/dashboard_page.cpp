@@ -8,11 +8,14 @@ namespace vantorel::dashboard {
 
 namespace {
 
-constexpr std::string_view outer_style = "display:flex; flex-direction:row; gap:12px; padding:20px; background:#0c0d10";
+constexpr std::string_view outer_style =
+    "display:flex; flex-direction:row; gap:12px; padding:20px; background:#0c0d10";
 constexpr std::string_view setup_style =
-    "flex:1; flex-direction:column; gap:12px; padding:20px; background:#15161a; border:#26282e; border-radius:12px";
+    "flex:1; flex-direction:column; gap:12px; padding:20px; background:#15161a; border:#26282e; "
+    "border-radius:12px";
 constexpr std::string_view card_style =
-    "flex:1; flex-direction:column; padding:16px; gap:6px; background:#15161a; border:#26282e; border-radius:12px";
+    "flex:1; flex-direction:column; padding:16px; gap:6px; background:#15161a; border:#26282e; "
+    "border-radius:12px";
 constexpr std::string_view warning_style =
     "flex:1; padding:16px; background:#1b1712; border:#3a2c1a; border-radius:12px";
 

@@ -1,6 +1,6 @@
 #pragma once
-// The dashboard page that the page renderer turns into the dashboard picture: the set-up steps, a warning box,
-// or one row of figure cards. Only div and span elements with inline styles, nothing between tags.
+// The dashboard page that the page renderer turns into the dashboard picture: the set-up steps, a warning
+// box, or one row of figure cards. Only div and span elements with inline styles, nothing between tags.
 
 #include <string>
 #include <string_view>

@@ -68,8 +68,8 @@ std::chrono::year_month_day local_today() {
 }
 
 std::string format_date(std::chrono::year_month_day date) {
-    return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                       static_cast<unsigned>(date.day()));
+    return fmt::format("{:04}-{:02}-{:02}", static_cast<int>(date.year()),
+                       static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
 }
 
 // Nearest integer, halves away from zero, saturated to the signed 64-bit range (not a number gives 0).
@@ -128,7 +128,8 @@ std::string transport_failure(std::string_view url, const platform::http::HttpEr
 std::string json_failure_description(std::string_view body) {
     try {
         // Every value is dropped as it is read, so a deeply nested body builds no tree here.
-        const Json discarded = Json::parse(body.begin(), body.end(), [](int, Json::parse_event_t, Json&) { return false; });
+        const Json discarded =
+            Json::parse(body.begin(), body.end(), [](int, Json::parse_event_t, Json&) { return false; });
         (void)discarded;
     } catch (const Json::exception& error) {
         return error.what();
@@ -160,7 +161,8 @@ std::vector<DashboardProject> parse_dashboard_projects(std::string_view text) {
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
-        std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view line =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         start = end == std::string_view::npos ? text.size() + 1 : end + 1;
         if (!line.empty() && line.back() == '\r' && end != std::string_view::npos)
             line.remove_suffix(1);
@@ -207,7 +209,8 @@ std::string revenue_analytics_url(std::string_view admin_url, std::chrono::year_
 
 std::string group_thousands(std::int64_t value) {
     // The magnitude in unsigned arithmetic, so that the smallest value has one too.
-    std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    std::uint64_t magnitude =
+        value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     std::string digits = std::to_string(magnitude);
     std::string grouped;
     grouped.reserve(digits.size() + digits.size() / 3);
@@ -266,8 +269,8 @@ std::vector<DashboardCard> dashboard_cards_from(const Json& answer) {
     cards.reserve(6);
     cards.push_back({DashboardCard::Line{"MRR", money(number_of(answer, "mrr")), revenue,
                                          std::string(from_stripe ? "Stripe" : "Est.")}});
-    cards.push_back(
-        {DashboardCard::Line{"매출(30일)", money(number_of(answer, "totalRevenue")), std::move(revenue), std::nullopt}});
+    cards.push_back({DashboardCard::Line{"매출(30일)", money(number_of(answer, "totalRevenue")),
+                                         std::move(revenue), std::nullopt}});
     cards.push_back({DashboardCard::Figure{"활성 구독", count_or_dash(answer, "activeSubscriptionsCount")}});
     cards.push_back({DashboardCard::Bars{"신규 구독(30일)", group_thousands(round_saturating(new_total)),
                                          std::move(new_subscriptions)}});
@@ -295,7 +298,8 @@ DashboardData fetch_dashboard_metrics(const std::filesystem::path& project_folde
     if (is_placeholder_token(project.token))
         return DashboardData{project.name, {}, std::string(token_missing_message), true};
 
-    const std::string url = revenue_analytics_url(project.admin_url, options.today ? options.today() : local_today());
+    const std::string url =
+        revenue_analytics_url(project.admin_url, options.today ? options.today() : local_today());
     // A line break in the token would end the header early; refuse it as the header it is.
     if (project.token.find_first_of("\r\n") != std::string::npos)
         return request_failure(project, fmt::format("{}: Bad Header: the token holds a line break", url));
@@ -316,8 +320,8 @@ DashboardData fetch_dashboard_metrics(const std::filesystem::path& project_folde
         return request_failure(project, fmt::format("{}: Network Error: {}", url, body.error().description));
     std::optional<Json> answer = vantorel_core::parse_outside_json(body.value());
     if (!answer)
-        return request_failure(project,
-                               fmt::format("Failed to read JSON: {}", json_failure_description(body.value())));
+        return request_failure(
+            project, fmt::format("Failed to read JSON: {}", json_failure_description(body.value())));
     return DashboardData{project.name, dashboard_cards_from(*answer), std::nullopt, false};
 }
 

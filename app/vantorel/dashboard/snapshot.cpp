@@ -34,7 +34,8 @@ DashboardImageValue dashboard_picture(quilldash::PageImage page) {
 void dashboard_snapshot(DashboardJob job, const DashboardFetchOptions& options) {
     DashboardData data = fetch_dashboard_metrics(job.project_folder, options);
     const std::string page = render_dashboard_html(data);
-    DashboardImageValue picture = dashboard_picture(quilldash::render_page(page, dashboard_page_width, false));
+    DashboardImageValue picture =
+        dashboard_picture(quilldash::render_page(page, dashboard_page_width, false));
     // One slot after the other, never both locks at once; the flag last, so that whoever sees it set also
     // sees both slots written.
     job.store_result(std::move(data));

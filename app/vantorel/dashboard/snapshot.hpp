@@ -53,7 +53,8 @@ struct DashboardJob {
 };
 
 template <class ResultSlot, class ImageSlot>
-DashboardJob dashboard_job_for(std::filesystem::path project_folder, std::shared_ptr<ResultSlot> dashboard_result,
+DashboardJob dashboard_job_for(std::filesystem::path project_folder,
+                               std::shared_ptr<ResultSlot> dashboard_result,
                                std::shared_ptr<ImageSlot> dashboard_image,
                                std::shared_ptr<std::atomic<bool>> dashboard_done) {
     return DashboardJob{std::move(project_folder),
@@ -65,8 +66,8 @@ DashboardJob dashboard_job_for(std::filesystem::path project_folder, std::shared
 // Runs the whole job on the calling thread (the job's own); blocks up to the fetch deadline.
 void dashboard_snapshot(DashboardJob job, const DashboardFetchOptions& options = {});
 
-// The renderer's R, G, B, A picture as the UI's B, G, R, A image, exchanged in place and moved without a copy;
-// none when a side is 0 or the buffer is shorter than width × height × 4.
+// The renderer's R, G, B, A picture as the UI's B, G, R, A image, exchanged in place and moved without a
+// copy; none when a side is 0 or the buffer is shorter than width × height × 4.
 DashboardImageValue dashboard_picture(quilldash::PageImage page);
 
 }  // namespace vantorel::dashboard

@@ -57,32 +57,40 @@ TEST(DashboardSecretsFile, LineRulesChooseTheProjectAndTheToken) {
         {"no file", std::nullopt, "", not_configured, true, nullptr},
         {"empty file", "", "", not_configured, true, nullptr},
         {"commented-out header",
-         "#[[project]]\n# name = \"Shop\"\n# admin_url = \"{url}\"\n# token = \"sk-live\"\n", "", not_configured, true,
-         nullptr},
+         "#[[project]]\n# name = \"Shop\"\n# admin_url = \"{url}\"\n# token = \"sk-live\"\n", "",
+         not_configured, true, nullptr},
         {"assignments before any project", "name = \"Shop\"\nadmin_url = \"{url}\"\ntoken = \"t\"\n", "",
          not_configured, true, nullptr},
-        {"quoted name keeps its #", "[[project]]\nname = \"Shop # one\" # trailing\nadmin_url = \"{url}\"\ntoken = t1\n",
-         "Shop # one", nullptr, false, "Bearer t1"},
-        {"unquoted name is cut at #", "[[project]]\nname = Shop # one\nadmin_url = {url}\ntoken = t1\n", "Shop",
+        {"quoted name keeps its #",
+         "[[project]]\nname = \"Shop # one\" # trailing\nadmin_url = \"{url}\"\ntoken = t1\n", "Shop # one",
          nullptr, false, "Bearer t1"},
-        {"trailing slashes and CRLF lines", "[[project]]\r\nname = \"Shop\"\r\nadmin_url = \"{url}///\"\r\ntoken = \"t2\"",
-         "Shop", nullptr, false, "Bearer t2"},
-        {"placeholder in Korean", project_table("Shop", "{url}", "여기에 토큰"), "Shop", token_missing, true, nullptr},
-        {"placeholder in any case", project_table("Shop", "{url}", "sk-YoUr-TOKEN"), "Shop", token_missing, true,
+        {"unquoted name is cut at #", "[[project]]\nname = Shop # one\nadmin_url = {url}\ntoken = t1\n",
+         "Shop", nullptr, false, "Bearer t1"},
+        {"trailing slashes and CRLF lines",
+         "[[project]]\r\nname = \"Shop\"\r\nadmin_url = \"{url}///\"\r\ntoken = \"t2\"", "Shop", nullptr,
+         false, "Bearer t2"},
+        {"placeholder in Korean", project_table("Shop", "{url}", "여기에 토큰"), "Shop", token_missing, true,
          nullptr},
+        {"placeholder in any case", project_table("Shop", "{url}", "sk-YoUr-TOKEN"), "Shop", token_missing,
+         true, nullptr},
         {"blank token", project_table("Shop", "{url}", "   "), "Shop", token_missing, true, nullptr},
-        {"no token line", "[[project]]\nname = \"Shop\"\nadmin_url = \"{url}\"\n", "Shop", token_missing, true, nullptr},
-        {"other table inside a project", "[[project]]\nname = \"Shop\"\nadmin_url = \"{url}\"\n[extra]\ntoken = \"t3\"\n",
-         "Shop", nullptr, false, "Bearer t3"},
-        {"the last assignment wins", "[[project]]\nname = \"Old\"\nname = \"New\"\nadmin_url = \"{url}\"\ntoken = \"a\"\ntoken = \"b\"\n",
+        {"no token line", "[[project]]\nname = \"Shop\"\nadmin_url = \"{url}\"\n", "Shop", token_missing,
+         true, nullptr},
+        {"other table inside a project",
+         "[[project]]\nname = \"Shop\"\nadmin_url = \"{url}\"\n[extra]\ntoken = \"t3\"\n", "Shop", nullptr,
+         false, "Bearer t3"},
+        {"the last assignment wins",
+         "[[project]]\nname = \"Old\"\nname = \"New\"\nadmin_url = \"{url}\"\ntoken = \"a\"\ntoken = \"b\"\n",
          "New", nullptr, false, "Bearer b"},
-        {"two usable projects: the first", project_table("First", "{url}", "t-first") + project_table("Second", "{url}", "t-second"),
-         "First", nullptr, false, "Bearer t-first"},
-        {"first project without a token stops there", project_table("First", "{url}", "") + project_table("Second", "{url}", "t-second"),
-         "First", token_missing, true, nullptr},
+        {"two usable projects: the first",
+         project_table("First", "{url}", "t-first") + project_table("Second", "{url}", "t-second"), "First",
+         nullptr, false, "Bearer t-first"},
+        {"first project without a token stops there",
+         project_table("First", "{url}", "") + project_table("Second", "{url}", "t-second"), "First",
+         token_missing, true, nullptr},
         {"a project without an address is passed over",
-         "[[project]]\nname = \"NoUrl\"\ntoken = \"x\"\n" + project_table("Second", "{url}", "t-second"), "Second",
-         nullptr, false, "Bearer t-second"},
+         "[[project]]\nname = \"NoUrl\"\ntoken = \"x\"\n" + project_table("Second", "{url}", "t-second"),
+         "Second", nullptr, false, "Bearer t-second"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,7 +117,8 @@ TEST(DashboardSecretsFile, LineRulesChooseTheProjectAndTheToken) {
 }
 
 TEST(DashboardSecretsFile, ReadsProjectsInFileOrder) {
-    EXPECT_EQ(parse_dashboard_projects("x = 1\n[[project]]\nname=\"a\"\n[[project]]\n[[project]]\nadmin_url = \"\"\"\n"),
+    EXPECT_EQ(parse_dashboard_projects(
+                  "x = 1\n[[project]]\nname=\"a\"\n[[project]]\n[[project]]\nadmin_url = \"\"\"\n"),
               (std::vector<DashboardProject>{{"a", "", ""}, {"", "", ""}, {"", "\"", ""}}));
     // A value with only an opening quote keeps it; inner spaces of a quoted value stay.
     EXPECT_EQ(parse_dashboard_projects("[[project]]\nname = \"open\ntoken = \"  spaced  \"\n"),
@@ -169,7 +178,8 @@ TEST_F(DashboardApi, FailuresBecomeTheWarningMessage) {
         {"server error", ScriptedResponse::with_body(503, "{}"), "admin API 오류: HTTP 503"},
         {"not JSON", ScriptedResponse::with_body(200, "<html>oops</html>", "text/html"),
          "admin API 오류: Failed to read JSON: "},
-        {"text after the value", ScriptedResponse::with_body(200, "{} {}"), "admin API 오류: Failed to read JSON: "},
+        {"text after the value", ScriptedResponse::with_body(200, "{} {}"),
+         "admin API 오류: Failed to read JSON: "},
         {"empty body", ScriptedResponse::with_body(200, ""), "admin API 오류: Failed to read JSON: "},
     };
     for (const Case& c : cases) {
@@ -183,15 +193,18 @@ TEST_F(DashboardApi, FailuresBecomeTheWarningMessage) {
         if (std::string(c.message_prefix).find("HTTP") != std::string::npos)
             EXPECT_EQ(*data.message, c.message_prefix);
         else
-            EXPECT_GT(data.message->size(), std::string(c.message_prefix).size()) << "the reader's description";
+            EXPECT_GT(data.message->size(), std::string(c.message_prefix).size())
+                << "the reader's description";
     }
 }
 
 TEST_F(DashboardApi, ABodyCutShortIsANetworkError) {
-    DashboardData data = fetch(ScriptedResponse::streamed(200, "application/json").chunk("{\"mrr\":").close_abruptly());
+    DashboardData data =
+        fetch(ScriptedResponse::streamed(200, "application/json").chunk("{\"mrr\":").close_abruptly());
     ASSERT_TRUE(data.message);
-    const std::string expected = "admin API 오류: " + api_.url("/") +
-                                 "admin/revenue-analytics?startDate=2025-01-31&endDate=2025-03-01: Network Error: ";
+    const std::string expected =
+        "admin API 오류: " + api_.url("/") +
+        "admin/revenue-analytics?startDate=2025-01-31&endDate=2025-03-01: Network Error: ";
     EXPECT_EQ(data.message->rfind(expected, 0), 0u) << *data.message;
 }
 
@@ -204,7 +217,8 @@ struct CardView {
 
 std::ostream& operator<<(std::ostream& out, const CardView& card) {
     out << card.kind << " " << card.title << " = " << card.value << " [";
-    for (double v : card.series) out << v << " ";
+    for (double v : card.series)
+        out << v << " ";
     return out << "] " << card.note.value_or("(no note)");
 }
 
@@ -264,13 +278,30 @@ TEST(DashboardCards, MistypedAnswersGiveZerosNotFailures) {
         const char* note;
     } cases[] = {
         {R"([1, 2])", "$0", "—", "—", {}, "Est."},
-        {R"({"mrr": "150", "activeSubscriptionsCount": null, "todaySummary": 5, "dataSource": "Stripe"})", "$0", "—",
-         "—", {}, "Est."},
-        {R"({"dailyRevenue": [5, {"revenue": "9"}, {"revenue": 1e2}], "todaySummary": {"subscribers": "3"}})", "$0",
-         "—", "—", {0, 0, 1}, "Est."},
-        {R"({"dailyRevenue": {"revenue": 100}, "mrr": 123456789, "activeSubscriptionsCount": 1e30})", "$1,234,568",
-         "9,223,372,036,854,775,807", "—", {}, "Est."},
-        {R"({"mrr": -1e30, "activeSubscriptionsCount": -0.5})", "$-9,223,372,036,854,775,808", "-1", "—", {}, "Est."},
+        {R"({"mrr": "150", "activeSubscriptionsCount": null, "todaySummary": 5, "dataSource": "Stripe"})",
+         "$0",
+         "—",
+         "—",
+         {},
+         "Est."},
+        {R"({"dailyRevenue": [5, {"revenue": "9"}, {"revenue": 1e2}], "todaySummary": {"subscribers": "3"}})",
+         "$0",
+         "—",
+         "—",
+         {0, 0, 1},
+         "Est."},
+        {R"({"dailyRevenue": {"revenue": 100}, "mrr": 123456789, "activeSubscriptionsCount": 1e30})",
+         "$1,234,568",
+         "9,223,372,036,854,775,807",
+         "—",
+         {},
+         "Est."},
+        {R"({"mrr": -1e30, "activeSubscriptionsCount": -0.5})",
+         "$-9,223,372,036,854,775,808",
+         "-1",
+         "—",
+         {},
+         "Est."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -297,9 +328,11 @@ TEST(DashboardCards, GroupsThousandsAndDashesWhatIsNoNumber) {
         {1234567, "1,234,567"},
         {std::numeric_limits<std::int64_t>::min(), "-9,223,372,036,854,775,808"},
     };
-    for (const auto& c : cases) EXPECT_EQ(group_thousands(c.value), c.text) << c.value;
+    for (const auto& c : cases)
+        EXPECT_EQ(group_thousands(c.value), c.text) << c.value;
 
-    const auto object = nlohmann::ordered_json::parse(R"({"a": 2.5, "b": -2.5, "c": "7", "d": 18446744073709551615})");
+    const auto object =
+        nlohmann::ordered_json::parse(R"({"a": 2.5, "b": -2.5, "c": "7", "d": 18446744073709551615})");
     EXPECT_EQ(count_or_dash(object, "a"), "3");
     EXPECT_EQ(count_or_dash(object, "b"), "-3");
     EXPECT_EQ(count_or_dash(object, "c"), "—");
@@ -315,7 +348,8 @@ TEST(DashboardRequest, FollowsFiveRedirectsAndRefusesTheSixth) {
         std::atomic<int> served{0};
         api.set_handler([&](const RecordedRequest&) {
             if (served++ < hops)
-                return ScriptedResponse::with_body(302, "").header("Location", "/moved/" + std::to_string(served.load()));
+                return ScriptedResponse::with_body(302, "").header("Location",
+                                                                   "/moved/" + std::to_string(served.load()));
             return ScriptedResponse::with_body(200, R"({"mrr": 100000})");
         });
         TempDir project;
@@ -346,7 +380,8 @@ TEST(DashboardTransport, AClosedPortIsAConnectionFailureWithinTheDeadline) {
     EXPECT_FALSE(data.not_configured);
     ASSERT_TRUE(data.message);
     const std::string expected =
-        "admin API 오류: " + base + "/admin/revenue-analytics?startDate=2025-01-31&endDate=2025-03-01: Connection Failed: ";
+        "admin API 오류: " + base +
+        "/admin/revenue-analytics?startDate=2025-01-31&endDate=2025-03-01: Connection Failed: ";
     EXPECT_EQ(data.message->rfind(expected, 0), 0u) << *data.message;
 }
 

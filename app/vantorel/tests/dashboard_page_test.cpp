@@ -11,8 +11,8 @@ namespace {
 
 // The renderer's checked-in pages, whose reference pictures a person has looked at.
 std::string renderer_fixture(const std::string& name) {
-    return testing_support::read_file(std::filesystem::path(VANTOREL_SOURCE_DIR) / "libs/quilldash/tests/fixtures" /
-                                      (name + ".html"));
+    return testing_support::read_file(std::filesystem::path(VANTOREL_SOURCE_DIR) /
+                                      "libs/quilldash/tests/fixtures" / (name + ".html"));
 }
 
 DashboardData six_cards() {
@@ -36,9 +36,11 @@ TEST(DashboardPage, TheThreeBodiesAreTheRenderersFixturePages) {
         {"dashboard_cards", six_cards()},
         {"dashboard_setup", DashboardData{"", {}, std::nullopt, true}},
         {"dashboard_setup", DashboardData{"", {}, "아직 대시보드가 설정되지 않았어요.", true}},
-        {"dashboard_warning", DashboardData{"Shop", {}, "관리자 API 요청 실패: HTTP 401 <unauthorized>", false}},
+        {"dashboard_warning",
+         DashboardData{"Shop", {}, "관리자 API 요청 실패: HTTP 401 <unauthorized>", false}},
     };
-    for (const Case& c : cases) EXPECT_EQ(render_dashboard_html(c.data), renderer_fixture(c.fixture)) << c.fixture;
+    for (const Case& c : cases)
+        EXPECT_EQ(render_dashboard_html(c.data), renderer_fixture(c.fixture)) << c.fixture;
 }
 
 TEST(DashboardPage, ChoosesTheBodyByConfigurationThenMessage) {
@@ -54,9 +56,12 @@ TEST(DashboardPage, ChoosesTheBodyByConfigurationThenMessage) {
     configured_with_everything.message = "관리자 토큰만 넣으면 바로 켜져요.";
     const std::vector<Case> cases = {
         {"not configured wins over cards and message", configured_with_everything,
-         "<div style=\"flex:1; flex-direction:column; gap:12px; padding:20px; background:#15161a; border:#26282e; "
-         "border-radius:12px\"><span style=\"font-size:16px; color:#ececec\">📊 관리자 토큰만 넣으면 바로 켜져요.</span>"},
-        {"a message without configuration trouble is a warning", DashboardData{"", six_cards().cards, "boom", false},
+         "<div style=\"flex:1; flex-direction:column; gap:12px; padding:20px; background:#15161a; "
+         "border:#26282e; "
+         "border-radius:12px\"><span style=\"font-size:16px; color:#ececec\">📊 관리자 토큰만 넣으면 바로 "
+         "켜져요.</span>"},
+        {"a message without configuration trouble is a warning",
+         DashboardData{"", six_cards().cards, "boom", false},
          "<div style=\"flex:1; padding:16px; background:#1b1712; border:#3a2c1a; border-radius:12px\"><span "
          "style=\"font-size:14px; color:#f0a868\">⚠ boom</span></div></div>"},
         {"no cards and no message", DashboardData{}, "</div>"},
@@ -80,15 +85,17 @@ TEST(DashboardPage, TextsAreEscapedOnlyForTheMarkup) {
         {"매출 — 30일", "매출 — 30일"},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(html_escape(c.text), c.escaped) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(html_escape(c.text), c.escaped) << c.text;
 
     DashboardData data{"x", {{DashboardCard::Line{"<i>", "\"$1\"", {}, "&"}}}, std::nullopt, false};
-    EXPECT_EQ(render_dashboard_html(data),
-              "<div style=\"display:flex; flex-direction:row; gap:12px; padding:20px; background:#0c0d10\"><div "
-              "style=\"flex:1; flex-direction:column; padding:16px; gap:6px; background:#15161a; border:#26282e; "
-              "border-radius:12px\"><span style=\"font-size:14px; color:#9aa0a6\">&lt;i&gt;</span><span "
-              "style=\"font-size:30px; color:#ececec\">\"$1\"</span><span style=\"font-size:13px; "
-              "color:#4ade80\">&amp;</span></div></div>");
+    EXPECT_EQ(
+        render_dashboard_html(data),
+        "<div style=\"display:flex; flex-direction:row; gap:12px; padding:20px; background:#0c0d10\"><div "
+        "style=\"flex:1; flex-direction:column; padding:16px; gap:6px; background:#15161a; border:#26282e; "
+        "border-radius:12px\"><span style=\"font-size:14px; color:#9aa0a6\">&lt;i&gt;</span><span "
+        "style=\"font-size:30px; color:#ececec\">\"$1\"</span><span style=\"font-size:13px; "
+        "color:#4ade80\">&amp;</span></div></div>");
 }
 
 }  // namespace

@@ -84,8 +84,10 @@ TEST(DashboardSnapshot, WithoutSecretsFileStoresTheSetUpRecordAndItsPicture) {
     ASSERT_EQ(picture->pixels.size(), expected.pixels.size());
     std::size_t differing = 0;
     for (std::size_t i = 0; i < expected.pixels.size(); i += 4)
-        differing += picture->pixels[i] != expected.pixels[i + 2] || picture->pixels[i + 1] != expected.pixels[i + 1] ||
-                     picture->pixels[i + 2] != expected.pixels[i] || picture->pixels[i + 3] != expected.pixels[i + 3];
+        differing += picture->pixels[i] != expected.pixels[i + 2] ||
+                     picture->pixels[i + 1] != expected.pixels[i + 1] ||
+                     picture->pixels[i + 2] != expected.pixels[i] ||
+                     picture->pixels[i + 3] != expected.pixels[i + 3];
     EXPECT_EQ(differing, 0u);
 }
 
@@ -173,8 +175,8 @@ TEST(DashboardSnapshot, AJobOutlivingItsWindowReplacesAndReleasesEverything) {
     EXPECT_TRUE(done_flag.expired());
 }
 
-// The fake admin API of the test fixtures, which a person starts by hand to try the dashboard, started here on
-// a free loopback port.
+// The fake admin API of the test fixtures, which a person starts by hand to try the dashboard, started here
+// on a free loopback port.
 class FakeAdminApi {
   public:
     FakeAdminApi() {
@@ -210,7 +212,8 @@ TEST(DashboardSnapshot, TheFixtureAdminApiGivesSixCardsAndTheirPicture) {
     ASSERT_FALSE(api.url().empty()) << "the fake admin API did not start";
     TempDir project;
     std::filesystem::create_directories(project / ".vantorel");
-    std::string secrets = testing_support::read_file(std::string(VANTOREL_TEST_FIXTURES) + "/dashboard/dashboard.local.toml");
+    std::string secrets =
+        testing_support::read_file(std::string(VANTOREL_TEST_FIXTURES) + "/dashboard/dashboard.local.toml");
     secrets.replace(secrets.find("http://127.0.0.1:8765"), 21, api.url());
     testing_support::write_file(project / ".vantorel" / "dashboard.local.toml", secrets);
 

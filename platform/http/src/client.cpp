@@ -617,7 +617,8 @@ std::optional<std::string> origin_of(const std::string& url) {
         bool complete = true;
         for (CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
             char* value = nullptr;
-            if (curl_url_get(handle, part, &value, part == CURLUPART_PORT ? CURLU_DEFAULT_PORT : 0) != CURLUE_OK) {
+            if (curl_url_get(handle, part, &value, part == CURLUPART_PORT ? CURLU_DEFAULT_PORT : 0) !=
+                CURLUE_OK) {
                 complete = false;
                 break;
             }
@@ -665,7 +666,8 @@ Outcome<Response> send(Request request) {
     for (int hops = 0;; ++hops) {
         Request hop = request;
         if (total) {
-            auto left = *total - std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+            auto left =
+                *total - std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
             if (left <= std::chrono::milliseconds(0))
                 return HttpError{ErrorKind::TimedOut, "timed out following redirects"};
             hop.timeouts.total = left;
@@ -686,8 +688,9 @@ Outcome<Response> send(Request request) {
         request.method = "GET";
         request.body.clear();
         if (!first_origin || origin_of(request.url) != first_origin) {
-            std::erase_if(request.headers,
-                          [](const Header& h) { return equals_ignoring_ascii_case(h.name, "Authorization"); });
+            std::erase_if(request.headers, [](const Header& h) {
+                return equals_ignoring_ascii_case(h.name, "Authorization");
+            });
         }
     }
 }

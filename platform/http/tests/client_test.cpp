@@ -112,10 +112,12 @@ TEST(HttpClient, RedirectsAreFollowedUpToTheHopLimitAsGets) {
     auto recorded = server.requests();
     ASSERT_EQ(recorded.size(), 6u);
     std::vector<std::string> targets;
-    for (const auto& r : recorded) targets.push_back(r.method + " " + r.target + " " + r.body);
-    EXPECT_EQ(targets, (std::vector<std::string>{"POST /start payload", "GET /one ", "GET /two ", "GET /three?x=1 ",
-                                                 "GET /four ", "GET /five "}));
-    for (const auto& r : recorded) EXPECT_EQ(r.header("Authorization"), "Bearer secret") << r.target;
+    for (const auto& r : recorded)
+        targets.push_back(r.method + " " + r.target + " " + r.body);
+    EXPECT_EQ(targets, (std::vector<std::string>{"POST /start payload", "GET /one ", "GET /two ",
+                                                 "GET /three?x=1 ", "GET /four ", "GET /five "}));
+    for (const auto& r : recorded)
+        EXPECT_EQ(r.header("Authorization"), "Bearer secret") << r.target;
 }
 
 TEST(HttpClient, ARedirectBeyondTheHopLimitIsAnError) {

@@ -1,8 +1,9 @@
 #pragma once
 // The program's one HTTP client: a blocking request whose response body is read incrementally, line by
 // line or in pieces, while it arrives. One connection per request; redirects are followed only when the
-// request asks for it (a hop limit), no body is decompressed, error statuses come back as ordinary responses with a readable body, and the only headers
-// sent are the ones the caller gives (plus Host, Content-Length and, when asked, User-Agent).
+// request asks for it (a hop limit), no body is decompressed, error statuses come back as ordinary responses
+// with a readable body, and the only headers sent are the ones the caller gives (plus Host, Content-Length
+// and, when asked, User-Agent).
 
 #include <chrono>
 #include <cstddef>
