@@ -1,0 +1,23 @@
+#include "handlers/listener_frame.hpp"
+
+#include "platform/ui/app.hpp"
+#include "platform/ui/window.hpp"
+#include "shell/root_view.hpp"
+#include "vantorel_core/text/i18n.hpp"
+
+namespace vantorel::handlers {
+
+void show_toast(RootView& view, std::string_view key) {
+    show_toast_text(view, std::string(vantorel_core::i18n_lookup(view.language, key)));
+}
+
+void show_toast_text(RootView& view, std::string text) {
+    view.toast = std::move(text);
+    view.toast_frames = kToastFrames;
+}
+
+void write_clipboard(platform::ui::Window& window, const std::string& text) {
+    window.app().services().write_clipboard(text);
+}
+
+}  // namespace vantorel::handlers

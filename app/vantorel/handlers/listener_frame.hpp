@@ -1,0 +1,136 @@
+#pragma once
+// The one way a main window's views attach listeners to their elements, and the follow-ups the listeners
+// share.
+//
+// Every listener holds a weak handle to the window's root view and the small values the view copied while it
+// rendered (an index, a flag, a short text); never a reference into the view. When its event arrives the
+// listener finds the root view (nothing happens once the window is gone), runs its action with the only
+// mutable access to it, and then asks for a redraw unless the call site chose `Redraw::No`. The UI layer
+// runs the effects the action queued (redraws, deferred work, observers) when the outermost update ends; an
+// action never updates its own root view a second time (the layer stops the program when one does), it works
+// on the reference it is given.
+//
+// The button and hit-area conditions, the bubble phase and the press/release matching of clicks belong to
+// the element the callback is attached to (`Div::on_click`, `on_mouse_down(button, …)`, …): a callback whose
+// conditions fail is never called, so it costs nothing.
+//
+// Usage, in a view's render with the root view's context `cx`:
+//   div().id("row", i).on_click(listener<ClickEvent>(cx, Redraw::Yes,
+//       [i](RootView& view, const ClickEvent&, Window&, RootContext&) { view.active_pane = i; }));
+//
+// The translation units that use these templates include "shell/root_view.hpp"; this header only names it.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "platform/ui/entity.hpp"
+#include "platform/ui/events.hpp"
+
+namespace platform::ui {
+class Window;
+struct ListScrollEvent;
+}  // namespace platform::ui
+
+namespace vantorel::shell {
+class RootView;
+}
+
+namespace vantorel::handlers {
+
+using RootView = shell::RootView;
+using RootContext = platform::ui::Context<shell::RootView>;
+using RootHandle = platform::ui::WeakEntity<shell::RootView>;
+
+// Whether a listener asks for a redraw after its action. Every call site says which: there is no default.
+enum class Redraw : bool { No = false, Yes = true };
+
+// How an event reaches a listener: by const reference, except a key press, which a listener may keep from
+// typing its text (`KeyDownEvent::suppress_text`).
+template <class Event>
+using EventArg = typename platform::ui::detail::ListenerArgument<Event>::type;
+
+// The callback an element takes for a pointer or key event.
+template <class Event>
+using FrameCallback = std::function<void(EventArg<Event>, platform::ui::Window&)>;
+
+// A listener for a pointer or key event: `ClickEvent` (on_click), `MouseDownEvent` / `MouseUpEvent`
+// (on_mouse_down / on_mouse_up with the button it answers to), `MouseMoveEvent` (on_mouse_move),
+// `ScrollWheelEvent` (on_scroll_wheel) or `KeyDownEvent` (on_key_down).
+// `action(RootView&, EventArg<Event>, Window&, RootContext&)`.
+template <class Event, class Action>
+FrameCallback<Event> listener(const RootContext& cx, Redraw redraw, Action action) {
+    return [root = cx.weak_entity(), redraw, action = std::move(action)](EventArg<Event> event,
+                                                                        platform::ui::Window& window) {
+        // A closed window's view is gone: the listener does nothing and reports nothing.
+        root.update([&](RootView& view, RootContext& root_cx) {
+            action(view, event, window, root_cx);
+            if (redraw == Redraw::Yes) root_cx.notify();
+        });
+    };
+}
+
+// A listener for a named action dispatched to the focused element chain (on_action(name, …)).
+// `action(RootView&, Window&, RootContext&)`.
+template <class Action>
+std::function<void(platform::ui::Window&)> action_listener(const RootContext& cx, Redraw redraw, Action action) {
+    return [root = cx.weak_entity(), redraw, action = std::move(action)](platform::ui::Window& window) {
+        root.update([&](RootView& view, RootContext& root_cx) {
+            action(view, window, root_cx);
+            if (redraw == Redraw::Yes) root_cx.notify();
+        });
+    };
+}
+
+// A listener for a dragged value of type `T` released over the element (on_drop<T>).
+// `action(RootView&, const T&, Window&, RootContext&)`.
+template <class T, class Action>
+std::function<void(const T&, platform::ui::Window&)> drop_listener(const RootContext& cx, Redraw redraw,
+                                                                   Action action) {
+    return [root = cx.weak_entity(), redraw, action = std::move(action)](const T& value,
+                                                                        platform::ui::Window& window) {
+        root.update([&](RootView& view, RootContext& root_cx) {
+            action(view, value, window, root_cx);
+            if (redraw == Redraw::Yes) root_cx.notify();
+        });
+    };
+}
+
+// The scroll handler of a virtual list's state (ListState::set_scroll_handler). It is installed once, when
+// the list state is made, not on every frame, and the list calls it without a window.
+// `action(RootView&, const ListScrollEvent&, RootContext&)`.
+template <class Action>
+std::function<void(const platform::ui::ListScrollEvent&)> list_scroll_listener(RootHandle root, Redraw redraw,
+                                                                                Action action) {
+    return [root = std::move(root), redraw, action = std::move(action)](const platform::ui::ListScrollEvent& event) {
+        root.update([&](RootView& view, RootContext& root_cx) {
+            action(view, event, root_cx);
+            if (redraw == Redraw::Yes) root_cx.notify();
+        });
+    };
+}
+template <class Action>
+std::function<void(const platform::ui::ListScrollEvent&)> list_scroll_listener(const RootContext& cx,
+                                                                                Redraw redraw, Action action) {
+    return list_scroll_listener(cx.weak_entity(), redraw, std::move(action));
+}
+
+// --- Follow-ups ------------------------------------------------------------------------------------------
+// Besides these: the settings save is `RootView::save_ui_settings` (called after the change, before the
+// redraw) and the conversation save `RootView::save_state`.
+
+// Update-loop steps (50 ms each) a toast stays up.
+inline constexpr std::uint32_t kToastFrames = 40;
+
+// Shows the UI text of `key` in the window's language as the toast; a toast still up is replaced and its
+// count starts again.
+void show_toast(RootView& view, std::string_view key);
+// Shows a text made by the caller (a message with a file name in it, …) as the toast.
+void show_toast_text(RootView& view, std::string text);
+
+// Puts `text` on the clipboard as one plain-text entry.
+void write_clipboard(platform::ui::Window& window, const std::string& text);
+
+}  // namespace vantorel::handlers
