@@ -1,6 +1,11 @@
 #include "platform/ui/app.hpp"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 namespace platform::ui {
 
@@ -16,6 +21,15 @@ void notify(App& app, std::uint64_t entity_id) {
 }
 std::uint64_t next_entity_id(App& app) {
     return app.allocate_entity_id();
+}
+void reentered_update(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                      &std::free);
+    std::fprintf(stderr, "fatal: update of entity %s started while the same entity is being updated\n",
+                 status == 0 && name ? name.get() : type.name());
+    std::fflush(stderr);
+    std::abort();
 }
 }  // namespace detail
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -72,11 +73,12 @@ TEST(Application, NotificationsAreFlushedOnceAtTheEndOfTheOutermostUpdate) {
     auto counter = f.app.new_entity<Counter>();
     auto handle = f.app.open_window({}, [&](Window&, App& app) { return app.view(counter); });
     TestWindow w(f.app, *f.backend, *handle);
+    auto other = f.app.new_entity<Counter>();
     int deferred_ran = 0;
     counter.update([&](Counter& c, Context<Counter>& cx) {
         c.value = 5;
         cx.notify();
-        counter.update([&](Counter&, Context<Counter>& inner) {
+        other.update([&](Counter&, Context<Counter>& inner) {
             inner.notify();
             f.app.defer([&] { ++deferred_ran; });
         });
@@ -87,6 +89,44 @@ TEST(Application, NotificationsAreFlushedOnceAtTheEndOfTheOutermostUpdate) {
     EXPECT_EQ(deferred_ran, 1);
     w.run_until_idle();
     EXPECT_EQ(w.element({"count"}).text, "5");
+}
+
+struct ReenteredView {
+    int value = 0;
+};
+
+TEST(ApplicationDeathTest, AnUpdateOfAnEntityAlreadyBeingUpdatedStopsTheProgramNamingItsType) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Fixture f;
+            auto view = f.app.new_entity<ReenteredView>();
+            view.update([&](ReenteredView&, Context<ReenteredView>& cx) {
+                cx.weak_entity().update([](ReenteredView& v, Context<ReenteredView>&) { ++v.value; });
+            });
+        },
+        "update of entity platform::ui::\\(anonymous namespace\\)::ReenteredView started while the same "
+        "entity is being updated");
+}
+
+TEST(Application, AnUpdateMayFollowAnotherOfTheSameEntityAndMayNestOthers) {
+    Fixture f;
+    auto first = f.app.new_entity<ReenteredView>();
+    auto second = f.app.new_entity<ReenteredView>();
+    first.update([&](ReenteredView& a, Context<ReenteredView>&) {
+        ++a.value;
+        second.update([&](ReenteredView& b, Context<ReenteredView>&) {
+            ++b.value;
+            first.downgrade().upgrade();  // taking a handle is no update
+        });
+    });
+    first.update([](ReenteredView& a, Context<ReenteredView>&) { ++a.value; });
+    // An update that ends by an exception leaves the entity free for the next one.
+    EXPECT_THROW(second.update([](ReenteredView&, Context<ReenteredView>&) -> int { throw std::runtime_error("x"); }),
+                 std::runtime_error);
+    second.update([](ReenteredView& b, Context<ReenteredView>&) { ++b.value; });
+    EXPECT_EQ(first.read().value, 2);
+    EXPECT_EQ(second.read().value, 2);
 }
 
 TEST(Application, WeakHandlesDoNothingOnceTheEntityIsGone) {

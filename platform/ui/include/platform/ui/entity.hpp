@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 #include <utility>
 
 #include "platform/ui/events.hpp"
@@ -34,6 +35,7 @@ struct ListenerArgument<KeyDownEvent> {
 struct EntitySlotBase {
     App* app = nullptr;
     std::uint64_t id = 0;
+    bool updating = false;  // an update of this entity is running
     virtual ~EntitySlotBase() = default;
 };
 template <class T>
@@ -47,6 +49,9 @@ void begin_update(App& app);
 void end_update(App& app);
 void notify(App& app, std::uint64_t entity_id);
 std::uint64_t next_entity_id(App& app);
+// An update of an entity started while one of the same entity runs: two mutable accesses at once. Stops the
+// program with a message naming the entity's type, in every build.
+[[noreturn]] void reentered_update(const std::type_info& type);
 }  // namespace detail
 
 template <class T>
@@ -138,11 +143,18 @@ WeakEntity<T> Entity<T>::downgrade() const {
 template <class T>
 template <class F>
 decltype(auto) Entity<T>::update(F&& f) const {
+    if (slot_->updating) detail::reentered_update(typeid(T));
     struct Scope {
-        App& app;
-        explicit Scope(App& a) : app(a) { detail::begin_update(app); }
-        ~Scope() { detail::end_update(app); }
-    } scope(*slot_->app);
+        detail::EntitySlotBase& slot;
+        explicit Scope(detail::EntitySlotBase& s) : slot(s) {
+            slot.updating = true;
+            detail::begin_update(*slot.app);
+        }
+        ~Scope() {
+            slot.updating = false;
+            detail::end_update(*slot.app);
+        }
+    } scope(*slot_);
     Context<T> cx(*slot_->app, slot_, slot_->id);
     return f(slot_->value, cx);
 }
