@@ -45,6 +45,7 @@
 #include "platform/ui/entity.hpp"
 #include "platform/ui/focus.hpp"
 #include "platform/ui/image.hpp"
+#include "platform/ui/input_handler.hpp"
 #include "platform/ui/list.hpp"
 #include "platform/ui/text.hpp"
 #include "shell/pane_agent.hpp"
@@ -158,6 +159,22 @@ class RootView : public vantorel_core::AppState {
     void save_state();
     // Saves the window's UI state into the settings file (a secondary window: its layout record).
     void save_ui_settings();
+
+    // --- Pane entries, the input method's range, search and onboarding (handlers/) --------------------
+    // Appends an assistant message with `text` to the pane's conversation: the visible one for the active
+    // pane, else the pane's stored list.
+    void push_pane_message(std::size_t pane, std::string_view text);
+    // Makes `pane` the active pane for a request from a phone: the old pane keeps its messages, draft and
+    // role, the new one's are restored. Nothing for the active pane itself or a pane out of range.
+    void switch_pane_remote(std::size_t pane);
+    using AppState::focused_text;
+    // The byte range of the focused text field that an input-method call applies to: `range` (UTF-16
+    // units) converted, else the composition, else the field's selection or caret.
+    vantorel_core::ByteRange focused_text(std::optional<platform::ui::Utf16Range> range) const;
+    // Scrolls the active pane's timeline to the current conversation-search hit.
+    void show_search_hit();
+    // Closes the onboarding wizard for good: remembered in the settings, then redrawn.
+    void dismiss_onboarding(platform::ui::Context<RootView>& cx);
 
   private:
     friend platform::ui::Entity<RootView> restore_window_view(platform::ui::Window& window, std::string window_id,
