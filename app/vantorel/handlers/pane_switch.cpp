@@ -1,0 +1,27 @@
+// Switching the active pane for a request that came from a phone: the pane's conversation and draft come
+// forward, the old pane keeps its own.
+
+#include "shell/root_view.hpp"
+
+namespace vantorel::shell {
+
+void RootView::switch_pane_remote(std::size_t pane) {
+    if (pane == active_pane || pane >= pane_count()) return;
+    ensure_pane_slots();
+
+    const std::size_t old = active_pane;
+    if (old < pane_messages.size()) {
+        pane_messages[old] = std::move(messages);
+        messages.clear();
+        if (old < pane_drafts.size()) pane_drafts[old] = std::move(input);
+        input.clear();
+    }
+    if (old < pane_model_mode.size()) pane_model_mode[old] = mode;
+
+    active_pane = pane;
+    if (pane < pane_model_mode.size()) mode = pane_model_mode[pane];
+    messages = pane < pane_messages.size() ? pane_messages[pane] : std::vector<vantorel_core::ChatMessage>{};
+    set_input(pane < pane_drafts.size() ? pane_drafts[pane] : std::string());
+}
+
+}  // namespace vantorel::shell
