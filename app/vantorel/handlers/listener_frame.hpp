@@ -56,14 +56,18 @@ using EventArg = typename platform::ui::detail::ListenerArgument<Event>::type;
 template <class Event>
 using FrameCallback = std::function<void(EventArg<Event>, platform::ui::Window&)>;
 
+// Every factory takes the root view's context of the frame being rendered, or the root handle itself
+// (`cx.weak_entity()`): the rows of a virtual list are built while the list lays out, after the render's
+// context is gone, so their item renderers capture the handle and make their listeners from it.
+
 // A listener for a pointer or key event: `ClickEvent` (on_click), `MouseDownEvent` / `MouseUpEvent`
 // (on_mouse_down / on_mouse_up with the button it answers to), `MouseMoveEvent` (on_mouse_move),
 // `ScrollWheelEvent` (on_scroll_wheel) or `KeyDownEvent` (on_key_down).
 // `action(RootView&, EventArg<Event>, Window&, RootContext&)`.
 template <class Event, class Action>
-FrameCallback<Event> listener(const RootContext& cx, Redraw redraw, Action action) {
-    return [root = cx.weak_entity(), redraw, action = std::move(action)](EventArg<Event> event,
-                                                                        platform::ui::Window& window) {
+FrameCallback<Event> listener(RootHandle root, Redraw redraw, Action action) {
+    return [root = std::move(root), redraw, action = std::move(action)](EventArg<Event> event,
+                                                                       platform::ui::Window& window) {
         // A closed window's view is gone: the listener does nothing and reports nothing.
         root.update([&](RootView& view, RootContext& root_cx) {
             action(view, event, window, root_cx);
@@ -71,31 +75,43 @@ FrameCallback<Event> listener(const RootContext& cx, Redraw redraw, Action actio
         });
     };
 }
+template <class Event, class Action>
+FrameCallback<Event> listener(const RootContext& cx, Redraw redraw, Action action) {
+    return listener<Event>(cx.weak_entity(), redraw, std::move(action));
+}
 
 // A listener for a named action dispatched to the focused element chain (on_action(name, …)).
 // `action(RootView&, Window&, RootContext&)`.
 template <class Action>
-std::function<void(platform::ui::Window&)> action_listener(const RootContext& cx, Redraw redraw, Action action) {
-    return [root = cx.weak_entity(), redraw, action = std::move(action)](platform::ui::Window& window) {
+std::function<void(platform::ui::Window&)> action_listener(RootHandle root, Redraw redraw, Action action) {
+    return [root = std::move(root), redraw, action = std::move(action)](platform::ui::Window& window) {
         root.update([&](RootView& view, RootContext& root_cx) {
             action(view, window, root_cx);
             if (redraw == Redraw::Yes) root_cx.notify();
         });
     };
 }
+template <class Action>
+std::function<void(platform::ui::Window&)> action_listener(const RootContext& cx, Redraw redraw, Action action) {
+    return action_listener(cx.weak_entity(), redraw, std::move(action));
+}
 
 // A listener for a dragged value of type `T` released over the element (on_drop<T>).
 // `action(RootView&, const T&, Window&, RootContext&)`.
 template <class T, class Action>
-std::function<void(const T&, platform::ui::Window&)> drop_listener(const RootContext& cx, Redraw redraw,
-                                                                   Action action) {
-    return [root = cx.weak_entity(), redraw, action = std::move(action)](const T& value,
-                                                                        platform::ui::Window& window) {
+std::function<void(const T&, platform::ui::Window&)> drop_listener(RootHandle root, Redraw redraw, Action action) {
+    return [root = std::move(root), redraw, action = std::move(action)](const T& value,
+                                                                       platform::ui::Window& window) {
         root.update([&](RootView& view, RootContext& root_cx) {
             action(view, value, window, root_cx);
             if (redraw == Redraw::Yes) root_cx.notify();
         });
     };
+}
+template <class T, class Action>
+std::function<void(const T&, platform::ui::Window&)> drop_listener(const RootContext& cx, Redraw redraw,
+                                                                   Action action) {
+    return drop_listener<T>(cx.weak_entity(), redraw, std::move(action));
 }
 
 // The scroll handler of a virtual list's state (ListState::set_scroll_handler). It is installed once, when

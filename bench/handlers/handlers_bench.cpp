@@ -1,0 +1,194 @@
+// A main window's timeline frame with the root view's listeners attached: the 500-message, ~3,000-element
+// headless frame of the UI layer's benchmark, drawn by a root view whose every message carries a click
+// listener and a copy button made through the listener frame. The frame target is the same, under 8 ms;
+// the listeners hold the weak root handle and a few small copies, so they add a small, fixed number of
+// allocations per message and none per element.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "handlers/listener_frame.hpp"
+#include "platform/ui/app.hpp"
+#include "platform/ui/headless.hpp"
+#include "platform/ui/list.hpp"
+#include "shell/root_view.hpp"
+#include "shell/window_services.hpp"
+
+namespace {
+
+std::atomic<std::size_t> allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+// The replaced operator new allocates with malloc, so free is its matching release; g++ cannot see that
+// through the replacement once both are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
+namespace {
+
+namespace ui = platform::ui;
+using vantorel::handlers::listener;
+using vantorel::handlers::Redraw;
+using vantorel::handlers::RootContext;
+using vantorel::handlers::RootHandle;
+using vantorel::handlers::RootView;
+
+constexpr std::size_t kMessages = 500;
+
+struct Timeline {
+    ui::ListState list{kMessages, ui::ListAlignment::Bottom, 0};
+    std::size_t elements = 0;
+    std::size_t listeners = 0;
+
+    ui::Div token(std::size_t m, std::size_t l, std::size_t t) {
+        elements += 2;
+        static const char* const words[] = {"fn", "let", "x", "=", "42;", "if", "ok", "{", "}", "->"};
+        return ui::div().padding_x(ui::px(1)).child(ui::text(words[(m + l * 3 + t * 7) % 10]));
+    }
+
+    ui::Div message(const RootHandle& root, std::size_t m) {
+        auto lines = ui::div()
+                         .flex_col()
+                         .font_family(ui::FontFamily::Mono)
+                         .text_size(ui::px(11))
+                         .line_height(ui::px(13));
+        elements += 1;
+        for (std::size_t l = 0; l < 8; ++l) {
+            auto line = ui::div().flex_row().flex_wrap();
+            ++elements;
+            for (std::size_t t = 0; t < 25; ++t) {
+                line = std::move(line).child(token(m, l, t));
+            }
+            lines = std::move(lines).child(std::move(line));
+        }
+        elements += 9;
+        listeners += 2;
+        return ui::div()
+            .id(ui::ElementId("message", m))
+            .flex_col()
+            .p(ui::px(6))
+            .gap(ui::px(4))
+            .hover({ui::rgb(0xf5f5f5)})
+            .on_click(listener<ui::ClickEvent>(
+                root, Redraw::Yes,
+                [m](RootView& view, const ui::ClickEvent&, ui::Window&, RootContext&) { view.search_selection = m; }))
+            .child(ui::div()
+                       .flex_row()
+                       .gap(ui::px(6))
+                       .items_center()
+                       .child(ui::div().size(ui::px(14)).rounded_full().bg(ui::rgb(0x2e90fa)))
+                       .child(ui::div().font_weight(ui::FontWeight::Semibold).child(ui::text("assistant")))
+                       .child(ui::div()
+                                  .id(ui::ElementId("copy-msg", m))
+                                  .text_color(ui::rgb(0x888888))
+                                  .on_click(listener<ui::ClickEvent>(
+                                      root, Redraw::Yes,
+                                      [m](RootView& view, const ui::ClickEvent&, ui::Window& window, RootContext&) {
+                                          if (m < view.messages.size())
+                                              vantorel::handlers::write_clipboard(window, view.messages[m].text);
+                                          vantorel::handlers::show_toast(view, "toast.copied");
+                                      }))
+                                  .child(ui::text("12:0" + std::to_string(m % 10)))))
+            .child(std::move(lines));
+    }
+
+    ui::Div render(RootContext& cx) {
+        elements = 1;
+        listeners = 0;
+        // The rows are built while the list lays out, after this render's context is gone: they make their
+        // listeners from the root handle.
+        return ui::div()
+            .size_full()
+            .bg(ui::rgb(0xffffff))
+            .text_size(ui::px(13))
+            .child(ui::list(list, [this, root = cx.weak_entity()](std::size_t i) { return message(root, i); })
+                       .size_full());
+    }
+};
+
+// A root view on a throw-away configuration and data folder.
+struct RootWindow {
+    std::filesystem::path folder;
+    std::shared_ptr<ui::HeadlessBackend> backend = std::make_shared<ui::HeadlessBackend>();
+    std::unique_ptr<ui::App> app;
+    Timeline timeline;
+    ui::Window* window = nullptr;
+
+    RootWindow() {
+        char pattern[] = "/tmp/vantorel-bench-XXXXXX";
+        folder = ::mkdtemp(pattern);
+        ::setenv("HOME", folder.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+        ::setenv("VANTOREL_DATA_DIR", (folder / "vantorel").c_str(), 1);
+        vantorel::shell::WindowServices services = vantorel::shell::default_window_services();
+        services.make_account_client = [] { return account_client::AccountClient(); };
+        vantorel::shell::install_window_services(std::move(services));
+
+        app = std::make_unique<ui::App>(backend);
+        ui::WindowOptions options;
+        options.bounds = ui::Bounds{{0, 0}, {1440, 900}};
+        auto handle = app->open_window(options, [this](ui::Window& w, ui::App&) {
+            ui::Entity<RootView> root = RootView::create(w);
+            return ui::AnyView{[this, root](ui::Window&) {
+                                   return root.update(
+                                       [&](RootView&, RootContext& cx) { return timeline.render(cx); });
+                               },
+                               root.entity_id()};
+        });
+        window = app->window(*handle);
+        for (int i = 0; i < 3; ++i) {
+            window->refresh();
+            window->draw();
+        }
+    }
+    ~RootWindow() {
+        app.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+void BM_TimelineFrameWithRootListeners(benchmark::State& state) {
+    RootWindow rw;
+    std::size_t allocs = 0, frames = 0;
+    for (auto _ : state) {
+        std::size_t before = allocations.load(std::memory_order_relaxed);
+        rw.window->refresh();
+        rw.window->draw();
+        allocs += allocations.load(std::memory_order_relaxed) - before;
+        ++frames;
+    }
+    const double per_frame = static_cast<double>(allocs) / static_cast<double>(frames);
+    state.counters["elements_built"] = static_cast<double>(rw.timeline.elements);
+    state.counters["listeners"] = static_cast<double>(rw.timeline.listeners);
+    state.counters["items_in_view"] = static_cast<double>(rw.timeline.list.rendered_item_count());
+    state.counters["allocs_per_frame"] = per_frame;
+    state.counters["allocs_per_element"] = per_frame / static_cast<double>(rw.timeline.elements);
+}
+BENCHMARK(BM_TimelineFrameWithRootListeners)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
