@@ -15,6 +15,7 @@
 #include "handlers_root_host.hpp"
 #include "platform/ui/list.hpp"
 #include "platform/ui/window.hpp"
+#include "shell/shared_slot.hpp"
 #include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::handlers {
@@ -94,7 +95,7 @@ TEST(ListenerFrame, AListenerOfAClosedWindowDoesNothingAndShowsNothing) {
 }
 
 TEST(ListenerFrame, AListenerThatStartsAThreadReturnsAtOnceAndTheResultArrivesThroughTheSlot) {
-    auto slot = shell::make_shared_slot<std::optional<std::string>>();
+    auto slot = std::make_shared<shell::SharedSlot<std::optional<std::string>>>();
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::promise<void> finished;
@@ -113,6 +114,7 @@ TEST(ListenerFrame, AListenerThatStartsAThreadReturnsAtOnceAndTheResultArrivesTh
                 })))
             .child(div().id("status").child(text(view.toast)));
     });
+    host.use_real_threads();
     // The update loop's part: the next step copies the slot into the view.
     shell::spawn_ui_refresh_loop(host.app, host.root, [slot](RootView& view, RootContext& cx) {
         if (std::optional<std::string> answer = slot->load()) {

@@ -1,52 +1,35 @@
 #pragma once
-// A main window's root view in a headless window, on temporary configuration and data folders, with window
-// services that start no outside work. The test gives the frame: a function of the root view and its
-// context that builds the element tree, so listeners made through the listener frame can be clicked.
+// A main window's root view in a headless window of the root-view test host (temporary folders, quiet
+// window services), drawn by a frame the test gives: a function of the root view and its context that
+// builds the element tree, so listeners made through the listener frame can be clicked. The window holds
+// the only strong handle of the view, so closing the window releases it.
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "platform/ui/app.hpp"
 #include "platform/ui/element.hpp"
 #include "platform/ui/headless.hpp"
+#include "root_view_host.hpp"
 #include "shell/root_view.hpp"
-#include "shell/window_services.hpp"
-#include "testing/temp_dir.hpp"
 
 namespace vantorel::handlers::testing {
 
 using RootFrame = std::function<platform::ui::Div(shell::RootView&, platform::ui::Window&,
                                                   platform::ui::Context<shell::RootView>&)>;
 
-// The window services of a test: no account service, no sampler, no checks, no relay, and threads that
-// really start (the listener tests need a thread that runs while the listener returns).
-inline shell::WindowServices quiet_window_services() {
-    shell::WindowServices services = shell::default_window_services();
-    services.make_account_client = [] { return account_client::AccountClient(); };
-    services.has_stored_account = [](const account_client::AccountClient&) { return false; };
-    return services;
-}
-
 struct RootHost {
     explicit RootHost(RootFrame frame_fn = {}, platform::ui::Size size = {640, 400})
-        : home("HOME", temp.path().string().c_str()),
-          config("XDG_CONFIG_HOME", (temp.path() / "config").string().c_str()),
-          data("XDG_DATA_HOME", (temp.path() / "data").string().c_str()),
-          data_dir("VANTOREL_DATA_DIR", (temp.path() / "vantorel-data").string().c_str()),
-          backend(std::make_shared<platform::ui::HeadlessBackend>()),
-          app(backend),
-          frame(std::move(frame_fn)) {
-        shell::install_window_services(quiet_window_services());
+        : app(base.app()), backend(&base.backend()), frame(std::move(frame_fn)) {
         platform::ui::WindowOptions options;
         options.title = "test";
         options.bounds = platform::ui::Bounds{{0, 0}, size};
         auto handle = app.open_window(options, [this](platform::ui::Window& window, platform::ui::App&) {
             platform::ui::Entity<shell::RootView> entity = shell::RootView::create(window);
             root = entity.downgrade();
-            // The window holds the only strong handle: closing it releases the root view.
             return platform::ui::AnyView{
                 [this, entity](platform::ui::Window& w) {
                     return entity.update([&](shell::RootView& view, platform::ui::Context<shell::RootView>& cx) {
@@ -58,6 +41,12 @@ struct RootHost {
         if (!handle) throw std::runtime_error(handle.error().message);
         window = std::make_unique<platform::ui::TestWindow>(app, *backend, *handle);
         window->run_until_idle();
+    }
+
+    // Background work started through the window services runs on real threads from now on.
+    void use_real_threads() {
+        base.services().start_thread = [](std::function<void()> body) { std::thread(std::move(body)).detach(); };
+        base.install();
     }
 
     // Runs `f` on the root view outside any listener (as the test's own update).
@@ -76,10 +65,9 @@ struct RootHost {
         window->run_until_idle();
     }
 
-    ::testing_support::TempDir temp;
-    ::testing_support::ScopedEnv home, config, data, data_dir;
-    std::shared_ptr<platform::ui::HeadlessBackend> backend;
-    platform::ui::App app;
+    ::vantorel::testing::RootViewHost base;
+    platform::ui::App& app;
+    platform::ui::HeadlessBackend* backend;
     RootFrame frame;
     platform::ui::WeakEntity<shell::RootView> root;
     std::unique_ptr<platform::ui::TestWindow> window;
