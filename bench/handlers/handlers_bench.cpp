@@ -143,7 +143,11 @@ struct RootWindow {
         ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
         ::setenv("VANTOREL_DATA_DIR", (folder / "vantorel").c_str(), 1);
         vantorel::shell::WindowServices services = vantorel::shell::default_window_services();
+        // Nothing outside the process: no account service, no sampler, no update or version check.
         services.make_account_client = [] { return account_client::AccountClient(); };
+        services.spawn_health_sampler = [](std::string) { return std::make_shared<vantorel::shell::HealthSlot>(); };
+        services.check_updates_daily = [](std::shared_ptr<vantorel::shell::ReleaseSlot>) {};
+        services.check_cli_versions = [](std::shared_ptr<agent::CliUpdates>) {};
         vantorel::shell::install_window_services(std::move(services));
 
         app = std::make_unique<ui::App>(backend);

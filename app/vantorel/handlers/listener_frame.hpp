@@ -15,7 +15,7 @@
 // conditions fail is never called, so it costs nothing.
 //
 // Usage, in a view's render with the root view's context `cx`:
-//   div().id("row", i).on_click(listener<ClickEvent>(cx, Redraw::Yes,
+//   div().id({"row", i}).on_click(listener<ClickEvent>(cx, Redraw::Yes,
 //       [i](RootView& view, const ClickEvent&, Window&, RootContext&) { view.active_pane = i; }));
 //
 // The translation units that use these templates include "shell/root_view.hpp"; this header only names it.
