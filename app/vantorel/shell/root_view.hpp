@@ -129,6 +129,10 @@ inline constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 // Drawn beyond the visible area of a pane's timeline list, in px.
 inline constexpr float kPaneListOverdraw = 800.0f;
 
+// What the window's main area shows: the workspace planner or the agent panes. The window keeps it as
+// `AppState::show_workbench` (saved under `active_shell`).
+enum class NavMode : std::uint8_t { Workspace = 0, Workbench = 1 };
+
 class RootView : public vantorel_core::AppState {
   public:
     // Only the constructors below build a view; the key keeps the framework's in-place construction open to
@@ -217,6 +221,7 @@ class RootView : public vantorel_core::AppState {
     // --- Transient view state -----------------------------------------------------------------------
     std::string toast;
     std::uint32_t toast_frames = 0;
+    bool pane_hint_visible = false;  // the pane-navigation hint is up
     platform::ui::ListState editor_list_state{0, platform::ui::ListAlignment::Top, 0.0f};
     std::vector<std::int64_t> pane_list_fingerprint;  // -1: the pane's list state was never reset
     std::vector<platform::ui::ListState> pane_list_state;
