@@ -1,0 +1,23 @@
+#include "dialogs/kanban_drag_preview.hpp"
+
+#include "frame/theme_color.hpp"
+
+namespace vantorel::dialogs {
+
+namespace ui = platform::ui;
+using frame::theme_color;
+
+ui::Div KanbanDragPreview::render() const {
+    // No width limit: a long title makes a wide chip, an empty one a chip of padding only.
+    return ui::div()
+        .id("kanban-drag-preview")
+        .padding_x(ui::rems(0.5f))
+        .padding_y(ui::rems(0.25f))
+        .rounded(ui::rems(0.375f))
+        .bg(theme_color(5))
+        .text_size(ui::rems(0.75f))
+        .text_color(theme_color(7))
+        .child(ui::text(title));
+}
+
+}  // namespace vantorel::dialogs

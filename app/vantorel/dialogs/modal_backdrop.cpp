@@ -1,0 +1,31 @@
+#include "dialogs/modal_backdrop.hpp"
+
+#include "frame/theme_color.hpp"
+
+namespace vantorel::dialogs {
+
+namespace ui = platform::ui;
+using frame::theme_color;
+
+ui::Div modal_backdrop(ui::Div body) {
+    ui::Div panel = ui::div()
+                        .flex()
+                        .flex_col()
+                        .w(ui::px(kModalPanelWidthPx))
+                        .bg(theme_color(1))
+                        .rounded(ui::rems(0.375f))
+                        .child(std::move(body));
+    return ui::div()
+        .absolute()
+        .inset({ui::px(0), ui::px(0), ui::px(0), ui::px(0)})
+        .w(ui::relative(1))
+        .h(ui::relative(1))
+        .flex()
+        .items_center()
+        .justify_center()
+        .bg(theme_color(24))
+        .occlude()
+        .child(std::move(panel));
+}
+
+}  // namespace vantorel::dialogs

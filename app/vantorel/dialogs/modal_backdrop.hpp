@@ -1,0 +1,16 @@
+#pragma once
+// The layer behind every modal dialog of a main window: a scrim over the whole window that keeps the pointer
+// from everything underneath, with a fixed-width panel centred on it.
+
+#include "platform/ui/element.hpp"
+
+namespace vantorel::dialogs {
+
+// The panel's width, px: it stays the same at every font size.
+inline constexpr float kModalPanelWidthPx = 460.0f;
+
+// The dialog body goes into the panel and brings its own padding and layout. A click on the scrim does
+// nothing: only the dialog's own controls close it.
+platform::ui::Div modal_backdrop(platform::ui::Div body);
+
+}  // namespace vantorel::dialogs
