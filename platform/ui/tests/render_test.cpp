@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 
 #include "harness.hpp"
 #include "platform/ui/paint.hpp"
+#include "testing/reference_picture.hpp"
 
 namespace platform::ui {
 namespace {
@@ -119,35 +119,9 @@ Div sample_window() {
 
 TEST(Render, SampleWindowMatchesTheReferencePicture) {
     Harness h([](Window&) { return sample_window(); }, {560, 360});
-    Pixmap actual = h.window->pixels();
-    std::filesystem::path reference = std::filesystem::path(VANTOREL_TEST_FIXTURES) / "sample_window.png";
-    std::filesystem::path written = std::filesystem::path(VANTOREL_BINARY_DIR) / "sample_window.actual.png";
-    ASSERT_TRUE(write_png(actual, written.string()).ok());
-    if (const char* update = std::getenv("VANTOREL_UPDATE_REFERENCE"); update && std::string(update) == "1") {
-        ASSERT_TRUE(write_png(actual, reference.string()).ok());
-        GTEST_SKIP() << "wrote " << reference;
-    }
-    auto expected = read_png(reference.string());
-    ASSERT_TRUE(expected.ok()) << expected.error().message;
-    ASSERT_EQ(expected->width, actual.width);
-    ASSERT_EQ(expected->height, actual.height);
-    // Small differences in anti-aliasing are allowed; a misplaced box or glyph run is not.
-    int worst = 0;
-    std::size_t off_pixels = 0;
-    for (int y = 0; y < actual.height; ++y) {
-        for (int x = 0; x < actual.width; ++x) {
-            bool off = false;
-            for (int c = 0; c < 4; ++c) {
-                std::size_t i =
-                    static_cast<std::size_t>(y) * actual.stride + static_cast<std::size_t>(x) * 4 + c;
-                int d = std::abs(int(actual.bytes[i]) - int(expected->bytes[i]));
-                worst = std::max(worst, d);
-                off = off || d > 24;
-            }
-            off_pixels += off ? 1 : 0;
-        }
-    }
-    EXPECT_LE(off_pixels, 50u) << "pixels differing by more than 24 in a channel; see " << written;
+    EXPECT_TRUE(testing_support::matches_reference_picture(
+        h.window->pixels(), std::filesystem::path(VANTOREL_TEST_FIXTURES) / "sample_window.png",
+        std::filesystem::path(VANTOREL_BINARY_DIR) / "sample_window.actual.png"));
 }
 
 TEST(Render, ShadowsAreBlurredAndNotDrawnUnderTheirBox) {
