@@ -2,12 +2,14 @@
 // A main window's root view in a headless application, with every folder the window reads and writes in a
 // temporary directory (data, configuration, account and home folders, and a project folder that is a git
 // repository and the working directory), and window services that start no thread and reach no network.
-// Views' tests build on it: write the settings or store files first, then open a window.
+// Views' tests build on it: write the settings or store files first, then open a window, or show one view of
+// its root view in it and drive that view with a `TestWindow`.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +20,7 @@
 #include "platform/ui/headless.hpp"
 #include "shell/root_view.hpp"
 #include "shell/state_writer.hpp"
+#include "frame/theme_color.hpp"
 #include "shell/window_services.hpp"
 #include "testing/temp_dir.hpp"
 
@@ -114,6 +117,29 @@ class RootViewHost {
     // Drops the host's handle of every view it opened (the windows keep none).
     void release_views() { views_.clear(); }
 
+    // --- One view of the root view, drawn in its window -----------------------------------------------
+    // What a test shows of the root view in every frame, built as the window's views are: from the view's
+    // state, with its context for the listeners.
+    using ViewRender = std::function<platform::ui::Div(vantorel::shell::RootView&, platform::ui::Context<vantorel::shell::RootView>&,
+                                                       platform::ui::Window&)>;
+    struct Shown {
+        platform::ui::Entity<vantorel::shell::RootView> view;
+        std::unique_ptr<platform::ui::TestWindow> window;
+    };
+    // The first window (or a new secondary one on the project folder), `size` logical pixels, drawing
+    // `render` under a root like the main window's: the whole window, the theme's background, secondary text
+    // at 0.875 rem, the rem size set from the view's font size in every frame. The window holds the view only
+    // weakly, as every listener does.
+    Shown show_first(ViewRender render, platform::ui::Size size = {900, 600}) {
+        return show([](platform::ui::Window& window) { return vantorel::shell::RootView::create(window); },
+                    std::move(render), size);
+    }
+    Shown show_new_window(ViewRender render, platform::ui::Size size = {900, 600}) {
+        return show([&](platform::ui::Window& window) {
+            return vantorel::shell::RootView::new_for_window(window, project().string());
+        }, std::move(render), size);
+    }
+
   private:
     template <class Build>
     platform::ui::Entity<vantorel::shell::RootView> open(Build build) {
@@ -126,6 +152,39 @@ class RootViewHost {
         EXPECT_TRUE(handle.ok());
         views_.push_back(view);
         return view;
+    }
+
+    template <class Build>
+    Shown show(Build build, ViewRender render, platform::ui::Size size) {
+        Shown shown;
+        platform::ui::WindowOptions options;
+        options.title = "Vantorel";
+        options.bounds = platform::ui::Bounds{{0, 0}, size};
+        auto handle = app_.open_window(options, [&](platform::ui::Window& window, platform::ui::App&) {
+            shown.view = build(window);
+            auto draw = [weak = shown.view.downgrade(), render = std::move(render)](platform::ui::Window& window) {
+                auto view = weak.upgrade();
+                if (!view) return platform::ui::div();
+                return view->update([&](vantorel::shell::RootView& root, platform::ui::Context<vantorel::shell::RootView>& cx) {
+                    window.set_rem_size(root.font_size);
+                    return platform::ui::div()
+                        .flex()
+                        .flex_col()
+                        .size_full()
+                        .bg(vantorel::frame::theme_color(0))
+                        .text_color(vantorel::frame::theme_color(7))
+                        .text_size(platform::ui::rems(0.875f))
+                        .child(render(root, cx, window));
+                });
+            };
+            return platform::ui::AnyView{std::move(draw), shown.view.entity_id()};
+        });
+        EXPECT_TRUE(handle.ok());
+        if (!handle.ok()) return shown;
+        views_.push_back(shown.view);
+        shown.window = std::make_unique<platform::ui::TestWindow>(app_, *backend_, *handle);
+        shown.window->run_until_idle();
+        return shown;
     }
 
     void install_fake_services() {

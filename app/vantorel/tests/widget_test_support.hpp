@@ -1,0 +1,44 @@
+#pragma once
+// Small helpers for the tests of the shared widgets: changing a shown root view, reading pixels, and the
+// process-wide theme put back after a test.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/ui/backend.hpp"
+#include "platform/ui/entity.hpp"
+#include "shell/root_view.hpp"
+#include "vantorel_core/text/theme.hpp"
+
+namespace vantorel::testing {
+
+// Changes the view's state as a listener would, and asks for the next frame.
+inline void change(platform::ui::Entity<shell::RootView>& view, const std::function<void(shell::RootView&)>& edit) {
+    view.update([&](shell::RootView& v, platform::ui::Context<shell::RootView>& cx) {
+        edit(v);
+        cx.notify();
+    });
+}
+
+// One pixel of a rendered frame as 0xRRGGBB (the frame is opaque).
+inline std::uint32_t pixel_at(const platform::ui::Pixmap& pixmap, int x, int y) {
+    const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(pixmap.stride) +
+                           static_cast<std::size_t>(x) * 4;
+    return (std::uint32_t{pixmap.bytes[at + 2]} << 16) | (std::uint32_t{pixmap.bytes[at + 1]} << 8) |
+           std::uint32_t{pixmap.bytes[at]};
+}
+
+// The theme is the process's: a test that switches it puts the first one back.
+class ThemeGuard {
+  public:
+    ThemeGuard() : saved_(vantorel_core::current_theme()) {}
+    ~ThemeGuard() { vantorel_core::set_current_theme_index(saved_); }
+    ThemeGuard(const ThemeGuard&) = delete;
+    ThemeGuard& operator=(const ThemeGuard&) = delete;
+
+  private:
+    std::size_t saved_;
+};
+
+}  // namespace vantorel::testing
