@@ -7,6 +7,7 @@
 #include "base/utf8.hpp"
 #include "dialogs/caret.hpp"
 #include "dialogs/theme_color.hpp"
+#include "handlers/listener_frame.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/root_view.hpp"
 
@@ -106,20 +107,20 @@ ui::Div render_editor_line(std::size_t index, const EditorLineContext& context, 
         block = std::move(block).child(caret_overlay(layout, *look.caret_column, color));
     }
 
-    ui::WeakEntity<shell::RootView> weak = context.root;
+    // The list builds its items outside the root view's render, so the listeners take the root handle the
+    // editor pane passed along; they run the same steps as the listener frame's.
     return std::move(block)
         .on_mouse_down(ui::MouseButton::Left,
-                       [weak, layout, line](const ui::MouseDownEvent& event, ui::Window&) {
-                           weak.update([&](shell::RootView& target, ui::Context<shell::RootView>& cx) {
+                       [root = context.root, layout, line](const ui::MouseDownEvent& event, ui::Window&) {
+                           root.update([&](shell::RootView& target, handlers::RootContext& cx) {
                                handlers::place_editor_cursor(target, layout, line, event);
                                cx.notify();
                            });
                        })
-        .on_mouse_move([weak, layout, line](const ui::MouseMoveEvent& event, ui::Window&) {
+        .on_mouse_move([root = context.root, layout, line](const ui::MouseMoveEvent& event, ui::Window&) {
             if (!event.pressed.left) return;
-            weak.update([&](shell::RootView& target, ui::Context<shell::RootView>& cx) {
-                if (handlers::drag_editor_selection(target, layout, line, event) == handlers::Redraw::Needed)
-                    cx.notify();
+            root.update([&](shell::RootView& target, handlers::RootContext& cx) {
+                if (handlers::drag_editor_selection(target, layout, line, event)) cx.notify();
             });
         });
 }

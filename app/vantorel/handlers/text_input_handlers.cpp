@@ -46,17 +46,17 @@ void place_editor_cursor(shell::RootView& view, const platform::ui::TextLayout& 
                                                      : vantorel_core::SelectionMode::Collapse);
 }
 
-Redraw drag_editor_selection(shell::RootView& view, const platform::ui::TextLayout& layout, EditorLineBounds line,
+bool drag_editor_selection(shell::RootView& view, const platform::ui::TextLayout& layout, EditorLineBounds line,
                              const platform::ui::MouseMoveEvent& event) {
     vantorel_core::EditBuffer* buffer = editable_buffer(view);
-    if (!buffer) return Redraw::NotNeeded;
+    if (!buffer) return false;
     // Limited to the text before the comparison, so that a move past the end over a caret already at the end
     // asks for no redraw.
     const std::size_t offset = vantorel_core::floor_char_boundary(
         buffer->text, std::min(line_offset_at(layout, line, event.position), buffer->text.size()));
-    if (offset == buffer->cursor()) return Redraw::NotNeeded;
+    if (offset == buffer->cursor()) return false;
     buffer->set_cursor(offset, vantorel_core::SelectionMode::Extend);
-    return Redraw::Needed;
+    return true;
 }
 
 }  // namespace vantorel::handlers

@@ -1,7 +1,7 @@
 #pragma once
 // The listener bodies of the text input and of the editor lines: placing the input caret, giving the input
 // the focus, and placing or dragging the editor selection by pointer. Each changes the window's state only;
-// the listener that runs it asks for the redraw.
+// the listener frame that runs it asks for the redraw.
 
 #include <cstddef>
 
@@ -22,9 +22,6 @@ struct EditorLineBounds {
     bool operator==(const EditorLineBounds&) const = default;
 };
 
-// Whether a listener's action changed what the window shows.
-enum class Redraw { Needed, NotNeeded };
-
 // A left press over the input text: the selection collapses at the byte offset nearest to `pointer` in
 // `layout` (the text shown in the frame). Focus, cursor side, composition and undo history stay as they are.
 void place_input_cursor(shell::RootView& view, const platform::ui::TextLayout& layout, platform::ui::Point pointer);
@@ -39,8 +36,8 @@ void place_editor_cursor(shell::RootView& view, const platform::ui::TextLayout& 
                          const platform::ui::MouseDownEvent& event);
 
 // A move over an editor line with the left button held: in an editable file the selection's moving end
-// follows the pointer. Needs a redraw only when the selection changed.
-Redraw drag_editor_selection(shell::RootView& view, const platform::ui::TextLayout& layout, EditorLineBounds line,
+// follows the pointer. True when the selection changed (only then does the window need a redraw).
+bool drag_editor_selection(shell::RootView& view, const platform::ui::TextLayout& layout, EditorLineBounds line,
                              const platform::ui::MouseMoveEvent& event);
 
 }  // namespace vantorel::handlers
