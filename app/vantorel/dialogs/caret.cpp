@@ -4,7 +4,6 @@
 #include <optional>
 #include <utility>
 
-#include "dialogs/theme_color.hpp"
 
 namespace vantorel::dialogs {
 
@@ -12,8 +11,8 @@ namespace ui = platform::ui;
 
 std::size_t caret_theme_color(CaretPermission permission, std::uint64_t tick) {
     const bool visible_phase = (tick / kCaretBlinkTicks) % 2 == 0;
-    return permission == CaretPermission::Allowed && visible_phase ? theme_color::kAccent
-                                                                   : theme_color::kRaisedSurface;
+    // Accent, else the raised surface the input box is drawn in.
+    return permission == CaretPermission::Allowed && visible_phase ? 14 : 1;
 }
 
 float rounded_px(float font_size, float factor) {

@@ -6,7 +6,7 @@
 
 #include "base/utf8.hpp"
 #include "dialogs/caret.hpp"
-#include "dialogs/theme_color.hpp"
+#include "frame/theme_color.hpp"
 #include "handlers/listener_frame.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/root_view.hpp"
@@ -14,6 +14,7 @@
 namespace vantorel::dialogs {
 
 namespace ui = platform::ui;
+using frame::theme_color;
 using handlers::EditorLineBounds;
 
 namespace {
@@ -47,8 +48,8 @@ LineLook look_of_line(const shell::RootView& view, EditorLineBounds line) {
             ui::TextRun run;
             run.start = from - line.start;
             run.end = to - line.start;
-            run.color = theme_ui_color(theme_color::kTextOnAccent);
-            run.background = theme_ui_color(theme_color::kAccent);
+            run.color = theme_color(15);       // text on accent
+            run.background = theme_color(14);  // accent
             look.highlight = run;
         }
     } else if (caret_permitted(view) && line.start <= s && s <= line.end) {
@@ -100,10 +101,10 @@ ui::Div render_editor_line(std::size_t index, const EditorLineContext& context, 
                         .min_w(ui::px(0))
                         .min_h(ui::px(rounded_px(view.font_size, kMinLineHeightFactor)))
                         .text_size(ui::rems(kLineTextRem))
-                        .text_color(theme_ui_color(theme_color::kSecondaryText))
+                        .text_color(theme_color(7))  // secondary text
                         .child(ui::styled_text(std::move(shown)));
     if (look.caret_column) {
-        const ui::Color color = theme_ui_color(caret_theme_color(CaretPermission::Allowed, view.tick));
+        const ui::Color color = theme_color(caret_theme_color(CaretPermission::Allowed, view.tick));
         block = std::move(block).child(caret_overlay(layout, *look.caret_column, color));
     }
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dialogs/caret.hpp"
-#include "dialogs/theme_color.hpp"
+#include "frame/theme_color.hpp"
 #include "handlers/text_input_handlers.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/root_view.hpp"
@@ -14,6 +14,7 @@
 namespace vantorel::dialogs {
 
 namespace ui = platform::ui;
+using frame::theme_color;
 
 namespace {
 
@@ -27,7 +28,7 @@ std::uint64_t byte_at(std::string_view text, std::size_t at) {
 
 ui::Color caret_color(const shell::RootView& view) {
     const CaretPermission permission = view.input_focused ? CaretPermission::Allowed : CaretPermission::Denied;
-    return theme_ui_color(caret_theme_color(permission, view.tick));
+    return theme_color(caret_theme_color(permission, view.tick));
 }
 
 // The placeholder row, with the caret bar before it while the input has focus.
@@ -43,7 +44,8 @@ ui::Div render_empty_input(const shell::RootView& view, std::string_view placeho
                                        .flex_none());
     }
     return std::move(row).child(
-        ui::div().text_color(theme_ui_color(theme_color::kFaintText)).child(ui::text(std::string(placeholder))));
+        // The placeholder in faint text.
+        ui::div().text_color(theme_color(9)).child(ui::text(std::string(placeholder))));
 }
 
 // The laid-out input text without highlights, from the one-entry cache. The cached entry is reused only when
@@ -65,8 +67,8 @@ ui::StyledText selected_text(const shell::RootView& view, std::size_t start, std
     ui::TextRun run;
     run.start = start;
     run.end = end;
-    run.color = theme_ui_color(theme_color::kTextOnAccent);
-    run.background = theme_ui_color(theme_color::kAccent);
+    run.color = theme_color(15);       // text on accent
+    run.background = theme_color(14);  // accent
     return ui::StyledText(view.input, {run});
 }
 
@@ -95,7 +97,7 @@ ui::Div render_text_input(shell::RootView& view, std::string_view placeholder, u
                             .relative_position()
                             .w_full()
                             .min_w(ui::px(0))
-                            .text_color(theme_ui_color(theme_color::kPrimaryText))
+                            .text_color(theme_color(6))  // primary text
                             .child(ui::styled_text(std::move(shown)));
     if (!view.input_focused) return container;
 

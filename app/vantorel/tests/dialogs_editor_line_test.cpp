@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/theme_color.hpp"
+#include "frame/theme_color.hpp"
 #include "root_view_element_host.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
 
@@ -21,7 +21,7 @@ using vantorel::dialogs::editor_line_bounds;
 using vantorel::dialogs::editor_line_text;
 using vantorel::dialogs::EditorLineContext;
 using vantorel::dialogs::render_editor_line;
-using vantorel::dialogs::theme_ui_color;
+using vantorel::frame::theme_color;
 using vantorel::handlers::EditorLineBounds;
 using vantorel::shell::RootView;
 using vantorel::testing::first_node;
@@ -191,7 +191,7 @@ TEST(EditorLine, EmptyLineIsOneSpaceAtTheMinimumHeight) {
         EXPECT_FALSE(editor.lines[2].caret);
         ui::ElementInfo info = editor.host.window().element({ui::ElementId("line", 1)});
         EXPECT_GE(info.bounds.size.height, editor.lines[1].min_height);
-        EXPECT_EQ(info.text_color, theme_ui_color(7));
+        EXPECT_EQ(info.text_color, theme_color(7));
     }
 }
 
@@ -260,8 +260,8 @@ TEST(EditorLine, SelectionIsHighlightedOnTheLinesItCovers) {
     EXPECT_EQ(range_of(1), std::nullopt);  // the empty line shows no highlight
     EXPECT_EQ(range_of(2), (std::pair<std::size_t, std::size_t>{0, 6}));
     EXPECT_EQ(range_of(3), (std::pair<std::size_t, std::size_t>{0, 2}));
-    EXPECT_EQ(editor.lines[0].runs[0].color, theme_ui_color(15));
-    EXPECT_EQ(editor.lines[0].runs[0].background, theme_ui_color(14));
+    EXPECT_EQ(editor.lines[0].runs[0].color, theme_color(15));
+    EXPECT_EQ(editor.lines[0].runs[0].background, theme_color(14));
     for (const DrawnLine& line : editor.lines) EXPECT_FALSE(line.caret);
 }
 

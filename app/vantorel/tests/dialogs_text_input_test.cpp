@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dialogs/caret.hpp"
-#include "dialogs/theme_color.hpp"
+#include "frame/theme_color.hpp"
 #include "handlers/text_input_handlers.hpp"
 #include "root_view_element_host.hpp"
 
@@ -19,7 +19,7 @@ namespace {
 namespace ui = platform::ui;
 using vantorel::dialogs::render_text_input;
 using vantorel::dialogs::text_fingerprint;
-using vantorel::dialogs::theme_ui_color;
+using vantorel::frame::theme_color;
 using vantorel::shell::RootView;
 using vantorel::testing::first_node;
 using vantorel::testing::RecordingPaint;
@@ -104,7 +104,7 @@ TEST(RoundedPx, TakesHalvesAwayFromZero) {
 TEST(CaretOverlay, PaintsNothingForATextThatWasNeverLaidOut) {
     RootViewElementHost host(input_in_box());
     ui::StyledText never_drawn("abc");
-    ui::Div overlay = vantorel::dialogs::caret_overlay(never_drawn.layout(), 1, theme_ui_color(14));
+    ui::Div overlay = vantorel::dialogs::caret_overlay(never_drawn.layout(), 1, theme_color(14));
     RecordingPaint paint(host.ui_window());
     overlay.node().canvas->paint({{0, 0}, {100, 20}}, paint);
     EXPECT_TRUE(paint.fills.empty());
@@ -130,7 +130,7 @@ TEST_F(EmptyInputTest, WithoutFocusShowsOnlyThePlaceholder) {
     const ui::ElementNode& row = element.node();
     ASSERT_EQ(row.children.size(), 1u);
     const ui::ElementNode& block = *row.children[0];
-    EXPECT_EQ(block.text_style.color, theme_ui_color(9));
+    EXPECT_EQ(block.text_style.color, theme_color(9));
     ASSERT_EQ(block.children.size(), 1u);
     EXPECT_EQ(block.children[0]->kind, Kind::Text);
     EXPECT_EQ(block.children[0]->text, kPlaceholder);
@@ -155,7 +155,7 @@ TEST_F(EmptyInputTest, WithFocusPutsTheBlinkingCaretBarBeforeThePlaceholder) {
         const ui::ElementNode& bar = *row.children[0];
         EXPECT_EQ(bar.style.width, ui::px(1.5f));
         EXPECT_EQ(bar.style.height, ui::px(c.height));
-        EXPECT_EQ(bar.style.background, theme_ui_color(c.color));
+        EXPECT_EQ(bar.style.background, theme_color(c.color));
         EXPECT_EQ(bar.style.shrink, 0);
         EXPECT_EQ(row.children[1]->children[0]->text, kPlaceholder);
         EXPECT_FALSE(row.handlers);
@@ -166,7 +166,7 @@ TEST_F(EmptyInputTest, AnEmptyPlaceholderLeavesTheCaretBarAlone) {
     ui::Div element = build(true, 0, "");
     const ui::ElementNode& row = element.node();
     ASSERT_EQ(row.children.size(), 2u);
-    EXPECT_EQ(row.children[0]->style.background, theme_ui_color(14));
+    EXPECT_EQ(row.children[0]->style.background, theme_color(14));
     EXPECT_EQ(row.children[1]->children[0]->text, "");
     // The painted caret bar: a column of accent in front of nothing.
     host.change([](RootView& view) { set_input(view, "", 0, 0, true), view.tick = 0; });
@@ -205,8 +205,8 @@ TEST(TextInput, SelectionIsHighlightedAndOnlyAFocusedInputTakesPresses) {
         ASSERT_EQ(runs.size(), 1u);
         EXPECT_EQ(runs[0].start, 3u);
         EXPECT_EQ(runs[0].end, 10u);
-        EXPECT_EQ(runs[0].color, theme_ui_color(15));
-        EXPECT_EQ(runs[0].background, theme_ui_color(14));
+        EXPECT_EQ(runs[0].color, theme_color(15));
+        EXPECT_EQ(runs[0].background, theme_color(14));
         EXPECT_FALSE(has_caret);
         EXPECT_EQ(has_listener, c.focused);
 
@@ -268,7 +268,7 @@ TEST(TextInput, CaretIsPaintedWhereTheLayoutPutsItsOffset) {
         ASSERT_EQ(paint.fills.size(), 1u);
         EXPECT_EQ(paint.fills[0].bounds.origin, expected->origin);
         EXPECT_EQ(paint.fills[0].bounds.size, (ui::Size{1.5f, expected->line_height}));
-        EXPECT_EQ(paint.fills[0].color, theme_ui_color(14));
+        EXPECT_EQ(paint.fills[0].color, theme_color(14));
         EXPECT_EQ(expected->origin.y > first->origin.y, c.on_a_later_line);
         if (c.caret > 0 && !c.on_a_later_line) {
             EXPECT_GT(expected->origin.x, first->origin.x);
