@@ -1,5 +1,6 @@
 #include "dialogs/text_input.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -86,8 +87,10 @@ ui::Div render_text_input(shell::RootView& view, std::string_view placeholder, u
                           ui::Context<shell::RootView>& cx) {
     if (view.input.empty()) return render_empty_input(view, placeholder);
 
-    const std::size_t start = view.input_selection_start;
-    const std::size_t end = view.input_selection_end;
+    // The input's operations keep the selection inside the text; the bounds here only keep a highlight from
+    // reaching past it.
+    const std::size_t end = std::min(view.input_selection_end, view.input.size());
+    const std::size_t start = std::min(view.input_selection_start, end);
     const bool has_selection = start < end;
     ui::StyledText shown = has_selection ? selected_text(view, start, end) : cached_plain_text(view);
     ui::TextLayout layout = shown.layout();
