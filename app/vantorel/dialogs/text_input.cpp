@@ -8,6 +8,7 @@
 
 #include "dialogs/caret.hpp"
 #include "frame/theme_color.hpp"
+#include "handlers/listener_frame.hpp"
 #include "handlers/text_input_handlers.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/root_view.hpp"
@@ -105,15 +106,13 @@ ui::Div render_text_input(shell::RootView& view, std::string_view placeholder, u
     if (!view.input_focused) return container;
 
     if (!has_selection) container = std::move(container).child(caret_overlay(layout, start, caret_color(view)));
-    ui::WeakEntity<shell::RootView> root = cx.weak_entity();
     return std::move(container).on_mouse_down(
         ui::MouseButton::Left,
-        [root, layout](const ui::MouseDownEvent& event, ui::Window&) {
-            root.update([&](shell::RootView& target, ui::Context<shell::RootView>& update) {
+        handlers::listener<ui::MouseDownEvent>(
+            cx, handlers::Redraw::Yes,
+            [layout](shell::RootView& target, const ui::MouseDownEvent& event, ui::Window&, handlers::RootContext&) {
                 handlers::place_input_cursor(target, layout, event.position);
-                update.notify();
-            });
-        });
+            }));
 }
 
 }  // namespace vantorel::dialogs
