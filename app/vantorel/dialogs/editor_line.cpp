@@ -108,21 +108,25 @@ ui::Div render_editor_line(std::size_t index, const EditorLineContext& context, 
         block = std::move(block).child(caret_overlay(layout, *look.caret_column, color));
     }
 
-    // The list builds its items outside the root view's render, so the listeners take the root handle the
-    // editor pane passed along; they run the same steps as the listener frame's.
+    // The list builds its items while it lays out, after the render's context is gone: the listeners are
+    // made from the root handle the editor pane passed along.
     return std::move(block)
         .on_mouse_down(ui::MouseButton::Left,
-                       [root = context.root, layout, line](const ui::MouseDownEvent& event, ui::Window&) {
-                           root.update([&](shell::RootView& target, handlers::RootContext& cx) {
+                       handlers::listener<ui::MouseDownEvent>(
+                           context.root, handlers::Redraw::Yes,
+                           [layout, line](shell::RootView& target, const ui::MouseDownEvent& event, ui::Window&,
+                                          handlers::RootContext&) {
                                handlers::place_editor_cursor(target, layout, line, event);
-                               cx.notify();
-                           });
-                       })
-        .on_mouse_move([root = context.root, layout, line](const ui::MouseMoveEvent& event, ui::Window&) {
-            if (!event.pressed.left) return;
-            root.update([&](shell::RootView& target, handlers::RootContext& cx) {
-                if (handlers::drag_editor_selection(target, layout, line, event)) cx.notify();
-            });
+                           }))
+        .on_mouse_move([drag = handlers::listener<ui::MouseMoveEvent>(
+                            context.root, handlers::Redraw::No,
+                            [layout, line](shell::RootView& target, const ui::MouseMoveEvent& event, ui::Window&,
+                                           handlers::RootContext& cx) {
+                                // Only a selection that changed is drawn again.
+                                if (handlers::drag_editor_selection(target, layout, line, event)) cx.notify();
+                            })](const ui::MouseMoveEvent& event, ui::Window& window) {
+            // Dragging is a move with the left button held; other moves never reach the root view.
+            if (event.pressed.left) drag(event, window);
         });
 }
 
