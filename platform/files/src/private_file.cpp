@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace platform::files {
@@ -54,6 +56,18 @@ Outcome<void> write_private_file(const std::filesystem::path& path, std::string_
     if (::close(fd) != 0) {
         ::unlink(path.c_str());
         return system_error(errno);
+    }
+    return {};
+}
+
+Outcome<void> replace_private_file(const std::filesystem::path& path, std::string_view content) {
+    std::filesystem::path temporary = path;
+    temporary += "." + std::to_string(::getpid()) + ".tmp";
+    if (auto written = write_private_file(temporary, content); !written) return written;
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int code = errno;
+        ::unlink(temporary.c_str());
+        return system_error(code);
     }
     return {};
 }

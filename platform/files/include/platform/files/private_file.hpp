@@ -18,4 +18,8 @@ platform::process::Outcome<void> create_private_directories(const std::filesyste
 // fresh file that nobody else can open.
 platform::process::Outcome<void> write_private_file(const std::filesystem::path& path, std::string_view content);
 
+// Replaces the file at `path` whole: the content goes to a private temporary file in the same folder, which
+// is flushed and then renamed over the target, so a crash leaves either the old file or the new one.
+platform::process::Outcome<void> replace_private_file(const std::filesystem::path& path, std::string_view content);
+
 }  // namespace platform::files

@@ -1,0 +1,433 @@
+// One phone connection served end to end on 127.0.0.1: a test phone with its own key on one side, the
+// connection service with a fake handler and a fake pairing gate on the other.
+
+#include "relay/connection_service.hpp"
+
+#include <asio/io_context.hpp>
+#include <asio/post.hpp>
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <latch>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "relay/relay_endpoint.hpp"
+#include "testing/relay_phone.hpp"
+
+namespace relay {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::p2p::NodeId;
+using testing_support::FakePhone;
+using testing_support::RelayNodeAddress;
+using vantorel_core::Error;
+using vantorel_core::Result;
+using vantorel_core::Status;
+
+constexpr auto generous = std::chrono::seconds(60);
+
+class FakeHandler final : public RelayHandler {
+public:
+    std::mutex mutex;
+    std::vector<std::string> calls;
+    bool failing = false;
+
+    Result<std::vector<RelaySessionInfo>> list_sessions() override {
+        record("list");
+        if (failing) return Error{"목록 실패", {"inner cause"}};
+        return std::vector<RelaySessionInfo>{{"s1", "title", "/p", 1.0, 2.0}};
+    }
+    Result<std::vector<RelayMessage>> session_history(std::string_view id) override {
+        record("history " + std::string(id));
+        if (failing) return Error{"기록 실패"};
+        return std::vector<RelayMessage>{{"0", {{"text", "hello", std::nullopt}}, 1}};
+    }
+    Status send_message(std::string_view id, std::string_view text) override {
+        record("send " + std::string(id) + " " + std::string(text));
+        if (failing) return Error{"전송 실패"};
+        return Status::success();
+    }
+    Status answer_permission(std::string_view id, std::string_view permission, PermissionDecision d) override {
+        record("permission " + std::string(id) + " " + std::string(permission) + " " +
+               std::to_string(static_cast<int>(d)));
+        if (failing) return Error{"권한 실패"};
+        return Status::success();
+    }
+    std::vector<std::string> taken() {
+        std::lock_guard lock(mutex);
+        return calls;
+    }
+
+private:
+    void record(std::string call) {
+        std::lock_guard lock(mutex);
+        calls.push_back(std::move(call));
+    }
+};
+
+// Pairs the phones it was told about, and any phone presenting the code "good".
+class FakeGate final : public RelayPairingGate {
+public:
+    std::mutex mutex;
+    std::set<NodeId> paired;
+    std::vector<std::pair<NodeId, std::optional<std::string>>> asked;
+
+    bool admit(const NodeId& phone, const std::optional<std::string>& code) override {
+        std::lock_guard lock(mutex);
+        asked.emplace_back(phone, code);
+        if (code == "good") paired.insert(phone);
+        return paired.count(phone) != 0;
+    }
+    void pair(const NodeId& phone) {
+        std::lock_guard lock(mutex);
+        paired.insert(phone);
+    }
+};
+
+class ConnectionServiceTest : public ::testing::Test {
+protected:
+    asio::io_context io;
+    std::unique_ptr<asio::executor_work_guard<asio::io_context::executor_type>> work =
+        std::make_unique<asio::executor_work_guard<asio::io_context::executor_type>>(io.get_executor());
+    std::vector<std::thread> threads;
+    std::shared_ptr<RelayEventBus> bus = relay_event_bus();
+    FakeHandler handler;
+    FakeGate gate;
+    std::shared_ptr<platform::p2p::Endpoint> endpoint;
+    std::vector<std::string> followed;  // sessions the test subscribed to
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> outcomes;  // "ok" or the error text of every finished task
+
+    static constexpr int io_threads = 3;
+
+    void start(std::chrono::milliseconds idle = 30s) {
+        for (int i = 0; i < io_threads; ++i) threads.emplace_back([this] { io.run(); });
+        auto bound = bind_relay_endpoint(io, platform::p2p::generate_secret_key(), {{{"127.0.0.1", 0}}, idle});
+        ASSERT_TRUE(bound) << bound.error().message;
+        endpoint = bound.value();
+        accept_next();
+    }
+
+    void accept_next() {
+        endpoint->accept([this](std::optional<platform::p2p::Incoming> incoming) {
+            if (!incoming) return;
+            serve_relay_connection(std::move(*incoming), {&io, bus, &handler, &gate}, [this](Status outcome) {
+                std::lock_guard lock(mutex);
+                outcomes.push_back(outcome ? "ok" : outcome.error().message);
+                changed.notify_all();
+            });
+            accept_next();
+        });
+    }
+
+    void TearDown() override {
+        if (endpoint) endpoint->close();
+        endpoint.reset();
+        // A subscription notices its phone is gone only at its session's next event.
+        const auto deadline = std::chrono::steady_clock::now() + generous;
+        while (bus->has_receivers() && std::chrono::steady_clock::now() < deadline) {
+            for (const auto& id : followed) publish_relay_text(*bus, id, "closing");
+            std::this_thread::sleep_for(1ms);
+        }
+        work.reset();
+        while (!io.stopped() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+        io.stop();
+        for (auto& t : threads) t.join();
+    }
+
+    RelayNodeAddress node() const { return {endpoint->local_addresses().at(0), endpoint->node_id()}; }
+
+    std::vector<std::string> wait_outcomes(std::size_t count) {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, generous, [&] { return outcomes.size() >= count; });
+        return outcomes;
+    }
+
+    void follow(testing_support::FakePhone::Session& session, const std::string& id) {
+        followed.push_back(id);
+        ASSERT_TRUE(session.ok() && session.open_stream());
+        ASSERT_TRUE(session.write(testing_support::encode_relay_request({RelayRequest::Subscribe{id}}), true));
+        wait_subscribed();
+    }
+
+    void wait_subscribed(bool subscribed = true) {
+        const auto deadline = std::chrono::steady_clock::now() + generous;
+        while (bus->has_receivers() != subscribed && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        ASSERT_EQ(bus->has_receivers(), subscribed);
+    }
+};
+
+std::string describe(const std::optional<RelayResponse>& answer) {
+    if (!answer) return "no answer";
+    if (auto* rows = std::get_if<RelayResponse::Sessions>(&answer->body)) {
+        std::string out = "sessions";
+        for (const auto& r : rows->sessions) out += " " + r.id;
+        return out;
+    }
+    if (auto* h = std::get_if<RelayResponse::History>(&answer->body)) {
+        std::string out = "history";
+        for (const auto& m : h->messages) out += " " + m.id + ":" + m.parts.at(0).text;
+        return out;
+    }
+    if (std::holds_alternative<RelayResponse::Ok>(answer->body)) return "ok";
+    return "error " + std::get<RelayResponse::Error>(answer->body).text;
+}
+
+TEST_F(ConnectionServiceTest, PairedRequestsAreEachAnsweredOnce) {
+    start();
+    FakePhone phone;
+    gate.pair(phone.id());
+    struct Case {
+        RelayRequest request;
+        bool failing;
+        std::string answer;
+        std::string call;
+    };
+    const Case cases[] = {
+        {{RelayRequest::List{}}, false, "sessions s1", "list"},
+        {{RelayRequest::History{"s1"}}, false, "history 0:hello", "history s1"},
+        {{RelayRequest::Send{"s1", "hi"}}, false, "ok", "send s1 hi"},
+        {{RelayRequest::Permission{"s1", "current", PermissionDecision::Always}}, false, "ok",
+         "permission s1 current 2"},
+        {{RelayRequest::List{}}, true, "error 목록 실패", "list"},
+        {{RelayRequest::History{"x"}}, true, "error 기록 실패", "history x"},
+        {{RelayRequest::Send{"s1", "hi"}}, true, "error 전송 실패", "send s1 hi"},
+        {{RelayRequest::Permission{"s1", "p", PermissionDecision::Reject}}, true, "error 권한 실패",
+         "permission s1 p 1"},
+    };
+    std::size_t served = 0;
+    for (const auto& c : cases) {
+        handler.failing = c.failing;
+        const auto before = handler.taken().size();
+        auto reply = phone.request(node(), c.request);
+        EXPECT_EQ(describe(reply.answer()), c.answer) << c.call;
+        const auto calls = handler.taken();
+        ASSERT_EQ(calls.size(), before + 1) << c.call;
+        EXPECT_EQ(calls.back(), c.call);
+        EXPECT_EQ(wait_outcomes(++served).back(), "ok") << c.call;  // the task ends once the phone has closed
+    }
+}
+
+TEST_F(ConnectionServiceTest, UnpairedPhoneReachesNeitherHandlerNorBroadcast) {
+    start();
+    FakePhone phone;
+    const RelayRequest requests[] = {{RelayRequest::List{}},
+                                     {RelayRequest::History{"s1"}},
+                                     {RelayRequest::Send{"s1", "hi"}},
+                                     {RelayRequest::Permission{"s1", "current", PermissionDecision::Approve}},
+                                     {RelayRequest::List{}, std::string("wrong")}};
+    for (const auto& request : requests)
+        EXPECT_EQ(describe(phone.request(node(), request).answer()), "error 페어링되지 않은 기기");
+    EXPECT_TRUE(handler.taken().empty());
+
+    auto session = phone.connect(node());
+    ASSERT_TRUE(session->ok() && session->open_stream());
+    ASSERT_TRUE(session->write(testing_support::encode_relay_request({RelayRequest::Subscribe{"s1"}}), true));
+    EXPECT_TRUE(session->stream_ended());
+    EXPECT_FALSE(bus->has_receivers());
+    publish_relay_text(*bus, "s1", "not for strangers");
+    EXPECT_FALSE(session->next_event(50ms).has_value());
+
+    std::lock_guard lock(gate.mutex);
+    ASSERT_EQ(gate.asked.size(), 6u);
+    EXPECT_EQ(gate.asked[0].first, phone.id());  // the key the phone proved, not anything it claims
+    EXPECT_EQ(gate.asked[0].second, std::nullopt);
+    EXPECT_EQ(gate.asked[4].second, std::optional<std::string>("wrong"));
+}
+
+TEST_F(ConnectionServiceTest, CodeAcceptedByTheGateServesTheSameRequest) {
+    start();
+    FakePhone phone;
+    EXPECT_EQ(describe(phone.request(node(), {RelayRequest::List{}, std::string("good")}).answer()), "sessions s1");
+    EXPECT_EQ(describe(phone.request(node(), {RelayRequest::List{}}).answer()), "sessions s1");
+}
+
+// A request of n bytes: a Send whose text is padded until the encoded buffer has exactly that size.
+std::string request_of_size(std::size_t size) {
+    for (std::size_t text = size > 200 ? size - 200 : 0; text < size; ++text) {
+        auto bytes = testing_support::encode_relay_request({RelayRequest::Send{"s", std::string(text, 'x')}});
+        if (bytes.size() == size) return bytes;
+    }
+    return {};
+}
+
+TEST_F(ConnectionServiceTest, RequestSizeLimit) {
+    start();
+    FakePhone phone;
+    gate.pair(phone.id());
+    const std::string at_limit = request_of_size(65536);
+    ASSERT_EQ(at_limit.size(), 65536u);
+    EXPECT_EQ(describe(phone.exchange(node(), at_limit).answer()), "ok");
+    EXPECT_EQ(wait_outcomes(1).back(), "ok");
+
+    const std::string over = at_limit + "x";
+    auto reply = phone.exchange(node(), over);
+    EXPECT_TRUE(reply.bytes.empty());
+    EXPECT_EQ(wait_outcomes(2).back().rfind("요청 read 실패: ", 0), 0u) << wait_outcomes(2).back();
+    EXPECT_EQ(handler.taken().size(), 1u);
+}
+
+TEST_F(ConnectionServiceTest, UndecodableBytesGetNoAnswer) {
+    start();
+    FakePhone phone;
+    gate.pair(phone.id());
+    auto reply = phone.exchange(node(), std::string("\x01\x02\x03garbage", 10));
+    EXPECT_TRUE(reply.bytes.empty());
+    EXPECT_EQ(wait_outcomes(1).back(), "request 파싱 실패");
+    EXPECT_TRUE(handler.taken().empty());
+}
+
+TEST_F(ConnectionServiceTest, UnfinishedRequestIsNeverAnsweredAndIdleTimeoutEndsIt) {
+    start(400ms);
+    FakePhone phone;
+    gate.pair(phone.id());
+    auto session = phone.connect(node());
+    ASSERT_TRUE(session->ok() && session->open_stream());
+    ASSERT_TRUE(session->write(testing_support::encode_relay_request({RelayRequest::List{}}), false));
+    auto reply = session->read_to_end();  // returns only once the idle time-out has closed the connection
+    EXPECT_TRUE(reply.bytes.empty());
+    EXPECT_TRUE(reply.stream_failed);
+    EXPECT_EQ(wait_outcomes(1).back().rfind("요청 read 실패: ", 0), 0u) << wait_outcomes(1).back();
+    EXPECT_TRUE(handler.taken().empty());
+}
+
+TEST_F(ConnectionServiceTest, PhoneThatNeverClosesIsClosedByTheIdleTimeout) {
+    start(400ms);
+    FakePhone phone;
+    gate.pair(phone.id());
+    auto session = phone.connect(node());
+    ASSERT_TRUE(session->ok() && session->open_stream());
+    ASSERT_TRUE(session->write(testing_support::encode_relay_request({RelayRequest::List{}}), true));
+    EXPECT_EQ(describe(session->read_to_end().answer()), "sessions s1");
+    EXPECT_TRUE(session->wait_closed());
+    EXPECT_EQ(wait_outcomes(1).back(), "ok");
+}
+
+TEST_F(ConnectionServiceTest, SecondStreamWaitsUntilTheConnectionCloses) {
+    start();
+    FakePhone phone;
+    gate.pair(phone.id());
+    auto session = phone.connect(node());
+    ASSERT_TRUE(session->ok() && session->open_stream());
+    ASSERT_TRUE(session->write(testing_support::encode_relay_request({RelayRequest::List{}}), true));
+    EXPECT_EQ(describe(session->read_to_end().answer()), "sessions s1");
+    session->open_stream_pending();
+    EXPECT_FALSE(session->stream_granted(100ms));
+    session->close();
+    EXPECT_FALSE(session->stream_granted(generous));
+    EXPECT_EQ(handler.taken().size(), 1u);
+}
+
+TEST_F(ConnectionServiceTest, SubscriptionForwardsLaterEventsOfItsSessionOnly) {
+    start();
+    FakePhone phone;
+    gate.pair(phone.id());
+    publish_relay_text(*bus, "s1", "before anyone listened");
+    auto session = phone.connect(node());
+    follow(*session, "s1");
+
+    publish_relay_text(*bus, "s2", "other session");
+    publish_relay_text(*bus, "", "no session");
+    publish_relay_text(*bus, "s1", "one");
+    publish_relay_permission(*bus, "s1", "current", "rm -rf build");
+    publish_relay_text(*bus, "s10", "prefix is not equal");
+    publish_relay_turn_done(*bus, "s1");
+
+    auto first = session->next_event();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->text, "one");
+    auto second = session->next_event();
+    ASSERT_TRUE(second && second->permission);
+    EXPECT_EQ(second->permission->permission_id, "current");
+    EXPECT_EQ(second->permission->detail, "rm -rf build");
+    auto third = session->next_event();
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->kind, relay_event_kind_turn_done);
+    EXPECT_EQ(third->session_id, "s1");
+    EXPECT_FALSE(session->next_event(50ms).has_value());
+    EXPECT_TRUE(handler.taken().empty());  // a subscription never reaches the dispatcher
+}
+
+TEST_F(ConnectionServiceTest, EmptySessionIdFollowsOnlyEmptyIds) {
+    start();
+    FakePhone phone;
+    gate.pair(phone.id());
+    auto session = phone.connect(node());
+    follow(*session, "");
+    publish_relay_text(*bus, "s1", "named");
+    publish_relay_text(*bus, "", "unnamed");
+    auto event = session->next_event();
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->text, "unnamed");
+}
+
+TEST_F(ConnectionServiceTest, SubscriptionGoesOnPastALag) {
+    start();
+    FakePhone phone;
+    gate.pair(phone.id());
+    auto session = phone.connect(node());
+    follow(*session, "s1");
+
+    // Every worker of the node held, so nothing is forwarded while more than the ring holds is published.
+    std::latch holding(io_threads);
+    std::latch release(1);
+    for (int i = 0; i < io_threads; ++i)
+        asio::post(io, [&] {
+            holding.count_down();
+            release.wait();
+        });
+    holding.wait();
+    for (int i = 0; i < 1030; ++i) publish_relay_text(*bus, "s1", std::to_string(i));
+    release.count_down();
+
+    // The first event went straight to the waiting subscription; of the 1029 after it the ring kept the
+    // newest 1024.
+    auto first = session->next_event();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->text, "0");
+    auto resumed = session->next_event();
+    ASSERT_TRUE(resumed);
+    EXPECT_EQ(resumed->text, "6");
+    std::string last;
+    for (int i = 7; i < 1030; ++i) {
+        auto event = session->next_event();
+        ASSERT_TRUE(event) << i;
+        last = event->text;
+    }
+    EXPECT_EQ(last, "1029");
+    publish_relay_text(*bus, "s1", "after the lag");
+    auto after = session->next_event();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->text, "after the lag");
+}
+
+TEST_F(ConnectionServiceTest, SubscriptionEndsAtTheNextEventAfterThePhoneLeft) {
+    start();
+    FakePhone phone;
+    gate.pair(phone.id());
+    {
+        auto session = phone.connect(node());
+        follow(*session, "s1");
+        session->close();
+        ASSERT_TRUE(session->wait_closed());
+    }
+    publish_relay_text(*bus, "s2", "another session: not written, so not noticed");
+    EXPECT_TRUE(bus->has_receivers());
+    // The node learns of the close asynchronously; the write after it fails and ends the subscription.
+    const auto deadline = std::chrono::steady_clock::now() + generous;
+    while (bus->has_receivers() && std::chrono::steady_clock::now() < deadline) {
+        publish_relay_text(*bus, "s1", "anyone there?");
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_FALSE(bus->has_receivers());
+    EXPECT_EQ(wait_outcomes(1).back(), "ok");
+}
+
+}  // namespace
+}  // namespace relay
