@@ -6,6 +6,7 @@
 #include "account/crash_records.hpp"
 #include "account/panic_hook.hpp"
 #include "mcp_serve.hpp"
+#include "relay_node/relay_node.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/log/logging.hpp"
 #include "vantorel_core/protocol/single_instance.hpp"
@@ -38,6 +39,7 @@ int user_main(int argc, char** argv) {
     vantorel::account::install_panic_hook();
     vantorel::account::install_agent_crash_recording();
     vantorel::account::spawn_crash_upload();
+    vantorel::start_relay_node();
     vantorel_core::log::info(log_target, "{} 기동", "Vantorel");
     return 0;
 }

@@ -3,7 +3,6 @@
 // Each is a process-wide slot that the relay node's start fills once; until then appends fail and takes are
 // empty. Every window's update loop takes from the same inboxes, so a record goes to the first window taking.
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +11,7 @@
 #include "base/result.hpp"
 #include "relay/messages.hpp"
 #include "relay_node/guarded_list.hpp"
+#include "relay_node/once_slot.hpp"
 
 namespace vantorel {
 
@@ -23,28 +23,6 @@ struct RelayInboxMessage {
     std::string session_id;
     std::string text;
     bool operator==(const RelayInboxMessage&) const = default;
-};
-
-// A slot that is set at most once and never cleared; what it holds lives until the process ends.
-template <class T>
-class OnceSlot {
-public:
-    OnceSlot() = default;
-    OnceSlot(const OnceSlot&) = delete;
-    OnceSlot& operator=(const OnceSlot&) = delete;
-    ~OnceSlot() { delete value_.load(); }
-
-    T* get() const { return value_.load(std::memory_order_acquire); }
-    // True when this call filled the slot; otherwise the new value is discarded and the old one stays.
-    bool set(std::unique_ptr<T> value) {
-        T* expected = nullptr;
-        if (!value_.compare_exchange_strong(expected, value.get(), std::memory_order_acq_rel)) return false;
-        value.release();
-        return true;
-    }
-
-private:
-    std::atomic<T*> value_{nullptr};
 };
 
 struct RelayInboxes {

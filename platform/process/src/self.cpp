@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -71,6 +72,12 @@ std::optional<SelfUsage> self_usage() {
     usage.cpu_time = std::chrono::seconds(ticks / per_second) +
                      std::chrono::nanoseconds((ticks % per_second) * 1000000000ull / per_second);
     return usage;
+}
+
+std::string host_name() {
+    char name[HOST_NAME_MAX + 1] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) return {};
+    return std::string(name, ::strnlen(name, sizeof name));
 }
 
 void name_current_thread(const char* name) {

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "agent/turn/model_roles.hpp"
+#include "relay/event_bus.hpp"
 #include "vantorel_core/log/log.hpp"
 
 namespace agent {
@@ -35,6 +36,13 @@ TurnServices default_turn_services() {
     };
     services.record_crash = [](CrashKind, std::string_view name, std::string_view message, std::string_view) {
         vantorel_core::log::error("vantorel", "{}: {}", name, message);
+    };
+    // A job carries the broadcast only once the relay node runs, so these publish nothing before that.
+    services.publish_relay_text = [](relay::RelayEventBus& bus, std::string_view session, std::string_view text) {
+        relay::publish_relay_text(bus, session, text);
+    };
+    services.publish_relay_turn_done = [](relay::RelayEventBus& bus, std::string_view session) {
+        relay::publish_relay_turn_done(bus, session);
     };
     return services;
 }

@@ -2,7 +2,8 @@
 // What a built-in turn needs from the rest of the program: the gateway client of a role, a fresh access
 // token from the account service, the clock, the crash record, the phone relay and the end-of-turn sound
 // and tray notice. Each is a hook the application fills in at start-up; the defaults do the least that
-// still keeps a turn correct (no account, no relay, no sound), so tests replace only what they look at.
+// still keeps a turn correct (no account, no sound, the relay only once its node runs), so tests replace
+// only what they look at.
 
 #include <cstddef>
 #include <cstdint>
@@ -45,7 +46,8 @@ struct TurnServices {
     std::function<void(std::string_view title, std::string_view text)> show_notice;
 };
 
-// Hosted gateway clients, no account, the system clock, crashes logged only, no relay, no sound or notice.
+// Hosted gateway clients, no account, the system clock, crashes logged only, the relay's publishers, no sound
+// or notice.
 TurnServices default_turn_services();
 
 // The process-wide services the worker threads use. Installed once at start-up, before the first turn.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace platform::process {
 
@@ -26,6 +27,9 @@ struct SelfUsage {
 
 // Read from the system's view of this process; none when it cannot be read.
 std::optional<SelfUsage> self_usage();
+
+// The machine's host name; empty when the system cannot tell it.
+std::string host_name();
 
 // Names the calling thread for debuggers and process lists (cut to what the system keeps, 15 bytes).
 void name_current_thread(const char* name);

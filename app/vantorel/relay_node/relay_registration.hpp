@@ -1,0 +1,48 @@
+#pragma once
+// The relay node's two requests to the account service: registering the node id every 30 seconds, and a
+// pairing code for the window's pairing dialog. Both need the signed-in account's access token; without one
+// nothing is sent.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "account_client/account_client.hpp"
+
+namespace vantorel {
+
+class RelayPeerGate;
+
+inline constexpr const char* relay_log_target = "vantorel::relay_node";
+inline constexpr std::chrono::seconds relay_register_connect_timeout{10};
+inline constexpr std::chrono::seconds relay_register_total_timeout{20};
+
+struct RelayAccountServices {
+    std::function<account_client::AccountClient()> make_client = [] { return account_client::AccountClient::from_env(); };
+    std::function<std::int64_t()> now_millis = [] { return account_client::now_millis(); };
+    std::function<std::string()> host_name;  // default: the machine's host name
+};
+
+// POST "{base}/relay/register" with {nodeId, name, os, platform, appVersion}; the base is VANTOREL_BILLING,
+// else BILLING_URL, else the built-in one, taken as it stands. Failures are only logged.
+void register_relay_node(std::string_view node_id, const RelayAccountServices& services = {});
+
+// POST "{base}/relay/pair-code" with {nodeId}: the code the service issued, or the empty text when the
+// request failed (logged). A code that is not empty is armed in `gate`, so the phone presenting it pairs.
+std::string issue_pair_code(std::string_view node_id, RelayPeerGate& gate, const RelayAccountServices& services = {});
+std::string issue_pair_code(std::string_view node_id);
+
+// The pairing button's thread body: stores the issued code (or the empty text) in the window's slot, any
+// shared slot with store(std::optional<std::string>).
+template <class Slot>
+void request_pair_code(std::shared_ptr<Slot> slot, std::string node_id) {
+    std::string code = issue_pair_code(node_id);
+    slot->store(std::optional<std::string>(std::move(code)));
+}
+
+}  // namespace vantorel
