@@ -38,10 +38,10 @@ std::string issue_pair_code(std::string_view node_id, RelayPeerGate& gate, const
 std::string issue_pair_code(std::string_view node_id);
 
 // The pairing button's thread body: stores the issued code (or the empty text) in the window's slot, any
-// shared slot with store(std::optional<std::string>).
+// shared slot with store(std::optional<std::string>). The code is armed in `gate`, by default the process's.
 template <class Slot>
-void request_pair_code(std::shared_ptr<Slot> slot, std::string node_id) {
-    std::string code = issue_pair_code(node_id);
+void request_pair_code(std::shared_ptr<Slot> slot, std::string node_id, RelayPeerGate* gate = nullptr) {
+    std::string code = gate != nullptr ? issue_pair_code(node_id, *gate) : issue_pair_code(node_id);
     slot->store(std::optional<std::string>(std::move(code)));
 }
 
