@@ -103,7 +103,17 @@ private:
         });
     }
 
+    // Whatever goes wrong while one phone's request is handled ends that connection only, never a worker of
+    // the node's runtime (an exception escaping a completion would end the whole program).
     void handle(const std::string& bytes) {
+        try {
+            answer(bytes);
+        } catch (const std::exception& error) {
+            fail(std::string("요청 처리 실패: ") + error.what());
+        }
+    }
+
+    void answer(const std::string& bytes) {
         auto request = decode_relay_request(
             std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
         if (!request) return finish_task(Status(request.error()));
@@ -119,9 +129,9 @@ private:
                                        [self = shared_from_this()] { self->wait_for_close(); });
         }
 
-        RelayResponse answer = paired ? relay_request_dispatch(*context_.handler, std::move(request).value())
-                                      : RelayResponse{RelayResponse::Error{std::string(relay_unpaired_text)}};
-        stream_->write_all(as_text(encode_relay_response(answer)), [self = shared_from_this()](Status written) {
+        RelayResponse response = paired ? relay_request_dispatch(*context_.handler, std::move(request).value())
+                                        : RelayResponse{RelayResponse::Error{std::string(relay_unpaired_text)}};
+        stream_->write_all(as_text(encode_relay_response(response)), [self = shared_from_this()](Status written) {
             if (!written) return self->fail("응답 write 실패: " + written.error().message);
             self->stream_->finish([self](Status finished) {
                 if (!finished) return self->fail("finish 실패: " + finished.error().message);

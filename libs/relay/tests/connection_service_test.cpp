@@ -11,6 +11,7 @@
 #include <latch>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include "relay/relay_endpoint.hpp"
@@ -34,9 +35,11 @@ public:
     std::mutex mutex;
     std::vector<std::string> calls;
     bool failing = false;
+    bool throwing = false;
 
     Result<std::vector<RelaySessionInfo>> list_sessions() override {
         record("list");
+        if (throwing) throw std::runtime_error("disk gone");
         if (failing) return Error{"목록 실패", {"inner cause"}};
         return std::vector<RelaySessionInfo>{{"s1", "title", "/p", 1.0, 2.0}};
     }
@@ -212,6 +215,17 @@ TEST_F(ConnectionServiceTest, PairedRequestsAreEachAnsweredOnce) {
         EXPECT_EQ(calls.back(), c.call);
         EXPECT_EQ(wait_outcomes(++served).back(), "ok") << c.call;  // the task ends once the phone has closed
     }
+}
+
+TEST_F(ConnectionServiceTest, HandlerExceptionEndsOnlyItsConnection) {
+    start();
+    FakePhone phone;
+    gate.pair(phone.id());
+    handler.throwing = true;
+    EXPECT_EQ(describe(phone.request(node(), {RelayRequest::List{}}).answer()), "no answer");
+    EXPECT_EQ(wait_outcomes(1).back(), "요청 처리 실패: disk gone");
+    handler.throwing = false;
+    EXPECT_EQ(describe(phone.request(node(), {RelayRequest::List{}}).answer()), "sessions s1");
 }
 
 TEST_F(ConnectionServiceTest, UnpairedPhoneReachesNeitherHandlerNorBroadcast) {
