@@ -428,7 +428,8 @@ TEST(RelayNodeChild, Scenario) {
     const std::string which = scenario;
     if (which == "off") {
         start_relay_node();
-        return report("off");
+        report("off");
+        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
     }
     if (which == "off-then-on") {
         start_relay_node();
@@ -451,6 +452,9 @@ TEST(RelayNodeChild, Scenario) {
     report("on");
     EXPECT_NE(relay::installed_relay_event_bus(), nullptr);
     EXPECT_TRUE(take_relay_messages().empty());
+    // The node's threads run until the process ends; leave without running the static destructors under them.
+    std::fflush(stdout);
+    std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
 }
 
 class RelaySwitchTest : public ::testing::Test {
