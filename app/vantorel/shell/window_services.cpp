@@ -8,6 +8,10 @@
 #include "account/health_sampler.hpp"
 #include "account_client/token_store.hpp"
 #include "platform/process/self.hpp"
+#include "relay/event_bus.hpp"
+#include "relay_node/relay_inbox.hpp"
+#include "relay_node/relay_node.hpp"
+#include "relay_node/relay_registration.hpp"
 
 namespace vantorel::shell {
 
@@ -32,13 +36,26 @@ WindowServices default_window_services() {
     };
     services.check_updates_daily = [](std::shared_ptr<ReleaseSlot>) {};
     services.check_cli_versions = [](std::shared_ptr<agent::CliUpdates>) {};
-    services.relay_event_bus = [] { return std::shared_ptr<relay::RelayEventBus>(); };
-    services.publish_relay_text = [](relay::RelayEventBus&, std::string_view, std::string_view) {};
-    services.publish_relay_permission = [](relay::RelayEventBus&, std::string_view, std::string_view,
-                                           std::string_view) {};
-    services.take_relay_messages = [] { return std::vector<std::pair<std::string, std::string>>(); };
-    services.take_relay_permission_answers = [] { return std::vector<bool>(); };
-    services.request_pair_code = [](std::shared_ptr<PairCodeSlot>) {};
+    // The relay's broadcast and inboxes exist once its node has started; before that the publishers find no
+    // broadcast and the takes are empty.
+    services.relay_event_bus = [] { return relay::installed_relay_event_bus(); };
+    services.publish_relay_text = [](relay::RelayEventBus& bus, std::string_view session, std::string_view text) {
+        relay::publish_relay_text(bus, session, text);
+    };
+    services.publish_relay_permission = [](relay::RelayEventBus& bus, std::string_view session,
+                                           std::string_view permission_id, std::string_view detail) {
+        relay::publish_relay_permission(bus, session, permission_id, detail);
+    };
+    services.take_relay_messages = [] {
+        std::vector<std::pair<std::string, std::string>> sends;
+        for (auto& message : vantorel::take_relay_messages())
+            sends.emplace_back(std::move(message.session_id), std::move(message.text));
+        return sends;
+    };
+    services.take_relay_permission_answers = [] { return vantorel::take_relay_permission_answers(); };
+    services.request_pair_code = [](std::shared_ptr<PairCodeSlot> slot) {
+        vantorel::request_pair_code(std::move(slot), vantorel::relay_node_id());
+    };
     services.start_thread = [](std::function<void()> body) {
         // A thread that cannot be created leaves its work undone; the window goes on without it.
         try {

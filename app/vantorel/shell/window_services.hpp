@@ -69,8 +69,8 @@ struct WindowServices {
 
 // The account client from the environment, the stored record as the account test, the process-wide
 // analytics switch of feature tracking, the health sampler on its own thread, checks that return at once
-// (until the update and version checks are wired in at start-up), no relay, real detached threads, the real
-// process id and clock.
+// (until the update and version checks are wired in at start-up), the relay's process-wide broadcast, inboxes
+// and pairing code, real detached threads, the real process id and clock.
 WindowServices default_window_services();
 
 // Installed once at start-up, before the first window is built; the defaults until then.

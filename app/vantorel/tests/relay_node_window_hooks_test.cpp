@@ -1,0 +1,59 @@
+// The window's relay hooks as the default window services fill them: the process-wide broadcast and inboxes,
+// and the pairing button's thread body.
+
+#include <gtest/gtest.h>
+
+#include "relay/event_bus.hpp"
+#include "relay_node/relay_inbox.hpp"
+#include "relay_node_fixture.hpp"
+#include "shell/window_services.hpp"
+#include "testing/relay_phone.hpp"
+
+namespace vantorel {
+namespace {
+
+using testing_support::ScriptedResponse;
+
+TEST(RelayWindowHooks, TakesComeFromTheProcessInboxes) {
+    const auto services = shell::default_window_services();
+    EXPECT_TRUE(services.take_relay_messages().empty());
+    create_relay_inboxes();
+    ASSERT_TRUE(send_message(relay_inboxes(), "s1", "from the phone").ok());
+    ASSERT_TRUE(answer_permission(relay_inboxes(), "s1", "current", relay::PermissionDecision::Reject).ok());
+    EXPECT_EQ(services.take_relay_messages(),
+              (std::vector<std::pair<std::string, std::string>>{{"s1", "from the phone"}}));
+    EXPECT_EQ(services.take_relay_permission_answers(), std::vector<bool>{false});
+    EXPECT_TRUE(services.take_relay_messages().empty());
+}
+
+TEST(RelayWindowHooks, PublishersReachSubscribers) {
+    const auto services = shell::default_window_services();
+    auto bus = relay::relay_event_bus();
+    auto receiver = relay::relay_subscribe(*bus);
+    services.publish_relay_text(*bus, "s1", "text");
+    services.publish_relay_permission(*bus, "s1", "current", "rm -rf build");
+    auto text = receiver.try_receive();
+    ASSERT_TRUE(text && text->kind == relay::RelayReceipt::Kind::Event);
+    EXPECT_EQ(text->event.text, "text");
+    auto prompt = receiver.try_receive();
+    ASSERT_TRUE(prompt && prompt->event.permission);
+    EXPECT_EQ(prompt->event.permission->detail, "rm -rf build");
+}
+
+class RelayPairHookTest : public ::testing::Test, public testing::RelayNodeEnvironment {};
+
+TEST_F(RelayPairHookTest, PairingButtonStoresTheIssuedCode) {
+    const auto services = shell::default_window_services();
+    auto slot = std::make_shared<shell::PairCodeSlot>();
+    services.request_pair_code(slot);
+    EXPECT_EQ(slot->load(), std::optional<std::string>(""));  // nobody signed in
+    sign_in();
+    service.enqueue(ScriptedResponse::with_body(200, R"({"code":"K7Q2"})"));
+    services.request_pair_code(slot);
+    EXPECT_EQ(slot->load(), std::optional<std::string>("K7Q2"));
+    ASSERT_EQ(service.request_count(), 1u);
+    EXPECT_EQ(service.requests()[0].body, R"({"nodeId":""})");  // no node has bound in this process
+}
+
+}  // namespace
+}  // namespace vantorel
