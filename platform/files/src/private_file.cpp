@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace platform::files {
@@ -33,16 +34,36 @@ Outcome<void> create_private_directories(const std::filesystem::path& folder) {
     return {};
 }
 
-Outcome<void> write_private_file(const std::filesystem::path& path, std::string_view content) {
+Outcome<void> create_fresh_private_directory(const std::filesystem::path& folder) {
+    if (folder.empty()) return system_error(ENOENT);
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    } else if (errno != ENOENT) {
+        return system_error(errno);
+    }
+    if (auto parents = create_private_directories(folder.parent_path()); !parents) return parents;
+    // mkdir never follows a link and fails on any entry still there, so success means a folder of our own.
+    if (::mkdir(folder.c_str(), 0700) != 0) return system_error(errno);
+    // The umask may have taken the owner's bits away; nobody but us can have changed the new folder.
+    if (::chmod(folder.c_str(), 0700) != 0) return system_error(errno);
+    return {};
+}
+
+Outcome<void> write_private_file(const std::filesystem::path& path, std::string_view content, PrivateFileMode mode) {
+    const mode_t bits = mode == PrivateFileMode::ReadWriteExecute ? 0700 : 0600;
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) return system_error(errno);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, bits);
     if (fd < 0) return system_error(errno);
     auto fail = [&](int code) {
         ::close(fd);
         ::unlink(path.c_str());
         return Outcome<void>(system_error(code));
     };
-    if (::fchmod(fd, 0600) != 0) return fail(errno);
+    if (::fchmod(fd, bits) != 0) return fail(errno);
     std::size_t written = 0;
     while (written < content.size()) {
         ssize_t n = ::write(fd, content.data() + written, content.size() - written);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -27,10 +28,19 @@ std::optional<std::string> read_proc_file(const char* path) {
 }  // namespace
 
 std::optional<std::filesystem::path> current_executable() {
+    auto path = read_current_executable();
+    if (!path)
+        return std::nullopt;
+    return std::move(path.value());
+}
+
+Outcome<std::filesystem::path> read_current_executable() {
     std::error_code error;
     auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error || path.empty())
-        return std::nullopt;
+    if (error)
+        return system_error(error.value());
+    if (path.empty())
+        return system_error(ENOENT);
     return path;
 }
 

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "updater/shared_slot.hpp"
+
 namespace updater {
 
 // One platform's entry of the release manifest.
@@ -11,12 +13,19 @@ struct Release {
     std::string sha256;                  // 64 hexadecimal digits, either case
     std::string download_url;            // a page for fetching the release by hand; empty when absent
     std::optional<std::string> version;  // this platform's own version, when the entry names one
+
+    bool operator==(const Release&) const = default;
 };
 
 // A newer release found by the update check: what a window's release slot holds.
 struct ReleaseInfo {
     std::string version;  // the resolved version text
     Release release;
+
+    bool operator==(const ReleaseInfo&) const = default;
 };
+
+// A window's release slot: empty until the daily check finds a newer release, never cleared by it.
+using ReleaseSlot = SharedSlot<std::optional<ReleaseInfo>>;
 
 }  // namespace updater

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
+
+#include "updater/shared_slot.hpp"
 
 namespace updater {
 
@@ -29,6 +32,16 @@ struct PendingInstall {
     std::filesystem::path install_dir;  // folder of the running executable
     std::filesystem::path installer;    // full path of the staged setup file
     std::string app_name;               // file name of the running executable, or "Vantorel"
+
+    bool operator==(const PendingInstall&) const = default;
 };
+
+// A window's installer status, `Idle` when the window is built.
+using UpdateStatusSlot = SharedSlot<UpdateStatus>;
+// A window's staged installer: only ever replaced, never cleared.
+using PendingInstallSlot = SharedSlot<std::optional<PendingInstall>>;
+
+// Replaces the status; on a poisoned slot the new value is dropped and the slot stays as it was.
+void set_update_message(UpdateStatusSlot& slot, UpdateStatus status);
 
 }  // namespace updater

@@ -13,10 +13,23 @@ namespace platform::files {
 // ones are left as they are.
 platform::process::Outcome<void> create_private_directories(const std::filesystem::path& folder);
 
-// Writes `content` to a new file of mode 0600 at `path` and flushes it to disk. An existing entry of that
-// name (an earlier file or a link) is removed first and never followed, so the bytes always land in a
-// fresh file that nobody else can open.
-platform::process::Outcome<void> write_private_file(const std::filesystem::path& path, std::string_view content);
+// Makes `folder` a new, empty folder of mode 0700 that this process created itself, with missing folders
+// above it created as create_private_directories does. An earlier entry of that name is removed (with
+// everything in it, ignoring errors) only when it is a folder of this user and not a link; anything else
+// in its place (a link, a file, another user's folder) stays and the call fails, so a folder planted by
+// someone else in a shared place such as /tmp is never taken over.
+platform::process::Outcome<void> create_fresh_private_directory(const std::filesystem::path& folder);
+
+enum class PrivateFileMode {
+    ReadWrite,         // 0600
+    ReadWriteExecute,  // 0700, for a script the owner runs
+};
+
+// Writes `content` to a new file of mode 0600 (or 0700) at `path` and flushes it to disk. An existing
+// entry of that name (an earlier file or a link) is removed first and never followed, so the bytes always
+// land in a fresh file that nobody else can open.
+platform::process::Outcome<void> write_private_file(const std::filesystem::path& path, std::string_view content,
+                                                    PrivateFileMode mode = PrivateFileMode::ReadWrite);
 
 // Replaces the file at `path` whole: the content goes to a private temporary file in the same folder, which
 // is flushed and then renamed over the target, so a crash leaves either the old file or the new one.

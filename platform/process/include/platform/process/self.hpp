@@ -7,10 +7,17 @@
 #include <optional>
 #include <string>
 
+#include "platform/process/outcome.hpp"
+
 namespace platform::process {
 
 // The full path of the running executable; none when the system cannot tell it.
 std::optional<std::filesystem::path> current_executable();
+// The same, with the system's reason when it cannot be read.
+Outcome<std::filesystem::path> read_current_executable();
+
+// The id of the running process.
+int current_process_id();
 
 // The id of the running process.
 int current_process_id();

@@ -1,0 +1,25 @@
+#pragma once
+// The installer download, verified against the manifest's SHA-256 digest.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/result.hpp"
+
+namespace updater {
+
+// Called after every chunk with the bytes received so far and the announced length, if any.
+using ProgressCallback = std::function<void(std::uint64_t received, std::optional<std::uint64_t> total)>;
+
+// The body of `url` when its digest matches `expected_sha256`.
+vantorel_core::Result<std::string> download_and_verify(const std::string& url, std::string_view expected_sha256,
+                                                       const ProgressCallback& progress);
+
+// Whether the SHA-256 of `bytes` is the expected digest: 64 hexadecimal digits in either case, white
+// space around them allowed.
+bool sha256_matches(std::string_view bytes, std::string_view expected);
+
+}  // namespace updater

@@ -1,0 +1,51 @@
+#pragma once
+// The hand-off to a staged release: a small shell script, started detached, that waits for this process
+// to end, unpacks the archive into the per-user program folder, starts the new program and removes the
+// archive; meanwhile the window stops its agents and the application quits.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "base/result.hpp"
+#include "updater/update_status.hpp"
+
+namespace updater {
+
+// The per-user program folder below $HOME that an update installs into.
+inline constexpr std::string_view program_folder_below_home = ".local/opt/Vantorel";
+// The script's file name in the staging folder.
+inline constexpr std::string_view swap_script_name = "swap.sh";
+
+// `text` as one single-quoted shell word.
+std::string shell_quoted(std::string_view text);
+
+// The script text (LF line ends) that waits at most 60 s for `wait_for_pid` to end, extracts `archive`
+// into the program folder, starts `app_name` from there detached and removes the archive.
+std::string swap_script_text(const std::filesystem::path& archive, std::string_view app_name, int wait_for_pid);
+
+// Starts "/bin/sh <script>" in its own process group with its streams on the null device, not waited for.
+vantorel_core::Status start_swap_script(const std::filesystem::path& script);
+
+// What the window does around the script.
+struct HandOffSteps {
+    std::function<void()> save_state;   // starts the background save, not waited for
+    std::function<void()> stop_agents;  // sets every pane's cancel flag and stops every command-line session
+    std::function<void()> quit;         // the application's quit
+    std::function<void()> redraw;       // asks the window to redraw
+};
+
+struct HandOffEnvironment {
+    std::filesystem::path temp_folder;  // empty: the system's temporary folder
+    int process_id = 0;                 // 0: this process
+    std::function<vantorel_core::Status(const std::filesystem::path& script)> start_script = start_swap_script;
+};
+
+// Applies the staged install: nothing when the pending-install slot is empty or poisoned; otherwise saves,
+// stops the agents, writes and starts the script and quits. When the script cannot be written or started,
+// the status reads "재시작 실패: …", the window is redrawn and stays open with its agents stopped.
+void write_swap_script(PendingInstallSlot& pending, UpdateStatusSlot& status, const HandOffSteps& steps,
+                       HandOffEnvironment environment = {});
+
+}  // namespace updater

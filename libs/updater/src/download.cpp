@@ -1,0 +1,99 @@
+#include "updater/download.hpp"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <new>
+#include <utility>
+
+#include "platform/http/client.hpp"
+
+namespace updater {
+
+namespace {
+
+using vantorel_core::Error;
+
+constexpr std::size_t chunk_bytes = 64 * 1024;
+constexpr std::uint64_t reserve_without_total = 8 * 1024 * 1024;
+// The announced length is only a hint: a larger claim reserves no more than this, so a bogus header
+// cannot exhaust memory before a single byte has arrived; a real body that large grows the buffer.
+constexpr std::uint64_t reserve_limit = 256ULL * 1024 * 1024;
+
+std::optional<std::uint64_t> announced_length(const platform::http::Response& response) {
+    auto header = response.header("Content-Length");
+    if (!header) return std::nullopt;
+    std::string_view text = *header;
+    std::uint64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+std::string sha256_hex(std::string_view bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(length * 2);
+    for (unsigned int i = 0; i < length; ++i) {
+        hex.push_back(digits[digest[i] >> 4]);
+        hex.push_back(digits[digest[i] & 0x0f]);
+    }
+    return hex;
+}
+
+char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+}  // namespace
+
+bool sha256_matches(std::string_view bytes, std::string_view expected) {
+    while (!expected.empty() && is_blank(expected.front())) expected.remove_prefix(1);
+    while (!expected.empty() && is_blank(expected.back())) expected.remove_suffix(1);
+    std::string actual = sha256_hex(bytes);
+    return actual.size() == expected.size() &&
+           std::equal(actual.begin(), actual.end(), expected.begin(),
+                      [](char a, char b) { return lower_ascii(a) == lower_ascii(b); });
+}
+
+vantorel_core::Result<std::string> download_and_verify(const std::string& url, std::string_view expected_sha256,
+                                                       const ProgressCallback& progress) {
+    platform::http::Request request;
+    request.url = url;
+    request.timeouts.connect = std::chrono::milliseconds(15'000);
+    request.receive_buffer_bytes = chunk_bytes;
+    auto response = platform::http::send(std::move(request));
+    if (!response) return Error{"업데이트 다운로드 요청 실패", {response.error().description}};
+    if (response.value().status() >= 400)
+        return Error{"업데이트 다운로드 요청 실패", {"HTTP status " + std::to_string(response.value().status())}};
+
+    std::optional<std::uint64_t> total = announced_length(response.value());
+    std::string body;
+    std::uint64_t received = 0;
+    try {
+        body.reserve(static_cast<std::size_t>(std::min(total.value_or(reserve_without_total), reserve_limit)));
+        for (;;) {
+            auto chunk = response.value().read_some(chunk_bytes);
+            if (!chunk) return Error{"업데이트 본문 읽기 실패", {chunk.error().description}};
+            if (!chunk.value()) break;
+            body += *chunk.value();
+            received += chunk.value()->size();
+            if (progress) progress(received, total);
+        }
+    } catch (const std::bad_alloc&) {
+        // A body larger than the memory we can have fails like a broken body instead of ending the program.
+        return Error{"업데이트 본문 읽기 실패", {"out of memory"}};
+    }
+
+    if (!sha256_matches(body, expected_sha256))
+        return Error{"업데이트 무결성 검증 실패(sha256 불일치) — 손상되었거나 변조된 파일일 수 있어 적용을 "
+                     "중단했습니다."};
+    return body;
+}
+
+}  // namespace updater

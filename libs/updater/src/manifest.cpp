@@ -1,0 +1,62 @@
+#include "updater/manifest.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace updater {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using vantorel_core::Error;
+
+// Reads a platform entry; none when a required field is missing or a field has the wrong type.
+std::optional<Release> read_release(const Json& entry) {
+    if (!entry.is_object()) return std::nullopt;
+    Release release;
+    auto url = entry.find("url");
+    auto sha256 = entry.find("sha256");
+    if (url == entry.end() || !url->is_string() || sha256 == entry.end() || !sha256->is_string())
+        return std::nullopt;
+    release.url = url->get<std::string>();
+    release.sha256 = sha256->get<std::string>();
+    if (auto page = entry.find("download_url"); page != entry.end()) {
+        if (!page->is_string()) return std::nullopt;
+        release.download_url = page->get<std::string>();
+    }
+    if (auto version = entry.find("version"); version != entry.end() && !version->is_null()) {
+        if (!version->is_string()) return std::nullopt;
+        release.version = version->get<std::string>();
+    }
+    return release;
+}
+
+}  // namespace
+
+vantorel_core::Result<ReleaseInfo> parse_manifest(std::string_view text, std::string_view platform_key) {
+    Json manifest = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+    if (manifest.is_discarded()) return Error{"매니페스트 JSON 파싱 실패", {"invalid JSON"}};
+
+    std::optional<std::string> top_version;
+    const Json* entry = nullptr;
+    if (manifest.is_object()) {
+        if (auto version = manifest.find("version"); version != manifest.end() && version->is_string())
+            top_version = version->get<std::string>();
+        auto platforms = manifest.find("platforms");
+        if (platforms != manifest.end() && platforms->is_object()) {
+            auto found = platforms->find(std::string(platform_key));
+            if (found != platforms->end()) entry = &*found;
+        }
+    }
+    if (entry == nullptr) return Error{"플랫폼 " + std::string(platform_key) + " 항목 없음"};
+
+    std::optional<Release> release = read_release(*entry);
+    if (!release) return Error{"플랫폼 릴리스 파싱 실패", {"invalid release entry"}};
+
+    std::optional<std::string> version = release->version ? release->version : top_version;
+    if (!version) return Error{"매니페스트에 version 없음(top-level/플랫폼 모두)"};
+    return ReleaseInfo{std::move(*version), std::move(*release)};
+}
+
+}  // namespace updater

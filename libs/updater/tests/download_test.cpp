@@ -1,0 +1,133 @@
+#include "updater/download.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <vector>
+
+#include "digest.hpp"
+#include "testing/http_server.hpp"
+
+namespace updater {
+namespace {
+
+using testing_support::HttpServer;
+using testing_support::ScriptedResponse;
+using test::sha256_of;
+
+constexpr const char* mismatch_text =
+    "업데이트 무결성 검증 실패(sha256 불일치) — 손상되었거나 변조된 파일일 수 있어 적용을 중단했습니다.";
+
+std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+struct Progress {
+    std::uint64_t received;
+    std::optional<std::uint64_t> total;
+    bool operator==(const Progress&) const = default;
+};
+
+TEST(Sha256Matches, AcceptsCaseAndSurroundingBlanksOnly) {
+    const std::string bytes = "installer bytes";
+    const std::string digest = sha256_of(bytes);
+    struct Case {
+        std::string expected;
+        bool matches;
+    } cases[] = {
+        {digest, true},
+        {upper(digest), true},
+        {digest + "\n", true},
+        {"  " + digest + "\t", true},
+        {digest.substr(0, 63), false},
+        {digest + "0", false},
+        {digest.substr(0, 63) + (digest[63] == '0' ? "1" : "0"), false},
+        {"", false},
+        {sha256_of("other bytes"), false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sha256_matches(bytes, c.expected), c.matches) << '"' << c.expected << '"';
+    EXPECT_TRUE(sha256_matches("", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
+}
+
+TEST(DownloadAndVerify, ReportsProgressAgainstTheAnnouncedLength) {
+    const std::string archive(200 * 1024 + 7, 'a');
+    HttpServer server;
+    server.enqueue(ScriptedResponse::with_body(200, archive, "application/gzip"));
+    std::vector<Progress> calls;
+    auto bytes = download_and_verify(server.url("/v.tar.gz"), sha256_of(archive),
+                                     [&](std::uint64_t received, std::optional<std::uint64_t> total) {
+                                         calls.push_back({received, total});
+                                     });
+    ASSERT_TRUE(bytes.ok()) << bytes.error().message;
+    EXPECT_EQ(bytes.value(), archive);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), (Progress{archive.size(), archive.size()}));
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_EQ(calls[i].total, std::optional<std::uint64_t>(archive.size()));
+        std::uint64_t before = i == 0 ? 0 : calls[i - 1].received;
+        EXPECT_GT(calls[i].received, before);
+        EXPECT_LE(calls[i].received - before, 64u * 1024u);
+    }
+}
+
+TEST(DownloadAndVerify, ChunkedBodyWithoutLengthCompletesWithNoTotal) {
+    HttpServer server;
+    server.enqueue(ScriptedResponse::streamed(200, "application/gzip").chunk("first ").chunk("second ").chunk("third"));
+    std::vector<Progress> calls;
+    auto bytes = download_and_verify(server.url("/v.tar.gz"), sha256_of("first second third"),
+                                     [&](std::uint64_t received, std::optional<std::uint64_t> total) {
+                                         calls.push_back({received, total});
+                                     });
+    ASSERT_TRUE(bytes.ok()) << bytes.error().message;
+    EXPECT_EQ(bytes.value(), "first second third");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().received, 18u);
+    for (const Progress& call : calls) EXPECT_FALSE(call.total.has_value());
+}
+
+TEST(DownloadAndVerify, FailuresCarryTheirTexts) {
+    struct Case {
+        const char* name;
+        ScriptedResponse response;
+        std::string digest;
+        const char* message;
+    } cases[] = {
+        {"404", ScriptedResponse::with_body(404, "gone"), sha256_of("gone"), "업데이트 다운로드 요청 실패"},
+        {"no answer", ScriptedResponse::hang_up(), sha256_of(""), "업데이트 다운로드 요청 실패"},
+        {"digest differs", ScriptedResponse::with_body(200, "tampered"), sha256_of("original"), mismatch_text},
+        {"broken chunked body", ScriptedResponse::streamed(200, "application/gzip").chunk("part").close_abruptly(),
+         sha256_of("part"), "업데이트 본문 읽기 실패"},
+        // An announced length far beyond memory is only a size hint: the short body fails as a broken one.
+        {"length beyond memory",
+         ScriptedResponse::raw_response("HTTP/1.1 200 OK\r\nContent-Length: 999999999999\r\n\r\nabc"),
+         sha256_of("abc"), "업데이트 본문 읽기 실패"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpServer server;
+        server.enqueue(std::move(c.response));
+        auto bytes = download_and_verify(server.url("/v.tar.gz"), c.digest, nullptr);
+        ASSERT_FALSE(bytes.ok());
+        EXPECT_EQ(bytes.error().message, c.message);
+    }
+}
+
+TEST(DownloadAndVerify, LengthAtTheTopOfTheRangeIsOnlyAHint) {
+    // The HTTP layer then reads up to the end of the connection; the buffer reservation stays bounded.
+    HttpServer server;
+    server.enqueue(ScriptedResponse::raw_response(
+        "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 18446744073709551615\r\n\r\nabc"));
+    std::vector<Progress> calls;
+    auto bytes = download_and_verify(server.url("/v.tar.gz"), sha256_of("abc"),
+                                     [&](std::uint64_t received, std::optional<std::uint64_t> total) {
+                                         calls.push_back({received, total});
+                                     });
+    ASSERT_TRUE(bytes.ok()) << bytes.error().message;
+    EXPECT_EQ(bytes.value(), "abc");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), (Progress{3, 18446744073709551615ULL}));
+}
+
+}  // namespace
+}  // namespace updater
