@@ -1,0 +1,27 @@
+// The release manifest as the download host sends it, and the version texts it carries. The first byte
+// picks the reader.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "fuzz_input.hpp"
+#include "updater/manifest.hpp"
+#include "updater/version.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    vantorel_fuzz::FuzzInput input(data, size);
+    const std::uint8_t kind = input.take_byte();
+    const std::string_view text = input.rest();
+    if (kind % 2 == 0) {
+        auto info = updater::parse_manifest(text, "linux-x86_64");
+        // A release that was read carries its resolved version: the entry's own when it has one.
+        if (info && info->release.version && info->version != *info->release.version) std::abort();
+        if (!info && info.error().message.empty()) std::abort();
+    } else {
+        // Blanks around the text never change the version it reads as.
+        const auto triple = updater::parse_version(text);
+        if (updater::parse_version(" " + std::string(text) + "\n") != triple) std::abort();
+    }
+    return 0;
+}
