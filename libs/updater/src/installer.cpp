@@ -57,8 +57,6 @@ Result<PendingInstall> stage(const std::string& archive, const InstallerEnvironm
 
 }  // namespace
 
-void set_update_message(UpdateStatusSlot& slot, UpdateStatus status) { slot.replace(std::move(status)); }
-
 std::optional<std::uint8_t> download_percent(std::uint64_t received, std::optional<std::uint64_t> total) {
     if (!total || *total == 0) return std::nullopt;
     if (received >= *total) return 100;
