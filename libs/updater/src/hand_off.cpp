@@ -69,11 +69,10 @@ Status start_swap_script(const std::filesystem::path& script) {
     return Status::success();
 }
 
-void write_swap_script(PendingInstallSlot& pending, UpdateStatusSlot& status, const HandOffSteps& steps,
+void write_swap_script(const std::optional<PendingInstall>& pending, const HandOffSteps& steps,
                        HandOffEnvironment environment) {
-    std::optional<std::optional<PendingInstall>> copied = pending.copy();
-    if (!copied || !*copied) return;
-    const PendingInstall install = std::move(**copied);
+    if (!pending) return;
+    const PendingInstall& install = *pending;
 
     if (steps.save_state) steps.save_state();
     if (steps.stop_agents) steps.stop_agents();
@@ -93,7 +92,8 @@ void write_swap_script(PendingInstallSlot& pending, UpdateStatusSlot& status, co
         if (steps.quit) steps.quit();
         return;
     }
-    set_update_message(status, UpdateStatus::failed("재시작 실패: " + outcome.error().message));
+    if (steps.set_update_message)
+        steps.set_update_message(UpdateStatus::failed("재시작 실패: " + outcome.error().message));
     if (steps.redraw) steps.redraw();
 }
 

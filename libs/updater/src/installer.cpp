@@ -75,25 +75,28 @@ std::filesystem::path staging_folder(const std::filesystem::path& temp_folder, i
     return temp_folder / ("vantorel-update-" + std::to_string(process_id));
 }
 
-void download_and_run_installer(InstallerRequest request, std::shared_ptr<UpdateStatusSlot> status,
-                                std::shared_ptr<PendingInstallSlot> pending, InstallerEnvironment environment) {
+void download_and_run_installer(InstallerRequest request, const InstallerReports& reports,
+                                InstallerEnvironment environment) {
+    auto set_update_message = [&](UpdateStatus status) {
+        if (reports.set_update_message) reports.set_update_message(std::move(status));
+    };
     std::uint8_t last_percent = 0;
     ProgressCallback progress = [&](std::uint64_t received, std::optional<std::uint64_t> total) {
         auto percent = download_percent(received, total);
         if (!percent || *percent == last_percent) return;
         last_percent = *percent;
-        set_update_message(*status, UpdateStatus::downloading(*percent));
+        set_update_message(UpdateStatus::downloading(*percent));
     };
     auto download = environment.download ? environment.download : download_and_verify;
     auto archive = download(request.url, request.sha256, progress);
-    if (!archive) return set_update_message(*status, UpdateStatus::failed(archive.error().message));
+    if (!archive) return set_update_message(UpdateStatus::failed(archive.error().message));
 
-    set_update_message(*status, UpdateStatus::staging());
+    set_update_message(UpdateStatus::staging());
     auto staged = stage(archive.value(), environment);
-    if (!staged) return set_update_message(*status, UpdateStatus::failed("적용 실패: " + staged.error().message));
+    if (!staged) return set_update_message(UpdateStatus::failed("적용 실패: " + staged.error().message));
 
-    pending->replace(std::move(staged.value()));
-    set_update_message(*status, UpdateStatus::ready());
+    if (reports.store_pending_install) reports.store_pending_install(std::move(staged.value()));
+    set_update_message(UpdateStatus::ready());
 }
 
 }  // namespace updater

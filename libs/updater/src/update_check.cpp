@@ -74,14 +74,14 @@ Result<std::optional<ReleaseInfo>> check_for_update(std::string_view running_ver
     return Answer(std::move(info.value()));
 }
 
-void check_updates_daily(std::shared_ptr<ReleaseSlot> slot, std::stop_token stop, DailyCheckSettings settings) {
+void check_updates_daily(const ReleaseSink& publish, std::stop_token stop, DailyCheckSettings settings) {
     if (!settings.fetch)
         settings.fetch = [](const std::string& url) { return fetch_manifest(HttpAgent{}, url); };
     if (!settings.sleep) settings.sleep = sleep_unless_stopped;
     while (!stop.stop_requested()) {
         auto found = check_for_update(settings.running_version, settings.platform_key, settings.manifest_url,
                                       settings.fetch);
-        if (found && found.value()) slot->replace(std::move(found.value()));
+        if (found && found.value()) publish(std::move(*found.value()));
         if (!settings.sleep(settings.period, stop)) break;
     }
 }

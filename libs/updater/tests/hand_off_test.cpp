@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -64,9 +63,15 @@ TEST(ShellQuoted, SingleQuotesSurviveAShellRoundTrip) {
 // The window's side of the hand-off, recorded in order.
 struct RecordedSteps {
     std::vector<std::string> calls;
+    UpdateStatus status = UpdateStatus::ready();
     HandOffSteps steps() {
         return {[this] { calls.push_back("save"); }, [this] { calls.push_back("stop agents"); },
-                [this] { calls.push_back("quit"); }, [this] { calls.push_back("redraw"); }};
+                [this] { calls.push_back("quit"); },
+                [this](UpdateStatus next) {
+                    calls.push_back("status");
+                    status = std::move(next);
+                },
+                [this] { calls.push_back("redraw"); }};
     }
 };
 
@@ -74,19 +79,17 @@ TEST(WriteSwapScript, OutcomesOfTheHandOff) {
     struct Case {
         const char* name;
         bool staged;              // a PendingInstall is in the slot
-        bool poisoned;            // its slot's writer failed
         bool staging_folder;      // the staging folder still exists
         Status start;             // what starting the script gives
         std::vector<std::string> calls;
         UpdateStatus status;
     } cases[] = {
-        {"started", true, false, true, Status::success(), {"save", "stop agents", "quit"}, UpdateStatus::ready()},
-        {"start fails", true, false, true, Error{"스왑 헬퍼 실행 실패", {"No such file"}},
-         {"save", "stop agents", "redraw"}, UpdateStatus::failed("재시작 실패: 스왑 헬퍼 실행 실패")},
-        {"script not writable", true, false, false, Status::success(), {"save", "stop agents", "redraw"},
+        {"started", true, true, Status::success(), {"save", "stop agents", "quit"}, UpdateStatus::ready()},
+        {"start fails", true, true, Error{"스왑 헬퍼 실행 실패", {"No such file"}},
+         {"save", "stop agents", "status", "redraw"}, UpdateStatus::failed("재시작 실패: 스왑 헬퍼 실행 실패")},
+        {"script not writable", true, false, Status::success(), {"save", "stop agents", "status", "redraw"},
          UpdateStatus::failed("재시작 실패: 스왑 스크립트 쓰기 실패")},
-        {"nothing staged", false, false, true, Status::success(), {}, UpdateStatus::ready()},
-        {"poisoned pending slot", true, true, true, Status::success(), {}, UpdateStatus::ready()},
+        {"nothing staged", false, true, Status::success(), {}, UpdateStatus::ready()},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,15 +98,8 @@ TEST(WriteSwapScript, OutcomesOfTheHandOff) {
         if (c.staging_folder) {
             ASSERT_TRUE(platform::files::create_fresh_private_directory(staging).ok());
         }
-        PendingInstallSlot pending;
-        if (c.staged) {
-            ASSERT_TRUE(pending.replace(PendingInstall{"/opt/V", staging / "Vantorel-setup.tar.gz", "vantorel"}));
-        }
-        if (c.poisoned) {
-            EXPECT_THROW(pending.update([](std::optional<PendingInstall>&) { throw std::runtime_error("x"); }),
-                         std::runtime_error);
-        }
-        UpdateStatusSlot status(UpdateStatus::ready());
+        std::optional<PendingInstall> pending;
+        if (c.staged) pending = PendingInstall{"/opt/V", staging / "Vantorel-setup.tar.gz", "vantorel"};
         RecordedSteps steps;
         std::vector<fs::path> started;
         HandOffEnvironment environment{temp.path(), 4242, [&](const fs::path& script) {
@@ -111,11 +107,11 @@ TEST(WriteSwapScript, OutcomesOfTheHandOff) {
                                            return c.start;
                                        }};
 
-        write_swap_script(pending, status, steps.steps(), environment);
+        write_swap_script(pending, steps.steps(), environment);
 
         EXPECT_EQ(steps.calls, c.calls);
-        EXPECT_EQ(status.copy().value(), c.status);
-        const bool written = c.staged && !c.poisoned && c.staging_folder;
+        EXPECT_EQ(steps.status, c.status);
+        const bool written = c.staged && c.staging_folder;
         EXPECT_EQ(started, written ? std::vector<fs::path>{staging / "swap.sh"} : std::vector<fs::path>{});
         if (written) {
             EXPECT_EQ(testing_support::read_file(staging / "swap.sh"),
@@ -155,17 +151,19 @@ TEST(WriteSwapScript, ScriptInstallsAndRestartsOnceTheOldProcessHasEnded) {
 
     testing_support::HttpServer server;
     server.enqueue(testing_support::ScriptedResponse::with_body(200, archive, "application/gzip"));
-    auto status = std::make_shared<UpdateStatusSlot>(UpdateStatus::downloading(0));
-    auto pending = std::make_shared<PendingInstallSlot>();
+    UpdateStatus status = UpdateStatus::downloading(0);
+    std::optional<PendingInstall> pending;
+    InstallerReports reports{[&](UpdateStatus next) { status = std::move(next); },
+                             [&](PendingInstall install) { pending = std::move(install); }};
     InstallerEnvironment installer;
     installer.temp_folder = tmp;
     installer.process_id = pid;
     installer.current_executable = [] { return vantorel_core::Result<fs::path>(fs::path("/usr/lib/x/vantorel")); };
-    download_and_run_installer({server.url("/release.tar.gz"), test::sha256_of(archive)}, status, pending, installer);
-    ASSERT_EQ(status->copy().value(), UpdateStatus::ready());
+    download_and_run_installer({server.url("/release.tar.gz"), test::sha256_of(archive)}, reports, installer);
+    ASSERT_EQ(status, UpdateStatus::ready());
 
     RecordedSteps steps;
-    write_swap_script(*pending, *status, steps.steps(), HandOffEnvironment{tmp, pid});
+    write_swap_script(pending, steps.steps(), HandOffEnvironment{tmp, pid});
     EXPECT_EQ(steps.calls, (std::vector<std::string>{"save", "stop agents", "quit"}));
 
     // Nothing is installed while the old process lives (it stays a zombie, so alive, until reaped here).

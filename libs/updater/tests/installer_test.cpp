@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <stdexcept>
 #include <vector>
 
 #include "digest.hpp"
@@ -59,47 +58,26 @@ TEST(StagingFolder, NamedAfterTheProcessUnderTmpdir) {
     EXPECT_EQ(system_temp_folder(), fs::path("/tmp"));
 }
 
-// One installer run against a temporary folder, with the status read back after every progress call.
+// One installer run against a temporary folder, every report recorded in order.
 struct InstallerRun {
     TempDir temp;
-    std::shared_ptr<UpdateStatusSlot> status = std::make_shared<UpdateStatusSlot>(UpdateStatus::downloading(0));
-    std::shared_ptr<PendingInstallSlot> pending = std::make_shared<PendingInstallSlot>();
-    std::vector<UpdateStatus> statuses;
+    std::vector<UpdateStatus> statuses{UpdateStatus::downloading(0)};  // as the window starts the thread
+    std::optional<PendingInstall> pending;
     Result<fs::path> executable = fs::path("/opt/Vantorel/vantorel");
 
-    InstallerEnvironment environment() {
+    void run(const std::string& url, const std::string& sha256) {
         InstallerEnvironment environment;
         environment.temp_folder = temp.path();
         environment.process_id = fake_pid;
-        environment.current_executable = [this]() -> Result<fs::path> {
-            if (auto now = status->copy()) statuses.push_back(*now);  // what the window sees while staging
-            return executable;
-        };
-        environment.download = [this](const std::string& url, std::string_view sha256,
-                                      const ProgressCallback& progress) {
-            return download_and_verify(url, sha256, [&](std::uint64_t received, std::optional<std::uint64_t> total) {
-                progress(received, total);
-                if (auto now = status->copy()) statuses.push_back(*now);
-            });
-        };
-        return environment;
-    }
-
-    void run(const std::string& url, const std::string& sha256) {
-        download_and_run_installer({url, sha256}, status, pending, environment());
+        environment.current_executable = [this] { return executable; };
+        InstallerReports reports{[this](UpdateStatus status) { statuses.push_back(std::move(status)); },
+                                 [this](PendingInstall install) { pending = std::move(install); }};
+        download_and_run_installer({url, sha256}, reports, environment);
     }
 
     fs::path staging() const { return staging_folder(temp.path(), fake_pid); }
-    UpdateStatus final_status() const { return status->copy().value(); }
+    const UpdateStatus& final_status() const { return statuses.back(); }
 };
-
-// The statuses with repeats folded, as a window polling fast enough would see them.
-std::vector<UpdateStatus> distinct(const std::vector<UpdateStatus>& statuses) {
-    std::vector<UpdateStatus> out;
-    for (const UpdateStatus& s : statuses)
-        if (out.empty() || !(out.back() == s)) out.push_back(s);
-    return out;
-}
 
 TEST(DownloadAndRunInstaller, RisesThroughPercentsToReadyWithThePendingInstall) {
     std::string archive;
@@ -115,24 +93,22 @@ TEST(DownloadAndRunInstaller, RisesThroughPercentsToReadyWithThePendingInstall) 
     InstallerRun run;
     run.run(server.url("/v.tar.gz"), sha256_of(archive));
 
-    std::vector<UpdateStatus> seen = distinct(run.statuses);
-    ASSERT_GE(seen.size(), 2u);
+    // Downloading 0, then each new whole percent once, rising to 100, then Staging and Ready.
+    std::vector<UpdateStatus> seen = run.statuses;
+    ASSERT_GE(seen.size(), 4u);
+    EXPECT_EQ(seen.back(), UpdateStatus::ready());
+    seen.pop_back();
     EXPECT_EQ(seen.back(), UpdateStatus::staging());
     seen.pop_back();
-    // Rising whole percents ending at 100; each is reported only once.
-    std::uint8_t last = 0;
-    for (const UpdateStatus& s : seen) {
-        EXPECT_EQ(s.kind, Kind::Downloading);
-        EXPECT_GE(s.percent, last);
-        last = s.percent;
-    }
     EXPECT_EQ(seen.back(), UpdateStatus::downloading(100));
-    EXPECT_EQ(run.final_status(), UpdateStatus::ready());
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_EQ(seen[i].kind, Kind::Downloading);
+        EXPECT_GT(seen[i].percent, seen[i - 1].percent);
+    }
 
     const fs::path staged = run.staging() / "Vantorel-setup.tar.gz";
-    auto pending = run.pending->copy().value();
-    ASSERT_TRUE(pending.has_value());
-    EXPECT_EQ(*pending, (PendingInstall{"/opt/Vantorel", staged, "vantorel"}));
+    ASSERT_TRUE(run.pending.has_value());
+    EXPECT_EQ(*run.pending, (PendingInstall{"/opt/Vantorel", staged, "vantorel"}));
     EXPECT_EQ(testing_support::read_file(staged), archive);
     struct stat info {};
     ASSERT_EQ(::lstat(run.staging().c_str(), &info), 0);
@@ -146,9 +122,9 @@ TEST(DownloadAndRunInstaller, WithoutTotalStaysAtZeroUntilStaging) {
     server.enqueue(ScriptedResponse::streamed(200, "application/gzip").chunk("one").chunk("two"));
     InstallerRun run;
     run.run(server.url("/v.tar.gz"), sha256_of("onetwo"));
-    std::vector<UpdateStatus> expected = {UpdateStatus::downloading(0), UpdateStatus::staging()};
-    EXPECT_EQ(distinct(run.statuses), expected);
-    EXPECT_EQ(run.final_status(), UpdateStatus::ready());
+    std::vector<UpdateStatus> expected = {UpdateStatus::downloading(0), UpdateStatus::staging(),
+                                          UpdateStatus::ready()};
+    EXPECT_EQ(run.statuses, expected);
 }
 
 TEST(DownloadAndRunInstaller, EachFailureShowsItsText) {
@@ -187,12 +163,12 @@ TEST(DownloadAndRunInstaller, EachFailureShowsItsText) {
         server.enqueue(c.response);
         InstallerRun run;
         const PendingInstall earlier{"/old", "/old/setup", "old"};
-        ASSERT_TRUE(run.pending->replace(earlier));
+        run.pending = earlier;
         run.executable = c.executable;
         if (c.plant) c.plant(run.staging());
         run.run(server.url("/v.tar.gz"), sha256_of(c.digest_of));
         EXPECT_EQ(run.final_status(), UpdateStatus::failed(c.text));
-        EXPECT_EQ(run.pending->copy().value(), std::optional<PendingInstall>(earlier));
+        EXPECT_EQ(run.pending, std::optional<PendingInstall>(earlier));
         // Nothing was written, neither through a planted link nor anywhere else.
         EXPECT_FALSE(fs::exists(run.staging() / "Vantorel-setup.tar.gz"));
     }
@@ -219,25 +195,9 @@ TEST(DownloadAndRunInstaller, ExecutableWithoutFileNameIsCalledVantorel) {
     InstallerRun run;
     run.executable = fs::path("/opt/Vantorel/");
     run.run(server.url("/v.tar.gz"), sha256_of("archive"));
-    auto pending = run.pending->copy().value();
-    ASSERT_TRUE(pending.has_value());
-    EXPECT_EQ(pending->app_name, "Vantorel");
-}
-
-TEST(DownloadAndRunInstaller, PoisonedSlotsAreSkipped) {
-    HttpServer server;
-    server.enqueue(ScriptedResponse::with_body(200, "archive"));
-    InstallerRun run;
-    EXPECT_THROW(run.pending->update([](std::optional<PendingInstall>&) { throw std::runtime_error("failed"); }),
-                 std::runtime_error);
-    run.run(server.url("/v.tar.gz"), sha256_of("archive"));
-    EXPECT_EQ(run.final_status(), UpdateStatus::ready());
-    EXPECT_FALSE(run.pending->copy().has_value());
-
-    UpdateStatusSlot status(UpdateStatus::downloading(3));
-    EXPECT_THROW(status.update([](UpdateStatus&) { throw std::runtime_error("failed"); }), std::runtime_error);
-    set_update_message(status, UpdateStatus::ready());
-    EXPECT_FALSE(status.copy().has_value());
+    ASSERT_TRUE(run.pending.has_value());
+    EXPECT_EQ(run.pending->app_name, "Vantorel");
+    EXPECT_EQ(run.pending->install_dir, fs::path("/opt/Vantorel"));
 }
 
 }  // namespace

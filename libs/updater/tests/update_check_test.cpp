@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -119,19 +119,16 @@ struct ScriptedCycles {
     }
 };
 
-TEST(CheckUpdatesDaily, KeepsTheLastNewerReleaseThroughFailuresAndNoUpdate) {
-    auto slot = std::make_shared<ReleaseSlot>();
+TEST(CheckUpdatesDaily, PublishesOnlyNewerReleasesSoTheLastStaysThroughFailures) {
+    std::optional<ReleaseInfo> slot;
     std::vector<std::optional<std::string>> seen;
     ScriptedCycles cycles;
     cycles.answers = {Error{"매니페스트 요청 실패"},        served(manifest_for("0.2.90")),
                       served(manifest_for("0.2.85")),    served("not json"),
                       Error{"매니페스트 본문 읽기 실패"}, served(manifest_for("0.3.1"))};
-    cycles.between_cycles = [&] {
-        auto held = slot->copy();
-        seen.push_back(held && *held ? std::optional<std::string>((*held)->version) : std::nullopt);
-    };
+    cycles.between_cycles = [&] { seen.push_back(slot ? std::optional<std::string>(slot->version) : std::nullopt); };
     std::stop_source stop;
-    check_updates_daily(slot, stop.get_token(), cycles.settings());
+    check_updates_daily([&](ReleaseInfo info) { slot = std::move(info); }, stop.get_token(), cycles.settings());
 
     std::vector<std::optional<std::string>> expected = {std::nullopt, "0.2.90", "0.2.90", "0.2.90", "0.2.90", "0.3.1"};
     EXPECT_EQ(seen, expected);
@@ -139,35 +136,32 @@ TEST(CheckUpdatesDaily, KeepsTheLastNewerReleaseThroughFailuresAndNoUpdate) {
     for (auto period : cycles.sleeps) EXPECT_EQ(period, std::chrono::seconds(86400));
 }
 
-TEST(CheckUpdatesDaily, PoisonedSlotDropsTheResult) {
-    auto slot = std::make_shared<ReleaseSlot>();
-    EXPECT_THROW(slot->update([](std::optional<ReleaseInfo>&) { throw std::runtime_error("writer failed"); }),
-                 std::runtime_error);
-    ScriptedCycles cycles;
-    cycles.answers = {served(manifest_for("0.3.0"))};
-    std::stop_source stop;
-    check_updates_daily(slot, stop.get_token(), cycles.settings());
-    EXPECT_EQ(cycles.next, 1u);
-    EXPECT_TRUE(slot->poisoned());
-    EXPECT_FALSE(slot->copy().has_value());
-}
-
 TEST(CheckUpdatesDaily, StopTokenEndsTheDefaultWaitAtOnce) {
-    auto slot = std::make_shared<ReleaseSlot>();
+    std::mutex mutex;
+    std::optional<ReleaseInfo> slot;
+    auto held = [&] {
+        std::lock_guard lock(mutex);
+        return slot;
+    };
     ScriptedCycles cycles;
     cycles.answers = {served(manifest_for("0.3.0")), served(manifest_for("0.4.0"))};
     DailyCheckSettings settings = cycles.settings();
     settings.sleep = nullptr;  // the real wait, for a day
     std::stop_source stop;
-    std::jthread checker([&] { check_updates_daily(slot, stop.get_token(), settings); });
+    std::jthread checker([&] {
+        check_updates_daily(
+            [&](ReleaseInfo info) {
+                std::lock_guard lock(mutex);
+                slot = std::move(info);
+            },
+            stop.get_token(), settings);
+    });
     // The first check runs at once; the stop request must end the day's wait well before any limit.
-    for (int i = 0; i < 2000 && !(slot->copy() && *slot->copy()); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 2000 && !held(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     stop.request_stop();
     checker.join();
-    auto held = slot->copy();
-    ASSERT_TRUE(held && *held);
-    EXPECT_EQ((*held)->version, "0.3.0");
+    ASSERT_TRUE(held());
+    EXPECT_EQ(held()->version, "0.3.0");
     EXPECT_EQ(cycles.next, 1u);
 }
 

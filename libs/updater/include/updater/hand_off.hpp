@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,7 @@ struct HandOffSteps {
     std::function<void()> save_state;   // starts the background save, not waited for
     std::function<void()> stop_agents;  // sets every pane's cancel flag and stops every command-line session
     std::function<void()> quit;         // the application's quit
+    std::function<void(UpdateStatus)> set_update_message;  // replaces the window's status
     std::function<void()> redraw;       // asks the window to redraw
 };
 
@@ -42,10 +44,10 @@ struct HandOffEnvironment {
     std::function<vantorel_core::Status(const std::filesystem::path& script)> start_script = start_swap_script;
 };
 
-// Applies the staged install: nothing when the pending-install slot is empty or poisoned; otherwise saves,
-// stops the agents, writes and starts the script and quits. When the script cannot be written or started,
-// the status reads "재시작 실패: …", the window is redrawn and stays open with its agents stopped.
-void write_swap_script(PendingInstallSlot& pending, UpdateStatusSlot& status, const HandOffSteps& steps,
+// Applies the staged install (a copy of the window's pending-install slot): nothing without one; otherwise
+// saves, stops the agents, writes and starts the script and quits. When the script cannot be written or
+// started, the status reads "재시작 실패: …", the window is redrawn and stays open with its agents stopped.
+void write_swap_script(const std::optional<PendingInstall>& pending, const HandOffSteps& steps,
                        HandOffEnvironment environment = {});
 
 }  // namespace updater

@@ -1,11 +1,10 @@
 #pragma once
 // The installer thread: downloads and verifies the release archive, stages it in a folder of this
-// process under the temporary folder, and reports through the window's status and pending-install slots.
+// process under the temporary folder, and reports to the window's status and pending-install slots.
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +31,12 @@ struct InstallerRequest {
     std::string sha256;
 };
 
+// Where the installer thread reports: the window's slots, each value replaced whole.
+struct InstallerReports {
+    std::function<void(UpdateStatus)> set_update_message;
+    std::function<void(PendingInstall)> store_pending_install;
+};
+
 // What the installer thread takes from the system; tests replace any of it.
 struct InstallerEnvironment {
     std::function<vantorel_core::Result<std::string>(const std::string& url, std::string_view sha256,
@@ -45,7 +50,7 @@ struct InstallerEnvironment {
 
 // The thread body. Started with the status at Downloading 0 by the window; ends with Ready and the
 // staged PendingInstall, or Failed with the text to show.
-void download_and_run_installer(InstallerRequest request, std::shared_ptr<UpdateStatusSlot> status,
-                                std::shared_ptr<PendingInstallSlot> pending, InstallerEnvironment environment = {});
+void download_and_run_installer(InstallerRequest request, const InstallerReports& reports,
+                                InstallerEnvironment environment = {});
 
 }  // namespace updater

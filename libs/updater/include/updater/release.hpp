@@ -3,8 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "updater/shared_slot.hpp"
-
 namespace updater {
 
 // One platform's entry of the release manifest.
@@ -24,8 +22,5 @@ struct ReleaseInfo {
 
     bool operator==(const ReleaseInfo&) const = default;
 };
-
-// A window's release slot: empty until the daily check finds a newer release, never cleared by it.
-using ReleaseSlot = SharedSlot<std::optional<ReleaseInfo>>;
 
 }  // namespace updater

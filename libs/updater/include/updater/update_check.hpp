@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -52,8 +51,11 @@ struct DailyCheckSettings {
     std::function<bool(std::chrono::seconds, std::stop_token)> sleep;
 };
 
-// The thread body: checks at once, then once per period until a stop is requested, and puts each newer
-// release found into the slot (a poisoned slot keeps what it had). Failures are dropped silently.
-void check_updates_daily(std::shared_ptr<ReleaseSlot> slot, std::stop_token stop, DailyCheckSettings settings);
+// Puts a newer release into the window's release slot.
+using ReleaseSink = std::function<void(ReleaseInfo)>;
+
+// The thread body: checks at once, then once per period until a stop is requested, and publishes each newer
+// release found. Failures and "no update" publish nothing, so an earlier release stays.
+void check_updates_daily(const ReleaseSink& publish, std::stop_token stop, DailyCheckSettings settings);
 
 }  // namespace updater

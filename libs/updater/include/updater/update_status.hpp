@@ -2,11 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <utility>
-
-#include "updater/shared_slot.hpp"
 
 namespace updater {
 
@@ -35,13 +32,5 @@ struct PendingInstall {
 
     bool operator==(const PendingInstall&) const = default;
 };
-
-// A window's installer status, `Idle` when the window is built.
-using UpdateStatusSlot = SharedSlot<UpdateStatus>;
-// A window's staged installer: only ever replaced, never cleared.
-using PendingInstallSlot = SharedSlot<std::optional<PendingInstall>>;
-
-// Replaces the status; on a poisoned slot the new value is dropped and the slot stays as it was.
-void set_update_message(UpdateStatusSlot& slot, UpdateStatus status);
 
 }  // namespace updater
