@@ -11,6 +11,7 @@
 
 #include "base/result.hpp"
 #include "updater/release.hpp"
+#include "vantorel_core/protocol/program_version.hpp"
 
 namespace updater {
 
@@ -40,7 +41,7 @@ vantorel_core::Result<std::optional<ReleaseInfo>> check_for_update(std::string_v
                                                                     const FetchInterface& fetch);
 
 struct DailyCheckSettings {
-    std::string running_version;  // the program's version
+    std::string running_version{vantorel_core::program_version};
     std::string platform_key{current_platform_key()};
     std::string manifest_url{built_in_manifest_url()};
     // Default: fetch_manifest with a new HttpAgent per cycle.
