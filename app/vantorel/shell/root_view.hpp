@@ -115,8 +115,6 @@ inline constexpr std::size_t kSelectableTextCacheLimit = 256;
 // The rendered dashboard page (none when rendering failed or no job ran yet).
 using DashboardImageSlot = SharedSlot<std::optional<platform::ui::Image>>;
 using DashboardResultSlot = SharedSlot<std::shared_ptr<const vantorel::dashboard::DashboardResult>>;
-using DownloadStatusSlot = SharedSlot<updater::UpdateStatus>;
-using DownloadedUpdateSlot = SharedSlot<std::optional<updater::PendingInstall>>;
 
 // `recording_shortcut` when no key is being recorded.
 inline constexpr std::uint8_t kNotRecording = 8;

@@ -12,6 +12,7 @@
 #include "relay_node/relay_inbox.hpp"
 #include "relay_node/relay_node.hpp"
 #include "relay_node/relay_registration.hpp"
+#include "shell/update_threads.hpp"
 
 namespace vantorel::shell {
 
@@ -34,8 +35,13 @@ WindowServices default_window_services() {
     services.spawn_health_sampler = [](std::string gateway) {
         return vantorel::account::spawn_health_sampler<HealthSlot>(std::move(gateway));
     };
-    services.check_updates_daily = [](std::shared_ptr<ReleaseSlot>) {};
+    services.check_updates_daily = [](std::shared_ptr<ReleaseSlot> slot) { run_daily_update_check(std::move(slot)); };
     services.check_cli_versions = [](std::shared_ptr<agent::CliUpdates>) {};
+    services.download_and_run_installer = [](updater::InstallerRequest request,
+                                             std::shared_ptr<DownloadStatusSlot> status,
+                                             std::shared_ptr<DownloadedUpdateSlot> pending) {
+        run_installer_download(std::move(request), std::move(status), std::move(pending));
+    };
     // The relay's broadcast and inboxes exist once its node has started; before that the publishers find no
     // broadcast and the takes are empty.
     services.relay_event_bus = [] { return relay::installed_relay_event_bus(); };

@@ -16,7 +16,9 @@
 #include "account/health_status.hpp"
 #include "account_client/account_client.hpp"
 #include "shell/shared_slot.hpp"
+#include "updater/installer.hpp"
 #include "updater/release.hpp"
+#include "updater/update_status.hpp"
 
 namespace agent {
 struct CliUpdates;
@@ -29,6 +31,8 @@ namespace vantorel::shell {
 
 using HealthSlot = SharedSlot<vantorel::account::HealthStatus>;
 using ReleaseSlot = SharedSlot<std::optional<updater::ReleaseInfo>>;
+using DownloadStatusSlot = SharedSlot<updater::UpdateStatus>;
+using DownloadedUpdateSlot = SharedSlot<std::optional<updater::PendingInstall>>;
 using PairCodeSlot = SharedSlot<std::optional<std::string>>;
 
 struct WindowServices {
@@ -44,6 +48,11 @@ struct WindowServices {
     // Thread bodies started once per window: the daily update check and the agents' version check.
     std::function<void(std::shared_ptr<ReleaseSlot>)> check_updates_daily;
     std::function<void(std::shared_ptr<agent::CliUpdates>)> check_cli_versions;
+    // Thread body of one installer download: the release's address and digest, and the window's download
+    // status and staged-update slots it reports to.
+    std::function<void(updater::InstallerRequest, std::shared_ptr<DownloadStatusSlot>,
+                       std::shared_ptr<DownloadedUpdateSlot>)>
+        download_and_run_installer;
 
     // The phone relay: the event broadcast (none until the relay node runs), publishing to it, and its two
     // process-wide inboxes (empty while they were never created).
@@ -68,9 +77,9 @@ struct WindowServices {
 };
 
 // The account client from the environment, the stored record as the account test, the process-wide
-// analytics switch of feature tracking, the health sampler on its own thread, checks that return at once
-// (until the update and version checks are wired in at start-up), the relay's process-wide broadcast, inboxes
-// and pairing code, real detached threads, the real process id and clock.
+// analytics switch of feature tracking, the health sampler on its own thread, the daily update check and the
+// installer download, a version check that returns at once (until it is wired in at start-up), the relay's
+// process-wide broadcast, inboxes and pairing code, real detached threads, the real process id and clock.
 WindowServices default_window_services();
 
 // Installed once at start-up, before the first window is built; the defaults until then.

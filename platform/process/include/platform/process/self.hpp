@@ -19,9 +19,6 @@ Outcome<std::filesystem::path> read_current_executable();
 // The id of the running process.
 int current_process_id();
 
-// The id of the running process.
-int current_process_id();
-
 // Makes a write to a pipe or socket whose reader is gone fail with an error instead of ending the
 // process with SIGPIPE (for a program that writes to its standard output for a client that may leave).
 void ignore_broken_pipe_signal();
