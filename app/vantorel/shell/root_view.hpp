@@ -52,6 +52,7 @@
 #include "shell/shared_slot.hpp"
 #include "shell/window_services.hpp"
 #include "terminal/session.hpp"
+#include "updater/hand_off.hpp"
 #include "updater/update_status.hpp"
 #include "vantorel_core/planner/workspace_store.hpp"
 #include "vantorel_core/planner/workspace_tools.hpp"
@@ -177,6 +178,11 @@ class RootView : public vantorel_core::AppState {
     void show_search_hit();
     // Closes the onboarding wizard for good: remembered in the settings, then redrawn.
     void dismiss_onboarding(platform::ui::Context<RootView>& cx);
+
+    // Applies the staged update (the update button while the download is Ready): saves, stops every agent of
+    // the window, starts the hand-off script and quits the application; when the script cannot be written
+    // or started, the download status shows why and the window stays. Nothing without a staged update.
+    void write_swap_script(platform::ui::Context<RootView>& cx, updater::HandOffEnvironment environment = {});
 
   private:
     friend platform::ui::Entity<RootView> restore_window_view(platform::ui::Window& window, std::string window_id,
