@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include <fmt/core.h>
@@ -109,8 +110,17 @@ void run_agent_worker(WorkerJob work, const TurnServices& services) {
 }
 
 void spawn_agent_worker(WorkerJob job) {
-    raise_live_workers();
-    std::thread([job = std::move(job)]() mutable { run_agent_worker(std::move(job)); }).detach();
+    SharedFlag busy = job.busy;
+    const std::size_t pane = job.pane_index;
+    try {
+        std::thread([job = std::move(job)]() mutable { run_agent_worker(std::move(job)); }).detach();
+    } catch (const std::system_error&) {
+        // No thread: the turn never runs, so the pane must not wait for it.
+        if (busy)
+            busy->store(false);
+        std::size_t left = lower_live_workers();
+        vantorel_core::log::info("vantorel", "agent worker 종료 pane={} (살아있는 워커={})", pane, left);
+    }
 }
 
 }  // namespace agent

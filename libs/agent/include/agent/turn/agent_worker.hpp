@@ -11,7 +11,8 @@ namespace agent {
 void run_agent_worker(WorkerJob job);
 void run_agent_worker(WorkerJob job, const TurnServices& services);
 
-// Raises the live-worker count and runs the worker on a detached thread.
+// Runs the worker on a detached thread; the caller raised the live-worker count. When no thread can be
+// made, the pane's busy flag is cleared and the count lowered again.
 void spawn_agent_worker(WorkerJob job);
 
 }  // namespace agent

@@ -1,0 +1,121 @@
+#include "agent/turn/cli_version_check.hpp"
+
+#include <chrono>
+#include <filesystem>
+#include <limits>
+#include <mutex>
+
+#include "agent/bridge/cli_env.hpp"
+#include "base/env.hpp"
+#include "base/utf8.hpp"
+#include "platform/process/lookup.hpp"
+#include "platform/process/run.hpp"
+#include "vantorel_core/text/text.hpp"
+
+namespace agent {
+
+namespace process = platform::process;
+using vantorel_core::CliKind;
+
+namespace {
+
+// npm asks the registry over the network; a hung registry must not keep the thread forever.
+constexpr std::chrono::seconds kNpmTimeLimit{120};
+
+std::optional<std::string> run_npm_view(std::string_view package) {
+    std::error_code ignored;
+    const std::filesystem::path cwd = std::filesystem::current_path(ignored);
+    const std::optional<std::string> search = vantorel_core::env_var("PATH");
+    std::optional<std::filesystem::path> npm = process::find_executable("npm", search.value_or(""), cwd);
+    if (!npm)
+        return std::nullopt;
+    process::Command command(npm->string());
+    command.arg("view").arg(std::string(package)).arg("version").standard_input(process::Stdio::Null);
+    process::CaptureOptions options;
+    options.time_limit = kNpmTimeLimit;
+    auto captured = process::run_and_capture(std::move(command), options);
+    if (!captured.ok() || captured->timed_out || !captured->status.success())
+        return std::nullopt;
+    return captured->standard_output;
+}
+
+}  // namespace
+
+std::string_view cli_package_name(CliKind kind) {
+    return kind == CliKind::Claude ? kClaudePackage : kCodexPackage;
+}
+
+CliVersionProbes default_cli_version_probes() {
+    CliVersionProbes probes;
+    probes.installed = [](CliKind kind) { return detect_cli_version(kind); };
+    probes.published = run_npm_view;
+    return probes;
+}
+
+void check_cli_versions(CliUpdates& slot) { check_cli_versions(slot, default_cli_version_probes()); }
+
+void check_cli_versions(CliUpdates& slot, const CliVersionProbes& probes) {
+    std::vector<CliUpdate> updates;
+    for (CliKind kind : {CliKind::Claude, CliKind::Codex}) {
+        const std::optional<std::string> installed = probes.installed(kind);
+        const std::optional<std::string> output = probes.published(cli_package_name(kind));
+        if (!output)
+            continue;
+        const std::string decoded = vantorel_core::to_valid_utf8(*output);
+        const std::string latest(vantorel_core::trim(decoded));
+        if (latest.empty() || !installed)
+            continue;
+        if (version_is_behind(*installed, latest))
+            updates.push_back({static_cast<std::uint8_t>(kind), *installed, latest});
+    }
+    if (updates.empty())
+        return;
+    std::lock_guard lock(slot.mutex);
+    slot.updates = std::move(updates);
+}
+
+std::optional<std::uint64_t> next_version_number(std::string_view text, std::size_t& position) {
+    if (position > text.size())
+        return std::nullopt;
+    const std::size_t dot = text.find('.', position);
+    const std::size_t end = dot == std::string_view::npos ? text.size() : dot;
+    std::string_view part = text.substr(position, end - position);
+    position = end + 1;  // past the end once the last part is read
+    if (part.empty() || part == "+" || part == "-")
+        return 0;
+    if (part.front() == '+')
+        part.remove_prefix(1);
+    std::uint64_t value = 0;
+    for (char c : part) {
+        if (c < '0' || c > '9')
+            return 0;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
+            return 0;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+std::vector<std::uint64_t> parse_version_parts(std::string_view text) {
+    const std::string_view core = text.substr(0, text.find('-'));
+    std::vector<std::uint64_t> parts;
+    std::size_t position = 0;
+    while (auto number = next_version_number(core, position)) parts.push_back(*number);
+    return parts;
+}
+
+bool version_is_behind(std::string_view installed, std::string_view latest) {
+    const std::vector<std::uint64_t> have = parse_version_parts(installed);
+    const std::vector<std::uint64_t> want = parse_version_parts(latest);
+    const std::size_t length = std::max(have.size(), want.size());
+    for (std::size_t i = 0; i < length; ++i) {
+        const std::uint64_t a = i < have.size() ? have[i] : 0;
+        const std::uint64_t b = i < want.size() ? want[i] : 0;
+        if (a != b)
+            return a < b;
+    }
+    return false;
+}
+
+}  // namespace agent
