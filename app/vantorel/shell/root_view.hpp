@@ -54,6 +54,7 @@
 #include "terminal/session.hpp"
 #include "updater/hand_off.hpp"
 #include "updater/update_status.hpp"
+#include "vantorel_core/cli/cli_session_list.hpp"
 #include "vantorel_core/planner/workspace_store.hpp"
 #include "vantorel_core/planner/workspace_tools.hpp"
 #include "vantorel_core/state/app_state.hpp"
@@ -184,6 +185,22 @@ class RootView : public vantorel_core::AppState {
     // or started, the download status shows why and the window stays. Nothing without a staged update.
     void write_swap_script(platform::ui::Context<RootView>& cx, updater::HandOffEnvironment environment = {});
 
+    // --- Agent output, command-line input and the terminal (handlers/, panes/) -------------------------
+    // Adds agent output to the pane's conversation (the last assistant message grows, else a new one is
+    // added; the message is then held to its tail) and mirrors the text to subscribed phones.
+    void append_output(std::size_t pane, std::string_view text);
+    // Starts a fresh command-line agent session in the active pane (no resume, queue emptied); nothing for
+    // a built-in pane.
+    void restart_active_pane();
+    // Sends a user turn to a command-line agent pane, or switches its model for "/model <name>".
+    void send_cli_input(std::size_t pane, std::string_view text, const std::vector<std::string>& images);
+    // Closes the active pane's question card with one answer list per question, or as dismissed.
+    void finish_cli_question(const std::vector<std::vector<std::string>>& answers, bool dismissed);
+    // Starts the window's shell session when none runs; a failure leaves none (the next call tries again).
+    void start_shell_terminal();
+    // Shows the terminal panel, makes sure the shell runs and writes `command` and a line feed to it.
+    void run_in_terminal(std::string_view command);
+
   private:
     friend platform::ui::Entity<RootView> restore_window_view(platform::ui::Window& window, std::string window_id,
                                                               const vantorel_core::WindowState& state);
@@ -289,6 +306,7 @@ class RootView : public vantorel_core::AppState {
     std::vector<std::optional<std::string>> pane_cli_mode_pending;
     std::vector<bool> pane_cli_interrupted;
     std::set<std::string> unread_cli_sessions;
+    vantorel_core::CliSessionCache cli_session_cache;  // the session list of the active pane's project
     std::set<std::string> pinned_cli_sessions;
     std::set<std::string> archived_cli_sessions;
     std::vector<std::optional<std::string>> pane_cli_session;  // "claude:<id>" or "codex:<id>"
@@ -319,6 +337,11 @@ class RootView : public vantorel_core::AppState {
     std::uint8_t recording_shortcut = kNotRecording;
     bool help_open = false;
     std::uint8_t cli_login_needed = kNoLoginNeeded;
+    // The offer to install a missing command-line agent (kind 0 Claude, 1 Codex, 2 none) and its pane, and
+    // the agent whose installation runs (2 none).
+    std::uint8_t cli_install_prompt = 2;
+    std::size_t cli_install_prompt_pane = 0;
+    std::uint8_t cli_install_kind = 2;
     std::uint8_t warmup_frames = 4;
     bool any_pane_busy = false;
     bool release_seen = false;

@@ -11,6 +11,7 @@
 
 #include "agent/turn/model_roles.hpp"
 #include "base/env.hpp"
+#include "engine/cli_session_files.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/root_view.hpp"
@@ -177,6 +178,8 @@ RootView::RootView(BuildKey, platform::ui::Window& window) : focus_handle(window
     pane_nav_hint_shown = settings.pane_nav_hint_shown;
     onboarding_open = !settings.onboarding_shown;
 
+    // Panes that ran a command-line agent go back to it, showing the session they had.
+    engine::refill_cli_panes(*this, settings.pane_mode);
     apply_pane_roles(settings.pane_model_mode);
     open_active_pane_folder();
 }
@@ -316,6 +319,7 @@ void RootView::become_restored_window(std::string id, const vantorel_core::Windo
     messages = active_pane < pane_messages.size() ? pane_messages[active_pane]
                                                   : std::vector<vantorel_core::ChatMessage>{};
 
+    engine::refill_cli_panes(*this, state.pane_mode);
     apply_pane_roles(state.pane_model_mode);
     if (active_pane < pane_roots.size() && pane_roots[active_pane]) {
         file_tree = file_tree::scan_project(*pane_roots[active_pane], kProjectScanLimit);

@@ -7,6 +7,9 @@
 #include "account/feature_telemetry.hpp"
 #include "account/health_sampler.hpp"
 #include "account_client/token_store.hpp"
+#include "agent/turn/agent_worker.hpp"
+#include "agent/turn/cli_version_check.hpp"
+#include "agent/turn/compaction.hpp"
 #include "platform/process/self.hpp"
 #include "relay/event_bus.hpp"
 #include "relay_node/relay_inbox.hpp"
@@ -31,12 +34,20 @@ WindowServices default_window_services() {
     services.has_stored_account = [](const account_client::AccountClient& client) {
         return account_client::load_account(client).has_account;
     };
+    services.valid_access_token = [](const account_client::AccountClient& client, std::int64_t now) {
+        return account_client::valid_access_token(client, now);
+    };
+    services.now_millis = []() -> std::int64_t {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
     services.set_usage_analytics = [](bool on) { vantorel::account::set_usage_analytics(on); };
     services.spawn_health_sampler = [](std::string gateway) {
         return vantorel::account::spawn_health_sampler<HealthSlot>(std::move(gateway));
     };
     services.check_updates_daily = [](std::shared_ptr<ReleaseSlot> slot) { run_daily_update_check(std::move(slot)); };
-    services.check_cli_versions = [](std::shared_ptr<agent::CliUpdates>) {};
+    services.check_cli_versions = [](std::shared_ptr<agent::CliUpdates> slot) { agent::check_cli_versions(*slot); };
     services.download_and_run_installer = [](updater::InstallerRequest request,
                                              std::shared_ptr<DownloadStatusSlot> status,
                                              std::shared_ptr<DownloadedUpdateSlot> pending) {
@@ -61,6 +72,10 @@ WindowServices default_window_services() {
     services.take_relay_permission_answers = [] { return vantorel::take_relay_permission_answers(); };
     services.request_pair_code = [](std::shared_ptr<PairCodeSlot> slot) {
         vantorel::request_pair_code(std::move(slot), vantorel::relay_node_id());
+    };
+    services.start_agent_worker = [](agent::WorkerJob job) { agent::spawn_agent_worker(std::move(job)); };
+    services.start_compaction = [](agent::CompactionJob job) {
+        std::thread([job = std::move(job)]() mutable { agent::compact_in_background(std::move(job)); }).detach();
     };
     services.start_thread = [](std::function<void()> body) {
         // A thread that cannot be created leaves its work undone; the window goes on without it.

@@ -22,6 +22,8 @@
 
 namespace agent {
 struct CliUpdates;
+struct CompactionJob;
+struct WorkerJob;
 }
 namespace relay {
 struct RelayEventBus;
@@ -39,6 +41,12 @@ struct WindowServices {
     // The account-service client of a new window, and whether it holds a stored account record.
     std::function<account_client::AccountClient()> make_account_client;
     std::function<bool(const account_client::AccountClient&)> has_stored_account;
+    // The stored access token, refreshed through the account service when it expires soon; none without an
+    // account or when the refresh fails. Given the current time in milliseconds since the Unix epoch.
+    std::function<std::optional<std::string>(const account_client::AccountClient&, std::int64_t now_millis)>
+        valid_access_token;
+    // Wall-clock time in milliseconds since the Unix epoch.
+    std::function<std::int64_t()> now_millis;
 
     // Sets the process-wide usage-analytics switch that feature tracking reads.
     std::function<void(bool on)> set_usage_analytics;
@@ -67,6 +75,10 @@ struct WindowServices {
     // Thread body: asks for a pairing code and stores its text in the slot.
     std::function<void(std::shared_ptr<PairCodeSlot>)> request_pair_code;
 
+    // Starts a built-in turn's worker, and a compaction, each on a thread of its own (the live-worker count
+    // is raised by the caller).
+    std::function<void(agent::WorkerJob)> start_agent_worker;
+    std::function<void(agent::CompactionJob)> start_compaction;
     // Runs a body on a new detached thread; tests may run it inline.
     std::function<void(std::function<void()>)> start_thread;
 
