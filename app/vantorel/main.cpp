@@ -5,6 +5,7 @@
 
 #include "account/crash_records.hpp"
 #include "account/panic_hook.hpp"
+#include "engine/turn_announcements.hpp"
 #include "mcp_serve.hpp"
 #include "relay_node/relay_node.hpp"
 #include "vantorel_core/log/log.hpp"
@@ -37,6 +38,8 @@ int user_main(int argc, char** argv) {
         vantorel_core::log::info(log_target, "single-instance 비활성({}) — 단독 실행", failed->message);
     }
     vantorel::account::install_panic_hook();
+    // The built-in agent's turns reach the account, the desktop and the sound player through these.
+    vantorel::engine::install_app_turn_services();
     vantorel::account::install_agent_crash_recording();
     vantorel::account::spawn_crash_upload();
     vantorel::start_relay_node();

@@ -1,0 +1,381 @@
+#include "engine/agent_events.hpp"
+
+#include <array>
+#include <mutex>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "agent/bridge/cli_env.hpp"
+#include "agent/bridge/event_text.hpp"
+#include "agent/bridge/json_text.hpp"
+#include "agent/turn/turn_services.hpp"
+#include "base/utf8.hpp"
+#include "conversation/transcript_text.hpp"
+#include "engine/cli_session_files.hpp"
+#include "shell/root_view.hpp"
+#include "vantorel_core/text/i18n.hpp"
+#include "vantorel_core/text/text.hpp"
+
+namespace vantorel::engine {
+
+namespace {
+
+using agent::BridgeEvent;
+using shell::PaneAgent;
+
+constexpr std::size_t kSummaryMaxChars = 400;
+constexpr std::size_t kToolOutputMaxChars = 4000;
+constexpr std::uint32_t kToastFrames = 40;
+
+std::string ascii_lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+template <std::size_t N>
+bool contains_any(std::string_view text, const std::array<std::string_view, N>& terms) {
+    for (std::string_view term : terms) {
+        if (text.find(term) != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
+bool is_blank(std::string_view text) { return vantorel_core::trim(text).empty(); }
+
+// The text after the last "/"; a backslash does not separate.
+std::string last_path_part(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+bool name_is(std::string_view name, std::initializer_list<std::string_view> names) {
+    for (std::string_view candidate : names) {
+        if (name == candidate)
+            return true;
+    }
+    return false;
+}
+
+struct ToolInput {
+    std::optional<agent::Json> parsed;
+    std::string_view raw;
+
+    std::optional<std::string> field(std::string_view key) const { return agent::json_string_field(parsed, raw, key); }
+    std::optional<std::string> first_of(std::initializer_list<std::string_view> keys) const {
+        for (std::string_view key : keys) {
+            if (auto value = field(key))
+                return value;
+        }
+        return std::nullopt;
+    }
+    std::optional<std::string> path_of(std::initializer_list<std::string_view> keys) const {
+        if (auto value = first_of(keys))
+            return last_path_part(*value);
+        return std::nullopt;
+    }
+};
+
+std::string plan_block(const ToolInput& input) {
+    std::string block = "📋 계획";
+    if (!input.parsed || !input.parsed->is_object())
+        return block;
+    for (const char* key : {"plan", "todos", "items", "steps"}) {
+        auto found = input.parsed->find(key);
+        if (found == input.parsed->end())
+            continue;
+        if (!found->is_array())
+            return block;
+        const std::vector<std::string> lines = conversation::plan_steps_text(*found);
+        if (lines.empty())
+            return block;
+        block += "\n";
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                block += "\n";
+            block += lines[i];
+        }
+        return block;
+    }
+    return block;
+}
+
+std::string patch_line(std::string_view raw) {
+    const std::vector<std::string> files = conversation::patch_file_list(raw);
+    if (files.empty())
+        return "📝 apply_patch";
+    std::string line = "📝 apply_patch · ";
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (i > 0)
+            line += ", ";
+        line += files[i];
+    }
+    return line;
+}
+
+std::optional<std::string> summary_for(std::string_view name, const ToolInput& input) {
+    if (name == "Bash")
+        return input.field("command");
+    if (name_is(name, {"shell", "exec_command", "local_shell"})) {
+        if (input.parsed && input.parsed->is_object()) {
+            auto found = input.parsed->find("command");
+            if (found != input.parsed->end() && found->is_array()) {
+                std::string joined;
+                for (const auto& item : *found) {
+                    if (!item.is_string())
+                        continue;
+                    if (!joined.empty())
+                        joined += ' ';
+                    joined += item.get<std::string>();
+                }
+                return joined;
+            }
+        }
+        return input.field("command");
+    }
+    if (name_is(name, {"Read", "Edit", "Write", "MultiEdit", "NotebookEdit"}))
+        return input.path_of({"file_path"});
+    if (name_is(name, {"read_file", "view_image"}))
+        return input.path_of({"path", "file_path"});
+    if (name_is(name, {"lsp", "lspDiagnostics", "diagnostics"}))
+        return input.path_of({"path", "file", "file_path"});
+    if (name_is(name, {"list", "LS", "ls", "list_dir"}))
+        return input.path_of({"path", "dir"}).value_or(".");
+    if (name_is(name, {"Grep", "grep", "Glob", "glob"}))
+        return input.field("pattern");
+    if (name_is(name, {"Task", "task"}))
+        return input.first_of({"description", "prompt"});
+    if (name_is(name, {"Skill", "skill"}))
+        return input.first_of({"name", "skill", "id"});
+    if (name_is(name, {"question", "AskUserQuestion"}))
+        return input.first_of({"question", "prompt"});
+    if (name_is(name, {"WebFetch", "webfetch", "WebSearch", "websearch"}))
+        return input.first_of({"url", "query"});
+    if (name_is(name, {"ExitPlanMode", "exit_plan_mode"}))
+        return input.first_of({"plan", "text"});
+    if (name == "write_stdin")
+        return std::string("stdin");
+    return std::nullopt;
+}
+
+std::string summarised(std::string_view name, std::string summary) {
+    for (char& c : summary) {
+        if (c == '\n')
+            c = ' ';
+    }
+    return "🔧 " + std::string(name) + " · " + std::string(vantorel_core::first_chars(summary, kSummaryMaxChars));
+}
+
+bool cli_pane(const shell::RootView& view, std::size_t pane) {
+    return pane < view.pane_agent.size() && view.pane_agent[pane] != PaneAgent::Builtin;
+}
+
+void show_limit_toast(shell::RootView& view) {
+    view.toast = std::string(vantorel_core::i18n_lookup(view.language, "limit.reached"));
+    view.toast_frames = kToastFrames;
+}
+
+void send_queued(shell::RootView& view, std::size_t pane) {
+    if (pane >= view.queued_text.size() || !view.queued_text[pane])
+        return;
+    std::string text = std::move(*view.queued_text[pane]);
+    view.queued_text[pane].reset();
+    view.send_cli_input(pane, text, {});
+}
+
+void apply_session_id(shell::RootView& view, std::size_t pane, const BridgeEvent::SessionId& event) {
+    if (cli_pane(view, pane) && pane < view.pane_cli_session.size()) {
+        const std::string prefix = view.pane_agent[pane] == PaneAgent::Claude ? "claude" : "codex";
+        std::string reference = prefix + ":" + event.id;
+        if (view.pane_cli_session[pane] != reference) {
+            view.pane_cli_session[pane] = std::move(reference);
+            view.save_ui_settings();
+        }
+    }
+    if (pane < view.pane_cli.size() && view.pane_cli[pane] && !view.pane_cli[pane]->resume_id())
+        view.pane_cli[pane]->set_resume_id(event.id);
+}
+
+void apply_tool_result(shell::RootView& view, std::size_t pane, const BridgeEvent::ToolResult& event) {
+    const std::string_view trimmed = vantorel_core::trim(event.output);
+    if (event.is_error && agent::is_usage_limit_message(trimmed)) {
+        if (!trimmed.empty()) {
+            view.append_output(pane, "\n🚫 " + std::string(trimmed) + "\n");
+            show_limit_toast(view);
+        }
+        return;
+    }
+    if (!trimmed.empty()) {
+        view.append_output(pane, event.is_error ? "⟦tool_err⟧" : "⟦tool_out⟧");
+        view.append_output(pane, vantorel_core::first_chars(trimmed, kToolOutputMaxChars));
+        view.append_output(pane, event.is_error ? "⟦/tool_err⟧" : "⟦/tool_out⟧");
+        view.append_output(pane, "\n");
+    }
+    if (!event.is_error || trimmed.empty() || pane >= view.pane_agent.size() ||
+        view.pane_agent[pane] != PaneAgent::Codex)
+        return;
+    std::uint8_t mode = 7;
+    if (pane < view.pane_cli.size() && view.pane_cli[pane])
+        mode = static_cast<std::uint8_t>(view.pane_cli[pane]->permission_mode());
+    if (auto hint = codex_runtime_hint(trimmed, mode))
+        view.append_output(pane, "\n⚠️ " + *hint + "\n");
+}
+
+void apply_permission_request(shell::RootView& view, std::size_t pane, const BridgeEvent::PermissionRequest& event) {
+    if (pane >= view.pane_permission.size())
+        return;
+    std::optional<BridgeEvent::PermissionRequest>& slot = view.pane_permission[pane];
+    // A request the user can no longer see is refused, so the agent never waits on it.
+    if (slot && slot->request_id != event.request_id && pane < view.pane_cli.size() && view.pane_cli[pane])
+        view.pane_cli[pane]->answer_permission(*slot, false);
+    slot = event;
+}
+
+void apply_turn_end(shell::RootView& view, std::size_t pane, const BridgeEvent::TurnEnd& event) {
+    const shell::WindowServices& services = shell::installed_window_services();
+    const std::optional<std::string>* reference =
+        pane < view.pane_cli_session.size() && view.pane_cli_session[pane] ? &view.pane_cli_session[pane] : nullptr;
+    if (reference != nullptr && services.relay_event_bus) {
+        const agent::TurnServices& turn = agent::installed_turn_services();
+        if (std::shared_ptr<relay::RelayEventBus> bus = services.relay_event_bus();
+            bus && turn.publish_relay_turn_done)
+            turn.publish_relay_turn_done(*bus, **reference);
+    }
+    if (pane < view.pane_cli_mode_pending.size())
+        view.pane_cli_mode_pending[pane].reset();
+
+    if (pane < view.pane_cli_interrupted.size() && view.pane_cli_interrupted[pane]) {
+        refresh_cli_session_list(view);
+        send_queued(view, pane);
+        return;
+    }
+
+    if (event.error) {
+        const std::string& error = *event.error;
+        const std::string lower = ascii_lower(error);
+        static constexpr std::array<std::string_view, 7> kLoginTerms = {
+            "401", "unauthorized", "missing bearer", "authentication", "not logged in", "please run", "login"};
+        if (contains_any(lower, kLoginTerms)) {
+            if (!cli_pane(view, pane)) {
+                view.append_output(pane, "\n⚠️ " + error);
+            } else if (view.cli_login_needed == shell::kNoLoginNeeded) {
+                const PaneAgent agent = view.pane_agent[pane];
+                view.cli_login_needed = static_cast<std::uint8_t>(agent);
+                const std::string notice = vantorel_core::fill_first_placeholder(
+                    vantorel_core::i18n_lookup(view.language, "login.required"),
+                    agent == PaneAgent::Claude ? "Claude" : "Codex");
+                view.append_output(pane, "\n" + notice);
+            }
+        } else if (agent::is_usage_limit_message(error)) {
+            view.append_output(pane, "\n🚫 " + error);
+            show_limit_toast(view);
+        } else {
+            view.append_output(pane, "\n⚠️ " + error);
+        }
+    }
+
+    refresh_cli_session_list(view);
+    if (pane != view.active_pane && reference != nullptr) {
+        const std::string& text = **reference;
+        const std::size_t colon = text.find(':');
+        view.unread_cli_sessions.insert(colon == std::string::npos ? text : text.substr(colon + 1));
+    }
+    send_queued(view, pane);
+}
+
+}  // namespace
+
+std::string tool_use_line(std::string_view name, std::string_view input) {
+    ToolInput tool{agent::parse_json_line(input), input};
+    if (name_is(name, {"plan", "Plan", "todo_list", "TodoWrite", "exit_plan", "update_plan"}))
+        return plan_block(tool);
+    if (name == "apply_patch")
+        return patch_line(input);
+    if (auto summary = summary_for(name, tool))
+        return summarised(name, std::move(*summary));
+    const std::string_view trimmed = vantorel_core::trim(input);
+    if (trimmed.empty() || input == "{}" || input == "null" || vantorel_core::trim_start(input).starts_with("{"))
+        return "🔧 " + std::string(name);
+    return summarised(name, std::string(input));
+}
+
+std::optional<std::string> codex_runtime_hint(std::string_view output, std::uint8_t mode) {
+    static constexpr std::array<std::string_view, 5> kPermissionTerms = {
+        "operation not permitted", "permission denied", "read-only file system", "sandbox", "not permitted"};
+    static constexpr std::array<std::string_view, 10> kRuntimeTerms = {
+        "gradle", "android sdk", "android_home", "android_sdk_root", "java_home",
+        "java runtime", "jdk", "sdk location not found", "could not find java", "no java runtime"};
+    const std::string lower = ascii_lower(output);
+    const bool permission = contains_any(lower, kPermissionTerms);
+    const bool runtime = contains_any(lower, kRuntimeTerms);
+    if (!permission && !runtime)
+        return std::nullopt;
+    if (mode == 6) {
+        return std::string("Codex는 전체접근인데 Android/Gradle 런타임을 못 찾았습니다. 앱 재시작 후에도 같으면 "
+                           "JAVA_HOME/ANDROID_HOME/Android SDK 설치를 확인하세요.");
+    }
+    const std::string label(mode < 7 ? agent::permission_mode_label(static_cast<agent::PermissionMode>(mode))
+                                     : std::string_view("알 수 없음"));
+    if (permission)
+        return "Codex 샌드박스(" + label + ")가 Gradle/Android 런타임 경로를 막았을 수 있습니다. 전체접근으로 바꾸거나 다시 시도하세요.";
+    return "Codex 런타임 환경(" + label +
+           ")에서 Android/Gradle 설정이 부족해 보입니다. JAVA_HOME/ANDROID_HOME이 앱 시작 환경에 잡혀야 합니다.";
+}
+
+void apply_pane_event(shell::RootView& view, std::size_t pane, const BridgeEvent& event) {
+    std::visit(
+        [&](const auto& value) {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, BridgeEvent::SessionId>) {
+                apply_session_id(view, pane, value);
+            } else if constexpr (std::is_same_v<T, BridgeEvent::Model>) {
+                if (pane < view.pane_cli.size() && view.pane_cli[pane])
+                    view.pane_cli[pane]->set_reported_model(value.name);
+            } else if constexpr (std::is_same_v<T, BridgeEvent::SlashCommands>) {
+                if (pane < view.pane_slash_commands.size())
+                    view.pane_slash_commands[pane] = value.names;
+            } else if constexpr (std::is_same_v<T, BridgeEvent::TextDelta>) {
+                view.append_output(pane, value.text);
+            } else if constexpr (std::is_same_v<T, BridgeEvent::ThinkingDelta>) {
+                if (!is_blank(value.text))
+                    view.append_output(pane, "\n⟦think⟧" + value.text + "⟦/think⟧\n");
+            } else if constexpr (std::is_same_v<T, BridgeEvent::ToolUse>) {
+                view.append_output(pane, "\n" + tool_use_line(value.name, value.input) + "\n");
+            } else if constexpr (std::is_same_v<T, BridgeEvent::ToolResult>) {
+                apply_tool_result(view, pane, value);
+            } else if constexpr (std::is_same_v<T, BridgeEvent::PermissionRequest>) {
+                apply_permission_request(view, pane, value);
+            } else if constexpr (std::is_same_v<T, BridgeEvent::Question>) {
+                if (pane < view.pane_question.size() && pane < view.pane_question_answers.size()) {
+                    view.pane_question_answers[pane].assign(value.questions.size(), std::nullopt);
+                    view.pane_question[pane] = value;
+                }
+            } else if constexpr (std::is_same_v<T, BridgeEvent::TurnEnd>) {
+                apply_turn_end(view, pane, value);
+            }
+            // Status events are not shown.
+        },
+        event.value);
+}
+
+bool apply_agent_event(shell::RootView& view) {
+    bool applied = false;
+    const std::size_t panes = view.pane_cli.size();
+    for (std::size_t pane = 0; pane < panes; ++pane) {
+        if (pane >= view.pane_cli.size() || !view.pane_cli[pane])
+            continue;
+        agent::BridgeEvents events = view.pane_cli[pane]->drain_events();
+        if (events.empty())
+            continue;
+        for (const BridgeEvent& event : events) apply_pane_event(view, pane, event);
+        applied = true;
+    }
+    return applied;
+}
+
+}  // namespace vantorel::engine

@@ -1,0 +1,31 @@
+#pragma once
+// The UI thread's side of the command-line agents: every update step drains the events of each pane's
+// session and applies them, in arrival order, to the pane's state and conversation.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "agent/bridge/bridge_event.hpp"
+
+namespace vantorel::shell {
+class RootView;
+}
+
+namespace vantorel::engine {
+
+// Drains every pane's session and applies what arrived; true when at least one event was applied.
+bool apply_agent_event(shell::RootView& view);
+
+// Applies one event of the pane's session.
+void apply_pane_event(shell::RootView& view, std::size_t pane, const agent::BridgeEvent& event);
+
+// The conversation line of one tool call ("🔧 Read · main.rs", "📋 계획\n☐ …", "📝 apply_patch · a.rs").
+std::string tool_use_line(std::string_view name, std::string_view input);
+
+// The hint a failed Codex tool result gets when it reads as a sandbox or a missing Android/Java runtime;
+// `mode` is the session's permission mode (7 without a session).
+std::optional<std::string> codex_runtime_hint(std::string_view output, std::uint8_t mode);
+
+}  // namespace vantorel::engine

@@ -1,0 +1,208 @@
+#include "engine/prompt_submit.hpp"
+
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "agent/turn/jobs.hpp"
+#include "agent/turn/prompt_text.hpp"
+#include "agent/turn/turn_services.hpp"
+#include "conversation/transcript_text.hpp"
+#include "file_tree/project_overview.hpp"
+#include "shell/root_view.hpp"
+#include "sidebar/image_attachments.hpp"
+#include "vantorel_core/git/git.hpp"
+#include "vantorel_core/log/log.hpp"
+#include "vantorel_core/state/agent_role.hpp"
+#include "vantorel_core/store/session_store.hpp"
+#include "vantorel_core/text/diff.hpp"
+#include "vantorel_core/text/text.hpp"
+
+namespace vantorel::engine {
+
+namespace {
+
+using shell::PaneAgent;
+using shell::RootView;
+
+constexpr std::size_t kOverviewMaxLines = 300;
+
+void queue_text(RootView& view, std::size_t pane, const std::string& text) {
+    std::optional<std::string>& queued = view.queued_text[pane];
+    if (!queued || queued->empty()) {
+        queued = text;
+    } else {
+        *queued += "\n" + text;
+    }
+}
+
+std::string pane_folder(const RootView& view, std::size_t pane) {
+    if (pane < view.pane_roots.size() && view.pane_roots[pane])
+        return *view.pane_roots[pane];
+    return view.project_root;
+}
+
+std::uint32_t step_limit(vantorel_core::AgentRole role) {
+    switch (role) {
+        case vantorel_core::AgentRole::Logic:
+            return 200;
+        case vantorel_core::AgentRole::Architect:
+            return 400;
+        case vantorel_core::AgentRole::Flow:
+            break;
+    }
+    return 100;
+}
+
+// The access token of a send: empty without an account service; none when the service is configured but
+// gives no token (the window is then signed out).
+std::optional<std::string> send_token(RootView& view) {
+    if (view.account.base_url.empty())
+        return std::string();
+    const shell::WindowServices& services = shell::installed_window_services();
+    std::optional<std::string> token;
+    if (services.valid_access_token && services.now_millis)
+        token = services.valid_access_token(view.account, services.now_millis());
+    if (!token)
+        view.signed_in = false;
+    return token;
+}
+
+void submit_builtin(RootView& view, std::size_t pane) {
+    const std::string text(vantorel_core::trim(view.input));
+    if (view.pane_busy[pane]->load()) {
+        if (text.empty())
+            return;
+        queue_text(view, pane, text);
+        view.clear_input();
+        return;
+    }
+    if (text.empty())
+        return;
+    std::optional<std::string> token = send_token(view);
+    if (!token)
+        return;
+
+    const std::string project = pane < view.pane_roots.size() && view.pane_roots[pane]
+                                    ? vantorel_core::path_basename(*view.pane_roots[pane])
+                                    : std::string();
+    view.pane_turn_origin[pane] = shell::TurnOrigin{project, view.session_label};
+    view.messages.push_back({vantorel_core::ChatRole::User, text});
+    view.suggestions.clear();
+    view.messages.push_back({vantorel_core::ChatRole::Assistant, std::string()});
+
+    view.save_state();
+    view.clear_input();
+    {
+        std::lock_guard lock(view.pane_output[pane]->mutex);
+        view.pane_output[pane]->text.clear();
+    }
+    std::vector<agent::AgentMessage> snapshot;
+    {
+        std::lock_guard lock(view.pane_history[pane]->mutex);
+        std::vector<agent::AgentMessage>& history = view.pane_history[pane]->messages;
+        if (!history.empty()) {
+            history.push_back(agent::AgentMessage::user_text(text));
+        } else {
+            history = history_from_entries(view.messages);
+        }
+        snapshot = history;
+    }
+    agent::trim_history_to_bytes(snapshot);
+
+    std::vector<std::string> attachments = std::move(view.mentioned_files);
+    view.mentioned_files.clear();
+    const std::string root = pane_folder(view, pane);
+    const vantorel_core::AgentRole role = view.mode;
+    view.agent_control->set_mode(static_cast<agent::ApprovalMode>(view.permission_mode));
+
+    view.pane_cancel[pane]->store(false);
+    view.pane_busy[pane]->store(true);
+    view.pane_was_busy[pane] = true;
+    const std::size_t live = agent::raise_live_workers();
+    vantorel_core::log::info("vantorel", "agent worker 시작 pane={} (살아있는 워커={})", pane, live);
+
+    const shell::WindowServices& services = shell::installed_window_services();
+    agent::AgentJob job{.role = std::string(vantorel_core::agent_role_name(role)),
+                        .token = std::move(*token),
+                        .project_root = root,
+                        .attachments = std::move(attachments),
+                        .project_overview = file_tree::project_overview(view.file_tree, root, kOverviewMaxLines),
+                        .git_summary = vantorel_core::uncommitted_summary(root),
+                        .session_key = vantorel_core::session_file_stem(project, view.session_label),
+                        .workspace = view.workspace,
+                        .mcp_slot = view.pane_mcp_slot[pane],
+                        .approval = agent::PaneApproval(view.agent_control, view.pane_cancel[pane]),
+                        .cancel = view.pane_cancel[pane],
+                        .output = view.pane_output[pane],
+                        .max_steps = step_limit(role),
+                        .relay_events = services.relay_event_bus ? services.relay_event_bus() : nullptr,
+                        .language = static_cast<std::uint8_t>(view.language.index())};
+    const std::size_t base = snapshot.empty() ? 0 : snapshot.size() - 1;
+    agent::WorkerJob work{.job = std::move(job),
+                          .history = std::move(snapshot),
+                          .pane_history = view.pane_history[pane],
+                          .history_version = view.pane_history_version[pane],
+                          .version_at_submit = view.pane_history_version[pane]->load(),
+                          .history_base = base,
+                          .busy = view.pane_busy[pane],
+                          .pane_index = pane,
+                          .sound = view.sound,
+                          .notifications = view.notifications};
+    services.start_agent_worker(std::move(work));
+}
+
+void submit_cli(RootView& view, std::size_t pane, PaneAgent agent) {
+    const std::string text(vantorel_core::trim(view.input));
+    const bool claude = agent == PaneAgent::Claude;
+    if (text == "/logout" || text == "/login") {
+        const bool login = text == "/login";
+        view.run_in_terminal(claude ? (login ? "claude auth login" : "claude auth logout")
+                                    : (login ? "codex login" : "codex logout"));
+        view.clear_input();
+        return;
+    }
+    const std::string folder = pane_folder(view, pane);
+    std::vector<std::string> images;
+    std::size_t position = 0;
+    while (auto path = sidebar::image_attachment_paths_next(view.mentioned_files, position, folder))
+        images.push_back(std::move(*path));
+    if (text.empty() && images.empty())
+        return;
+    view.suggestions.clear();
+
+    if (pane < view.pane_question.size() && view.pane_question[pane]) {
+        std::vector<std::vector<std::string>> answers(view.pane_question[pane]->questions.size());
+        if (!answers.empty())
+            answers[0].push_back(text);
+        view.finish_cli_question(answers, false);
+    } else if (pane < view.pane_cli.size() && view.pane_cli[pane] && view.pane_cli[pane]->turn_open()) {
+        if (!text.empty())
+            queue_text(view, pane, text);
+    } else {
+        view.send_cli_input(pane, text, images);
+        std::erase_if(view.mentioned_files, [](const std::string& path) { return agent::is_image_attachment(path); });
+    }
+    view.clear_input();
+}
+
+}  // namespace
+
+std::vector<agent::AgentMessage> history_from_entries(std::span<const vantorel_core::ChatMessage> messages) {
+    return conversation::strip_think_blocks(messages);
+}
+
+void submit_prompt(RootView& view) {
+    view.ensure_pane_slots();
+    const std::size_t pane = view.active_pane;
+    if (pane >= view.pane_busy.size())
+        return;
+    const PaneAgent agent = pane < view.pane_agent.size() ? view.pane_agent[pane] : PaneAgent::Builtin;
+    if (agent == PaneAgent::Builtin) {
+        submit_builtin(view, pane);
+    } else {
+        submit_cli(view, pane, agent);
+    }
+}
+
+}  // namespace vantorel::engine

@@ -1,0 +1,128 @@
+#include "engine/slash_commands.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+
+#include <fmt/core.h>
+
+#include "agent/turn/compaction.hpp"
+#include "agent/turn/turn_services.hpp"
+#include "engine/prompt_submit.hpp"
+#include "shell/root_view.hpp"
+#include "vantorel_core/log/log.hpp"
+#include "vantorel_core/state/slash_commands.hpp"
+
+namespace vantorel::engine {
+
+namespace {
+
+using shell::PaneAgent;
+using shell::RootView;
+
+void list_mcp_servers(RootView& view) {
+    const std::size_t pane = view.active_pane;
+    const std::string folder =
+        pane < view.pane_roots.size() && view.pane_roots[pane] ? *view.pane_roots[pane] : view.project_root;
+    auto loaded = agent::mcp_load_config(std::filesystem::path(folder) / ".vantorel" / "mcp.json");
+    // A configuration that cannot be read counts as none; its error is not shown.
+    const std::vector<agent::McpServerConfig> servers = loaded.ok() ? *loaded : std::vector<agent::McpServerConfig>{};
+    view.messages.push_back({vantorel_core::ChatRole::Assistant, mcp_servers_text(servers)});
+}
+
+void start_compaction(RootView& view) {
+    const std::size_t pane = view.active_pane;
+    if (pane >= view.pane_busy.size())
+        return;
+    if ((pane < view.pane_agent.size() && view.pane_agent[pane] != PaneAgent::Builtin) || view.pane_busy[pane]->load())
+        return;
+    std::string token;
+    if (!view.account.base_url.empty()) {
+        const shell::WindowServices& services = shell::installed_window_services();
+        std::optional<std::string> fresh;
+        if (services.valid_access_token && services.now_millis)
+            fresh = services.valid_access_token(view.account, services.now_millis());
+        if (!fresh) {
+            view.signed_in = false;
+            return;
+        }
+        token = std::move(*fresh);
+    }
+    std::vector<agent::AgentMessage> snapshot;
+    {
+        std::lock_guard lock(view.pane_history[pane]->mutex);
+        std::vector<agent::AgentMessage>& history = view.pane_history[pane]->messages;
+        if (history.empty())
+            history = history_from_entries(view.messages);
+        snapshot = history;
+    }
+    const std::size_t older = agent::split_for_compaction(snapshot, agent::kCompactionKeep);
+    if (older == 0) {
+        view.messages.push_back({vantorel_core::ChatRole::Assistant, "📦 압축할 이전 대화가 충분하지 않습니다."});
+        return;
+    }
+    view.messages.push_back({vantorel_core::ChatRole::Assistant, std::string()});
+    {
+        std::lock_guard lock(view.pane_output[pane]->mutex);
+        view.pane_output[pane]->text =
+            fmt::format("📦 대화 압축 · 이전 {}개 메시지를 요약해 토큰을 절약합니다.\n\n", older);
+    }
+    view.pane_cancel[pane]->store(false);
+    view.pane_busy[pane]->store(true);
+    view.pane_was_busy[pane] = true;
+    const std::size_t live = agent::raise_live_workers();
+    vantorel_core::log::info("vantorel", "compact worker 시작 pane={} (살아있는 워커={})", pane, live);
+    agent::CompactionJob job{.token = std::move(token),
+                             .messages = std::move(snapshot),
+                             .cancel = view.pane_cancel[pane],
+                             .output = view.pane_output[pane],
+                             .pane_history = view.pane_history[pane],
+                             .history_version = view.pane_history_version[pane],
+                             .busy = view.pane_busy[pane],
+                             .pane_index = pane};
+    shell::installed_window_services().start_compaction(std::move(job));
+}
+
+}  // namespace
+
+std::string mcp_servers_text(const std::vector<agent::McpServerConfig>& servers) {
+    if (servers.empty()) {
+        return "🔌 MCP: 설정된 서버가 없습니다.\n프로젝트의 .vantorel/mcp.json 에 "
+               "{\"mcpServers\": {\"이름\": {\"command\": \"...\", \"args\": [...]}}} 형식으로 추가하세요.";
+    }
+    std::string text = fmt::format("🔌 MCP 서버 {}개\n", servers.size());
+    for (const agent::McpServerConfig& server : servers) {
+        std::string args;
+        for (std::size_t i = 0; i < server.args.size(); ++i) {
+            if (i > 0)
+                args += ' ';
+            args += server.args[i];
+        }
+        text += fmt::format("• {} — {} {}\n", server.name, server.command, args);
+    }
+    text += "\n에이전트가 다음 턴부터 이 서버들의 툴을 자동 사용합니다(이름: 서버__툴).";
+    return text;
+}
+
+void run_slash_command(RootView& view) {
+    const std::vector<std::size_t> rows = view.slash_matches();
+    if (!rows.empty()) {
+        const std::size_t row = rows[std::min(view.slash_selection, rows.size() - 1)];
+        if (vantorel_core::kSlashCommands[row].name == "new")
+            view.save_state();
+    }
+    const std::optional<std::string_view> accepted = view.accept_slash_command();
+    if (!accepted)
+        return;
+    const std::string name(*accepted);
+    if (name == "new" || name == "clear") {
+        view.save_state();
+    } else if (name == "mcp") {
+        list_mcp_servers(view);
+    } else if (name == "compact") {
+        view.save_state();
+        start_compaction(view);
+    }
+}
+
+}  // namespace vantorel::engine

@@ -1,0 +1,22 @@
+#pragma once
+// The application's part of the composer's own slash commands: saves around "new" and "clear", the
+// project's MCP servers for "mcp", and a background compaction of the pane's conversation for "compact".
+
+#include <string>
+#include <vector>
+
+#include "agent/mcp/mcp_client.hpp"
+
+namespace vantorel::shell {
+class RootView;
+}
+
+namespace vantorel::engine {
+
+// The "mcp" answer for the configured servers (none: the text that tells how to add one).
+std::string mcp_servers_text(const std::vector<agent::McpServerConfig>& servers);
+
+// Runs the slash command picked in the composer's popover.
+void run_slash_command(shell::RootView& view);
+
+}  // namespace vantorel::engine

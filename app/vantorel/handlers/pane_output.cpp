@@ -1,0 +1,42 @@
+// Agent output into a pane's conversation, and the fresh restart of the active pane's command-line agent.
+
+#include "agent/bridge/event_text.hpp"
+#include "engine/pane_agent_switch.hpp"
+#include "shell/root_view.hpp"
+
+namespace vantorel::shell {
+
+void RootView::append_output(std::size_t pane, std::string_view text) {
+    const WindowServices& services = installed_window_services();
+    if (pane < pane_cli_session.size() && pane_cli_session[pane] && services.relay_event_bus &&
+        services.publish_relay_text) {
+        if (std::shared_ptr<relay::RelayEventBus> bus = services.relay_event_bus())
+            services.publish_relay_text(*bus, *pane_cli_session[pane], text);
+    }
+    std::vector<vantorel_core::ChatMessage>* destination = nullptr;
+    if (pane == active_pane) {
+        destination = &messages;
+    } else if (pane < pane_messages.size()) {
+        destination = &pane_messages[pane];
+    } else {
+        return;  // callers grow the pane lists first; a pane without a list has nowhere to show it
+    }
+    if (destination->empty() || destination->back().role != vantorel_core::ChatRole::Assistant)
+        destination->push_back({vantorel_core::ChatRole::Assistant, std::string()});
+    std::string& target = destination->back().text;
+    target.append(text);
+    agent::truncate_tool_output(target);
+}
+
+void RootView::restart_active_pane() {
+    const std::size_t pane = active_pane;
+    if (pane >= pane_agent.size() || pane_agent[pane] == PaneAgent::Builtin)
+        return;
+    if (pane < pane_cli_session.size())
+        pane_cli_session[pane].reset();
+    if (pane < queued_text.size())
+        queued_text[pane].reset();
+    engine::switch_pane_agent(*this, pane, pane_agent[pane]);
+}
+
+}  // namespace vantorel::shell
