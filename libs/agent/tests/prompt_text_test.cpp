@@ -1,0 +1,57 @@
+#include "agent/turn/prompt_text.hpp"
+
+#include <gtest/gtest.h>
+
+namespace agent {
+namespace {
+
+TEST(IsImageAttachment, SuffixesCompareWithoutAsciiCase) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"shot.PNG", true},  {"a.jpg", true},   {"b.JpEg", true},   {"c.gif", true}, {"d.webp", true},
+        {".png", true},      {"", false},       {"png", false},     {"a.pn", false}, {"notes.txt", false},
+        {"a.png.txt", false}, {"img.jpeg/", false}, {"x.svg", false},
+    };
+    for (const auto& [path, expected] : cases) EXPECT_EQ(is_image_attachment(path), expected) << path;
+}
+
+TEST(HistoryContentBytes, CountsTextResultsAndCallArguments) {
+    AgentMessage call{{ToolUsePart{"c1", "bash", Json{{"command", "ls"}}}}, MessageRole::Assistant};
+    AgentMessage result{{ToolResultPart{"c1", "12345", false}}, MessageRole::User};
+    std::vector<AgentMessage> messages = {AgentMessage::user_text("abc"), call, result};
+    EXPECT_EQ(history_content_bytes(messages), 3u + std::string(R"({"command":"ls"})").size() + 5u);
+}
+
+TEST(TrimHistory, DropsOldestWholeTurnsUntilUnderTheLimit) {
+    // Three user turns of 100000 bytes each (the question and its answer).
+    std::vector<AgentMessage> messages;
+    for (char turn : {'a', 'b', 'c'}) {
+        messages.push_back(AgentMessage::user_text(std::string(50000, turn)));
+        messages.push_back(AgentMessage::assistant_text(std::string(50000, turn)));
+    }
+    ASSERT_EQ(history_content_bytes(messages), 300000u);
+    const std::vector<AgentMessage> shared = messages;
+    std::vector<AgentMessage> snapshot = shared;
+    trim_history_to_bytes(snapshot);
+    ASSERT_EQ(snapshot.size(), 4u);
+    EXPECT_EQ(snapshot.front(), shared[2]);
+    EXPECT_EQ(history_content_bytes(snapshot), 200000u);
+    EXPECT_EQ(shared.size(), 6u);  // the copy it came from is untouched
+}
+
+TEST(TrimHistory, ExactLimitPassesAndOneTurnStaysWhateverItsSize) {
+    std::vector<AgentMessage> at_limit = {AgentMessage::user_text(std::string(125000, 'a')),
+                                          AgentMessage::user_text(std::string(125000, 'b'))};
+    trim_history_to_bytes(at_limit);
+    EXPECT_EQ(at_limit.size(), 2u);
+
+    // Tool results travel in user messages without text: they do not count as turns.
+    std::vector<AgentMessage> one_turn = {
+        AgentMessage::user_text(std::string(200000, 'a')),
+        AgentMessage{{ToolResultPart{"c1", std::string(200000, 'r'), false}}, MessageRole::User},
+        AgentMessage::assistant_text("done")};
+    trim_history_to_bytes(one_turn);
+    EXPECT_EQ(one_turn.size(), 3u);
+}
+
+}  // namespace
+}  // namespace agent
