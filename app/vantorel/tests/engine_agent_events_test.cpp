@@ -1,0 +1,292 @@
+#include "engine/agent_events.hpp"
+
+#include <gtest/gtest.h>
+
+#include "agent/bridge/cli_env.hpp"
+#include "agent/bridge/cli_session.hpp"
+#include "agent/bridge/event_text.hpp"
+#include "engine_test_support.hpp"
+#include "vantorel_core/text/i18n.hpp"
+
+namespace vantorel::engine {
+namespace {
+
+using agent::BridgeEvent;
+using shell::PaneAgent;
+using testing::view_of;
+using vantorel_core::ChatMessage;
+using vantorel_core::ChatRole;
+
+TEST(ToolUseLine, SummaryPerToolName) {
+    struct Case {
+        const char* name;
+        std::string input;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"Bash", R"({"command":"ls -la\nwc -l"})", "🔧 Bash · ls -la wc -l"},
+        {"Bash", R"({"command":"npm te)", "🔧 Bash · npm te"},
+        {"shell", R"({"command":["bash","-lc","make test",3]})", "🔧 shell · bash -lc make test"},
+        {"exec_command", R"({"command":"cargo b"})", "🔧 exec_command · cargo b"},
+        {"Read", R"({"file_path":"src/app/main.rs"})", "🔧 Read · main.rs"},
+        {"Read", "{}", "🔧 Read"},
+        {"Write", R"({"file_path":"C:\\w\\a.txt"})", "🔧 Write · C:\\w\\a.txt"},
+        {"Edit", R"({"file_path":"src/"})", "🔧 Edit · "},
+        {"read_file", R"({"file_path":"a/b.md"})", "🔧 read_file · b.md"},
+        {"diagnostics", R"({"file":"x/y.ts","path":5})", "🔧 diagnostics · y.ts"},
+        {"list_dir", "{}", "🔧 list_dir · ."},
+        {"LS", R"({"dir":"a/b"})", "🔧 LS · b"},
+        {"Grep", R"({"pattern":"TODO"})", "🔧 Grep · TODO"},
+        {"Task", R"({"prompt":"look around"})", "🔧 Task · look around"},
+        {"Skill", R"({"id":"s1"})", "🔧 Skill · s1"},
+        {"AskUserQuestion", R"({"prompt":"which?"})", "🔧 AskUserQuestion · which?"},
+        {"WebSearch", R"({"query":"gtest"})", "🔧 WebSearch · gtest"},
+        {"ExitPlanMode", R"({"plan":"step one\nstep two"})", "🔧 ExitPlanMode · step one step two"},
+        {"write_stdin", R"({"chars":"y"})", "🔧 write_stdin · stdin"},
+        {"apply_patch", "*** Begin Patch\n*** Update File: src/a.rs\n*** Add File: b.rs\n*** End Patch",
+         "📝 apply_patch · a.rs, b.rs"},
+        {"apply_patch", "nothing", "📝 apply_patch"},
+        {"TodoWrite", R"({"todos":[{"content":"one","status":"completed"},{"content":"two","status":"pending"}]})",
+         "📋 계획\n☑ one\n☐ two"},
+        {"update_plan", R"({"plan":"not a list"})", "📋 계획"},
+        {"plan", "not json", "📋 계획"},
+        {"Mystery", "free text\nhere", "🔧 Mystery · free text here"},
+        {"Mystery", "  {\"a\":1}", "🔧 Mystery"},
+        {"Mystery", "null", "🔧 Mystery"},
+        {"Mystery", "  \n", "🔧 Mystery"},
+        {"Bash", std::string(R"({"command":")") + std::string(500, 'z') + "\"}", "🔧 Bash · " + std::string(400, 'z')},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tool_use_line(c.name, c.input), c.line) << c.name << " " << c.input;
+}
+
+TEST(CodexRuntimeHint, TermsAndModes) {
+    EXPECT_EQ(codex_runtime_hint("error: Permission denied (os error 13)", 5),
+              "Codex 샌드박스(작업영역쓰기)가 Gradle/Android 런타임 경로를 막았을 수 있습니다. 전체접근으로 바꾸거나 다시 "
+              "시도하세요.");
+    EXPECT_EQ(codex_runtime_hint("Permission denied", 6),
+              "Codex는 전체접근인데 Android/Gradle 런타임을 못 찾았습니다. 앱 재시작 후에도 같으면 "
+              "JAVA_HOME/ANDROID_HOME/Android SDK 설치를 확인하세요.");
+    EXPECT_EQ(codex_runtime_hint("ERROR: JAVA_HOME is not set", 7),
+              "Codex 런타임 환경(알 수 없음)에서 Android/Gradle 설정이 부족해 보입니다. JAVA_HOME/ANDROID_HOME이 앱 "
+              "시작 환경에 잡혀야 합니다.");
+    EXPECT_EQ(codex_runtime_hint("file not found", 5), std::nullopt);
+}
+
+// A first window whose active pane 0 runs the given agent (no session), with a second pane beside it.
+struct EventHost {
+    explicit EventHost(PaneAgent agent = PaneAgent::Claude) : entity(host.open_first()), view(view_of(entity)) {
+        view.pane_roots = {host.project().string(), host.project().string()};
+        view.ensure_pane_slots();
+        view.pane_agent[0] = agent;
+        view.language = vantorel_core::Language::English;
+    }
+    void apply(std::size_t pane, std::vector<BridgeEvent> events) {
+        for (const BridgeEvent& event : events) apply_pane_event(view, pane, event);
+    }
+    std::string last_text() const { return view.messages.empty() ? "<none>" : view.messages.back().text; }
+
+    vantorel::testing::RootViewHost host;
+    platform::ui::Entity<shell::RootView> entity;
+    shell::RootView& view;
+};
+
+TEST(ApplyPaneEvent, WhatEachEventWritesIntoThePane) {
+    const std::string long_error(10000, 'e');
+    struct Case {
+        const char* name;
+        std::vector<BridgeEvent> events;
+        std::string text;  // the active pane's last message afterwards
+    };
+    const std::vector<Case> cases = {
+        {"thinking of white space only", {BridgeEvent::ThinkingDelta{"  \n"}}, "<none>"},
+        {"text and thinking", {BridgeEvent::TextDelta{"hi"}, BridgeEvent::ThinkingDelta{" why "}},
+         "hi\n⟦think⟧ why ⟦/think⟧\n"},
+        {"bash with two lines", {BridgeEvent::ToolUse{"Bash", R"({"command":"ls -la\nwc -l"})"}},
+         "\n🔧 Bash · ls -la wc -l\n"},
+        {"read with empty input", {BridgeEvent::ToolUse{"Read", "{}"}}, "\n🔧 Read\n"},
+        {"successful result trimmed", {BridgeEvent::ToolResult{"  out \n", false}}, "⟦tool_out⟧out⟦/tool_out⟧\n"},
+        {"blank result writes nothing", {BridgeEvent::ToolResult{" \n", false}}, "<none>"},
+        {"error result cut to 4000 characters", {BridgeEvent::ToolResult{long_error, true}},
+         "⟦tool_err⟧" + std::string(4000, 'e') + "⟦/tool_err⟧\n"},
+        {"error of a Claude pane gets no Codex hint", {BridgeEvent::ToolResult{"permission denied", true}},
+         "⟦tool_err⟧permission denied⟦/tool_err⟧\n"},
+        {"turn error", {BridgeEvent::TextDelta{"a"}, BridgeEvent::TurnEnd{"boom"}}, "a\n⚠️ boom"},
+        {"status and model events show nothing", {BridgeEvent::Status{"x"}, BridgeEvent::Model{"m"}}, "<none>"},
+    };
+    for (const Case& c : cases) {
+        EventHost h;
+        h.apply(0, c.events);
+        EXPECT_EQ(h.last_text(), c.text) << c.name;
+        EXPECT_LE(h.view.messages.size(), 1u) << c.name;
+    }
+}
+
+TEST(ApplyPaneEvent, UsageLimitsShowOneLineAndTheToast) {
+    EventHost h;
+    const std::string limit = "Claude AI usage limit reached|1760000000";
+    ASSERT_TRUE(agent::is_usage_limit_message(limit));
+    h.apply(0, {BridgeEvent::ToolResult{" " + limit + " ", true}});
+    EXPECT_EQ(h.last_text(), "\n🚫 " + limit + "\n");
+    EXPECT_EQ(h.view.toast, vantorel_core::i18n_lookup(vantorel_core::Language::English, "limit.reached"));
+    EXPECT_EQ(h.view.toast_frames, 40u);
+
+    EventHost turn;
+    turn.apply(0, {BridgeEvent::TurnEnd{limit}});
+    EXPECT_EQ(turn.last_text(), "\n🚫 " + limit);
+    EXPECT_EQ(turn.view.toast_frames, 40u);
+}
+
+TEST(ApplyPaneEvent, CodexHintsFollowTheSessionsMode) {
+    for (auto [mode, label] : {std::pair{agent::PermissionMode::WorkspaceWrite, "작업영역쓰기"},
+                               std::pair{agent::PermissionMode::DangerFullAccess, ""}}) {
+        EventHost h(PaneAgent::Codex);
+        auto session = agent::CliSession::start(vantorel_core::CliKind::Codex, h.host.project(), std::nullopt, mode,
+                                                std::nullopt);
+        ASSERT_TRUE(session.ok());
+        h.view.pane_cli[0] = std::move(session).value();
+        h.apply(0, {BridgeEvent::ToolResult{"cp: Operation not permitted", true}});
+        const std::string hint = *codex_runtime_hint("cp: operation not permitted", static_cast<std::uint8_t>(mode));
+        EXPECT_EQ(h.last_text(), "⟦tool_err⟧cp: Operation not permitted⟦/tool_err⟧\n\n⚠️ " + hint + "\n");
+        if (*label != '\0') EXPECT_NE(hint.find(label), std::string::npos);
+        else EXPECT_NE(hint.find("전체접근인데"), std::string::npos);
+    }
+}
+
+TEST(ApplyPaneEvent, LoginErrorsPromptOnceUntilTheNextSend) {
+    EventHost h(PaneAgent::Claude);
+    h.apply(0, {BridgeEvent::TurnEnd{"API Error: 401 Unauthorized"}});
+    const std::string notice =
+        "\n" + vantorel_core::fill_first_placeholder(
+                   vantorel_core::i18n_lookup(vantorel_core::Language::English, "login.required"), "Claude");
+    EXPECT_EQ(h.last_text(), notice);
+    EXPECT_EQ(h.view.cli_login_needed, 0);
+    h.apply(0, {BridgeEvent::TurnEnd{"please run /login"}});
+    EXPECT_EQ(h.last_text(), notice);  // nothing more
+
+    h.view.send_cli_input(0, "again", {});
+    EXPECT_EQ(h.view.cli_login_needed, shell::kNoLoginNeeded);
+    h.apply(0, {BridgeEvent::TurnEnd{"Not logged in"}});
+    EXPECT_EQ(h.last_text(), notice);
+    EXPECT_EQ(h.view.messages.size(), 3u);  // notice, "again", the answer holding the new notice
+
+    EventHost builtin(PaneAgent::Builtin);
+    builtin.apply(0, {BridgeEvent::TurnEnd{"401 Unauthorized"}});
+    EXPECT_EQ(builtin.last_text(), "\n⚠️ 401 Unauthorized");
+    EXPECT_EQ(builtin.view.cli_login_needed, shell::kNoLoginNeeded);
+}
+
+TEST(ApplyPaneEvent, BackgroundTurnEndMarksUnreadAndSendsTheQueue) {
+    EventHost h;
+    h.view.pane_agent[1] = PaneAgent::Claude;
+    h.view.pane_cli_session[1] = "claude:s9";
+    h.view.queued_text[1] = "next";
+    h.view.pane_cli_mode_pending[1] = "mode";
+    h.apply(1, {BridgeEvent::TextDelta{"done"}, BridgeEvent::TurnEnd{}});
+    EXPECT_EQ(h.view.unread_cli_sessions, (std::set<std::string>{"s9"}));
+    EXPECT_FALSE(h.view.queued_text[1]);
+    EXPECT_FALSE(h.view.pane_cli_mode_pending[1]);
+    EXPECT_EQ(h.view.pane_messages[1], (std::vector<ChatMessage>{{ChatRole::Assistant, "done"},
+                                                                 {ChatRole::User, "next"},
+                                                                 {ChatRole::Assistant, ""}}));
+    EXPECT_TRUE(h.view.messages.empty());
+
+    // The active pane's own turn end marks nothing.
+    h.view.pane_cli_session[0] = "claude:s1";
+    h.apply(0, {BridgeEvent::TurnEnd{}});
+    EXPECT_EQ(h.view.unread_cli_sessions.count("s1"), 0u);
+}
+
+TEST(ApplyPaneEvent, InterruptedTurnEndsSilentlyAndSendsTheQueue) {
+    EventHost h;
+    h.view.pane_cli_interrupted[0] = true;
+    h.view.queued_text[0] = "instead";
+    h.apply(0, {BridgeEvent::TurnEnd{"Request interrupted by user"}});
+    EXPECT_FALSE(h.view.pane_cli_interrupted[0]);
+    EXPECT_EQ(h.view.messages, (std::vector<ChatMessage>{{ChatRole::User, "instead"}, {ChatRole::Assistant, ""}}));
+}
+
+TEST(ApplyPaneEvent, SessionIdSlashCommandsAndQuestion) {
+    EventHost h;
+    h.apply(0, {BridgeEvent::SessionId{"abc"}, BridgeEvent::SlashCommands{{"help", "cost"}},
+                BridgeEvent::Question{"q1", {agent::AskQuestion{"", "Which?", {}, false},
+                                             agent::AskQuestion{"", "Why?", {}, false}}}});
+    EXPECT_EQ(h.view.pane_cli_session[0], "claude:abc");
+    EXPECT_NE(testing_support::read_file(h.host.settings_file()).find("claude:abc"), std::string::npos);
+    EXPECT_EQ(h.view.pane_slash_commands[0], (std::vector<std::string>{"help", "cost"}));
+    ASSERT_TRUE(h.view.pane_question[0]);
+    EXPECT_EQ(h.view.pane_question[0]->tool_use_id, "q1");
+    EXPECT_EQ(h.view.pane_question_answers[0].size(), 2u);
+
+    // A built-in pane keeps no reference.
+    EventHost builtin(PaneAgent::Builtin);
+    builtin.apply(0, {BridgeEvent::SessionId{"zzz"}});
+    EXPECT_FALSE(builtin.view.pane_cli_session[0]);
+}
+
+TEST(ApplyPaneEvent, AnswerGrowingPastTheLimitKeepsItsTail) {
+    EventHost h;
+    for (int i = 0; i < 2000; ++i) h.apply(0, {BridgeEvent::TextDelta{"line " + std::to_string(i) + " of the answer\n"}});
+    ASSERT_EQ(h.view.messages.size(), 1u);
+    const std::string& text = h.view.messages[0].text;
+    EXPECT_TRUE(text.starts_with(agent::kOutputCutMarker));
+    EXPECT_LE(text.size(), agent::kPaneMessageMaxBytes);
+    EXPECT_TRUE(text.ends_with("line 1999 of the answer\n"));
+}
+
+const std::string kInit =
+    R"({"type":"system","subtype":"init","session_id":"sess-1","model":"claude-sonnet-4-5","slash_commands":["help","review"]})";
+std::string text_line(const std::string& text) {
+    return nlohmann::json{
+        {"type", "stream_event"},
+        {"event", {{"type", "content_block_delta"}, {"delta", {{"type", "text_delta"}, {"text", text}}}}}}
+        .dump();
+}
+std::string permission_line(const std::string& id) {
+    return R"({"type":"control_request","request_id":")" + id +
+           R"(","request":{"subtype":"can_use_tool","tool_name":"Write","input":{"file_path":"/p/a.md"}}})";
+}
+const std::string kResult = R"({"type":"result","subtype":"success","is_error":false})";
+
+// A Claude session of the fixture agent, driven through the pane from the send to the turn's end.
+TEST(ApplyAgentEvent, ClaudeTurnEndToEnd) {
+    testing::FakeAgents agents;
+    agents.write_scenario(
+        "claude", {{"startup", {kInit}},
+                   {"turns",
+                    {{{{"out", text_line("Hello ")}},
+                      {{"out", text_line("there")}},
+                      {{"out", permission_line("req-1")}},
+                      {{"out", permission_line("req-2")}},
+                      {{"await", true}},
+                      {{"out", kResult}}}}}});
+    EventHost h;
+    auto session = agent::CliSession::start(vantorel_core::CliKind::Claude, h.host.project(), std::nullopt,
+                                            agent::PermissionMode::BypassPermissions, std::nullopt);
+    ASSERT_TRUE(session.ok()) << session.error().message;
+    h.view.pane_cli[0] = std::move(session).value();
+    h.view.send_cli_input(0, "go", {});
+
+    ASSERT_TRUE(testing::eventually([&] {
+        apply_agent_event(h.view);
+        return h.view.pane_permission[0] && h.view.pane_permission[0]->request_id == "req-2";
+    }));
+    // The first request was replaced before an answer: the agent was told no.
+    ASSERT_TRUE(testing::eventually([&] {
+        for (const std::string& line : agents.input_lines()) {
+            if (line.find("req-1") != std::string::npos && line.find("deny") != std::string::npos) return true;
+        }
+        return false;
+    }));
+    ASSERT_TRUE(testing::eventually([&] {
+        apply_agent_event(h.view);
+        return h.view.pane_cli[0] && !h.view.pane_cli[0]->turn_open() && h.last_text() == "Hello there";
+    }));
+    EXPECT_EQ(h.view.pane_cli_session[0], "claude:sess-1");
+    EXPECT_EQ(h.view.pane_cli[0]->resume_id(), "sess-1");
+    EXPECT_EQ(h.view.pane_slash_commands[0], (std::vector<std::string>{"help", "review"}));
+    EXPECT_EQ(h.view.messages.front(), (ChatMessage{ChatRole::User, "go"}));
+    EXPECT_FALSE(apply_agent_event(h.view));  // nothing left
+}
+
+}  // namespace
+}  // namespace vantorel::engine
