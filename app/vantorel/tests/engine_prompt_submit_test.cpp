@@ -1,0 +1,322 @@
+#include "engine/prompt_submit.hpp"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "agent/bridge/cli_session.hpp"
+#include "agent/gateway/gateway_client.hpp"
+#include "agent/turn/agent_worker.hpp"
+#include "agent/turn/model_roles.hpp"
+#include "agent/turn/prompt_text.hpp"
+#include "agent/turn/turn_services.hpp"
+#include "engine_test_support.hpp"
+#include "testing/http_server.hpp"
+
+namespace vantorel::engine {
+namespace {
+
+using agent::AgentMessage;
+using shell::PaneAgent;
+using testing::view_of;
+using vantorel_core::ChatMessage;
+using vantorel_core::ChatRole;
+
+// A first window whose sends are captured instead of started.
+struct SendHost {
+    SendHost() {
+        host.services().start_agent_worker = [this](agent::WorkerJob job) { jobs.push_back(std::move(job)); };
+        host.install();
+        entity = host.open_first();
+        view = &view_of(entity);
+        view->ensure_pane_slots();
+    }
+    void send(const std::string& text) {
+        view->set_input(text);
+        submit_prompt(*view);
+    }
+
+    vantorel::testing::RootViewHost host;
+    std::vector<agent::WorkerJob> jobs;
+    platform::ui::Entity<shell::RootView> entity;
+    shell::RootView* view = nullptr;
+};
+
+TEST(SubmitPrompt, BuiltinSendBuildsTheJob) {
+    SendHost h;
+    shell::RootView& v = *h.view;
+    v.messages = {{ChatRole::User, "earlier"},
+                  {ChatRole::Assistant, "⟦think⟧hmm⟦/think⟧answer\n⟦suggest⟧\n- more\n⟦/suggest⟧"},
+                  {ChatRole::Assistant, " \n"}};
+    v.mentioned_files = {"src/a.cpp", "shot.png"};
+    v.suggestions = {"old"};
+    v.permission_mode = 1;
+    h.send("  do it  ");
+
+    ASSERT_EQ(h.jobs.size(), 1u);
+    const agent::WorkerJob& work = h.jobs[0];
+    EXPECT_EQ(work.history, (std::vector<AgentMessage>{AgentMessage::user_text("earlier"),
+                                                        AgentMessage::assistant_text("answer"),
+                                                        AgentMessage::user_text("do it")}));
+    EXPECT_EQ(work.history_base, 2u);
+    EXPECT_EQ(work.job.attachments, (std::vector<std::string>{"src/a.cpp", "shot.png"}));
+    EXPECT_TRUE(v.mentioned_files.empty());
+    EXPECT_EQ(work.job.token, "");
+    EXPECT_EQ(work.job.role, "flow");
+    EXPECT_EQ(work.job.max_steps, 100u);
+    EXPECT_EQ(work.job.project_root, std::filesystem::path(v.project_root));
+    EXPECT_TRUE(work.job.project_overview.ends_with("</project-tree>"));
+    EXPECT_EQ(work.pane_index, 0u);
+    EXPECT_EQ(work.busy, v.pane_busy[0]);
+    EXPECT_EQ(work.job.output, v.pane_output[0]);
+    EXPECT_EQ(work.pane_history, v.pane_history[0]);
+    EXPECT_TRUE(v.pane_busy[0]->load());
+    EXPECT_FALSE(v.pane_cancel[0]->load());
+    EXPECT_TRUE(v.pane_was_busy[0]);
+    EXPECT_EQ(v.agent_control->mode(), agent::ApprovalMode::Plan);
+    EXPECT_EQ(v.input, "");
+    EXPECT_TRUE(v.suggestions.empty());
+    EXPECT_EQ(v.messages.back(), (ChatMessage{ChatRole::Assistant, ""}));
+    EXPECT_EQ(v.messages[v.messages.size() - 2], (ChatMessage{ChatRole::User, "do it"}));
+    ASSERT_TRUE(v.pane_turn_origin[0]);
+    EXPECT_EQ(v.pane_turn_origin[0]->session, v.session_label);
+    agent::lower_live_workers();
+}
+
+TEST(SubmitPrompt, RoleAndStepLimitPerMode) {
+    for (auto [role, name, steps] : {std::tuple{vantorel_core::AgentRole::Flow, "flow", 100u},
+                                     std::tuple{vantorel_core::AgentRole::Logic, "logic", 200u},
+                                     std::tuple{vantorel_core::AgentRole::Architect, "architect", 400u}}) {
+        SendHost h;
+        h.view->mode = role;
+        h.send("x");
+        ASSERT_EQ(h.jobs.size(), 1u);
+        EXPECT_EQ(h.jobs[0].job.role, name);
+        EXPECT_EQ(h.jobs[0].job.max_steps, steps);
+        agent::lower_live_workers();
+    }
+}
+
+TEST(SubmitPrompt, SendsWhileBusyJoinTheQueue) {
+    SendHost h;
+    h.view->pane_busy[0]->store(true);
+    h.send("a");
+    EXPECT_EQ(h.view->queued_text[0], "a");
+    EXPECT_EQ(h.view->input, "");
+    h.send(" b ");
+    EXPECT_EQ(h.view->queued_text[0], "a\nb");
+    EXPECT_EQ(h.view->input, "");
+    h.send("   ");
+    EXPECT_EQ(h.view->queued_text[0], "a\nb");
+    EXPECT_TRUE(h.jobs.empty());
+    EXPECT_TRUE(h.view->messages.empty());
+}
+
+TEST(SubmitPrompt, EmptyPromptDoesNothing) {
+    SendHost h;
+    h.send(" \n ");
+    EXPECT_TRUE(h.jobs.empty());
+    EXPECT_TRUE(h.view->messages.empty());
+    EXPECT_FALSE(h.view->pane_busy[0]->load());
+}
+
+TEST(SubmitPrompt, LongHistoryIsCutForTheTurnOnly) {
+    SendHost h;
+    {
+        std::lock_guard lock(h.view->pane_history[0]->mutex);
+        for (char turn : {'a', 'b', 'c'}) {
+            h.view->pane_history[0]->messages.push_back(AgentMessage::user_text(std::string(50000, turn)));
+            h.view->pane_history[0]->messages.push_back(AgentMessage::assistant_text(std::string(50000, turn)));
+        }
+    }
+    h.send("q");
+    ASSERT_EQ(h.jobs.size(), 1u);
+    const std::vector<AgentMessage>& sent = h.jobs[0].history;
+    EXPECT_LE(agent::history_content_bytes(sent), agent::kTurnHistoryMaxBytes);
+    ASSERT_EQ(sent.size(), 5u);  // turns b and c and the new question
+    EXPECT_EQ(sent.front(), AgentMessage::user_text(std::string(50000, 'b')));
+    EXPECT_EQ(sent.back(), AgentMessage::user_text("q"));
+    EXPECT_EQ(h.jobs[0].history_base, 4u);
+    std::lock_guard lock(h.view->pane_history[0]->mutex);
+    EXPECT_EQ(h.view->pane_history[0]->messages.size(), 7u);
+    agent::lower_live_workers();
+}
+
+TEST(SubmitPrompt, NoTokenFromAConfiguredAccountServiceSignsOut) {
+    SendHost h;
+    h.host.use_account_service("http://127.0.0.1:9");
+    h.host.services().valid_access_token = [](const account_client::AccountClient&, std::int64_t) {
+        return std::optional<std::string>();
+    };
+    h.host.install();
+    h.view->account.base_url = "http://127.0.0.1:9";
+    h.send("hello");
+    EXPECT_FALSE(h.view->signed_in);
+    EXPECT_EQ(h.view->input, "hello");
+    EXPECT_TRUE(h.view->messages.empty());
+    EXPECT_TRUE(h.jobs.empty());
+
+    h.host.services().valid_access_token = [](const account_client::AccountClient&, std::int64_t) {
+        return std::optional<std::string>("tok-1");
+    };
+    h.host.services().start_agent_worker = [&h](agent::WorkerJob job) { h.jobs.push_back(std::move(job)); };
+    h.host.install();
+    h.send("hello");
+    ASSERT_EQ(h.jobs.size(), 1u);
+    EXPECT_EQ(h.jobs[0].job.token, "tok-1");
+    agent::lower_live_workers();
+}
+
+std::string sse_event(const std::string& delta) { return R"(data: {"choices":[{"delta":)" + delta + "}]}"; }
+
+// The real worker on a thread, against the loopback gateway.
+TEST(SubmitPrompt, BuiltinTurnRunsAgainstTheGateway) {
+    testing_support::HttpServer server;
+    server.enqueue(std::move(testing_support::ScriptedResponse::streamed()
+                                 .sse_line(sse_event(R"({"content":"the answer"})"))
+                                 .sse_line(R"(data: {"choices":[{"delta":{},"finish_reason":"stop"}]})")
+                                 .sse_line("data: [DONE]")));
+    agent::TurnServices services = agent::default_turn_services();
+    services.make_model = [&server](std::string_view role,
+                                    std::string token) -> vantorel_core::Result<std::unique_ptr<agent::ChatModel>> {
+        auto client = std::make_unique<agent::GatewayClient>(agent::hosted_client_for_role(role, token));
+        client->base_url = server.url("/v1");
+        return std::unique_ptr<agent::ChatModel>(std::move(client));
+    };
+    agent::install_turn_services(services);
+
+    vantorel::testing::RootViewHost host;
+    auto entity = host.open_first();
+    shell::RootView& v = view_of(entity);
+    v.set_input("hi");
+    submit_prompt(v);
+    EXPECT_TRUE(v.pane_busy[0]->load());
+    ASSERT_TRUE(testing::eventually([&] { return !v.pane_busy[0]->load(); }));
+    {
+        std::lock_guard lock(v.pane_output[0]->mutex);
+        EXPECT_NE(v.pane_output[0]->text.find("the answer"), std::string::npos) << v.pane_output[0]->text;
+    }
+    {
+        std::lock_guard lock(v.pane_history[0]->mutex);
+        ASSERT_FALSE(v.pane_history[0]->messages.empty());
+        EXPECT_EQ(v.pane_history[0]->messages.back(), AgentMessage::assistant_text("the answer"));
+    }
+    EXPECT_EQ(server.requests().size(), 1u);
+    ASSERT_TRUE(testing::eventually([] { return agent::live_workers() == 0; }));
+    agent::install_turn_services(agent::default_turn_services());
+}
+
+// --- Command-line panes ----------------------------------------------------------------------------
+
+struct CliHost : SendHost {
+    void start(PaneAgent agent) {
+        auto session = agent::CliSession::start(static_cast<vantorel_core::CliKind>(agent), host.project(),
+                                                std::nullopt, agent::PermissionMode::Default, std::nullopt);
+        ASSERT_TRUE(session.ok()) << session.error().message;
+        view->pane_cli[0] = std::move(session).value();
+        view->pane_agent[0] = agent;
+    }
+    testing::FakeAgents agents;
+};
+
+TEST(SubmitPrompt, CliSendReachesTheAgent) {
+    CliHost h;
+    h.agents.write_scenario("claude", nlohmann::json::object());
+    h.start(PaneAgent::Claude);
+    h.send(" hello ");
+    EXPECT_EQ(h.view->messages, (std::vector<ChatMessage>{{ChatRole::User, "hello"}, {ChatRole::Assistant, ""}}));
+    EXPECT_EQ(h.view->input, "");
+    EXPECT_TRUE(h.jobs.empty());
+    ASSERT_TRUE(testing::eventually([&] {
+        for (const std::string& line : h.agents.input_lines()) {
+            if (line.find("hello") != std::string::npos && line.find("\"user\"") != std::string::npos) return true;
+        }
+        return false;
+    }));
+}
+
+TEST(SubmitPrompt, OpenQuestionTakesTheTextEvenWhileBusy) {
+    CliHost h;
+    h.agents.write_scenario("codex", {{"turns", {{{{"hold", true}}}}}});
+    h.start(PaneAgent::Codex);
+    h.view->pane_cli[0]->send_user_turn("work", {});
+    ASSERT_TRUE(h.view->pane_cli[0]->turn_open());
+    h.view->pane_question[0] = agent::BridgeEvent::Question{
+        "q1", {agent::AskQuestion{"", "Which?", {}, false}, agent::AskQuestion{"", "Why?", {}, false}}};
+    h.view->pane_question_answers[0] = {std::nullopt, std::nullopt};
+    h.send("A");
+    EXPECT_FALSE(h.view->pane_question[0]);
+    EXPECT_TRUE(h.view->pane_question_answers[0].empty());
+    EXPECT_FALSE(h.view->queued_text[0]);
+    EXPECT_EQ(h.view->messages.back(), (ChatMessage{ChatRole::User, "✅ 답변\n• Which?: A\n• Why?: (미답)"}));
+
+    // Without a card, a busy pane queues.
+    h.send("later");
+    h.send("and more");
+    EXPECT_EQ(h.view->queued_text[0], "later\nand more");
+    EXPECT_EQ(h.view->input, "");
+}
+
+TEST(SubmitPrompt, CliSendTakesImagesOnly) {
+    CliHost h;
+    h.agents.write_scenario("codex", nlohmann::json::object());
+    h.start(PaneAgent::Codex);
+    h.view->mentioned_files = {"notes.txt", "shot.PNG", "/abs/a.webp"};
+    h.send("look");
+    const std::string shot = (h.host.project() / "shot.PNG").string();
+    EXPECT_EQ(h.view->mentioned_files, (std::vector<std::string>{"notes.txt"}));
+    EXPECT_EQ(h.view->messages.front(), (ChatMessage{ChatRole::User, "look\n📎 shot.PNG  📎 a.webp"}));
+    ASSERT_TRUE(testing::eventually([&] { return !h.agents.starts().empty(); }));
+    const nlohmann::json argv = h.agents.starts().front()["argv"];
+    EXPECT_NE(std::find(argv.begin(), argv.end(), shot), argv.end()) << argv.dump();
+    EXPECT_NE(std::find(argv.begin(), argv.end(), "/abs/a.webp"), argv.end()) << argv.dump();
+
+    // An image alone is a send; nothing at all is not.
+    CliHost empty;
+    empty.start(PaneAgent::Codex);
+    empty.send("");
+    EXPECT_TRUE(empty.view->messages.empty());
+}
+
+TEST(SubmitPrompt, LoginAndLogoutGoToTheTerminalOnCommandLinePanes) {
+    testing_support::TempDir shell_dir;
+    const std::filesystem::path record = shell_dir.path() / "typed";
+    testing_support::write_file(shell_dir.path() / "fake-shell",
+                                "#!/bin/sh\nwhile IFS= read -r line; do printf '%s\\n' \"$line\" >> '" +
+                                    record.string() + "'; done\n");
+    std::filesystem::permissions(shell_dir.path() / "fake-shell", std::filesystem::perms::owner_all);
+    testing_support::ScopedEnv shell_env("SHELL", (shell_dir.path() / "fake-shell").c_str());
+
+    CliHost h;
+    h.agents.write_scenario("claude", nlohmann::json::object());
+    h.start(PaneAgent::Claude);
+    h.send(" /login ");
+    EXPECT_EQ(h.view->input, "");
+    EXPECT_TRUE(h.view->terminal_open);
+    EXPECT_FALSE(h.view->input_focused);
+    h.send("/logout");
+    ASSERT_TRUE(testing::eventually([&] {
+        return std::filesystem::exists(record) &&
+               testing_support::read_file(record) == "claude auth login\nclaude auth logout\n";
+    })) << (std::filesystem::exists(record) ? testing_support::read_file(record) : "<nothing>");
+    EXPECT_TRUE(h.view->messages.empty());
+
+    CliHost codex;
+    codex.start(PaneAgent::Codex);
+    codex.view->terminal.reset();
+    std::filesystem::remove(record);
+    codex.send("/login");
+    ASSERT_TRUE(testing::eventually([&] {
+        return std::filesystem::exists(record) && testing_support::read_file(record) == "codex login\n";
+    }));
+
+    // On a built-in pane they are prompts like any other.
+    SendHost builtin;
+    builtin.send("/login");
+    ASSERT_EQ(builtin.jobs.size(), 1u);
+    EXPECT_EQ(builtin.jobs[0].history.back(), AgentMessage::user_text("/login"));
+    agent::lower_live_workers();
+}
+
+}  // namespace
+}  // namespace vantorel::engine
