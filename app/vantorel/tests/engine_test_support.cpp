@@ -5,6 +5,8 @@
 #include <fstream>
 #include <thread>
 
+#include <unistd.h>
+
 #include "agent/bridge/cli_env.hpp"
 #include "base/env.hpp"
 
@@ -13,12 +15,22 @@ namespace vantorel::engine::testing {
 namespace {
 
 // The agents' PATH is fixed once per process: the fixture agents first, then the inherited PATH.
+// The fixtures are linked into a folder of this process, so that a test can hide one of them.
 class FixtureAgentsOnPath : public ::testing::Environment {
   public:
     void SetUp() override {
+        std::filesystem::create_directories(agent_bin());
+        for (const char* name : {"claude", "codex", "agent_fixture.py"}) {
+            std::error_code ignored;
+            std::filesystem::create_symlink(fixture_agent_bin() / name, agent_bin() / name, ignored);
+        }
         const std::string inherited = vantorel_core::env_var("PATH").value_or("/usr/bin:/bin");
-        ASSERT_TRUE(agent::preset_cli_path(fixture_agent_bin().string() + ":" + inherited))
+        ASSERT_TRUE(agent::preset_cli_path(agent_bin().string() + ":" + inherited))
             << "the agents' PATH was composed before the tests could fix it";
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(agent_bin(), ignored);
     }
 };
 
@@ -29,6 +41,18 @@ class FixtureAgentsOnPath : public ::testing::Environment {
 
 std::filesystem::path fixture_agent_bin() {
     return std::filesystem::path(VANTOREL_SOURCE_DIR) / "libs" / "agent" / "tests" / "fixtures" / "cli" / "bin";
+}
+
+std::filesystem::path agent_bin() {
+    return std::filesystem::path(VANTOREL_BINARY_DIR) / ("engine-test-agents-" + std::to_string(::getpid()));
+}
+
+HiddenAgent::HiddenAgent(const std::string& name) : name_(name) {
+    std::filesystem::rename(agent_bin() / name_, agent_bin() / (name_ + ".hidden"));
+}
+HiddenAgent::~HiddenAgent() {
+    std::error_code ignored;
+    std::filesystem::rename(agent_bin() / (name_ + ".hidden"), agent_bin() / name_, ignored);
 }
 
 bool eventually(const std::function<bool()>& predicate, std::chrono::milliseconds limit) {

@@ -18,6 +18,20 @@ namespace vantorel::engine::testing {
 // The folder of the fixture agents "claude" and "codex".
 std::filesystem::path fixture_agent_bin();
 
+// The folder on the agents' PATH: links to the fixture agents, made for this test process.
+std::filesystem::path agent_bin();
+// Takes one agent off the PATH for its lifetime.
+class HiddenAgent {
+  public:
+    explicit HiddenAgent(const std::string& name);
+    ~HiddenAgent();
+    HiddenAgent(const HiddenAgent&) = delete;
+    HiddenAgent& operator=(const HiddenAgent&) = delete;
+
+  private:
+    std::string name_;
+};
+
 // Polls until `predicate` holds or the limit passes; gives the last answer.
 bool eventually(const std::function<bool()>& predicate, std::chrono::milliseconds limit = std::chrono::seconds(30));
 
