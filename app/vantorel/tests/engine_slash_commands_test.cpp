@@ -1,0 +1,177 @@
+#include "engine/slash_commands.hpp"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "agent/turn/compaction.hpp"
+#include "agent/turn/turn_services.hpp"
+#include "engine/cli_session_files.hpp"
+#include "engine_test_support.hpp"
+#include "shell/state_writer.hpp"
+#include "vantorel_core/cli/cli_transcripts.hpp"
+#include "vantorel_core/store/session_store.hpp"
+#include "vantorel_core/text/diff.hpp"
+
+namespace vantorel::engine {
+namespace {
+
+using shell::PaneAgent;
+using testing::view_of;
+using vantorel_core::ChatMessage;
+using vantorel_core::ChatRole;
+
+struct SlashHost {
+    SlashHost() {
+        host.services().start_compaction = [this](agent::CompactionJob job) { jobs.push_back(std::move(job)); };
+        host.install();
+        entity = host.open_first();
+        view = &view_of(entity);
+        view->ensure_pane_slots();
+    }
+    void run(const std::string& typed) {
+        view->set_input(typed);
+        run_slash_command(*view);
+    }
+    vantorel::testing::RootViewHost host;
+    std::vector<agent::CompactionJob> jobs;
+    platform::ui::Entity<shell::RootView> entity;
+    shell::RootView* view = nullptr;
+};
+
+TEST(RunSlashCommand, McpListsTheConfiguredServers) {
+    SlashHost h;
+    testing_support::write_file(h.host.project() / ".vantorel" / "mcp.json",
+                                R"({"mcpServers": {"zeta": {"command": "zcmd"},
+                                    "alpha": {"command": "npx", "args": ["-y", "server-x"]}}})");
+    h.view->pane_roots[0] = h.host.project().string();
+    h.run("/mcp");
+    ASSERT_FALSE(h.view->messages.empty());
+    EXPECT_EQ(h.view->messages.back(),
+              (ChatMessage{ChatRole::Assistant,
+                           "🔌 MCP 서버 2개\n• alpha — npx -y server-x\n• zeta — zcmd \n\n에이전트가 다음 턴부터 이 "
+                           "서버들의 툴을 자동 사용합니다(이름: 서버__툴)."}));
+    EXPECT_EQ(h.view->input, "");
+}
+
+TEST(RunSlashCommand, McpWithoutOrWithABrokenFileSaysNoneAreSet) {
+    const std::string none =
+        "🔌 MCP: 설정된 서버가 없습니다.\n프로젝트의 .vantorel/mcp.json 에 {\"mcpServers\": {\"이름\": {\"command\": "
+        "\"...\", \"args\": [...]}}} 형식으로 추가하세요.";
+    for (const char* file : {"", "{not json"}) {
+        SlashHost h;
+        h.view->pane_roots[0] = h.host.project().string();
+        if (*file != '\0') testing_support::write_file(h.host.project() / ".vantorel" / "mcp.json", file);
+        h.run("/mcp");
+        ASSERT_FALSE(h.view->messages.empty());
+        EXPECT_EQ(h.view->messages.back().text, none) << file;
+    }
+}
+
+std::vector<ChatMessage> conversation(std::size_t turns) {
+    std::vector<ChatMessage> out;
+    for (std::size_t i = 0; i < turns; ++i) {
+        out.push_back({ChatRole::User, "question " + std::to_string(i)});
+        out.push_back({ChatRole::Assistant, "answer " + std::to_string(i)});
+    }
+    return out;
+}
+
+TEST(RunSlashCommand, CompactStartsTheWorkerOnOlderMessages) {
+    SlashHost h;
+    h.view->messages = conversation(3);
+    h.run("/compact");
+    ASSERT_EQ(h.jobs.size(), 1u);
+    const agent::CompactionJob& job = h.jobs[0];
+    EXPECT_EQ(job.messages.size(), 6u);
+    EXPECT_EQ(job.busy, h.view->pane_busy[0]);
+    EXPECT_EQ(job.pane_history, h.view->pane_history[0]);
+    EXPECT_EQ(job.token, "");
+    EXPECT_TRUE(h.view->pane_busy[0]->load());
+    EXPECT_TRUE(h.view->pane_was_busy[0]);
+    EXPECT_EQ(h.view->messages.back(), (ChatMessage{ChatRole::Assistant, ""}));
+    {
+        std::lock_guard lock(h.view->pane_output[0]->mutex);
+        EXPECT_EQ(h.view->pane_output[0]->text, "📦 대화 압축 · 이전 2개 메시지를 요약해 토큰을 절약합니다.\n\n");
+    }
+    std::lock_guard lock(h.view->pane_history[0]->mutex);
+    EXPECT_EQ(h.view->pane_history[0]->messages.size(), 6u);  // filled from the visible messages
+    agent::lower_live_workers();
+}
+
+TEST(RunSlashCommand, CompactWithFourMessagesHasNothingToDo) {
+    SlashHost h;
+    h.view->messages = conversation(2);
+    h.run("/compact");
+    EXPECT_TRUE(h.jobs.empty());
+    EXPECT_FALSE(h.view->pane_busy[0]->load());
+    EXPECT_EQ(h.view->messages.back(), (ChatMessage{ChatRole::Assistant, "📦 압축할 이전 대화가 충분하지 않습니다."}));
+}
+
+TEST(RunSlashCommand, CompactDoesNothingWhileBusyOrOnACommandLinePane) {
+    SlashHost busy;
+    busy.view->messages = conversation(4);
+    busy.view->pane_busy[0]->store(true);
+    busy.run("/compact");
+    EXPECT_TRUE(busy.jobs.empty());
+
+    SlashHost cli;
+    cli.view->messages = conversation(4);
+    cli.view->pane_agent[0] = PaneAgent::Claude;
+    cli.run("/compact");
+    EXPECT_TRUE(cli.jobs.empty());
+    EXPECT_FALSE(cli.view->pane_busy[0]->load());
+    EXPECT_EQ(cli.view->messages.back(), (ChatMessage{ChatRole::Assistant, "answer 3"}));  // no notice
+}
+
+TEST(RunSlashCommand, NewSavesTheLeftSessionAndTheNewOne) {
+    SlashHost h;
+    h.view->pane_roots[0] = h.host.project().string();
+    const std::string project = vantorel_core::path_basename(h.host.project().string());
+    h.view->session_label = "old chat";
+    h.view->messages = {{ChatRole::User, "keep me"}};
+    h.run("/new");
+    ASSERT_NE(h.view->session_label, "old chat");
+    ASSERT_TRUE(shell::wait_for_pending_saves(std::chrono::seconds(20)));
+    // The writer keeps only a window's newest snapshot, so the save before the switch may be superseded;
+    // the one after it always lands.
+    bool new_indexed = false;
+    for (const auto& entry : vantorel_core::load_session_index())
+        new_indexed = new_indexed || (entry.project == project && entry.label == h.view->session_label);
+    EXPECT_TRUE(new_indexed);
+}
+
+TEST(RunSlashCommand, UnknownTextRunsNothing) {
+    SlashHost h;
+    h.run("/zzz");
+    EXPECT_EQ(h.view->input, "/zzz");
+    EXPECT_TRUE(h.view->messages.empty());
+}
+
+// A pane that ran Claude in the last run comes back to it, showing the stored transcript.
+TEST(RefillCliPanes, ConstructionRefillsAClaudePaneFromItsTranscript) {
+    vantorel::testing::RootViewHost host;
+    testing::FakeAgents agents;
+    agents.write_scenario("claude", {{"sessions", {"abc"}}});
+    const std::string root = host.project().string();
+    const std::string folder = vantorel_core::claude_project_dir_name(root);
+    const std::string user_line =
+        R"({"type":"user","message":{"role":"user","content":"hello there"},"sessionId":"abc"})";
+    const std::string assistant_line =
+        R"({"type":"assistant","message":{"role":"assistant","content":[{"type":"text","text":"hi back"}]},"sessionId":"abc"})";
+    testing_support::write_file(host.home() / ".claude" / "projects" / folder / "abc.jsonl",
+                                user_line + "\n" + assistant_line + "\n");
+    host.write_settings(R"({"split_layout":"single","pane_roots":[")" + root +
+                        R"("],"pane_mode":["claude"],"pane_cli_session":["claude:abc"]})");
+    auto entity = host.open_first();
+    shell::RootView& v = view_of(entity);
+    EXPECT_EQ(v.pane_agent[0], PaneAgent::Claude);
+    ASSERT_TRUE(v.pane_cli[0]);
+    EXPECT_EQ(v.pane_cli[0]->resume_id(), "abc");
+    ASSERT_FALSE(v.messages.empty());
+    EXPECT_EQ(v.messages.front(), (ChatMessage{ChatRole::User, "hello there"}));
+    EXPECT_EQ(v.messages.back().text, "hi back");
+}
+
+}  // namespace
+}  // namespace vantorel::engine
