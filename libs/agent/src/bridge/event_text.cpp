@@ -14,11 +14,8 @@ void truncate_tool_output(std::string& text) {
     const std::size_t boundary = vantorel_core::ceil_char_boundary(view, text.size() - kPaneMessageTailBytes);
     const std::size_t line_feed = view.find('\n', boundary);
     const std::size_t keep_from = line_feed == std::string_view::npos ? boundary : line_feed + 1;
-    std::string cut;
-    cut.reserve(kOutputCutMarker.size() + (text.size() - keep_from));
-    cut.append(kOutputCutMarker);
-    cut.append(view.substr(keep_from));
-    text = std::move(cut);
+    // In place: a streamed answer cuts its message on nearly every delta, so no new buffer per cut.
+    text.replace(0, keep_from, kOutputCutMarker);
 }
 
 std::optional<std::string> json_string_field(const std::optional<Json>& parsed, std::string_view raw,
