@@ -1,6 +1,14 @@
 #include "platform/ui/headless.hpp"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 #include <stdexcept>
+
+#include "platform/ui/menu.hpp"
 
 namespace platform::ui {
 
@@ -48,8 +56,57 @@ vantorel_core::Status FakeServices::move_to_trash(const std::string& path) {
     return {};
 }
 
+namespace {
+
+// The real-time back end's wake-up pipe, reachable from the signal handler.
+std::atomic<int> signal_pipe{-1};
+volatile std::sig_atomic_t quit_signalled = 0;
+
+void on_quit_signal(int) {
+    quit_signalled = 1;
+    int fd = signal_pipe.load();
+    if (fd >= 0) {
+        const char byte = 's';
+        [[maybe_unused]] auto written = ::write(fd, &byte, 1);
+    }
+}
+
+}  // namespace
+
 HeadlessBackend::HeadlessBackend() = default;
-HeadlessBackend::~HeadlessBackend() = default;
+
+HeadlessBackend::HeadlessBackend(RealTime) : real_time_(true) {
+    if (::pipe2(wake_pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+        wake_pipe_[0] = wake_pipe_[1] = -1;
+    }
+}
+
+HeadlessBackend::~HeadlessBackend() {
+    if (real_time_) {
+        int expected = wake_pipe_[1];
+        signal_pipe.compare_exchange_strong(expected, -1);
+    }
+    for (int fd : wake_pipe_) {
+        if (fd >= 0) ::close(fd);
+    }
+}
+
+Clock& HeadlessBackend::clock() {
+    if (real_time_) return system_clock_;
+    return clock_;
+}
+
+void HeadlessBackend::stop() {
+    stopped_ = true;
+    wake();
+}
+
+void HeadlessBackend::wake() {
+    if (wake_pipe_[1] >= 0) {
+        const char byte = 'w';
+        [[maybe_unused]] auto written = ::write(wake_pipe_[1], &byte, 1);
+    }
+}
 
 vantorel_core::Result<std::unique_ptr<PlatformWindow>> HeadlessBackend::open_window(
     const WindowOptions& options, Window&) {
@@ -70,11 +127,52 @@ vantorel_core::Result<std::unique_ptr<PlatformWindow>> HeadlessBackend::open_win
 }
 
 void HeadlessBackend::run(App& app) {
+    if (real_time_) {
+        run_real_time(app);
+        return;
+    }
     stopped_ = false;
     while (!stopped_) {
         run_until_idle(app);
         if (stopped_ || !app.has_pending_work()) {
             break;
+        }
+    }
+}
+
+void HeadlessBackend::run_real_time(App& app) {
+    stopped_ = false;
+    signal_pipe = wake_pipe_[1];
+    struct sigaction action {};
+    action.sa_handler = on_quit_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    while (!stopped_) {
+        if (quit_signalled) {
+            quit_signalled = 0;
+            // The same path as the windowing system's quit request: the application's handler, else quit.
+            if (!app.dispatch_app_action(actions::quit)) app.quit();
+            continue;
+        }
+        run_until_idle(app);
+        if (stopped_) break;
+        if (app.has_pending_work()) continue;
+        int timeout_ms = -1;
+        if (auto next = app.executor().next_deadline()) {
+            auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - system_clock_.now());
+            timeout_ms = static_cast<int>(std::clamp<long long>(wait.count(), 0, 60'000));
+        }
+        pollfd fd{wake_pipe_[0], POLLIN, 0};
+        if (wake_pipe_[0] < 0) {
+            // No pipe: poll the clock in short sleeps rather than spin.
+            ::poll(nullptr, 0, timeout_ms < 0 ? 50 : std::min(timeout_ms, 50));
+            continue;
+        }
+        if (::poll(&fd, 1, timeout_ms) > 0) {
+            char buffer[64];
+            while (::read(wake_pipe_[0], buffer, sizeof buffer) > 0) {
+            }
         }
     }
 }
@@ -88,7 +186,7 @@ void HeadlessBackend::run_until_idle(App& app) {
             app.spawn(std::move(a));
         }
         bool due_timer = false;
-        if (auto next = app.executor().next_deadline(); next && *next <= clock_.now()) {
+        if (auto next = app.executor().next_deadline(); next && *next <= clock().now()) {
             due_timer = true;
         }
         if (!app.has_pending_work() && !due_timer && services_.pending_answers.empty()) {

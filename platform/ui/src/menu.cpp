@@ -5,6 +5,7 @@
 namespace platform::ui {
 
 bool dispatch_menu_item(App& app, const MenuItem& item) {
+    if (item.separator) return false;
     if (Window* window = app.active_window()) {
         return window->dispatch_action(item.action);  // falls back to the application's handler
     }

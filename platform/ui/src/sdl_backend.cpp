@@ -1,5 +1,7 @@
 #include "platform/ui/sdl_backend.hpp"
 
+#include <cstdlib>
+#include <string_view>
 #include <SDL.h>
 
 #include <algorithm>
@@ -510,6 +512,14 @@ Result<std::shared_ptr<SdlBackend>> SdlBackend::create(SdlBackendOptions options
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return Error{sdl_error("cannot start the display connection")};
+    }
+    // SDL falls back to a driver without any display when no windowing system answers; a person would see
+    // nothing, so that counts as no display unless SDL_VIDEODRIVER asked for it.
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && std::getenv("SDL_VIDEODRIVER") == nullptr &&
+        (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+        SDL_Quit();
+        return Error{"no display: SDL found no windowing system (set SDL_VIDEODRIVER to use the " +
+                     std::string(driver) + " driver)"};
     }
     auto impl = std::make_unique<Impl>();
     impl->options = std::move(options);

@@ -2,6 +2,7 @@
 // The headless back end: windows without a display, for tests and screenshots, with fakes for every platform
 // service, a controllable clock and a driver that injects input and reads the last frame.
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -57,9 +58,15 @@ class FakeServices : public PlatformServices {
 
 class HeadlessPlatformWindow;
 
+// Selects the headless back end's mode for a running program rather than a test.
+struct RealTime {};
+
 class HeadlessBackend : public Backend {
   public:
     HeadlessBackend();
+    // For a running program: the system clock; `run` sleeps until the next timer, a `wake()` or a signal and
+    // returns only after quit(); SIGINT and SIGTERM dispatch "vantorel::Quit" (else quit). One per process.
+    explicit HeadlessBackend(RealTime);
     ~HeadlessBackend() override;
 
     FakeClock& fake_clock() { return clock_; }
@@ -72,9 +79,10 @@ class HeadlessBackend : public Backend {
                                                                        Window& window) override;
     // Runs turns until nothing is left to do or quit() is called; timers in the future wait for advance().
     void run(App& app) override;
-    void stop() override { stopped_ = true; }
-    void wake() override {}
-    Clock& clock() override { return clock_; }
+    void stop() override;
+    void wake() override;
+    Clock& clock() override;
+    bool real_time() const { return real_time_; }
     PlatformServices& services() override { return services_; }
 
     // Runs loop turns while tasks are ready or a window needs a redraw (bounded).
@@ -84,10 +92,15 @@ class HeadlessBackend : public Backend {
                  std::chrono::milliseconds step = std::chrono::milliseconds(16));
 
   private:
+    void run_real_time(App& app);
+
     FakeClock clock_;
+    SystemClock system_clock_;
     FakeServices services_;
     int failing_opens_ = 0;
-    bool stopped_ = false;
+    bool real_time_ = false;
+    std::atomic<bool> stopped_{false};
+    int wake_pipe_[2] = {-1, -1};  // real-time mode: wake() and the signal handler write here
     std::vector<WindowOptions> opened_;
 };
 

@@ -17,7 +17,7 @@ inline constexpr std::string_view close_window = "vantorel::CloseWindow";
 }  // namespace actions
 
 // Runs the item's action on the active window's focus path, else the application's handler; false when no
-// handler took it.
+// handler took it. A separator dispatches nothing.
 bool dispatch_menu_item(App& app, const MenuItem& item);
 
 }  // namespace platform::ui

@@ -19,11 +19,16 @@ struct FolderPickerRequest {
 struct MenuItem {
     std::string label;
     std::string action;  // a named action, dispatched to the active window
+    bool separator = false;  // a dividing line: no label, no action, never dispatched
+
+    static MenuItem divider() { return {{}, {}, true}; }
+    bool operator==(const MenuItem&) const = default;
 };
 
 struct Menu {
     std::string title;
     std::vector<MenuItem> items;
+    bool operator==(const Menu&) const = default;
 };
 
 class PlatformServices {
