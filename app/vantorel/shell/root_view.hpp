@@ -164,6 +164,16 @@ class RootView : public vantorel_core::AppState {
     // Saves the window's UI state into the settings file (a secondary window: its layout record).
     void save_ui_settings();
 
+    // --- The window's frame and its lifecycle (frame/, shell/) --------------------------------------------
+    // The window's root element, built every frame.
+    platform::ui::Div render(platform::ui::Window& window, platform::ui::Context<RootView>& cx);
+    // With other windows open, closes this one (a secondary window leaves the window-layout index, nothing
+    // is saved); as the last window, saves and quits (`quit_saving`).
+    void close_window(platform::ui::Window& window, platform::ui::Context<RootView>& cx);
+    // The saving quit: the conversations saved, every pane's stop flag set, every command-line agent session
+    // stopped and dropped, then the application quits.
+    void quit_saving(platform::ui::App& app);
+
     // --- Pane entries, the input method's range, search and onboarding (handlers/) --------------------
     // Appends an assistant message with `text` to the pane's conversation: the visible one for the active
     // pane, else the pane's stored list.
@@ -343,6 +353,7 @@ class RootView : public vantorel_core::AppState {
     std::size_t cli_install_prompt_pane = 0;
     std::uint8_t cli_install_kind = 2;
     std::uint8_t warmup_frames = 4;
+    bool initial_focus_done = false;  // the first frame has asked for the keyboard focus
     bool any_pane_busy = false;
     bool release_seen = false;
     std::uint64_t tick = 0;
