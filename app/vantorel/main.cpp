@@ -1,5 +1,11 @@
 // Process start-up: the run mode, logging, the single-instance guard, then the windowed application.
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string_view>
 #include <variant>
 
@@ -7,7 +13,12 @@
 #include "account/panic_hook.hpp"
 #include "engine/turn_announcements.hpp"
 #include "mcp_serve.hpp"
+#include "platform/ui/app.hpp"
+#include "platform/ui/headless.hpp"
+#include "platform/ui/sdl_backend.hpp"
 #include "relay_node/relay_node.hpp"
+#include "shell/launch.hpp"
+#include "shell/window_services.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/log/logging.hpp"
 #include "vantorel_core/protocol/single_instance.hpp"
@@ -22,6 +33,9 @@ bool wants_mcp_serve(int argc, char** argv) {
         if (std::string_view(argv[i]) == "--mcp-serve") return true;
     return false;
 }
+
+// VANTOREL_UI=headless: windows without a display (no pixels shown anywhere); anything else: SDL2.
+vantorel_core::Result<std::shared_ptr<platform::ui::Backend>> make_backend();
 
 int user_main(int argc, char** argv) {
     if (wants_mcp_serve(argc, argv)) return vantorel::run_mcp_serve();
@@ -44,7 +58,41 @@ int user_main(int argc, char** argv) {
     vantorel::account::spawn_crash_upload();
     vantorel::start_relay_node();
     vantorel_core::log::info(log_target, "{} 기동", "Vantorel");
-    return 0;
+
+    auto backend = make_backend();
+    if (!backend) {
+        const std::string failure = "UI 플랫폼 생성 실패: " + backend.error().message;
+        vantorel_core::log::error(log_target, "{}", failure);
+        vantorel::account::record_crash(vantorel::account::crash_pending_path(), vantorel::account::crash_kind_panic,
+                                        vantorel::account::crash_name_panic, failure, "");
+        return 1;
+    }
+    vantorel::shell::install_window_services(vantorel::shell::default_window_services());
+
+    std::optional<vantorel_core::InstanceGuard> guard;
+    if (auto* primary = std::get_if<vantorel_core::InstanceGuard>(&outcome)) guard.emplace(std::move(*primary));
+    // The application lives to the end of the process: it is never destroyed, so no window or view is torn
+    // down while detached threads still use what they share with it.
+    auto* app = new platform::ui::App(std::move(*backend));
+    app->run([guard = std::make_shared<std::optional<vantorel_core::InstanceGuard>>(std::move(guard))](
+                 platform::ui::App& a) mutable { vantorel::shell::launch_app(a, std::move(*guard)); });
+
+    // The loop has ended: the process ends now. No thread is joined, no static destructor runs beside a
+    // detached thread, and the lock file stays for the next start to take over.
+    std::fflush(nullptr);
+    ::_exit(0);
+}
+
+vantorel_core::Result<std::shared_ptr<platform::ui::Backend>> make_backend() {
+    const char* ui = std::getenv("VANTOREL_UI");
+    if (ui != nullptr && std::string_view(ui) == "headless")
+        return std::shared_ptr<platform::ui::Backend>(
+            std::make_shared<platform::ui::HeadlessBackend>(platform::ui::RealTime{}));
+    platform::ui::SdlBackendOptions options;
+    options.report_error = [](const std::string& message) { vantorel_core::log::warn(log_target, "{}", message); };
+    auto sdl = platform::ui::SdlBackend::create(std::move(options));
+    if (!sdl) return sdl.error();
+    return std::shared_ptr<platform::ui::Backend>(std::move(*sdl));
 }
 
 }  // namespace
