@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <thread>
 
 #include "platform/net/loopback.hpp"
@@ -42,8 +43,19 @@ ProgramRun run_program(const TempDir& dir, std::vector<std::string> args) {
     ProgramRun run;
     if (posix_spawn(&pid, VANTOREL_EXECUTABLE, &actions, nullptr, argv.data(), environ) != 0) return run;
     posix_spawn_file_actions_destroy(&actions);
+    // A windowed run goes on until it is asked to end: once its launch has logged the restore line it gets
+    // SIGTERM, as a session's end would send it.
     int status = 0;
-    waitpid(pid, &status, 0);
+    bool terminated = false;
+    for (auto deadline = std::chrono::steady_clock::now() + 60s;;) {
+        if (waitpid(pid, &status, WNOHANG) == pid) break;
+        if (!terminated && (read_file(err_path).find("보조 창 복원 대상") != std::string::npos ||
+                            std::chrono::steady_clock::now() > deadline)) {
+            kill(pid, SIGTERM);
+            terminated = true;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.errors = read_file(err_path);
     return run;
@@ -57,6 +69,9 @@ protected:
     ScopedEnv xdg_data{"XDG_DATA_HOME", (dir / "share").c_str()};
     ScopedEnv config{"XDG_CONFIG_HOME", (dir / "config").c_str()};
     ScopedEnv home{"HOME", (dir / "home").c_str()};
+    ScopedEnv ui{"VANTOREL_UI", "headless"};
+    ScopedEnv conncheck{"VANTOREL_CONNCHECK", "http://127.0.0.1:9/generate_204"};
+    ScopedEnv billing{"VANTOREL_BILLING", "http://127.0.0.1:9"};
     std::filesystem::path lock_path = dir / "data/vantorel.lock";
 };
 
@@ -126,6 +141,29 @@ TEST_F(StartupTest, UnwritableLockFolderRunsAlone) {
     EXPECT_NE(run.errors.find("single-instance 비활성("), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find(") — 단독 실행"), std::string::npos);
     EXPECT_NE(run.errors.find("Vantorel 기동"), std::string::npos);
+}
+
+TEST_F(StartupTest, HeadlessRunLogsInOrderAndEndsWithZeroOnSigterm) {
+    ProgramRun run = run_program(dir, {});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    const auto started = run.errors.find("Vantorel 기동");
+    ASSERT_NE(started, std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("보조 창 복원 대상 0개: []", started), std::string::npos) << run.errors;
+    // The guard is not released on the way out: the next start takes the lock over as stale.
+    EXPECT_TRUE(std::filesystem::exists(lock_path));
+    ProgramRun next = run_program(dir, {});
+    EXPECT_EQ(next.status, 0);
+    EXPECT_NE(next.errors.find("Vantorel 기동"), std::string::npos) << next.errors;
+}
+
+TEST_F(StartupTest, WithoutADisplayOrTheVariableTheProgramFails) {
+    ScopedEnv sdl_ui{"VANTOREL_UI", "sdl"};
+    ScopedEnv no_display{"DISPLAY", nullptr};
+    ScopedEnv no_wayland{"WAYLAND_DISPLAY", nullptr};
+    ScopedEnv no_driver{"SDL_VIDEODRIVER", nullptr};
+    ProgramRun run = run_program(dir, {});
+    EXPECT_NE(run.status, 0) << run.errors;
+    EXPECT_NE(run.errors.find("Vantorel 기동"), std::string::npos) << run.errors;
 }
 
 TEST_F(StartupTest, McpServeModeTakesNoLock) {
