@@ -9,6 +9,7 @@
 #include <string_view>
 #include <variant>
 
+#include "account/agent_access_token.hpp"
 #include "account/crash_records.hpp"
 #include "account/panic_hook.hpp"
 #include "engine/turn_announcements.hpp"
@@ -55,6 +56,7 @@ int user_main(int argc, char** argv) {
     // The built-in agent's turns reach the account, the desktop and the sound player through these.
     vantorel::engine::install_app_turn_services();
     vantorel::account::install_agent_crash_recording();
+    vantorel::account::install_agent_access_token();
     vantorel::account::spawn_crash_upload();
     vantorel::start_relay_node();
     vantorel_core::log::info(log_target, "{} 기동", "Vantorel");
