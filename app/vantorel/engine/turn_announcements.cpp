@@ -4,8 +4,6 @@
 #include <system_error>
 #include <thread>
 
-#include "account_client/account_client.hpp"
-#include "account_client/token_store.hpp"
 #include "base/env.hpp"
 #include "platform/desktop/system_desktop.hpp"
 #include "platform/process/command.hpp"
@@ -66,13 +64,11 @@ void install_app_turn_services() {
     };
     const agent::TurnServices app = app_turn_services(std::make_shared<platform::desktop::SystemDesktop>(),
                                                       find_sound_player(search_path), detached);
-    // What other start-up steps installed stays; these three hooks are this one's.
+    // What other start-up steps installed stays (the access token is the account area's hook); these two hooks
+    // are this one's.
     agent::TurnServices services = agent::installed_turn_services();
     services.play_sound = app.play_sound;
     services.show_notice = app.show_notice;
-    services.valid_access_token = [client = account_client::AccountClient::from_env()](std::int64_t now) {
-        return account_client::valid_access_token(client, now);
-    };
     agent::install_turn_services(std::move(services));
 }
 
