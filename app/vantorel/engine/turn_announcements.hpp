@@ -36,8 +36,7 @@ using StartDetached = std::function<void(std::function<void()>)>;
 agent::TurnServices app_turn_services(std::shared_ptr<platform::desktop::Desktop> desktop,
                                       std::optional<SoundPlayer> player, StartDetached start);
 
-// What start-up installs: the system desktop, the player found on PATH, detached threads, and the
-// stored account's access token.
+// What start-up installs: the system desktop, the player found on PATH and detached threads.
 void install_app_turn_services();
 
 }  // namespace vantorel::engine
