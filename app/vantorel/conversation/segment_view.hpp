@@ -1,0 +1,43 @@
+#pragma once
+// The chat timeline's drawing of message texts and segments: every text goes through one selectable-text
+// element (selection across messages, link clicks, search matches, the window over a long text, the laid-out
+// text cached per window), and each segment kind gets its container, hover group and copy button.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversation/segment.hpp"
+#include "conversation/styled_text.hpp"
+#include "handlers/listener_frame.hpp"
+#include "platform/ui/element.hpp"
+
+namespace vantorel::conversation {
+
+// The number that joins "seltext", "seg-more-top" and "seg-more" to make a text's element ids.
+std::uint64_t selectable_text_number(std::uint64_t pane, std::uint64_t message, std::uint64_t segment);
+// The number that joins a segment's button names ("seg-copy", "toolcard", …).
+std::uint64_t segment_number(std::uint64_t message, std::uint64_t segment);
+
+// `text` drawn selectable at (pane, message, segment) of the timeline; a text longer than the long-text
+// window shows its window with a button that shows it whole.
+platform::ui::Element render_selectable_text(shell::RootView& root, std::uint64_t pane, std::uint64_t message,
+                                             std::uint64_t segment, std::string_view text,
+                                             std::vector<HighlightRun> highlights, std::vector<LinkSpan> links,
+                                             handlers::RootContext& cx);
+
+// The styled form of `text` from the window's markdown cache.
+std::shared_ptr<const StyledText> cached_markdown(shell::RootView& root, std::string_view text);
+
+// `text` styled through the window's markdown cache, then drawn selectable.
+platform::ui::Element cached_text_block(shell::RootView& root, std::uint64_t pane, std::uint64_t message,
+                                        std::uint64_t segment, std::string_view text, handlers::RootContext& cx);
+
+// One segment of an assistant message as one element of the timeline.
+platform::ui::Element render_message_segments(shell::RootView& root, std::uint64_t pane, std::uint64_t message,
+                                              std::uint64_t segment_index, const Segment& segment,
+                                              handlers::RootContext& cx);
+
+}  // namespace vantorel::conversation

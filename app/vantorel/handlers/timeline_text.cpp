@@ -1,0 +1,53 @@
+#include "handlers/timeline_text.hpp"
+
+#include "platform/ui/app.hpp"
+#include "platform/ui/window.hpp"
+#include "shell/root_view.hpp"
+
+namespace vantorel::handlers {
+
+using conversation::TimelinePoint;
+using conversation::TimelineSelection;
+
+void press_selectable_text(shell::RootView& view, std::uint64_t pane, std::uint64_t message,
+                           std::uint64_t segment, std::size_t index, bool shift) {
+    const TimelinePoint point{message, segment, index};
+    auto& selection = view.timeline_selection;
+    if (!(shift && selection && selection->pane == pane)) selection = TimelineSelection{pane, point, point};
+    selection->focus = point;
+}
+
+bool drag_selectable_text(shell::RootView& view, std::uint64_t pane, std::uint64_t message,
+                          std::uint64_t segment, std::size_t index) {
+    auto& selection = view.timeline_selection;
+    const TimelinePoint point{message, segment, index};
+    if (!selection || selection->pane != pane || selection->focus == point) return false;
+    selection->focus = point;
+    return true;
+}
+
+bool release_selectable_text(shell::RootView& view, platform::ui::Window& window,
+                             const std::vector<conversation::LinkSpan>& links, std::size_t index) {
+    const auto& selection = view.timeline_selection;
+    if (selection && selection->anchor != selection->focus) return false;  // the end of a drag
+    for (const auto& link : links) {
+        if (link.range.start <= index && index < link.range.end) {
+            open_with_shell(window, link.url);
+            view.timeline_selection.reset();
+            return true;
+        }
+    }
+    return false;
+}
+
+void expand_text(shell::RootView& view, std::uint64_t message, std::uint64_t segment) {
+    view.expanded_texts.insert({message, segment});
+}
+
+void toggle_tool_card(shell::RootView& view, std::tuple<std::uint64_t, std::uint64_t, std::uint64_t> card) {
+    if (view.expanded_tool_cards.erase(card) == 0) view.expanded_tool_cards.insert(card);
+}
+
+void open_with_shell(platform::ui::Window& window, const std::string& url) { window.app().services().open_url(url); }
+
+}  // namespace vantorel::handlers
