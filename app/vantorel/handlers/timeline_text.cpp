@@ -1,4 +1,5 @@
 #include "handlers/timeline_text.hpp"
+#include "handlers/open_with_shell.hpp"
 
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
@@ -32,7 +33,7 @@ bool release_selectable_text(shell::RootView& view, platform::ui::Window& window
     if (selection && selection->anchor != selection->focus) return false;  // the end of a drag
     for (const auto& link : links) {
         if (link.range.start <= index && index < link.range.end) {
-            open_with_shell(window, link.url);
+            open_with_shell(window.app().services(), link.url);
             view.timeline_selection.reset();
             return true;
         }
@@ -47,7 +48,5 @@ void expand_text(shell::RootView& view, std::uint64_t message, std::uint64_t seg
 void toggle_tool_card(shell::RootView& view, std::tuple<std::uint64_t, std::uint64_t, std::uint64_t> card) {
     if (view.expanded_tool_cards.erase(card) == 0) view.expanded_tool_cards.insert(card);
 }
-
-void open_with_shell(platform::ui::Window& window, const std::string& url) { window.app().services().open_url(url); }
 
 }  // namespace vantorel::handlers

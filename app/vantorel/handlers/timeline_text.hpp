@@ -37,7 +37,4 @@ void expand_text(shell::RootView& view, std::uint64_t message, std::uint64_t seg
 // A tool card header: opens a closed card and closes an open one.
 void toggle_tool_card(shell::RootView& view, std::tuple<std::uint64_t, std::uint64_t, std::uint64_t> card);
 
-// Opens `url` with the system's handler.
-void open_with_shell(platform::ui::Window& window, const std::string& url);
-
 }  // namespace vantorel::handlers
