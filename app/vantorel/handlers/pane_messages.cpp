@@ -1,18 +1,24 @@
 // Messages that the window adds to a pane's conversation itself (notices, errors, relay texts).
 
+#include "handlers/pane_message_list.hpp"
+
 #include "shell/root_view.hpp"
+
+namespace vantorel::handlers {
+
+std::vector<vantorel_core::ChatMessage>* pane_message_list(shell::RootView& view, std::size_t pane) {
+    if (pane == view.active_pane) return &view.messages;
+    if (pane < view.pane_messages.size()) return &view.pane_messages[pane];
+    return nullptr;
+}
+
+}  // namespace vantorel::handlers
 
 namespace vantorel::shell {
 
 void RootView::push_pane_message(std::size_t pane, std::string_view text) {
-    std::vector<vantorel_core::ChatMessage>* destination = nullptr;
-    if (pane == active_pane) {
-        destination = &messages;
-    } else if (pane < pane_messages.size()) {
-        destination = &pane_messages[pane];
-    } else {
-        return;  // callers grow the pane lists first; a pane without a list has nowhere to show it
-    }
+    std::vector<vantorel_core::ChatMessage>* destination = handlers::pane_message_list(*this, pane);
+    if (destination == nullptr) return;  // a pane without a list has nowhere to show it
     destination->push_back({vantorel_core::ChatRole::Assistant, std::string(text)});
 }
 

@@ -2,6 +2,7 @@
 
 #include "agent/bridge/event_text.hpp"
 #include "engine/pane_agent_switch.hpp"
+#include "handlers/pane_message_list.hpp"
 #include "shell/root_view.hpp"
 
 namespace vantorel::shell {
@@ -13,14 +14,8 @@ void RootView::append_output(std::size_t pane, std::string_view text) {
         if (std::shared_ptr<relay::RelayEventBus> bus = services.relay_event_bus())
             services.publish_relay_text(*bus, *pane_cli_session[pane], text);
     }
-    std::vector<vantorel_core::ChatMessage>* destination = nullptr;
-    if (pane == active_pane) {
-        destination = &messages;
-    } else if (pane < pane_messages.size()) {
-        destination = &pane_messages[pane];
-    } else {
-        return;  // callers grow the pane lists first; a pane without a list has nowhere to show it
-    }
+    std::vector<vantorel_core::ChatMessage>* destination = handlers::pane_message_list(*this, pane);
+    if (destination == nullptr) return;  // a pane without a list has nowhere to show it
     if (destination->empty() || destination->back().role != vantorel_core::ChatRole::Assistant)
         destination->push_back({vantorel_core::ChatRole::Assistant, std::string()});
     std::string& target = destination->back().text;

@@ -1,6 +1,6 @@
 #include "handlers/timeline_text.hpp"
-#include "handlers/open_with_shell.hpp"
 
+#include "handlers/open_with_shell.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/root_view.hpp"
