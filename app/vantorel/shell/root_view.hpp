@@ -49,6 +49,7 @@
 #include "platform/ui/list.hpp"
 #include "platform/ui/text.hpp"
 #include "shell/pane_agent.hpp"
+#include "dashboard/dashboard_data.hpp"
 #include "shell/shared_slot.hpp"
 #include "shell/window_services.hpp"
 #include "terminal/session.hpp"
@@ -64,9 +65,6 @@
 
 namespace platform::ui {
 class Window;
-}
-namespace vantorel::dashboard {
-struct DashboardResult;  // the figures of one dashboard fetch
 }
 
 namespace vantorel::shell {
@@ -114,9 +112,10 @@ using SelectableTextCache = conversation::RenderCache<platform::ui::StyledText>;
 inline constexpr std::size_t kSegmentCacheLimit = 4096;
 inline constexpr std::size_t kSelectableTextCacheLimit = 256;
 
-// The rendered dashboard page (none when rendering failed or no job ran yet).
-using DashboardImageSlot = SharedSlot<std::optional<platform::ui::Image>>;
-using DashboardResultSlot = SharedSlot<std::shared_ptr<const vantorel::dashboard::DashboardResult>>;
+// The rendered dashboard page, shared by every frame that shows it (none when rendering failed or no job ran
+// yet), and the figures of the last dashboard fetch.
+using DashboardImageSlot = SharedSlot<std::shared_ptr<const platform::ui::Image>>;
+using DashboardResultSlot = SharedSlot<std::optional<vantorel::dashboard::DashboardData>>;
 
 // `recording_shortcut` when no key is being recorded.
 inline constexpr std::uint8_t kNotRecording = 8;

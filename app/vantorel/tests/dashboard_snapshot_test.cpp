@@ -10,6 +10,7 @@
 #include "platform/process/pipe.hpp"
 #include "platform/ui/image.hpp"
 #include "quilldash/render.hpp"
+#include "shell/root_view.hpp"
 #include "testing/http_server.hpp"
 #include "testing/temp_dir.hpp"
 
@@ -19,27 +20,17 @@ namespace {
 using namespace std::chrono_literals;
 using testing_support::TempDir;
 
-// The window's kind of shared slot: a value behind one mutex.
-template <class T>
-struct Slot {
-    std::mutex mutex;
-    T value{};
-    T read() {
-        std::lock_guard lock(mutex);
-        return value;
-    }
-};
-
+// The root view's own slot types, so the job is tested against what a window holds.
 struct WindowSlots {
-    std::shared_ptr<Slot<DashboardResultValue>> result = std::make_shared<Slot<DashboardResultValue>>();
-    std::shared_ptr<Slot<DashboardImageValue>> image = std::make_shared<Slot<DashboardImageValue>>();
+    std::shared_ptr<shell::DashboardResultSlot> result = std::make_shared<shell::DashboardResultSlot>();
+    std::shared_ptr<shell::DashboardImageSlot> image = std::make_shared<shell::DashboardImageSlot>();
     std::shared_ptr<std::atomic<bool>> done = std::make_shared<std::atomic<bool>>(false);
 
     DashboardJob job_for(const std::filesystem::path& folder) const {
         return dashboard_job_for(folder, result, image, done);
     }
-    DashboardResultValue record() const { return result->read(); }
-    DashboardImageValue picture() const { return image->read(); }
+    DashboardResultValue record() const { return result->load(); }
+    DashboardImageValue picture() const { return image->load(); }
 };
 
 DashboardFetchOptions short_deadline() {
@@ -165,7 +156,7 @@ TEST(DashboardSnapshot, AJobOutlivingItsWindowReplacesAndReleasesEverything) {
     std::weak_ptr<const platform::ui::Image> old_picture_seen = old_picture;
     window.image->value = std::move(old_picture);
     DashboardJob job = window.job_for(project.path());
-    std::weak_ptr<Slot<DashboardImageValue>> image_slot = window.image;
+    std::weak_ptr<shell::DashboardImageSlot> image_slot = window.image;
     std::weak_ptr<std::atomic<bool>> done_flag = window.done;
     window = WindowSlots{};  // the window is gone; only the job holds its slots now
     EXPECT_FALSE(image_slot.expired());
