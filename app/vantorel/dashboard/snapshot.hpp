@@ -31,14 +31,11 @@ using DashboardImageValue = std::shared_ptr<const platform::ui::Image>;
 using DashboardResultStore = std::function<void(DashboardResultValue)>;
 using DashboardImageStore = std::function<void(DashboardImageValue)>;
 
-// The store of a window's shared slot of any type that holds the value in `value` behind its `mutex`. The new
-// value is complete before the lock is taken and is moved in, so a slot is never left half-written.
+// The store of a window's shared slot (anything with `store(value)`, which replaces the value under its
+// lock). The new value is complete before the lock is taken, so a slot is never left half-written.
 template <class Slot, class Value>
 std::function<void(Value)> dashboard_store_of(std::shared_ptr<Slot> slot) {
-    return [slot = std::move(slot)](Value next) {
-        std::lock_guard lock(slot->mutex);
-        slot->value = std::move(next);
-    };
+    return [slot = std::move(slot)](Value next) { slot->store(std::move(next)); };
 }
 
 constexpr std::uint32_t dashboard_page_width = 1040;
