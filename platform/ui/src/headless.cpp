@@ -235,6 +235,23 @@ ElementInfo TestWindow::element(const std::vector<ElementId>& id_path) {
     return found.front();
 }
 
+std::vector<ElementInfo> TestWindow::find_text(std::string_view text) {
+    return window().find_text_elements(text, true);
+}
+
+std::vector<ElementInfo> TestWindow::find_text_containing(std::string_view fragment) {
+    return window().find_text_elements(fragment, false);
+}
+
+ElementInfo TestWindow::element_with_text(std::string_view text) {
+    auto found = find_text(text);
+    if (found.size() != 1) {
+        throw std::logic_error("expected one element with the text \"" + std::string(text) + "\", found " +
+                               std::to_string(found.size()));
+    }
+    return found.front();
+}
+
 Point TestWindow::center_of(const std::vector<ElementId>& id_path) {
     return element(id_path).bounds.center();
 }

@@ -431,6 +431,7 @@ void Window::State::paint(ElementNode& n, Point parent_origin, const PaintFrame&
                                             : frame.text_color;
     n.frame.text_style.color = text_color;
     n.frame.background = background;
+    n.frame.border_color = border_color;
     n.frame.opacity = own_opacity;
     n.frame.has_hitbox = n.wants_hitbox();
     if (n.frame.has_hitbox) {
@@ -1188,41 +1189,115 @@ void collect_text(const ElementNode& n, std::string& out) {
     }
 }
 
-void find_in(const ElementNode& n, const std::vector<ElementId>& want, std::vector<ElementId>& path,
-             std::vector<ElementInfo>& out) {
-    if (n.id) {
-        path.push_back(*n.id);
+// The styled-text leaf an element stands for: itself, or the one styled-text leaf below it.
+const ElementNode* styled_leaf(const ElementNode& n) {
+    if (n.kind == ElementNode::Kind::StyledText) {
+        return &n;
     }
-    if (n.id && !want.empty() && *n.id == want.back()) {
-        // The earlier ids must appear in order among the ancestors.
-        std::size_t k = 0;
-        for (std::size_t i = 0; i + 1 < path.size() && k + 1 < want.size(); ++i) {
-            if (path[i] == want[k]) {
-                ++k;
+    const ElementNode* found = nullptr;
+    bool several = false;
+    auto visit = [&](const ElementNode& c, auto& self) -> void {
+        if (several) {
+            return;
+        }
+        if (c.kind == ElementNode::Kind::StyledText) {
+            several = found != nullptr;
+            found = &c;
+            return;
+        }
+        for (const auto& k : c.children) {
+            self(*k, self);
+        }
+        if (c.list) {
+            for (const auto& [i, e] : c.list->frame_items) {
+                self(*e, self);
             }
         }
-        if (k + 1 == want.size()) {
-            ElementInfo info;
-            info.bounds = n.frame.bounds;
-            info.background = n.frame.background;
-            info.opacity = n.frame.opacity;
-            info.text_color = n.frame.text_style.color;
-            collect_text(n, info.text);
-            info.id_path = path;
-            out.push_back(std::move(info));
-        }
-    }
+    };
     for (const auto& c : n.children) {
-        find_in(*c, want, path, out);
+        visit(*c, visit);
     }
     if (n.list) {
         for (const auto& [i, e] : n.list->frame_items) {
-            find_in(*e, want, path, out);
+            visit(*e, visit);
+        }
+    }
+    return several ? nullptr : found;
+}
+
+ElementInfo info_of(const ElementNode& n, const std::vector<ElementId>& path) {
+    ElementInfo info;
+    info.bounds = n.frame.bounds;
+    info.background = n.frame.background;
+    info.opacity = n.frame.opacity;
+    info.text_color = n.frame.text_style.color;
+    info.border_color = n.frame.border_color;
+    info.border_widths = n.style.border_widths;
+    info.cursor = n.style.cursor;
+    info.font_size = n.frame.text_style.font_size;
+    info.font_weight = n.frame.text_style.weight;
+    collect_text(n, info.text);
+    info.id_path = path;
+    if (const ElementNode* leaf = styled_leaf(n)) {
+        info.runs = leaf->styled_text.runs();
+        info.text_layout = leaf->styled_text.layout();
+    }
+    return info;
+}
+
+// Walks the tree (and the visible items of lists) with the path of ids from the root.
+template <class Visit>
+void walk_with_ids(const ElementNode& n, std::vector<ElementId>& path, const Visit& visit) {
+    if (n.id) {
+        path.push_back(*n.id);
+    }
+    visit(n, path);
+    for (const auto& c : n.children) {
+        walk_with_ids(*c, path, visit);
+    }
+    if (n.list) {
+        for (const auto& [i, e] : n.list->frame_items) {
+            walk_with_ids(*e, path, visit);
         }
     }
     if (n.id) {
         path.pop_back();
     }
+}
+
+void find_in(const ElementNode& n, const std::vector<ElementId>& want, std::vector<ElementId>& path,
+             std::vector<ElementInfo>& out) {
+    walk_with_ids(n, path, [&](const ElementNode& e, const std::vector<ElementId>& ids) {
+        if (!e.id || want.empty() || !(*e.id == want.back())) {
+            return;
+        }
+        // The earlier ids must appear in order among the ancestors.
+        std::size_t k = 0;
+        for (std::size_t i = 0; i + 1 < ids.size() && k + 1 < want.size(); ++i) {
+            if (ids[i] == want[k]) {
+                ++k;
+            }
+        }
+        if (k + 1 == want.size()) {
+            out.push_back(info_of(e, ids));
+        }
+    });
+}
+
+void find_text_in(const ElementNode& n, std::string_view text, bool whole, std::vector<ElementId>& path,
+                  std::vector<ElementInfo>& out) {
+    walk_with_ids(n, path, [&](const ElementNode& e, const std::vector<ElementId>& ids) {
+        const std::string* own = e.kind == ElementNode::Kind::Text         ? &e.text
+                                 : e.kind == ElementNode::Kind::StyledText ? &e.styled_text.text()
+                                                                           : nullptr;
+        if (!own) {
+            return;
+        }
+        bool match = whole ? std::string_view(*own) == text : own->find(text) != std::string::npos;
+        if (match) {
+            out.push_back(info_of(e, ids));
+        }
+    });
 }
 
 }  // namespace
@@ -1235,6 +1310,18 @@ std::vector<ElementInfo> Window::find_elements(const std::vector<ElementId>& id_
     }
     if (state_->drag_preview) {
         find_in(*state_->drag_preview, id_path, path, out);
+    }
+    return out;
+}
+
+std::vector<ElementInfo> Window::find_text_elements(std::string_view text, bool whole) const {
+    std::vector<ElementInfo> out;
+    std::vector<ElementId> path;
+    if (state_->root) {
+        find_text_in(*state_->root, text, whole, path, out);
+    }
+    if (state_->drag_preview) {
+        find_text_in(*state_->drag_preview, text, whole, path, out);
     }
     return out;
 }

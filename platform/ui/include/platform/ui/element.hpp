@@ -128,6 +128,7 @@ struct ElementNode {
         Bounds bounds;
         TextStyle text_style;
         std::optional<Color> background;
+        Color border_color;
         float opacity = 1;
         bool has_hitbox = false;
         std::shared_ptr<struct ShapedText> shaped;  // the text layout measuring produced

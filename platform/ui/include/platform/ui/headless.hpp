@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/app.hpp"
@@ -115,6 +116,12 @@ class TestWindow {
     ElementInfo element(const std::vector<ElementId>& id_path);
     std::vector<ElementInfo> find(const std::vector<ElementId>& id_path);
     Point center_of(const std::vector<ElementId>& id_path);
+    // Leaves by their text, for elements that carry no id (status items, prompt lines, a toast):
+    // element_with_text wants exactly one leaf whose whole text is `text`; find_text lists them all;
+    // find_text_containing lists the leaves whose text contains `fragment`.
+    ElementInfo element_with_text(std::string_view text);
+    std::vector<ElementInfo> find_text(std::string_view text);
+    std::vector<ElementInfo> find_text_containing(std::string_view fragment);
 
     void mouse_down(Point at, MouseButton button = MouseButton::Left, Modifiers modifiers = {});
     void mouse_up(Point at, MouseButton button = MouseButton::Left, Modifiers modifiers = {});

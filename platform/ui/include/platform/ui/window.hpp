@@ -35,14 +35,24 @@ struct AnyView {
     std::uint64_t entity_id = 0;
 };
 
-// What a test can read of an element of the last painted frame.
+// What a test can read of an element of the last painted frame. Colours are resolved: hover and group-hover
+// styles of that frame are applied.
 struct ElementInfo {
     Bounds bounds;
     std::optional<Color> background;
     float opacity = 1;
     Color text_color;
-    std::string text;
+    Color border_color;
+    Sides<float> border_widths;
+    std::optional<Cursor> cursor;  // the element's own cursor style
+    float font_size = 0;           // the inherited text style, in px
+    FontWeight font_weight = FontWeight::Normal;
+    std::string text;  // every text below the element, in order
     std::vector<ElementId> id_path;
+    // A styled-text leaf, or a box with exactly one styled-text leaf below it: that text's runs and its
+    // layout handle (for hit tests such as position_for_index). Otherwise no runs and no layout.
+    std::vector<TextRun> runs;
+    std::optional<TextLayout> text_layout;
 };
 
 class Window {
@@ -105,6 +115,8 @@ class Window {
 
     // Inspection of the last painted frame.
     std::vector<ElementInfo> find_elements(const std::vector<ElementId>& id_path) const;
+    // Text and styled-text leaves whose text equals `text` (or contains it, when `whole` is false).
+    std::vector<ElementInfo> find_text_elements(std::string_view text, bool whole = true) const;
     std::uint64_t frame_count() const;
     std::uint64_t notify_count() const;
     void count_notify();
