@@ -176,7 +176,13 @@ TEST(WriteSwapScript, ScriptInstallsAndRestartsOnceTheOldProcessHasEnded) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     const fs::path staged = staging_folder(tmp, pid) / "Vantorel-setup.tar.gz";
-    for (int i = 0; i < 3000 && !(fs::exists(marker) && !fs::exists(staged)); ++i)
+    // The restarted program's shell creates the marker before its line is written: wait for the whole line.
+    const auto marker_written = [&] {
+        if (!fs::exists(marker)) return false;
+        const std::string text = testing_support::read_file(marker);
+        return !text.empty() && text.back() == '\n';
+    };
+    for (int i = 0; i < 3000 && !(marker_written() && !fs::exists(staged)); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
     const fs::path program = home / ".local/opt/Vantorel/vantorel";
