@@ -82,6 +82,7 @@ void ListState::reset(std::size_t count) {
     impl_->follow_end = impl_->alignment == ListAlignment::Bottom;
     impl_->reveal.reset();
     impl_->scrollbar_drag = false;
+    impl_->drag_content.reset();
 }
 
 void ListState::splice(std::size_t start, std::size_t end, std::size_t count) {
@@ -151,7 +152,7 @@ void ListState::set_scroll_handler(std::function<void(const ListScrollEvent&)> h
 
 float ListState::scroll_fraction() const {
     const ListStateImpl& s = *impl_;
-    float range = s.total() - s.viewport;
+    float range = s.fraction_content() - s.viewport;
     if (range <= 0) {
         return 0;
     }
@@ -162,7 +163,7 @@ float ListState::scroll_fraction() const {
 void ListState::set_scroll_fraction(float fraction) {
     ListStateImpl& s = *impl_;
     fraction = std::clamp(fraction, 0.0f, 1.0f);
-    float range = std::max(0.0f, s.total() - s.viewport);
+    float range = std::max(0.0f, s.fraction_content() - s.viewport);
     s.follow_end = fraction >= 1.0f && s.alignment == ListAlignment::Bottom;
     s.set_scroll_top(fraction * range);
 }
@@ -171,7 +172,13 @@ bool ListState::scrollbar_drag() const {
     return impl_->scrollbar_drag;
 }
 void ListState::set_scrollbar_drag(bool dragging) {
-    impl_->scrollbar_drag = dragging;
+    ListStateImpl& s = *impl_;
+    if (dragging && !s.scrollbar_drag) {
+        s.drag_content = s.total();
+    } else if (!dragging) {
+        s.drag_content.reset();
+    }
+    s.scrollbar_drag = dragging;
 }
 float ListState::content_height() const {
     return impl_->content;

@@ -19,6 +19,8 @@ struct ListStateImpl {
     bool follow_end = false;  // the view sticks to the end (bottom-aligned lists, scroll_to_end)
     std::optional<std::size_t> reveal;
     bool scrollbar_drag = false;
+    // The content height when the drag began: the thumb maps against it while content keeps arriving.
+    std::optional<float> drag_content;
     bool scrolled = false;  // by the wheel, since the last frame
     std::function<void(const ListScrollEvent&)> scroll_handler;
 
@@ -36,6 +38,8 @@ struct ListStateImpl {
     float offset_of(std::size_t i) const;
     float scroll_top() const { return offset_of(top_item) + top_offset; }
     float total() const;
+    // The content height scroll fractions map against: the noted one during a scrollbar drag.
+    float fraction_content() const { return drag_content.value_or(total()); }
     void set_scroll_top(float px);
 };
 

@@ -147,6 +147,36 @@ TEST(VirtualList, RevealFractionRemeasureAndReset) {
     EXPECT_EQ(state.item_count(), 10u);
 }
 
+TEST(VirtualList, AScrollbarDragMapsFractionsAgainstTheContentItBeganWith) {
+    ListState state(100, ListAlignment::Bottom, 0);
+    Harness h([&](Window&) {
+        return div().size_full().child(list(state, [&](std::size_t i) { return row(i); }).size_full());
+    });
+    ASSERT_EQ(state.content_height(), 2000);
+    state.set_scrollbar_drag(true);
+    state.splice(100, 100, 50);  // a thousand more pixels arrive while the thumb is held
+    state.set_scroll_fraction(0.5f);
+    h.window->window().refresh();
+    h.window->run_until_idle();
+    EXPECT_EQ(state.first_visible_index(), 42u) << "half of the 1700 px the drag began with";
+    EXPECT_NEAR(state.scroll_fraction(), 0.5f, 0.01f);
+
+    state.set_scrollbar_drag(false);
+    state.set_scroll_fraction(0.5f);
+    h.window->window().refresh();
+    h.window->run_until_idle();
+    EXPECT_EQ(state.first_visible_index(), 67u) << "half of the 2700 px range once the drag ended";
+
+    state.set_scrollbar_drag(true);
+    state.reset(150);
+    h.window->window().refresh();
+    h.window->run_until_idle();
+    state.set_scroll_fraction(0.5f);
+    h.window->window().refresh();
+    h.window->run_until_idle();
+    EXPECT_EQ(state.first_visible_index(), 67u) << "a reset ends the drag and forgets its height";
+}
+
 TEST(VirtualList, UniformListsMeasureOneRow) {
     ListState state(10000, ListAlignment::Top, 0, ItemHeights::Uniform);
     Harness h([&](Window&) {

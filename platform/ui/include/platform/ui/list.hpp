@@ -45,6 +45,8 @@ class ListState {
     float scroll_fraction() const;
     void set_scroll_fraction(float fraction);
     bool scrollbar_drag() const;
+    // Starting a drag notes the content height; until it ends, scroll fractions map against that height,
+    // so content that arrives meanwhile does not move the thumb under the pointer.
     void set_scrollbar_drag(bool dragging);
     float content_height() const;
     float viewport_height() const;
