@@ -1,19 +1,14 @@
 // The program started as a child with its own folders, the test process playing the running instance.
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <thread>
 
 #include "platform/net/loopback.hpp"
+#include "program_child.hpp"
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/protocol/single_instance.hpp"
-
-extern char** environ;
+#include "vantorel_core/store/window_store.hpp"
 
 namespace {
 
@@ -28,51 +23,32 @@ struct ProgramRun {
     std::string errors;
 };
 
-// Runs the program with `args`, its standard error captured to a file, and waits for it.
+// Runs the program with `args` and waits for it. A windowed run goes on until it is asked to end: once its
+// launch has logged the restore line it gets SIGTERM, as a session's end would send it.
 ProgramRun run_program(const TempDir& dir, std::vector<std::string> args) {
-    const auto err_path = dir / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    args.insert(args.begin(), VANTOREL_EXECUTABLE);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
     ProgramRun run;
-    if (posix_spawn(&pid, VANTOREL_EXECUTABLE, &actions, nullptr, argv.data(), environ) != 0) return run;
-    posix_spawn_file_actions_destroy(&actions);
-    // A windowed run goes on until it is asked to end: once its launch has logged the restore line it gets
-    // SIGTERM, as a session's end would send it.
-    int status = 0;
+    auto child = vantorel::testing::ProgramChild::start(std::move(args), dir / "stderr.txt");
+    if (!child) return run;
     bool terminated = false;
     for (auto deadline = std::chrono::steady_clock::now() + 60s;;) {
-        if (waitpid(pid, &status, WNOHANG) == pid) break;
-        if (!terminated && (read_file(err_path).find("보조 창 복원 대상") != std::string::npos ||
+        if (auto status = child->try_wait()) {
+            run.status = *status;
+            break;
+        }
+        if (!terminated && (child->errors().find("보조 창 복원 대상") != std::string::npos ||
                             std::chrono::steady_clock::now() > deadline)) {
-            kill(pid, SIGTERM);
+            child->terminate();
             terminated = true;
         }
         std::this_thread::sleep_for(20ms);
     }
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.errors = read_file(err_path);
+    run.errors = child->errors();
     return run;
 }
 
-class StartupTest : public ::testing::Test {
+class StartupTest : public ::testing::Test, protected vantorel::testing::ProgramFolders {
 protected:
-    TempDir dir;
-    ScopedEnv data{"VANTOREL_DATA_DIR", (dir / "data").c_str()};
-    ScopedEnv runtime{"XDG_RUNTIME_DIR", (dir / "runtime").c_str()};
-    ScopedEnv xdg_data{"XDG_DATA_HOME", (dir / "share").c_str()};
-    ScopedEnv config{"XDG_CONFIG_HOME", (dir / "config").c_str()};
-    ScopedEnv home{"HOME", (dir / "home").c_str()};
     ScopedEnv ui{"VANTOREL_UI", "headless"};
-    ScopedEnv conncheck{"VANTOREL_CONNCHECK", "http://127.0.0.1:9/generate_204"};
-    ScopedEnv billing{"VANTOREL_BILLING", "http://127.0.0.1:9"};
-    std::filesystem::path lock_path = dir / "data/vantorel.lock";
 };
 
 TEST_F(StartupTest, SecondStartHandsOverAndExits) {
@@ -88,6 +64,27 @@ TEST_F(StartupTest, SecondStartHandsOverAndExits) {
     EXPECT_EQ(guard.commands().receive_all(), std::vector<vantorel_core::IpcCommand>{vantorel_core::IpcCommand{}});
     // The log file lies in the data home, not the data directory.
     EXPECT_NE(read_file(dir / "share/vantorel/vantorel.log").find("이미 실행 중"), std::string::npos);
+}
+
+TEST_F(StartupTest, ASecondStartOpensAWindowInTheRunningProgram) {
+    auto first = vantorel::testing::ProgramChild::start({}, dir / "first.txt");
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->wait_for_line("보조 창 복원 대상")) << first->errors();
+
+    ProgramRun second = run_program(dir, {});
+    EXPECT_EQ(second.status, 0);
+    EXPECT_NE(second.errors.find("이미 실행 중 — 새 창 요청 전송 후 종료"), std::string::npos) << second.errors;
+    EXPECT_TRUE(first->wait_for_line("IPC: 새 창 요청 수신(cwd=None) — 창 오픈")) << first->errors();
+    // The new window is a secondary one: it registers itself in the window index.
+    bool registered = false;
+    for (auto deadline = std::chrono::steady_clock::now() + 30s; !registered;) {
+        registered = vantorel_core::load_window_index().size() == 1;
+        if (std::chrono::steady_clock::now() > deadline) break;
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(registered);
+    first->terminate();
+    EXPECT_EQ(first->wait(), 0) << first->errors();
 }
 
 TEST_F(StartupTest, StaleLocksAreTakenOver) {

@@ -16,15 +16,12 @@
 #include <vector>
 
 #include "platform/desktop/recording_desktop.hpp"
-#include "platform/process/command.hpp"
-#include "platform/process/lookup.hpp"
-#include "platform/process/run.hpp"
-#include "platform/process/timed_pipe.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/menu.hpp"
 #include "platform/ui/paint.hpp"
 #include "sdl_keys.hpp"
 #include "testing/temp_dir.hpp"
+#include "testing/x_server.hpp"
 
 namespace platform::ui {
 namespace {
@@ -121,72 +118,11 @@ struct Greeter {
     }
 };
 
-// ---- An X server of the test's own, and xdotool. ----
-
-class XServer {
-public:
-    // None (with the reason) when Xvfb is not installed or does not come up.
-    static std::unique_ptr<XServer> start(std::string& why) {
-        std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-        if (!process::find_executable("Xvfb", path, fs::current_path())) {
-            why = "Xvfb is not installed (scripts/bootstrap installs it)";
-            return nullptr;
-        }
-        if (!process::find_executable("xdotool", path, fs::current_path())) {
-            why = "xdotool is not installed (scripts/bootstrap installs it)";
-            return nullptr;
-        }
-        process::Command command("Xvfb");
-        // -displayfd: Xvfb picks a free display and writes its number once it accepts connections.
-        command.args({"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"})
-            .standard_output(process::Stdio::Pipe)
-            .standard_error(process::Stdio::Null);
-        auto child = command.spawn();
-        if (!child) {
-            why = "Xvfb did not start: " + child.error().message;
-            return nullptr;
-        }
-        auto out = child->take_stdout();
-        std::string number;
-        auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (number.empty() || number.back() != '\n') {
-            if (process::wait_readable(*out, deadline) != process::Readiness::Ready) {
-                break;
-            }
-            char c;
-            auto n = out->read_some(&c, 1);
-            if (!n || *n == 0) {
-                break;
-            }
-            number += c;
-        }
-        if (number.empty() || number.back() != '\n') {
-            child->kill_tree();
-            (void)child->wait();
-            why = "Xvfb did not come up";
-            return nullptr;
-        }
-        number.pop_back();
-        return std::unique_ptr<XServer>(new XServer(std::move(*child), ":" + number));
-    }
-    ~XServer() {
-        if (child_) {
-            child_->kill_tree();
-            (void)child_->wait();
-        }
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    XServer(process::Child child, std::string display) : child_(std::move(child)), display_(std::move(display)) {}
-    std::optional<process::Child> child_;
-    std::string display_;
-};
+// ---- xdotool against the test's own X server. ----
 
 void xdotool(const std::vector<std::string>& args) {
-    auto out = process::run_and_capture(process::Command("xdotool").args(args), {{}, 10s});
-    ASSERT_TRUE(out.ok()) << out.error().message;
-    ASSERT_TRUE(out->status.success()) << "xdotool " << args.front() << ": " << out->standard_error;
+    const auto run = testing_support::run_xdotool(args);
+    ASSERT_TRUE(run.ok) << "xdotool " << args.front() << ": " << run.errors;
 }
 
 // Runs the application on this (the main) thread while `script` drives it from another, the way a person at
@@ -315,7 +251,7 @@ protected:
 
     void SetUp() override {
         std::string why;
-        server_ = XServer::start(why);
+        server_ = testing_support::XServer::start(why);
         if (!server_) {
             GTEST_SKIP() << "no X server for the window tests: " << why;
         }
@@ -351,7 +287,7 @@ protected:
         xdotool(click_button);
     }
 
-    std::unique_ptr<XServer> server_;
+    std::unique_ptr<testing_support::XServer> server_;
     std::optional<testing_support::ScopedEnv> display_, video_driver_;
     std::shared_ptr<desktop::RecordingDesktop> desktop_ = std::make_shared<desktop::RecordingDesktop>();
     std::vector<std::string> errors_;

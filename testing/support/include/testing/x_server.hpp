@@ -1,0 +1,38 @@
+#pragma once
+// An X server of a test's own (Xvfb on a free display) and xdotool to drive it, the way a person at that
+// screen would.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+class XServer {
+  public:
+    // None, with the reason in `why`, when Xvfb or xdotool is not installed or the server does not come up.
+    static std::unique_ptr<XServer> start(std::string& why, const std::string& screen = "1280x800x24");
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    // ":N", for DISPLAY.
+    const std::string& display() const { return display_; }
+
+  private:
+    struct Process;
+    XServer(std::unique_ptr<Process> process, std::string display);
+    std::unique_ptr<Process> process_;
+    std::string display_;
+};
+
+struct XdotoolRun {
+    bool ok = false;        // ran and exited with 0
+    std::string output;     // its standard output
+    std::string errors;     // its standard error, or why it did not run
+};
+
+// Runs xdotool with `args` against the display in DISPLAY (the caller's environment), for at most 10 s.
+XdotoolRun run_xdotool(const std::vector<std::string>& args);
+
+}  // namespace testing_support
