@@ -42,6 +42,8 @@ vantorel_core::Result<platform::ui::WindowHandle> open_first_window(platform::ui
     });
 }
 
+}  // namespace
+
 void restore_secondary_windows(platform::ui::App& app) {
     const std::vector<std::string> ids = vantorel_core::load_window_index();
     vantorel_core::log::info(log_target, "보조 창 복원 대상 {}개: {}", ids.size(), id_list(ids));
@@ -59,8 +61,6 @@ void restore_secondary_windows(platform::ui::App& app) {
             });
     }
 }
-
-}  // namespace
 
 platform::ui::Menu application_menu() {
     return {"Vantorel",

@@ -27,6 +27,10 @@ inline constexpr int kFirstWindowAttempts = 4;
 inline constexpr std::chrono::milliseconds kFirstWindowRetryPause{400};
 
 // The application menu: "Vantorel" with "New Window", "Close Window", a separator and "Quit Vantorel".
+// Opens a window for every registered secondary window that has a record; an id without one is unregistered.
+// A window the platform refuses keeps its id and file, so the next start tries it again.
+void restore_secondary_windows(platform::ui::App& app);
+
 platform::ui::Menu application_menu();
 
 // Runs once on the UI thread when the application has finished launching; owns the optional guard.

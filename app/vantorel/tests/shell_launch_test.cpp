@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
+
+#include "agent/bridge/cli_session.hpp"
+#include "engine/pane_agent_switch.hpp"
+#include "engine_test_support.hpp"
 #include "platform/ui/menu.hpp"
 #include "root_view_host.hpp"
 #include "shell/launch.hpp"
@@ -151,6 +156,22 @@ TEST_F(LaunchTest, RestoreDropsAMissingRecordSilently) {
     EXPECT_EQ(vantorel_core::load_window_index(), std::vector<std::string>{"w1-2-4"});
 }
 
+TEST_F(LaunchTest, ARestoredWindowThatFailsToOpenKeepsItsIdAndFile) {
+    launch();
+    vantorel_core::WindowState state;
+    state.pane_roots = {std::nullopt};
+    vantorel_core::register_window("w1-2-5");
+    ASSERT_TRUE(vantorel_core::save_window_state("w1-2-5", state).ok());
+
+    host.backend().fail_next_window_opens(1);
+    vantorel::shell::restore_secondary_windows(host.app());
+    host.backend().run_until_idle(host.app());
+    EXPECT_EQ(host.app().window_count(), 1u);
+    EXPECT_EQ(vantorel_core::load_window_index(), std::vector<std::string>{"w1-2-5"});
+    EXPECT_TRUE(std::filesystem::exists(windows_dir() / "w1-2-5.json"));
+    EXPECT_FALSE(host.app().quitting());
+}
+
 TEST_F(LaunchTest, ListenerOpensOneWindowPerRequestInArrivalOrder) {
     const auto lock = host.root() / "lock" / "vantorel.lock";
     vantorel_core::create_instance_lock_folder(lock);
@@ -233,6 +254,30 @@ TEST_F(LaunchTest, CtrlShiftNOpensAndCtrlWClosesASecondWindowWithoutSaving) {
     EXPECT_TRUE(vantorel_core::load_window_index().empty());
     EXPECT_FALSE(host.app().quitting());
     EXPECT_FALSE(std::filesystem::exists(host.data_dir() / "sessions.json"));
+}
+
+TEST_F(LaunchTest, TheLastWindowsCloseStopsEveryPaneAndItsAgentProcess) {
+    vantorel::engine::testing::FakeAgents agents;
+    agents.write_scenario("claude", {{"turns", nlohmann::json::array()}});
+    auto entity = host.open_first();
+    RootView& view = vantorel::engine::testing::view_of(entity);
+    view.pane_roots = {host.project().string(), host.project().string()};
+    view.ensure_pane_slots();
+    vantorel::engine::switch_pane_agent(view, 1, vantorel::shell::PaneAgent::Claude);
+    ASSERT_TRUE(view.pane_cli[1]);
+    const auto child = view.pane_cli[1]->child_id();
+    ASSERT_TRUE(child);
+    for (auto& flag : view.pane_cancel) flag->store(false);
+
+    ui::Window* window = host.app().active_window();
+    ASSERT_NE(window, nullptr);
+    entity.update([&](RootView& v, ui::Context<RootView>& cx) { v.close_window(*window, cx); });
+    EXPECT_TRUE(host.app().quitting());
+    for (const auto& flag : view.pane_cancel) EXPECT_TRUE(flag->load());
+    for (const auto& session : view.pane_cli) EXPECT_FALSE(session);
+    EXPECT_TRUE(vantorel::engine::testing::eventually([&] { return ::kill(*child, 0) != 0; }));
+    EXPECT_TRUE(vantorel::shell::wait_for_pending_saves(20s));
+    EXPECT_TRUE(std::filesystem::exists(host.data_dir() / "sessions.json"));
 }
 
 }  // namespace
