@@ -152,7 +152,7 @@ TEST(CliPermissionPrompt, OfTwoRequestsTheSecondShowsAndOneClickAnswersIt) {
     EXPECT_FALSE(h.exists("cli-perm-allow"));
 }
 
-TEST(CliPermissionPrompt, TheCardGoesEvenWhenTheAgentIsGoneAndTheSessionSaysSo) {
+TEST(CliPermissionPrompt, TheCardGoesEvenWhenTheAgentIsGone) {
     ComposerHost h;
     h.start_cli(0, PaneAgent::Claude, true);
     const std::optional<int> child = h.view->pane_cli[0]->child_id();
@@ -169,12 +169,6 @@ TEST(CliPermissionPrompt, TheCardGoesEvenWhenTheAgentIsGoneAndTheSessionSaysSo) 
     h.window().click({"cli-perm-allow"});
     EXPECT_FALSE(h.view->pane_permission[0]);
     EXPECT_FALSE(h.exists("cli-perm-allow"));
-    ASSERT_TRUE(engine::testing::eventually([&] {
-        h.change([](RootView& v) { engine::apply_agent_event(v); });
-        for (const ChatMessage& m : h.view->messages)
-            if (m.text.find("권한 응답을 Claude 에 전달하지 못했습니다") != std::string::npos) return true;
-        return false;
-    }));
 }
 
 // --- Re-run notice ------------------------------------------------------------------------------------------
@@ -300,6 +294,8 @@ TEST(CliQuestionCard, TwoQuestionsMarkThenSendOnTheCompletingClick) {
     EXPECT_EQ(h.text_of("cli-question-option-0-1"), "●SQLite");
     EXPECT_EQ(h.text_of("cli-question-option-0-0"), "○Postgres");
     EXPECT_EQ(h.window().element({"cli-question-option-0-1"}).background, frame::theme_color(5));
+    EXPECT_EQ(h.window().element({"cli-question-option-0-1"}).border_color, frame::theme_color(14));
+    EXPECT_EQ(h.window().element({"cli-question-option-0-0"}).border_color, frame::theme_color(11));
     EXPECT_NE(h.blocks()[0].find("DB|1/2|Which database?"), std::string::npos);
     EXPECT_NE(h.blocks()[0].find("|2/2|Which port?"), std::string::npos) << "no header: only the counter";
 

@@ -167,5 +167,31 @@ TEST(ComposerInput, ClickGivesTheComposerTheKeyboard) {
     EXPECT_FALSE(h.view->editor_focused);
 }
 
+TEST(ComposerInput, BorderFollowsTheFocusAndTheTextInputWaitsForOpenOverlays) {
+    ComposerHost h;
+    // The input row is the composer's last block while no popover shows.
+    auto input_row_border = [&] {
+        std::optional<ui::Color> border;
+        h.change([](RootView&) {});
+        border = h.input_row_border();
+        return border;
+    };
+    h.change([](RootView& v) { v.input_focused = true; });
+    EXPECT_EQ(input_row_border(), frame::theme_color(20));
+    for (int overlay = 0; overlay < 3; ++overlay) {
+        h.change([&](RootView& v) {
+            v.palette_open = overlay == 0;
+            v.search_open = overlay == 1;
+            v.file_picker_open = overlay == 2;
+        });
+        EXPECT_EQ(input_row_border(), frame::theme_color(20)) << "overlay " << overlay;
+    }
+    h.change([](RootView& v) {
+        v.file_picker_open = false;
+        v.input_focused = false;
+    });
+    EXPECT_EQ(input_row_border(), frame::theme_color(11));
+}
+
 }  // namespace
 }  // namespace vantorel::composer

@@ -90,6 +90,16 @@ class ComposerHost {
         return out;
     }
 
+    // The border colour of the composer's last block (the input row while no popover shows).
+    std::optional<ui::Color> input_row_border() {
+        std::optional<ui::Color> out;
+        shown_.view.update([&](RootView& v, ui::Context<RootView>& cx) {
+            ui::Element root = render_composer(v, window().window(), cx).into_element();
+            if (!root->children.empty()) out = root->children.back()->style.border_color;
+        });
+        return out;
+    }
+
     bool exists(const ui::ElementId& id) { return window().find({id}).size() == 1; }
     std::string text_of(const ui::ElementId& id) { return window().element({id}).text; }
 
