@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "frame/main_area.hpp"
 #include "frame/theme_color.hpp"
 #include "handlers/listener_frame.hpp"
 #include "platform/ui/app.hpp"
@@ -50,6 +51,7 @@ platform::ui::Div RootView::render(platform::ui::Window& window, platform::ui::C
                    .bg(frame::theme_color(kWindowBackground))
                    .text_color(frame::theme_color(kSecondaryText))
                    .text_size(rems(0.875f));
+    root = std::move(root).child(frame::render_main_area(*this, window, cx));
 
     const Instant finished = window.app().clock().now();
     frame_times.record(std::chrono::duration<double, std::milli>(finished - started).count());

@@ -35,6 +35,7 @@
 #include "agent/tools/approval.hpp"
 #include "agent/turn/cli_update.hpp"
 #include "agent/turn/jobs.hpp"
+#include "conversation/numbered_choices.hpp"
 #include "conversation/render_cache.hpp"
 #include "conversation/segment.hpp"
 #include "conversation/selectable_text.hpp"
@@ -209,6 +210,31 @@ class RootView : public vantorel_core::AppState {
     void start_shell_terminal();
     // Shows the terminal panel, makes sure the shell runs and writes `command` and a line feed to it.
     void run_in_terminal(std::string_view command);
+
+    // Stops the active pane's turn: a command-line session is interrupted (and the pane marked as stopped by
+    // the user); a built-in turn gets its stop flag, which also ends its wait for an approval. The busy flag
+    // clears when the turn has actually ended.
+    void stop_turn();
+
+    // --- Composer commands (handlers/) -------------------------------------------------------------------
+    // Sends the active pane's queued message and the trimmed composer text (joined by a line feed) past a
+    // running turn: on a busy pane the joined text waits in the queue and the turn is stopped, so it goes out
+    // when the turn has ended; on an idle pane it is sent at once. Nothing when both are blank.
+    void send_now();
+    // Moves the active pane's queued message back into the composer (before what is typed there, a line
+    // feed between them) and gives the composer the keyboard; redraws.
+    void edit_queued_text(platform::ui::Context<RootView>& cx);
+    // Steps the built-in agent's permission mode (acceptEdits, plan, bypass, acceptEdits), hands it to the
+    // approval gate without answering a waiting request, saves the settings and redraws.
+    void cycle_permission_mode(platform::ui::Context<RootView>& cx);
+    // The numbered choices of the active command-line pane's last answer, offered as quick replies: two to
+    // nine of them, followed by at most 80 characters of other text; none for a built-in pane.
+    std::vector<conversation::NumberedChoice> composer_list_rows() const;
+    // Answers the active pane's command-line permission request (the whole request goes back, so the agent
+    // runs the tool with the input it sent); the request is gone afterwards in every case.
+    void answer_cli_permission(bool allow);
+    // Closes the active pane's question card with the chosen option of each question, or as dismissed.
+    void close_cli_question(bool dismissed);
 
   private:
     friend platform::ui::Entity<RootView> restore_window_view(platform::ui::Window& window, std::string window_id,

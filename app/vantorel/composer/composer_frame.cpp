@@ -1,0 +1,246 @@
+#include "composer/composer_frame.hpp"
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "composer/cli_permission_prompt.hpp"
+#include "composer/cli_question_card.hpp"
+#include "composer/quick_replies.hpp"
+#include "composer/send_queue.hpp"
+#include "composer/theme_slots.hpp"
+#include "dialogs/text_input.hpp"
+#include "engine/prompt_submit.hpp"
+#include "frame/theme_color.hpp"
+#include "handlers/listener_frame.hpp"
+#include "handlers/pane_busy.hpp"
+#include "handlers/text_input_handlers.hpp"
+#include "platform/ui/window.hpp"
+#include "shell/root_view.hpp"
+#include "vantorel_core/text/i18n.hpp"
+#include "vantorel_core/text/text.hpp"
+
+namespace vantorel::composer {
+
+namespace {
+
+namespace ui = platform::ui;
+using frame::theme_color;
+using handlers::Redraw;
+using handlers::RootContext;
+using shell::RootView;
+
+// The status row's dots change every 4 update steps (200 ms) and repeat after four phases.
+constexpr std::uint64_t kTicksPerDot = 4;
+constexpr std::string_view kDots[] = {"", "·", "··", "···"};
+constexpr float kInputMaxHeightPx = 160.0f;
+constexpr float kInertOpacity = 0.4f;
+constexpr float kHoverOpacity = 0.85f;
+
+std::string_view pane_label(const RootView& view, std::size_t pane) {
+    if (pane < view.pane_agent.size()) {
+        switch (view.pane_agent[pane]) {
+            case shell::PaneAgent::Claude:
+                return "Claude";
+            case shell::PaneAgent::Codex:
+                return "Codex";
+            case shell::PaneAgent::Builtin:
+                break;
+        }
+    }
+    return "Vantorel";
+}
+
+ui::Div render_status_row(std::string text) {
+    return ui::div()
+        .flex()
+        .flex_row()
+        .items_center()
+        .gap(ui::rems(0.25f))
+        .padding(ui::Sides<ui::Length>{ui::px(0), ui::px(0), ui::px(0), ui::rems(0.25f)})
+        .child(ui::text(std::move(text)).text_size(ui::rems(0.75f)).text_color(theme_color(slot::accent)));
+}
+
+// The one shape of the send, send-now and stop buttons.
+ui::Div send_button_shape(ui::ElementId id, std::string label, std::size_t background) {
+    return ui::div()
+        .id(std::move(id))
+        .flex_none()
+        .padding_x(ui::rems(0.75f))
+        .padding_y(ui::rems(0.25f))
+        .rounded(ui::rems(0.375f))
+        .text_size(ui::rems(0.75f))
+        .font_weight(ui::FontWeight::Semibold)
+        .text_color(theme_color(slot::accent_text))
+        .bg(theme_color(background))
+        .child(ui::text(std::move(label)));
+}
+
+ui::Div live_button(ui::Div button) {
+    return std::move(button).cursor(ui::Cursor::PointingHand).hover({.opacity = kHoverOpacity});
+}
+
+ui::Div render_send_controls(const RootView& view, bool busy, bool question, bool has_text,
+                             const RootContext& cx) {
+    const vantorel_core::Language lang = view.language;
+    if (busy && !question) {
+        ui::Div row = ui::div().flex().flex_row().items_center().gap(ui::rems(0.5f));
+        const std::size_t pane = view.active_pane;
+        const bool queued = pane < view.queued_text.size() && view.queued_text[pane].has_value();
+        if (has_text || queued) {
+            std::string label = std::string(vantorel_core::i18n_lookup(lang, "queue.send")) + " Ctrl↵";
+            row = std::move(row).child(
+                live_button(send_button_shape("send-now", std::move(label), slot::accent))
+                    .on_click(handlers::listener<ui::ClickEvent>(
+                        cx, Redraw::Yes,
+                        [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) { v.send_now(); })));
+        }
+        return std::move(row).child(
+            live_button(send_button_shape("send", std::string(vantorel_core::i18n_lookup(lang, "common.stop")),
+                                          slot::danger))
+                .on_click(handlers::listener<ui::ClickEvent>(
+                    cx, Redraw::Yes,
+                    [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) { v.stop_turn(); })));
+    }
+    ui::Div send =
+        send_button_shape("send", std::string(vantorel_core::i18n_lookup(lang, "common.send")), slot::accent);
+    if (!has_text)
+        return std::move(send).opacity(kInertOpacity);
+    // While a question card waits, the send answers it with the typed text.
+    return live_button(std::move(send))
+        .on_click(handlers::listener<ui::ClickEvent>(
+            cx, Redraw::Yes,
+            [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) { engine::submit_prompt(v); }));
+}
+
+ui::Div render_input_row(RootView& view, ui::Window& window, ui::Context<RootView>& cx, bool busy, bool question,
+                         bool has_text) {
+    ui::Div row = ui::div()
+                      .flex()
+                      .flex_row()
+                      .relative_position()
+                      .items_end()
+                      .gap(ui::rems(0.5f))
+                      .padding_x(ui::rems(0.75f))
+                      .padding_y(ui::rems(0.5f))
+                      .rounded(ui::rems(0.5f))
+                      .bg(theme_color(slot::surface))
+                      .border(1.0f, theme_color(view.input_focused ? slot::accent_fg : slot::border));
+    // Place: the window's text-input element (absolutely over the whole row) joins here as the first child,
+    // only while the composer has the focus and no palette, search bar or file picker takes the typing:
+    //   view.input_focused && !view.palette_open && !view.search_open && !view.file_picker_open
+    const std::string_view placeholder = vantorel_core::i18n_lookup(view.language, "composer.placeholder");
+    ui::Div box = ui::div()
+                      .id("composer-input")
+                      .flex_1()
+                      .min_w(ui::px(0))
+                      .flex()
+                      .items_start()
+                      .max_h(ui::px(kInputMaxHeightPx))
+                      .overflow_y_scroll()
+                      .child(dialogs::render_text_input(view, placeholder, window, cx))
+                      .on_click(handlers::listener<ui::ClickEvent>(
+                          cx, Redraw::Yes, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
+                              handlers::focus_input(v);
+                          }));
+    return std::move(row).child(std::move(box)).child(render_send_controls(view, busy, question, has_text, cx));
+}
+
+}  // namespace
+
+std::optional<std::string> composer_status_text(const RootView& view) {
+    const std::size_t panes = std::max<std::size_t>(view.pane_roots.size(), 1);
+    std::vector<std::pair<std::string_view, std::size_t>> groups;
+    for (std::size_t pane = 0; pane < panes; ++pane) {
+        if (pane == view.active_pane || !handlers::is_pane_busy(view, pane))
+            continue;
+        const std::string_view label = pane_label(view, pane);
+        auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == label; });
+        if (group == groups.end()) {
+            groups.emplace_back(label, 1);
+        } else {
+            ++group->second;
+        }
+    }
+    if (groups.empty())
+        return std::nullopt;
+    std::string joined;
+    for (const auto& [label, count] : groups) {
+        if (!joined.empty())
+            joined += " · ";
+        joined += count == 1 ? vantorel_core::i18n_lookup_with(view.language, "status.responding", label)
+                             : vantorel_core::i18n_lookup_with2(view.language, "status.responding_many", label,
+                                                                std::to_string(count));
+    }
+    return "⟳ " + joined + std::string(kDots[(view.tick / kTicksPerDot) % std::size(kDots)]);
+}
+
+ui::Div render_composer(RootView& view, ui::Window& window, ui::Context<RootView>& cx) {
+    const std::size_t pane = view.active_pane;
+    const bool builtin = handlers::is_builtin_pane(view, pane);
+    const bool busy = handlers::is_pane_busy(view, pane);
+    const bool question = pane < view.pane_question.size() && view.pane_question[pane].has_value();
+    const bool has_text = !vantorel_core::trim(view.input).empty();
+
+    ui::Div root = ui::div().flex().flex_col().relative_position().p(ui::rems(0.75f)).gap(ui::rems(0.5f)).flex_shrink(0);
+    auto add = [&root](ui::Div block) { root = std::move(root).child(std::move(block)); };
+
+    // 1. Place: the built-in agent's approval dock (a pending command on a built-in pane).
+    // 2. The command-line permission prompt.
+    if (pane < view.pane_permission.size() && view.pane_permission[pane])
+        add(render_cli_permission_prompt(view, cx));
+    // 3. The question card.
+    if (question)
+        add(render_cli_question_card(view, cx));
+    // 4. The other busy panes.
+    if (std::optional<std::string> status = composer_status_text(view))
+        add(render_status_row(std::move(*status)));
+    // 5. Place: the resume notice (the user stopped the pane's command-line turn; the pane is idle).
+    // 6. The permission re-run notice: a mode chosen during the running turn reaches only the next one.
+    if (std::optional<ui::Div> notice = render_permission_rerun_notice(view, cx))
+        add(std::move(*notice));
+    // 7. Quick replies: the question card takes their place, and they wait for the turn's end.
+    if (!question && !busy) {
+        if (std::optional<ui::Div> replies = render_quick_replies(view, cx))
+            add(std::move(*replies));
+    }
+    // 8. The toolbar row: the left group (mode picker or model chips, divider, provider chips) at one end,
+    //    the permission-mode chip at the other.
+    ui::Div toolbar = ui::div().flex().flex_row().items_center().justify_between();
+    // Place: the toolbar's left group.
+    // Place: the permission-mode chip.
+    add(std::move(toolbar));
+    // 9. Place: the command-line agents' update notices (the update list is not empty).
+    // 10. The queued message.
+    if (std::optional<ui::Div> queue = render_queue_row(view, cx))
+        add(std::move(*queue));
+    // 11. Suggestions: built-in pane, idle, suggestions present.
+    if (builtin && !busy && !view.suggestions.empty()) {
+        ui::Div row = ui::div()
+                          .flex()
+                          .flex_row()
+                          .flex_wrap()
+                          .items_center()
+                          .gap(ui::rems(0.5f))
+                          .child(ui::text(std::string(vantorel_core::i18n_lookup(view.language, "suggest.label")))
+                                     .text_size(ui::rems(0.75f))
+                                     .text_color(theme_color(slot::text_faint)));
+        // Place: one chip per suggestion (the timeline's chip builder), in order.
+        add(std::move(row));
+    }
+    // 12. File references.
+    if (!view.mentioned_files.empty()) {
+        ui::Div row = ui::div().flex().flex_row().items_center().gap(ui::rems(0.25f));
+        // Place: one chip per referenced file (the timeline's chip builder), in order.
+        add(std::move(row));
+    }
+    // 13. The input row.
+    add(render_input_row(view, window, cx, busy, question, has_text));
+    // 14. Place: the built-in slash-command popover (built-in pane with slash matches).
+    // 15. Place: the command-line slash-command popover (command-line pane with candidates).
+    // 16. Place: the file-mention popover (the text ends in an "@" query with matching files).
+    return root;
+}
+
+}  // namespace vantorel::composer

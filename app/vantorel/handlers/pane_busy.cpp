@@ -1,0 +1,17 @@
+#include "handlers/pane_busy.hpp"
+
+#include "shell/root_view.hpp"
+
+namespace vantorel::handlers {
+
+bool is_builtin_pane(const shell::RootView& view, std::size_t pane) {
+    return pane >= view.pane_agent.size() || view.pane_agent[pane] == shell::PaneAgent::Builtin;
+}
+
+bool is_pane_busy(const shell::RootView& view, std::size_t pane) {
+    if (is_builtin_pane(view, pane))
+        return pane < view.pane_busy.size() && view.pane_busy[pane] && view.pane_busy[pane]->load();
+    return pane < view.pane_cli.size() && view.pane_cli[pane] && view.pane_cli[pane]->turn_open();
+}
+
+}  // namespace vantorel::handlers

@@ -1,0 +1,197 @@
+// The composer frame: the status row of the other busy panes, the send controls and the input box.
+
+#include "composer/composer_frame.hpp"
+
+#include <gtest/gtest.h>
+
+#include "composer_test_support.hpp"
+#include "frame/theme_color.hpp"
+
+namespace vantorel::composer {
+namespace {
+
+using testing::ComposerHost;
+using shell::PaneAgent;
+using shell::RootView;
+namespace ui = platform::ui;
+
+TEST(ComposerStatusRow, NamesTheOtherBusyPanesGroupedInOrderOfFirstAppearance) {
+    struct Case {
+        const char* name;
+        std::size_t active;
+        std::vector<std::size_t> busy_builtin;
+        std::optional<std::string> expected;
+    };
+    // Panes 1 and 3 run Claude (busy), pane 2 the built-in agent, pane 4 Codex without a session.
+    ComposerHost h(5);
+    h.start_cli(1, PaneAgent::Claude, true);
+    h.start_cli(3, PaneAgent::Claude, true);
+    h.change([](RootView& v) { v.pane_agent[4] = PaneAgent::Codex; });
+    const Case cases[] = {
+        {"Claude twice and the built-in agent", 0, {2}, "⟳ Claude responding ×2 · Vantorel responding"},
+        {"only the others' Claude panes", 0, {}, "⟳ Claude responding ×2"},
+        {"the active pane is left out", 1, {0}, "⟳ Vantorel responding · Claude responding"},
+        {"two built-in panes", 3, {0, 2}, "⟳ Vantorel responding ×2 · Claude responding"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.change([&](RootView& v) {
+            v.active_pane = c.active;
+            v.tick = 0;
+            for (std::size_t p = 0; p < v.pane_busy.size(); ++p) v.pane_busy[p]->store(false);
+            for (std::size_t p : c.busy_builtin) v.pane_busy[p]->store(true);
+        });
+        EXPECT_EQ(composer_status_text(*h.view), c.expected);
+    }
+}
+
+TEST(ComposerStatusRow, OnlyTheActivePaneBusyOrNoPaneRootsShowsNothingElse) {
+    ComposerHost h(3);
+    h.change([](RootView& v) { v.pane_busy[0]->store(true); });
+    EXPECT_EQ(composer_status_text(*h.view), std::nullopt) << "only the active pane is busy";
+
+    // Without pane roots the row looks at pane 0 alone.
+    h.change([](RootView& v) {
+        v.pane_roots.clear();
+        v.active_pane = 1;
+        v.pane_busy[2]->store(true);
+    });
+    EXPECT_EQ(composer_status_text(*h.view), "⟳ Vantorel responding");
+    h.change([](RootView& v) { v.pane_busy[0]->store(false); });
+    EXPECT_EQ(composer_status_text(*h.view), std::nullopt);
+}
+
+TEST(ComposerStatusRow, DotsMoveEveryFourTicksAndTheTextFollowsTheLanguage) {
+    ComposerHost h(2);
+    h.change([](RootView& v) { v.pane_busy[1]->store(true); });
+    const std::pair<std::uint64_t, const char*> steps[] = {
+        {0, ""}, {3, ""}, {4, "·"}, {7, "·"}, {8, "··"}, {12, "···"}, {15, "···"}, {16, ""}, {21, "·"},
+    };
+    for (const auto& [tick, dots] : steps) {
+        h.view->tick = tick;
+        EXPECT_EQ(composer_status_text(*h.view), std::string("⟳ Vantorel responding") + dots) << "tick " << tick;
+    }
+    h.view->tick = 0;
+    h.view->language = vantorel_core::Language::Korean;
+    EXPECT_EQ(composer_status_text(*h.view), "⟳ Vantorel 응답 중");
+    h.redraw();
+    EXPECT_EQ(h.window().find({"composer-input"}).size(), 1u);
+}
+
+TEST(ComposerSendControls, WhichButtonsShowAndWhatTheyDo) {
+    struct Case {
+        const char* name;
+        bool busy;
+        std::string typed;
+        std::optional<std::string> queued;
+        bool send_now;
+        std::string send_label;
+        float send_opacity;
+    };
+    const Case cases[] = {
+        {"idle, empty: inert send", false, "", std::nullopt, false, "Send", 0.4f},
+        {"idle, blanks: inert send", false, "  \n ", std::nullopt, false, "Send", 0.4f},
+        {"idle, text: live send", false, "hi", std::nullopt, false, "Send", 1.0f},
+        {"busy, nothing: stop only", true, "", std::nullopt, false, "Stop", 1.0f},
+        {"busy, text: send-now and stop", true, "more", std::nullopt, true, "Stop", 1.0f},
+        {"busy, queued: send-now and stop", true, "", "Q", true, "Stop", 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComposerHost h;
+        h.change([&](RootView& v) {
+            v.set_input(c.typed);
+            v.queued_text[0] = c.queued;
+            v.pane_busy[0]->store(c.busy);
+        });
+        EXPECT_EQ(h.exists("send-now"), c.send_now);
+        ASSERT_TRUE(h.exists("send"));
+        const ui::ElementInfo send = h.window().element({"send"});
+        EXPECT_EQ(send.text, c.send_label);
+        EXPECT_FLOAT_EQ(send.opacity, c.send_opacity);
+        EXPECT_EQ(send.background, frame::theme_color(c.busy ? 16 : 14));
+        if (c.send_now) {
+            const ui::ElementInfo now = h.window().element({"send-now"});
+            EXPECT_EQ(now.text, "Send Ctrl↵");
+            EXPECT_LT(now.bounds.origin.x, send.bounds.origin.x) << "send-now comes before stop";
+        }
+
+        h.window().click({"send"});
+        if (c.busy) {
+            EXPECT_TRUE(h.view->pane_cancel[0]->load()) << "stop";
+        } else {
+            EXPECT_EQ(h.last_sent(), c.send_opacity < 1.0f ? "<none>" : "hi");
+        }
+    }
+}
+
+TEST(ComposerSendControls, SendNowJoinsTheQueueAndStops) {
+    ComposerHost h;
+    h.change([](RootView& v) {
+        v.set_input(" b ");
+        v.queued_text[0] = "a";
+        v.pane_busy[0]->store(true);
+    });
+    h.window().click({"send-now"});
+    EXPECT_EQ(h.view->queued_text[0], "a\nb");
+    EXPECT_EQ(h.view->input, "");
+    EXPECT_TRUE(h.view->pane_cancel[0]->load());
+    EXPECT_TRUE(h.jobs.empty());
+}
+
+TEST(ComposerSendControls, AWaitingQuestionTurnsTheBusyPanesControlsIntoSend) {
+    ComposerHost h;
+    h.start_cli(0, PaneAgent::Codex, true);
+    ASSERT_TRUE(h.view->pane_cli[0]->turn_open());
+    h.change([](RootView& v) {
+        v.pane_question[0] = agent::BridgeEvent::Question{"q1", {agent::AskQuestion{"", "Which?", {}, false}}};
+        v.pane_question_answers[0] = {std::nullopt};
+        v.set_input("the blue one");
+    });
+    EXPECT_FALSE(h.exists("send-now"));
+    EXPECT_EQ(h.text_of("send"), "Send");
+    h.window().click({"send"});
+    EXPECT_FALSE(h.view->pane_question[0]) << "the typed text answered the card";
+    EXPECT_EQ(h.view->messages.back().text, "✅ 답변\n• Which?: the blue one");
+}
+
+TEST(ComposerInput, ClickGivesTheComposerTheKeyboard) {
+    ComposerHost h;
+    h.change([](RootView& v) {
+        v.input_focused = false;
+        v.editor_focused = true;
+    });
+    EXPECT_EQ(h.window().element({"composer-input"}).text, "Ask anything…");
+    h.window().click({"composer-input"});
+    EXPECT_TRUE(h.view->input_focused);
+    EXPECT_FALSE(h.view->editor_focused);
+}
+
+TEST(ComposerInput, BorderFollowsTheFocusAndTheTextInputWaitsForOpenOverlays) {
+    ComposerHost h;
+    // The input row is the composer's last block while no popover shows.
+    auto input_row_border = [&] {
+        std::optional<ui::Color> border;
+        h.change([](RootView&) {});
+        border = h.input_row_border();
+        return border;
+    };
+    h.change([](RootView& v) { v.input_focused = true; });
+    EXPECT_EQ(input_row_border(), frame::theme_color(20));
+    for (int overlay = 0; overlay < 3; ++overlay) {
+        h.change([&](RootView& v) {
+            v.palette_open = overlay == 0;
+            v.search_open = overlay == 1;
+            v.file_picker_open = overlay == 2;
+        });
+        EXPECT_EQ(input_row_border(), frame::theme_color(20)) << "overlay " << overlay;
+    }
+    h.change([](RootView& v) {
+        v.file_picker_open = false;
+        v.input_focused = false;
+    });
+    EXPECT_EQ(input_row_border(), frame::theme_color(11));
+}
+
+}  // namespace
+}  // namespace vantorel::composer
