@@ -240,7 +240,10 @@ struct SegmentDrawer {
                              }));
         }
 
+        // The body goes below the header.
         ui::Div container = block(group_name("tool", message, index))
+                                .flex()
+                                .flex_col()
                                 .w_full()
                                 .min_w(ui::px(0))
                                 .padding({.left = ui::rems(0.5f), .right = ui::rems(1.5f), .top = ui::rems(0.25f),
