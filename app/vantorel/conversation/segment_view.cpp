@@ -100,7 +100,7 @@ ui::Element render_selectable_text(RootView& root, std::uint64_t pane, std::uint
     const std::string_view window_text = text.substr(window.start, window.length());
     WindowStyles styles = clip_to_window(window, std::move(highlights), std::move(links));
     const auto selection = text_selection_range(root.timeline_selection, pane, message, segment, window.length());
-    const TimelineSearch search{root.search_open, false, root.search_query};
+    const TimelineSearch search{root.search_open, root.search_in_terminal, root.search_query};
 
     auto styled = laid_out_text(root, window_text, styles, selection, search);
     const ui::TextLayout layout = styled->layout();
@@ -240,7 +240,10 @@ struct SegmentDrawer {
                              }));
         }
 
+        // The body goes below the header.
         ui::Div container = block(group_name("tool", message, index))
+                                .flex()
+                                .flex_col()
                                 .w_full()
                                 .min_w(ui::px(0))
                                 .padding({.left = ui::rems(0.5f), .right = ui::rems(1.5f), .top = ui::rems(0.25f),

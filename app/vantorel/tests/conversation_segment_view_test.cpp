@@ -296,6 +296,134 @@ TEST(TimelineSelectionByPointer, APlainClickOnALinkOpensItAndADragEndingOnItOpen
     EXPECT_TRUE(scene.view().timeline_selection);
 }
 
+// Where the pointer goes to press at byte `offset` of a shown text.
+ui::Point point_for(ui::TestWindow& w, const ui::ElementId& id, std::size_t offset) {
+    const ui::ElementInfo info = w.element({id});
+    EXPECT_TRUE(info.text_layout.has_value());
+    const auto caret = info.text_layout->position_for_index(offset);
+    EXPECT_TRUE(caret.has_value()) << offset;
+    return {caret->origin.x + 0.25f, caret->origin.y + caret->line_height / 2};
+}
+
+struct RunView {
+    std::size_t start, end;
+    std::optional<ui::Color> color, background;
+    bool underline;
+    bool operator==(const RunView&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const RunView& r) {
+    return out << "[" << r.start << "," << r.end << ")" << (r.background ? " bg" : "") << (r.underline ? " u" : "");
+}
+std::vector<RunView> runs_of(ui::TestWindow& w, const ui::ElementId& id) {
+    std::vector<RunView> out;
+    for (const ui::TextRun& run : w.element({id}).runs)
+        out.push_back({run.start, run.end, run.color, run.background, run.underline.has_value()});
+    return out;
+}
+RunView selected(std::size_t start, std::size_t end) {
+    return {start, end, theme_color(15), theme_color(14), false};
+}
+
+TEST(TimelineSelectionByPointer, TheSelectedRangeShowsTextOnAccentOverAccentAndHidesOtherStyling) {
+    // Display texts: "bold start" (bold run), "see https://x.test here" (link), "last words" (bold run).
+    Timeline t;
+    t.panes[0] = {{seg::Text{"zero"}}, {seg::Text{"one"}}, {seg::Text{"two"}}, {seg::Text{"**bold** start"}},
+                  {seg::Text{"see https://x.test here"}}, {seg::Text{"last **words**"}}};
+    struct Case {
+        const char* name;
+        bool backwards;
+    };
+    for (const Case c : {Case{"forwards", false}, Case{"backwards", true}}) {
+        Scene scene(t);
+        auto& w = scene.w();
+        ASSERT_GT(runs_of(w, seltext(0, 4, 0)).size(), 0u) << "the link is drawn before the selection";
+        const ui::Point in_three = point_for(w, seltext(0, 3, 0), 2);
+        const ui::Point in_five = point_for(w, seltext(0, 5, 0), 4);
+        const ui::Point from = c.backwards ? in_five : in_three, to = c.backwards ? in_three : in_five;
+        w.mouse_down(from);
+        w.mouse_move({from.x, (from.y + to.y) / 2}, {.left = true});
+        w.mouse_move(to, {.left = true});
+        w.mouse_up(to);
+        w.run_until_idle();
+        EXPECT_EQ(runs_of(w, seltext(0, 3, 0)), std::vector<RunView>{selected(2, 10)}) << c.name;
+        EXPECT_EQ(runs_of(w, seltext(0, 4, 0)), std::vector<RunView>{selected(0, 23)}) << c.name << ": no link run";
+        EXPECT_EQ(runs_of(w, seltext(0, 5, 0)), std::vector<RunView>{selected(0, 4)}) << c.name;
+        EXPECT_EQ(runs_of(w, seltext(0, 2, 0)), std::vector<RunView>{}) << c.name << ": before the selection";
+
+        EXPECT_TRUE(scene.host.backend().fake_services().opened_urls.empty()) << c.name << ": a drag opens no link";
+    }
+}
+
+TEST(SearchMatches, ShowOnlyWhileTheSearchBarIsOpenOutsideTerminalMode) {
+    struct Case {
+        const char* name;
+        bool open, terminal;
+        std::vector<std::pair<std::size_t, std::size_t>> matches;
+    };
+    const std::vector<Case> cases = {
+        {"open", true, false, {{9, 15}, {17, 23}}},
+        {"terminal mode", true, true, {}},
+        {"closed", false, false, {}},
+    };
+    for (const Case& c : cases) {
+        Timeline t;
+        t.panes[0] = {{seg::Text{"find the needle, NEEDLE **now**"}}};
+        Scene scene(t);
+        change(scene.shown.view, [&](RootView& v) {
+            v.search_open = c.open;
+            v.search_in_terminal = c.terminal;
+            v.search_query = " Needle ";
+        });
+        scene.w().run_until_idle();
+        std::vector<std::pair<std::size_t, std::size_t>> shown;
+        bool bold_kept = false;
+        for (const RunView& run : runs_of(scene.w(), seltext(0, 0, 0))) {
+            if (run.background == theme_color(14) && run.color == theme_color(15)) shown.emplace_back(run.start, run.end);
+            if (run.start == 24 && run.end == 27) bold_kept = true;
+        }
+        EXPECT_EQ(shown, c.matches) << c.name;
+        EXPECT_TRUE(bold_kept) << c.name << ": the bold run outside the matches stays";
+    }
+}
+
+TEST(ToolCards, OnlyACardWithOutputShowsThePointerAndOnlyAnOpenFailedCardHasTheDangerBorder) {
+    Timeline t;
+    t.panes[0] = {{seg::Tool{"bash", std::nullopt, false}, seg::Tool{"bash", std::string("boom"), true},
+                   seg::Tool{"read", std::string("fine"), false}}};
+    Scene scene(t, {600, 400});
+    auto& w = scene.w();
+    const auto header = [](std::uint64_t s) { return std::vector<ui::ElementId>{ui::ElementId("toolcard", s)}; };
+    EXPECT_EQ(w.element(header(0)).cursor, std::nullopt);
+    EXPECT_EQ(w.element(header(1)).cursor, ui::Cursor::PointingHand);
+    EXPECT_EQ(w.element(header(2)).cursor, ui::Cursor::PointingHand);
+
+    // The card's top border runs above its header; the invisible copy button sits in the card's corner.
+    const auto top_border = [&](std::uint64_t s) {
+        const ui::ElementInfo copy = w.element({ui::ElementId("tool-copy", s)});
+        const ui::ElementInfo head = w.element(header(s));
+        const ui::Pixmap pixels = w.pixels();
+        const int y = static_cast<int>(copy.bounds.top()) - 1;
+        const int x = static_cast<int>(head.bounds.left() + head.bounds.size.width / 2);
+        return vantorel::testing::pixel_at(pixels, x, y);
+    };
+    const auto rgb_of = [](ui::Color c) {
+        return (std::uint32_t(c.r * 255 + 0.5f) << 16) | (std::uint32_t(c.g * 255 + 0.5f) << 8) |
+               std::uint32_t(c.b * 255 + 0.5f);
+    };
+    const std::uint32_t border = rgb_of(theme_color(11)), danger = rgb_of(theme_color(16));
+    ASSERT_NE(border, danger);
+    struct Step {
+        std::uint64_t click;  // the card clicked before looking; 99: none
+        std::uint32_t failed, fine;
+    };
+    for (const Step s : {Step{99, border, border}, Step{2, border, border}, Step{1, danger, border},
+                         Step{1, border, border}}) {
+        if (s.click != 99) w.click(header(s.click));
+        EXPECT_EQ(top_border(1), s.failed) << "after clicking " << s.click;
+        EXPECT_EQ(top_border(2), s.fine) << "after clicking " << s.click;
+    }
+}
+
 // --- Caches -------------------------------------------------------------------------------------------------
 
 TEST(SegmentCaches, AnUnchangedFrameShapesNoTextAgain) {

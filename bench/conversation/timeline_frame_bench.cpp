@@ -1,0 +1,188 @@
+// Frames of one pane's chat timeline in a headless 1440 × 900 window: 500 messages, user and assistant in
+// turn, each assistant message about 3 KB (prose with markup and links, a 30-line code block, a 6 × 8 table,
+// a nested list, two tool cards with one open, a thinking span), drawn as a virtual list of timeline items
+// scrolled to the end. Targets, on one core:
+//   an unchanged frame under 8 ms, parsing, styling and shaping nothing (cache sizes and shaped texts stay);
+//   a streaming frame, the last message growing by about 200 bytes per frame up to 40 KB, under 16 ms;
+//   the first frame after the caches are emptied (as a theme change empties them) under 50 ms.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "conversation/timeline_item.hpp"
+#include "platform/ui/app.hpp"
+#include "platform/ui/headless.hpp"
+#include "platform/ui/list.hpp"
+#include "shell/root_view.hpp"
+#include "shell/window_services.hpp"
+
+namespace {
+std::atomic<std::size_t> allocations{0};
+}  // namespace
+
+// Counts the allocations of the whole program, so a frame can report its own.
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+// The replaced operator new allocates with malloc, so free is its matching release.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+namespace ui = platform::ui;
+using vantorel::shell::RootView;
+using vantorel_core::ChatMessage;
+using vantorel_core::ChatRole;
+
+std::string assistant_text(int n) {
+    std::string t = "Here is **step " + std::to_string(n) +
+                    "** of the plan, with `inline code` and a link to https://example.test/docs/" +
+                    std::to_string(n) + " plus [the guide](https://example.test/guide).\n\n";
+    t += "🔧 read_file, read_file, bash\n⟦tool_out⟧read 3 files⟦/tool_out⟧\n";
+    t += "🔧 cargo test\n⟦tool_err⟧error: 2 tests failed⟦/tool_err⟧\n";
+    t += "```\n";
+    for (int i = 0; i < 30; ++i) t += "    let value_" + std::to_string(i) + " = compute(" + std::to_string(i) + ");\n";
+    t += "```\n\n| a | b | c | d | e | f |\n|---|---|---|---|---|---|\n";
+    for (int r = 0; r < 8; ++r) t += "| 1 | two | 3.0 | four | 5 | six |\n";
+    t += "\n- first point with **bold**\n  - nested point\n    - deeper point\n- last point\n\n";
+    t += "⟦think⟧Weighing the options before the next step.⟦/think⟧\n";
+    t += "That closes step " + std::to_string(n) + "; the next one follows the same pattern.\n";
+    return t;
+}
+
+struct Timeline {
+    std::filesystem::path dir;
+    std::shared_ptr<ui::HeadlessBackend> backend = std::make_shared<ui::HeadlessBackend>();
+    std::unique_ptr<ui::App> app;
+    ui::Entity<RootView> view;
+    ui::Window* window = nullptr;
+    ui::ListState list{0, ui::ListAlignment::Bottom, vantorel::shell::kPaneListOverdraw};
+
+    Timeline() {
+        char pattern[] = "/tmp/vantorel-bench-XXXXXX";
+        dir = mkdtemp(pattern);
+        for (const char* sub : {"data", "config", "xdg", "home"}) std::filesystem::create_directories(dir / sub);
+        setenv("VANTOREL_DATA_DIR", (dir / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
+        setenv("HOME", (dir / "home").c_str(), 1);
+        setenv("VANTOREL_RELAY", "http://127.0.0.1:9/v1", 1);
+        std::filesystem::current_path(dir / "home");  // the window opens on this folder
+        // No thread and no network: the window's background work is switched off.
+        auto services = vantorel::shell::default_window_services();
+        services.spawn_health_sampler = [](std::string) { return std::make_shared<vantorel::shell::HealthSlot>(); };
+        services.check_updates_daily = [](auto) {};
+        services.check_cli_versions = [](auto) {};
+        services.set_usage_analytics = [](bool) {};
+        services.start_thread = [](std::function<void()>) {};
+        vantorel::shell::install_window_services(services);
+
+        app = std::make_unique<ui::App>(backend);
+        ui::WindowOptions options;
+        options.bounds = ui::Bounds{{0, 0}, {1440, 900}};
+        auto handle = app->open_window(options, [&](ui::Window& w, ui::App&) {
+            view = RootView::create(w);
+            auto draw = [weak = view.downgrade(), this](ui::Window& w) {
+                auto v = weak.upgrade();
+                if (!v) return ui::div();
+                return v->update([&](RootView& root, ui::Context<RootView>& cx) {
+                    w.set_rem_size(root.font_size);
+                    if (list.item_count() != root.messages.size()) {
+                        list.reset(root.messages.size());
+                        list.scroll_to_end();
+                    }
+                    return ui::div().size_full().child(
+                        ui::list(list, vantorel::conversation::timeline_item_renderer(cx.weak_entity(), std::nullopt))
+                            .size_full());
+                });
+            };
+            return ui::AnyView{std::move(draw), view.entity_id()};
+        });
+        window = app->window(*handle);
+        view.update([](RootView& v, ui::Context<RootView>& cx) {
+            v.messages.clear();
+            for (int i = 0; i < 250; ++i) {
+                v.messages.push_back({ChatRole::User, "Please do step " + std::to_string(i) + " next."});
+                v.messages.push_back({ChatRole::Assistant, assistant_text(i)});
+            }
+            cx.notify();
+        });
+        for (int i = 0; i < 3; ++i) frame();
+        backend->advance(*app, std::chrono::milliseconds(400));  // fade-ins end
+        for (int i = 0; i < 2; ++i) frame();
+    }
+    ~Timeline() {
+        view = {};
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    void frame() {
+        window->refresh();
+        window->draw();
+    }
+    std::size_t cache_sizes() {
+        const RootView& v = view.read();
+        return v.segment_cache.size() + v.markdown_cache.size() + v.selectable_text_cache.size() +
+               v.table_cache.size();
+    }
+};
+
+void BM_TimelineUnchangedFrame(benchmark::State& state) {
+    Timeline t;
+    const std::size_t shaped = t.window->text_shape_count(), cached = t.cache_sizes();
+    std::size_t allocs = 0, frames = 0;
+    for (auto _ : state) {
+        const std::size_t before = allocations.load(std::memory_order_relaxed);
+        t.frame();
+        allocs += allocations.load(std::memory_order_relaxed) - before;
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+    state.counters["texts_shaped"] = static_cast<double>(t.window->text_shape_count() - shaped);
+    state.counters["cache_entries_added"] = static_cast<double>(t.cache_sizes()) - static_cast<double>(cached);
+    state.counters["items_in_view"] = static_cast<double>(t.list.rendered_item_count());
+}
+BENCHMARK(BM_TimelineUnchangedFrame)->Unit(benchmark::kMillisecond);
+
+void BM_TimelineStreamingFrame(benchmark::State& state) {
+    Timeline t;
+    const std::string chunk = "streamed words with **bold** and `code` and more plain text to read along; ";
+    for (auto _ : state) {
+        t.view.update([&](RootView& v, ui::Context<RootView>& cx) {
+            std::string& last = v.messages.back().text;
+            if (last.size() > 40000) last = assistant_text(0);
+            for (int i = 0; i < 3; ++i) last += chunk;  // about 200 bytes
+            cx.notify();
+        });
+        t.frame();
+    }
+}
+BENCHMARK(BM_TimelineStreamingFrame)->Unit(benchmark::kMillisecond);
+
+void BM_TimelineFrameAfterCachesEmptied(benchmark::State& state) {
+    Timeline t;
+    for (auto _ : state) {
+        t.view.update([](RootView& v, ui::Context<RootView>& cx) {
+            v.segment_cache.clear();
+            v.markdown_cache.clear();
+            v.selectable_text_cache.clear();
+            v.table_cache.clear();
+            cx.notify();
+        });
+        t.frame();
+    }
+}
+BENCHMARK(BM_TimelineFrameAfterCachesEmptied)->Unit(benchmark::kMillisecond);
+
+}  // namespace
