@@ -50,7 +50,9 @@ platform::ui::Div RootView::render(platform::ui::Window& window, platform::ui::C
                    .size_full()
                    .bg(frame::theme_color(kWindowBackground))
                    .text_color(frame::theme_color(kSecondaryText))
-                   .text_size(rems(0.875f));
+                   .text_size(rems(0.875f))
+                   .relative_position()
+                   .child(text_input_element(cx));
     root = std::move(root).child(frame::render_main_area(*this, window, cx));
 
     const Instant finished = window.app().clock().now();

@@ -8,13 +8,25 @@ template <class T>
 class Context;
 }  // namespace platform::ui
 
+namespace vantorel_core {
+struct AppState;
+}
+
 namespace vantorel::shell {
 
 class RootView;
 
 // Handles a key press of the window in a fixed order of stages; the first stage that takes the key ends the
-// dispatch. The key is never marked as consumed, and the window is redrawn afterwards by the caller.
+// dispatch and keeps the key's text from being typed. The key is never marked as consumed, and the window is
+// redrawn afterwards by the caller.
 void handle_key_down(RootView& view, platform::ui::KeyDownEvent& event, platform::ui::Window& window,
                      platform::ui::Context<RootView>& cx);
+
+// The editor has the keyboard: the workbench is shown with a writable file open in the editor, the editor
+// has focus and neither the palette nor the settings panel is open.
+bool editor_is_active(const vantorel_core::AppState& state);
+
+// Opens or closes the palette with an empty query and its first row highlighted.
+void toggle_palette(RootView& view);
 
 }  // namespace vantorel::shell

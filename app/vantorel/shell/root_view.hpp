@@ -84,14 +84,11 @@ struct TerminalSelection {
     bool operator==(const TerminalSelection&) const = default;
 };
 
-// What the inline rename field renames, and the text typed so far.
+// The project tree's inline name field: the name of a new file inside a folder, or a new name for an entry.
 struct RenameField {
-    enum class Target : std::uint8_t { Project, Session, CliSession };
-    Target target = Target::Session;
-    std::size_t project = 0;     // sidebar row
-    std::size_t session = 0;     // session row within the project (Session)
-    std::string cli_session_id;  // the command-line session's id (CliSession)
-    std::string text;
+    std::string path;        // relative to the project root: the entry to rename, or the new file's folder
+    bool is_rename = false;  // true: rename the entry at `path`; false: create a file inside that folder
+    std::string name;        // typed so far
     bool operator==(const RenameField&) const = default;
 };
 
@@ -235,6 +232,30 @@ class RootView : public vantorel_core::AppState {
     void answer_cli_permission(bool allow);
     // Closes the active pane's question card with the chosen option of each question, or as dismissed.
     void close_cli_question(bool dismissed);
+    // --- The keyboard and the text input (shell/) ---------------------------------------------------
+    // Carries out a window shortcut. False only for search when it does not apply in the current state.
+    bool run_shortcut(vantorel_core::ShortcutAction action);
+    // The key the window uses for `action`: the user's binding, else the built-in one.
+    vantorel_core::KeyBinding shortcut_binding(vantorel_core::ShortcutAction action) const;
+    // The user's binding for `action`, if the user rebound it.
+    std::optional<vantorel_core::KeyBinding> has_custom_binding(vantorel_core::ShortcutAction action) const;
+
+    // A text of the focused field and the UTF-16 range it was taken from, after clamping.
+    struct FocusedTextRange {
+        std::string text;
+        platform::ui::Utf16Range range;
+    };
+    // The platform's text input on the focused field (the editor while it is active, else the palette,
+    // search or file-picker query while open, else the composer), ranges in UTF-16 units. A replacement
+    // without a range goes over the composition, else the selection; after it an open search bar searches
+    // again.
+    FocusedTextRange text_for_range(platform::ui::Utf16Range range) const;
+    void replace_text_in_range(std::optional<platform::ui::Utf16Range> range, std::string_view text);
+    void replace_and_mark_text_in_range(std::optional<platform::ui::Utf16Range> range, std::string_view text,
+                                        std::optional<platform::ui::Utf16Range> marked_selection);
+    // The element that, while the window's root has focus, makes this view the window's text-input handler;
+    // it fills its parent and draws nothing. Every view with a text field places one.
+    platform::ui::Div text_input_element(platform::ui::Context<RootView>& cx);
 
   private:
     friend platform::ui::Entity<RootView> restore_window_view(platform::ui::Window& window, std::string window_id,
@@ -252,6 +273,8 @@ class RootView : public vantorel_core::AppState {
     // What turns the first window's state into a secondary window's.
     void become_new_window(std::optional<std::string> folder);
     void become_restored_window(std::string id, const vantorel_core::WindowState& state);
+    // After the text of a field changed: the open search bar's hits again, the current one shown.
+    void refresh_search_after_edit();
 
   public:
     // --- Caches (released last) ---------------------------------------------------------------------

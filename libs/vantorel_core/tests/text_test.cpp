@@ -52,5 +52,10 @@ TEST(Text, LowerCaseMapping) {
     EXPECT_EQ(to_lower("한글"), "한글");
 }
 
+TEST(Text, UpperCaseMapping) {
+    EXPECT_EQ(to_upper("hello, äö σα ǆ 1"), "HELLO, ÄÖ ΣΑ Ǆ 1");
+    EXPECT_EQ(to_upper("한글`"), "한글`");
+}
+
 }  // namespace
 }  // namespace vantorel_core

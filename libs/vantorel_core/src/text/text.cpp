@@ -55,4 +55,16 @@ std::string to_lower(std::string_view text) {
     return out;
 }
 
+std::string to_upper(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        DecodedChar c = decode_char_at(text, at);
+        append_utf8(out, static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(c.code_point))));
+        at += c.length;
+    }
+    return out;
+}
+
 }  // namespace vantorel_core

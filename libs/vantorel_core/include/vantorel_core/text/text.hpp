@@ -19,5 +19,7 @@ std::string_view trim_end(std::string_view text);
 std::string to_lower(std::string_view text);
 // The same mapping for one character.
 char32_t to_lower_char(char32_t code_point);
+// Upper-case mapping of every character (Unicode simple upper-case mapping).
+std::string to_upper(std::string_view text);
 
 }  // namespace vantorel_core

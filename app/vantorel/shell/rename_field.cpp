@@ -1,0 +1,147 @@
+#include "shell/rename_field.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "base/utf8.hpp"
+#include "platform/files/no_replace.hpp"
+#include "shell/root_view.hpp"
+#include "vantorel_core/text/text.hpp"
+
+namespace vantorel::shell {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kRefusedCharacters = "\"*/:<>?\\|";
+constexpr std::uint32_t kNoticeFrames = 40;
+
+bool is_refused_character(char32_t c) {
+    if (c < 32 || (c >= 127 && c <= 159)) return true;
+    return c < 128 && kRefusedCharacters.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+bool is_valid_entry_name(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && is_allowed_in_file_name(name);
+}
+
+void show_notice(RootView& view, std::string text) {
+    view.toast = std::move(text);
+    view.toast_frames = kNoticeFrames;
+}
+
+// Both folders resolved through their links, and `folder` at or below `root` component by component (a
+// folder "/p/ab" does not lie inside a root "/p/a").
+bool lies_inside(const fs::path& root, const fs::path& folder) {
+    std::error_code error;
+    const fs::path real_root = fs::canonical(root, error);
+    if (error) return false;
+    const fs::path real_folder = fs::canonical(folder, error);
+    if (error) return false;
+    auto folder_at = real_folder.begin();
+    for (const fs::path& part : real_root) {
+        if (part.empty()) continue;  // the empty last part of a root written with a trailing separator
+        if (folder_at == real_folder.end() || *folder_at != part) return false;
+        ++folder_at;
+    }
+    return true;
+}
+
+bool exists_as_entry(const fs::path& path) {
+    std::error_code error;
+    return fs::symlink_status(path, error).type() != fs::file_type::not_found && !error;
+}
+
+// A rename onto the entry itself that only changes the letter case of its name (a file system that ignores
+// case sees one file under both names).
+bool is_case_only_rename(const fs::path& entry, const fs::path& target) {
+    std::error_code error;
+    if (!fs::equivalent(entry, target, error) || error) return false;
+    return entry.parent_path() == target.parent_path() &&
+           vantorel_core::to_lower(entry.filename().string()) == vantorel_core::to_lower(target.filename().string());
+}
+
+std::string relative_text(const fs::path& folder, std::string_view name) {
+    return (folder / fs::path(std::string(name))).lexically_normal().generic_string();
+}
+
+void create_file(RootView& view, const fs::path& target, const std::string& name, const RenameField& field,
+                 platform::ui::Context<RootView>& cx) {
+    if (exists_as_entry(target)) {
+        show_notice(view, "이미 있음: " + name);
+        return;
+    }
+    auto created = platform::files::create_new_file(target);
+    if (!created) {
+        // Something appeared there since the look above: it stays as it is.
+        show_notice(view, created.error().code == EEXIST ? "이미 있음: " + name : "생성 실패: " + created.error().message);
+        return;
+    }
+    view.file_tree = file_tree::scan_project(view.project_root, kProjectScanLimit);
+    const std::string rel_path = relative_text(fs::path(field.path), name);
+    // Open the new file in the editor: handlers::open_file(view, rel_path, cx);
+    (void)rel_path;
+    (void)cx;
+    show_notice(view, "새 파일: " + name);
+}
+
+void rename_entry(RootView& view, const fs::path& entry, const fs::path& target, const std::string& name,
+                  const RenameField& field, platform::ui::Context<RootView>& cx) {
+    const bool case_only = is_case_only_rename(entry, target);
+    if (exists_as_entry(target) && !case_only) {
+        show_notice(view, "이미 있음: " + name);
+        return;
+    }
+    auto renamed = case_only ? platform::files::rename_entry(entry, target)
+                             : platform::files::rename_no_replace(entry, target);
+    if (!renamed) {
+        show_notice(view, renamed.error().code == EEXIST ? "이미 있음: " + name
+                                                         : "이름 변경 실패: " + renamed.error().message);
+        return;
+    }
+    view.file_tree = file_tree::scan_project(view.project_root, kProjectScanLimit);
+    if (view.open_file && view.open_file->rel_path == field.path) {
+        const std::string new_rel_path = relative_text(fs::path(field.path).parent_path(), name);
+        // Reopen the renamed file under its new path: handlers::open_file(view, new_rel_path, cx);
+        (void)new_rel_path;
+    }
+    (void)cx;
+    show_notice(view, "이름 변경: " + name);
+}
+
+}  // namespace
+
+bool is_allowed_in_file_name(std::string_view text) {
+    if (!vantorel_core::is_valid_utf8(text)) return false;
+    for (std::size_t at = 0; at < text.size();) {
+        const vantorel_core::DecodedChar c = vantorel_core::decode_char_at(text, at);
+        if (is_refused_character(c.code_point)) return false;
+        at += c.length;
+    }
+    return true;
+}
+
+void commit_rename_field(RootView& view, const RenameField& field, platform::ui::Context<RootView>& cx) {
+    const std::string name(vantorel_core::trim(field.name));
+    if (!is_valid_entry_name(name)) {
+        show_notice(view, "잘못된 이름: " + name);
+        return;
+    }
+    const fs::path root(view.project_root);
+    const fs::path entry = field.path.empty() ? root : root / field.path;
+    const fs::path base = field.is_rename ? entry.parent_path() : entry;
+    if (!lies_inside(root, base)) {
+        show_notice(view, "잘못된 이름: " + name);
+        return;
+    }
+    const fs::path target = base / name;
+    if (field.is_rename)
+        rename_entry(view, entry, target, name, field, cx);
+    else
+        create_file(view, target, name, field, cx);
+}
+
+}  // namespace vantorel::shell

@@ -1,0 +1,21 @@
+#pragma once
+// How the window shows a shortcut to the user: "Ctrl+Shift+P", "Alt+1". Every shortcut hint of the window
+// (settings rows, dialogs, tooltips) is built from parts through `join_shortcut_parts`.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vantorel_core/text/key_binding.hpp"
+
+namespace vantorel::shell {
+
+// Joins the parts with "+", writing "ctrl" and "mod" as "Ctrl", "alt" as "Alt" and "shift" as "Shift";
+// every other part stays as it is.
+std::string join_shortcut_parts(const std::vector<std::string_view>& parts);
+
+// The label of a binding: "mod" for Ctrl, "alt", "shift", in that order, then the key in upper case, joined
+// by `join_shortcut_parts`.
+std::string keystroke_label(const vantorel_core::KeyBinding& binding);
+
+}  // namespace vantorel::shell

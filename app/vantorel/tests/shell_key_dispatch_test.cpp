@@ -1,0 +1,755 @@
+// The window's key dispatcher, stage by stage: each case starts a window in a temporary project, sets up the
+// state it needs, presses its keys through the window's root element (typing their text as a person would)
+// and checks the state, the notice and what reached the clipboard, the files or the terminal.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shell/key_dispatch.hpp"
+#include "shell_key_host.hpp"
+#include "testing/temp_dir.hpp"
+#include "vantorel_core/text/key_binding.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ui = platform::ui;
+using vantorel::shell::RenameField;
+using vantorel::shell::RootView;
+using vantorel::testing::KeyHost;
+using vantorel_core::KeyBinding;
+using vantorel_core::ShortcutAction;
+using vantorel_core::WorkspaceTab;
+
+struct KeyCase {
+    std::string name;
+    std::function<void(RootView&)> before;
+    // Keys as "ctrl-shift-p"; "type:<text>" types the text without a key (as an input method commits it; the
+    // window pairs such text with the key pressed just before, so it follows keys that type text).
+    std::vector<std::string> keys;
+    std::function<void(KeyHost&)> after;
+};
+
+void press_all(KeyHost& host, const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) {
+        if (key.rfind("type:", 0) == 0)
+            host.window->type_text(key.substr(5));
+        else
+            host.press(key);
+    }
+}
+
+// A window with no dialog up, the workbench shown and the composer focused.
+void settle(RootView& view) {
+    view.onboarding_open = false;
+    view.show_workbench = true;
+    view.input_focused = true;
+    view.editor_focused = false;
+}
+
+void run_cases(const std::vector<KeyCase>& cases) {
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyHost host;
+        host.set(settle);
+        if (c.before) host.set(c.before);
+        press_all(host, c.keys);
+        c.after(host);
+    }
+}
+
+vantorel_core::EditorDoc editable(std::string text, std::string rel_path = "notes.md") {
+    return vantorel_core::EditorDoc::open(rel_path, "/tmp/" + rel_path, text, vantorel_core::DocAccess::Editable);
+}
+
+void open_in_editor(RootView& view, std::string text) {
+    view.open_file = editable(std::move(text));
+    view.editor_focused = true;
+    view.input_focused = false;
+}
+
+std::string settings_text(KeyHost& host) {
+    return fs::exists(host.base.settings_file()) ? testing_support::read_file(host.base.settings_file()) : "";
+}
+
+TEST(KeyDispatch, RecordingAShortcut) {
+    auto recording = [](ShortcutAction action) {
+        return [action](RootView& v) { v.recording_shortcut = static_cast<std::uint8_t>(action); };
+    };
+    run_cases({
+        {"a new key is stored and saved", recording(ShortcutAction::Palette), {"ctrl-shift-k"},
+         [](KeyHost& h) {
+             EXPECT_EQ(h.view().recording_shortcut, vantorel::shell::kNotRecording);
+             EXPECT_EQ(h.view().has_custom_binding(ShortcutAction::Palette), KeyBinding::parse("cmd+shift+k"));
+             EXPECT_NE(settings_text(h).find("cmd+shift+k"), std::string::npos);
+             EXPECT_FALSE(h.view().palette_open);
+         }},
+        {"the default removes the user's binding",
+         [](RootView& v) {
+             v.key_bindings[ShortcutAction::Palette] = *KeyBinding::parse("cmd+shift+k");
+             v.recording_shortcut = ShortcutAction::Palette;
+         },
+         {"ctrl-shift-p"},
+         [](KeyHost& h) {
+             EXPECT_EQ(h.view().recording_shortcut, vantorel::shell::kNotRecording);
+             EXPECT_FALSE(h.view().has_custom_binding(ShortcutAction::Palette));
+             EXPECT_FALSE(h.view().palette_open);
+         }},
+        {"a bare letter is ignored and types nothing", recording(ShortcutAction::Search), {"a", "shift-x"},
+         [](KeyHost& h) {
+             EXPECT_EQ(h.view().recording_shortcut, ShortcutAction::Search);
+             EXPECT_TRUE(h.view().key_bindings.empty());
+             EXPECT_EQ(h.view().input, "");
+         }},
+        {"bare modifiers are ignored", recording(ShortcutAction::Search), {"ctrl-control", "shift", "alt-alt"},
+         [](KeyHost& h) {
+             EXPECT_EQ(h.view().recording_shortcut, ShortcutAction::Search);
+             EXPECT_TRUE(h.view().key_bindings.empty());
+         }},
+        {"escape ends the recording without a binding", recording(ShortcutAction::Search), {"escape"},
+         [](KeyHost& h) {
+             EXPECT_EQ(h.view().recording_shortcut, vantorel::shell::kNotRecording);
+             EXPECT_TRUE(h.view().key_bindings.empty());
+         }},
+        {"alt alone is enough, the key lower-cased", recording(ShortcutAction::Workspace), {"alt-shift-W"},
+         [](KeyHost& h) {
+             EXPECT_EQ(h.view().has_custom_binding(ShortcutAction::Workspace), KeyBinding::parse("alt+shift+w"));
+         }},
+        {"the quit key is recorded, not run", recording(ShortcutAction::Settings), {"ctrl-q"},
+         [](KeyHost& h) {
+             EXPECT_FALSE(h.app.quitting());
+             EXPECT_EQ(h.view().has_custom_binding(ShortcutAction::Settings), KeyBinding::parse("cmd+q"));
+         }},
+    });
+}
+
+RenameField new_file_in(std::string folder, std::string name = "") {
+    return RenameField{std::move(folder), false, std::move(name)};
+}
+RenameField rename_of(std::string path, std::string name = "") {
+    return RenameField{std::move(path), true, std::move(name)};
+}
+
+TEST(KeyDispatch, RenameFieldTakesEveryKey) {
+    run_cases({
+        {"letters are added, a slash refused, nothing reaches the composer",
+         [](RootView& v) { v.rename = new_file_in(""); }, {"n", "o", "/", "t", "shift-e", "type:x"},
+         [](KeyHost& h) {
+             ASSERT_TRUE(h.view().rename);
+             EXPECT_EQ(h.view().rename->name, "notE");
+             // Text without a key goes to the focused field, as the platform delivers it.
+             EXPECT_EQ(h.view().input, "x");
+         }},
+        {"refused characters", [](RootView& v) { v.rename = new_file_in("", "a"); },
+         {"\\", ":", "*", "?", "|", "<", ">", "\""},
+         [](KeyHost& h) { EXPECT_EQ(h.view().rename->name, "a"); }},
+        {"no shortcut works while it is open", [](RootView& v) { v.rename = new_file_in("", "a"); },
+         {"ctrl-q", "ctrl-shift-p", "ctrl-b", "alt-x"},
+         [](KeyHost& h) {
+             EXPECT_FALSE(h.app.quitting());
+             EXPECT_FALSE(h.view().palette_open);
+             EXPECT_TRUE(h.view().left_panel_open);
+             ASSERT_TRUE(h.view().rename);
+             EXPECT_EQ(h.view().rename->name, "a");
+         }},
+        {"backspace removes one character", [](RootView& v) { v.rename = new_file_in("", "가나"); },
+         {"backspace"}, [](KeyHost& h) { EXPECT_EQ(h.view().rename->name, "가"); }},
+        {"backspace on an empty name", [](RootView& v) { v.rename = new_file_in(""); }, {"backspace"},
+         [](KeyHost& h) { EXPECT_EQ(h.view().rename->name, ""); }},
+        {"escape drops the field", [](RootView& v) { v.rename = new_file_in("", "a.txt"); }, {"escape"},
+         [](KeyHost& h) {
+             EXPECT_FALSE(h.view().rename);
+             EXPECT_FALSE(fs::exists(fs::path(h.view().project_root) / "a.txt"));
+         }},
+    });
+}
+
+// Enter in the name field, over real files of the project folder.
+TEST(KeyDispatch, RenameFieldCommit) {
+    struct CommitCase {
+        std::string name;
+        std::vector<std::string> files;  // made before, relative to the project
+        std::function<RenameField(const fs::path& project)> field;
+        std::string notice;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const std::vector<CommitCase> cases = {
+        {"new file at the top", {}, [](const fs::path&) { return new_file_in("", " a.txt "); }, "새 파일: a.txt",
+         {"a.txt"}, {}},
+        {"new file in a folder", {"src/main.rs"}, [](const fs::path&) { return new_file_in("src", "lib.rs"); },
+         "새 파일: lib.rs", {"src/lib.rs", "src/main.rs"}, {}},
+        {"new file over an existing one", {"a.txt"}, [](const fs::path&) { return new_file_in("", "a.txt"); },
+         "이미 있음: a.txt", {"a.txt"}, {}},
+        {"empty name", {}, [](const fs::path&) { return new_file_in("", "   "); }, "잘못된 이름: ", {}, {}},
+        {"dot dot", {}, [](const fs::path&) { return new_file_in("", " .. "); }, "잘못된 이름: ..", {}, {}},
+        {"a folder outside by dot dot", {}, [](const fs::path&) { return new_file_in("..", "x.txt"); },
+         "잘못된 이름: x.txt", {}, {"../x.txt"}},
+        {"a sibling whose name starts like the project", {"../projectb/keep"},
+         [](const fs::path&) { return new_file_in("../projectb", "x.txt"); }, "잘못된 이름: x.txt", {},
+         {"../projectb/x.txt"}},
+        {"a folder that does not exist", {}, [](const fs::path&) { return new_file_in("nope", "x.txt"); },
+         "잘못된 이름: x.txt", {}, {"nope"}},
+        {"rename", {"a.txt"}, [](const fs::path&) { return rename_of("a.txt", "b.txt"); }, "이름 변경: b.txt",
+         {"b.txt"}, {"a.txt"}},
+        {"rename inside a folder", {"docs/a.md"}, [](const fs::path&) { return rename_of("docs/a.md", "b.md"); },
+         "이름 변경: b.md", {"docs/b.md"}, {"docs/a.md"}},
+        {"rename in letter case only", {"notes.md"}, [](const fs::path&) { return rename_of("notes.md", "Notes.md"); },
+         "이름 변경: Notes.md", {"Notes.md"}, {"notes.md"}},
+        {"rename onto another file", {"a.txt", "b.txt"}, [](const fs::path&) { return rename_of("a.txt", "b.txt"); },
+         "이미 있음: b.txt", {"a.txt", "b.txt"}, {}},
+        {"rename onto itself", {"a.txt"}, [](const fs::path&) { return rename_of("a.txt", "a.txt"); },
+         "이름 변경: a.txt", {"a.txt"}, {}},
+        {"rename of a missing entry", {}, [](const fs::path&) { return rename_of("gone.txt", "b.txt"); },
+         "이름 변경 실패: No such file or directory (os error 2)", {}, {"b.txt"}},
+        {"rename out of the project", {"../outside.txt"},
+         [](const fs::path&) { return rename_of("../outside.txt", "moved.txt"); }, "잘못된 이름: moved.txt",
+         {"../outside.txt"}, {"../moved.txt"}},
+        {"a name with a slash", {"a.txt"}, [](const fs::path&) { return rename_of("a.txt", "../b.txt"); },
+         "잘못된 이름: ../b.txt", {"a.txt"}, {"../b.txt"}},
+    };
+    for (const CommitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyHost host;
+        host.set(settle);
+        const fs::path project = host.view().project_root;
+        for (const std::string& file : c.files) testing_support::write_file(project / file, "content of " + file);
+        host.set([&](RootView& v) {
+            v.file_tree = file_tree::scan_project(v.project_root, vantorel::shell::kProjectScanLimit);
+            v.rename = c.field(project);
+        });
+        host.press("enter");
+        EXPECT_FALSE(host.view().rename);
+        EXPECT_EQ(host.view().toast, c.notice);
+        EXPECT_EQ(host.view().toast_frames, 40u);
+        for (const std::string& file : c.present) EXPECT_TRUE(fs::exists(project / file)) << file;
+        for (const std::string& file : c.absent) EXPECT_FALSE(fs::exists(project / file)) << file;
+        EXPECT_EQ(host.view().input, "");
+    }
+}
+
+TEST(KeyDispatch, RenameFieldCommitRescansTheProjectAndKeepsExistingFiles) {
+    KeyHost host;
+    host.set(settle);
+    const fs::path project = host.view().project_root;
+    testing_support::write_file(project / "a.txt", "first");
+    testing_support::write_file(project / "b.txt", "second");
+    host.set([](RootView& v) { v.rename = new_file_in("", "c.txt"); });
+    host.press("enter");
+    auto has = [&](std::string path) {
+        for (const auto& entry : host.view().file_tree.entries)
+            if (entry.path == path) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("c.txt"));
+    host.set([](RootView& v) { v.rename = rename_of("a.txt", "b.txt"); });
+    host.press("enter");
+    EXPECT_EQ(testing_support::read_file(project / "a.txt"), "first");
+    EXPECT_EQ(testing_support::read_file(project / "b.txt"), "second");
+    host.set([](RootView& v) { v.rename = rename_of("a.txt", "d.txt"); });
+    host.press("enter");
+    EXPECT_TRUE(has("d.txt"));
+    EXPECT_FALSE(has("a.txt"));
+    EXPECT_EQ(testing_support::read_file(project / "d.txt"), "first");
+}
+
+TEST(KeyDispatch, UserBindings) {
+    run_cases({
+        {"a user binding takes over from the default key",
+         [](RootView& v) { v.key_bindings[ShortcutAction::Palette] = *KeyBinding::parse("cmd+shift+k"); },
+         {"ctrl-shift-p"}, [](KeyHost& h) { EXPECT_FALSE(h.view().palette_open); }},
+        {"the bound key runs the action",
+         [](RootView& v) { v.key_bindings[ShortcutAction::Palette] = *KeyBinding::parse("cmd+shift+k"); },
+         {"ctrl-shift-k"}, [](KeyHost& h) { EXPECT_TRUE(h.view().palette_open); }},
+        {"letters compare without case",
+         [](RootView& v) { v.key_bindings[ShortcutAction::LeftPanel] = *KeyBinding::parse("alt+l"); },
+         {"alt-L"},
+         [](KeyHost& h) {
+             EXPECT_FALSE(h.view().left_panel_open);
+             EXPECT_EQ(h.view().input, "");
+         }},
+        {"modifiers must be exactly the binding's",
+         [](RootView& v) { v.key_bindings[ShortcutAction::LeftPanel] = *KeyBinding::parse("alt+l"); },
+         {"ctrl-alt-l"}, [](KeyHost& h) { EXPECT_TRUE(h.view().left_panel_open); }},
+        {"a search that does not apply goes on to the later stages",
+         [](RootView& v) {
+             v.key_bindings[ShortcutAction::Search] = *KeyBinding::parse("alt+f");
+             v.show_workbench = false;
+         },
+         {"alt-f"},
+         [](KeyHost& h) {
+             EXPECT_FALSE(h.view().search_open);
+             EXPECT_EQ(h.view().input, "f");
+         }},
+        {"a rebound workspace key leaves Ctrl+1 without effect",
+         [](RootView& v) { v.key_bindings[ShortcutAction::Workspace] = *KeyBinding::parse("alt+1"); }, {"ctrl-1"},
+         [](KeyHost& h) { EXPECT_TRUE(h.view().show_workbench); }},
+        {"the rebound workspace key",
+         [](RootView& v) { v.key_bindings[ShortcutAction::Workspace] = *KeyBinding::parse("alt+1"); }, {"alt-1"},
+         [](KeyHost& h) {
+             EXPECT_FALSE(h.view().show_workbench);
+             EXPECT_EQ(h.view().input, "");
+         }},
+    });
+}
+
+TEST(KeyDispatch, FixedWindowKeys) {
+    run_cases({
+        {"ctrl-w closes the open file", [](RootView& v) { open_in_editor(v, "text"); }, {"ctrl-w"},
+         [](KeyHost& h) {
+             EXPECT_FALSE(h.view().open_file);
+             EXPECT_TRUE(h.view().input_focused);
+             EXPECT_FALSE(h.view().editor_focused);
+             EXPECT_FALSE(h.app.quitting());
+         }},
+        {"escape closes the file before any dialog",
+         [](RootView& v) {
+             v.open_file = editable("text");
+             v.input_focused = true;
+             v.help_open = true;
+             v.settings_open = true;
+         },
+         {"escape"},
+         [](KeyHost& h) {
+             EXPECT_FALSE(h.view().open_file);
+             EXPECT_TRUE(h.view().help_open);
+             EXPECT_TRUE(h.view().settings_open);
+         }},
+        {"ctrl-shift-p toggles the palette with an empty query",
+         [](RootView& v) {
+             v.palette_query = "old";
+             v.palette_selection = 2;
+         },
+         {"ctrl-shift-p"},
+         [](KeyHost& h) {
+             EXPECT_TRUE(h.view().palette_open);
+             EXPECT_EQ(h.view().palette_query, "");
+             EXPECT_EQ(h.view().palette_selection, 0u);
+         }},
+        {"ctrl-shift-p twice", {}, {"ctrl-shift-p", "ctrl-shift-p"},
+         [](KeyHost& h) { EXPECT_FALSE(h.view().palette_open); }},
+        {"ctrl-f twice opens and closes the search bar", {}, {"ctrl-f"},
+         [](KeyHost& h) {
+             EXPECT_TRUE(h.view().search_open);
+             h.press("ctrl-f");
+             EXPECT_FALSE(h.view().search_open);
+         }},
+        {"ctrl-f in an active editor is the editor's", [](RootView& v) { open_in_editor(v, "text"); }, {"ctrl-f"},
+         [](KeyHost& h) {
+             EXPECT_FALSE(h.view().search_open);
+             EXPECT_EQ(h.view().open_file->buffer.text, "text");
+         }},
+        {"ctrl-p toggles the file picker and closes the palette", [](RootView& v) { v.palette_open = true; },
+         {"ctrl-p"},
+         [](KeyHost& h) {
+             EXPECT_TRUE(h.view().file_picker_open);
+             EXPECT_FALSE(h.view().palette_open);
+         }},
+        {"ctrl-comma opens the settings", {}, {"ctrl-,", "ctrl-,"},
+         [](KeyHost& h) { EXPECT_TRUE(h.view().settings_open); }},
+        {"ctrl-1 and ctrl-2 switch the mode and save it", {}, {"ctrl-1"},
+         [](KeyHost& h) {
+             EXPECT_FALSE(h.view().show_workbench);
+             EXPECT_NE(settings_text(h).find("\"active_shell\": \"workspace\""), std::string::npos);
+             h.press("ctrl-2");
+             EXPECT_TRUE(h.view().show_workbench);
+             EXPECT_NE(settings_text(h).find("\"active_shell\": \"workbench\""), std::string::npos);
+         }},
+        {"a modifier a row does not name is not tested", [](RootView& v) { v.show_workbench = false; },
+         {"ctrl-alt-2"},
+         [](KeyHost& h) { EXPECT_TRUE(h.view().show_workbench); }},
+    });
+}
+
+TEST(KeyDispatch, QuitAndTerminalToggle) {
+    {
+        KeyHost host;
+        host.set(settle);
+        host.press("ctrl-q");
+        EXPECT_TRUE(host.app.quitting());
+    }
+    {
+        KeyHost host;
+        host.set(settle);
+        host.press("ctrl-shift-q");
+        EXPECT_FALSE(host.app.quitting());
+    }
+    testing_support::ScopedEnv shell("SHELL", "/bin/sh");
+    for (const std::string key : {"ctrl-grave", "ctrl-`"}) {
+        SCOPED_TRACE(key);
+        KeyHost host;
+        host.set(settle);
+        host.press(key);
+        EXPECT_TRUE(host.view().terminal_open);
+        EXPECT_TRUE(host.view().terminal);
+        host.press(key);
+        EXPECT_FALSE(host.view().terminal_open);
+        EXPECT_EQ(host.view().input, "");
+    }
+}
+
+TEST(KeyDispatch, Editor) {
+    auto with_text = [](std::string text, std::size_t cursor) {
+        return [text, cursor](RootView& v) {
+            open_in_editor(v, text);
+            v.open_file->buffer.set_cursor(cursor, vantorel_core::SelectionMode::Collapse);
+        };
+    };
+    auto text_is = [](std::string expected) {
+        return [expected](KeyHost& h) {
+            EXPECT_EQ(h.view().open_file->buffer.text, expected);
+            EXPECT_EQ(h.view().input, "");
+        };
+    };
+    run_cases({
+        {"letters are typed into the editor", with_text("", 0), {"h", "shift-i", "type:요"}, text_is("hI요")},
+        {"tab inserts four spaces", with_text("x", 0), {"tab"}, text_is("    x")},
+        {"enter and ctrl-enter insert a line break", with_text("ab", 1), {"enter", "ctrl-enter"}, text_is("a\n\nb")},
+        {"select all, then typing replaces it", with_text("one two", 3), {"ctrl-a", "x"}, text_is("x")},
+        {"shift extends the selection", with_text("abc", 3), {"shift-left", "shift-left", "backspace"},
+         text_is("a")},
+        {"alt-backspace deletes a word", with_text("one two", 7), {"alt-backspace"}, text_is("one ")},
+        {"ctrl-backspace deletes to the line start", with_text("a\nbcd", 4), {"ctrl-backspace"},
+         text_is("a\nd")},
+        {"delete removes the next character", with_text("abc", 0), {"delete"}, text_is("bc")},
+        {"ctrl-up then typing goes to the text start", with_text("a\nb", 3), {"ctrl-up", "x"},
+         text_is("xa\nb")},
+        {"ctrl-right goes to the line end", with_text("ab\ncd", 0), {"ctrl-right", "x"},
+         text_is("abx\ncd")},
+        {"up keeps the column", with_text("abc\nde", 5), {"up", "x"}, text_is("axbc\nde")},
+        {"alt-left moves a word", with_text("one two", 7), {"alt-left", "x"}, text_is("one xtwo")},
+        {"undo and redo", with_text("", 0), {"type:a", "ctrl-z"},
+         [](KeyHost& h) {
+             EXPECT_EQ(h.view().open_file->buffer.text, "");
+             h.press("ctrl-shift-z");
+             EXPECT_EQ(h.view().open_file->buffer.text, "a");
+         }},
+        {"ctrl-c copies the selection", with_text("hello world", 11), {"shift-alt-left", "ctrl-c"},
+         [](KeyHost& h) { EXPECT_EQ(h.backend->fake_services().clipboard, "world"); }},
+        {"a key without effect ends here", with_text("x", 1), {"ctrl-k", "ctrl-shift-x", "up"}, text_is("x")},
+        {"escape closes the file", with_text("x", 1), {"escape"},
+         [](KeyHost& h) { EXPECT_FALSE(h.view().open_file); }},
+        {"a read-only file leaves the keys to the composer",
+         [](RootView& v) {
+             v.open_file = vantorel_core::EditorDoc::open("big.log", "/tmp/big.log", "x", vantorel_core::DocAccess::ReadOnly);
+             v.editor_focused = true;
+             v.input_focused = true;
+         },
+         {"a", "tab"},
+         [](KeyHost& h) {
+             EXPECT_EQ(h.view().open_file->buffer.text, "x");
+             EXPECT_EQ(h.view().input, "a");
+         }},
+        {"the palette takes the keys from the editor",
+         [](RootView& v) {
+             open_in_editor(v, "x");
+             v.palette_open = true;
+         },
+         {"a", "enter"}, [](KeyHost& h) { EXPECT_EQ(h.view().open_file->buffer.text, "x"); }},
+    });
+}
+
+TEST(KeyDispatch, ModeAndNavigationKeys) {
+    auto tabs_at = [](WorkspaceTab current) {
+        return [current](RootView& v) {
+            v.show_workbench = false;
+            v.workspace_tabs = {WorkspaceTab::Calendar, WorkspaceTab::Todo, WorkspaceTab::Kanban};
+            v.workspace_tab = current;
+        };
+    };
+    run_cases({
+        {"tab on an empty composer takes the first suggestion",
+         [](RootView& v) {
+             v.set_input("  ");
+             v.suggestions = {"Run the tests", "Explain"};
+             v.input_focused = false;
+             v.editor_focused = true;
+         },
+         {"tab"},
+         [](KeyHost& h) {
+             EXPECT_EQ(h.view().input, "Run the tests");
+             EXPECT_EQ(h.view().input_cursor(), h.view().input.size());
+             EXPECT_TRUE(h.view().input_focused);
+             EXPECT_FALSE(h.view().editor_focused);
+         }},
+        {"tab on a composer with text does nothing",
+         [](RootView& v) {
+             v.set_input("draft");
+             v.suggestions = {"Run the tests"};
+         },
+         {"tab"}, [](KeyHost& h) { EXPECT_EQ(h.view().input, "draft"); }},
+        {"ctrl-b toggles the left panel", {}, {"ctrl-b"},
+         [](KeyHost& h) { EXPECT_FALSE(h.view().left_panel_open); }},
+        {"ctrl-alt-b toggles the right panel", {}, {"ctrl-alt-b"},
+         [](KeyHost& h) {
+             EXPECT_FALSE(h.view().side_panel_open);
+             EXPECT_TRUE(h.view().left_panel_open);
+         }},
+        {"ctrl-b gives way to a user binding of the left panel",
+         [](RootView& v) { v.key_bindings[ShortcutAction::LeftPanel] = *KeyBinding::parse("alt+l"); }, {"ctrl-b"},
+         [](KeyHost& h) { EXPECT_TRUE(h.view().left_panel_open); }},
+        {"ctrl-alt-right wraps over the shown tabs", tabs_at(WorkspaceTab::Kanban), {"ctrl-alt-right"},
+         [](KeyHost& h) { EXPECT_EQ(h.view().workspace_tab, WorkspaceTab::Calendar); }},
+        {"ctrl-alt-right steps on", tabs_at(WorkspaceTab::Calendar), {"ctrl-alt-right"},
+         [](KeyHost& h) { EXPECT_EQ(h.view().workspace_tab, WorkspaceTab::Todo); }},
+        {"ctrl-alt-left wraps back", tabs_at(WorkspaceTab::Calendar), {"ctrl-alt-left"},
+         [](KeyHost& h) { EXPECT_EQ(h.view().workspace_tab, WorkspaceTab::Kanban); }},
+        {"a hidden current tab counts as the first", tabs_at(WorkspaceTab::Dashboard), {"ctrl-alt-right"},
+         [](KeyHost& h) { EXPECT_EQ(h.view().workspace_tab, WorkspaceTab::Todo); }},
+        {"ctrl-alt-up in one pane goes on to the composer",
+         [](RootView& v) { v.set_input("line one\nline two"); }, {"ctrl-alt-up"},
+         [](KeyHost& h) {
+             EXPECT_EQ(h.view().active_pane, 0u);
+             EXPECT_EQ(h.view().input_cursor(), 0u);
+         }},
+    });
+}
+
+TEST(KeyDispatch, PaletteSearchBarAndFilePicker) {
+    auto with_messages = [](RootView& v) {
+        for (const char* text : {"apple one", "pear", "apple two", "apple three"})
+            v.messages.push_back({vantorel_core::ChatRole::Assistant, text});
+        v.timeline_list_state.reset(v.messages.size());
+    };
+    run_cases({
+        {"the palette query is typed and erased", [](RootView& v) { v.palette_open = true; },
+         {"t", "e", "r", "backspace"},
+         [](KeyHost& h) {
+             EXPECT_EQ(h.view().palette_query, "te");
+             EXPECT_EQ(h.view().input, "");
+         }},
+        {"palette rows move with the arrows", [](RootView& v) { v.palette_open = true; }, {"down", "down"},
+         [](KeyHost& h) { EXPECT_EQ(h.view().palette_selection, 2u); }},
+        {"escape closes the palette", [](RootView& v) { v.palette_open = true; }, {"escape"},
+         [](KeyHost& h) { EXPECT_FALSE(h.view().palette_open); }},
+        {"the palette keeps the window keys that come before it", [](RootView& v) { v.palette_open = true; },
+         {"ctrl-b", "tab"}, [](KeyHost& h) { EXPECT_FALSE(h.view().left_panel_open); }},
+        {"the search query is typed and steps through the hits",
+         [with_messages](RootView& v) {
+             with_messages(v);
+             v.search_open = true;
+         },
+         {"type:apple", "down", "down", "shift-enter"},
+         [](KeyHost& h) {
+             EXPECT_EQ(h.view().search_query, "apple");
+             EXPECT_EQ(h.view().search_selection, 1u);
+             EXPECT_EQ(h.view().input, "");
+         }},
+        {"search backspace and escape",
+         [](RootView& v) {
+             v.search_open = true;
+             v.search_query = "ab";
+         },
+         {"backspace"},
+         [](KeyHost& h) {
+             EXPECT_EQ(h.view().search_query, "a");
+             h.press("escape");
+             EXPECT_FALSE(h.view().search_open);
+         }},
+        {"the file picker query", [](RootView& v) { v.file_picker_open = true; }, {"m", "a", "backspace"},
+         [](KeyHost& h) {
+             EXPECT_EQ(h.view().file_picker_query, "m");
+             h.press("escape");
+             EXPECT_FALSE(h.view().file_picker_open);
+         }},
+    });
+}
+
+TEST(KeyDispatch, DialogsCopiesAndTheComposer) {
+    run_cases({
+        {"escape closes the pairing dialog first",
+         [](RootView& v) {
+             v.pair_dialog_open = true;
+             v.help_open = true;
+         },
+         {"escape"},
+         [](KeyHost& h) {
+             EXPECT_FALSE(h.view().pair_dialog_open);
+             EXPECT_TRUE(h.view().help_open);
+         }},
+        {"then help",
+         [](RootView& v) {
+             v.help_open = true;
+             v.onboarding_open = true;
+         },
+         {"escape"},
+         [](KeyHost& h) {
+             EXPECT_FALSE(h.view().help_open);
+             EXPECT_TRUE(h.view().onboarding_open);
+         }},
+        {"then the onboarding of a signed-in user",
+         [](RootView& v) {
+             v.onboarding_open = true;
+             v.settings_open = true;
+         },
+         {"escape"},
+         [](KeyHost& h) {
+             EXPECT_FALSE(h.view().onboarding_open);
+             EXPECT_TRUE(h.view().onboarding_shown);
+             EXPECT_TRUE(h.view().settings_open);
+         }},
+        {"the onboarding stays without a sign-in",
+         [](RootView& v) {
+             v.onboarding_open = true;
+             v.signed_in = false;
+             v.settings_open = true;
+         },
+         {"escape"},
+         [](KeyHost& h) {
+             EXPECT_TRUE(h.view().onboarding_open);
+             EXPECT_FALSE(h.view().settings_open);
+         }},
+        {"ctrl-c copies the timeline selection",
+         [](RootView& v) {
+             v.messages = {{vantorel_core::ChatRole::Assistant, "hello there"}};
+             v.timeline_selection = vantorel::conversation::TimelineSelection{0, {0, 0, 0}, {0, 0, 5}};
+             v.set_input("typed");
+             v.input_selection_start = 0;
+         },
+         {"ctrl-c"}, [](KeyHost& h) { EXPECT_EQ(h.backend->fake_services().clipboard, "hello"); }},
+        {"ctrl-c in the composer without a timeline selection copies the composer's",
+         [](RootView& v) {
+             v.set_input("typed");
+             v.input_selection_start = 2;
+         },
+         {"ctrl-c"}, [](KeyHost& h) { EXPECT_EQ(h.backend->fake_services().clipboard, "ped"); }},
+        {"ctrl-a selects the whole composer text", [](RootView& v) { v.set_input("one two"); },
+         {"ctrl-a", "x"}, [](KeyHost& h) { EXPECT_EQ(h.view().input, "x"); }},
+        {"shift-enter breaks the line", [](RootView& v) { v.set_input("ab"); }, {"shift-enter", "c"},
+         [](KeyHost& h) { EXPECT_EQ(h.view().input, "ab\nc"); }},
+        {"composer editing keys",
+         [](RootView& v) { v.set_input("one two three"); },
+         {"alt-backspace", "home", "delete", "end", "backspace", "ctrl-left", ">"},
+         [](KeyHost& h) { EXPECT_EQ(h.view().input, ">ne two"); }},
+        {"ctrl-backspace deletes to the start", [](RootView& v) { v.set_input("a\nbc"); },
+         {"left", "ctrl-backspace"}, [](KeyHost& h) { EXPECT_EQ(h.view().input, "c"); }},
+        {"ctrl-z undoes typing", [](RootView& v) { v.set_input("ab"); }, {"type:c", "ctrl-z"},
+         [](KeyHost& h) { EXPECT_EQ(h.view().input, "ab"); }},
+        {"backspace with the composer unfocused and no terminal",
+         [](RootView& v) {
+             v.set_input("abc");
+             v.input_focused = false;
+         },
+         {"backspace"}, [](KeyHost& h) { EXPECT_EQ(h.view().input, "ab"); }},
+        {"other keys of an unfocused composer do nothing",
+         [](RootView& v) {
+             v.set_input("abc");
+             v.input_focused = false;
+         },
+         {"left", "delete"}, [](KeyHost& h) { EXPECT_EQ(h.view().input, "abc"); }},
+        {"the built-in slash popover moves with the arrows", [](RootView& v) { v.set_input("/"); }, {"down"},
+         [](KeyHost& h) {
+             EXPECT_EQ(h.view().slash_selection, 1u);
+             EXPECT_EQ(h.view().input, "/");
+         }},
+    });
+}
+
+TEST(KeyDispatch, FileMentionTakesTheBestMatchOnTabOrEnter) {
+    KeyHost host;
+    host.set(settle);
+    const fs::path project = host.view().project_root;
+    testing_support::write_file(project / "src" / "main.rs", "fn main() {}");
+    testing_support::write_file(project / "README.md", "readme");
+    host.set([](RootView& v) {
+        v.file_tree = file_tree::scan_project(v.project_root, vantorel::shell::kProjectScanLimit);
+        v.set_input("look at @mai");
+    });
+    host.press("up");  // not a completing key: the composer's own
+    EXPECT_EQ(host.view().input, "look at @mai");
+    host.press("tab");
+    EXPECT_EQ(host.view().input, "look at @main.rs ");
+    EXPECT_EQ(host.view().mentioned_files, (std::vector<std::string>{"src/main.rs"}));
+    host.set([](RootView& v) { v.set_input("and @zzzz"); });
+    host.press("tab");
+    EXPECT_EQ(host.view().input, "and @zzzz");
+}
+
+// The terminal cases run a shell script that puts its terminal in raw mode and prints every byte it reads
+// visibly (cat -v), so the test can read back what the window sent.
+class TerminalPassThrough : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const fs::path script = host.base.root() / "echo-keys.sh";
+        testing_support::write_file(script, "#!/bin/sh\nstty raw -echo\nprintf 'ready\\r\\n'\nexec cat -v\n");
+        fs::permissions(script, fs::perms::owner_all);
+        shell_env.emplace("SHELL", script.c_str());
+        host.set(settle);
+        host.set([](RootView& v) {
+            v.terminal_open = true;
+            v.start_shell_terminal();
+            v.input_focused = false;
+        });
+        ASSERT_TRUE(host.view().terminal);
+        ASSERT_TRUE(screen_shows("ready"));
+    }
+
+    std::string screen() {
+        std::string all;
+        for (const std::string& line : host.view().terminal->scrollback_lines()) all += line;
+        return all;
+    }
+
+    // Waits (bounded, generously) for the shell's output to hold `text`.
+    bool screen_shows(const std::string& text) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < limit) {
+            if (screen().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    KeyHost host;
+    std::optional<testing_support::ScopedEnv> shell_env;
+};
+
+TEST_F(TerminalPassThrough, KeysGoToTheTerminalAsBytes) {
+    for (const char* key : {"l", "s", "shift-a", "ctrl-alt-up", "backspace", "ctrl-d", "escape", "enter"})
+        host.press(key);
+    EXPECT_TRUE(screen_shows("lsA^[[A^?^D^[^M")) << screen();
+    EXPECT_EQ(host.view().input, "");
+}
+
+TEST_F(TerminalPassThrough, CtrlCWithoutASelectionReachesTheTerminal) {
+    host.press("ctrl-c");
+    host.press("x");
+    EXPECT_TRUE(screen_shows("^Cx"));
+    EXPECT_FALSE(host.backend->fake_services().clipboard);
+}
+
+TEST_F(TerminalPassThrough, CtrlCCopiesTheTimelineSelectionInstead) {
+    host.set([](RootView& v) {
+        v.messages = {{vantorel_core::ChatRole::Assistant, "hello there"}};
+        v.timeline_selection = vantorel::conversation::TimelineSelection{0, {0, 0, 6}, {0, 0, 11}};
+    });
+    host.press("ctrl-c");
+    host.press("x");
+    EXPECT_EQ(host.backend->fake_services().clipboard, "there");
+    EXPECT_TRUE(screen_shows("x"));
+    EXPECT_EQ(screen().find("^C"), std::string::npos) << screen();
+}
+
+TEST_F(TerminalPassThrough, TheComposerOrTheEditorTakesTheKeysBack) {
+    host.set([](RootView& v) { v.input_focused = true; });
+    host.press("q");
+    EXPECT_EQ(host.view().input, "q");
+    host.set([](RootView& v) {
+        v.input_focused = false;
+        open_in_editor(v, "");
+    });
+    host.press("w");
+    EXPECT_EQ(host.view().open_file->buffer.text, "w");
+    host.set([](RootView& v) { v.open_file.reset(); });
+    host.press("z");
+    EXPECT_TRUE(screen_shows("z"));
+    EXPECT_EQ(host.view().input, "q");
+}
+
+}  // namespace
