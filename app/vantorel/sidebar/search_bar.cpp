@@ -61,15 +61,14 @@ std::string search_counter_text(const shell::RootView& view) {
 ui::Div render_search_bar(shell::RootView& view, ui::Window&, handlers::RootContext& cx) {
     const bool has_query = !view.search_query.empty();
     const char* placeholder_key = view.search_in_terminal ? "search.placeholder.term" : "search.placeholder";
-    ui::Div query_text =
-        has_query ? ui::text(view.search_query).text_color(theme_color(kText))
-                  : ui::text(std::string(vantorel_core::i18n_lookup(view.language, placeholder_key)))
-                        .text_color(theme_color(kFaintText));
+    ui::Div query_text = has_query ? ui::text(view.search_query)
+                                   : ui::text(std::string(vantorel_core::i18n_lookup(view.language, placeholder_key)));
     ui::Div input_box = ui::div()
                             .id("search-input")
                             .relative_position()
                             .min_w(ui::px(150))
                             .padding_x(ui::rems(0.25f))
+                            .text_color(theme_color(has_query ? kText : kFaintText))
                             .child(std::move(query_text));
 
     const ui::Color shadow = ui::rgba(0x0000001a);
