@@ -1,8 +1,16 @@
 // The window's one shell session: started on first use, and the way other features run a command line in
 // it (the command-line agents' login and logout).
 
+#include "panes/terminal_commands.hpp"
+
 #include "base/env.hpp"
 #include "shell/root_view.hpp"
+
+namespace vantorel::panes {
+
+std::string terminal_shell_program() { return vantorel_core::env_var("SHELL").value_or("/bin/zsh"); }
+
+}  // namespace vantorel::panes
 
 namespace vantorel::shell {
 
@@ -16,8 +24,7 @@ constexpr std::uint16_t kTerminalCols = 80;
 void RootView::start_shell_terminal() {
     if (terminal)
         return;
-    const std::string program = vantorel_core::env_var("SHELL").value_or("/bin/zsh");
-    auto session = terminal::spawn_session(program, project_root, kTerminalRows, kTerminalCols);
+    auto session = terminal::spawn_session(panes::terminal_shell_program(), project_root, kTerminalRows, kTerminalCols);
     // A shell that cannot start leaves the panel empty; the next show or run tries again.
     if (session.ok())
         terminal.emplace(std::move(session).value());

@@ -1,0 +1,187 @@
+#include "panes/terminal_panel.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "frame/theme_color.hpp"
+#include "handlers/terminal_panel.hpp"
+#include "shell/root_view.hpp"
+#include "sidebar/search_bar.hpp"
+#include "vantorel_core/text/text.hpp"
+
+namespace vantorel::panes {
+
+namespace ui = platform::ui;
+using frame::theme_color;
+
+namespace {
+
+constexpr std::size_t kBackground = 0;
+constexpr std::size_t kPanel = 2;
+constexpr std::size_t kSelected = 4;
+constexpr std::size_t kHover = 5;
+constexpr std::size_t kSecondaryText = 7;
+constexpr std::size_t kFaintText = 9;
+constexpr std::size_t kBorder = 11;
+constexpr std::size_t kDivider = 12;
+constexpr std::size_t kAccent = 14;
+constexpr std::size_t kAccentLine = 20;
+
+constexpr float kRowHeight = 16.0f;
+
+struct RowMarks {
+    std::optional<std::pair<std::size_t, std::size_t>> selected;  // first and last selected row
+    std::string query;                                            // lower-cased; empty: no search
+};
+
+ui::Div render_tab_strip(shell::RootView& view, handlers::RootContext& cx) {
+    return ui::div()
+        .flex()
+        .flex_row()
+        .items_center()
+        .gap(ui::rems(0.25f))
+        .flex_none()
+        .h(ui::px(30))
+        .padding_x(ui::rems(0.5f))
+        .border_widths({0, 0, 0, 1})
+        .border_color(theme_color(kDivider))
+        .children(sidebar::render_terminal_tabs(view, cx))
+        .child(ui::div()
+                   .id("term-add")
+                   .padding_x(ui::rems(0.5f))
+                   .padding_y(ui::rems(0.25f))
+                   .rounded(ui::rems(0.375f))
+                   .text_size(ui::rems(0.75f))
+                   .text_color(theme_color(kFaintText))
+                   .hover({.background = theme_color(kHover), .text_color = theme_color(kSecondaryText)})
+                   .child(ui::text("＋"))
+                   .on_click(handlers::listener<ui::ClickEvent>(
+                       cx, handlers::Redraw::Yes,
+                       [](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                           handlers::add_terminal_tab(v);
+                       })));
+}
+
+ui::Div render_row(const terminal::TerminalSnapshot& screen, std::size_t row, const RowMarks& marks,
+                   handlers::RootContext& cx) {
+    const std::vector<sidebar::TerminalRun> runs = terminal_row_runs(screen, row);
+    const bool selected = marks.selected && row >= marks.selected->first && row <= marks.selected->second;
+    bool hit = false;
+    if (!selected && !marks.query.empty()) {
+        std::string joined;
+        for (const auto& run : runs) joined += run.text;
+        hit = vantorel_core::to_lower(joined).find(marks.query) != std::string::npos;
+    }
+    ui::Div element = ui::div()
+                          .id({"term-line", row})
+                          .flex()
+                          .flex_row()
+                          .flex_none()
+                          .h(ui::px(kRowHeight))
+                          .line_height(ui::px(kRowHeight))
+                          .children(sidebar::render_terminal_rows(runs));
+    // The selection wins over a search hit on the same row.
+    if (selected)
+        element = std::move(element).bg(theme_color(kHover));
+    else if (hit)
+        element = std::move(element).bg(theme_color(kSelected)).border_widths({2, 0, 0, 0}).border_color(theme_color(kAccent));
+    return std::move(element)
+        .on_mouse_down(ui::MouseButton::Left,
+                       handlers::listener<ui::MouseDownEvent>(
+                           cx, handlers::Redraw::Yes,
+                           [row](shell::RootView& v, const ui::MouseDownEvent&, ui::Window&, handlers::RootContext&) {
+                               handlers::press_terminal_row(v, row);
+                           }))
+        .on_mouse_move(handlers::listener<ui::MouseMoveEvent>(
+            cx, handlers::Redraw::No,
+            [row](shell::RootView& v, const ui::MouseMoveEvent& event, ui::Window&, handlers::RootContext& rcx) {
+                if (event.pressed.left && handlers::drag_terminal_row(v, row)) rcx.notify();
+            }));
+}
+
+ui::Div render_output(shell::RootView& view, ui::Window& window, handlers::RootContext& cx) {
+    const bool keys_here = !view.input_focused;
+    ui::Div output = ui::div()
+                         .id("term-output")
+                         .flex()
+                         .flex_col()
+                         .flex_1()
+                         .min_h(ui::px(0))
+                         .overflow_hidden()
+                         .relative_position()
+                         .padding_x(ui::rems(0.75f))
+                         .padding_y(ui::rems(0.25f))
+                         .text_size(ui::rems(0.75f))
+                         .text_color(theme_color(kSecondaryText))
+                         .font_family(ui::FontFamily::Mono)
+                         .whitespace_nowrap()
+                         .border_widths({2, 0, 0, 0})
+                         .border_color(theme_color(keys_here ? kAccentLine : kBorder))
+                         .when(keys_here, [](ui::Div d) { return std::move(d).bg(theme_color(kBackground)); })
+                         .on_click(handlers::listener<ui::ClickEvent>(
+                             cx, handlers::Redraw::Yes,
+                             [](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                                 handlers::focus_terminal_output(v);
+                             }))
+                         .on_mouse_up(ui::MouseButton::Left,
+                                      handlers::listener<ui::MouseUpEvent>(
+                                          cx, handlers::Redraw::No,
+                                          [](shell::RootView& v, const ui::MouseUpEvent&, ui::Window&,
+                                             handlers::RootContext& rcx) {
+                                              if (handlers::release_terminal_output(v)) rcx.notify();
+                                          }))
+                         .on_scroll_wheel(handlers::listener<ui::ScrollWheelEvent>(
+                             cx, handlers::Redraw::No,
+                             [](shell::RootView& v, const ui::ScrollWheelEvent& event, ui::Window&,
+                                handlers::RootContext& rcx) {
+                                 if (handlers::scroll_terminal(v, event)) rcx.notify();
+                             }));
+    if (view.terminal) {
+        const terminal::TerminalSnapshot screen = view.terminal->screen_snapshot();
+        RowMarks marks;
+        if (view.terminal_selection)
+            marks.selected = std::minmax(view.terminal_selection->anchor, view.terminal_selection->focus);
+        if (view.search_open && view.search_in_terminal)
+            marks.query = vantorel_core::to_lower(vantorel_core::trim(view.search_query));
+        std::vector<ui::Element> rows;
+        rows.reserve(screen.rows);
+        for (std::size_t r = 0; r < screen.rows; ++r) rows.push_back(render_row(screen, r, marks, cx));
+        output = std::move(output).children(std::move(rows));
+    }
+    if (view.search_open && view.search_in_terminal)
+        output = std::move(output).child(sidebar::render_search_bar(view, window, cx));
+    return output;
+}
+
+}  // namespace
+
+std::vector<sidebar::TerminalRun> terminal_row_runs(const terminal::TerminalSnapshot& screen, std::size_t row) {
+    std::vector<sidebar::TerminalRun> runs;
+    const std::size_t begin = row * screen.cols;
+    const std::size_t end = std::min(begin + screen.cols, screen.cells.size());
+    for (std::size_t i = begin; i < end; ++i) {
+        const terminal::TerminalCell& cell = screen.cells[i];
+        if (cell.wide_continuation) continue;
+        if (runs.empty() || !(runs.back().color == cell.fg))
+            runs.push_back({cell.fg, cell.text});
+        else
+            runs.back().text += cell.text;
+    }
+    return runs;
+}
+
+ui::Div render_terminal_panel(shell::RootView& view, ui::Window& window, handlers::RootContext& cx) {
+    return ui::div()
+        .flex()
+        .flex_col()
+        .flex_none()
+        .h(ui::px(kTerminalPanelHeight))
+        .bg(theme_color(kPanel))
+        .border_widths({0, 0, 1, 0})
+        .border_color(theme_color(kDivider))
+        .child(render_tab_strip(view, cx))
+        .child(render_output(view, window, cx));
+}
+
+}  // namespace vantorel::panes

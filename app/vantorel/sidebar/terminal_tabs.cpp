@@ -1,0 +1,104 @@
+#include "sidebar/terminal_tabs.hpp"
+
+#include <array>
+#include <cstdint>
+
+#include "frame/theme_color.hpp"
+#include "handlers/terminal_panel.hpp"
+#include "shell/root_view.hpp"
+
+namespace vantorel::sidebar {
+
+namespace ui = platform::ui;
+using frame::theme_color;
+
+namespace {
+
+constexpr std::size_t kSelected = 4;
+constexpr std::size_t kText = 6;
+constexpr std::size_t kSecondaryText = 7;
+constexpr std::size_t kMutedText = 8;
+constexpr std::size_t kFaintText = 9;
+
+// The Tango terminal palette: black, red, green, yellow, blue, magenta, cyan, white, then their bright forms.
+constexpr std::array<std::uint32_t, 16> kBaseColors = {
+    0x000000, 0xCC0000, 0x4E9A06, 0xC4A000, 0x3465A4, 0x75507B, 0x06989A, 0xD3D7CF,
+    0x555753, 0xEF2929, 0x8AE234, 0xFCE94F, 0x729FCF, 0xAD7FA8, 0x34E2E2, 0xEEEEEC,
+};
+
+ui::Color opaque(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, 1.0f};
+}
+
+std::uint32_t cube_level(std::uint32_t level) { return level == 0 ? 0 : 40 * level + 55; }
+
+}  // namespace
+
+ui::Color terminal_run_color(const terminal::TerminalColor& color) {
+    switch (color.kind) {
+        case terminal::TerminalColor::Kind::Default: return theme_color(kSecondaryText);
+        case terminal::TerminalColor::Kind::Rgb: return opaque(color.red, color.green, color.blue);
+        case terminal::TerminalColor::Kind::Indexed: break;
+    }
+    const std::uint32_t index = color.index;
+    if (index < 16) {
+        const std::uint32_t packed = kBaseColors[index];
+        return opaque(packed >> 16, (packed >> 8) & 0xff, packed & 0xff);
+    }
+    if (index < 232) {
+        const std::uint32_t v = index - 16;
+        return opaque(cube_level(v / 36), cube_level((v % 36) / 6), cube_level(v % 6));
+    }
+    const std::uint32_t grey = 8 + 10 * (index - 232);
+    return opaque(grey, grey, grey);
+}
+
+std::vector<ui::Element> render_terminal_tabs(const shell::RootView& view, const handlers::RootContext& cx) {
+    std::vector<ui::Element> tabs;
+    tabs.reserve(view.terminal_tabs.size());
+    for (std::size_t i = 0; i < view.terminal_tabs.size(); ++i) {
+        const bool active = i == view.active_terminal_tab;
+        ui::Div tab = ui::div()
+                          .flex()
+                          .flex_row()
+                          .items_center()
+                          .gap(ui::rems(0.25f))
+                          .padding_x(ui::rems(0.5f))
+                          .padding_y(ui::rems(0.25f))
+                          .rounded(ui::rems(0.375f))
+                          .text_size(ui::rems(0.75f))
+                          .text_color(theme_color(active ? kText : kMutedText))
+                          .when(active, [](ui::Div d) { return std::move(d).bg(theme_color(kSelected)); });
+        tab = std::move(tab)
+                  .child(ui::div()
+                             .id({"term", i})
+                             .child(ui::text(view.terminal_tabs[i]))
+                             .on_click(handlers::listener<ui::ClickEvent>(
+                                 cx, handlers::Redraw::Yes,
+                                 [i](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                                     handlers::select_terminal_tab(v, i);
+                                 })))
+                  .child(ui::div()
+                             .id({"term-close", i})
+                             .text_color(theme_color(kFaintText))
+                             .hover({.text_color = theme_color(kText)})
+                             .child(ui::text("✕"))
+                             .on_click(handlers::listener<ui::ClickEvent>(
+                                 cx, handlers::Redraw::Yes,
+                                 [i](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                                     handlers::close_terminal_tab(v, i);
+                                 })));
+        tabs.push_back(std::move(tab));
+    }
+    return tabs;
+}
+
+std::vector<ui::Element> render_terminal_rows(const std::vector<TerminalRun>& runs) {
+    std::vector<ui::Element> texts;
+    texts.reserve(runs.size());
+    for (const TerminalRun& run : runs)
+        texts.push_back(ui::div().text_color(terminal_run_color(run.color)).child(ui::text(run.text)));
+    return texts;
+}
+
+}  // namespace vantorel::sidebar
