@@ -100,7 +100,7 @@ ui::Element render_selectable_text(RootView& root, std::uint64_t pane, std::uint
     const std::string_view window_text = text.substr(window.start, window.length());
     WindowStyles styles = clip_to_window(window, std::move(highlights), std::move(links));
     const auto selection = text_selection_range(root.timeline_selection, pane, message, segment, window.length());
-    const TimelineSearch search{root.search_open, false, root.search_query};
+    const TimelineSearch search{root.search_open, root.search_in_terminal, root.search_query};
 
     auto styled = laid_out_text(root, window_text, styles, selection, search);
     const ui::TextLayout layout = styled->layout();

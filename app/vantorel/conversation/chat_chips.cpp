@@ -1,0 +1,138 @@
+#include "conversation/chat_chips.hpp"
+
+#include "frame/theme_color.hpp"
+#include "handlers/chat_actions.hpp"
+#include "shell/root_view.hpp"
+#include "vantorel_core/state/slash_commands.hpp"
+
+namespace vantorel::conversation {
+
+namespace ui = platform::ui;
+using handlers::listener;
+using handlers::Redraw;
+using shell::RootView;
+
+std::string_view chip_file_name(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+ui::Div render_suggestion_chips(std::size_t index, const std::string& text, const handlers::RootContext& cx) {
+    return ui::div()
+        .id(ui::ElementId("suggest", index))
+        .flex()
+        .flex_row()
+        .items_center()
+        .gap(ui::rems(0.25f))
+        .padding_y(ui::rems(0.25f))
+        .padding_x(ui::rems(0.5f))
+        .rounded(ui::rems(0.375f))
+        .border(1, frame::theme_color(11))
+        .bg(frame::theme_color(4))
+        .text_size(ui::rems(0.75f))
+        .text_color(frame::theme_color(7))
+        .hover({.background = frame::theme_color(5), .border_color = frame::theme_color(14)})
+        .when(index == 0,
+              [](ui::Div chip) {
+                  // With an empty composer, Tab takes the first suggestion: the badge says so.
+                  return std::move(chip).child(ui::div()
+                                                   .padding_x(ui::rems(0.25f))
+                                                   .rounded(ui::rems(0.25f))
+                                                   .bg(frame::theme_color(1))
+                                                   .text_color(frame::theme_color(9))
+                                                   .child(ui::text("Tab")));
+              })
+        .child(ui::text(text))
+        .on_click(listener<ui::ClickEvent>(
+            cx, Redraw::Yes, [text](RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                handlers::send_suggestion(view, text);
+            }));
+}
+
+ui::Div render_context_chips(std::size_t index, std::string_view path, const handlers::RootContext& cx) {
+    return ui::div()
+        .flex()
+        .flex_row()
+        .items_center()
+        .gap(ui::rems(0.25f))
+        .padding_y(ui::rems(0.25f))
+        .padding_x(ui::rems(0.5f))
+        .rounded(ui::rems(0.375f))
+        .bg(frame::theme_color(4))
+        .text_size(ui::rems(0.75f))
+        .text_color(frame::theme_color(7))
+        .child(ui::text("@" + std::string(chip_file_name(path))))
+        .child(ui::div()
+                   .id(ui::ElementId("ctx-remove", index))
+                   .text_color(frame::theme_color(9))
+                   .hover({.text_color = frame::theme_color(6)})
+                   .child(ui::text("✕"))
+                   .on_click(listener<ui::ClickEvent>(
+                       cx, Redraw::Yes,
+                       [index](RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                           handlers::remove_file_reference(view, index);
+                       })));
+}
+
+ui::Div render_mention_rows(std::size_t index, std::string_view relative_path, std::string_view name,
+                            const handlers::RootContext& cx) {
+    return ui::div()
+        .id(ui::ElementId("at", index))
+        .flex()
+        .flex_row()
+        .items_center()
+        .justify_between()
+        .gap(ui::rems(0.5f))
+        .padding_y(ui::rems(0.25f))
+        .padding_x(ui::rems(0.5f))
+        .rounded(ui::rems(0.375f))
+        .text_size(ui::rems(0.75f))
+        .hover({.background = frame::theme_color(5)})
+        .child(ui::div().text_color(frame::theme_color(6)).child(ui::text(std::string(name))))
+        .child(ui::div().min_w(ui::px(0)).text_color(frame::theme_color(9)).child(ui::text(std::string(relative_path))))
+        .on_click(listener<ui::ClickEvent>(
+            cx, Redraw::Yes,
+            [path = std::string(relative_path)](RootView& view, const ui::ClickEvent&, ui::Window&,
+                                                handlers::RootContext&) { handlers::insert_mention(view, path); }));
+}
+
+ui::Div render_slash_rows(std::size_t index, std::size_t command, std::size_t highlighted,
+                          const handlers::RootContext& cx) {
+    const vantorel_core::SlashCommand& row = vantorel_core::kSlashCommands.at(command);
+    const bool selected = index == highlighted;
+    return ui::div()
+        .id(ui::ElementId("slash", index))
+        .flex()
+        .flex_col()
+        .padding_y(ui::rems(0.25f))
+        .padding_x(ui::rems(0.5f))
+        .rounded(ui::rems(0.375f))
+        .border_widths({.left = 2})
+        .border_color(frame::theme_color(selected ? 14 : 2))
+        .hover({.background = frame::theme_color(5)})
+        .when(selected, [](ui::Div d) { return std::move(d).bg(frame::theme_color(4)).text_color(frame::theme_color(6)); })
+        .child(ui::div()
+                   .flex()
+                   .flex_row()
+                   .items_center()
+                   .gap(ui::rems(0.5f))
+                   .child(ui::div()
+                              .text_size(ui::rems(0.75f))
+                              .font_weight(ui::FontWeight::Medium)
+                              .text_color(frame::theme_color(6))
+                              .child(ui::text("/" + std::string(row.name))))
+                   .child(ui::div()
+                              .text_size(ui::rems(0.75f))
+                              .text_color(frame::theme_color(7))
+                              .child(ui::text(std::string(row.title)))))
+        .child(ui::div()
+                   .text_size(ui::rems(0.75f))
+                   .text_color(frame::theme_color(9))
+                   .child(ui::text(std::string(row.description))))
+        .on_click(listener<ui::ClickEvent>(
+            cx, Redraw::Yes, [index](RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                handlers::run_slash_row(view, index);
+            }));
+}
+
+}  // namespace vantorel::conversation

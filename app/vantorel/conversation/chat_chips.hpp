@@ -1,0 +1,34 @@
+#pragma once
+// The small per-item elements of the chat panel that the composer lays out: follow-up suggestion chips,
+// file-reference chips, the rows of the "@" mention popover and of the slash-command popover. Each builds one
+// item at its position; when a row shows is the composer's concern.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "handlers/listener_frame.hpp"
+#include "platform/ui/element.hpp"
+
+namespace vantorel::conversation {
+
+// The name a file-reference chip shows: the part of `path` after its last "/" (all of it without one; empty
+// when the path ends with "/").
+std::string_view chip_file_name(std::string_view path);
+
+// Suggestion `index` (the first shows the "Tab" badge); a click sends its text.
+platform::ui::Div render_suggestion_chips(std::size_t index, const std::string& text, const handlers::RootContext& cx);
+
+// The chip of mentioned file `index` with its remove button.
+platform::ui::Div render_context_chips(std::size_t index, std::string_view path, const handlers::RootContext& cx);
+
+// Mention row `index` for the file at `relative_path` named `name`; a click inserts the mention.
+platform::ui::Div render_mention_rows(std::size_t index, std::string_view relative_path, std::string_view name,
+                                      const handlers::RootContext& cx);
+
+// Slash row `index` for the built-in command `command` (0..5 of the slash command table); the row at
+// `highlighted` shows as selected. A click selects the row and runs it.
+platform::ui::Div render_slash_rows(std::size_t index, std::size_t command, std::size_t highlighted,
+                                    const handlers::RootContext& cx);
+
+}  // namespace vantorel::conversation

@@ -1,0 +1,36 @@
+#include "handlers/chat_actions.hpp"
+
+#include "engine/prompt_submit.hpp"
+#include "engine/slash_commands.hpp"
+#include "handlers/listener_frame.hpp"
+#include "handlers/pane_message_list.hpp"
+#include "shell/root_view.hpp"
+
+namespace vantorel::handlers {
+
+bool copy_message_text(shell::RootView& view, platform::ui::Window& window, std::uint64_t pane,
+                       std::size_t index) {
+    const std::vector<vantorel_core::ChatMessage>* list = pane_message_list(view, pane);
+    if (list == nullptr || index >= list->size()) return false;  // the list changed since the frame was built
+    write_clipboard(window, (*list)[index].text);
+    return true;
+}
+
+void send_suggestion(shell::RootView& view, std::string text) {
+    view.set_input(std::move(text));
+    engine::submit_prompt(view);
+}
+
+void remove_file_reference(shell::RootView& view, std::size_t index) {
+    if (index < view.mentioned_files.size())
+        view.mentioned_files.erase(view.mentioned_files.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void insert_mention(shell::RootView& view, std::string_view path) { view.insert_file_mention(path); }
+
+void run_slash_row(shell::RootView& view, std::size_t index) {
+    view.slash_selection = index;
+    engine::run_slash_command(view);
+}
+
+}  // namespace vantorel::handlers

@@ -1,0 +1,37 @@
+#pragma once
+// The listener bodies of the chat panel's rows and chips: a message's copy button, the follow-up suggestion
+// chips, the file-reference chips' remove buttons, the mention rows and the slash-command rows.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform::ui {
+class Window;
+}
+namespace vantorel::shell {
+class RootView;
+}
+
+namespace vantorel::handlers {
+
+// Copies the text, as stored, of message `index` of pane `pane`'s list as it is now (the active pane's
+// `messages`, another pane's `pane_messages` entry). A stale index copies nothing. No toast. True when it
+// copied.
+bool copy_message_text(shell::RootView& view, platform::ui::Window& window, std::uint64_t pane,
+                       std::size_t index);
+
+// Puts the suggestion into the composer and sends it at once.
+void send_suggestion(shell::RootView& view, std::string text);
+
+// Removes file reference `index` from the composer's mentioned files; a stale index removes nothing.
+void remove_file_reference(shell::RootView& view, std::size_t index);
+
+// Replaces the composer's trailing "@" word by the mention of `path`.
+void insert_mention(shell::RootView& view, std::string_view path);
+
+// Highlights slash row `index` and runs the command it names.
+void run_slash_row(shell::RootView& view, std::size_t index);
+
+}  // namespace vantorel::handlers
