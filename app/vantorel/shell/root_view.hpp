@@ -71,15 +71,12 @@ namespace vantorel::shell {
 
 using platform::ui::Instant;
 
-// A point of the terminal screen: a row of the scrollback-and-screen lines and a byte column in it.
-struct TerminalPoint {
-    std::size_t line = 0;
-    std::size_t column = 0;
-    auto operator<=>(const TerminalPoint&) const = default;
-};
+// Whole rows selected in the terminal panel: the row the press began on and the row the pointer is over
+// now, both rows of the visible screen (0 the top row). The rows from the smaller to the larger are
+// selected, both included, whichever way the pointer went.
 struct TerminalSelection {
-    TerminalPoint start;
-    TerminalPoint end;
+    std::size_t anchor = 0;
+    std::size_t focus = 0;
     bool operator==(const TerminalSelection&) const = default;
 };
 
@@ -205,6 +202,17 @@ class RootView : public vantorel_core::AppState {
     void send_cli_input(std::size_t pane, std::string_view text, const std::vector<std::string>& images);
     // Closes the active pane's question card with one answer list per question, or as dismissed.
     void finish_cli_question(const std::vector<std::vector<std::string>>& answers, bool dismissed);
+    // The search bar's terminal search: every line of the scrollback and the screen that contains the
+    // trimmed, lower-cased query, as the scrollback offsets that bring it to the top of the panel (0: on the
+    // live screen), ascending and each once. Empty unless the bar is open on the terminal.
+    void search_terminal();
+    // Moves the current terminal match by `delta`, wrapping at both ends, and scrolls to it.
+    void step_terminal_search(std::int32_t delta);
+    // Scrolls the terminal to the current match, when there is one.
+    void show_terminal_match();
+    // Copies the selected terminal rows, without their trailing blanks, one line each, to the clipboard and
+    // clears the selection. False, keeping the selection, when there is none, no session, or only blanks.
+    bool copy_terminal_selection(platform::ui::Window& window);
     // Starts the window's shell session when none runs; a failure leaves none (the next call tries again).
     void start_shell_terminal();
     // Shows the terminal panel, makes sure the shell runs and writes `command` and a line feed to it.

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "fuzzy/matcher.hpp"
-#include "state/selection_wrap.hpp"
+#include "vantorel_core/state/selection_wrap.hpp"
 #include "vantorel_core/state/app_state.hpp"
 
 namespace vantorel_core {

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <string>
 
-#include "state/selection_wrap.hpp"
+#include "vantorel_core/state/selection_wrap.hpp"
 #include "vantorel_core/state/app_state.hpp"
 #include "vantorel_core/text/text.hpp"
 

@@ -1,0 +1,135 @@
+#include "sidebar/search_bar.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "frame/theme_color.hpp"
+#include "platform/ui/window.hpp"
+#include "shell/root_view.hpp"
+#include "vantorel_core/text/i18n.hpp"
+#include "vantorel_core/text/text.hpp"
+
+namespace vantorel::sidebar {
+
+namespace ui = platform::ui;
+using frame::theme_color;
+
+namespace {
+
+constexpr std::size_t kPanel = 2;
+constexpr std::size_t kHover = 5;
+constexpr std::size_t kText = 6;
+constexpr std::size_t kSecondaryText = 7;
+constexpr std::size_t kFaintText = 9;
+constexpr std::size_t kBorder = 11;
+
+// The look the close and step buttons share.
+ui::Div bar_button(ui::ElementId id, const char* glyph) {
+    return ui::div()
+        .id(std::move(id))
+        .padding_x(ui::rems(0.25f))
+        .rounded(ui::rems(0.375f))
+        .text_size(ui::rems(0.75f))
+        .text_color(theme_color(kFaintText))
+        .hover({.background = theme_color(kHover), .text_color = theme_color(kSecondaryText)})
+        .child(ui::text(glyph));
+}
+
+void drop_focused_composition(shell::RootView& view) {
+    switch (view.focused_field()) {
+        case vantorel_core::FocusedField::Editor:
+            if (view.open_file) view.open_file->buffer.marked_range.reset();
+            break;
+        case vantorel_core::FocusedField::Palette: view.palette_marked_range.reset(); break;
+        case vantorel_core::FocusedField::Search: view.search_marked_range.reset(); break;
+        case vantorel_core::FocusedField::FilePicker: view.file_picker_marked_range.reset(); break;
+        case vantorel_core::FocusedField::Composer: view.input_marked_range.reset(); break;
+    }
+}
+
+}  // namespace
+
+std::string search_counter_text(const shell::RootView& view) {
+    if (vantorel_core::trim(view.search_query).empty()) return {};
+    const std::size_t count =
+        view.search_in_terminal ? view.terminal_search_hits.size() : view.search_matches().size();
+    const std::size_t current = view.search_in_terminal ? view.terminal_search_index : view.search_selection;
+    if (count == 0) return std::string(vantorel_core::i18n_lookup(view.language, "search.none"));
+    return std::to_string(std::min(current, count - 1) + 1) + "/" + std::to_string(count);
+}
+
+ui::Div render_search_bar(shell::RootView& view, ui::Window&, handlers::RootContext& cx) {
+    const bool has_query = !view.search_query.empty();
+    const char* placeholder_key = view.search_in_terminal ? "search.placeholder.term" : "search.placeholder";
+    ui::Div query_text =
+        has_query ? ui::text(view.search_query).text_color(theme_color(kText))
+                  : ui::text(std::string(vantorel_core::i18n_lookup(view.language, placeholder_key)))
+                        .text_color(theme_color(kFaintText));
+    ui::Div input_box = ui::div()
+                            .id("search-input")
+                            .relative_position()
+                            .min_w(ui::px(150))
+                            .padding_x(ui::rems(0.25f))
+                            .child(std::move(query_text));
+
+    const ui::Color shadow = ui::rgba(0x0000001a);
+    return ui::div()
+        .id("search-bar")
+        .absolute()
+        .top(ui::rems(0.5f))
+        .right(ui::px(24))
+        .flex()
+        .flex_row()
+        .items_center()
+        .gap(ui::rems(0.25f))
+        .padding_x(ui::rems(0.5f))
+        .padding_y(ui::rems(0.25f))
+        .rounded(ui::rems(0.375f))
+        .bg(theme_color(kPanel))
+        .border(1, theme_color(kBorder))
+        .shadow({shadow, {0, 4}, 6, -1})
+        .shadow({shadow, {0, 2}, 4, -2})
+        .text_size(ui::rems(0.875f))
+        .child(std::move(input_box))
+        .child(ui::div()
+                   .id("search-count")
+                   .text_size(ui::rems(0.75f))
+                   .text_color(theme_color(kFaintText))
+                   .child(ui::text(search_counter_text(view))))
+        .child(render_search_step_button(cx, "search-prev", "▲", -1))
+        .child(render_search_step_button(cx, "search-next", "▼", +1))
+        .child(bar_button("search-close", "✕")
+                   .on_click(handlers::listener<ui::ClickEvent>(
+                       cx, handlers::Redraw::Yes,
+                       [](shell::RootView& v, const ui::ClickEvent&, ui::Window& window, handlers::RootContext&) {
+                           close_search_bar(v, window);
+                       })));
+}
+
+ui::Div render_search_step_button(const handlers::RootContext& cx, ui::ElementId id, const char* glyph,
+                                  std::int32_t step) {
+    return bar_button(std::move(id), glyph)
+        .on_click(handlers::listener<ui::ClickEvent>(
+            cx, handlers::Redraw::Yes,
+            [step](shell::RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                step_search_match(view, step);
+            }));
+}
+
+void step_search_match(shell::RootView& view, std::int32_t step) {
+    if (view.search_in_terminal) {
+        view.step_terminal_search(step);
+        return;
+    }
+    view.move_search_selection(step);
+    view.show_search_hit();
+}
+
+void close_search_bar(shell::RootView& view, ui::Window& window) {
+    // The composition belongs to the field focused while the bar is open, so it goes before the bar.
+    drop_focused_composition(view);
+    window.cancel_composition();
+    view.search_open = false;
+}
+
+}  // namespace vantorel::sidebar

@@ -1,0 +1,54 @@
+#pragma once
+// Helpers for the tests that run the window's terminal on a real pseudo-terminal: small shell scripts that
+// stand in for the user's shell, a bounded wait for the shell's output, and the screen's rows as text.
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "terminal/session.hpp"
+#include "testing/temp_dir.hpp"
+
+namespace vantorel::testing {
+
+// Polls `ready` until it holds, for at most 30 s: generous, since the machine may be loaded; a test never
+// depends on the output coming sooner.
+inline bool eventually(const std::function<bool()>& ready) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// An executable /bin/sh script at `path` with `body` after the "#!" line.
+inline void write_script(const std::filesystem::path& path, const std::string& body) {
+    testing_support::write_file(path, "#!/bin/sh\n" + body);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+// Every row of the visible screen as text, wide characters' second halves skipped, trailing blanks kept.
+inline std::vector<std::string> screen_rows(const terminal::TerminalSnapshot& screen) {
+    std::vector<std::string> rows;
+    for (std::uint16_t r = 0; r < screen.rows; ++r) {
+        std::string row;
+        for (std::uint16_t c = 0; c < screen.cols; ++c)
+            if (!screen.at(r, c).wide_continuation) row += screen.at(r, c).text;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The row without its trailing blanks.
+inline std::string trimmed_row(std::string row) {
+    while (!row.empty() && row.back() == ' ') row.pop_back();
+    return row;
+}
+
+}  // namespace vantorel::testing
