@@ -393,6 +393,7 @@ class RootView : public vantorel_core::AppState {
     std::uint8_t cli_install_prompt = 2;
     std::size_t cli_install_prompt_pane = 0;
     std::uint8_t cli_install_kind = 2;
+    std::size_t cli_install_pane = 0;  // the pane the running installation was started for
     std::uint8_t warmup_frames = 4;
     bool initial_focus_done = false;  // the first frame has asked for the keyboard focus
     bool any_pane_busy = false;
