@@ -183,6 +183,8 @@ class RootView : public vantorel_core::AppState {
     vantorel_core::ByteRange focused_text(std::optional<platform::ui::Utf16Range> range) const;
     // Scrolls the active pane's timeline to the current conversation-search hit.
     void show_search_hit();
+    // The timeline's scroll handler: once its first message is in view, the next page of older messages.
+    void on_timeline_scroll(const platform::ui::ListScrollEvent& event);
     // Closes the onboarding wizard for good: remembered in the settings, then redrawn.
     void dismiss_onboarding(platform::ui::Context<RootView>& cx);
 
@@ -299,6 +301,12 @@ class RootView : public vantorel_core::AppState {
     std::vector<platform::ui::ListState> pane_list_state;
     platform::ui::ListState timeline_list_state{0, platform::ui::ListAlignment::Bottom, kPaneListOverdraw};
     platform::ui::FocusHandle focus_handle;
+    // What the timeline list state was last brought up to: the messages' signature (-1: none) and the pane.
+    std::int64_t timeline_signature = -1;
+    std::size_t timeline_pane = 0;
+    // The workspace views dialog and the folder it works on.
+    bool views_dialog_open = false;
+    std::optional<std::string> views_dialog_root;
 
     // --- Update, download and version slots ----------------------------------------------------------
     std::shared_ptr<DownloadedUpdateSlot> downloaded_update = std::make_shared<DownloadedUpdateSlot>();
