@@ -181,6 +181,8 @@ class RootView : public vantorel_core::AppState {
     vantorel_core::ByteRange focused_text(std::optional<platform::ui::Utf16Range> range) const;
     // Scrolls the active pane's timeline to the current conversation-search hit.
     void show_search_hit();
+    // The timeline's scroll handler: once its first message is in view, the next page of older messages.
+    void on_timeline_scroll(const platform::ui::ListScrollEvent& event);
     // Closes the onboarding wizard for good: remembered in the settings, then redrawn.
     void dismiss_onboarding(platform::ui::Context<RootView>& cx);
 
@@ -264,6 +266,39 @@ class RootView : public vantorel_core::AppState {
     // The element that, while the window's root has focus, makes this view the window's text-input handler;
     // it fills its parent and draws nothing. Every view with a text field places one.
     platform::ui::Div text_input_element(platform::ui::Context<RootView>& cx);
+    // --- Window commands (shell/) -------------------------------------------------------------------
+    // Makes pane `pane` active: the old pane keeps its messages, draft and role; the new pane's are
+    // restored, its command-line session counts as read, and the project tree and change list are those of
+    // its folder. Nothing for the active pane or a pane out of range. Saves nothing.
+    void switch_pane(std::size_t pane);
+    // Writes the open file. After an outside change the first call only warns; the next one overwrites.
+    void save_editor_file(platform::ui::Context<RootView>& cx);
+    // Opens the folder dialog for `pane`; the answer, when one comes, becomes that pane's project folder.
+    void pick_folder(std::size_t pane, platform::ui::Context<RootView>& cx);
+    // The next permission mode of the active command-line pane's agent.
+    void cycle_cli_permission_mode(platform::ui::Context<RootView>& cx);
+    // Starts downloading the installer of the known release (the update button).
+    void start_update(platform::ui::Context<RootView>& cx);
+    // Runs the palette's selected entry (Enter in the palette).
+    void run_palette_item(platform::ui::Context<RootView>& cx);
+    // Clipboard commands of the editor and the composer.
+    void cut_editor_selection(platform::ui::Context<RootView>& cx);
+    void paste_into_editor(platform::ui::Context<RootView>& cx);
+    void cut_input_selection(platform::ui::Context<RootView>& cx);
+    void paste_into_input(platform::ui::Context<RootView>& cx);
+    // Moves the file picker's selection by `step` matches, wrapping around both ends.
+    void move_file_picker_selection(std::int64_t step);
+    // Puts "/<candidate> " into the composer for the selected slash candidate.
+    void accept_slash_candidate();
+
+    // --- Files and the composer's popovers (handlers/) ----------------------------------------------
+    // The file picker's matches: relative paths of project files, best first, at most 30.
+    std::vector<std::string> file_picker_matches() const;
+    // Enter in the file picker: opens the selected match; nothing without matches.
+    void open_picked_file(platform::ui::Context<RootView>& cx);
+    // The command-line agent's slash commands (with "model <name>" entries) that the composer text, a "/"
+    // and a query without spaces, matches.
+    std::vector<std::string> slash_candidates() const;
 
   private:
     friend platform::ui::Entity<RootView> restore_window_view(platform::ui::Window& window, std::string window_id,
@@ -314,6 +349,12 @@ class RootView : public vantorel_core::AppState {
     std::vector<platform::ui::ListState> pane_list_state;
     platform::ui::ListState timeline_list_state{0, platform::ui::ListAlignment::Bottom, kPaneListOverdraw};
     platform::ui::FocusHandle focus_handle;
+    // What the timeline list state was last brought up to: the messages' signature (-1: none) and the pane.
+    std::int64_t timeline_signature = -1;
+    std::size_t timeline_pane = 0;
+    // The workspace views dialog and the folder it works on.
+    bool views_dialog_open = false;
+    std::optional<std::string> views_dialog_root;
 
     // --- Update, download and version slots ----------------------------------------------------------
     std::shared_ptr<DownloadedUpdateSlot> downloaded_update = std::make_shared<DownloadedUpdateSlot>();
@@ -408,6 +449,7 @@ class RootView : public vantorel_core::AppState {
     std::uint8_t cli_install_prompt = 2;
     std::size_t cli_install_prompt_pane = 0;
     std::uint8_t cli_install_kind = 2;
+    std::size_t cli_install_pane = 0;  // the pane the running installation was started for
     std::uint8_t warmup_frames = 4;
     bool initial_focus_done = false;  // the first frame has asked for the keyboard focus
     bool any_pane_busy = false;

@@ -14,6 +14,7 @@
 #include "engine/cli_session_files.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
+#include "handlers/listener_frame.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/cli/cli_transcripts.hpp"
 #include "vantorel_core/git/git.hpp"
@@ -328,7 +329,16 @@ void RootView::become_restored_window(std::string id, const vantorel_core::Windo
 }
 
 platform::ui::Entity<RootView> RootView::build(platform::ui::Window& window) {
-    return window.app().new_entity<RootView>(BuildKey{}, window);
+    auto entity = window.app().new_entity<RootView>(BuildKey{}, window);
+    // Scrolling the timeline to its top pages in older messages; the handler reaches the view weakly.
+    entity.update([](RootView& view, platform::ui::Context<RootView>& cx) {
+        view.timeline_list_state.set_scroll_handler(handlers::list_scroll_listener(
+            cx, handlers::Redraw::Yes,
+            [](RootView& root, const platform::ui::ListScrollEvent& event, handlers::RootContext&) {
+                root.on_timeline_scroll(event);
+            }));
+    });
+    return entity;
 }
 
 platform::ui::Entity<RootView> RootView::create(platform::ui::Window& window) {

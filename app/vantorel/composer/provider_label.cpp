@@ -1,0 +1,57 @@
+#include "composer/provider_label.hpp"
+
+#include "agent/bridge/cli_env.hpp"
+#include "frame/theme_color.hpp"
+#include "handlers/agent_chips.hpp"
+#include "shell/root_view.hpp"
+#include "vantorel_core/cli/cli_kind.hpp"
+
+namespace vantorel::composer {
+
+namespace ui = platform::ui;
+using frame::theme_color;
+using shell::PaneAgent;
+
+namespace {
+
+constexpr std::size_t kHoverWash = 5;
+
+ui::Color brand_color(PaneAgent kind) {
+    return kind == PaneAgent::Claude ? ui::rgb(0xd97757) : ui::rgb(0x10a37f);
+}
+
+}  // namespace
+
+std::string provider_label_text(const shell::RootView& view, std::size_t pane, PaneAgent kind) {
+    const auto cli = static_cast<vantorel_core::CliKind>(kind);
+    const std::string name(vantorel_core::cli_display_name(cli));
+    if (view.cli_install_kind == static_cast<std::uint8_t>(kind) && view.cli_install_pane == pane)
+        return name + " (설치 중…)";
+    if (agent::cli_installed(cli))
+        return name;
+    return name + " (설치)";
+}
+
+ui::Div render_provider_label(const shell::RootView& view, const handlers::RootContext& cx, std::size_t pane,
+                              PaneAgent kind, std::string id_name) {
+    const bool selected = pane < view.pane_agent.size() && view.pane_agent[pane] == kind;
+    const ui::Color brand = brand_color(kind);
+    return ui::div()
+        .id({std::move(id_name), pane})
+        .padding_y(ui::rems(0.25f))
+        .padding_x(ui::rems(0.5f))
+        .rounded(ui::rems(0.375f))
+        .text_size(ui::rems(0.75f))
+        .cursor(ui::Cursor::PointingHand)
+        .when(selected, [&](ui::Div d) { return std::move(d).bg(brand).text_color(ui::rgb(0xffffff)); })
+        .when(!selected,
+              [&](ui::Div d) { return std::move(d).text_color(brand).hover({.background = theme_color(kHoverWash)}); })
+        .child(ui::text(provider_label_text(view, pane, kind)))
+        .on_click(handlers::listener<ui::ClickEvent>(
+            cx, handlers::Redraw::Yes,
+            [pane, kind](shell::RootView& root, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                handlers::on_provider_chip_click(root, pane, kind);
+            }));
+}
+
+}  // namespace vantorel::composer

@@ -1,0 +1,146 @@
+#include "composer/slash_popovers.hpp"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "conversation/chat_chips.hpp"
+#include "file_tree/file_tree.hpp"
+#include "frame/theme_color.hpp"
+#include "shell/root_view.hpp"
+#include "vantorel_core/cli/cli_kind.hpp"
+
+namespace vantorel::composer {
+
+namespace ui = platform::ui;
+using frame::theme_color;
+using shell::PaneAgent;
+
+namespace {
+
+constexpr std::size_t kPanel = 2;
+constexpr std::size_t kSelected = 4;
+constexpr std::size_t kHoverWash = 5;
+constexpr std::size_t kText = 6;
+constexpr std::size_t kSecondaryText = 7;
+constexpr std::size_t kFaintText = 9;
+constexpr std::size_t kBorder = 11;
+
+// The popovers stand over the composer's input row, at its left edge.
+constexpr float kAboveComposerBottom = 84;
+constexpr float kFromComposerLeft = 12;
+
+PaneAgent active_agent(const shell::RootView& view) {
+    return view.active_pane < view.pane_agent.size() ? view.pane_agent[view.active_pane] : PaneAgent::Builtin;
+}
+
+// The frame the three popovers share; `width` in px.
+ui::Div popover_frame(float width) {
+    return ui::div()
+        .absolute()
+        .bottom(ui::px(kAboveComposerBottom))
+        .left(ui::px(kFromComposerLeft))
+        .w(ui::px(width))
+        .bg(theme_color(kPanel))
+        .border(1, theme_color(kBorder))
+        .rounded(ui::rems(0.5f))
+        .p(ui::rems(0.25f))
+        .flex()
+        .flex_col();
+}
+
+ui::Div cli_slash_row(const handlers::RootContext& cx, std::size_t index, const std::string& candidate,
+                      bool selected) {
+    return ui::div()
+        .id({"cli-slash", index})
+        .padding_y(ui::rems(0.25f))
+        .padding_x(ui::rems(0.5f))
+        .rounded(ui::rems(0.375f))
+        .cursor(ui::Cursor::PointingHand)
+        .hover({.background = theme_color(kHoverWash)})
+        .when(selected, [](ui::Div d) { return std::move(d).bg(theme_color(kSelected)).text_color(theme_color(kText)); })
+        .child(ui::div()
+                   .text_size(ui::rems(0.75f))
+                   .text_color(theme_color(kSecondaryText))
+                   .child(ui::text("/" + candidate)))
+        .on_click(handlers::listener<ui::ClickEvent>(
+            cx, handlers::Redraw::Yes,
+            [candidate](shell::RootView& root, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                // The trailing blank closes the popover; the command is sent as any other message.
+                root.set_input("/" + candidate + " ");
+                root.cli_slash_selection = 0;
+            }));
+}
+
+}  // namespace
+
+ui::Element render_slash_popover(const shell::RootView& view, const handlers::RootContext& cx) {
+    if (active_agent(view) != PaneAgent::Builtin)
+        return nullptr;
+    const std::vector<std::size_t> matches = view.slash_matches();
+    if (matches.empty())
+        return nullptr;
+    const std::size_t selected = std::min(view.slash_selection, matches.size() - 1);
+    ui::Div popover = popover_frame(340);
+    for (std::size_t position = 0; position < matches.size(); ++position)
+        popover = std::move(popover).child(conversation::render_slash_rows(position, matches[position], selected, cx));
+    return std::move(popover).into_element();
+}
+
+ui::Element render_mention_popover(const shell::RootView& view, const handlers::RootContext& cx) {
+    const std::optional<std::string> query = view.mention_query();
+    if (!query)
+        return nullptr;
+    const std::vector<const file_tree::FileEntry*> files =
+        file_tree::fuzzy_search_files(view.file_tree, *query, kMentionMatchLimit);
+    if (files.empty())
+        return nullptr;
+    ui::Div popover = popover_frame(360);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        popover = std::move(popover).child(conversation::render_mention_rows(i, files[i]->path, files[i]->name, cx));
+    return std::move(popover).into_element();
+}
+
+RowWindow cli_slash_row_window(std::size_t count, std::size_t selected) {
+    const std::size_t first = selected >= kCliSlashRowWindow - 1 ? selected - (kCliSlashRowWindow - 1) : 0;
+    return {first, std::min(count, first + kCliSlashRowWindow)};
+}
+
+ui::Element render_cli_slash_popover(const shell::RootView& view, const handlers::RootContext& cx) {
+    const PaneAgent agent = active_agent(view);
+    if (agent == PaneAgent::Builtin)
+        return nullptr;
+    const std::vector<std::string> candidates = view.slash_candidates();
+    if (candidates.empty())
+        return nullptr;
+    const std::size_t selected = std::min(view.cli_slash_selection, candidates.size() - 1);
+    const std::string agent_label(vantorel_core::cli_display_name(static_cast<vantorel_core::CliKind>(agent)));
+
+    ui::Div popover = popover_frame(280)
+                          .id("cli-slash-popover")
+                          .max_h(ui::px(300))
+                          .overflow_y_scroll()
+                          .child(ui::div()
+                                     .text_size(ui::rems(0.75f))
+                                     .text_color(theme_color(kFaintText))
+                                     .padding_y(ui::rems(0.25f))
+                                     .padding_x(ui::rems(0.5f))
+                                     .child(ui::text(agent_label + " 명령")));
+    const RowWindow rows = cli_slash_row_window(candidates.size(), selected);
+    for (std::size_t i = rows.first; i < rows.last; ++i)
+        popover = std::move(popover).child(cli_slash_row(cx, i, candidates[i], i == selected));
+    return std::move(popover).into_element();
+}
+
+std::vector<ui::Element> render_composer_popovers(const shell::RootView& view, const handlers::RootContext& cx) {
+    std::vector<ui::Element> popovers;
+    auto keep = [&](ui::Element popover) {
+        if (popover) popovers.push_back(std::move(popover));
+    };
+    keep(render_slash_popover(view, cx));
+    keep(render_cli_slash_popover(view, cx));
+    keep(render_mention_popover(view, cx));
+    return popovers;
+}
+
+}  // namespace vantorel::composer

@@ -1,0 +1,82 @@
+#include "handlers/agent_pane_handlers.hpp"
+
+#include <algorithm>
+#include <chrono>
+
+#include "handlers/open_with_shell.hpp"
+#include "handlers/pane_history.hpp"
+#include "platform/ui/app.hpp"
+#include "platform/ui/list.hpp"
+#include "platform/ui/window.hpp"
+#include "shell/root_view.hpp"
+
+namespace vantorel::handlers {
+
+using shell::PaneAgent;
+
+namespace {
+
+// The sidebar reloads its session lists when they are old enough; a new session moves their time back so
+// that the next reload comes soon, without forcing one at once.
+constexpr std::chrono::seconds kSessionRefreshLead{3};
+
+}  // namespace
+
+void on_pane_click(RootView& view, std::size_t pane) {
+    view.switch_pane(pane);
+}
+
+void on_pane_folder(RootView& view, RootContext& cx, std::size_t pane) {
+    view.pick_folder(pane, cx);
+}
+
+void on_open_pane_folder(RootView&, platform::ui::Window& window, const std::string& folder) {
+    open_with_shell(window.app().services(), folder);
+}
+
+void on_pane_views(RootView& view, std::size_t pane) {
+    view.switch_pane(pane);
+    view.views_dialog_root = pane < view.pane_roots.size() ? view.pane_roots[pane] : std::nullopt;
+    view.views_dialog_open = true;
+}
+
+void on_pane_new_session(RootView& view, platform::ui::Window& window, std::size_t pane) {
+    view.switch_pane(pane);
+    view.save_state();
+    const std::size_t active = view.active_pane;
+    const bool builtin = active >= view.pane_agent.size() || view.pane_agent[active] == PaneAgent::Builtin;
+    if (builtin) {
+        const shell::Instant now = window.app().clock().now();
+        view.sidebar_mark = now.time_since_epoch() < kSessionRefreshLead ? now : now - kSessionRefreshLead;
+        view.new_session();
+    } else {
+        view.messages.clear();
+        view.older_messages.clear();
+    }
+    if (active < view.pane_turn_origin.size())
+        view.pane_turn_origin[active].reset();
+    release_pane_slot(view.pane_history, active);
+    view.restart_active_pane();
+    view.expanded_texts.clear();
+    view.save_state();
+}
+
+void on_load_more(RootView& view) {
+    view.load_older_messages();
+}
+
+void on_scrollbar_position(platform::ui::ListState& state, float y, float viewport) {
+    const float fraction = viewport > 0 ? std::clamp(y / viewport, 0.0f, 1.0f) : 0.0f;
+    state.set_scroll_fraction(fraction);
+}
+
+}  // namespace vantorel::handlers
+
+namespace vantorel::shell {
+
+void RootView::on_timeline_scroll(const platform::ui::ListScrollEvent& event) {
+    if (event.first_visible == 0 && !older_messages.empty())
+        load_older_messages();
+}
+
+}  // namespace vantorel::shell

@@ -1,0 +1,452 @@
+#include "panes/agent_pane.hpp"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "composer/provider_label.hpp"
+#include "conversation/timeline_item.hpp"
+#include "frame/theme_color.hpp"
+#include "handlers/agent_pane_handlers.hpp"
+#include "platform/ui/list.hpp"
+#include "shell/root_view.hpp"
+#include "sidebar/search_bar.hpp"
+#include "vantorel_core/text/diff.hpp"
+#include "vantorel_core/text/i18n.hpp"
+
+namespace vantorel::panes {
+
+namespace ui = platform::ui;
+using frame::theme_color;
+using handlers::Redraw;
+using handlers::RootContext;
+using shell::PaneAgent;
+using shell::RootView;
+
+namespace {
+
+constexpr std::size_t kBackground = 0;
+constexpr std::size_t kPanel = 2;
+constexpr std::size_t kHoverWash = 5;
+constexpr std::size_t kSecondaryText = 7;
+constexpr std::size_t kMutedText = 8;
+constexpr std::size_t kFaintText = 9;
+constexpr std::size_t kBorder = 11;
+constexpr std::size_t kDivider = 12;
+constexpr std::size_t kAccent = 14;
+
+constexpr std::uint64_t kHistorySignatureFactor = 1000003;
+
+std::optional<std::string> pane_root(const RootView& view, std::size_t pane) {
+    return pane < view.pane_roots.size() ? view.pane_roots[pane] : std::nullopt;
+}
+
+PaneAgent pane_agent(const RootView& view, std::size_t pane) {
+    return pane < view.pane_agent.size() ? view.pane_agent[pane] : PaneAgent::Builtin;
+}
+
+std::string_view text_of(const RootView& view, std::string_view key) {
+    return vantorel_core::i18n_lookup(view.language, key);
+}
+
+// --- The frame ---------------------------------------------------------------------------------------
+
+ui::Div pane_frame(const RootView& view, RootContext& cx, std::size_t pane) {
+    ui::Div frame = ui::div()
+                        .id({"pane", pane})
+                        .flex()
+                        .flex_col()
+                        .flex_1()
+                        .min_w(ui::px(0))
+                        .min_h(ui::px(0))
+                        .overflow_hidden();
+    if (view.split_layout == vantorel_core::SplitLayout::Single) {
+        frame = std::move(frame).bg(theme_color(kBackground)).border(2, theme_color(kBackground));
+    } else if (pane == view.active_pane) {
+        frame = std::move(frame).bg(theme_color(kBackground)).border(2, theme_color(kAccent));
+    } else {
+        frame = std::move(frame)
+                    .bg(theme_color(kPanel))
+                    .border(2, theme_color(kDivider))
+                    .hover({.background = theme_color(kBackground), .border_color = theme_color(kBorder)});
+    }
+    return std::move(frame).on_click(handlers::listener<ui::ClickEvent>(
+        cx, Redraw::Yes,
+        [pane](RootView& root, const ui::ClickEvent&, ui::Window&, RootContext&) { handlers::on_pane_click(root, pane); }));
+}
+
+// --- The header --------------------------------------------------------------------------------------
+
+ui::Div header_button(ui::ElementId id, std::string label) {
+    return ui::div()
+        .id(std::move(id))
+        .padding_y(ui::rems(0.25f))
+        .padding_x(ui::rems(0.5f))
+        .rounded(ui::rems(0.375f))
+        .text_size(ui::rems(0.75f))
+        .text_color(theme_color(kFaintText))
+        .cursor(ui::Cursor::PointingHand)
+        .hover({.background = theme_color(kHoverWash), .text_color = theme_color(kSecondaryText)})
+        .child(ui::text(std::move(label)));
+}
+
+ui::Div pane_header(const RootView& view, RootContext& cx, std::size_t pane, const std::string& root) {
+    ui::Div folder = ui::div()
+                         .id({"pane-folder-open", pane})
+                         .text_size(ui::rems(0.75f))
+                         .text_color(theme_color(kMutedText))
+                         .cursor(ui::Cursor::PointingHand)
+                         .hover({.text_color = theme_color(kSecondaryText)})
+                         .child(ui::text("📂 " + vantorel_core::path_basename(root)))
+                         .on_click(handlers::listener<ui::ClickEvent>(
+                             cx, Redraw::No,
+                             [root](RootView& view, const ui::ClickEvent&, ui::Window& window, RootContext&) {
+                                 handlers::on_open_pane_folder(view, window, root);
+                             }));
+
+    ui::Div buttons = ui::div().flex().flex_row().items_center().gap(ui::rems(0.25f));
+    if (workspace_views_missing(root)) {
+        buttons = std::move(buttons).child(header_button({"pane-views", pane}, "📊")
+                                               .on_click(handlers::listener<ui::ClickEvent>(
+                                                   cx, Redraw::Yes,
+                                                   [pane](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
+                                                       handlers::on_pane_views(v, pane);
+                                                   })));
+    }
+    buttons = std::move(buttons)
+                  .child(header_button({"pane-new", pane}, std::string(text_of(view, "session.new")))
+                             .on_click(handlers::listener<ui::ClickEvent>(
+                                 cx, Redraw::Yes,
+                                 [pane](RootView& v, const ui::ClickEvent&, ui::Window& window, RootContext&) {
+                                     handlers::on_pane_new_session(v, window, pane);
+                                 })))
+                  .child(header_button({"pane-folder", pane}, std::string(text_of(view, "folder.short")))
+                             .on_click(handlers::listener<ui::ClickEvent>(
+                                 cx, Redraw::Yes,
+                                 [pane](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext& rcx) {
+                                     handlers::on_pane_folder(v, rcx, pane);
+                                 })));
+    if (view.claude_enabled)
+        buttons = std::move(buttons).child(composer::render_provider_label(view, cx, pane, PaneAgent::Claude, "pane-claude"));
+    if (view.codex_enabled)
+        buttons = std::move(buttons).child(composer::render_provider_label(view, cx, pane, PaneAgent::Codex, "pane-codex"));
+
+    return ui::div()
+        .flex()
+        .flex_row()
+        .items_center()
+        .justify_between()
+        .flex_shrink(0)
+        .padding_y(ui::rems(0.25f))
+        .padding_x(ui::rems(0.5f))
+        .border_widths({0, 0, 1, 0})
+        .border_color(theme_color(kDivider))
+        .child(std::move(folder))
+        .child(std::move(buttons));
+}
+
+// --- The bodies --------------------------------------------------------------------------------------
+
+ui::Div centred_box() {
+    return ui::div().flex().flex_1().items_center().justify_center();
+}
+
+ui::Div open_folder_body(const RootView& view, RootContext& cx, std::size_t pane) {
+    return centred_box().child(ui::div()
+                                   .id({"open-folder", pane})
+                                   .padding_y(ui::rems(0.5f))
+                                   .padding_x(ui::rems(1))
+                                   .border(1, theme_color(kBorder))
+                                   .rounded(ui::rems(0.375f))
+                                   .text_size(ui::rems(0.875f))
+                                   .text_color(theme_color(kSecondaryText))
+                                   .cursor(ui::Cursor::PointingHand)
+                                   .hover({.background = theme_color(kHoverWash)})
+                                   .child(ui::text(std::string(text_of(view, "folder.open"))))
+                                   .on_click(handlers::listener<ui::ClickEvent>(
+                                       cx, Redraw::Yes,
+                                       [pane](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext& rcx) {
+                                           handlers::on_pane_folder(v, rcx, pane);
+                                       })));
+}
+
+ui::Div timeline_scrollbar(const ScrollbarGeometry& bar, RootContext& cx, const ui::ListState& state) {
+    // The listeners keep the list state (copies share the one list) and the viewport of this frame.
+    const float viewport = bar.viewport;
+    auto position = [state, viewport](float pointer_y, const ui::Bounds& track) {
+        ui::ListState list = state;
+        handlers::on_scrollbar_position(list, pointer_y - track.origin.y, viewport);
+    };
+    return ui::div()
+        .id("timeline-scrollbar")
+        .absolute()
+        .top(ui::px(0))
+        .bottom(ui::px(0))
+        .right(ui::px(2))
+        .w(ui::px(6))
+        .rounded_full()
+        .bg(theme_color(kBorder))
+        .cursor(ui::Cursor::PointingHand)
+        .child(ui::div()
+                   .absolute()
+                   .left(ui::px(0))
+                   .right(ui::px(0))
+                   .top(ui::px(bar.thumb_top))
+                   .h(ui::px(bar.thumb_height))
+                   .rounded_full()
+                   .bg(theme_color(kFaintText))
+                   .hover({.background = theme_color(kSecondaryText)}))
+        .on_mouse_down(ui::MouseButton::Left,
+                       handlers::listener<ui::MouseDownEvent>(
+                           cx, Redraw::No,
+                           [state, position](RootView&, const ui::MouseDownEvent& event, ui::Window&, RootContext&) {
+                               ui::ListState list = state;
+                               list.set_scrollbar_drag(true);
+                               position(event.position.y, event.bounds);
+                           }))
+        .on_mouse_move(handlers::listener<ui::MouseMoveEvent>(
+            cx, Redraw::Yes,
+            [position](RootView&, const ui::MouseMoveEvent& event, ui::Window&, RootContext&) {
+                if (event.pressed.left) position(event.position.y, event.bounds);
+            }))
+        .on_mouse_up(ui::MouseButton::Left,
+                     handlers::listener<ui::MouseUpEvent>(
+                         cx, Redraw::Yes, [state](RootView&, const ui::MouseUpEvent&, ui::Window&, RootContext&) {
+                             ui::ListState list = state;
+                             list.set_scrollbar_drag(false);
+                         }));
+}
+
+ui::Div active_timeline(RootView& view, RootContext& cx, ui::Window& window) {
+    sync_timeline(view);
+    ui::Div timeline = ui::div()
+                           .id("chat-timeline")
+                           .flex()
+                           .flex_col()
+                           .flex_1()
+                           .min_w(ui::px(0))
+                           .min_h(ui::px(0))
+                           .p(ui::rems(1))
+                           .relative_position();
+    if (!view.older_messages.empty()) {
+        timeline = std::move(timeline).child(
+            ui::div().flex().flex_row().justify_center().child(
+                ui::div()
+                    .id("load-more")
+                    .padding_y(ui::rems(0.25f))
+                    .padding_x(ui::rems(0.75f))
+                    .rounded(ui::rems(0.375f))
+                    .text_size(ui::rems(0.75f))
+                    .text_color(theme_color(kMutedText))
+                    .hover({.background = theme_color(kHoverWash), .text_color = theme_color(kSecondaryText)})
+                    .child(ui::text(std::string(text_of(view, "history.more"))))
+                    .on_click(handlers::listener<ui::ClickEvent>(
+                        cx, Redraw::Yes,
+                        [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) { handlers::on_load_more(v); }))));
+    }
+    timeline = std::move(timeline).child(
+        ui::list(view.timeline_list_state,
+                 conversation::timeline_item_renderer(cx.weak_entity(), conversation::highlighted_search_message(view)))
+            .flex_1()
+            .min_w(ui::px(0))
+            .min_h(ui::px(0)));
+    const ui::ListState& state = view.timeline_list_state;
+    if (auto bar = scrollbar_geometry(state.viewport_height(), state.content_height(), state.scroll_fraction()))
+        timeline = std::move(timeline).child(timeline_scrollbar(*bar, cx, state));
+    if (view.search_open && !view.search_in_terminal)
+        timeline = std::move(timeline).child(sidebar::render_search_bar(view, window, cx));
+    return timeline;
+}
+
+ui::Div history_body(RootView& view, RootContext& cx, std::size_t pane) {
+    const bool has_messages = pane < view.pane_messages.size() && !view.pane_messages[pane].empty();
+    if (!has_messages) {
+        return centred_box().child(ui::div()
+                                       .text_size(ui::rems(0.75f))
+                                       .text_color(theme_color(kFaintText))
+                                       .child(ui::text(std::string(text_of(view, "session.empty")))));
+    }
+    if (pane >= view.pane_list_state.size())
+        return ui::div();
+    sync_history_list(view, pane);
+    return ui::div()
+        .id({"pane-history", pane})
+        .flex()
+        .flex_col()
+        .flex_1()
+        .min_w(ui::px(0))
+        .min_h(ui::px(0))
+        .p(ui::rems(1))
+        .child(ui::list(view.pane_list_state[pane], conversation::pane_timeline_item_renderer(cx.weak_entity(), pane))
+                   .flex_1()
+                   .min_w(ui::px(0))
+                   .min_h(ui::px(0)));
+}
+
+ui::Div placeholder_body(const RootView& view, const std::string& root) {
+    return ui::div()
+        .flex()
+        .flex_col()
+        .flex_1()
+        .items_center()
+        .justify_center()
+        .gap(ui::rems(0.25f))
+        .child(ui::div()
+                   .text_size(ui::rems(0.875f))
+                   .text_color(theme_color(kSecondaryText))
+                   .child(ui::text("📂 " + vantorel_core::path_basename(root))))
+        .child(ui::div()
+                   .text_size(ui::rems(0.75f))
+                   .text_color(theme_color(kFaintText))
+                   .child(ui::text(std::string(text_of(view, "pane.activate")))));
+}
+
+// --- The status line ---------------------------------------------------------------------------------
+
+std::string_view agent_display_name(PaneAgent agent) {
+    switch (agent) {
+        case PaneAgent::Claude:
+            return "Claude";
+        case PaneAgent::Codex:
+            return "Codex";
+        case PaneAgent::Builtin:
+            break;
+    }
+    return "Vantorel";
+}
+
+ui::Div status_line(const RootView& view, std::size_t pane) {
+    const std::string responding =
+        vantorel_core::i18n_lookup_with(view.language, "status.responding", agent_display_name(pane_agent(view, pane)));
+    return ui::div()
+        .flex()
+        .flex_row()
+        .flex_shrink(0)
+        .items_center()
+        .gap(ui::rems(0.5f))
+        .padding_y(ui::rems(0.5f))
+        .padding_x(ui::rems(0.75f))
+        .child(ui::div().text_size(ui::rems(0.75f)).text_color(theme_color(kAccent)).child(ui::text("⟳")))
+        .child(ui::div()
+                   .text_size(ui::rems(0.75f))
+                   .text_color(theme_color(kMutedText))
+                   .child(ui::text(responding + std::string(status_dots(view.tick)))));
+}
+
+}  // namespace
+
+bool workspace_views_missing(const std::string& folder) {
+    static constexpr std::array<std::string_view, 4> kViews = {"calendar", "todo", "kanban", "dashboard"};
+    const std::filesystem::path dir = std::filesystem::path(folder) / ".vantorel";
+    for (std::string_view view : kViews) {
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::status(dir / (std::string(view) + ".md"), error);
+        if (error || !std::filesystem::exists(status))
+            return true;
+    }
+    return false;
+}
+
+std::int64_t timeline_signature(std::span<const vantorel_core::ChatMessage> messages) {
+    if (messages.empty())
+        return -1;
+    const vantorel_core::ChatMessage& last = messages.back();
+    const std::int64_t role = last.role == vantorel_core::ChatRole::Assistant ? 1 : 0;
+    return 2 * static_cast<std::int64_t>(last.text.size()) + role;
+}
+
+std::uint64_t history_signature(std::span<const vantorel_core::ChatMessage> messages) {
+    const std::uint64_t last = messages.empty() ? 0 : messages.back().text.size();
+    return static_cast<std::uint64_t>(messages.size()) * kHistorySignatureFactor + last;
+}
+
+void sync_timeline(RootView& view) {
+    ui::ListState& state = view.timeline_list_state;
+    const std::size_t count = view.messages.size();
+    const std::size_t items = state.item_count();
+    const std::int64_t signature = timeline_signature(view.messages);
+    if (view.active_pane != view.timeline_pane) {
+        state.reset(count);
+    } else if (count < items) {
+        state.reset(count);
+    } else if (count > items) {
+        if (items > 0 && signature == view.timeline_signature) {
+            // Only older messages came in front: the reader's view stays where it is.
+            state.splice(0, 0, count - items);
+        } else {
+            state.splice(items, items, count - items);
+            if (!state.scrollbar_drag())
+                state.scroll_to_end();
+        }
+    } else if (count > 0 && signature != view.timeline_signature) {
+        const std::optional<bool> at_bottom = state.is_at_bottom();
+        state.remeasure(count - 1);
+        if (at_bottom == true && !state.scrollbar_drag())
+            state.scroll_to_end();
+    }
+    view.timeline_signature = signature;
+    view.timeline_pane = view.active_pane;
+}
+
+void sync_history_list(RootView& view, std::size_t pane) {
+    if (pane >= view.pane_list_state.size() || pane >= view.pane_messages.size())
+        return;
+    const std::vector<vantorel_core::ChatMessage>& messages = view.pane_messages[pane];
+    // The stored value is the same 64 bits, kept signed: all ones (-1) is the never-synchronised slot.
+    const auto signature = static_cast<std::int64_t>(history_signature(messages));
+    const bool has_slot = pane < view.pane_list_fingerprint.size();
+    if (has_slot && view.pane_list_fingerprint[pane] == signature)
+        return;
+    view.pane_list_state[pane].reset(messages.size());
+    if (has_slot)
+        view.pane_list_fingerprint[pane] = signature;
+}
+
+std::optional<ScrollbarGeometry> scrollbar_geometry(float viewport, float content, float scroll_fraction) {
+    const float overflow = std::max(0.0f, content - viewport);
+    if (viewport <= 1 || overflow <= 0)
+        return std::nullopt;
+    const float thumb = std::min(viewport, std::max(kMinThumbHeight, viewport * viewport / (viewport + overflow)));
+    const float fraction = std::clamp(scroll_fraction, 0.0f, 1.0f);
+    return ScrollbarGeometry{viewport, overflow, (viewport - thumb) * fraction, thumb};
+}
+
+bool pane_is_busy(const RootView& view, std::size_t pane) {
+    if (pane_agent(view, pane) == PaneAgent::Builtin)
+        return pane < view.pane_busy.size() && view.pane_busy[pane] && view.pane_busy[pane]->load();
+    return pane < view.pane_cli.size() && view.pane_cli[pane] && view.pane_cli[pane]->turn_open();
+}
+
+std::string_view status_dots(std::uint64_t tick) {
+    switch ((tick / 4) % 4) {
+        case 0:
+            return "·";
+        case 1:
+            return "··";
+        default:
+            return "···";
+    }
+}
+
+ui::Div render_agent_pane(RootView& view, RootContext& cx, std::size_t pane, ui::Window& window) {
+    ui::Div frame = pane_frame(view, cx, pane);
+    if (const std::optional<std::string> root = pane_root(view, pane)) {
+        frame = std::move(frame).child(pane_header(view, cx, pane, *root));
+        if (pane == view.active_pane) {
+            frame = std::move(frame).child(active_timeline(view, cx, window));
+        } else if (view.split_show_all) {
+            frame = std::move(frame).child(history_body(view, cx, pane));
+        } else {
+            frame = std::move(frame).child(placeholder_body(view, *root));
+        }
+    } else {
+        frame = std::move(frame).child(open_folder_body(view, cx, pane));
+    }
+    if (pane_is_busy(view, pane))
+        frame = std::move(frame).child(status_line(view, pane));
+    return frame;
+}
+
+}  // namespace vantorel::panes
