@@ -188,6 +188,10 @@ class RootView : public vantorel_core::AppState {
     void show_search_hit();
     // Closes the onboarding wizard for good: remembered in the settings, then redrawn.
     void dismiss_onboarding(platform::ui::Context<RootView>& cx);
+    // Enter in the workspace input: turns the input text into a todo, a kanban card or a calendar event by
+    // the active workspace tab, sends the tab's usage event and empties the input. A blank input does
+    // nothing; the dashboard tab only empties it. Neither saves nor redraws.
+    void add_workspace_item();
 
     // Applies the staged update (the update button while the download is Ready): saves, stops every agent of
     // the window, starts the hand-off script and quits the application; when the script cannot be written
