@@ -261,6 +261,8 @@ class RootView : public vantorel_core::AppState {
     std::vector<platform::ui::ListState> pane_list_state;
     platform::ui::ListState timeline_list_state{0, platform::ui::ListAlignment::Bottom, kPaneListOverdraw};
     platform::ui::FocusHandle focus_handle;
+    bool views_dialog_open = false;                  // the workspace views dialog is shown; never saved
+    std::optional<std::string> views_dialog_root;    // the project folder that dialog works on
 
     // --- Update, download and version slots ----------------------------------------------------------
     std::shared_ptr<DownloadedUpdateSlot> downloaded_update = std::make_shared<DownloadedUpdateSlot>();
@@ -279,6 +281,7 @@ class RootView : public vantorel_core::AppState {
     Instant refresh_mark{};                       // when the update loop last looked at the planner file
     std::optional<std::uint32_t> calendar_checked;  // minute of the day of the last reminder check
     Instant sidebar_mark{};                       // when the sidebar's session lists were last refreshed
+    std::optional<std::string> day_summary;       // today's commit summary of the calendar; never saved
 
     // --- Window identity ----------------------------------------------------------------------------
     std::optional<std::string> window_id;  // secondary windows only
