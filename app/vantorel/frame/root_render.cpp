@@ -8,6 +8,7 @@
 #include "platform/ui/app.hpp"
 #include "platform/ui/element.hpp"
 #include "platform/ui/menu.hpp"
+#include "planner/workspace_view.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/key_dispatch.hpp"
 #include "shell/root_view.hpp"
@@ -50,6 +51,8 @@ platform::ui::Div RootView::render(platform::ui::Window& window, platform::ui::C
                    .bg(frame::theme_color(kWindowBackground))
                    .text_color(frame::theme_color(kSecondaryText))
                    .text_size(rems(0.875f));
+    // In Workspace mode the planner fills the main area in place of the panes.
+    if (!show_workbench) root = std::move(root).child(planner::render_workspace_view(*this, window, cx));
 
     const Instant finished = window.app().clock().now();
     frame_times.record(std::chrono::duration<double, std::milli>(finished - started).count());
