@@ -9,6 +9,7 @@
 #include "platform/ui/app.hpp"
 #include "platform/ui/element.hpp"
 #include "platform/ui/menu.hpp"
+#include "planner/workspace_view.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/key_dispatch.hpp"
 #include "shell/root_view.hpp"
@@ -53,7 +54,11 @@ platform::ui::Div RootView::render(platform::ui::Window& window, platform::ui::C
                    .text_size(rems(0.875f))
                    .relative_position()
                    .child(text_input_element(cx));
-    root = std::move(root).child(frame::render_main_area(*this, window, cx));
+    // In Workspace mode the planner fills the main area in place of the panes.
+    if (show_workbench)
+        root = std::move(root).child(frame::render_main_area(*this, window, cx));
+    else
+        root = std::move(root).child(planner::render_workspace_view(*this, window, cx));
 
     const Instant finished = window.app().clock().now();
     frame_times.record(std::chrono::duration<double, std::milli>(finished - started).count());

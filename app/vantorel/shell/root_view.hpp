@@ -185,6 +185,10 @@ class RootView : public vantorel_core::AppState {
     void on_timeline_scroll(const platform::ui::ListScrollEvent& event);
     // Closes the onboarding wizard for good: remembered in the settings, then redrawn.
     void dismiss_onboarding(platform::ui::Context<RootView>& cx);
+    // Enter in the workspace input: turns the input text into a todo, a kanban card or a calendar event by
+    // the active workspace tab, sends the tab's usage event and empties the input. A blank input does
+    // nothing; the dashboard tab only empties it. Neither saves nor redraws.
+    void add_workspace_item();
 
     // Applies the staged update (the update button while the download is Ready): saves, stops every agent of
     // the window, starts the hand-off script and quits the application; when the script cannot be written
@@ -373,6 +377,7 @@ class RootView : public vantorel_core::AppState {
     Instant refresh_mark{};                       // when the update loop last looked at the planner file
     std::optional<std::uint32_t> calendar_checked;  // minute of the day of the last reminder check
     Instant sidebar_mark{};                       // when the sidebar's session lists were last refreshed
+    std::optional<std::string> day_summary;       // today's commit summary of the calendar; never saved
 
     // --- Window identity ----------------------------------------------------------------------------
     std::optional<std::string> window_id;  // secondary windows only

@@ -43,6 +43,7 @@ class RootViewHost {
           xdg_data_env_("XDG_DATA_HOME", (dir_ / "xdg-data").c_str()),
           home_env_("HOME", (dir_ / "home").c_str()),
           gateway_env_("VANTOREL_RELAY", "http://127.0.0.1:9/v1"),
+          billing_env_("VANTOREL_BILLING", "http://127.0.0.1:9"),
           backend_(std::make_shared<platform::ui::HeadlessBackend>()),
           app_(backend_) {
         for (const char* folder : {"data", "config/vantorel", "xdg-data", "home", "project"})
@@ -207,7 +208,7 @@ class RootViewHost {
     }
 
     testing_support::TempDir dir_;
-    testing_support::ScopedEnv data_env_, config_env_, xdg_data_env_, home_env_, gateway_env_;
+    testing_support::ScopedEnv data_env_, config_env_, xdg_data_env_, home_env_, gateway_env_, billing_env_;
     std::shared_ptr<ServiceCalls> calls_ = std::make_shared<ServiceCalls>();
     vantorel::shell::WindowServices services_;
     std::filesystem::path old_cwd_;

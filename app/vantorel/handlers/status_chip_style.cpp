@@ -1,0 +1,26 @@
+#include "handlers/status_chip_style.hpp"
+
+#include "frame/theme_color.hpp"
+#include "vantorel_core/planner/workspace_store.hpp"
+
+namespace vantorel::handlers {
+
+namespace {
+
+constexpr std::size_t kBorder = 11;
+
+}  // namespace
+
+std::optional<platform::ui::Color> status_label_color(std::optional<std::uint8_t> label) {
+    if (!label || *label >= vantorel_core::status_labels.size()) return std::nullopt;
+    return platform::ui::rgb(vantorel_core::status_labels[*label].rgb);
+}
+
+platform::ui::Div status_chip_style(std::optional<std::uint8_t> label) {
+    using namespace platform::ui;
+    Div dot = div().size(px(11)).flex_none().rounded_full();
+    if (auto color = status_label_color(label)) return std::move(dot).bg(*color);
+    return std::move(dot).border(1, frame::theme_color(kBorder));
+}
+
+}  // namespace vantorel::handlers

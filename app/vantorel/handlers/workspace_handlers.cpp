@@ -1,0 +1,115 @@
+#include "handlers/workspace_handlers.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <system_error>
+
+#include "account/feature_telemetry.hpp"
+#include "handlers/listener_frame.hpp"
+#include "handlers/open_with_shell.hpp"
+#include "shell/project_scaffold.hpp"
+#include "shell/root_view.hpp"
+#include "shell/window_services.hpp"
+#include "vantorel_core/git/git.hpp"
+#include "vantorel_core/store/json_file.hpp"
+
+namespace vantorel::handlers {
+
+namespace {
+
+using vantorel_core::WorkspaceTab;
+
+void send_usage_event(std::string_view feature, const vantorel_core::Json& metadata) {
+    account::track_feature(feature, metadata, shell::installed_window_services().start_thread);
+}
+
+// The active pane's folder, when the pane exists and has one.
+std::optional<std::string> active_pane_folder(const shell::RootView& view) {
+    if (view.active_pane >= view.pane_roots.size()) return std::nullopt;
+    return view.pane_roots[view.active_pane];
+}
+
+// Swaps the kind's first entry with the one `step` places away, held within the list.
+void move_workspace_tab(shell::RootView& view, WorkspaceTab kind, int step) {
+    auto& tabs = view.workspace_tabs;
+    auto found = std::find(tabs.begin(), tabs.end(), kind);
+    if (found != tabs.end()) {
+        const auto from = static_cast<std::ptrdiff_t>(found - tabs.begin());
+        const auto last = static_cast<std::ptrdiff_t>(tabs.size()) - 1;
+        const auto to = std::clamp<std::ptrdiff_t>(from + step, 0, last);
+        if (to != from) std::swap(tabs[static_cast<std::size_t>(from)], tabs[static_cast<std::size_t>(to)]);
+    }
+    view.save_ui_settings();
+}
+
+}  // namespace
+
+void open_settings_general_tab(shell::RootView& view) {
+    view.settings_open = true;
+    view.settings_tab = 0;
+}
+
+void toggle_views_dialog(shell::RootView& view) {
+    view.views_dialog_open = !view.views_dialog_open;
+    if (view.views_dialog_open) view.views_dialog_root = active_pane_folder(view);
+}
+
+void focus_workspace_input(shell::RootView& view) {
+    view.input_focused = true;
+    view.editor_focused = false;
+}
+
+void open_workspace_tab(shell::RootView& view, WorkspaceTab kind) {
+    view.workspace_tab = kind;
+    view.save_ui_settings();
+    send_usage_event("workspace.tab.open", {{"tab", vantorel_core::workspace_tab_name(kind)}});
+}
+
+void move_workspace_tab_left(shell::RootView& view, WorkspaceTab kind) { move_workspace_tab(view, kind, -1); }
+
+void move_workspace_tab_right(shell::RootView& view, WorkspaceTab kind) { move_workspace_tab(view, kind, +1); }
+
+std::filesystem::path rulebook_path(const std::filesystem::path& folder, WorkspaceTab kind) {
+    return folder / ".vantorel" / (std::string(vantorel_core::workspace_tab_name(kind)) + ".md");
+}
+
+void open_or_create_rulebook(shell::RootView& view, platform::ui::PlatformServices& services, bool existed,
+                             const std::filesystem::path& file, const std::filesystem::path& folder,
+                             WorkspaceTab kind) {
+    if (existed) {
+        open_with_shell(services, file.string());
+        return;
+    }
+    // The scaffolding reports only its last step, so whether the rulebook was made is read from the disk.
+    (void)shell::scaffold_project_folder(folder, kind);
+    std::error_code error;
+    if (std::filesystem::exists(file, error)) {
+        show_toast(view, "ws.views.created");
+    } else {
+        show_toast_text(view, "규칙 파일 생성 실패: .vantorel/" + std::string(vantorel_core::workspace_tab_name(kind)) +
+                                  ".md");
+    }
+}
+
+void refresh_day_summary(shell::RootView& view) {
+    std::string folder;
+    if (auto pane_folder = active_pane_folder(view)) {
+        folder = *pane_folder;
+    } else {
+        std::error_code error;
+        std::filesystem::path cwd = std::filesystem::current_path(error);
+        if (!error) folder = cwd.string();
+    }
+    view.day_summary = vantorel_core::today_commit_summary(vantorel_core::today_commit_subjects(folder)).text;
+    send_usage_event("workspace.summary.refresh", vantorel_core::Json::object());
+}
+
+void prefill_event_date(shell::RootView& view, std::int32_t year, std::uint32_t month, std::uint32_t day) {
+    char date[32];
+    std::snprintf(date, sizeof date, "%04d-%02u-%02u ", static_cast<int>(year), month, day);
+    view.set_input(date);
+    view.input_focused = true;
+    view.editor_focused = false;
+}
+
+}  // namespace vantorel::handlers

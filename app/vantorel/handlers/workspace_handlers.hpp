@@ -1,0 +1,49 @@
+#pragma once
+// What the controls of the workspace view, its tab strip, its rulebook bar and the calendar's summary and
+// day cells do to the window. Each runs as a listener on the window's root view; the caller redraws.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "vantorel_core/planner/workspace_tab.hpp"
+
+namespace platform::ui {
+class PlatformServices;
+}
+namespace vantorel::shell {
+class RootView;
+}
+
+namespace vantorel::handlers {
+
+// "ws-open-settings": opens the settings panel on its general tab, which holds the workspace tab switches.
+void open_settings_general_tab(shell::RootView& view);
+// "ws-view-add": shows or hides the workspace views dialog; opening it takes a copy of the active pane's
+// folder (none when the pane has none).
+void toggle_views_dialog(shell::RootView& view);
+// "ws-input": the keyboard goes to the window's text input.
+void focus_workspace_input(shell::RootView& view);
+
+// "ws-tab": makes the kind the active tab, saves the UI settings and sends "workspace.tab.open".
+void open_workspace_tab(shell::RootView& view, vantorel_core::WorkspaceTab kind);
+// "ws-tab-l" / "ws-tab-r": swaps the kind's first entry with its neighbour (nothing at the ends or when the
+// kind is not listed) and saves the UI settings in every case. The active tab stays.
+void move_workspace_tab_left(shell::RootView& view, vantorel_core::WorkspaceTab kind);
+void move_workspace_tab_right(shell::RootView& view, vantorel_core::WorkspaceTab kind);
+
+// The rulebook file of a tab kind in a project folder: `<folder>/.vantorel/<kind>.md`.
+std::filesystem::path rulebook_path(const std::filesystem::path& folder, vantorel_core::WorkspaceTab kind);
+// "ws-rulebook-action": opens the rulebook when it existed as the bar was drawn; otherwise scaffolds the
+// project folder for the kind and reports whether the rulebook now exists.
+void open_or_create_rulebook(shell::RootView& view, platform::ui::PlatformServices& services, bool existed,
+                             const std::filesystem::path& file, const std::filesystem::path& folder,
+                             vantorel_core::WorkspaceTab kind);
+
+// "day-summary-btn": runs git for today's commit subjects in the active pane's folder (the working folder
+// when the pane has none), keeps their summary in `day_summary` and sends "workspace.summary.refresh".
+void refresh_day_summary(shell::RootView& view);
+// "cal-day": puts "YYYY-MM-DD " into the input and gives it the keyboard focus; the store is not changed.
+void prefill_event_date(shell::RootView& view, std::int32_t year, std::uint32_t month, std::uint32_t day);
+
+}  // namespace vantorel::handlers

@@ -1,0 +1,247 @@
+#include "planner/calendar_tab.hpp"
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+
+#include "frame/theme_color.hpp"
+#include "handlers/listener_frame.hpp"
+#include "handlers/planner_item_handlers.hpp"
+#include "handlers/status_chip_style.hpp"
+#include "handlers/today_local.hpp"
+#include "handlers/workspace_handlers.hpp"
+#include "platform/ui/window.hpp"
+#include "shell/root_view.hpp"
+#include "vantorel_core/text/i18n.hpp"
+
+namespace vantorel::planner {
+
+using namespace platform::ui;
+using frame::theme_color;
+using handlers::Redraw;
+using handlers::RootContext;
+using vantorel_core::CalendarEvent;
+using vantorel_core::Date;
+using vantorel_core::TodoItem;
+
+namespace {
+
+constexpr std::array<std::array<std::string_view, 7>, vantorel_core::Language::kCount> kWeekdayNames{{
+    {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"},
+    {"일", "월", "화", "수", "목", "금", "토"},
+    {"อา", "จ", "อ", "พ", "พฤ", "ศ", "ส"},
+    {"日", "月", "火", "水", "木", "金", "土"},
+    {"日", "一", "二", "三", "四", "五", "六"},
+    {"日", "一", "二", "三", "四", "五", "六"},
+    {"CN", "T2", "T3", "T4", "T5", "T6", "T7"},
+    {"Min", "Sen", "Sel", "Rab", "Kam", "Jum", "Sab"},
+    {"Dom", "Lun", "Mar", "Mié", "Jue", "Vie", "Sáb"},
+    {"Dom", "Seg", "Ter", "Qua", "Qui", "Sex", "Sáb"},
+    {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"},
+    {"Dim", "Lun", "Mar", "Mer", "Jeu", "Ven", "Sam"},
+    {"रवि", "सोम", "मंगल", "बुध", "गुरु", "शुक्र", "शनि"},
+    {"أحد", "اثن", "ثلا", "أرب", "خمي", "جمع", "سبت"},
+    {"Вс", "Пн", "Вт", "Ср", "Чт", "Пт", "Сб"},
+}};
+
+std::size_t events_on(const std::vector<CalendarEvent>& events, Date day) {
+    return static_cast<std::size_t>(std::count_if(events.begin(), events.end(), [&](const CalendarEvent& e) {
+        return vantorel_core::parse_date(e.date) == std::optional<Date>(day);
+    }));
+}
+
+handlers::EventIdentity identity_of(const CalendarEvent& event) { return {event.date, event.time, event.title}; }
+
+Div summary_section(const shell::RootView& view, Context<shell::RootView>& cx) {
+    Div section = div().flex().flex_col().gap(rems(0.5f)).child(
+        div()
+            .id("day-summary-btn")
+            .self_align(platform::layout::AlignSelf::Start)
+            .padding_y(rems(0.25f))
+            .padding_x(rems(0.5f))
+            .rounded(rems(0.375f))
+            .text_size(rems(0.75f))
+            .text_color(theme_color(7))
+            .bg(theme_color(4))
+            .cursor(Cursor::PointingHand)
+            .hover(StyleRefinement{.background = theme_color(5)})
+            .on_click(handlers::listener<ClickEvent>(
+                cx, Redraw::Yes,
+                [](shell::RootView& v, const ClickEvent&, Window&, RootContext&) { handlers::refresh_day_summary(v); }))
+            .child(text(std::string(vantorel_core::i18n_lookup(view.language, "summary.today")))));
+    if (view.day_summary) {
+        section = std::move(section).child(div()
+                                               .id("day-summary")
+                                               .p(rems(0.5f))
+                                               .rounded(rems(0.375f))
+                                               .bg(theme_color(4))
+                                               .text_size(rems(0.75f))
+                                               .text_color(theme_color(8))
+                                               .child(text(*view.day_summary)));
+    }
+    return section;
+}
+
+}  // namespace
+
+const std::array<std::string_view, 7>& weekday_names(vantorel_core::Language language) {
+    return kWeekdayNames[std::min(language.index(), kWeekdayNames.size() - 1)];
+}
+
+std::vector<std::pair<std::size_t, CalendarEvent>> this_month_events(const std::vector<CalendarEvent>& events,
+                                                                     Date today) {
+    std::vector<std::pair<std::size_t, CalendarEvent>> out;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        auto date = vantorel_core::parse_date(events[i].date);
+        if (date && date->year == today.year && date->month == today.month) out.emplace_back(i, events[i]);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+        if (a.second.date != b.second.date) return a.second.date < b.second.date;
+        return a.second.time.value_or("") < b.second.time.value_or("");
+    });
+    return out;
+}
+
+Div render_calendar_tab(shell::RootView& view, Context<shell::RootView>& cx) {
+    std::vector<TodoItem> todos;
+    std::vector<CalendarEvent> events;
+    {
+        std::lock_guard lock(view.workspace->mutex);
+        todos = view.workspace->store.todos;
+        events = view.workspace->store.events;
+    }
+    const Date today = handlers::today_local();
+    const std::vector<std::uint32_t> cells = vantorel_core::month_grid(today.year, today.month);
+
+    const auto& names = weekday_names(view.language);
+    Div weekdays = div().flex();
+    for (std::size_t d = 0; d < names.size(); ++d) weekdays = std::move(weekdays).child(weekday_header_cell(names[d], d == 0));
+
+    Div month = div()
+                    .flex()
+                    .flex_col()
+                    .gap(rems(0.5f))
+                    .child(div()
+                               .text_size(rems(0.875f))
+                               .font_weight(FontWeight::Semibold)
+                               .text_color(theme_color(6))
+                               .child(text(vantorel_core::format_calendar_label(view.language, today.year, today.month))))
+                    .child(std::move(weekdays));
+    for (std::size_t w = 0; w + 7 <= cells.size(); w += 7) {
+        month = std::move(month).child(calendar_grid(cells.data() + w, today, todos, events, cx));
+    }
+
+    Div body = div().flex().flex_col().gap(rems(0.75f)).p(rems(1)).child(std::move(month)).child(summary_section(view, cx));
+    const auto listed = this_month_events(events, today);
+    if (!listed.empty()) {
+        Div list = div().flex().flex_col().gap(rems(0.25f)).child(
+            div()
+                .text_size(rems(0.75f))
+                .text_color(theme_color(9))
+                .child(text(std::string(vantorel_core::i18n_lookup(view.language, "calendar.this_month")))));
+        for (const auto& [index, event] : listed) list = std::move(list).child(calendar_event_row(index, event, cx));
+        body = std::move(body).child(std::move(list));
+    }
+    return body;
+}
+
+Div weekday_header_cell(std::string_view name, bool sunday) {
+    return div().flex_1().text_size(rems(0.75f)).text_color(theme_color(sunday ? 16 : 9)).child(text(std::string(name)));
+}
+
+Div calendar_grid(const std::uint32_t* week, Date today, const std::vector<TodoItem>& todos,
+                  const std::vector<CalendarEvent>& events, Context<shell::RootView>& cx) {
+    Div row = div().flex();
+    for (std::size_t d = 0; d < 7; ++d) row = std::move(row).child(calendar_day_cell(week[d], today, todos, events, cx));
+    return row;
+}
+
+Div calendar_day_cell(std::uint32_t day, Date today, const std::vector<TodoItem>& todos,
+                      const std::vector<CalendarEvent>& events, Context<shell::RootView>& cx) {
+    if (day == 0) return div().flex_1().h(px(44));
+    const Date date{today.year, today.month, day};
+    const std::size_t event_count = events_on(events, date);
+    const std::size_t todo_count = vantorel_core::todos_due_on(todos, date.year, date.month, date.day).size();
+    const bool is_today = day == today.day;
+
+    Div cell = div()
+                   .id({"cal-day", day})
+                   .block()
+                   .flex_1()
+                   .h(px(44))
+                   .p(rems(0.25f))
+                   .m(px(1))
+                   .rounded(rems(0.375f))
+                   .border(1, theme_color(is_today ? 14 : 12))
+                   .cursor(Cursor::PointingHand)
+                   .when(is_today, [](Div d) { return std::move(d).bg(theme_color(4)); })
+                   .hover(StyleRefinement{.background = theme_color(5), .border_color = theme_color(14)})
+                   .on_click(handlers::listener<ClickEvent>(
+                       cx, Redraw::Yes,
+                       [date](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
+                           handlers::prefill_event_date(v, date.year, date.month, date.day);
+                       }))
+                   .child(div()
+                              .text_size(rems(0.75f))
+                              .text_color(theme_color(is_today ? 6 : 8))
+                              .child(text(std::to_string(day))));
+    if (event_count > 0) {
+        cell = std::move(cell).child(
+            div().text_size(rems(0.75f)).text_color(theme_color(14)).child(text("◆ " + std::to_string(event_count))));
+    }
+    if (todo_count > 0) {
+        cell = std::move(cell).child(
+            div().text_size(rems(0.75f)).text_color(theme_color(8)).child(text("● " + std::to_string(todo_count))));
+    }
+    return cell;
+}
+
+Div calendar_event_row(std::size_t index, const CalendarEvent& event, Context<shell::RootView>& cx) {
+    const handlers::EventIdentity identity = identity_of(event);
+    return div()
+        .flex()
+        .items_center()
+        .gap(rems(0.5f))
+        .padding_x(rems(0.5f))
+        .padding_y(rems(0.25f))
+        .rounded(rems(0.375f))
+        .hover(StyleRefinement{.background = theme_color(5)})
+        .child(div()
+                   .id({"ev-label", index})
+                   .flex()
+                   .items_center()
+                   .justify_center()
+                   .cursor(Cursor::PointingHand)
+                   .on_click(handlers::listener<ClickEvent>(
+                       cx, Redraw::Yes,
+                       [index, identity](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
+                           handlers::cycle_event_label(v, index, identity);
+                       }))
+                   .child(handlers::status_chip_style(event.label)))
+        .child(div()
+                   .w(px(80))
+                   .flex_none()
+                   .text_size(rems(0.75f))
+                   .text_color(theme_color(14))
+                   .child(text(event.time ? event.date + " " + *event.time : event.date)))
+        .child(div()
+                   .flex_1()
+                   .min_w(px(0))
+                   .text_size(rems(0.875f))
+                   .text_color(theme_color(7))
+                   .child(text(event.title)))
+        .child(div()
+                   .id({"cal-del", index})
+                   .padding_x(rems(0.25f))
+                   .text_size(rems(0.75f))
+                   .text_color(theme_color(9))
+                   .hover(StyleRefinement{.text_color = theme_color(16)})
+                   .on_click(handlers::listener<ClickEvent>(
+                       cx, Redraw::Yes,
+                       [index, identity](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
+                           handlers::delete_calendar_event(v, index, identity);
+                       }))
+                   .child(text("✕")));
+}
+
+}  // namespace vantorel::planner

@@ -1,0 +1,143 @@
+#include "planner/kanban_board.hpp"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "frame/theme_color.hpp"
+#include "handlers/listener_frame.hpp"
+#include "handlers/make_kanban_drag_preview.hpp"
+#include "handlers/planner_item_handlers.hpp"
+#include "handlers/status_chip_style.hpp"
+#include "platform/ui/window.hpp"
+#include "shell/root_view.hpp"
+
+namespace vantorel::planner {
+
+using namespace platform::ui;
+using frame::theme_color;
+using handlers::KanbanDragPayload;
+using handlers::Redraw;
+using handlers::RootContext;
+using vantorel_core::KanbanCard;
+using vantorel_core::KanbanColumn;
+
+namespace {
+
+using CardChange = void (*)(shell::RootView&, std::size_t, std::size_t, std::uint64_t);
+
+// A click listener that acts on the card at (column, index) while it is still the card with `card_id`.
+std::function<void(const ClickEvent&, Window&)> on_card(Context<shell::RootView>& cx, CardChange change,
+                                                         std::size_t column, std::size_t index,
+                                                         std::uint64_t card_id) {
+    return handlers::listener<ClickEvent>(
+        cx, Redraw::Yes, [=](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
+            change(v, column, index, card_id);
+        });
+}
+
+Div card_button(const char* id, std::uint64_t number, const char* glyph, Color hover_text,
+                std::function<void(const ClickEvent&, Window&)> on_click) {
+    return div()
+        .id({id, number})
+        .padding_x(rems(0.25f))
+        .text_size(rems(0.75f))
+        .text_color(theme_color(9))
+        .hover(StyleRefinement{.text_color = hover_text})
+        .on_click(std::move(on_click))
+        .child(text(glyph));
+}
+
+}  // namespace
+
+Div render_kanban_board(shell::RootView& view, Context<shell::RootView>& cx) {
+    std::vector<KanbanColumn> columns;
+    {
+        std::lock_guard lock(view.workspace->mutex);
+        columns = view.workspace->store.kanban.columns;
+    }
+    Div board = div().flex().gap(rems(0.5f)).p(rems(1)).size_full();
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        board = std::move(board).child(kanban_column(c, columns[c], columns.size(), cx));
+    }
+    return board;
+}
+
+Div kanban_column(std::size_t column, const KanbanColumn& content, std::size_t column_count,
+                  Context<shell::RootView>& cx) {
+    Div out = div()
+                  .id({"kb-col", column})
+                  .flex()
+                  .flex_col()
+                  .flex_1()
+                  .min_w(px(0))
+                  .gap(rems(0.25f))
+                  .p(rems(0.5f))
+                  .rounded(rems(0.5f))
+                  .bg(theme_color(1))
+                  .on_drop<KanbanDragPayload>(handlers::drop_listener<KanbanDragPayload>(
+                      cx, Redraw::Yes,
+                      [column](shell::RootView& v, const KanbanDragPayload& dragged, Window&, RootContext&) {
+                          handlers::drop_card_on_column(v, column, dragged);
+                      }))
+                  .child(div()
+                             .flex_none()
+                             .padding({.bottom = rems(0.25f)})
+                             .text_size(rems(0.75f))
+                             .font_weight(FontWeight::Semibold)
+                             .text_color(theme_color(8))
+                             .child(text(content.title + " (" + std::to_string(content.cards.size()) + ")")));
+    for (std::size_t i = 0; i < content.cards.size(); ++i) {
+        out = std::move(out).child(kanban_card(column, i, content.cards[i], column_count, cx));
+    }
+    return out;
+}
+
+Div kanban_card(std::size_t column, std::size_t index, const KanbanCard& card, std::size_t column_count,
+                Context<shell::RootView>& cx) {
+    const std::uint64_t number = column * 1000 + index;
+    const std::uint64_t id = card.id;
+    Div out = div()
+                  .id({"kb-card", number})
+                  .flex()
+                  .items_center()
+                  .gap(rems(0.25f))
+                  .padding_x(rems(0.5f))
+                  .padding_y(rems(0.25f))
+                  .rounded(rems(0.375f))
+                  .bg(theme_color(4))
+                  .border_widths({.left = 2})
+                  .border_color(handlers::status_label_color(card.label).value_or(theme_color(4)))
+                  .on_drag<KanbanDragPayload>(KanbanDragPayload{column, index, id},
+                                              handlers::make_kanban_drag_preview(card.title))
+                  .on_drop<KanbanDragPayload>(handlers::drop_listener<KanbanDragPayload>(
+                      cx, Redraw::Yes,
+                      [column, index, id](shell::RootView& v, const KanbanDragPayload& dragged, Window&,
+                                          RootContext&) { handlers::drop_card_on_card(v, column, index, id, dragged); }))
+                  .child(div()
+                             .id({"kb-label", number})
+                             .flex()
+                             .items_center()
+                             .justify_center()
+                             .cursor(Cursor::PointingHand)
+                             .on_click(on_card(cx, handlers::cycle_card_label, column, index, id))
+                             .child(handlers::status_chip_style(card.label)))
+                  .child(div()
+                             .flex_1()
+                             .min_w(px(0))
+                             .text_size(rems(0.75f))
+                             .text_color(theme_color(7))
+                             .child(text(card.title)));
+    if (column > 0) {
+        out = std::move(out).child(
+            card_button("kb-l", number, "◀", theme_color(7), on_card(cx, handlers::shift_card_left, column, index, id)));
+    }
+    if (column + 1 < column_count) {
+        out = std::move(out).child(card_button("kb-r", number, "▶", theme_color(7),
+                                               on_card(cx, handlers::shift_card_right, column, index, id)));
+    }
+    return std::move(out).child(card_button("kb-del", number, "✕", theme_color(16),
+                                            on_card(cx, handlers::delete_kanban_card, column, index, id)));
+}
+
+}  // namespace vantorel::planner

@@ -1,0 +1,57 @@
+#include "planner/rulebook_bar.hpp"
+
+#include <system_error>
+
+#include "frame/theme_color.hpp"
+#include "handlers/listener_frame.hpp"
+#include "handlers/workspace_handlers.hpp"
+#include "platform/ui/app.hpp"
+#include "platform/ui/window.hpp"
+#include "shell/root_view.hpp"
+#include "vantorel_core/text/i18n.hpp"
+
+namespace vantorel::planner {
+
+using namespace platform::ui;
+using frame::theme_color;
+
+Div rulebook_bar(const shell::RootView& view, vantorel_core::WorkspaceTab tab, const std::filesystem::path& folder,
+                 Context<shell::RootView>& cx) {
+    const std::string name(vantorel_core::workspace_tab_name(tab));
+    std::filesystem::path file = handlers::rulebook_path(folder, tab);
+    std::error_code error;
+    const bool exists = std::filesystem::exists(file, error) && !error;
+    const auto lookup = [&](std::string_view key) { return std::string(vantorel_core::i18n_lookup(view.language, key)); };
+
+    return div()
+        .flex()
+        .items_center()
+        .gap(rems(0.5f))
+        .flex_none()
+        .h(px(26))
+        .padding_x(rems(0.75f))
+        .bg(theme_color(2))
+        .border_widths({.bottom = 1})
+        .border_color(theme_color(12))
+        .text_size(rems(0.75f))
+        .child(div().text_color(theme_color(9)).child(text("⚙︎")))
+        .child(div().text_color(theme_color(8)).child(text(lookup("ws.rulebook.rules"))))
+        .child(div().text_color(theme_color(9)).child(text(".vantorel/" + name + ".md")))
+        .child(div()
+                   .id("ws-rulebook-action")
+                   .ml(rems(0.25f))
+                   .padding_x(rems(0.5f))
+                   .rounded(rems(0.375f))
+                   .text_color(theme_color(14))
+                   .cursor(Cursor::PointingHand)
+                   .hover(StyleRefinement{.background = theme_color(5)})
+                   .on_click(handlers::listener<ClickEvent>(
+                       cx, handlers::Redraw::Yes,
+                       [exists, file, folder, tab](shell::RootView& v, const ClickEvent&, Window& window,
+                                                   handlers::RootContext&) {
+                           handlers::open_or_create_rulebook(v, window.app().services(), exists, file, folder, tab);
+                       }))
+                   .child(text(lookup(exists ? "ws.rulebook.edit" : "ws.rulebook.create"))));
+}
+
+}  // namespace vantorel::planner

@@ -1,0 +1,194 @@
+#include "planner/todo_tab.hpp"
+
+#include <algorithm>
+#include <mutex>
+#include <numeric>
+#include <string>
+#include <tuple>
+
+#include "frame/theme_color.hpp"
+#include "handlers/listener_frame.hpp"
+#include "handlers/planner_item_handlers.hpp"
+#include "handlers/status_chip_style.hpp"
+#include "handlers/today_local.hpp"
+#include "platform/ui/window.hpp"
+#include "shell/root_view.hpp"
+
+namespace vantorel::planner {
+
+using namespace platform::ui;
+using frame::theme_color;
+using handlers::Redraw;
+using handlers::RootContext;
+using vantorel_core::Date;
+using vantorel_core::TodoItem;
+
+namespace {
+
+// 0 (no priority) sorts after P1 to P3.
+int priority_rank(std::uint8_t priority) { return priority == 0 ? 9 : priority; }
+
+Div header_button(const char* id, std::string label, Color hover_text, std::function<void(shell::RootView&)> act,
+                  Context<shell::RootView>& cx) {
+    return div()
+        .id(id)
+        .padding_y(rems(0.25f))
+        .padding_x(rems(0.5f))
+        .rounded(rems(0.375f))
+        .text_size(rems(0.75f))
+        .text_color(theme_color(9))
+        .hover(StyleRefinement{.background = theme_color(5), .text_color = hover_text})
+        .on_click(handlers::listener<ClickEvent>(
+            cx, Redraw::Yes,
+            [act = std::move(act)](shell::RootView& v, const ClickEvent&, Window&, RootContext&) { act(v); }))
+        .child(text(std::move(label)));
+}
+
+using TodoChange = void (*)(shell::RootView&, std::size_t, const std::string&);
+
+// A click listener that acts on the todo at `index` while it still has `text`.
+std::function<void(const ClickEvent&, Window&)> on_todo(Context<shell::RootView>& cx, TodoChange change,
+                                                         std::size_t index, const std::string& text) {
+    return handlers::listener<ClickEvent>(
+        cx, Redraw::Yes, [change, index, text](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
+            change(v, index, text);
+        });
+}
+
+Div priority_marker(std::uint8_t priority) {
+    std::string label = "·";
+    Color color = theme_color(9);
+    switch (priority) {
+        case 1: label = "P1", color = theme_color(16); break;
+        case 2: label = "P2", color = rgb(0xF5A623); break;
+        case 3: label = "P3", color = rgb(0x3E63DD); break;
+        default: break;
+    }
+    return div().w(px(20)).flex_none().text_size(rems(0.75f)).font_weight(FontWeight::Semibold).text_color(color)
+        .child(text(std::move(label)));
+}
+
+}  // namespace
+
+std::vector<std::size_t> todo_display_order(const std::vector<TodoItem>& todos, bool hide_done) {
+    std::vector<std::size_t> order(todos.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return std::tuple(todos[a].done, priority_rank(todos[a].priority)) <
+               std::tuple(todos[b].done, priority_rank(todos[b].priority));
+    });
+    if (hide_done) std::erase_if(order, [&](std::size_t i) { return todos[i].done; });
+    return order;
+}
+
+bool is_overdue(const TodoItem& todo, Date today) {
+    if (todo.done || !todo.due) return false;
+    auto due = vantorel_core::parse_date(*todo.due);
+    if (!due) return false;
+    return std::tuple(due->year, due->month, due->day) < std::tuple(today.year, today.month, today.day);
+}
+
+Div render_todo_tab(shell::RootView& view, Context<shell::RootView>& cx) {
+    std::vector<TodoItem> todos;
+    {
+        std::lock_guard lock(view.workspace->mutex);
+        todos = view.workspace->store.todos;
+    }
+    const auto done = static_cast<std::size_t>(std::count_if(todos.begin(), todos.end(), [](const TodoItem& t) {
+        return t.done;
+    }));
+    const Date today = handlers::today_local();
+
+    Div buttons = div().flex().items_center().gap(rems(0.25f));
+    if (done > 0) {
+        buttons = std::move(buttons).child(header_button("todo-clear-done", "완료 " + std::to_string(done) + "개 삭제",
+                                                         theme_color(16), handlers::clear_done_todos, cx));
+    }
+    buttons = std::move(buttons).child(header_button("todo-hide-done", view.hide_done_todos ? "완료 보기" : "완료 숨김",
+                                                     theme_color(7), handlers::toggle_hide_done_todos, cx));
+
+    Div body = div()
+                   .flex()
+                   .flex_col()
+                   .gap(rems(0.25f))
+                   .p(rems(1))
+                   .child(div()
+                              .flex()
+                              .items_center()
+                              .justify_between()
+                              .child(div()
+                                         .text_size(rems(0.75f))
+                                         .text_color(theme_color(9))
+                                         .child(text("진행률 " + std::to_string(done) + "/" +
+                                                     std::to_string(todos.size()))))
+                              .child(std::move(buttons)));
+    for (std::size_t index : todo_display_order(todos, view.hide_done_todos)) {
+        body = std::move(body).child(todo_row(index, todos, today, cx));
+    }
+    return body;
+}
+
+Div todo_row(std::size_t index, const std::vector<TodoItem>& todos, Date today, Context<shell::RootView>& cx) {
+    const TodoItem& todo = todos[index];
+    Div check = div()
+                    .id({"todo-check", index})
+                    .size(px(16))
+                    .flex()
+                    .items_center()
+                    .justify_center()
+                    .rounded(rems(0.375f))
+                    .border(1, theme_color(11))
+                    .cursor(Cursor::PointingHand)
+                    .hover(StyleRefinement{.border_color = theme_color(14)})
+                    .on_click(on_todo(cx, handlers::toggle_todo_done, index, todo.text));
+    if (todo.done) {
+        check = std::move(check).bg(theme_color(14)).child(
+            div().text_size(rems(0.75f)).text_color(theme_color(15)).child(text("✓")));
+    } else {
+        check = std::move(check).child(div());
+    }
+
+    Div row = div()
+                  .flex()
+                  .items_center()
+                  .gap(rems(0.5f))
+                  .padding_x(rems(0.5f))
+                  .padding_y(rems(0.25f))
+                  .rounded(rems(0.375f))
+                  .hover(StyleRefinement{.background = theme_color(5)})
+                  .child(std::move(check))
+                  .child(div()
+                             .id({"todo-label", index})
+                             .flex()
+                             .items_center()
+                             .cursor(Cursor::PointingHand)
+                             .on_click(on_todo(cx, handlers::cycle_todo_label, index, todo.text))
+                             .child(handlers::status_chip_style(todo.label)))
+                  .child(std::move(priority_marker(todo.priority))
+                             .id({"todo-pri", index})
+                             .cursor(Cursor::PointingHand)
+                             .on_click(on_todo(cx, handlers::cycle_todo_priority, index, todo.text)))
+                  .child(div()
+                             .flex_1()
+                             .min_w(px(0))
+                             .text_size(rems(0.875f))
+                             .text_color(theme_color(todo.done ? 9 : 7))
+                             .when(todo.done, [](Div d) { return std::move(d).line_through(); })
+                             .child(text(todo.text)));
+    if (todo.due) {
+        row = std::move(row).child(div()
+                                       .text_size(rems(0.75f))
+                                       .text_color(theme_color(is_overdue(todo, today) ? 16 : 9))
+                                       .child(text("📅 " + *todo.due)));
+    }
+    return std::move(row).child(div()
+                                    .id({"todo-del", index})
+                                    .padding_x(rems(0.25f))
+                                    .text_size(rems(0.75f))
+                                    .text_color(theme_color(9))
+                                    .hover(StyleRefinement{.text_color = theme_color(16)})
+                                    .on_click(on_todo(cx, handlers::delete_todo, index, todo.text))
+                                    .child(text("✕")));
+}
+
+}  // namespace vantorel::planner

@@ -1,0 +1,84 @@
+#include "planner/workspace_tab_strip.hpp"
+
+#include "frame/theme_color.hpp"
+#include "handlers/listener_frame.hpp"
+#include "handlers/workspace_handlers.hpp"
+#include "platform/ui/window.hpp"
+#include "shell/root_view.hpp"
+#include "vantorel_core/text/i18n.hpp"
+
+namespace vantorel::planner {
+
+namespace {
+
+using namespace platform::ui;
+using frame::theme_color;
+using handlers::Redraw;
+using handlers::RootContext;
+using vantorel_core::WorkspaceTab;
+
+std::string_view tab_label_key(WorkspaceTab kind) {
+    switch (kind) {
+        case WorkspaceTab::Todo: return "workspace.todo";
+        case WorkspaceTab::Kanban: return "workspace.kanban";
+        case WorkspaceTab::Calendar: return "workspace.calendar";
+        case WorkspaceTab::Dashboard: return "workspace.dashboard";
+    }
+    return "workspace.todo";
+}
+
+using MoveTab = void (*)(shell::RootView&, WorkspaceTab);
+
+// "◀" or "▶": the click stops here, so the tab behind the arrow is not opened as well.
+Div tab_arrow(const char* id, std::uint64_t position, const char* glyph, WorkspaceTab kind, MoveTab move,
+              Context<shell::RootView>& cx) {
+    return div()
+        .id({id, position})
+        .text_size(rems(0.75f))
+        .text_color(theme_color(9))
+        .hover(StyleRefinement{.text_color = theme_color(7)})
+        .on_click(handlers::listener<ClickEvent>(
+            cx, Redraw::Yes, [kind, move](shell::RootView& view, const ClickEvent&, Window& window, RootContext&) {
+                window.stop_propagation();
+                move(view, kind);
+            }))
+        .child(text(glyph));
+}
+
+}  // namespace
+
+std::vector<Element> workspace_tab_strip(const std::vector<WorkspaceTab>& tabs, const shell::RootView& view,
+                                         Context<shell::RootView>& cx) {
+    std::vector<Element> out;
+    out.reserve(tabs.size());
+    for (std::size_t p = 0; p < tabs.size(); ++p) {
+        const WorkspaceTab kind = tabs[p];
+        const bool active = kind == view.workspace_tab;
+        Div tab = div()
+                      .id({"ws-tab", p})
+                      .flex()
+                      .items_center()
+                      .gap(rems(0.25f))
+                      .padding_x(rems(0.75f))
+                      .padding_y(rems(0.25f))
+                      .rounded(rems(0.375f))
+                      .text_size(rems(0.875f))
+                      .text_color(theme_color(active ? 6 : 8))
+                      .when(active, [](Div d) { return std::move(d).bg(theme_color(4)); })
+                      .hover(StyleRefinement{.background = theme_color(5)})
+                      .on_click(handlers::listener<ClickEvent>(
+                          cx, Redraw::Yes, [kind](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
+                              handlers::open_workspace_tab(v, kind);
+                          }))
+                      .child(text(std::string(vantorel_core::i18n_lookup(view.language, tab_label_key(kind)))));
+        if (active) {
+            tab = std::move(tab)
+                      .child(tab_arrow("ws-tab-l", p, "◀", kind, handlers::move_workspace_tab_left, cx))
+                      .child(tab_arrow("ws-tab-r", p, "▶", kind, handlers::move_workspace_tab_right, cx));
+        }
+        out.push_back(std::move(tab));
+    }
+    return out;
+}
+
+}  // namespace vantorel::planner

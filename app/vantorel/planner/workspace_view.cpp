@@ -1,0 +1,167 @@
+#include "planner/workspace_view.hpp"
+
+#include "dialogs/text_input.hpp"
+#include "frame/theme_color.hpp"
+#include "handlers/listener_frame.hpp"
+#include "handlers/workspace_handlers.hpp"
+#include "planner/calendar_tab.hpp"
+#include "planner/kanban_board.hpp"
+#include "planner/rulebook_bar.hpp"
+#include "planner/todo_tab.hpp"
+#include "planner/workspace_tab_strip.hpp"
+#include "platform/ui/window.hpp"
+#include "shell/root_view.hpp"
+#include "shell/shortcut_labels.hpp"
+#include "vantorel_core/text/i18n.hpp"
+
+namespace vantorel::planner {
+
+namespace {
+
+using namespace platform::ui;
+using frame::theme_color;
+using handlers::Redraw;
+using handlers::RootContext;
+using vantorel_core::WorkspaceTab;
+
+std::string lookup(const shell::RootView& view, std::string_view key) {
+    return std::string(vantorel_core::i18n_lookup(view.language, key));
+}
+
+Div empty_state(const shell::RootView& view, Context<shell::RootView>& cx) {
+    return div()
+        .flex()
+        .flex_col()
+        .items_center()
+        .justify_center()
+        .flex_1()
+        .min_h(px(0))
+        .gap(rems(0.75f))
+        .bg(theme_color(0))
+        .child(div().text_size(rems(0.875f)).text_color(theme_color(9)).child(text(lookup(view, "workspace.no_tabs"))))
+        .child(div()
+                   .id("ws-open-settings")
+                   .padding_y(rems(0.25f))
+                   .padding_x(rems(0.75f))
+                   .rounded(rems(0.375f))
+                   .text_size(rems(0.875f))
+                   .font_weight(FontWeight::Semibold)
+                   .bg(theme_color(14))
+                   .text_color(theme_color(15))
+                   .cursor(Cursor::PointingHand)
+                   .hover(StyleRefinement{.opacity = 0.85f})
+                   .on_click(handlers::listener<ClickEvent>(
+                       cx, Redraw::Yes, [](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
+                           handlers::open_settings_general_tab(v);
+                       }))
+                   .child(text(lookup(view, "workspace.enable_tabs"))));
+}
+
+// The active tab's body, chosen by the active kind alone: it shows even when the kind is not listed.
+Div tab_body(shell::RootView& view, Context<shell::RootView>& cx) {
+    switch (view.workspace_tab) {
+        case WorkspaceTab::Todo: return render_todo_tab(view, cx);
+        case WorkspaceTab::Kanban: return render_kanban_board(view, cx);
+        case WorkspaceTab::Calendar: return render_calendar_tab(view, cx);
+        case WorkspaceTab::Dashboard: break;
+    }
+    // The dashboard tab's body is drawn by the dashboard page once it has a view of its own.
+    return div();
+}
+
+std::string_view placeholder_key(WorkspaceTab tab) {
+    switch (tab) {
+        case WorkspaceTab::Todo: return "ws.todo.placeholder";
+        case WorkspaceTab::Kanban: return "ws.kanban.placeholder";
+        case WorkspaceTab::Calendar: return "ws.calendar.placeholder";
+        case WorkspaceTab::Dashboard: break;
+    }
+    return {};
+}
+
+Div tab_strip_row(const std::vector<WorkspaceTab>& tabs, shell::RootView& view, Context<shell::RootView>& cx) {
+    return div()
+        .flex()
+        .items_center()
+        .gap(rems(0.25f))
+        .flex_none()
+        .h(px(36))
+        .padding_x(rems(0.75f))
+        .bg(theme_color(2))
+        .border_widths({.bottom = 1})
+        .border_color(theme_color(12))
+        .children(workspace_tab_strip(tabs, view, cx))
+        .child(div()
+                   .id("ws-view-add")
+                   .flex_none()
+                   .padding_y(rems(0.25f))
+                   .padding_x(rems(0.5f))
+                   .rounded(rems(0.375f))
+                   .text_size(rems(0.875f))
+                   .text_color(theme_color(8))
+                   .cursor(Cursor::PointingHand)
+                   .hover(StyleRefinement{.background = theme_color(5), .text_color = theme_color(7)})
+                   .on_click(handlers::listener<ClickEvent>(
+                       cx, Redraw::Yes, [](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
+                           handlers::toggle_views_dialog(v);
+                       }))
+                   .child(text("＋")))
+        .child(div()
+                   .ml(auto_length())
+                   .flex_none()
+                   .text_size(rems(0.75f))
+                   .text_color(theme_color(9))
+                   .child(text(vantorel_core::fill_first_placeholder(
+                       "{} ←→ 탭 이동", shell::join_shortcut_parts({"alt", "mod"})))));
+}
+
+Div input_row(shell::RootView& view, Window& window, Context<shell::RootView>& cx) {
+    const std::string placeholder(placeholder_key(view.workspace_tab).empty()
+                                      ? std::string()
+                                      : lookup(view, placeholder_key(view.workspace_tab)));
+    const bool takes_text = view.input_focused && !view.palette_open && !view.search_open && !view.file_picker_open;
+    Div box = div()
+                  .id("ws-input")
+                  .relative_position()
+                  .padding_y(rems(0.5f))
+                  .padding_x(rems(0.75f))
+                  .rounded(rems(0.5f))
+                  .bg(theme_color(1))
+                  .border(1, theme_color(view.input_focused ? 20 : 11))
+                  .flex()
+                  .items_center()
+                  .on_click(handlers::listener<ClickEvent>(
+                      cx, Redraw::Yes, [](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
+                          handlers::focus_workspace_input(v);
+                      }));
+    // The window's text-input element (typed text and input-method composition) goes first in the box while
+    // the input takes text; it is placed here once `RootView::text_input_element` is part of the window.
+    (void)takes_text;
+    box = std::move(box).child(dialogs::render_text_input(view, placeholder, window, cx));
+    return div().flex_none().p(rems(0.75f)).child(std::move(box));
+}
+
+}  // namespace
+
+Div render_workspace_view(shell::RootView& view, Window& window, Context<shell::RootView>& cx) {
+    const std::vector<WorkspaceTab> tabs = view.workspace_tabs;
+    if (tabs.empty()) return empty_state(view, cx);
+
+    Div body = tab_body(view, cx);
+    Div column = div()
+                     .flex()
+                     .flex_col()
+                     .flex_1()
+                     .min_h(px(0))
+                     .relative_position()
+                     .bg(theme_color(0))
+                     .child(tab_strip_row(tabs, view, cx));
+    if (view.active_pane < view.pane_roots.size() && view.pane_roots[view.active_pane]) {
+        column = std::move(column).child(rulebook_bar(view, view.workspace_tab, *view.pane_roots[view.active_pane], cx));
+    }
+    return std::move(column)
+        .child(div().flex_1().min_h(px(0)).overflow_hidden().child(std::move(body)))
+        .child(input_row(view, window, cx));
+}
+
+}  // namespace vantorel::planner
