@@ -210,6 +210,40 @@ class RootView : public vantorel_core::AppState {
     // Shows the terminal panel, makes sure the shell runs and writes `command` and a line feed to it.
     void run_in_terminal(std::string_view command);
 
+    // --- Window commands (shell/) -------------------------------------------------------------------
+    // Makes pane `pane` active: the old pane keeps its messages, draft and role; the new pane's are
+    // restored, its command-line session counts as read, and the project tree and change list are those of
+    // its folder. Nothing for the active pane or a pane out of range. Saves nothing.
+    void switch_pane(std::size_t pane);
+    // Writes the open file. After an outside change the first call only warns; the next one overwrites.
+    void save_editor_file(platform::ui::Context<RootView>& cx);
+    // Opens the folder dialog for `pane`; the answer, when one comes, becomes that pane's project folder.
+    void pick_folder(std::size_t pane, platform::ui::Context<RootView>& cx);
+    // The next permission mode of the active command-line pane's agent.
+    void cycle_cli_permission_mode(platform::ui::Context<RootView>& cx);
+    // Starts downloading the installer of the known release (the update button).
+    void start_update(platform::ui::Context<RootView>& cx);
+    // Runs the palette's selected entry (Enter in the palette).
+    void run_palette_item(platform::ui::Context<RootView>& cx);
+    // Clipboard commands of the editor and the composer.
+    void cut_editor_selection(platform::ui::Context<RootView>& cx);
+    void paste_into_editor(platform::ui::Context<RootView>& cx);
+    void cut_input_selection(platform::ui::Context<RootView>& cx);
+    void paste_into_input(platform::ui::Context<RootView>& cx);
+    // Moves the file picker's selection by `step` matches, wrapping around both ends.
+    void move_file_picker_selection(std::int64_t step);
+    // Puts "/<candidate> " into the composer for the selected slash candidate.
+    void accept_slash_candidate();
+
+    // --- Files and the composer's popovers (handlers/) ----------------------------------------------
+    // The file picker's matches: relative paths of project files, best first, at most 30.
+    std::vector<std::string> file_picker_matches() const;
+    // Enter in the file picker: opens the selected match; nothing without matches.
+    void open_picked_file(platform::ui::Context<RootView>& cx);
+    // The command-line agent's slash commands (with "model <name>" entries) that the composer text, a "/"
+    // and a query without spaces, matches.
+    std::vector<std::string> slash_candidates() const;
+
   private:
     friend platform::ui::Entity<RootView> restore_window_view(platform::ui::Window& window, std::string window_id,
                                                               const vantorel_core::WindowState& state);

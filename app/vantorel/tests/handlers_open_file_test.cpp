@@ -1,0 +1,161 @@
+// Opening project files: the editor for text within its limit, read-only and cut beyond it, the default
+// program for anything that is not UTF-8 text; the file picker's matches and its Enter action.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "handlers/open_file.hpp"
+#include "handlers_root_host.hpp"
+#include "platform/ui/headless.hpp"
+#include "shell/root_view.hpp"
+#include "testing/temp_dir.hpp"
+#include "vantorel_core/state/editor_doc.hpp"
+
+namespace vantorel::handlers {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RootHost;
+using testing_support::write_file;
+
+struct Project {
+    Project() {
+        host.with_view([&](shell::RootView& view, auto&) { view.project_root = host.base.project().string(); });
+    }
+    void open(const std::string& rel) {
+        host.with_view([&](shell::RootView& view, auto& cx) { open_file(view, rel, cx); });
+    }
+    fs::path path(const std::string& rel) const { return host.base.project() / rel; }
+    const std::vector<std::string>& opened() const { return host.backend->fake_services().opened_urls; }
+    RootHost host;
+};
+
+TEST(OpenFile, TextUpToTheLimitIsEditableBeyondItCutAndReadOnly) {
+    const std::string limit(vantorel_core::kEditorTextLimitBytes, 'a');
+    struct Case {
+        std::string name;
+        std::string content;
+        std::string shown;
+        bool read_only;
+    };
+    const std::string korean = "가";  // three bytes
+    const std::vector<Case> cases = {
+        {"exact.txt", limit, limit, false},
+        {"one-more.txt", limit + "b", limit + std::string(vantorel_core::kEditorCutNotice), true},
+        // Byte 400000 lies inside the last character: the cut falls before it.
+        {"split.txt", limit.substr(2) + korean + "tail",
+         limit.substr(2) + std::string(vantorel_core::kEditorCutNotice), true},
+    };
+    for (const Case& c : cases) {
+        Project p;
+        write_file(p.path(c.name), c.content);
+        p.host.with_view([&](shell::RootView& view, auto&) {
+            view.input_focused = true;
+            view.editor_focused = false;
+        });
+        p.open(c.name);
+        const shell::RootView& view = p.host.view();
+        ASSERT_TRUE(view.open_file) << c.name;
+        EXPECT_EQ(view.open_file->buffer.text, c.shown) << c.name;
+        EXPECT_EQ(view.open_file->read_only, c.read_only) << c.name;
+        EXPECT_EQ(view.open_file->rel_path, c.name);
+        EXPECT_EQ(view.open_file->full_path, p.path(c.name).string());
+        // Only an editable file takes the keyboard from the composer.
+        EXPECT_EQ(view.editor_focused, !c.read_only) << c.name;
+        EXPECT_EQ(view.input_focused, c.read_only) << c.name;
+        EXPECT_TRUE(p.opened().empty()) << c.name;
+    }
+}
+
+TEST(OpenFile, WhatIsNotUtf8TextGoesToTheDefaultProgram) {
+    Project p;
+    write_file(p.path("first.txt"), "first\n");
+    p.open("first.txt");
+    write_file(p.path("image.bin"), std::string("\x89PNG\xff\xfe", 6));
+    fs::create_directories(p.path("folder"));
+
+    p.open("image.bin");
+    p.open("folder");
+    p.open("missing.txt");  // nothing there: nothing is opened
+    EXPECT_EQ(p.opened(), (std::vector<std::string>{p.path("image.bin").string(), p.path("folder").string()}));
+    ASSERT_TRUE(p.host.view().open_file);
+    EXPECT_EQ(p.host.view().open_file->rel_path, "first.txt");
+}
+
+TEST(OpenFile, ANewFileReplacesTheOpenOneWithItsEdits) {
+    Project p;
+    write_file(p.path("a.txt"), "a\n");
+    write_file(p.path("b.txt"), "b\n");
+    p.open("a.txt");
+    p.host.with_view([&](shell::RootView& view, auto&) { view.open_file->buffer.text = "edited"; });
+    p.open("b.txt");
+    EXPECT_EQ(p.host.view().open_file->rel_path, "b.txt");
+    EXPECT_EQ(p.host.view().open_file->buffer.text, "b\n");
+}
+
+struct Picker : Project {
+    Picker() {
+        for (const char* name : {"src/alpha.cpp", "src/beta.cpp", "src/gamma.cpp", "src/delta.cpp", "src/omega.cpp"})
+            write_file(path(name), "x\n");
+        host.with_view([&](shell::RootView& view, auto&) {
+            view.file_tree = file_tree::scan_project(view.project_root, 2000);
+            view.file_picker_open = true;
+        });
+    }
+    void query(const std::string& text, std::size_t selection) {
+        host.with_view([&](shell::RootView& view, auto&) {
+            view.file_picker_query = text;
+            view.file_picker_selection = selection;
+            view.file_picker_marked_range = vantorel_core::ByteRange{0, 1};
+        });
+    }
+};
+
+TEST(FilePicker, MatchesAreFilesBestFirstAndABlankQueryListsNothing) {
+    Picker p;
+    p.query("  ", 0);
+    EXPECT_TRUE(p.host.view().file_picker_matches().empty());
+    p.query(" alpha ", 0);
+    EXPECT_EQ(p.host.view().file_picker_matches(), std::vector<std::string>{"src/alpha.cpp"});
+    p.query("src", 0);
+    const std::vector<std::string> all = p.host.view().file_picker_matches();
+    EXPECT_EQ(all.size(), 5u);  // the folder "src" itself is no match
+    EXPECT_EQ(std::count(all.begin(), all.end(), "src"), 0);
+}
+
+TEST(FilePicker, EnterOpensTheSelectedMatchClampedToTheLast) {
+    Picker p;
+    p.query("cpp", 9);
+    const std::vector<std::string> matches = p.host.view().file_picker_matches();
+    ASSERT_EQ(matches.size(), 5u);
+    p.host.with_view([&](shell::RootView& view, auto& cx) { view.open_picked_file(cx); });
+    const shell::RootView& view = p.host.view();
+    EXPECT_FALSE(view.file_picker_open);
+    EXPECT_FALSE(view.file_picker_marked_range);
+    ASSERT_TRUE(view.open_file);
+    EXPECT_EQ(view.open_file->rel_path, matches[4]);
+}
+
+TEST(FilePicker, EnterWithoutMatchesLeavesThePickerOpen) {
+    Picker p;
+    p.query("   ", 0);
+    p.host.with_view([&](shell::RootView& view, auto& cx) { view.open_picked_file(cx); });
+    EXPECT_TRUE(p.host.view().file_picker_open);
+    EXPECT_FALSE(p.host.view().open_file);
+}
+
+TEST(OpenWithDefaultApp, OpensOnlyWhatExists) {
+    Project p;
+    write_file(p.path("doc.pdf"), "%PDF");
+    auto& services = p.host.backend->fake_services();
+    open_with_default_app(services, p.host.base.project().string(), "doc.pdf");
+    open_with_default_app(services, p.host.base.project().string(), "nothing.pdf");
+    EXPECT_EQ(p.opened(), std::vector<std::string>{p.path("doc.pdf").string()});
+}
+
+}  // namespace
+}  // namespace vantorel::handlers
