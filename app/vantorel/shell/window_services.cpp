@@ -90,6 +90,7 @@ WindowServices default_window_services() {
         const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();
         return nanos < 0 ? 0 : static_cast<std::uint64_t>(nanos);
     };
+    services.current_executable = [] { return platform::process::current_executable(); };
     return services;
 }
 

@@ -5,6 +5,7 @@
 // tests install fakes that start no thread and reach no network.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -86,6 +87,8 @@ struct WindowServices {
     // (0 before 1970).
     std::function<std::uint64_t()> process_id;
     std::function<std::uint64_t()> unix_nanos;
+    // The path of the running executable; none when the system cannot tell it.
+    std::function<std::optional<std::filesystem::path>()> current_executable;
 };
 
 // The account client from the environment, the stored record as the account test, the process-wide

@@ -1,0 +1,69 @@
+// Cut and paste in the editor and the composer. Pasted text gets LF line ends only; the composer also drops
+// line breaks at both ends of it, so a pasted block does not send or leave empty lines by itself.
+
+#include <string>
+#include <string_view>
+
+#include "platform/ui/app.hpp"
+#include "platform/ui/services.hpp"
+#include "shell/root_view.hpp"
+
+namespace vantorel::shell {
+namespace {
+
+// Every CR LF, then every CR left, becomes LF.
+std::string with_lf_line_ends(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r') {
+            out.push_back(text[i]);
+            continue;
+        }
+        out.push_back('\n');
+        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+    return out;
+}
+
+std::string_view without_outer_line_feeds(std::string_view text) {
+    const std::size_t first = text.find_first_not_of('\n');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of('\n') - first + 1);
+}
+
+}  // namespace
+
+void RootView::cut_editor_selection(platform::ui::Context<RootView>& cx) {
+    if (!open_file || open_file->buffer.selection_empty()) return;
+    vantorel_core::EditBuffer& buffer = open_file->buffer;
+    cx.app().services().write_clipboard(buffer.selected_text());
+    // A read-only file gives its text to the clipboard but keeps it.
+    if (!open_file->read_only) buffer.insert("");
+    cx.notify();
+}
+
+void RootView::paste_into_editor(platform::ui::Context<RootView>& cx) {
+    if (!open_file || open_file->read_only) return;
+    const std::optional<std::string> text = cx.app().services().read_clipboard();
+    if (!text) return;
+    open_file->buffer.insert(with_lf_line_ends(*text));
+    cx.notify();
+}
+
+void RootView::cut_input_selection(platform::ui::Context<RootView>& cx) {
+    if (input_selection_start == input_selection_end) return;
+    cx.app().services().write_clipboard(input_selected_text());
+    input_insert("");
+    cx.notify();
+}
+
+void RootView::paste_into_input(platform::ui::Context<RootView>& cx) {
+    const std::optional<std::string> text = cx.app().services().read_clipboard();
+    if (!text) return;
+    const std::string lf = with_lf_line_ends(*text);
+    input_insert(without_outer_line_feeds(lf));
+    cx.notify();
+}
+
+}  // namespace vantorel::shell

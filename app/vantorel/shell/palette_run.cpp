@@ -1,0 +1,40 @@
+// Enter in the command palette: the entry's own part runs in the window state, and the window adds what
+// needs it: saves around a new or forked session, a fresh command-line agent for a new session, and the
+// project folder opened on the desktop.
+
+#include <algorithm>
+
+#include "handlers/open_with_shell.hpp"
+#include "platform/ui/app.hpp"
+#include "platform/ui/services.hpp"
+#include "shell/root_view.hpp"
+#include "vantorel_core/state/palette.hpp"
+
+namespace vantorel::shell {
+
+void RootView::run_palette_item(platform::ui::Context<RootView>& cx) {
+    const std::vector<std::size_t> rows = palette_matches();
+    if (!rows.empty()) {
+        const std::size_t selected = rows[std::min(palette_selection, rows.size() - 1)];
+        // The conversation left behind is saved before the new session empties it.
+        if (selected == vantorel_core::kPaletteNewSession || selected == vantorel_core::kPaletteForkSession)
+            save_state();
+    }
+    switch (run_palette_selection()) {
+        case vantorel_core::kPaletteForkSession:
+            save_state();
+            break;
+        case vantorel_core::kPaletteOpenProject:
+            handlers::open_with_shell(cx.app().services(), project_root);
+            break;
+        case vantorel_core::kPaletteNewSession:
+            restart_active_pane();
+            save_state();
+            break;
+        default:
+            break;
+    }
+    cx.notify();
+}
+
+}  // namespace vantorel::shell
