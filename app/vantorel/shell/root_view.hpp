@@ -210,6 +210,17 @@ class RootView : public vantorel_core::AppState {
     // Shows the terminal panel, makes sure the shell runs and writes `command` and a line feed to it.
     void run_in_terminal(std::string_view command);
 
+    // --- Approvals, stop and the update step's output copy (handlers/, shell/) -------------------------
+    // Answers the built-in agent's waiting approval (allowed or refused), then closes `pending_command` with
+    // its decision line in the conversation.
+    void answer_permission(bool allow);
+    // Stops the active pane's turn: a command-line agent is interrupted; a built-in turn gets its stop flag,
+    // which also ends a wait for an approval with a refusal. The busy flag is left to the worker.
+    void stop_turn();
+    // Copies each built-in pane's output buffer into the pane's last assistant message where they differ
+    // (the buffer first held to its tail).
+    void sync_output_buffers();
+
   private:
     friend platform::ui::Entity<RootView> restore_window_view(platform::ui::Window& window, std::string window_id,
                                                               const vantorel_core::WindowState& state);
@@ -247,6 +258,8 @@ class RootView : public vantorel_core::AppState {
     std::shared_ptr<PairCodeSlot> pair_code_slot = std::make_shared<PairCodeSlot>();
     std::string pair_code;
     bool pair_dialog_open = false;
+    // The request text last announced to the phones; their answers apply only while it is still pending.
+    std::optional<std::string> announced_permission;
 
     // --- Transient view state -----------------------------------------------------------------------
     std::string toast;
@@ -275,6 +288,9 @@ class RootView : public vantorel_core::AppState {
     Instant refresh_mark{};                       // when the update loop last looked at the planner file
     std::optional<std::uint32_t> calendar_checked;  // minute of the day of the last reminder check
     Instant sidebar_mark{};                       // when the sidebar's session lists were last refreshed
+    // A store whose write failed: warned about once, and written again no sooner than `workspace_retry_at`.
+    std::optional<vantorel_core::WorkspaceStore> workspace_failed;
+    std::optional<Instant> workspace_retry_at;
 
     // --- Window identity ----------------------------------------------------------------------------
     std::optional<std::string> window_id;  // secondary windows only
