@@ -222,10 +222,16 @@ class RootView : public vantorel_core::AppState {
     // Shows the terminal panel, makes sure the shell runs and writes `command` and a line feed to it.
     void run_in_terminal(std::string_view command);
 
-    // Stops the active pane's turn: a command-line session is interrupted (and the pane marked as stopped by
-    // the user); a built-in turn gets its stop flag, which also ends its wait for an approval. The busy flag
-    // clears when the turn has actually ended.
+    // --- Approvals, stop and the update step's output copy (handlers/, shell/) -------------------------
+    // Answers the built-in agent's waiting approval (allowed or refused), then closes `pending_command` with
+    // its decision line in the conversation.
+    void answer_permission(bool allow);
+    // Stops the active pane's turn: a command-line agent is interrupted; a built-in turn gets its stop flag,
+    // which also ends a wait for an approval with a refusal. The busy flag is left to the worker.
     void stop_turn();
+    // Copies each built-in pane's output buffer into the pane's last assistant message where they differ
+    // (the buffer first held to its tail).
+    void sync_output_buffers();
 
     // --- Composer commands (handlers/) -------------------------------------------------------------------
     // Sends the active pane's queued message and the trimmed composer text (joined by a line feed) past a
@@ -343,6 +349,8 @@ class RootView : public vantorel_core::AppState {
     std::shared_ptr<PairCodeSlot> pair_code_slot = std::make_shared<PairCodeSlot>();
     std::string pair_code;
     bool pair_dialog_open = false;
+    // The request text last announced to the phones; their answers apply only while it is still pending.
+    std::optional<std::string> announced_permission;
 
     // --- Transient view state -----------------------------------------------------------------------
     std::string toast;
@@ -378,6 +386,9 @@ class RootView : public vantorel_core::AppState {
     std::optional<std::uint32_t> calendar_checked;  // minute of the day of the last reminder check
     Instant sidebar_mark{};                       // when the sidebar's session lists were last refreshed
     std::optional<std::string> day_summary;       // today's commit summary of the calendar; never saved
+    // A store whose write failed: warned about once, and written again no sooner than `workspace_retry_at`.
+    std::optional<vantorel_core::WorkspaceStore> workspace_failed;
+    std::optional<Instant> workspace_retry_at;
 
     // --- Window identity ----------------------------------------------------------------------------
     std::optional<std::string> window_id;  // secondary windows only

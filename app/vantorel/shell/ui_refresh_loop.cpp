@@ -27,6 +27,4 @@ void spawn_ui_refresh_loop(platform::ui::App& app, platform::ui::WeakEntity<Root
     arm_next_step(app, std::move(view), std::move(step));
 }
 
-void pump_events(RootView&, platform::ui::Context<RootView>&) {}
-
 }  // namespace vantorel::shell

@@ -4,12 +4,15 @@
 #include <system_error>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "account/feature_telemetry.hpp"
 #include "account/health_sampler.hpp"
 #include "account_client/token_store.hpp"
 #include "agent/turn/agent_worker.hpp"
 #include "agent/turn/cli_version_check.hpp"
 #include "agent/turn/compaction.hpp"
+#include "dashboard/snapshot.hpp"
 #include "platform/process/self.hpp"
 #include "relay/event_bus.hpp"
 #include "relay_node/relay_inbox.hpp"
@@ -91,6 +94,21 @@ WindowServices default_window_services() {
         return nanos < 0 ? 0 : static_cast<std::uint64_t>(nanos);
     };
     services.current_executable = [] { return platform::process::current_executable(); };
+    services.local_time = [] { return handlers::system_local_time(); };
+    services.track_feature = [](std::string_view feature, const nlohmann::ordered_json& metadata) {
+        vantorel::account::track_feature(feature, metadata);
+    };
+    services.start_dashboard_snapshot = [](vantorel::dashboard::DashboardJob job) {
+        // A job whose thread cannot be started raises its done flag at once, so the window's in-flight mark
+        // does not block every later refresh.
+        auto done = job.dashboard_done;
+        try {
+            std::thread([job = std::move(job)]() mutable { vantorel::dashboard::dashboard_snapshot(std::move(job)); })
+                .detach();
+        } catch (const std::system_error&) {
+            if (done) done->store(true);
+        }
+    };
     return services;
 }
 

@@ -4,6 +4,7 @@
 // phone relay and the way background threads are started. One process-wide record, installed at start-up;
 // tests install fakes that start no thread and reach no network.
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -14,8 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "account/health_status.hpp"
 #include "account_client/account_client.hpp"
+#include "handlers/today_local.hpp"
 #include "shell/shared_slot.hpp"
 #include "updater/installer.hpp"
 #include "updater/release.hpp"
@@ -28,6 +32,9 @@ struct WorkerJob;
 }
 namespace relay {
 struct RelayEventBus;
+}
+namespace vantorel::dashboard {
+struct DashboardJob;
 }
 
 namespace vantorel::shell {
@@ -83,6 +90,13 @@ struct WindowServices {
     // Runs a body on a new detached thread; tests may run it inline.
     std::function<void(std::function<void()>)> start_thread;
 
+    // The local wall clock (calendar days and reminders).
+    std::function<handlers::LocalTime()> local_time;
+    // Sends one feature-usage event while usage analytics are on.
+    std::function<void(std::string_view feature, const nlohmann::ordered_json& metadata)> track_feature;
+    // Starts one dashboard job on a thread of its own; the job raises its done flag when it ends.
+    std::function<void(vantorel::dashboard::DashboardJob)> start_dashboard_snapshot;
+
     // The process id (window ids carry it) and the wall-clock time in nanoseconds since the Unix epoch
     // (0 before 1970).
     std::function<std::uint64_t()> process_id;
@@ -94,7 +108,8 @@ struct WindowServices {
 // The account client from the environment, the stored record as the account test, the process-wide
 // analytics switch of feature tracking, the health sampler on its own thread, the daily update check and the
 // installer download, a version check that returns at once (until it is wired in at start-up), the relay's
-// process-wide broadcast, inboxes and pairing code, real detached threads, the real process id and clock.
+// process-wide broadcast, inboxes and pairing code, real detached threads, the real process id and clocks,
+// feature tracking and the dashboard job on its own thread.
 WindowServices default_window_services();
 
 // Installed once at start-up, before the first window is built; the defaults until then.

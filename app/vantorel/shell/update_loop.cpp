@@ -1,0 +1,234 @@
+// One update step of a main window: everything other threads, the phone, the planner file and the clock
+// bring into the window's state, and the decision whether to redraw it.
+
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "account/sign_in_screen.hpp"
+#include "agent/bridge/cli_session.hpp"
+#include "agent/bridge/event_text.hpp"
+#include "engine/agent_events.hpp"
+#include "engine/prompt_submit.hpp"
+#include "platform/ui/app.hpp"
+#include "shell/update_steps.hpp"
+#include "vantorel_core/text/diff.hpp"
+#include "vantorel_core/text/suggest.hpp"
+
+namespace vantorel::shell {
+
+namespace update_steps {
+
+namespace {
+
+constexpr std::chrono::seconds kTurnSaveInterval{30};
+constexpr std::chrono::milliseconds kFrameStampLimit{1500};
+constexpr std::uint64_t kCaretSteps = 10;
+
+bool is_builtin(const RootView& view, std::size_t pane) {
+    return pane >= view.pane_agent.size() || view.pane_agent[pane] == PaneAgent::Builtin;
+}
+
+bool pane_busy_now(const RootView& view, std::size_t pane) {
+    return pane < view.pane_busy.size() && view.pane_busy[pane] && view.pane_busy[pane]->load();
+}
+
+bool any_builtin_busy(const RootView& view) {
+    for (std::size_t pane = 0; pane < view.pane_busy.size(); ++pane)
+        if (pane_busy_now(view, pane)) return true;
+    return false;
+}
+
+bool cli_turn_open(const RootView& view, std::size_t pane) {
+    return pane < view.pane_cli.size() && view.pane_cli[pane] && view.pane_cli[pane]->turn_open();
+}
+
+// The project name and session of the active pane now, as `submit_prompt` records them with a turn.
+TurnOrigin current_origin(const RootView& view) {
+    const std::size_t pane = view.active_pane;
+    std::string project;
+    if (pane < view.pane_roots.size() && view.pane_roots[pane]) project = vantorel_core::path_basename(*view.pane_roots[pane]);
+    return TurnOrigin{std::move(project), view.session_label};
+}
+
+// Title and suggestions of the active pane's finished turn, when the pane still shows the turn's session.
+void finish_active_turn(RootView& view) {
+    const std::size_t pane = view.active_pane;
+    const bool same_session = pane < view.pane_turn_origin.size() && view.pane_turn_origin[pane] &&
+                              *view.pane_turn_origin[pane] == current_origin(view);
+    if (same_session) {
+        view.auto_title_session();
+        if (!view.messages.empty() && view.messages.back().role == vantorel_core::ChatRole::Assistant) {
+            vantorel_core::SuggestionSplit split = vantorel_core::extract_suggestions(view.messages.back().text);
+            view.messages.back().text = std::move(split.text);
+            view.suggestions = std::move(split.suggestions);
+        }
+    } else {
+        view.suggestions.clear();
+    }
+    if (pane < view.pane_turn_origin.size()) view.pane_turn_origin[pane].reset();
+    view.turn_autosave_at.reset();
+}
+
+std::optional<std::string> take_queued(RootView& view, std::size_t pane) {
+    if (pane >= view.queued_text.size()) return std::nullopt;
+    std::optional<std::string> queued = std::move(view.queued_text[pane]);
+    view.queued_text[pane].reset();
+    return queued;
+}
+
+}  // namespace
+
+bool command_line_busy(const RootView& view) {
+    for (std::size_t pane = 0; pane < view.pane_cli.size(); ++pane)
+        if (cli_turn_open(view, pane)) return true;
+    return false;
+}
+
+void send_in_active_pane(RootView& view, const std::string& text) {
+    std::string draft = std::move(view.input);
+    std::vector<std::string> draft_files = std::move(view.mentioned_files);
+    view.mentioned_files.clear();
+    view.set_input(text);
+    engine::submit_prompt(view);
+    view.set_input(std::move(draft));
+    view.mentioned_files = std::move(draft_files);
+}
+
+bool handle_turn_ends(RootView& view) {
+    bool any_ended = false;
+    bool active_ended = false;
+    std::vector<std::pair<std::size_t, std::string>> background_sends;
+    for (std::size_t pane = 0; pane < view.pane_busy.size(); ++pane) {
+        if (pane >= view.pane_was_busy.size()) continue;
+        const bool busy = pane_busy_now(view, pane);
+        if (view.pane_was_busy[pane] && !busy) {
+            any_ended = true;
+            if (pane == view.active_pane) {
+                active_ended = true;
+            } else if (std::optional<std::string> queued = take_queued(view, pane)) {
+                background_sends.emplace_back(pane, std::move(*queued));
+            }
+        }
+        view.pane_was_busy[pane] = busy;
+    }
+    if (!any_ended) return false;
+
+    view.sync_output_buffers();
+    if (active_ended) {
+        finish_active_turn(view);
+        if (std::optional<std::string> queued = take_queued(view, view.active_pane))
+            send_in_active_pane(view, *queued);
+    }
+    for (auto& [pane, text] : background_sends) {
+        const std::size_t previous = view.active_pane;
+        view.switch_pane_remote(pane);
+        send_in_active_pane(view, text);
+        view.switch_pane_remote(previous);
+    }
+    view.save_state();
+    return true;
+}
+
+void save_during_long_turn(RootView& view, Instant now) {
+    const std::size_t pane = view.active_pane;
+    const bool running = is_builtin(view, pane) ? pane_busy_now(view, pane) : cli_turn_open(view, pane);
+    if (!running) return;
+    if (view.turn_autosave_at && now - *view.turn_autosave_at <= kTurnSaveInterval) return;
+    view.sync_output_buffers();
+    view.save_state();
+    view.turn_autosave_at = now;
+}
+
+bool redraw_needed(RootView& view, const StepOutcome& outcome, Instant now) {
+    const bool busy = any_builtin_busy(view);
+    const bool busy_changed = busy != view.any_pane_busy;
+    view.any_pane_busy = busy;
+
+    bool release_arrived = false;
+    if (!view.release_seen) {
+        std::lock_guard lock(view.release_info->mutex);
+        release_arrived = view.release_info->value.has_value();
+    }
+    if (release_arrived) view.release_seen = true;
+
+    bool frame_stale = false;
+    if (view.frame_stamp && now - *view.frame_stamp >= kFrameStampLimit) {
+        frame_stale = true;
+        view.frame_stamp.reset();
+    }
+
+    bool signing_in = false;
+    {
+        std::lock_guard lock(view.signin_status->mutex);
+        signing_in = view.signin_status->state.running;
+    }
+    const bool continuous = view.terminal_open || view.pending_command.has_value() ||
+                            (view.warmup_frames > 0 && view.show_workbench) || outcome.toast_counted ||
+                            view.pair_dialog_open || signing_in;
+
+    if (busy || outcome.dashboard_finished || continuous || outcome.events_applied || outcome.command_line_busy ||
+        outcome.workspace_reloaded || busy_changed || release_arrived || frame_stale)
+        return true;
+    return view.input_focused && outcome.old_tick / kCaretSteps != view.tick / kCaretSteps;
+}
+
+}  // namespace update_steps
+
+void RootView::sync_output_buffers() {
+    for (std::size_t pane = 0; pane < pane_output.size(); ++pane) {
+        if (!update_steps::is_builtin(*this, pane) || !pane_output[pane]) continue;
+        agent::PaneOutput& output = *pane_output[pane];
+        std::lock_guard lock(output.mutex);
+        if (output.text.empty()) continue;
+        agent::truncate_tool_output(output.text);
+        std::vector<vantorel_core::ChatMessage>* target = nullptr;
+        if (pane == active_pane) {
+            target = &messages;
+        } else if (pane < pane_messages.size()) {
+            target = &pane_messages[pane];
+        }
+        if (target == nullptr || target->empty()) continue;
+        vantorel_core::ChatMessage& last = target->back();
+        if (last.role == vantorel_core::ChatRole::Assistant && last.text != output.text) last.text = output.text;
+    }
+}
+
+void pump_events(RootView& view, platform::ui::Context<RootView>& cx) {
+    using namespace update_steps;
+    platform::ui::App& app = cx.app();
+    const Instant now = app.clock().now();
+    StepOutcome outcome;
+
+    outcome.events_applied = engine::apply_agent_event(view);
+    outcome.command_line_busy = command_line_busy(view);
+    view.sync_output_buffers();
+    if (!view.signed_in) account::take_approved_sign_in(view);
+    mirror_permission_request(view);
+    view.ensure_pane_slots();
+    const bool turn_saved = handle_turn_ends(view);
+    if (!turn_saved) save_during_long_turn(view, now);
+    route_remote_sends(view);
+    deliver_remote_answers(view);
+    take_pair_code(view);
+    outcome.workspace_reloaded = reload_changed_workspace(view, now);
+    save_workspace(view, now);
+    fire_calendar_reminders(view, app.services());
+    trigger_dashboard_refresh(view);
+    outcome.dashboard_finished = take_dashboard_completion(view);
+
+    outcome.old_tick = view.tick;
+    ++view.tick;
+    if (view.toast_frames > 0) {
+        --view.toast_frames;
+        // The step that takes the count to 0 redraws too, so the last frame no longer shows the notice.
+        outcome.toast_counted = true;
+    }
+
+    if (redraw_needed(view, outcome, now)) cx.notify();
+}
+
+}  // namespace vantorel::shell

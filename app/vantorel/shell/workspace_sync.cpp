@@ -1,0 +1,177 @@
+// The update step's planner work: "workspace.json" kept in step with the window's store (outside changes
+// reloaded, the window's edits written under the file lock), calendar reminders as desktop notifications,
+// and the dashboard job started and taken back while its tab is shown.
+
+#include <fmt/core.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "dashboard/snapshot.hpp"
+#include "handlers/today_local.hpp"
+#include "planner/reminder_items.hpp"
+#include "platform/ui/services.hpp"
+#include "shell/update_steps.hpp"
+#include "vantorel_core/log/log.hpp"
+#include "vantorel_core/planner/calendar.hpp"
+#include "vantorel_core/store/file_lock.hpp"
+
+namespace vantorel::shell::update_steps {
+
+namespace {
+
+constexpr std::chrono::milliseconds kFileCheckInterval{1000};
+constexpr std::chrono::seconds kSaveRetryInterval{5};
+constexpr std::uint32_t kReminderWindowMinutes = 15;
+constexpr std::uint64_t kDashboardRefetchSteps = 301;
+constexpr std::string_view kReminderTitle = "vantorel 일정";
+
+std::optional<std::filesystem::file_time_type> modification_time(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(path, error);
+    if (error) return std::nullopt;
+    return time;
+}
+
+// Characters that would break out of the desktop notifier's quoting are left out of both texts.
+std::string strip_notification_text(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\'' || c == '"' || c == '$' || c == '`' || c == '\\' || c == '\r' || c == '\n') continue;
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::string reminder_message(std::uint32_t minutes_left, std::string_view title) {
+    if (minutes_left == 0) return fmt::format("지금: {} — 작업 커밋하고 정리할까요?", title);
+    return fmt::format("{}분 후: {} — 작업 커밋하고 정리할까요?", minutes_left, title);
+}
+
+}  // namespace
+
+bool reload_changed_workspace(RootView& view, Instant now) {
+    if (now - view.refresh_mark < kFileCheckInterval) return false;
+    view.refresh_mark = now;
+    const std::optional<std::filesystem::file_time_type> mtime = modification_time(view.workspace_path);
+    if (!mtime) return false;
+    if (view.workspace_mtime == mtime) return false;
+    {
+        // Edits not yet written win: the save below writes them over the file.
+        std::lock_guard lock(view.workspace->mutex);
+        if (view.workspace->store != view.workspace_saved) return false;
+    }
+    std::optional<vantorel_core::WorkspaceStore> read = vantorel_core::load_workspace_store(view.workspace_path);
+    if (!read) return false;
+    {
+        std::lock_guard lock(view.workspace->mutex);
+        view.workspace->store = *read;
+    }
+    vantorel_core::log::info("vantorel", "workspace.json 외부 변경 감지 — 리로드(칸반 {} 칼럼, 이벤트 {})",
+                             read->kanban.columns.size(), read->events.size());
+    view.workspace_saved = std::move(*read);
+    view.workspace_mtime = mtime;
+    view.workspace_failed.reset();
+    view.workspace_retry_at.reset();
+    return true;
+}
+
+void save_workspace(RootView& view, Instant now) {
+    vantorel_core::WorkspaceStore copy;
+    {
+        std::lock_guard lock(view.workspace->mutex);
+        if (view.workspace->store == view.workspace_saved) {
+            view.workspace_failed.reset();
+            view.workspace_retry_at.reset();
+            return;
+        }
+        if (view.workspace_retry_at && now < *view.workspace_retry_at) return;
+        copy = view.workspace->store;
+    }
+    vantorel_core::FileLock file_lock = vantorel_core::acquire_file_lock(vantorel_core::workspace_lock_path(view.workspace_path));
+    const vantorel_core::Status written = vantorel_core::save_workspace_store(view.workspace_path, copy);
+    if (!written.ok()) {
+        // What reached the file stays `workspace_saved`, so the edits remain unsaved: the reload does not load
+        // over them, and the write is tried again a few seconds later. The warning comes once per change.
+        if (view.workspace_failed != copy)
+            vantorel_core::log::warn("vantorel", "워크스페이스 저장 실패: {}", written.error().message);
+        view.workspace_failed = std::move(copy);
+        view.workspace_retry_at = now + kSaveRetryInterval;
+        return;
+    }
+    vantorel_core::log::debug("vantorel", "워크스페이스 저장(투두 {}, 이벤트 {})", copy.todos.size(), copy.events.size());
+    view.workspace_saved = std::move(copy);
+    view.workspace_failed.reset();
+    view.workspace_retry_at.reset();
+    // The window's own write is not taken for an outside change.
+    view.workspace_mtime = modification_time(view.workspace_path);
+    file_lock.release();
+}
+
+void fire_calendar_reminders(RootView& view, platform::ui::PlatformServices& desktop) {
+    const handlers::LocalTime now = handlers::local_now();
+    const std::uint32_t minute = now.minute_of_day();
+    if (view.calendar_checked == minute) return;
+    view.calendar_checked = minute;
+
+    std::vector<planner::ReminderItem> items;
+    {
+        std::lock_guard lock(view.workspace->mutex);
+        items = planner::dated_items_on(view.workspace->store.events, now.year, now.month, now.day);
+    }
+    std::vector<vantorel_core::TimedItem> timed;
+    timed.reserve(items.size());
+    for (const planner::ReminderItem& item : items) timed.push_back({item.minute, item.key});
+
+    const WindowServices& services = installed_window_services();
+    for (const vantorel_core::UpcomingItem& upcoming :
+         vantorel_core::upcoming_items(minute, timed, kReminderWindowMinutes)) {
+        if (!view.calendar_fired.insert(upcoming.text).second) continue;
+        const auto first = std::find_if(items.begin(), items.end(),
+                                        [&](const planner::ReminderItem& item) { return item.key == upcoming.text; });
+        const std::string title = first != items.end() ? first->title : std::string();
+        desktop.show_notification(strip_notification_text(kReminderTitle),
+                                  strip_notification_text(reminder_message(upcoming.ahead, title)));
+        if (services.track_feature)
+            services.track_feature("workspace.nudge.fired", nlohmann::ordered_json{{"minutes_until", upcoming.ahead}});
+    }
+}
+
+void trigger_dashboard_refresh(RootView& view) {
+    if (view.show_workbench || view.workspace_tab != vantorel_core::WorkspaceTab::Dashboard) return;
+    const std::size_t pane = view.active_pane;
+    if (pane >= view.pane_roots.size() || !view.pane_roots[pane]) return;
+    const std::string& folder = *view.pane_roots[pane];
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::path(folder) / ".vantorel" / "dashboard.md", error)) return;
+    if (view.dashboard_job_key == folder && view.tick - view.dashboard_job_tick < kDashboardRefetchSteps) return;
+    if (view.dashboard_running) return;
+
+    view.dashboard_running = true;
+    view.dashboard_job_key = folder;
+    view.dashboard_job_tick = view.tick;
+    const WindowServices& services = installed_window_services();
+    dashboard::DashboardJob job = dashboard::dashboard_job_for(folder, view.dashboard_result, view.dashboard_image,
+                                                               view.dashboard_done);
+    if (services.start_dashboard_snapshot) {
+        services.start_dashboard_snapshot(std::move(job));
+    } else {
+        view.dashboard_done->store(true);
+    }
+}
+
+bool take_dashboard_completion(RootView& view) {
+    const bool finished = view.dashboard_done->exchange(false);
+    if (finished) view.dashboard_running = false;
+    return finished;
+}
+
+}  // namespace vantorel::shell::update_steps

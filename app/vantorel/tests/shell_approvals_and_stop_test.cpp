@@ -1,0 +1,118 @@
+// Answering the built-in agent's approval and stopping a pane's turn.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "agent/bridge/cli_session.hpp"
+#include "agent/tools/approval.hpp"
+#include "engine/pane_agent_switch.hpp"
+#include "engine_test_support.hpp"
+#include "log_lines.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using vantorel::engine::testing::eventually;
+using vantorel::engine::testing::view_of;
+using vantorel::shell::RootView;
+using vantorel_core::ChatMessage;
+using vantorel_core::ChatRole;
+
+struct Host {
+    Host() : entity(host.open_first()), view(view_of(entity)) {
+        view.pane_roots = {host.project().string(), host.project().string()};
+        view.ensure_pane_slots();
+    }
+    vantorel::testing::RootViewHost host;
+    platform::ui::Entity<RootView> entity;
+    RootView& view;
+};
+
+// A worker thread that asks the window's gate about a shell command, as a built-in turn does.
+std::future<bool> ask_gate(const std::shared_ptr<agent::ApprovalGate>& gate, agent::SharedFlag cancel,
+                           std::string summary) {
+    return std::async(std::launch::async, [gate, cancel, summary] { return gate->approve("bash", summary, *cancel); });
+}
+
+TEST(AnswerPermission, AnswersTheWaitingWorkerAndPostsTheDecision) {
+    struct Case {
+        bool allow;
+        const char* line;
+    };
+    for (const Case c : {Case{true, "✓ 승인됨 — 실행: rm -rf build"}, Case{false, "✕ 거부됨: rm -rf build"}}) {
+        SCOPED_TRACE(c.line);
+        Host h;
+        auto answer = ask_gate(h.view.agent_control, h.view.pane_cancel[0], "rm -rf build");
+        ASSERT_TRUE(eventually([&] { return h.view.agent_control->pending().has_value(); }));
+        h.view.pending_command = "rm -rf build";
+
+        h.view.answer_permission(c.allow);
+
+        ASSERT_EQ(answer.wait_for(30s), std::future_status::ready);
+        EXPECT_EQ(answer.get(), c.allow);
+        EXPECT_FALSE(h.view.pending_command);
+        ASSERT_FALSE(h.view.messages.empty());
+        EXPECT_EQ(h.view.messages.back(), (ChatMessage{ChatRole::Assistant, c.line}));
+    }
+}
+
+TEST(AnswerPermission, WithNothingPendingAddsNoLine) {
+    Host h;
+    const std::size_t before = h.view.messages.size();
+    h.view.answer_permission(true);
+    EXPECT_EQ(h.view.messages.size(), before);
+    EXPECT_FALSE(h.view.agent_control->pending());
+}
+
+TEST(StopTurn, BuiltinStopRefusesOnlyTheStoppedPanesWait) {
+    Host h;
+    vantorel::testing::LogLines log;
+    auto first = ask_gate(h.view.agent_control, h.view.pane_cancel[0], "make clean");
+    ASSERT_TRUE(eventually([&] { return h.view.agent_control->pending() == std::optional<std::string>("make clean"); }));
+    // Pane 1's action waits behind pane 0's.
+    auto second = ask_gate(h.view.agent_control, h.view.pane_cancel[1], "git push");
+    h.view.active_pane = 0;
+
+    h.view.stop_turn();
+
+    ASSERT_EQ(first.wait_for(30s), std::future_status::ready);
+    EXPECT_FALSE(first.get()) << "the stopped turn's wait ends with a refusal";
+    EXPECT_TRUE(h.view.pane_cancel[0]->load());
+    EXPECT_FALSE(h.view.pane_cancel[1]->load());
+    ASSERT_TRUE(eventually([&] { return h.view.agent_control->pending() == std::optional<std::string>("git push"); }))
+        << "the other pane's action is asked next, not refused";
+    EXPECT_EQ(second.wait_for(0s), std::future_status::timeout);
+    EXPECT_EQ(log.containing("사용자 중단 요청 pane=0").size(), 1u);
+
+    h.view.answer_permission(true);
+    ASSERT_EQ(second.wait_for(30s), std::future_status::ready);
+    EXPECT_TRUE(second.get());
+}
+
+TEST(StopTurn, CommandLinePaneIsInterruptedWithoutLogOrStopFlag) {
+    vantorel::engine::testing::FakeAgents agents;
+    agents.write_scenario("claude", nlohmann::json::object());
+    Host h;
+    vantorel::engine::switch_pane_agent(h.view, 0, vantorel::shell::PaneAgent::Claude);
+    ASSERT_TRUE(h.view.pane_cli[0]);
+    h.view.pane_cancel[0]->store(false);
+    vantorel::testing::LogLines log;
+
+    h.view.stop_turn();
+
+    EXPECT_TRUE(h.view.pane_cli_interrupted[0]);
+    EXPECT_FALSE(h.view.pane_cancel[0]->load());
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(eventually([&] {
+        for (const std::string& line : agents.input_lines())
+            if (line.find("interrupt") != std::string::npos) return true;
+        return false;
+    })) << "the agent was sent its interrupt request";
+}
+
+}  // namespace

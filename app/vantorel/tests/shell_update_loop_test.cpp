@@ -1,0 +1,695 @@
+// One update step of a main window (`pump_events`), driven by the window's own loop task: each 50 ms of the
+// fake clock runs one step. Built-in workers are played by the test (busy flags, output buffers, captured
+// jobs); the phone, the local clock, feature tracking and the dashboard job are fakes.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <deque>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "agent/bridge/cli_session.hpp"
+#include "agent/tools/approval.hpp"
+#include "agent/turn/jobs.hpp"
+#include "dashboard/snapshot.hpp"
+#include "engine/pane_agent_switch.hpp"
+#include "engine_test_support.hpp"
+#include "log_lines.hpp"
+#include "platform/ui/window.hpp"
+#include "shell/update_steps.hpp"
+#include "vantorel_core/planner/workspace_store.hpp"
+#include "vantorel_core/store/session_store.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using vantorel::engine::testing::eventually;
+using vantorel::engine::testing::view_of;
+using vantorel::handlers::LocalTime;
+using vantorel::shell::PaneAgent;
+using vantorel::shell::RootView;
+using vantorel_core::ChatMessage;
+using vantorel_core::ChatRole;
+using vantorel_core::WorkspaceStore;
+
+// What the fakes saw, shared with the service hooks.
+struct Fakes {
+    std::vector<agent::WorkerJob> jobs;
+    std::deque<std::vector<std::pair<std::string, std::string>>> sends;  // one batch per take
+    std::deque<std::vector<bool>> answers;
+    std::vector<std::tuple<std::string, std::string, std::string>> announced;  // session, id, detail
+    LocalTime clock{2026, 3, 5, 9, 0};
+    std::vector<std::pair<std::string, nlohmann::ordered_json>> features;
+    std::vector<std::filesystem::path> dashboard_jobs;
+    bool stored_account = false;
+};
+
+struct LoopHost {
+    explicit LoopHost(std::function<void(vantorel::testing::RootViewHost&)> before_open = {}) {
+        auto f = fakes;
+        auto& s = host.services();
+        s.start_agent_worker = [f](agent::WorkerJob job) { f->jobs.push_back(std::move(job)); };
+        s.take_relay_messages = [f] {
+            std::vector<std::pair<std::string, std::string>> batch;
+            if (!f->sends.empty()) {
+                batch = std::move(f->sends.front());
+                f->sends.pop_front();
+            }
+            return batch;
+        };
+        s.take_relay_permission_answers = [f] {
+            std::vector<bool> batch;
+            if (!f->answers.empty()) {
+                batch = std::move(f->answers.front());
+                f->answers.pop_front();
+            }
+            return batch;
+        };
+        // The broadcast is only handed to the publish hook below, which never looks inside it.
+        auto storage = std::make_shared<std::max_align_t>();
+        s.relay_event_bus = [storage] {
+            return std::shared_ptr<relay::RelayEventBus>(storage, reinterpret_cast<relay::RelayEventBus*>(storage.get()));
+        };
+        s.publish_relay_permission = [f](relay::RelayEventBus&, std::string_view session, std::string_view id,
+                                         std::string_view detail) {
+            f->announced.emplace_back(session, id, detail);
+        };
+        s.local_time = [f] { return f->clock; };
+        s.track_feature = [f](std::string_view feature, const nlohmann::ordered_json& metadata) {
+            f->features.emplace_back(feature, metadata);
+        };
+        s.start_dashboard_snapshot = [f](vantorel::dashboard::DashboardJob job) {
+            f->dashboard_jobs.push_back(job.project_folder);
+        };
+        s.has_stored_account = [f](const account_client::AccountClient&) { return f->stored_account; };
+        host.install();
+        if (before_open) before_open(host);
+        entity = host.open_first();
+        view = &view_of(entity);
+        // The window's frame is not drawn here: no warm-up frames are left to count down.
+        view->warmup_frames = 0;
+        view->input_focused = false;
+        view->pane_roots = {host.project().string()};
+        view->ensure_pane_slots();
+    }
+
+    // Runs `count` update steps.
+    void step(int count = 1) {
+        for (int i = 0; i < count; ++i) host.backend().advance(host.app(), 50ms, 50ms);
+    }
+    std::uint64_t notifies() { return host.app().windows().front()->notify_count(); }
+    // Steps once; whether that step asked for a redraw.
+    bool step_redraws() {
+        const std::uint64_t before = notifies();
+        step();
+        return notifies() != before;
+    }
+    void two_panes() {
+        view->pane_roots = {host.project().string(), host.project().string()};
+        view->ensure_pane_slots();
+    }
+    // The built-in worker of `pane` has finished: its busy flag drops after the loop saw it set.
+    void end_turn(std::size_t pane) {
+        view->pane_was_busy[pane] = true;
+        view->pane_busy[pane]->store(false);
+    }
+    std::string project_name() const { return host.project().filename().string(); }
+    std::string active_relay_id() const { return vantorel_core::session_file_stem(project_name(), view->session_label); }
+
+    std::shared_ptr<Fakes> fakes = std::make_shared<Fakes>();
+    vantorel::testing::RootViewHost host;
+    platform::ui::Entity<RootView> entity;
+    RootView* view = nullptr;
+};
+
+// --- The redraw rule -------------------------------------------------------------------------------------
+
+TEST(UpdateLoopRedraw, StateToRedrawsOverThirtySteps) {
+    struct Case {
+        const char* name;
+        std::function<void(RootView&, platform::ui::Instant now)> setup;
+        int redraws;  // of 30 steps
+    };
+    const Case cases[] = {
+        {"idle, nothing focused", [](RootView&, platform::ui::Instant) {}, 0},
+        {"composer focused: the caret every tenth step", [](RootView& v, platform::ui::Instant) { v.input_focused = true; }, 3},
+        {"terminal open", [](RootView& v, platform::ui::Instant) { v.terminal_open = true; }, 30},
+        {"warm-up frames left in the workbench", [](RootView& v, platform::ui::Instant) { v.warmup_frames = 2; }, 30},
+        {"warm-up frames left in the workspace", [](RootView& v, platform::ui::Instant) { v.warmup_frames = 2; v.show_workbench = false; }, 0},
+        {"pairing dialog open", [](RootView& v, platform::ui::Instant) { v.pair_dialog_open = true; }, 30},
+        {"sign-in in progress", [](RootView& v, platform::ui::Instant) { v.signin_status->state.running = true; }, 30},
+        {"a built-in pane busy", [](RootView& v, platform::ui::Instant) { v.pane_busy[0]->store(true); }, 30},
+        {"a release found: once", [](RootView& v, platform::ui::Instant) { v.release_info->store(updater::ReleaseInfo{}); }, 1},
+        {"last frame 2 s ago: once", [](RootView& v, platform::ui::Instant now) { v.frame_stamp = now - 2s; }, 1},
+        {"a toast of 5", [](RootView& v, platform::ui::Instant) { v.toast_frames = 5; }, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopHost h;
+        c.setup(*h.view, h.host.app().clock().now());
+        const std::uint64_t before = h.notifies();
+        h.step(30);
+        EXPECT_EQ(h.notifies() - before, static_cast<std::uint64_t>(c.redraws));
+    }
+}
+
+TEST(UpdateLoopRedraw, ToastRedrawsUntilTheStepThatRemovesIt) {
+    LoopHost h;
+    h.view->toast = "복사됨";
+    h.view->toast_frames = 40;
+    for (int i = 1; i <= 40; ++i) ASSERT_TRUE(h.step_redraws()) << "step " << i;
+    EXPECT_EQ(h.view->toast_frames, 0u);
+    for (int i = 0; i < 20; ++i) EXPECT_FALSE(h.step_redraws());
+}
+
+TEST(UpdateLoopRedraw, BusyEndAndRecentFrameStamp) {
+    LoopHost h;
+    h.view->pane_busy[0]->store(true);
+    EXPECT_TRUE(h.step_redraws());
+    h.view->pane_busy[0]->store(false);
+    EXPECT_TRUE(h.step_redraws()) << "the step that sees the busy state change redraws";
+    EXPECT_FALSE(h.step_redraws());
+
+    h.view->frame_stamp = h.host.app().clock().now();
+    for (int i = 0; i < 29; ++i) EXPECT_FALSE(h.step_redraws());
+    EXPECT_TRUE(h.step_redraws()) << "a frame 1.5 s old asks for one more";
+    EXPECT_FALSE(h.view->frame_stamp);
+}
+
+// --- Turn ends ------------------------------------------------------------------------------------------
+
+TEST(UpdateLoopTurnEnd, TitleAndSuggestionsOnlyInTheTurnsSession) {
+    struct Case {
+        const char* name;
+        const char* session_now;
+        const char* expected_label;
+        std::vector<std::string> expected_suggestions;
+        const char* expected_text;
+    };
+    const Case cases[] = {
+        {"same session", "새 세션 1", "fix the build", {"run the tests"}, "done."},
+        {"user switched session", "other", "other", {}, "done.⟦suggest⟧run the tests⟦/suggest⟧"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopHost h;
+        h.view->projects = {{h.project_name(), {"새 세션 1", "other"}, true}};
+        h.view->session_label = c.session_now;
+        h.view->suggestions = {"old"};
+        h.view->pane_turn_origin[0] = vantorel::shell::TurnOrigin{h.project_name(), "새 세션 1"};
+        h.view->messages = {{ChatRole::User, "fix the build"}, {ChatRole::Assistant, ""}};
+        {
+            std::lock_guard lock(h.view->pane_output[0]->mutex);
+            h.view->pane_output[0]->text = "done.⟦suggest⟧run the tests⟦/suggest⟧";
+        }
+        h.end_turn(0);
+        h.step();
+        EXPECT_EQ(h.view->session_label, c.expected_label);
+        EXPECT_EQ(h.view->suggestions, c.expected_suggestions);
+        EXPECT_EQ(h.view->messages.back().text, c.expected_text) << "the final output is copied first";
+        EXPECT_FALSE(h.view->pane_turn_origin[0]);
+    }
+}
+
+TEST(UpdateLoopTurnEnd, BackgroundPaneSendsItsQueuedMessageThere) {
+    LoopHost h;
+    h.two_panes();
+    h.view->input = "typing here";
+    h.view->messages = {{ChatRole::User, "visible"}};
+    h.view->pane_messages[1] = {{ChatRole::User, "first"}, {ChatRole::Assistant, "reply"}};
+    h.view->pane_drafts[1] = "pane one draft";
+    h.view->queued_text[1] = "next question";
+    h.end_turn(1);
+    h.step();
+
+    ASSERT_EQ(h.fakes->jobs.size(), 1u);
+    EXPECT_EQ(h.fakes->jobs[0].pane_index, 1u);
+    EXPECT_EQ(h.view->active_pane, 0u);
+    EXPECT_EQ(h.view->input, "typing here");
+    EXPECT_EQ(h.view->messages, (std::vector<ChatMessage>{{ChatRole::User, "visible"}}));
+    ASSERT_GE(h.view->pane_messages[1].size(), 4u);
+    EXPECT_EQ(h.view->pane_messages[1][2], (ChatMessage{ChatRole::User, "next question"}));
+    EXPECT_EQ(h.view->pane_drafts[1], "pane one draft");
+    EXPECT_FALSE(h.view->queued_text[1]);
+    EXPECT_TRUE(h.view->pane_busy[1]->load());
+}
+
+TEST(UpdateLoopTurnEnd, ActivePaneSendsItsQueuedMessageAndKeepsTheDraft) {
+    LoopHost h;
+    h.view->messages = {{ChatRole::User, "q"}, {ChatRole::Assistant, "a"}};
+    h.view->input = "my draft";
+    h.view->mentioned_files = {"notes.txt"};
+    h.view->queued_text[0] = "follow up";
+    h.end_turn(0);
+    h.step();
+
+    ASSERT_EQ(h.fakes->jobs.size(), 1u);
+    EXPECT_EQ(h.fakes->jobs[0].pane_index, 0u);
+    EXPECT_TRUE(h.fakes->jobs[0].job.attachments.empty()) << "the draft's files stay with the draft";
+    EXPECT_TRUE(h.view->pane_busy[0]->load());
+    EXPECT_EQ(h.view->messages[2], (ChatMessage{ChatRole::User, "follow up"}));
+    EXPECT_EQ(h.view->input, "my draft");
+    EXPECT_EQ(h.view->mentioned_files, std::vector<std::string>{"notes.txt"});
+    EXPECT_FALSE(h.view->queued_text[0]);
+}
+
+TEST(UpdateLoopTurnEnd, LongTurnSavesEveryThirtySecondsAndAtItsEnd) {
+    LoopHost h;
+    h.view->messages = {{ChatRole::User, "q"}, {ChatRole::Assistant, ""}};
+    h.view->pane_busy[0]->store(true);
+    std::vector<platform::ui::Instant> saves;
+    std::string last_saved_text;
+    std::optional<platform::ui::Instant> last;
+    for (int i = 0; i < 1400; ++i) {  // 70 s
+        const std::string text = "part " + std::to_string(i);
+        {
+            std::lock_guard lock(h.view->pane_output[0]->mutex);
+            h.view->pane_output[0]->text = text;
+        }
+        h.step();
+        if (h.view->turn_autosave_at != last) {
+            last = h.view->turn_autosave_at;
+            saves.push_back(*last);
+            last_saved_text = text;
+        }
+    }
+    ASSERT_EQ(saves.size(), 3u);
+    for (std::size_t i = 1; i < saves.size(); ++i) {
+        EXPECT_GE(saves[i] - saves[i - 1], 30s);
+        EXPECT_LE(saves[i] - saves[i - 1], 31s);
+    }
+    vantorel::shell::wait_for_pending_saves(std::chrono::seconds(20));
+    EXPECT_NE(testing_support::read_file(h.view->messages_path).find(last_saved_text), std::string::npos)
+        << "the save copies the output buffer first";
+
+    {
+        std::lock_guard lock(h.view->pane_output[0]->mutex);
+        h.view->pane_output[0]->text = "the end";
+    }
+    h.view->pane_busy[0]->store(false);
+    h.step();
+    EXPECT_FALSE(h.view->turn_autosave_at);
+    vantorel::shell::wait_for_pending_saves(std::chrono::seconds(20));
+    EXPECT_NE(testing_support::read_file(h.view->messages_path).find("the end"), std::string::npos);
+}
+
+// --- Output buffers and sign-in --------------------------------------------------------------------------
+
+TEST(UpdateLoopOutput, BuffersGoToTheirPanesLastAssistantMessage) {
+    LoopHost h;
+    h.two_panes();
+    h.view->messages = {{ChatRole::User, "q"}, {ChatRole::Assistant, ""}};
+    h.view->pane_messages[1] = {{ChatRole::User, "only a question"}};
+    for (std::size_t pane : {0u, 1u}) {
+        std::lock_guard lock(h.view->pane_output[pane]->mutex);
+        h.view->pane_output[pane]->text = std::string(40000, 'x') + "tail";
+    }
+    h.step();
+    EXPECT_LT(h.view->messages[1].text.size(), 40000u);
+    EXPECT_TRUE(h.view->messages[1].text.ends_with("tail"));
+    EXPECT_EQ(h.view->pane_messages[1], (std::vector<ChatMessage>{{ChatRole::User, "only a question"}}))
+        << "a pane whose last message is the user's gets nothing";
+    std::lock_guard lock(h.view->pane_output[0]->mutex);
+    EXPECT_EQ(h.view->pane_output[0]->text, h.view->messages[1].text) << "the buffer itself is held to its tail";
+}
+
+TEST(UpdateLoopSignIn, ApprovedCountsOnlyWithAStoredAccount) {
+    LoopHost h;
+    h.view->signed_in = false;
+    h.view->signin_status->state.status = "approved";
+    h.step(3);
+    EXPECT_FALSE(h.view->signed_in);
+    h.fakes->stored_account = true;
+    h.step();
+    EXPECT_TRUE(h.view->signed_in);
+}
+
+// --- The phone -------------------------------------------------------------------------------------------
+
+TEST(UpdateLoopRemote, PlainSessionIds) {
+    struct Case {
+        std::string id;
+        bool plain;
+    };
+    const Case cases[] = {{"3f2a-91_bc", true},         {"ABCdef123", true},     {"", false},
+                          {"-rf", false},               {"--resume", false},     {"a b", false},
+                          {"a;b", false},               {"a/b", false},          {"é", false},
+                          {std::string(128, 'a'), true}, {std::string(129, 'a'), false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(vantorel::shell::update_steps::is_plain_session_id(c.id), c.plain) << '"' << c.id << '"';
+}
+
+TEST(UpdateLoopRemote, SendsToBuiltinSessionsAndDrops) {
+    struct Case {
+        const char* name;
+        std::function<std::string(LoopHost&)> id;
+        std::string text;
+        bool sent;
+        const char* warning;  // the log line, or empty
+    };
+    const Case cases[] = {
+        {"active session", [](LoopHost& h) { return h.active_relay_id(); }, "hello", true, ""},
+        {"blank text", [](LoopHost& h) { return h.active_relay_id(); }, " \n\t ", false, ""},
+        {"another window's session", [](LoopHost&) { return std::string("0123abcd"); }, "hello", false,
+         "원격 send 세션 불일치 — 드롭(req=0123abcd)"},
+        {"bare Claude prefix", [](LoopHost&) { return std::string("claude:"); }, "hello", false, ""},
+        {"bare Codex prefix", [](LoopHost&) { return std::string("codex:"); }, "hello", false, ""},
+        {"option-like Claude id", [](LoopHost&) { return std::string("claude:--dangerously-skip"); }, "hello", false, ""},
+        {"Codex id with a space", [](LoopHost&) { return std::string("codex:a b"); }, "hello", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopHost h;
+        vantorel::testing::LogLines log;
+        h.view->input = "draft";
+        h.fakes->sends.push_back({{c.id(h), c.text}});
+        h.step();
+        EXPECT_EQ(h.fakes->jobs.size(), c.sent ? 1u : 0u);
+        EXPECT_EQ(h.view->input, "draft");
+        EXPECT_EQ(h.view->pane_agent[0], PaneAgent::Builtin);
+        EXPECT_FALSE(h.view->pane_cli[0]);
+        const auto warnings = log.containing("원격 send");
+        if (std::string(c.warning).empty()) {
+            EXPECT_TRUE(warnings.empty());
+        } else {
+            EXPECT_EQ(warnings, std::vector<std::string>{c.warning});
+        }
+        if (c.sent) {
+            EXPECT_EQ(h.view->messages.at(h.view->messages.size() - 2), (ChatMessage{ChatRole::User, c.text}));
+        }
+    }
+}
+
+TEST(UpdateLoopRemote, UnknownClaudeSessionIsResumedInTheActivePane) {
+    vantorel::engine::testing::FakeAgents agents;
+    agents.write_scenario("claude", {{"sessions", {"sess-77"}}});
+    LoopHost h;
+    h.view->input = "draft";
+    h.fakes->sends.push_back({{"claude:sess-77", "continue please"}});
+    h.step();
+    EXPECT_EQ(h.view->pane_agent[0], PaneAgent::Claude);
+    EXPECT_EQ(h.view->pane_cli_session[0], "claude:sess-77");
+    ASSERT_TRUE(h.view->pane_cli[0]);
+    EXPECT_EQ(h.view->pane_cli[0]->resume_id(), "sess-77");
+    EXPECT_EQ(h.view->input, "draft");
+    EXPECT_TRUE(eventually([&] {
+        for (const std::string& line : agents.input_lines())
+            if (line.find("continue please") != std::string::npos) return true;
+        return false;
+    }));
+}
+
+TEST(UpdateLoopRemote, CodexSessionOfABackgroundPaneIsShownThere) {
+    vantorel::engine::testing::FakeAgents agents;
+    agents.write_scenario("codex", nlohmann::json::object());
+    LoopHost h;
+    h.two_panes();
+    h.view->pane_cli_session[1] = "codex:t-9";
+    vantorel::engine::switch_pane_agent(*h.view, 1, PaneAgent::Codex);
+    ASSERT_TRUE(h.view->pane_cli[1]);
+    h.view->input = "draft";
+    h.view->messages = {{ChatRole::User, "visible"}};
+    h.fakes->sends.push_back({{"codex:t-9", "run the linter"}});
+    h.step();
+    EXPECT_EQ(h.view->active_pane, 0u);
+    EXPECT_EQ(h.view->input, "draft");
+    EXPECT_EQ(h.view->messages, (std::vector<ChatMessage>{{ChatRole::User, "visible"}}));
+    EXPECT_EQ(h.view->pane_agent[0], PaneAgent::Builtin);
+    bool shown = false;
+    for (const ChatMessage& m : h.view->pane_messages[1]) shown |= m == ChatMessage{ChatRole::User, "run the linter"};
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(h.fakes->jobs.empty());
+}
+
+TEST(UpdateLoopRemote, PermissionMirrorAnnouncesOnceAndDropsAnswersForReplacedRequests) {
+    LoopHost h;
+    auto gate = h.view->agent_control;
+    auto first = std::async(std::launch::async, [gate, cancel = h.view->pane_cancel[0]] {
+        return gate->approve("bash", "make", *cancel);
+    });
+    ASSERT_TRUE(eventually([&] { return gate->pending().has_value(); }));
+    h.step(3);
+    EXPECT_EQ(h.view->pending_command, "make");
+    using Announcement = std::tuple<std::string, std::string, std::string>;
+    EXPECT_EQ(h.fakes->announced, (std::vector<Announcement>{{h.active_relay_id(), "current", "make"}}));
+
+    // A second request takes the first one's place between two steps.
+    auto second = std::async(std::launch::async, [gate, cancel = h.view->pane_cancel[0]] {
+        return gate->approve("bash", "rm -rf out", *cancel);
+    });
+    gate->answer(true);
+    ASSERT_EQ(first.wait_for(30s), std::future_status::ready);
+    ASSERT_TRUE(eventually([&] { return gate->pending() == std::optional<std::string>("rm -rf out"); }));
+    h.fakes->answers.push_back({true});
+    h.step();
+    EXPECT_EQ(h.view->pending_command, "rm -rf out") << "shown in the composer";
+    EXPECT_EQ(h.fakes->announced.size(), 1u) << "but not announced";
+    EXPECT_EQ(second.wait_for(0s), std::future_status::timeout) << "the phone never saw this request";
+    EXPECT_EQ(gate->pending(), std::optional<std::string>("rm -rf out"));
+
+    h.view->answer_permission(false);
+    ASSERT_EQ(second.wait_for(30s), std::future_status::ready);
+    EXPECT_FALSE(second.get());
+}
+
+TEST(UpdateLoopRemote, PhoneAnswersTheAnnouncedRequest) {
+    LoopHost h;
+    auto gate = h.view->agent_control;
+    auto asked = std::async(std::launch::async, [gate, cancel = h.view->pane_cancel[0]] {
+        return gate->approve("bash", "cargo test", *cancel);
+    });
+    ASSERT_TRUE(eventually([&] { return gate->pending().has_value(); }));
+    h.step();
+    h.fakes->answers.push_back({true, false});
+    h.step();
+    ASSERT_EQ(asked.wait_for(30s), std::future_status::ready);
+    EXPECT_TRUE(asked.get()) << "the first answer counts, the second finds nothing announced";
+    EXPECT_FALSE(h.view->pending_command);
+    EXPECT_EQ(h.view->messages.back(), (ChatMessage{ChatRole::Assistant, "✓ 승인됨 — 실행: cargo test"}));
+}
+
+TEST(UpdateLoopRemote, PairingCodeMovesOnce) {
+    LoopHost h;
+    h.view->pair_code_slot->store("482913");
+    h.step();
+    EXPECT_EQ(h.view->pair_code, "") << "only while the dialog is open";
+    h.view->pair_dialog_open = true;
+    h.step();
+    EXPECT_EQ(h.view->pair_code, "482913");
+    EXPECT_FALSE(h.view->pair_code_slot->load());
+    h.view->pair_code_slot->store("000111");
+    h.step();
+    EXPECT_EQ(h.view->pair_code, "482913");
+    EXPECT_EQ(h.view->pair_code_slot->load(), std::optional<std::string>("000111"));
+}
+
+// --- The planner file ------------------------------------------------------------------------------------
+
+vantorel_core::TodoItem todo_item(const std::string& text) {
+    vantorel_core::TodoItem item;
+    item.text = text;
+    return item;
+}
+
+WorkspaceStore store_with(std::size_t columns, std::size_t events, std::string todo = {}) {
+    WorkspaceStore store;
+    store.kanban.columns.resize(columns);
+    for (std::size_t i = 0; i < events; ++i) store.events.push_back({"2026-03-0" + std::to_string(i + 1), "10:00", "e", {}});
+    if (!todo.empty()) store.todos.push_back(todo_item(todo));
+    return store;
+}
+
+WorkspaceStore stored(const LoopHost& h) {
+    return vantorel_core::load_workspace_store(h.view->workspace_path).value_or(WorkspaceStore{});
+}
+
+WorkspaceStore in_window(const LoopHost& h) {
+    std::lock_guard lock(h.view->workspace->mutex);
+    return h.view->workspace->store;
+}
+
+void edit_in_window(LoopHost& h, const std::string& todo) {
+    std::lock_guard lock(h.view->workspace->mutex);
+    h.view->workspace->store.todos.push_back(todo_item(todo));
+}
+
+TEST(UpdateLoopWorkspace, OutsideEditIsReloadedWithinASecond) {
+    LoopHost h;
+    vantorel::testing::LogLines log;
+    ASSERT_TRUE(vantorel_core::save_workspace_store(h.view->workspace_path, store_with(4, 2)).ok());
+    h.step(21);
+    EXPECT_EQ(in_window(h), store_with(4, 2));
+    EXPECT_EQ(log.containing("workspace.json 외부 변경 감지"),
+              std::vector<std::string>{"workspace.json 외부 변경 감지 — 리로드(칸반 4 칼럼, 이벤트 2)"});
+}
+
+TEST(UpdateLoopWorkspace, UnsavedEditsWinAndTheOwnSaveIsNotReloaded) {
+    LoopHost h([](vantorel::testing::RootViewHost&) {
+        ASSERT_TRUE(vantorel_core::save_workspace_store(vantorel_core::workspace_json_path(), store_with(3, 0)).ok());
+    });
+    vantorel::testing::LogLines log;
+    edit_in_window(h, "mine");
+    ASSERT_TRUE(vantorel_core::save_workspace_store(h.view->workspace_path, store_with(5, 1)).ok());
+    h.step();
+    EXPECT_EQ(stored(h), store_with(3, 0, "mine")) << "the window's store is written over the outside change";
+    EXPECT_EQ(in_window(h), store_with(3, 0, "mine"));
+    EXPECT_EQ(log.containing("워크스페이스 저장(투두 1, 이벤트 0)").size(), 1u);
+    h.step(60);
+    EXPECT_TRUE(log.containing("외부 변경 감지").empty()) << "the window's own write is no outside change";
+    EXPECT_FALSE(std::filesystem::exists(vantorel_core::workspace_lock_path(h.view->workspace_path)));
+}
+
+TEST(UpdateLoopWorkspace, FailedSaveIsRetriedAndNotReloadedOver) {
+    LoopHost h([](vantorel::testing::RootViewHost&) {
+        ASSERT_TRUE(vantorel_core::save_workspace_store(vantorel_core::workspace_json_path(), store_with(3, 0)).ok());
+    });
+    vantorel::testing::LogLines log;
+    // A folder where the save's temporary file goes makes every write fail.
+    const auto blocker = h.view->workspace_path.parent_path() /
+                         ("workspace." + std::to_string(::getpid()) + ".ws.tmp");
+    std::filesystem::create_directories(blocker / "x");
+    edit_in_window(h, "unsaved");
+    h.step();
+    EXPECT_EQ(log.containing("워크스페이스 저장 실패").size(), 1u);
+
+    // An outside change while the window's edits are unsaved (written in place: the blocked save path is
+    // this process's too).
+    testing_support::write_file(h.view->workspace_path, vantorel_core::workspace_store_to_json(store_with(5, 2)).dump());
+    h.step(60);  // 3 s
+    EXPECT_EQ(in_window(h), store_with(3, 0, "unsaved")) << "not reloaded over the unsaved edits";
+    EXPECT_EQ(log.containing("워크스페이스 저장 실패").size(), 1u) << "warned once per change";
+
+    std::filesystem::remove_all(blocker);
+    h.step(50);  // past the 5 s retry
+    EXPECT_EQ(stored(h), store_with(3, 0, "unsaved"));
+    EXPECT_EQ(log.containing("워크스페이스 저장(투두 1, 이벤트 0)").size(), 1u);
+    EXPECT_TRUE(log.containing("외부 변경 감지").empty());
+}
+
+// --- Calendar reminders ----------------------------------------------------------------------------------
+
+void set_events(LoopHost& h, std::vector<vantorel_core::CalendarEvent> events) {
+    std::lock_guard lock(h.view->workspace->mutex);
+    h.view->workspace->store.events = std::move(events);
+    h.view->workspace_saved = h.view->workspace->store;  // not a pending edit
+}
+
+TEST(UpdateLoopReminders, MessagePerCase) {
+    struct Case {
+        const char* name;
+        std::vector<vantorel_core::CalendarEvent> events;
+        std::uint32_t hour, minute;
+        std::vector<std::string> messages;
+        std::vector<int> minutes_until;
+    };
+    const Case cases[] = {
+        {"15 minutes ahead", {{"2026-03-05", "14:30", "standup", {}}}, 14, 15,
+         {"15분 후: standup — 작업 커밋하고 정리할까요?"}, {15}},
+        {"the current minute", {{"2026-03-05", "14:15", "demo", {}}}, 14, 15,
+         {"지금: demo — 작업 커밋하고 정리할까요?"}, {0}},
+        {"16 minutes ahead: not yet", {{"2026-03-05", "14:31", "late", {}}}, 14, 15, {}, {}},
+        {"already past", {{"2026-03-05", "14:14", "gone", {}}}, 14, 15, {}, {}},
+        {"another day", {{"2026-03-06", "14:20", "tomorrow", {}}}, 14, 15, {}, {}},
+        {"untimed", {{"2026-03-05", std::nullopt, "all day", {}}}, 14, 15, {}, {}},
+        {"quote, apostrophe, dollar, backtick, backslash, line breaks",
+         {{"2026-03-05", "14:20", "Bob's \"demo\" $x `y` a\\b\r\nc", {}}}, 14, 15,
+         {"5분 후: Bobs demo x y abc — 작업 커밋하고 정리할까요?"}, {5}},
+        {"two equal events", {{"2026-03-05", "14:20", "dup", {}}, {"2026-03-05", "14:20", "dup", {}}}, 14, 15,
+         {"5분 후: dup — 작업 커밋하고 정리할까요?"}, {5}},
+        {"nearest first", {{"2026-03-05", "14:25", "b", {}}, {"2026-03-05", "14:20", "a", {}}}, 14, 15,
+         {"5분 후: a — 작업 커밋하고 정리할까요?", "10분 후: b — 작업 커밋하고 정리할까요?"}, {5, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopHost h;
+        h.fakes->clock = LocalTime{2026, 3, 5, c.hour, c.minute};
+        set_events(h, c.events);
+        h.view->notifications = false;  // reminders do not depend on the notification switch
+        h.step(3);
+        std::vector<std::string> messages;
+        for (const auto& [title, body] : h.host.backend().fake_services().notifications) {
+            EXPECT_EQ(title, "vantorel 일정");
+            messages.push_back(body);
+        }
+        EXPECT_EQ(messages, c.messages);
+        std::vector<int> minutes;
+        for (const auto& [feature, metadata] : h.fakes->features) {
+            EXPECT_EQ(feature, "workspace.nudge.fired");
+            minutes.push_back(metadata.at("minutes_until").get<int>());
+        }
+        EXPECT_EQ(minutes, c.minutes_until);
+    }
+}
+
+TEST(UpdateLoopReminders, AnnouncedOnceFromTheFirstMinuteInTheWindow) {
+    LoopHost h;
+    set_events(h, {{"2026-03-05", "14:30", "review", {}}});
+    auto& shown = h.host.backend().fake_services().notifications;
+    h.fakes->clock = LocalTime{2026, 3, 5, 14, 14};
+    h.step();
+    EXPECT_TRUE(shown.empty());
+    h.fakes->clock = LocalTime{2026, 3, 5, 14, 15};
+    h.step();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].second, "15분 후: review — 작업 커밋하고 정리할까요?");
+    for (std::uint32_t minute = 16; minute <= 31; ++minute) {
+        h.fakes->clock = LocalTime{2026, 3, 5, 14, minute};
+        h.step();
+    }
+    EXPECT_EQ(shown.size(), 1u);
+}
+
+// --- Dashboard -------------------------------------------------------------------------------------------
+
+TEST(UpdateLoopDashboard, RefetchAfterThreeHundredOneStepsAndOneJobAtATime) {
+    LoopHost h;
+    testing_support::write_file(h.host.project() / ".vantorel" / "dashboard.md", "# d\n");
+    const auto other = h.host.root() / "other";
+    testing_support::write_file(other / ".vantorel" / "dashboard.md", "# o\n");
+    h.step();
+    EXPECT_TRUE(h.fakes->dashboard_jobs.empty()) << "only while the dashboard tab shows";
+    h.view->show_workbench = false;
+    h.view->workspace_tab = vantorel_core::WorkspaceTab::Dashboard;
+    h.step();
+    ASSERT_EQ(h.fakes->dashboard_jobs.size(), 1u);
+    EXPECT_EQ(h.fakes->dashboard_jobs[0], h.host.project());
+    h.step(5);
+    EXPECT_EQ(h.fakes->dashboard_jobs.size(), 1u);
+
+    h.view->dashboard_done->store(true);
+    EXPECT_TRUE(h.step_redraws());
+    EXPECT_FALSE(h.view->dashboard_running);
+
+    // Away and back within 15 s: no second fetch of the same project.
+    h.view->workspace_tab = vantorel_core::WorkspaceTab::Todo;
+    h.step(10);
+    h.view->workspace_tab = vantorel_core::WorkspaceTab::Dashboard;
+    h.step(200);
+    EXPECT_EQ(h.fakes->dashboard_jobs.size(), 1u);
+
+    // Another project starts at once, unless a job is in flight.
+    h.view->pane_roots[0] = other.string();
+    h.step();
+    ASSERT_EQ(h.fakes->dashboard_jobs.size(), 2u);
+    h.view->pane_roots[0] = h.host.project().string();
+    h.step(400);
+    EXPECT_EQ(h.fakes->dashboard_jobs.size(), 2u) << "the other project's job is still running";
+    h.view->dashboard_done->store(true);
+    h.step(2);
+    EXPECT_EQ(h.fakes->dashboard_jobs.size(), 3u);
+    const std::uint64_t started = h.view->dashboard_job_tick;
+    h.view->dashboard_done->store(true);
+    h.step(299);
+    EXPECT_EQ(h.fakes->dashboard_jobs.size(), 3u);
+    h.step(2);
+    EXPECT_EQ(h.fakes->dashboard_jobs.size(), 4u);
+    EXPECT_EQ(h.view->dashboard_job_tick - started, 301u);
+}
+
+}  // namespace

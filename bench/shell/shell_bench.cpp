@@ -1,0 +1,132 @@
+// The window's update step runs 20 times a second in every open window, so an idle step must be cheap and
+// allocate nothing. Measured: one idle step of a window with four panes of 500 messages each, the fake
+// clock moving 50 ms per step as the loop's timer does (so the planner file is looked at once per second).
+// Target: under 20 µs on one core, no allocation.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "platform/ui/app.hpp"
+#include "platform/ui/headless.hpp"
+#include "shell/root_view.hpp"
+#include "shell/window_services.hpp"
+
+namespace {
+
+std::atomic<std::size_t> allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+// The replaced operator new allocates with malloc, so free is its matching release; g++ cannot see that
+// through the replacement once both are inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop
+
+namespace {
+
+namespace ui = platform::ui;
+using vantorel::shell::RootView;
+
+constexpr std::size_t kPanes = 4;
+constexpr std::size_t kMessagesPerPane = 500;
+
+std::vector<vantorel_core::ChatMessage> conversation() {
+    std::vector<vantorel_core::ChatMessage> messages;
+    for (std::size_t i = 0; i < kMessagesPerPane; ++i) {
+        messages.push_back({i % 2 == 0 ? vantorel_core::ChatRole::User : vantorel_core::ChatRole::Assistant,
+                            "message " + std::to_string(i) + " with a line of ordinary text in it"});
+    }
+    return messages;
+}
+
+// A first window on a throw-away configuration and data folder, with four idle built-in panes.
+struct IdleWindow {
+    std::filesystem::path folder;
+    std::shared_ptr<ui::HeadlessBackend> backend = std::make_shared<ui::HeadlessBackend>();
+    std::unique_ptr<ui::App> app;
+    ui::Entity<RootView> root;
+
+    IdleWindow() {
+        char pattern[] = "/tmp/vantorel-bench-XXXXXX";
+        folder = ::mkdtemp(pattern);
+        ::setenv("HOME", folder.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+        ::setenv("VANTOREL_DATA_DIR", (folder / "vantorel").c_str(), 1);
+        vantorel::shell::WindowServices services = vantorel::shell::default_window_services();
+        // Nothing outside the process: no account service, no sampler, no update or version check.
+        services.make_account_client = [] { return account_client::AccountClient(); };
+        services.spawn_health_sampler = [](std::string) { return std::make_shared<vantorel::shell::HealthSlot>(); };
+        services.check_updates_daily = [](std::shared_ptr<vantorel::shell::ReleaseSlot>) {};
+        services.check_cli_versions = [](std::shared_ptr<agent::CliUpdates>) {};
+        // A fixed local time: the reminders' minute check stays settled for the whole run.
+        services.local_time = [] { return vantorel::handlers::LocalTime{2026, 3, 5, 9, 0}; };
+        vantorel::shell::install_window_services(std::move(services));
+
+        app = std::make_unique<ui::App>(backend);
+        auto handle = app->open_window({}, [this](ui::Window& w, ui::App&) {
+            root = RootView::create(w);
+            return ui::AnyView{[](ui::Window&) { return ui::div(); }, root.entity_id()};
+        });
+        (void)handle;
+        root.update([&](RootView& view, ui::Context<RootView>&) {
+            view.pane_roots.assign(kPanes, (folder / "project").string());
+            view.ensure_pane_slots();
+            view.messages = conversation();
+            for (std::size_t pane = 1; pane < kPanes; ++pane) view.pane_messages[pane] = conversation();
+            view.warmup_frames = 0;
+            view.input_focused = false;
+        });
+    }
+    ~IdleWindow() {
+        root = {};
+        app.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    void step() {
+        backend->fake_clock().advance(std::chrono::milliseconds(50));
+        root.update([](RootView& view, ui::Context<RootView>& cx) { vantorel::shell::pump_events(view, cx); });
+    }
+};
+
+void BM_IdleUpdateStepFourPanes(benchmark::State& state) {
+    IdleWindow window;
+    // The first steps settle what a new window does once (the first look at the file, the minute check).
+    for (int i = 0; i < 40; ++i) window.step();
+    std::size_t allocs = 0, steps = 0;
+    for (auto _ : state) {
+        const std::size_t before = allocations.load(std::memory_order_relaxed);
+        window.step();
+        allocs += allocations.load(std::memory_order_relaxed) - before;
+        ++steps;
+    }
+    state.counters["allocs_per_step"] = static_cast<double>(allocs) / static_cast<double>(steps);
+}
+BENCHMARK(BM_IdleUpdateStepFourPanes)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
