@@ -114,7 +114,9 @@ TEST(AgentChips, LeftGroupPerPaneKindFolderAndSettings) {
         EXPECT_EQ(count(w, "bridge-model"), c.models);
         EXPECT_EQ(w.find({ui::ElementId("composer-claude", 0)}).size(), c.claude_chip ? 1u : 0u);
         EXPECT_EQ(w.find({ui::ElementId("composer-codex", 0)}).size(), c.codex_chip ? 1u : 0u);
-        if (c.modes == 3) EXPECT_EQ(texts(w, "mode", 3), (std::vector<std::string>{"Flow", "Logic", "Architect"}));
+        if (c.modes == 3) {
+            EXPECT_EQ(texts(w, "mode", 3), (std::vector<std::string>{"Flow", "Logic", "Architect"}));
+        }
 
         // The divider follows the last mode button or model chip, before the first provider chip.
         float after = w.element({"group"}).bounds.left();

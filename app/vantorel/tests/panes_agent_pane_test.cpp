@@ -273,7 +273,11 @@ struct PaneWindow {
             for (std::size_t i = 0; i < v.pane_roots.size(); ++i) {
                 const std::filesystem::path folder = host.root() / ("proj" + std::to_string(i));
                 std::filesystem::create_directories(folder);
-                v.pane_roots[i] = i < with_folders ? std::optional<std::string>(folder.string()) : std::nullopt;
+                if (i < with_folders) {
+                    v.pane_roots[i] = folder.string();
+                } else {
+                    v.pane_roots[i].reset();
+                }
             }
         });
     }
@@ -415,8 +419,9 @@ TEST(AgentPane, LoadMorePagesInTwentyAndStaysUntilTheOlderHistoryIsEmpty) {
         p.w.run_until_idle();
         EXPECT_EQ(p.view.messages.size(), expected[round]);
         EXPECT_EQ(p.view.timeline_list_state.item_count(), expected[round]);
-        if (!p.view.older_messages.empty())  // without the button the list gets its height
+        if (!p.view.older_messages.empty()) {  // without the button the list gets its height
             EXPECT_EQ(p.w.element_with_text("now 29").bounds.top(), last.bounds.top()) << "the view stays";
+        }
     }
     EXPECT_TRUE(p.view.older_messages.empty());
     EXPECT_TRUE(p.w.find({"load-more"}).empty());
@@ -518,17 +523,21 @@ TEST(PaneGrid, SlotsInTheCellsOfEachLayout) {
         EXPECT_TRUE(p.w.find({ui::ElementId("pane", c.cells.size())}).empty()) << "no slot beyond the layout";
         for (std::size_t slot = 0; slot < c.cells.size(); ++slot) {
             for (std::size_t other = 0; other < c.cells.size(); ++other) {
-                if (c.cells[slot].first < c.cells[other].first)
+                if (c.cells[slot].first < c.cells[other].first) {
                     EXPECT_LE(bounds[slot].right() + 1, bounds[other].left()) << slot << " left of " << other;
-                if (c.cells[slot].second >= 0 && c.cells[slot].second < c.cells[other].second)
+                }
+                if (c.cells[slot].second >= 0 && c.cells[slot].second < c.cells[other].second) {
                     EXPECT_LE(bounds[slot].bottom() + 1, bounds[other].top()) << slot << " above " << other;
+                }
             }
         }
         if (c.layout == SplitLayout::LeftStackRight) {
             EXPECT_NEAR(bounds[2].size.height, 600, 1) << "the right pane is full height";
             EXPECT_NEAR(bounds[0].size.width, bounds[2].size.width, 1);
         }
-        if (c.layout == SplitLayout::Single) EXPECT_EQ(bounds[0].size.width, 900);
+        if (c.layout == SplitLayout::Single) {
+            EXPECT_EQ(bounds[0].size.width, 900);
+        }
     }
 }
 
