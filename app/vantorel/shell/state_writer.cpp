@@ -44,7 +44,11 @@ void StateWriter::submit(StateSnapshot snapshot) {
     {
         std::lock_guard lock(queue_->mutex);
         std::erase_if(queue_->waiting,
-                      [&](const StateSnapshot& queued) { return queued.window_key == snapshot.window_key; });
+                      [&](const StateSnapshot& queued) {
+                          // Only a snapshot of the same session is superseded: one that stores another
+                          // session (the one left by a switch) still has to reach its file.
+                          return queued.window_key == snapshot.window_key && queued.session == snapshot.session;
+                      });
         queue_->waiting.push_back(std::move(snapshot));
         start_thread = !queue_->thread_started;
         queue_->thread_started = true;

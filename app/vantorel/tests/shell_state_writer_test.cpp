@@ -61,6 +61,25 @@ TEST(StateWriter, WritesInOrderAndANewerSnapshotReplacesAWaitingOne) {
     EXPECT_EQ(recorder->written, (std::vector<std::string>{"1:a1", "2:b1", "1:a3"}));
 }
 
+TEST(StateWriter, ASnapshotOfAnotherSessionDoesNotReplaceAWaitingOne) {
+    auto recorder = std::make_shared<Recorder>();
+    StateWriter writer([recorder](const StateSnapshot& s) { recorder->write(s); });
+    auto of_session = [](std::string text, std::string label) {
+        StateSnapshot s = snapshot(1, std::move(text));
+        s.session = std::make_pair(std::string("proj"), std::move(label));
+        return s;
+    };
+    writer.submit(of_session("a1", "old"));
+    recorder->wait_first_started();
+    writer.submit(of_session("a2", "old"));   // the session left by a switch, taken just before it
+    writer.submit(of_session("b1", "new"));
+    writer.submit(of_session("b2", "new"));
+    recorder->release();
+    ASSERT_TRUE(writer.wait_until_written(20s));
+    std::lock_guard lock(recorder->mutex);
+    EXPECT_EQ(recorder->written, (std::vector<std::string>{"1:a1", "1:a2", "1:b2"}));
+}
+
 TEST(StateWriter, BoundedWaitReturnsWhileAWriteHangs) {
     auto recorder = std::make_shared<Recorder>();
     {

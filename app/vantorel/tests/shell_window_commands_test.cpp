@@ -212,11 +212,12 @@ TEST(RunPaletteItem, NewSessionRestartsTheCommandLineAgent) {
 }
 
 // Open question: the background writer's handling of the save made before the new session.
-TEST(RunPaletteItem, DISABLED_ABuiltInPaneConversationIsStoredBeforeTheNewSession) {
+TEST(RunPaletteItem, ABuiltInPaneConversationIsStoredBeforeTheNewSession) {
     for (std::size_t row : {std::size_t{vantorel_core::kPaletteNewSession},
                             std::size_t{vantorel_core::kPaletteForkSession}}) {
         Palette p(std::nullopt);
         p.run(row);
+        ASSERT_TRUE(vantorel::shell::wait_for_pending_saves(std::chrono::seconds(20)));
         const std::string project = vantorel_core::path_basename(p.host.base.project().string());
         EXPECT_EQ(vantorel_core::load_session_messages(project, "old"),
                   (std::vector<ChatMessage>{{ChatRole::User, "before"}}))
