@@ -7,7 +7,6 @@
 //   the first frame after the caches are emptied (as a theme change empties them) under 50 ms.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 #include <filesystem>
@@ -20,23 +19,7 @@
 #include "platform/ui/list.hpp"
 #include "shell/root_view.hpp"
 #include "shell/window_services.hpp"
-
-namespace {
-std::atomic<std::size_t> allocations{0};
-}  // namespace
-
-// Counts the allocations of the whole program, so a frame can report its own.
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-// The replaced operator new allocates with malloc, so free is its matching release.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "../support/allocation_counter.hpp"
 
 namespace {
 
@@ -143,9 +126,9 @@ void BM_TimelineUnchangedFrame(benchmark::State& state) {
     const std::size_t shaped = t.window->text_shape_count(), cached = t.cache_sizes();
     std::size_t allocs = 0, frames = 0;
     for (auto _ : state) {
-        const std::size_t before = allocations.load(std::memory_order_relaxed);
+        const std::size_t before = bench_support::allocation_count();
         t.frame();
-        allocs += allocations.load(std::memory_order_relaxed) - before;
+        allocs += bench_support::allocation_count() - before;
         ++frames;
     }
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);

@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -19,31 +18,7 @@
 #include "platform/ui/list.hpp"
 #include "shell/root_view.hpp"
 #include "shell/window_services.hpp"
-
-namespace {
-
-std::atomic<std::size_t> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-// The replaced operator new allocates with malloc, so free is its matching release; g++ cannot see that
-// through the replacement once both are inlined.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
+#include "../support/allocation_counter.hpp"
 
 namespace {
 
@@ -178,10 +153,10 @@ void BM_TimelineFrameWithRootListeners(benchmark::State& state) {
     RootWindow rw;
     std::size_t allocs = 0, frames = 0;
     for (auto _ : state) {
-        std::size_t before = allocations.load(std::memory_order_relaxed);
+        std::size_t before = bench_support::allocation_count();
         rw.window->refresh();
         rw.window->draw();
-        allocs += allocations.load(std::memory_order_relaxed) - before;
+        allocs += bench_support::allocation_count() - before;
         ++frames;
     }
     const double per_frame = static_cast<double>(allocs) / static_cast<double>(frames);

@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,31 +16,7 @@
 #include "platform/ui/headless.hpp"
 #include "shell/root_view.hpp"
 #include "shell/window_services.hpp"
-
-namespace {
-
-std::atomic<std::size_t> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-// The replaced operator new allocates with malloc, so free is its matching release; g++ cannot see that
-// through the replacement once both are inlined.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
+#include "../support/allocation_counter.hpp"
 
 namespace {
 
@@ -118,9 +93,9 @@ void BM_IdleUpdateStepFourPanes(benchmark::State& state) {
     for (int i = 0; i < 40; ++i) window.step();
     std::size_t allocs = 0, steps = 0;
     for (auto _ : state) {
-        const std::size_t before = allocations.load(std::memory_order_relaxed);
+        const std::size_t before = bench_support::allocation_count();
         window.step();
-        allocs += allocations.load(std::memory_order_relaxed) - before;
+        allocs += bench_support::allocation_count() - before;
         ++steps;
     }
     state.counters["allocs_per_step"] = static_cast<double>(allocs) / static_cast<double>(steps);

@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -15,31 +14,7 @@
 #include "platform/ui/app.hpp"
 #include "platform/ui/headless.hpp"
 #include "platform/ui/list.hpp"
-
-namespace {
-
-std::atomic<std::size_t> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-// The replaced operator new allocates with malloc, so free is its matching release; g++ cannot see that
-// through the replacement once both are inlined.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
+#include "../support/allocation_counter.hpp"
 
 namespace {
 
@@ -183,10 +158,10 @@ void BM_TimelineFrame(benchmark::State& state) {
     TimelineWindow tw;
     std::size_t allocs = 0, frames = 0;
     for (auto _ : state) {
-        std::size_t before = allocations.load(std::memory_order_relaxed);
+        std::size_t before = bench_support::allocation_count();
         tw.window->refresh();
         tw.window->draw();
-        allocs += allocations.load(std::memory_order_relaxed) - before;
+        allocs += bench_support::allocation_count() - before;
         ++frames;
     }
     double elements = static_cast<double>(tw.timeline.read().elements);
