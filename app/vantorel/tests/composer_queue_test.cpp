@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,151 @@ TEST(ComposerQueue, ANewSessionDropsTheQueue) {
     });
     EXPECT_FALSE(h.view->queued_text[0]);
     EXPECT_FALSE(h.exists("edit-queued-text"));
+}
+
+TEST(ComposerQueue, AtTheTurnsEndTheQueuedMessageGoesOutAndTheDraftStays) {
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> ending;
+    };
+    const Case cases[] = {
+        {"the active pane", {0}},
+        {"a background pane", {1}},
+        {"both panes in one step", {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComposerHost h(2);
+        h.change([](RootView& v) {
+            v.set_input("first");
+            engine::submit_prompt(v);
+            v.set_input("B");
+            engine::submit_prompt(v);
+            v.switch_pane_remote(1);
+            v.set_input("second");
+            engine::submit_prompt(v);
+            v.set_input("C");
+            engine::submit_prompt(v);
+            v.switch_pane_remote(0);
+            v.set_input("my draft");
+        });
+        ASSERT_EQ(h.jobs.size(), 2u);
+        ASSERT_EQ(h.view->queued_text[0], "B");
+        ASSERT_EQ(h.view->queued_text[1], "C");
+        EXPECT_EQ(h.text_of("edit-queued-text"), "B");
+
+        for (std::size_t pane : c.ending) h.view->pane_busy[pane]->store(false);
+        h.step();
+
+        std::vector<std::pair<std::size_t, std::string>> sent;
+        for (std::size_t i = 2; i < h.jobs.size(); ++i) {
+            const auto& history = h.jobs[i].history;
+            sent.emplace_back(h.jobs[i].pane_index, history.empty() ? "" : agent::concat_text_parts(history.back()));
+        }
+        std::vector<std::pair<std::size_t, std::string>> expected;
+        for (std::size_t pane : c.ending) expected.emplace_back(pane, pane == 0 ? "B" : "C");
+        EXPECT_EQ(sent, expected);
+        for (std::size_t pane : c.ending) EXPECT_FALSE(h.view->queued_text[pane]) << "pane " << pane;
+        EXPECT_EQ(h.view->active_pane, 0u);
+        EXPECT_EQ(h.view->input, "my draft") << "what was typed meanwhile stays in the composer";
+        const bool active_ended = c.ending.front() == 0;
+        EXPECT_EQ(h.exists("edit-queued-text"), !active_ended);
+        if (active_ended) {
+            ASSERT_GE(h.view->messages.size(), 2u);
+            EXPECT_EQ(h.view->messages[h.view->messages.size() - 2], (ChatMessage{ChatRole::User, "B"}));
+        }
+    }
+}
+
+// --- Which blocks a frame holds ------------------------------------------------------------------------------
+
+// Names the composer's blocks by what they show.
+std::vector<std::string> block_names(ComposerHost& h) {
+    std::vector<std::string> names;
+    for (const std::string& block : h.blocks()) {
+        auto starts = [&](std::string_view prefix) { return block.rfind(prefix, 0) == 0; };
+        if (starts("$ ") || starts("The agent is requesting")) names.push_back("dock");
+        else if (starts("Answer questions")) names.push_back("question");
+        else if (starts("⟳")) names.push_back("status");
+        else if (starts("1. ")) names.push_back("replies");
+        else if (starts("⏳")) names.push_back("queue");
+        else if (starts("Suggestions")) names.push_back("suggestions");
+        else if (starts("@")) names.push_back("files");
+        else if (block.find("Ask anything…") != std::string::npos || block.find("typed") != std::string::npos)
+            names.push_back("input");
+        else if (block.find("Shift+⇥") != std::string::npos || starts("opus|"))
+            names.push_back("toolbar");
+        else names.push_back("? " + block);
+    }
+    return names;
+}
+
+TEST(ComposerBlocks, WhichBlocksShowInTheirOrder) {
+    struct Case {
+        const char* name;
+        PaneAgent agent;
+        bool busy;
+        bool queued;
+        bool question;
+        bool suggestions;
+        bool files;
+        bool other_busy;
+        std::vector<std::string> blocks;
+    };
+    const auto B = PaneAgent::Builtin;
+    const auto C = PaneAgent::Claude;
+    const Case cases[] = {
+        {"built-in, idle, nothing", B, false, false, false, false, false, false, {"toolbar", "input"}},
+        {"built-in, idle, suggestions and files", B, false, false, false, true, true, false,
+         {"toolbar", "suggestions", "files", "input"}},
+        {"built-in, busy: no suggestions", B, true, true, false, true, true, false,
+         {"toolbar", "queue", "files", "input"}},
+        {"built-in, another pane busy", B, false, false, false, false, false, true, {"status", "toolbar", "input"}},
+        {"Claude, idle: replies, no suggestions", C, false, false, false, true, true, false,
+         {"replies", "toolbar", "files", "input"}},
+        {"Claude, busy: no replies", C, true, true, false, false, false, true,
+         {"status", "toolbar", "queue", "input"}},
+        {"Claude, busy, question: the card instead of replies", C, true, false, true, false, true, false,
+         {"question", "toolbar", "files", "input"}},
+        {"Claude, idle, question", C, false, true, true, true, false, false, {"question", "toolbar", "queue", "input"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComposerHost h(2);
+        if (c.agent == C) h.start_cli(0, C, c.busy);
+        h.change([&](RootView& v) {
+            v.language = vantorel_core::Language::English;
+            v.messages = {{ChatRole::User, "go"}, {ChatRole::Assistant, "Pick:\n1. a\n2. b"}};
+            if (c.agent == B) v.pane_busy[0]->store(c.busy);
+            if (c.queued) v.queued_text[0] = "later";
+            if (c.question) {
+                v.pane_question[0] = agent::BridgeEvent::Question{"q", {agent::AskQuestion{"", "Which?", {}, false}}};
+                v.pane_question_answers[0] = {std::nullopt};
+            }
+            if (c.suggestions) v.suggestions = {"Run the tests"};
+            if (c.files) v.mentioned_files = {"src/main/app.rs"};
+            v.pane_busy[1]->store(c.other_busy);
+            v.set_input("typed");
+        });
+        EXPECT_EQ(block_names(h), c.blocks);
+    }
+}
+
+TEST(ComposerBlocks, SuggestionAndFileChipsWithTheirClicks) {
+    ComposerHost h;
+    h.change([](RootView& v) {
+        v.suggestions = {"Run the tests", "Explain"};
+        v.mentioned_files = {"src/main/app.rs", "README"};
+    });
+    EXPECT_EQ(h.text_of(ui::ElementId("suggest", 0)), "TabRun the tests") << "the badge on the first chip only";
+    EXPECT_EQ(h.text_of(ui::ElementId("suggest", 1)), "Explain");
+    const std::vector<std::string> blocks = h.blocks();
+    EXPECT_NE(std::find(blocks.begin(), blocks.end(), "@app.rs|✕|@README|✕"), blocks.end());
+
+    h.window().click({ui::ElementId("ctx-remove", 0)});
+    EXPECT_EQ(h.view->mentioned_files, (std::vector<std::string>{"README"}));
+    h.window().click({ui::ElementId("suggest", 1)});
+    EXPECT_EQ(h.last_sent(), "Explain");
 }
 
 // --- Quick replies -----------------------------------------------------------------------------------------
