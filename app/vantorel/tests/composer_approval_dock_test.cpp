@@ -9,10 +9,15 @@
 #include <memory>
 #include <string>
 
+#include "agent/gateway/gateway_client.hpp"
 #include "agent/tools/approval.hpp"
+#include "agent/turn/model_roles.hpp"
+#include "agent/turn/turn_services.hpp"
 #include "composer_test_support.hpp"
 #include "engine/prompt_submit.hpp"
 #include "frame/theme_color.hpp"
+#include "shell/window_services.hpp"
+#include "testing/http_server.hpp"
 
 namespace vantorel::composer {
 namespace {
@@ -133,6 +138,72 @@ TEST(ApprovalDock, TheDecisionLineOfARunningTurnStaysBeforeItsAnswer) {
     EXPECT_EQ(h.view->messages[0], (ChatMessage{ChatRole::User, "build it"}));
     EXPECT_EQ(h.view->messages[1], (ChatMessage{ChatRole::Assistant, "✓ 승인됨 — 실행: make"}));
     EXPECT_EQ(h.view->messages[2], (ChatMessage{ChatRole::Assistant, "Building first. Done: 0 errors."}));
+}
+
+// A built-in turn against a loopback gateway that asks to run a shell command, then answers.
+TEST(ApprovalDock, ARealTurnsShellCommandWaitsInTheDockUntilAnswered) {
+    struct Case {
+        const char* button;
+        const char* decision;
+        const char* tool_result;  // what the model is told about the command
+    };
+    const Case cases[] = {
+        {"perm-approve", "✓ 승인됨 — 실행: echo approved-run", "approved-run"},
+        {"perm-deny", "✕ 거부됨: echo approved-run", "사용자가 거부함: echo approved-run"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        testing_support::HttpServer server;
+        server.enqueue(std::move(
+            testing_support::ScriptedResponse::streamed()
+                .sse_line(R"(data: {"choices":[{"delta":{"tool_calls":[{"index":0,"id":"call_1","type":"function",)"
+                          R"("function":{"name":"bash","arguments":"{\"command\":\"echo approved-run\"}"}}]}}]})")
+                .sse_line(R"(data: {"choices":[{"delta":{},"finish_reason":"tool_calls"}]})")
+                .sse_line("data: [DONE]")));
+        server.enqueue(std::move(testing_support::ScriptedResponse::streamed()
+                                     .sse_line(R"(data: {"choices":[{"delta":{"content":"All done."}}]})")
+                                     .sse_line(R"(data: {"choices":[{"delta":{},"finish_reason":"stop"}]})")
+                                     .sse_line("data: [DONE]")));
+        agent::TurnServices services = agent::default_turn_services();
+        services.make_model = [&server](std::string_view role, std::string token)
+            -> vantorel_core::Result<std::unique_ptr<agent::ChatModel>> {
+            auto client = std::make_unique<agent::GatewayClient>(agent::hosted_client_for_role(role, token));
+            client->base_url = server.url("/v1");
+            return std::unique_ptr<agent::ChatModel>(std::move(client));
+        };
+        agent::install_turn_services(services);
+
+        ComposerHost h;
+        h.host().services().start_agent_worker = shell::default_window_services().start_agent_worker;
+        h.host().install();
+        h.change([](RootView& v) {
+            v.set_input("run it");
+            engine::submit_prompt(v);
+        });
+        ASSERT_TRUE(eventually([&] {
+            h.step();
+            return h.exists("perm-approve");
+        }));
+        EXPECT_EQ(h.blocks().front(),
+                  "The agent is requesting permission to run a command|$ echo approved-run|Approve|Deny");
+        EXPECT_EQ(server.requests().size(), 1u) << "the turn waits for the answer";
+
+        h.window().click({c.button});
+        ASSERT_TRUE(eventually([&] {
+            h.step();
+            return !h.view->pane_busy[0]->load();
+        }));
+        h.step();
+        EXPECT_FALSE(h.exists("perm-approve"));
+        ASSERT_EQ(server.requests().size(), 2u);
+        EXPECT_NE(server.requests()[1].body.find(c.tool_result), std::string::npos) << server.requests()[1].body;
+        ASSERT_EQ(h.view->messages.size(), 3u);
+        EXPECT_EQ(h.view->messages[0], (ChatMessage{ChatRole::User, "run it"}));
+        EXPECT_EQ(h.view->messages[1], (ChatMessage{ChatRole::Assistant, c.decision}));
+        EXPECT_EQ(h.view->messages[2].role, ChatRole::Assistant);
+        EXPECT_NE(h.view->messages[2].text.find("All done."), std::string::npos) << h.view->messages[2].text;
+        agent::install_turn_services(agent::default_turn_services());
+    }
 }
 
 TEST(ApprovalDock, AModeChangeLeavesTheCommandWaiting) {
