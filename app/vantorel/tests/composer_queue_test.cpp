@@ -8,6 +8,7 @@
 
 #include "composer_test_support.hpp"
 #include "engine/prompt_submit.hpp"
+#include "handlers/chat_actions.hpp"
 #include "handlers/composer_handlers.hpp"
 
 namespace vantorel::composer {
@@ -238,6 +239,27 @@ TEST(ComposerBlocks, SuggestionAndFileChipsWithTheirClicks) {
     EXPECT_EQ(h.view->mentioned_files, (std::vector<std::string>{"README"}));
     h.window().click({ui::ElementId("suggest", 1)});
     EXPECT_EQ(h.last_sent(), "Explain");
+}
+
+TEST(ComposerBlocks, RemovingAFileReferenceKeepsTheOthersInOrder) {
+    struct Case {
+        std::vector<std::string> files;
+        std::size_t index;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {{"only.txt"}, 0, {}},
+        {{"a.txt", "b/b.txt", "c.txt"}, 2, {"a.txt", "b/b.txt"}},
+        {{"a.txt", "b/b.txt", "c.txt"}, 1, {"a.txt", "c.txt"}},
+        {{"a.txt", "b.txt"}, 5, {"a.txt", "b.txt"}},  // a stale index removes nothing
+    };
+    for (const Case& c : cases) {
+        ComposerHost h;
+        h.change([&](RootView& v) { v.mentioned_files = c.files; });
+        h.change([&](RootView& v) { handlers::remove_file_reference(v, c.index); });
+        EXPECT_EQ(h.view->mentioned_files, c.left);
+        EXPECT_EQ(h.exists(ui::ElementId("ctx-remove", 0)), !c.left.empty());
+    }
 }
 
 // --- Quick replies -----------------------------------------------------------------------------------------
