@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "handlers/open_file.hpp"
+#include "handlers/open_with_shell.hpp"
 #include "handlers_root_host.hpp"
 #include "platform/ui/headless.hpp"
 #include "shell/root_view.hpp"
@@ -200,6 +201,17 @@ TEST(OpenWithDefaultApp, OpensOnlyWhatExists) {
     open_with_default_app(services, p.host.base.project().string(), "doc.pdf");
     open_with_default_app(services, p.host.base.project().string(), "nothing.pdf");
     EXPECT_EQ(p.opened(), std::vector<std::string>{p.path("doc.pdf").string()});
+}
+
+TEST(OpenWithShell, TheTargetGoesOutWholeAsOneArgumentAndAnEmptyOneNotAtAll) {
+    Project p;
+    write_file(p.path("a b&c;$(x).txt"), "text");
+    auto& services = p.host.backend->fake_services();
+    open_with_shell(services, "");
+    open_with_shell(services, "https://example.com/a b?x=1&y=$(id)|z");
+    open_with_shell(services, p.path("a b&c;$(x).txt").string());
+    EXPECT_EQ(p.opened(), (std::vector<std::string>{"https://example.com/a b?x=1&y=$(id)|z",
+                                                    p.path("a b&c;$(x).txt").string()}));
 }
 
 }  // namespace
