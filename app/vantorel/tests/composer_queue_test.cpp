@@ -104,41 +104,44 @@ TEST(ComposerQueue, AtTheTurnsEndTheQueuedMessageGoesOutAndTheDraftStays) {
     const Case cases[] = {
         {"the active pane", {0}},
         {"a background pane", {1}},
-        {"both panes in one step", {0, 1}},
+        {"the active and a background pane in one step", {0, 1}},
+        {"two background panes in one step", {1, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ComposerHost h(2);
-        h.change([](RootView& v) {
-            v.set_input("first");
-            engine::submit_prompt(v);
-            v.set_input("B");
-            engine::submit_prompt(v);
-            v.switch_pane_remote(1);
-            v.set_input("second");
-            engine::submit_prompt(v);
-            v.set_input("C");
-            engine::submit_prompt(v);
+        // Each pane runs a turn and has a message queued behind it: "B" in pane 0, "C" in 1, "D" in 2.
+        const std::string queued[] = {"B", "C", "D"};
+        ComposerHost h(3);
+        h.change([&](RootView& v) {
+            for (std::size_t pane = 0; pane < 3; ++pane) {
+                v.switch_pane_remote(pane);
+                v.set_input("turn " + std::to_string(pane));
+                engine::submit_prompt(v);
+                v.set_input(queued[pane]);
+                engine::submit_prompt(v);
+            }
             v.switch_pane_remote(0);
             v.set_input("my draft");
         });
-        ASSERT_EQ(h.jobs.size(), 2u);
-        ASSERT_EQ(h.view->queued_text[0], "B");
-        ASSERT_EQ(h.view->queued_text[1], "C");
+        ASSERT_EQ(h.jobs.size(), 3u);
+        for (std::size_t pane = 0; pane < 3; ++pane) ASSERT_EQ(h.view->queued_text[pane], queued[pane]);
         EXPECT_EQ(h.text_of("edit-queued-text"), "B");
 
         for (std::size_t pane : c.ending) h.view->pane_busy[pane]->store(false);
         h.step();
 
         std::vector<std::pair<std::size_t, std::string>> sent;
-        for (std::size_t i = 2; i < h.jobs.size(); ++i) {
+        for (std::size_t i = 3; i < h.jobs.size(); ++i) {
             const auto& history = h.jobs[i].history;
             sent.emplace_back(h.jobs[i].pane_index, history.empty() ? "" : agent::concat_text_parts(history.back()));
         }
         std::vector<std::pair<std::size_t, std::string>> expected;
-        for (std::size_t pane : c.ending) expected.emplace_back(pane, pane == 0 ? "B" : "C");
+        for (std::size_t pane : c.ending) expected.emplace_back(pane, queued[pane]);
         EXPECT_EQ(sent, expected);
-        for (std::size_t pane : c.ending) EXPECT_FALSE(h.view->queued_text[pane]) << "pane " << pane;
+        for (std::size_t pane = 0; pane < 3; ++pane) {
+            const bool ended = std::find(c.ending.begin(), c.ending.end(), pane) != c.ending.end();
+            EXPECT_EQ(h.view->queued_text[pane].has_value(), !ended) << "pane " << pane;
+        }
         EXPECT_EQ(h.view->active_pane, 0u);
         EXPECT_EQ(h.view->input, "my draft") << "what was typed meanwhile stays in the composer";
         const bool active_ended = c.ending.front() == 0;
