@@ -1,23 +1,13 @@
 #include "handlers/composer_handlers.hpp"
 
 #include <algorithm>
-#include <mutex>
 #include <optional>
-#include <string_view>
 #include <utility>
 
-#include "agent/turn/cli_version_check.hpp"
 #include "handlers/pane_busy.hpp"
 #include "shell/root_view.hpp"
 
 namespace vantorel::handlers {
-
-namespace {
-
-// What the resume button sends: the agent is asked to carry on.
-constexpr std::string_view kResumeText = "계속 이어서 해줘";
-
-}  // namespace
 
 void drop_queued_text(shell::RootView& view) {
     if (view.active_pane < view.queued_text.size())
@@ -59,29 +49,6 @@ bool rerun_last_message(shell::RootView& view) {
         view.queued_text[pane] = last_user->text;
     view.stop_turn();
     return true;
-}
-
-void resume_cli_turn(shell::RootView& view) {
-    const std::size_t pane = view.active_pane;
-    if (pane >= view.pane_agent.size() || view.pane_agent[pane] == shell::PaneAgent::Builtin)
-        return;
-    if (pane < view.pane_cli_interrupted.size())
-        view.pane_cli_interrupted[pane] = false;
-    view.send_cli_input(pane, kResumeText, {});
-}
-
-void update_cli_agent(shell::RootView& view, vantorel_core::CliKind kind) {
-    // The package names are fixed texts: nothing the user or an agent wrote reaches the command line.
-    view.run_in_terminal("npm i -g " + std::string(agent::cli_package_name(kind)) + "@latest");
-    dismiss_cli_update(view, kind);
-}
-
-void dismiss_cli_update(shell::RootView& view, vantorel_core::CliKind kind) {
-    if (!view.cli_versions)
-        return;
-    std::lock_guard lock(view.cli_versions->mutex);
-    std::erase_if(view.cli_versions->updates,
-                  [kind](const agent::CliUpdate& update) { return update.kind == static_cast<std::uint8_t>(kind); });
 }
 
 }  // namespace vantorel::handlers

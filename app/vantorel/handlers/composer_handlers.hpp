@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <string>
 
-#include "vantorel_core/cli/cli_kind.hpp"
-
 namespace vantorel::shell {
 class RootView;
 }
@@ -28,16 +26,5 @@ void choose_question_option(shell::RootView& view, std::size_t question, const s
 // the turn is stopped, so the message runs again under the new permission mode when the turn has ended.
 // False when the conversation has no user message (then nothing is queued or stopped).
 bool rerun_last_message(shell::RootView& view);
-
-// "cli-resume": the command-line agent of the active pane, stopped by the user, is asked to go on where it
-// stopped. Nothing on a built-in pane.
-void resume_cli_turn(shell::RootView& view);
-
-// "cli-update": the agent's global npm package is updated to its latest release in the window's terminal,
-// and the agent's update notices go.
-void update_cli_agent(shell::RootView& view, vantorel_core::CliKind kind);
-
-// "cli-update-x": every update notice of the agent goes; the others stay in their order.
-void dismiss_cli_update(shell::RootView& view, vantorel_core::CliKind kind);
 
 }  // namespace vantorel::handlers
