@@ -72,6 +72,9 @@ TEST(ApprovalDock, ShownForAWaitingCommandOnlyOnABuiltInPane) {
                 << "the dock is the composer's first block";
         }
     }
+    h.change([](RootView& v) { v.language = Language::Korean; });
+    EXPECT_EQ(h.blocks().front(), "에이전트가 명령 실행 권한을 요청하고 있습니다|$ make test|승인|거부")
+        << "the dock follows the window's language";
     h.change([](RootView& v) { v.pending_command.reset(); });
     EXPECT_FALSE(h.exists("perm-approve"));
 }
