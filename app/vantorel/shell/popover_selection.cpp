@@ -1,8 +1,10 @@
-// The two popover commands of the key dispatcher: stepping through the file picker's matches and taking the
-// selected slash candidate into the composer.
+// The popover commands of the key dispatcher: stepping through the file picker's matches, and stepping through
+// and taking the command-line agents' slash candidates.
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "shell/root_view.hpp"
 
@@ -29,6 +31,22 @@ void RootView::accept_slash_candidate() {
         set_input("/" + candidates[picked] + " ");
     }
     cli_slash_selection = 0;
+}
+
+void RootView::move_slash_candidate(std::int32_t step) {
+    const std::vector<std::string> candidates = slash_candidates();
+    if (candidates.empty()) return;
+    // An agent's command list is short: its length fits the signed arithmetic the step is taken in.
+    const auto count = static_cast<std::int32_t>(std::min<std::size_t>(candidates.size(), INT32_MAX));
+    const auto current = static_cast<std::int32_t>(std::min(cli_slash_selection, candidates.size() - 1));
+    std::int32_t next = (current + step % count) % count;
+    if (next < 0) next += count;
+    cli_slash_selection = static_cast<std::size_t>(next);
+}
+
+bool RootView::has_slash_candidates() const {
+    if (active_pane >= pane_agent.size() || pane_agent[active_pane] == PaneAgent::Builtin) return false;
+    return !slash_candidates().empty();
 }
 
 }  // namespace vantorel::shell

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "base/utf8.hpp"
+#include "handlers/open_file.hpp"
 #include "platform/files/no_replace.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/text/text.hpp"
@@ -81,10 +82,7 @@ void create_file(RootView& view, const fs::path& target, const std::string& name
         return;
     }
     view.file_tree = file_tree::scan_project(view.project_root, kProjectScanLimit);
-    const std::string rel_path = relative_text(fs::path(field.path), name);
-    // Open the new file in the editor: handlers::open_file(view, rel_path, cx);
-    (void)rel_path;
-    (void)cx;
+    handlers::open_file(view, relative_text(fs::path(field.path), name), cx);
     show_notice(view, "새 파일: " + name);
 }
 
@@ -105,10 +103,15 @@ void rename_entry(RootView& view, const fs::path& entry, const fs::path& target,
     view.file_tree = file_tree::scan_project(view.project_root, kProjectScanLimit);
     if (view.open_file && view.open_file->rel_path == field.path) {
         const std::string new_rel_path = relative_text(fs::path(field.path).parent_path(), name);
-        // Reopen the renamed file under its new path: handlers::open_file(view, new_rel_path, cx);
-        (void)new_rel_path;
+        if (view.open_file->has_unsaved_edits()) {
+            // Opening the file again would drop what was typed since the last save: the buffer stays and
+            // follows the file to its new name.
+            view.open_file->rel_path = new_rel_path;
+            view.open_file->full_path = target.string();
+        } else {
+            handlers::open_file(view, new_rel_path, cx);
+        }
     }
-    (void)cx;
     show_notice(view, "이름 변경: " + name);
 }
 
