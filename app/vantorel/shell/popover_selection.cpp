@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/root_view.hpp"
+#include "vantorel_core/state/selection_wrap.hpp"
 
 namespace vantorel::shell {
 
@@ -36,12 +37,7 @@ void RootView::accept_slash_candidate() {
 void RootView::move_slash_candidate(std::int32_t step) {
     const std::vector<std::string> candidates = slash_candidates();
     if (candidates.empty()) return;
-    // An agent's command list is short: its length fits the signed arithmetic the step is taken in.
-    const auto count = static_cast<std::int32_t>(std::min<std::size_t>(candidates.size(), INT32_MAX));
-    const auto current = static_cast<std::int32_t>(std::min(cli_slash_selection, candidates.size() - 1));
-    std::int32_t next = (current + step % count) % count;
-    if (next < 0) next += count;
-    cli_slash_selection = static_cast<std::size_t>(next);
+    cli_slash_selection = vantorel_core::wrapped_selection(cli_slash_selection, step, candidates.size());
 }
 
 bool RootView::has_slash_candidates() const {
