@@ -9,6 +9,7 @@
 #include "handlers/open_file.hpp"
 #include "platform/files/no_replace.hpp"
 #include "shell/root_view.hpp"
+#include "vantorel_core/state/editor_doc.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace vantorel::shell {
@@ -103,7 +104,8 @@ void rename_entry(RootView& view, const fs::path& entry, const fs::path& target,
     view.file_tree = file_tree::scan_project(view.project_root, kProjectScanLimit);
     if (view.open_file && view.open_file->rel_path == field.path) {
         const std::string new_rel_path = relative_text(fs::path(field.path).parent_path(), name);
-        if (view.open_file->has_unsaved_edits()) {
+        const vantorel_core::EditorDoc& doc = *view.open_file;
+        if (!doc.read_only && doc.differs_from_saved(doc.buffer.text)) {
             // Opening the file again would drop what was typed since the last save: the buffer stays and
             // follows the file to its new name.
             view.open_file->rel_path = new_rel_path;

@@ -873,6 +873,13 @@ TEST(KeyDispatch, RenameCommitOpensTheFileItMadeOrRenamed) {
              v.open_file->buffer.insert("typed ");
          },
          rename_of("docs/a.md", "b.md"), "docs/b.md", "texttyped "},
+        {"unsaved edits stay also after a save found the file changed on disk",
+         [](RootView& v) {
+             open_project_file(v, "docs/a.md", "text");
+             v.open_file->buffer.insert("typed ");
+             v.open_file->external_change = true;
+         },
+         rename_of("docs/a.md", "b.md"), "docs/b.md", "texttyped "},
         {"another file stays open", [](RootView& v) { open_project_file(v, "docs/keep.md", "kept"); },
          rename_of("docs/a.md", "b.md"), "docs/keep.md", "kept"},
     };
