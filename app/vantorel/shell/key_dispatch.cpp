@@ -9,6 +9,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/utf8.hpp"
 #include "conversation/timeline_copy.hpp"
@@ -301,8 +302,9 @@ Outcome run_window_key(RootView& view, const Key& key, Window& window, Context<R
                 view.close_window(window, cx);
             return Outcome::Handled;
         }
+        // Each of these rows does what its action does when a binding fires it.
         if (key.is("p") && key.shift && default_of(ShortcutAction::Palette)) {
-            toggle_palette(view);
+            view.run_shortcut(ShortcutAction::Palette);
             return Outcome::Handled;
         }
         if (key.is("f") && !key.shift && default_of(ShortcutAction::Search) && !editor_is_active(view) &&
@@ -316,19 +318,13 @@ Outcome run_window_key(RootView& view, const Key& key, Window& window, Context<R
             view.send_now();
             return Outcome::Handled;
         }
-        if (key.is(",") && default_of(ShortcutAction::Settings)) {
-            view.settings_open = true;
-            return Outcome::Handled;
-        }
-        if (key.is("1") && default_of(ShortcutAction::Workspace)) {
-            view.show_workbench = false;
-            view.save_ui_settings();
-            return Outcome::Handled;
-        }
-        if (key.is("2") && default_of(ShortcutAction::Workbench)) {
-            view.show_workbench = true;
-            view.save_ui_settings();
-            return Outcome::Handled;
+        for (const auto& [name, action] : {std::pair{",", ShortcutAction::Settings},
+                                           std::pair{"1", ShortcutAction::Workspace},
+                                           std::pair{"2", ShortcutAction::Workbench}}) {
+            if (key.is(name) && default_of(action)) {
+                view.run_shortcut(action);
+                return Outcome::Handled;
+            }
         }
         if (key.is("grave") || key.is("`")) {
             handlers::toggle_terminal_panel(view);
