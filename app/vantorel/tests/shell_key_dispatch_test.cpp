@@ -13,8 +13,10 @@
 
 #include "shell/key_dispatch.hpp"
 #include "shell_key_host.hpp"
+#include "terminal/snapshot.hpp"
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/text/key_binding.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace {
 
@@ -906,9 +908,12 @@ TEST(KeyDispatch, RenameCommitOpensTheFileItMadeOrRenamed) {
 // visibly (cat -v), so the test can read back what the window sent.
 class TerminalPassThrough : public ::testing::Test {
   protected:
+    // What the script prints before it starts echoing; its last line is "ready".
+    virtual std::string greeting() const { return "printf 'ready\\r\\n'\n"; }
+
     void SetUp() override {
         const fs::path script = host.base.root() / "echo-keys.sh";
-        testing_support::write_file(script, "#!/bin/sh\nstty raw -echo\nprintf 'ready\\r\\n'\nexec cat -v\n");
+        testing_support::write_file(script, "#!/bin/sh\nstty raw -echo\n" + greeting() + "exec cat -v\n");
         fs::permissions(script, fs::perms::owner_all);
         shell_env.emplace("SHELL", script.c_str());
         host.set(settle);
@@ -1016,6 +1021,45 @@ TEST_F(TerminalPassThrough, SearchBarBackspaceSearchesTheTerminalAgain) {
     host.press("enter");
     EXPECT_EQ(host.view().terminal_search_index, 0u);
     EXPECT_EQ(screen().find("ready"), screen().rfind("ready")) << "the search keys reached the terminal";
+}
+
+// A terminal whose history holds numbered rows well beyond one screen, so a query matches rows at several
+// scrollback offsets.
+class TerminalSearchKeys : public TerminalPassThrough {
+  protected:
+    std::string greeting() const override {
+        return "i=1; while [ $i -le 120 ]; do printf 'row %d\\r\\n' $i; i=$((i+1)); done; printf 'ready\\r\\n'\n";
+    }
+};
+
+TEST_F(TerminalSearchKeys, EnterAndTheArrowsStepThroughTheTerminalMatchesWithWrapAround) {
+    // The text of the panel's top row as the view shows it now.
+    auto top_row = [this] {
+        const terminal::TerminalSnapshot shot = host.view().terminal->screen_snapshot();
+        std::string row;
+        for (std::size_t i = 0; i < shot.cols && i < shot.cells.size(); ++i) row += shot.cells[i].text;
+        return std::string(vantorel_core::trim_end(row));
+    };
+    host.press("ctrl-f");
+    ASSERT_TRUE(host.view().search_in_terminal);
+    for (const char* key : {"r", "o", "w", "space", "1"}) host.press(key);
+    EXPECT_EQ(host.view().search_query, "row 1");
+    const std::vector<std::size_t> hits = host.view().terminal_search_hits;
+    ASSERT_GE(hits.size(), 4u) << screen();
+    EXPECT_EQ(host.view().terminal_search_index, 0u);
+    host.press("enter");
+    EXPECT_EQ(host.view().terminal_search_index, 1u);
+    EXPECT_EQ(top_row().rfind("row 1", 0), 0u) << top_row();
+    host.press("down");
+    EXPECT_EQ(host.view().terminal_search_index, 2u);
+    host.press("shift-enter");
+    EXPECT_EQ(host.view().terminal_search_index, 1u);
+    host.press("up");
+    host.press("up");
+    EXPECT_EQ(host.view().terminal_search_index, hits.size() - 1);
+    EXPECT_EQ(top_row(), "row 1");
+    const std::string all = screen();
+    EXPECT_EQ(all.substr(all.rfind("ready")), "ready") << "the search keys reached the terminal";
 }
 
 }  // namespace
