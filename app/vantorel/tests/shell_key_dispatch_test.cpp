@@ -673,6 +673,25 @@ TEST(KeyDispatch, FileMentionTakesTheBestMatchOnTabOrEnter) {
     EXPECT_EQ(host.view().input, "and @zzzz");
 }
 
+// The root element's other listener: the window's close action. As the only window it quits after saving,
+// the busy turn told to stop; the keyboard's Ctrl+W without an open file comes to the same place.
+TEST(RootListeners, TheCloseActionOfTheLastWindowQuitsAfterSaving) {
+    for (const bool by_key : {false, true}) {
+        SCOPED_TRACE(by_key ? "ctrl-w" : "close action");
+        KeyHost host;
+        host.set(settle);
+        host.set([](RootView& v) { v.pane_busy[0]->store(true); });
+        if (by_key) {
+            host.press("ctrl-w");
+        } else {
+            EXPECT_TRUE(host.window->window().dispatch_action("vantorel::CloseWindow"));
+            host.window->run_until_idle();
+        }
+        EXPECT_TRUE(host.app.quitting());
+        EXPECT_TRUE(host.view().pane_cancel[0]->load());
+    }
+}
+
 // A file of the project open in the editor (written to disk first), with the editor focused.
 void open_project_file(RootView& view, const std::string& rel_path, const std::string& text) {
     const fs::path full = fs::path(view.project_root) / rel_path;
