@@ -390,9 +390,14 @@ TEST(KeyDispatch, QuitAndTerminalToggle) {
         host.press(key);
         EXPECT_TRUE(host.view().terminal_open);
         EXPECT_TRUE(host.view().terminal);
+        const int shell = host.view().terminal->process_id();
         host.press(key);
         EXPECT_FALSE(host.view().terminal_open);
         EXPECT_EQ(host.view().input, "");
+        // Hiding the panel keeps the shell; showing it again starts no second one.
+        host.press(key);
+        ASSERT_TRUE(host.view().terminal);
+        EXPECT_EQ(host.view().terminal->process_id(), shell);
     }
 }
 
