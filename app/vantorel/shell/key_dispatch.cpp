@@ -91,16 +91,13 @@ void cut_input_selection(RootView& view, Context<RootView>& cx) {
     (void)view, (void)cx;
 }
 void run_palette_item(RootView& view, Context<RootView>& cx) {
-    // view.run_palette_item(cx);
-    (void)view, (void)cx;
+    view.run_palette_item(cx);
 }
 void move_file_picker_selection(RootView& view, std::int64_t step) {
-    // view.move_file_picker_selection(step);
-    (void)view, (void)step;
+    view.move_file_picker_selection(step);
 }
 void open_picked_file(RootView& view, Context<RootView>& cx) {
-    // view.open_picked_file(cx);
-    (void)view, (void)cx;
+    view.open_picked_file(cx);
 }
 void accept_slash_candidate(RootView& view) {
     // view.accept_slash_candidate();
