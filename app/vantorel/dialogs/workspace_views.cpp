@@ -26,8 +26,8 @@ std::string lookup(const shell::RootView& root, const std::string& key) {
 bool rulebook_exists(const std::optional<std::string>& folder, WorkspaceTab kind) {
     if (!folder) return false;
     std::error_code error;
-    (void)std::filesystem::symlink_status(handlers::rulebook_path(*folder, kind), error);
-    return !error;
+    const std::filesystem::file_status entry = std::filesystem::symlink_status(handlers::rulebook_path(*folder, kind), error);
+    return !error && std::filesystem::exists(entry);
 }
 
 ui::Div generate_button(const shell::RootView& root, WorkspaceTab kind, std::size_t row, handlers::RootContext& cx) {
