@@ -80,7 +80,8 @@ struct Bench {
         return root.update([&](RootView& view, ui::Context<RootView>& cx) {
             w.set_rem_size(view.font_size);
             ui::Div frame = ui::div().size_full().relative_position();
-            if (view.file_picker_open) frame = std::move(frame).child(vantorel::dialogs::render_file_picker(view, cx));
+            if (view.file_picker_open)
+                frame = std::move(frame).child(vantorel::dialogs::render_file_picker(view, cx));
             return frame;
         });
     }

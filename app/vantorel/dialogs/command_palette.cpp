@@ -44,16 +44,22 @@ ui::Div command_row(const shell::RootView& root, handlers::RootContext& cx, std:
         .cursor(ui::Cursor::PointingHand)
         .when(selected,
               [](ui::Div d) {
-                  return std::move(d).bg(theme_color(4)).text_color(theme_color(6)).border_color(theme_color(14));
+                  return std::move(d)
+                      .bg(theme_color(4))
+                      .text_color(theme_color(6))
+                      .border_color(theme_color(14));
               })
         .hover({.background = theme_color(5)})
-        .child(ui::div().text_color(theme_color(6)).child(ui::text(command_text(root.language, entry.key, "title"))))
-        .child(ui::div().text_color(theme_color(9)).child(ui::text(command_text(root.language, entry.key, "hint"))))
+        .child(ui::div()
+                   .text_color(theme_color(6))
+                   .child(ui::text(command_text(root.language, entry.key, "title"))))
+        .child(ui::div()
+                   .text_color(theme_color(9))
+                   .child(ui::text(command_text(root.language, entry.key, "hint"))))
         .on_click(handlers::listener<ui::ClickEvent>(
             cx, handlers::Redraw::Yes,
-            [position](shell::RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext& rcx) {
-                handlers::run_palette_row(view, position, rcx);
-            }));
+            [position](shell::RootView& view, const ui::ClickEvent&, ui::Window&,
+                       handlers::RootContext& rcx) { handlers::run_palette_row(view, position, rcx); }));
 }
 
 }  // namespace
@@ -69,7 +75,8 @@ ui::Div render_command_palette(shell::RootView& root, handlers::RootContext& cx)
     const bool has_query = !root.palette_query.empty();
     ui::Div search = quick_open_search_row(
         root.text_input_element(cx),
-        has_query ? root.palette_query : std::string(vantorel_core::i18n_lookup(root.language, "palette.search")),
+        has_query ? root.palette_query
+                  : std::string(vantorel_core::i18n_lookup(root.language, "palette.search")),
         has_query);
     ui::Div list = ui::div().flex().flex_col().p(ui::rems(0.25f)).children(std::move(rows));
     return quick_open_layer(kPanelWidthPx, std::move(search), std::move(list));

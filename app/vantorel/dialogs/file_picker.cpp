@@ -28,7 +28,8 @@ struct NameAndFolder {
 
 NameAndFolder split_path(std::string_view path) {
     const std::size_t slash = path.rfind('/');
-    if (slash == std::string_view::npos) return {path, {}};
+    if (slash == std::string_view::npos)
+        return {path, {}};
     return {path.substr(slash + 1), path.substr(0, slash)};
 }
 
@@ -47,7 +48,8 @@ ui::Div file_row(std::string_view path, std::size_t position, bool selected, han
         .border_color(theme_color(2))
         .text_size(ui::rems(0.75f))
         .cursor(ui::Cursor::PointingHand)
-        .when(selected, [](ui::Div d) { return std::move(d).bg(theme_color(4)).border_color(theme_color(14)); })
+        .when(selected,
+              [](ui::Div d) { return std::move(d).bg(theme_color(4)).border_color(theme_color(14)); })
         .hover({.background = theme_color(5)})
         .child(ui::div().flex_none().text_color(theme_color(6)).child(ui::text(std::string(parts.name))))
         .child(ui::div()
@@ -58,15 +60,14 @@ ui::Div file_row(std::string_view path, std::size_t position, bool selected, han
                    .child(ui::text(std::string(parts.folder))))
         .on_click(handlers::listener<ui::ClickEvent>(
             cx, handlers::Redraw::Yes,
-            [position](shell::RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext& rcx) {
-                handlers::open_file_picker_row(view, position, rcx);
-            }));
+            [position](shell::RootView& view, const ui::ClickEvent&, ui::Window&,
+                       handlers::RootContext& rcx) { handlers::open_file_picker_row(view, position, rcx); }));
 }
 
 }  // namespace
 
-std::vector<ui::Element> render_file_picker_rows(const std::vector<std::string>& matches, std::size_t selection,
-                                                 handlers::RootContext& cx) {
+std::vector<ui::Element> render_file_picker_rows(const std::vector<std::string>& matches,
+                                                 std::size_t selection, handlers::RootContext& cx) {
     std::vector<ui::Element> rows;
     rows.reserve(matches.size());
     for (std::size_t position = 0; position < matches.size(); ++position)
@@ -94,13 +95,13 @@ ui::Div render_file_picker(shell::RootView& root, handlers::RootContext& cx) {
         const std::size_t selection = std::min(root.file_picker_selection, matches.size() - 1);
         results = std::move(results).children(render_file_picker_rows(matches, selection, cx));
     } else if (!blank) {
-        results = std::move(results).child(ui::div()
-                                               .padding_y(ui::rems(0.25f))
-                                               .padding_x(ui::rems(0.5f))
-                                               .text_size(ui::rems(0.75f))
-                                               .text_color(theme_color(9))
-                                               .child(ui::text(std::string(
-                                                   vantorel_core::i18n_lookup(root.language, "search.none")))));
+        results = std::move(results).child(
+            ui::div()
+                .padding_y(ui::rems(0.25f))
+                .padding_x(ui::rems(0.5f))
+                .text_size(ui::rems(0.75f))
+                .text_color(theme_color(9))
+                .child(ui::text(std::string(vantorel_core::i18n_lookup(root.language, "search.none")))));
     }
     return quick_open_layer(kPanelWidthPx, std::move(search), std::move(results));
 }

@@ -22,7 +22,8 @@ std::string lookup(const shell::RootView& root, std::string_view key) {
 }
 
 ui::Div action_row(const shell::RootView& root, ShortcutAction action) {
-    return shortcut_row(lookup(root, action.label_key()), shell::keystroke_label(root.shortcut_binding(action)))
+    return shortcut_row(lookup(root, action.label_key()),
+                        shell::keystroke_label(root.shortcut_binding(action)))
         .id(ui::ElementId("shortcut-row", static_cast<std::uint64_t>(ShortcutAction::Value(action))));
 }
 
@@ -42,14 +43,15 @@ ui::Div help_heading(std::string text) {
 
 ui::Div shortcut_row(std::string description, std::string key_label) {
     // The chip's 1 px vertical padding keeps it no taller than the text line at any font size.
-    ui::Div chip = ui::div()
-                       .padding({.left = ui::rems(0.5f), .right = ui::rems(0.5f), .top = ui::px(1), .bottom = ui::px(1)})
-                       .rounded(ui::rems(0.375f))
-                       .bg(theme_color(5))
-                       .text_size(ui::rems(0.75f))
-                       .font_weight(ui::FontWeight::Bold)
-                       .text_color(theme_color(6))
-                       .child(ui::text(std::move(key_label)));
+    ui::Div chip =
+        ui::div()
+            .padding({.left = ui::rems(0.5f), .right = ui::rems(0.5f), .top = ui::px(1), .bottom = ui::px(1)})
+            .rounded(ui::rems(0.375f))
+            .bg(theme_color(5))
+            .text_size(ui::rems(0.75f))
+            .font_weight(ui::FontWeight::Bold)
+            .text_color(theme_color(6))
+            .child(ui::text(std::move(key_label)));
     return ui::div()
         .flex()
         .flex_row()
@@ -72,7 +74,8 @@ ui::Div render_modes_help(const shell::RootView& root) {
 
 ui::Div render_shortcuts_help(const shell::RootView& root) {
     ui::Div column = section(ui::rems(0.5f), lookup(root, "help.shortcuts_title"));
-    for (ShortcutAction action : ShortcutAction::all()) column = std::move(column).child(action_row(root, action));
+    for (ShortcutAction action : ShortcutAction::all())
+        column = std::move(column).child(action_row(root, action));
     return column;
 }
 

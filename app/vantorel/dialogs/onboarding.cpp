@@ -25,7 +25,10 @@ std::string lookup(const shell::RootView& root, std::string_view key) {
 }
 
 ui::Div small_text(std::string text, std::size_t color) {
-    return ui::div().text_size(ui::rems(0.75f)).text_color(theme_color(color)).child(ui::text(std::move(text)));
+    return ui::div()
+        .text_size(ui::rems(0.75f))
+        .text_color(theme_color(color))
+        .child(ui::text(std::move(text)));
 }
 
 template <class Action>
@@ -79,8 +82,10 @@ ui::Div step_body(const shell::RootView& root, std::uint8_t step, RootContext& c
 }
 
 std::string_view step_title_key(std::uint8_t step) {
-    if (step == 0) return "onboarding.welcome_title";
-    if (step == 1) return "palette.open_project.title";
+    if (step == 0)
+        return "onboarding.welcome_title";
+    if (step == 1)
+        return "palette.open_project.title";
     return "help.title";
 }
 
@@ -97,8 +102,8 @@ ui::Div left_button(const shell::RootView& root, std::uint8_t step, RootContext&
                          .hover({.text_color = theme_color(7)})
                          .child(ui::text(lookup(root, first ? "onboarding.skip" : "onboarding.back")));
     if (first)
-        return std::move(button).on_click(
-            click(cx, Redraw::Yes, [](shell::RootView& view, RootContext&) { handlers::onboarding_skip(view); }));
+        return std::move(button).on_click(click(
+            cx, Redraw::Yes, [](shell::RootView& view, RootContext&) { handlers::onboarding_skip(view); }));
     return std::move(button).on_click(
         click(cx, Redraw::Yes, [](shell::RootView& view, RootContext&) { handlers::onboarding_back(view); }));
 }
@@ -116,7 +121,8 @@ ui::Div next_button(const shell::RootView& root, std::uint8_t step, RootContext&
         .cursor(ui::Cursor::PointingHand)
         .hover({.text_color = theme_color(7)})
         .child(ui::text(lookup(root, step >= kLastStep ? "onboarding.start" : "onboarding.next")))
-        .on_click(click(cx, Redraw::Yes, [](shell::RootView& view, RootContext&) { handlers::onboarding_next(view); }));
+        .on_click(click(cx, Redraw::Yes,
+                        [](shell::RootView& view, RootContext&) { handlers::onboarding_next(view); }));
 }
 
 }  // namespace
@@ -133,7 +139,8 @@ ui::Div onboarding_step_dot(std::uint8_t step, ui::Div row, std::uint8_t index) 
 ui::Div render_onboarding(const shell::RootView& root, RootContext& cx) {
     const std::uint8_t step = root.onboarding_step > kLastStep ? kLastStep : root.onboarding_step;
     ui::Div dots = ui::div().flex().flex_row().items_center().gap(ui::rems(0.25f));
-    for (std::uint8_t index = 0; index <= kLastStep; ++index) dots = onboarding_step_dot(step, std::move(dots), index);
+    for (std::uint8_t index = 0; index <= kLastStep; ++index)
+        dots = onboarding_step_dot(step, std::move(dots), index);
     ui::Div footer = ui::div()
                          .flex()
                          .flex_row()

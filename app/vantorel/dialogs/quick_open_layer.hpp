@@ -14,6 +14,7 @@ namespace vantorel::dialogs {
 platform::ui::Div quick_open_search_row(platform::ui::Div text_input, std::string text, bool is_query);
 
 // The layer over the whole window with a panel `panel_width_px` wide holding the search row and the list.
-platform::ui::Div quick_open_layer(float panel_width_px, platform::ui::Div search_row, platform::ui::Div list);
+platform::ui::Div quick_open_layer(float panel_width_px, platform::ui::Div search_row,
+                                   platform::ui::Div list);
 
 }  // namespace vantorel::dialogs

@@ -24,13 +24,16 @@ std::string lookup(const shell::RootView& root, const std::string& key) {
 
 // Any entry under the rulebook's name counts, a folder too; any error counts as none.
 bool rulebook_exists(const std::optional<std::string>& folder, WorkspaceTab kind) {
-    if (!folder) return false;
+    if (!folder)
+        return false;
     std::error_code error;
-    const std::filesystem::file_status entry = std::filesystem::symlink_status(handlers::rulebook_path(*folder, kind), error);
+    const std::filesystem::file_status entry =
+        std::filesystem::symlink_status(handlers::rulebook_path(*folder, kind), error);
     return !error && std::filesystem::exists(entry);
 }
 
-ui::Div generate_button(const shell::RootView& root, WorkspaceTab kind, std::size_t row, handlers::RootContext& cx) {
+ui::Div generate_button(const shell::RootView& root, WorkspaceTab kind, std::size_t row,
+                        handlers::RootContext& cx) {
     return ui::div()
         .id(ui::ElementId("ws-view-gen", row))
         .flex_none()
@@ -68,31 +71,32 @@ std::vector<ui::Element> render_workspace_views_rows(const std::optional<std::st
                                       .child(ui::text(lookup(root, "ws.views.created")))
                                       .into_element()
                                 : generate_button(root, kind, row, cx).into_element();
-        rows.push_back(ui::div()
-                           .id(ui::ElementId("ws-view", row))
+        rows.push_back(
+            ui::div()
+                .id(ui::ElementId("ws-view", row))
+                .flex()
+                .flex_row()
+                .items_center()
+                .justify_between()
+                .gap(ui::rems(0.5f))
+                .padding_x(ui::rems(0.5f))
+                .padding_y(ui::rems(0.25f))
+                .rounded(ui::rems(0.375f))
+                .when(kind == root.workspace_tab, [](ui::Div d) { return std::move(d).bg(theme_color(4)); })
+                .child(ui::div()
                            .flex()
-                           .flex_row()
-                           .items_center()
-                           .justify_between()
-                           .gap(ui::rems(0.5f))
-                           .padding_x(ui::rems(0.5f))
-                           .padding_y(ui::rems(0.25f))
-                           .rounded(ui::rems(0.375f))
-                           .when(kind == root.workspace_tab, [](ui::Div d) { return std::move(d).bg(theme_color(4)); })
+                           .flex_col()
+                           .min_w(ui::px(0))
                            .child(ui::div()
-                                      .flex()
-                                      .flex_col()
-                                      .min_w(ui::px(0))
-                                      .child(ui::div()
-                                                 .text_size(ui::rems(0.875f))
-                                                 .font_weight(ui::FontWeight::Medium)
-                                                 .text_color(theme_color(6))
-                                                 .child(ui::text(lookup(root, key))))
-                                      .child(ui::div()
-                                                 .text_size(ui::rems(0.75f))
-                                                 .text_color(theme_color(9))
-                                                 .child(ui::text(lookup(root, key + ".desc")))))
-                           .child(std::move(right)));
+                                      .text_size(ui::rems(0.875f))
+                                      .font_weight(ui::FontWeight::Medium)
+                                      .text_color(theme_color(6))
+                                      .child(ui::text(lookup(root, key))))
+                           .child(ui::div()
+                                      .text_size(ui::rems(0.75f))
+                                      .text_color(theme_color(9))
+                                      .child(ui::text(lookup(root, key + ".desc")))))
+                .child(std::move(right)));
     }
     return rows;
 }

@@ -17,7 +17,8 @@ using vantorel_core::WorkspaceTab;
 
 // The workspace view's files in `folder` (nothing for an empty folder), then its usage event.
 void scaffold_workspace_view(WorkspaceTab kind, const std::string& folder) {
-    if (folder.empty()) return;
+    if (folder.empty())
+        return;
     // File errors are not reported: the dialog's next frame shows whether the rulebook exists.
     (void)shell::scaffold_project_folder(folder, kind);
     account::track_feature("workspace.view.init", {{"view", vantorel_core::workspace_tab_name(kind)}},
@@ -37,8 +38,10 @@ void open_file_picker_row(RootView& view, std::size_t position, RootContext& cx)
 }
 
 std::optional<std::string> views_dialog_folder(const RootView& view) {
-    if (view.views_dialog_root) return view.views_dialog_root;
-    if (view.active_pane < view.pane_roots.size()) return view.pane_roots[view.active_pane];
+    if (view.views_dialog_root)
+        return view.views_dialog_root;
+    if (view.active_pane < view.pane_roots.size())
+        return view.pane_roots[view.active_pane];
     return std::nullopt;
 }
 

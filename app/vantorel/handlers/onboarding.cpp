@@ -19,13 +19,18 @@ void finish_onboarding(RootView& view) {
 
 }  // namespace
 
-void onboarding_open_folder(RootView& view, RootContext& cx) { view.pick_folder(view.active_pane, cx); }
-
-void onboarding_back(RootView& view) {
-    if (view.onboarding_step > 0) --view.onboarding_step;
+void onboarding_open_folder(RootView& view, RootContext& cx) {
+    view.pick_folder(view.active_pane, cx);
 }
 
-void onboarding_skip(RootView& view) { finish_onboarding(view); }
+void onboarding_back(RootView& view) {
+    if (view.onboarding_step > 0)
+        --view.onboarding_step;
+}
+
+void onboarding_skip(RootView& view) {
+    finish_onboarding(view);
+}
 
 void onboarding_next(RootView& view) {
     if (view.onboarding_step < kLastStep)

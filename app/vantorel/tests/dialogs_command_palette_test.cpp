@@ -26,16 +26,20 @@ using vantorel::frame::theme_color;
 using vantorel::shell::RootView;
 using vantorel::testing::LayersHost;
 
-ui::ElementId row_id(std::size_t command) { return ui::ElementId("palette", command); }
+ui::ElementId row_id(std::size_t command) {
+    return ui::ElementId("palette", command);
+}
 
 // The command indexes of the rows shown, top to bottom.
 std::vector<std::size_t> shown_rows(LayersHost& host) {
     std::vector<std::pair<float, std::size_t>> found;
     for (std::size_t i = 0; i < vantorel_core::kPaletteCommands.size(); ++i)
-        for (const ui::ElementInfo& row : host.window->find({row_id(i)})) found.emplace_back(row.bounds.top(), i);
+        for (const ui::ElementInfo& row : host.window->find({row_id(i)}))
+            found.emplace_back(row.bounds.top(), i);
     std::sort(found.begin(), found.end());
     std::vector<std::size_t> rows;
-    for (const auto& [top, i] : found) rows.push_back(i);
+    for (const auto& [top, i] : found)
+        rows.push_back(i);
     return rows;
 }
 
@@ -138,10 +142,12 @@ TEST(CommandPalette, UpAndDownWrapAndEveryEditHighlightsTheFirstRowAgain) {
     };
     for (const Case& c : cases) {
         std::string name;
-        for (const std::string& step : c.steps) name += step + " ";
+        for (const std::string& step : c.steps)
+            name += step + " ";
         LayersHost host;
         open_palette(host);
-        for (const std::string& step : c.steps) run_step(host, step);
+        for (const std::string& step : c.steps)
+            run_step(host, step);
         EXPECT_EQ(host.view().palette_query, c.query) << name;
         EXPECT_EQ(highlighted(host), c.highlighted) << name;
     }
@@ -153,7 +159,8 @@ TEST(CommandPalette, WithNothingMatchedKeysChangeNothingAndEnterKeepsItOpen) {
     host.type("xyz");
     const bool terminal_before = host.view().terminal_open;
     const std::string session_before = host.view().session_label;
-    for (const char* key : {"down", "up", "enter"}) host.press(key);
+    for (const char* key : {"down", "up", "enter"})
+        host.press(key);
     const RootView& v = host.view();
     EXPECT_TRUE(v.palette_open);
     EXPECT_EQ(v.palette_query, "xyz");
@@ -190,7 +197,8 @@ TEST(CommandPalette, EnterRunsTheHighlightedCommand) {
         host.set(c.setup);
         open_palette(host);
         host.type(c.query);
-        for (std::size_t i = 0; i < c.downs; ++i) host.press("down");
+        for (std::size_t i = 0; i < c.downs; ++i)
+            host.press("down");
         host.press("enter");
         EXPECT_FALSE(host.view().palette_open) << c.name;
         EXPECT_EQ(host.view().palette_query, c.query) << c.name << ": running keeps the query";
@@ -202,16 +210,18 @@ TEST(CommandPalette, ToggleSidePanelTwiceRestoresTheFlagAndWritesNoSettings) {
     LayersHost host;
     const auto settings = host.base.settings_file();
     const bool before = host.view().side_panel_open;
-    const std::optional<std::string> written =
-        std::filesystem::exists(settings) ? std::optional(testing_support::read_file(settings)) : std::nullopt;
+    const std::optional<std::string> written = std::filesystem::exists(settings)
+                                                   ? std::optional(testing_support::read_file(settings))
+                                                   : std::nullopt;
     for (int run = 0; run < 2; ++run) {
         open_palette(host);
         host.type("사이드");
         host.press("enter");
         EXPECT_EQ(host.view().side_panel_open, run == 0 ? !before : before) << "run " << run;
     }
-    const std::optional<std::string> after =
-        std::filesystem::exists(settings) ? std::optional(testing_support::read_file(settings)) : std::nullopt;
+    const std::optional<std::string> after = std::filesystem::exists(settings)
+                                                 ? std::optional(testing_support::read_file(settings))
+                                                 : std::nullopt;
     EXPECT_EQ(after, written);
 }
 

@@ -48,7 +48,8 @@ void write_project(const std::filesystem::path& root) {
 // A row's text: the name, then the folder.
 std::string row_text(const std::string& path) {
     const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return path;
+    if (slash == std::string::npos)
+        return path;
     return path.substr(slash + 1) + path.substr(0, slash);
 }
 
@@ -64,14 +65,16 @@ struct Picker : LayersHost {
     void open_with(const std::string& query) {
         press("ctrl-p");
         ASSERT_TRUE(view().file_picker_open);
-        if (!query.empty()) type(query);
+        if (!query.empty())
+            type(query);
     }
     // The paths shown, top to bottom, as "folder|name".
     std::vector<std::string> rows() {
         std::vector<std::string> shown;
         for (std::size_t p = 0;; ++p) {
             auto found = window->find({ui::ElementId("filepick", p)});
-            if (found.empty()) break;
+            if (found.empty())
+                break;
             shown.push_back(found[0].text);
         }
         return shown;
@@ -95,7 +98,8 @@ TEST(FilePicker, BlankQueriesShowThePlaceholderAndNoRows) {
     for (const std::string query : {"", "   "}) {
         Picker host;
         host.open_with(query);
-        EXPECT_EQ(host.window->element_with_text("Open file…").text_color, theme_color(9)) << "'" << query << "'";
+        EXPECT_EQ(host.window->element_with_text("Open file…").text_color, theme_color(9))
+            << "'" << query << "'";
         EXPECT_TRUE(host.rows().empty());
         EXPECT_EQ(host.window->element({"filepicker-results"}).text, "") << "no rows and no notice";
         host.press("enter");
@@ -129,7 +133,8 @@ TEST(FilePicker, ATrailingSpaceIsShownAndMatchedAsTyped) {
     Picker host;
     host.open_with("read ");
     EXPECT_EQ(host.window->element_with_text("read ").text_color, theme_color(6));
-    EXPECT_EQ(host.rows(), std::vector<std::string>{"read me.txtdocs"}) << "README.md has no space after the letters";
+    EXPECT_EQ(host.rows(), std::vector<std::string>{"read me.txtdocs"})
+        << "README.md has no space after the letters";
 }
 
 TEST(FilePicker, EqualScoresPutTheShorterPathFirst) {
@@ -143,20 +148,24 @@ TEST(FilePicker, OnlyTheThirtyBestMatchesAreListed) {
     Picker host;
     host.open_with("note");
     std::vector<std::string> best;
-    for (const file_tree::FileEntry* entry : file_tree::fuzzy_search_files(host.view().file_tree, "note", 100))
+    for (const file_tree::FileEntry* entry :
+         file_tree::fuzzy_search_files(host.view().file_tree, "note", 100))
         best.push_back(entry->path);
     ASSERT_GT(best.size(), 30u);
     const std::vector<std::string> shown = host.rows();
     ASSERT_EQ(shown.size(), 30u);
-    for (std::size_t i = 0; i < 30; ++i) EXPECT_EQ(shown[i], row_text(best[i])) << i;
-    EXPECT_EQ(std::find(shown.begin(), shown.end(), row_text(best[30])), shown.end()) << "the 31st is not listed";
+    for (std::size_t i = 0; i < 30; ++i)
+        EXPECT_EQ(shown[i], row_text(best[i])) << i;
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), row_text(best[30])), shown.end())
+        << "the 31st is not listed";
 }
 
 TEST(FilePicker, NoMatchShowsNoResultsAndTheArrowsKeepTheSelectionAtZero) {
     Picker host;
     host.open_with("zzzz");
     EXPECT_EQ(host.window->element({"filepicker-results"}).text, "No results");
-    for (const char* key : {"down", "up", "down", "enter"}) host.press(key);
+    for (const char* key : {"down", "up", "down", "enter"})
+        host.press(key);
     EXPECT_EQ(host.view().file_picker_selection, 0u);
     EXPECT_TRUE(host.view().file_picker_open);
 }
@@ -167,7 +176,10 @@ TEST(FilePicker, TheArrowsWrapAndEditsGoBackToTheFirstRow) {
         std::size_t highlighted;
     };
     const std::vector<Case> cases = {
-        {{"down"}, 1}, {{"up"}, 1}, {{"down", "down"}, 0}, {{"down", "backspace"}, 0},
+        {{"down"}, 1},
+        {{"up"}, 1},
+        {{"down", "down"}, 0},
+        {{"down", "backspace"}, 0},
     };
     for (const Case& c : cases) {
         Picker host;
@@ -210,7 +222,8 @@ TEST(FilePicker, KeyMovesDoNotScrollTheList) {
     const ui::ElementInfo results = host.window->element({"filepicker-results"});
     EXPECT_LE(results.bounds.size.height, 360.0f);
     const float first_top = host.window->element({ui::ElementId("filepick", 0)}).bounds.top();
-    for (int i = 0; i < 25; ++i) host.press("down");
+    for (int i = 0; i < 25; ++i)
+        host.press("down");
     EXPECT_EQ(host.highlighted(), 25u);
     EXPECT_EQ(host.window->element({ui::ElementId("filepick", 0)}).bounds.top(), first_top);
     EXPECT_GT(host.window->element({ui::ElementId("filepick", 25)}).bounds.top(), results.bounds.bottom())
@@ -248,7 +261,8 @@ TEST(FilePicker, EnterOrAClickOpensTheHighlightedFile) {
     for (const Case& c : cases) {
         Picker host;
         host.open_with(c.query);
-        for (std::size_t i = 0; i < c.downs; ++i) host.press("down");
+        for (std::size_t i = 0; i < c.downs; ++i)
+            host.press("down");
         if (c.click)
             host.window->click({ui::ElementId("filepick", 1)});
         else
@@ -261,7 +275,8 @@ TEST(FilePicker, EnterOrAClickOpensTheHighlightedFile) {
             EXPECT_EQ(v.open_file->rel_path, *c.opened) << c.query;
             EXPECT_EQ(v.open_file->read_only, c.read_only) << c.query;
             if (c.read_only) {
-                EXPECT_EQ(v.open_file->buffer.text, std::string(400'000, 'x') + std::string(vantorel_core::kEditorCutNotice))
+                EXPECT_EQ(v.open_file->buffer.text,
+                          std::string(400'000, 'x') + std::string(vantorel_core::kEditorCutNotice))
                     << c.query << ": cut at 400,000 bytes, the notice behind";
             } else {
                 EXPECT_TRUE(v.editor_focused) << c.query;
@@ -286,7 +301,8 @@ TEST(FilePicker, OpenedOverAFocusedEditorItTakesTheKeysAndTheText) {
     const std::string text = host.view().open_file->buffer.text;
 
     host.press("ctrl-p");
-    for (const char* key : {"v", "i", "e", "x"}) host.press(key);
+    for (const char* key : {"v", "i", "e", "x"})
+        host.press(key);
     host.press("backspace");
     host.window->compose_text("w", ui::Utf16Range{1, 1});
     host.type("w");

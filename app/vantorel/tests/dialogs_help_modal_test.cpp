@@ -37,7 +37,8 @@ struct Help : ModalsHost {
                 found.emplace_back(row.bounds.top(), row.text);
         std::sort(found.begin(), found.end());
         std::vector<std::string> texts;
-        for (auto& [top, text] : found) texts.push_back(std::move(text));
+        for (auto& [top, text] : found)
+            texts.push_back(std::move(text));
         return texts;
     }
 };
@@ -80,8 +81,8 @@ TEST(HelpModal, EveryTextFollowsTheWindowLanguage) {
         std::string search_row;
     };
     const std::vector<Case> cases = {
-        {vantorel_core::Language::Korean, "도움말 및 단축키", std::string(vantorel_core::i18n_lookup(
-                                                                  vantorel_core::Language::Korean, "common.got_it")),
+        {vantorel_core::Language::Korean, "도움말 및 단축키",
+         std::string(vantorel_core::i18n_lookup(vantorel_core::Language::Korean, "common.got_it")),
          std::string(vantorel_core::i18n_lookup(vantorel_core::Language::Korean, "kb.search")) + "Ctrl+F"},
         {vantorel_core::Language::German, "Hilfe & Tastenkürzel",
          std::string(vantorel_core::i18n_lookup(vantorel_core::Language::German, "common.got_it")),

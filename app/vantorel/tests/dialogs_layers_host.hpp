@@ -29,7 +29,8 @@ inline void type_into(platform::ui::TestWindow& window, const std::string& text)
             continue;
         }
         std::size_t end = at;
-        while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80) ++end;
+        while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80)
+            ++end;
         const std::string run = text.substr(at, end - at);
         window.compose_text(run, std::nullopt);
         window.type_text(run);
@@ -48,17 +49,20 @@ struct LayersHost : BeneathClicks, handlers::testing::RootHost {
               [clicks = beneath_clicks](shell::RootView& view, platform::ui::Window& window,
                                         platform::ui::Context<shell::RootView>& cx) {
                   namespace ui = platform::ui;
-                  ui::Div root = view.render(window, cx).child(ui::div()
-                                                                   .id("beneath")
-                                                                   .absolute()
-                                                                   .left(ui::px(10))
-                                                                   .top(ui::px(560))
-                                                                   .w(ui::px(80))
-                                                                   .h(ui::px(30))
-                                                                   .on_click([clicks](const ui::ClickEvent&,
-                                                                                      ui::Window&) { ++*clicks; }));
-                  if (view.palette_open) root = std::move(root).child(dialogs::render_command_palette(view, cx));
-                  if (view.file_picker_open) root = std::move(root).child(dialogs::render_file_picker(view, cx));
+                  ui::Div root =
+                      view.render(window, cx)
+                          .child(ui::div()
+                                     .id("beneath")
+                                     .absolute()
+                                     .left(ui::px(10))
+                                     .top(ui::px(560))
+                                     .w(ui::px(80))
+                                     .h(ui::px(30))
+                                     .on_click([clicks](const ui::ClickEvent&, ui::Window&) { ++*clicks; }));
+                  if (view.palette_open)
+                      root = std::move(root).child(dialogs::render_command_palette(view, cx));
+                  if (view.file_picker_open)
+                      root = std::move(root).child(dialogs::render_file_picker(view, cx));
                   return root;
               },
               platform::ui::Size{900, 600}) {}
@@ -92,7 +96,8 @@ namespace vantorel::testing {
 struct ModalsHost : handlers::testing::RootHost {
     ModalsHost()
         : RootHost(
-              [](shell::RootView& view, platform::ui::Window& window, platform::ui::Context<shell::RootView>& cx) {
+              [](shell::RootView& view, platform::ui::Window& window,
+                 platform::ui::Context<shell::RootView>& cx) {
                   namespace ui = platform::ui;
                   ui::Div root = view.render(window, cx);
                   if (view.help_open)
@@ -102,20 +107,23 @@ struct ModalsHost : handlers::testing::RootHost {
                                     [](shell::RootView& v, const ui::ClickEvent&, ui::Window&,
                                        handlers::RootContext&) { v.help_open = false; }))));
                   if (view.onboarding_open && view.signed_in && !view.help_open)
-                      root = std::move(root).child(dialogs::modal_backdrop(dialogs::render_onboarding(view, cx)));
+                      root = std::move(root).child(
+                          dialogs::modal_backdrop(dialogs::render_onboarding(view, cx)));
                   if (view.views_dialog_open)
                       root = std::move(root).child(dialogs::modal_backdrop(
                           ui::div()
                               .flex()
                               .flex_col()
                               .p(ui::rems(1))
-                              .children(dialogs::render_workspace_views_rows(handlers::views_dialog_folder(view),
-                                                                             view, cx))
-                              .child(ui::div().id("ws-views-close").child(ui::text("Close")).on_click(
-                                  handlers::listener<ui::ClickEvent>(
-                                      cx, handlers::Redraw::Yes,
-                                      [](shell::RootView& v, const ui::ClickEvent&, ui::Window&,
-                                         handlers::RootContext&) { v.views_dialog_open = false; })))));
+                              .children(dialogs::render_workspace_views_rows(
+                                  handlers::views_dialog_folder(view), view, cx))
+                              .child(ui::div()
+                                         .id("ws-views-close")
+                                         .child(ui::text("Close"))
+                                         .on_click(handlers::listener<ui::ClickEvent>(
+                                             cx, handlers::Redraw::Yes,
+                                             [](shell::RootView& v, const ui::ClickEvent&, ui::Window&,
+                                                handlers::RootContext&) { v.views_dialog_open = false; })))));
                   return root;
               },
               platform::ui::Size{900, 700}) {}

@@ -20,13 +20,17 @@ using vantorel::shell::RootView;
 using vantorel::testing::ModalsHost;
 using vantorel::testing::RootViewHost;
 
-bool wizard_shown(ModalsHost& host) { return !host.window->find({"onboarding-next"}).empty(); }
+bool wizard_shown(ModalsHost& host) {
+    return !host.window->find({"onboarding-next"}).empty();
+}
 
 // The settings file's "onboarding_shown", none when the file or the key is missing.
 std::optional<bool> saved_flag(const std::filesystem::path& settings) {
-    if (!std::filesystem::exists(settings)) return std::nullopt;
+    if (!std::filesystem::exists(settings))
+        return std::nullopt;
     const auto json = vantorel_core::Json::parse(testing_support::read_file(settings), nullptr, false);
-    if (!json.is_object() || !json.contains("onboarding_shown")) return std::nullopt;
+    if (!json.is_object() || !json.contains("onboarding_shown"))
+        return std::nullopt;
     return json["onboarding_shown"].get<bool>();
 }
 
@@ -58,15 +62,18 @@ TEST(Onboarding, ItWaitsForTheSignInAndStartsOnTheFirstStep) {
 TEST(Onboarding, TheButtonsStepThroughTheThreeSteps) {
     struct Step {
         std::string title;
-        std::string left;        // id of the left button
-        std::string right_text;  // label of "onboarding-next"
+        std::string left;               // id of the left button
+        std::string right_text;         // label of "onboarding-next"
         std::vector<std::string> body;  // texts shown on the step
     };
     const std::vector<Step> steps = {
         {"Welcome to Vantorel", "onboarding-skip", "Next", {"Two modes", "Workbench (chat)"}},
         {"Open project", "onboarding-back", "Next", {"Open project"}},
-        {"Help & shortcuts", "onboarding-back", "Get started",
-         {"Keyboard shortcuts", "Workspace rules (.vantorel)", "Reopen this anytime from the ? button, top-right."}},
+        {"Help & shortcuts",
+         "onboarding-back",
+         "Get started",
+         {"Keyboard shortcuts", "Workspace rules (.vantorel)",
+          "Reopen this anytime from the ? button, top-right."}},
     };
     struct Case {
         std::vector<std::string> clicks;
@@ -81,19 +88,23 @@ TEST(Onboarding, TheButtonsStepThroughTheThreeSteps) {
     };
     for (const Case& c : cases) {
         std::string name;
-        for (const std::string& click : c.clicks) name += click + " ";
+        for (const std::string& click : c.clicks)
+            name += click + " ";
         ModalsHost host;
         host.set([](RootView& v) { v.onboarding_open = true; });
-        for (const std::string& click : c.clicks) host.window->click({ui::ElementId(click)});
+        for (const std::string& click : c.clicks)
+            host.window->click({ui::ElementId(click)});
         ASSERT_TRUE(wizard_shown(host)) << name;
         EXPECT_EQ(host.view().onboarding_step, c.step) << name;
         const Step& step = steps[c.step];
         EXPECT_FALSE(host.window->find_text(step.title).empty()) << name;
         EXPECT_FALSE(host.window->find({ui::ElementId(step.left)}).empty()) << name;
-        EXPECT_TRUE(host.window->find({ui::ElementId(c.step == 0 ? "onboarding-back" : "onboarding-skip")}).empty())
+        EXPECT_TRUE(
+            host.window->find({ui::ElementId(c.step == 0 ? "onboarding-back" : "onboarding-skip")}).empty())
             << name;
         EXPECT_EQ(host.window->element({"onboarding-next"}).text, step.right_text) << name;
-        for (const std::string& text : step.body) EXPECT_FALSE(host.window->find_text(text).empty()) << name << text;
+        for (const std::string& text : step.body)
+            EXPECT_FALSE(host.window->find_text(text).empty()) << name << text;
         EXPECT_EQ(host.window->find({"onboarding-open-folder"}).size(), c.step == 1 ? 1u : 0u) << name;
         EXPECT_TRUE(host.view().onboarding_open) << name;
     }

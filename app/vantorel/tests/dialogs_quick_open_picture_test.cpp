@@ -9,9 +9,9 @@
 #include "dialogs/file_picker.hpp"
 #include "dialogs/help_sections.hpp"
 #include "dialogs/modal_backdrop.hpp"
-#include "handlers/listener_frame.hpp"
 #include "file_tree/file_tree.hpp"
 #include "frame/theme_color.hpp"
+#include "handlers/listener_frame.hpp"
 #include "root_view_host.hpp"
 #include "testing/reference_picture.hpp"
 #include "testing/temp_dir.hpp"
@@ -42,8 +42,9 @@ TEST(FilePickerPicture, MatchesTheReferencePicture) {
     write_notes(host.project());
     auto shown = host.show_first(
         [](RootView& v, ui::Context<RootView>& cx, ui::Window&) {
-            return ui::div().size_full().relative_position().when(
-                v.file_picker_open, [&](ui::Div d) { return std::move(d).child(vantorel::dialogs::render_file_picker(v, cx)); });
+            return ui::div().size_full().relative_position().when(v.file_picker_open, [&](ui::Div d) {
+                return std::move(d).child(vantorel::dialogs::render_file_picker(v, cx));
+            });
         },
         {760, 560});
     change(shown.view, [&](RootView& v) {
@@ -72,9 +73,8 @@ TEST(HelpModalPicture, MatchesTheReferencePicture) {
                 vantorel::dialogs::modal_backdrop(vantorel::dialogs::render_help_card(
                     v, vantorel::handlers::listener<ui::ClickEvent>(
                            cx, vantorel::handlers::Redraw::Yes,
-                           [](RootView& view, const ui::ClickEvent&, ui::Window&, vantorel::handlers::RootContext&) {
-                               view.help_open = false;
-                           }))));
+                           [](RootView& view, const ui::ClickEvent&, ui::Window&,
+                              vantorel::handlers::RootContext&) { view.help_open = false; }))));
         },
         {760, 640});
     change(shown.view, [](RootView& v) {

@@ -31,8 +31,12 @@ std::size_t row_of(WorkspaceTab kind) {
     const auto& order = vantorel_core::kWorkspaceTabDisplayOrder;
     return static_cast<std::size_t>(std::find(order.begin(), order.end(), kind) - order.begin());
 }
-ui::ElementId gen_id(WorkspaceTab kind) { return ui::ElementId("ws-view-gen", row_of(kind)); }
-ui::ElementId row_id(WorkspaceTab kind) { return ui::ElementId("ws-view", row_of(kind)); }
+ui::ElementId gen_id(WorkspaceTab kind) {
+    return ui::ElementId("ws-view-gen", row_of(kind));
+}
+ui::ElementId row_id(WorkspaceTab kind) {
+    return ui::ElementId("ws-view", row_of(kind));
+}
 
 class AnalyticsGuard {
   public:
@@ -94,10 +98,14 @@ TEST(WorkspaceViewsRows, WhatIsInTheFolderDecidesBetweenCreatedAndGenerate) {
     const std::vector<Case> cases = {
         {"an empty folder", [](const std::filesystem::path&) {}, {false, false, false, false}},
         {"a kanban rulebook",
-         [](const std::filesystem::path& f) { testing_support::write_file(f / ".vantorel/kanban.md", "rules\n"); },
+         [](const std::filesystem::path& f) {
+             testing_support::write_file(f / ".vantorel/kanban.md", "rules\n");
+         },
          {false, false, true, false}},
         {"a folder named like the rulebook",
-         [](const std::filesystem::path& f) { std::filesystem::create_directories(f / ".vantorel/kanban.md"); },
+         [](const std::filesystem::path& f) {
+             std::filesystem::create_directories(f / ".vantorel/kanban.md");
+         },
          {false, false, true, false}},
         {"other files only",
          [](const std::filesystem::path& f) {
@@ -151,11 +159,21 @@ TEST(GenerateWorkspaceView, AddsAndShowsTheTabOnceAndSavesTheTabs) {
         std::string toast;
     };
     const std::vector<Case> cases = {
-        {"calendar with its tab off", {WorkspaceTab::Todo, WorkspaceTab::Kanban}, WorkspaceTab::Calendar,
-         {WorkspaceTab::Calendar, WorkspaceTab::Todo, WorkspaceTab::Kanban}, "Calendar · .vantorel/calendar.md"},
-        {"kanban already listed", {WorkspaceTab::Kanban, WorkspaceTab::Todo}, WorkspaceTab::Kanban,
-         {WorkspaceTab::Kanban, WorkspaceTab::Todo}, "Kanban · .vantorel/kanban.md"},
-        {"no tabs at all", {}, WorkspaceTab::Dashboard, {WorkspaceTab::Dashboard}, "Dashboard · .vantorel/dashboard.md"},
+        {"calendar with its tab off",
+         {WorkspaceTab::Todo, WorkspaceTab::Kanban},
+         WorkspaceTab::Calendar,
+         {WorkspaceTab::Calendar, WorkspaceTab::Todo, WorkspaceTab::Kanban},
+         "Calendar · .vantorel/calendar.md"},
+        {"kanban already listed",
+         {WorkspaceTab::Kanban, WorkspaceTab::Todo},
+         WorkspaceTab::Kanban,
+         {WorkspaceTab::Kanban, WorkspaceTab::Todo},
+         "Kanban · .vantorel/kanban.md"},
+        {"no tabs at all",
+         {},
+         WorkspaceTab::Dashboard,
+         {WorkspaceTab::Dashboard},
+         "Dashboard · .vantorel/dashboard.md"},
     };
     for (const Case& c : cases) {
         Views host(std::nullopt);
@@ -193,7 +211,8 @@ TEST(GenerateWorkspaceView, TheDashboardWritesItsFilesAndASecondRunOnlyWhatIsMis
     const std::filesystem::path local = dir / ".vantorel/dashboard.local.toml";
     ASSERT_TRUE(std::filesystem::exists(rulebook));
     ASSERT_TRUE(std::filesystem::exists(local));
-    EXPECT_NE(testing_support::read_file(dir / ".gitignore").find(".vantorel/*.local.toml"), std::string::npos);
+    EXPECT_NE(testing_support::read_file(dir / ".gitignore").find(".vantorel/*.local.toml"),
+              std::string::npos);
     EXPECT_FALSE(host.offers_generate(WorkspaceTab::Dashboard)) << "the row shows it created";
 
     testing_support::write_file(local, "# mine\n");
@@ -234,7 +253,8 @@ TEST(GenerateWorkspaceView, SendsItsUsageEventOnlyWithAnalyticsOn) {
         vantorel::account::set_usage_analytics(on);
         host.window->click({gen_id(WorkspaceTab::Kanban)});
         const std::vector<UsageEvent> expected =
-            on ? std::vector<UsageEvent>{{"workspace.view.init", {{"view", "kanban"}}}} : std::vector<UsageEvent>{};
+            on ? std::vector<UsageEvent>{{"workspace.view.init", {{"view", "kanban"}}}}
+               : std::vector<UsageEvent>{};
         EXPECT_EQ(recorder.events(), expected) << on;
     }
 }
