@@ -165,8 +165,10 @@ TEST(FilePicker, MatchesAreFilesBestFirstAndABlankQueryListsNothing) {
     Picker p;
     p.query("  ", 0);
     EXPECT_TRUE(p.host.view().file_picker_matches().empty());
-    p.query(" alpha ", 0);
+    p.query("alpha", 0);
     EXPECT_EQ(p.host.view().file_picker_matches(), std::vector<std::string>{"src/alpha.cpp"});
+    p.query(" alpha ", 0);
+    EXPECT_TRUE(p.host.view().file_picker_matches().empty()) << "the spaces are matched as typed: no path has any";
     p.query("src", 0);
     const std::vector<std::string> all = p.host.view().file_picker_matches();
     EXPECT_EQ(all.size(), 5u);  // the folder "src" itself is no match
