@@ -235,7 +235,11 @@ TEST_F(DashboardTabTest, RefreshForgetsTheLastProjectSoTheNextFreeStepStartsAJob
 TEST_F(DashboardTabTest, WebEditOpensTheLocalPage) {
     open_project(true);
     change([](shell::RootView& v) { v.dashboard_job_key = "kept"; });
+    window().hover({ui::ElementId("dash-web")});
+    window().run_until_idle();
+    const std::uint64_t redraws = window().window().notify_count();
     window().click({ui::ElementId("dash-web")});
+    EXPECT_EQ(window().window().notify_count(), redraws) << "the click asks for no redraw";
     EXPECT_EQ(host.backend().fake_services().opened_urls, std::vector<std::string>{"http://localhost:5176"});
     EXPECT_EQ(view().dashboard_job_key, std::optional<std::string>("kept"));
 }

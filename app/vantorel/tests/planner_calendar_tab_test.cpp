@@ -153,16 +153,25 @@ TEST_F(CalendarTabTest, CellsCountEventsAndDueTodosOfTheirDay) {
 }
 
 TEST_F(CalendarTabTest, ADayClickReplacesTheInputWithItsDateAndFocusesIt) {
-    change([](shell::RootView& v) {
-        v.set_input("half typed");
-        v.input_focused = false;
-        v.editor_focused = true;
-    });
-    window().click({ui::ElementId("cal-day", 7)});
-    EXPECT_EQ(view().input, "2025-03-07 ");
-    EXPECT_TRUE(view().input_focused);
-    EXPECT_FALSE(view().editor_focused);
-    EXPECT_TRUE(store_of(view()).events.empty()) << "the click adds nothing";
+    struct Case {
+        std::int32_t year;
+        std::uint32_t month, day;
+        std::string input;
+    };
+    for (const Case& c : {Case{2025, 3, 7, "2025-03-07 "}, Case{2027, 1, 9, "2027-01-09 "}, Case{2026, 12, 31, "2026-12-31 "}}) {
+        SCOPED_TRACE(c.input);
+        set_today(c.year, c.month, 15);
+        change([](shell::RootView& v) {
+            v.set_input("half typed");
+            v.input_focused = false;
+            v.editor_focused = true;
+        });
+        window().click({ui::ElementId("cal-day", c.day)});
+        EXPECT_EQ(view().input, c.input);
+        EXPECT_TRUE(view().input_focused);
+        EXPECT_FALSE(view().editor_focused);
+        EXPECT_TRUE(store_of(view()).events.empty()) << "the click adds nothing";
+    }
 }
 
 TEST_F(CalendarTabTest, ThisMonthsEventsAreListedByDateThenTime) {
