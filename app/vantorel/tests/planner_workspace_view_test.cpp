@@ -312,6 +312,37 @@ TEST_F(WorkspaceViewTest, InputBorderFollowsTheFocusAndTheTextInputOnlyWhileNoth
     }
 }
 
+TEST_F(WorkspaceViewTest, PlusButtonTogglesTheViewsDialogOnTheActivePanesFolder) {
+    struct Case {
+        std::string name;
+        std::vector<std::optional<std::string>> roots;
+        std::size_t active;
+        std::optional<std::string> folder;
+    };
+    const std::string project = host.project().string();
+    const std::vector<Case> cases = {
+        {"pane with a folder", {std::nullopt, project}, 1, project},
+        {"pane without a folder", {project, std::nullopt}, 1, std::nullopt},
+        {"active index past the list", {project}, 3, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        change([&](shell::RootView& v) {
+            v.workspace_tabs = {kTodo};
+            v.workspace_tab = kTodo;
+            v.pane_roots = c.roots;
+            v.active_pane = c.active;
+            v.views_dialog_open = false;
+            v.views_dialog_root = "stale";
+        });
+        window().click({ui::ElementId("ws-view-add")});
+        EXPECT_TRUE(view().views_dialog_open);
+        EXPECT_EQ(view().views_dialog_root, c.folder);
+        window().click({ui::ElementId("ws-view-add")});
+        EXPECT_FALSE(view().views_dialog_open);
+    }
+}
+
 TEST_F(WorkspaceViewTest, PlaceholderFollowsTheActiveTab) {
     struct Case {
         WorkspaceTab tab;
