@@ -166,6 +166,11 @@ TEST_F(DashboardTabTest, BodyFollowsTheSlotsAndTheLoadingFlag) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         set_slots(c.image, c.record, c.running);
+        if (c.running && c.record && !c.image && !c.record->cards.empty()) {
+            EXPECT_GT(window().element_with_text("갱신 중…").bounds.left(),
+                      window().element_with_text(c.record->name).bounds.right())
+                << "the loading note follows the name";
+        }
         for (const std::string& t : c.texts) EXPECT_EQ(window().find_text(t).size(), 1u) << t;
         for (const std::string& t : c.absent) EXPECT_TRUE(window().find_text(t).empty()) << t;
         EXPECT_EQ(shows("dash-quilldash"), c.picture);
@@ -283,6 +288,49 @@ TEST_F(DashboardTabTest, CardsAreTwoHundredTwentyWideWithTheirChartOrBars) {
         EXPECT_NEAR(bar.bottom(), row.bottom(), 0.01f) << "bars stand on the row's bottom edge";
         EXPECT_NEAR(bar.size.width, row.size.width / 4, 0.5f);
     }
+}
+
+// Records the strokes of a canvas's paint step.
+class StrokeRecorder : public ui::PaintContext {
+  public:
+    explicit StrokeRecorder(ui::Window& window) : window_(window) {}
+    std::vector<std::pair<std::vector<ui::Point>, ui::Color>> strokes;
+    void fill_rect(ui::Bounds, ui::Color, ui::Corners<float>) override {}
+    void stroke_path(const ui::Path& path, const ui::PathStyle& style) override {
+        std::vector<ui::Point> points;
+        for (const auto& command : path.commands()) points.push_back(command.points[0]);
+        strokes.emplace_back(std::move(points), style.stroke.value_or(ui::Color{}));
+    }
+    void fill_path(const ui::Path&, ui::Color) override {}
+    void handle_input(const ui::FocusHandle&, ui::Bounds, std::shared_ptr<ui::InputHandler>) override {}
+    ui::Window& window() override { return window_; }
+
+  private:
+    ui::Window& window_;
+};
+
+const ui::ElementNode* canvas_below(const ui::ElementNode& node) {
+    if (node.kind == ui::ElementNode::Kind::Canvas) return &node;
+    for (const auto& child : node.children) {
+        if (const ui::ElementNode* found = canvas_below(*child)) return found;
+    }
+    return nullptr;
+}
+
+TEST_F(DashboardTabTest, LineChartPaintsItsOwnCopyOfTheSeriesInTheChartColour) {
+    std::vector<ui::Element> cards;
+    {
+        const std::vector<DashboardCard> record = {{DashboardCard::Line{"MRR", "$2", {3, 5}, std::nullopt}}};
+        cards = dashboard::render_dashboard_cards(record);
+    }  // the record is gone before the chart paints
+    ASSERT_EQ(cards.size(), 1u);
+    const ui::ElementNode* chart = canvas_below(*cards[0]);
+    ASSERT_NE(chart, nullptr);
+    StrokeRecorder recorder(window().window());
+    chart->canvas->paint(ui::Bounds{{0, 0}, {100, 36}}, recorder);
+    ASSERT_EQ(recorder.strokes.size(), 1u);
+    EXPECT_EQ(recorder.strokes[0].first, (std::vector<ui::Point>{{0, 34}, {100, 2}}));
+    EXPECT_TRUE(same_color(recorder.strokes[0].second, ui::rgb(0x6AA7FF)));
 }
 
 TEST(DashboardBarHeights, FollowTheLargestValueWithATwoPixelFloor) {
