@@ -132,10 +132,7 @@ void paste_into_terminal(RootView& view, Window& window) {
     // handlers::paste_into_terminal(view, window.app().services());
     (void)view, (void)window;
 }
-void add_workspace_item(RootView& view) {
-    // view.add_workspace_item();
-    (void)view;
-}
+void add_workspace_item(RootView& view) { view.add_workspace_item(); }
 
 // --- Shared pieces -------------------------------------------------------------------------------------
 
