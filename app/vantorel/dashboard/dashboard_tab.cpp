@@ -67,7 +67,9 @@ Div set_up_screen(const shell::RootView& view, Context<shell::RootView>& cx) {
                        .font_weight(FontWeight::Semibold)
                        .text_color(theme_color(kPrimaryText))
                        .child(text(lookup(view, "dashboard.init_title"))))
+            // As wide as the card, so the text wraps inside its 420 px instead of widening it.
             .child(div()
+                       .w_full()
                        .text_size(rems(0.75f))
                        .text_align(TextAlign::Center)
                        .text_color(theme_color(kMutedText))

@@ -131,6 +131,10 @@ TEST_F(DashboardTabTest, SetUpCardUntilTheDashboardFileOrFolderExists) {
     EXPECT_EQ(window().element({ui::ElementId("dash-init")}).text, text_of("dashboard.init_btn"));
     EXPECT_EQ(window().find_text(text_of("dashboard.init_title")).size(), 1u);
     EXPECT_FALSE(shows("dash-refresh"));
+    // The card is at most 420 px wide with 1.25 rem padding: the long body wraps inside it.
+    const ui::Bounds body = window().element_with_text(text_of("dashboard.init_body")).bounds;
+    EXPECT_LE(body.size.width, 420.0f - 2 * 1.25f * view().font_size + 0.5f);
+    EXPECT_GT(body.size.height, 1.5f * 0.75f * view().font_size) << "more than one line";
 
     // A folder of that name counts as present.
     std::filesystem::create_directories(dashboard_file());
