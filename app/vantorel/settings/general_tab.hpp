@@ -19,16 +19,16 @@ using vantorel_core::Language;
 
 // The order of the language chips: the Language values with Thai after the two Chinese entries.
 inline constexpr std::array<Language::Value, Language::kCount> LANGUAGE_ORDER = {
-    Language::English,    Language::Korean,     Language::Japanese, Language::SimplifiedChinese,
+    Language::English,  Language::Korean,     Language::Japanese,   Language::SimplifiedChinese,
     Language::TraditionalChinese, Language::Thai, Language::Vietnamese, Language::Indonesian,
-    Language::Spanish,    Language::Portuguese, Language::German,   Language::French,
-    Language::Hindi,      Language::Arabic,     Language::Russian,
+    Language::Spanish,  Language::Portuguese, Language::German,     Language::French,
+    Language::Hindi,    Language::Arabic,     Language::Russian,
 };
 
 // Each language's name in that language, indexed by the Language value; the same in every UI language.
 inline constexpr std::array<std::string_view, Language::kCount> LANGUAGE_NATIVE_NAMES = {
-    "English", "한국어",    "ไทย",       "日本語",   "简体中文", "繁體中文", "Tiếng Việt", "Bahasa Indonesia",
-    "Español", "Português", "Deutsch", "Français", "हिन्दी",     "العربية",  "Русский",
+    "English",    "한국어",  "ไทย",      "日本語",   "简体中文", "繁體中文", "Tiếng Việt", "Bahasa Indonesia",
+    "Español",    "Português", "Deutsch", "Français", "हिन्दी",     "العربية",  "Русский",
 };
 
 // The theme list's walk over the theme table: the next row to build and the context its listeners use.

@@ -2,6 +2,9 @@
 // The on/off switch of the settings tabs: a pill-shaped track whose knob sits at its end when on and at its
 // start when off. The track carries the element id and the click listener.
 
+#include <cstddef>
+#include <string_view>
+
 #include "handlers/listener_frame.hpp"
 #include "platform/ui/element.hpp"
 #include "platform/ui/geometry.hpp"
