@@ -125,4 +125,23 @@ TEST(SettingsPanel, TheWindowFrameShowsThePanelAndItsKeys) {
     EXPECT_TRUE(keys.window->find({"settings-panel"}).empty());
 }
 
+TEST(SettingsPanel, EscapeClosesAnOpenFileAndTheHelpBeforeThePanel) {
+    vantorel::testing::KeyHost keys;
+    keys.set([](RootView& v) {
+        v.settings_open = true;
+        v.onboarding_open = false;
+        v.help_open = true;
+        v.open_file = vantorel_core::EditorDoc::open("notes.md", "/tmp/notes.md", "x", vantorel_core::DocAccess::ReadOnly);
+    });
+    keys.press("escape");
+    EXPECT_FALSE(keys.view().open_file.has_value());
+    EXPECT_TRUE(keys.view().help_open);
+    EXPECT_TRUE(keys.view().settings_open);
+    keys.press("escape");
+    EXPECT_FALSE(keys.view().help_open);
+    EXPECT_TRUE(keys.view().settings_open);
+    keys.press("escape");
+    EXPECT_FALSE(keys.view().settings_open);
+}
+
 }  // namespace
