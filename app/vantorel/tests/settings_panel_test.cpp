@@ -144,4 +144,43 @@ TEST(SettingsPanel, EscapeClosesAnOpenFileAndTheHelpBeforeThePanel) {
     EXPECT_FALSE(keys.view().settings_open);
 }
 
+TEST(SettingsPanel, ControlsShowTheirHoverStyle) {
+    enum class Reads { Background, TextColor, Opacity };
+    struct Case {
+        SettingsTab tab;
+        ui::ElementId id;
+        Reads reads;
+        std::size_t colour;  // theme colour, for Background and TextColor
+        float opacity;       // for Opacity
+    };
+    const Case cases[] = {
+        {SettingsTab::General, tab_id(SettingsTab::Models), Reads::Background, 5, 0},
+        {SettingsTab::General, tab_id(SettingsTab::General), Reads::Background, 5, 0},
+        {SettingsTab::General, "settings-close", Reads::TextColor, 6, 0},
+        {SettingsTab::General, ui::ElementId("theme", 0), Reads::Background, 5, 0},
+        {SettingsTab::General, ui::ElementId("theme", 4), Reads::Background, 5, 0},
+        {SettingsTab::General, ui::ElementId("lang", 1), Reads::Background, 5, 0},
+        {SettingsTab::Models, ui::ElementId("provider-toggle", 0), Reads::Opacity, 0, 0.85f},
+        {SettingsTab::Keybinds, "kb-set-workspace", Reads::Background, 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id.name + (c.id.number ? std::to_string(*c.id.number) : std::string()));
+        SettingsHost s(c.tab);
+        s.w().hover({c.id});
+        s.w().run_until_idle();
+        const ui::ElementInfo hovered = s.w().element({c.id});
+        switch (c.reads) {
+            case Reads::Background:
+                EXPECT_EQ(hovered.background, theme_color(c.colour));
+                break;
+            case Reads::TextColor:
+                EXPECT_EQ(hovered.text_color, theme_color(c.colour));
+                break;
+            case Reads::Opacity:
+                EXPECT_FLOAT_EQ(hovered.opacity, c.opacity);
+                break;
+        }
+    }
+}
+
 }  // namespace
