@@ -337,6 +337,12 @@ class RootView : public vantorel_core::AppState {
 
   public:
     // --- Caches (released last) ---------------------------------------------------------------------
+    // The four message caches hold values laid out in theme colours. The theme is the process's, so every
+    // window remembers the theme its caches were filled under and empties them when another became current.
+    void empty_text_caches();
+    // Called at the start of every frame.
+    void follow_current_theme();
+    std::size_t caches_theme = 0;
     SelectableTextCache selectable_text_cache{kSelectableTextCacheLimit};
     InputTextCache input_text_cache;
     conversation::TableCache table_cache{conversation::kTableSweepThreshold};

@@ -73,6 +73,7 @@ WindowServices default_window_services() {
         return sends;
     };
     services.take_relay_permission_answers = [] { return vantorel::take_relay_permission_answers(); };
+    services.start_relay_node = [] { vantorel::start_relay_node(); };
     services.request_pair_code = [](std::shared_ptr<PairCodeSlot> slot) {
         vantorel::request_pair_code(std::move(slot), vantorel::relay_node_id());
     };
