@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "account/feature_telemetry.hpp"
-#include "shell/project_scaffold.hpp"
+#include "handlers/workspace_handlers.hpp"
 #include "shell/root_view.hpp"
 #include "shell/window_services.hpp"
 #include "vantorel_core/store/json_file.hpp"
@@ -11,21 +10,7 @@
 
 namespace vantorel::handlers {
 
-namespace {
-
 using vantorel_core::WorkspaceTab;
-
-// The workspace view's files in `folder` (nothing for an empty folder), then its usage event.
-void scaffold_workspace_view(WorkspaceTab kind, const std::string& folder) {
-    if (folder.empty())
-        return;
-    // File errors are not reported: the dialog's next frame shows whether the rulebook exists.
-    (void)shell::scaffold_project_folder(folder, kind);
-    account::track_feature("workspace.view.init", {{"view", vantorel_core::workspace_tab_name(kind)}},
-                           shell::installed_window_services().start_thread);
-}
-
-}  // namespace
 
 void run_palette_row(RootView& view, std::size_t position, RootContext& cx) {
     view.palette_selection = position;
@@ -49,7 +34,7 @@ void generate_workspace_view(RootView& view, WorkspaceTab kind) {
     if (std::find(view.workspace_tabs.begin(), view.workspace_tabs.end(), kind) == view.workspace_tabs.end())
         view.toggle_workspace_tab(kind);
     view.workspace_tab = kind;
-    scaffold_workspace_view(kind, views_dialog_folder(view).value_or(std::string()));
+    init_workspace_view(kind, views_dialog_folder(view).value_or(std::string()));
     const std::string name(vantorel_core::workspace_tab_name(kind));
     show_toast_text(view, std::string(vantorel_core::i18n_lookup(view.language, "workspace." + name)) +
                               " · .vantorel/" + name + ".md");
