@@ -466,6 +466,11 @@ class RootView : public vantorel_core::AppState {
     std::size_t cli_install_prompt_pane = 0;
     std::uint8_t cli_install_kind = 2;
     std::size_t cli_install_pane = 0;  // the pane the running installation was started for
+    std::uint32_t cli_install_recheck = 0;  // frames until the next look for the agent being installed
+    // The update offer was put off into the slim bar, or the bar was closed; neither is saved nor cleared.
+    bool update_later = false;
+    bool update_dismissed = false;
+    std::optional<Instant> last_slow_log_at;  // when the last slow-frame log line was due
     std::uint8_t warmup_frames = 4;
     bool initial_focus_done = false;  // the first frame has asked for the keyboard focus
     bool any_pane_busy = false;
