@@ -234,3 +234,33 @@ TEST(ViewsDialog, FolderLineFollowsTheStoredOrTheActivePanesFolder) {
 
 }  // namespace
 }  // namespace vantorel::testing
+
+namespace vantorel::testing {
+namespace {
+
+TEST(ViewsDialog, OpenedFromAPanesViewsButtonMakesItActiveAndFollowsItsFolder) {
+    FrameHost host;
+    const std::filesystem::path shop = host.base.root() / "shop";
+    std::filesystem::create_directories(shop);
+    host.set([&](RootView& v) {
+        v.set_split_layout(SplitLayout::LeftRight);
+        v.ensure_pane_slots();
+        v.pane_roots[0] = (host.base.root() / "other").string();
+        v.pane_roots[1] = shop.string();
+    });
+    host.window->click({ui::ElementId("pane-views", 1)});
+    EXPECT_EQ(host.view().active_pane, 1u);
+    EXPECT_TRUE(host.shows_text("📂 shop/.vantorel/"));
+
+    // Opened on a pane without a folder, the dialog follows that pane once it gets one.
+    host.set([](RootView& v) {
+        v.views_dialog_root.reset();
+        v.pane_roots[1].reset();
+    });
+    EXPECT_TRUE(host.shows_text("📂 /.vantorel/"));
+    host.set([&](RootView& v) { v.pane_roots[1] = (host.base.root() / "garden").string(); });
+    EXPECT_TRUE(host.shows_text("📂 garden/.vantorel/"));
+}
+
+}  // namespace
+}  // namespace vantorel::testing

@@ -349,3 +349,33 @@ TEST(Toast, EmptyTextShowsAnEmptyPillAboveTheOpenPrompt) {
 
 }  // namespace
 }  // namespace vantorel::testing
+
+namespace vantorel::testing {
+namespace {
+
+TEST(UpdateControls, UpdateNowInIdleStartsTheDownload) {
+    FrameHost host;
+    std::vector<std::string> downloads;
+    host.base.services().download_and_run_installer = [&](updater::InstallerRequest request,
+                                                          std::shared_ptr<shell::DownloadStatusSlot>,
+                                                          std::shared_ptr<shell::DownloadedUpdateSlot>) {
+        downloads.push_back(request.url);
+    };
+    host.base.install();
+    host.set([](RootView& v) {
+        updater::ReleaseInfo info;
+        info.version = "9.9.9";
+        info.release.url = "http://127.0.0.1:9/setup.tar.gz";
+        info.release.sha256 = "ab12";
+        v.release_info->store(info);
+    });
+    host.click("update-now");
+    EXPECT_EQ(host.view().download_status->load(), UpdateStatus::downloading(0));
+    EXPECT_EQ(downloads, std::vector<std::string>{"http://127.0.0.1:9/setup.tar.gz"});
+    // The dialog now follows the download: no cancel button, a button that does not act.
+    EXPECT_FALSE(host.has("update-later"));
+    EXPECT_FLOAT_EQ(host.element("update-now").opacity, 0.6f);
+}
+
+}  // namespace
+}  // namespace vantorel::testing

@@ -113,3 +113,57 @@ TEST(StatusBar, TerminalButtonShowsAndHidesThePanel) {
 
 }  // namespace
 }  // namespace vantorel::testing
+
+#include "account/health_sampler.hpp"
+#include "testing/http_server.hpp"
+
+namespace vantorel::testing {
+namespace {
+
+// The window's own sampler, one round on the test's thread, against loopback servers.
+account::HealthStatus one_sampler_round(const std::string& gateway, const std::string& check) {
+    std::stop_source stop;
+    std::function<void()> body;
+    account::HealthSamplerOptions options;
+    options.sleep = [&](std::chrono::milliseconds, std::stop_token) { stop.request_stop(); };
+    options.stop = stop.get_token();
+    options.env = [check](const char* name) -> std::optional<std::string> {
+        if (std::string_view(name) == "VANTOREL_CONNCHECK") return check;
+        return std::nullopt;
+    };
+    options.start = [&](std::function<void()> thread_body) { body = std::move(thread_body); };
+    auto slot = account::spawn_health_sampler<shell::HealthSlot>(gateway, options);
+    body();
+    return slot->load();
+}
+
+TEST(StatusBar, TheRealSamplerAgainstLoopbackServers) {
+    testing_support::HttpServer not_found, check;
+    not_found.set_handler([](const testing_support::RecordedRequest&) {
+        return testing_support::ScriptedResponse::with_body(404, "");
+    });
+    check.set_handler([](const testing_support::RecordedRequest&) {
+        return testing_support::ScriptedResponse::with_body(204, "");
+    });
+    const std::string closed = "http://127.0.0.1:" + std::to_string(testing_support::unused_loopback_port());
+    const struct {
+        const char* name;
+        std::string gateway;
+        Item internet, server;
+    } cases[] = {
+        {"a gateway answering 404 counts as up", not_found.url("/v1"), {"Internet", 17}, {"Server", 17}},
+        {"a closed gateway port, the check answering", closed + "/v1", {"Internet", 17}, {"Server down", 16}},
+    };
+    FrameHost host;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const account::HealthStatus health = one_sampler_round(c.gateway, check.url("/generate_204"));
+        host.set([&](RootView& v) { v.health->store(health); });
+        EXPECT_EQ(dot_colour_before(host, c.internet.text), c.internet.colour);
+        EXPECT_EQ(dot_colour_before(host, c.server.text), c.server.colour);
+        EXPECT_EQ(host.window->find_text_containing("RAM ").size(), 1u);
+    }
+}
+
+}  // namespace
+}  // namespace vantorel::testing
