@@ -264,3 +264,48 @@ TEST(ViewsDialog, OpenedFromAPanesViewsButtonMakesItActiveAndFollowsItsFolder) {
 
 }  // namespace
 }  // namespace vantorel::testing
+
+namespace vantorel::testing {
+namespace {
+
+// A secondary window of the same application, drawn by its own render.
+struct SecondaryWindow {
+    explicit SecondaryWindow(FrameHost& host) {
+        ui::WindowOptions options;
+        options.bounds = ui::Bounds{{0, 0}, {1440, 900}};
+        auto handle = host.app.open_window(options, [&](ui::Window& w, ui::App& a) {
+            view = RootView::new_for_window(w, host.base.project().string());
+            return a.view(view);
+        });
+        EXPECT_TRUE(handle.ok());
+        window = std::make_unique<ui::TestWindow>(host.app, *host.backend, *handle);
+        window->run_until_idle();
+    }
+    bool hint_shown() { return !window->find({ui::ElementId("pane-hint-ok")}).empty(); }
+    void choose(SplitLayout layout) { window->click({ui::ElementId("split", layout.value())}); }
+    ui::Entity<RootView> view;
+    std::unique_ptr<ui::TestWindow> window;
+};
+
+TEST(PaneHint, AcknowledgedInASecondaryWindowOnlyLastsForThatWindow) {
+    FrameHost host;
+    {
+        SecondaryWindow second(host);
+        second.choose(SplitLayout::LeftRight);
+        ASSERT_TRUE(second.hint_shown());
+        second.window->click({ui::ElementId("pane-hint-ok")});
+        EXPECT_FALSE(second.hint_shown());
+        second.choose(SplitLayout::Quad);
+        EXPECT_FALSE(second.hint_shown()) << "that window stays free of it";
+        ASSERT_TRUE(shell::wait_for_pending_saves(std::chrono::seconds(20)));
+    }
+    SecondaryWindow later(host);
+    later.choose(SplitLayout::Quad);
+    EXPECT_TRUE(later.hint_shown()) << "a window opened later shows it again";
+    // The primary window never saw the acknowledgement either.
+    host.window->click({ui::ElementId("split", SplitLayout(SplitLayout::TopBottom).value())});
+    EXPECT_TRUE(host.has("pane-hint-ok"));
+}
+
+}  // namespace
+}  // namespace vantorel::testing

@@ -379,3 +379,28 @@ TEST(UpdateControls, UpdateNowInIdleStartsTheDownload) {
 
 }  // namespace
 }  // namespace vantorel::testing
+
+namespace vantorel::testing {
+namespace {
+
+TEST(CliPrompts, SendingToAPaneDismissesTheLoginPromptExceptAModelSwitch) {
+    const struct {
+        const char* text;
+        bool prompt_stays;
+    } cases[] = {{"hello", false}, {"/model gpt-5", true}, {"/model", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        FrameHost host;
+        host.set([](RootView& v) {
+            v.ensure_pane_slots();
+            v.pane_agent[0] = shell::PaneAgent::Codex;
+            v.cli_login_needed = 1;
+        });
+        host.set([&](RootView& v) { v.send_cli_input(0, c.text, {}); });
+        EXPECT_EQ(host.has("cli-login-yes"), c.prompt_stays);
+        EXPECT_FALSE(host.view().terminal.has_value()) << "nothing ran in the terminal";
+    }
+}
+
+}  // namespace
+}  // namespace vantorel::testing
