@@ -309,3 +309,35 @@ TEST(PaneHint, AcknowledgedInASecondaryWindowOnlyLastsForThatWindow) {
 
 }  // namespace
 }  // namespace vantorel::testing
+
+namespace vantorel::testing {
+namespace {
+
+TEST(PairingDialog, TheUpdateLoopBringsTheRequestedCodeIntoTheDialog) {
+    const struct {
+        const char* name;
+        const char* delivered;  // what the code request put into the slot
+        bool shows_code;
+    } cases[] = {{"a code arrives", "K7Q2XZ", true}, {"the request failed", "", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameHost host;
+        host.set([](RootView& v) {
+            v.pair_dialog_open = true;
+            v.pair_code.clear();
+        });
+        const std::string waiting(vantorel_core::i18n_lookup(host.view().language, "pair.generating"));
+        EXPECT_TRUE(host.shows_text(waiting));
+        host.with_view([&](RootView& v, ui::Context<RootView>&) { v.pair_code_slot->store(std::string(c.delivered)); });
+        // A few update steps of 50 ms.
+        host.backend->advance(host.app, std::chrono::milliseconds(200), std::chrono::milliseconds(10));
+        if (c.shows_code) {
+            EXPECT_TRUE(host.shows_text(c.delivered));
+        }
+        EXPECT_EQ(host.shows_text(waiting), !c.shows_code);
+        EXPECT_EQ(host.view().pair_code, c.delivered);
+    }
+}
+
+}  // namespace
+}  // namespace vantorel::testing
