@@ -53,6 +53,7 @@ TEST(FrameWindow, ClickingShell1OnTheRealWindowShowsTheWorkspaceAndSavesIt) {
     ScopedEnv driver("SDL_VIDEODRIVER", "x11");
     ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
     ScopedEnv signed_in("VANTOREL_BILLING", "/");  // no account service: the window counts as signed in
+    ScopedEnv gateway("VANTOREL_RELAY", "http://127.0.0.1:9/v1");  // the health probe stays on this machine
     const std::filesystem::path settings = folders.dir / "config" / "vantorel" / "settings.json";
     testing_support::write_file(settings, "{\n  \"onboarding_shown\": true\n}\n");
 
