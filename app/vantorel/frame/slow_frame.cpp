@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "conversation/selectable_text.hpp"
+#include "handlers/set_nav_mode.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/log/log.hpp"
 
@@ -41,10 +42,6 @@ MessageSizes measure_messages(const shell::RootView& view) {
     return sizes;
 }
 
-std::string_view nav_mode_name(const shell::RootView& view) {
-    return view.show_workbench ? "Workbench" : "Workspace";
-}
-
 }  // namespace
 
 std::string slow_frame_message(const shell::RootView& view, double ms) {
@@ -60,8 +57,9 @@ std::string slow_frame_message(const shell::RootView& view, double ms) {
     else if (sizes.shown > conversation::kLongTextWindowBytes)
         note = "·펼침";
     const double p95 = vantorel_core::jank_percentile(view.frame_times);
-    return fmt::format("느린 프레임 {:.0f}ms [{}] shell={} 메시지={}개 렌더블록={}B(저장{}B{}) p95={:.0f}ms", ms, cause,
-                       nav_mode_name(view), sizes.count, sizes.shown, sizes.stored, note, p95);
+    return fmt::format("느린 프레임 {}ms [{}] shell={} 메시지={}개 렌더블록={}B(저장{}B{}) p95={}ms", std::llround(ms),
+                       cause, shell::nav_mode_log_name(handlers::nav_mode(view)), sizes.count, sizes.shown,
+                       sizes.stored, note, std::llround(p95));
 }
 
 void finish_frame_timing(shell::RootView& view, platform::ui::Instant started, platform::ui::Instant finished) {

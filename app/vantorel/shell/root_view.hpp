@@ -126,6 +126,10 @@ inline constexpr float kPaneListOverdraw = 800.0f;
 // What the window's main area shows: the workspace planner or the agent panes. The window keeps it as
 // `AppState::show_workbench` (saved under `active_shell`).
 enum class NavMode : std::uint8_t { Workspace = 0, Workbench = 1 };
+// The mode's name in log lines: "Workspace" or "Workbench".
+inline std::string_view nav_mode_log_name(NavMode mode) {
+    return mode == NavMode::Workbench ? "Workbench" : "Workspace";
+}
 
 class RootView : public vantorel_core::AppState {
   public:

@@ -145,6 +145,28 @@ TEST(SlowFrame, AtMostOneLineEveryTwoSecondsAndThePercentileOfTheRing) {
     EXPECT_NE(lines[0].find("p95=19ms"), std::string::npos) << lines[0];
 }
 
+TEST(SlowFrame, TimesAreRoundedToWholeMilliseconds) {
+    const struct {
+        double ms;
+        const char* shown;
+    } cases[] = {{130.4, "느린 프레임 130ms "}, {130.5, "느린 프레임 131ms "}, {199.6, "느린 프레임 200ms "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ms);
+        handlers::testing::RootHost host;
+        LogLines log;
+        host.with_view([&](RootView& v, ui::Context<RootView>&) {
+            v.frame_times = {};
+            frame::finish_frame_timing(v, kStart, after(c.ms));
+        });
+        const auto lines = log.containing("느린 프레임");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind(c.shown, 0), 0u) << lines[0];
+        // With one recorded time the percentile is that time.
+        const std::string p95 = std::string(c.shown).substr(std::string("느린 프레임 ").size());
+        EXPECT_NE(lines[0].find("p95=" + p95.substr(0, p95.size() - 1)), std::string::npos) << lines[0];
+    }
+}
+
 TEST(SlowFrame, NoLineWhileWarningsAreFilteredButTheMarksStillMove) {
     struct QuietLogger : vantorel_core::log::Logger {
         bool enabled(vantorel_core::log::Level level, std::string_view) const override {
