@@ -341,3 +341,27 @@ TEST(PairingDialog, TheUpdateLoopBringsTheRequestedCodeIntoTheDialog) {
 
 }  // namespace
 }  // namespace vantorel::testing
+
+namespace vantorel::testing {
+namespace {
+
+TEST(UpdateControls, ClosingTheOfferInOneWindowLeavesAnotherWindowsOffer) {
+    FrameHost host;
+    SecondaryWindow second(host);
+    const updater::ReleaseInfo release{"9.9.9", {}};
+    host.set([&](RootView& v) { v.release_info->store(release); });
+    second.view.update([&](RootView& v, ui::Context<RootView>& cx) {
+        v.release_info->store(release);
+        cx.notify();
+    });
+    second.window->run_until_idle();
+    host.click("update-later");
+    host.click("dismiss-update");
+    for (int frame = 0; frame < 3; ++frame) host.redraw();
+    EXPECT_FALSE(host.has("update-now"));
+    EXPECT_FALSE(host.has("do-update"));
+    EXPECT_EQ(second.window->find({ui::ElementId("update-now")}).size(), 1u);
+}
+
+}  // namespace
+}  // namespace vantorel::testing
