@@ -327,3 +327,38 @@ TEST(ModalLayers, AClickOnTheScrimLeavesTheLayerOpen) {
 
 }  // namespace
 }  // namespace vantorel::testing
+
+namespace vantorel::testing {
+namespace {
+
+TEST(PaneGrid, QuadWithTwoFoldersBuildsThePlaceholdersOfTheOthers) {
+    FrameHost host;
+    host.set([&](RootView& v) {
+        v.set_split_layout(SplitLayout::Quad);
+        v.ensure_pane_slots();
+        v.pane_roots[0] = host.base.project().string();
+        v.pane_roots[1] = host.base.project().string();
+        v.pane_roots[2].reset();
+        v.pane_roots[3].reset();
+    });
+    for (std::size_t slot = 0; slot < 4; ++slot) {
+        EXPECT_EQ(host.window->find({ui::ElementId("pane", slot)}).size(), 1u) << slot;
+        EXPECT_EQ(host.window->find({ui::ElementId("open-folder", slot)}).size(), slot < 2 ? 0u : 1u) << slot;
+    }
+}
+
+TEST(MainArea, ThePaneAreaShrinksToNothingBeforeTheComposerAndTerminal) {
+    testing_support::ScopedEnv shell("SHELL", "/bin/sh");
+    FrameHost host({1440, 420});
+    host.set([](RootView& v) { v.terminal_open = true; });
+    const ui::ElementInfo pane = host.window->element({ui::ElementId("pane", 0)});
+    // Nothing is left of the pane but its own 2 px border, top and bottom.
+    EXPECT_LE(pane.bounds.size.height, 4.0f);
+    // The composer and the terminal keep their places above the status bar.
+    EXPECT_TRUE(host.has("composer-input"));
+    EXPECT_TRUE(host.has("term-output"));
+    EXPECT_GT(host.element("term-output").bounds.origin.y, host.element("composer-input").bounds.origin.y);
+}
+
+}  // namespace
+}  // namespace vantorel::testing
