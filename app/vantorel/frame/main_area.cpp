@@ -1,7 +1,12 @@
 #include "frame/main_area.hpp"
 
 #include "composer/composer_frame.hpp"
+#include "dialogs/split_chooser.hpp"
+#include "frame/pane_grid.hpp"
+#include "frame/pending_views.hpp"
 #include "frame/theme_color.hpp"
+#include "panes/terminal_panel.hpp"
+#include "planner/workspace_view.hpp"
 #include "shell/root_view.hpp"
 
 namespace vantorel::frame {
@@ -12,26 +17,49 @@ namespace {
 
 constexpr std::size_t kWindowBackground = 0;
 
+ui::Div layout_bar(const shell::RootView& view, ui::Context<shell::RootView>& cx) {
+    return ui::div()
+        .flex()
+        .flex_row()
+        .items_center()
+        .justify_end()
+        .padding_x(ui::rems(0.5f))
+        .padding_y(ui::rems(0.25f))
+        .child(dialogs::render_split_chooser(view, cx));
+}
+
 }  // namespace
 
 ui::Div render_main_area(shell::RootView& view, ui::Window& window, ui::Context<shell::RootView>& cx) {
-    if (!view.show_workbench)
-        return ui::div();
-    // Place: the left sidebar (or its strip) before the centre column, the side panel (or its strip) after.
+    if (!view.show_workbench) return planner::render_workspace_view(view, window, cx);
+
+    // The pane area keeps the layout every element starts with, so its one child (a single pane, the grid's
+    // outer container or the editor pane) fills it; what does not fit is clipped.
+    ui::Div pane_area = ui::div().flex_1().min_h(ui::px(0)).overflow_hidden();
+    if (view.open_file)
+        pane_area = std::move(pane_area).child(editor_pane_slot(view, window, cx));
+    else
+        pane_area = std::move(pane_area).child(render_pane_grid(view, cx, window));
+
     ui::Div centre = ui::div()
                          .flex()
                          .flex_col()
                          .flex_1()
                          .min_w(ui::px(0))
                          .h_full()
-                         .bg(theme_color(kWindowBackground));
-    // Place: the layout bar with the split-layout chooser.
-    // The pane area keeps block layout and clips what does not fit. Place: the editor pane while a file is
-    // open, else the pane grid.
-    centre = std::move(centre).child(ui::div().block().flex_1().min_h(ui::px(0)).overflow_hidden());
-    centre = std::move(centre).child(composer::render_composer(view, window, cx));
-    // Place: the terminal panel while it is open.
-    return ui::div().flex().flex_row().flex_1().min_h(ui::px(0)).child(std::move(centre));
+                         .bg(theme_color(kWindowBackground))
+                         .child(layout_bar(view, cx))
+                         .child(std::move(pane_area))
+                         .child(composer::render_composer(view, window, cx));
+    if (view.terminal_open) centre = std::move(centre).child(panes::render_terminal_panel(view, window, cx));
+
+    ui::Div row = ui::div().flex().flex_row().flex_1().min_h(ui::px(0));
+    row = std::move(row).child(view.left_panel_open ? sidebar_slot(view, window, cx)
+                                                    : render_panel_toggles(handlers::PanelSide::Left, cx));
+    row = std::move(row).child(std::move(centre));
+    row = std::move(row).child(view.side_panel_open ? side_panel_slot(view, window, cx)
+                                                    : render_panel_toggles(handlers::PanelSide::Right, cx));
+    return row;
 }
 
 }  // namespace vantorel::frame

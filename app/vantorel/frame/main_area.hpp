@@ -1,8 +1,11 @@
 #pragma once
-// The main area of a main window in the Workbench view: the centre column with the pane area, the composer
-// under it and the terminal panel below that. The pane area is the one child that grows; it gets what the
-// composer and the terminal leave, down to nothing.
+// The main area of a main window. In the Workspace view it is the planner view alone. In the Workbench view
+// it is the workbench row: the sidebar (or its strip), the centre column with the layout bar, the pane area
+// (the editor pane while a file is open, else the pane grid), the composer and the terminal panel while it
+// is open, then the side panel (or its strip). The pane area is the one child of the centre column that
+// grows; it gets what the other rows leave, down to nothing.
 
+#include "handlers/frame_handlers.hpp"
 #include "platform/ui/element.hpp"
 #include "platform/ui/entity.hpp"
 
@@ -15,9 +18,11 @@ class RootView;
 
 namespace vantorel::frame {
 
-// The workbench row for this frame; an empty element in the Workspace view, whose planner view takes the
-// place.
+// The main area for this frame.
 platform::ui::Div render_main_area(shell::RootView& view, platform::ui::Window& window,
                                    platform::ui::Context<shell::RootView>& cx);
+
+// The 28 px strip in place of a closed sidebar (left) or side panel (right).
+platform::ui::Div render_panel_toggles(handlers::PanelSide side, handlers::RootContext& cx);
 
 }  // namespace vantorel::frame

@@ -1,17 +1,23 @@
-// The main window's render: the prelude every frame runs, then the root element with the window's two
-// listeners; the window's regions and layers are appended to it as their builders come.
+// The main window's render: the prelude every frame runs, the root element with the window's two
+// listeners, then the frame's rows in their fixed order, each built only when its condition holds at the
+// start of its step, and last the frame's timing.
 
-#include <chrono>
+#include <functional>
+#include <optional>
 
+#include "account/sign_in_screen.hpp"
+#include "dialogs/command_palette.hpp"
+#include "dialogs/file_picker.hpp"
+#include "frame/frame_steps.hpp"
 #include "frame/main_area.hpp"
+#include "frame/slow_frame.hpp"
 #include "frame/theme_color.hpp"
 #include "handlers/listener_frame.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/element.hpp"
 #include "platform/ui/menu.hpp"
-#include "planner/workspace_view.hpp"
-#include "settings/settings_panel.hpp"
 #include "platform/ui/window.hpp"
+#include "settings/settings_panel.hpp"
 #include "shell/key_dispatch.hpp"
 #include "shell/root_view.hpp"
 
@@ -19,8 +25,72 @@ namespace vantorel::shell {
 
 namespace {
 
+namespace ui = platform::ui;
+using frame::Layer;
+
 constexpr std::size_t kWindowBackground = 0;
 constexpr std::size_t kSecondaryText = 7;
+
+// One row of the frame: what it appends to the root this frame (nothing while it is off).
+using FrameStep = Layer (*)(RootView&, ui::Window&, handlers::RootContext&, ui::Instant);
+
+// The frame's rows, top of the column first, then the layers bottom to top.
+constexpr FrameStep kFrameSteps[] = {
+    // 1. Navigation bar.
+    [](RootView& v, ui::Window&, handlers::RootContext& cx, ui::Instant) -> Layer { return frame::render_nav_bar(v, cx); },
+    // 2. Main area.
+    [](RootView& v, ui::Window& w, handlers::RootContext& cx, ui::Instant) -> Layer {
+        return frame::render_main_area(v, w, cx);
+    },
+    // 3. Update bar.
+    [](RootView& v, ui::Window&, handlers::RootContext& cx, ui::Instant) { return frame::render_update_bar(v, cx); },
+    // 4. Status bar.
+    [](RootView& v, ui::Window&, handlers::RootContext& cx, ui::Instant now) -> Layer {
+        return frame::render_status_bar(v, cx, now);
+    },
+    // 5. Command palette.
+    [](RootView& v, ui::Window&, handlers::RootContext& cx, ui::Instant) -> Layer {
+        if (!v.palette_open) return std::nullopt;
+        return dialogs::render_command_palette(v, cx);
+    },
+    // 6. File picker.
+    [](RootView& v, ui::Window&, handlers::RootContext& cx, ui::Instant) -> Layer {
+        if (!v.file_picker_open) return std::nullopt;
+        return dialogs::render_file_picker(v, cx);
+    },
+    // 7. Settings panel.
+    [](RootView& v, ui::Window&, handlers::RootContext& cx, ui::Instant) -> Layer {
+        if (!v.settings_open) return std::nullopt;
+        return settings::render_settings_panel(v, cx);
+    },
+    // 8. Sign-in cover: it takes the pointer from everything drawn before it.
+    [](RootView& v, ui::Window&, handlers::RootContext& cx, ui::Instant) -> Layer {
+        if (v.signed_in) return std::nullopt;
+        return account::render_login_screen(v, cx);
+    },
+    // 9. Command-line agent install prompt.
+    [](RootView& v, ui::Window&, handlers::RootContext& cx, ui::Instant) { return frame::render_cli_install_prompt(v, cx); },
+    // 10. Command-line agent login prompt.
+    [](RootView& v, ui::Window&, handlers::RootContext& cx, ui::Instant) { return frame::render_cli_login_prompt(v, cx); },
+    // 11. Update dialog.
+    [](RootView& v, ui::Window&, handlers::RootContext& cx, ui::Instant) { return frame::render_update_dialog(v, cx); },
+    // 12. File-name prompt.
+    [](RootView& v, ui::Window&, handlers::RootContext&, ui::Instant) { return frame::render_file_name_prompt(v); },
+    // 13. Pairing dialog.
+    [](RootView& v, ui::Window&, handlers::RootContext& cx, ui::Instant) { return frame::render_pairing_dialog(v, cx); },
+    // 14. Pane hint.
+    [](RootView& v, ui::Window&, handlers::RootContext& cx, ui::Instant) { return frame::render_pane_hint(v, cx); },
+    // 15. Help card.
+    [](RootView& v, ui::Window&, handlers::RootContext& cx, ui::Instant) { return frame::render_help_layer(v, cx); },
+    // 16. Onboarding wizard.
+    [](RootView& v, ui::Window& w, handlers::RootContext& cx, ui::Instant) {
+        return frame::render_onboarding_layer(v, w, cx);
+    },
+    // 17. Workspace views dialog.
+    [](RootView& v, ui::Window& w, handlers::RootContext& cx, ui::Instant) { return frame::render_views_dialog(v, w, cx); },
+    // 18. Toast, always on top.
+    [](RootView& v, ui::Window&, handlers::RootContext&, ui::Instant) { return frame::render_toast(v); },
+};
 
 }  // namespace
 
@@ -34,7 +104,9 @@ platform::ui::Div RootView::render(platform::ui::Window& window, platform::ui::C
     window.set_rem_size(font_size);
     follow_current_theme();
     if (warmup_frames > 0) --warmup_frames;
-    const Instant started = window.app().clock().now();
+    frame::watch_cli_install(*this);
+    const Clock& clock = window.app().clock();
+    const Instant started = clock.now();
 
     Div root = div()
                    .track_focus(focus_handle)
@@ -56,16 +128,11 @@ platform::ui::Div RootView::render(platform::ui::Window& window, platform::ui::C
                    .text_size(rems(0.875f))
                    .relative_position()
                    .child(text_input_element(cx));
-    // In Workspace mode the planner fills the main area in place of the panes.
-    if (show_workbench)
-        root = std::move(root).child(frame::render_main_area(*this, window, cx));
-    else
-        root = std::move(root).child(planner::render_workspace_view(*this, window, cx));
-    if (settings_open) root = std::move(root).child(settings::render_settings_panel(*this, cx));
+    for (const FrameStep step : kFrameSteps) {
+        if (Layer row = step(*this, window, cx, started)) root = std::move(root).child(std::move(*row));
+    }
 
-    const Instant finished = window.app().clock().now();
-    frame_times.record(std::chrono::duration<double, std::milli>(finished - started).count());
-    frame_stamp = finished;
+    frame::finish_frame_timing(*this, started, clock.now());
     return root;
 }
 

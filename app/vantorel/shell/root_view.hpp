@@ -126,6 +126,10 @@ inline constexpr float kPaneListOverdraw = 800.0f;
 // What the window's main area shows: the workspace planner or the agent panes. The window keeps it as
 // `AppState::show_workbench` (saved under `active_shell`).
 enum class NavMode : std::uint8_t { Workspace = 0, Workbench = 1 };
+// The mode's name in log lines: "Workspace" or "Workbench".
+inline std::string_view nav_mode_log_name(NavMode mode) {
+    return mode == NavMode::Workbench ? "Workbench" : "Workspace";
+}
 
 class RootView : public vantorel_core::AppState {
   public:
@@ -478,6 +482,11 @@ class RootView : public vantorel_core::AppState {
     std::size_t cli_install_prompt_pane = 0;
     std::uint8_t cli_install_kind = 2;
     std::size_t cli_install_pane = 0;  // the pane the running installation was started for
+    std::uint32_t cli_install_recheck = 0;  // frames until the next look for the agent being installed
+    // The update offer was put off into the slim bar, or the bar was closed; neither is saved nor cleared.
+    bool update_later = false;
+    bool update_dismissed = false;
+    std::optional<Instant> last_slow_log_at;  // when the last slow-frame log line was due
     std::uint8_t warmup_frames = 4;
     bool initial_focus_done = false;  // the first frame has asked for the keyboard focus
     bool any_pane_busy = false;

@@ -59,3 +59,20 @@ TEST(Text, UpperCaseMapping) {
 
 }  // namespace
 }  // namespace vantorel_core
+
+TEST(Text, PercentEncodingKeepsOnlyAsciiLettersAndDigits) {
+    const struct {
+        const char* text;
+        const char* encoded;
+    } cases[] = {
+        {"AB12cd", "AB12cd"},
+        {"a&b c", "a%26b%20c"},
+        {"x=1?y/z", "x%3D1%3Fy%2Fz"},
+        {"-_.~", "%2D%5F%2E%7E"},
+        {"한", "%ED%95%9C"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(vantorel_core::percent_encode_strict(c.text), c.encoded) << c.text;
+    }
+}

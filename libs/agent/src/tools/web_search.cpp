@@ -33,16 +33,6 @@ std::string setting_or(const std::string& value, const char* variable, const cha
     return vantorel_core::env_var(variable).value_or(fallback);
 }
 
-// Every byte but ASCII letters and digits as %XX.
-std::string percent_encode_strict(std::string_view text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c)) out += static_cast<char>(c);
-        else out += fmt::format("%{:02X}", c);
-    }
-    return out;
-}
-
 std::string form_encode(std::string_view text) {
     std::string out;
     for (unsigned char c : text) {
@@ -233,7 +223,7 @@ ToolOutput web_search_tool(const Json& arguments, const WebToolSettings& setting
                                {"Content-Type", "application/x-www-form-urlencoded"}};
             request.body = "q=" + form_encode(query) + "&kl=us-en&kp=-2";
         } else {
-            request.url = bing_url + "?q=" + percent_encode_strict(query) + "&setlang=en";
+            request.url = bing_url + "?q=" + vantorel_core::percent_encode_strict(query) + "&setlang=en";
             request.headers = {{"Accept-Language", "en-US,en;q=0.9"}};
         }
         PageOrFailure page = fetch_page(std::move(request), settings);

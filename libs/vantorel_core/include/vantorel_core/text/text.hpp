@@ -22,4 +22,7 @@ char32_t to_lower_char(char32_t code_point);
 // Upper-case mapping of every character (Unicode simple upper-case mapping).
 std::string to_upper(std::string_view text);
 
+// The bytes of `text` as one URL query value: every byte but an ASCII letter or digit as %XX (upper-case hex).
+std::string percent_encode_strict(std::string_view text);
+
 }  // namespace vantorel_core

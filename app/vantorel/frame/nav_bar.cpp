@@ -1,0 +1,94 @@
+// The navigation bar: brand mark, the mode switch and the help button.
+
+#include "dialogs/nav_button.hpp"
+#include "frame/frame_steps.hpp"
+#include "frame/theme_color.hpp"
+#include "handlers/frame_handlers.hpp"
+#include "handlers/set_nav_mode.hpp"
+#include "shell/root_view.hpp"
+#include "shell/shortcut_labels.hpp"
+#include "vantorel_core/text/i18n.hpp"
+
+namespace vantorel::frame {
+
+namespace ui = platform::ui;
+using shell::NavMode;
+
+namespace {
+
+constexpr float kNavBarHeightPx = 38.0f;
+constexpr float kHelpButtonPx = 22.0f;
+constexpr float kGlyphPx = 15.0f;
+
+// The segments show the default keys of the two mode shortcuts, whatever the user bound them to.
+std::string segment_label(const shell::RootView& view, std::string_view key, std::string_view label_key) {
+    std::string label = shell::join_shortcut_parts({"mod", key});
+    label += ' ';
+    label += vantorel_core::i18n_lookup(view.language, label_key);
+    return label;
+}
+
+}  // namespace
+
+ui::Div render_nav_bar(shell::RootView& view, handlers::RootContext& cx) {
+    const NavMode mode = handlers::nav_mode(view);
+    ui::Div modes = ui::div()
+                        .flex()
+                        .flex_row()
+                        .items_center()
+                        .p(ui::rems(0.25f))
+                        .gap(ui::rems(0.25f))
+                        .rounded(ui::rems(0.5f))
+                        .bg(theme_color(1))
+                        .child(dialogs::nav_button(cx, mode, NavMode::Workspace, "shell-1",
+                                                   segment_label(view, "1", "nav.workspace")))
+                        .child(dialogs::nav_button(cx, mode, NavMode::Workbench, "shell-2",
+                                                   segment_label(view, "2", "nav.workbench")));
+    ui::Div brand = ui::div()
+                        .flex()
+                        .flex_row()
+                        .items_center()
+                        .gap(ui::rems(0.75f))
+                        .child(ui::div()
+                                   .text_color(theme_color(14))
+                                   .text_size(ui::px(kGlyphPx))
+                                   .child(ui::text("\u26A1\uFE0E")))
+                        .child(ui::div()
+                                   .font_weight(ui::FontWeight::Semibold)
+                                   .text_color(theme_color(6))
+                                   .child(ui::text("Vantorel")))
+                        .child(std::move(modes));
+    ui::Div help = ui::div()
+                       .id("help-btn")
+                       .flex()
+                       .items_center()
+                       .justify_center()
+                       .w(ui::px(kHelpButtonPx))
+                       .h(ui::px(kHelpButtonPx))
+                       .rounded(ui::rems(0.375f))
+                       .text_size(ui::rems(0.875f))
+                       .text_color(theme_color(8))
+                       .cursor(ui::Cursor::PointingHand)
+                       .hover({.background = theme_color(5), .text_color = theme_color(6)})
+                       .on_click(handlers::listener<ui::ClickEvent>(
+                           cx, handlers::Redraw::Yes,
+                           [](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                               handlers::open_help(v);
+                           }))
+                       .child(ui::text("?"));
+    return ui::div()
+        .flex()
+        .flex_row()
+        .items_center()
+        .justify_between()
+        .flex_shrink(0)
+        .h(ui::px(kNavBarHeightPx))
+        .padding_x(ui::rems(0.75f))
+        .bg(theme_color(2))
+        .border_widths({.bottom = 1})
+        .border_color(theme_color(12))
+        .child(std::move(brand))
+        .child(std::move(help));
+}
+
+}  // namespace vantorel::frame

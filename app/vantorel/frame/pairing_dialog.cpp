@@ -1,0 +1,79 @@
+// The phone pairing dialog: waiting for a code, then the code as a QR code of the pairing page address and
+// as plain text. The address and its symbol are made afresh in every frame that shows a code.
+
+#include "dialogs/modal_backdrop.hpp"
+#include "dialogs/qr_code_grid.hpp"
+#include "frame/frame_steps.hpp"
+#include "frame/theme_color.hpp"
+#include "handlers/frame_handlers.hpp"
+#include "shell/root_view.hpp"
+#include "vantorel_core/text/i18n.hpp"
+#include "vantorel_core/text/text.hpp"
+
+namespace vantorel::frame {
+
+namespace ui = platform::ui;
+
+std::string pairing_page_address(const std::string& code) {
+    return std::string(kPairingPageBase) + "/p?c=" + vantorel_core::percent_encode_strict(code);
+}
+
+Layer render_pairing_dialog(shell::RootView& view, handlers::RootContext& cx) {
+    if (!view.pair_dialog_open) return std::nullopt;
+    const std::string code = view.pair_code;
+    const vantorel_core::Language language = view.language;
+    auto lookup = [&](std::string_view key) { return std::string(vantorel_core::i18n_lookup(language, key)); };
+
+    ui::Div card = ui::div()
+                       .flex()
+                       .flex_col()
+                       .items_center()
+                       .gap(ui::rems(0.75f))
+                       .p(ui::rems(1))
+                       .child(ui::div()
+                                  .text_size(ui::rems(0.875f))
+                                  .font_weight(ui::FontWeight::Semibold)
+                                  .text_color(theme_color(6))
+                                  .child(ui::text(lookup("pair.title"))))
+                       .child(ui::div()
+                                  .text_size(ui::rems(0.75f))
+                                  .text_color(theme_color(8))
+                                  .child(ui::text(lookup("pair.hint"))));
+    if (code.empty()) {
+        card = std::move(card).child(ui::div()
+                                         .padding_y(ui::rems(1))
+                                         .text_color(theme_color(8))
+                                         .child(ui::text(lookup("pair.generating"))));
+    } else {
+        card = std::move(card)
+                   .child(dialogs::qr_code_box(pairing_page_address(code)))
+                   .child(ui::div()
+                              .text_size(ui::rems(1.5f))
+                              .font_weight(ui::FontWeight::Bold)
+                              .text_color(theme_color(6))
+                              .child(ui::text(code)));
+    }
+    card = std::move(card)
+               .child(ui::div()
+                          .text_size(ui::rems(0.75f))
+                          .text_color(theme_color(9))
+                          .child(ui::text(lookup("pair.noapp"))))
+               .child(ui::div()
+                          .id("pair-close")
+                          .padding_y(ui::rems(0.25f))
+                          .padding_x(ui::rems(0.75f))
+                          .rounded(ui::rems(0.375f))
+                          .text_size(ui::rems(0.75f))
+                          .text_color(theme_color(9))
+                          .cursor(ui::Cursor::PointingHand)
+                          .hover({.background = theme_color(5), .text_color = theme_color(7)})
+                          .on_click(handlers::listener<ui::ClickEvent>(
+                              cx, handlers::Redraw::Yes,
+                              [](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                                  handlers::close_pairing_dialog(v);
+                              }))
+                          .child(ui::text(lookup("common.close"))));
+    return dialogs::modal_backdrop(std::move(card));
+}
+
+}  // namespace vantorel::frame

@@ -1,0 +1,64 @@
+// The one-time hint that teaches the shortcut for moving between split panes.
+
+#include "dialogs/modal_backdrop.hpp"
+#include "frame/frame_steps.hpp"
+#include "frame/theme_color.hpp"
+#include "handlers/frame_handlers.hpp"
+#include "shell/root_view.hpp"
+#include "shell/shortcut_labels.hpp"
+#include "vantorel_core/text/i18n.hpp"
+
+namespace vantorel::frame {
+
+namespace ui = platform::ui;
+
+Layer render_pane_hint(shell::RootView& view, handlers::RootContext& cx) {
+    if (!view.pane_hint_visible) return std::nullopt;
+    const vantorel_core::Language language = view.language;
+    auto lookup = [&](std::string_view key) { return std::string(vantorel_core::i18n_lookup(language, key)); };
+    // The chip names the built-in keys of pane navigation, whatever the user bound them to.
+    const std::string chip = shell::join_shortcut_parts({"mod", "alt"}) + " ←→↑↓";
+    ui::Div card = ui::div()
+                       .flex()
+                       .flex_col()
+                       .items_center()
+                       .gap(ui::rems(0.75f))
+                       .p(ui::rems(1.25f))
+                       .child(ui::div()
+                                  .text_size(ui::rems(0.875f))
+                                  .font_weight(ui::FontWeight::Semibold)
+                                  .text_color(theme_color(6))
+                                  .child(ui::text(lookup("pane_hint.title"))))
+                       .child(ui::div()
+                                  .padding_x(ui::rems(0.75f))
+                                  .padding_y(ui::rems(0.25f))
+                                  .rounded(ui::rems(0.375f))
+                                  .bg(theme_color(5))
+                                  .font_weight(ui::FontWeight::Bold)
+                                  .text_color(theme_color(6))
+                                  .child(ui::text(chip)))
+                       .child(ui::div()
+                                  .text_size(ui::rems(0.75f))
+                                  .text_align(ui::TextAlign::Center)
+                                  .text_color(theme_color(8))
+                                  .child(ui::text(lookup("pane_hint.body"))))
+                       .child(ui::div()
+                                  .id("pane-hint-ok")
+                                  .padding_x(ui::rems(1))
+                                  .padding_y(ui::rems(0.25f))
+                                  .rounded(ui::rems(0.375f))
+                                  .text_size(ui::rems(0.75f))
+                                  .bg(theme_color(5))
+                                  .text_color(theme_color(6))
+                                  .cursor(ui::Cursor::PointingHand)
+                                  .hover({.text_color = theme_color(7)})
+                                  .on_click(handlers::listener<ui::ClickEvent>(
+                                      cx, handlers::Redraw::Yes,
+                                      [](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                                          handlers::dismiss_pane_hint(v);
+                                      }))
+                                  .child(ui::text(lookup("common.got_it"))));
+    return dialogs::modal_backdrop(std::move(card));
+}
+
+}  // namespace vantorel::frame

@@ -1,0 +1,72 @@
+// The strip that stands in for a closed sidebar or side panel: its expand button and the keys that toggle
+// the panel.
+
+#include "frame/main_area.hpp"
+#include "frame/theme_color.hpp"
+#include "handlers/frame_handlers.hpp"
+#include "shell/root_view.hpp"
+
+namespace vantorel::frame {
+
+namespace ui = platform::ui;
+
+namespace {
+
+constexpr float kStripWidthPx = 28.0f;
+
+ui::Div key_cap(const char* key) {
+    return ui::div()
+        .padding_x(ui::px(3))
+        .rounded(ui::px(3))
+        .bg(theme_color(12))
+        .text_size(ui::px(9))
+        .text_color(theme_color(8))
+        .child(ui::text(key));
+}
+
+}  // namespace
+
+ui::Div render_panel_toggles(handlers::PanelSide side, handlers::RootContext& cx) {
+    const bool left = side == handlers::PanelSide::Left;
+    ui::Div hints = ui::div().flex().flex_col().items_center().gap(ui::px(2));
+    static constexpr const char* kLeftKeys[] = {"Ctrl", "B"};
+    static constexpr const char* kRightKeys[] = {"Ctrl", "Alt", "B"};
+    if (left) {
+        for (const char* key : kLeftKeys) hints = std::move(hints).child(key_cap(key));
+    } else {
+        for (const char* key : kRightKeys) hints = std::move(hints).child(key_cap(key));
+    }
+    ui::Div button = ui::div()
+                         .id(left ? "expand-left" : "expand-right")
+                         .flex()
+                         .items_center()
+                         .justify_center()
+                         .w(ui::px(20))
+                         .h(ui::px(20))
+                         .rounded(ui::rems(0.375f))
+                         .text_color(theme_color(8))
+                         .cursor(ui::Cursor::PointingHand)
+                         .hover({.background = theme_color(5), .text_color = theme_color(6)})
+                         .on_click(handlers::listener<ui::ClickEvent>(
+                             cx, handlers::Redraw::Yes,
+                             [side](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                                 handlers::toggle_panel(v, side);
+                             }))
+                         .child(ui::text(left ? "▶" : "◀"));
+    return ui::div()
+        .flex()
+        .flex_col()
+        .items_center()
+        .gap(ui::rems(0.5f))
+        .w(ui::px(kStripWidthPx))
+        .h_full()
+        .flex_shrink(0)
+        .padding({.left = ui::px(0), .right = ui::px(0), .top = ui::rems(0.5f), .bottom = ui::px(0)})
+        .bg(theme_color(2))
+        .border_widths(left ? ui::Sides<float>{.right = 1} : ui::Sides<float>{.left = 1})
+        .border_color(theme_color(12))
+        .child(std::move(button))
+        .child(std::move(hints));
+}
+
+}  // namespace vantorel::frame

@@ -1,0 +1,147 @@
+// The status bar: sessions with a project, running agent jobs, gateway and internet reachability, this
+// process's CPU and memory, the stutter badge, the version in the middle and the terminal button.
+
+#include <chrono>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "agent/turn/turn_services.hpp"
+#include "frame/frame_steps.hpp"
+#include "frame/theme_color.hpp"
+#include "handlers/terminal_panel.hpp"
+#include "shell/root_view.hpp"
+#include "vantorel_core/protocol/program_version.hpp"
+#include "vantorel_core/text/i18n.hpp"
+
+namespace vantorel::frame {
+
+namespace ui = platform::ui;
+
+namespace {
+
+constexpr float kStatusBarHeightPx = 24.0f;
+// The stutter badge shows this long after a slow render.
+constexpr auto kStutterBadge = std::chrono::milliseconds(1500);
+
+constexpr std::size_t kFaint = 9;
+constexpr std::size_t kSuccess = 17;
+constexpr std::size_t kError = 16;
+
+struct Reachability {
+    std::size_t dot;
+    std::string_view key;
+};
+
+Reachability internet_state(const account::HealthStatus& health) {
+    if (!health.probed) return {kFaint, "status.internet.wait"};
+    if (health.online) return {kSuccess, "status.internet"};
+    return {kError, "status.offline"};
+}
+
+Reachability server_state(const account::HealthStatus& health) {
+    switch (health.server) {
+        case 1:
+            return {kSuccess, "status.server"};
+        case 2:
+            return {kError, "status.server.down"};
+        default:
+            return {kFaint, "status.server.wait"};
+    }
+}
+
+ui::Div coloured_text(std::size_t colour, std::string text) {
+    return ui::div().text_color(theme_color(colour)).child(ui::text(std::move(text)));
+}
+
+ui::Div reachability_item(const shell::RootView& view, Reachability state) {
+    return ui::div()
+        .flex()
+        .flex_row()
+        .items_center()
+        .gap(ui::rems(0.25f))
+        .child(coloured_text(state.dot, "●"))
+        .child(coloured_text(kFaint, std::string(vantorel_core::i18n_lookup(view.language, state.key))));
+}
+
+// Panes with a project folder; never 0, so a fresh window reads one session.
+std::size_t sessions_with_project(const shell::RootView& view) {
+    std::size_t count = 0;
+    for (const auto& root : view.pane_roots)
+        if (root) ++count;
+    return count == 0 ? 1 : count;
+}
+
+}  // namespace
+
+ui::Div render_status_bar(shell::RootView& view, handlers::RootContext& cx, ui::Instant now) {
+    const account::HealthStatus health = view.health ? view.health->load() : account::HealthStatus{};
+
+    ui::Div health_group = ui::div()
+                               .flex()
+                               .flex_row()
+                               .items_center()
+                               .gap(ui::rems(0.75f))
+                               .child(reachability_item(view, internet_state(health)))
+                               .child(reachability_item(view, server_state(health)));
+    if (health.sampled) {
+        health_group = std::move(health_group)
+                           .child(coloured_text(kFaint, fmt::format("CPU {:.0f}%", std::round(health.cpu_percent))))
+                           .child(coloured_text(kFaint, fmt::format("RAM {}MB", health.mem_mib)));
+    }
+
+    ui::Div left = ui::div()
+                       .flex()
+                       .flex_row()
+                       .flex_1()
+                       .min_w(ui::px(0))
+                       .overflow_hidden()
+                       .items_center()
+                       .gap(ui::rems(0.75f))
+                       .child(coloured_text(8, fmt::format("{} {}",
+                                                           vantorel_core::i18n_lookup(view.language, "status.sessions"),
+                                                           sessions_with_project(view))))
+                       .child(coloured_text(kFaint, fmt::format("프로세스 {}", agent::live_workers())))
+                       .child(std::move(health_group));
+    if (view.frame_stamp && now - *view.frame_stamp < kStutterBadge)
+        left = std::move(left).child(
+            coloured_text(8, std::string(vantorel_core::i18n_lookup(view.language, "perf.stutter"))));
+
+    ui::Div version = ui::div()
+                          .flex_shrink(0)
+                          .padding_x(ui::rems(0.75f))
+                          .text_color(theme_color(kFaint))
+                          .child(ui::text(fmt::format("Vantorel v{}", vantorel_core::program_version)));
+
+    ui::Div terminal_button =
+        ui::div()
+            .id("toggle-terminal")
+            .padding_x(ui::rems(0.5f))
+            .rounded(ui::rems(0.375f))
+            .cursor(ui::Cursor::PointingHand)
+            .text_color(theme_color(view.terminal_open ? 14 : 8))
+            .hover({.background = theme_color(5), .text_color = theme_color(6)})
+            .on_click(handlers::listener<ui::ClickEvent>(
+                cx, handlers::Redraw::Yes,
+                [](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                    handlers::toggle_terminal_panel(v);
+                }))
+            .child(ui::text(std::string(vantorel_core::i18n_lookup(view.language, "terminal.label"))));
+
+    return ui::div()
+        .flex()
+        .flex_row()
+        .items_center()
+        .flex_shrink(0)
+        .h(ui::px(kStatusBarHeightPx))
+        .padding_x(ui::rems(0.75f))
+        .bg(theme_color(2))
+        .border_widths({.top = 1})
+        .border_color(theme_color(12))
+        .text_size(ui::rems(0.75f))
+        .child(std::move(left))
+        .child(std::move(version))
+        .child(ui::div().flex().flex_row().flex_1().justify_end().child(std::move(terminal_button)));
+}
+
+}  // namespace vantorel::frame

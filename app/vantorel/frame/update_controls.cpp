@@ -1,0 +1,172 @@
+// The update offer: the modal dialog first and, once put off, the slim bar in the window's column. Both
+// follow the installer download through the shared status, read anew in every frame.
+
+#include <optional>
+
+#include "dialogs/modal_backdrop.hpp"
+#include "frame/frame_steps.hpp"
+#include "frame/theme_color.hpp"
+#include "handlers/frame_handlers.hpp"
+#include "shell/root_view.hpp"
+#include "shell/update_start.hpp"
+#include "shell/update_status_read.hpp"
+#include "vantorel_core/text/i18n.hpp"
+
+namespace vantorel::frame {
+
+namespace ui = platform::ui;
+using Kind = updater::UpdateStatus::Kind;
+
+namespace {
+
+// Where the update button appears: the dialog names a failure on the button, the bar in its label.
+enum class Place { Dialog, Bar };
+
+struct ButtonState {
+    std::string text;
+    bool acts = true;
+    bool ready = false;
+};
+
+ButtonState button_state(const shell::RootView& view, const updater::UpdateStatus& status, Place place) {
+    const vantorel_core::Language language = view.language;
+    switch (status.kind) {
+        case Kind::Idle:
+            return {std::string(vantorel_core::i18n_lookup(language, "update.button")), true, false};
+        case Kind::Downloading:
+            return {vantorel_core::i18n_lookup_with(language, "update.downloading", std::to_string(status.percent)),
+                    false, false};
+        case Kind::Staging:
+            return {std::string(vantorel_core::i18n_lookup(language, "update.staging")), false, false};
+        case Kind::Ready:
+            return {std::string(vantorel_core::i18n_lookup(language, "update.restart")), true, true};
+        case Kind::Failed:
+            if (place == Place::Dialog)
+                return {vantorel_core::i18n_lookup_with(language, "update.failed", status.message), true, false};
+            return {std::string(vantorel_core::i18n_lookup(language, "update.button")), true, false};
+    }
+    return {};
+}
+
+// The known release's version as "v" + version, or none.
+std::optional<std::string> offered_version(shell::RootView& view) {
+    const std::optional<updater::ReleaseInfo> release = shell::read_release_info(*view.release_info);
+    if (!release) return std::nullopt;
+    return "v" + release->version;
+}
+
+// The button that starts the download or applies a ready one; it holds this frame's ready flag.
+ui::Div update_button(handlers::RootContext& cx, const char* id, const ButtonState& state, Place place) {
+    ui::Div button = ui::div()
+                         .id(id)
+                         .padding_x(ui::rems(0.75f))
+                         .padding_y(ui::rems(0.25f))
+                         .rounded(ui::rems(0.375f))
+                         .bg(theme_color(14))
+                         .text_color(theme_color(15))
+                         .font_weight(ui::FontWeight::Semibold)
+                         .child(ui::text(state.text));
+    if (place == Place::Dialog) button = std::move(button).text_size(ui::rems(0.75f));
+    if (!state.acts) return std::move(button).opacity(0.6f);
+    if (place == Place::Dialog) button = std::move(button).cursor(ui::Cursor::PointingHand);
+    return std::move(button)
+        .hover({.opacity = 0.85f})
+        .on_click(handlers::listener<ui::ClickEvent>(
+            cx, handlers::Redraw::Yes,
+            [ready = state.ready](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext& rcx) {
+                handlers::update_now(v, ready, rcx);
+            }));
+}
+
+}  // namespace
+
+Layer render_update_dialog(shell::RootView& view, handlers::RootContext& cx) {
+    if (view.update_later || view.update_dismissed || view.cli_install_prompt < 2 ||
+        view.cli_login_needed < shell::kNoLoginNeeded)
+        return std::nullopt;
+    const std::optional<std::string> version = offered_version(view);
+    if (!version) return std::nullopt;
+    const updater::UpdateStatus status = shell::read_update_status(*view.download_status);
+    const ButtonState state = button_state(view, status, Place::Dialog);
+
+    ui::Div buttons = ui::div().flex().flex_row().justify_end().gap(ui::rems(0.5f));
+    if (status.kind == Kind::Idle || status.kind == Kind::Failed) {
+        buttons = std::move(buttons).child(
+            ui::div()
+                .id("update-later")
+                .padding_x(ui::rems(0.75f))
+                .padding_y(ui::rems(0.25f))
+                .rounded(ui::rems(0.375f))
+                .text_size(ui::rems(0.75f))
+                .text_color(theme_color(9))
+                .cursor(ui::Cursor::PointingHand)
+                .hover({.background = theme_color(5), .text_color = theme_color(7)})
+                .on_click(handlers::listener<ui::ClickEvent>(
+                    cx, handlers::Redraw::Yes,
+                    [](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                        handlers::defer_update(v);
+                    }))
+                .child(ui::text(std::string(vantorel_core::i18n_lookup(view.language, "common.cancel")))));
+    }
+    buttons = std::move(buttons).child(update_button(cx, "update-now", state, Place::Dialog));
+
+    ui::Div content = ui::div()
+                          .flex()
+                          .flex_col()
+                          .gap(ui::rems(0.75f))
+                          .p(ui::rems(1))
+                          .child(ui::div()
+                                     .text_size(ui::rems(0.875f))
+                                     .font_weight(ui::FontWeight::Semibold)
+                                     .text_color(theme_color(6))
+                                     .child(ui::text(vantorel_core::i18n_lookup_with(view.language, "update.available",
+                                                                                    *version))))
+                          .child(std::move(buttons));
+    return dialogs::modal_backdrop(std::move(content));
+}
+
+Layer render_update_bar(shell::RootView& view, handlers::RootContext& cx) {
+    if (!view.update_later || view.update_dismissed) return std::nullopt;
+    const std::optional<std::string> version = offered_version(view);
+    if (!version) return std::nullopt;
+    const updater::UpdateStatus status = shell::read_update_status(*view.download_status);
+    const std::string label = status.kind == Kind::Failed
+                                  ? vantorel_core::i18n_lookup_with(view.language, "update.failed", status.message)
+                                  : vantorel_core::i18n_lookup_with(view.language, "update.available", *version);
+
+    ui::Div close = ui::div()
+                        .id("dismiss-update")
+                        .padding_x(ui::rems(0.5f))
+                        .padding_y(ui::rems(0.25f))
+                        .rounded(ui::rems(0.375f))
+                        .text_color(theme_color(9))
+                        .hover({.background = theme_color(5), .text_color = theme_color(7)})
+                        .on_click(handlers::listener<ui::ClickEvent>(
+                            cx, handlers::Redraw::Yes,
+                            [](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                                handlers::dismiss_update(v);
+                            }))
+                        .child(ui::text("✕"));
+    return ui::div()
+        .flex()
+        .flex_row()
+        .items_center()
+        .justify_between()
+        .flex_shrink(0)
+        .padding_x(ui::rems(0.75f))
+        .padding_y(ui::rems(0.25f))
+        .bg(theme_color(4))
+        .border_widths({.bottom = 1})
+        .border_color(theme_color(12))
+        .text_size(ui::rems(0.75f))
+        .child(ui::div().text_color(theme_color(7)).child(ui::text(label)))
+        .child(ui::div()
+                   .flex()
+                   .flex_row()
+                   .items_center()
+                   .gap(ui::rems(0.5f))
+                   .child(update_button(cx, "do-update", button_state(view, status, Place::Bar), Place::Bar))
+                   .child(std::move(close)));
+}
+
+}  // namespace vantorel::frame

@@ -1,0 +1,76 @@
+#include "handlers/frame_handlers.hpp"
+
+#include <utility>
+
+#include "handlers/settings_handlers.hpp"
+#include "shell/root_view.hpp"
+
+namespace vantorel::handlers {
+
+namespace {
+
+constexpr std::uint8_t kNoCli = 2;
+// Frames until the first look for an agent whose installation was just started.
+constexpr std::uint32_t kInstallRecheckFrames = 120;
+
+}  // namespace
+
+void open_help(RootView& view) { view.help_open = true; }
+
+void close_help(RootView& view) { view.help_open = false; }
+
+void toggle_panel(RootView& view, PanelSide side) {
+    if (side == PanelSide::Left)
+        view.left_panel_open = !view.left_panel_open;
+    else
+        view.side_panel_open = !view.side_panel_open;
+    view.save_ui_settings();
+}
+
+std::string_view cli_install_command(std::uint8_t kind) {
+    return kind == 0 ? "npm i -g @anthropic-ai/claude-code" : "npm i -g @openai/codex";
+}
+
+std::string_view cli_login_command(std::uint8_t kind) { return kind == 0 ? "claude auth login" : "codex login"; }
+
+bool accept_cli_install(RootView& view) {
+    const std::uint8_t kind = view.cli_install_prompt;
+    const std::size_t pane = view.cli_install_prompt_pane;
+    view.cli_install_prompt = kNoCli;
+    if (kind >= kNoCli) return false;
+    view.run_in_terminal(cli_install_command(kind));
+    view.cli_install_pane = pane;
+    view.cli_install_kind = kind;
+    view.cli_install_recheck = kInstallRecheckFrames;
+    return true;
+}
+
+void decline_cli_install(RootView& view) { view.cli_install_prompt = kNoCli; }
+
+bool accept_cli_login(RootView& view) {
+    const std::uint8_t kind = view.cli_login_needed;
+    view.cli_login_needed = shell::kNoLoginNeeded;
+    if (kind >= kNoCli) return false;
+    view.run_in_terminal(cli_login_command(kind));
+    return true;
+}
+
+void decline_cli_login(RootView& view) { view.cli_login_needed = shell::kNoLoginNeeded; }
+
+void defer_update(RootView& view) { view.update_later = true; }
+
+void dismiss_update(RootView& view) { view.update_dismissed = true; }
+
+void update_now(RootView& view, bool ready, RootContext& cx) { run_update_action(view, ready, cx); }
+
+void close_pairing_dialog(RootView& view) { view.pair_dialog_open = false; }
+
+void dismiss_pane_hint(RootView& view) {
+    view.pane_hint_visible = false;
+    view.pane_nav_hint_shown = true;
+    view.save_ui_settings();
+}
+
+void close_views_dialog(RootView& view) { view.views_dialog_open = false; }
+
+}  // namespace vantorel::handlers

@@ -1,0 +1,55 @@
+#pragma once
+// The listener bodies of the main window's frame: the navigation bar's help button, the panel strips, the
+// command-line agent prompts, the update dialog and bar, the pairing dialog's close button, the pane hint,
+// the help card and the workspace views dialog. Each changes window flags (and at most saves the UI
+// settings or types a command into the terminal); the element that carries it asks for the redraw.
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "handlers/listener_frame.hpp"
+
+namespace vantorel::handlers {
+
+// "help-btn": shows the help card.
+void open_help(RootView& view);
+// "help-close": hides the help card.
+void close_help(RootView& view);
+
+// Which panel strip an expand button belongs to.
+enum class PanelSide : std::uint8_t { Left, Right };
+// "expand-left" / "expand-right": flips the sidebar or the side panel and saves the UI settings.
+void toggle_panel(RootView& view, PanelSide side);
+
+// The install command of a command-line agent (0 Claude, else Codex) and its login command.
+std::string_view cli_install_command(std::uint8_t kind);
+std::string_view cli_login_command(std::uint8_t kind);
+
+// "cli-install-yes": takes the pending offer; types the agent's install command into the terminal and
+// waits for the agent on the pane the offer was made for. False, changing nothing, without an offer.
+bool accept_cli_install(RootView& view);
+// "cli-install-no": drops the offer.
+void decline_cli_install(RootView& view);
+// "cli-login-yes": takes the pending login prompt and types the agent's login command into the terminal.
+// False, changing nothing, without a prompt.
+bool accept_cli_login(RootView& view);
+// "cli-login-no": drops the login prompt.
+void decline_cli_login(RootView& view);
+
+// "update-later": the offer moves from the dialog into the slim bar for this window's life.
+void defer_update(RootView& view);
+// "dismiss-update": the bar is closed for this window's life.
+void dismiss_update(RootView& view);
+// "update-now" / "do-update", holding the ready flag of the frame that drew the button: a ready download
+// is applied (the hand-off), else the download starts: the settings panel's update button's action.
+void update_now(RootView& view, bool ready, RootContext& cx);
+
+// "pair-close": hides the pairing dialog; the code stays.
+void close_pairing_dialog(RootView& view);
+// "pane-hint-ok": hides the pane hint for good and saves the acknowledgement.
+void dismiss_pane_hint(RootView& view);
+// "ws-views-close": hides the views dialog; its folder stays.
+void close_views_dialog(RootView& view);
+
+}  // namespace vantorel::handlers

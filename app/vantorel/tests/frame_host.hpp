@@ -1,0 +1,45 @@
+#pragma once
+// A main window drawn by its own render (`RootView::render`) in a 1440 × 900 headless window over the
+// temporary folders of the root-view test host, with helpers to read what the frame shows.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frame/theme_color.hpp"
+#include "handlers_root_host.hpp"
+#include "platform/ui/headless.hpp"
+#include "shell/root_view.hpp"
+
+namespace vantorel::testing {
+
+struct FrameHost : handlers::testing::RootHost {
+    explicit FrameHost(platform::ui::Size size = {1440, 900})
+        : RootHost([](shell::RootView& view, platform::ui::Window& window,
+                      platform::ui::Context<shell::RootView>& cx) { return view.render(window, cx); },
+                   size) {}
+
+    // Changes the view outside any listener, as a test's setup, and draws the next frame.
+    template <class F>
+    void set(F&& change) {
+        with_view([&](shell::RootView& view, platform::ui::Context<shell::RootView>&) { change(view); });
+        redraw();
+    }
+    bool has(const std::string& id) { return !window->find({platform::ui::ElementId(id)}).empty(); }
+    bool shows_text(std::string_view text) { return !window->find_text(text).empty(); }
+    platform::ui::ElementInfo text(std::string_view text) { return window->element_with_text(text); }
+    void click(const std::string& id) { window->click({platform::ui::ElementId(id)}); }
+    platform::ui::ElementInfo element(const std::string& id) { return window->element({platform::ui::ElementId(id)}); }
+};
+
+// Two colours the same to within rounding of 8-bit channels.
+inline bool same_colour(platform::ui::Color a, platform::ui::Color b) {
+    auto near = [](float x, float y) { return x - y < 0.003f && y - x < 0.003f; };
+    return near(a.r, b.r) && near(a.g, b.g) && near(a.b, b.b) && near(a.a, b.a);
+}
+inline bool is_theme(platform::ui::Color colour, std::size_t index) {
+    return same_colour(colour, vantorel::frame::theme_color(index));
+}
+
+}  // namespace vantorel::testing

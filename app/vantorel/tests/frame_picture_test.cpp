@@ -1,0 +1,91 @@
+// The main window as a person sees it, against reference pictures: the workbench in the quad layout, the
+// pairing dialog over it, and the Codex install prompt with a toast.
+// Set VANTOREL_UPDATE_REFERENCE=1 to write new references (then look at them before checking them in).
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "frame_host.hpp"
+#include "handlers/listener_frame.hpp"
+#include "testing/reference_picture.hpp"
+#include "vantorel_core/state/split_layout.hpp"
+#include "widget_test_support.hpp"
+
+namespace vantorel::testing {
+namespace {
+
+namespace ui = platform::ui;
+using shell::RootView;
+using vantorel_core::ChatRole;
+
+// The quad layout, panes 0 and 1 with a folder and a short conversation, 2 and 3 without a folder, both
+// side panels open, a sampled status bar.
+void workbench_fixture(FrameHost& host) {
+    host.set([&](RootView& v) {
+        v.font_size = 15;
+        v.tick = 0;
+        v.input_focused = false;
+        v.set_split_layout(vantorel_core::SplitLayout::Quad);
+        v.ensure_pane_slots();
+        for (std::size_t i = 0; i < v.pane_roots.size(); ++i) {
+            const std::filesystem::path folder = host.base.root() / ("proj" + std::to_string(i));
+            std::filesystem::create_directories(folder);
+            if (i < 2)
+                v.pane_roots[i] = folder.string();
+            else
+                v.pane_roots[i].reset();
+        }
+        v.left_panel_open = true;
+        v.side_panel_open = true;
+        v.messages = {{ChatRole::User, "Why does the build fail on the second run?"},
+                      {ChatRole::Assistant, "The generated header is written twice. Write it once, into the build folder."}};
+        v.pane_messages[1] = {{ChatRole::User, "List the open issues"}, {ChatRole::Assistant, "There are three."}};
+        v.health->store(account::HealthStatus{412, 7.2f, 1, true, true, true});
+    });
+    host.window->advance_clock(std::chrono::milliseconds(500));  // the messages' fade-in is over
+    host.window->run_until_idle();
+}
+
+void compare(FrameHost& host, const char* name) {
+    EXPECT_TRUE(testing_support::matches_reference_picture(
+        host.window->pixels(), std::filesystem::path(VANTOREL_TEST_FIXTURES) / (std::string(name) + ".png"),
+        std::filesystem::path(VANTOREL_BINARY_DIR) / (std::string(name) + ".actual.png")));
+}
+
+TEST(FramePicture, Workbench) {
+    ThemeGuard theme;
+    vantorel_core::set_theme("dark");
+    FrameHost host;
+    workbench_fixture(host);
+    compare(host, "frame_workbench");
+}
+
+TEST(FramePicture, PairingDialog) {
+    ThemeGuard theme;
+    vantorel_core::set_theme("dark");
+    FrameHost host;
+    workbench_fixture(host);
+    host.set([](RootView& v) {
+        v.pair_dialog_open = true;
+        v.pair_code = "482913";
+    });
+    compare(host, "frame_pairing_dialog");
+}
+
+TEST(FramePicture, InstallPromptWithAToast) {
+    ThemeGuard theme;
+    vantorel_core::set_theme("dark");
+    FrameHost host;
+    workbench_fixture(host);
+    host.set([](RootView& v) {
+        v.cli_install_prompt = 1;
+        v.cli_install_prompt_pane = 1;
+        handlers::show_toast(v, "toast.copied");
+    });
+    compare(host, "frame_install_prompt");
+}
+
+}  // namespace
+}  // namespace vantorel::testing

@@ -1,0 +1,405 @@
+// The frame's command-line agent prompts, the update dialog and bar, the file-name prompt and the toast,
+// drawn by the window's render and driven by clicks and keys.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine_test_support.hpp"
+#include "engine/pane_agent_switch.hpp"
+#include "frame_host.hpp"
+#include "handlers/frame_handlers.hpp"
+#include "handlers/listener_frame.hpp"
+#include "vantorel_core/text/i18n.hpp"
+#include "terminal_test_support.hpp"
+#include "testing/temp_dir.hpp"
+#include "widget_test_support.hpp"
+
+namespace vantorel::testing {
+namespace {
+
+namespace ui = platform::ui;
+using shell::RootView;
+using updater::UpdateStatus;
+
+// A shell for the terminal panel that records every line it reads and runs nothing.
+struct RecordingShell {
+    RecordingShell() : shell_env("SHELL", (dir / "shell.sh").c_str()) {
+        write_script(dir / "shell.sh", "while IFS= read -r line; do printf '%s\\n' \"$line\" >> '" +
+                                           (dir / "lines.txt").string() + "'; done\n");
+    }
+    std::string lines() const {
+        std::error_code ignored;
+        return std::filesystem::exists(dir / "lines.txt") ? testing_support::read_file(dir / "lines.txt") : "";
+    }
+    testing_support::TempDir dir;
+    testing_support::ScopedEnv shell_env;
+};
+
+// Both fixture agents are hidden from the agents' search path until the test places one.
+struct AgentPath {
+    AgentPath() {
+        claude.emplace("claude");
+        codex.emplace("codex");
+    }
+    void place(const std::string& name) { (name == "claude" ? claude : codex).reset(); }
+    std::optional<engine::testing::HiddenAgent> claude, codex;
+};
+
+TEST(CliPrompts, TextsByAgentPromptAndLanguage) {
+    const struct {
+        const char* name;
+        std::uint8_t install, login;
+        vantorel_core::Language language;
+        const char* prompt;
+        const char* command;
+        const char* yes;
+        const char* no;
+    } cases[] = {
+        {"install Codex", 1, 2, vantorel_core::Language::English, "📦 Codex CLI is not installed. Install it now?",
+         "$ npm i -g @openai/codex", "Yes, install", "No"},
+        {"install Claude", 0, 2, vantorel_core::Language::English, "📦 Claude CLI is not installed. Install it now?",
+         "$ npm i -g @anthropic-ai/claude-code", "Yes, install", "No"},
+        {"login Claude", 2, 0, vantorel_core::Language::English,
+         "🔐 Claude authentication is required (401). Sign in now?", "$ claude auth login", "Yes, sign in", "Later"},
+        {"login Codex", 2, 1, vantorel_core::Language::English,
+         "🔐 Codex authentication is required (401). Sign in now?", "$ codex login", "Yes, sign in", "Later"},
+    };
+    FrameHost host;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.set([&](RootView& v) {
+            v.cli_install_prompt = c.install;
+            v.cli_login_needed = c.login;
+            v.language = c.language;
+        });
+        EXPECT_TRUE(host.shows_text(c.prompt));
+        EXPECT_TRUE(host.shows_text(c.command));
+        const bool install = c.install != 2;
+        EXPECT_EQ(host.element(install ? "cli-install-yes" : "cli-login-yes").text, c.yes);
+        EXPECT_EQ(host.element(install ? "cli-install-no" : "cli-login-no").text, c.no);
+        EXPECT_EQ(host.has("cli-install-yes"), install);
+        EXPECT_EQ(host.has("cli-login-yes"), !install);
+    }
+    // Korean: the display name still goes in place of the placeholder.
+    host.set([](RootView& v) {
+        v.cli_install_prompt = 1;
+        v.cli_login_needed = 2;
+        v.language = vantorel_core::Language::Korean;
+    });
+    EXPECT_TRUE(host.shows_text(
+        vantorel_core::i18n_lookup_with(vantorel_core::Language::Korean, "cli.install.prompt", "Codex")));
+    EXPECT_NE(vantorel_core::i18n_lookup(vantorel_core::Language::Korean, "cli.install.prompt"),
+              vantorel_core::i18n_lookup(vantorel_core::Language::English, "cli.install.prompt"));
+    EXPECT_TRUE(host.shows_text("$ npm i -g @openai/codex"));
+}
+
+TEST(CliPrompts, YesInstallTypesTheCommandAndThePaneSwitchesOnceFound) {
+    RecordingShell shell;
+    AgentPath path;
+    FrameHost host;
+    host.set([](RootView& v) {
+        v.cli_install_prompt = 0;
+        v.cli_install_prompt_pane = 0;
+    });
+    host.click("cli-install-yes");
+    EXPECT_FALSE(host.has("cli-install-yes"));
+    EXPECT_TRUE(host.view().terminal_open);
+    EXPECT_TRUE(eventually([&] { return shell.lines() == "npm i -g @anthropic-ai/claude-code\n"; })) << shell.lines();
+    EXPECT_EQ(host.view().cli_install_kind, 0);
+    path.place("claude");
+    // The watch looks on the 121st frame after the click.
+    for (int frame = 0; frame < 121 && host.view().cli_install_kind != 2; ++frame) host.redraw();
+    EXPECT_EQ(host.view().cli_install_kind, 2);
+    EXPECT_EQ(host.view().pane_agent.at(0), shell::PaneAgent::Claude);
+    // A stale click on the gone prompt does nothing.
+    EXPECT_FALSE(host.with_view([](RootView& v, ui::Context<RootView>&) { return handlers::accept_cli_install(v); }));
+}
+
+TEST(CliPrompts, YesSignInForCodexRunsItsLoginInTheTerminal) {
+    RecordingShell shell;
+    FrameHost host;
+    host.set([](RootView& v) { v.cli_login_needed = 1; });
+    host.click("cli-login-yes");
+    EXPECT_FALSE(host.has("cli-login-yes"));
+    EXPECT_TRUE(host.view().terminal_open);
+    EXPECT_TRUE(host.view().terminal.has_value());
+    EXPECT_TRUE(eventually([&] { return shell.lines() == "codex login\n"; })) << shell.lines();
+}
+
+TEST(CliPrompts, BothPendingPutsTheLoginCardOnTop) {
+    FrameHost host;
+    host.set([](RootView& v) {
+        v.cli_install_prompt = 1;
+        v.cli_login_needed = 0;
+    });
+    // Both cards sit centred; the login card is drawn last, so its text is what shows at the centre.
+    const ui::ElementInfo login = host.element("cli-login-yes");
+    const ui::Point centre{login.bounds.origin.x + login.bounds.size.width / 2,
+                           login.bounds.origin.y + login.bounds.size.height / 2};
+    host.window->click(centre);
+    EXPECT_EQ(host.view().cli_login_needed, shell::kNoLoginNeeded);
+    EXPECT_EQ(host.view().cli_install_prompt, 1) << "the click went to the login card only";
+    host.click("cli-install-no");
+    EXPECT_EQ(host.view().cli_install_prompt, 2);
+    EXPECT_FALSE(host.has("cli-install-no"));
+}
+
+TEST(CliPrompts, ANewRequestForAMissingAgentReplacesThePendingOffer) {
+    AgentPath path;
+    FrameHost host;
+    host.set([](RootView& v) {
+        v.set_split_layout(vantorel_core::SplitLayout::LeftRight);
+        v.ensure_pane_slots();
+        v.cli_install_prompt = 1;
+        v.cli_install_prompt_pane = 1;
+    });
+    host.set([](RootView& v) { engine::switch_pane_agent(v, 0, shell::PaneAgent::Claude); });
+    EXPECT_TRUE(host.shows_text("📦 Claude CLI is not installed. Install it now?"));
+    EXPECT_EQ(host.view().cli_install_prompt_pane, 0u);
+}
+
+struct UpdateCase {
+    const char* name;
+    bool release;
+    bool later, dismissed;
+    std::uint8_t install_prompt;
+    UpdateStatus status;
+    // What shows: "dialog", "bar" or "".
+    const char* shows;
+    const char* button;  // the update button's text
+    bool acts;
+    bool cancel;
+    const char* bar_label;
+};
+
+TEST(UpdateControls, DialogOrBarByStateAndStatus) {
+    const UpdateCase cases[] = {
+        {"no release", false, false, false, 2, UpdateStatus::idle(), "", "", false, false, ""},
+        {"no release, deferred", false, true, false, 2, UpdateStatus::idle(), "", "", false, false, ""},
+        {"offered", true, false, false, 2, UpdateStatus::idle(), "dialog", "Update", true, true, ""},
+        {"prompt pending", true, false, false, 0, UpdateStatus::idle(), "", "", false, false, ""},
+        {"downloading 0", true, false, false, 2, UpdateStatus::downloading(0), "dialog", "Downloading 0%", false, false, ""},
+        {"downloading 100", true, false, false, 2, UpdateStatus::downloading(100), "dialog", "Downloading 100%", false,
+         false, ""},
+        {"staging", true, false, false, 2, UpdateStatus::staging(), "dialog", "Preparing…", false, false, ""},
+        {"ready", true, false, false, 2, UpdateStatus::ready(), "dialog", "Restart to apply", true, false, ""},
+        {"failed", true, false, false, 2, UpdateStatus::failed("disk full"), "dialog", "Update failed: disk full", true,
+         true, ""},
+        {"put off", true, true, false, 0, UpdateStatus::idle(), "bar", "Update", true, false, "New version v9.9.9 available"},
+        {"put off, ready", true, true, false, 2, UpdateStatus::ready(), "bar", "Restart to apply", true, false,
+         "New version v9.9.9 available"},
+        {"put off, failed", true, true, false, 2, UpdateStatus::failed("disk full"), "bar", "Update", true, false,
+         "Update failed: disk full"},
+        {"closed", true, true, true, 2, UpdateStatus::idle(), "", "", false, false, ""},
+    };
+    FrameHost host;
+    for (const UpdateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.set([&](RootView& v) {
+            v.release_info->store(c.release ? std::optional<updater::ReleaseInfo>(updater::ReleaseInfo{"9.9.9", {}})
+                                            : std::nullopt);
+            v.update_later = c.later;
+            v.update_dismissed = c.dismissed;
+            v.cli_install_prompt = c.install_prompt;
+            v.download_status->store(c.status);
+        });
+        const std::string shows = c.shows;
+        EXPECT_EQ(host.has("update-now"), shows == "dialog");
+        EXPECT_EQ(host.has("do-update"), shows == "bar");
+        if (shows.empty()) continue;
+        const ui::ElementInfo button = host.element(shows == "dialog" ? "update-now" : "do-update");
+        EXPECT_EQ(button.text, c.button);
+        EXPECT_FLOAT_EQ(button.opacity, c.acts ? 1.0f : 0.6f);
+        if (shows == "dialog") {
+            EXPECT_EQ(host.has("update-later"), c.cancel);
+            EXPECT_TRUE(host.shows_text("New version v9.9.9 available"));
+        } else {
+            EXPECT_TRUE(host.shows_text(c.bar_label));
+            EXPECT_TRUE(host.has("dismiss-update"));
+        }
+    }
+}
+
+TEST(UpdateControls, ClicksMoveTheOfferAndTheButtonKeepsItsFramesReadyFlag) {
+    FrameHost host;
+    const std::filesystem::path staging = std::filesystem::temp_directory_path();
+    host.set([&](RootView& v) {
+        v.release_info->store(updater::ReleaseInfo{"9.9.9", {}});
+        v.download_status->store(UpdateStatus::ready());
+        v.downloaded_update->store(updater::PendingInstall{"/opt/V", staging / "Vantorel-setup.tar.gz", "vantorel"});
+    });
+    // A button drawn in Ready applies the update even when the status changed before the click.
+    const ui::Point at = host.window->center_of({ui::ElementId("update-now")});
+    // The pointer rests on the button first, so the click itself draws no new frame.
+    host.window->mouse_move(at);
+    host.window->run_until_idle();
+    host.with_view([](RootView& v, ui::Context<RootView>&) { v.download_status->store(UpdateStatus::idle()); });
+    host.window->click(at);
+    EXPECT_EQ(host.base.calls().swap_scripts.size(), 1u) << "the hand-off's script was started";
+
+    host.set([](RootView& v) { v.download_status->store(UpdateStatus::idle()); });
+    host.click("update-later");
+    EXPECT_FALSE(host.has("update-now"));
+    EXPECT_TRUE(host.has("do-update"));
+    host.click("dismiss-update");
+    EXPECT_FALSE(host.has("do-update"));
+    EXPECT_FALSE(host.has("update-now"));
+}
+
+TEST(UpdateControls, APendingPromptHoldsTheDialogBackAndTheFilePromptLiesOnTop) {
+    FrameHost host;
+    host.set([](RootView& v) {
+        v.release_info->store(updater::ReleaseInfo{"9.9.9", {}});
+        v.cli_login_needed = 1;
+    });
+    EXPECT_FALSE(host.has("update-now"));
+    host.click("cli-login-no");
+    EXPECT_TRUE(host.has("update-now"));
+    // With the file-name prompt open too, a click at the update button lands on the prompt's card.
+    host.set([](RootView& v) { v.rename = shell::RenameField{"src", false, ""}; });
+    host.window->click(host.window->center_of({ui::ElementId("update-now")}));
+    EXPECT_EQ(host.view().download_status->load(), UpdateStatus::idle());
+}
+
+TEST(FileNamePrompt, TitleNameCaretAndInvalidNames) {
+    FrameHost host;
+    const struct {
+        bool rename;
+        const char* preset;
+        const char* title;
+        const char* field;
+    } modes[] = {{false, "", "New file", "▏"}, {true, "main.rs", "Rename", "main.rs▏"}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.title);
+        host.set([&](RootView& v) { v.rename = shell::RenameField{"src", m.rename, m.preset}; });
+        EXPECT_TRUE(host.shows_text(m.title));
+        EXPECT_TRUE(host.shows_text(m.field));
+        EXPECT_TRUE(host.shows_text("Enter = confirm · Esc = cancel"));
+    }
+    host.set([](RootView& v) { v.rename = shell::RenameField{"", false, ""}; });
+    for (const char* key : {"o", "k", "/", "\\", "|"}) host.window->key_down(key);
+    ASSERT_TRUE(host.view().rename.has_value());
+    EXPECT_EQ(host.view().rename->name, "ok");
+    EXPECT_TRUE(host.shows_text("ok▏")) << "keys whose text holds a refused character are dropped";
+
+    for (const char* bad : {"", "   ", ".", ".."}) {
+        SCOPED_TRACE(std::string("name '") + bad + "'");
+        const auto before = std::distance(std::filesystem::directory_iterator(host.base.project()),
+                                          std::filesystem::directory_iterator());
+        host.set([&](RootView& v) { v.rename = shell::RenameField{"", false, bad}; });
+        host.window->key_down("enter");
+        EXPECT_FALSE(host.view().rename.has_value());
+        const std::string trimmed = std::string(bad) == "   " ? "" : bad;
+        EXPECT_TRUE(host.shows_text("잘못된 이름: " + trimmed));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(host.base.project()),
+                                std::filesystem::directory_iterator()),
+                  before);
+    }
+}
+
+TEST(Toast, PillAboveTheBottomGoesAwayAfterFortySteps) {
+    FrameHost host;
+    host.set([](RootView& v) {
+        v.input_focused = false;
+        handlers::show_toast(v, "toast.copied");
+    });
+    const ui::ElementInfo pill = host.text("Copied");
+    EXPECT_NEAR(pill.bounds.origin.x + pill.bounds.size.width / 2, 720.0f, 1.0f);
+    EXPECT_LT(pill.bounds.origin.y + pill.bounds.size.height, 900.0f - 40.0f + 0.5f);
+    EXPECT_GT(pill.bounds.origin.y + pill.bounds.size.height, 900.0f - 40.0f - 20.0f);
+
+    // The clock moves in 10 ms steps, so the 50 ms update steps come on time.
+    auto advance = [&](int ms) { host.backend->advance(host.app, std::chrono::milliseconds(ms), std::chrono::milliseconds(10)); };
+    // A second copy at 1 s keeps it for a full 2 s from then.
+    advance(1000);
+    EXPECT_TRUE(host.shows_text("Copied"));
+    host.set([](RootView& v) { handlers::show_toast(v, "toast.copied"); });
+    advance(1900);
+    EXPECT_TRUE(host.shows_text("Copied"));
+    // No input and no other redraw cause: the update loop's last step removes it.
+    advance(150);
+    EXPECT_EQ(host.view().toast_frames, 0u);
+    EXPECT_FALSE(host.shows_text("Copied"));
+}
+
+TEST(Toast, EmptyTextShowsAnEmptyPillAboveTheOpenPrompt) {
+    FrameHost host;
+    host.set([](RootView& v) {
+        v.cli_install_prompt = 1;
+        handlers::show_toast_text(v, "Copied");
+    });
+    // The pill paints above the prompt's scrim: its pixels show the pill's panel colour, not the scrim.
+    const ui::ElementInfo pill = host.text("Copied");
+    const ui::Pixmap pixels = host.window->pixels();
+    const std::uint32_t at = pixel_at(pixels, static_cast<int>(pill.bounds.origin.x - 6),
+                                      static_cast<int>(pill.bounds.origin.y + pill.bounds.size.height / 2));
+    const ui::Color panel = frame::theme_color(2);
+    const std::uint32_t expected = (static_cast<std::uint32_t>(panel.r * 255 + 0.5f) << 16) |
+                                   (static_cast<std::uint32_t>(panel.g * 255 + 0.5f) << 8) |
+                                   static_cast<std::uint32_t>(panel.b * 255 + 0.5f);
+    EXPECT_EQ(at, expected);
+    // An empty text still shows the pill (padding and border only) at the same place.
+    host.set([](RootView& v) { handlers::show_toast_text(v, ""); });
+    EXPECT_FALSE(host.shows_text("Copied"));
+    EXPECT_EQ(pixel_at(host.window->pixels(), 720, 900 - 40 - 4), expected);
+}
+
+}  // namespace
+}  // namespace vantorel::testing
+
+namespace vantorel::testing {
+namespace {
+
+TEST(UpdateControls, UpdateNowInIdleStartsTheDownload) {
+    FrameHost host;
+    std::vector<std::string> downloads;
+    host.base.services().download_and_run_installer = [&](updater::InstallerRequest request,
+                                                          std::shared_ptr<shell::DownloadStatusSlot>,
+                                                          std::shared_ptr<shell::DownloadedUpdateSlot>) {
+        downloads.push_back(request.url);
+    };
+    host.base.install();
+    host.set([](RootView& v) {
+        updater::ReleaseInfo info;
+        info.version = "9.9.9";
+        info.release.url = "http://127.0.0.1:9/setup.tar.gz";
+        info.release.sha256 = "ab12";
+        v.release_info->store(info);
+    });
+    host.click("update-now");
+    EXPECT_EQ(host.view().download_status->load(), UpdateStatus::downloading(0));
+    EXPECT_EQ(downloads, std::vector<std::string>{"http://127.0.0.1:9/setup.tar.gz"});
+    // The dialog now follows the download: no cancel button, a button that does not act.
+    EXPECT_FALSE(host.has("update-later"));
+    EXPECT_FLOAT_EQ(host.element("update-now").opacity, 0.6f);
+}
+
+}  // namespace
+}  // namespace vantorel::testing
+
+namespace vantorel::testing {
+namespace {
+
+TEST(CliPrompts, SendingToAPaneDismissesTheLoginPromptExceptAModelSwitch) {
+    const struct {
+        const char* text;
+        bool prompt_stays;
+    } cases[] = {{"hello", false}, {"/model gpt-5", true}, {"/model", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        FrameHost host;
+        host.set([](RootView& v) {
+            v.ensure_pane_slots();
+            v.pane_agent[0] = shell::PaneAgent::Codex;
+            v.cli_login_needed = 1;
+        });
+        host.set([&](RootView& v) { v.send_cli_input(0, c.text, {}); });
+        EXPECT_EQ(host.has("cli-login-yes"), c.prompt_stays);
+        EXPECT_FALSE(host.view().terminal.has_value()) << "nothing ran in the terminal";
+    }
+}
+
+}  // namespace
+}  // namespace vantorel::testing
