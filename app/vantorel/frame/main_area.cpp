@@ -3,6 +3,8 @@
 #include "composer/composer_frame.hpp"
 #include "frame/theme_color.hpp"
 #include "shell/root_view.hpp"
+#include "sidebar/left_sidebar.hpp"
+#include "sidebar/side_panel.hpp"
 
 namespace vantorel::frame {
 
@@ -31,7 +33,11 @@ ui::Div render_main_area(shell::RootView& view, ui::Window& window, ui::Context<
     centre = std::move(centre).child(ui::div().block().flex_1().min_h(ui::px(0)).overflow_hidden());
     centre = std::move(centre).child(composer::render_composer(view, window, cx));
     // Place: the terminal panel while it is open.
-    return ui::div().flex().flex_row().flex_1().min_h(ui::px(0)).child(std::move(centre));
+    ui::Div row = ui::div().flex().flex_row().flex_1().min_h(ui::px(0));
+    if (view.left_panel_open) row = std::move(row).child(sidebar::render_sidebar(view, window, cx));
+    row = std::move(row).child(std::move(centre));
+    if (view.side_panel_open) row = std::move(row).child(sidebar::render_side_panel(view, window, cx));
+    return row;
 }
 
 }  // namespace vantorel::frame

@@ -76,6 +76,7 @@ WindowServices default_window_services() {
     services.request_pair_code = [](std::shared_ptr<PairCodeSlot> slot) {
         vantorel::request_pair_code(std::move(slot), vantorel::relay_node_id());
     };
+    services.start_relay_node = [] { vantorel::start_relay_node(); };
     services.start_agent_worker = [](agent::WorkerJob job) { agent::spawn_agent_worker(std::move(job)); };
     services.start_compaction = [](agent::CompactionJob job) {
         std::thread([job = std::move(job)]() mutable { agent::compact_in_background(std::move(job)); }).detach();

@@ -82,6 +82,8 @@ struct WindowServices {
     std::function<std::vector<bool>()> take_relay_permission_answers;
     // Thread body: asks for a pairing code and stores its text in the slot.
     std::function<void(std::shared_ptr<PairCodeSlot>)> request_pair_code;
+    // Starts the process's relay node once remote access was switched on (later calls return at once).
+    std::function<void()> start_relay_node;
 
     // Starts a built-in turn's worker, and a compaction, each on a thread of its own (the live-worker count
     // is raised by the caller).
