@@ -90,8 +90,11 @@ void open_session_in_active_pane(RootView& view, const std::string& label, std::
     view.messages = vantorel_core::load_session_messages(project_name, label);
     view.older_messages.clear();
     view.suggestions.clear();
+    view.mentioned_files.clear();
     const std::size_t active = view.active_pane;
     if (active < view.pane_turn_origin.size()) view.pane_turn_origin[active].reset();
+    view.timeline_selection.reset();
+    view.expanded_texts.clear();
     release_pane_slot(view.pane_history, active);
     view.save_state();
 }

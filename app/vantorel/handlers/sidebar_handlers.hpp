@@ -38,7 +38,8 @@ void reveal_project_folder(RootView& view, platform::ui::PlatformServices& servi
 
 // A session row: saves, shows the stored session `label` of project `project` in the active pane (the
 // active pane's folder names the project once that index is gone), records it in the session history,
-// releases the pane's agent history and saves again.
+// drops what belonged to the previous conversation (older messages, follow-ups, attachments, selection,
+// expanded texts, the turn origin, the pane's agent history) and saves again.
 void open_session_in_active_pane(RootView& view, const std::string& label, std::size_t project);
 // "🗄": deletes the stored session at (`project`, `session`) when that entry still holds `label`, so a list
 // that changed since the frame never deletes another conversation.

@@ -243,10 +243,12 @@ TEST(SidebarCliSessions, OpeningASessionShowsItsTranscriptAndResumesIt) {
         const char* name;
         std::string rest;  // what follows the first user message
         bool replaced;
+        bool emptied;  // the file is emptied after the list was built
     };
     const std::vector<Case> cases = {
-        {"a transcript with messages", claude_assistant("the answer"), true},
-        {"a transcript whose file is gone", "", false},
+        {"a transcript with messages", claude_assistant("the answer"), true, false},
+        {"a transcript whose file is gone", "", false, false},
+        {"an empty transcript", "", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,7 +261,10 @@ TEST(SidebarCliSessions, OpeningASessionShowsItsTranscriptAndResumesIt) {
             view.unread_cli_sessions.insert("abc");
             view.expanded_texts.insert({0, 0});
         });
-        if (!c.replaced) fs::remove(transcript);
+        if (c.emptied)
+            write_file(transcript, "");
+        else if (!c.replaced)
+            fs::remove(transcript);
         f.host->window->click({"cli-session-abc"});
         const RootView& view = f.host->view();
         if (c.replaced) {

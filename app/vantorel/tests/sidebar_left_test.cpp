@@ -332,6 +332,9 @@ TEST(SidebarSessionRows, OpeningASessionLoadsItAndSavesAroundIt) {
         view.messages = {user_message("before the switch")};
         view.older_messages = {user_message("older")};
         view.suggestions = {"next?"};
+        view.mentioned_files = {"src/main.cpp"};
+        view.expanded_texts.insert({0, 1});
+        view.pane_turn_origin[0] = vantorel::shell::TurnOrigin{"alpha", "two"};
         view.session_history = {"one", "two", "x"};
         view.session_history_cursor = 1;
         view.pane_history[0]->messages.push_back(agent::AgentMessage{});
@@ -344,6 +347,9 @@ TEST(SidebarSessionRows, OpeningASessionLoadsItAndSavesAroundIt) {
     EXPECT_EQ(view.messages, stored);
     EXPECT_TRUE(view.older_messages.empty());
     EXPECT_TRUE(view.suggestions.empty());
+    EXPECT_TRUE(view.mentioned_files.empty());
+    EXPECT_TRUE(view.expanded_texts.empty());
+    EXPECT_FALSE(view.pane_turn_origin[0].has_value());
     EXPECT_EQ(view.session_history, (std::vector<std::string>{"one", "two", "three"}));
     EXPECT_EQ(view.session_history_cursor, 2u);
     EXPECT_TRUE(view.pane_history[0]->messages.empty());
@@ -357,6 +363,27 @@ TEST(SidebarSessionRows, OpeningASessionLoadsItAndSavesAroundIt) {
     // The current row again: the whole opening runs again and the history holds the key twice.
     host->window->click({{"session", 2}});
     EXPECT_EQ(host->view().session_history, (std::vector<std::string>{"one", "two", "three", "three"}));
+}
+
+TEST(SidebarSessionRows, AStaleProjectIndexOpensUnderTheActivePanesFolder) {
+    struct Case {
+        const char* name;
+        bool pane_has_folder;
+        std::string project;  // whose stored session is read
+    };
+    for (const Case& c : {Case{"active folder", true, "alpha"}, Case{"no folder", false, ""}}) {
+        SCOPED_TRACE(c.name);
+        auto host = sidebar_host();
+        two_projects(*host);
+        ASSERT_TRUE(vantorel_core::save_session(c.project, "kept", {user_message("from " + c.project)}).ok());
+        host->with_view([&](RootView& view, auto&) {
+            if (!c.pane_has_folder) view.pane_roots[0].reset();
+            // The row was built for project 5, which the list no longer holds.
+            vantorel::handlers::open_session_in_active_pane(view, "kept", 5);
+        });
+        EXPECT_EQ(host->view().session_label, "kept");
+        EXPECT_EQ(host->view().messages, std::vector<ChatMessage>{user_message("from " + c.project)});
+    }
 }
 
 TEST(SidebarSessionRows, ArchiveDeletesTheSessionAndTheRowsBelowKeepWorking) {
