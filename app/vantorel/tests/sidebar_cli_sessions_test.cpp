@@ -12,6 +12,7 @@
 
 #include "agent/bridge/cli_session.hpp"
 #include "engine/cli_session_files.hpp"
+#include "engine/pane_agent_switch.hpp"
 #include "engine_test_support.hpp"
 #include "frame/theme_color.hpp"
 #include "handlers_root_host.hpp"
@@ -236,6 +237,26 @@ TEST(SidebarCliSessions, TheMarkerShowsARunningOrUnreadSession) {
         const std::string text = f.host->window->element({"cli-session-abc"}).text;
         EXPECT_EQ(text, "✦a question📌" + c.marker + "🗄");
     }
+}
+
+TEST(SidebarCliSessions, AClaudePaneRunningATurnMarksItsSession) {
+    CliFixture f;
+    // The agent takes the turn and holds it open.
+    f.agents.write_scenario("claude", {{"sessions", {"abc"}}, {"turns", {{{{"hold", true}}}}}});
+    f.claude_session("abc", "a question", 1);
+    f.show(PaneAgent::Claude, f.project.string());
+    f.host->with_view([&](RootView& view, auto&) {
+        view.pane_roots.push_back(f.project.string());
+        view.ensure_pane_slots();
+        view.pane_cli_session[1] = "claude:abc";
+        vantorel::engine::switch_pane_agent(view, 1, PaneAgent::Claude);
+        view.send_cli_input(1, "go on", {});
+    });
+    ASSERT_TRUE(f.host->view().pane_cli[1] && f.host->view().pane_cli[1]->turn_open());
+    f.host->redraw();
+    EXPECT_EQ(f.host->window->element({"cli-session-abc"}).text, "✦a question📌⟳🗄");
+    // Only the pane showing the session counts: the active pane is bound to none.
+    EXPECT_FALSE(f.host->window->element({"cli-session-abc"}).background.has_value());
 }
 
 TEST(SidebarCliSessions, OpeningASessionShowsItsTranscriptAndResumesIt) {
