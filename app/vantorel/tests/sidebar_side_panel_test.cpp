@@ -327,6 +327,42 @@ TEST(SidePanelFileMenu, OffersTheEditorsFoundOnThePathInTableOrder) {
     }
 }
 
+TEST(SidePanelFileMenu, OpenDefaultAndRevealItems) {
+    struct Case {
+        const char* name;
+        const char* item;
+        bool deleted;
+        bool in_editor;
+        std::vector<std::string> opened, revealed;  // relative to the project folder
+    };
+    const std::vector<Case> cases = {
+        {"in the editor", "fm-inapp", false, true, {}, {}},
+        {"with the default program", "fm-default", false, false, {"docs/a.txt"}, {}},
+        {"revealed", "fm-reveal", false, false, {}, {"docs/a.txt"}},
+        {"default program of a deleted file", "fm-default", true, false, {}, {}},
+        {"reveal of a deleted file", "fm-reveal", true, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto host = panel_host();
+        const fs::path root = host->base.root() / "items";
+        write_file(root / "docs" / "a.txt", "text\n");
+        use_project(*host, root);
+        reveal(*host, "docs/a.txt");
+        host->with_view([](RootView& view, auto&) { view.file_menu_path = "docs/a.txt"; });
+        host->redraw();
+        if (c.deleted) fs::remove(root / "docs" / "a.txt");
+        host->window->click({{c.item, 0}});
+        std::vector<std::string> opened, revealed;
+        for (const std::string& rel : c.opened) opened.push_back((root / rel).string());
+        for (const std::string& rel : c.revealed) revealed.push_back((root / rel).string());
+        EXPECT_EQ(host->backend->fake_services().opened_urls, opened);
+        EXPECT_EQ(host->backend->fake_services().revealed_paths, revealed);
+        EXPECT_EQ(host->view().open_file.has_value(), c.in_editor);
+        EXPECT_FALSE(host->view().file_menu_path.has_value());
+    }
+}
+
 TEST(SidePanelFileMenu, NewFileAndRenameOpenTheNamePrompt) {
     struct Case {
         const char* name;
