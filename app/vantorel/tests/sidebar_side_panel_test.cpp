@@ -128,11 +128,10 @@ std::string read_text(const fs::path& path) {
     return text.str();
 }
 
-// A small program standing in for an editor: writes its arguments, one a line, to `out`.
+// A small program standing in for an editor: appends its arguments, one a line, to `out`.
 void write_editor(const fs::path& dir, const std::string& name, const fs::path& out) {
     fs::create_directories(dir);
-    write_file(dir / name, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + out.string() + ".part\"\nmv \"" + out.string() +
-                               ".part\" \"" + out.string() + "\"\n");
+    write_file(dir / name, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + out.string() + "'\n");
     fs::permissions(dir / name, fs::perms::owner_all);
 }
 
@@ -427,14 +426,23 @@ TEST(SidePanelFileMenu, TheEditorGetsTheAbsolutePathAsItsOnlyArgument) {
             });
         }
         EXPECT_FALSE(host->view().file_menu_path.has_value());
-        if (c.deleted) {
-            // Nothing was started: give a started editor ample time to show itself anyway.
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            EXPECT_FALSE(fs::exists(out));
-            continue;
-        }
-        for (int i = 0; i < 2000 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_EQ(read_text(out), (root / c.file).string() + "\n");
+        // A second editor, started afterwards on another file, tells when the first one would have written.
+        write_file(root / "probe.txt", "x");
+        host->with_view([&](RootView& view, auto&) {
+            vantorel::handlers::open_file_in_external_editor(view, "probe.txt", "code");
+        });
+        const std::string probe_line = (root / "probe.txt").string() + "\n";
+        const std::string wanted = c.deleted ? probe_line : (root / c.file).string() + "\n" + probe_line;
+        for (int i = 0; i < 3000 && read_text(out).size() < wanted.size(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::vector<std::string> lines;
+        std::stringstream written(read_text(out));
+        for (std::string line; std::getline(written, line);) lines.push_back(line);
+        std::sort(lines.begin(), lines.end());
+        std::vector<std::string> expected = {(root / "probe.txt").string()};
+        if (!c.deleted) expected.push_back((root / c.file).string());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(lines, expected);
     }
 }
 
