@@ -298,6 +298,14 @@ TEST(SidebarCliSessions, OpeningASessionShowsItsTranscriptAndResumesIt) {
         EXPECT_EQ(view.pane_agent[0], PaneAgent::Claude);
         ASSERT_TRUE(view.pane_cli[0]);
         EXPECT_EQ(view.pane_cli[0]->resume_id(), "abc");
+        EXPECT_TRUE(vantorel::engine::testing::eventually([&] {
+            for (const nlohmann::json& start : f.agents.starts()) {
+                const nlohmann::json& argv = start["argv"];
+                const auto flag = std::find(argv.begin(), argv.end(), "--resume");
+                if (flag != argv.end() && std::next(flag) != argv.end() && *std::next(flag) == "abc") return true;
+            }
+            return false;
+        }));
         EXPECT_EQ(f.host->window->element({"cli-session-abc"}).background, theme_color(4));
     }
 }
