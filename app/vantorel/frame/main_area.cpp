@@ -8,6 +8,8 @@
 #include "panes/terminal_panel.hpp"
 #include "planner/workspace_view.hpp"
 #include "shell/root_view.hpp"
+#include "sidebar/left_sidebar.hpp"
+#include "sidebar/side_panel.hpp"
 
 namespace vantorel::frame {
 
@@ -54,10 +56,10 @@ ui::Div render_main_area(shell::RootView& view, ui::Window& window, ui::Context<
     if (view.terminal_open) centre = std::move(centre).child(panes::render_terminal_panel(view, window, cx));
 
     ui::Div row = ui::div().flex().flex_row().flex_1().min_h(ui::px(0));
-    row = std::move(row).child(view.left_panel_open ? sidebar_slot(view, window, cx)
+    row = std::move(row).child(view.left_panel_open ? sidebar::render_sidebar(view, window, cx)
                                                     : render_panel_toggles(handlers::PanelSide::Left, cx));
     row = std::move(row).child(std::move(centre));
-    row = std::move(row).child(view.side_panel_open ? side_panel_slot(view, window, cx)
+    row = std::move(row).child(view.side_panel_open ? sidebar::render_side_panel(view, window, cx)
                                                     : render_panel_toggles(handlers::PanelSide::Right, cx));
     return row;
 }

@@ -6,10 +6,6 @@ namespace vantorel::frame {
 
 namespace ui = platform::ui;
 
-ui::Div sidebar_slot(shell::RootView&, ui::Window&, handlers::RootContext&) { return ui::div(); }
-
-ui::Div side_panel_slot(shell::RootView&, ui::Window&, handlers::RootContext&) { return ui::div(); }
-
 ui::Div editor_pane_slot(shell::RootView&, ui::Window&, handlers::RootContext&) { return ui::div(); }
 
 }  // namespace vantorel::frame

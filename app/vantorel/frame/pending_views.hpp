@@ -10,8 +10,6 @@
 namespace vantorel::frame {
 
 // --- Regions of the main area ---------------------------------------------------------------------------
-platform::ui::Div sidebar_slot(shell::RootView& view, platform::ui::Window& window, handlers::RootContext& cx);
-platform::ui::Div side_panel_slot(shell::RootView& view, platform::ui::Window& window, handlers::RootContext& cx);
 // The editor pane of the open file.
 platform::ui::Div editor_pane_slot(shell::RootView& view, platform::ui::Window& window, handlers::RootContext& cx);
 

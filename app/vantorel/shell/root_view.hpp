@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -383,6 +384,11 @@ class RootView : public vantorel_core::AppState {
     // The workspace views dialog and the folder it works on.
     bool views_dialog_open = false;
     std::optional<std::string> views_dialog_root;
+    // The left sidebar: the project whose action menu is open, and the sessions opened from it, oldest
+    // first, with the entry the window stands at.
+    std::optional<std::size_t> project_menu;
+    std::vector<std::string> session_history;
+    std::size_t session_history_cursor = 0;
 
     // --- Update, download and version slots ----------------------------------------------------------
     std::shared_ptr<DownloadedUpdateSlot> downloaded_update = std::make_shared<DownloadedUpdateSlot>();
@@ -434,7 +440,18 @@ class RootView : public vantorel_core::AppState {
     account_client::AccountClient account;
     bool signed_in = true;
 
+    // The side panel's Files list: its state, and the entry count it was last reset to (the largest value
+    // until the first reset); the file whose context menu is open.
     platform::ui::ListState side_list_state{0, platform::ui::ListAlignment::Top, 0.0f};
+    std::uint64_t file_list_key = std::numeric_limits<std::uint64_t>::max();
+    std::optional<std::string> file_menu_path;
+    // The Review tab: the file whose diff is shown (none: the change list), its diff lines, the layout,
+    // and the diff list's state with the key of its last reset.
+    std::optional<std::string> review_path;
+    std::vector<vantorel_core::DiffLine> review_diff;
+    bool diff_split = false;
+    platform::ui::ListState diff_list_state{0, platform::ui::ListAlignment::Top, 0.0f};
+    std::uint64_t diff_list_key = std::numeric_limits<std::uint64_t>::max();
     std::string project_root;
 
     // --- Per-pane state of the command-line agents ---------------------------------------------------

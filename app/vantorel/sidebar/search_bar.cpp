@@ -69,6 +69,7 @@ ui::Div render_search_bar(shell::RootView& view, ui::Window&, handlers::RootCont
                             .min_w(ui::px(150))
                             .padding_x(ui::rems(0.25f))
                             .text_color(theme_color(has_query ? kText : kFaintText))
+                            .child(view.text_input_element(cx))
                             .child(std::move(query_text));
 
     const ui::Color shadow = ui::rgba(0x0000001a);

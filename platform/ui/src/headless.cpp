@@ -53,6 +53,7 @@ void FakeServices::pick_folder(const FolderPickerRequest& request,
 
 vantorel_core::Status FakeServices::move_to_trash(const std::string& path) {
     trashed_paths.push_back(path);
+    if (trash_failure) return vantorel_core::Error{*trash_failure};
     return {};
 }
 

@@ -34,6 +34,8 @@ class FakeServices : public PlatformServices {
     std::deque<std::optional<std::string>> folder_answers;  // scripted answers, in order; none: cancelled
     std::vector<FolderPickerRequest> folder_requests;
     std::vector<std::string> opened_urls, revealed_paths, trashed_paths;
+    // When set, move_to_trash records the path and then fails with this message.
+    std::optional<std::string> trash_failure;
     std::vector<std::pair<std::string, std::string>> notifications;
     int sounds = 0, activations = 0;
     std::vector<Menu> menus;

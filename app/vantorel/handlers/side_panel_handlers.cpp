@@ -1,0 +1,164 @@
+#include "handlers/side_panel_handlers.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <fmt/core.h>
+#include <system_error>
+
+#include "handlers/open_file.hpp"
+#include "platform/process/command.hpp"
+#include "platform/process/lookup.hpp"
+#include "platform/ui/app.hpp"
+#include "platform/ui/services.hpp"
+#include "shell/root_view.hpp"
+#include "vantorel_core/git/git.hpp"
+
+namespace vantorel::handlers {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool exists_at(const fs::path& path) {
+    std::error_code error;
+    return fs::exists(fs::status(path, error));
+}
+
+// Whether `inner` is `outer` or lies below it; both canonical.
+bool lies_within(const fs::path& inner, const fs::path& outer) {
+    auto mismatch = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+    return mismatch.first == outer.end();
+}
+
+// The path to hand to the trash for `rel_path`: the canonical folder that holds it joined with its own,
+// unresolved name, so that a link goes to the trash as itself. None when the folder cannot be resolved,
+// lies outside the canonical project folder, or the name is "." or "..".
+std::optional<fs::path> trash_target(const std::string& project_root, const std::string& rel_path) {
+    std::error_code error;
+    const fs::path project = fs::canonical(project_root, error);
+    if (error) return std::nullopt;
+    const fs::path relative = fs::path(rel_path).lexically_normal();
+    const fs::path name = relative.filename();
+    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    const fs::path parent = fs::canonical(project / relative.parent_path(), error);
+    if (error || !lies_within(parent, project)) return std::nullopt;
+    const fs::path target = parent / name;
+    if (!fs::exists(fs::symlink_status(target, error))) return std::nullopt;
+    return target;
+}
+
+}  // namespace
+
+void toggle_side_panel(RootView& view) {
+    view.side_panel_open = !view.side_panel_open;
+    view.save_ui_settings();
+}
+
+void select_side_tab(RootView& view, std::uint8_t tab) {
+    view.side_panel_tab = tab;
+    view.side_panel_open = true;
+}
+
+void activate_tree_row(RootView& view, const std::string& rel_path, bool is_dir, RootContext& cx) {
+    view.file_menu_path.reset();
+    if (is_dir)
+        view.file_tree.toggle_dir(rel_path);
+    else
+        open_file(view, rel_path, cx);
+}
+
+void toggle_file_menu(RootView& view, const std::string& rel_path) {
+    if (view.file_menu_path == rel_path)
+        view.file_menu_path.reset();
+    else
+        view.file_menu_path = rel_path;
+}
+
+void toggle_file_reference(RootView& view, const std::string& rel_path) {
+    auto found = std::find(view.mentioned_files.begin(), view.mentioned_files.end(), rel_path);
+    if (found != view.mentioned_files.end())
+        view.mentioned_files.erase(found);
+    else
+        view.mentioned_files.push_back(rel_path);
+}
+
+void open_file_in_editor(RootView& view, const std::string& rel_path, RootContext& cx) {
+    view.file_menu_path.reset();
+    open_file(view, rel_path, cx);
+}
+
+void open_file_with_default_app(RootView& view, const std::string& rel_path, RootContext& cx) {
+    view.file_menu_path.reset();
+    open_with_default_app(cx.app().services(), view.project_root, rel_path);
+}
+
+void open_file_in_external_editor(RootView& view, const std::string& rel_path, const std::string& program) {
+    view.file_menu_path.reset();
+    const fs::path absolute = fs::path(view.project_root) / rel_path;
+    if (!exists_at(absolute)) return;
+    const char* search_path = std::getenv("PATH");
+    if (search_path == nullptr) return;
+    std::error_code error;
+    const fs::path here = fs::current_path(error);
+    const std::optional<fs::path> editor = platform::process::find_executable(program, search_path, here);
+    if (!editor) return;
+    // The child is not waited for; dropping it hands it to the reaper. A failed start is not reported.
+    auto child = platform::process::Command(editor->string())
+                     .arg(absolute.string())
+                     .standard_input(platform::process::Stdio::Null)
+                     .standard_output(platform::process::Stdio::Null)
+                     .standard_error(platform::process::Stdio::Null)
+                     .spawn();
+    (void)child;
+}
+
+void reveal_file_in_explorer(RootView& view, const std::string& rel_path, RootContext& cx) {
+    view.file_menu_path.reset();
+    const fs::path absolute = fs::path(view.project_root) / rel_path;
+    if (!exists_at(absolute)) return;
+    cx.app().services().reveal_path(absolute.string());
+}
+
+void start_new_file_prompt(RootView& view, const std::string& folder) {
+    view.file_menu_path.reset();
+    view.rename = shell::RenameField{folder, false, ""};
+}
+
+void start_rename_prompt(RootView& view, const std::string& rel_path, const std::string& name) {
+    view.file_menu_path.reset();
+    view.rename = shell::RenameField{rel_path, true, name};
+}
+
+void delete_file_to_recycle_bin(RootView& view, const std::string& rel_path, RootContext& cx) {
+    view.file_menu_path.reset();
+    const std::optional<fs::path> target = trash_target(view.project_root, rel_path);
+    if (!target) return;
+    const vantorel_core::Status trashed = cx.app().services().move_to_trash(target->string());
+    if (!trashed.ok()) {
+        show_toast_text(view, fmt::format("삭제 실패: {}", rel_path));
+        return;
+    }
+    if (view.open_file && (view.open_file->rel_path == rel_path || fs::path(view.open_file->full_path) == *target))
+        view.open_file.reset();
+    view.file_tree = file_tree::scan_project(view.project_root, shell::kProjectScanLimit);
+    show_toast_text(view, fmt::format("🗑 {}", rel_path));
+}
+
+void open_review_diff(RootView& view, const std::string& rel_path) {
+    view.review_diff = vantorel_core::git_file_diff(view.project_root, rel_path);
+    view.review_path = rel_path;
+}
+
+void close_review_diff(RootView& view) {
+    view.review_path.reset();
+}
+
+void toggle_diff_split(RootView& view) {
+    view.diff_split = !view.diff_split;
+    // The list's reset key can come out the same in both layouts (pairing may leave one row fewer, which
+    // the layout's own term makes up for), so a layout change always asks for a reset.
+    view.diff_list_key = std::numeric_limits<std::uint64_t>::max();
+}
+
+}  // namespace vantorel::handlers

@@ -1,0 +1,109 @@
+#include "handlers/sidebar_handlers.hpp"
+
+#include <utility>
+
+#include "handlers/open_with_shell.hpp"
+#include "handlers/pane_history.hpp"
+#include "shell/root_view.hpp"
+#include "shell/window_services.hpp"
+#include "vantorel_core/store/session_store.hpp"
+#include "vantorel_core/text/diff.hpp"
+
+namespace vantorel::handlers {
+
+void toggle_left_panel(RootView& view) {
+    view.left_panel_open = !view.left_panel_open;
+    view.save_ui_settings();
+}
+
+void open_project_folder(RootView& view, RootContext& cx) {
+    view.pick_folder(view.active_pane, cx);
+}
+
+void select_pane_row(RootView& view, std::size_t slot, RootContext& cx) {
+    if (slot < view.pane_roots.size() && !view.pane_roots[slot]) {
+        view.pick_folder(slot, cx);
+        return;
+    }
+    view.switch_pane(slot);
+}
+
+void open_pairing_dialog(RootView& view) {
+    view.pair_dialog_open = true;
+    view.pair_code.clear();
+    view.pair_code_slot->store(std::nullopt);
+    const shell::WindowServices& services = shell::installed_window_services();
+    if (!view.remote_access) {
+        view.remote_access = true;
+        view.save_ui_settings();
+        if (services.start_relay_node) services.start_relay_node();
+    }
+    if (services.start_thread && services.request_pair_code)
+        services.start_thread([request = services.request_pair_code, slot = view.pair_code_slot] { request(slot); });
+}
+
+void open_settings_panel(RootView& view) {
+    view.settings_open = true;
+}
+
+void toggle_project_expanded(RootView& view, std::size_t project) {
+    view.project_menu.reset();
+    if (project < view.projects.size()) view.projects[project].expanded = !view.projects[project].expanded;
+}
+
+void toggle_project_menu(RootView& view, std::size_t project) {
+    if (view.project_menu == project)
+        view.project_menu.reset();
+    else
+        view.project_menu = project;
+}
+
+void remove_project_from_row(RootView& view, std::size_t project) {
+    view.remove_project(project);
+    view.project_menu.reset();
+}
+
+void unregister_project(RootView& view, std::size_t project) {
+    view.remove_project(project);
+    view.project_menu.reset();
+}
+
+void reveal_project_folder(RootView& view, platform::ui::PlatformServices& services, const std::string& folder) {
+    open_with_shell(services, folder);
+    view.project_menu.reset();
+}
+
+void open_session_in_active_pane(RootView& view, const std::string& label, std::size_t project) {
+    view.save_state();
+    std::string project_name;
+    if (project < view.projects.size())
+        project_name = view.projects[project].name;
+    else if (view.active_pane < view.pane_roots.size() && view.pane_roots[view.active_pane])
+        project_name = vantorel_core::path_basename(*view.pane_roots[view.active_pane]);
+
+    view.session_label = label;
+    if (!view.session_history.empty() && view.session_history_cursor + 1 < view.session_history.size())
+        view.session_history.resize(view.session_history_cursor + 1);
+    view.session_history.push_back(label);
+    view.session_history_cursor = view.session_history.size() - 1;
+
+    view.messages = vantorel_core::load_session_messages(project_name, label);
+    view.older_messages.clear();
+    view.suggestions.clear();
+    view.mentioned_files.clear();
+    const std::size_t active = view.active_pane;
+    if (active < view.pane_turn_origin.size()) view.pane_turn_origin[active].reset();
+    view.timeline_selection.reset();
+    view.expanded_texts.clear();
+    release_pane_slot(view.pane_history, active);
+    view.save_state();
+}
+
+void archive_session(RootView& view, std::size_t project, std::size_t session, const std::string& label) {
+    if (project >= view.projects.size()) return;
+    const std::vector<std::string>& sessions = view.projects[project].sessions;
+    if (session >= sessions.size() || sessions[session] != label) return;
+    view.remove_session(project, session);
+}
+
+}  // namespace vantorel::handlers

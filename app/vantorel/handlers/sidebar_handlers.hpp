@@ -1,0 +1,48 @@
+#pragma once
+// What the left sidebar's controls do: the collapse button, the bottom bar, the pane rows, the project rows
+// with their action menu, and the stored-session rows. Each runs as an update of the window's root view;
+// the caller asks for the redraw.
+
+#include <cstddef>
+#include <string>
+
+#include "handlers/listener_frame.hpp"
+
+namespace platform::ui {
+class PlatformServices;
+}
+
+namespace vantorel::handlers {
+
+// "◀": hides the sidebar and saves the choice.
+void toggle_left_panel(RootView& view);
+// "open-project": the folder picker for the active pane.
+void open_project_folder(RootView& view, RootContext& cx);
+// A pane row: a pane without a folder asks for one (the active pane stays); any other becomes active.
+void select_pane_row(RootView& view, std::size_t slot, RootContext& cx);
+// "📱": opens the pairing dialog with an empty code; switches remote access on (saved, the relay node
+// started) when it was off; then asks for a new code in the background.
+void open_pairing_dialog(RootView& view);
+// "⚙": opens the settings panel.
+void open_settings_panel(RootView& view);
+
+// A click on a project row: the menu closes, then the project folds or unfolds.
+void toggle_project_expanded(RootView& view, std::size_t project);
+// A right press on a project row: opens that project's menu, or closes it when it is already open there.
+void toggle_project_menu(RootView& view, std::size_t project);
+// "✕" of a row and the menu's remove item: the project leaves the list (its sessions stay stored).
+void remove_project_from_row(RootView& view, std::size_t project);
+void unregister_project(RootView& view, std::size_t project);
+// The menu's open-folder item.
+void reveal_project_folder(RootView& view, platform::ui::PlatformServices& services, const std::string& folder);
+
+// A session row: saves, shows the stored session `label` of project `project` in the active pane (the
+// active pane's folder names the project once that index is gone), records it in the session history,
+// drops what belonged to the previous conversation (older messages, follow-ups, attachments, selection,
+// expanded texts, the turn origin, the pane's agent history) and saves again.
+void open_session_in_active_pane(RootView& view, const std::string& label, std::size_t project);
+// "🗄": deletes the stored session at (`project`, `session`) when that entry still holds `label`, so a list
+// that changed since the frame never deletes another conversation.
+void archive_session(RootView& view, std::size_t project, std::size_t session, const std::string& label);
+
+}  // namespace vantorel::handlers

@@ -1,0 +1,197 @@
+#include "sidebar/cli_session_rows.hpp"
+
+#include <fmt/core.h>
+#include <utility>
+
+#include "engine/cli_session_files.hpp"
+#include "frame/theme_color.hpp"
+#include "handlers/cli_session_handlers.hpp"
+#include "platform/ui/window.hpp"
+#include "vantorel_core/cli/cli_kind.hpp"
+#include "vantorel_core/text/diff.hpp"
+#include "vantorel_core/text/i18n.hpp"
+
+namespace vantorel::sidebar {
+
+namespace ui = platform::ui;
+using frame::theme_color;
+using handlers::Redraw;
+using handlers::RootContext;
+using shell::PaneAgent;
+using shell::RootView;
+
+namespace {
+
+constexpr std::size_t kSelected = 4;
+constexpr std::size_t kHover = 5;
+constexpr std::size_t kText = 6;
+constexpr std::size_t kSecondaryText = 7;
+constexpr std::size_t kMutedText = 8;
+constexpr std::size_t kFaintText = 9;
+constexpr std::size_t kAccent = 14;
+constexpr std::size_t kSuccess = 17;
+
+ui::Color opaque_rgb(std::uint32_t packed) {
+    return {static_cast<float>(packed >> 16) / 255.0f, static_cast<float>((packed >> 8) & 0xff) / 255.0f,
+            static_cast<float>(packed & 0xff) / 255.0f, 1.0f};
+}
+
+// The session id a pane's stored reference names: the text after its first ':'.
+std::optional<std::string_view> bound_session(const RootView& view, std::size_t pane) {
+    if (pane >= view.pane_cli_session.size() || !view.pane_cli_session[pane]) return std::nullopt;
+    const std::string& bound = *view.pane_cli_session[pane];
+    const std::size_t colon = bound.find(':');
+    if (colon == std::string::npos) return std::nullopt;
+    return std::string_view(bound).substr(colon + 1);
+}
+
+bool pane_runs_turn(const RootView& view, std::size_t pane) {
+    const bool builtin = pane >= view.pane_agent.size() || view.pane_agent[pane] == PaneAgent::Builtin;
+    if (builtin) return pane < view.pane_busy.size() && view.pane_busy[pane] && view.pane_busy[pane]->load();
+    return pane < view.pane_cli.size() && view.pane_cli[pane] && view.pane_cli[pane]->turn_open();
+}
+
+std::optional<PaneAgent> active_cli_agent(const RootView& view) {
+    if (view.active_pane >= view.pane_agent.size()) return std::nullopt;
+    const PaneAgent agent = view.pane_agent[view.active_pane];
+    if (agent == PaneAgent::Builtin) return std::nullopt;
+    return agent;
+}
+
+ui::Div hover_button(std::string id, const char* glyph) {
+    return ui::div()
+        .id(std::move(id))
+        .flex_none()
+        .padding_x(ui::rems(0.25f))
+        .rounded(ui::rems(0.375f))
+        .text_size(ui::rems(0.75f))
+        .hover({.background = theme_color(kHover), .text_color = theme_color(kSecondaryText)})
+        .child(ui::text(glyph));
+}
+
+}  // namespace
+
+void refresh_cli_list_for_active_folder(RootView& view) {
+    std::string key;
+    if (view.active_pane < view.pane_roots.size() && view.pane_roots[view.active_pane])
+        key = *view.pane_roots[view.active_pane];
+    if (key != view.cli_session_cache.root) engine::refresh_cli_session_list(view);
+}
+
+std::string_view cli_session_marker(const RootView& view, const std::string& id) {
+    const std::size_t panes = std::max<std::size_t>(view.pane_roots.size(), 1);
+    for (std::size_t pane = 0; pane < panes; ++pane) {
+        if (bound_session(view, pane) == std::string_view(id) && pane_runs_turn(view, pane)) return "⟳";
+    }
+    return view.unread_cli_sessions.contains(id) ? "●" : "";
+}
+
+ui::Div render_cli_sessions(const RootView& view, vantorel_core::CliSessionListItem entry, const RootContext& cx) {
+    const std::string id = entry.id;
+    const bool active = bound_session(view, view.active_pane) == std::string_view(id);
+    const bool pinned = view.pinned_cli_sessions.contains(id);
+    const std::string_view marker = cli_session_marker(view, id);
+    const std::string group = fmt::format("clisess-{}", id);
+    const bool codex = entry.kind == vantorel_core::CliKind::Codex;
+
+    ui::Div row = ui::div()
+                      .id(fmt::format("cli-session-{}", id))
+                      .group(group)
+                      .flex()
+                      .flex_row()
+                      .items_center()
+                      .gap(ui::rems(0.25f))
+                      .padding_y(ui::rems(0.25f))
+                      .padding_x(ui::rems(0.5f))
+                      .rounded(ui::rems(0.375f))
+                      .text_size(ui::rems(0.875f));
+    if (active)
+        row = std::move(row).bg(theme_color(kSelected)).text_color(theme_color(kText));
+    else
+        row = std::move(row).text_color(theme_color(kMutedText)).hover(
+            {.background = theme_color(kHover), .text_color = theme_color(kSecondaryText)});
+
+    row = std::move(row)
+              .child(ui::div()
+                         .flex_none()
+                         .text_size(ui::rems(0.75f))
+                         .text_color(opaque_rgb(codex ? 0x10A37F : 0xD97757))
+                         .child(ui::text(codex ? "◆" : "✦")))
+              .child(ui::div()
+                         .flex_grow(1)
+                         .flex_shrink(1)
+                         .flex_basis(ui::px(0))
+                         .min_w(ui::px(0))
+                         .overflow_hidden()
+                         .whitespace_nowrap()
+                         .text_ellipsis()
+                         .child(ui::text(entry.title)));
+
+    ui::Div pin = hover_button(fmt::format("cli-pin-{}", id), "📌");
+    if (pinned)
+        pin = std::move(pin).text_color(theme_color(kAccent));
+    else
+        pin = std::move(pin).text_color(theme_color(kFaintText)).opacity(0).group_hover(group, {.opacity = 1.0f});
+    row = std::move(row).child(std::move(pin).on_click(handlers::listener<ui::ClickEvent>(
+        cx, Redraw::Yes, [id](RootView& v, const ui::ClickEvent&, ui::Window& w, RootContext&) {
+            w.stop_propagation();
+            handlers::toggle_cli_session_pin(v, id);
+        })));
+
+    if (!marker.empty())
+        row = std::move(row).child(ui::div()
+                                       .flex_none()
+                                       .text_size(ui::rems(0.75f))
+                                       .text_color(theme_color(marker == "⟳" ? kAccent : kSuccess))
+                                       .child(ui::text(std::string(marker))));
+
+    row = std::move(row).child(hover_button(fmt::format("cli-arch-{}", id), "🗄")
+                                   .text_color(theme_color(kFaintText))
+                                   .opacity(0)
+                                   .group_hover(group, {.opacity = 1.0f})
+                                   .on_click(handlers::listener<ui::ClickEvent>(
+                                       cx, Redraw::Yes,
+                                       [id](RootView& v, const ui::ClickEvent&, ui::Window& w, RootContext&) {
+                                           w.stop_propagation();
+                                           handlers::archive_cli_session(v, id);
+                                       })));
+
+    return std::move(row).on_click(handlers::listener<ui::ClickEvent>(
+        cx, Redraw::Yes, [entry = std::move(entry)](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
+            handlers::open_cli_session(v, entry);
+        }));
+}
+
+std::optional<ui::Div> render_cli_section(const RootView& view, const RootContext& cx) {
+    const std::optional<PaneAgent> agent = active_cli_agent(view);
+    if (!agent) return std::nullopt;
+    const auto kind = static_cast<vantorel_core::CliKind>(*agent);
+    std::string project = "워크스페이스";
+    if (view.active_pane < view.pane_roots.size() && view.pane_roots[view.active_pane])
+        project = vantorel_core::path_basename(*view.pane_roots[view.active_pane]);
+
+    auto line = [](std::string text) {
+        return ui::div()
+            .padding_x(ui::rems(0.5f))
+            .padding_y(ui::rems(0.25f))
+            .text_size(ui::rems(0.75f))
+            .text_color(theme_color(kFaintText))
+            .child(ui::text(std::move(text)));
+    };
+    ui::Div section =
+        ui::div().flex().flex_col().gap(ui::rems(0.25f)).child(
+            line(fmt::format("{} · {} 세션", project, vantorel_core::cli_display_name(kind)))
+                .font_weight(ui::FontWeight::Medium));
+    bool any = false;
+    for (const vantorel_core::CliSessionListItem& entry : view.cli_session_cache.rows) {
+        if (entry.kind != kind) continue;
+        any = true;
+        section = std::move(section).child(render_cli_sessions(view, entry, cx));
+    }
+    if (!any)
+        section = std::move(section).child(
+            line(std::string(vantorel_core::i18n_lookup(view.language, "sessions.empty_folder"))));
+    return section;
+}
+
+}  // namespace vantorel::sidebar

@@ -1,0 +1,445 @@
+#include "sidebar/left_sidebar.hpp"
+
+#include <algorithm>
+#include <fmt/core.h>
+#include <utility>
+
+#include "frame/theme_color.hpp"
+#include "handlers/sidebar_handlers.hpp"
+#include "platform/ui/app.hpp"
+#include "platform/ui/window.hpp"
+#include "shell/shortcut_labels.hpp"
+#include "sidebar/cli_session_rows.hpp"
+#include "vantorel_core/store/conversation_files.hpp"
+#include "vantorel_core/store/session_store.hpp"
+#include "vantorel_core/text/diff.hpp"
+#include "vantorel_core/text/i18n.hpp"
+
+namespace vantorel::sidebar {
+
+namespace ui = platform::ui;
+using frame::theme_color;
+using handlers::Redraw;
+using handlers::RootContext;
+using shell::RootView;
+
+namespace {
+
+constexpr std::size_t kWindowBackground = 0;
+constexpr std::size_t kPanelBackground = 2;
+constexpr std::size_t kSelected = 4;
+constexpr std::size_t kHover = 5;
+constexpr std::size_t kText = 6;
+constexpr std::size_t kSecondaryText = 7;
+constexpr std::size_t kMutedText = 8;
+constexpr std::size_t kFaintText = 9;
+constexpr std::size_t kBorder = 11;
+constexpr std::size_t kDivider = 12;
+constexpr std::size_t kIcon = 13;
+
+constexpr float kSidebarWidth = 260.0f;
+
+ui::StyleRefinement hover_wash() { return {.background = theme_color(kHover)}; }
+
+std::optional<std::string> active_folder(const RootView& view) {
+    if (view.active_pane < view.pane_roots.size()) return view.pane_roots[view.active_pane];
+    return std::nullopt;
+}
+
+// The two black shadows every context menu casts.
+ui::Div&& menu_shadows(ui::Div&& panel) {
+    const ui::Color shade{0, 0, 0, 0.1f};
+    return std::move(panel)
+        .shadow({.color = shade, .offset = {0, 4}, .blur = 6, .spread = -1})
+        .shadow({.color = shade, .offset = {0, 2}, .blur = 4, .spread = -2});
+}
+
+ui::Div header(const RootContext& cx) {
+    const std::string hint = fmt::format("({})", shell::join_shortcut_parts({"mod", "B"}));
+    return ui::div()
+        .flex()
+        .flex_row()
+        .justify_end()
+        .padding_x(ui::rems(0.5f))
+        .padding_y(ui::rems(0.25f))
+        .child(ui::div()
+                   .id("collapse-left")
+                   .flex()
+                   .flex_row()
+                   .items_center()
+                   .gap(ui::rems(0.25f))
+                   .padding_x(ui::rems(0.25f))
+                   .rounded(ui::rems(0.375f))
+                   .text_size(ui::rems(0.75f))
+                   .text_color(theme_color(kFaintText))
+                   .hover({.background = theme_color(kHover), .text_color = theme_color(kSecondaryText)})
+                   .child(ui::text("◀"))
+                   .child(ui::div().text_color(theme_color(kFaintText)).child(ui::text(hint)))
+                   .on_click(handlers::listener<ui::ClickEvent>(
+                       cx, Redraw::Yes, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
+                           handlers::toggle_left_panel(v);
+                       })));
+}
+
+ui::Div open_panes_section(const RootView& view, const RootContext& cx) {
+    const std::size_t listed = std::min(view.split_layout.pane_count(), view.pane_roots.size());
+    ui::Div section = ui::div()
+                          .flex()
+                          .flex_col()
+                          .gap(ui::rems(0.25f))
+                          .padding({ui::px(0), ui::px(0), ui::px(0), ui::rems(0.5f)})
+                          .mb(ui::rems(0.25f))
+                          .border_widths({.bottom = 1})
+                          .border_color(theme_color(kDivider))
+                          .child(ui::div()
+                                     .padding_x(ui::rems(0.5f))
+                                     .text_size(ui::rems(0.75f))
+                                     .text_color(theme_color(kFaintText))
+                                     .child(ui::text(fmt::format("열린 패널 ({})", layout_label(view.split_layout)))));
+    PaneRows rows({view.pane_roots.begin(), view.pane_roots.begin() + static_cast<std::ptrdiff_t>(listed)},
+                  view.active_pane, cx.weak_entity());
+    while (std::optional<ui::Div> row = rows.render_pane_row())
+        section = std::move(section).child(std::move(*row));
+    return section;
+}
+
+ui::Div bottom_button(const char* id, std::string label, bool grows, const RootContext& cx,
+                      void (*action)(RootView&, RootContext&)) {
+    return ui::div()
+        .id(id)
+        .padding_x(ui::rems(0.5f))
+        .padding_y(ui::rems(0.25f))
+        .rounded(ui::rems(0.375f))
+        .when(grows,
+              [](ui::Div d) {
+                  return std::move(d)
+                      .flex_grow(1)
+                      .flex_shrink(1)
+                      .flex_basis(ui::px(0))
+                      .text_size(ui::rems(0.875f))
+                      .text_color(theme_color(kSecondaryText))
+                      .hover(hover_wash());
+              })
+        .when(!grows,
+              [](ui::Div d) {
+                  return std::move(d).flex_none().text_color(theme_color(kIcon)).hover(
+                      {.background = theme_color(kHover), .text_color = theme_color(kSecondaryText)});
+              })
+        .child(ui::text(std::move(label)))
+        .on_click(handlers::listener<ui::ClickEvent>(
+            cx, Redraw::Yes,
+            [action](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext& rcx) { action(v, rcx); }));
+}
+
+ui::Div bottom_bar(const RootView& view, const RootContext& cx) {
+    return ui::div()
+        .flex()
+        .flex_row()
+        .items_center()
+        .justify_between()
+        .gap(ui::rems(0.25f))
+        .flex_none()
+        .p(ui::rems(0.5f))
+        .border_widths({.top = 1})
+        .border_color(theme_color(kDivider))
+        .child(bottom_button("open-project", std::string(vantorel_core::i18n_lookup(view.language, "project.open")),
+                             true, cx, [](RootView& v, RootContext& rcx) { handlers::open_project_folder(v, rcx); }))
+        .child(bottom_button("open-pair", "📱", false, cx,
+                             [](RootView& v, RootContext&) { handlers::open_pairing_dialog(v); }))
+        .child(bottom_button("open-settings", "⚙", false, cx,
+                             [](RootView& v, RootContext&) { handlers::open_settings_panel(v); }));
+}
+
+ui::Div action_menu(const RootView& view, std::size_t ix, const vantorel_core::SidebarProject& project,
+                    const RootContext& cx) {
+    auto item = [&](const char* id, const char* glyph, std::string_view key) {
+        return ui::div()
+            .id({id, ix})
+            .flex()
+            .flex_row()
+            .items_center()
+            .gap(ui::rems(0.5f))
+            .padding_x(ui::rems(0.5f))
+            .padding_y(ui::rems(0.25f))
+            .rounded(ui::rems(0.375f))
+            .text_size(ui::rems(0.875f))
+            .text_color(theme_color(kSecondaryText))
+            .hover(hover_wash())
+            .child(ui::div().text_color(theme_color(kFaintText)).child(ui::text(glyph)))
+            .child(ui::text(std::string(vantorel_core::i18n_lookup(view.language, key))));
+    };
+    ui::Div panel = menu_shadows(ui::div()
+                                     .absolute()
+                                     .top(ui::px(28))
+                                     .left(ui::px(8))
+                                     .min_w(ui::px(160))
+                                     .flex()
+                                     .flex_col()
+                                     .p(ui::rems(0.25f))
+                                     .bg(theme_color(kPanelBackground))
+                                     .border(1, theme_color(kBorder))
+                                     .rounded(ui::rems(0.375f)));
+    if (std::optional<std::string> folder = view.project_path_by_name(project.name)) {
+        panel = std::move(panel).child(
+            item("project-reveal", "📂", "folder.open")
+                .on_click(handlers::listener<ui::ClickEvent>(
+                    cx, Redraw::Yes,
+                    [folder = std::move(*folder)](RootView& v, const ui::ClickEvent&, ui::Window& w, RootContext&) {
+                        handlers::reveal_project_folder(v, w.app().services(), folder);
+                    })));
+    }
+    panel = std::move(panel).child(item("project-unregister", "✕", "project.remove")
+                                       .on_click(handlers::listener<ui::ClickEvent>(
+                                           cx, Redraw::Yes,
+                                           [ix](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
+                                               handlers::unregister_project(v, ix);
+                                           })));
+    return ui::deferred(std::move(panel), 0);
+}
+
+}  // namespace
+
+std::string_view layout_label(vantorel_core::SplitLayout layout) {
+    using vantorel_core::SplitLayout;
+    switch (layout.value()) {
+        case SplitLayout::Single: return "단일";
+        case SplitLayout::LeftRight: return "좌우";
+        case SplitLayout::TopBottom: return "위아래";
+        case SplitLayout::Quad: return "4분할";
+        case SplitLayout::LeftStackRight: return "좌2+우1";
+        case SplitLayout::ThreeColumn: return "3칼럼";
+    }
+    return "단일";
+}
+
+void sync_sidebar_sessions(RootView& view, shell::Instant now) {
+    const auto elapsed = now < view.sidebar_mark
+                             ? std::chrono::milliseconds(0)
+                             : std::chrono::duration_cast<std::chrono::milliseconds>(now - view.sidebar_mark);
+    if (elapsed < kSessionSyncInterval) return;
+    view.sidebar_mark = now;
+    vantorel_core::migrate_legacy_sessions();
+    const std::vector<vantorel_core::SessionMeta> index = vantorel_core::load_session_index();
+    for (vantorel_core::SidebarProject& project : view.projects) {
+        std::erase_if(project.sessions, [&](const std::string& label) {
+            return std::none_of(index.begin(), index.end(), [&](const vantorel_core::SessionMeta& meta) {
+                return meta.project == project.name && meta.label == label;
+            });
+        });
+        for (const vantorel_core::SessionMeta& meta : index) {
+            if (meta.project == project.name &&
+                std::find(project.sessions.begin(), project.sessions.end(), meta.label) == project.sessions.end())
+                project.sessions.push_back(meta.label);
+        }
+    }
+    view.prune_projects();
+}
+
+PaneRows::PaneRows(std::vector<std::optional<std::string>> folders, std::size_t active_pane,
+                   handlers::RootHandle root)
+    : folders_(std::move(folders)), active_pane_(active_pane), root_(std::move(root)) {}
+
+std::optional<ui::Div> PaneRows::render_pane_row() {
+    if (next_ >= folders_.size()) return std::nullopt;
+    const std::size_t i = next_++;
+    const bool active = i == active_pane_;
+    const std::optional<std::string>& folder = folders_[i];
+    std::string label = folder ? fmt::format("📂 {}", vantorel_core::path_basename(*folder)) : "＋ 빈 패널";
+    return ui::div()
+        .id({"pane-row", i})
+        .flex()
+        .flex_row()
+        .items_center()
+        .gap(ui::rems(0.5f))
+        .padding_x(ui::rems(0.5f))
+        .padding_y(ui::rems(0.25f))
+        .rounded(ui::rems(0.375f))
+        .text_size(ui::rems(0.875f))
+        .text_color(theme_color(active ? kText : kMutedText))
+        .when(active, [](ui::Div d) { return std::move(d).bg(theme_color(kSelected)); })
+        .hover(hover_wash())
+        .child(ui::div()
+                   .w(ui::px(16))
+                   .flex_none()
+                   .text_size(ui::rems(0.75f))
+                   .text_color(theme_color(kFaintText))
+                   .child(ui::text(std::to_string(i + 1))))
+        .child(ui::div()
+                   .flex_grow(1)
+                   .flex_shrink(1)
+                   .flex_basis(ui::px(0))
+                   .min_w(ui::px(0))
+                   .overflow_hidden()
+                   .whitespace_nowrap()
+                   .text_ellipsis()
+                   .child(ui::text(std::move(label))))
+        .on_click(handlers::listener<ui::ClickEvent>(
+            root_, Redraw::Yes, [i](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext& rcx) {
+                handlers::select_pane_row(v, i, rcx);
+            }));
+}
+
+ui::Div render_session_row(std::size_t ix, std::size_t j, const std::string& label, const std::string& current_session,
+                           bool active_project, const RootContext& cx) {
+    const bool current = active_project && label == current_session;
+    const std::uint64_t number = static_cast<std::uint64_t>(ix) * 1000 + j;
+    return ui::div()
+        .id({"session", number})
+        .group(fmt::format("sess-{}-{}", ix, j))
+        .relative_position()
+        .flex()
+        .flex_row()
+        .items_center()
+        .padding_x(ui::rems(0.5f))
+        .padding_y(ui::rems(0.25f))
+        .rounded(ui::rems(0.375f))
+        .text_size(ui::rems(0.875f))
+        .text_color(theme_color(current ? kText : kMutedText))
+        .when(current, [](ui::Div d) { return std::move(d).bg(theme_color(kSelected)); })
+        .hover(hover_wash())
+        .child(ui::div()
+                   .flex_grow(1)
+                   .flex_shrink(1)
+                   .flex_basis(ui::px(0))
+                   .min_w(ui::px(0))
+                   .overflow_hidden()
+                   .whitespace_nowrap()
+                   .text_ellipsis()
+                   .child(ui::text(label)))
+        .child(ui::div()
+                   .id({"sess-archive", number})
+                   .flex_none()
+                   .padding_x(ui::rems(0.25f))
+                   .rounded(ui::rems(0.375f))
+                   .text_size(ui::rems(0.75f))
+                   .text_color(theme_color(kFaintText))
+                   .opacity(0)
+                   .group_hover(fmt::format("sess-{}-{}", ix, j), {.opacity = 1.0f})
+                   .hover({.background = theme_color(kHover), .text_color = theme_color(kSecondaryText)})
+                   .child(ui::text("🗄"))
+                   .on_click(handlers::listener<ui::ClickEvent>(
+                       cx, Redraw::Yes,
+                       [ix, j, label](RootView& v, const ui::ClickEvent&, ui::Window& w, RootContext&) {
+                           w.stop_propagation();
+                           handlers::archive_session(v, ix, j, label);
+                       })))
+        .on_click(handlers::listener<ui::ClickEvent>(
+            cx, Redraw::Yes, [ix, label](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
+                handlers::open_session_in_active_pane(v, label, ix);
+            }));
+}
+
+ui::Div render_project_item(const RootView& view, std::size_t ix, const vantorel_core::SidebarProject& project,
+                            const std::string& current_session, const std::optional<std::string>& current_project,
+                            const RootContext& cx) {
+    const bool menu_open = view.project_menu == ix;
+    const bool active_project = current_project && *current_project == project.name;
+    const std::string group = fmt::format("proj-{}", ix);
+
+    ui::Div row =
+        ui::div()
+            .id({"project", ix})
+            .group(group)
+            .flex()
+            .flex_row()
+            .items_center()
+            .gap(ui::rems(0.25f))
+            .padding_x(ui::rems(0.5f))
+            .padding_y(ui::rems(0.25f))
+            .rounded(ui::rems(0.375f))
+            .hover(hover_wash())
+            .child(ui::div()
+                       .text_size(ui::rems(0.75f))
+                       .text_color(theme_color(kFaintText))
+                       .child(ui::text(project.expanded ? "▾" : "▸")))
+            .child(ui::div()
+                       .flex_grow(1)
+                       .flex_shrink(1)
+                       .flex_basis(ui::px(0))
+                       .min_w(ui::px(0))
+                       .overflow_hidden()
+                       .whitespace_nowrap()
+                       .text_ellipsis()
+                       .text_size(ui::rems(0.875f))
+                       .font_weight(ui::FontWeight::Medium)
+                       .text_color(theme_color(kSecondaryText))
+                       .child(ui::text(project.name)))
+            .child(ui::div()
+                       .id({"project-remove", ix})
+                       .flex_none()
+                       .padding_x(ui::rems(0.25f))
+                       .rounded(ui::rems(0.375f))
+                       .text_size(ui::rems(0.75f))
+                       .text_color(theme_color(kFaintText))
+                       .opacity(0)
+                       .group_hover(group, {.opacity = 1.0f})
+                       .hover({.background = theme_color(kHover), .text_color = theme_color(kSecondaryText)})
+                       .child(ui::text("✕"))
+                       .on_click(handlers::listener<ui::ClickEvent>(
+                           cx, Redraw::Yes, [ix](RootView& v, const ui::ClickEvent&, ui::Window& w, RootContext&) {
+                               w.stop_propagation();
+                               handlers::remove_project_from_row(v, ix);
+                           })))
+            .on_click(handlers::listener<ui::ClickEvent>(
+                cx, Redraw::Yes, [ix](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
+                    handlers::toggle_project_expanded(v, ix);
+                }))
+            .on_mouse_down(ui::MouseButton::Right,
+                           handlers::listener<ui::MouseDownEvent>(
+                               cx, Redraw::Yes, [ix](RootView& v, const ui::MouseDownEvent&, ui::Window&, RootContext&) {
+                                   handlers::toggle_project_menu(v, ix);
+                               }));
+
+    ui::Div item = ui::div().flex().flex_col().gap(ui::rems(0.25f)).relative_position().child(std::move(row));
+    if (project.expanded) {
+        ui::Div sessions = ui::div().flex().flex_col().padding({ui::rems(1), ui::px(0), ui::px(0), ui::px(0)});
+        for (std::size_t j = 0; j < project.sessions.size(); ++j)
+            sessions = std::move(sessions).child(
+                render_session_row(ix, j, project.sessions[j], current_session, active_project, cx));
+        item = std::move(item).child(std::move(sessions));
+    }
+    if (menu_open) item = std::move(item).child(action_menu(view, ix, project, cx));
+    return item;
+}
+
+ui::Div render_sidebar(RootView& view, ui::Window& window, ui::Context<RootView>& cx) {
+    sync_sidebar_sessions(view, window.app().clock().now());
+    refresh_cli_list_for_active_folder(view);
+    const std::string current_session = view.session_label;
+    std::optional<std::string> current_project;
+    if (std::optional<std::string> folder = active_folder(view))
+        current_project = vantorel_core::path_basename(*folder);
+
+    ui::Div scroll = ui::div()
+                         .id("sidebar-scroll")
+                         .flex_grow(1)
+                         .flex_shrink(1)
+                         .flex_basis(ui::px(0))
+                         .min_h(ui::px(0))
+                         .overflow_y_scroll()
+                         .flex()
+                         .flex_col()
+                         .gap(ui::rems(0.25f))
+                         .p(ui::rems(0.5f));
+    if (view.split_layout.pane_count() >= 2) scroll = std::move(scroll).child(open_panes_section(view, cx));
+    if (std::optional<ui::Div> cli = render_cli_section(view, cx)) scroll = std::move(scroll).child(std::move(*cli));
+    for (std::size_t i = 0; i < view.projects.size(); ++i)
+        scroll = std::move(scroll).child(
+            render_project_item(view, i, view.projects[i], current_session, current_project, cx));
+
+    return ui::div()
+        .id("sidebar")
+        .flex()
+        .flex_col()
+        .flex_none()
+        .w(ui::px(kSidebarWidth))
+        .h_full()
+        .bg(theme_color(kWindowBackground))
+        .border_widths({.right = 1})
+        .border_color(theme_color(kDivider))
+        .child(header(cx))
+        .child(std::move(scroll))
+        .child(bottom_bar(view, cx));
+}
+
+}  // namespace vantorel::sidebar

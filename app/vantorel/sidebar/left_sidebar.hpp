@@ -1,0 +1,62 @@
+#pragma once
+// The left sidebar of a Workbench window: the collapse header, the open panes (for layouts of two panes or
+// more), the projects with their stored sessions, and the bottom bar that opens a folder, pairs a phone and
+// opens the settings. Built every frame from the root view; before building it brings the project list in
+// line with the session index (at most every 30 s).
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "handlers/listener_frame.hpp"
+#include "platform/ui/element.hpp"
+#include "shell/root_view.hpp"
+
+namespace vantorel::sidebar {
+
+// The session sync runs once this much time has passed since the last one.
+inline constexpr std::chrono::milliseconds kSessionSyncInterval{30'000};
+
+// The title word of the open-panes section for a layout: "좌우", "위아래", "4분할", …
+std::string_view layout_label(vantorel_core::SplitLayout layout);
+
+// Upkeep before the sidebar is built: when `kSessionSyncInterval` has passed since `sidebar_mark`, the
+// legacy session files are migrated, each project keeps only the labels the session index still lists for
+// it and gains, at the end and in index order, the ones it lacks; then projects no pane shows are dropped.
+// Writes no file of its own.
+void sync_sidebar_sessions(shell::RootView& view, shell::Instant now);
+
+// The whole sidebar for this frame.
+platform::ui::Div render_sidebar(shell::RootView& view, platform::ui::Window& window,
+                                 platform::ui::Context<shell::RootView>& cx);
+
+// Iterates the rows of the open-panes section: each step gives the row of the next listed pane.
+class PaneRows {
+  public:
+    PaneRows(std::vector<std::optional<std::string>> folders, std::size_t active_pane, handlers::RootHandle root);
+    // The next row, or none after the last pane.
+    std::optional<platform::ui::Div> render_pane_row();
+
+  private:
+    std::vector<std::optional<std::string>> folders_;
+    std::size_t next_ = 0;
+    std::size_t active_pane_;
+    handlers::RootHandle root_;
+};
+
+// One project: its row, the session rows while it is expanded, and its action menu while open.
+platform::ui::Div render_project_item(const shell::RootView& view, std::size_t ix,
+                                      const vantorel_core::SidebarProject& project,
+                                      const std::string& current_session,
+                                      const std::optional<std::string>& current_project,
+                                      const handlers::RootContext& cx);
+
+// One stored session of project `ix` at position `j`; current when the project is active and `label` is
+// the session shown in the active pane.
+platform::ui::Div render_session_row(std::size_t ix, std::size_t j, const std::string& label,
+                                     const std::string& current_session, bool active_project,
+                                     const handlers::RootContext& cx);
+
+}  // namespace vantorel::sidebar

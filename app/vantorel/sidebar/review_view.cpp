@@ -1,0 +1,229 @@
+#include "sidebar/review_view.hpp"
+
+#include <fmt/core.h>
+#include <utility>
+
+#include "dialogs/diff_split_cell.hpp"
+#include "frame/theme_color.hpp"
+#include "handlers/side_panel_handlers.hpp"
+#include "platform/ui/list.hpp"
+#include "platform/ui/window.hpp"
+#include "vantorel_core/text/i18n.hpp"
+
+namespace vantorel::sidebar {
+
+namespace ui = platform::ui;
+using frame::theme_color;
+using handlers::Redraw;
+using handlers::RootContext;
+using shell::RootView;
+using vantorel_core::DiffLineKind;
+
+namespace {
+
+constexpr std::size_t kHover = 5;
+constexpr std::size_t kSecondaryText = 7;
+constexpr std::size_t kMutedText = 8;
+constexpr std::size_t kFaintText = 9;
+constexpr std::size_t kBorder = 11;
+constexpr std::size_t kDanger = 16;
+constexpr std::size_t kDiffAdded = 21;
+constexpr std::size_t kDiffAddedBackground = 22;
+constexpr std::size_t kDiffRemovedBackground = 23;
+
+std::string after_last_slash(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+ui::Div empty_state(const RootView& view) {
+    return ui::div()
+        .flex()
+        .flex_col()
+        .items_center()
+        .justify_center()
+        .h_full()
+        .padding_y(ui::rems(2))
+        .gap(ui::rems(0.25f))
+        .child(ui::div().text_color(theme_color(kFaintText)).child(ui::text("✓")))
+        .child(ui::div()
+                   .text_size(ui::rems(0.75f))
+                   .text_color(theme_color(kFaintText))
+                   .child(ui::text(std::string(vantorel_core::i18n_lookup(view.language, "review.empty")))));
+}
+
+ui::Div unified_row(const vantorel_core::DiffLine& line) {
+    std::size_t colour = kMutedText;
+    const char* marker = " ";
+    switch (line.kind) {
+        case DiffLineKind::Context: break;
+        case DiffLineKind::Added: colour = kDiffAdded, marker = "+"; break;
+        case DiffLineKind::Removed: colour = kDanger, marker = "-"; break;
+        case DiffLineKind::HunkHeader: colour = kFaintText; break;
+    }
+    return ui::div()
+        .w_full()
+        .flex()
+        .flex_row()
+        .items_start()
+        .padding_x(ui::rems(0.5f))
+        .text_size(ui::rems(0.75f))
+        .text_color(theme_color(colour))
+        .child(ui::div().w(ui::px(8)).flex_none().child(ui::text(marker)))
+        .child(ui::div().min_w(ui::px(0)).child(ui::text(line.text.empty() ? " " : line.text)));
+}
+
+ui::Div split_row(const vantorel_core::DiffRow& row) {
+    if (row.header)
+        return ui::div()
+            .w_full()
+            .padding_x(ui::rems(0.5f))
+            .text_size(ui::rems(0.75f))
+            .text_color(theme_color(kFaintText))
+            .child(ui::text(*row.header));
+    return ui::div()
+        .w_full()
+        .flex()
+        .flex_row()
+        .items(platform::layout::AlignItems::Stretch)
+        .child(dialogs::diff_split_cell(row.left, row.left_changed, "−", theme_color(kDanger),
+                                        theme_color(kDiffRemovedBackground)))
+        .child(ui::div().w(ui::px(1)).flex_none().bg(theme_color(kBorder)))
+        .child(dialogs::diff_split_cell(row.right, row.right_changed, "＋", theme_color(kDiffAdded),
+                                        theme_color(kDiffAddedBackground)));
+}
+
+ui::Div diff_view(RootView& view, const RootContext& cx) {
+    DiffRows rows;
+    rows.is_split = view.diff_split;
+    if (rows.is_split)
+        rows.split = std::make_shared<const std::vector<vantorel_core::DiffRow>>(
+            vantorel_core::pair_diff_lines(view.review_diff));
+    else
+        rows.unified = std::make_shared<const std::vector<vantorel_core::DiffLine>>(view.review_diff);
+    const std::string& path = *view.review_path;
+    const std::uint64_t key = diff_list_reset_key(rows.count(), rows.is_split, path);
+    if (key != view.diff_list_key) {
+        view.diff_list_state.reset(rows.count());
+        view.diff_list_key = key;
+    }
+
+    ui::Div header =
+        ui::div()
+            .flex()
+            .flex_row()
+            .items_center()
+            .justify_between()
+            .child(ui::div()
+                       .id("review-back")
+                       .flex()
+                       .flex_row()
+                       .items_center()
+                       .gap(ui::rems(0.25f))
+                       .padding_x(ui::rems(0.5f))
+                       .padding_y(ui::rems(0.25f))
+                       .rounded(ui::rems(0.375f))
+                       .text_size(ui::rems(0.75f))
+                       .text_color(theme_color(kSecondaryText))
+                       .hover({.background = theme_color(kHover)})
+                       .child(ui::text(fmt::format("‹ {}", after_last_slash(path))))
+                       .on_click(handlers::listener<ui::ClickEvent>(
+                           cx, Redraw::Yes, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
+                               handlers::close_review_diff(v);
+                           })))
+            .child(ui::div()
+                       .id("diff-mode")
+                       .padding_x(ui::rems(0.5f))
+                       .padding_y(ui::rems(0.25f))
+                       .rounded(ui::rems(0.375f))
+                       .text_size(ui::rems(0.75f))
+                       .text_color(theme_color(kMutedText))
+                       .hover({.background = theme_color(kHover), .text_color = theme_color(kSecondaryText)})
+                       .child(ui::text(view.diff_split ? "통합 보기" : "분할 보기"))
+                       .on_click(handlers::listener<ui::ClickEvent>(
+                           cx, Redraw::Yes, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
+                               handlers::toggle_diff_split(v);
+                           })));
+    return ui::div()
+        .flex()
+        .flex_col()
+        .flex_grow(1)
+        .flex_shrink(1)
+        .flex_basis(ui::px(0))
+        .min_h(ui::px(0))
+        .child(std::move(header))
+        .child(ui::list(view.diff_list_state,
+                        [rows = std::move(rows)](std::size_t index) { return review_diff_row(rows, index); })
+                   .flex_grow(1)
+                   .flex_shrink(1)
+                   .flex_basis(ui::px(0))
+                   .min_h(ui::px(0)));
+}
+
+}  // namespace
+
+std::size_t DiffRows::count() const {
+    if (is_split) return split ? split->size() : 0;
+    return unified ? unified->size() : 0;
+}
+
+std::uint64_t diff_list_reset_key(std::size_t rows, bool split, std::string_view path) {
+    return static_cast<std::uint64_t>(rows) + (split ? 1u : 0u) + static_cast<std::uint64_t>(path.size()) * 1000003u;
+}
+
+ui::Div review_diff_row(const DiffRows& rows, std::size_t index) {
+    if (rows.is_split) {
+        if (!rows.split || index >= rows.split->size()) return ui::div();
+        return split_row((*rows.split)[index]);
+    }
+    if (!rows.unified || index >= rows.unified->size()) return ui::div();
+    return unified_row((*rows.unified)[index]);
+}
+
+ReviewRows::ReviewRows(const std::vector<vantorel_core::NumstatEntry>& files, const RootContext& cx)
+    : files_(files), cx_(cx) {}
+
+std::optional<ui::Div> ReviewRows::render_review_rows() {
+    if (next_ >= files_.size()) return std::nullopt;
+    const std::size_t i = next_++;
+    const vantorel_core::NumstatEntry& file = files_[i];
+    return ui::div()
+        .id({"review", i})
+        .flex()
+        .flex_row()
+        .items_center()
+        .justify_between()
+        .cursor(ui::Cursor::PointingHand)
+        .gap(ui::rems(0.5f))
+        .padding_x(ui::rems(0.5f))
+        .padding_y(ui::rems(0.25f))
+        .rounded(ui::rems(0.375f))
+        .text_size(ui::rems(0.75f))
+        .hover({.background = theme_color(kHover)})
+        .child(ui::div().min_w(ui::px(0)).text_color(theme_color(kSecondaryText)).child(ui::text(after_last_slash(file.path))))
+        .child(ui::div()
+                   .flex()
+                   .flex_row()
+                   .items_center()
+                   .gap(ui::rems(0.25f))
+                   .flex_none()
+                   .child(ui::div().text_color(theme_color(kDiffAdded)).child(ui::text(fmt::format("+{}", file.added))))
+                   .child(ui::div().text_color(theme_color(kDanger)).child(ui::text(fmt::format("-{}", file.removed)))))
+        .on_click(handlers::listener<ui::ClickEvent>(
+            cx_, Redraw::Yes, [path = file.path](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
+                handlers::open_review_diff(v, path);
+            }));
+}
+
+ui::Div render_review_body(RootView& view, const RootContext& cx) {
+    if (!view.review_path && view.review_files.empty()) return empty_state(view);
+    if (!view.review_path) {
+        ui::Div list = ui::div().flex().flex_col();
+        ReviewRows rows(view.review_files, cx);
+        while (std::optional<ui::Div> row = rows.render_review_rows()) list = std::move(list).child(std::move(*row));
+        return list;
+    }
+    return diff_view(view, cx);
+}
+
+}  // namespace vantorel::sidebar

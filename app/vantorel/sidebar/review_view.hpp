@@ -1,0 +1,49 @@
+#pragma once
+// The Review tab of the side panel: the project's changed files with their line counts, and the diff of
+// one of them, unified or side by side, in a virtual list.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "handlers/listener_frame.hpp"
+#include "platform/ui/element.hpp"
+#include "shell/root_view.hpp"
+#include "vantorel_core/text/diff.hpp"
+
+namespace vantorel::sidebar {
+
+// The rows of one frame's diff list, shared with the row builder; `split` is empty in the unified layout.
+struct DiffRows {
+    std::shared_ptr<const std::vector<vantorel_core::DiffLine>> unified;
+    std::shared_ptr<const std::vector<vantorel_core::DiffRow>> split;
+    bool is_split = false;
+    std::size_t count() const;
+};
+
+// The key the diff list is reset on: rows + split + path bytes × 1000003, wrapping.
+std::uint64_t diff_list_reset_key(std::size_t rows, bool split, std::string_view path);
+
+// The row builder of the diff list: row `index` of `rows`, an empty element past the end.
+platform::ui::Div review_diff_row(const DiffRows& rows, std::size_t index);
+
+// Iterates the change list: each step gives the row of the next changed file.
+class ReviewRows {
+  public:
+    ReviewRows(const std::vector<vantorel_core::NumstatEntry>& files, const handlers::RootContext& cx);
+    std::optional<platform::ui::Div> render_review_rows();
+
+  private:
+    const std::vector<vantorel_core::NumstatEntry>& files_;
+    std::size_t next_ = 0;
+    const handlers::RootContext& cx_;
+};
+
+// The whole Review body for this frame (may reset the diff list).
+platform::ui::Div render_review_body(shell::RootView& view, const handlers::RootContext& cx);
+
+}  // namespace vantorel::sidebar

@@ -1,0 +1,237 @@
+#include "sidebar/side_panel.hpp"
+
+#include <algorithm>
+#include <fmt/core.h>
+#include <utility>
+
+#include "frame/theme_color.hpp"
+#include "handlers/side_panel_handlers.hpp"
+#include "platform/ui/list.hpp"
+#include "platform/ui/window.hpp"
+#include "shell/shortcut_labels.hpp"
+#include "sidebar/file_menu.hpp"
+#include "sidebar/review_view.hpp"
+#include "vantorel_core/text/i18n.hpp"
+
+namespace vantorel::sidebar {
+
+namespace ui = platform::ui;
+using frame::theme_color;
+using handlers::Redraw;
+using handlers::RootContext;
+using shell::RootView;
+
+namespace {
+
+constexpr std::size_t kWindowBackground = 0;
+constexpr std::size_t kPanelBackground = 2;
+constexpr std::size_t kSelected = 4;
+constexpr std::size_t kHover = 5;
+constexpr std::size_t kText = 6;
+constexpr std::size_t kSecondaryText = 7;
+constexpr std::size_t kMutedText = 8;
+constexpr std::size_t kFaintText = 9;
+constexpr std::size_t kDivider = 12;
+constexpr std::size_t kAccent = 14;
+
+constexpr float kPanelWidth = 300.0f;
+
+ui::Div header(const RootView& view, const RootContext& cx) {
+    ui::Div bar = ui::div()
+                      .flex()
+                      .flex_row()
+                      .items_center()
+                      .gap(ui::rems(0.25f))
+                      .flex_none()
+                      .h(ui::px(36))
+                      .padding_x(ui::rems(0.5f))
+                      .bg(theme_color(kPanelBackground))
+                      .border_widths({.bottom = 1})
+                      .border_color(theme_color(kDivider));
+    bar = std::move(bar).child(
+        ui::div()
+            .id("collapse-right")
+            .flex()
+            .flex_row()
+            .items_center()
+            .gap(ui::rems(0.25f))
+            .padding_x(ui::rems(0.25f))
+            .rounded(ui::rems(0.375f))
+            .text_size(ui::rems(0.75f))
+            .text_color(theme_color(kFaintText))
+            .hover({.background = theme_color(kHover), .text_color = theme_color(kSecondaryText)})
+            .child(ui::text(fmt::format("({})", shell::join_shortcut_parts({"mod", "alt", "B"}))))
+            .child(ui::text("▶"))
+            .on_click(handlers::listener<ui::ClickEvent>(
+                cx, Redraw::Yes,
+                [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) { handlers::toggle_side_panel(v); })));
+    const char* labels[] = {"Files", "Review"};
+    for (std::uint8_t tab = 0; tab < 2; ++tab) {
+        const bool active = view.side_panel_tab == tab;
+        bar = std::move(bar).child(
+            ui::div()
+                .id({"side-tab", tab})
+                .padding_x(ui::rems(0.5f))
+                .padding_y(ui::rems(0.25f))
+                .rounded(ui::rems(0.375f))
+                .text_size(ui::rems(0.75f))
+                .text_color(theme_color(active ? kText : kMutedText))
+                .when(active, [](ui::Div d) { return std::move(d).bg(theme_color(kSelected)); })
+                .hover({.background = theme_color(kHover)})
+                .child(ui::text(labels[tab]))
+                .on_click(handlers::listener<ui::ClickEvent>(
+                    cx, Redraw::Yes, [tab](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
+                        handlers::select_side_tab(v, tab);
+                    })));
+    }
+    return bar;
+}
+
+ui::Div files_empty_state(const RootView& view) {
+    return ui::div()
+        .flex()
+        .flex_col()
+        .items_center()
+        .justify_center()
+        .h_full()
+        .padding_y(ui::rems(2))
+        .gap(ui::rems(0.25f))
+        .child(ui::div().text_color(theme_color(kFaintText)).child(ui::text("📂")))
+        .child(ui::div()
+                   .text_size(ui::rems(0.75f))
+                   .text_color(theme_color(kFaintText))
+                   .child(ui::text(std::string(vantorel_core::i18n_lookup(view.language, "files.empty")))));
+}
+
+ui::Div files_body(RootView& view, const RootContext& cx) {
+    const std::vector<const file_tree::FileEntry*> visible = view.file_tree.visible_entries();
+    if (visible.empty()) return files_empty_state(view);
+    auto copies = std::make_shared<std::vector<file_tree::FileEntry>>();
+    copies->reserve(visible.size());
+    for (const file_tree::FileEntry* entry : visible) copies->push_back(*entry);
+    const std::uint64_t count = copies->size();
+    if (count != view.file_list_key) {
+        view.side_list_state.reset(copies->size());
+        view.file_list_key = count;
+    }
+    TreeRows rows = std::move(copies);
+    return ui::list(view.side_list_state,
+                    [rows = std::move(rows), root = cx.weak_entity()](std::size_t index) {
+                        return render_project_tree(rows, index, root);
+                    })
+        .flex_grow(1)
+        .flex_shrink(1)
+        .flex_basis(ui::px(0))
+        .min_h(ui::px(0));
+}
+
+}  // namespace
+
+ui::Div render_project_tree(const TreeRows& rows, std::size_t index, const handlers::RootHandle& root) {
+    if (!rows || index >= rows->size()) return ui::div();
+    const file_tree::FileEntry& entry = (*rows)[index];
+    bool expanded = false, referenced = false, menu_open = false;
+    std::optional<ui::Div> menu;
+    root.update([&](RootView& view, RootContext&) {
+        if (entry.is_dir) {
+            expanded = !view.file_tree.expanded.empty() && view.file_tree.expanded.contains(entry.path);
+            return;
+        }
+        referenced = std::find(view.mentioned_files.begin(), view.mentioned_files.end(), entry.path) !=
+                     view.mentioned_files.end();
+        menu_open = view.file_menu_path == entry.path;
+        if (menu_open) menu.emplace(render_file_menu(view, entry.path, root));
+    });
+
+    const float indent = 4.0f + 12.0f * static_cast<float>(entry.depth);
+    ui::Div row = ui::div()
+                      .id({"ft", index})
+                      .w_full()
+                      .relative_position()
+                      .flex()
+                      .flex_row()
+                      .items_center()
+                      .gap(ui::rems(0.25f))
+                      .padding({ui::px(indent), ui::rems(0.5f), ui::rems(0.25f), ui::rems(0.25f)})
+                      .rounded(ui::rems(0.375f))
+                      .text_size(ui::rems(0.75f))
+                      .cursor(ui::Cursor::PointingHand)
+                      .hover({.background = theme_color(kHover)});
+    if (menu) row = std::move(row).child(std::move(*menu));
+    row = std::move(row)
+              .child(ui::div()
+                         .w(ui::px(12))
+                         .flex_none()
+                         .text_color(theme_color(entry.is_dir ? kMutedText : kFaintText))
+                         .child(ui::text(entry.is_dir ? (expanded ? "▾" : "▸") : "·")))
+              .child(ui::div()
+                         .text_color(theme_color(entry.is_dir ? kSecondaryText : kMutedText))
+                         .child(ui::text(entry.name)));
+    if (!entry.is_dir) {
+        row = std::move(row)
+                  .child(ui::div().flex_grow(1).flex_shrink(1).flex_basis(ui::px(0)))
+                  .child(ui::div()
+                             .id({"ft-ref", index})
+                             .padding_x(ui::rems(0.25f))
+                             .rounded(ui::rems(0.375f))
+                             .text_color(theme_color(referenced ? kAccent : kFaintText))
+                             .hover({.background = theme_color(kHover), .text_color = theme_color(kAccent)})
+                             .child(ui::text("＠"))
+                             .on_click(handlers::listener<ui::ClickEvent>(
+                                 root, Redraw::Yes,
+                                 [path = entry.path](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
+                                     handlers::toggle_file_reference(v, path);
+                                 })))
+                  .on_mouse_down(ui::MouseButton::Right,
+                                 handlers::listener<ui::MouseDownEvent>(
+                                     root, Redraw::Yes,
+                                     [path = entry.path](RootView& v, const ui::MouseDownEvent&, ui::Window&,
+                                                         RootContext&) { handlers::toggle_file_menu(v, path); }));
+    }
+    return std::move(row).on_click(handlers::listener<ui::ClickEvent>(
+        root, Redraw::Yes,
+        [path = entry.path, is_dir = entry.is_dir](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext& rcx) {
+            handlers::activate_tree_row(v, path, is_dir, rcx);
+        }));
+}
+
+ui::Div render_side_panel(RootView& view, ui::Window&, ui::Context<RootView>& cx) {
+    ui::Div body;
+    if (view.side_panel_tab == 1)
+        body = ui::div()
+                   .id("side-panel-scroll")
+                   .flex_grow(1)
+                   .flex_shrink(1)
+                   .flex_basis(ui::px(0))
+                   .min_h(ui::px(0))
+                   .overflow_y_scroll()
+                   .flex()
+                   .flex_col()
+                   .gap(ui::rems(0.25f))
+                   .p(ui::rems(0.5f))
+                   .child(render_review_body(view, cx));
+    else
+        body = ui::div()
+                   .flex_grow(1)
+                   .flex_shrink(1)
+                   .flex_basis(ui::px(0))
+                   .min_h(ui::px(0))
+                   .flex()
+                   .flex_col()
+                   .padding({ui::rems(0.5f), ui::rems(0.5f), ui::rems(0.25f), ui::px(0)})
+                   .child(files_body(view, cx));
+    return ui::div()
+        .id("side-panel")
+        .flex()
+        .flex_col()
+        .flex_none()
+        .w(ui::px(kPanelWidth))
+        .h_full()
+        .bg(theme_color(kWindowBackground))
+        .border_widths({.left = 1})
+        .border_color(theme_color(kDivider))
+        .child(header(view, cx))
+        .child(std::move(body));
+}
+
+}  // namespace vantorel::sidebar

@@ -1,0 +1,339 @@
+// The sidebar's command-line session section on a real root view: Claude and Codex transcripts under a
+// temporary HOME, the fixture agents standing in for the two programs.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "agent/bridge/cli_session.hpp"
+#include "engine/cli_session_files.hpp"
+#include "engine/pane_agent_switch.hpp"
+#include "engine_test_support.hpp"
+#include "frame/theme_color.hpp"
+#include "handlers_root_host.hpp"
+#include "platform/ui/window.hpp"
+#include "shell/root_view.hpp"
+#include "sidebar/left_sidebar.hpp"
+#include "testing/reference_picture.hpp"
+#include "testing/temp_dir.hpp"
+#include "vantorel_core/store/settings.hpp"
+#include "widget_test_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ui = platform::ui;
+using testing_support::write_file;
+using vantorel::frame::theme_color;
+using vantorel::handlers::testing::RootHost;
+using vantorel::shell::PaneAgent;
+using vantorel::shell::RootView;
+using vantorel_core::ChatMessage;
+using vantorel_core::ChatRole;
+
+std::string claude_user(const std::string& text) {
+    return R"({"type":"user","message":{"role":"user","content":")" + text + "\"}}\n";
+}
+std::string claude_assistant(const std::string& text) {
+    return R"({"type":"assistant","message":{"role":"assistant","content":[{"type":"text","text":")" + text +
+           "\"}]}}\n";
+}
+std::string codex_file(const std::string& id, const std::string& cwd, const std::string& user) {
+    return R"({"type":"session_meta","payload":{"id":")" + id + R"(","cwd":")" + cwd + "\"}}\n" +
+           R"({"type":"response_item","payload":{"type":"message","role":"user","content":[{"type":"input_text","text":")" +
+           user + "\"}]}}\n";
+}
+
+struct CliFixture {
+    vantorel::engine::testing::FakeAgents agents;
+    std::unique_ptr<RootHost> host;
+    fs::path project;
+
+    explicit CliFixture(ui::Size size = {300, 520}) {
+        host = std::make_unique<RootHost>(
+            [](RootView& view, ui::Window& window, ui::Context<RootView>& cx) {
+                window.set_rem_size(view.font_size);
+                return ui::div()
+                    .flex()
+                    .flex_row()
+                    .size_full()
+                    .bg(theme_color(0))
+                    .text_color(theme_color(7))
+                    .text_size(ui::rems(0.875f))
+                    .child(vantorel::sidebar::render_sidebar(view, window, cx));
+            },
+            size);
+        project = host->base.root() / "folders" / "app";
+        fs::create_directories(project);
+    }
+
+    fs::path claude_dir(const fs::path& folder) const {
+        std::string name = folder.string();
+        std::replace(name.begin(), name.end(), '/', '-');
+        return host->base.home() / ".claude" / "projects" / name;
+    }
+    // A Claude transcript `minutes` old.
+    fs::path claude_session(const std::string& id, const std::string& first, int minutes,
+                            const std::string& rest = "") const {
+        const fs::path path = claude_dir(project) / (id + ".jsonl");
+        write_file(path, claude_user(first) + rest);
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::minutes(minutes));
+        return path;
+    }
+    void codex_session(const std::string& id, const std::string& first) const {
+        write_file(host->base.home() / ".codex" / "sessions" / ("rollout-" + id + ".jsonl"),
+                   codex_file(id, project.string(), first));
+    }
+    void show(PaneAgent agent, std::optional<std::string> folder) {
+        host->with_view([&](RootView& view, auto&) {
+            view.pane_roots = {folder};
+            view.ensure_pane_slots();
+            view.active_pane = 0;
+            view.pane_agent[0] = agent;
+            view.projects.clear();
+        });
+        host->redraw();
+    }
+    std::vector<std::string> listed() {
+        std::vector<std::pair<float, std::string>> rows;
+        for (const auto& entry : host->view().cli_session_cache.rows) {
+            auto found = host->window->find({"cli-session-" + entry.id});
+            if (!found.empty()) rows.emplace_back(found.front().bounds.origin.y, entry.id);
+        }
+        std::sort(rows.begin(), rows.end());
+        std::vector<std::string> ids;
+        for (auto& [y, id] : rows) ids.push_back(id);
+        return ids;
+    }
+};
+
+TEST(SidebarCliSessions, TheSectionFollowsTheActivePanesAgent) {
+    struct Case {
+        const char* name;
+        PaneAgent agent;
+        bool with_folder;
+        std::string title;  // empty: no section
+        std::vector<std::string> ids;
+        bool empty_line;
+    };
+    const std::vector<Case> cases = {
+        {"built-in agent", PaneAgent::Builtin, true, "", {}, false},
+        {"claude", PaneAgent::Claude, true, "app · Claude 세션", {"c-new", "c-old"}, false},
+        {"codex", PaneAgent::Codex, true, "app · Codex 세션", {"x-1"}, false},
+        {"codex without a folder", PaneAgent::Codex, false, "워크스페이스 · Codex 세션", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliFixture f;
+        f.claude_session("c-old", "old question", 30);
+        f.claude_session("c-new", "new question", 5);
+        f.codex_session("x-1", "codex question");
+        f.show(c.agent, c.with_folder ? std::optional(f.project.string()) : std::nullopt);
+        EXPECT_EQ(f.host->window->find_text_containing(" 세션").size(), c.title.empty() ? 0u : 1u);
+        if (!c.title.empty()) {
+            EXPECT_EQ(f.host->window->find_text(c.title).size(), 1u);
+        }
+        EXPECT_EQ(f.listed(), c.ids);
+        EXPECT_EQ(f.host->window->find_text("No sessions in this folder yet — start a conversation.").size(),
+                  c.empty_line ? 1u : 0u);
+    }
+}
+
+TEST(SidebarCliSessions, TheListIsRebuiltOncePerChangeOfTheActiveFolder) {
+    CliFixture f;
+    f.claude_session("first", "first question", 10);
+    f.show(PaneAgent::Claude, f.project.string());
+    EXPECT_EQ(f.listed(), std::vector<std::string>{"first"});
+
+    f.claude_session("second", "second question", 1);
+    f.host->redraw();
+    EXPECT_EQ(f.listed(), std::vector<std::string>{"first"});  // frames only copy the cached list
+
+    const fs::path other = f.host->base.root() / "folders" / "other";
+    fs::create_directories(other);
+    f.host->with_view([&](RootView& view, auto&) { view.pane_roots[0] = other.string(); });
+    f.host->redraw();
+    EXPECT_EQ(f.host->view().cli_session_cache.root, other.string());
+    f.host->with_view([&](RootView& view, auto&) { view.pane_roots[0] = f.project.string(); });
+    f.host->redraw();
+    EXPECT_EQ(f.listed(), (std::vector<std::string>{"second", "first"}));
+}
+
+TEST(SidebarCliSessions, PinAndArchiveChangeTheListAndTheSettings) {
+    CliFixture f;
+    for (int i = 0; i < 31; ++i) f.claude_session("s" + std::to_string(10 + i), "question " + std::to_string(i), i + 1);
+    f.show(PaneAgent::Claude, f.project.string());
+    ASSERT_EQ(f.listed().size(), 30u);
+    EXPECT_EQ(f.listed().front(), "s10");
+    // The oldest session is the 31st: listed only once it is pinned.
+    f.host->with_view([](RootView& view, auto&) { view.pinned_cli_sessions.insert("s40"); });
+    f.host->with_view([](RootView& view, auto&) { vantorel::engine::refresh_cli_session_list(view); });
+    f.host->redraw();
+    EXPECT_EQ(f.listed().front(), "s40");
+    EXPECT_EQ(f.host->window->element({"cli-pin-s40"}).opacity, 1.0f);
+    EXPECT_EQ(f.host->window->element({"cli-pin-s40"}).text_color, theme_color(14));
+
+    struct Step {
+        const char* name;
+        std::string button;
+        std::vector<std::string> pinned;
+        std::vector<std::string> archived;
+        std::string first;
+    };
+    const std::vector<Step> steps = {
+        {"pin s20", "cli-pin-s20", {"s20", "s40"}, {}, "s20"},
+        {"unpin s20", "cli-pin-s20", {"s40"}, {}, "s40"},
+        {"archive s40", "cli-arch-s40", {"s40"}, {"s40"}, "s10"},
+        {"archive s10", "cli-arch-s10", {"s40"}, {"s10", "s40"}, "s11"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        f.host->window->click({step.button});
+        const vantorel_core::Settings saved = vantorel_core::settings_load(f.host->base.settings_file());
+        std::vector<std::string> pinned = saved.pinned_cli_sessions, archived = saved.archived_cli_sessions;
+        std::sort(pinned.begin(), pinned.end());
+        std::sort(archived.begin(), archived.end());
+        EXPECT_EQ(pinned, step.pinned);
+        EXPECT_EQ(archived, step.archived);
+        EXPECT_EQ(f.listed().front(), step.first);
+        // The button's click did not open the row.
+        EXPECT_FALSE(f.host->view().pane_cli_session[0].has_value());
+    }
+    EXPECT_TRUE(f.host->window->find({"cli-session-s40"}).empty());
+}
+
+TEST(SidebarCliSessions, TheMarkerShowsARunningOrUnreadSession) {
+    struct Case {
+        const char* name;
+        bool busy;
+        bool unread;
+        std::string marker;
+    };
+    const std::vector<Case> cases = {
+        {"idle", false, false, ""},
+        {"unread", false, true, "●"},
+        {"a busy pane showing it", true, false, "⟳"},
+        {"busy wins over unread", true, true, "⟳"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliFixture f;
+        f.claude_session("abc", "a question", 1);
+        f.show(PaneAgent::Claude, f.project.string());
+        f.host->with_view([&](RootView& view, auto&) {
+            view.pane_roots.push_back(f.project.string());
+            view.ensure_pane_slots();
+            view.pane_agent[1] = PaneAgent::Builtin;
+            view.pane_cli_session[1] = "claude:abc";
+            view.pane_busy[1]->store(c.busy);
+            if (c.unread) view.unread_cli_sessions.insert("abc");
+        });
+        f.host->redraw();
+        const std::string text = f.host->window->element({"cli-session-abc"}).text;
+        EXPECT_EQ(text, "✦a question📌" + c.marker + "🗄");
+    }
+}
+
+TEST(SidebarCliSessions, AClaudePaneRunningATurnMarksItsSession) {
+    CliFixture f;
+    // The agent takes the turn and holds it open.
+    f.agents.write_scenario("claude", {{"sessions", {"abc"}}, {"turns", {{{{"hold", true}}}}}});
+    f.claude_session("abc", "a question", 1);
+    f.show(PaneAgent::Claude, f.project.string());
+    f.host->with_view([&](RootView& view, auto&) {
+        view.pane_roots.push_back(f.project.string());
+        view.ensure_pane_slots();
+        view.pane_cli_session[1] = "claude:abc";
+        vantorel::engine::switch_pane_agent(view, 1, PaneAgent::Claude);
+        view.send_cli_input(1, "go on", {});
+    });
+    ASSERT_TRUE(f.host->view().pane_cli[1] && f.host->view().pane_cli[1]->turn_open());
+    f.host->redraw();
+    EXPECT_EQ(f.host->window->element({"cli-session-abc"}).text, "✦a question📌⟳🗄");
+    // Only the pane showing the session counts: the active pane is bound to none.
+    EXPECT_FALSE(f.host->window->element({"cli-session-abc"}).background.has_value());
+}
+
+TEST(SidebarCliSessions, OpeningASessionShowsItsTranscriptAndResumesIt) {
+    struct Case {
+        const char* name;
+        std::string rest;  // what follows the first user message
+        bool replaced;
+        bool emptied;  // the file is emptied after the list was built
+    };
+    const std::vector<Case> cases = {
+        {"a transcript with messages", claude_assistant("the answer"), true, false},
+        {"a transcript whose file is gone", "", false, false},
+        {"an empty transcript", "", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliFixture f;
+        f.agents.write_scenario("claude", {{"sessions", {"abc"}}});
+        const fs::path transcript = f.claude_session("abc", "the question", 1, c.rest);
+        f.show(PaneAgent::Claude, f.project.string());
+        f.host->with_view([](RootView& view, auto&) {
+            view.messages = {ChatMessage{ChatRole::User, "kept"}};
+            view.unread_cli_sessions.insert("abc");
+            view.expanded_texts.insert({0, 0});
+        });
+        if (c.emptied)
+            write_file(transcript, "");
+        else if (!c.replaced)
+            fs::remove(transcript);
+        f.host->window->click({"cli-session-abc"});
+        const RootView& view = f.host->view();
+        if (c.replaced) {
+            EXPECT_EQ(view.messages.front(), (ChatMessage{ChatRole::User, "the question"}));
+        } else {
+            EXPECT_EQ(view.messages.front(), (ChatMessage{ChatRole::User, "kept"}));
+        }
+        EXPECT_FALSE(view.unread_cli_sessions.contains("abc"));
+        EXPECT_EQ(view.pane_cli_session[0], std::optional<std::string>("claude:abc"));
+        EXPECT_EQ(view.pane_agent[0], PaneAgent::Claude);
+        ASSERT_TRUE(view.pane_cli[0]);
+        EXPECT_EQ(view.pane_cli[0]->resume_id(), "abc");
+        EXPECT_TRUE(vantorel::engine::testing::eventually([&] {
+            for (const nlohmann::json& start : f.agents.starts()) {
+                const nlohmann::json& argv = start["argv"];
+                const auto flag = std::find(argv.begin(), argv.end(), "--resume");
+                if (flag != argv.end() && std::next(flag) != argv.end() && *std::next(flag) == "abc") return true;
+            }
+            return false;
+        }));
+        EXPECT_EQ(f.host->window->element({"cli-session-abc"}).background, theme_color(4));
+    }
+}
+
+TEST(SidebarCliSessionsPicture, ClaudeSectionWithPinnedRunningAndUnreadRows) {
+    vantorel::testing::ThemeGuard theme;
+    CliFixture f({280, 260});
+    f.claude_session("pinned", "Refactor the settings loader", 30);
+    f.claude_session("running", "Why does the build fail on CI?", 20);
+    f.claude_session("unread", "Write tests for the diff pairing", 10);
+    f.claude_session("plain", "Explain the session store", 40);
+    f.host->with_view([&](RootView& view, auto&) {
+        view.pinned_cli_sessions = {"pinned"};
+        view.unread_cli_sessions = {"unread"};
+    });
+    f.show(PaneAgent::Claude, f.project.string());
+    f.host->with_view([&](RootView& view, auto&) {
+        view.pane_roots.push_back(f.project.string());
+        view.ensure_pane_slots();
+        view.pane_agent[1] = PaneAgent::Builtin;
+        view.pane_cli_session[1] = "claude:running";
+        view.pane_busy[1]->store(true);
+        view.split_layout = vantorel_core::SplitLayout::Single;
+    });
+    f.host->redraw();
+    EXPECT_TRUE(testing_support::matches_reference_picture(
+        f.host->window->pixels(), fs::path(VANTOREL_TEST_FIXTURES) / "sidebar_cli_sessions.png",
+        fs::path(VANTOREL_BINARY_DIR) / "sidebar_cli_sessions.actual.png"));
+}
+
+}  // namespace

@@ -1,0 +1,534 @@
+// The right side panel on a real root view whose project is a temporary folder tree: the tabs and the
+// collapse button, the Files list and its resets, the tree rows with "＠", and the file menu's items with
+// editors on a temporary PATH and the desktop trash of the headless services.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "file_tree/file_tree.hpp"
+#include "frame/theme_color.hpp"
+#include "handlers/open_file.hpp"
+#include "handlers/side_panel_handlers.hpp"
+#include "handlers_root_host.hpp"
+#include "platform/ui/list.hpp"
+#include "platform/ui/window.hpp"
+#include "shell/root_view.hpp"
+#include "sidebar/file_menu.hpp"
+#include "sidebar/side_panel.hpp"
+#include "testing/reference_picture.hpp"
+#include "testing/temp_dir.hpp"
+#include "vantorel_core/store/settings.hpp"
+#include "widget_test_support.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ui = platform::ui;
+using testing_support::ScopedEnv;
+using testing_support::write_file;
+using vantorel::frame::theme_color;
+using vantorel::handlers::testing::RootHost;
+using vantorel::shell::RootView;
+
+std::unique_ptr<RootHost> panel_host(ui::Size size = {340, 520}) {
+    return std::make_unique<RootHost>(
+        [](RootView& view, ui::Window& window, ui::Context<RootView>& cx) {
+            window.set_rem_size(view.font_size);
+            return ui::div()
+                .flex()
+                .flex_row()
+                .justify_end()
+                .size_full()
+                .bg(theme_color(0))
+                .text_color(theme_color(7))
+                .text_size(ui::rems(0.875f))
+                .child(vantorel::sidebar::render_side_panel(view, window, cx));
+        },
+        size);
+}
+
+// Points the view at `root` and scans it.
+void use_project(RootHost& host, const fs::path& root) {
+    host.with_view([&](RootView& view, auto&) {
+        view.project_root = root.string();
+        view.file_tree = file_tree::scan_project(view.project_root, vantorel::shell::kProjectScanLimit);
+        view.side_panel_tab = 0;
+        view.side_panel_open = true;
+    });
+    host.redraw();
+}
+
+// How many elements carry the id `name` with the numbers 0, 1, … in a row.
+std::size_t numbered(ui::TestWindow& window, const std::string& name) {
+    std::size_t count = 0;
+    while (!window.find({{name, count}}).empty()) ++count;
+    return count;
+}
+
+void pointer_away(RootHost& host) {
+    host.window->mouse_move({1, 1});
+    host.window->run_until_idle();
+}
+
+// Expands every folder on the way to `file`.
+void reveal(RootHost& host, const std::string& file) {
+    host.with_view([&](RootView& view, auto&) {
+        for (std::size_t slash = file.find('/'); slash != std::string::npos; slash = file.find('/', slash + 1))
+            view.file_tree.expanded.insert(file.substr(0, slash));
+    });
+    host.redraw();
+}
+
+// The row index of `path` among the visible entries.
+std::size_t row_of(const RootHost& host, const std::string& path) {
+    const auto visible = host.view().file_tree.visible_entries();
+    for (std::size_t i = 0; i < visible.size(); ++i)
+        if (visible[i]->path == path) return i;
+    ADD_FAILURE() << "no visible row " << path;
+    return 0;
+}
+
+void right_press(RootHost& host, std::size_t row) {
+    const ui::Point at = host.window->center_of({{"ft", row}});
+    host.window->mouse_down(at, ui::MouseButton::Right);
+    host.window->mouse_up(at, ui::MouseButton::Right);
+    host.window->run_until_idle();
+}
+
+// The ids of the menu's items, top to bottom.
+std::vector<std::string> menu_items(RootHost& host) {
+    std::vector<std::pair<float, std::string>> found;
+    for (const char* name : {"fm-inapp", "fm-default", "fm-ed", "fm-reveal", "fm-new", "fm-rename", "fm-delete"})
+        for (std::uint64_t i = 0; i < 8; ++i)
+            for (const ui::ElementInfo& item : host.window->find({{name, i}}))
+            found.emplace_back(item.bounds.origin.y,
+                               item.id_path.back().name + (item.id_path.back().number
+                                                                ? " " + std::to_string(*item.id_path.back().number)
+                                                                : std::string()) +
+                                   " " + item.text);
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> items;
+    for (auto& [y, text] : found) items.push_back(text);
+    return items;
+}
+
+std::string read_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A small program standing in for an editor: appends its arguments, one a line, to `out`.
+void write_editor(const fs::path& dir, const std::string& name, const fs::path& out) {
+    fs::create_directories(dir);
+    write_file(dir / name, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + out.string() + "'\n");
+    fs::permissions(dir / name, fs::perms::owner_all);
+}
+
+TEST(SidePanelHeader, TabsOpenThePanelAndCollapseSaves) {
+    auto host = panel_host();
+    EXPECT_EQ(host->window->element({"collapse-right"}).text, "(Ctrl+Alt+B)▶");
+    struct Case {
+        std::uint64_t tab;
+        bool start_open;
+    };
+    for (const Case c : {Case{1, false}, Case{0, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.tab);
+        host->with_view([&](RootView& view, auto&) { view.side_panel_open = c.start_open; });
+        host->redraw();
+        host->window->click({{"side-tab", c.tab}});
+        pointer_away(*host);
+        EXPECT_EQ(host->view().side_panel_tab, c.tab);
+        EXPECT_TRUE(host->view().side_panel_open);
+        const ui::ElementInfo active = host->window->element({{"side-tab", c.tab}});
+        const ui::ElementInfo other = host->window->element({{"side-tab", 1 - c.tab}});
+        EXPECT_EQ(active.background, theme_color(4));
+        EXPECT_EQ(active.text_color, theme_color(6));
+        EXPECT_FALSE(other.background.has_value());
+        EXPECT_EQ(other.text_color, theme_color(8));
+    }
+    host->window->click({"collapse-right"});
+    EXPECT_FALSE(host->view().side_panel_open);
+    EXPECT_FALSE(vantorel_core::settings_load(host->base.settings_file()).side_panel_open);
+}
+
+TEST(SidePanelFiles, EmptyProjectShowsTheEmptyStateAndKeepsTheKey) {
+    auto host = panel_host();
+    const fs::path root = host->base.root() / "empty";
+    fs::create_directories(root);
+    use_project(*host, root);
+    EXPECT_EQ(host->window->find_text("No files to show").size(), 1u);
+    EXPECT_EQ(host->window->find_text("📂").size(), 1u);
+    EXPECT_EQ(host->view().file_list_key, std::numeric_limits<std::uint64_t>::max());
+}
+
+TEST(SidePanelFiles, TheListResetsOnlyWhenTheEntryCountChanges) {
+    auto host = panel_host();
+    const fs::path root = host->base.root() / "tree";
+    for (int i = 0; i < 60; ++i) write_file(root / ("f" + std::to_string(100 + i) + ".txt"), "x");
+    write_file(root / "zz" / "inner.txt", "x");
+    use_project(*host, root);
+    // The first render resets the list, though nothing was scrolled.
+    EXPECT_EQ(host->view().file_list_key, 61u);
+    EXPECT_EQ(host->view().side_list_state.item_count(), 61u);
+
+    host->window->scroll_wheel(host->window->center_of({{"ft", 0}}), {0, -600});
+    host->window->run_until_idle();
+    const std::size_t scrolled = host->view().side_list_state.first_visible_index();
+    ASSERT_GT(scrolled, 0u);
+    host->redraw();
+    EXPECT_EQ(host->view().side_list_state.first_visible_index(), scrolled);
+
+    host->with_view([](RootView& view, auto&) { view.file_tree.toggle_dir("zz"); });
+    host->redraw();
+    EXPECT_EQ(host->view().file_list_key, 62u);
+    EXPECT_EQ(host->view().side_list_state.first_visible_index(), 0u);
+}
+
+TEST(SidePanelFiles, ALargeTreeBuildsOnlyTheRowsInView) {
+    auto host = panel_host();
+    const fs::path root = host->base.root() / "large";
+    for (int i = 0; i < 2000; ++i) write_file(root / ("file" + std::to_string(10000 + i) + ".txt"), "");
+    use_project(*host, root);
+    EXPECT_EQ(host->view().file_list_key, 2000u);
+    EXPECT_LT(numbered(*host->window, "ft"), 100u);
+    EXPECT_GT(numbered(*host->window, "ft"), 5u);
+    EXPECT_TRUE(host->window->find({{"ft", 1999}}).empty());
+}
+
+TEST(SidePanelTree, RowsIndentByDepthAndShowTheirGlyphs) {
+    auto host = panel_host();
+    const fs::path root = host->base.root() / "deep";
+    write_file(root / "a" / "b" / "c" / "d" / "leaf.txt", "x");
+    use_project(*host, root);
+    EXPECT_EQ(host->window->element({{"ft", 0}}).text, "▸a");
+    host->with_view([](RootView& view, auto&) {
+        for (const char* dir : {"a", "a/b", "a/b/c"}) view.file_tree.toggle_dir(dir);
+    });
+    host->redraw();
+    const std::size_t d = row_of(*host, "a/b/c/d");
+    const ui::ElementInfo row = host->window->element({{"ft", d}});
+    const ui::ElementInfo glyph = host->window->element_with_text("▸");
+    EXPECT_EQ(row.text, "▸d");
+    EXPECT_FLOAT_EQ(glyph.bounds.origin.x - row.bounds.origin.x, 40.0f);
+    EXPECT_EQ(host->window->element({{"ft", 0}}).text, "▾a");
+}
+
+TEST(SidePanelTree, TheMenuFollowsRightPressesOnFilesOnly) {
+    auto host = panel_host();
+    const fs::path root = host->base.root() / "menu";
+    write_file(root / "docs" / "guide.md", "x");
+    write_file(root / "a.txt", "x");
+    write_file(root / "b.txt", "x");
+    use_project(*host, root);
+    struct Step {
+        const char* name;
+        std::string row;
+        std::optional<std::string> menu;
+    };
+    const std::vector<Step> steps = {
+        {"open on a file", "a.txt", "a.txt"},
+        {"a folder does nothing", "docs", "a.txt"},
+        {"move to another file", "b.txt", "b.txt"},
+        {"close on the same file", "b.txt", std::nullopt},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        right_press(*host, row_of(*host, step.row));
+        EXPECT_EQ(host->view().file_menu_path, step.menu);
+        EXPECT_EQ(host->window->find({{"fm-delete", 0}}).size(), step.menu ? 1u : 0u);
+    }
+    // A left click on any row closes a menu, a folder row too.
+    right_press(*host, row_of(*host, "a.txt"));
+    host->window->click({{"ft", row_of(*host, "docs")}});
+    EXPECT_FALSE(host->view().file_menu_path.has_value());
+    EXPECT_TRUE(host->view().file_tree.expanded.contains("docs"));
+}
+
+TEST(SidePanelTree, TheReferenceButtonTogglesAndTheRowOpensTheFile) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;
+        std::vector<std::string> after;
+        bool accent_after;
+    };
+    const std::vector<Case> cases = {
+        {"appends", {"other.txt"}, {"other.txt", "note.txt"}, true},
+        {"removes", {"note.txt", "other.txt"}, {"other.txt"}, false},
+        {"removes the first of two", {"note.txt", "x", "note.txt"}, {"x", "note.txt"}, true},
+        {"a case-only match is another file", {"NOTE.txt"}, {"NOTE.txt", "note.txt"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto host = panel_host();
+        const fs::path root = host->base.root() / "refs";
+        write_file(root / "note.txt", "hello\n");
+        use_project(*host, root);
+        host->with_view([&](RootView& view, auto&) {
+            view.mentioned_files = c.before;
+            view.open_file.reset();
+            view.file_menu_path = "note.txt";
+        });
+        host->redraw();
+        host->window->click({{"ft-ref", 0}});
+        pointer_away(*host);
+        EXPECT_EQ(host->view().mentioned_files, c.after);
+        EXPECT_EQ(host->window->element({{"ft-ref", 0}}).text_color, theme_color(c.accent_after ? 14 : 9));
+        ASSERT_TRUE(host->view().open_file.has_value());
+        EXPECT_EQ(host->view().open_file->rel_path, "note.txt");
+        EXPECT_FALSE(host->view().file_menu_path.has_value());
+    }
+}
+
+TEST(SidePanelFileMenu, OffersTheEditorsFoundOnThePathInTableOrder) {
+    auto host = panel_host();
+    const fs::path root = host->base.root() / "editors";
+    write_file(root / "main.cpp", "int main() {}\n");
+    use_project(*host, root);
+    const fs::path first = host->base.root() / "bin1";
+    const fs::path second = host->base.root() / "bin2";
+    write_editor(first, "zed", host->base.root() / "unused");
+    write_editor(second, "code", host->base.root() / "unused");
+    fs::create_directories(second / "subl");  // a folder named like an editor is no editor
+    write_file(second / "cursor", "not executable");
+
+    struct Case {
+        const char* name;
+        std::optional<std::string> path;
+        std::vector<std::string> items;
+    };
+    const std::vector<Case> cases = {
+        {"no PATH", std::nullopt,
+         {"fm-inapp 0 📝Open in editor", "fm-default 0 🗔Open with default app", "fm-reveal 0 📂Reveal in file manager",
+          "fm-new 0 ➕New file", "fm-rename 0 ✏︎Rename", "fm-delete 0 🗑Move to Trash"}},
+        {"two folders", first.string() + ":" + second.string(),
+         {"fm-inapp 0 📝Open in editor", "fm-default 0 🗔Open with default app", "fm-ed 0 ↗VS Code", "fm-ed 1 ↗Zed",
+          "fm-reveal 0 📂Reveal in file manager", "fm-new 0 ➕New file", "fm-rename 0 ✏︎Rename",
+          "fm-delete 0 🗑Move to Trash"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv path("PATH", c.path ? c.path->c_str() : nullptr);
+        host->with_view([](RootView& view, auto&) { view.file_menu_path = "main.cpp"; });
+        host->redraw();
+        EXPECT_EQ(menu_items(*host), c.items);
+        EXPECT_EQ(host->window->element({{"fm-delete", 0}}).text_color, theme_color(18));
+    }
+}
+
+TEST(SidePanelFileMenu, OpenDefaultAndRevealItems) {
+    struct Case {
+        const char* name;
+        const char* item;
+        bool deleted;
+        bool in_editor;
+        std::vector<std::string> opened, revealed;  // relative to the project folder
+    };
+    const std::vector<Case> cases = {
+        {"in the editor", "fm-inapp", false, true, {}, {}},
+        {"with the default program", "fm-default", false, false, {"docs/a.txt"}, {}},
+        {"revealed", "fm-reveal", false, false, {}, {"docs/a.txt"}},
+        {"default program of a deleted file", "fm-default", true, false, {}, {}},
+        {"reveal of a deleted file", "fm-reveal", true, false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto host = panel_host();
+        const fs::path root = host->base.root() / "items";
+        write_file(root / "docs" / "a.txt", "text\n");
+        use_project(*host, root);
+        reveal(*host, "docs/a.txt");
+        host->with_view([](RootView& view, auto&) { view.file_menu_path = "docs/a.txt"; });
+        host->redraw();
+        if (c.deleted) fs::remove(root / "docs" / "a.txt");
+        host->window->click({{c.item, 0}});
+        std::vector<std::string> opened, revealed;
+        for (const std::string& rel : c.opened) opened.push_back((root / rel).string());
+        for (const std::string& rel : c.revealed) revealed.push_back((root / rel).string());
+        EXPECT_EQ(host->backend->fake_services().opened_urls, opened);
+        EXPECT_EQ(host->backend->fake_services().revealed_paths, revealed);
+        EXPECT_EQ(host->view().open_file.has_value(), c.in_editor);
+        EXPECT_FALSE(host->view().file_menu_path.has_value());
+    }
+}
+
+TEST(SidePanelFileMenu, NewFileAndRenameOpenTheNamePrompt) {
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* item;
+        vantorel::shell::RenameField prompt;
+    };
+    const std::vector<Case> cases = {
+        {"new file in a folder", "docs/guide/intro.md", "fm-new", {"docs/guide", false, ""}},
+        {"new file at the top", "README.md", "fm-new", {"", false, ""}},
+        {"rename", "docs/guide/intro.md", "fm-rename", {"docs/guide/intro.md", true, "intro.md"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto host = panel_host();
+        const fs::path root = host->base.root() / "prompt";
+        write_file(root / c.file, "x");
+        use_project(*host, root);
+        reveal(*host, c.file);
+        host->with_view([&](RootView& view, auto&) {
+            view.rename = vantorel::shell::RenameField{"old", true, "typed"};
+            view.file_menu_path = c.file;
+        });
+        host->redraw();
+        host->window->click({{c.item, 0}});
+        EXPECT_EQ(host->view().rename, std::optional(c.prompt));
+        EXPECT_FALSE(host->view().file_menu_path.has_value());
+    }
+}
+
+TEST(SidePanelFileMenu, TheEditorGetsTheAbsolutePathAsItsOnlyArgument) {
+    struct Case {
+        const char* name;
+        std::string file;
+        bool deleted;
+        bool from_menu;  // the project tree lists no name that is not UTF-8: that case calls the item's action
+    };
+    const std::vector<Case> cases = {
+        {"spaces and quotes", "my notes/it's \"here\".txt", false, true},
+        {"a byte that is not UTF-8", std::string("caf\xe9.txt"), false, false},
+        {"a deleted file", "gone.txt", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto host = panel_host();
+        const fs::path root = host->base.root() / "edit me";
+        write_file(root / c.file, "x");
+        use_project(*host, root);
+        reveal(*host, c.file);
+        const fs::path bin = host->base.root() / "bin";
+        const fs::path out = host->base.root() / "argv.txt";
+        write_editor(bin, "code", out);
+        ScopedEnv path("PATH", (bin.string() + ":/usr/bin:/bin").c_str());
+        host->with_view([&](RootView& view, auto&) { view.file_menu_path = c.file; });
+        host->redraw();
+        if (c.deleted) fs::remove(root / c.file);
+        if (c.from_menu) {
+            host->window->click({{"fm-ed", 0}});
+        } else {
+            host->with_view([&](RootView& view, auto&) {
+                vantorel::handlers::open_file_in_external_editor(view, c.file, "code");
+            });
+        }
+        EXPECT_FALSE(host->view().file_menu_path.has_value());
+        // A second editor, started afterwards on another file, tells when the first one would have written.
+        write_file(root / "probe.txt", "x");
+        host->with_view([&](RootView& view, auto&) {
+            vantorel::handlers::open_file_in_external_editor(view, "probe.txt", "code");
+        });
+        const std::string probe_line = (root / "probe.txt").string() + "\n";
+        const std::string wanted = c.deleted ? probe_line : (root / c.file).string() + "\n" + probe_line;
+        for (int i = 0; i < 3000 && read_text(out).size() < wanted.size(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::vector<std::string> lines;
+        std::stringstream written(read_text(out));
+        for (std::string line; std::getline(written, line);) lines.push_back(line);
+        std::sort(lines.begin(), lines.end());
+        std::vector<std::string> expected = {(root / "probe.txt").string()};
+        if (!c.deleted) expected.push_back((root / c.file).string());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(lines, expected);
+    }
+}
+
+TEST(SidePanelFileMenu, TrashMovesTheFileAndRescansTheProject) {
+    auto host = panel_host();
+    const fs::path root = host->base.root() / "trash";
+    write_file(root / "docs" / "o'clock.txt", "tick\n");
+    write_file(root / "keep.txt", "x");
+    use_project(*host, root);
+    host->with_view([&](RootView& view, auto& cx) {
+        view.file_tree.toggle_dir("docs");
+        vantorel::handlers::open_file(view, "docs/o'clock.txt", cx);
+        view.file_menu_path = "docs/o'clock.txt";
+    });
+    host->redraw();
+    ASSERT_TRUE(host->view().open_file.has_value());
+    host->window->click({{"fm-delete", 0}});
+    EXPECT_EQ(host->backend->fake_services().trashed_paths,
+              std::vector<std::string>{(fs::canonical(root) / "docs" / "o'clock.txt").string()});
+    const RootView& view = host->view();
+    EXPECT_FALSE(view.open_file.has_value());
+    EXPECT_TRUE(view.file_tree.expanded.empty());
+    EXPECT_EQ(view.toast, "🗑 docs/o'clock.txt");
+    EXPECT_EQ(view.toast_frames, 40u);
+    EXPECT_FALSE(view.file_menu_path.has_value());
+}
+
+TEST(SidePanelFileMenu, TrashTakesLinksAsThemselvesAndStaysInsideTheProject) {
+    struct Case {
+        const char* name;
+        std::string rel_path;
+        bool fail;
+        std::vector<std::string> trashed;  // relative to the canonical project folder
+        std::string toast;
+    };
+    const std::vector<Case> cases = {
+        {"a link to an outside file goes as the link", "link.txt", false, {"link.txt"}, "🗑 link.txt"},
+        {"a file inside a linked outside folder", "linked/secret.txt", false, {}, ""},
+        {"a path climbing out", "../outside/target.txt", false, {}, ""},
+        {"the project itself", ".", false, {}, ""},
+        {"a failed trash", "keep.txt", true, {"keep.txt"}, "삭제 실패: keep.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto host = panel_host();
+        const fs::path root = host->base.root() / "project-tree";
+        const fs::path outside = host->base.root() / "outside";
+        write_file(root / "keep.txt", "x");
+        write_file(outside / "target.txt", "precious");
+        write_file(outside / "secret.txt", "precious");
+        fs::create_symlink(outside / "target.txt", root / "link.txt");
+        fs::create_directory_symlink(outside, root / "linked");
+        use_project(*host, root);
+        host->backend->fake_services().trash_failure =
+            c.fail ? std::optional<std::string>("gio: refused") : std::nullopt;
+        const file_tree::FileTree before = host->view().file_tree;
+        host->with_view([&](RootView& view, auto& cx) {
+            view.file_tree.toggle_dir("linked");
+            vantorel::handlers::delete_file_to_recycle_bin(view, c.rel_path, cx);
+        });
+        std::vector<std::string> expected;
+        for (const std::string& rel : c.trashed) expected.push_back((fs::canonical(root) / rel).string());
+        EXPECT_EQ(host->backend->fake_services().trashed_paths, expected);
+        EXPECT_EQ(host->view().toast, c.toast);
+        EXPECT_TRUE(fs::exists(outside / "target.txt"));
+    }
+}
+
+TEST(SidePanelPicture, FilesTabWithAnExpandedFolderAndTheMenu) {
+    vantorel::testing::ThemeGuard theme;
+    ScopedEnv path("PATH", nullptr);
+    auto host = panel_host({320, 360});
+    const fs::path root = host->base.root() / "picture";
+    for (const char* file : {"README.md", "src/main.cpp", "src/view.cpp", "src/view.hpp", "tests/view_test.cpp",
+                             "CMakeLists.txt"})
+        write_file(root / file, "x");
+    use_project(*host, root);
+    host->with_view([](RootView& view, auto&) {
+        view.file_tree.toggle_dir("src");
+        view.mentioned_files = {"src/view.cpp"};
+        view.file_menu_path = "src/main.cpp";
+    });
+    host->redraw();
+    EXPECT_TRUE(testing_support::matches_reference_picture(
+        host->window->pixels(), fs::path(VANTOREL_TEST_FIXTURES) / "sidebar_side_panel.png",
+        fs::path(VANTOREL_BINARY_DIR) / "sidebar_side_panel.actual.png"));
+}
+
+}  // namespace

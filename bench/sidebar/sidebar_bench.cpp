@@ -1,0 +1,122 @@
+// Frames of the right side panel in the headless back end. Targets, on one core: the Files tab showing a
+// fully expanded tree of 2000 entries under 4 ms, building only the rows in view; the Review tab showing a
+// 20,000-line diff side by side under 8 ms (one pairing pass per frame and the rows in view).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/ui/app.hpp"
+#include "platform/ui/headless.hpp"
+#include "platform/ui/window.hpp"
+#include "shell/root_view.hpp"
+#include "shell/window_services.hpp"
+#include "sidebar/side_panel.hpp"
+
+namespace {
+
+namespace ui = platform::ui;
+using vantorel::shell::RootView;
+
+// A first window on throw-away folders whose root element is the side panel alone.
+struct PanelWindow {
+    std::filesystem::path folder;
+    std::shared_ptr<ui::HeadlessBackend> backend = std::make_shared<ui::HeadlessBackend>();
+    std::unique_ptr<ui::App> app;
+    ui::Entity<RootView> root;
+    ui::Window* window = nullptr;
+
+    PanelWindow() {
+        char pattern[] = "/tmp/vantorel-bench-XXXXXX";
+        folder = ::mkdtemp(pattern);
+        ::setenv("HOME", folder.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+        ::setenv("VANTOREL_DATA_DIR", (folder / "vantorel").c_str(), 1);
+        vantorel::shell::WindowServices services = vantorel::shell::default_window_services();
+        services.make_account_client = [] { return account_client::AccountClient(); };
+        services.spawn_health_sampler = [](std::string) { return std::make_shared<vantorel::shell::HealthSlot>(); };
+        services.check_updates_daily = [](std::shared_ptr<vantorel::shell::ReleaseSlot>) {};
+        services.check_cli_versions = [](std::shared_ptr<agent::CliUpdates>) {};
+        vantorel::shell::install_window_services(std::move(services));
+
+        app = std::make_unique<ui::App>(backend);
+        ui::WindowOptions options;
+        options.bounds = ui::Bounds{{0, 0}, {300, 900}};
+        auto handle = app->open_window(options, [this](ui::Window& w, ui::App&) {
+            root = RootView::create(w);
+            return ui::AnyView{[weak = root.downgrade()](ui::Window& win) {
+                                   auto view = weak.upgrade();
+                                   if (!view) return ui::div();
+                                   return view->update([&](RootView& v, ui::Context<RootView>& cx) {
+                                       return ui::div().size_full().child(
+                                           vantorel::sidebar::render_side_panel(v, win, cx));
+                                   });
+                               },
+                               root.entity_id()};
+        });
+        window = app->window(*handle);
+    }
+    ~PanelWindow() {
+        root = {};
+        app.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    void frame() {
+        window->refresh();
+        window->draw();
+    }
+};
+
+void BM_FilesTabExpandedTree(benchmark::State& state) {
+    PanelWindow w;
+    w.root.update([](RootView& view, ui::Context<RootView>&) {
+        view.side_panel_tab = 0;
+        view.file_tree = {};
+        // 40 folders of 49 files each: 2000 entries, every folder expanded.
+        for (int d = 0; d < 40; ++d) {
+            const std::string dir = "dir" + std::to_string(100 + d);
+            view.file_tree.entries.push_back({dir, dir, 0, true});
+            for (int f = 0; f < 49; ++f) {
+                const std::string name = "file" + std::to_string(100 + f) + ".cpp";
+                view.file_tree.entries.push_back({dir + "/" + name, name, 1, false});
+            }
+            view.file_tree.expanded.insert(dir);
+        }
+    });
+    for (int i = 0; i < 3; ++i) w.frame();
+    for (auto _ : state) w.frame();
+    state.counters["rows_built"] = static_cast<double>(w.root.read().side_list_state.rendered_item_count());
+}
+BENCHMARK(BM_FilesTabExpandedTree)->Unit(benchmark::kMillisecond);
+
+void BM_ReviewTabSplitDiff(benchmark::State& state) {
+    PanelWindow w;
+    w.root.update([](RootView& view, ui::Context<RootView>&) {
+        view.side_panel_tab = 1;
+        view.review_path = "src/generated/table.cpp";
+        view.diff_split = true;
+        view.review_diff.clear();
+        for (int i = 0; i < 20'000; ++i) {
+            using vantorel_core::DiffLineKind;
+            const DiffLineKind kind = i % 500 == 0 ? DiffLineKind::HunkHeader
+                                      : i % 7 == 1 ? DiffLineKind::Removed
+                                      : i % 7 == 2 ? DiffLineKind::Added
+                                                   : DiffLineKind::Context;
+            view.review_diff.push_back({"    entry(" + std::to_string(i) + ", \"value of the row\"),", kind});
+        }
+    });
+    for (int i = 0; i < 3; ++i) w.frame();
+    for (auto _ : state) w.frame();
+    state.counters["rows_built"] = static_cast<double>(w.root.read().diff_list_state.rendered_item_count());
+}
+BENCHMARK(BM_ReviewTabSplitDiff)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
