@@ -187,6 +187,10 @@ TEST(ComposerPopoverKeys, BuiltInPopoverStepsAndRunsTheCommand) {
              EXPECT_TRUE(h.window->find({ui::ElementId("slash", 4)}).empty());
              nothing_sent(h);
          }},
+        {"typing goes on after the accepted name", built_in, {"type:/rev", "enter", "type:x"},
+         [](KeyHost& h) { EXPECT_EQ(h.view().input, "/review x"); }},
+        {"typing after a command that emptied the composer starts afresh", built_in,
+         {"type:/cl", "tab", "type:ab"}, [](KeyHost& h) { EXPECT_EQ(h.view().input, "ab"); }},
         {"tab runs the selected command", built_in, {"type:/", "down", "down", "down", "tab"},
          [](KeyHost& h) {
              EXPECT_EQ(h.view().input, "");

@@ -38,10 +38,7 @@ void AppState::insert_file_mention(std::string_view path) {
     input += name;
     input += ' ';
     // The caret follows the inserted name, so typing goes on after the mention rather than inside it.
-    input_selection_start = input.size();
-    input_selection_end = input.size();
-    input_cursor_at_start = false;
-    input_marked_range.reset();
+    input_caret_to_end();
     if (std::find(mentioned_files.begin(), mentioned_files.end(), path) == mentioned_files.end())
         mentioned_files.emplace_back(path);
 }
