@@ -22,44 +22,29 @@ using vantorel::frame::theme_color;
 using vantorel::shell::PaneAgent;
 using vantorel::shell::RootView;
 using vantorel::testing::KeyHost;
+using vantorel::testing::run_cases;
 using vantorel_core::ChatMessage;
 using vantorel_core::ChatRole;
-
-// A window with no dialog up, the workbench shown and the composer focused.
-void settle(RootView& view) {
-    view.onboarding_open = false;
-    view.show_workbench = true;
-    view.input_focused = true;
-    view.editor_focused = false;
-}
-
-// Presses each key; "type:<text>" types the text key by key, one character per key press.
-void press_all(KeyHost& host, const std::vector<std::string>& keys) {
-    for (const std::string& key : keys) {
-        if (key.rfind("type:", 0) != 0) {
-            host.press(key);
-            continue;
-        }
-        for (char c : key.substr(5)) host.press(c == ' ' ? std::string("space") : std::string(1, c));
-    }
-}
 
 // The ids of the rows named `name` that the frame shows, top to bottom.
 std::vector<std::size_t> shown_rows(KeyHost& host, const std::string& name, std::size_t up_to) {
     std::vector<std::pair<float, std::size_t>> found;
     for (std::size_t i = 0; i < up_to; ++i) {
         auto rows = host.window->find({ui::ElementId(name, i)});
-        if (!rows.empty()) found.emplace_back(rows[0].bounds.top(), i);
+        if (!rows.empty())
+            found.emplace_back(rows[0].bounds.top(), i);
     }
     std::sort(found.begin(), found.end());
     std::vector<std::size_t> ids;
-    for (const auto& entry : found) ids.push_back(entry.second);
+    for (const auto& entry : found)
+        ids.push_back(entry.second);
     return ids;
 }
 
 std::vector<std::size_t> range(std::size_t first, std::size_t last) {
     std::vector<std::size_t> ids;
-    for (std::size_t i = first; i < last; ++i) ids.push_back(i);
+    for (std::size_t i = first; i < last; ++i)
+        ids.push_back(i);
     return ids;
 }
 
@@ -68,30 +53,13 @@ void twelve_candidates(RootView& v) {
     v.ensure_pane_slots();
     v.pane_agent[0] = PaneAgent::Codex;
     v.pane_slash_commands[0].clear();
-    for (int i = 0; i < 12; ++i) v.pane_slash_commands[0].push_back((i < 10 ? "c0" : "c") + std::to_string(i));
+    for (int i = 0; i < 12; ++i)
+        v.pane_slash_commands[0].push_back((i < 10 ? "c0" : "c") + std::to_string(i));
     v.codex_models.clear();
 }
 
 const std::vector<ChatMessage> kShownMessages = {{ChatRole::User, "earlier question"},
                                                  {ChatRole::Assistant, "earlier answer"}};
-
-struct PopoverKeyCase {
-    std::string name;
-    std::function<void(RootView&)> before;
-    std::vector<std::string> keys;
-    std::function<void(KeyHost&)> after;
-};
-
-void run_cases(const std::vector<PopoverKeyCase>& cases) {
-    for (const PopoverKeyCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        KeyHost host;
-        host.set(settle);
-        if (c.before) host.set(c.before);
-        press_all(host, c.keys);
-        c.after(host);
-    }
-}
 
 // Nothing was sent: the conversation is the one set up and no turn was queued.
 void nothing_sent(KeyHost& h) {
@@ -118,15 +86,15 @@ TEST(ComposerPopoverKeys, CommandLinePopoverStepsAndWrapsOverTwelveCandidates) {
         };
     };
     const std::vector<std::string> ten_downs(10, "down");
-    std::vector<std::string> slash_and_ten_downs = {"type:/"};
+    std::vector<std::string> slash_and_ten_downs = {"keys:/"};
     slash_and_ten_downs.insert(slash_and_ten_downs.end(), ten_downs.begin(), ten_downs.end());
     run_cases({
-        {"the slash alone shows the first nine", at(0), {"type:/"}, shows(0, range(0, 9))},
+        {"the slash alone shows the first nine", at(0), {"keys:/"}, shows(0, range(0, 9))},
         {"ten downs reach 10, rows 2 to 10 shown", at(0), slash_and_ten_downs, shows(10, range(2, 11))},
-        {"down at 11 wraps to 0", at(11), {"type:/", "down"}, shows(0, range(0, 9))},
-        {"up at 0 wraps to 11", at(0), {"type:/", "up"}, shows(11, range(3, 12))},
-        {"a stale selection counts as the last", at(40), {"type:/", "up"}, shows(10, range(2, 11))},
-        {"escape is no close key", at(10), {"type:/", "escape"}, shows(10, range(2, 11))},
+        {"down at 11 wraps to 0", at(11), {"keys:/", "down"}, shows(0, range(0, 9))},
+        {"up at 0 wraps to 11", at(0), {"keys:/", "up"}, shows(11, range(3, 12))},
+        {"a stale selection counts as the last", at(40), {"keys:/", "up"}, shows(10, range(2, 11))},
+        {"escape is no close key", at(10), {"keys:/", "escape"}, shows(10, range(2, 11))},
     });
 }
 
@@ -147,12 +115,14 @@ TEST(ComposerPopoverKeys, CommandLinePopoverAcceptsInsteadOfSending) {
         };
     };
     run_cases({
-        {"enter takes the selected row", at(10), {"type:/", "enter"}, accepted("/c10 ")},
-        {"tab takes the selected row", at(3), {"type:/", "tab"}, accepted("/c03 ")},
-        {"down then enter", at(11), {"type:/", "down", "enter"}, accepted("/c00 ")},
-        {"typing narrows the list; the stale row is clamped to its last", at(11), {"type:/c0", "enter"},
+        {"enter takes the selected row", at(10), {"keys:/", "enter"}, accepted("/c10 ")},
+        {"tab takes the selected row", at(3), {"keys:/", "tab"}, accepted("/c03 ")},
+        {"down then enter", at(11), {"keys:/", "down", "enter"}, accepted("/c00 ")},
+        {"typing narrows the list; the stale row is clamped to its last",
+         at(11),
+         {"keys:/c0", "enter"},
          accepted("/c09 ")},
-        {"the narrowed list wraps over its own length", at(0), {"type:/c1", "up", "tab"}, accepted("/c11 ")},
+        {"the narrowed list wraps over its own length", at(0), {"keys:/c1", "up", "tab"}, accepted("/c11 ")},
     });
 }
 
@@ -171,33 +141,47 @@ TEST(ComposerPopoverKeys, BuiltInPopoverStepsAndRunsTheCommand) {
         };
     };
     run_cases({
-        {"up at the first wraps to the sixth", built_in, {"type:/", "up"}, selected(5)},
-        {"six downs come back to the first", built_in, {"type:/", "down", "down", "down", "down", "down", "down"},
+        {"up at the first wraps to the sixth", built_in, {"keys:/", "up"}, selected(5)},
+        {"six downs come back to the first",
+         built_in,
+         {"keys:/", "down", "down", "down", "down", "down", "down"},
          selected(0)},
-        {"escape is no close key", built_in, {"type:/", "down", "escape"}, selected(1)},
-        {"shift-tab steps the permission mode and leaves the popover", built_in, {"type:/", "down", "shift-tab"},
+        {"escape is no close key", built_in, {"keys:/", "down", "escape"}, selected(1)},
+        {"shift-tab steps the permission mode and leaves the popover",
+         built_in,
+         {"keys:/", "down", "shift-tab"},
          [selected](KeyHost& h) {
              selected(1)(h);
              EXPECT_EQ(h.view().permission_mode, 1u);
          }},
-        {"enter on a command the core does not run leaves its name", built_in, {"type:/rev", "enter"},
+        {"enter on a command the core does not run leaves its name",
+         built_in,
+         {"keys:/rev", "enter"},
          [](KeyHost& h) {
              EXPECT_EQ(h.view().input, "/review ");
              EXPECT_EQ(h.view().slash_selection, 0u);
              EXPECT_TRUE(h.window->find({ui::ElementId("slash", 4)}).empty());
              nothing_sent(h);
          }},
-        {"typing goes on after the accepted name", built_in, {"type:/rev", "enter", "type:x"},
+        {"typing goes on after the accepted name",
+         built_in,
+         {"keys:/rev", "enter", "keys:x"},
          [](KeyHost& h) { EXPECT_EQ(h.view().input, "/review x"); }},
-        {"typing after a command that emptied the composer starts afresh", built_in,
-         {"type:/cl", "tab", "type:ab"}, [](KeyHost& h) { EXPECT_EQ(h.view().input, "ab"); }},
-        {"tab runs the selected command", built_in, {"type:/", "down", "down", "down", "tab"},
+        {"typing after a command that emptied the composer starts afresh",
+         built_in,
+         {"keys:/cl", "tab", "keys:ab"},
+         [](KeyHost& h) { EXPECT_EQ(h.view().input, "ab"); }},
+        {"tab runs the selected command",
+         built_in,
+         {"keys:/", "down", "down", "down", "tab"},
          [](KeyHost& h) {
              EXPECT_EQ(h.view().input, "");
              EXPECT_TRUE(h.view().messages.empty()) << "clear empties the timeline and sends nothing";
              EXPECT_EQ(h.view().slash_selection, 0u);
          }},
-        {"enter runs the only match", built_in, {"type:/cl", "enter"},
+        {"enter runs the only match",
+         built_in,
+         {"keys:/cl", "enter"},
          [](KeyHost& h) {
              EXPECT_EQ(h.view().input, "");
              EXPECT_TRUE(h.view().messages.empty());
@@ -208,13 +192,16 @@ TEST(ComposerPopoverKeys, BuiltInPopoverStepsAndRunsTheCommand) {
 TEST(ComposerPopoverKeys, NoPopoverLeavesEnterToTheComposer) {
     run_cases({
         {"a blank after the slash word: enter sends",
-         twelve_candidates, {"type:/c01 x", "enter"},
+         twelve_candidates,
+         {"keys:/c01 x", "enter"},
          [](KeyHost& h) {
              EXPECT_EQ(h.view().input, "");
              ASSERT_FALSE(h.view().messages.empty());
              EXPECT_EQ(h.view().messages[0], (ChatMessage{ChatRole::User, "/c01 x"}));
          }},
-        {"the up key of a closed popover moves the composer's cursor", twelve_candidates, {"type:/c01 x", "up", "y"},
+        {"the up key of a closed popover moves the composer's cursor",
+         twelve_candidates,
+         {"keys:/c01 x", "up", "y"},
          [](KeyHost& h) { EXPECT_EQ(h.view().input, "y/c01 x"); }},
     });
 }
@@ -245,21 +232,29 @@ TEST(ComposerPopoverKeys, MentionTakesTheFirstMatchOnTabOrEnter) {
         };
     };
     run_cases({
-        {"enter on a built-in pane", on_pane(PaneAgent::Builtin), {"type:fix @strin", "enter"},
+        {"enter on a built-in pane",
+         on_pane(PaneAgent::Builtin),
+         {"keys:fix @strin", "enter"},
          inserted("fix @strings.rs ", {"src/util/strings.rs"})},
-        {"tab on a Claude pane", on_pane(PaneAgent::Claude), {"type:see @mai", "tab"},
+        {"tab on a Claude pane",
+         on_pane(PaneAgent::Claude),
+         {"keys:see @mai", "tab"},
          inserted("see @main.rs ", {"src/main.rs"})},
-        {"the same file twice is referenced once", on_pane(PaneAgent::Codex),
-         {"type:@main", "tab", "type:and @main", "enter"},
+        {"the same file twice is referenced once",
+         on_pane(PaneAgent::Codex),
+         {"keys:@main", "tab", "keys:and @main", "enter"},
          inserted("@main.rs and @main.rs ", {"src/main.rs"})},
-        {"escape keeps the popover", on_pane(PaneAgent::Builtin), {"type:@guide", "escape"},
+        {"escape keeps the popover",
+         on_pane(PaneAgent::Builtin),
+         {"keys:@guide", "escape"},
          [](KeyHost& h) {
              EXPECT_EQ(h.view().input, "@guide");
              EXPECT_EQ(shown_rows(h, "at", 8), (std::vector<std::size_t>{0}));
              EXPECT_TRUE(h.view().mentioned_files.empty());
          }},
-        {"the arrows are the composer's: a mention has no selection", on_pane(PaneAgent::Builtin),
-         {"type:@", "down", "enter"},
+        {"the arrows are the composer's: a mention has no selection",
+         on_pane(PaneAgent::Builtin),
+         {"keys:@", "down", "enter"},
          [](KeyHost& h) {
              EXPECT_EQ(h.view().input, "@README.md ") << "the shortest path comes first";
              EXPECT_EQ(h.view().mentioned_files, (std::vector<std::string>{"README.md"}));
