@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "composer/answer_buttons.hpp"
 #include "composer/theme_slots.hpp"
 #include "frame/theme_color.hpp"
 #include "handlers/pane_busy.hpp"
@@ -21,21 +22,8 @@ using handlers::RootContext;
 using shell::RootView;
 using vantorel_core::TintKind;
 
-constexpr float kHoverOpacity = 0.85f;
-
 // The label keys of the built-in agent's three modes, by the window's mode number.
 constexpr std::string_view kBuiltinModeKeys[] = {"perm.acceptEdits", "perm.plan", "perm.bypass"};
-
-ui::Div dock_button(ui::ElementId id, std::string_view label) {
-    return ui::div()
-        .id(std::move(id))
-        .padding_x(ui::rems(0.75f))
-        .padding_y(ui::rems(0.25f))
-        .rounded(ui::rems(0.375f))
-        .text_size(ui::rems(0.75f))
-        .cursor(ui::Cursor::PointingHand)
-        .child(ui::text(std::string(label)));
-}
 
 // The geometry both chips share.
 ui::Div chip_shape(ui::ElementId id) {
@@ -108,13 +96,9 @@ std::optional<ui::Div> render_approval_dock(const RootView& view, const RootCont
                    .flex_row()
                    .items_center()
                    .gap(ui::rems(0.5f))
-                   .child(dock_button("perm-approve", vantorel_core::i18n_lookup(lang, "perm.approve"))
-                              .font_weight(ui::FontWeight::Semibold)
-                              .bg(theme_color(slot::accent))
-                              .text_color(theme_color(slot::accent_text))
-                              .hover({.opacity = kHoverOpacity})
+                   .child(accept_answer_button("perm-approve", vantorel_core::i18n_lookup(lang, "perm.approve"))
                               .on_click(handlers::listener<ui::ClickEvent>(cx, Redraw::Yes, answer(true))))
-                   .child(dock_button("perm-deny", vantorel_core::i18n_lookup(lang, "perm.deny"))
+                   .child(answer_button("perm-deny", vantorel_core::i18n_lookup(lang, "perm.deny"))
                               .border(1.0f, theme_color(slot::border))
                               .text_color(theme_color(slot::text_secondary))
                               .hover({.background = theme_color(slot::hover)})

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/utf8.hpp"
+#include "composer/answer_buttons.hpp"
 #include "composer/theme_slots.hpp"
 #include "frame/theme_color.hpp"
 #include "handlers/composer_handlers.hpp"
@@ -24,7 +25,6 @@ using handlers::RootContext;
 using shell::RootView;
 
 constexpr std::size_t kPreviewChars = 220;
-constexpr float kHoverOpacity = 0.85f;
 
 std::string_view agent_name(const RootView& view, std::size_t pane) {
     if (pane < view.pane_agent.size()) {
@@ -44,17 +44,6 @@ std::string replace_all(std::string_view text, std::string_view from, std::strin
     }
     out.append(text.substr(start));
     return out;
-}
-
-ui::Div prompt_button(ui::ElementId id, std::string_view label) {
-    return ui::div()
-        .id(std::move(id))
-        .padding_x(ui::rems(0.75f))
-        .padding_y(ui::rems(0.25f))
-        .rounded(ui::rems(0.375f))
-        .text_size(ui::rems(0.75f))
-        .cursor(ui::Cursor::PointingHand)
-        .child(ui::text(std::string(label)));
 }
 
 }  // namespace
@@ -94,13 +83,9 @@ ui::Div render_cli_permission_prompt(const RootView& view, const ui::Context<Roo
                    .flex()
                    .flex_row()
                    .gap(ui::rems(0.5f))
-                   .child(prompt_button("cli-perm-allow", vantorel_core::i18n_lookup(lang, "perm.approve"))
-                              .font_weight(ui::FontWeight::Semibold)
-                              .bg(theme_color(slot::accent))
-                              .text_color(theme_color(slot::accent_text))
-                              .hover({.opacity = kHoverOpacity})
+                   .child(accept_answer_button("cli-perm-allow", vantorel_core::i18n_lookup(lang, "perm.approve"))
                               .on_click(handlers::listener<ui::ClickEvent>(cx, Redraw::Yes, answer(true))))
-                   .child(prompt_button("cli-perm-deny", vantorel_core::i18n_lookup(lang, "perm.deny"))
+                   .child(answer_button("cli-perm-deny", vantorel_core::i18n_lookup(lang, "perm.deny"))
                               .text_color(theme_color(slot::text_faint))
                               .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::danger)})
                               .on_click(handlers::listener<ui::ClickEvent>(cx, Redraw::Yes, answer(false)))));

@@ -7,6 +7,7 @@
 #include "frame/theme_color.hpp"
 #include "handlers/composer_handlers.hpp"
 #include "handlers/listener_frame.hpp"
+#include "handlers/pane_busy.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/text/i18n.hpp"
 
@@ -24,13 +25,6 @@ constexpr float kMarkWidthPx = 18.0f;
 constexpr float kInertOpacity = 0.4f;
 constexpr float kHoverOpacity = 0.85f;
 
-std::string_view agent_label(const RootView& view, std::size_t pane) {
-    if (pane < view.pane_agent.size()) {
-        if (view.pane_agent[pane] == shell::PaneAgent::Claude) return "Claude";
-        if (view.pane_agent[pane] == shell::PaneAgent::Codex) return "Codex";
-    }
-    return "Vantorel";
-}
 
 const std::optional<std::string>* choice_of(const RootView& view, std::size_t pane, std::size_t question) {
     if (pane >= view.pane_question_answers.size() || question >= view.pane_question_answers[pane].size())
@@ -202,7 +196,8 @@ ui::Div render_cli_question_card(const RootView& view, const ui::Context<RootVie
                               .text_size(ui::rems(0.75f))
                               .font_weight(ui::FontWeight::Semibold)
                               .text_color(theme_color(slot::text_secondary)))
-                   .child(ui::text(vantorel_core::i18n_lookup_with(lang, "cli.question.waiting", agent_label(view, pane)))
+                   .child(ui::text(vantorel_core::i18n_lookup_with(lang, "cli.question.waiting",
+                                                                   handlers::pane_agent_label(view, pane)))
                               .text_size(ui::rems(0.75f))
                               .text_color(theme_color(slot::text_faint))))
         .child(std::move(questions))

@@ -42,19 +42,6 @@ constexpr float kInputMaxHeightPx = 160.0f;
 constexpr float kInertOpacity = 0.4f;
 constexpr float kHoverOpacity = 0.85f;
 
-std::string_view pane_label(const RootView& view, std::size_t pane) {
-    if (pane < view.pane_agent.size()) {
-        switch (view.pane_agent[pane]) {
-            case shell::PaneAgent::Claude:
-                return "Claude";
-            case shell::PaneAgent::Codex:
-                return "Codex";
-            case shell::PaneAgent::Builtin:
-                break;
-        }
-    }
-    return "Vantorel";
-}
 
 ui::Div render_status_row(std::string text) {
     return ui::div()
@@ -160,7 +147,7 @@ std::optional<std::string> composer_status_text(const RootView& view) {
     for (std::size_t pane = 0; pane < panes; ++pane) {
         if (pane == view.active_pane || !handlers::is_pane_busy(view, pane))
             continue;
-        const std::string_view label = pane_label(view, pane);
+        const std::string_view label = handlers::pane_agent_label(view, pane);
         auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == label; });
         if (group == groups.end()) {
             groups.emplace_back(label, 1);

@@ -181,7 +181,6 @@ TEST(AgentChips, LogicIsSelectedSavedPerPaneAndSetsTheTurnsStepLimit) {
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].job.role, "logic");
     EXPECT_EQ(jobs[0].job.max_steps, 200u);
-    agent::lower_live_workers();
 }
 
 TEST(AgentChips, ModeClickOnACommandLinePaneReturnsItToTheBuiltInAgent) {

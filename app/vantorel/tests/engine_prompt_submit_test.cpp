@@ -25,7 +25,11 @@ using vantorel_core::ChatRole;
 // A first window whose sends are captured instead of started.
 struct SendHost {
     SendHost() {
-        host.services().start_agent_worker = [this](agent::WorkerJob job) { jobs.push_back(std::move(job)); };
+        // A captured turn never runs: its worker counts as ended at once, so no later test finds it live.
+        host.services().start_agent_worker = [this](agent::WorkerJob job) {
+            agent::lower_live_workers();
+            jobs.push_back(std::move(job));
+        };
         host.install();
         entity = host.open_first();
         view = &view_of(entity);
@@ -80,7 +84,6 @@ TEST(SubmitPrompt, BuiltinSendBuildsTheJob) {
     EXPECT_EQ(v.messages[v.messages.size() - 2], (ChatMessage{ChatRole::User, "do it"}));
     ASSERT_TRUE(v.pane_turn_origin[0]);
     EXPECT_EQ(v.pane_turn_origin[0]->session, v.session_label);
-    agent::lower_live_workers();
 }
 
 TEST(SubmitPrompt, RoleAndStepLimitPerMode) {
@@ -93,7 +96,6 @@ TEST(SubmitPrompt, RoleAndStepLimitPerMode) {
         ASSERT_EQ(h.jobs.size(), 1u);
         EXPECT_EQ(h.jobs[0].job.role, name);
         EXPECT_EQ(h.jobs[0].job.max_steps, steps);
-        agent::lower_live_workers();
     }
 }
 
@@ -139,7 +141,6 @@ TEST(SubmitPrompt, LongHistoryIsCutForTheTurnOnly) {
     EXPECT_EQ(h.jobs[0].history_base, 4u);
     std::lock_guard lock(h.view->pane_history[0]->mutex);
     EXPECT_EQ(h.view->pane_history[0]->messages.size(), 7u);
-    agent::lower_live_workers();
 }
 
 TEST(SubmitPrompt, NoTokenFromAConfiguredAccountServiceSignsOut) {
@@ -159,12 +160,14 @@ TEST(SubmitPrompt, NoTokenFromAConfiguredAccountServiceSignsOut) {
     h.host.services().valid_access_token = [](const account_client::AccountClient&, std::int64_t) {
         return std::optional<std::string>("tok-1");
     };
-    h.host.services().start_agent_worker = [&h](agent::WorkerJob job) { h.jobs.push_back(std::move(job)); };
+    h.host.services().start_agent_worker = [&h](agent::WorkerJob job) {
+        agent::lower_live_workers();
+        h.jobs.push_back(std::move(job));
+    };
     h.host.install();
     h.send("hello");
     ASSERT_EQ(h.jobs.size(), 1u);
     EXPECT_EQ(h.jobs[0].job.token, "tok-1");
-    agent::lower_live_workers();
 }
 
 std::string sse_event(const std::string& delta) { return R"(data: {"choices":[{"delta":)" + delta + "}]}"; }
@@ -315,7 +318,6 @@ TEST(SubmitPrompt, LoginAndLogoutGoToTheTerminalOnCommandLinePanes) {
     builtin.send("/login");
     ASSERT_EQ(builtin.jobs.size(), 1u);
     EXPECT_EQ(builtin.jobs[0].history.back(), AgentMessage::user_text("/login"));
-    agent::lower_live_workers();
 }
 
 }  // namespace

@@ -23,7 +23,11 @@ using vantorel_core::ChatRole;
 
 struct SlashHost {
     SlashHost() {
-        host.services().start_compaction = [this](agent::CompactionJob job) { jobs.push_back(std::move(job)); };
+        // A captured compaction never runs: its worker counts as ended at once.
+        host.services().start_compaction = [this](agent::CompactionJob job) {
+            agent::lower_live_workers();
+            jobs.push_back(std::move(job));
+        };
         host.install();
         entity = host.open_first();
         view = &view_of(entity);
@@ -96,7 +100,6 @@ TEST(RunSlashCommand, CompactStartsTheWorkerOnOlderMessages) {
     }
     std::lock_guard lock(h.view->pane_history[0]->mutex);
     EXPECT_EQ(h.view->pane_history[0]->messages.size(), 6u);  // filled from the visible messages
-    agent::lower_live_workers();
 }
 
 TEST(RunSlashCommand, CompactWithFourMessagesHasNothingToDo) {

@@ -25,46 +25,12 @@ namespace ui = platform::ui;
 using vantorel::shell::RenameField;
 using vantorel::shell::RootView;
 using vantorel::testing::KeyHost;
+using vantorel::testing::run_cases;
+using vantorel::testing::settle;
 using vantorel_core::KeyBinding;
 using vantorel_core::ShortcutAction;
 using vantorel_core::WorkspaceTab;
 
-struct KeyCase {
-    std::string name;
-    std::function<void(RootView&)> before;
-    // Keys as "ctrl-shift-p"; "type:<text>" types the text without a key (as an input method commits it; the
-    // window pairs such text with the key pressed just before, so it follows keys that type text).
-    std::vector<std::string> keys;
-    std::function<void(KeyHost&)> after;
-};
-
-void press_all(KeyHost& host, const std::vector<std::string>& keys) {
-    for (const std::string& key : keys) {
-        if (key.rfind("type:", 0) == 0)
-            host.window->type_text(key.substr(5));
-        else
-            host.press(key);
-    }
-}
-
-// A window with no dialog up, the workbench shown and the composer focused.
-void settle(RootView& view) {
-    view.onboarding_open = false;
-    view.show_workbench = true;
-    view.input_focused = true;
-    view.editor_focused = false;
-}
-
-void run_cases(const std::vector<KeyCase>& cases) {
-    for (const KeyCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        KeyHost host;
-        host.set(settle);
-        if (c.before) host.set(c.before);
-        press_all(host, c.keys);
-        c.after(host);
-    }
-}
 
 vantorel_core::EditorDoc editable(std::string text, std::string rel_path = "notes.md") {
     return vantorel_core::EditorDoc::open(rel_path, "/tmp/" + rel_path, text, vantorel_core::DocAccess::Editable);

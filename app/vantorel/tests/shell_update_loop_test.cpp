@@ -17,6 +17,7 @@
 #include "agent/bridge/cli_session.hpp"
 #include "agent/tools/approval.hpp"
 #include "agent/turn/jobs.hpp"
+#include "agent/turn/turn_services.hpp"
 #include "dashboard/snapshot.hpp"
 #include "engine/pane_agent_switch.hpp"
 #include "engine_test_support.hpp"
@@ -54,7 +55,11 @@ struct LoopHost {
     explicit LoopHost(std::function<void(vantorel::testing::RootViewHost&)> before_open = {}) {
         auto f = fakes;
         auto& s = host.services();
-        s.start_agent_worker = [f](agent::WorkerJob job) { f->jobs.push_back(std::move(job)); };
+        // A captured turn never runs: its worker counts as ended at once, so no later test finds it live.
+        s.start_agent_worker = [f](agent::WorkerJob job) {
+            agent::lower_live_workers();
+            f->jobs.push_back(std::move(job));
+        };
         s.take_relay_messages = [f] {
             std::vector<std::pair<std::string, std::string>> batch;
             if (!f->sends.empty()) {

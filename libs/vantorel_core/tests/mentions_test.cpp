@@ -39,6 +39,26 @@ TEST(Mentions, InsertCompletesTheWordAndRecordsThePathOnce) {
     EXPECT_TRUE(state.input_undo_stack.empty());
 }
 
+TEST(Mentions, InsertLeavesTheCaretAfterTheName) {
+    struct Case {
+        std::size_t selection_start, selection_end;
+        bool cursor_at_start;
+    };
+    // The caret anywhere in the word, or a selection over part of it.
+    for (const Case& c : {Case{11, 11, false}, Case{9, 9, false}, Case{8, 11, true}, Case{0, 4, false}}) {
+        AppState state;
+        state.input = "look at @ma";
+        state.input_selection_start = c.selection_start;
+        state.input_selection_end = c.selection_end;
+        state.input_cursor_at_start = c.cursor_at_start;
+        state.insert_file_mention("src/ui/main.rs");
+        EXPECT_EQ(state.input_cursor(), state.input.size()) << c.selection_start << "-" << c.selection_end;
+        EXPECT_EQ(state.input_selection_start, state.input_selection_end);
+        state.input_insert("x");
+        EXPECT_EQ(state.input, "look at @main.rs x");
+    }
+}
+
 TEST(Mentions, InsertWithoutAMentionChangesNothing) {
     for (const char* input : {"look at", "look at ", "", "a@b"}) {
         AppState state;

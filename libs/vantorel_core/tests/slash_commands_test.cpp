@@ -90,6 +90,26 @@ TEST(SlashCommands, AcceptNewStartsASession) {
     EXPECT_EQ(state.input, "");
 }
 
+TEST(SlashCommands, AcceptLeavesTheCaretAtTheEndOfTheNewText) {
+    struct Case {
+        std::string input;
+        std::size_t selection_start, selection_end;
+        std::string after_typing;  // "x" typed after the accept
+    };
+    for (const Case& c : {Case{"/rev", 4, 4, "/review x"}, Case{"/rev", 1, 3, "/review x"},
+                          Case{"/clear", 6, 6, "x"}, Case{"/cl", 0, 3, "x"}}) {
+        AppState state;
+        state.input = c.input;
+        state.input_selection_start = c.selection_start;
+        state.input_selection_end = c.selection_end;
+        ASSERT_TRUE(state.accept_slash_command());
+        EXPECT_EQ(state.input_cursor(), state.input.size()) << c.input;
+        EXPECT_EQ(state.input_selection_start, state.input_selection_end) << c.input;
+        state.input_insert("x");
+        EXPECT_EQ(state.input, c.after_typing);
+    }
+}
+
 TEST(SlashCommands, AcceptWithoutMatchChangesNothing) {
     AppState state;
     state.input = "/new x";

@@ -79,12 +79,16 @@ std::string AppState::input_selected_text() const {
     return input.substr(from, to - from);
 }
 
-void AppState::set_input(std::string text) {
-    input = std::move(text);
+void AppState::input_caret_to_end() {
     input_selection_start = input.size();
     input_selection_end = input.size();
     input_cursor_at_start = false;
     input_marked_range.reset();
+}
+
+void AppState::set_input(std::string text) {
+    input = std::move(text);
+    input_caret_to_end();
     input_undo_stack.clear();
     input_redo_stack.clear();
 }

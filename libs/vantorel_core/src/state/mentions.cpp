@@ -37,6 +37,8 @@ void AppState::insert_file_mention(std::string_view path) {
     input += '@';
     input += name;
     input += ' ';
+    // The caret follows the inserted name, so typing goes on after the mention rather than inside it.
+    input_caret_to_end();
     if (std::find(mentioned_files.begin(), mentioned_files.end(), path) == mentioned_files.end())
         mentioned_files.emplace_back(path);
 }

@@ -58,6 +58,8 @@ std::optional<std::string_view> AppState::accept_slash_command() {
         // The rest of "review" and "fork" happens in the composer's handler; the completed command stays.
         input = "/" + std::string(name) + " ";
     }
+    // Typing goes on after the completed command (or into the emptied composer).
+    input_caret_to_end();
     return name;
 }
 

@@ -169,6 +169,9 @@ struct AppState {
     void input_redo();
     void push_input_undo();
     std::string input_selected_text() const;
+    // Collapses the composer's selection to a caret at the end of its text and ends any composition; for
+    // the operations that rewrite the text themselves, so the caret never points into or past the new text.
+    void input_caret_to_end();
     // Replaces the composer text as a whole: cursor at its end, no composition, no history.
     void set_input(std::string text);
     // Empties the composer after sending; mentioned_files stays.
