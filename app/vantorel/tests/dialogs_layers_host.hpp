@@ -1,13 +1,10 @@
 #pragma once
-// A main window drawn by its own root render (the key-down listener and the text-input element included)
-// with the command palette and the file picker laid over it while they are open, as the window frame adds
-// them, and a button beneath the layers that counts its clicks. Keys and text go through the real window.
+// A main window drawn by its own root render (the key-down listener, the text-input element and the
+// command palette and file picker layers included), and a button beneath the window that counts its clicks. Keys and text go through the real window.
 
 #include <memory>
 #include <string>
 
-#include "dialogs/command_palette.hpp"
-#include "dialogs/file_picker.hpp"
 #include "handlers_root_host.hpp"
 #include "platform/ui/element.hpp"
 #include "shell/root_view.hpp"
@@ -49,23 +46,29 @@ struct LayersHost : BeneathClicks, handlers::testing::RootHost {
               [clicks = beneath_clicks](shell::RootView& view, platform::ui::Window& window,
                                         platform::ui::Context<shell::RootView>& cx) {
                   namespace ui = platform::ui;
-                  ui::Div root =
-                      view.render(window, cx)
-                          .child(ui::div()
-                                     .id("beneath")
-                                     .absolute()
-                                     .left(ui::px(10))
-                                     .top(ui::px(560))
-                                     .w(ui::px(80))
-                                     .h(ui::px(30))
-                                     .on_click([clicks](const ui::ClickEvent&, ui::Window&) { ++*clicks; }));
-                  if (view.palette_open)
-                      root = std::move(root).child(dialogs::render_command_palette(view, cx));
-                  if (view.file_picker_open)
-                      root = std::move(root).child(dialogs::render_file_picker(view, cx));
-                  return root;
+                  // The button lies beneath the whole window, so it takes only the presses that the
+                  // window's own elements and layers let through.
+                  return ui::div()
+                      .size_full()
+                      .relative_position()
+                      .child(ui::div()
+                                 .id("beneath")
+                                 .absolute()
+                                 .left(ui::px(10))
+                                 .top(ui::px(560))
+                                 .w(ui::px(80))
+                                 .h(ui::px(30))
+                                 .on_click([clicks](const ui::ClickEvent&, ui::Window&) { ++*clicks; }))
+                      .child(view.render(window, cx).absolute().left(ui::px(0)).top(ui::px(0)));
               },
-              platform::ui::Size{900, 600}) {}
+              platform::ui::Size{900, 600}) {
+        // Signed in and past the first-run wizard: the sign-in cover or the wizard would otherwise lie over
+        // the layers and take the pointer.
+        set([](shell::RootView& view) {
+            view.signed_in = true;
+            view.onboarding_open = false;
+        });
+    }
 
     // "ctrl-shift-p", "enter", "a": through the window, its text typed unless a listener kept it.
     void press(const std::string& keystroke) { window->key_down(keystroke); }
@@ -82,49 +85,18 @@ struct LayersHost : BeneathClicks, handlers::testing::RootHost {
 
 }  // namespace vantorel::testing
 
-#include "dialogs/help_sections.hpp"
-#include "dialogs/modal_backdrop.hpp"
-#include "dialogs/onboarding.hpp"
-#include "dialogs/workspace_views.hpp"
-#include "handlers/dialog_rows.hpp"
 
 namespace vantorel::testing {
 
-// The window with the modal layers the help and the first-run wizard live in, shown as the window frame
-// shows them: the help card while the help is open; the wizard while it is open, the window signed in and
-// the help closed; the workspace views rows while that dialog is open, with a "ws-views-close" button.
+// The window drawn by its own root render, whose frame shows the modal layers: the help card while the help
+// is open; the wizard while it is open, the window signed in and the help closed; the workspace views
+// dialog with its rows and its "ws-views-close" button while that dialog is open.
 struct ModalsHost : handlers::testing::RootHost {
     ModalsHost()
         : RootHost(
               [](shell::RootView& view, platform::ui::Window& window,
                  platform::ui::Context<shell::RootView>& cx) {
-                  namespace ui = platform::ui;
-                  ui::Div root = view.render(window, cx);
-                  if (view.help_open)
-                      root = std::move(root).child(dialogs::modal_backdrop(dialogs::render_help_card(
-                          view, handlers::listener<ui::ClickEvent>(
-                                    cx, handlers::Redraw::Yes,
-                                    [](shell::RootView& v, const ui::ClickEvent&, ui::Window&,
-                                       handlers::RootContext&) { v.help_open = false; }))));
-                  if (view.onboarding_open && view.signed_in && !view.help_open)
-                      root = std::move(root).child(
-                          dialogs::modal_backdrop(dialogs::render_onboarding(view, cx)));
-                  if (view.views_dialog_open)
-                      root = std::move(root).child(dialogs::modal_backdrop(
-                          ui::div()
-                              .flex()
-                              .flex_col()
-                              .p(ui::rems(1))
-                              .children(dialogs::render_workspace_views_rows(
-                                  handlers::views_dialog_folder(view), view, cx))
-                              .child(ui::div()
-                                         .id("ws-views-close")
-                                         .child(ui::text("Close"))
-                                         .on_click(handlers::listener<ui::ClickEvent>(
-                                             cx, handlers::Redraw::Yes,
-                                             [](shell::RootView& v, const ui::ClickEvent&, ui::Window&,
-                                                handlers::RootContext&) { v.views_dialog_open = false; })))));
-                  return root;
+                  return view.render(window, cx);
               },
               platform::ui::Size{900, 700}) {}
 
