@@ -32,6 +32,18 @@ std::string terminal_line_ends(std::string_view text) {
     return out;
 }
 
+void lower_case_into(std::string_view text, std::string& out) {
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
+        out = vantorel_core::to_lower(text);
+        return;
+    }
+    // Plain ASCII, most of what a terminal shows, lower-cases byte by byte to the same result.
+    out.resize(text.size());
+    std::transform(text.begin(), text.end(), out.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+}
+
 void paste_into_terminal(shell::RootView& view, platform::ui::PlatformServices& services) {
     const std::optional<std::string> text = services.read_clipboard();
     if (!text || text->empty() || !view.terminal)
@@ -55,8 +67,12 @@ void RootView::search_terminal() {
     // The last `rows` lines are the live screen (offset 0); a line above it needs the view moved back by its
     // distance from the screen's top row.
     const std::size_t base = lines.size() > rows ? lines.size() - rows : 0;
+    // The search runs on every keystroke over up to ten thousand lines: one buffer takes each lower-cased
+    // line in turn.
+    std::string lowered;
     for (std::size_t j = 0; j < lines.size(); ++j) {
-        if (vantorel_core::to_lower(lines[j]).find(query) != std::string::npos)
+        handlers::lower_case_into(lines[j], lowered);
+        if (lowered.find(query) != std::string::npos)
             terminal_search_hits.push_back(j < base ? base - j : 0);
     }
     std::sort(terminal_search_hits.begin(), terminal_search_hits.end());
