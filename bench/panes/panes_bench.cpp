@@ -3,7 +3,8 @@
 //   message growing by a few words every frame: a full frame (render, layout, paint) under 8 ms, shaping
 //   only the text of that last message again (texts_shaped_per_frame stays at the last item's own count);
 //   the terminal search of the search bar over 10,000 scrollback lines of 120 characters and a 40-row
-//   screen, as it runs on every keystroke: under 5 ms;
+//   screen, as it runs on every keystroke: under 5 ms (BM_TerminalLinesCopy shows the share of it that only
+//   copies the lines out of the session);
 //   the editor with a 400,000-byte file of 10,000 lines, active, the caret in the middle: a frame with the
 //   text unchanged (tables_built_per_frame 0) and a frame after one typed character (the line-start table
 //   built again, the line count unchanged), each under 5 ms.
@@ -187,6 +188,24 @@ void BM_TerminalSearch(benchmark::State& state) {
     state.counters["hits"] = static_cast<double>(hits);
 }
 BENCHMARK(BM_TerminalSearch)->Unit(benchmark::kMillisecond);
+
+// The part of the search that copies the lines out of the session, for comparison.
+void BM_TerminalLinesCopy(benchmark::State& state) {
+    Harness h([](RootView&, ui::Window&, ui::Context<RootView>&) { return ui::div(); });
+    auto session = terminal::spawn_session("/bin/sh", (h.dir / "project").string(), 40, 120);
+    if (!session.ok()) {
+        state.SkipWithError("the terminal session did not start");
+        return;
+    }
+    session->write_input("i=0; while [ $i -lt 10040 ]; do printf 'line %06d of the build output, compiling "
+                         "src/module.cpp with warnings as errors, then linking the test program ok\\n' $i; "
+                         "i=$((i+1)); done\n");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (session->scrollback_lines().size() < 10040 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (auto _ : state) benchmark::DoNotOptimize(session->scrollback_lines());
+}
+BENCHMARK(BM_TerminalLinesCopy)->Unit(benchmark::kMillisecond);
 
 struct Editor {
     Harness h{[](RootView& v, ui::Window& w, ui::Context<RootView>& cx) {
