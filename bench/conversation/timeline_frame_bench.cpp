@@ -151,7 +151,8 @@ void BM_TimelineStreamingFrame(benchmark::State& state) {
         t.frame();
     }
 }
-BENCHMARK(BM_TimelineStreamingFrame)->Unit(benchmark::kMillisecond);
+// Two whole cycles of growth from about 3 KB to 40 KB, so the mean covers the long end too.
+BENCHMARK(BM_TimelineStreamingFrame)->Unit(benchmark::kMillisecond)->Iterations(340);
 
 void BM_TimelineFrameAfterCachesEmptied(benchmark::State& state) {
     Timeline t;

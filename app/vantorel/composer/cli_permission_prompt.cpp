@@ -135,8 +135,9 @@ std::optional<ui::Div> render_permission_rerun_notice(const RootView& view, cons
                    .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::text)})
                    .child(ui::text(std::string(vantorel_core::i18n_lookup(lang, "perm.rerun.action"))))
                    .on_click(handlers::listener<ui::ClickEvent>(
-                       cx, Redraw::Yes, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
-                           handlers::rerun_last_message(v);
+                       cx, Redraw::No, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext& rcx) {
+                           // Without a user message nothing is queued or stopped, and nothing is redrawn.
+                           if (handlers::rerun_last_message(v)) rcx.notify();
                        })));
 }
 

@@ -5,11 +5,15 @@
 #include <utility>
 #include <vector>
 
+#include "composer/agent_chips.hpp"
+#include "composer/approval_dock.hpp"
 #include "composer/cli_permission_prompt.hpp"
 #include "composer/cli_question_card.hpp"
 #include "composer/quick_replies.hpp"
 #include "composer/send_queue.hpp"
+#include "composer/slash_popovers.hpp"
 #include "composer/theme_slots.hpp"
+#include "conversation/chat_chips.hpp"
 #include "dialogs/text_input.hpp"
 #include "engine/prompt_submit.hpp"
 #include "frame/theme_color.hpp"
@@ -127,9 +131,10 @@ ui::Div render_input_row(RootView& view, ui::Window& window, ui::Context<RootVie
                       .rounded(ui::rems(0.5f))
                       .bg(theme_color(slot::surface))
                       .border(1.0f, theme_color(view.input_focused ? slot::accent_fg : slot::border));
-    // Place: the window's text-input element (absolutely over the whole row) joins here as the first child,
-    // only while the composer has the focus and no palette, search bar or file picker takes the typing:
-    //   view.input_focused && !view.palette_open && !view.search_open && !view.file_picker_open
+    // The window's text-input element covers the row, so the input method's window opens at the composer;
+    // only while the composer has the focus and no palette, search bar or file picker takes the typing.
+    if (view.input_focused && !view.palette_open && !view.search_open && !view.file_picker_open)
+        row = std::move(row).child(view.text_input_element(cx));
     const std::string_view placeholder = vantorel_core::i18n_lookup(view.language, "composer.placeholder");
     ui::Div box = ui::div()
                       .id("composer-input")
@@ -186,7 +191,9 @@ ui::Div render_composer(RootView& view, ui::Window& window, ui::Context<RootView
     ui::Div root = ui::div().flex().flex_col().relative_position().p(ui::rems(0.75f)).gap(ui::rems(0.5f)).flex_shrink(0);
     auto add = [&root](ui::Div block) { root = std::move(root).child(std::move(block)); };
 
-    // 1. Place: the built-in agent's approval dock (a pending command on a built-in pane).
+    // 1. The built-in agent's approval dock (a pending command on a built-in pane).
+    if (std::optional<ui::Div> dock = render_approval_dock(view, cx))
+        add(std::move(*dock));
     // 2. The command-line permission prompt.
     if (pane < view.pane_permission.size() && view.pane_permission[pane])
         add(render_cli_permission_prompt(view, cx));
@@ -207,10 +214,13 @@ ui::Div render_composer(RootView& view, ui::Window& window, ui::Context<RootView
     }
     // 8. The toolbar row: the left group (mode picker or model chips, divider, provider chips) at one end,
     //    the permission-mode chip at the other.
-    ui::Div toolbar = ui::div().flex().flex_row().items_center().justify_between();
-    // Place: the toolbar's left group.
-    // Place: the permission-mode chip.
-    add(std::move(toolbar));
+    add(ui::div()
+            .flex()
+            .flex_row()
+            .items_center()
+            .justify_between()
+            .child(render_agent_chips(view, cx))
+            .child(render_permission_mode_chip(view, cx)));
     // 9. Place: the command-line agents' update notices (the update list is not empty).
     // 10. The queued message.
     if (std::optional<ui::Div> queue = render_queue_row(view, cx))
@@ -226,20 +236,22 @@ ui::Div render_composer(RootView& view, ui::Window& window, ui::Context<RootView
                           .child(ui::text(std::string(vantorel_core::i18n_lookup(view.language, "suggest.label")))
                                      .text_size(ui::rems(0.75f))
                                      .text_color(theme_color(slot::text_faint)));
-        // Place: one chip per suggestion (the timeline's chip builder), in order.
+        for (std::size_t i = 0; i < view.suggestions.size(); ++i)
+            row = std::move(row).child(conversation::render_suggestion_chips(i, view.suggestions[i], cx));
         add(std::move(row));
     }
     // 12. File references.
     if (!view.mentioned_files.empty()) {
         ui::Div row = ui::div().flex().flex_row().items_center().gap(ui::rems(0.25f));
-        // Place: one chip per referenced file (the timeline's chip builder), in order.
+        for (std::size_t i = 0; i < view.mentioned_files.size(); ++i)
+            row = std::move(row).child(conversation::render_context_chips(i, view.mentioned_files[i], cx));
         add(std::move(row));
     }
     // 13. The input row.
     add(render_input_row(view, window, cx, busy, question, has_text));
-    // 14. Place: the built-in slash-command popover (built-in pane with slash matches).
-    // 15. Place: the command-line slash-command popover (command-line pane with candidates).
-    // 16. Place: the file-mention popover (the text ends in an "@" query with matching files).
+    // 14-16. The popovers: the built-in slash commands, the command-line agent's commands, the file mentions.
+    for (ui::Element& popover : render_composer_popovers(view, cx))
+        root = std::move(root).child(std::move(popover));
     return root;
 }
 

@@ -22,9 +22,9 @@ namespace {
 constexpr float kMinLineHeightFactor = 1.5f;
 constexpr float kLineTextRem = 0.75f;
 
+// The caret shows only while the editor has the keyboard.
 bool caret_permitted(const shell::RootView& view) {
-    return view.editor_focused && view.show_workbench && !view.palette_open && !view.settings_open &&
-           view.open_file && !view.open_file->read_only;
+    return view.focused_field() == vantorel_core::FocusedField::Editor;
 }
 
 struct LineLook {

@@ -10,6 +10,7 @@
 #include "platform/ui/element.hpp"
 #include "platform/ui/menu.hpp"
 #include "planner/workspace_view.hpp"
+#include "settings/settings_panel.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/key_dispatch.hpp"
 #include "shell/root_view.hpp"
@@ -31,6 +32,7 @@ platform::ui::Div RootView::render(platform::ui::Window& window, platform::ui::C
         initial_focus_done = true;
     }
     window.set_rem_size(font_size);
+    follow_current_theme();
     if (warmup_frames > 0) --warmup_frames;
     const Instant started = window.app().clock().now();
 
@@ -59,6 +61,7 @@ platform::ui::Div RootView::render(platform::ui::Window& window, platform::ui::C
         root = std::move(root).child(frame::render_main_area(*this, window, cx));
     else
         root = std::move(root).child(planner::render_workspace_view(*this, window, cx));
+    if (settings_open) root = std::move(root).child(settings::render_settings_panel(*this, cx));
 
     const Instant finished = window.app().clock().now();
     frame_times.record(std::chrono::duration<double, std::milli>(finished - started).count());

@@ -21,6 +21,19 @@ std::vector<vantorel_core::ChatMessage>* pane_conversation(RootView& view, std::
     return nullptr;
 }
 
+// A model name reaches the agent's command line when the agent is restarted with it: one that could be read
+// as an option there (a leading "-") or that holds a control character is no model name.
+bool is_model_name(std::string_view name) {
+    if (name.empty() || name.front() == '-')
+        return false;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f)
+            return false;
+    }
+    return true;
+}
+
 std::string_view after_last_slash(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -33,7 +46,8 @@ void RootView::send_cli_input(std::size_t pane, std::string_view text, const std
     const bool cli_pane = pane < pane_agent.size() && pane_agent[pane] != PaneAgent::Builtin;
     if (cli_pane && text.size() > 5 && text.substr(0, 6) == "/model") {
         const std::string name(vantorel_core::trim(text.substr(6)));
-        if (!name.empty()) {
+        // Without a usable name the text goes on as an ordinary message, as "/model" alone does.
+        if (is_model_name(name)) {
             std::optional<std::string> resume_id;
             if (pane < pane_cli_session.size() && pane_cli_session[pane]) {
                 const std::string& reference = *pane_cli_session[pane];

@@ -4,12 +4,6 @@
 
 namespace vantorel::handlers {
 
-void close_editor_file(shell::RootView& view) {
-    view.open_file.reset();
-    view.input_focused = true;
-    view.editor_focused = false;
-}
-
 bool focus_editor_body(shell::RootView& view) {
     if (!view.open_file || view.open_file->read_only) return false;
     view.editor_focused = true;

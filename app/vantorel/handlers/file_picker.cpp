@@ -15,10 +15,11 @@ constexpr std::size_t kFilePickerMatchLimit = 30;
 }  // namespace
 
 std::vector<std::string> RootView::file_picker_matches() const {
-    const std::string_view query = vantorel_core::trim(file_picker_query);
-    if (query.empty()) return {};
+    // A blank query lists nothing; any other is matched as typed, so a space at its end must match a space.
+    if (vantorel_core::trim(file_picker_query).empty()) return {};
     std::vector<std::string> matches;
-    for (const file_tree::FileEntry* entry : file_tree::fuzzy_search_files(file_tree, query, kFilePickerMatchLimit))
+    for (const file_tree::FileEntry* entry :
+         file_tree::fuzzy_search_files(file_tree, file_picker_query, kFilePickerMatchLimit))
         matches.push_back(entry->path);
     return matches;
 }

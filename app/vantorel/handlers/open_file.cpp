@@ -1,15 +1,19 @@
 #include "handlers/open_file.hpp"
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
+
+#include "base/utf8.hpp"
 
 #include "handlers/open_with_shell.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/services.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
-#include "vantorel_core/store/whole_file.hpp"
 
 namespace vantorel::handlers {
 namespace {
@@ -18,16 +22,57 @@ std::filesystem::path joined(std::string_view root, std::string_view rel_path) {
     return std::filesystem::path(root) / std::filesystem::path(rel_path);
 }
 
+// The file is read in pieces of this size; only what the editor can show is kept.
+constexpr std::size_t kReadChunkBytes = 1 << 16;
+// The longest UTF-8 sequence, which a piece may end inside of.
+constexpr std::size_t kMaxSequenceBytes = 4;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
 }  // namespace
+
+std::optional<std::string> read_text_head(const std::filesystem::path& path, std::size_t keep) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error) || error) return std::nullopt;
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) return std::nullopt;
+
+    std::string head;
+    // The bytes of a sequence that the last piece ended inside of, checked with the next piece.
+    std::string carry;
+    std::string piece(kReadChunkBytes, '\0');
+    for (;;) {
+        const std::size_t got = std::fread(piece.data(), 1, piece.size(), file.get());
+        if (got == 0) break;
+        const std::string_view bytes(piece.data(), got);
+        if (head.size() < keep) head.append(bytes.substr(0, keep - head.size()));
+        std::string joined;
+        std::string_view checked = bytes;
+        if (!carry.empty()) {
+            joined = std::move(carry);
+            joined.append(bytes);
+            checked = joined;
+        }
+        const std::size_t valid = vantorel_core::valid_utf8_prefix(checked);
+        // What is left is either the start of a sequence the next piece completes, or not UTF-8 at all.
+        if (checked.size() - valid >= kMaxSequenceBytes) return std::nullopt;
+        carry = std::string(checked.substr(valid));
+    }
+    if (std::ferror(file.get()) || !carry.empty()) return std::nullopt;
+    return head;
+}
 
 void open_file(shell::RootView& view, std::string_view rel_path, platform::ui::Context<shell::RootView>& cx) {
     const std::filesystem::path full = joined(view.project_root, rel_path);
-    vantorel_core::WholeFile file = vantorel_core::read_file_text(full);
-    if (!file.ok()) {
+    // One byte past the limit is kept: it tells a file that is cut, and where its last character ends.
+    const std::optional<std::string> text = read_text_head(full, vantorel_core::kEditorTextLimitBytes + 1);
+    if (!text) {
         open_with_default_app(cx.app().services(), view.project_root, rel_path);
         return;
     }
-    view.open_file = vantorel_core::EditorDoc::open_file_text(std::string(rel_path), full.string(), file.contents);
+    view.open_file = vantorel_core::EditorDoc::open_file_text(std::string(rel_path), full.string(), *text);
     // The editor's line list starts again at the first line, whatever the old file's line count was.
     view.editor_line_count = -1;
     const bool read_only = view.open_file->read_only;

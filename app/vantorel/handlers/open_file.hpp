@@ -2,6 +2,10 @@
 // Opening a project file: text files in the window's editor, anything else with the desktop's default
 // program.
 
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform::ui {
@@ -21,6 +25,11 @@ namespace vantorel::handlers {
 // UTF-8 text (missing, a folder, refused, another encoding) goes to the default program instead and the
 // editor stays as it was.
 void open_file(shell::RootView& view, std::string_view rel_path, platform::ui::Context<shell::RootView>& cx);
+
+// The first `keep` bytes of the regular file at `path` when the whole file is valid UTF-8; none when it is
+// missing, a folder, unreadable or not UTF-8. The rest is checked piece by piece and not kept, so a file of
+// any size costs no more memory than its head.
+std::optional<std::string> read_text_head(const std::filesystem::path& path, std::size_t keep);
 
 // Opens `root` joined with `rel_path` with its default program; nothing when nothing exists there.
 void open_with_default_app(platform::ui::PlatformServices& services, std::string_view root,

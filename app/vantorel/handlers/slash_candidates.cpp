@@ -2,19 +2,13 @@
 // into one "model <name>" entry per model the agent offers, filtered by what follows the "/".
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 
 #include "shell/root_view.hpp"
+#include "sidebar/bridge_model_chip.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace vantorel::shell {
-namespace {
-
-constexpr std::array<std::string_view, 6> kClaudeModels = {"opus",     "sonnet",     "haiku",
-                                                           "opus[1m]", "sonnet[1m]", "default"};
-
-}  // namespace
 
 std::vector<std::string> RootView::slash_candidates() const {
     if (!input.starts_with('/')) return {};
@@ -26,7 +20,7 @@ std::vector<std::string> RootView::slash_candidates() const {
     std::vector<std::string> models;
     if (active_pane < pane_agent.size()) {
         if (pane_agent[active_pane] == PaneAgent::Claude)
-            models.assign(kClaudeModels.begin(), kClaudeModels.end());
+            models.assign(sidebar::kClaudeModelChoices.begin(), sidebar::kClaudeModelChoices.end());
         else if (pane_agent[active_pane] == PaneAgent::Codex)
             models = codex_models;
     }

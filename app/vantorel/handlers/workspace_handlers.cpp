@@ -112,4 +112,20 @@ void prefill_event_date(shell::RootView& view, std::int32_t year, std::uint32_t 
     view.editor_focused = false;
 }
 
+void init_workspace_view(WorkspaceTab kind, const std::string& folder) {
+    if (folder.empty()) return;
+    (void)shell::scaffold_project_folder(folder, kind);
+    const shell::WindowServices& services = shell::installed_window_services();
+    if (services.track_feature) {
+        services.track_feature("workspace.view.init",
+                               vantorel_core::Json{{"view", vantorel_core::workspace_tab_name(kind)}});
+    }
+}
+
+void refresh_dashboard(shell::RootView& view) { view.dashboard_job_key.reset(); }
+
+void open_dashboard_web(platform::ui::PlatformServices& services) {
+    open_with_shell(services, kDashboardWebAddress);
+}
+
 }  // namespace vantorel::handlers

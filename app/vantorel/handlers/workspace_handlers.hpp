@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "vantorel_core/planner/workspace_tab.hpp"
 
@@ -45,5 +46,17 @@ void open_or_create_rulebook(shell::RootView& view, platform::ui::PlatformServic
 void refresh_day_summary(shell::RootView& view);
 // "cal-day": puts "YYYY-MM-DD " into the input and gives it the keyboard focus; the store is not changed.
 void prefill_event_date(shell::RootView& view, std::int32_t year, std::uint32_t month, std::uint32_t day);
+
+// Prepares a project folder for a workspace view (its rulebook and, for the dashboard, the data-source file)
+// and sends "workspace.view.init" with {"view": the kind's name}. An empty folder does nothing.
+void init_workspace_view(vantorel_core::WorkspaceTab kind, const std::string& folder);
+
+// The local dashboard editing page that "dash-web" opens.
+inline constexpr std::string_view kDashboardWebAddress = "http://localhost:5176";
+// "dash-refresh": forgets the project of the last dashboard job, so the update loop starts a new one at its
+// next step (or right after the running one ends). What is shown stays until the new job replaces it.
+void refresh_dashboard(shell::RootView& view);
+// "dash-web": hands the local dashboard page to the desktop's browser; the window does not change.
+void open_dashboard_web(platform::ui::PlatformServices& services);
 
 }  // namespace vantorel::handlers

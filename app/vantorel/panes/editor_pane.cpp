@@ -6,6 +6,7 @@
 
 #include "dialogs/editor_line.hpp"
 #include "frame/theme_color.hpp"
+#include "handlers/editor_close.hpp"
 #include "handlers/editor_pane_handlers.hpp"
 #include "platform/ui/list.hpp"
 #include "platform/ui/window.hpp"

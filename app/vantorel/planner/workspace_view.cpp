@@ -1,5 +1,6 @@
 #include "planner/workspace_view.hpp"
 
+#include "dashboard/dashboard_tab.hpp"
 #include "dialogs/text_input.hpp"
 #include "frame/theme_color.hpp"
 #include "handlers/listener_frame.hpp"
@@ -63,9 +64,8 @@ Div tab_body(shell::RootView& view, Context<shell::RootView>& cx) {
         case WorkspaceTab::Todo: return render_todo_tab(view, cx);
         case WorkspaceTab::Kanban: return render_kanban_board(view, cx);
         case WorkspaceTab::Calendar: return render_calendar_tab(view, cx);
-        case WorkspaceTab::Dashboard: break;
+        case WorkspaceTab::Dashboard: return dashboard::render_dashboard_tab(view, cx);
     }
-    // The dashboard tab's body is drawn by the dashboard page once it has a view of its own.
     return div();
 }
 
@@ -134,11 +134,12 @@ Div input_row(shell::RootView& view, Window& window, Context<shell::RootView>& c
                       cx, Redraw::Yes, [](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
                           handlers::focus_workspace_input(v);
                       }));
-    // The window's text-input element (typed text and input-method composition) goes first in the box while
-    // the input takes text; it is placed here once `RootView::text_input_element` is part of the window.
-    (void)takes_text;
+    // While the input takes text, the window's text-input element (typed text and input-method composition)
+    // goes first in the box, so the input method places its candidates at this field.
+    if (takes_text) box = std::move(box).child(view.text_input_element(cx));
     box = std::move(box).child(dialogs::render_text_input(view, placeholder, window, cx));
-    return div().flex_none().p(rems(0.75f)).child(std::move(box));
+    // A column, so the box takes the row's whole width.
+    return div().flex().flex_col().flex_none().p(rems(0.75f)).child(std::move(box));
 }
 
 }  // namespace
@@ -160,7 +161,8 @@ Div render_workspace_view(shell::RootView& view, Window& window, Context<shell::
         column = std::move(column).child(rulebook_bar(view, view.workspace_tab, *view.pane_roots[view.active_pane], cx));
     }
     return std::move(column)
-        .child(div().flex_1().min_h(px(0)).overflow_hidden().child(std::move(body)))
+        // A column, so a body that grows (the dashboard's scrolling boxes) gets the whole height.
+        .child(div().flex().flex_col().flex_1().min_h(px(0)).overflow_hidden().child(std::move(body)))
         .child(input_row(view, window, cx));
 }
 

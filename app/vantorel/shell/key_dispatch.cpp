@@ -9,13 +9,18 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/utf8.hpp"
 #include "conversation/timeline_copy.hpp"
 #include "engine/prompt_submit.hpp"
 #include "engine/slash_commands.hpp"
+#include "handlers/editor_close.hpp"
+#include "handlers/terminal_panel.hpp"
+#include "handlers/terminal_text.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/events.hpp"
+#include "platform/ui/services.hpp"
 #include "shell/rename_field.hpp"
 #include "shell/root_view.hpp"
 #include "shell/selection_copies.hpp"
@@ -52,112 +57,169 @@ struct Key {
     SelectionMode selection() const { return shift ? SelectionMode::Extend : SelectionMode::Collapse; }
 };
 
-// --- Operations of other areas of the window --------------------------------------------------------------
-
-void send_now(RootView& view) {
-    // view.send_now();
-    (void)view;
-}
-void cycle_permission_mode(RootView& view, Context<RootView>& cx) {
-    // view.cycle_permission_mode(cx);
-    (void)view, (void)cx;
-}
-void cycle_cli_permission_mode(RootView& view, Context<RootView>& cx) {
-    // view.cycle_cli_permission_mode(cx);
-    (void)view, (void)cx;
-}
-void switch_pane(RootView& view, std::size_t pane) {
-    // view.switch_pane(pane);
-    (void)view, (void)pane;
-}
-void save_editor_file(RootView& view, Context<RootView>& cx) {
-    // view.save_editor_file(cx);
-    (void)view, (void)cx;
-}
-void paste_into_editor(RootView& view, Context<RootView>& cx) {
-    // view.paste_into_editor(cx);
-    (void)view, (void)cx;
-}
-void cut_editor_selection(RootView& view, Context<RootView>& cx) {
-    // view.cut_editor_selection(cx);
-    (void)view, (void)cx;
-}
-void paste_into_input(RootView& view, Context<RootView>& cx) {
-    // view.paste_into_input(cx);
-    (void)view, (void)cx;
-}
-void cut_input_selection(RootView& view, Context<RootView>& cx) {
-    // view.cut_input_selection(cx);
-    (void)view, (void)cx;
-}
-void run_palette_item(RootView& view, Context<RootView>& cx) {
-    // view.run_palette_item(cx);
-    (void)view, (void)cx;
-}
-void move_file_picker_selection(RootView& view, std::int64_t step) {
-    // view.move_file_picker_selection(step);
-    (void)view, (void)step;
-}
-void open_picked_file(RootView& view, Context<RootView>& cx) {
-    // view.open_picked_file(cx);
-    (void)view, (void)cx;
-}
-void accept_slash_candidate(RootView& view) {
-    // view.accept_slash_candidate();
-    (void)view;
-}
-bool has_slash_candidates(const RootView& view) {
-    // return view.has_slash_candidates();
-    (void)view;
-    return false;
-}
-void move_slash_candidate(RootView& view, std::int32_t step) {
-    // view.move_slash_candidate(step);
-    (void)view, (void)step;
-}
-void step_terminal_search(RootView& view, std::int32_t step) {
-    // view.step_terminal_search(step);
-    (void)view, (void)step;
-}
-void search_terminal(RootView& view) {
-    // view.search_terminal(); view.show_terminal_match();
-    (void)view;
-}
-bool copy_terminal_selection(RootView& view, Window& window) {
-    // return view.copy_terminal_selection(window);
-    (void)view, (void)window;
-    return false;
-}
-void paste_into_terminal(RootView& view, Window& window) {
-    // handlers::paste_into_terminal(view, window.app().services());
-    (void)view, (void)window;
-}
-void add_workspace_item(RootView& view) {
-    // view.add_workspace_item();
-    (void)view;
-}
-
 // --- Shared pieces -------------------------------------------------------------------------------------
 
 bool runs_builtin_agent(const RootView& view) {
     return view.active_pane >= view.pane_agent.size() || view.pane_agent[view.active_pane] == PaneAgent::Builtin;
 }
 
-void close_editor_file(RootView& view) {
-    view.open_file.reset();
-    view.input_focused = true;
-    view.editor_focused = false;
-}
-
 // The composer's Enter: a planner item in the workspace, a line break with Shift, else the prompt is sent.
 void composer_enter(RootView& view, const Key& key) {
     if (!view.show_workbench)
-        add_workspace_item(view);
+        view.add_workspace_item();
     else if (key.shift)
         view.input_insert("\n");
     else
         engine::submit_prompt(view);
 }
+
+// The editing keys the editor and the composer share, with Shift extending the selection in every cursor
+// movement. `Field` supplies the operations on its own text and `other_key` for the keys it alone knows; a
+// key neither knows ends the dispatch, its text left to the text input.
+template <class Field>
+Outcome edit_text_field(Field& field, const Key& key) {
+    const SelectionMode mode = key.selection();
+    if (key.ctrl) {
+        if (key.is("a"))
+            field.select_all();
+        else if (key.is("c"))
+            field.copy();
+        else if (key.is("v"))
+            field.paste();
+        else if (key.is("x"))
+            field.cut();
+        else if (key.is("z") && key.shift)
+            field.redo();
+        else if (key.is("z"))
+            field.undo();
+        else if (key.is("up"))
+            field.set_cursor(0, mode);
+        else if (key.is("down"))
+            field.set_cursor(field.size(), mode);
+        else if (key.is("left"))
+            field.move_to_line_start(mode);
+        else if (key.is("right"))
+            field.move_to_line_end(mode);
+        else if (key.is("backspace"))
+            field.delete_to_start();
+        else
+            return field.other_key(key);
+        return Outcome::Handled;
+    }
+    if (key.is("up"))
+        field.move_up(mode);
+    else if (key.is("down"))
+        field.move_down(mode);
+    else if (key.is("left") && key.alt)
+        field.move_word_left(mode);
+    else if (key.is("left"))
+        field.move_left(mode);
+    else if (key.is("right") && key.alt)
+        field.move_word_right(mode);
+    else if (key.is("right"))
+        field.move_right(mode);
+    else if (key.is("home"))
+        field.move_to_line_start(mode);
+    else if (key.is("end"))
+        field.move_to_line_end(mode);
+    else if (key.is("delete"))
+        field.delete_forward();
+    else if (key.is("backspace") && key.alt)
+        field.delete_word_backward();
+    else if (key.is("backspace"))
+        field.delete_backward();
+    else
+        return field.other_key(key);
+    return Outcome::Handled;
+}
+
+// The open file's buffer as the shared table edits it. Ctrl+Backspace deletes to the start of the line; Tab
+// and Enter insert, and Ctrl+S saves.
+struct EditorField {
+    RootView& view;
+    vantorel_core::EditBuffer& buffer;
+    Window& window;
+    Context<RootView>& cx;
+
+    std::size_t size() const { return buffer.text.size(); }
+    void select_all() {
+        buffer.marked_range.reset();
+        buffer.selection_start = 0;
+        buffer.selection_end = buffer.text.size();
+        buffer.cursor_at_start = false;
+    }
+    void copy() { copy_editor_selection(view.open_file, window); }
+    void paste() { view.paste_into_editor(cx); }
+    void cut() { view.cut_editor_selection(cx); }
+    void undo() { buffer.undo(); }
+    void redo() { buffer.redo(); }
+    void set_cursor(std::size_t offset, SelectionMode mode) { buffer.set_cursor(offset, mode); }
+    void move_up(SelectionMode mode) { buffer.move_up(mode); }
+    void move_down(SelectionMode mode) { buffer.move_down(mode); }
+    void move_left(SelectionMode mode) { buffer.move_left(mode); }
+    void move_right(SelectionMode mode) { buffer.move_right(mode); }
+    void move_word_left(SelectionMode mode) { buffer.move_word_left(mode); }
+    void move_word_right(SelectionMode mode) { buffer.move_word_right(mode); }
+    void move_to_line_start(SelectionMode mode) { buffer.move_to_line_start(mode); }
+    void move_to_line_end(SelectionMode mode) { buffer.move_to_line_end(mode); }
+    void delete_forward() { buffer.delete_forward(); }
+    void delete_backward() { buffer.delete_backward(); }
+    void delete_word_backward() { buffer.delete_word_backward(); }
+    void delete_to_start() { buffer.delete_to_line_start(); }
+    Outcome other_key(const Key& key) {
+        if (key.ctrl && key.is("s"))
+            view.save_editor_file(cx);
+        else if (key.is("tab"))
+            buffer.insert("    ");
+        else if (key.is("enter"))
+            buffer.insert("\n");
+        else
+            return Outcome::Ended;
+        return Outcome::Handled;
+    }
+};
+
+// The composer as the shared table edits it. Ctrl+C copies a timeline selection before the composer's own,
+// Ctrl+Backspace deletes to the start of the text, and Enter is the composer's Enter action (Ctrl+Enter never
+// gets here: the window keys send it).
+struct ComposerField {
+    RootView& view;
+    Window& window;
+    Context<RootView>& cx;
+
+    std::size_t size() const { return view.input.size(); }
+    void select_all() {
+        view.input_marked_range.reset();
+        view.input_selection_start = 0;
+        view.input_selection_end = view.input.size();
+        view.input_cursor_at_start = false;
+    }
+    void copy() {
+        if (!conversation::copy_timeline_selection(view, window)) copy_input_selection(view, window);
+    }
+    void paste() { view.paste_into_input(cx); }
+    void cut() { view.cut_input_selection(cx); }
+    void undo() { view.input_undo(); }
+    void redo() { view.input_redo(); }
+    void set_cursor(std::size_t offset, SelectionMode mode) { view.input_set_cursor(offset, mode); }
+    void move_up(SelectionMode mode) { view.input_move_up(mode); }
+    void move_down(SelectionMode mode) { view.input_move_down(mode); }
+    void move_left(SelectionMode mode) { view.input_move_left(mode); }
+    void move_right(SelectionMode mode) { view.input_move_right(mode); }
+    void move_word_left(SelectionMode mode) { view.input_move_word_left(mode); }
+    void move_word_right(SelectionMode mode) { view.input_move_word_right(mode); }
+    void move_to_line_start(SelectionMode mode) { view.input_move_to_line_start(mode); }
+    void move_to_line_end(SelectionMode mode) { view.input_move_to_line_end(mode); }
+    void delete_forward() { view.input_delete_forward(); }
+    void delete_backward() { view.input_delete_backward(); }
+    void delete_word_backward() { view.input_delete_word_backward(); }
+    void delete_to_start() { view.input_delete_to_start(); }
+    Outcome other_key(const Key& key) {
+        if (key.ctrl || !key.is("enter")) return Outcome::Ended;
+        composer_enter(view, key);
+        return Outcome::Handled;
+    }
+};
 
 // --- Stage 1: recording a shortcut -----------------------------------------------------------------------
 
@@ -235,13 +297,14 @@ Outcome run_window_key(RootView& view, const Key& key, Window& window, Context<R
         }
         if (key.is("w") && !key.shift) {
             if (view.open_file)
-                close_editor_file(view);
+                handlers::close_editor_file(view);
             else
                 view.close_window(window, cx);
             return Outcome::Handled;
         }
+        // Each of these rows does what its action does when a binding fires it.
         if (key.is("p") && key.shift && default_of(ShortcutAction::Palette)) {
-            toggle_palette(view);
+            view.run_shortcut(ShortcutAction::Palette);
             return Outcome::Handled;
         }
         if (key.is("f") && !key.shift && default_of(ShortcutAction::Search) && !editor_is_active(view) &&
@@ -252,31 +315,24 @@ Outcome run_window_key(RootView& view, const Key& key, Window& window, Context<R
             return Outcome::Handled;
         }
         if (key.is("enter") && view.input_focused) {
-            send_now(view);
+            view.send_now();
             return Outcome::Handled;
         }
-        if (key.is(",") && default_of(ShortcutAction::Settings)) {
-            view.settings_open = true;
-            return Outcome::Handled;
-        }
-        if (key.is("1") && default_of(ShortcutAction::Workspace)) {
-            view.show_workbench = false;
-            view.save_ui_settings();
-            return Outcome::Handled;
-        }
-        if (key.is("2") && default_of(ShortcutAction::Workbench)) {
-            view.show_workbench = true;
-            view.save_ui_settings();
-            return Outcome::Handled;
+        for (const auto& [name, action] : {std::pair{",", ShortcutAction::Settings},
+                                           std::pair{"1", ShortcutAction::Workspace},
+                                           std::pair{"2", ShortcutAction::Workbench}}) {
+            if (key.is(name) && default_of(action)) {
+                view.run_shortcut(action);
+                return Outcome::Handled;
+            }
         }
         if (key.is("grave") || key.is("`")) {
-            view.terminal_open = !view.terminal_open;
-            if (view.terminal_open) view.start_shell_terminal();
+            handlers::toggle_terminal_panel(view);
             return Outcome::Handled;
         }
     }
     if (key.is("escape") && view.open_file) {
-        close_editor_file(view);
+        handlers::close_editor_file(view);
         return Outcome::Handled;
     }
     return Outcome::Pass;
@@ -286,79 +342,8 @@ Outcome run_window_key(RootView& view, const Key& key, Window& window, Context<R
 
 Outcome edit_in_editor(RootView& view, const Key& key, Window& window, Context<RootView>& cx) {
     if (!editor_is_active(view)) return Outcome::Pass;
-    vantorel_core::EditBuffer& buffer = view.open_file->buffer;
-    const SelectionMode mode = key.selection();
-    if (key.ctrl) {
-        if (key.is("a")) {
-            buffer.marked_range.reset();
-            buffer.selection_start = 0;
-            buffer.selection_end = buffer.text.size();
-            buffer.cursor_at_start = false;
-        } else if (key.is("c")) {
-            copy_editor_selection(view.open_file, window);
-        } else if (key.is("s")) {
-            save_editor_file(view, cx);
-        } else if (key.is("v")) {
-            paste_into_editor(view, cx);
-        } else if (key.is("x")) {
-            cut_editor_selection(view, cx);
-        } else if (key.is("z")) {
-            if (key.shift)
-                buffer.redo();
-            else
-                buffer.undo();
-        } else if (key.is("up")) {
-            buffer.set_cursor(0, mode);
-        } else if (key.is("down")) {
-            buffer.set_cursor(buffer.text.size(), mode);
-        } else if (key.is("left")) {
-            buffer.move_to_line_start(mode);
-        } else if (key.is("right")) {
-            buffer.move_to_line_end(mode);
-        } else if (key.is("backspace")) {
-            buffer.delete_to_line_start();
-        } else if (key.is("tab")) {
-            buffer.insert("    ");
-        } else if (key.is("enter")) {
-            buffer.insert("\n");
-        } else {
-            return Outcome::Ended;
-        }
-        return Outcome::Handled;
-    }
-    if (key.is("up")) {
-        buffer.move_up(mode);
-    } else if (key.is("down")) {
-        buffer.move_down(mode);
-    } else if (key.is("left")) {
-        if (key.alt)
-            buffer.move_word_left(mode);
-        else
-            buffer.move_left(mode);
-    } else if (key.is("right")) {
-        if (key.alt)
-            buffer.move_word_right(mode);
-        else
-            buffer.move_right(mode);
-    } else if (key.is("home")) {
-        buffer.move_to_line_start(mode);
-    } else if (key.is("end")) {
-        buffer.move_to_line_end(mode);
-    } else if (key.is("delete")) {
-        buffer.delete_forward();
-    } else if (key.is("backspace")) {
-        if (key.alt)
-            buffer.delete_word_backward();
-        else
-            buffer.delete_backward();
-    } else if (key.is("tab")) {
-        buffer.insert("    ");
-    } else if (key.is("enter")) {
-        buffer.insert("\n");
-    } else {
-        return Outcome::Ended;
-    }
-    return Outcome::Handled;
+    EditorField field{view, view.open_file->buffer, window, cx};
+    return edit_text_field(field, key);
 }
 
 // --- Stage 6: modes and navigation -----------------------------------------------------------------------
@@ -384,9 +369,9 @@ std::optional<vantorel_core::PaneDirection> arrow_direction(const Key& key) {
 Outcome run_navigation_key(RootView& view, const Key& key, Context<RootView>& cx) {
     if (key.is("tab") && key.shift && !key.ctrl) {
         if (runs_builtin_agent(view))
-            cycle_permission_mode(view, cx);
+            view.cycle_permission_mode(cx);
         else
-            cycle_cli_permission_mode(view, cx);
+            view.cycle_cli_permission_mode(cx);
         return Outcome::Handled;
     }
     if (key.is("tab") && !key.ctrl && !key.shift && !key.alt) {
@@ -414,7 +399,7 @@ Outcome run_navigation_key(RootView& view, const Key& key, Context<RootView>& cx
         const std::optional<vantorel_core::PaneDirection> direction = arrow_direction(key);
         if (direction && view.split_layout.pane_count() > 1) {
             if (std::optional<std::size_t> next = view.split_layout.neighbor(view.active_pane, *direction))
-                switch_pane(view, *next);
+                view.switch_pane(*next);
             return Outcome::Handled;
         }
     }
@@ -430,7 +415,7 @@ Outcome edit_palette(RootView& view, const Key& key, Context<RootView>& cx) {
     else if (key.is("down"))
         view.move_palette_selection(1);
     else if (key.is("enter"))
-        run_palette_item(view, cx);
+        view.run_palette_item(cx);
     else if (key.is("escape")) {
         view.palette_open = false;
         view.palette_marked_range.reset();
@@ -452,7 +437,7 @@ Outcome edit_search_bar(RootView& view, const Key& key) {
         step = key.shift ? -1 : 1;
     if (step != 0) {
         if (view.search_in_terminal) {
-            step_terminal_search(view, step);
+            view.step_terminal_search(step);
         } else {
             view.move_search_selection(step);
             view.show_search_hit();
@@ -466,10 +451,12 @@ Outcome edit_search_bar(RootView& view, const Key& key) {
     }
     if (key.is("backspace")) {
         view.search_backspace();
-        if (view.search_in_terminal)
-            search_terminal(view);
-        else
+        if (view.search_in_terminal) {
+            view.search_terminal();
+            view.show_terminal_match();
+        } else {
             view.show_search_hit();
+        }
         return Outcome::Handled;
     }
     return Outcome::Ended;
@@ -478,11 +465,11 @@ Outcome edit_search_bar(RootView& view, const Key& key) {
 Outcome edit_file_picker(RootView& view, const Key& key, Context<RootView>& cx) {
     if (!view.file_picker_open) return Outcome::Pass;
     if (key.is("up"))
-        move_file_picker_selection(view, -1);
+        view.move_file_picker_selection(-1);
     else if (key.is("down"))
-        move_file_picker_selection(view, 1);
+        view.move_file_picker_selection(1);
     else if (key.is("enter"))
-        open_picked_file(view, cx);
+        view.open_picked_file(cx);
     else if (key.is("escape")) {
         view.file_picker_open = false;
         view.file_picker_marked_range.reset();
@@ -512,7 +499,7 @@ Outcome close_dialog(RootView& view, const Key& key, Context<RootView>& cx) {
 
 Outcome copy_selection(RootView& view, const Key& key, Window& window) {
     if (!key.ctrl || !key.is("c")) return Outcome::Pass;
-    if (copy_terminal_selection(view, window) || conversation::copy_timeline_selection(view, window))
+    if (view.copy_terminal_selection(window) || conversation::copy_timeline_selection(view, window))
         return Outcome::Handled;
     return Outcome::Pass;
 }
@@ -520,7 +507,7 @@ Outcome copy_selection(RootView& view, const Key& key, Window& window) {
 Outcome pass_to_terminal(RootView& view, KeyDownEvent& event, const Key& key, Window& window) {
     if (view.input_focused || editor_is_active(view) || !view.terminal) return Outcome::Pass;
     if (key.ctrl && key.is("v")) {
-        paste_into_terminal(view, window);
+        handlers::paste_into_terminal(view, window.app().services());
     } else if (std::optional<std::string> bytes = key_to_terminal_bytes(event)) {
         view.terminal->scroll_to_bottom();
         view.terminal->write_input(*bytes);
@@ -543,11 +530,11 @@ Outcome run_slash_popovers(RootView& view, const Key& key) {
     const bool accept = key.is("tab") || key.is("enter");
     const std::int32_t step = key.is("up") ? -1 : key.is("down") ? 1 : 0;
     if (!accept && step == 0) return Outcome::Pass;
-    if (has_slash_candidates(view)) {
+    if (view.has_slash_candidates()) {
         if (accept)
-            accept_slash_candidate(view);
+            view.accept_slash_candidate();
         else
-            move_slash_candidate(view, step);
+            view.move_slash_candidate(step);
         return Outcome::Handled;
     }
     if (view.slash_popup_open() && runs_builtin_agent(view)) {
@@ -561,78 +548,16 @@ Outcome run_slash_popovers(RootView& view, const Key& key) {
 }
 
 Outcome edit_composer(RootView& view, const Key& key, Window& window, Context<RootView>& cx) {
-    if (!view.input_focused) {
-        if (key.is("backspace"))
-            view.input_delete_backward();
-        else if (key.is("enter"))
-            composer_enter(view, key);
-        else
-            return Outcome::Ended;
-        return Outcome::Handled;
+    if (view.input_focused) {
+        ComposerField field{view, window, cx};
+        return edit_text_field(field, key);
     }
-    const SelectionMode mode = key.selection();
-    if (key.ctrl) {
-        if (key.is("a")) {
-            view.input_marked_range.reset();
-            view.input_selection_start = 0;
-            view.input_selection_end = view.input.size();
-            view.input_cursor_at_start = false;
-        } else if (key.is("c")) {
-            if (!conversation::copy_timeline_selection(view, window)) copy_input_selection(view, window);
-        } else if (key.is("v")) {
-            paste_into_input(view, cx);
-        } else if (key.is("x")) {
-            cut_input_selection(view, cx);
-        } else if (key.is("z")) {
-            if (key.shift)
-                view.input_redo();
-            else
-                view.input_undo();
-        } else if (key.is("up")) {
-            view.input_set_cursor(0, mode);
-        } else if (key.is("down")) {
-            view.input_set_cursor(view.input.size(), mode);
-        } else if (key.is("left")) {
-            view.input_move_to_line_start(mode);
-        } else if (key.is("right")) {
-            view.input_move_to_line_end(mode);
-        } else if (key.is("backspace")) {
-            view.input_delete_to_start();
-        } else {
-            return Outcome::Ended;
-        }
-        return Outcome::Handled;
-    }
-    if (key.is("up")) {
-        view.input_move_up(mode);
-    } else if (key.is("down")) {
-        view.input_move_down(mode);
-    } else if (key.is("left")) {
-        if (key.alt)
-            view.input_move_word_left(mode);
-        else
-            view.input_move_left(mode);
-    } else if (key.is("right")) {
-        if (key.alt)
-            view.input_move_word_right(mode);
-        else
-            view.input_move_right(mode);
-    } else if (key.is("home")) {
-        view.input_move_to_line_start(mode);
-    } else if (key.is("end")) {
-        view.input_move_to_line_end(mode);
-    } else if (key.is("delete")) {
-        view.input_delete_forward();
-    } else if (key.is("backspace")) {
-        if (key.alt)
-            view.input_delete_word_backward();
-        else
-            view.input_delete_backward();
-    } else if (key.is("enter")) {
+    if (key.is("backspace"))
+        view.input_delete_backward();
+    else if (key.is("enter"))
         composer_enter(view, key);
-    } else {
+    else
         return Outcome::Ended;
-    }
     return Outcome::Handled;
 }
 

@@ -23,7 +23,7 @@ void handle_key_down(RootView& view, platform::ui::KeyDownEvent& event, platform
                      platform::ui::Context<RootView>& cx);
 
 // The editor has the keyboard: the workbench is shown with a writable file open in the editor, the editor
-// has focus and neither the palette nor the settings panel is open.
+// has focus and neither the palette, the file picker nor the settings panel is open.
 bool editor_is_active(const vantorel_core::AppState& state);
 
 // Opens or closes the palette with an empty query and its first row highlighted.

@@ -1,10 +1,13 @@
-// The two popover commands of the key dispatcher: stepping through the file picker's matches and taking the
-// selected slash candidate into the composer.
+// The popover commands of the key dispatcher: stepping through the file picker's matches, and stepping through
+// and taking the command-line agents' slash candidates.
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "shell/root_view.hpp"
+#include "vantorel_core/state/selection_wrap.hpp"
 
 namespace vantorel::shell {
 
@@ -29,6 +32,17 @@ void RootView::accept_slash_candidate() {
         set_input("/" + candidates[picked] + " ");
     }
     cli_slash_selection = 0;
+}
+
+void RootView::move_slash_candidate(std::int32_t step) {
+    const std::vector<std::string> candidates = slash_candidates();
+    if (candidates.empty()) return;
+    cli_slash_selection = vantorel_core::wrapped_selection(cli_slash_selection, step, candidates.size());
+}
+
+bool RootView::has_slash_candidates() const {
+    if (active_pane >= pane_agent.size() || pane_agent[active_pane] == PaneAgent::Builtin) return false;
+    return !slash_candidates().empty();
 }
 
 }  // namespace vantorel::shell

@@ -6,8 +6,10 @@
 #include <system_error>
 
 #include "base/utf8.hpp"
+#include "handlers/open_file.hpp"
 #include "platform/files/no_replace.hpp"
 #include "shell/root_view.hpp"
+#include "vantorel_core/state/editor_doc.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace vantorel::shell {
@@ -81,10 +83,7 @@ void create_file(RootView& view, const fs::path& target, const std::string& name
         return;
     }
     view.file_tree = file_tree::scan_project(view.project_root, kProjectScanLimit);
-    const std::string rel_path = relative_text(fs::path(field.path), name);
-    // Open the new file in the editor: handlers::open_file(view, rel_path, cx);
-    (void)rel_path;
-    (void)cx;
+    handlers::open_file(view, relative_text(fs::path(field.path), name), cx);
     show_notice(view, "새 파일: " + name);
 }
 
@@ -105,10 +104,16 @@ void rename_entry(RootView& view, const fs::path& entry, const fs::path& target,
     view.file_tree = file_tree::scan_project(view.project_root, kProjectScanLimit);
     if (view.open_file && view.open_file->rel_path == field.path) {
         const std::string new_rel_path = relative_text(fs::path(field.path).parent_path(), name);
-        // Reopen the renamed file under its new path: handlers::open_file(view, new_rel_path, cx);
-        (void)new_rel_path;
+        const vantorel_core::EditorDoc& doc = *view.open_file;
+        if (!doc.read_only && doc.differs_from_saved(doc.buffer.text)) {
+            // Opening the file again would drop what was typed since the last save: the buffer stays and
+            // follows the file to its new name.
+            view.open_file->rel_path = new_rel_path;
+            view.open_file->full_path = target.string();
+        } else {
+            handlers::open_file(view, new_rel_path, cx);
+        }
     }
-    (void)cx;
     show_notice(view, "이름 변경: " + name);
 }
 

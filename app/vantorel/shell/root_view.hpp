@@ -301,6 +301,12 @@ class RootView : public vantorel_core::AppState {
     void move_file_picker_selection(std::int64_t step);
     // Puts "/<candidate> " into the composer for the selected slash candidate.
     void accept_slash_candidate();
+    // Moves the selected slash candidate by `step`, wrapping around both ends; a stored row past the end
+    // counts as the last one. Nothing without candidates.
+    void move_slash_candidate(std::int32_t step);
+    // Whether the command-line agents' slash popover applies: the active pane runs a command-line agent and
+    // the composer text has candidates.
+    bool has_slash_candidates() const;
 
     // --- Files and the composer's popovers (handlers/) ----------------------------------------------
     // The file picker's matches: relative paths of project files, best first, at most 30.
@@ -332,6 +338,12 @@ class RootView : public vantorel_core::AppState {
 
   public:
     // --- Caches (released last) ---------------------------------------------------------------------
+    // The four message caches hold values laid out in theme colours. The theme is the process's, so every
+    // window remembers the theme its caches were filled under and empties them when another became current.
+    void empty_text_caches();
+    // Called at the start of every frame.
+    void follow_current_theme();
+    std::size_t caches_theme = 0;
     SelectableTextCache selectable_text_cache{kSelectableTextCacheLimit};
     InputTextCache input_text_cache;
     conversation::TableCache table_cache{conversation::kTableSweepThreshold};

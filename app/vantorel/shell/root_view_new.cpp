@@ -108,6 +108,7 @@ RootView::RootView(BuildKey, platform::ui::Window& window) : focus_handle(window
     settings_path = vantorel_core::settings_path();
     const vantorel_core::Settings settings = vantorel_core::settings_load(settings_path);
     vantorel_core::set_theme(settings.theme);
+    caches_theme = vantorel_core::current_theme();
     mode = role_from_name(settings.mode);
 
     notifications = settings.notifications;

@@ -128,7 +128,8 @@ void RootView::refresh_search_after_edit() {
     if (!search_open) return;
     if (search_in_terminal) {
         // The terminal search: its hits again for the new query, and the current one shown.
-        // search_terminal(); show_terminal_match();
+        search_terminal();
+        show_terminal_match();
         return;
     }
     show_search_hit();

@@ -73,6 +73,7 @@ WindowServices default_window_services() {
         return sends;
     };
     services.take_relay_permission_answers = [] { return vantorel::take_relay_permission_answers(); };
+    services.start_relay_node = [] { vantorel::start_relay_node(); };
     services.request_pair_code = [](std::shared_ptr<PairCodeSlot> slot) {
         vantorel::request_pair_code(std::move(slot), vantorel::relay_node_id());
     };
@@ -95,8 +96,13 @@ WindowServices default_window_services() {
     };
     services.current_executable = [] { return platform::process::current_executable(); };
     services.local_time = [] { return handlers::system_local_time(); };
+    // The event is posted on a thread from the installed services, so fakes that run threads inline cover it.
     services.track_feature = [](std::string_view feature, const nlohmann::ordered_json& metadata) {
-        vantorel::account::track_feature(feature, metadata);
+        const auto& start = installed_window_services().start_thread;
+        if (start)
+            vantorel::account::track_feature(feature, metadata, start);
+        else
+            vantorel::account::track_feature(feature, metadata);
     };
     services.start_dashboard_snapshot = [](vantorel::dashboard::DashboardJob job) {
         // A job whose thread cannot be started raises its done flag at once, so the window's in-flight mark

@@ -21,6 +21,7 @@
 #include "account_client/account_client.hpp"
 #include "handlers/today_local.hpp"
 #include "shell/shared_slot.hpp"
+#include "updater/hand_off.hpp"
 #include "updater/installer.hpp"
 #include "updater/release.hpp"
 #include "updater/update_status.hpp"
@@ -80,6 +81,8 @@ struct WindowServices {
         publish_relay_permission;
     std::function<std::vector<std::pair<std::string, std::string>>()> take_relay_messages;
     std::function<std::vector<bool>()> take_relay_permission_answers;
+    // Starts the relay node when remote access is on (at most once per process).
+    std::function<void()> start_relay_node;
     // Thread body: asks for a pairing code and stores its text in the slot.
     std::function<void(std::shared_ptr<PairCodeSlot>)> request_pair_code;
 
@@ -103,6 +106,8 @@ struct WindowServices {
     std::function<std::uint64_t()> unix_nanos;
     // The path of the running executable; none when the system cannot tell it.
     std::function<std::optional<std::filesystem::path>()> current_executable;
+    // Where the update hand-off writes its script and how it starts it.
+    updater::HandOffEnvironment hand_off;
 };
 
 // The account client from the environment, the stored record as the account test, the process-wide

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -85,7 +86,9 @@ bool reload_changed_workspace(RootView& view, Instant now) {
 }
 
 void save_workspace(RootView& view, Instant now) {
-    vantorel_core::WorkspaceStore copy;
+    // The copy is built only once the store is known to differ: a default store already holds a board with
+    // its columns, and this check runs on every step of an idle window, which must allocate nothing.
+    std::optional<vantorel_core::WorkspaceStore> changed;
     {
         std::lock_guard lock(view.workspace->mutex);
         if (view.workspace->store == view.workspace_saved) {
@@ -94,8 +97,9 @@ void save_workspace(RootView& view, Instant now) {
             return;
         }
         if (view.workspace_retry_at && now < *view.workspace_retry_at) return;
-        copy = view.workspace->store;
+        changed.emplace(view.workspace->store);
     }
+    vantorel_core::WorkspaceStore& copy = *changed;
     vantorel_core::FileLock file_lock = vantorel_core::acquire_file_lock(vantorel_core::workspace_lock_path(view.workspace_path));
     const vantorel_core::Status written = vantorel_core::save_workspace_store(view.workspace_path, copy);
     if (!written.ok()) {

@@ -12,6 +12,7 @@
 
 #include "agent/bridge/cli_session.hpp"
 #include "agent/turn/agent_worker.hpp"
+#include "agent/turn/turn_services.hpp"
 #include "composer/agent_chips.hpp"
 #include "composer/provider_label.hpp"
 #include "engine/pane_agent_switch.hpp"
@@ -134,7 +135,10 @@ TEST(AgentChips, LeftGroupPerPaneKindFolderAndSettings) {
 TEST(AgentChips, LogicIsSelectedSavedPerPaneAndSetsTheTurnsStepLimit) {
     RootViewHost host;
     std::vector<agent::WorkerJob> jobs;
-    host.services().start_agent_worker = [&](agent::WorkerJob job) { jobs.push_back(std::move(job)); };
+    host.services().start_agent_worker = [&](agent::WorkerJob job) {
+        agent::lower_live_workers();  // a captured turn never runs
+        jobs.push_back(std::move(job));
+    };
     host.install();
     auto shown = host.show_first(agent_chips());
     change(shown.view, [&](RootView& v) {

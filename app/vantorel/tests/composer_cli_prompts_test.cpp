@@ -241,6 +241,9 @@ TEST(PermissionRerunNotice, WithoutAUserMessageOnlyTheNoticeGoes) {
     EXPECT_EQ(h.view->queued_text[0], "kept");
     EXPECT_FALSE(h.view->pane_cli_interrupted[0]);
     EXPECT_TRUE(h.view->pane_cli[0]->turn_open());
+    EXPECT_TRUE(h.exists("perm-rerun")) << "no redraw was asked for: the frame is the one clicked in";
+    h.redraw();
+    EXPECT_FALSE(h.exists("perm-rerun"));
 }
 
 // --- Question card --------------------------------------------------------------------------------------
@@ -316,6 +319,39 @@ TEST(CliQuestionCard, AFreeTextQuestionLeavesSubmitToTheChoices) {
     h.window().click({"cli-question-submit"});
     EXPECT_FALSE(h.view->pane_question[0]);
     EXPECT_EQ(h.view->messages.back().text, "✅ 답변\n• Pick: A\n• Why?: (미답)");
+}
+
+TEST(CliQuestionCard, ThreeQuestionsWaitForEveryChoiceAndAnotherClickReplacesOne) {
+    const std::vector<AskQuestion> questions = {AskQuestion{"", "Language?", {{"C++", ""}, {"Rust", ""}}, false},
+                                                AskQuestion{"", "Build?", {{"CMake", ""}, {"Meson", ""}}, false},
+                                                AskQuestion{"", "Tests?", {{"GoogleTest", ""}, {"Catch2", ""}}, false}};
+    QuestionHost h(card(questions));
+    h.window().click({"cli-question-option-0-1"});
+    h.window().click({"cli-question-option-1-0"});
+    h.window().click({"cli-question-option-0-0"});  // the first question changes its mind
+    ASSERT_TRUE(h.view->pane_question[0]) << "the third question is still open";
+    EXPECT_EQ(h.view->pane_question_answers[0],
+              (std::vector<std::optional<std::string>>{"C++", "CMake", std::nullopt}));
+    EXPECT_TRUE(tool_results(h).empty());
+
+    h.window().click({"cli-question-option-2-0"});
+    EXPECT_FALSE(h.view->pane_question[0]);
+    EXPECT_EQ(h.view->messages.back().text, "✅ 답변\n• Language?: C++\n• Build?: CMake\n• Tests?: GoogleTest");
+    ASSERT_TRUE(engine::testing::eventually([&] { return tool_results(h).size() == 1; }));
+    EXPECT_EQ(tool_results(h)[0] + "\n",
+              agent::build_question_answer_line(
+                  "toolu_1", agent::format_question_answers(questions, {{"C++"}, {"CMake"}, {"GoogleTest"}}),
+                  agent::ToolResultKind::Success));
+}
+
+TEST(CliQuestionCard, ThreeQuestionsWithOneChoiceSendTwoUnansweredLines) {
+    QuestionHost h(card({AskQuestion{"", "Pick", {{"A", ""}, {"B", ""}}, false}, AskQuestion{"", "Why?", {}, false},
+                         AskQuestion{"", "Anything else?", {}, false}}));
+    h.window().click({"cli-question-option-0-1"});
+    ASSERT_TRUE(h.view->pane_question[0]);
+    h.window().click({"cli-question-submit"});
+    EXPECT_FALSE(h.view->pane_question[0]);
+    EXPECT_EQ(h.view->messages.back().text, "✅ 답변\n• Pick: B\n• Why?: (미답)\n• Anything else?: (미답)");
 }
 
 TEST(CliQuestionCard, DismissSendsOnlyTheDismissalAndPostsNothing) {

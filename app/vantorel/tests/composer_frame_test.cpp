@@ -195,3 +195,40 @@ TEST(ComposerInput, BorderFollowsTheFocusAndTheTextInputWaitsForOpenOverlays) {
 
 }  // namespace
 }  // namespace vantorel::composer
+
+namespace vantorel::composer {
+namespace {
+
+TEST(ComposerInput, TypingReachesTheComposerOnlyWhileItTakesTheTextInput) {
+    struct Case {
+        const char* name;
+        bool focused;
+        bool palette, search, picker;
+        bool takes_text;
+    };
+    const Case cases[] = {
+        {"focused, nothing open", true, false, false, false, true},
+        {"palette open", true, true, false, false, false},
+        {"search bar open", true, false, true, false, false},
+        {"file picker open", true, false, false, true, false},
+        {"not focused", false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::ComposerHost h;
+        h.change([&](RootView& v) {
+            v.input_focused = c.focused;
+            v.editor_focused = false;
+            v.palette_open = c.palette;
+            v.search_open = c.search;
+            v.file_picker_open = c.picker;
+        });
+        h.window().window().focus(h.view->focus_handle);
+        h.redraw();
+        h.window().type_text("abc");
+        EXPECT_EQ(h.view->input, c.takes_text ? "abc" : "");
+    }
+}
+
+}  // namespace
+}  // namespace vantorel::composer

@@ -11,6 +11,7 @@
 
 #include "agent/bridge/cli_session.hpp"
 #include "agent/turn/agent_worker.hpp"
+#include "agent/turn/turn_services.hpp"
 #include "composer/composer_frame.hpp"
 #include "engine_test_support.hpp"
 #include "platform/ui/headless.hpp"
@@ -26,7 +27,11 @@ using shell::RootView;
 class ComposerHost {
   public:
     explicit ComposerHost(std::size_t panes = 1, ui::Size size = {900, 600}) {
-        host_.services().start_agent_worker = [this](agent::WorkerJob job) { jobs.push_back(std::move(job)); };
+        // A captured turn never runs: its worker counts as ended at once.
+        host_.services().start_agent_worker = [this](agent::WorkerJob job) {
+            agent::lower_live_workers();
+            jobs.push_back(std::move(job));
+        };
         host_.install();
         shown_ = host_.show_first(
             [this](RootView& view, ui::Context<RootView>& cx, ui::Window& window) {
@@ -56,6 +61,14 @@ class ComposerHost {
     }
     void redraw() {
         change([](RootView&) {});
+    }
+    // One step of the window's update loop, then the next frame.
+    void step() {
+        shown_.view.update([&](RootView& v, ui::Context<RootView>& cx) {
+            shell::pump_events(v, cx);
+            cx.notify();
+        });
+        window().run_until_idle();
     }
 
     // Gives `pane` a session of the fixture agent `agent`; with `busy` a turn is sent that the agent holds

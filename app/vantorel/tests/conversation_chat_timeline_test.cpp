@@ -229,6 +229,37 @@ TEST(ChatMessageRow, CopyMsgCopiesTheStoredTextOfItsOwnPaneWithoutAToast) {
     }
 }
 
+// A reply that grows while it streams is drawn from cached pieces of its earlier frames; what shows must be
+// what the same text shows when drawn with every cache empty, including past the long-text window.
+TEST(ChatMessageRow, AGrowingReplyShowsWhatTheSameReplyDrawnFreshShows) {
+    Scene scene;
+    const auto shown_texts = [&](std::size_t message) {
+        std::vector<std::string> texts;
+        for (std::uint64_t segment = 0; segment < 8; ++segment) {
+            const auto found = scene.w().find({seltext(0, message, segment)});
+            texts.push_back(found.empty() ? "<none>" : found.front().text);
+        }
+        return texts;
+    };
+    const auto empty_caches = [](RootView& v) {
+        v.segment_cache.clear();
+        v.markdown_cache.clear();
+        v.selectable_text_cache.clear();
+        v.table_cache.clear();
+    };
+    std::string reply = "Intro with **bold** and `code`.\n\n```\nlet x = 1;\n```\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n";
+    scene.edit([&](RootView& v) { v.messages = {user("go"), assistant(reply)}; });
+    const std::string chunk = "more **streamed** words with a link https://example.test/x and `code`; ";
+    for (int step = 0; step < 12; ++step) {
+        for (int i = 0; i < 16; ++i) reply += chunk;  // about 1.2 KB a step, past the 12 KB window
+        scene.edit([&](RootView& v) { v.messages[1].text = reply; });
+        const auto grown = shown_texts(1);
+        scene.edit(empty_caches);
+        EXPECT_EQ(grown, shown_texts(1)) << "step " << step << ", " << reply.size() << " bytes";
+    }
+    EXPECT_GT(reply.size(), conv::kLongTextWindowBytes);
+}
+
 // --- Items --------------------------------------------------------------------------------------------------
 
 TEST(TimelineItems, AnIndexPastTheEndGivesAnEmptyItem) {

@@ -42,6 +42,7 @@ void open_text(RootView& view, std::string text, vantorel_core::DocAccess access
     view.show_workbench = true;
     view.palette_open = false;
     view.settings_open = false;
+    view.file_picker_open = false;
 }
 
 void select(RootView& view, std::size_t start, std::size_t end, bool cursor_at_start = false) {
@@ -229,6 +230,7 @@ TEST(EditorLine, NoCaretWhereTheEditorMayNotShowOne) {
         {"editable and focused", [](RootView&) {}},
         {"read-only", [](RootView& v) { v.open_file->read_only = true; }},
         {"palette open", [](RootView& v) { v.palette_open = true; }},
+        {"file picker open", [](RootView& v) { v.file_picker_open = true; }},
         {"settings open", [](RootView& v) { v.settings_open = true; }},
         {"workspace mode", [](RootView& v) { v.show_workbench = false; }},
         {"not focused", [](RootView& v) { v.editor_focused = false; }},

@@ -94,6 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
              {{"2025-03-07", "07:03", "standup", std::nullopt}}, {event_added(true)}},
         Case{"calendar_without_time", WorkspaceTab::Calendar, "2025-03-07 lunch with Ana", {}, {},
              {{"2025-03-07", std::nullopt, "lunch with Ana", std::nullopt}}, {event_added(false)}},
+        // An hour past 23 is no time: the word stays in the title.
+        Case{"calendar_hour_out_of_range", WorkspaceTab::Calendar, "2025-01-05 25:00 Party", {}, {},
+             {{"2025-01-05", std::nullopt, "25:00 Party", std::nullopt}}, {event_added(false)}},
         Case{"calendar_date_and_time_only", WorkspaceTab::Calendar, "2025-03-07 09:30", {}, {}, {}, {}},
         Case{"calendar_bare_date", WorkspaceTab::Calendar, "2025-03-07", {}, {}, {}, {}},
         Case{"calendar_no_date", WorkspaceTab::Calendar, "tomorrow lunch", {}, {}, {}, {}},

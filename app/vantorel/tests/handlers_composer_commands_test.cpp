@@ -5,12 +5,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <thread>
 #include <string>
 #include <vector>
 
+#include "agent/bridge/cli_session.hpp"
 #include "agent/turn/agent_worker.hpp"
+#include "agent/turn/turn_services.hpp"
+#include "engine/pane_agent_switch.hpp"
 #include "engine_test_support.hpp"
 #include "root_view_host.hpp"
 #include "shell/root_view.hpp"
@@ -27,7 +31,11 @@ using vantorel_core::ChatRole;
 // A first window whose built-in turns are captured instead of started.
 struct CommandHost {
     CommandHost() {
-        host.services().start_agent_worker = [this](agent::WorkerJob job) { jobs.push_back(std::move(job)); };
+        // A captured turn never runs: its worker counts as ended at once.
+        host.services().start_agent_worker = [this](agent::WorkerJob job) {
+            agent::lower_live_workers();
+            jobs.push_back(std::move(job));
+        };
         host.install();
         entity = host.open_first();
         view = &view_of(entity);
@@ -244,6 +252,92 @@ TEST(ComposerListRows, ReadsTheLastAnswerOfACommandLinePaneOnly) {
     v.active_pane = 7;
     v.messages = {{ChatRole::Assistant, reply}};
     EXPECT_EQ(choices_of(v), Choices{}) << "a pane beyond the agent list counts as built-in";
+}
+
+// The argument lists the fixture agent was started with, in order.
+std::vector<std::vector<std::string>> start_argvs(const engine::testing::FakeAgents& agents) {
+    std::vector<std::vector<std::string>> out;
+    for (const nlohmann::json& start : agents.starts()) out.push_back(start["argv"].get<std::vector<std::string>>());
+    return out;
+}
+
+bool has_argument_pair(const std::vector<std::string>& argv, const std::string& flag, const std::string& value) {
+    for (std::size_t i = 0; i + 1 < argv.size(); ++i)
+        if (argv[i] == flag && argv[i + 1] == value) return true;
+    return false;
+}
+
+bool has_argument(const std::vector<std::string>& argv, const std::string& value) {
+    return std::find(argv.begin(), argv.end(), value) != argv.end();
+}
+
+// The user turns the fixture agents read on their input, as their texts.
+std::vector<std::string> user_turn_texts(const engine::testing::FakeAgents& agents) {
+    std::vector<std::string> out;
+    for (const std::string& line : agents.input_lines()) {
+        const nlohmann::json message = nlohmann::json::parse(line, nullptr, false);
+        if (!message.is_object() || message.value("type", "") != "user") continue;
+        const nlohmann::json& content = message["message"]["content"];
+        if (content.is_string()) {
+            out.push_back(content.get<std::string>());
+        } else if (content.is_array()) {
+            for (const nlohmann::json& part : content)
+                if (part.value("type", "") == "text") out.push_back(part.value("text", ""));
+        }
+    }
+    return out;
+}
+
+TEST(SendCliInput, AModelNameSwitchesTheClaudeAgentAndAnOptionLikeNameIsAMessage) {
+    engine::testing::FakeAgents agents;
+    agents.write_scenario("claude", nlohmann::json::object());
+    CommandHost h;
+    RootView& v = *h.view;
+    engine::switch_pane_agent(v, 0, PaneAgent::Claude);
+    ASSERT_TRUE(v.pane_cli[0]);
+    ASSERT_TRUE(engine::testing::eventually([&] { return agents.starts().size() == 1; }));
+
+    v.send_cli_input(0, "/model sonnet", {});
+    ASSERT_TRUE(engine::testing::eventually([&] { return agents.starts().size() == 2; }));
+    EXPECT_TRUE(has_argument_pair(start_argvs(agents).back(), "--model", "sonnet"));
+    EXPECT_EQ(v.messages.back(), (ChatMessage{ChatRole::Assistant, "✅ 모델 변경: sonnet (다음 응답부터 적용)"}));
+    EXPECT_EQ(v.pane_cli[0]->model_label(), std::optional<std::string>("sonnet"));
+
+    for (const std::string text : {"/model --dangerously-skip-permissions", "/model so\x01net", "/model"}) {
+        SCOPED_TRACE(text);
+        v.send_cli_input(0, text, {});
+        ASSERT_TRUE(engine::testing::eventually([&] {
+            const std::vector<std::string> turns = user_turn_texts(agents);
+            return !turns.empty() && turns.back() == text;
+        })) << "the text reached the agent as an ordinary message";
+        EXPECT_EQ(v.messages[v.messages.size() - 2], (ChatMessage{ChatRole::User, text}));
+        EXPECT_EQ(v.pane_cli[0]->model_label(), std::optional<std::string>("sonnet"));
+    }
+    EXPECT_EQ(agents.starts().size(), 2u) << "the agent was not restarted with another name";
+    for (const auto& argv : start_argvs(agents)) EXPECT_FALSE(has_argument(argv, "--dangerously-skip-permissions"));
+    const std::vector<std::string> turns = user_turn_texts(agents);
+    EXPECT_EQ(std::count(turns.begin(), turns.end(), "/model sonnet"), 0) << "the switch itself sends nothing";
+}
+
+TEST(SendCliInput, ACodexModelNameReachesTheNextTurnAndAnOptionLikeNameIsItsPrompt) {
+    engine::testing::FakeAgents agents;
+    agents.write_scenario("codex", nlohmann::json::object());
+    CommandHost h;
+    RootView& v = *h.view;
+    engine::switch_pane_agent(v, 0, PaneAgent::Codex);
+    ASSERT_TRUE(v.pane_cli[0]);
+
+    v.send_cli_input(0, "/model o4-mini", {});
+    EXPECT_EQ(v.messages.back(), (ChatMessage{ChatRole::Assistant, "✅ 모델 변경: o4-mini (다음 응답부터 적용)"}));
+    EXPECT_TRUE(agents.starts().empty()) << "a Codex switch starts no process";
+
+    v.send_cli_input(0, "/model -c x=1", {});
+    ASSERT_TRUE(engine::testing::eventually([&] { return agents.starts().size() == 1; }));
+    const std::vector<std::string> argv = start_argvs(agents).back();
+    EXPECT_TRUE(has_argument_pair(argv, "--model", "o4-mini")) << "the earlier name holds";
+    EXPECT_TRUE(has_argument(argv, "/model -c x=1")) << "the text is the turn's prompt, one argument";
+    EXPECT_FALSE(has_argument(argv, "x=1"));
+    EXPECT_EQ(v.messages[v.messages.size() - 2], (ChatMessage{ChatRole::User, "/model -c x=1"}));
 }
 
 }  // namespace

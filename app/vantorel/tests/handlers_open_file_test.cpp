@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "handlers/open_file.hpp"
+#include "handlers/open_with_shell.hpp"
 #include "handlers_root_host.hpp"
 #include "platform/ui/headless.hpp"
 #include "shell/root_view.hpp"
@@ -49,6 +52,20 @@ TEST(OpenFile, TextUpToTheLimitIsEditableBeyondItCutAndReadOnly) {
         // Byte 400000 lies inside the last character: the cut falls before it.
         {"split.txt", limit.substr(2) + korean + "tail",
          limit.substr(2) + std::string(vantorel_core::kEditorCutNotice), true},
+        // Characters that straddle the pieces the file is checked in are whole characters.
+        {"straddling.txt", std::string(65535, 'x') + korean + std::string(65533, 'y') + korean,
+         std::string(65535, 'x') + korean + std::string(65533, 'y') + korean, false},
+        {"long-korean.txt", [&] {
+             std::string text;
+             while (text.size() < 2 * vantorel_core::kEditorTextLimitBytes) text += korean;
+             return text;
+         }(),
+         [&] {
+             std::string text;
+             while (text.size() + korean.size() <= vantorel_core::kEditorTextLimitBytes) text += korean;
+             return text + std::string(vantorel_core::kEditorCutNotice);
+         }(),
+         true},
     };
     for (const Case& c : cases) {
         Project p;
@@ -78,12 +95,41 @@ TEST(OpenFile, WhatIsNotUtf8TextGoesToTheDefaultProgram) {
     write_file(p.path("image.bin"), std::string("\x89PNG\xff\xfe", 6));
     fs::create_directories(p.path("folder"));
 
+    // Bytes that are no UTF-8, early, past the editor's limit, and a character cut off by the file's end.
+    write_file(p.path("late.log"), std::string(vantorel_core::kEditorTextLimitBytes + 100000, 'a') + "\xc3(");
+    write_file(p.path("truncated.txt"), std::string(70000, 'a') + "\xea\xb0");
+
     p.open("image.bin");
     p.open("folder");
     p.open("missing.txt");  // nothing there: nothing is opened
-    EXPECT_EQ(p.opened(), (std::vector<std::string>{p.path("image.bin").string(), p.path("folder").string()}));
+    p.open("late.log");
+    p.open("truncated.txt");
+    EXPECT_EQ(p.opened(), (std::vector<std::string>{p.path("image.bin").string(), p.path("folder").string(),
+                                                    p.path("late.log").string(), p.path("truncated.txt").string()}));
     ASSERT_TRUE(p.host.view().open_file);
     EXPECT_EQ(p.host.view().open_file->rel_path, "first.txt");
+}
+
+TEST(OpenFile, AHugeFileOpensCutWithoutBeingReadIntoMemory) {
+    Project p;
+    const fs::path huge = p.path("huge.log");
+    write_file(huge, "head line\n");
+    // A sparse file of 4 GB: it takes no room on the disk, but reading it whole would take 4 GB of memory.
+    fs::resize_file(huge, std::uintmax_t{4} << 30);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    p.open("huge.log");
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+
+    const shell::RootView& view = p.host.view();
+    ASSERT_TRUE(view.open_file);
+    EXPECT_TRUE(view.open_file->read_only);
+    EXPECT_EQ(view.open_file->buffer.text.size(),
+              vantorel_core::kEditorTextLimitBytes + vantorel_core::kEditorCutNotice.size());
+    EXPECT_EQ(view.open_file->buffer.text.substr(0, 10), "head line\n");
+    // The peak resident size (in KiB) grew by far less than the file.
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024);
 }
 
 TEST(OpenFile, ANewFileReplacesTheOpenOneWithItsEdits) {
@@ -119,8 +165,10 @@ TEST(FilePicker, MatchesAreFilesBestFirstAndABlankQueryListsNothing) {
     Picker p;
     p.query("  ", 0);
     EXPECT_TRUE(p.host.view().file_picker_matches().empty());
-    p.query(" alpha ", 0);
+    p.query("alpha", 0);
     EXPECT_EQ(p.host.view().file_picker_matches(), std::vector<std::string>{"src/alpha.cpp"});
+    p.query(" alpha ", 0);
+    EXPECT_TRUE(p.host.view().file_picker_matches().empty()) << "the spaces are matched as typed: no path has any";
     p.query("src", 0);
     const std::vector<std::string> all = p.host.view().file_picker_matches();
     EXPECT_EQ(all.size(), 5u);  // the folder "src" itself is no match
@@ -155,6 +203,17 @@ TEST(OpenWithDefaultApp, OpensOnlyWhatExists) {
     open_with_default_app(services, p.host.base.project().string(), "doc.pdf");
     open_with_default_app(services, p.host.base.project().string(), "nothing.pdf");
     EXPECT_EQ(p.opened(), std::vector<std::string>{p.path("doc.pdf").string()});
+}
+
+TEST(OpenWithShell, TheTargetGoesOutWholeAsOneArgumentAndAnEmptyOneNotAtAll) {
+    Project p;
+    write_file(p.path("a b&c;$(x).txt"), "text");
+    auto& services = p.host.backend->fake_services();
+    open_with_shell(services, "");
+    open_with_shell(services, "https://example.com/a b?x=1&y=$(id)|z");
+    open_with_shell(services, p.path("a b&c;$(x).txt").string());
+    EXPECT_EQ(p.opened(), (std::vector<std::string>{"https://example.com/a b?x=1&y=$(id)|z",
+                                                    p.path("a b&c;$(x).txt").string()}));
 }
 
 }  // namespace

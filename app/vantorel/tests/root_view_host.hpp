@@ -33,6 +33,8 @@ struct ServiceCalls {
     int threads_started = 0;
     int update_checks = 0;
     int version_checks = 0;
+    int relay_starts = 0;                        // asks for the relay node
+    std::vector<std::filesystem::path> swap_scripts;  // update hand-off scripts started
 };
 
 class RootViewHost {
@@ -200,6 +202,12 @@ class RootViewHost {
             ++calls->update_checks;
         };
         services_.check_cli_versions = [calls](std::shared_ptr<agent::CliUpdates>) { ++calls->version_checks; };
+        services_.start_relay_node = [calls] { ++calls->relay_starts; };
+        services_.hand_off.temp_folder = dir_ / "tmp";
+        services_.hand_off.start_script = [calls](const std::filesystem::path& script) {
+            calls->swap_scripts.push_back(script);
+            return vantorel_core::Status::success();
+        };
         services_.start_thread = [calls](std::function<void()> body) {
             ++calls->threads_started;
             body();

@@ -13,8 +13,10 @@
 
 #include "shell/key_dispatch.hpp"
 #include "shell_key_host.hpp"
+#include "terminal/snapshot.hpp"
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/text/key_binding.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace {
 
@@ -388,9 +390,14 @@ TEST(KeyDispatch, QuitAndTerminalToggle) {
         host.press(key);
         EXPECT_TRUE(host.view().terminal_open);
         EXPECT_TRUE(host.view().terminal);
+        const int shell = host.view().terminal->process_id();
         host.press(key);
         EXPECT_FALSE(host.view().terminal_open);
         EXPECT_EQ(host.view().input, "");
+        // Hiding the panel keeps the shell; showing it again starts no second one.
+        host.press(key);
+        ASSERT_TRUE(host.view().terminal);
+        EXPECT_EQ(host.view().terminal->process_id(), shell);
     }
 }
 
@@ -671,13 +678,266 @@ TEST(KeyDispatch, FileMentionTakesTheBestMatchOnTabOrEnter) {
     EXPECT_EQ(host.view().input, "and @zzzz");
 }
 
+// The root element's other listener: the window's close action. As the only window it quits after saving,
+// the busy turn told to stop; the keyboard's Ctrl+W without an open file comes to the same place.
+TEST(RootListeners, TheCloseActionOfTheLastWindowQuitsAfterSaving) {
+    for (const bool by_key : {false, true}) {
+        SCOPED_TRACE(by_key ? "ctrl-w" : "close action");
+        KeyHost host;
+        host.set(settle);
+        host.set([](RootView& v) { v.pane_busy[0]->store(true); });
+        if (by_key) {
+            host.press("ctrl-w");
+        } else {
+            EXPECT_TRUE(host.window->window().dispatch_action("vantorel::CloseWindow"));
+            host.window->run_until_idle();
+        }
+        EXPECT_TRUE(host.app.quitting());
+        EXPECT_TRUE(host.view().pane_cancel[0]->load());
+    }
+}
+
+// A file of the project open in the editor (written to disk first), with the editor focused.
+void open_project_file(RootView& view, const std::string& rel_path, const std::string& text) {
+    const fs::path full = fs::path(view.project_root) / rel_path;
+    testing_support::write_file(full, text);
+    view.open_file = vantorel_core::EditorDoc::open(rel_path, full.string(), text, vantorel_core::DocAccess::Editable);
+    view.editor_focused = true;
+    view.input_focused = false;
+}
+
+void write_and_scan(RootView& view, const std::vector<std::string>& files) {
+    for (const std::string& file : files) testing_support::write_file(fs::path(view.project_root) / file, file);
+    view.file_tree = file_tree::scan_project(view.project_root, vantorel::shell::kProjectScanLimit);
+}
+
+// A command-line pane whose agent offers three slash commands, with "/" typed in the composer.
+std::function<void(RootView&)> slash_popover_at(std::size_t row) {
+    return [row](RootView& v) {
+        v.ensure_pane_slots();
+        v.pane_agent[0] = vantorel::shell::PaneAgent::Codex;
+        v.pane_slash_commands[0] = {"init", "new", "diff"};
+        v.codex_models.clear();
+        v.set_input("/");
+        v.cli_slash_selection = row;
+    };
+}
+
+// The keys that hand their work to the window's commands: each row checks what that command leaves behind.
+TEST(KeyDispatch, KeysReachTheWindowCommands) {
+    auto clipboard_is = [](std::string expected) {
+        return [expected](KeyHost& h) { EXPECT_EQ(h.backend->fake_services().clipboard, expected); };
+    };
+    run_cases({
+        {"ctrl-enter on a busy pane queues the text and stops the turn",
+         [](RootView& v) {
+             v.set_input("now");
+             v.pane_busy[0]->store(true);
+         },
+         {"ctrl-enter"},
+         [](KeyHost& h) {
+             EXPECT_EQ(h.view().queued_text[0], std::optional<std::string>("now"));
+             EXPECT_TRUE(h.view().pane_cancel[0]->load());
+             EXPECT_EQ(h.view().input, "");
+         }},
+        {"shift-tab on a built-in pane steps its permission mode", {}, {"shift-tab", "shift-tab"},
+         [](KeyHost& h) {
+             EXPECT_EQ(h.view().permission_mode, 2u);
+             EXPECT_EQ(h.view().input, "");
+         }},
+        {"shift-tab on a command-line pane leaves the built-in mode",
+         [](RootView& v) {
+             v.ensure_pane_slots();
+             v.pane_agent[0] = vantorel::shell::PaneAgent::Claude;
+         },
+         {"shift-tab"}, [](KeyHost& h) { EXPECT_EQ(h.view().permission_mode, 0u); }},
+        {"ctrl-alt-right goes to the pane on the right",
+         [](RootView& v) {
+             v.split_layout = vantorel_core::SplitLayout::LeftRight;
+             v.pane_roots = {v.project_root, v.project_root};
+             v.ensure_pane_slots();
+         },
+         {"ctrl-alt-right"}, [](KeyHost& h) { EXPECT_EQ(h.view().active_pane, 1u); }},
+        {"ctrl-alt-left at the edge stays and goes no further",
+         [](RootView& v) {
+             v.split_layout = vantorel_core::SplitLayout::LeftRight;
+             v.pane_roots = {v.project_root, v.project_root};
+             v.ensure_pane_slots();
+             v.set_input("ab");
+         },
+         {"ctrl-alt-left"},
+         [](KeyHost& h) {
+             EXPECT_EQ(h.view().active_pane, 0u);
+             EXPECT_EQ(h.view().input_cursor(), 2u);
+         }},
+        {"ctrl-s writes the open file", [](RootView& v) { open_project_file(v, "notes.md", "old"); },
+         {"end", "x", "ctrl-s"},
+         [](KeyHost& h) {
+             EXPECT_EQ(testing_support::read_file(fs::path(h.view().project_root) / "notes.md"), "oldx");
+             EXPECT_FALSE(h.view().open_file->has_unsaved_edits());
+         }},
+        {"ctrl-v pastes into the editor",
+         [](RootView& v) {
+             open_in_editor(v, "ab");
+             v.open_file->buffer.set_cursor(1, vantorel_core::SelectionMode::Collapse);
+         },
+         {},
+         [](KeyHost& h) {
+             h.backend->fake_services().clipboard = "XY";
+             h.press("ctrl-v");
+             EXPECT_EQ(h.view().open_file->buffer.text, "aXYb");
+         }},
+        {"ctrl-x cuts the editor's selection",
+         [](RootView& v) {
+             open_in_editor(v, "hello world");
+             v.open_file->buffer.set_cursor(11, vantorel_core::SelectionMode::Collapse);
+         },
+         {"shift-alt-left", "ctrl-x"},
+         [clipboard_is](KeyHost& h) {
+             clipboard_is("world")(h);
+             EXPECT_EQ(h.view().open_file->buffer.text, "hello ");
+         }},
+        {"ctrl-v pastes into the composer", [](RootView& v) { v.set_input("ab"); }, {},
+         [](KeyHost& h) {
+             h.backend->fake_services().clipboard = "12";
+             h.press("ctrl-v");
+             EXPECT_EQ(h.view().input, "ab12");
+         }},
+        {"ctrl-x cuts the composer's selection", [](RootView& v) { v.set_input("one two"); },
+         {"shift-alt-left", "ctrl-x"},
+         [clipboard_is](KeyHost& h) {
+             clipboard_is("two")(h);
+             EXPECT_EQ(h.view().input, "one ");
+         }},
+        {"enter runs the palette's selected row", [](RootView& v) { v.palette_open = true; },
+         {"down", "down", "down", "enter"},
+         [](KeyHost& h) {
+             EXPECT_FALSE(h.view().side_panel_open);
+             EXPECT_FALSE(h.view().palette_open);
+         }},
+        {"enter in the workspace adds the composer text to the shown tab",
+         [](RootView& v) {
+             v.show_workbench = false;
+             v.workspace_tab = WorkspaceTab::Todo;
+             v.set_input("buy milk");
+         },
+         {"enter"},
+         [](KeyHost& h) {
+             std::lock_guard lock(h.view().workspace->mutex);
+             ASSERT_EQ(h.view().workspace->store.todos.size(), 1u);
+             EXPECT_EQ(h.view().workspace->store.todos[0].text, "buy milk");
+             EXPECT_EQ(h.view().input, "");
+         }},
+    });
+}
+
+TEST(KeyDispatch, FilePickerKeysStepAndOpen) {
+    KeyHost host;
+    host.set(settle);
+    host.set([](RootView& v) { write_and_scan(v, {"alpha.md", "alps.md", "beta.txt"}); });
+    for (const char* key : {"ctrl-p", "a", "l"}) host.press(key);
+    std::vector<std::string> matches;
+    host.set([&](RootView& v) { matches = v.file_picker_matches(); });
+    ASSERT_EQ(matches.size(), 2u);
+    host.press("up");
+    EXPECT_EQ(host.view().file_picker_selection, 1u);
+    host.press("down");
+    EXPECT_EQ(host.view().file_picker_selection, 0u);
+    host.press("down");
+    host.press("enter");
+    EXPECT_FALSE(host.view().file_picker_open);
+    ASSERT_TRUE(host.view().open_file);
+    EXPECT_EQ(host.view().open_file->rel_path, matches[1]);
+    EXPECT_EQ(host.view().open_file->buffer.text, matches[1]);
+    EXPECT_TRUE(host.view().editor_focused);
+    EXPECT_EQ(host.view().input, "");
+}
+
+TEST(KeyDispatch, SlashCandidatePopoverOfACommandLinePane) {
+    run_cases({
+        {"up from the first of three goes to the last", slash_popover_at(0), {"up"},
+         [](KeyHost& h) {
+             EXPECT_EQ(h.view().cli_slash_selection, 2u);
+             EXPECT_EQ(h.view().input, "/");
+         }},
+        {"a stored row past the end counts as the last", slash_popover_at(7), {"down"},
+         [](KeyHost& h) { EXPECT_EQ(h.view().cli_slash_selection, 0u); }},
+        {"down then tab takes that candidate", slash_popover_at(0), {"down", "tab"},
+         [](KeyHost& h) {
+             EXPECT_EQ(h.view().input, "/new ");
+             EXPECT_EQ(h.view().cli_slash_selection, 0u);
+         }},
+        {"enter takes the candidate instead of sending", slash_popover_at(2), {"enter"},
+         [](KeyHost& h) {
+             EXPECT_EQ(h.view().input, "/diff ");
+             EXPECT_TRUE(h.view().messages.empty());
+         }},
+        {"a query without candidates leaves the arrows to the composer",
+         [](RootView& v) {
+             slash_popover_at(0)(v);
+             v.set_input("/zz");
+         },
+         {"left", "x"}, [](KeyHost& h) { EXPECT_EQ(h.view().input, "/zxz"); }},
+    });
+}
+
+TEST(KeyDispatch, RenameCommitOpensTheFileItMadeOrRenamed) {
+    struct Case {
+        std::string name;
+        std::function<void(RootView&)> before;
+        RenameField field;
+        std::string open_path;  // the open file's path afterwards
+        std::string open_text;
+    };
+    const std::vector<Case> cases = {
+        {"a new file opens empty in the editor", {}, new_file_in("docs", "new.md"), "docs/new.md", ""},
+        {"the open file follows its rename", [](RootView& v) { open_project_file(v, "docs/a.md", "text"); },
+         rename_of("docs/a.md", "b.md"), "docs/b.md", "text"},
+        {"unsaved edits stay when the open file is renamed",
+         [](RootView& v) {
+             open_project_file(v, "docs/a.md", "text");
+             v.open_file->buffer.insert("typed ");
+         },
+         rename_of("docs/a.md", "b.md"), "docs/b.md", "texttyped "},
+        {"unsaved edits stay also after a save found the file changed on disk",
+         [](RootView& v) {
+             open_project_file(v, "docs/a.md", "text");
+             v.open_file->buffer.insert("typed ");
+             v.open_file->external_change = true;
+         },
+         rename_of("docs/a.md", "b.md"), "docs/b.md", "texttyped "},
+        {"another file stays open", [](RootView& v) { open_project_file(v, "docs/keep.md", "kept"); },
+         rename_of("docs/a.md", "b.md"), "docs/keep.md", "kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyHost host;
+        host.set(settle);
+        host.set([&](RootView& v) {
+            write_and_scan(v, {"docs/a.md"});
+            if (c.before) c.before(v);
+            v.rename = c.field;
+        });
+        host.press("enter");
+        ASSERT_TRUE(host.view().open_file);
+        EXPECT_EQ(host.view().open_file->rel_path, c.open_path);
+        EXPECT_EQ(host.view().open_file->buffer.text, c.open_text);
+        const fs::path full = fs::path(host.view().project_root) / c.open_path;
+        EXPECT_EQ(fs::path(host.view().open_file->full_path).lexically_normal(), full.lexically_normal());
+        EXPECT_TRUE(fs::exists(full));
+    }
+}
+
 // The terminal cases run a shell script that puts its terminal in raw mode and prints every byte it reads
 // visibly (cat -v), so the test can read back what the window sent.
 class TerminalPassThrough : public ::testing::Test {
   protected:
+    // What the script prints before it starts echoing; its last line is "ready".
+    virtual std::string greeting() const { return "printf 'ready\\r\\n'\n"; }
+
     void SetUp() override {
         const fs::path script = host.base.root() / "echo-keys.sh";
-        testing_support::write_file(script, "#!/bin/sh\nstty raw -echo\nprintf 'ready\\r\\n'\nexec cat -v\n");
+        testing_support::write_file(script, "#!/bin/sh\nstty raw -echo\n" + greeting() + "exec cat -v\n");
         fs::permissions(script, fs::perms::owner_all);
         shell_env.emplace("SHELL", script.c_str());
         host.set(settle);
@@ -750,6 +1010,80 @@ TEST_F(TerminalPassThrough, TheComposerOrTheEditorTakesTheKeysBack) {
     host.press("z");
     EXPECT_TRUE(screen_shows("z"));
     EXPECT_EQ(host.view().input, "q");
+}
+
+TEST_F(TerminalPassThrough, CtrlVPastesWithTheTerminalsLineEnds) {
+    host.backend->fake_services().clipboard = "ab\r\ncd\n";
+    host.press("ctrl-v");
+    EXPECT_TRUE(screen_shows("ab^Mcd^M")) << screen();
+    EXPECT_EQ(host.view().input, "");
+}
+
+TEST_F(TerminalPassThrough, CtrlCCopiesTheSelectedTerminalRows) {
+    host.set([](RootView& v) {
+        v.messages = {{vantorel_core::ChatRole::Assistant, "hello there"}};
+        v.timeline_selection = vantorel::conversation::TimelineSelection{0, {0, 0, 0}, {0, 0, 5}};
+        v.terminal_selection = vantorel::shell::TerminalSelection{0, 0};
+    });
+    host.press("ctrl-c");
+    host.press("x");
+    EXPECT_EQ(host.backend->fake_services().clipboard, "ready");
+    EXPECT_FALSE(host.view().terminal_selection);
+    EXPECT_TRUE(screen_shows("x"));
+    EXPECT_EQ(screen().find("^C"), std::string::npos) << screen();
+}
+
+TEST_F(TerminalPassThrough, SearchBarBackspaceSearchesTheTerminalAgain) {
+    host.press("ctrl-f");
+    ASSERT_TRUE(host.view().search_open);
+    ASSERT_TRUE(host.view().search_in_terminal);
+    for (const char* key : {"r", "e", "a", "d", "y", "q"}) host.press(key);
+    EXPECT_TRUE(host.view().terminal_search_hits.empty());
+    host.press("backspace");
+    EXPECT_EQ(host.view().search_query, "ready");
+    EXPECT_EQ(host.view().terminal_search_hits, (std::vector<std::size_t>{0}));
+    host.press("enter");
+    EXPECT_EQ(host.view().terminal_search_index, 0u);
+    EXPECT_EQ(screen().find("ready"), screen().rfind("ready")) << "the search keys reached the terminal";
+}
+
+// A terminal whose history holds numbered rows well beyond one screen, so a query matches rows at several
+// scrollback offsets.
+class TerminalSearchKeys : public TerminalPassThrough {
+  protected:
+    std::string greeting() const override {
+        return "i=1; while [ $i -le 120 ]; do printf 'row %d\\r\\n' $i; i=$((i+1)); done; printf 'ready\\r\\n'\n";
+    }
+};
+
+TEST_F(TerminalSearchKeys, EnterAndTheArrowsStepThroughTheTerminalMatchesWithWrapAround) {
+    // The text of the panel's top row as the view shows it now.
+    auto top_row = [this] {
+        const terminal::TerminalSnapshot shot = host.view().terminal->screen_snapshot();
+        std::string row;
+        for (std::size_t i = 0; i < shot.cols && i < shot.cells.size(); ++i) row += shot.cells[i].text;
+        return std::string(vantorel_core::trim_end(row));
+    };
+    host.press("ctrl-f");
+    ASSERT_TRUE(host.view().search_in_terminal);
+    for (const char* key : {"r", "o", "w", "space", "1"}) host.press(key);
+    EXPECT_EQ(host.view().search_query, "row 1");
+    const std::vector<std::size_t> hits = host.view().terminal_search_hits;
+    ASSERT_GE(hits.size(), 4u) << screen();
+    EXPECT_EQ(host.view().terminal_search_index, 0u);
+    host.press("enter");
+    EXPECT_EQ(host.view().terminal_search_index, 1u);
+    EXPECT_EQ(top_row().rfind("row 1", 0), 0u) << top_row();
+    host.press("down");
+    EXPECT_EQ(host.view().terminal_search_index, 2u);
+    host.press("shift-enter");
+    EXPECT_EQ(host.view().terminal_search_index, 1u);
+    host.press("up");
+    host.press("up");
+    EXPECT_EQ(host.view().terminal_search_index, hits.size() - 1);
+    EXPECT_EQ(top_row(), "row 1");
+    const std::string all = screen();
+    EXPECT_EQ(all.substr(all.rfind("ready")), "ready") << "the search keys reached the terminal";
 }
 
 }  // namespace

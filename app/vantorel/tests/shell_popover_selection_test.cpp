@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,6 +124,66 @@ TEST(MoveFilePickerSelection, WrapsBothWays) {
         view.move_file_picker_selection(1);
         EXPECT_EQ(view.file_picker_selection, 0u);
     });
+}
+
+TEST(MoveSlashCandidate, WrapsBothWaysFromTheClampedRow) {
+    struct Case {
+        std::size_t selection;
+        std::int32_t step;
+        std::size_t expected;
+    };
+    // Three candidates: "init", "new", "diff".
+    const std::vector<Case> cases = {
+        {0, -1, 2}, {0, 1, 1}, {2, 1, 0}, {7, 1, 0}, {7, -1, 1}, {1, -5, 2}, {1, 7, 2}, {0, INT32_MIN, 1},
+    };
+    RootHost host;
+    host.with_view([&](RootView& view, auto&) {
+        view.ensure_pane_slots();
+        view.pane_agent[0] = PaneAgent::Codex;
+        view.pane_slash_commands[0] = {"init", "new", "diff"};
+        view.codex_models.clear();
+        view.set_input("/");
+        ASSERT_EQ(view.slash_candidates().size(), 3u);
+        for (const Case& c : cases) {
+            view.cli_slash_selection = c.selection;
+            view.move_slash_candidate(c.step);
+            EXPECT_EQ(view.cli_slash_selection, c.expected) << c.selection << " by " << c.step;
+        }
+        view.set_input("/zzz");
+        view.cli_slash_selection = 5;
+        view.move_slash_candidate(1);
+        EXPECT_EQ(view.cli_slash_selection, 5u) << "without candidates nothing moves";
+    });
+}
+
+TEST(HasSlashCandidates, OnlyACommandLinePaneWithMatches) {
+    struct Case {
+        const char* label;
+        std::optional<PaneAgent> agent;  // none: the pane has no entry
+        std::string input;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"claude pane with matches", PaneAgent::Claude, "/he", true},
+        {"codex pane with matches", PaneAgent::Codex, "/", true},
+        {"claude pane, nothing matches", PaneAgent::Claude, "/zzz", false},
+        {"claude pane, no slash", PaneAgent::Claude, "help", false},
+        {"built-in pane", PaneAgent::Builtin, "/he", false},
+        {"no entry for the pane", std::nullopt, "/he", false},
+    };
+    for (const Case& c : cases) {
+        RootHost host;
+        host.with_view([&](RootView& view, auto&) {
+            view.ensure_pane_slots();
+            view.pane_slash_commands[0] = {"help", "init"};
+            if (c.agent)
+                view.pane_agent[0] = *c.agent;
+            else
+                view.pane_agent.clear();
+            view.set_input(c.input);
+            EXPECT_EQ(view.has_slash_candidates(), c.expected) << c.label;
+        });
+    }
 }
 
 }  // namespace

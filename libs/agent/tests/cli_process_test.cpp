@@ -217,12 +217,10 @@ TEST(CliCommandLines, CodexArgumentsInOrder) {
                                          "--image",
                                          "/a.png",
                                          "--image",
-                                         "/b.jpg",
-                                         "resume",
-                                         "thread-1",
-                                         "do it"};
+                                         "/b.jpg"};
     for (auto& argument : codex_mcp_overrides("/opt/vantorel"))
         expected.push_back(argument);
+    for (const char* argument : {"resume", "thread-1", "--", "do it"}) expected.push_back(argument);
     EXPECT_EQ(codex_arguments(read_only), expected);
 
     CodexTurnLine workspace;
@@ -232,7 +230,15 @@ TEST(CliCommandLines, CodexArgumentsInOrder) {
     EXPECT_EQ(codex_arguments(workspace),
               (std::vector<std::string>{"exec", "--json", "--skip-git-repo-check", "-c",
                                         "shell_environment_policy.inherit=all", "--sandbox",
-                                        "workspace-write", "--add-dir", "/sdk", "--add-dir", "/jdk", "p"}));
+                                        "workspace-write", "--add-dir", "/sdk", "--add-dir", "/jdk", "--", "p"}));
+
+    // A prompt that looks like an option stays the prompt.
+    CodexTurnLine option_like;
+    option_like.prompt = "--dangerously-bypass-approvals-and-sandbox";
+    const auto arguments = codex_arguments(option_like);
+    ASSERT_GE(arguments.size(), 2u);
+    EXPECT_EQ(arguments[arguments.size() - 2], "--");
+    EXPECT_EQ(arguments.back(), option_like.prompt);
 }
 
 TEST(CliStdin, WritesWholeLinesOrSaysNo) {

@@ -298,17 +298,19 @@ TEST_F(CliSessionTest, CodexRunsOneProcessPerTurnWithItsOverrides) {
                                          "--model",
                                          "gpt-5",
                                          "--image",
-                                         "/tmp/a.png",
-                                         "first"};
+                                         "/tmp/a.png"};
+    // The server overrides follow the options; the prompt comes last, after "--".
     std::vector<std::string> argv = starts[0]["argv"];
-    ASSERT_EQ(argv.size(), expected.size() + 4);
+    ASSERT_EQ(argv.size(), expected.size() + 6);
     EXPECT_EQ(std::vector<std::string>(argv.begin(), argv.begin() + expected.size()), expected);
     EXPECT_EQ(argv[expected.size() + 3], "mcp_servers.vantorel.args=[\"--mcp-serve\"]");
+    EXPECT_EQ(std::vector<std::string>(argv.end() - 2, argv.end()), (std::vector<std::string>{"--", "first"}));
     std::vector<std::string> third_argv = starts[2]["argv"];
-    EXPECT_EQ(std::vector<std::string>(third_argv.begin(), third_argv.begin() + 10),
+    EXPECT_EQ(std::vector<std::string>(third_argv.begin(), third_argv.begin() + 7),
               (std::vector<std::string>{"exec", "--json", "--skip-git-repo-check", "-c",
-                                        "shell_environment_policy.inherit=all", "--sandbox", "read-only",
-                                        "resume", "th-1", "third"}));
+                                        "shell_environment_policy.inherit=all", "--sandbox", "read-only"}));
+    EXPECT_EQ(std::vector<std::string>(third_argv.end() - 4, third_argv.end()),
+              (std::vector<std::string>{"resume", "th-1", "--", "third"}));
     EXPECT_EQ(starts[0]["cwd"], fs::canonical(project.path()).string());
 }
 

@@ -71,8 +71,12 @@ TEST(AppState, FocusedFieldRule) {
     const FocusCase cases[] = {
         {"editor with a writable file", true, true, false, false, false, false, DocAccess::Editable,
          FocusedField::Editor},
-        {"editor beats search and picker", true, true, false, false, true, true, DocAccess::Editable,
+        {"editor beats search", true, true, false, false, true, false, DocAccess::Editable,
          FocusedField::Editor},
+        {"picker open over the editor", true, true, false, false, false, true, DocAccess::Editable,
+         FocusedField::FilePicker},
+        {"search and picker open over the editor", true, true, false, false, true, true, DocAccess::Editable,
+         FocusedField::Search},
         {"palette over the editor", true, true, true, false, false, false, DocAccess::Editable,
          FocusedField::Palette},
         {"settings over the editor", true, true, false, true, false, false, DocAccess::Editable,

@@ -1149,6 +1149,8 @@ void Window::handle_text_input(const std::string& text) {
 
 void Window::handle_composition(const std::string& text, std::optional<Utf16Range> marked_selection) {
     State& s = *state_;
+    // The input method has taken over: the text it commits next is its own, not the last key's.
+    s.suppress_next_text = false;
     if (s.input.handler && s.input.focus == s.focused && s.focused != 0) {
         s.input.handler->replace_and_mark_text_in_range(std::nullopt, text, marked_selection);
         s.dirty = true;

@@ -321,6 +321,33 @@ TEST(Events, SuppressTextKeepsAHandledKeysTextFromTheInputHandler) {
     EXPECT_EQ(input->text, "hKx글");
 }
 
+TEST(Events, AnInputMethodsCommitAfterAHandledKeyIsTyped) {
+    auto input = std::make_shared<RecordingInput>();
+    FocusHandle focus;
+    Harness h([&](Window& w) {
+        if (!focus.valid()) {
+            focus = w.new_focus_handle();
+            w.focus(focus);
+        }
+        return div()
+            .size_full()
+            .track_focus(focus)
+            .on_key_down([](KeyDownEvent& e, Window&) {
+                if (e.key() == "down") e.suppress_text();
+            })
+            .child(canvas(nullptr, [&](Bounds b, PaintContext& cx) {
+                       cx.handle_input(focus, b, input);
+                   }).size_full());
+    });
+    // A handled key without text, then a composition and its commit: the commit belongs to the input
+    // method and reaches the field.
+    h.window->key_down("down");
+    h.window->compose_text("하", std::nullopt);
+    EXPECT_EQ(input->marked, "하");
+    h.window->type_text("한");
+    EXPECT_EQ(input->text, "한");
+}
+
 TEST(Events, TextGoesNowhereWithoutFocus) {
     auto input = std::make_shared<RecordingInput>();
     FocusHandle focus;

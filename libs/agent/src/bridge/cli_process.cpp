@@ -107,14 +107,17 @@ std::vector<std::string> codex_arguments(const CodexTurnLine& line) {
         arguments.insert(arguments.end(), {"--model", *line.model});
     for (const auto& image : line.images)
         arguments.insert(arguments.end(), {"--image", image});
-    if (line.resume_id)
-        arguments.insert(arguments.end(), {"resume", *line.resume_id});
-    arguments.push_back(line.prompt);
     if (line.own_executable) {
         for (std::string& override_argument : codex_mcp_overrides(*line.own_executable)) {
             arguments.push_back(std::move(override_argument));
         }
     }
+    if (line.resume_id)
+        arguments.insert(arguments.end(), {"resume", *line.resume_id});
+    // The prompt comes from the user or a paired phone: after "--" a text such as "--sandbox …" stays the
+    // prompt instead of being read as an option.
+    arguments.push_back("--");
+    arguments.push_back(line.prompt);
     return arguments;
 }
 

@@ -51,7 +51,8 @@ std::size_t text_replace_range(std::string& text, std::optional<ByteRange>& mark
 }
 
 FocusedField AppState::focused_field() const {
-    if (editor_focused && show_workbench && !palette_open && !settings_open && open_file &&
+    // An open file picker takes the keyboard from the editor: it was opened over it to find another file.
+    if (editor_focused && show_workbench && !palette_open && !settings_open && !file_picker_open && open_file &&
         !open_file->read_only)
         return FocusedField::Editor;
     if (palette_open)

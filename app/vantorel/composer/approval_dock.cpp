@@ -1,0 +1,158 @@
+#include "composer/approval_dock.hpp"
+
+#include <string>
+
+#include "composer/theme_slots.hpp"
+#include "frame/theme_color.hpp"
+#include "handlers/pane_busy.hpp"
+#include "shell/root_view.hpp"
+#include "shell/shortcut_labels.hpp"
+#include "vantorel_core/text/i18n.hpp"
+
+namespace vantorel::composer {
+
+namespace {
+
+namespace ui = platform::ui;
+using agent::PermissionMode;
+using frame::theme_color;
+using handlers::Redraw;
+using handlers::RootContext;
+using shell::RootView;
+using vantorel_core::TintKind;
+
+constexpr float kHoverOpacity = 0.85f;
+
+// The label keys of the built-in agent's three modes, by the window's mode number.
+constexpr std::string_view kBuiltinModeKeys[] = {"perm.acceptEdits", "perm.plan", "perm.bypass"};
+
+ui::Div dock_button(ui::ElementId id, std::string_view label) {
+    return ui::div()
+        .id(std::move(id))
+        .padding_x(ui::rems(0.75f))
+        .padding_y(ui::rems(0.25f))
+        .rounded(ui::rems(0.375f))
+        .text_size(ui::rems(0.75f))
+        .cursor(ui::Cursor::PointingHand)
+        .child(ui::text(std::string(label)));
+}
+
+// The geometry both chips share.
+ui::Div chip_shape(ui::ElementId id) {
+    return ui::div()
+        .id(std::move(id))
+        .flex()
+        .flex_row()
+        .items_center()
+        .gap(ui::rems(0.25f))
+        .padding_x(ui::rems(0.5f))
+        .padding_y(ui::rems(0.25f))
+        .rounded(ui::rems(0.375f))
+        .text_size(ui::rems(0.75f))
+        .cursor(ui::Cursor::PointingHand);
+}
+
+}  // namespace
+
+CliModeChip cli_mode_chip(PermissionMode mode) {
+    switch (mode) {
+        case PermissionMode::Default:
+            return {agent::permission_mode_label(mode), TintKind::Neutral};
+        case PermissionMode::AcceptEdits:
+        case PermissionMode::WorkspaceWrite:
+            return {agent::permission_mode_label(mode), TintKind::Success};
+        case PermissionMode::Plan:
+        case PermissionMode::ReadOnly:
+            return {agent::permission_mode_label(mode), TintKind::Info};
+        case PermissionMode::BypassPermissions:
+        case PermissionMode::DangerFullAccess:
+            break;
+    }
+    return {agent::permission_mode_label(mode), TintKind::Warning};
+}
+
+CliModeChip cli_mode_chip_without_session(shell::PaneAgent agent) {
+    return cli_mode_chip(agent == shell::PaneAgent::Codex ? PermissionMode::DangerFullAccess
+                                                          : PermissionMode::BypassPermissions);
+}
+
+std::optional<ui::Div> render_approval_dock(const RootView& view, const RootContext& cx) {
+    if (!view.pending_command || !handlers::is_builtin_pane(view, view.active_pane))
+        return std::nullopt;
+    const vantorel_core::Language lang = view.language;
+    auto answer = [](bool allow) {
+        return [allow](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) { v.answer_permission(allow); };
+    };
+    return ui::div()
+        .flex()
+        .flex_col()
+        .gap(ui::rems(0.5f))
+        .p(ui::rems(0.75f))
+        .rounded(ui::rems(0.5f))
+        .bg(theme_color(slot::surface))
+        .border(1.0f, theme_color(slot::border))
+        .child(ui::text(std::string(vantorel_core::i18n_lookup(lang, "perm.dock_prompt")))
+                   .text_size(ui::rems(0.75f))
+                   .text_color(theme_color(slot::text_muted)))
+        // The whole command, line breaks and all: the user approves exactly what runs.
+        .child(ui::div()
+                   .padding_x(ui::rems(0.5f))
+                   .padding_y(ui::rems(0.25f))
+                   .rounded(ui::rems(0.375f))
+                   .bg(theme_color(slot::panel))
+                   .text_size(ui::rems(0.75f))
+                   .text_color(theme_color(slot::text))
+                   .child(ui::text("$ " + *view.pending_command)))
+        .child(ui::div()
+                   .flex()
+                   .flex_row()
+                   .items_center()
+                   .gap(ui::rems(0.5f))
+                   .child(dock_button("perm-approve", vantorel_core::i18n_lookup(lang, "perm.approve"))
+                              .font_weight(ui::FontWeight::Semibold)
+                              .bg(theme_color(slot::accent))
+                              .text_color(theme_color(slot::accent_text))
+                              .hover({.opacity = kHoverOpacity})
+                              .on_click(handlers::listener<ui::ClickEvent>(cx, Redraw::Yes, answer(true))))
+                   .child(dock_button("perm-deny", vantorel_core::i18n_lookup(lang, "perm.deny"))
+                              .border(1.0f, theme_color(slot::border))
+                              .text_color(theme_color(slot::text_secondary))
+                              .hover({.background = theme_color(slot::hover)})
+                              .on_click(handlers::listener<ui::ClickEvent>(cx, Redraw::Yes, answer(false)))));
+}
+
+ui::Div render_permission_mode_chip(const RootView& view, const RootContext& cx) {
+    const std::size_t pane = view.active_pane;
+    if (handlers::is_builtin_pane(view, pane)) {
+        // A value beyond the three modes (a hand-edited settings file) reads as the first.
+        const std::size_t mode = view.permission_mode < std::size(kBuiltinModeKeys) ? view.permission_mode : 0;
+        return chip_shape("perm-mode")
+            .border(1.0f, theme_color(slot::border))
+            .bg(theme_color(slot::selected))
+            .text_color(theme_color(slot::text_secondary))
+            .hover({.background = theme_color(slot::hover)})
+            .child(ui::text(std::string(vantorel_core::i18n_lookup(view.language, kBuiltinModeKeys[mode]))))
+            .child(ui::div()
+                       .text_color(theme_color(slot::text_faint))
+                       .child(ui::text(shell::join_shortcut_parts({"shift", "⇥"}))))
+            .on_click(handlers::listener<ui::ClickEvent>(
+                cx, Redraw::No,
+                [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext& rcx) { v.cycle_permission_mode(rcx); }));
+    }
+    const CliModeChip chip = pane < view.pane_cli.size() && view.pane_cli[pane]
+                                 ? cli_mode_chip(view.pane_cli[pane]->permission_mode())
+                                 : cli_mode_chip_without_session(view.pane_agent[pane]);
+    const vantorel_core::TintColors tint = vantorel_core::theme_tint_colors(chip.tint);
+    return chip_shape("cli-perm-mode")
+        .border(1.0f, frame::to_color(tint.strong))
+        .bg(frame::to_color(tint.faint))
+        .text_color(frame::to_color(tint.solid))
+        .hover({.background = theme_color(slot::hover)})
+        .child(ui::text(std::string(chip.label)))
+        .on_click(handlers::listener<ui::ClickEvent>(
+            cx, Redraw::No, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext& rcx) {
+                v.cycle_cli_permission_mode(rcx);
+            }));
+}
+
+}  // namespace vantorel::composer

@@ -1,0 +1,85 @@
+#include "dialogs/command_palette.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "dialogs/quick_open_layer.hpp"
+#include "frame/theme_color.hpp"
+#include "handlers/dialog_rows.hpp"
+#include "shell/root_view.hpp"
+#include "vantorel_core/state/palette.hpp"
+#include "vantorel_core/text/i18n.hpp"
+
+namespace vantorel::dialogs {
+
+namespace ui = platform::ui;
+using frame::theme_color;
+
+namespace {
+
+constexpr float kPanelWidthPx = 520.0f;
+
+std::string command_text(vantorel_core::Language language, std::string_view key, std::string_view part) {
+    const std::string text_key = "palette." + std::string(key) + "." + std::string(part);
+    return std::string(vantorel_core::i18n_lookup(language, text_key));
+}
+
+ui::Div command_row(const shell::RootView& root, handlers::RootContext& cx, std::size_t position,
+                    std::size_t command, bool selected) {
+    const vantorel_core::PaletteCommand& entry = vantorel_core::kPaletteCommands[command];
+    return ui::div()
+        .id(ui::ElementId("palette", command))
+        .flex()
+        .flex_row()
+        .items_center()
+        .justify_between()
+        .gap(ui::rems(0.5f))
+        .padding_y(ui::rems(0.25f))
+        .padding_x(ui::rems(0.5f))
+        .rounded(ui::rems(0.375f))
+        .border_widths({.left = 2})
+        .border_color(theme_color(2))
+        .text_size(ui::rems(0.75f))
+        .cursor(ui::Cursor::PointingHand)
+        .when(selected,
+              [](ui::Div d) {
+                  return std::move(d)
+                      .bg(theme_color(4))
+                      .text_color(theme_color(6))
+                      .border_color(theme_color(14));
+              })
+        .hover({.background = theme_color(5)})
+        .child(ui::div()
+                   .text_color(theme_color(6))
+                   .child(ui::text(command_text(root.language, entry.key, "title"))))
+        .child(ui::div()
+                   .text_color(theme_color(9))
+                   .child(ui::text(command_text(root.language, entry.key, "hint"))))
+        .on_click(handlers::listener<ui::ClickEvent>(
+            cx, handlers::Redraw::Yes,
+            [position](shell::RootView& view, const ui::ClickEvent&, ui::Window&,
+                       handlers::RootContext& rcx) { handlers::run_palette_row(view, position, rcx); }));
+}
+
+}  // namespace
+
+ui::Div render_command_palette(shell::RootView& root, handlers::RootContext& cx) {
+    const std::vector<std::size_t> matches = root.palette_matches();
+    const std::size_t selected = std::min(root.palette_selection, matches.empty() ? 0 : matches.size() - 1);
+    std::vector<ui::Element> rows;
+    rows.reserve(matches.size());
+    for (std::size_t position = 0; position < matches.size(); ++position)
+        rows.push_back(command_row(root, cx, position, matches[position], position == selected));
+
+    const bool has_query = !root.palette_query.empty();
+    ui::Div search = quick_open_search_row(
+        root.text_input_element(cx),
+        has_query ? root.palette_query
+                  : std::string(vantorel_core::i18n_lookup(root.language, "palette.search")),
+        has_query);
+    ui::Div list = ui::div().flex().flex_col().p(ui::rems(0.25f)).children(std::move(rows));
+    return quick_open_layer(kPanelWidthPx, std::move(search), std::move(list));
+}
+
+}  // namespace vantorel::dialogs

@@ -1,0 +1,109 @@
+#include "dialogs/file_picker.hpp"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include "dialogs/quick_open_layer.hpp"
+#include "frame/theme_color.hpp"
+#include "handlers/dialog_rows.hpp"
+#include "shell/root_view.hpp"
+#include "vantorel_core/text/i18n.hpp"
+#include "vantorel_core/text/text.hpp"
+
+namespace vantorel::dialogs {
+
+namespace ui = platform::ui;
+using frame::theme_color;
+
+namespace {
+
+constexpr float kPanelWidthPx = 560.0f;
+constexpr float kResultsMaxHeightPx = 360.0f;
+
+struct NameAndFolder {
+    std::string_view name;
+    std::string_view folder;
+};
+
+NameAndFolder split_path(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos)
+        return {path, {}};
+    return {path.substr(slash + 1), path.substr(0, slash)};
+}
+
+ui::Div file_row(std::string_view path, std::size_t position, bool selected, handlers::RootContext& cx) {
+    const NameAndFolder parts = split_path(path);
+    return ui::div()
+        .id(ui::ElementId("filepick", position))
+        .flex()
+        .flex_row()
+        .items_baseline()
+        .gap(ui::rems(0.5f))
+        .padding_y(ui::rems(0.25f))
+        .padding_x(ui::rems(0.5f))
+        .rounded(ui::rems(0.375f))
+        .border_widths({.left = 2})
+        .border_color(theme_color(2))
+        .text_size(ui::rems(0.75f))
+        .cursor(ui::Cursor::PointingHand)
+        .when(selected,
+              [](ui::Div d) { return std::move(d).bg(theme_color(4)).border_color(theme_color(14)); })
+        .hover({.background = theme_color(5)})
+        .child(ui::div().flex_none().text_color(theme_color(6)).child(ui::text(std::string(parts.name))))
+        .child(ui::div()
+                   .flex_1()
+                   .min_w(ui::px(0))
+                   .text_ellipsis()
+                   .text_color(theme_color(9))
+                   .child(ui::text(std::string(parts.folder))))
+        .on_click(handlers::listener<ui::ClickEvent>(
+            cx, handlers::Redraw::Yes,
+            [position](shell::RootView& view, const ui::ClickEvent&, ui::Window&,
+                       handlers::RootContext& rcx) { handlers::open_file_picker_row(view, position, rcx); }));
+}
+
+}  // namespace
+
+std::vector<ui::Element> render_file_picker_rows(const std::vector<std::string>& matches,
+                                                 std::size_t selection, handlers::RootContext& cx) {
+    std::vector<ui::Element> rows;
+    rows.reserve(matches.size());
+    for (std::size_t position = 0; position < matches.size(); ++position)
+        rows.push_back(file_row(matches[position], position, position == selection, cx));
+    return rows;
+}
+
+ui::Div render_file_picker(shell::RootView& root, handlers::RootContext& cx) {
+    const std::vector<std::string> matches = root.file_picker_matches();
+    const bool blank = vantorel_core::trim(root.file_picker_query).empty();
+    ui::Div search = quick_open_search_row(
+        root.text_input_element(cx),
+        blank ? std::string(vantorel_core::i18n_lookup(root.language, "filepicker.placeholder"))
+              : root.file_picker_query,
+        !blank);
+
+    ui::Div results = ui::div()
+                          .id("filepicker-results")
+                          .flex()
+                          .flex_col()
+                          .p(ui::rems(0.25f))
+                          .max_h(ui::px(kResultsMaxHeightPx))
+                          .overflow_y_scroll();
+    if (!matches.empty()) {
+        const std::size_t selection = std::min(root.file_picker_selection, matches.size() - 1);
+        results = std::move(results).children(render_file_picker_rows(matches, selection, cx));
+    } else if (!blank) {
+        results = std::move(results).child(
+            ui::div()
+                .padding_y(ui::rems(0.25f))
+                .padding_x(ui::rems(0.5f))
+                .text_size(ui::rems(0.75f))
+                .text_color(theme_color(9))
+                .child(ui::text(std::string(vantorel_core::i18n_lookup(root.language, "search.none")))));
+    }
+    return quick_open_layer(kPanelWidthPx, std::move(search), std::move(results));
+}
+
+}  // namespace vantorel::dialogs

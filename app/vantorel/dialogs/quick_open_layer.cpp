@@ -1,0 +1,48 @@
+#include "dialogs/quick_open_layer.hpp"
+
+#include <utility>
+
+#include "frame/theme_color.hpp"
+
+namespace vantorel::dialogs {
+
+namespace ui = platform::ui;
+using frame::theme_color;
+
+ui::Div quick_open_search_row(ui::Div text_input, std::string text, bool is_query) {
+    return ui::div()
+        .relative_position()
+        .padding_y(ui::rems(0.5f))
+        .padding_x(ui::rems(0.75f))
+        .border_widths({.bottom = 1})
+        .border_color(theme_color(12))
+        .text_size(ui::rems(0.875f))
+        .child(std::move(text_input))
+        .child(ui::div().text_color(theme_color(is_query ? 6 : 9)).child(ui::text(std::move(text))));
+}
+
+ui::Div quick_open_layer(float panel_width_px, ui::Div search_row, ui::Div list) {
+    ui::Div panel = ui::div()
+                        .mt(ui::px(120))
+                        .w(ui::px(panel_width_px))
+                        .bg(theme_color(2))
+                        .border(1, theme_color(11))
+                        .rounded(ui::rems(0.5f))
+                        .flex()
+                        .flex_col()
+                        .child(std::move(search_row))
+                        .child(std::move(list));
+    return ui::div()
+        .absolute()
+        .top(ui::px(0))
+        .left(ui::px(0))
+        .w(ui::relative(1))
+        .h(ui::relative(1))
+        .bg(theme_color(24))
+        .flex()
+        .flex_col()
+        .items_center()
+        .child(std::move(panel));
+}
+
+}  // namespace vantorel::dialogs

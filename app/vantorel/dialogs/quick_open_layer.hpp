@@ -1,0 +1,20 @@
+#pragma once
+// What the command palette and the file picker share: the scrim layer with its panel near the top of the
+// window, and the search row showing the query or a placeholder. Neither the layer nor the panel blocks the
+// pointer, so the controls beneath stay reachable.
+
+#include <string>
+
+#include "platform/ui/element.hpp"
+
+namespace vantorel::dialogs {
+
+// The search row: the window's text-input element, then `text` in primary text when `is_query`, else in
+// faint text (the placeholder). No caret is drawn.
+platform::ui::Div quick_open_search_row(platform::ui::Div text_input, std::string text, bool is_query);
+
+// The layer over the whole window with a panel `panel_width_px` wide holding the search row and the list.
+platform::ui::Div quick_open_layer(float panel_width_px, platform::ui::Div search_row,
+                                   platform::ui::Div list);
+
+}  // namespace vantorel::dialogs

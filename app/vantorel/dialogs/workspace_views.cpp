@@ -1,0 +1,104 @@
+#include "dialogs/workspace_views.hpp"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "frame/theme_color.hpp"
+#include "handlers/dialog_rows.hpp"
+#include "handlers/workspace_handlers.hpp"
+#include "shell/root_view.hpp"
+#include "vantorel_core/text/i18n.hpp"
+
+namespace vantorel::dialogs {
+
+namespace ui = platform::ui;
+using frame::theme_color;
+using vantorel_core::WorkspaceTab;
+
+namespace {
+
+std::string lookup(const shell::RootView& root, const std::string& key) {
+    return std::string(vantorel_core::i18n_lookup(root.language, key));
+}
+
+// Any entry under the rulebook's name counts, a folder too; any error counts as none.
+bool rulebook_exists(const std::optional<std::string>& folder, WorkspaceTab kind) {
+    if (!folder)
+        return false;
+    std::error_code error;
+    const std::filesystem::file_status entry =
+        std::filesystem::symlink_status(handlers::rulebook_path(*folder, kind), error);
+    return !error && std::filesystem::exists(entry);
+}
+
+ui::Div generate_button(const shell::RootView& root, WorkspaceTab kind, std::size_t row,
+                        handlers::RootContext& cx) {
+    return ui::div()
+        .id(ui::ElementId("ws-view-gen", row))
+        .flex_none()
+        .padding_x(ui::rems(0.75f))
+        .padding_y(ui::rems(0.25f))
+        .rounded(ui::rems(0.375f))
+        .text_size(ui::rems(0.75f))
+        .font_weight(ui::FontWeight::Semibold)
+        .bg(theme_color(14))
+        .text_color(theme_color(15))
+        .cursor(ui::Cursor::PointingHand)
+        .hover({.opacity = 0.85f})
+        .child(ui::text(lookup(root, "common.generate")))
+        .on_click(handlers::listener<ui::ClickEvent>(
+            cx, handlers::Redraw::Yes,
+            [kind](shell::RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                handlers::generate_workspace_view(view, kind);
+            }));
+}
+
+}  // namespace
+
+std::vector<ui::Element> render_workspace_views_rows(const std::optional<std::string>& folder,
+                                                     const shell::RootView& root, handlers::RootContext& cx) {
+    std::vector<ui::Element> rows;
+    rows.reserve(vantorel_core::kWorkspaceTabDisplayOrder.size());
+    for (std::size_t row = 0; row < vantorel_core::kWorkspaceTabDisplayOrder.size(); ++row) {
+        const WorkspaceTab kind = vantorel_core::kWorkspaceTabDisplayOrder[row];
+        const std::string key = "workspace." + std::string(vantorel_core::workspace_tab_name(kind));
+        ui::Element right = rulebook_exists(folder, kind)
+                                ? ui::div()
+                                      .flex_none()
+                                      .text_size(ui::rems(0.75f))
+                                      .text_color(theme_color(9))
+                                      .child(ui::text(lookup(root, "ws.views.created")))
+                                      .into_element()
+                                : generate_button(root, kind, row, cx).into_element();
+        rows.push_back(
+            ui::div()
+                .id(ui::ElementId("ws-view", row))
+                .flex()
+                .flex_row()
+                .items_center()
+                .justify_between()
+                .gap(ui::rems(0.5f))
+                .padding_x(ui::rems(0.5f))
+                .padding_y(ui::rems(0.25f))
+                .rounded(ui::rems(0.375f))
+                .when(kind == root.workspace_tab, [](ui::Div d) { return std::move(d).bg(theme_color(4)); })
+                .child(ui::div()
+                           .flex()
+                           .flex_col()
+                           .min_w(ui::px(0))
+                           .child(ui::div()
+                                      .text_size(ui::rems(0.875f))
+                                      .font_weight(ui::FontWeight::Medium)
+                                      .text_color(theme_color(6))
+                                      .child(ui::text(lookup(root, key))))
+                           .child(ui::div()
+                                      .text_size(ui::rems(0.75f))
+                                      .text_color(theme_color(9))
+                                      .child(ui::text(lookup(root, key + ".desc")))))
+                .child(std::move(right)));
+    }
+    return rows;
+}
+
+}  // namespace vantorel::dialogs

@@ -1,0 +1,44 @@
+#include "handlers/dialog_rows.hpp"
+
+#include <algorithm>
+
+#include "handlers/workspace_handlers.hpp"
+#include "shell/root_view.hpp"
+#include "shell/window_services.hpp"
+#include "vantorel_core/store/json_file.hpp"
+#include "vantorel_core/text/i18n.hpp"
+
+namespace vantorel::handlers {
+
+using vantorel_core::WorkspaceTab;
+
+void run_palette_row(RootView& view, std::size_t position, RootContext& cx) {
+    view.palette_selection = position;
+    view.run_palette_item(cx);
+}
+
+void open_file_picker_row(RootView& view, std::size_t position, RootContext& cx) {
+    view.file_picker_selection = position;
+    view.open_picked_file(cx);
+}
+
+std::optional<std::string> views_dialog_folder(const RootView& view) {
+    if (view.views_dialog_root)
+        return view.views_dialog_root;
+    if (view.active_pane < view.pane_roots.size())
+        return view.pane_roots[view.active_pane];
+    return std::nullopt;
+}
+
+void generate_workspace_view(RootView& view, WorkspaceTab kind) {
+    if (std::find(view.workspace_tabs.begin(), view.workspace_tabs.end(), kind) == view.workspace_tabs.end())
+        view.toggle_workspace_tab(kind);
+    view.workspace_tab = kind;
+    init_workspace_view(kind, views_dialog_folder(view).value_or(std::string()));
+    const std::string name(vantorel_core::workspace_tab_name(kind));
+    show_toast_text(view, std::string(vantorel_core::i18n_lookup(view.language, "workspace." + name)) +
+                              " · .vantorel/" + name + ".md");
+    view.save_ui_settings();
+}
+
+}  // namespace vantorel::handlers

@@ -1,0 +1,13 @@
+#include "handlers/editor_close.hpp"
+
+#include "shell/root_view.hpp"
+
+namespace vantorel::handlers {
+
+void close_editor_file(shell::RootView& view) {
+    view.open_file.reset();
+    view.input_focused = true;
+    view.editor_focused = false;
+}
+
+}  // namespace vantorel::handlers

@@ -1,0 +1,78 @@
+#include <algorithm>
+#include <string>
+
+#include "handlers/open_with_shell.hpp"
+#include "handlers/settings_handlers.hpp"
+#include "settings/support_mail.hpp"
+#include "shell/root_view.hpp"
+#include "shell/window_services.hpp"
+
+namespace vantorel::handlers {
+
+namespace {
+
+constexpr float kSmallestFontSize = 11.0f;
+constexpr float kLargestFontSize = 24.0f;
+
+}  // namespace
+
+void select_language(RootView& view, vantorel_core::Language language) {
+    view.language = language;
+    view.save_ui_settings();
+}
+
+void step_font_size(RootView& view, float step) {
+    view.font_size = std::min(kLargestFontSize, std::max(kSmallestFontSize, view.font_size + step));
+    view.save_ui_settings();
+}
+
+void toggle_general_switch(RootView& view, std::size_t number) {
+    switch (number) {
+        case 0:
+            view.notifications = !view.notifications;
+            break;
+        case 1:
+            view.sound = !view.sound;
+            break;
+        case 2:
+            view.split_show_all = !view.split_show_all;
+            break;
+        case 3:
+            view.usage_analytics = !view.usage_analytics;
+            // Feature events of every window stop or resume at once, also when this window saves nowhere.
+            shell::installed_window_services().set_usage_analytics(view.usage_analytics);
+            break;
+        default:
+            return;
+    }
+    view.save_ui_settings();
+}
+
+void toggle_remote_access(RootView& view) {
+    view.remote_access = !view.remote_access;
+    view.save_ui_settings();
+    // The relay start reads the switch back from the settings file, so a secondary window (which saves no
+    // settings) starts no node unless the main window or the environment turned remote access on.
+    if (view.remote_access) {
+        const shell::WindowServices& services = shell::installed_window_services();
+        if (services.start_relay_node) services.start_relay_node();
+    }
+}
+
+void toggle_workspace_tab_switch(RootView& view, vantorel_core::WorkspaceTab kind) {
+    view.toggle_workspace_tab(kind);
+    view.save_ui_settings();
+}
+
+void run_update_action(RootView& view, bool ready_when_drawn, RootContext& cx) {
+    if (ready_when_drawn)
+        view.write_swap_script(cx, shell::installed_window_services().hand_off);
+    else
+        view.start_update(cx);
+}
+
+std::string support_mail_link() { return "mailto:" + std::string(settings::support_mail_address()); }
+
+void open_support_mail(platform::ui::PlatformServices& services) { open_with_shell(services, support_mail_link()); }
+
+}  // namespace vantorel::handlers

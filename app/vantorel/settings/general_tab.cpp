@@ -1,0 +1,324 @@
+#include "settings/general_tab.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "frame/theme_color.hpp"
+#include "handlers/settings_handlers.hpp"
+#include "platform/ui/app.hpp"
+#include "settings/settings_panel.hpp"
+#include "settings/settings_switch.hpp"
+#include "settings/support_mail.hpp"
+#include "shell/root_view.hpp"
+#include "shell/update_start.hpp"
+#include "shell/update_status_read.hpp"
+#include "vantorel_core/protocol/program_version.hpp"
+#include "vantorel_core/text/theme.hpp"
+
+namespace vantorel::settings {
+
+namespace ui = platform::ui;
+using frame::theme_color;
+using handlers::Redraw;
+using handlers::RootContext;
+using shell::RootView;
+using vantorel_core::i18n_lookup;
+using vantorel_core::WorkspaceTab;
+
+namespace {
+
+// The general switches in row order; the position is the switch number.
+constexpr std::array<std::string_view, 4> kGeneralSwitchLabels = {
+    "toggle.notifications", "toggle.sound", "toggle.splitshowall", "toggle.usageanalytics"};
+
+bool general_switch_on(const RootView& root, std::size_t number) {
+    switch (number) {
+        case 0:
+            return root.notifications;
+        case 1:
+            return root.sound;
+        case 2:
+            return root.split_show_all;
+        default:
+            return root.usage_analytics;
+    }
+}
+
+std::string_view workspace_tab_label_key(WorkspaceTab tab) {
+    switch (tab) {
+        case WorkspaceTab::Calendar:
+            return "workspace.calendar";
+        case WorkspaceTab::Todo:
+            return "workspace.todo";
+        case WorkspaceTab::Kanban:
+            return "workspace.kanban";
+        case WorkspaceTab::Dashboard:
+            return "workspace.dashboard";
+    }
+    return "workspace.todo";
+}
+
+std::string text_of(const RootView& root, std::string_view key) { return std::string(i18n_lookup(root.language, key)); }
+
+ui::Div section(std::string heading, ui::Div list) {
+    return ui::div()
+        .flex()
+        .flex_col()
+        .gap(ui::rems(0.5f))
+        .child(settings_text(heading, 0.875f, 7))
+        .child(std::move(list).flex().flex_row().flex_wrap().items_center().gap(ui::rems(0.25f)));
+}
+
+ui::Div theme_section(const RootView& root, const RootContext& cx) {
+    std::vector<ui::Element> rows;
+    rows.reserve(vantorel_core::kThemeCount);
+    ThemeRowCursor cursor{0, cx};
+    while (std::optional<ui::Element> row = theme_row(cursor)) rows.push_back(std::move(*row));
+    return section(text_of(root, "settings.theme"), ui::div().id("theme-list").children(std::move(rows)));
+}
+
+ui::Div language_chip(const RootView& root, const RootContext& cx, Language language) {
+    const bool selected = root.language == language;
+    return ui::div()
+        .id(ui::ElementId("lang", language.index()))
+        .block()
+        .padding_y(ui::rems(0.25f))
+        .padding_x(ui::rems(0.5f))
+        .rounded(ui::rems(0.375f))
+        .text_size(ui::rems(0.75f))
+        .border(1, theme_color(selected ? 14 : 11))
+        .text_color(theme_color(selected ? 6 : 8))
+        .when(selected, [](ui::Div d) { return std::move(d).bg(theme_color(4)); })
+        .hover({.background = theme_color(5)})
+        .on_click(handlers::listener<ui::ClickEvent>(
+            cx, Redraw::Yes,
+            [language](RootView& view, const ui::ClickEvent&, ui::Window&, RootContext&) {
+                handlers::select_language(view, language);
+            }))
+        .child(ui::text(std::string(LANGUAGE_NATIVE_NAMES[language.index()])));
+}
+
+ui::Div language_section(const RootView& root, const RootContext& cx) {
+    std::vector<ui::Element> chips;
+    chips.reserve(LANGUAGE_ORDER.size());
+    for (Language::Value language : LANGUAGE_ORDER) chips.push_back(language_chip(root, cx, language));
+    return section(text_of(root, "settings.language"), ui::div().children(std::move(chips)));
+}
+
+ui::Div step_button(const RootContext& cx, std::string label, float step) {
+    return ui::div()
+        .id(label)
+        .padding_y(ui::rems(0.25f))
+        .padding_x(ui::rems(0.75f))
+        .rounded(ui::rems(0.375f))
+        .border(1, theme_color(11))
+        .text_size(ui::rems(0.875f))
+        .text_color(theme_color(7))
+        .hover({.background = theme_color(5)})
+        .on_click(handlers::listener<ui::ClickEvent>(
+            cx, Redraw::Yes,
+            [step](RootView& view, const ui::ClickEvent&, ui::Window&, RootContext&) {
+                handlers::step_font_size(view, step);
+            }))
+        .child(ui::text(std::move(label)));
+}
+
+ui::Div font_size_row(const RootView& root, const RootContext& cx) {
+    const std::string shown = fmt::format("{}px", static_cast<long>(std::trunc(root.font_size)));
+    ui::Div control = ui::div()
+                          .flex()
+                          .flex_row()
+                          .items_center()
+                          .gap(ui::rems(0.5f))
+                          .child(step_button(cx, "A−", -1.0f))
+                          .child(ui::div()
+                                     .id("font-size-value")
+                                     .w(ui::px(40))
+                                     .text_size(ui::rems(0.75f))
+                                     .text_color(theme_color(8))
+                                     .child(ui::text(shown)))
+                          .child(step_button(cx, "A+", 1.0f));
+    return settings_row(text_of(root, "settings.fontsize"), std::move(control));
+}
+
+ui::Div general_switch_row(const RootView& root, const RootContext& cx, std::size_t number) {
+    return settings_row(text_of(root, kGeneralSwitchLabels[number]),
+                        settings_switch(ui::ElementId("gen-toggle", number), general_switch_on(root, number),
+                                        theme_color(14),
+                                        handlers::listener<ui::ClickEvent>(
+                                            cx, Redraw::Yes,
+                                            [number](RootView& view, const ui::ClickEvent&, ui::Window&,
+                                                     RootContext&) { handlers::toggle_general_switch(view, number); })));
+}
+
+ui::Div remote_access_row(const RootView& root, const RootContext& cx) {
+    return settings_row(text_of(root, "settings.remote_access_label"),
+                        settings_switch("toggle-remote-access", root.remote_access, theme_color(14),
+                                        handlers::listener<ui::ClickEvent>(
+                                            cx, Redraw::Yes,
+                                            [](RootView& view, const ui::ClickEvent&, ui::Window&, RootContext&) {
+                                                handlers::toggle_remote_access(view);
+                                            })));
+}
+
+ui::Div workspace_tabs_heading(const RootView& root) {
+    return ui::div()
+        .mt(ui::rems(0.5f))
+        .border_widths({0, 0, 1, 0})
+        .border_color(theme_color(11))
+        .padding({ui::px(0), ui::px(0), ui::rems(0.5f), ui::px(0)})
+        .text_size(ui::rems(0.75f))
+        .text_color(theme_color(9))
+        .child(ui::text(text_of(root, "settings.ws_tabs_label")));
+}
+
+ui::Div workspace_tab_row(const RootView& root, const RootContext& cx, WorkspaceTab kind) {
+    const bool on = std::find(root.workspace_tabs.begin(), root.workspace_tabs.end(), kind) != root.workspace_tabs.end();
+    return settings_row(text_of(root, workspace_tab_label_key(kind)),
+                        settings_switch(ui::ElementId("ws-tab-toggle", static_cast<std::uint64_t>(kind)), on,
+                                        theme_color(14),
+                                        handlers::listener<ui::ClickEvent>(
+                                            cx, Redraw::Yes,
+                                            [kind](RootView& view, const ui::ClickEvent&, ui::Window&, RootContext&) {
+                                                handlers::toggle_workspace_tab_switch(view, kind);
+                                            })));
+}
+
+ui::Element update_control(const RootView& root, const RootContext& cx) {
+    const std::optional<updater::ReleaseInfo> release = shell::read_release_info(*root.release_info);
+    if (!release) return settings_text(text_of(root, "settings.update.latest"), 0.875f, 9);
+
+    const updater::UpdateStatus status = shell::read_update_status(*root.download_status);
+    using Kind = updater::UpdateStatus::Kind;
+    std::string label;
+    bool clickable = true;
+    switch (status.kind) {
+        case Kind::Idle:
+        case Kind::Failed:
+            label = vantorel_core::i18n_lookup_with(root.language, "update.available", "v" + release->version);
+            break;
+        case Kind::Downloading:
+            label = vantorel_core::i18n_lookup_with(root.language, "update.downloading", std::to_string(status.percent));
+            clickable = false;
+            break;
+        case Kind::Staging:
+            label = text_of(root, "update.staging");
+            clickable = false;
+            break;
+        case Kind::Ready:
+            label = text_of(root, "update.restart");
+            break;
+    }
+    const bool ready = status.kind == Kind::Ready;
+    return ui::div()
+        .id("settings-update")
+        .padding_y(ui::rems(0.25f))
+        .padding_x(ui::rems(0.75f))
+        .rounded(ui::rems(0.375f))
+        .bg(theme_color(14))
+        .text_size(ui::rems(0.875f))
+        .font_weight(ui::FontWeight::Semibold)
+        .text_color(theme_color(15))
+        .when(!clickable, [](ui::Div d) { return std::move(d).opacity(0.6f); })
+        .when(clickable,
+              [&](ui::Div d) {
+                  return std::move(d)
+                      .hover({.opacity = 0.85f})
+                      .on_click(handlers::listener<ui::ClickEvent>(
+                          cx, Redraw::No,
+                          [ready](RootView& view, const ui::ClickEvent&, ui::Window&, RootContext& root_cx) {
+                              handlers::run_update_action(view, ready, root_cx);
+                          }));
+              })
+        .child(ui::text(std::move(label)));
+}
+
+ui::Div update_row(const RootView& root, const RootContext& cx) {
+    const std::string version = fmt::format("버전 v{}", vantorel_core::program_version);
+    return settings_row(version, update_control(root, cx));
+}
+
+ui::Div support_row(const RootContext& cx) {
+    ui::Div link = ui::div()
+                       .id("cs-email")
+                       .text_size(ui::rems(0.875f))
+                       .text_color(theme_color(14))
+                       .cursor(ui::Cursor::PointingHand)
+                       .hover({.opacity = 0.8f})
+                       .on_click(handlers::listener<ui::ClickEvent>(
+                           cx, Redraw::No,
+                           [](RootView&, const ui::ClickEvent&, ui::Window&, RootContext& root_cx) {
+                               handlers::open_support_mail(root_cx.app().services());
+                           }))
+                       .child(ui::text("✉ " + std::string(support_mail_address())));
+    return settings_row("Support", std::move(link));
+}
+
+}  // namespace
+
+std::optional<ui::Element> theme_row(ThemeRowCursor& cursor) {
+    if (cursor.index >= vantorel_core::THEMES.size()) return std::nullopt;
+    const std::size_t index = cursor.index++;
+    const vantorel_core::Theme& row = vantorel_core::THEMES[index];
+    const bool selected = row.id == vantorel_core::current_theme_row().id;
+    const std::string_view id = row.id;
+    return ui::div()
+        .id(ui::ElementId("theme", index))
+        .flex()
+        .flex_row()
+        .items_center()
+        .gap(ui::rems(0.25f))
+        .padding_y(ui::rems(0.25f))
+        .padding_x(ui::rems(0.5f))
+        .rounded(ui::rems(0.375f))
+        .border(1, theme_color(selected ? 14 : 11))
+        .text_size(ui::rems(0.875f))
+        .text_color(theme_color(selected ? 6 : 7))
+        .when(selected, [](ui::Div d) { return std::move(d).bg(theme_color(4)); })
+        .hover({.background = theme_color(5)})
+        .on_click(handlers::listener<ui::ClickEvent>(
+            cursor.cx, Redraw::Yes,
+            [id](RootView& view, const ui::ClickEvent&, ui::Window&, RootContext&) { handlers::select_theme(view, id); }))
+        .child(theme_swatch(frame::to_color(row.color(0))))
+        .child(theme_swatch(frame::to_color(row.color(1))))
+        .child(theme_swatch(frame::to_color(row.color(14))))
+        .child(ui::text(std::string(row.label)))
+        .into_element();
+}
+
+ui::Div theme_swatch(ui::Color color) {
+    return ui::div().w(ui::px(9)).h(ui::px(9)).flex_none().rounded_full().border(1, theme_color(12)).bg(color);
+}
+
+ui::Div render_settings_general(const RootView& root, const RootContext& cx) {
+    std::vector<ui::Element> rows;
+    rows.push_back(theme_section(root, cx));
+    rows.push_back(language_section(root, cx));
+    rows.push_back(font_size_row(root, cx));
+    for (std::size_t number = 0; number < kGeneralSwitchLabels.size(); ++number)
+        rows.push_back(general_switch_row(root, cx, number));
+    rows.push_back(remote_access_row(root, cx));
+    rows.push_back(workspace_tabs_heading(root));
+    for (WorkspaceTab kind : vantorel_core::kWorkspaceTabDisplayOrder) rows.push_back(workspace_tab_row(root, cx, kind));
+    rows.push_back(update_row(root, cx));
+    rows.push_back(support_row(cx));
+    // The column is taller than the panel at every font size, so it scrolls, or its lower rows could be
+    // neither seen nor clicked.
+    return ui::div()
+        .id("settings-general")
+        .flex()
+        .flex_col()
+        .flex_1()
+        .min_h(ui::px(0))
+        .overflow_y_scroll()
+        .p(ui::rems(1))
+        .gap(ui::rems(0.75f))
+        .children(std::move(rows));
+}
+
+}  // namespace vantorel::settings

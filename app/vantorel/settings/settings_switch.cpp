@@ -1,0 +1,52 @@
+#include "settings/settings_switch.hpp"
+
+#include <string>
+#include <utility>
+
+#include "frame/theme_color.hpp"
+
+namespace vantorel::settings {
+
+namespace ui = platform::ui;
+using frame::theme_color;
+
+ui::Div settings_switch(ui::ElementId id, bool on, ui::Color on_color,
+                        handlers::FrameCallback<ui::ClickEvent> on_click) {
+    return ui::div()
+        .id(std::move(id))
+        .flex()
+        .flex_row()
+        .items_center()
+        .when(on, [](ui::Div d) { return std::move(d).justify_end(); })
+        .flex_none()
+        .w(ui::px(38))
+        .h(ui::px(22))
+        .rounded_full()
+        .p(ui::rems(0.25f))
+        .bg(on ? on_color : theme_color(4))
+        .hover({.opacity = 0.85f})
+        .on_click(std::move(on_click))
+        .child(ui::div()
+                   .id("knob")
+                   .w(ui::px(14))
+                   .h(ui::px(14))
+                   .flex_none()
+                   .rounded_full()
+                   .bg(theme_color(on ? 0 : 8)));
+}
+
+ui::Div settings_row(std::string_view label, ui::Element control) {
+    return ui::div()
+        .flex()
+        .flex_row()
+        .items_center()
+        .justify_between()
+        .child(settings_text(label, 0.875f, 7))
+        .child(std::move(control));
+}
+
+ui::Div settings_text(std::string_view text, float size_rem, std::size_t color) {
+    return ui::div().text_size(ui::rems(size_rem)).text_color(theme_color(color)).child(ui::text(std::string(text)));
+}
+
+}  // namespace vantorel::settings

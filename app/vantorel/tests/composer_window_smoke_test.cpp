@@ -1,0 +1,192 @@
+// The composer of a real window: the SDL back end on an X server of the test's own, typed at with xdotool.
+
+#include <gtest/gtest.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "agent/turn/agent_worker.hpp"
+#include "agent/turn/turn_services.hpp"
+#include "platform/desktop/recording_desktop.hpp"
+#include "platform/ui/app.hpp"
+#include "platform/ui/sdl_backend.hpp"
+#include "platform/ui/window.hpp"
+#include "root_view_host.hpp"
+#include "shell/root_view.hpp"
+#include "testing/temp_dir.hpp"
+#include "testing/x_server.hpp"
+
+namespace vantorel::composer {
+namespace {
+
+using namespace std::chrono_literals;
+namespace ui = platform::ui;
+using shell::RootView;
+
+// SDL's libraries keep allocations to the end of the process that the leak check cannot attribute; it is
+// paused while the real window runs, as in the back end's own tests.
+class PausedLeakCheck {
+  public:
+#if defined(__SANITIZE_ADDRESS__)
+    PausedLeakCheck() { __lsan_disable(); }
+    ~PausedLeakCheck() { __lsan_enable(); }
+#endif
+};
+
+// Runs the application on this thread while a script drives it from another; the script reaches the UI
+// thread only through `ui_call`.
+class LiveApp {
+  public:
+    explicit LiveApp(std::shared_ptr<ui::SdlBackend> backend) : backend(std::move(backend)), app(this->backend) {}
+
+    template <class F>
+    auto ui_call(F fn) -> decltype(fn()) {
+        using R = decltype(fn());
+        auto task = std::make_shared<std::packaged_task<R()>>(std::move(fn));
+        auto result = task->get_future();
+        {
+            std::lock_guard lock(mutex_);
+            calls_.push_back([task] { (*task)(); });
+        }
+        backend->wake();
+        return result.get();
+    }
+    bool wait_until(const std::function<bool()>& condition) {
+        for (auto deadline = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < deadline;) {
+            if (ui_call(condition)) return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+    void run(const std::function<void(ui::App&)>& on_launch, const std::function<void(LiveApp&)>& script) {
+        app.run([&](ui::App& a) {
+            on_launch(a);
+            poll();
+            driver_ = std::thread([this, script] {
+                script(*this);
+                ui_call([this] {
+                    app.quit();
+                    return 0;
+                });
+            });
+        });
+        driver_.join();
+    }
+
+    std::shared_ptr<ui::SdlBackend> backend;
+    ui::App app;
+
+  private:
+    void poll() {
+        std::vector<std::function<void()>> calls;
+        {
+            std::lock_guard lock(mutex_);
+            calls = std::exchange(calls_, {});
+        }
+        for (auto& call : calls) call();
+        if (!app.quitting()) app.set_timeout(10ms, [this] { poll(); });
+    }
+
+    std::mutex mutex_;
+    std::vector<std::function<void()>> calls_;
+    std::thread driver_;
+};
+
+void xdotool(const std::vector<std::string>& args) {
+    const auto run = testing_support::run_xdotool(args);
+    ASSERT_TRUE(run.ok) << "xdotool " << args.front() << ": " << run.errors;
+}
+
+TEST(ComposerOnX, ATypedMessageAndEnterReachThePaneOrItsQueue) {
+    [[maybe_unused]] PausedLeakCheck paused_leak_check;
+    std::string why;
+    auto server = testing_support::XServer::start(why);
+    if (!server) GTEST_SKIP() << "no X server: " << why;
+    testing_support::ScopedEnv display("DISPLAY", server->display().c_str());
+    testing_support::ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    testing_support::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+
+    vantorel::testing::RootViewHost host;
+    std::vector<agent::WorkerJob> jobs;  // touched on the UI thread only
+    host.services().start_agent_worker = [&jobs](agent::WorkerJob job) {
+        agent::lower_live_workers();  // a captured turn never runs
+        jobs.push_back(std::move(job));
+    };
+    host.install();
+
+    ui::SdlBackendOptions options;
+    options.desktop = std::make_shared<platform::desktop::RecordingDesktop>();
+    auto backend = ui::SdlBackend::create(options);
+    ASSERT_TRUE(backend.ok()) << backend.error().message;
+    {
+        LiveApp live(*backend);
+        ui::Entity<RootView> view;
+        std::optional<ui::WindowHandle> handle;
+        live.run(
+            [&](ui::App& app) {
+                ui::WindowOptions window_options;
+                window_options.title = "vantorel-composer";
+                window_options.bounds = ui::Bounds{{0, 0}, {1000, 700}};
+                auto opened = app.open_window(window_options, [&](ui::Window& window, ui::App& a) {
+                    view = RootView::create(window);
+                    return a.view(view);
+                });
+                if (opened.ok()) handle = *opened;
+            },
+            [&](LiveApp& l) {
+                ASSERT_TRUE(handle);
+                auto window = [&]() -> ui::Window& { return *l.app.window(*handle); };
+                ASSERT_TRUE(l.wait_until([&] { return !window().find_elements({ui::ElementId("composer-input")}).empty(); }));
+                const auto [native, input] = l.ui_call([&] {
+                    return std::pair{l.backend->native_window_id(window()).value_or(0),
+                                     window().find_elements({ui::ElementId("composer-input")}).at(0).bounds.center()};
+                });
+                ASSERT_NE(native, 0u);
+                const std::string id = std::to_string(native);
+                xdotool({"windowfocus", "--sync", id});
+                xdotool({"mousemove", "--window", id, std::to_string(static_cast<int>(input.x)),
+                         std::to_string(static_cast<int>(input.y)), "click", "1"});
+
+                // Idle: the message goes out as the pane's turn.
+                xdotool({"type", "--delay", "15", "hello pane"});
+                xdotool({"key", "Return"});
+                ASSERT_TRUE(l.wait_until([&] { return !jobs.empty(); }));
+                l.ui_call([&] {
+                    view.update([&](RootView& v, ui::Context<RootView>&) {
+                        ASSERT_GE(v.messages.size(), 2u);
+                        EXPECT_EQ(v.messages[v.messages.size() - 2],
+                                  (vantorel_core::ChatMessage{vantorel_core::ChatRole::User, "hello pane"}));
+                        EXPECT_EQ(v.input, "");
+                    });
+                    return 0;
+                });
+
+                // Busy (the turn above still runs): the next message waits in the queue row.
+                xdotool({"type", "--delay", "15", "then this"});
+                xdotool({"key", "Return"});
+                ASSERT_TRUE(l.wait_until([&] {
+                    const auto row = window().find_elements({ui::ElementId("edit-queued-text")});
+                    return !row.empty() && row[0].text == "then this";
+                }));
+                l.ui_call([&] {
+                    EXPECT_EQ(jobs.size(), 1u);
+                    view.update([&](RootView& v, ui::Context<RootView>&) {
+                        EXPECT_EQ(v.queued_text[0], "then this");
+                        EXPECT_TRUE(v.pane_busy[0]->load());
+                    });
+                    return 0;
+                });
+            });
+    }
+}
+
+}  // namespace
+}  // namespace vantorel::composer
