@@ -73,6 +73,8 @@ void open_file(shell::RootView& view, std::string_view rel_path, platform::ui::C
         return;
     }
     view.open_file = vantorel_core::EditorDoc::open_file_text(std::string(rel_path), full.string(), *text);
+    // The editor's line list starts again at the first line, whatever the old file's line count was.
+    view.editor_line_count = -1;
     const bool read_only = view.open_file->read_only;
     view.editor_focused = !read_only;
     // A file shown read-only leaves the keyboard where it was.

@@ -4,6 +4,7 @@
 #include "handlers/terminal_text.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,29 @@ std::string terminal_line_ends(std::string_view text) {
     return out;
 }
 
+namespace {
+
+char fold_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
+std::size_t LowerCaseSearch::FoldHash::operator()(char c) const { return static_cast<unsigned char>(fold_ascii(c)); }
+bool LowerCaseSearch::FoldEqual::operator()(char a, char b) const { return fold_ascii(a) == fold_ascii(b); }
+
+LowerCaseSearch::LowerCaseSearch(std::string lowered_query)
+    : query_(std::move(lowered_query)), searcher_(query_.begin(), query_.end()) {}
+
+bool LowerCaseSearch::found_in(std::string_view text) const {
+    // Plain ASCII, most of what a terminal shows, lower-cases byte by byte: searched in place, without a
+    // lower-cased copy. Any other text is lower-cased first.
+    if (is_ascii(text)) return std::search(text.begin(), text.end(), searcher_) != text.end();
+    return vantorel_core::to_lower(text).find(query_) != std::string::npos;
+}
+
 void paste_into_terminal(shell::RootView& view, platform::ui::PlatformServices& services) {
     const std::optional<std::string> text = services.read_clipboard();
     if (!text || text->empty() || !view.terminal)
@@ -55,8 +79,10 @@ void RootView::search_terminal() {
     // The last `rows` lines are the live screen (offset 0); a line above it needs the view moved back by its
     // distance from the screen's top row.
     const std::size_t base = lines.size() > rows ? lines.size() - rows : 0;
+    // The search runs on every keystroke over up to ten thousand lines.
+    const handlers::LowerCaseSearch search(query);
     for (std::size_t j = 0; j < lines.size(); ++j) {
-        if (vantorel_core::to_lower(lines[j]).find(query) != std::string::npos)
+        if (search.found_in(lines[j]))
             terminal_search_hits.push_back(j < base ? base - j : 0);
     }
     std::sort(terminal_search_hits.begin(), terminal_search_hits.end());

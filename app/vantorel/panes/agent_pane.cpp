@@ -10,6 +10,7 @@
 #include "conversation/timeline_item.hpp"
 #include "frame/theme_color.hpp"
 #include "handlers/agent_pane_handlers.hpp"
+#include "handlers/pane_busy.hpp"
 #include "platform/ui/list.hpp"
 #include "shell/root_view.hpp"
 #include "sidebar/search_bar.hpp"
@@ -141,7 +142,7 @@ ui::Div pane_header(const RootView& view, RootContext& cx, std::size_t pane, con
         .flex_shrink(0)
         .padding_y(ui::rems(0.25f))
         .padding_x(ui::rems(0.5f))
-        .border_widths({0, 0, 1, 0})
+        .border_widths({0, 0, 0, 1})
         .border_color(theme_color(kDivider))
         .child(std::move(folder))
         .child(std::move(buttons));
@@ -413,12 +414,6 @@ std::optional<ScrollbarGeometry> scrollbar_geometry(float viewport, float conten
     return ScrollbarGeometry{viewport, overflow, (viewport - thumb) * fraction, thumb};
 }
 
-bool pane_is_busy(const RootView& view, std::size_t pane) {
-    if (pane_agent(view, pane) == PaneAgent::Builtin)
-        return pane < view.pane_busy.size() && view.pane_busy[pane] && view.pane_busy[pane]->load();
-    return pane < view.pane_cli.size() && view.pane_cli[pane] && view.pane_cli[pane]->turn_open();
-}
-
 std::string_view status_dots(std::uint64_t tick) {
     switch ((tick / 4) % 4) {
         case 0:
@@ -444,7 +439,7 @@ ui::Div render_agent_pane(RootView& view, RootContext& cx, std::size_t pane, ui:
     } else {
         frame = std::move(frame).child(open_folder_body(view, cx, pane));
     }
-    if (pane_is_busy(view, pane))
+    if (handlers::is_pane_busy(view, pane))
         frame = std::move(frame).child(status_line(view, pane));
     return frame;
 }

@@ -56,8 +56,6 @@ struct ScrollbarGeometry {
 inline constexpr float kMinThumbHeight = 20;
 std::optional<ScrollbarGeometry> scrollbar_geometry(float viewport, float content, float scroll_fraction);
 
-// Pane busy test: a built-in pane while its busy flag is set, a command-line pane while its session is busy.
-bool pane_is_busy(const shell::RootView& view, std::size_t pane);
 // "·", "··", "···", "···" over every 16 update steps.
 std::string_view status_dots(std::uint64_t tick);
 

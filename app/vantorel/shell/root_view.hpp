@@ -52,6 +52,7 @@
 #include "platform/ui/text.hpp"
 #include "shell/pane_agent.hpp"
 #include "dashboard/dashboard_data.hpp"
+#include "panes/editor_line_table.hpp"
 #include "shell/shared_slot.hpp"
 #include "shell/window_services.hpp"
 #include "terminal/session.hpp"
@@ -374,6 +375,10 @@ class RootView : public vantorel_core::AppState {
     std::uint32_t toast_frames = 0;
     bool pane_hint_visible = false;  // the pane-navigation hint is up
     platform::ui::ListState editor_list_state{0, platform::ui::ListAlignment::Top, 0.0f};
+    // The line count the editor's list was last reset for (-1: a file was just opened) and the line-start
+    // table of the editor text.
+    std::int64_t editor_line_count = -1;
+    panes::EditorLineCache editor_line_cache;
     std::vector<std::int64_t> pane_list_fingerprint;  // -1: the pane's list state was never reset
     std::vector<platform::ui::ListState> pane_list_state;
     platform::ui::ListState timeline_list_state{0, platform::ui::ListAlignment::Bottom, kPaneListOverdraw};

@@ -13,6 +13,7 @@
 #include "platform/ui/window.hpp"
 #include "root_view_element_host.hpp"
 #include "terminal_test_support.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace {
 
@@ -212,6 +213,32 @@ TEST_F(TerminalTextTest, NothingIsSearchedCopiedOrPastedWithoutASession) {
     host().window().window().app().services().write_clipboard("text");
     vantorel::handlers::paste_into_terminal(view(), host().window().window().app().services());
     EXPECT_FALSE(view().terminal.has_value());
+}
+
+TEST(TerminalLowerCaseSearch, FindsWhatTheLowerCasedLineContains) {
+    struct Case {
+        std::string line;
+        std::string query;  // lower-cased, as the search bar's query is
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"Build FAILED in 3 s", "failed", true},
+        {"Build FAILED in 3 s", "failed in 3", true},
+        {"Build FAILED in 3 s", "fail ed", false},
+        {"[ERROR] x", "[error]", true},
+        {"ПРИВЕТ, мир", "привет", true},
+        {"Größe: ÄRGER", "ärger", true},
+        {"ascii only", "ä", false},
+        {"Ünïcode then ASCII END", "end", true},
+        {"short", "shorter", false},
+        {"", "x", false},
+    };
+    for (const Case& c : cases) {
+        const vantorel::handlers::LowerCaseSearch search(c.query);
+        EXPECT_EQ(search.found_in(c.line), c.found) << c.line << " / " << c.query;
+        EXPECT_EQ(search.found_in(c.line), vantorel_core::to_lower(c.line).find(c.query) != std::string::npos)
+            << "as the lower-cased copy would: " << c.line;
+    }
 }
 
 TEST(TerminalLineEnds, PairsAndLoneLineFeedsBecomeOneCarriageReturn) {

@@ -12,6 +12,7 @@
 #include "frame/pane_grid.hpp"
 #include "frame/theme_color.hpp"
 #include "handlers/agent_pane_handlers.hpp"
+#include "handlers/pane_busy.hpp"
 #include "panes/agent_pane.hpp"
 #include "platform/ui/list.hpp"
 #include "root_view_host.hpp"
@@ -98,12 +99,12 @@ TEST(PaneBusy, BuiltInFlagOrCommandLineSession) {
     RootView& v = vantorel::engine::testing::view_of(entity);
     v.set_split_layout(SplitLayout::LeftRight);
     v.ensure_pane_slots();
-    EXPECT_FALSE(vantorel::panes::pane_is_busy(v, 0));
+    EXPECT_FALSE(vantorel::handlers::is_pane_busy(v, 0));
     v.pane_busy[0]->store(true);
-    EXPECT_TRUE(vantorel::panes::pane_is_busy(v, 0));
+    EXPECT_TRUE(vantorel::handlers::is_pane_busy(v, 0));
     v.pane_agent[0] = PaneAgent::Claude;
-    EXPECT_FALSE(vantorel::panes::pane_is_busy(v, 0)) << "a Claude pane without a session is never busy";
-    EXPECT_FALSE(vantorel::panes::pane_is_busy(v, 7)) << "beyond the lists";
+    EXPECT_FALSE(vantorel::handlers::is_pane_busy(v, 0)) << "a Claude pane without a session is never busy";
+    EXPECT_FALSE(vantorel::handlers::is_pane_busy(v, 7)) << "beyond the lists";
 }
 
 // --- Timeline synchronisation ----------------------------------------------------------------------------
@@ -184,6 +185,15 @@ TEST(TimelineSync, FollowsTheMessages) {
         {"a streaming reply at the bottom stays at the bottom",
          30,
          {{[](TimelineHost& h) { h.set([](RootView& v) { v.messages.back().text += std::string(200, 'x'); }); }, at_bottom}}},
+        {"a list that does not overflow gives no answer and only re-measures the last message",
+         3,
+         {{[](TimelineHost& h) { EXPECT_EQ(h.state().is_at_bottom(), std::nullopt); }, [](TimelineHost&) {}},
+          {[](TimelineHost& h) { h.set([](RootView& v) { v.messages.back().text += std::string(200, 'x'); }); },
+           [](TimelineHost& h) {
+               // "m2" and 200 more: 40 + 20 × 5 px, measured again although the list did not move.
+               EXPECT_EQ(h.w.element({ui::ElementId("row", 2)}).bounds.size.height, 140);
+               EXPECT_EQ(h.state().first_visible_index(), 0u);
+           }}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,6 +18,7 @@
 #include "root_view_element_host.hpp"
 #include "sidebar/terminal_tabs.hpp"
 #include "terminal_test_support.hpp"
+#include "testing/reference_picture.hpp"
 #include "widget_test_support.hpp"
 
 namespace {
@@ -447,6 +448,41 @@ TEST_F(TerminalPanelTest, RowsAreRunsOfTheForegroundColourOnly) {
     const auto korean_runs = vantorel::panes::terminal_row_runs(screen, korean);
     ASSERT_EQ(korean_runs.size(), 1u);
     EXPECT_EQ(trimmed_row(korean_runs[0].text), "한글 줄 테스트");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TerminalPanelTest, ReferencePicture) {
+    vantorel::testing::ThemeGuard theme;
+    use_script_shell(
+        "printf '\\033[32m✓\\033[0m build \\033[1;34mok\\033[0m in 2.1 s\\n'\n"
+        "printf '\\033[31merror\\033[0m: \\033[38;5;208mmissing\\033[0m semicolon at src/main.rs:12\\n'\n"
+        "printf 'warning: unused variable \\033[33m`count`\\033[0m\\n'\n"
+        "printf '한글 출력도 그대로 보입니다\\n'\n"
+        "echo done\n");
+    host().change([](RootView& v) {
+        v.font_size = 15;
+        vantorel::handlers::toggle_terminal_panel(v);
+        vantorel::handlers::add_terminal_tab(v);
+        vantorel::handlers::add_terminal_tab(v);
+        vantorel::handlers::select_terminal_tab(v, 1);
+    });
+    ASSERT_TRUE(shows_row("done"));
+    const std::size_t error_row = *row_index("error: missing semicolon at src/main.rs:12");
+    host().change([&](RootView& v) {
+        v.terminal_selection = TerminalSelection{error_row + 1, error_row + 1};
+        v.search_open = true;
+        v.search_in_terminal = true;
+        v.search_query = "error";
+        v.input_focused = false;
+        v.search_terminal();
+    });
+    redraw();
+    EXPECT_TRUE(testing_support::matches_reference_picture(
+        window().pixels(), std::filesystem::path(VANTOREL_TEST_FIXTURES) / "terminal_panel.png",
+        std::filesystem::path(VANTOREL_BINARY_DIR) / "terminal_panel.actual.png"));
 }
 
 }  // namespace

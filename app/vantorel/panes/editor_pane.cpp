@@ -1,0 +1,181 @@
+#include "panes/editor_pane.hpp"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "dialogs/editor_line.hpp"
+#include "frame/theme_color.hpp"
+#include "handlers/editor_close.hpp"
+#include "handlers/editor_pane_handlers.hpp"
+#include "platform/ui/list.hpp"
+#include "platform/ui/window.hpp"
+#include "shell/key_dispatch.hpp"
+#include "shell/root_view.hpp"
+#include "vantorel_core/state/editor_doc.hpp"
+#include "vantorel_core/text/i18n.hpp"
+
+namespace vantorel::panes {
+
+namespace ui = platform::ui;
+using frame::theme_color;
+using handlers::Redraw;
+using handlers::RootContext;
+using shell::RootView;
+
+namespace {
+
+constexpr std::size_t kPanel = 2;
+constexpr std::size_t kSelected = 4;
+constexpr std::size_t kHover = 5;
+constexpr std::size_t kSecondaryText = 7;
+constexpr std::size_t kFaintText = 9;
+constexpr std::size_t kDivider = 12;
+constexpr std::size_t kAccent = 14;
+constexpr std::size_t kAccentText = 15;
+constexpr std::size_t kDanger = 16;
+
+constexpr float kHoverOpacity = 0.85f;
+
+std::string text_of(const RootView& view, std::string_view key) {
+    return std::string(vantorel_core::i18n_lookup(view.language, key));
+}
+
+ui::Div small_text(std::string text, std::size_t colour) {
+    return ui::div().text_size(ui::rems(0.75f)).text_color(theme_color(colour)).child(ui::text(std::move(text)));
+}
+
+ui::Div header_left(const RootView& view, const vantorel_core::EditorDoc& doc) {
+    ui::Div left = ui::div().flex().flex_row().items_center().gap(ui::rems(0.5f)).min_w(ui::px(0));
+    left = std::move(left).child(small_text("📄 " + doc.rel_path, kSecondaryText));
+    switch (editor_notice(doc)) {
+        case EditorNotice::Unsaved:
+            left = std::move(left).child(small_text(text_of(view, "editor.unsaved"), kAccent));
+            break;
+        case EditorNotice::ChangedOnDisk:
+            left = std::move(left).child(small_text(text_of(view, "editor.external_changed"), kDanger));
+            break;
+        case EditorNotice::None:
+            break;
+    }
+    if (doc.read_only)
+        left = std::move(left).child(small_text(text_of(view, "editor.readonly"), kFaintText));
+    return left;
+}
+
+ui::Div save_button(const RootView& view, RootContext& cx, bool modified) {
+    return ui::div()
+        .id("editor-save")
+        .padding_x(ui::rems(0.5f))
+        .rounded(ui::rems(0.375f))
+        .text_size(ui::rems(0.75f))
+        .bg(theme_color(modified ? kAccent : kSelected))
+        .text_color(theme_color(modified ? kAccentText : kFaintText))
+        .cursor(ui::Cursor::PointingHand)
+        .hover({.opacity = kHoverOpacity})
+        .child(ui::text(text_of(view, "editor.save")))
+        // The save changes the header (the notice, the button's look) in every outcome: always redrawn.
+        .on_click(handlers::listener<ui::ClickEvent>(
+            cx, Redraw::Yes,
+            [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext& rcx) { v.save_editor_file(rcx); }));
+}
+
+ui::Div close_button(const RootView& view, RootContext& cx) {
+    return ui::div()
+        .id("editor-close")
+        .padding_x(ui::rems(0.5f))
+        .rounded(ui::rems(0.375f))
+        .text_size(ui::rems(0.75f))
+        .text_color(theme_color(kFaintText))
+        .cursor(ui::Cursor::PointingHand)
+        .hover({.background = theme_color(kHover), .text_color = theme_color(kSecondaryText)})
+        .child(ui::text(text_of(view, "viewer.close")))
+        .on_click(handlers::listener<ui::ClickEvent>(
+            cx, Redraw::Yes,
+            [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) { handlers::close_editor_file(v); }));
+}
+
+ui::Div header(const RootView& view, RootContext& cx, const vantorel_core::EditorDoc& doc) {
+    ui::Div right = ui::div().flex().flex_row().items_center().gap(ui::rems(0.5f)).flex_shrink(0);
+    if (!doc.read_only)
+        right = std::move(right).child(save_button(view, cx, editor_modified(doc)));
+    right = std::move(right).child(close_button(view, cx));
+    return ui::div()
+        .flex()
+        .flex_row()
+        .items_center()
+        .justify_between()
+        .flex_shrink(0)
+        .padding_x(ui::rems(0.75f))
+        .padding_y(ui::rems(0.5f))
+        .bg(theme_color(kPanel))
+        .border_widths({0, 0, 0, 1})
+        .border_color(theme_color(kDivider))
+        .child(header_left(view, doc))
+        .child(std::move(right));
+}
+
+ui::Div body(RootView& view, ui::Window& window, RootContext& cx, std::shared_ptr<const LineStarts> starts) {
+    ui::Div body = ui::div()
+                       .id("editor-body")
+                       .relative_position()
+                       .flex()
+                       .flex_col()
+                       .flex_1()
+                       .min_h(ui::px(0))
+                       .p(ui::rems(0.75f))
+                       .on_mouse_down(ui::MouseButton::Left,
+                                      handlers::listener<ui::MouseDownEvent>(
+                                          cx, Redraw::No,
+                                          [](RootView& v, const ui::MouseDownEvent&, ui::Window&, RootContext& rcx) {
+                                              if (handlers::focus_editor_body(v)) rcx.notify();
+                                          }));
+    if (shell::editor_is_active(view))
+        body = std::move(body).child(view.text_input_element(cx));
+    // The list builds its lines while it lays out, after this render's context is gone; they reach the
+    // view through its handle and share this frame's table.
+    dialogs::EditorLineContext lines{std::move(starts), view.open_file->buffer.text.size(), cx.weak_entity()};
+    auto render_line = [lines = std::move(lines), window = &window, app = &cx.app()](std::size_t index) {
+        return dialogs::render_editor_line(index, lines, *window, *app).id(ui::ElementId("editor-line", index));
+    };
+    return std::move(body).child(
+        ui::list(view.editor_list_state, std::move(render_line)).flex_1().min_h(ui::px(0)).min_w(ui::px(0)));
+}
+
+}  // namespace
+
+bool editor_modified(const vantorel_core::EditorDoc& doc) {
+    return !doc.read_only && doc.buffer.text != doc.saved_text;
+}
+
+EditorNotice editor_notice(const vantorel_core::EditorDoc& doc) {
+    if (doc.external_change) return EditorNotice::ChangedOnDisk;
+    return editor_modified(doc) ? EditorNotice::Unsaved : EditorNotice::None;
+}
+
+void sync_editor_lines(RootView& view, const LineStarts& starts) {
+    const auto count = static_cast<std::int64_t>(starts.size());
+    if (count != view.editor_line_count) {
+        view.editor_list_state.reset(starts.size());
+        view.editor_line_count = count;
+    }
+    if (shell::editor_is_active(view) && !starts.empty())
+        view.editor_list_state.remeasure(line_of_offset(starts, view.open_file->buffer.cursor()));
+}
+
+ui::Div render_editor_pane(RootView& view, ui::Window& window, RootContext& cx) {
+    if (!view.open_file) return ui::div();
+    std::shared_ptr<const LineStarts> starts = cached_line_starts(view.editor_line_cache, view.open_file->buffer.text);
+    sync_editor_lines(view, *starts);
+    // Sized to the whole pane area as well, whether that area lays out as a flex column or a block.
+    return ui::div()
+        .flex()
+        .flex_col()
+        .flex_1()
+        .min_h(ui::px(0))
+        .size_full()
+        .child(header(view, cx, *view.open_file))
+        .child(body(view, window, cx, std::move(starts)));
+}
+
+}  // namespace vantorel::panes
