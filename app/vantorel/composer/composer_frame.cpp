@@ -20,6 +20,7 @@
 #include "handlers/listener_frame.hpp"
 #include "handlers/pane_busy.hpp"
 #include "handlers/text_input_handlers.hpp"
+#include "panes/cli_notices.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/text/i18n.hpp"
@@ -190,7 +191,9 @@ ui::Div render_composer(RootView& view, ui::Window& window, ui::Context<RootView
     // 4. The other busy panes.
     if (std::optional<std::string> status = composer_status_text(view))
         add(render_status_row(std::move(*status)));
-    // 5. Place: the resume notice (the user stopped the pane's command-line turn; the pane is idle).
+    // 5. The resume notice (the user stopped the pane's command-line turn; the pane is idle).
+    if (std::optional<ui::Div> notice = panes::render_cli_resume_notice(view, cx))
+        add(std::move(*notice));
     // 6. The permission re-run notice: a mode chosen during the running turn reaches only the next one.
     if (std::optional<ui::Div> notice = render_permission_rerun_notice(view, cx))
         add(std::move(*notice));
@@ -208,7 +211,9 @@ ui::Div render_composer(RootView& view, ui::Window& window, ui::Context<RootView
             .justify_between()
             .child(render_agent_chips(view, cx))
             .child(render_permission_mode_chip(view, cx)));
-    // 9. Place: the command-line agents' update notices (the update list is not empty).
+    // 9. The command-line agents' update notices (the update list is not empty).
+    if (std::optional<ui::Div> notices = panes::render_cli_update_notices(view, cx))
+        add(std::move(*notices));
     // 10. The queued message.
     if (std::optional<ui::Div> queue = render_queue_row(view, cx))
         add(std::move(*queue));

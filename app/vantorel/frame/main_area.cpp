@@ -3,8 +3,8 @@
 #include "composer/composer_frame.hpp"
 #include "dialogs/split_chooser.hpp"
 #include "frame/pane_grid.hpp"
-#include "frame/pending_views.hpp"
 #include "frame/theme_color.hpp"
+#include "panes/editor_pane.hpp"
 #include "panes/terminal_panel.hpp"
 #include "planner/workspace_view.hpp"
 #include "shell/root_view.hpp"
@@ -39,7 +39,7 @@ ui::Div render_main_area(shell::RootView& view, ui::Window& window, ui::Context<
     // outer container or the editor pane) fills it; what does not fit is clipped.
     ui::Div pane_area = ui::div().flex_1().min_h(ui::px(0)).overflow_hidden();
     if (view.open_file)
-        pane_area = std::move(pane_area).child(editor_pane_slot(view, window, cx));
+        pane_area = std::move(pane_area).child(panes::render_editor_pane(view, window, cx));
     else
         pane_area = std::move(pane_area).child(render_pane_grid(view, cx, window));
 

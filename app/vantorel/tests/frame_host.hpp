@@ -18,7 +18,11 @@ struct FrameHost : handlers::testing::RootHost {
     explicit FrameHost(platform::ui::Size size = {1440, 900})
         : RootHost([](shell::RootView& view, platform::ui::Window& window,
                       platform::ui::Context<shell::RootView>& cx) { return view.render(window, cx); },
-                   size) {}
+                   size) {
+        // A returning user's window: the first-run wizard, which lies over the whole frame, is closed.
+        // Tests of the wizard open it themselves.
+        set([](shell::RootView& view) { view.onboarding_open = false; });
+    }
 
     // Changes the view outside any listener, as a test's setup, and draws the next frame.
     template <class F>

@@ -11,6 +11,9 @@
 #include "frame_host.hpp"
 #include "handlers/frame_handlers.hpp"
 #include "handlers/listener_frame.hpp"
+#include "platform/files/private_file.hpp"
+#include "platform/process/self.hpp"
+#include "updater/installer.hpp"
 #include "vantorel_core/text/i18n.hpp"
 #include "terminal_test_support.hpp"
 #include "testing/temp_dir.hpp"
@@ -224,7 +227,10 @@ TEST(UpdateControls, DialogOrBarByStateAndStatus) {
 
 TEST(UpdateControls, ClicksMoveTheOfferAndTheButtonKeepsItsFramesReadyFlag) {
     FrameHost host;
-    const std::filesystem::path staging = std::filesystem::temp_directory_path();
+    // The hand-off works on a download in the process's private staging folder.
+    const std::filesystem::path staging =
+        updater::staging_folder(host.base.root() / "tmp", platform::process::current_process_id());
+    ASSERT_TRUE(platform::files::create_fresh_private_directory(staging).ok());
     host.set([&](RootView& v) {
         v.release_info->store(updater::ReleaseInfo{"9.9.9", {}});
         v.download_status->store(UpdateStatus::ready());
@@ -238,8 +244,15 @@ TEST(UpdateControls, ClicksMoveTheOfferAndTheButtonKeepsItsFramesReadyFlag) {
     host.with_view([](RootView& v, ui::Context<RootView>&) { v.download_status->store(UpdateStatus::idle()); });
     host.window->click(at);
     EXPECT_EQ(host.base.calls().swap_scripts.size(), 1u) << "the hand-off's script was started";
+    EXPECT_TRUE(host.app.quitting()) << "the hand-off ends the program";
+}
 
-    host.set([](RootView& v) { v.download_status->store(UpdateStatus::idle()); });
+TEST(UpdateControls, LaterMovesTheOfferIntoTheBarAndDismissClosesIt) {
+    FrameHost host;
+    host.set([](RootView& v) {
+        v.release_info->store(updater::ReleaseInfo{"9.9.9", {}});
+        v.download_status->store(UpdateStatus::idle());
+    });
     host.click("update-later");
     EXPECT_FALSE(host.has("update-now"));
     EXPECT_TRUE(host.has("do-update"));

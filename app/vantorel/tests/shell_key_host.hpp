@@ -17,7 +17,12 @@ struct KeyHost : handlers::testing::RootHost {
     KeyHost()
         : RootHost([](shell::RootView& view, platform::ui::Window& window,
                       platform::ui::Context<shell::RootView>& cx) { return view.render(window, cx); },
-                   platform::ui::Size{900, 600}) {}
+                   platform::ui::Size{900, 600}) {
+        // A returning user's window: the first-run wizard, which lies over the whole frame and takes the
+        // pointer, is closed. Tests of the wizard open it themselves.
+        with_view([](shell::RootView& view, platform::ui::Context<shell::RootView>&) { view.onboarding_open = false; });
+        redraw();
+    }
 
     // "ctrl-shift-p", "enter", "a": the key goes through the window, its text typed unless a listener
     // kept it.
