@@ -74,17 +74,18 @@ void RootView::search_terminal() {
     const std::string query = vantorel_core::to_lower(vantorel_core::trim(search_query));
     if (query.empty() || !terminal)
         return;
-    const std::size_t rows = terminal->screen_snapshot().rows;
-    const std::vector<std::string> lines = terminal->scrollback_lines();
-    // The last `rows` lines are the live screen (offset 0); a line above it needs the view moved back by its
-    // distance from the screen's top row.
-    const std::size_t base = lines.size() > rows ? lines.size() - rows : 0;
-    // The search runs on every keystroke over up to ten thousand lines.
+    // The search runs on every keystroke over up to ten thousand lines, read in place under the screen's
+    // lock. Line j of n, the last `rows` of them the live screen (offset 0): a line above the screen needs
+    // the view moved back by its distance from the screen's top row, n - rows - j.
     const handlers::LowerCaseSearch search(query);
-    for (std::size_t j = 0; j < lines.size(); ++j) {
-        if (search.found_in(lines[j]))
-            terminal_search_hits.push_back(j < base ? base - j : 0);
-    }
+    std::vector<std::size_t> found;
+    std::size_t count = 0;
+    const std::size_t rows = terminal->for_each_line([&](std::string_view line) {
+        if (search.found_in(line)) found.push_back(count);
+        ++count;
+    });
+    const std::size_t base = count > rows ? count - rows : 0;
+    for (const std::size_t j : found) terminal_search_hits.push_back(j < base ? base - j : 0);
     std::sort(terminal_search_hits.begin(), terminal_search_hits.end());
     terminal_search_hits.erase(std::unique(terminal_search_hits.begin(), terminal_search_hits.end()),
                                terminal_search_hits.end());

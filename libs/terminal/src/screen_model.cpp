@@ -353,15 +353,29 @@ std::string ScreenModel::row_text(std::uint16_t row) const {
 }
 
 std::vector<std::string> ScreenModel::scrollback_lines() const {
-    const Impl& m = *impl_;
     std::vector<std::string> lines;
-    const std::size_t held = m.held();
-    lines.reserve(held + m.rows);
-    for (std::size_t i = 0; i < held; ++i)
-        lines.push_back(m.stored_row_text(m.scrollback.row(i)));
-    for (int row = 0; row < m.rows; ++row)
-        lines.push_back(m.live_row_text(row));
+    lines.reserve(impl_->held() + impl_->rows);
+    for_each_line([&](std::string_view line) { lines.emplace_back(line); });
     return lines;
+}
+
+std::uint16_t ScreenModel::for_each_line(const std::function<void(std::string_view line)>& visit) const {
+    const Impl& m = *impl_;
+    const std::size_t held = m.held();
+    for (std::size_t i = 0; i < held; ++i) {
+        const StoredRow& row = m.scrollback.row(i);
+        const bool has_wide_half = std::any_of(row.runs.begin(), row.runs.end(), [](const AttributeRun& run) {
+            return (run.flags & AttributeRun::WideContinuation) != 0;
+        });
+        // Without wide-character halves the row's text is the cells' texts joined already.
+        if (has_wide_half)
+            visit(m.stored_row_text(row));
+        else
+            visit(vantorel_core::trim_end(row.text));
+    }
+    for (int row = 0; row < m.rows; ++row)
+        visit(m.live_row_text(row));
+    return m.rows;
 }
 
 void ScreenModel::set_scrollback(std::size_t rows) {

@@ -168,6 +168,12 @@ std::vector<std::string> TerminalSession::scrollback_lines() const {
     return lines;
 }
 
+std::uint16_t TerminalSession::for_each_line(const std::function<void(std::string_view line)>& visit) const {
+    std::uint16_t rows = 0;
+    state_->parser->with([&](ScreenModel& model) { rows = model.for_each_line(visit); });
+    return rows;
+}
+
 void TerminalSession::set_scrollback(std::size_t rows) {
     state_->parser->with([rows](ScreenModel& model) { model.set_scrollback(rows); });
 }

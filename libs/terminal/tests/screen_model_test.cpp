@@ -255,6 +255,23 @@ TEST(ScreenModelTest, ScrollbackLinesOldestFirstAndOffsetRestored) {
     EXPECT_EQ(lines.back(), "last");
 }
 
+// Stored rows are handed over in place unless they hold wide-character halves; either way a line reads as
+// the screen showed it.
+TEST(ScreenModelTest, EachLineReadsAsTheScreenShowedItWithOrWithoutWideCharacters) {
+    ScreenModel model(rows, cols);
+    const std::vector<std::string> shown = {"\xec\x95\x88\xeb\x85\x95 wide", "plain text", "e\xcc\x81 combined",
+                                            "\xe4\xb8\xad"};
+    std::string output;
+    for (const std::string& line : shown) output += line + "   \r\n";
+    model.feed(output + numbered_lines(20));
+    std::vector<std::string> visited;
+    const std::uint16_t screen_rows = model.for_each_line([&](std::string_view line) { visited.emplace_back(line); });
+    EXPECT_EQ(screen_rows, rows);
+    ASSERT_GE(visited.size(), shown.size() + rows);
+    for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(visited[i], shown[i]) << i;
+    EXPECT_EQ(visited, model.scrollback_lines());
+}
+
 TEST(ScreenModelTest, AlternateScreenHasNoScrollbackAndKeepsTheMainOffset) {
     ScreenModel model(rows, cols);
     model.feed(numbered_lines(33));

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +40,10 @@ class ScreenModel {
     std::string row_text(std::uint16_t row) const;
     // Every scrollback row the active screen holds, oldest first, then the live screen's rows.
     std::vector<std::string> scrollback_lines() const;
+    // The same lines, in the same order, handed to `visit` one at a time; a view is valid only during its
+    // call. A stored row without wide characters is handed over in place, so a search over the whole
+    // history copies almost nothing. Returns the number of live screen rows (the last lines handed over).
+    std::uint16_t for_each_line(const std::function<void(std::string_view line)>& visit) const;
 
     void set_scrollback(std::size_t rows);
     // Positive moves the view up into the scrollback.

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,9 @@ class TerminalSession {
     TerminalSnapshot screen_snapshot() const;
     // Every scrollback row held, oldest first, then the screen's rows; the view offset stays as it was.
     std::vector<std::string> scrollback_lines() const;
+    // The same lines handed to `visit` one at a time under the screen's lock (see
+    // ScreenModel::for_each_line); returns the screen's row count, 0 when the screen cannot be read.
+    std::uint16_t for_each_line(const std::function<void(std::string_view line)>& visit) const;
     void set_scrollback(std::size_t rows);
     // Positive moves the view up into the scrollback; clamped to 0 and the rows held.
     void scroll_by(std::int64_t rows);
