@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "file_tree/file_tree.hpp"
 #include "frame_host.hpp"
 #include "testing/temp_dir.hpp"
+#include "vantorel_core/state/palette.hpp"
 #include "widget_test_support.hpp"
 
 namespace vantorel::testing {
@@ -171,6 +174,69 @@ TEST(FrameOverlays, ClicksOnTheCoverReachNothingBeneathWhileItsButtonWorks) {
         host.window->run_until_idle();
         EXPECT_EQ(host.base.calls().threads_started, threads + 1);
         EXPECT_TRUE(host.has("login-message"));
+    }
+}
+
+// The rows an overlay shows, top to bottom, and which of them carries the highlight.
+struct ShownRows {
+    std::size_t count = 0;
+    std::optional<std::size_t> highlighted;  // position from the top
+};
+ShownRows shown_rows(OverlayHost& host, const char* row_id, std::size_t ids) {
+    std::vector<std::pair<float, bool>> rows;
+    for (std::size_t i = 0; i < ids; ++i)
+        for (const ui::ElementInfo& row : host.window->find({ui::ElementId(row_id, i)}))
+            rows.emplace_back(row.bounds.top(), is_theme(row.border_color, 14));
+    std::sort(rows.begin(), rows.end());
+    ShownRows shown;
+    shown.count = rows.size();
+    for (std::size_t p = 0; p < rows.size(); ++p)
+        if (rows[p].second) {
+            EXPECT_FALSE(shown.highlighted) << "one highlighted row at most";
+            shown.highlighted = p;
+        }
+    return shown;
+}
+
+TEST(FrameOverlays, AStoredSelectionPastTheListHighlightsTheLastRowAndEnterOnNoMatchKeepsTheLayer) {
+    const struct {
+        const char* name;
+        const char* shortcut;
+        const char* query;
+        const char* row_id;
+        std::size_t ids;
+        bool (*open)(const RootView&);
+        std::size_t& (*selection)(RootView&);
+    } overlays[] = {
+        {"palette", "ctrl-shift-p", "세션", "palette", vantorel_core::kPaletteCommands.size(),
+         [](const RootView& v) { return v.palette_open; },
+         [](RootView& v) -> std::size_t& { return v.palette_selection; }},
+        {"file picker", "ctrl-p", "view", "filepick", 30, [](const RootView& v) { return v.file_picker_open; },
+         [](RootView& v) -> std::size_t& { return v.file_picker_selection; }},
+    };
+    for (const auto& o : overlays) {
+        SCOPED_TRACE(o.name);
+        OverlayHost host;
+        host.press(o.shortcut);
+        host.type(o.query);
+        ASSERT_TRUE(o.open(host.view()));
+        const ShownRows before = shown_rows(host, o.row_id, o.ids);
+        ASSERT_GE(before.count, 2u);
+        EXPECT_EQ(before.highlighted, std::optional<std::size_t>(0));
+
+        host.set([&](RootView& v) { o.selection(v) = 99; });
+        const ShownRows clamped = shown_rows(host, o.row_id, o.ids);
+        EXPECT_EQ(clamped.count, before.count);
+        EXPECT_EQ(clamped.highlighted, std::optional<std::size_t>(before.count - 1));
+        EXPECT_EQ(host.with_view([&](RootView& v, ui::Context<RootView>&) { return o.selection(v); }), 99u) << "drawing leaves the stored selection alone";
+
+        // Nothing matched: Enter runs or opens nothing and the layer stays.
+        host.set([&](RootView& v) { o.selection(v) = 0; });
+        host.type("qqqzzz");
+        EXPECT_EQ(shown_rows(host, o.row_id, o.ids).count, 0u);
+        host.press("enter");
+        EXPECT_TRUE(o.open(host.view()));
+        EXPECT_FALSE(host.view().open_file);
     }
 }
 
