@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <string>
 
+#include "file_tree/file_tree.hpp"
 #include "frame_host.hpp"
 #include "handlers/listener_frame.hpp"
 #include "testing/reference_picture.hpp"
+#include "testing/temp_dir.hpp"
 #include "vantorel_core/state/split_layout.hpp"
 #include "widget_test_support.hpp"
 
@@ -85,6 +87,24 @@ TEST(FramePicture, InstallPromptWithAToast) {
         handlers::show_toast(v, "toast.copied");
     });
     compare(host, "frame_install_prompt");
+}
+
+TEST(FramePicture, FilePickerAboveThePalette) {
+    ThemeGuard theme;
+    vantorel_core::set_theme("dark");
+    FrameHost host;
+    workbench_fixture(host);
+    for (const char* file : {"src/ui/view.rs", "src/ui/viewport.rs", "docs/review.md", "README.md"})
+        testing_support::write_file(host.base.project() / file, "text\n");
+    host.set([&](RootView& v) {
+        v.project_root = host.base.project().string();
+        v.file_tree = file_tree::scan_project(v.project_root, shell::kProjectScanLimit);
+    });
+    host.window->key_down("ctrl-p");
+    for (const char* key : {"v", "i", "e", "w"}) host.window->key_down(key);
+    host.window->key_down("ctrl-shift-p");
+    host.window->run_until_idle();
+    compare(host, "frame_picker_over_palette");
 }
 
 }  // namespace
