@@ -1,9 +1,6 @@
 // The composer of a real window: the SDL back end on an X server of the test's own, typed at with xdotool.
 
 #include <gtest/gtest.h>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <chrono>
 #include <functional>
@@ -30,16 +27,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace ui = platform::ui;
 using shell::RootView;
-
-// SDL's libraries keep allocations to the end of the process that the leak check cannot attribute; it is
-// paused while the real window runs, as in the back end's own tests.
-class PausedLeakCheck {
-  public:
-#if defined(__SANITIZE_ADDRESS__)
-    PausedLeakCheck() { __lsan_disable(); }
-    ~PausedLeakCheck() { __lsan_enable(); }
-#endif
-};
 
 // Runs the application on this thread while a script drives it from another; the script reaches the UI
 // thread only through `ui_call`.
@@ -106,7 +93,7 @@ void xdotool(const std::vector<std::string>& args) {
 }
 
 TEST(ComposerOnX, ATypedMessageAndEnterReachThePaneOrItsQueue) {
-    [[maybe_unused]] PausedLeakCheck paused_leak_check;
+    [[maybe_unused]] testing_support::PausedLeakCheck paused_leak_check;
     std::string why;
     auto server = testing_support::XServer::start(why);
     if (!server) GTEST_SKIP() << "no X server: " << why;

@@ -127,6 +127,7 @@ class UiCalls {
 };
 
 TEST_F(TerminalWindowTest, ClickTheOutputTypeACommandAndItsOutputShows) {
+    [[maybe_unused]] testing_support::PausedLeakCheck paused_leak_check;
     auto created = ui::SdlBackend::create();
     ASSERT_TRUE(created.ok()) << created.error().message;
     std::shared_ptr<ui::SdlBackend> backend = *created;

@@ -100,6 +100,9 @@ class ProgramPanelKeysTest : public ::testing::Test, protected vantorel::testing
     ScopedEnv wayland{"WAYLAND_DISPLAY", nullptr};
     // No account service: the window starts signed in.
     ScopedEnv no_account{"VANTOREL_BILLING", "/"};
+    // The program drives a real window, whose X and GL libraries keep allocations to the end that the leak
+    // check cannot attribute (see PausedLeakCheck); a sanitizer build's program skips that check here.
+    ScopedEnv no_leak_check{"ASAN_OPTIONS", "detect_leaks=0"};
 };
 
 TEST_F(ProgramPanelKeysTest, CtrlBFoldsTheLeftPanelAndTheSettingsFileKeepsIt) {

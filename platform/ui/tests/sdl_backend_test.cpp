@@ -3,9 +3,6 @@
 #include "platform/ui/sdl_backend.hpp"
 
 #include <gtest/gtest.h>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <chrono>
 #include <filesystem>
@@ -233,21 +230,9 @@ fs::path output_dir() {
     return dir;
 }
 
-// SDL loads the X11, GL and D-Bus libraries at run time, and some of them allocate state that lives until
-// the process ends and are unloaded again before the sanitizers' leak check runs, so their allocations carry
-// no library name a suppression could match. The leak check is paused while a real window is driven; every
-// other test of the layer runs with it.
-class PausedLeakCheck {
-public:
-#if defined(__SANITIZE_ADDRESS__)
-    PausedLeakCheck() { __lsan_disable(); }
-    ~PausedLeakCheck() { __lsan_enable(); }
-#endif
-};
-
 class SdlBackendOnX : public ::testing::Test {
 protected:
-    PausedLeakCheck paused_leak_check_;
+    testing_support::PausedLeakCheck paused_leak_check_;
 
     void SetUp() override {
         std::string why;

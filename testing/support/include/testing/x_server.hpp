@@ -2,6 +2,10 @@
 // An X server of a test's own (Xvfb on a free display) and xdotool to drive it, the way a person at that
 // screen would.
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,5 +38,16 @@ struct XdotoolRun {
 
 // Runs xdotool with `args` against the display in DISPLAY (the caller's environment), for at most 10 s.
 XdotoolRun run_xdotool(const std::vector<std::string>& args);
+
+// SDL loads the X11, GL and D-Bus libraries at run time, and some of them allocate state that lives until
+// the process ends and are unloaded again before the sanitizers' leak check runs, so their allocations carry
+// no library name a suppression could match. Tests that drive a real window pause the leak check meanwhile.
+class PausedLeakCheck {
+  public:
+#if defined(__SANITIZE_ADDRESS__)
+    PausedLeakCheck() { __lsan_disable(); }
+    ~PausedLeakCheck() { __lsan_enable(); }
+#endif
+};
 
 }  // namespace testing_support
