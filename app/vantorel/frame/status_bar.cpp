@@ -122,7 +122,7 @@ ui::Div render_status_bar(shell::RootView& view, handlers::RootContext& cx, ui::
             .rounded(ui::rems(0.375f))
             .cursor(ui::Cursor::PointingHand)
             .text_color(theme_color(view.terminal_open ? 14 : 8))
-            .hover({.background = theme_color(5), .text_color = theme_color(6)})
+            .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::text)})
             .on_click(handlers::listener<ui::ClickEvent>(
                 cx, handlers::Redraw::Yes,
                 [](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
@@ -137,9 +137,9 @@ ui::Div render_status_bar(shell::RootView& view, handlers::RootContext& cx, ui::
         .flex_shrink(0)
         .h(ui::px(kStatusBarHeightPx))
         .padding_x(ui::rems(0.75f))
-        .bg(theme_color(2))
+        .bg(theme_color(slot::panel))
         .border_widths({.top = 1})
-        .border_color(theme_color(12))
+        .border_color(theme_color(slot::divider))
         .text_size(ui::rems(0.75f))
         .child(std::move(left))
         .child(std::move(version))
