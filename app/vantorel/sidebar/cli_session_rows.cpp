@@ -8,6 +8,7 @@
 #include "frame/theme_slots.hpp"
 #include "handlers/cli_session_handlers.hpp"
 #include "platform/ui/window.hpp"
+#include "sidebar/row_style.hpp"
 #include "vantorel_core/cli/cli_kind.hpp"
 #include "vantorel_core/text/diff.hpp"
 #include "vantorel_core/text/i18n.hpp"
@@ -112,15 +113,7 @@ ui::Div render_cli_sessions(const RootView& view, vantorel_core::CliSessionListI
                          .text_size(ui::rems(0.75f))
                          .text_color(opaque_rgb(codex ? 0x10A37F : 0xD97757))
                          .child(ui::text(codex ? "◆" : "✦")))
-              .child(ui::div()
-                         .flex_grow(1)
-                         .flex_shrink(1)
-                         .flex_basis(ui::px(0))
-                         .min_w(ui::px(0))
-                         .overflow_hidden()
-                         .whitespace_nowrap()
-                         .text_ellipsis()
-                         .child(ui::text(entry.title)));
+              .child(fill_ellipsis(ui::div()).child(ui::text(entry.title)));
 
     ui::Div pin = hover_button(fmt::format("cli-pin-{}", id), "📌");
     if (pinned)

@@ -11,6 +11,7 @@
 #include "platform/ui/window.hpp"
 #include "shell/shortcut_labels.hpp"
 #include "sidebar/cli_session_rows.hpp"
+#include "sidebar/row_style.hpp"
 #include "vantorel_core/store/conversation_files.hpp"
 #include "vantorel_core/store/session_store.hpp"
 #include "vantorel_core/text/diff.hpp"
@@ -31,6 +32,19 @@ constexpr float kSidebarWidth = 260.0f;
 
 ui::StyleRefinement hover_wash() {
     return {.background = theme_color(slot::hover)};
+}
+
+// A menu or pane row: glyph and text in one centred line, with the rows' padding, corners and type size.
+ui::Div row_box(ui::Div d) {
+    return std::move(d)
+        .flex()
+        .flex_row()
+        .items_center()
+        .gap(ui::rems(0.5f))
+        .padding_x(ui::rems(0.5f))
+        .padding_y(ui::rems(0.25f))
+        .rounded(ui::rems(0.375f))
+        .text_size(ui::rems(0.875f));
 }
 
 std::optional<std::string> active_folder(const RootView& view) {
@@ -151,16 +165,7 @@ ui::Div bottom_bar(const RootView& view, const RootContext& cx) {
 ui::Div action_menu(const RootView& view, std::size_t ix, const vantorel_core::SidebarProject& project,
                     const RootContext& cx) {
     auto item = [&](const char* id, const char* glyph, std::string_view key) {
-        return ui::div()
-            .id({id, ix})
-            .flex()
-            .flex_row()
-            .items_center()
-            .gap(ui::rems(0.5f))
-            .padding_x(ui::rems(0.5f))
-            .padding_y(ui::rems(0.25f))
-            .rounded(ui::rems(0.375f))
-            .text_size(ui::rems(0.875f))
+        return row_box(ui::div().id({id, ix}))
             .text_color(theme_color(slot::text_secondary))
             .hover(hover_wash())
             .child(ui::div().text_color(theme_color(slot::text_faint)).child(ui::text(glyph)))
@@ -243,16 +248,7 @@ std::optional<ui::Div> PaneRows::render_pane_row() {
     const bool active = i == active_pane_;
     const std::optional<std::string>& folder = folders_[i];
     std::string label = folder ? fmt::format("📂 {}", vantorel_core::path_basename(*folder)) : "＋ 빈 패널";
-    return ui::div()
-        .id({"pane-row", i})
-        .flex()
-        .flex_row()
-        .items_center()
-        .gap(ui::rems(0.5f))
-        .padding_x(ui::rems(0.5f))
-        .padding_y(ui::rems(0.25f))
-        .rounded(ui::rems(0.375f))
-        .text_size(ui::rems(0.875f))
+    return row_box(ui::div().id({"pane-row", i}))
         .text_color(theme_color(active ? slot::text : slot::text_muted))
         .when(active, [](ui::Div d) { return std::move(d).bg(theme_color(slot::selected)); })
         .hover(hover_wash())
@@ -262,15 +258,7 @@ std::optional<ui::Div> PaneRows::render_pane_row() {
                    .text_size(ui::rems(0.75f))
                    .text_color(theme_color(slot::text_faint))
                    .child(ui::text(std::to_string(i + 1))))
-        .child(ui::div()
-                   .flex_grow(1)
-                   .flex_shrink(1)
-                   .flex_basis(ui::px(0))
-                   .min_w(ui::px(0))
-                   .overflow_hidden()
-                   .whitespace_nowrap()
-                   .text_ellipsis()
-                   .child(ui::text(std::move(label))))
+        .child(fill_ellipsis(ui::div()).child(ui::text(std::move(label))))
         .on_click(handlers::listener<ui::ClickEvent>(
             root_, Redraw::Yes, [i](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext& rcx) {
                 handlers::select_pane_row(v, i, rcx);
@@ -295,15 +283,7 @@ ui::Div render_session_row(std::size_t ix, std::size_t j, const std::string& lab
         .text_color(theme_color(current ? slot::text : slot::text_muted))
         .when(current, [](ui::Div d) { return std::move(d).bg(theme_color(slot::selected)); })
         .hover(hover_wash())
-        .child(ui::div()
-                   .flex_grow(1)
-                   .flex_shrink(1)
-                   .flex_basis(ui::px(0))
-                   .min_w(ui::px(0))
-                   .overflow_hidden()
-                   .whitespace_nowrap()
-                   .text_ellipsis()
-                   .child(ui::text(label)))
+        .child(fill_ellipsis(ui::div()).child(ui::text(label)))
         .child(ui::div()
                    .id({"sess-archive", number})
                    .flex_none()
@@ -350,14 +330,7 @@ ui::Div render_project_item(const RootView& view, std::size_t ix, const vantorel
                                  .text_size(ui::rems(0.75f))
                                  .text_color(theme_color(slot::text_faint))
                                  .child(ui::text(project.expanded ? "▾" : "▸")))
-                      .child(ui::div()
-                                 .flex_grow(1)
-                                 .flex_shrink(1)
-                                 .flex_basis(ui::px(0))
-                                 .min_w(ui::px(0))
-                                 .overflow_hidden()
-                                 .whitespace_nowrap()
-                                 .text_ellipsis()
+                      .child(fill_ellipsis(ui::div())
                                  .text_size(ui::rems(0.875f))
                                  .font_weight(ui::FontWeight::Medium)
                                  .text_color(theme_color(slot::text_secondary))

@@ -9,6 +9,7 @@
 #include "handlers/side_panel_handlers.hpp"
 #include "platform/ui/list.hpp"
 #include "platform/ui/window.hpp"
+#include "sidebar/row_style.hpp"
 #include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::sidebar {
@@ -26,22 +27,6 @@ namespace {
 std::string after_last_slash(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
-ui::Div empty_state(const RootView& view) {
-    return ui::div()
-        .flex()
-        .flex_col()
-        .items_center()
-        .justify_center()
-        .h_full()
-        .padding_y(ui::rems(2))
-        .gap(ui::rems(0.25f))
-        .child(ui::div().text_color(theme_color(slot::text_faint)).child(ui::text("✓")))
-        .child(ui::div()
-                   .text_size(ui::rems(0.75f))
-                   .text_color(theme_color(slot::text_faint))
-                   .child(ui::text(std::string(vantorel_core::i18n_lookup(view.language, "review.empty")))));
 }
 
 ui::Div unified_row(const vantorel_core::DiffLine& line) {
@@ -224,7 +209,8 @@ std::optional<ui::Div> ReviewRows::render_review_rows() {
 }
 
 ui::Div render_review_body(RootView& view, const RootContext& cx) {
-    if (!view.review_path && view.review_files.empty()) return empty_state(view);
+    if (!view.review_path && view.review_files.empty())
+        return empty_state(view.language, "✓", "review.empty");
     if (!view.review_path) {
         ui::Div list = ui::div().flex().flex_col();
         ReviewRows rows(view.review_files, cx);

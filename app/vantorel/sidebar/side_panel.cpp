@@ -12,6 +12,7 @@
 #include "shell/shortcut_labels.hpp"
 #include "sidebar/file_menu.hpp"
 #include "sidebar/review_view.hpp"
+#include "sidebar/row_style.hpp"
 #include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::sidebar {
@@ -79,25 +80,10 @@ ui::Div header(const RootView& view, const RootContext& cx) {
     return bar;
 }
 
-ui::Div files_empty_state(const RootView& view) {
-    return ui::div()
-        .flex()
-        .flex_col()
-        .items_center()
-        .justify_center()
-        .h_full()
-        .padding_y(ui::rems(2))
-        .gap(ui::rems(0.25f))
-        .child(ui::div().text_color(theme_color(slot::text_faint)).child(ui::text("📂")))
-        .child(ui::div()
-                   .text_size(ui::rems(0.75f))
-                   .text_color(theme_color(slot::text_faint))
-                   .child(ui::text(std::string(vantorel_core::i18n_lookup(view.language, "files.empty")))));
-}
-
 ui::Div files_body(RootView& view, const RootContext& cx) {
     const std::vector<const file_tree::FileEntry*> visible = view.file_tree.visible_entries();
-    if (visible.empty()) return files_empty_state(view);
+    if (visible.empty())
+        return empty_state(view.language, "📂", "files.empty");
     auto copies = std::make_shared<std::vector<file_tree::FileEntry>>();
     copies->reserve(visible.size());
     for (const file_tree::FileEntry* entry : visible) copies->push_back(*entry);
