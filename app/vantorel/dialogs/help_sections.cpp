@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "dialogs/modal_backdrop.hpp"
 #include "frame/theme_color.hpp"
 #include "frame/theme_slots.hpp"
 #include "shell/root_view.hpp"
@@ -107,11 +108,7 @@ ui::Div render_help_card(const shell::RootView& root, handlers::FrameCallback<ui
         .flex_col()
         .gap(ui::rems(1))
         .p(ui::rems(1.25f))
-        .child(ui::div()
-                   .text_size(ui::rems(0.875f))
-                   .font_weight(ui::FontWeight::Semibold)
-                   .text_color(theme_color(slot::text))
-                   .child(ui::text(lookup(root, "help.title"))))
+        .child(dialog_title().child(ui::text(lookup(root, "help.title"))))
         .child(render_modes_help(root))
         .child(render_shortcuts_help(root))
         .child(render_rulebook_help(root))

@@ -9,6 +9,13 @@ namespace ui = platform::ui;
 namespace slot = frame::slot;
 using frame::theme_color;
 
+ui::Div dialog_title() {
+    return ui::div()
+        .text_size(ui::rems(0.875f))
+        .font_weight(ui::FontWeight::Semibold)
+        .text_color(theme_color(slot::text));
+}
+
 ui::Div modal_backdrop(ui::Div body) {
     ui::Div panel = ui::div()
                         .flex()

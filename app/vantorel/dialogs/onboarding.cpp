@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "dialogs/help_sections.hpp"
+#include "dialogs/modal_backdrop.hpp"
 #include "frame/theme_color.hpp"
 #include "frame/theme_slots.hpp"
 #include "handlers/onboarding.hpp"
@@ -161,11 +162,7 @@ ui::Div render_onboarding(const shell::RootView& root, RootContext& cx) {
         .flex_col()
         .gap(ui::rems(1))
         .p(ui::rems(1.25f))
-        .child(ui::div()
-                   .text_size(ui::rems(0.875f))
-                   .font_weight(ui::FontWeight::Semibold)
-                   .text_color(theme_color(slot::text))
-                   .child(ui::text(lookup(root, step_title_key(step)))))
+        .child(dialog_title().child(ui::text(lookup(root, step_title_key(step)))))
         .child(step_body(root, step, cx))
         .child(std::move(footer));
 }

@@ -117,12 +117,8 @@ Layer render_update_dialog(shell::RootView& view, handlers::RootContext& cx) {
                           .flex_col()
                           .gap(ui::rems(0.75f))
                           .p(ui::rems(1))
-                          .child(ui::div()
-                                     .text_size(ui::rems(0.875f))
-                                     .font_weight(ui::FontWeight::Semibold)
-                                     .text_color(theme_color(slot::text))
-                                     .child(ui::text(vantorel_core::i18n_lookup_with(
-                                         view.language, "update.available", *version))))
+                          .child(dialogs::dialog_title().child(ui::text(
+                              vantorel_core::i18n_lookup_with(view.language, "update.available", *version))))
                           .child(std::move(buttons));
     return dialogs::modal_backdrop(std::move(content));
 }
