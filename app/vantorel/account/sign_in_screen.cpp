@@ -6,9 +6,10 @@
 
 #include "account_client/sign_in.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/open_with_shell.hpp"
-#include "platform/ui/services.hpp"
 #include "platform/ui/app.hpp"
+#include "platform/ui/services.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/root_view.hpp"
 #include "shell/window_services.hpp"
@@ -17,6 +18,7 @@
 namespace vantorel::account {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 
 namespace {
@@ -35,17 +37,17 @@ ui::Div state_block(const shell::RootView& view, const handlers::RootContext& cx
         block = std::move(block)
                     .child(ui::div()
                                .text_size(ui::rems(0.875f))
-                               .text_color(theme_color(8))
+                               .text_color(theme_color(slot::text_muted))
                                .child(ui::text(lookup(view, "login.approve_code"))))
                     .child(ui::div()
                                .id("login-code")
                                .padding_y(ui::rems(0.5f))
                                .padding_x(ui::rems(1))
                                .rounded(ui::rems(0.375f))
-                               .bg(theme_color(0))
-                               .border(1, theme_color(12))
+                               .bg(theme_color(slot::bg))
+                               .border(1, theme_color(slot::divider))
                                .font_weight(ui::FontWeight::Bold)
-                               .text_color(theme_color(7))
+                               .text_color(theme_color(slot::text_secondary))
                                .child(ui::text(state.user_code.empty() ? std::string("코드 발급 중…")
                                                                        : state.user_code)));
         if (!state.verify_url.empty()) {
@@ -53,7 +55,7 @@ ui::Div state_block(const shell::RootView& view, const handlers::RootContext& cx
                 ui::div()
                     .id("verify-url")
                     .text_size(ui::rems(0.75f))
-                    .text_color(theme_color(14))
+                    .text_color(theme_color(slot::accent))
                     .hover({.opacity = 0.8f})
                     .child(ui::text(lookup(view, "login.reopen")))
                     .on_click(handlers::listener<ui::ClickEvent>(
@@ -69,7 +71,7 @@ ui::Div state_block(const shell::RootView& view, const handlers::RootContext& cx
         block = std::move(block).child(ui::div()
                                            .id("login-message")
                                            .text_size(ui::rems(0.75f))
-                                           .text_color(theme_color(16))
+                                           .text_color(theme_color(slot::danger))
                                            .child(ui::text(state.message)));
     }
     return std::move(block).child(
@@ -78,8 +80,8 @@ ui::Div state_block(const shell::RootView& view, const handlers::RootContext& cx
             .padding_y(ui::rems(0.5f))
             .padding_x(ui::rems(1))
             .rounded(ui::rems(0.375f))
-            .bg(theme_color(14))
-            .text_color(theme_color(15))
+            .bg(theme_color(slot::accent))
+            .text_color(theme_color(slot::accent_text))
             .font_weight(ui::FontWeight::Semibold)
             .hover({.opacity = 0.85f})
             .child(ui::text(lookup(view, "login.cta")))
@@ -114,28 +116,31 @@ ui::Div render_login_screen(shell::RootView& view, const handlers::RootContext& 
                          .flex_row()
                          .items_center()
                          .gap(ui::rems(0.5f))
-                         .child(ui::div().text_size(ui::px(22)).text_color(theme_color(14)).child(
-                             ui::text("\u26A1\uFE0E")))
+                         .child(ui::div()
+                                    .text_size(ui::px(22))
+                                    .text_color(theme_color(slot::accent))
+                                    .child(ui::text("\u26A1\uFE0E")))
                          .child(ui::div()
                                     .font_weight(ui::FontWeight::Bold)
-                                    .text_color(theme_color(7))
+                                    .text_color(theme_color(slot::text_secondary))
                                     .child(ui::text("Vantorel " + lookup(view, "login.signin"))));
-    ui::Div card = ui::div()
-                       .id("login-card")
-                       .flex()
-                       .flex_col()
-                       .items_center()
-                       .gap(ui::rems(1.25f))
-                       .padding({.left = ui::px(48), .right = ui::px(48), .top = ui::px(40), .bottom = ui::px(40)})
-                       .rounded(ui::rems(0.5f))
-                       .bg(theme_color(2))
-                       .border(1, theme_color(12))
-                       .child(std::move(header))
-                       .child(ui::div()
-                                  .text_size(ui::rems(0.75f))
-                                  .text_color(theme_color(8))
-                                  .child(ui::text(lookup(view, "login.sub"))))
-                       .child(state_block(view, cx, state));
+    ui::Div card =
+        ui::div()
+            .id("login-card")
+            .flex()
+            .flex_col()
+            .items_center()
+            .gap(ui::rems(1.25f))
+            .padding({.left = ui::px(48), .right = ui::px(48), .top = ui::px(40), .bottom = ui::px(40)})
+            .rounded(ui::rems(0.5f))
+            .bg(theme_color(slot::panel))
+            .border(1, theme_color(slot::divider))
+            .child(std::move(header))
+            .child(ui::div()
+                       .text_size(ui::rems(0.75f))
+                       .text_color(theme_color(slot::text_muted))
+                       .child(ui::text(lookup(view, "login.sub"))))
+            .child(state_block(view, cx, state));
     return ui::div()
         .id("login-screen")
         .absolute()
@@ -145,7 +150,7 @@ ui::Div render_login_screen(shell::RootView& view, const handlers::RootContext& 
         .flex()
         .items_center()
         .justify_center()
-        .bg(theme_color(0))
+        .bg(theme_color(slot::bg))
         .occlude()
         .child(std::move(card));
 }

@@ -7,6 +7,7 @@
 
 #include "composer/provider_label.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/agent_chips.hpp"
 #include "shell/root_view.hpp"
 #include "sidebar/bridge_model_chip.hpp"
@@ -14,17 +15,12 @@
 namespace vantorel::composer {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 using shell::PaneAgent;
 using vantorel_core::AgentRole;
 
 namespace {
-
-constexpr std::size_t kSelected = 4;
-constexpr std::size_t kHoverWash = 5;
-constexpr std::size_t kText = 6;
-constexpr std::size_t kMutedText = 8;
-constexpr std::size_t kBorder = 11;
 
 struct RoleButton {
     AgentRole role;
@@ -49,9 +45,12 @@ ui::Div role_button(const shell::RootView& view, const handlers::RootContext& cx
         .padding_x(ui::rems(0.5f))
         .rounded(ui::rems(0.375f))
         .text_size(ui::rems(0.75f))
-        .when(current, [](ui::Div d) { return std::move(d).bg(theme_color(kSelected)).text_color(theme_color(kText)); })
-        .when(!current, [](ui::Div d) { return std::move(d).text_color(theme_color(kMutedText)); })
-        .hover({.background = theme_color(kHoverWash)})
+        .when(current,
+              [](ui::Div d) {
+                  return std::move(d).bg(theme_color(slot::selected)).text_color(theme_color(slot::text));
+              })
+        .when(!current, [](ui::Div d) { return std::move(d).text_color(theme_color(slot::text_muted)); })
+        .hover({.background = theme_color(slot::hover)})
         .child(ui::text(std::string(button.label)))
         .on_click(handlers::listener<ui::ClickEvent>(
             cx, handlers::Redraw::Yes,
@@ -82,7 +81,7 @@ ui::Div render_agent_chips(const shell::RootView& view, const handlers::RootCont
     const bool has_folder = pane < view.pane_roots.size() && view.pane_roots[pane].has_value();
     if (!has_folder)
         return group;
-    group = std::move(group).child(ui::div().w(ui::px(1)).h(ui::px(14)).bg(theme_color(kBorder)));
+    group = std::move(group).child(ui::div().w(ui::px(1)).h(ui::px(14)).bg(theme_color(slot::border)));
     if (view.claude_enabled)
         group = std::move(group).child(render_provider_label(view, cx, pane, PaneAgent::Claude, "composer-claude"));
     if (view.codex_enabled)

@@ -3,12 +3,13 @@
 #include <string>
 #include <utility>
 
-#include "composer/theme_slots.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 
 namespace vantorel::composer {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 
 namespace {

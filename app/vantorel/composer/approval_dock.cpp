@@ -3,14 +3,16 @@
 #include <string>
 
 #include "composer/answer_buttons.hpp"
-#include "composer/theme_slots.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/pane_busy.hpp"
 #include "shell/root_view.hpp"
 #include "shell/shortcut_labels.hpp"
 #include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::composer {
+
+namespace slot = frame::slot;
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "base/utf8.hpp"
 #include "composer/answer_buttons.hpp"
-#include "composer/theme_slots.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/composer_handlers.hpp"
 #include "handlers/listener_frame.hpp"
 #include "handlers/pane_busy.hpp"
@@ -15,6 +15,8 @@
 #include "vantorel_core/text/text.hpp"
 
 namespace vantorel::composer {
+
+namespace slot = frame::slot;
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "composer/theme_slots.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/composer_handlers.hpp"
 #include "handlers/listener_frame.hpp"
 #include "handlers/pane_busy.hpp"
@@ -12,6 +12,8 @@
 #include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::composer {
+
+namespace slot = frame::slot;
 
 namespace {
 

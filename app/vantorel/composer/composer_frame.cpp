@@ -12,11 +12,11 @@
 #include "composer/quick_replies.hpp"
 #include "composer/send_queue.hpp"
 #include "composer/slash_popovers.hpp"
-#include "composer/theme_slots.hpp"
 #include "conversation/chat_chips.hpp"
 #include "dialogs/text_input.hpp"
 #include "engine/prompt_submit.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/listener_frame.hpp"
 #include "handlers/pane_busy.hpp"
 #include "handlers/text_input_handlers.hpp"
@@ -27,6 +27,8 @@
 #include "vantorel_core/text/text.hpp"
 
 namespace vantorel::composer {
+
+namespace slot = frame::slot;
 
 namespace {
 

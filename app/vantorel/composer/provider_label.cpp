@@ -2,6 +2,7 @@
 
 #include "agent/bridge/cli_env.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/agent_chips.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/cli/cli_kind.hpp"
@@ -9,12 +10,11 @@
 namespace vantorel::composer {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 using shell::PaneAgent;
 
 namespace {
-
-constexpr std::size_t kHoverWash = 5;
 
 ui::Color brand_color(PaneAgent kind) {
     return kind == PaneAgent::Claude ? ui::rgb(0xd97757) : ui::rgb(0x10a37f);
@@ -45,7 +45,9 @@ ui::Div render_provider_label(const shell::RootView& view, const handlers::RootC
         .cursor(ui::Cursor::PointingHand)
         .when(selected, [&](ui::Div d) { return std::move(d).bg(brand).text_color(ui::rgb(0xffffff)); })
         .when(!selected,
-              [&](ui::Div d) { return std::move(d).text_color(brand).hover({.background = theme_color(kHoverWash)}); })
+              [&](ui::Div d) {
+                  return std::move(d).text_color(brand).hover({.background = theme_color(slot::hover)});
+              })
         .child(ui::text(provider_label_text(view, pane, kind)))
         .on_click(handlers::listener<ui::ClickEvent>(
             cx, handlers::Redraw::Yes,

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "composer/theme_slots.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/composer_handlers.hpp"
 #include "handlers/listener_frame.hpp"
 #include "shell/root_view.hpp"
@@ -11,6 +11,7 @@
 namespace vantorel::composer {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 
 std::optional<ui::Div> render_quick_replies(const shell::RootView& view, const ui::Context<shell::RootView>& cx) {

@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <string>
 
-#include "composer/theme_slots.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/composer_handlers.hpp"
 #include "handlers/listener_frame.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::composer {
+
+namespace slot = frame::slot;
 
 namespace {
 

@@ -7,24 +7,18 @@
 #include "conversation/chat_chips.hpp"
 #include "file_tree/file_tree.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/cli/cli_kind.hpp"
 
 namespace vantorel::composer {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 using shell::PaneAgent;
 
 namespace {
-
-constexpr std::size_t kPanel = 2;
-constexpr std::size_t kSelected = 4;
-constexpr std::size_t kHoverWash = 5;
-constexpr std::size_t kText = 6;
-constexpr std::size_t kSecondaryText = 7;
-constexpr std::size_t kFaintText = 9;
-constexpr std::size_t kBorder = 11;
 
 // The popovers stand over the composer's input row, at its left edge.
 constexpr float kAboveComposerBottom = 84;
@@ -41,8 +35,8 @@ ui::Div popover_frame(float width) {
         .bottom(ui::px(kAboveComposerBottom))
         .left(ui::px(kFromComposerLeft))
         .w(ui::px(width))
-        .bg(theme_color(kPanel))
-        .border(1, theme_color(kBorder))
+        .bg(theme_color(slot::panel))
+        .border(1, theme_color(slot::border))
         .rounded(ui::rems(0.5f))
         .p(ui::rems(0.25f))
         .flex()
@@ -57,11 +51,14 @@ ui::Div cli_slash_row(const handlers::RootContext& cx, std::size_t index, const 
         .padding_x(ui::rems(0.5f))
         .rounded(ui::rems(0.375f))
         .cursor(ui::Cursor::PointingHand)
-        .hover({.background = theme_color(kHoverWash)})
-        .when(selected, [](ui::Div d) { return std::move(d).bg(theme_color(kSelected)).text_color(theme_color(kText)); })
+        .hover({.background = theme_color(slot::hover)})
+        .when(selected,
+              [](ui::Div d) {
+                  return std::move(d).bg(theme_color(slot::selected)).text_color(theme_color(slot::text));
+              })
         .child(ui::div()
                    .text_size(ui::rems(0.75f))
-                   .text_color(theme_color(kSecondaryText))
+                   .text_color(theme_color(slot::text_secondary))
                    .child(ui::text("/" + candidate)))
         .on_click(handlers::listener<ui::ClickEvent>(
             cx, handlers::Redraw::Yes,
@@ -122,7 +119,7 @@ ui::Element render_cli_slash_popover(const shell::RootView& view, const handlers
                           .overflow_y_scroll()
                           .child(ui::div()
                                      .text_size(ui::rems(0.75f))
-                                     .text_color(theme_color(kFaintText))
+                                     .text_color(theme_color(slot::text_faint))
                                      .padding_y(ui::rems(0.25f))
                                      .padding_x(ui::rems(0.5f))
                                      .child(ui::text(agent_label + " 명령")));

@@ -1,6 +1,7 @@
 #include "conversation/chat_chips.hpp"
 
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/chat_actions.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/state/slash_commands.hpp"
@@ -8,6 +9,7 @@
 namespace vantorel::conversation {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using handlers::listener;
 using handlers::Redraw;
 using shell::RootView;
@@ -27,24 +29,26 @@ ui::Div render_suggestion_chips(std::size_t index, const std::string& text, cons
         .padding_y(ui::rems(0.25f))
         .padding_x(ui::rems(0.5f))
         .rounded(ui::rems(0.375f))
-        .border(1, frame::theme_color(11))
-        .bg(frame::theme_color(4))
+        .border(1, frame::theme_color(slot::border))
+        .bg(frame::theme_color(slot::selected))
         .text_size(ui::rems(0.75f))
-        .text_color(frame::theme_color(7))
-        .hover({.background = frame::theme_color(5), .border_color = frame::theme_color(14)})
+        .text_color(frame::theme_color(slot::text_secondary))
+        .hover(
+            {.background = frame::theme_color(slot::hover), .border_color = frame::theme_color(slot::accent)})
         .when(index == 0,
               [](ui::Div chip) {
                   // With an empty composer, Tab takes the first suggestion: the badge says so.
                   return std::move(chip).child(ui::div()
                                                    .padding_x(ui::rems(0.25f))
                                                    .rounded(ui::rems(0.25f))
-                                                   .bg(frame::theme_color(1))
-                                                   .text_color(frame::theme_color(9))
+                                                   .bg(frame::theme_color(slot::surface))
+                                                   .text_color(frame::theme_color(slot::text_faint))
                                                    .child(ui::text("Tab")));
               })
         .child(ui::text(text))
         .on_click(listener<ui::ClickEvent>(
-            cx, Redraw::Yes, [text](RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+            cx, Redraw::Yes,
+            [text](RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
                 handlers::send_suggestion(view, text);
             }));
 }
@@ -58,14 +62,14 @@ ui::Div render_context_chips(std::size_t index, std::string_view path, const han
         .padding_y(ui::rems(0.25f))
         .padding_x(ui::rems(0.5f))
         .rounded(ui::rems(0.375f))
-        .bg(frame::theme_color(4))
+        .bg(frame::theme_color(slot::selected))
         .text_size(ui::rems(0.75f))
-        .text_color(frame::theme_color(7))
+        .text_color(frame::theme_color(slot::text_secondary))
         .child(ui::text("@" + std::string(chip_file_name(path))))
         .child(ui::div()
                    .id(ui::ElementId("ctx-remove", index))
-                   .text_color(frame::theme_color(9))
-                   .hover({.text_color = frame::theme_color(6)})
+                   .text_color(frame::theme_color(slot::text_faint))
+                   .hover({.text_color = frame::theme_color(slot::text)})
                    .child(ui::text("✕"))
                    .on_click(listener<ui::ClickEvent>(
                        cx, Redraw::Yes,
@@ -87,13 +91,17 @@ ui::Div render_mention_rows(std::size_t index, std::string_view relative_path, s
         .padding_x(ui::rems(0.5f))
         .rounded(ui::rems(0.375f))
         .text_size(ui::rems(0.75f))
-        .hover({.background = frame::theme_color(5)})
-        .child(ui::div().text_color(frame::theme_color(6)).child(ui::text(std::string(name))))
-        .child(ui::div().min_w(ui::px(0)).text_color(frame::theme_color(9)).child(ui::text(std::string(relative_path))))
-        .on_click(listener<ui::ClickEvent>(
-            cx, Redraw::Yes,
-            [path = std::string(relative_path)](RootView& view, const ui::ClickEvent&, ui::Window&,
-                                                handlers::RootContext&) { handlers::insert_mention(view, path); }));
+        .hover({.background = frame::theme_color(slot::hover)})
+        .child(ui::div().text_color(frame::theme_color(slot::text)).child(ui::text(std::string(name))))
+        .child(ui::div()
+                   .min_w(ui::px(0))
+                   .text_color(frame::theme_color(slot::text_faint))
+                   .child(ui::text(std::string(relative_path))))
+        .on_click(
+            listener<ui::ClickEvent>(cx, Redraw::Yes,
+                                     [path = std::string(relative_path)](
+                                         RootView& view, const ui::ClickEvent&, ui::Window&,
+                                         handlers::RootContext&) { handlers::insert_mention(view, path); }));
 }
 
 ui::Div render_slash_rows(std::size_t index, std::size_t command, std::size_t highlighted,
@@ -109,8 +117,13 @@ ui::Div render_slash_rows(std::size_t index, std::size_t command, std::size_t hi
         .rounded(ui::rems(0.375f))
         .border_widths({.left = 2})
         .border_color(frame::theme_color(selected ? 14 : 2))
-        .hover({.background = frame::theme_color(5)})
-        .when(selected, [](ui::Div d) { return std::move(d).bg(frame::theme_color(4)).text_color(frame::theme_color(6)); })
+        .hover({.background = frame::theme_color(slot::hover)})
+        .when(selected,
+              [](ui::Div d) {
+                  return std::move(d)
+                      .bg(frame::theme_color(slot::selected))
+                      .text_color(frame::theme_color(slot::text));
+              })
         .child(ui::div()
                    .flex()
                    .flex_row()
@@ -119,18 +132,19 @@ ui::Div render_slash_rows(std::size_t index, std::size_t command, std::size_t hi
                    .child(ui::div()
                               .text_size(ui::rems(0.75f))
                               .font_weight(ui::FontWeight::Medium)
-                              .text_color(frame::theme_color(6))
+                              .text_color(frame::theme_color(slot::text))
                               .child(ui::text("/" + std::string(row.name))))
                    .child(ui::div()
                               .text_size(ui::rems(0.75f))
-                              .text_color(frame::theme_color(7))
+                              .text_color(frame::theme_color(slot::text_secondary))
                               .child(ui::text(std::string(row.title)))))
         .child(ui::div()
                    .text_size(ui::rems(0.75f))
-                   .text_color(frame::theme_color(9))
+                   .text_color(frame::theme_color(slot::text_faint))
                    .child(ui::text(std::string(row.description))))
         .on_click(listener<ui::ClickEvent>(
-            cx, Redraw::Yes, [index](RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+            cx, Redraw::Yes,
+            [index](RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
                 handlers::run_slash_row(view, index);
             }));
 }

@@ -9,6 +9,7 @@
 #include "conversation/segment_view.hpp"
 #include "conversation/selectable_text.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/chat_actions.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/cli/cli_transcripts.hpp"
@@ -17,6 +18,7 @@
 namespace vantorel::conversation {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using shell::RootView;
 
 float row_fade_in(float t) {
@@ -43,21 +45,16 @@ bool hides_user_text(std::string_view text) {
 ui::Div user_body(RootView& root, std::uint64_t pane, std::uint64_t index, const std::string& text,
                   handlers::RootContext& cx) {
     if (hides_user_text(text)) return ui::div();
-    return ui::div()
-        .flex()
-        .flex_row()
-        .w_full()
-        .min_w(ui::px(0))
-        .justify_end()
-        .child(ui::div()
-                   .max_w(ui::relative(1))
-                   .min_w(ui::px(0))
-                   .padding_y(ui::rems(0.5f))
-                   .padding_x(ui::rems(0.75f))
-                   .rounded(ui::rems(0.5f))
-                   .bg(frame::theme_color(4))
-                   .text_color(frame::theme_color(6))
-                   .child(cached_text_block(root, pane, index, kWholeMessageSegment, text, cx)));
+    return ui::div().flex().flex_row().w_full().min_w(ui::px(0)).justify_end().child(
+        ui::div()
+            .max_w(ui::relative(1))
+            .min_w(ui::px(0))
+            .padding_y(ui::rems(0.5f))
+            .padding_x(ui::rems(0.75f))
+            .rounded(ui::rems(0.5f))
+            .bg(frame::theme_color(slot::selected))
+            .text_color(frame::theme_color(slot::text))
+            .child(cached_text_block(root, pane, index, kWholeMessageSegment, text, cx)));
 }
 
 ui::Div assistant_body(RootView& root, std::uint64_t pane, std::uint64_t index, const std::string& text,
@@ -71,7 +68,7 @@ ui::Div assistant_body(RootView& root, std::uint64_t pane, std::uint64_t index, 
                          .child(ui::div()
                                     .text_size(ui::rems(0.75f))
                                     .font_weight(ui::FontWeight::Medium)
-                                    .text_color(frame::theme_color(9))
+                                    .text_color(frame::theme_color(slot::text_faint))
                                     .child(ui::text("Assistant")));
     // The cache is released before the segments draw: they use the window's other caches.
     const auto segments = cached_segments(root, text);
@@ -100,29 +97,30 @@ ui::Element render_chat_message(RootView& root, std::uint64_t pane, std::uint64_
                                           return std::move(element).opacity(row_fade_in(t));
                                       });
 
-    ui::Div copy =
-        ui::div()
-            .id(ui::ElementId("copy-msg", message_index))
-            .absolute()
-            .top(ui::px(0))
-            .right(ui::px(0))
-            .padding_x(ui::rems(0.25f))
-            .rounded(ui::rems(0.375f))
-            .bg(frame::theme_color(4))
-            .text_size(ui::rems(0.75f))
-            .text_color(frame::theme_color(9))
-            .opacity(0)
-            .group_hover(group, {.opacity = 1.0f})
-            // A row whose body is empty has no height, so its group cannot be hovered: the button then
-            // shows while the pointer is over the button itself.
-            .hover({.background = frame::theme_color(5), .text_color = frame::theme_color(7), .opacity = 1.0f})
-            .child(ui::text(std::string(vantorel_core::i18n_lookup(root.language, "common.copy"))))
-            .on_click(handlers::listener<ui::ClickEvent>(
-                cx, handlers::Redraw::No,
-                [pane, message_index](RootView& view, const ui::ClickEvent&, ui::Window& window,
-                                      handlers::RootContext&) {
-                    handlers::copy_message_text(view, window, pane, message_index);
-                }));
+    ui::Div copy = ui::div()
+                       .id(ui::ElementId("copy-msg", message_index))
+                       .absolute()
+                       .top(ui::px(0))
+                       .right(ui::px(0))
+                       .padding_x(ui::rems(0.25f))
+                       .rounded(ui::rems(0.375f))
+                       .bg(frame::theme_color(slot::selected))
+                       .text_size(ui::rems(0.75f))
+                       .text_color(frame::theme_color(slot::text_faint))
+                       .opacity(0)
+                       .group_hover(group, {.opacity = 1.0f})
+                       // A row whose body is empty has no height, so its group cannot be hovered: the button
+                       // then shows while the pointer is over the button itself.
+                       .hover({.background = frame::theme_color(slot::hover),
+                               .text_color = frame::theme_color(slot::text_secondary),
+                               .opacity = 1.0f})
+                       .child(ui::text(std::string(vantorel_core::i18n_lookup(root.language, "common.copy"))))
+                       .on_click(handlers::listener<ui::ClickEvent>(
+                           cx, handlers::Redraw::No,
+                           [pane, message_index](RootView& view, const ui::ClickEvent&, ui::Window& window,
+                                                 handlers::RootContext&) {
+                               handlers::copy_message_text(view, window, pane, message_index);
+                           }));
 
     return ui::div()
         .group(group)

@@ -14,6 +14,7 @@
 #include "conversation/tool_label.hpp"
 #include "dialogs/copy_button.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/copy_with_toast.hpp"
 #include "handlers/timeline_text.hpp"
 #include "platform/ui/window.hpp"
@@ -24,6 +25,7 @@
 namespace vantorel::conversation {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::to_color;
 using handlers::listener;
 using handlers::Redraw;
@@ -78,15 +80,15 @@ ui::Div expand_button(handlers::RootContext& cx, const char* id_name, std::uint6
         .padding_x(ui::rems(0.5f))
         .rounded(ui::rems(0.375f))
         .text_size(ui::rems(0.75f))
-        .text_color(frame::theme_color(14))
+        .text_color(frame::theme_color(slot::accent))
         .cursor(ui::Cursor::PointingHand)
-        .hover({.background = frame::theme_color(5)})
+        .hover({.background = frame::theme_color(slot::hover)})
         .child(ui::text(std::move(label)))
-        .on_click(listener<ui::ClickEvent>(cx, Redraw::Yes,
-                                           [message, segment](RootView& view, const ui::ClickEvent&, ui::Window&,
-                                                              handlers::RootContext&) {
-                                               handlers::expand_text(view, message, segment);
-                                           }));
+        .on_click(listener<ui::ClickEvent>(
+            cx, Redraw::Yes,
+            [message, segment](RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                handlers::expand_text(view, message, segment);
+            }));
 }
 
 }  // namespace
@@ -111,13 +113,14 @@ ui::Element render_selectable_text(RootView& root, std::uint64_t pane, std::uint
             .id(ui::ElementId("seltext", number))
             .w_full()
             .min_w(ui::px(0))
-            .text_color(frame::theme_color(7))
+            .text_color(frame::theme_color(slot::text_secondary))
             .child(ui::styled_text(*styled))
             .on_mouse_down(ui::MouseButton::Left,
                            listener<ui::MouseDownEvent>(
                                cx, Redraw::Yes,
-                               [layout, pane, message, segment](RootView& view, const ui::MouseDownEvent& event,
-                                                                ui::Window&, handlers::RootContext&) {
+                               [layout, pane, message, segment](RootView& view,
+                                                                const ui::MouseDownEvent& event, ui::Window&,
+                                                                handlers::RootContext&) {
                                    handlers::press_selectable_text(view, pane, message, segment,
                                                                    layout.index_for_position(event.position),
                                                                    event.modifiers.shift);
@@ -126,7 +129,8 @@ ui::Element render_selectable_text(RootView& root, std::uint64_t pane, std::uint
                 cx, Redraw::No,
                 [layout, pane, message, segment](RootView& view, const ui::MouseMoveEvent& event, ui::Window&,
                                                  handlers::RootContext& root_cx) {
-                    if (!event.pressed.left || !event.bounds.contains(event.position)) return;
+                    if (!event.pressed.left || !event.bounds.contains(event.position))
+                        return;
                     if (handlers::drag_selectable_text(view, pane, message, segment,
                                                        layout.index_for_position(event.position)))
                         root_cx.notify();
@@ -134,9 +138,9 @@ ui::Element render_selectable_text(RootView& root, std::uint64_t pane, std::uint
             .on_mouse_up(ui::MouseButton::Left,
                          listener<ui::MouseUpEvent>(
                              cx, Redraw::No,
-                             [layout, links = std::move(styles.links)](RootView& view, const ui::MouseUpEvent& event,
-                                                                      ui::Window& window,
-                                                                      handlers::RootContext& root_cx) {
+                             [layout, links = std::move(styles.links)](
+                                 RootView& view, const ui::MouseUpEvent& event, ui::Window& window,
+                                 handlers::RootContext& root_cx) {
                                  if (handlers::release_selectable_text(view, window, links,
                                                                        layout.index_for_position(event.position)))
                                      root_cx.notify();
@@ -221,11 +225,18 @@ struct SegmentDrawer {
                              .gap(ui::rems(0.5f))
                              .w_full()
                              .min_w(ui::px(0))
-                             .child(ui::div().flex_none().text_color(frame::theme_color(9)).child(
-                                 ui::text(!has_output ? " " : expanded ? "▾" : "▸")))
+                             .child(ui::div()
+                                        .flex_none()
+                                        .text_color(frame::theme_color(slot::text_faint))
+                                        .child(ui::text(!has_output ? " "
+                                                        : expanded  ? "▾"
+                                                                    : "▸")))
                              .child(ui::div().flex_none().child(ui::text("🔧")))
-                             .child(ui::div().flex_1().min_w(ui::px(0)).text_color(frame::theme_color(8)).child(
-                                 ui::text(label)));
+                             .child(ui::div()
+                                        .flex_1()
+                                        .min_w(ui::px(0))
+                                        .text_color(frame::theme_color(slot::text_muted))
+                                        .child(ui::text(label)));
         if (has_output) {
             header = std::move(header)
                          .child(ui::div()
@@ -246,10 +257,12 @@ struct SegmentDrawer {
                                 .flex_col()
                                 .w_full()
                                 .min_w(ui::px(0))
-                                .padding({.left = ui::rems(0.5f), .right = ui::rems(1.5f), .top = ui::rems(0.25f),
+                                .padding({.left = ui::rems(0.5f),
+                                          .right = ui::rems(1.5f),
+                                          .top = ui::rems(0.25f),
                                           .bottom = ui::rems(0.25f)})
                                 .rounded(ui::rems(0.375f))
-                                .bg(frame::theme_color(4))
+                                .bg(frame::theme_color(slot::selected))
                                 .border(1, frame::theme_color(expanded && s.is_error ? 16 : 11))
                                 .text_size(ui::rems(0.75f))
                                 .child(std::move(header));
@@ -260,15 +273,16 @@ struct SegmentDrawer {
                     .mt(ui::rems(0.25f))
                     .padding({.top = ui::rems(0.25f)})
                     .border_widths({.top = 1})
-                    .border_color(frame::theme_color(11))
+                    .border_color(frame::theme_color(slot::border))
                     .flex()
                     .flex_col()
                     .gap(ui::rems(0.25f))
                     .child(ui::div()
                                .text_color(frame::theme_color(s.is_error ? 16 : 9))
                                .child(ui::text(std::string(vantorel_core::i18n_lookup(root.language, key)))))
-                    .child(ui::div().text_color(frame::theme_color(8)).child(
-                        selectable(*s.output, {}, find_link_spans(*s.output)))));
+                    .child(ui::div()
+                               .text_color(frame::theme_color(slot::text_muted))
+                               .child(selectable(*s.output, {}, find_link_spans(*s.output)))));
         }
         return std::move(container)
             .child(copy("tool-copy", "tool", "🔧 " + label + "\n" + s.output.value_or("")))
@@ -281,7 +295,7 @@ struct SegmentDrawer {
             .min_w(ui::px(0))
             .padding({.left = ui::rems(0.75f)})
             .text_size(ui::rems(0.75f))
-            .text_color(frame::theme_color(9))
+            .text_color(frame::theme_color(slot::text_faint))
             .child(selectable("↳ " + s.text))
             .into_element();
     }
@@ -293,14 +307,16 @@ struct SegmentDrawer {
             .min_w(ui::px(0))
             .mt(ui::rems(0.25f))
             .mb(ui::rems(0.25f))
-            .padding({.left = ui::rems(0.75f), .right = ui::rems(1.5f), .top = ui::rems(0.5f),
+            .padding({.left = ui::rems(0.75f),
+                      .right = ui::rems(1.5f),
+                      .top = ui::rems(0.5f),
                       .bottom = ui::rems(0.5f)})
             .rounded(ui::rems(0.375f))
-            .bg(frame::theme_color(4))
+            .bg(frame::theme_color(slot::selected))
             .border_widths({.left = 2})
-            .border_color(frame::theme_color(16))
+            .border_color(frame::theme_color(slot::danger))
             .text_size(ui::rems(0.75f))
-            .text_color(frame::theme_color(7))
+            .text_color(frame::theme_color(slot::text_secondary))
             .child(selectable(text))
             .child(copy("alert-copy", "alert", text))
             .into_element();
@@ -314,11 +330,11 @@ struct SegmentDrawer {
             .mt(ui::rems(0.25f))
             .mb(ui::rems(0.25f))
             .rounded(ui::rems(0.375f))
-            .border(1, frame::theme_color(11))
+            .border(1, frame::theme_color(slot::border))
             .padding_x(ui::rems(0.75f))
             .padding_y(ui::rems(0.5f))
             .text_size(ui::rems(0.75f))
-            .text_color(frame::theme_color(7))
+            .text_color(frame::theme_color(slot::text_secondary))
             .child(selectable(table->styled.text, table->styled.highlights, table->styled.links))
             .child(copy("tbl-copy", "tbl", table->grid_text))
             .into_element();
@@ -343,7 +359,7 @@ struct SegmentDrawer {
             .mb(ui::rems(0.25f))
             .padding({.left = ui::rems(0.75f)})
             .border_widths({.left = 2})
-            .border_color(frame::theme_color(11))
+            .border_color(frame::theme_color(slot::border))
             .child(selectable(styled->text, styled->highlights, styled->links))
             .child(copy("quote-copy", "quote", styled->text))
             .into_element();
@@ -356,9 +372,12 @@ struct SegmentDrawer {
             .gap(ui::rems(0.5f))
             .padding({.left = ui::rems(0.5f)})
             .border_widths({.left = 2})
-            .border_color(frame::theme_color(11))
-            .child(ui::div().text_size(ui::rems(0.75f)).text_color(frame::theme_color(9)).child(
-                ui::text(std::string(vantorel_core::i18n_lookup(root.language, "thinking.label")))))
+            .border_color(frame::theme_color(slot::border))
+            .child(ui::div()
+                       .text_size(ui::rems(0.75f))
+                       .text_color(frame::theme_color(slot::text_faint))
+                       .child(ui::text(
+                           std::string(vantorel_core::i18n_lookup(root.language, "thinking.label")))))
             .child(ui::div().text_size(ui::rems(0.75f)).child(selectable(s.text)))
             .child(copy("think-copy", "think", s.text))
             .into_element();
@@ -373,10 +392,10 @@ struct SegmentDrawer {
             .padding_x(ui::rems(0.75f))
             .padding_y(ui::rems(0.5f))
             .rounded(ui::rems(0.375f))
-            .bg(frame::theme_color(2))
-            .border(1, frame::theme_color(11))
+            .bg(frame::theme_color(slot::panel))
+            .border(1, frame::theme_color(slot::border))
             .text_size(ui::rems(0.75f))
-            .text_color(frame::theme_color(7))
+            .text_color(frame::theme_color(slot::text_secondary))
             .child(selectable(s.text))
             .child(copy("code-copy", "code", s.text))
             .into_element();

@@ -4,11 +4,13 @@
 
 #include "conversation/chat_message.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "shell/root_view.hpp"
 
 namespace vantorel::conversation {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using shell::RootView;
 
 std::optional<std::size_t> highlighted_search_message(const RootView& root) {
@@ -38,9 +40,9 @@ ui::Div render_timeline_item(RootView& root, std::size_t index, std::optional<st
     if (highlighted == index) {
         wrapper = std::move(wrapper)
                       .rounded(ui::rems(0.375f))
-                      .bg(frame::theme_color(4))
+                      .bg(frame::theme_color(slot::selected))
                       .border_widths({.left = 2})
-                      .border_color(frame::theme_color(14));
+                      .border_color(frame::theme_color(slot::accent));
     }
     return std::move(wrapper).child(
         render_chat_message(root, root.active_pane, index, root.messages[index], cx));

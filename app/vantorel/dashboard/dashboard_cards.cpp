@@ -4,30 +4,27 @@
 #include <cmath>
 
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "planner/chart_line.hpp"
 
 namespace vantorel::dashboard {
+
+namespace slot = frame::slot;
 
 namespace {
 
 using namespace platform::ui;
 using frame::theme_color;
 
-constexpr std::size_t kCardBackground = 4;
-constexpr std::size_t kPrimaryText = 6;
-constexpr std::size_t kMutedText = 8;
-constexpr std::size_t kFaintText = 9;
-constexpr std::size_t kCardBorder = 12;
-
 Div title_text(const std::string& title) {
-    return div().text_size(rems(0.75f)).text_color(theme_color(kMutedText)).child(text(title));
+    return div().text_size(rems(0.75f)).text_color(theme_color(slot::text_muted)).child(text(title));
 }
 
 Div value_text(const std::string& value) {
     return div()
         .text_size(rems(1.25f))
         .font_weight(FontWeight::Bold)
-        .text_color(theme_color(kPrimaryText))
+        .text_color(theme_color(slot::text))
         .child(text(value));
 }
 
@@ -40,15 +37,15 @@ Div card_frame() {
         .gap(rems(0.25f))
         .p(rems(0.75f))
         .rounded(rems(0.75f))
-        .bg(theme_color(kCardBackground))
-        .border(1, theme_color(kCardBorder));
+        .bg(theme_color(slot::selected))
+        .border(1, theme_color(slot::divider));
 }
 
 Div line_card(const DashboardCard::Line& card) {
     Div head = div().flex().items_center().justify_between().child(title_text(card.title));
     if (card.note) {
         head = std::move(head).child(
-            div().text_size(rems(0.75f)).text_color(theme_color(kFaintText)).child(text(*card.note)));
+            div().text_size(rems(0.75f)).text_color(theme_color(slot::text_faint)).child(text(*card.note)));
     }
     Div out = card_frame().child(std::move(head)).child(value_text(card.value));
     if (card.series.size() >= 2) {

@@ -8,6 +8,7 @@
 
 #include "dashboard/dashboard_cards.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/listener_frame.hpp"
 #include "handlers/workspace_handlers.hpp"
 #include "platform/ui/app.hpp"
@@ -18,20 +19,14 @@
 
 namespace vantorel::dashboard {
 
+namespace slot = frame::slot;
+
 namespace {
 
 using namespace platform::ui;
 using frame::theme_color;
 using handlers::Redraw;
 using handlers::RootContext;
-
-constexpr std::size_t kWindowBackground = 0;
-constexpr std::size_t kPrimaryText = 6;
-constexpr std::size_t kSecondaryText = 7;
-constexpr std::size_t kMutedText = 8;
-constexpr std::size_t kFaintText = 9;
-constexpr std::size_t kAccent = 14;
-constexpr std::size_t kAccentText = 15;
 
 std::string lookup(const shell::RootView& view, std::string_view key) {
     return std::string(vantorel_core::i18n_lookup(view.language, key));
@@ -50,13 +45,16 @@ Div centred_screen(Div card) {
         .min_h(px(0))
         .items_center()
         .justify_center()
-        .bg(theme_color(kWindowBackground))
-        .child(std::move(card).flex().flex_col().items_center().gap(rems(0.75f)).p(rems(1.25f)).max_w(px(420)));
+        .bg(theme_color(slot::bg))
+        .child(
+            std::move(card).flex().flex_col().items_center().gap(rems(0.75f)).p(rems(1.25f)).max_w(px(420)));
 }
 
 Div no_project_screen(const shell::RootView& view) {
-    return centred_screen(div().child(
-        div().text_size(rems(0.875f)).text_color(theme_color(kMutedText)).child(text(lookup(view, "dashboard.no_project")))));
+    return centred_screen(div().child(div()
+                                          .text_size(rems(0.875f))
+                                          .text_color(theme_color(slot::text_muted))
+                                          .child(text(lookup(view, "dashboard.no_project")))));
 }
 
 Div set_up_screen(const shell::RootView& view, Context<shell::RootView>& cx) {
@@ -65,14 +63,14 @@ Div set_up_screen(const shell::RootView& view, Context<shell::RootView>& cx) {
             .child(div()
                        .text_size(rems(0.875f))
                        .font_weight(FontWeight::Semibold)
-                       .text_color(theme_color(kPrimaryText))
+                       .text_color(theme_color(slot::text))
                        .child(text(lookup(view, "dashboard.init_title"))))
             // As wide as the card, so the text wraps inside its 420 px instead of widening it.
             .child(div()
                        .w_full()
                        .text_size(rems(0.75f))
                        .text_align(TextAlign::Center)
-                       .text_color(theme_color(kMutedText))
+                       .text_color(theme_color(slot::text_muted))
                        .child(text(lookup(view, "dashboard.init_body"))))
             .child(div()
                        .id("dash-init")
@@ -81,12 +79,13 @@ Div set_up_screen(const shell::RootView& view, Context<shell::RootView>& cx) {
                        .rounded(rems(0.375f))
                        .text_size(rems(0.875f))
                        .font_weight(FontWeight::Semibold)
-                       .bg(theme_color(kAccent))
-                       .text_color(theme_color(kAccentText))
+                       .bg(theme_color(slot::accent))
+                       .text_color(theme_color(slot::accent_text))
                        .cursor(Cursor::PointingHand)
                        .hover(StyleRefinement{.opacity = 0.85f})
                        .on_click(handlers::listener<ClickEvent>(
-                           cx, Redraw::Yes, [](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
+                           cx, Redraw::Yes,
+                           [](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
                                handlers::init_workspace_view(vantorel_core::WorkspaceTab::Dashboard,
                                                              project_folder(v).value_or(std::string()));
                            }))
@@ -97,9 +96,9 @@ Div header_action(const char* id, const char* label) {
     return div()
         .id(id)
         .text_size(rems(0.75f))
-        .text_color(theme_color(kFaintText))
+        .text_color(theme_color(slot::text_faint))
         .cursor(Cursor::PointingHand)
-        .hover(StyleRefinement{.text_color = theme_color(kSecondaryText)})
+        .hover(StyleRefinement{.text_color = theme_color(slot::text_secondary)})
         .child(text(label));
 }
 
@@ -151,7 +150,10 @@ Div widgets_body(Div content) {
 }
 
 Div muted_line(std::string line) {
-    return div().text_size(rems(0.875f)).text_color(theme_color(kMutedText)).child(text(std::move(line)));
+    return div()
+        .text_size(rems(0.875f))
+        .text_color(theme_color(slot::text_muted))
+        .child(text(std::move(line)));
 }
 
 // Built while the record's lock is held, from the record in place.
@@ -162,14 +164,18 @@ Div record_body(const shell::RootView& view, const std::optional<DashboardData>&
     if (record->cards.empty()) {
         return widgets_body(div().flex().flex_col().gap(rems(0.5f)).child(muted_line(record->message.value_or("데이터 없음"))));
     }
-    Div name_row = div().flex().items_center().gap(rems(0.5f)).child(div()
-                                                                          .text_size(rems(0.875f))
-                                                                          .font_weight(FontWeight::Semibold)
-                                                                          .text_color(theme_color(kPrimaryText))
-                                                                          .child(text(record->name)));
+    Div name_row = div()
+                       .flex()
+                       .items_center()
+                       .gap(rems(0.5f))
+                       .child(div()
+                                  .text_size(rems(0.875f))
+                                  .font_weight(FontWeight::Semibold)
+                                  .text_color(theme_color(slot::text))
+                                  .child(text(record->name)));
     if (view.dashboard_running) {
         name_row = std::move(name_row).child(
-            div().text_size(rems(0.75f)).text_color(theme_color(kFaintText)).child(text("갱신 중…")));
+            div().text_size(rems(0.75f)).text_color(theme_color(slot::text_faint)).child(text("갱신 중…")));
     }
     return widgets_body(div()
                             .flex()
@@ -180,13 +186,7 @@ Div record_body(const shell::RootView& view, const std::optional<DashboardData>&
 }
 
 Div dashboard_screen(const shell::RootView& view, Context<shell::RootView>& cx) {
-    Div screen = div()
-                     .flex()
-                     .flex_col()
-                     .flex_1()
-                     .min_h(px(0))
-                     .bg(theme_color(kWindowBackground))
-                     .child(header(cx));
+    Div screen = div().flex().flex_col().flex_1().min_h(px(0)).bg(theme_color(slot::bg)).child(header(cx));
     std::shared_ptr<const Image> image;
     {
         std::lock_guard lock(view.dashboard_image->mutex);

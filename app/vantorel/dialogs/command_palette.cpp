@@ -6,6 +6,7 @@
 
 #include "dialogs/quick_open_layer.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/dialog_rows.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/state/palette.hpp"
@@ -14,6 +15,7 @@
 namespace vantorel::dialogs {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 
 namespace {
@@ -39,22 +41,22 @@ ui::Div command_row(const shell::RootView& root, handlers::RootContext& cx, std:
         .padding_x(ui::rems(0.5f))
         .rounded(ui::rems(0.375f))
         .border_widths({.left = 2})
-        .border_color(theme_color(2))
+        .border_color(theme_color(slot::panel))
         .text_size(ui::rems(0.75f))
         .cursor(ui::Cursor::PointingHand)
         .when(selected,
               [](ui::Div d) {
                   return std::move(d)
-                      .bg(theme_color(4))
-                      .text_color(theme_color(6))
-                      .border_color(theme_color(14));
+                      .bg(theme_color(slot::selected))
+                      .text_color(theme_color(slot::text))
+                      .border_color(theme_color(slot::accent));
               })
-        .hover({.background = theme_color(5)})
+        .hover({.background = theme_color(slot::hover)})
         .child(ui::div()
-                   .text_color(theme_color(6))
+                   .text_color(theme_color(slot::text))
                    .child(ui::text(command_text(root.language, entry.key, "title"))))
         .child(ui::div()
-                   .text_color(theme_color(9))
+                   .text_color(theme_color(slot::text_faint))
                    .child(ui::text(command_text(root.language, entry.key, "hint"))))
         .on_click(handlers::listener<ui::ClickEvent>(
             cx, handlers::Redraw::Yes,

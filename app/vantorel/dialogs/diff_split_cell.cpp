@@ -1,10 +1,12 @@
 #include "dialogs/diff_split_cell.hpp"
 
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 
 namespace vantorel::dialogs {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 
 ui::Div diff_split_cell(std::optional<std::string> line, bool changed, std::string marker, ui::Color text_color,
@@ -18,7 +20,7 @@ ui::Div diff_split_cell(std::optional<std::string> line, bool changed, std::stri
         .padding_x(ui::rems(0.25f))
         .text_size(ui::rems(0.75f))
         .when(changed, [&](ui::Div d) { return std::move(d).bg(background).text_color(text_color); })
-        .when(!changed, [](ui::Div d) { return std::move(d).text_color(theme_color(8)); })
+        .when(!changed, [](ui::Div d) { return std::move(d).text_color(theme_color(slot::text_muted)); })
         .child(ui::div()
                    .flex_none()
                    .w(ui::px(kDiffMarkerWidthPx))

@@ -7,6 +7,7 @@
 #include "base/utf8.hpp"
 #include "dialogs/caret.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/listener_frame.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/root_view.hpp"
@@ -14,6 +15,7 @@
 namespace vantorel::dialogs {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 using handlers::EditorLineBounds;
 
@@ -48,8 +50,8 @@ LineLook look_of_line(const shell::RootView& view, EditorLineBounds line) {
             ui::TextRun run;
             run.start = from - line.start;
             run.end = to - line.start;
-            run.color = theme_color(15);       // text on accent
-            run.background = theme_color(14);  // accent
+            run.color = theme_color(slot::accent_text);  // text on accent
+            run.background = theme_color(slot::accent);  // accent
             look.highlight = run;
         }
     } else if (caret_permitted(view) && line.start <= s && s <= line.end) {
@@ -101,7 +103,7 @@ ui::Div render_editor_line(std::size_t index, const EditorLineContext& context, 
                         .min_w(ui::px(0))
                         .min_h(ui::px(rounded_px(view.font_size, kMinLineHeightFactor)))
                         .text_size(ui::rems(kLineTextRem))
-                        .text_color(theme_color(7))  // secondary text
+                        .text_color(theme_color(slot::text_secondary))  // secondary text
                         .child(ui::styled_text(std::move(shown)));
     if (look.caret_column) {
         const ui::Color color = theme_color(caret_theme_color(CaretPermission::Allowed, view.tick));

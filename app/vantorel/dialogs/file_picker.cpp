@@ -6,6 +6,7 @@
 
 #include "dialogs/quick_open_layer.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/dialog_rows.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/text/i18n.hpp"
@@ -14,6 +15,7 @@
 namespace vantorel::dialogs {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 
 namespace {
@@ -45,18 +47,23 @@ ui::Div file_row(std::string_view path, std::size_t position, bool selected, han
         .padding_x(ui::rems(0.5f))
         .rounded(ui::rems(0.375f))
         .border_widths({.left = 2})
-        .border_color(theme_color(2))
+        .border_color(theme_color(slot::panel))
         .text_size(ui::rems(0.75f))
         .cursor(ui::Cursor::PointingHand)
         .when(selected,
-              [](ui::Div d) { return std::move(d).bg(theme_color(4)).border_color(theme_color(14)); })
-        .hover({.background = theme_color(5)})
-        .child(ui::div().flex_none().text_color(theme_color(6)).child(ui::text(std::string(parts.name))))
+              [](ui::Div d) {
+                  return std::move(d).bg(theme_color(slot::selected)).border_color(theme_color(slot::accent));
+              })
+        .hover({.background = theme_color(slot::hover)})
+        .child(ui::div()
+                   .flex_none()
+                   .text_color(theme_color(slot::text))
+                   .child(ui::text(std::string(parts.name))))
         .child(ui::div()
                    .flex_1()
                    .min_w(ui::px(0))
                    .text_ellipsis()
-                   .text_color(theme_color(9))
+                   .text_color(theme_color(slot::text_faint))
                    .child(ui::text(std::string(parts.folder))))
         .on_click(handlers::listener<ui::ClickEvent>(
             cx, handlers::Redraw::Yes,
@@ -100,7 +107,7 @@ ui::Div render_file_picker(shell::RootView& root, handlers::RootContext& cx) {
                 .padding_y(ui::rems(0.25f))
                 .padding_x(ui::rems(0.5f))
                 .text_size(ui::rems(0.75f))
-                .text_color(theme_color(9))
+                .text_color(theme_color(slot::text_faint))
                 .child(ui::text(std::string(vantorel_core::i18n_lookup(root.language, "search.none")))));
     }
     return quick_open_layer(kPanelWidthPx, std::move(search), std::move(results));

@@ -3,7 +3,9 @@
 #include <array>
 #include <utility>
 
+#include "dialogs/modal_backdrop.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "shell/root_view.hpp"
 #include "shell/shortcut_labels.hpp"
 #include "vantorel_core/text/i18n.hpp"
@@ -12,6 +14,7 @@
 namespace vantorel::dialogs {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 using vantorel_core::ShortcutAction;
 
@@ -37,7 +40,7 @@ ui::Div help_heading(std::string text) {
     return ui::div()
         .text_size(ui::rems(0.75f))
         .font_weight(ui::FontWeight::Semibold)
-        .text_color(theme_color(8))
+        .text_color(theme_color(slot::text_muted))
         .child(ui::text(std::move(text)));
 }
 
@@ -47,10 +50,10 @@ ui::Div shortcut_row(std::string description, std::string key_label) {
         ui::div()
             .padding({.left = ui::rems(0.5f), .right = ui::rems(0.5f), .top = ui::px(1), .bottom = ui::px(1)})
             .rounded(ui::rems(0.375f))
-            .bg(theme_color(5))
+            .bg(theme_color(slot::hover))
             .text_size(ui::rems(0.75f))
             .font_weight(ui::FontWeight::Bold)
-            .text_color(theme_color(6))
+            .text_color(theme_color(slot::text))
             .child(ui::text(std::move(key_label)));
     return ui::div()
         .flex()
@@ -61,7 +64,7 @@ ui::Div shortcut_row(std::string description, std::string key_label) {
         .child(ui::div()
                    .flex_1()
                    .text_size(ui::rems(0.75f))
-                   .text_color(theme_color(7))
+                   .text_color(theme_color(slot::text_secondary))
                    .child(ui::text(std::move(description))))
         .child(std::move(chip));
 }
@@ -83,7 +86,7 @@ ui::Div render_rulebook_help(const shell::RootView& root) {
     return section(ui::rems(0.25f), lookup(root, "help.rulebook_title"))
         .child(ui::div()
                    .text_size(ui::rems(0.75f))
-                   .text_color(theme_color(8))
+                   .text_color(theme_color(slot::text_muted))
                    .child(ui::text(lookup(root, "help.rulebook_body"))));
 }
 
@@ -94,10 +97,10 @@ ui::Div render_help_card(const shell::RootView& root, handlers::FrameCallback<ui
                         .padding_x(ui::rems(1))
                         .rounded(ui::rems(0.375f))
                         .text_size(ui::rems(0.75f))
-                        .text_color(theme_color(6))
-                        .bg(theme_color(5))
+                        .text_color(theme_color(slot::text))
+                        .bg(theme_color(slot::hover))
                         .cursor(ui::Cursor::PointingHand)
-                        .hover({.text_color = theme_color(7)})
+                        .hover({.text_color = theme_color(slot::text_secondary)})
                         .child(ui::text(lookup(root, "common.got_it")))
                         .on_click(std::move(on_close));
     return ui::div()
@@ -105,11 +108,7 @@ ui::Div render_help_card(const shell::RootView& root, handlers::FrameCallback<ui
         .flex_col()
         .gap(ui::rems(1))
         .p(ui::rems(1.25f))
-        .child(ui::div()
-                   .text_size(ui::rems(0.875f))
-                   .font_weight(ui::FontWeight::Semibold)
-                   .text_color(theme_color(6))
-                   .child(ui::text(lookup(root, "help.title"))))
+        .child(dialog_title().child(ui::text(lookup(root, "help.title"))))
         .child(render_modes_help(root))
         .child(render_shortcuts_help(root))
         .child(render_rulebook_help(root))

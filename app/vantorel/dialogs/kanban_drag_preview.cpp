@@ -1,10 +1,12 @@
 #include "dialogs/kanban_drag_preview.hpp"
 
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 
 namespace vantorel::dialogs {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 
 ui::Div KanbanDragPreview::render() const {
@@ -14,9 +16,9 @@ ui::Div KanbanDragPreview::render() const {
         .padding_x(ui::rems(0.5f))
         .padding_y(ui::rems(0.25f))
         .rounded(ui::rems(0.375f))
-        .bg(theme_color(5))
+        .bg(theme_color(slot::hover))
         .text_size(ui::rems(0.75f))
-        .text_color(theme_color(7))
+        .text_color(theme_color(slot::text_secondary))
         .child(ui::text(title));
 }
 

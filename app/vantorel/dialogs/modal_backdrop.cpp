@@ -1,18 +1,27 @@
 #include "dialogs/modal_backdrop.hpp"
 
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 
 namespace vantorel::dialogs {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
+
+ui::Div dialog_title() {
+    return ui::div()
+        .text_size(ui::rems(0.875f))
+        .font_weight(ui::FontWeight::Semibold)
+        .text_color(theme_color(slot::text));
+}
 
 ui::Div modal_backdrop(ui::Div body) {
     ui::Div panel = ui::div()
                         .flex()
                         .flex_col()
                         .w(ui::px(kModalPanelWidthPx))
-                        .bg(theme_color(1))
+                        .bg(theme_color(slot::surface))
                         .rounded(ui::rems(0.375f))
                         .child(std::move(body));
     return ui::div()
@@ -23,7 +32,7 @@ ui::Div modal_backdrop(ui::Div body) {
         .flex()
         .items_center()
         .justify_center()
-        .bg(theme_color(24))
+        .bg(theme_color(slot::scrim))
         .occlude()
         .child(std::move(panel));
 }

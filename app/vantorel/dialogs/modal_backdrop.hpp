@@ -13,4 +13,8 @@ inline constexpr float kModalPanelWidthPx = 460.0f;
 // nothing: only the dialog's own controls close it.
 platform::ui::Div modal_backdrop(platform::ui::Div body);
 
+// The box of a dialog's or card's title line: small semibold text in the main text colour. The caller adds
+// the text.
+platform::ui::Div dialog_title();
+
 }  // namespace vantorel::dialogs

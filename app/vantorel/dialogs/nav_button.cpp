@@ -1,11 +1,13 @@
 #include "dialogs/nav_button.hpp"
 
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/set_nav_mode.hpp"
 
 namespace vantorel::dialogs {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 
 ui::Div nav_button(const handlers::RootContext& cx, shell::NavMode current, shell::NavMode own,
@@ -17,9 +19,12 @@ ui::Div nav_button(const handlers::RootContext& cx, shell::NavMode current, shel
         .padding_y(ui::rems(0.25f))
         .rounded(ui::rems(0.375f))
         .text_size(ui::rems(0.75f))
-        .when(active, [](ui::Div d) { return std::move(d).bg(theme_color(4)).text_color(theme_color(6)); })
-        .when(!active, [](ui::Div d) { return std::move(d).text_color(theme_color(8)); })
-        .hover({.background = theme_color(5)})
+        .when(active,
+              [](ui::Div d) {
+                  return std::move(d).bg(theme_color(slot::selected)).text_color(theme_color(slot::text));
+              })
+        .when(!active, [](ui::Div d) { return std::move(d).text_color(theme_color(slot::text_muted)); })
+        .hover({.background = theme_color(slot::hover)})
         .child(ui::text(std::move(label)))
         .on_click(handlers::listener<ui::ClickEvent>(
             cx, handlers::Redraw::Yes,

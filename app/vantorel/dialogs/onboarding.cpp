@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "dialogs/help_sections.hpp"
+#include "dialogs/modal_backdrop.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/onboarding.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/text/i18n.hpp"
@@ -12,6 +14,7 @@
 namespace vantorel::dialogs {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 using handlers::Redraw;
 using handlers::RootContext;
@@ -47,8 +50,8 @@ ui::Div open_folder_button(const shell::RootView& root, RootContext& cx) {
         .rounded(ui::rems(0.375f))
         .text_size(ui::rems(0.75f))
         .font_weight(ui::FontWeight::Semibold)
-        .text_color(theme_color(2))
-        .bg(theme_color(14))
+        .text_color(theme_color(slot::panel))
+        .bg(theme_color(slot::accent))
         .cursor(ui::Cursor::PointingHand)
         .hover({.opacity = 0.9f})
         .child(ui::text(lookup(root, "palette.open_project.title")))
@@ -99,7 +102,7 @@ ui::Div left_button(const shell::RootView& root, std::uint8_t step, RootContext&
                          .text_size(ui::rems(0.75f))
                          .text_color(theme_color(first ? 9 : 8))
                          .cursor(ui::Cursor::PointingHand)
-                         .hover({.text_color = theme_color(7)})
+                         .hover({.text_color = theme_color(slot::text_secondary)})
                          .child(ui::text(lookup(root, first ? "onboarding.skip" : "onboarding.back")));
     if (first)
         return std::move(button).on_click(click(
@@ -116,10 +119,10 @@ ui::Div next_button(const shell::RootView& root, std::uint8_t step, RootContext&
         .rounded(ui::rems(0.375f))
         .text_size(ui::rems(0.75f))
         .font_weight(ui::FontWeight::Semibold)
-        .text_color(theme_color(6))
-        .bg(theme_color(5))
+        .text_color(theme_color(slot::text))
+        .bg(theme_color(slot::hover))
         .cursor(ui::Cursor::PointingHand)
-        .hover({.text_color = theme_color(7)})
+        .hover({.text_color = theme_color(slot::text_secondary)})
         .child(ui::text(lookup(root, step >= kLastStep ? "onboarding.start" : "onboarding.next")))
         .on_click(click(cx, Redraw::Yes,
                         [](shell::RootView& view, RootContext&) { handlers::onboarding_next(view); }));
@@ -159,11 +162,7 @@ ui::Div render_onboarding(const shell::RootView& root, RootContext& cx) {
         .flex_col()
         .gap(ui::rems(1))
         .p(ui::rems(1.25f))
-        .child(ui::div()
-                   .text_size(ui::rems(0.875f))
-                   .font_weight(ui::FontWeight::Semibold)
-                   .text_color(theme_color(6))
-                   .child(ui::text(lookup(root, step_title_key(step)))))
+        .child(dialog_title().child(ui::text(lookup(root, step_title_key(step)))))
         .child(step_body(root, step, cx))
         .child(std::move(footer));
 }

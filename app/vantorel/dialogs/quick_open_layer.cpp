@@ -3,10 +3,12 @@
 #include <utility>
 
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 
 namespace vantorel::dialogs {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 
 ui::Div quick_open_search_row(ui::Div text_input, std::string text, bool is_query) {
@@ -15,7 +17,7 @@ ui::Div quick_open_search_row(ui::Div text_input, std::string text, bool is_quer
         .padding_y(ui::rems(0.5f))
         .padding_x(ui::rems(0.75f))
         .border_widths({.bottom = 1})
-        .border_color(theme_color(12))
+        .border_color(theme_color(slot::divider))
         .text_size(ui::rems(0.875f))
         .child(std::move(text_input))
         .child(ui::div().text_color(theme_color(is_query ? 6 : 9)).child(ui::text(std::move(text))));
@@ -25,8 +27,8 @@ ui::Div quick_open_layer(float panel_width_px, ui::Div search_row, ui::Div list)
     ui::Div panel = ui::div()
                         .mt(ui::px(120))
                         .w(ui::px(panel_width_px))
-                        .bg(theme_color(2))
-                        .border(1, theme_color(11))
+                        .bg(theme_color(slot::panel))
+                        .border(1, theme_color(slot::border))
                         .rounded(ui::rems(0.5f))
                         .flex()
                         .flex_col()
@@ -38,7 +40,7 @@ ui::Div quick_open_layer(float panel_width_px, ui::Div search_row, ui::Div list)
         .left(ui::px(0))
         .w(ui::relative(1))
         .h(ui::relative(1))
-        .bg(theme_color(24))
+        .bg(theme_color(slot::scrim))
         .flex()
         .flex_col()
         .items_center()

@@ -3,12 +3,14 @@
 #include <vector>
 
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/choose_split_layout.hpp"
 #include "shell/root_view.hpp"
 
 namespace vantorel::dialogs {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 using vantorel_core::SplitLayout;
 
@@ -41,15 +43,20 @@ ui::Div render_split_chooser(const shell::RootView& root, const handlers::RootCo
                 .p(ui::rems(0.25f))
                 .rounded(ui::rems(0.375f))
                 .text_size(ui::rems(0.875f))
-                .when(current, [](ui::Div d) { return std::move(d).bg(theme_color(4)).text_color(theme_color(6)); })
-                .when(!current, [](ui::Div d) { return std::move(d).text_color(theme_color(8)); })
-                .hover({.background = theme_color(5)})
+                .when(current,
+                      [](ui::Div d) {
+                          return std::move(d)
+                              .bg(theme_color(slot::selected))
+                              .text_color(theme_color(slot::text));
+                      })
+                .when(!current,
+                      [](ui::Div d) { return std::move(d).text_color(theme_color(slot::text_muted)); })
+                .hover({.background = theme_color(slot::hover)})
                 .child(ui::text(std::string(split_layout_glyph(layout))))
                 .on_click(handlers::listener<ui::ClickEvent>(
                     cx, handlers::Redraw::Yes,
-                    [layout](shell::RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
-                        handlers::choose_split_layout(view, layout);
-                    })));
+                    [layout](shell::RootView& view, const ui::ClickEvent&, ui::Window&,
+                             handlers::RootContext&) { handlers::choose_split_layout(view, layout); })));
     }
     return ui::div()
         .flex()

@@ -8,6 +8,7 @@
 
 #include "dialogs/caret.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/listener_frame.hpp"
 #include "handlers/text_input_handlers.hpp"
 #include "platform/ui/window.hpp"
@@ -16,6 +17,7 @@
 namespace vantorel::dialogs {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 
 namespace {
@@ -47,7 +49,7 @@ ui::Div render_empty_input(const shell::RootView& view, std::string_view placeho
     }
     return std::move(row).child(
         // The placeholder in faint text.
-        ui::div().text_color(theme_color(9)).child(ui::text(std::string(placeholder))));
+        ui::div().text_color(theme_color(slot::text_faint)).child(ui::text(std::string(placeholder))));
 }
 
 // The laid-out input text without highlights, from the one-entry cache. The cached entry is reused only when
@@ -69,8 +71,8 @@ ui::StyledText selected_text(const shell::RootView& view, std::size_t start, std
     ui::TextRun run;
     run.start = start;
     run.end = end;
-    run.color = theme_color(15);       // text on accent
-    run.background = theme_color(14);  // accent
+    run.color = theme_color(slot::accent_text);  // text on accent
+    run.background = theme_color(slot::accent);  // accent
     return ui::StyledText(view.input, {run});
 }
 
@@ -101,7 +103,7 @@ ui::Div render_text_input(shell::RootView& view, std::string_view placeholder, u
                             .relative_position()
                             .w_full()
                             .min_w(ui::px(0))
-                            .text_color(theme_color(6))  // primary text
+                            .text_color(theme_color(slot::text))  // primary text
                             .child(ui::styled_text(std::move(shown)));
     if (!view.input_focused) return container;
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/dialog_rows.hpp"
 #include "handlers/workspace_handlers.hpp"
 #include "shell/root_view.hpp"
@@ -13,6 +14,7 @@
 namespace vantorel::dialogs {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 using vantorel_core::WorkspaceTab;
 
@@ -42,8 +44,8 @@ ui::Div generate_button(const shell::RootView& root, WorkspaceTab kind, std::siz
         .rounded(ui::rems(0.375f))
         .text_size(ui::rems(0.75f))
         .font_weight(ui::FontWeight::Semibold)
-        .bg(theme_color(14))
-        .text_color(theme_color(15))
+        .bg(theme_color(slot::accent))
+        .text_color(theme_color(slot::accent_text))
         .cursor(ui::Cursor::PointingHand)
         .hover({.opacity = 0.85f})
         .child(ui::text(lookup(root, "common.generate")))
@@ -67,36 +69,36 @@ std::vector<ui::Element> render_workspace_views_rows(const std::optional<std::st
                                 ? ui::div()
                                       .flex_none()
                                       .text_size(ui::rems(0.75f))
-                                      .text_color(theme_color(9))
+                                      .text_color(theme_color(slot::text_faint))
                                       .child(ui::text(lookup(root, "ws.views.created")))
                                       .into_element()
                                 : generate_button(root, kind, row, cx).into_element();
-        rows.push_back(
-            ui::div()
-                .id(ui::ElementId("ws-view", row))
-                .flex()
-                .flex_row()
-                .items_center()
-                .justify_between()
-                .gap(ui::rems(0.5f))
-                .padding_x(ui::rems(0.5f))
-                .padding_y(ui::rems(0.25f))
-                .rounded(ui::rems(0.375f))
-                .when(kind == root.workspace_tab, [](ui::Div d) { return std::move(d).bg(theme_color(4)); })
-                .child(ui::div()
+        rows.push_back(ui::div()
+                           .id(ui::ElementId("ws-view", row))
                            .flex()
-                           .flex_col()
-                           .min_w(ui::px(0))
+                           .flex_row()
+                           .items_center()
+                           .justify_between()
+                           .gap(ui::rems(0.5f))
+                           .padding_x(ui::rems(0.5f))
+                           .padding_y(ui::rems(0.25f))
+                           .rounded(ui::rems(0.375f))
+                           .when(kind == root.workspace_tab,
+                                 [](ui::Div d) { return std::move(d).bg(theme_color(slot::selected)); })
                            .child(ui::div()
-                                      .text_size(ui::rems(0.875f))
-                                      .font_weight(ui::FontWeight::Medium)
-                                      .text_color(theme_color(6))
-                                      .child(ui::text(lookup(root, key))))
-                           .child(ui::div()
-                                      .text_size(ui::rems(0.75f))
-                                      .text_color(theme_color(9))
-                                      .child(ui::text(lookup(root, key + ".desc")))))
-                .child(std::move(right)));
+                                      .flex()
+                                      .flex_col()
+                                      .min_w(ui::px(0))
+                                      .child(ui::div()
+                                                 .text_size(ui::rems(0.875f))
+                                                 .font_weight(ui::FontWeight::Medium)
+                                                 .text_color(theme_color(slot::text))
+                                                 .child(ui::text(lookup(root, key))))
+                                      .child(ui::div()
+                                                 .text_size(ui::rems(0.75f))
+                                                 .text_color(theme_color(slot::text_faint))
+                                                 .child(ui::text(lookup(root, key + ".desc")))))
+                           .child(std::move(right)));
     }
     return rows;
 }

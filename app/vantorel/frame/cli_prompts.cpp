@@ -6,6 +6,7 @@
 #include "dialogs/modal_backdrop.hpp"
 #include "frame/frame_steps.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/frame_handlers.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/cli/cli_kind.hpp"
@@ -72,14 +73,15 @@ ui::Div prompt_card(const shell::RootView& view, handlers::RootContext& cx, cons
     const vantorel_core::Language language = view.language;
     ui::Div yes = answer_button(cx, kind.yes_id, kind.yes)
                       .font_weight(ui::FontWeight::Semibold)
-                      .bg(theme_color(14))
-                      .text_color(theme_color(15))
+                      .bg(theme_color(slot::accent))
+                      .text_color(theme_color(slot::accent_text))
                       .hover({.opacity = 0.85f})
                       .child(ui::text(std::string(vantorel_core::i18n_lookup(language, kind.yes_key))));
-    ui::Div no = answer_button(cx, kind.no_id, kind.no)
-                     .text_color(theme_color(9))
-                     .hover({.background = theme_color(5), .text_color = theme_color(7)})
-                     .child(ui::text(std::string(vantorel_core::i18n_lookup(language, kind.no_key))));
+    ui::Div no =
+        answer_button(cx, kind.no_id, kind.no)
+            .text_color(theme_color(slot::text_faint))
+            .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::text_secondary)})
+            .child(ui::text(std::string(vantorel_core::i18n_lookup(language, kind.no_key))));
     std::string command = "$ ";
     command += kind.command(table_kind);
     return ui::div()
@@ -89,14 +91,17 @@ ui::Div prompt_card(const shell::RootView& view, handlers::RootContext& cx, cons
         .padding_x(ui::rems(0.75f))
         .gap(ui::rems(0.5f))
         .rounded(ui::rems(0.375f))
-        .bg(theme_color(4))
-        .border(1, theme_color(14))
+        .bg(theme_color(slot::selected))
+        .border(1, theme_color(slot::accent))
         .child(ui::div()
                    .text_size(ui::rems(0.75f))
-                   .text_color(theme_color(7))
+                   .text_color(theme_color(slot::text_secondary))
                    .child(ui::text(vantorel_core::i18n_lookup_with(language, kind.prompt_key,
-                                                                  vantorel_core::cli_display_name(cli)))))
-        .child(ui::div().text_size(ui::rems(0.75f)).text_color(theme_color(8)).child(ui::text(std::move(command))))
+                                                                   vantorel_core::cli_display_name(cli)))))
+        .child(ui::div()
+                   .text_size(ui::rems(0.75f))
+                   .text_color(theme_color(slot::text_muted))
+                   .child(ui::text(std::move(command))))
         .child(ui::div().flex().flex_row().gap(ui::rems(0.5f)).child(std::move(yes)).child(std::move(no)));
 }
 

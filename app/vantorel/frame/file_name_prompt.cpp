@@ -4,6 +4,7 @@
 #include "dialogs/modal_backdrop.hpp"
 #include "frame/frame_steps.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/text/i18n.hpp"
 
@@ -21,24 +22,22 @@ Layer render_file_name_prompt(shell::RootView& view) {
                           .gap(ui::rems(0.75f))
                           .p(ui::rems(1))
                           .min_w(ui::px(340))
-                          .child(ui::div()
-                                     .text_size(ui::rems(0.875f))
-                                     .font_weight(ui::FontWeight::Semibold)
-                                     .text_color(theme_color(6))
-                                     .child(ui::text(std::string(vantorel_core::i18n_lookup(view.language, title_key)))))
+                          .child(dialogs::dialog_title().child(
+                              ui::text(std::string(vantorel_core::i18n_lookup(view.language, title_key)))))
                           .child(ui::div()
                                      .padding_x(ui::rems(0.75f))
                                      .padding_y(ui::rems(0.5f))
                                      .rounded(ui::rems(0.375f))
-                                     .bg(theme_color(0))
-                                     .border(1, theme_color(14))
+                                     .bg(theme_color(slot::bg))
+                                     .border(1, theme_color(slot::accent))
                                      .text_size(ui::rems(0.875f))
-                                     .text_color(theme_color(7))
+                                     .text_color(theme_color(slot::text_secondary))
                                      .child(ui::text(prompt.name + "▏")))
                           .child(ui::div()
                                      .text_size(ui::rems(0.75f))
-                                     .text_color(theme_color(9))
-                                     .child(ui::text(std::string(vantorel_core::i18n_lookup(view.language, "filemenu.hint")))));
+                                     .text_color(theme_color(slot::text_faint))
+                                     .child(ui::text(std::string(
+                                         vantorel_core::i18n_lookup(view.language, "filemenu.hint")))));
     return dialogs::modal_backdrop(std::move(content));
 }
 

@@ -4,6 +4,7 @@
 #include "dialogs/split_chooser.hpp"
 #include "frame/pane_grid.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "panes/editor_pane.hpp"
 #include "panes/terminal_panel.hpp"
 #include "planner/workspace_view.hpp"
@@ -16,8 +17,6 @@ namespace vantorel::frame {
 namespace ui = platform::ui;
 
 namespace {
-
-constexpr std::size_t kWindowBackground = 0;
 
 ui::Div layout_bar(const shell::RootView& view, ui::Context<shell::RootView>& cx) {
     return ui::div()
@@ -49,7 +48,7 @@ ui::Div render_main_area(shell::RootView& view, ui::Window& window, ui::Context<
                          .flex_1()
                          .min_w(ui::px(0))
                          .h_full()
-                         .bg(theme_color(kWindowBackground))
+                         .bg(theme_color(slot::bg))
                          .child(layout_bar(view, cx))
                          .child(std::move(pane_area))
                          .child(composer::render_composer(view, window, cx));

@@ -3,6 +3,7 @@
 #include "dialogs/nav_button.hpp"
 #include "frame/frame_steps.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/frame_handlers.hpp"
 #include "handlers/set_nav_mode.hpp"
 #include "shell/root_view.hpp"
@@ -39,7 +40,7 @@ ui::Div render_nav_bar(shell::RootView& view, handlers::RootContext& cx) {
                         .p(ui::rems(0.25f))
                         .gap(ui::rems(0.25f))
                         .rounded(ui::rems(0.5f))
-                        .bg(theme_color(1))
+                        .bg(theme_color(slot::surface))
                         .child(dialogs::nav_button(cx, mode, NavMode::Workspace, "shell-1",
                                                    segment_label(view, "1", "nav.workspace")))
                         .child(dialogs::nav_button(cx, mode, NavMode::Workbench, "shell-2",
@@ -50,12 +51,12 @@ ui::Div render_nav_bar(shell::RootView& view, handlers::RootContext& cx) {
                         .items_center()
                         .gap(ui::rems(0.75f))
                         .child(ui::div()
-                                   .text_color(theme_color(14))
+                                   .text_color(theme_color(slot::accent))
                                    .text_size(ui::px(kGlyphPx))
                                    .child(ui::text("\u26A1\uFE0E")))
                         .child(ui::div()
                                    .font_weight(ui::FontWeight::Semibold)
-                                   .text_color(theme_color(6))
+                                   .text_color(theme_color(slot::text))
                                    .child(ui::text("Vantorel")))
                         .child(std::move(modes));
     ui::Div help = ui::div()
@@ -67,14 +68,13 @@ ui::Div render_nav_bar(shell::RootView& view, handlers::RootContext& cx) {
                        .h(ui::px(kHelpButtonPx))
                        .rounded(ui::rems(0.375f))
                        .text_size(ui::rems(0.875f))
-                       .text_color(theme_color(8))
+                       .text_color(theme_color(slot::text_muted))
                        .cursor(ui::Cursor::PointingHand)
-                       .hover({.background = theme_color(5), .text_color = theme_color(6)})
+                       .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::text)})
                        .on_click(handlers::listener<ui::ClickEvent>(
                            cx, handlers::Redraw::Yes,
-                           [](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
-                               handlers::open_help(v);
-                           }))
+                           [](shell::RootView& v, const ui::ClickEvent&, ui::Window&,
+                              handlers::RootContext&) { handlers::open_help(v); }))
                        .child(ui::text("?"));
     return ui::div()
         .flex()
@@ -84,9 +84,9 @@ ui::Div render_nav_bar(shell::RootView& view, handlers::RootContext& cx) {
         .flex_shrink(0)
         .h(ui::px(kNavBarHeightPx))
         .padding_x(ui::rems(0.75f))
-        .bg(theme_color(2))
+        .bg(theme_color(slot::panel))
         .border_widths({.bottom = 1})
-        .border_color(theme_color(12))
+        .border_color(theme_color(slot::divider))
         .child(std::move(brand))
         .child(std::move(help));
 }

@@ -5,6 +5,7 @@
 #include "dialogs/qr_code_grid.hpp"
 #include "frame/frame_steps.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/frame_handlers.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/text/i18n.hpp"
@@ -30,19 +31,15 @@ Layer render_pairing_dialog(shell::RootView& view, handlers::RootContext& cx) {
                        .items_center()
                        .gap(ui::rems(0.75f))
                        .p(ui::rems(1))
-                       .child(ui::div()
-                                  .text_size(ui::rems(0.875f))
-                                  .font_weight(ui::FontWeight::Semibold)
-                                  .text_color(theme_color(6))
-                                  .child(ui::text(lookup("pair.title"))))
+                       .child(dialogs::dialog_title().child(ui::text(lookup("pair.title"))))
                        .child(ui::div()
                                   .text_size(ui::rems(0.75f))
-                                  .text_color(theme_color(8))
+                                  .text_color(theme_color(slot::text_muted))
                                   .child(ui::text(lookup("pair.hint"))));
     if (code.empty()) {
         card = std::move(card).child(ui::div()
                                          .padding_y(ui::rems(1))
-                                         .text_color(theme_color(8))
+                                         .text_color(theme_color(slot::text_muted))
                                          .child(ui::text(lookup("pair.generating"))));
     } else {
         card = std::move(card)
@@ -50,13 +47,13 @@ Layer render_pairing_dialog(shell::RootView& view, handlers::RootContext& cx) {
                    .child(ui::div()
                               .text_size(ui::rems(1.5f))
                               .font_weight(ui::FontWeight::Bold)
-                              .text_color(theme_color(6))
+                              .text_color(theme_color(slot::text))
                               .child(ui::text(code)));
     }
     card = std::move(card)
                .child(ui::div()
                           .text_size(ui::rems(0.75f))
-                          .text_color(theme_color(9))
+                          .text_color(theme_color(slot::text_faint))
                           .child(ui::text(lookup("pair.noapp"))))
                .child(ui::div()
                           .id("pair-close")
@@ -64,14 +61,14 @@ Layer render_pairing_dialog(shell::RootView& view, handlers::RootContext& cx) {
                           .padding_x(ui::rems(0.75f))
                           .rounded(ui::rems(0.375f))
                           .text_size(ui::rems(0.75f))
-                          .text_color(theme_color(9))
+                          .text_color(theme_color(slot::text_faint))
                           .cursor(ui::Cursor::PointingHand)
-                          .hover({.background = theme_color(5), .text_color = theme_color(7)})
+                          .hover({.background = theme_color(slot::hover),
+                                  .text_color = theme_color(slot::text_secondary)})
                           .on_click(handlers::listener<ui::ClickEvent>(
                               cx, handlers::Redraw::Yes,
-                              [](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
-                                  handlers::close_pairing_dialog(v);
-                              }))
+                              [](shell::RootView& v, const ui::ClickEvent&, ui::Window&,
+                                 handlers::RootContext&) { handlers::close_pairing_dialog(v); }))
                           .child(ui::text(lookup("common.close"))));
     return dialogs::modal_backdrop(std::move(card));
 }

@@ -3,6 +3,7 @@
 #include "dialogs/modal_backdrop.hpp"
 #include "frame/frame_steps.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/frame_handlers.hpp"
 #include "shell/root_view.hpp"
 #include "shell/shortcut_labels.hpp"
@@ -24,23 +25,19 @@ Layer render_pane_hint(shell::RootView& view, handlers::RootContext& cx) {
                        .items_center()
                        .gap(ui::rems(0.75f))
                        .p(ui::rems(1.25f))
-                       .child(ui::div()
-                                  .text_size(ui::rems(0.875f))
-                                  .font_weight(ui::FontWeight::Semibold)
-                                  .text_color(theme_color(6))
-                                  .child(ui::text(lookup("pane_hint.title"))))
+                       .child(dialogs::dialog_title().child(ui::text(lookup("pane_hint.title"))))
                        .child(ui::div()
                                   .padding_x(ui::rems(0.75f))
                                   .padding_y(ui::rems(0.25f))
                                   .rounded(ui::rems(0.375f))
-                                  .bg(theme_color(5))
+                                  .bg(theme_color(slot::hover))
                                   .font_weight(ui::FontWeight::Bold)
-                                  .text_color(theme_color(6))
+                                  .text_color(theme_color(slot::text))
                                   .child(ui::text(chip)))
                        .child(ui::div()
                                   .text_size(ui::rems(0.75f))
                                   .text_align(ui::TextAlign::Center)
-                                  .text_color(theme_color(8))
+                                  .text_color(theme_color(slot::text_muted))
                                   .child(ui::text(lookup("pane_hint.body"))))
                        .child(ui::div()
                                   .id("pane-hint-ok")
@@ -48,15 +45,14 @@ Layer render_pane_hint(shell::RootView& view, handlers::RootContext& cx) {
                                   .padding_y(ui::rems(0.25f))
                                   .rounded(ui::rems(0.375f))
                                   .text_size(ui::rems(0.75f))
-                                  .bg(theme_color(5))
-                                  .text_color(theme_color(6))
+                                  .bg(theme_color(slot::hover))
+                                  .text_color(theme_color(slot::text))
                                   .cursor(ui::Cursor::PointingHand)
-                                  .hover({.text_color = theme_color(7)})
+                                  .hover({.text_color = theme_color(slot::text_secondary)})
                                   .on_click(handlers::listener<ui::ClickEvent>(
                                       cx, handlers::Redraw::Yes,
-                                      [](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
-                                          handlers::dismiss_pane_hint(v);
-                                      }))
+                                      [](shell::RootView& v, const ui::ClickEvent&, ui::Window&,
+                                         handlers::RootContext&) { handlers::dismiss_pane_hint(v); }))
                                   .child(ui::text(lookup("common.got_it"))));
     return dialogs::modal_backdrop(std::move(card));
 }

@@ -3,6 +3,7 @@
 
 #include "frame/main_area.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/frame_handlers.hpp"
 #include "shell/root_view.hpp"
 
@@ -18,9 +19,9 @@ ui::Div key_cap(const char* key) {
     return ui::div()
         .padding_x(ui::px(3))
         .rounded(ui::px(3))
-        .bg(theme_color(12))
+        .bg(theme_color(slot::divider))
         .text_size(ui::px(9))
-        .text_color(theme_color(8))
+        .text_color(theme_color(slot::text_muted))
         .child(ui::text(key));
 }
 
@@ -36,23 +37,24 @@ ui::Div render_panel_toggles(handlers::PanelSide side, handlers::RootContext& cx
     } else {
         for (const char* key : kRightKeys) hints = std::move(hints).child(key_cap(key));
     }
-    ui::Div button = ui::div()
-                         .id(left ? "expand-left" : "expand-right")
-                         .flex()
-                         .items_center()
-                         .justify_center()
-                         .w(ui::px(20))
-                         .h(ui::px(20))
-                         .rounded(ui::rems(0.375f))
-                         .text_color(theme_color(8))
-                         .cursor(ui::Cursor::PointingHand)
-                         .hover({.background = theme_color(5), .text_color = theme_color(6)})
-                         .on_click(handlers::listener<ui::ClickEvent>(
-                             cx, handlers::Redraw::Yes,
-                             [side](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
-                                 handlers::toggle_panel(v, side);
-                             }))
-                         .child(ui::text(left ? "▶" : "◀"));
+    ui::Div button =
+        ui::div()
+            .id(left ? "expand-left" : "expand-right")
+            .flex()
+            .items_center()
+            .justify_center()
+            .w(ui::px(20))
+            .h(ui::px(20))
+            .rounded(ui::rems(0.375f))
+            .text_color(theme_color(slot::text_muted))
+            .cursor(ui::Cursor::PointingHand)
+            .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::text)})
+            .on_click(handlers::listener<ui::ClickEvent>(
+                cx, handlers::Redraw::Yes,
+                [side](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                    handlers::toggle_panel(v, side);
+                }))
+            .child(ui::text(left ? "▶" : "◀"));
     return ui::div()
         .flex()
         .flex_col()
@@ -62,9 +64,9 @@ ui::Div render_panel_toggles(handlers::PanelSide side, handlers::RootContext& cx
         .h_full()
         .flex_shrink(0)
         .padding({.left = ui::px(0), .right = ui::px(0), .top = ui::rems(0.5f), .bottom = ui::px(0)})
-        .bg(theme_color(2))
+        .bg(theme_color(slot::panel))
         .border_widths(left ? ui::Sides<float>{.right = 1} : ui::Sides<float>{.left = 1})
-        .border_color(theme_color(12))
+        .border_color(theme_color(slot::divider))
         .child(std::move(button))
         .child(std::move(hints));
 }

@@ -12,6 +12,7 @@
 #include "frame/main_area.hpp"
 #include "frame/slow_frame.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/listener_frame.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/element.hpp"
@@ -23,13 +24,12 @@
 
 namespace vantorel::shell {
 
+namespace slot = frame::slot;
+
 namespace {
 
 namespace ui = platform::ui;
 using frame::Layer;
-
-constexpr std::size_t kWindowBackground = 0;
-constexpr std::size_t kSecondaryText = 7;
 
 // One row of the frame: what it appends to the root this frame (nothing while it is off).
 using FrameStep = Layer (*)(RootView&, ui::Window&, handlers::RootContext&, ui::Instant);
@@ -108,26 +108,27 @@ platform::ui::Div RootView::render(platform::ui::Window& window, platform::ui::C
     const Clock& clock = window.app().clock();
     const Instant started = clock.now();
 
-    Div root = div()
-                   .track_focus(focus_handle)
-                   .on_action(std::string(actions::close_window),
-                              handlers::action_listener(cx, handlers::Redraw::No,
-                                                        [](RootView& view, Window& w, handlers::RootContext& rcx) {
-                                                            view.close_window(w, rcx);
-                                                        }))
-                   .on_key_down(handlers::listener<KeyDownEvent>(
-                       cx, handlers::Redraw::Yes,
-                       [](RootView& view, KeyDownEvent& event, Window& w, handlers::RootContext& rcx) {
-                           handle_key_down(view, event, w, rcx);
-                       }))
-                   .flex()
-                   .flex_col()
-                   .size_full()
-                   .bg(frame::theme_color(kWindowBackground))
-                   .text_color(frame::theme_color(kSecondaryText))
-                   .text_size(rems(0.875f))
-                   .relative_position()
-                   .child(text_input_element(cx));
+    Div root =
+        div()
+            .track_focus(focus_handle)
+            .on_action(std::string(actions::close_window),
+                       handlers::action_listener(cx, handlers::Redraw::No,
+                                                 [](RootView& view, Window& w, handlers::RootContext& rcx) {
+                                                     view.close_window(w, rcx);
+                                                 }))
+            .on_key_down(handlers::listener<KeyDownEvent>(
+                cx, handlers::Redraw::Yes,
+                [](RootView& view, KeyDownEvent& event, Window& w, handlers::RootContext& rcx) {
+                    handle_key_down(view, event, w, rcx);
+                }))
+            .flex()
+            .flex_col()
+            .size_full()
+            .bg(frame::theme_color(slot::bg))
+            .text_color(frame::theme_color(slot::text_secondary))
+            .text_size(rems(0.875f))
+            .relative_position()
+            .child(text_input_element(cx));
     for (const FrameStep step : kFrameSteps) {
         if (Layer row = step(*this, window, cx, started)) root = std::move(root).child(std::move(*row));
     }

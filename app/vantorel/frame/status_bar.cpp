@@ -9,6 +9,7 @@
 #include "agent/turn/turn_services.hpp"
 #include "frame/frame_steps.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/terminal_panel.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/protocol/program_version.hpp"
@@ -24,29 +25,27 @@ constexpr float kStatusBarHeightPx = 24.0f;
 // The stutter badge shows this long after a slow render.
 constexpr auto kStutterBadge = std::chrono::milliseconds(1500);
 
-constexpr std::size_t kFaint = 9;
-constexpr std::size_t kSuccess = 17;
-constexpr std::size_t kError = 16;
-
 struct Reachability {
     std::size_t dot;
     std::string_view key;
 };
 
 Reachability internet_state(const account::HealthStatus& health) {
-    if (!health.probed) return {kFaint, "status.internet.wait"};
-    if (health.online) return {kSuccess, "status.internet"};
-    return {kError, "status.offline"};
+    if (!health.probed)
+        return {slot::text_faint, "status.internet.wait"};
+    if (health.online)
+        return {slot::success, "status.internet"};
+    return {slot::danger, "status.offline"};
 }
 
 Reachability server_state(const account::HealthStatus& health) {
     switch (health.server) {
         case 1:
-            return {kSuccess, "status.server"};
+            return {slot::success, "status.server"};
         case 2:
-            return {kError, "status.server.down"};
+            return {slot::danger, "status.server.down"};
         default:
-            return {kFaint, "status.server.wait"};
+            return {slot::text_faint, "status.server.wait"};
     }
 }
 
@@ -61,7 +60,8 @@ ui::Div reachability_item(const shell::RootView& view, Reachability state) {
         .items_center()
         .gap(ui::rems(0.25f))
         .child(coloured_text(state.dot, "●"))
-        .child(coloured_text(kFaint, std::string(vantorel_core::i18n_lookup(view.language, state.key))));
+        .child(coloured_text(slot::text_faint,
+                             std::string(vantorel_core::i18n_lookup(view.language, state.key))));
 }
 
 // Panes with a project folder; never 0, so a fresh window reads one session.
@@ -86,23 +86,25 @@ ui::Div render_status_bar(shell::RootView& view, handlers::RootContext& cx, ui::
                                .child(reachability_item(view, server_state(health)));
     if (health.sampled) {
         health_group = std::move(health_group)
-                           .child(coloured_text(kFaint, fmt::format("CPU {:.0f}%", std::round(health.cpu_percent))))
-                           .child(coloured_text(kFaint, fmt::format("RAM {}MB", health.mem_mib)));
+                           .child(coloured_text(slot::text_faint,
+                                                fmt::format("CPU {:.0f}%", std::round(health.cpu_percent))))
+                           .child(coloured_text(slot::text_faint, fmt::format("RAM {}MB", health.mem_mib)));
     }
 
-    ui::Div left = ui::div()
-                       .flex()
-                       .flex_row()
-                       .flex_1()
-                       .min_w(ui::px(0))
-                       .overflow_hidden()
-                       .items_center()
-                       .gap(ui::rems(0.75f))
-                       .child(coloured_text(8, fmt::format("{} {}",
-                                                           vantorel_core::i18n_lookup(view.language, "status.sessions"),
-                                                           sessions_with_project(view))))
-                       .child(coloured_text(kFaint, fmt::format("프로세스 {}", agent::live_workers())))
-                       .child(std::move(health_group));
+    ui::Div left =
+        ui::div()
+            .flex()
+            .flex_row()
+            .flex_1()
+            .min_w(ui::px(0))
+            .overflow_hidden()
+            .items_center()
+            .gap(ui::rems(0.75f))
+            .child(coloured_text(
+                8, fmt::format("{} {}", vantorel_core::i18n_lookup(view.language, "status.sessions"),
+                               sessions_with_project(view))))
+            .child(coloured_text(slot::text_faint, fmt::format("프로세스 {}", agent::live_workers())))
+            .child(std::move(health_group));
     if (view.frame_stamp && now - *view.frame_stamp < kStutterBadge)
         left = std::move(left).child(
             coloured_text(8, std::string(vantorel_core::i18n_lookup(view.language, "perf.stutter"))));
@@ -110,7 +112,7 @@ ui::Div render_status_bar(shell::RootView& view, handlers::RootContext& cx, ui::
     ui::Div version = ui::div()
                           .flex_shrink(0)
                           .padding_x(ui::rems(0.75f))
-                          .text_color(theme_color(kFaint))
+                          .text_color(theme_color(slot::text_faint))
                           .child(ui::text(fmt::format("Vantorel v{}", vantorel_core::program_version)));
 
     ui::Div terminal_button =
@@ -120,7 +122,7 @@ ui::Div render_status_bar(shell::RootView& view, handlers::RootContext& cx, ui::
             .rounded(ui::rems(0.375f))
             .cursor(ui::Cursor::PointingHand)
             .text_color(theme_color(view.terminal_open ? 14 : 8))
-            .hover({.background = theme_color(5), .text_color = theme_color(6)})
+            .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::text)})
             .on_click(handlers::listener<ui::ClickEvent>(
                 cx, handlers::Redraw::Yes,
                 [](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
@@ -135,9 +137,9 @@ ui::Div render_status_bar(shell::RootView& view, handlers::RootContext& cx, ui::
         .flex_shrink(0)
         .h(ui::px(kStatusBarHeightPx))
         .padding_x(ui::rems(0.75f))
-        .bg(theme_color(2))
+        .bg(theme_color(slot::panel))
         .border_widths({.top = 1})
-        .border_color(theme_color(12))
+        .border_color(theme_color(slot::divider))
         .text_size(ui::rems(0.75f))
         .child(std::move(left))
         .child(std::move(version))

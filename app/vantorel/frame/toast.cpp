@@ -2,6 +2,7 @@
 
 #include "frame/frame_steps.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "shell/root_view.hpp"
 
 namespace vantorel::frame {
@@ -20,10 +21,10 @@ Layer render_toast(const shell::RootView& view) {
                    .padding_x(ui::rems(0.75f))
                    .padding_y(ui::rems(0.25f))
                    .rounded_full()
-                   .bg(theme_color(2))
-                   .border(1, theme_color(11))
+                   .bg(theme_color(slot::panel))
+                   .border(1, theme_color(slot::border))
                    .text_size(ui::rems(0.75f))
-                   .text_color(theme_color(6))
+                   .text_color(theme_color(slot::text))
                    .child(ui::text(view.toast)));
 }
 

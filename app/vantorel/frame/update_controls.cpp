@@ -6,6 +6,7 @@
 #include "dialogs/modal_backdrop.hpp"
 #include "frame/frame_steps.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/frame_handlers.hpp"
 #include "shell/root_view.hpp"
 #include "shell/update_start.hpp"
@@ -62,8 +63,8 @@ ui::Div update_button(handlers::RootContext& cx, const char* id, const ButtonSta
                          .padding_x(ui::rems(0.75f))
                          .padding_y(ui::rems(0.25f))
                          .rounded(ui::rems(0.375f))
-                         .bg(theme_color(14))
-                         .text_color(theme_color(15))
+                         .bg(theme_color(slot::accent))
+                         .text_color(theme_color(slot::accent_text))
                          .font_weight(ui::FontWeight::Semibold)
                          .child(ui::text(state.text));
     if (place == Place::Dialog) button = std::move(button).text_size(ui::rems(0.75f));
@@ -98,9 +99,10 @@ Layer render_update_dialog(shell::RootView& view, handlers::RootContext& cx) {
                 .padding_y(ui::rems(0.25f))
                 .rounded(ui::rems(0.375f))
                 .text_size(ui::rems(0.75f))
-                .text_color(theme_color(9))
+                .text_color(theme_color(slot::text_faint))
                 .cursor(ui::Cursor::PointingHand)
-                .hover({.background = theme_color(5), .text_color = theme_color(7)})
+                .hover(
+                    {.background = theme_color(slot::hover), .text_color = theme_color(slot::text_secondary)})
                 .on_click(handlers::listener<ui::ClickEvent>(
                     cx, handlers::Redraw::Yes,
                     [](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
@@ -115,12 +117,8 @@ Layer render_update_dialog(shell::RootView& view, handlers::RootContext& cx) {
                           .flex_col()
                           .gap(ui::rems(0.75f))
                           .p(ui::rems(1))
-                          .child(ui::div()
-                                     .text_size(ui::rems(0.875f))
-                                     .font_weight(ui::FontWeight::Semibold)
-                                     .text_color(theme_color(6))
-                                     .child(ui::text(vantorel_core::i18n_lookup_with(view.language, "update.available",
-                                                                                    *version))))
+                          .child(dialogs::dialog_title().child(ui::text(
+                              vantorel_core::i18n_lookup_with(view.language, "update.available", *version))))
                           .child(std::move(buttons));
     return dialogs::modal_backdrop(std::move(content));
 }
@@ -134,19 +132,20 @@ Layer render_update_bar(shell::RootView& view, handlers::RootContext& cx) {
                                   ? vantorel_core::i18n_lookup_with(view.language, "update.failed", status.message)
                                   : vantorel_core::i18n_lookup_with(view.language, "update.available", *version);
 
-    ui::Div close = ui::div()
-                        .id("dismiss-update")
-                        .padding_x(ui::rems(0.5f))
-                        .padding_y(ui::rems(0.25f))
-                        .rounded(ui::rems(0.375f))
-                        .text_color(theme_color(9))
-                        .hover({.background = theme_color(5), .text_color = theme_color(7)})
-                        .on_click(handlers::listener<ui::ClickEvent>(
-                            cx, handlers::Redraw::Yes,
-                            [](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
-                                handlers::dismiss_update(v);
-                            }))
-                        .child(ui::text("✕"));
+    ui::Div close =
+        ui::div()
+            .id("dismiss-update")
+            .padding_x(ui::rems(0.5f))
+            .padding_y(ui::rems(0.25f))
+            .rounded(ui::rems(0.375f))
+            .text_color(theme_color(slot::text_faint))
+            .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::text_secondary)})
+            .on_click(handlers::listener<ui::ClickEvent>(
+                cx, handlers::Redraw::Yes,
+                [](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                    handlers::dismiss_update(v);
+                }))
+            .child(ui::text("✕"));
     return ui::div()
         .flex()
         .flex_row()
@@ -155,11 +154,11 @@ Layer render_update_bar(shell::RootView& view, handlers::RootContext& cx) {
         .flex_shrink(0)
         .padding_x(ui::rems(0.75f))
         .padding_y(ui::rems(0.25f))
-        .bg(theme_color(4))
+        .bg(theme_color(slot::selected))
         .border_widths({.bottom = 1})
-        .border_color(theme_color(12))
+        .border_color(theme_color(slot::divider))
         .text_size(ui::rems(0.75f))
-        .child(ui::div().text_color(theme_color(7)).child(ui::text(label)))
+        .child(ui::div().text_color(theme_color(slot::text_secondary)).child(ui::text(label)))
         .child(ui::div()
                    .flex()
                    .flex_row()

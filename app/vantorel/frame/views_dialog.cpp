@@ -1,10 +1,11 @@
 // The workspace views dialog: the folder it works on, its four view rows and the close link.
 
 #include "dialogs/modal_backdrop.hpp"
-#include "frame/frame_steps.hpp"
 #include "dialogs/workspace_views.hpp"
-#include "handlers/dialog_rows.hpp"
+#include "frame/frame_steps.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
+#include "handlers/dialog_rows.hpp"
 #include "handlers/frame_handlers.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/text/diff.hpp"
@@ -21,38 +22,37 @@ Layer render_views_dialog(shell::RootView& view, ui::Window&, handlers::RootCont
     const vantorel_core::Language language = view.language;
     auto lookup = [&](std::string_view key) { return std::string(vantorel_core::i18n_lookup(language, key)); };
 
-    ui::Div header = ui::div()
-                         .flex()
-                         .flex_col()
-                         .gap(ui::rems(0.25f))
-                         .padding({.left = ui::px(0), .right = ui::px(0), .top = ui::px(0), .bottom = ui::rems(0.5f)})
-                         .child(ui::div()
-                                    .text_size(ui::rems(0.875f))
-                                    .font_weight(ui::FontWeight::Semibold)
-                                    .text_color(theme_color(6))
-                                    .child(ui::text(lookup("ws.views.title"))))
-                         .child(ui::div()
-                                    .text_size(ui::rems(0.75f))
-                                    .text_color(theme_color(8))
-                                    .child(ui::text(lookup("ws.views.notice"))))
-                         .child(ui::div()
-                                    .text_size(ui::rems(0.75f))
-                                    .text_color(theme_color(9))
-                                    .child(ui::text("📂 " + name + "/.vantorel/")));
+    ui::Div header =
+        ui::div()
+            .flex()
+            .flex_col()
+            .gap(ui::rems(0.25f))
+            .padding({.left = ui::px(0), .right = ui::px(0), .top = ui::px(0), .bottom = ui::rems(0.5f)})
+            .child(dialogs::dialog_title().child(ui::text(lookup("ws.views.title"))))
+            .child(ui::div()
+                       .text_size(ui::rems(0.75f))
+                       .text_color(theme_color(slot::text_muted))
+                       .child(ui::text(lookup("ws.views.notice"))))
+            .child(ui::div()
+                       .text_size(ui::rems(0.75f))
+                       .text_color(theme_color(slot::text_faint))
+                       .child(ui::text("📂 " + name + "/.vantorel/")));
     ui::Div card = ui::div().flex().flex_col().gap(ui::rems(0.25f)).p(ui::rems(0.75f)).child(std::move(header));
     for (ui::Element& row : dialogs::render_workspace_views_rows(folder, view, cx)) card = std::move(card).child(std::move(row));
-    card = std::move(card).child(ui::div()
-                                     .id("ws-views-close")
-                                     .padding({.left = ui::px(0), .right = ui::px(0), .top = ui::rems(0.25f), .bottom = ui::px(0)})
-                                     .text_size(ui::rems(0.75f))
-                                     .text_color(theme_color(9))
-                                     .cursor(ui::Cursor::PointingHand)
-                                     .hover({.text_color = theme_color(7)})
-                                     .on_click(handlers::listener<ui::ClickEvent>(
-                                         cx, handlers::Redraw::Yes,
-                                         [](shell::RootView& v, const ui::ClickEvent&, ui::Window&,
-                                            handlers::RootContext&) { handlers::close_views_dialog(v); }))
-                                     .child(ui::text(lookup("common.close"))));
+    card = std::move(card).child(
+        ui::div()
+            .id("ws-views-close")
+            .padding({.left = ui::px(0), .right = ui::px(0), .top = ui::rems(0.25f), .bottom = ui::px(0)})
+            .text_size(ui::rems(0.75f))
+            .text_color(theme_color(slot::text_faint))
+            .cursor(ui::Cursor::PointingHand)
+            .hover({.text_color = theme_color(slot::text_secondary)})
+            .on_click(handlers::listener<ui::ClickEvent>(
+                cx, handlers::Redraw::Yes,
+                [](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                    handlers::close_views_dialog(v);
+                }))
+            .child(ui::text(lookup("common.close"))));
     return dialogs::modal_backdrop(std::move(card));
 }
 

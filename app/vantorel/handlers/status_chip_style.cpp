@@ -1,15 +1,14 @@
 #include "handlers/status_chip_style.hpp"
 
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "vantorel_core/planner/workspace_store.hpp"
 
 namespace vantorel::handlers {
 
-namespace {
+namespace slot = frame::slot;
 
-constexpr std::size_t kBorder = 11;
-
-}  // namespace
+namespace {}  // namespace
 
 std::optional<platform::ui::Color> status_label_color(std::optional<std::uint8_t> label) {
     if (!label || *label >= vantorel_core::status_labels.size()) return std::nullopt;
@@ -20,7 +19,7 @@ platform::ui::Div status_chip_style(std::optional<std::uint8_t> label) {
     using namespace platform::ui;
     Div dot = div().size(px(11)).flex_none().rounded_full();
     if (auto color = status_label_color(label)) return std::move(dot).bg(*color);
-    return std::move(dot).border(1, frame::theme_color(kBorder));
+    return std::move(dot).border(1, frame::theme_color(slot::border));
 }
 
 }  // namespace vantorel::handlers

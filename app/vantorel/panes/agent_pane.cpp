@@ -9,6 +9,7 @@
 #include "composer/provider_label.hpp"
 #include "conversation/timeline_item.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/agent_pane_handlers.hpp"
 #include "handlers/pane_busy.hpp"
 #include "platform/ui/list.hpp"
@@ -20,6 +21,7 @@
 namespace vantorel::panes {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 using handlers::Redraw;
 using handlers::RootContext;
@@ -27,16 +29,6 @@ using shell::PaneAgent;
 using shell::RootView;
 
 namespace {
-
-constexpr std::size_t kBackground = 0;
-constexpr std::size_t kPanel = 2;
-constexpr std::size_t kHoverWash = 5;
-constexpr std::size_t kSecondaryText = 7;
-constexpr std::size_t kMutedText = 8;
-constexpr std::size_t kFaintText = 9;
-constexpr std::size_t kBorder = 11;
-constexpr std::size_t kDivider = 12;
-constexpr std::size_t kAccent = 14;
 
 constexpr std::uint64_t kHistorySignatureFactor = 1000003;
 
@@ -64,14 +56,14 @@ ui::Div pane_frame(const RootView& view, RootContext& cx, std::size_t pane) {
                         .min_h(ui::px(0))
                         .overflow_hidden();
     if (view.split_layout == vantorel_core::SplitLayout::Single) {
-        frame = std::move(frame).bg(theme_color(kBackground)).border(2, theme_color(kBackground));
+        frame = std::move(frame).bg(theme_color(slot::bg)).border(2, theme_color(slot::bg));
     } else if (pane == view.active_pane) {
-        frame = std::move(frame).bg(theme_color(kBackground)).border(2, theme_color(kAccent));
+        frame = std::move(frame).bg(theme_color(slot::bg)).border(2, theme_color(slot::accent));
     } else {
         frame = std::move(frame)
-                    .bg(theme_color(kPanel))
-                    .border(2, theme_color(kDivider))
-                    .hover({.background = theme_color(kBackground), .border_color = theme_color(kBorder)});
+                    .bg(theme_color(slot::panel))
+                    .border(2, theme_color(slot::divider))
+                    .hover({.background = theme_color(slot::bg), .border_color = theme_color(slot::border)});
     }
     return std::move(frame).on_click(handlers::listener<ui::ClickEvent>(
         cx, Redraw::Yes,
@@ -87,9 +79,9 @@ ui::Div header_button(ui::ElementId id, std::string label) {
         .padding_x(ui::rems(0.5f))
         .rounded(ui::rems(0.375f))
         .text_size(ui::rems(0.75f))
-        .text_color(theme_color(kFaintText))
+        .text_color(theme_color(slot::text_faint))
         .cursor(ui::Cursor::PointingHand)
-        .hover({.background = theme_color(kHoverWash), .text_color = theme_color(kSecondaryText)})
+        .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::text_secondary)})
         .child(ui::text(std::move(label)));
 }
 
@@ -97,9 +89,9 @@ ui::Div pane_header(const RootView& view, RootContext& cx, std::size_t pane, con
     ui::Div folder = ui::div()
                          .id({"pane-folder-open", pane})
                          .text_size(ui::rems(0.75f))
-                         .text_color(theme_color(kMutedText))
+                         .text_color(theme_color(slot::text_muted))
                          .cursor(ui::Cursor::PointingHand)
-                         .hover({.text_color = theme_color(kSecondaryText)})
+                         .hover({.text_color = theme_color(slot::text_secondary)})
                          .child(ui::text("📂 " + vantorel_core::path_basename(root)))
                          .on_click(handlers::listener<ui::ClickEvent>(
                              cx, Redraw::No,
@@ -143,7 +135,7 @@ ui::Div pane_header(const RootView& view, RootContext& cx, std::size_t pane, con
         .padding_y(ui::rems(0.25f))
         .padding_x(ui::rems(0.5f))
         .border_widths({0, 0, 0, 1})
-        .border_color(theme_color(kDivider))
+        .border_color(theme_color(slot::divider))
         .child(std::move(folder))
         .child(std::move(buttons));
 }
@@ -155,22 +147,22 @@ ui::Div centred_box() {
 }
 
 ui::Div open_folder_body(const RootView& view, RootContext& cx, std::size_t pane) {
-    return centred_box().child(ui::div()
-                                   .id({"open-folder", pane})
-                                   .padding_y(ui::rems(0.5f))
-                                   .padding_x(ui::rems(1))
-                                   .border(1, theme_color(kBorder))
-                                   .rounded(ui::rems(0.375f))
-                                   .text_size(ui::rems(0.875f))
-                                   .text_color(theme_color(kSecondaryText))
-                                   .cursor(ui::Cursor::PointingHand)
-                                   .hover({.background = theme_color(kHoverWash)})
-                                   .child(ui::text(std::string(text_of(view, "folder.open"))))
-                                   .on_click(handlers::listener<ui::ClickEvent>(
-                                       cx, Redraw::Yes,
-                                       [pane](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext& rcx) {
-                                           handlers::on_pane_folder(v, rcx, pane);
-                                       })));
+    return centred_box().child(
+        ui::div()
+            .id({"open-folder", pane})
+            .padding_y(ui::rems(0.5f))
+            .padding_x(ui::rems(1))
+            .border(1, theme_color(slot::border))
+            .rounded(ui::rems(0.375f))
+            .text_size(ui::rems(0.875f))
+            .text_color(theme_color(slot::text_secondary))
+            .cursor(ui::Cursor::PointingHand)
+            .hover({.background = theme_color(slot::hover)})
+            .child(ui::text(std::string(text_of(view, "folder.open"))))
+            .on_click(handlers::listener<ui::ClickEvent>(
+                cx, Redraw::Yes, [pane](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext& rcx) {
+                    handlers::on_pane_folder(v, rcx, pane);
+                })));
 }
 
 ui::Div timeline_scrollbar(const ScrollbarGeometry& bar, RootContext& cx, const ui::ListState& state) {
@@ -188,7 +180,7 @@ ui::Div timeline_scrollbar(const ScrollbarGeometry& bar, RootContext& cx, const 
         .right(ui::px(2))
         .w(ui::px(6))
         .rounded_full()
-        .bg(theme_color(kBorder))
+        .bg(theme_color(slot::border))
         .cursor(ui::Cursor::PointingHand)
         .child(ui::div()
                    .absolute()
@@ -197,27 +189,30 @@ ui::Div timeline_scrollbar(const ScrollbarGeometry& bar, RootContext& cx, const 
                    .top(ui::px(bar.thumb_top))
                    .h(ui::px(bar.thumb_height))
                    .rounded_full()
-                   .bg(theme_color(kFaintText))
-                   .hover({.background = theme_color(kSecondaryText)}))
-        .on_mouse_down(ui::MouseButton::Left,
-                       handlers::listener<ui::MouseDownEvent>(
-                           cx, Redraw::No,
-                           [state, position](RootView&, const ui::MouseDownEvent& event, ui::Window&, RootContext&) {
-                               ui::ListState list = state;
-                               list.set_scrollbar_drag(true);
-                               position(event.position.y, event.bounds);
-                           }))
+                   .bg(theme_color(slot::text_faint))
+                   .hover({.background = theme_color(slot::text_secondary)}))
+        .on_mouse_down(
+            ui::MouseButton::Left,
+            handlers::listener<ui::MouseDownEvent>(
+                cx, Redraw::No,
+                [state, position](RootView&, const ui::MouseDownEvent& event, ui::Window&, RootContext&) {
+                    ui::ListState list = state;
+                    list.set_scrollbar_drag(true);
+                    position(event.position.y, event.bounds);
+                }))
         .on_mouse_move(handlers::listener<ui::MouseMoveEvent>(
             cx, Redraw::Yes,
             [position](RootView&, const ui::MouseMoveEvent& event, ui::Window&, RootContext&) {
-                if (event.pressed.left) position(event.position.y, event.bounds);
+                if (event.pressed.left)
+                    position(event.position.y, event.bounds);
             }))
-        .on_mouse_up(ui::MouseButton::Left,
-                     handlers::listener<ui::MouseUpEvent>(
-                         cx, Redraw::Yes, [state](RootView&, const ui::MouseUpEvent&, ui::Window&, RootContext&) {
-                             ui::ListState list = state;
-                             list.set_scrollbar_drag(false);
-                         }));
+        .on_mouse_up(
+            ui::MouseButton::Left,
+            handlers::listener<ui::MouseUpEvent>(
+                cx, Redraw::Yes, [state](RootView&, const ui::MouseUpEvent&, ui::Window&, RootContext&) {
+                    ui::ListState list = state;
+                    list.set_scrollbar_drag(false);
+                }));
 }
 
 ui::Div active_timeline(RootView& view, RootContext& cx, ui::Window& window) {
@@ -232,20 +227,21 @@ ui::Div active_timeline(RootView& view, RootContext& cx, ui::Window& window) {
                            .p(ui::rems(1))
                            .relative_position();
     if (!view.older_messages.empty()) {
-        timeline = std::move(timeline).child(
-            ui::div().flex().flex_row().justify_center().child(
-                ui::div()
-                    .id("load-more")
-                    .padding_y(ui::rems(0.25f))
-                    .padding_x(ui::rems(0.75f))
-                    .rounded(ui::rems(0.375f))
-                    .text_size(ui::rems(0.75f))
-                    .text_color(theme_color(kMutedText))
-                    .hover({.background = theme_color(kHoverWash), .text_color = theme_color(kSecondaryText)})
-                    .child(ui::text(std::string(text_of(view, "history.more"))))
-                    .on_click(handlers::listener<ui::ClickEvent>(
-                        cx, Redraw::Yes,
-                        [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) { handlers::on_load_more(v); }))));
+        timeline = std::move(timeline).child(ui::div().flex().flex_row().justify_center().child(
+            ui::div()
+                .id("load-more")
+                .padding_y(ui::rems(0.25f))
+                .padding_x(ui::rems(0.75f))
+                .rounded(ui::rems(0.375f))
+                .text_size(ui::rems(0.75f))
+                .text_color(theme_color(slot::text_muted))
+                .hover(
+                    {.background = theme_color(slot::hover), .text_color = theme_color(slot::text_secondary)})
+                .child(ui::text(std::string(text_of(view, "history.more"))))
+                .on_click(handlers::listener<ui::ClickEvent>(
+                    cx, Redraw::Yes, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
+                        handlers::on_load_more(v);
+                    }))));
     }
     timeline = std::move(timeline).child(
         ui::list(view.timeline_list_state,
@@ -266,7 +262,7 @@ ui::Div history_body(RootView& view, RootContext& cx, std::size_t pane) {
     if (!has_messages) {
         return centred_box().child(ui::div()
                                        .text_size(ui::rems(0.75f))
-                                       .text_color(theme_color(kFaintText))
+                                       .text_color(theme_color(slot::text_faint))
                                        .child(ui::text(std::string(text_of(view, "session.empty")))));
     }
     if (pane >= view.pane_list_state.size())
@@ -296,11 +292,11 @@ ui::Div placeholder_body(const RootView& view, const std::string& root) {
         .gap(ui::rems(0.25f))
         .child(ui::div()
                    .text_size(ui::rems(0.875f))
-                   .text_color(theme_color(kSecondaryText))
+                   .text_color(theme_color(slot::text_secondary))
                    .child(ui::text("📂 " + vantorel_core::path_basename(root))))
         .child(ui::div()
                    .text_size(ui::rems(0.75f))
-                   .text_color(theme_color(kFaintText))
+                   .text_color(theme_color(slot::text_faint))
                    .child(ui::text(std::string(text_of(view, "pane.activate")))));
 }
 
@@ -329,10 +325,11 @@ ui::Div status_line(const RootView& view, std::size_t pane) {
         .gap(ui::rems(0.5f))
         .padding_y(ui::rems(0.5f))
         .padding_x(ui::rems(0.75f))
-        .child(ui::div().text_size(ui::rems(0.75f)).text_color(theme_color(kAccent)).child(ui::text("⟳")))
+        .child(
+            ui::div().text_size(ui::rems(0.75f)).text_color(theme_color(slot::accent)).child(ui::text("⟳")))
         .child(ui::div()
                    .text_size(ui::rems(0.75f))
-                   .text_color(theme_color(kMutedText))
+                   .text_color(theme_color(slot::text_muted))
                    .child(ui::text(responding + std::string(status_dots(view.tick)))));
 }
 

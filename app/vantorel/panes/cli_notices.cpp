@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/cli_notice_handlers.hpp"
 #include "handlers/pane_busy.hpp"
 #include "shell/root_view.hpp"
@@ -14,21 +15,13 @@
 namespace vantorel::panes {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 using handlers::Redraw;
 using handlers::RootContext;
 using shell::RootView;
 
 namespace {
-
-constexpr std::size_t kSelected = 4;
-constexpr std::size_t kHover = 5;
-constexpr std::size_t kText = 6;
-constexpr std::size_t kSecondaryText = 7;
-constexpr std::size_t kFaintText = 9;
-constexpr std::size_t kBorder = 11;
-constexpr std::size_t kAccent = 14;
-constexpr std::size_t kAccentText = 15;
 
 constexpr float kHoverOpacity = 0.85f;
 
@@ -49,15 +42,15 @@ ui::Div update_row(const RootView& view, RootContext& cx, const agent::CliUpdate
         .padding_y(ui::rems(0.25f))
         .padding_x(ui::rems(0.5f))
         .rounded(ui::rems(0.375f))
-        .bg(theme_color(kSelected))
-        .border(1, theme_color(kAccent))
+        .bg(theme_color(slot::selected))
+        .border(1, theme_color(slot::accent))
         .child(ui::div()
                    .flex_grow(1)
                    .flex_shrink(1)
                    .flex_basis(ui::px(0))
                    .min_w(ui::px(0))
                    .text_size(ui::rems(0.75f))
-                   .text_color(theme_color(kSecondaryText))
+                   .text_color(theme_color(slot::text_secondary))
                    .child(ui::text(std::move(line))))
         .child(ui::div()
                    .id({"cli-update", kind})
@@ -65,28 +58,30 @@ ui::Div update_row(const RootView& view, RootContext& cx, const agent::CliUpdate
                    .rounded(ui::rems(0.25f))
                    .text_size(ui::rems(0.75f))
                    .font_weight(ui::FontWeight::Semibold)
-                   .bg(theme_color(kAccent))
-                   .text_color(theme_color(kAccentText))
+                   .bg(theme_color(slot::accent))
+                   .text_color(theme_color(slot::accent_text))
                    .cursor(ui::Cursor::PointingHand)
                    .hover({.opacity = kHoverOpacity})
                    .child(ui::text(text_of(view, "common.update")))
                    .on_click(handlers::listener<ui::ClickEvent>(
-                       cx, Redraw::Yes, [kind](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
+                       cx, Redraw::Yes,
+                       [kind](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
                            handlers::update_cli_agent(v, kind);
                        })))
-        .child(ui::div()
-                   .id({"cli-update-x", kind})
-                   .padding_x(ui::rems(0.25f))
-                   .rounded(ui::rems(0.25f))
-                   .text_size(ui::rems(0.75f))
-                   .text_color(theme_color(kFaintText))
-                   .cursor(ui::Cursor::PointingHand)
-                   .hover({.text_color = theme_color(kSecondaryText)})
-                   .child(ui::text("✕"))
-                   .on_click(handlers::listener<ui::ClickEvent>(
-                       cx, Redraw::Yes, [kind](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
-                           handlers::dismiss_cli_update(v, kind);
-                       })));
+        .child(
+            ui::div()
+                .id({"cli-update-x", kind})
+                .padding_x(ui::rems(0.25f))
+                .rounded(ui::rems(0.25f))
+                .text_size(ui::rems(0.75f))
+                .text_color(theme_color(slot::text_faint))
+                .cursor(ui::Cursor::PointingHand)
+                .hover({.text_color = theme_color(slot::text_secondary)})
+                .child(ui::text("✕"))
+                .on_click(handlers::listener<ui::ClickEvent>(
+                    cx, Redraw::Yes, [kind](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
+                        handlers::dismiss_cli_update(v, kind);
+                    })));
 }
 
 }  // namespace
@@ -107,7 +102,7 @@ std::optional<ui::Div> render_cli_resume_notice(const RootView& view, RootContex
         .padding({ui::px(0), ui::px(0), ui::px(0), ui::rems(0.25f)})
         .child(ui::div()
                    .text_size(ui::rems(0.75f))
-                   .text_color(theme_color(kFaintText))
+                   .text_color(theme_color(slot::text_faint))
                    .child(ui::text(text_of(view, "cli.resume.stopped"))))
         .child(ui::div()
                    .id("cli-resume")
@@ -116,15 +111,16 @@ std::optional<ui::Div> render_cli_resume_notice(const RootView& view, RootContex
                    .rounded(ui::rems(0.375f))
                    .text_size(ui::rems(0.75f))
                    .font_weight(ui::FontWeight::Medium)
-                   .bg(theme_color(kSelected))
-                   .border(1, theme_color(kBorder))
-                   .text_color(theme_color(kSecondaryText))
+                   .bg(theme_color(slot::selected))
+                   .border(1, theme_color(slot::border))
+                   .text_color(theme_color(slot::text_secondary))
                    .cursor(ui::Cursor::PointingHand)
-                   .hover({.background = theme_color(kHover), .text_color = theme_color(kText)})
+                   .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::text)})
                    .child(ui::text(text_of(view, "cli.resume.action")))
                    .on_click(handlers::listener<ui::ClickEvent>(
-                       cx, Redraw::Yes,
-                       [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) { handlers::resume_cli_pane(v); })));
+                       cx, Redraw::Yes, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
+                           handlers::resume_cli_pane(v);
+                       })));
 }
 
 std::optional<ui::Div> render_cli_update_notices(const RootView& view, RootContext& cx) {

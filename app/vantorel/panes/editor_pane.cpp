@@ -6,6 +6,7 @@
 
 #include "dialogs/editor_line.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/editor_close.hpp"
 #include "handlers/editor_pane_handlers.hpp"
 #include "platform/ui/list.hpp"
@@ -18,22 +19,13 @@
 namespace vantorel::panes {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 using handlers::Redraw;
 using handlers::RootContext;
 using shell::RootView;
 
 namespace {
-
-constexpr std::size_t kPanel = 2;
-constexpr std::size_t kSelected = 4;
-constexpr std::size_t kHover = 5;
-constexpr std::size_t kSecondaryText = 7;
-constexpr std::size_t kFaintText = 9;
-constexpr std::size_t kDivider = 12;
-constexpr std::size_t kAccent = 14;
-constexpr std::size_t kAccentText = 15;
-constexpr std::size_t kDanger = 16;
 
 constexpr float kHoverOpacity = 0.85f;
 
@@ -47,19 +39,19 @@ ui::Div small_text(std::string text, std::size_t colour) {
 
 ui::Div header_left(const RootView& view, const vantorel_core::EditorDoc& doc) {
     ui::Div left = ui::div().flex().flex_row().items_center().gap(ui::rems(0.5f)).min_w(ui::px(0));
-    left = std::move(left).child(small_text("📄 " + doc.rel_path, kSecondaryText));
+    left = std::move(left).child(small_text("📄 " + doc.rel_path, slot::text_secondary));
     switch (editor_notice(doc)) {
         case EditorNotice::Unsaved:
-            left = std::move(left).child(small_text(text_of(view, "editor.unsaved"), kAccent));
+            left = std::move(left).child(small_text(text_of(view, "editor.unsaved"), slot::accent));
             break;
         case EditorNotice::ChangedOnDisk:
-            left = std::move(left).child(small_text(text_of(view, "editor.external_changed"), kDanger));
+            left = std::move(left).child(small_text(text_of(view, "editor.external_changed"), slot::danger));
             break;
         case EditorNotice::None:
             break;
     }
     if (doc.read_only)
-        left = std::move(left).child(small_text(text_of(view, "editor.readonly"), kFaintText));
+        left = std::move(left).child(small_text(text_of(view, "editor.readonly"), slot::text_faint));
     return left;
 }
 
@@ -69,15 +61,16 @@ ui::Div save_button(const RootView& view, RootContext& cx, bool modified) {
         .padding_x(ui::rems(0.5f))
         .rounded(ui::rems(0.375f))
         .text_size(ui::rems(0.75f))
-        .bg(theme_color(modified ? kAccent : kSelected))
-        .text_color(theme_color(modified ? kAccentText : kFaintText))
+        .bg(theme_color(modified ? slot::accent : slot::selected))
+        .text_color(theme_color(modified ? slot::accent_text : slot::text_faint))
         .cursor(ui::Cursor::PointingHand)
         .hover({.opacity = kHoverOpacity})
         .child(ui::text(text_of(view, "editor.save")))
         // The save changes the header (the notice, the button's look) in every outcome: always redrawn.
         .on_click(handlers::listener<ui::ClickEvent>(
-            cx, Redraw::Yes,
-            [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext& rcx) { v.save_editor_file(rcx); }));
+            cx, Redraw::Yes, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext& rcx) {
+                v.save_editor_file(rcx);
+            }));
 }
 
 ui::Div close_button(const RootView& view, RootContext& cx) {
@@ -86,13 +79,14 @@ ui::Div close_button(const RootView& view, RootContext& cx) {
         .padding_x(ui::rems(0.5f))
         .rounded(ui::rems(0.375f))
         .text_size(ui::rems(0.75f))
-        .text_color(theme_color(kFaintText))
+        .text_color(theme_color(slot::text_faint))
         .cursor(ui::Cursor::PointingHand)
-        .hover({.background = theme_color(kHover), .text_color = theme_color(kSecondaryText)})
+        .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::text_secondary)})
         .child(ui::text(text_of(view, "viewer.close")))
         .on_click(handlers::listener<ui::ClickEvent>(
-            cx, Redraw::Yes,
-            [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) { handlers::close_editor_file(v); }));
+            cx, Redraw::Yes, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
+                handlers::close_editor_file(v);
+            }));
 }
 
 ui::Div header(const RootView& view, RootContext& cx, const vantorel_core::EditorDoc& doc) {
@@ -108,9 +102,9 @@ ui::Div header(const RootView& view, RootContext& cx, const vantorel_core::Edito
         .flex_shrink(0)
         .padding_x(ui::rems(0.75f))
         .padding_y(ui::rems(0.5f))
-        .bg(theme_color(kPanel))
+        .bg(theme_color(slot::panel))
         .border_widths({0, 0, 0, 1})
-        .border_color(theme_color(kDivider))
+        .border_color(theme_color(slot::divider))
         .child(header_left(view, doc))
         .child(std::move(right));
 }

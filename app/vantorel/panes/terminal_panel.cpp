@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/terminal_panel.hpp"
 #include "shell/root_view.hpp"
 #include "sidebar/search_bar.hpp"
@@ -13,20 +14,10 @@
 namespace vantorel::panes {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 
 namespace {
-
-constexpr std::size_t kBackground = 0;
-constexpr std::size_t kPanel = 2;
-constexpr std::size_t kSelected = 4;
-constexpr std::size_t kHover = 5;
-constexpr std::size_t kSecondaryText = 7;
-constexpr std::size_t kFaintText = 9;
-constexpr std::size_t kBorder = 11;
-constexpr std::size_t kDivider = 12;
-constexpr std::size_t kAccent = 14;
-constexpr std::size_t kAccentLine = 20;
 
 constexpr float kRowHeight = 16.0f;
 
@@ -45,7 +36,7 @@ ui::Div render_tab_strip(shell::RootView& view, handlers::RootContext& cx) {
         .h(ui::px(30))
         .padding_x(ui::rems(0.5f))
         .border_widths({0, 0, 0, 1})
-        .border_color(theme_color(kDivider))
+        .border_color(theme_color(slot::divider))
         .children(sidebar::render_terminal_tabs(view, cx))
         .child(ui::div()
                    .id("term-add")
@@ -53,8 +44,9 @@ ui::Div render_tab_strip(shell::RootView& view, handlers::RootContext& cx) {
                    .padding_y(ui::rems(0.25f))
                    .rounded(ui::rems(0.375f))
                    .text_size(ui::rems(0.75f))
-                   .text_color(theme_color(kFaintText))
-                   .hover({.background = theme_color(kHover), .text_color = theme_color(kSecondaryText)})
+                   .text_color(theme_color(slot::text_faint))
+                   .hover({.background = theme_color(slot::hover),
+                           .text_color = theme_color(slot::text_secondary)})
                    .child(ui::text("＋"))
                    .on_click(handlers::listener<ui::ClickEvent>(
                        cx, handlers::Redraw::Yes,
@@ -83,9 +75,12 @@ ui::Div render_row(const terminal::TerminalSnapshot& screen, std::size_t row, co
                           .children(sidebar::render_terminal_rows(runs));
     // The selection wins over a search hit on the same row.
     if (selected)
-        element = std::move(element).bg(theme_color(kHover));
+        element = std::move(element).bg(theme_color(slot::hover));
     else if (hit)
-        element = std::move(element).bg(theme_color(kSelected)).border_widths({2, 0, 0, 0}).border_color(theme_color(kAccent));
+        element = std::move(element)
+                      .bg(theme_color(slot::selected))
+                      .border_widths({2, 0, 0, 0})
+                      .border_color(theme_color(slot::accent));
     return std::move(element)
         .on_mouse_down(ui::MouseButton::Left,
                        handlers::listener<ui::MouseDownEvent>(
@@ -102,41 +97,43 @@ ui::Div render_row(const terminal::TerminalSnapshot& screen, std::size_t row, co
 
 ui::Div render_output(shell::RootView& view, ui::Window& window, handlers::RootContext& cx) {
     const bool keys_here = !view.input_focused;
-    ui::Div output = ui::div()
-                         .id("term-output")
-                         .flex()
-                         .flex_col()
-                         .flex_1()
-                         .min_h(ui::px(0))
-                         .overflow_hidden()
-                         .relative_position()
-                         .padding_x(ui::rems(0.75f))
-                         .padding_y(ui::rems(0.25f))
-                         .text_size(ui::rems(0.75f))
-                         .text_color(theme_color(kSecondaryText))
-                         .font_family(ui::FontFamily::Mono)
-                         .whitespace_nowrap()
-                         .border_widths({2, 0, 0, 0})
-                         .border_color(theme_color(keys_here ? kAccentLine : kBorder))
-                         .when(keys_here, [](ui::Div d) { return std::move(d).bg(theme_color(kBackground)); })
-                         .on_click(handlers::listener<ui::ClickEvent>(
-                             cx, handlers::Redraw::Yes,
-                             [](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
-                                 handlers::focus_terminal_output(v);
-                             }))
-                         .on_mouse_up(ui::MouseButton::Left,
-                                      handlers::listener<ui::MouseUpEvent>(
-                                          cx, handlers::Redraw::No,
-                                          [](shell::RootView& v, const ui::MouseUpEvent&, ui::Window&,
-                                             handlers::RootContext& rcx) {
-                                              if (handlers::release_terminal_output(v)) rcx.notify();
-                                          }))
-                         .on_scroll_wheel(handlers::listener<ui::ScrollWheelEvent>(
-                             cx, handlers::Redraw::No,
-                             [](shell::RootView& v, const ui::ScrollWheelEvent& event, ui::Window&,
-                                handlers::RootContext& rcx) {
-                                 if (handlers::scroll_terminal(v, event)) rcx.notify();
-                             }));
+    ui::Div output =
+        ui::div()
+            .id("term-output")
+            .flex()
+            .flex_col()
+            .flex_1()
+            .min_h(ui::px(0))
+            .overflow_hidden()
+            .relative_position()
+            .padding_x(ui::rems(0.75f))
+            .padding_y(ui::rems(0.25f))
+            .text_size(ui::rems(0.75f))
+            .text_color(theme_color(slot::text_secondary))
+            .font_family(ui::FontFamily::Mono)
+            .whitespace_nowrap()
+            .border_widths({2, 0, 0, 0})
+            .border_color(theme_color(keys_here ? slot::accent_fg : slot::border))
+            .when(keys_here, [](ui::Div d) { return std::move(d).bg(theme_color(slot::bg)); })
+            .on_click(handlers::listener<ui::ClickEvent>(
+                cx, handlers::Redraw::Yes,
+                [](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                    handlers::focus_terminal_output(v);
+                }))
+            .on_mouse_up(ui::MouseButton::Left,
+                         handlers::listener<ui::MouseUpEvent>(cx, handlers::Redraw::No,
+                                                              [](shell::RootView& v, const ui::MouseUpEvent&,
+                                                                 ui::Window&, handlers::RootContext& rcx) {
+                                                                  if (handlers::release_terminal_output(v))
+                                                                      rcx.notify();
+                                                              }))
+            .on_scroll_wheel(handlers::listener<ui::ScrollWheelEvent>(
+                cx, handlers::Redraw::No,
+                [](shell::RootView& v, const ui::ScrollWheelEvent& event, ui::Window&,
+                   handlers::RootContext& rcx) {
+                    if (handlers::scroll_terminal(v, event))
+                        rcx.notify();
+                }));
     if (view.terminal) {
         const terminal::TerminalSnapshot screen = view.terminal->screen_snapshot();
         RowMarks marks;
@@ -177,9 +174,9 @@ ui::Div render_terminal_panel(shell::RootView& view, ui::Window& window, handler
         .flex_col()
         .flex_none()
         .h(ui::px(kTerminalPanelHeight))
-        .bg(theme_color(kPanel))
+        .bg(theme_color(slot::panel))
         .border_widths({0, 0, 1, 0})
-        .border_color(theme_color(kDivider))
+        .border_color(theme_color(slot::divider))
         .child(render_tab_strip(view, cx))
         .child(render_output(view, window, cx));
 }

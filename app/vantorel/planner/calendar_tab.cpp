@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/listener_frame.hpp"
 #include "handlers/planner_item_handlers.hpp"
 #include "handlers/status_chip_style.hpp"
@@ -15,6 +16,8 @@
 #include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::planner {
+
+namespace slot = frame::slot;
 
 using namespace platform::ui;
 using frame::theme_color;
@@ -53,30 +56,36 @@ std::size_t events_on(const std::vector<CalendarEvent>& events, Date day) {
 handlers::EventIdentity identity_of(const CalendarEvent& event) { return {event.date, event.time, event.title}; }
 
 Div summary_section(const shell::RootView& view, Context<shell::RootView>& cx) {
-    Div section = div().flex().flex_col().gap(rems(0.5f)).child(
+    Div section =
         div()
-            .id("day-summary-btn")
-            .self_align(platform::layout::AlignSelf::Start)
-            .padding_y(rems(0.25f))
-            .padding_x(rems(0.5f))
-            .rounded(rems(0.375f))
-            .text_size(rems(0.75f))
-            .text_color(theme_color(7))
-            .bg(theme_color(4))
-            .cursor(Cursor::PointingHand)
-            .hover(StyleRefinement{.background = theme_color(5)})
-            .on_click(handlers::listener<ClickEvent>(
-                cx, Redraw::Yes,
-                [](shell::RootView& v, const ClickEvent&, Window&, RootContext&) { handlers::refresh_day_summary(v); }))
-            .child(text(std::string(vantorel_core::i18n_lookup(view.language, "summary.today")))));
+            .flex()
+            .flex_col()
+            .gap(rems(0.5f))
+            .child(div()
+                       .id("day-summary-btn")
+                       .self_align(platform::layout::AlignSelf::Start)
+                       .padding_y(rems(0.25f))
+                       .padding_x(rems(0.5f))
+                       .rounded(rems(0.375f))
+                       .text_size(rems(0.75f))
+                       .text_color(theme_color(slot::text_secondary))
+                       .bg(theme_color(slot::selected))
+                       .cursor(Cursor::PointingHand)
+                       .hover(StyleRefinement{.background = theme_color(slot::hover)})
+                       .on_click(handlers::listener<ClickEvent>(
+                           cx, Redraw::Yes,
+                           [](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
+                               handlers::refresh_day_summary(v);
+                           }))
+                       .child(text(std::string(vantorel_core::i18n_lookup(view.language, "summary.today")))));
     if (view.day_summary) {
         section = std::move(section).child(div()
                                                .id("day-summary")
                                                .p(rems(0.5f))
                                                .rounded(rems(0.375f))
-                                               .bg(theme_color(4))
+                                               .bg(theme_color(slot::selected))
                                                .text_size(rems(0.75f))
-                                               .text_color(theme_color(8))
+                                               .text_color(theme_color(slot::text_muted))
                                                .child(text(*view.day_summary)));
     }
     return section;
@@ -124,8 +133,9 @@ Div render_calendar_tab(shell::RootView& view, Context<shell::RootView>& cx) {
                     .child(div()
                                .text_size(rems(0.875f))
                                .font_weight(FontWeight::Semibold)
-                               .text_color(theme_color(6))
-                               .child(text(vantorel_core::format_calendar_label(view.language, today.year, today.month))))
+                               .text_color(theme_color(slot::text))
+                               .child(text(vantorel_core::format_calendar_label(view.language, today.year,
+                                                                                today.month))))
                     .child(std::move(weekdays));
     for (std::size_t w = 0; w + 7 <= cells.size(); w += 7) {
         month = std::move(month).child(calendar_grid(cells.data() + w, today, todos, events, cx));
@@ -134,11 +144,15 @@ Div render_calendar_tab(shell::RootView& view, Context<shell::RootView>& cx) {
     Div body = div().flex().flex_col().gap(rems(0.75f)).p(rems(1)).child(std::move(month)).child(summary_section(view, cx));
     const auto listed = this_month_events(events, today);
     if (!listed.empty()) {
-        Div list = div().flex().flex_col().gap(rems(0.25f)).child(
-            div()
-                .text_size(rems(0.75f))
-                .text_color(theme_color(9))
-                .child(text(std::string(vantorel_core::i18n_lookup(view.language, "calendar.this_month")))));
+        Div list = div()
+                       .flex()
+                       .flex_col()
+                       .gap(rems(0.25f))
+                       .child(div()
+                                  .text_size(rems(0.75f))
+                                  .text_color(theme_color(slot::text_faint))
+                                  .child(text(std::string(
+                                      vantorel_core::i18n_lookup(view.language, "calendar.this_month")))));
         for (const auto& [index, event] : listed) list = std::move(list).child(calendar_event_row(index, event, cx));
         body = std::move(body).child(std::move(list));
     }
@@ -174,8 +188,9 @@ Div calendar_day_cell(std::uint32_t day, Date today, const std::vector<TodoItem>
                    .rounded(rems(0.375f))
                    .border(1, theme_color(is_today ? 14 : 12))
                    .cursor(Cursor::PointingHand)
-                   .when(is_today, [](Div d) { return std::move(d).bg(theme_color(4)); })
-                   .hover(StyleRefinement{.background = theme_color(5), .border_color = theme_color(14)})
+                   .when(is_today, [](Div d) { return std::move(d).bg(theme_color(slot::selected)); })
+                   .hover(StyleRefinement{.background = theme_color(slot::hover),
+                                          .border_color = theme_color(slot::accent)})
                    .on_click(handlers::listener<ClickEvent>(
                        cx, Redraw::Yes,
                        [date](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
@@ -186,12 +201,16 @@ Div calendar_day_cell(std::uint32_t day, Date today, const std::vector<TodoItem>
                               .text_color(theme_color(is_today ? 6 : 8))
                               .child(text(std::to_string(day))));
     if (event_count > 0) {
-        cell = std::move(cell).child(
-            div().text_size(rems(0.75f)).text_color(theme_color(14)).child(text("◆ " + std::to_string(event_count))));
+        cell = std::move(cell).child(div()
+                                         .text_size(rems(0.75f))
+                                         .text_color(theme_color(slot::accent))
+                                         .child(text("◆ " + std::to_string(event_count))));
     }
     if (todo_count > 0) {
-        cell = std::move(cell).child(
-            div().text_size(rems(0.75f)).text_color(theme_color(8)).child(text("● " + std::to_string(todo_count))));
+        cell = std::move(cell).child(div()
+                                         .text_size(rems(0.75f))
+                                         .text_color(theme_color(slot::text_muted))
+                                         .child(text("● " + std::to_string(todo_count))));
     }
     return cell;
 }
@@ -205,7 +224,7 @@ Div calendar_event_row(std::size_t index, const CalendarEvent& event, Context<sh
         .padding_x(rems(0.5f))
         .padding_y(rems(0.25f))
         .rounded(rems(0.375f))
-        .hover(StyleRefinement{.background = theme_color(5)})
+        .hover(StyleRefinement{.background = theme_color(slot::hover)})
         .child(div()
                    .id({"ev-label", index})
                    .flex()
@@ -222,20 +241,20 @@ Div calendar_event_row(std::size_t index, const CalendarEvent& event, Context<sh
                    .w(px(80))
                    .flex_none()
                    .text_size(rems(0.75f))
-                   .text_color(theme_color(14))
+                   .text_color(theme_color(slot::accent))
                    .child(text(event.time ? event.date + " " + *event.time : event.date)))
         .child(div()
                    .flex_1()
                    .min_w(px(0))
                    .text_size(rems(0.875f))
-                   .text_color(theme_color(7))
+                   .text_color(theme_color(slot::text_secondary))
                    .child(text(event.title)))
         .child(div()
                    .id({"cal-del", index})
                    .padding_x(rems(0.25f))
                    .text_size(rems(0.75f))
-                   .text_color(theme_color(9))
-                   .hover(StyleRefinement{.text_color = theme_color(16)})
+                   .text_color(theme_color(slot::text_faint))
+                   .hover(StyleRefinement{.text_color = theme_color(slot::danger)})
                    .on_click(handlers::listener<ClickEvent>(
                        cx, Redraw::Yes,
                        [index, identity](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {

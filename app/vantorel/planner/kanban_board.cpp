@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/listener_frame.hpp"
 #include "handlers/make_kanban_drag_preview.hpp"
 #include "handlers/planner_item_handlers.hpp"
@@ -13,6 +14,8 @@
 #include "shell/root_view.hpp"
 
 namespace vantorel::planner {
+
+namespace slot = frame::slot;
 
 using namespace platform::ui;
 using frame::theme_color;
@@ -42,7 +45,7 @@ Div card_button(const char* id, std::uint64_t number, const char* glyph, Color h
         .id({id, number})
         .padding_x(rems(0.25f))
         .text_size(rems(0.75f))
-        .text_color(theme_color(9))
+        .text_color(theme_color(slot::text_faint))
         .hover(StyleRefinement{.text_color = hover_text})
         .on_click(std::move(on_click))
         .child(text(glyph));
@@ -74,7 +77,7 @@ Div kanban_column(std::size_t column, const KanbanColumn& content, std::size_t c
                   .gap(rems(0.25f))
                   .p(rems(0.5f))
                   .rounded(rems(0.5f))
-                  .bg(theme_color(1))
+                  .bg(theme_color(slot::surface))
                   .on_drop<KanbanDragPayload>(handlers::drop_listener<KanbanDragPayload>(
                       cx, Redraw::Yes,
                       [column](shell::RootView& v, const KanbanDragPayload& dragged, Window&, RootContext&) {
@@ -85,7 +88,7 @@ Div kanban_column(std::size_t column, const KanbanColumn& content, std::size_t c
                              .padding({.bottom = rems(0.25f)})
                              .text_size(rems(0.75f))
                              .font_weight(FontWeight::Semibold)
-                             .text_color(theme_color(8))
+                             .text_color(theme_color(slot::text_muted))
                              .child(text(content.title + " (" + std::to_string(content.cards.size()) + ")")));
     for (std::size_t i = 0; i < content.cards.size(); ++i) {
         out = std::move(out).child(kanban_card(column, i, content.cards[i], column_count, cx));
@@ -97,46 +100,49 @@ Div kanban_card(std::size_t column, std::size_t index, const KanbanCard& card, s
                 Context<shell::RootView>& cx) {
     const std::uint64_t number = column * 1000 + index;
     const std::uint64_t id = card.id;
-    Div out = div()
-                  .id({"kb-card", number})
-                  .flex()
-                  .items_center()
-                  .gap(rems(0.25f))
-                  .padding_x(rems(0.5f))
-                  .padding_y(rems(0.25f))
-                  .rounded(rems(0.375f))
-                  .bg(theme_color(4))
-                  .border_widths({.left = 2})
-                  .border_color(handlers::status_label_color(card.label).value_or(theme_color(4)))
-                  .on_drag<KanbanDragPayload>(KanbanDragPayload{column, index, id},
-                                              handlers::make_kanban_drag_preview(card.title))
-                  .on_drop<KanbanDragPayload>(handlers::drop_listener<KanbanDragPayload>(
-                      cx, Redraw::Yes,
-                      [column, index, id](shell::RootView& v, const KanbanDragPayload& dragged, Window&,
-                                          RootContext&) { handlers::drop_card_on_card(v, column, index, id, dragged); }))
-                  .child(div()
-                             .id({"kb-label", number})
-                             .flex()
-                             .items_center()
-                             .justify_center()
-                             .cursor(Cursor::PointingHand)
-                             .on_click(on_card(cx, handlers::cycle_card_label, column, index, id))
-                             .child(handlers::status_chip_style(card.label)))
-                  .child(div()
-                             .flex_1()
-                             .min_w(px(0))
-                             .text_size(rems(0.75f))
-                             .text_color(theme_color(7))
-                             .child(text(card.title)));
+    Div out =
+        div()
+            .id({"kb-card", number})
+            .flex()
+            .items_center()
+            .gap(rems(0.25f))
+            .padding_x(rems(0.5f))
+            .padding_y(rems(0.25f))
+            .rounded(rems(0.375f))
+            .bg(theme_color(slot::selected))
+            .border_widths({.left = 2})
+            .border_color(handlers::status_label_color(card.label).value_or(theme_color(slot::selected)))
+            .on_drag<KanbanDragPayload>(KanbanDragPayload{column, index, id},
+                                        handlers::make_kanban_drag_preview(card.title))
+            .on_drop<KanbanDragPayload>(handlers::drop_listener<KanbanDragPayload>(
+                cx, Redraw::Yes,
+                [column, index, id](shell::RootView& v, const KanbanDragPayload& dragged, Window&,
+                                    RootContext&) {
+                    handlers::drop_card_on_card(v, column, index, id, dragged);
+                }))
+            .child(div()
+                       .id({"kb-label", number})
+                       .flex()
+                       .items_center()
+                       .justify_center()
+                       .cursor(Cursor::PointingHand)
+                       .on_click(on_card(cx, handlers::cycle_card_label, column, index, id))
+                       .child(handlers::status_chip_style(card.label)))
+            .child(div()
+                       .flex_1()
+                       .min_w(px(0))
+                       .text_size(rems(0.75f))
+                       .text_color(theme_color(slot::text_secondary))
+                       .child(text(card.title)));
     if (column > 0) {
-        out = std::move(out).child(
-            card_button("kb-l", number, "◀", theme_color(7), on_card(cx, handlers::shift_card_left, column, index, id)));
+        out = std::move(out).child(card_button("kb-l", number, "◀", theme_color(slot::text_secondary),
+                                               on_card(cx, handlers::shift_card_left, column, index, id)));
     }
     if (column + 1 < column_count) {
-        out = std::move(out).child(card_button("kb-r", number, "▶", theme_color(7),
+        out = std::move(out).child(card_button("kb-r", number, "▶", theme_color(slot::text_secondary),
                                                on_card(cx, handlers::shift_card_right, column, index, id)));
     }
-    return std::move(out).child(card_button("kb-del", number, "✕", theme_color(16),
+    return std::move(out).child(card_button("kb-del", number, "✕", theme_color(slot::danger),
                                             on_card(cx, handlers::delete_kanban_card, column, index, id)));
 }
 

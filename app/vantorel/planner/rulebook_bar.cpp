@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/listener_frame.hpp"
 #include "handlers/workspace_handlers.hpp"
 #include "platform/ui/app.hpp"
@@ -11,6 +12,8 @@
 #include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::planner {
+
+namespace slot = frame::slot;
 
 using namespace platform::ui;
 using frame::theme_color;
@@ -30,21 +33,21 @@ Div rulebook_bar(const shell::RootView& view, vantorel_core::WorkspaceTab tab, c
         .flex_none()
         .h(px(26))
         .padding_x(rems(0.75f))
-        .bg(theme_color(2))
+        .bg(theme_color(slot::panel))
         .border_widths({.bottom = 1})
-        .border_color(theme_color(12))
+        .border_color(theme_color(slot::divider))
         .text_size(rems(0.75f))
-        .child(div().text_color(theme_color(9)).child(text("⚙︎")))
-        .child(div().text_color(theme_color(8)).child(text(lookup("ws.rulebook.rules"))))
-        .child(div().text_color(theme_color(9)).child(text(".vantorel/" + name + ".md")))
+        .child(div().text_color(theme_color(slot::text_faint)).child(text("⚙︎")))
+        .child(div().text_color(theme_color(slot::text_muted)).child(text(lookup("ws.rulebook.rules"))))
+        .child(div().text_color(theme_color(slot::text_faint)).child(text(".vantorel/" + name + ".md")))
         .child(div()
                    .id("ws-rulebook-action")
                    .ml(rems(0.25f))
                    .padding_x(rems(0.5f))
                    .rounded(rems(0.375f))
-                   .text_color(theme_color(14))
+                   .text_color(theme_color(slot::accent))
                    .cursor(Cursor::PointingHand)
-                   .hover(StyleRefinement{.background = theme_color(5)})
+                   .hover(StyleRefinement{.background = theme_color(slot::hover)})
                    .on_click(handlers::listener<ClickEvent>(
                        cx, handlers::Redraw::Yes,
                        [exists, file, folder, tab](shell::RootView& v, const ClickEvent&, Window& window,

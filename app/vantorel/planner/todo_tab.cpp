@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/listener_frame.hpp"
 #include "handlers/planner_item_handlers.hpp"
 #include "handlers/status_chip_style.hpp"
@@ -15,6 +16,8 @@
 #include "shell/root_view.hpp"
 
 namespace vantorel::planner {
+
+namespace slot = frame::slot;
 
 using namespace platform::ui;
 using frame::theme_color;
@@ -36,8 +39,8 @@ Div header_button(const char* id, std::string label, Color hover_text, std::func
         .padding_x(rems(0.5f))
         .rounded(rems(0.375f))
         .text_size(rems(0.75f))
-        .text_color(theme_color(9))
-        .hover(StyleRefinement{.background = theme_color(5), .text_color = hover_text})
+        .text_color(theme_color(slot::text_faint))
+        .hover(StyleRefinement{.background = theme_color(slot::hover), .text_color = hover_text})
         .on_click(handlers::listener<ClickEvent>(
             cx, Redraw::Yes,
             [act = std::move(act)](shell::RootView& v, const ClickEvent&, Window&, RootContext&) { act(v); }))
@@ -57,9 +60,11 @@ std::function<void(const ClickEvent&, Window&)> on_todo(Context<shell::RootView>
 
 Div priority_marker(std::uint8_t priority) {
     std::string label = "·";
-    Color color = theme_color(9);
+    Color color = theme_color(slot::text_faint);
     switch (priority) {
-        case 1: label = "P1", color = theme_color(16); break;
+        case 1:
+            label = "P1", color = theme_color(slot::danger);
+            break;
         case 2: label = "P2", color = rgb(0xF5A623); break;
         case 3: label = "P3", color = rgb(0x3E63DD); break;
         default: break;
@@ -101,11 +106,13 @@ Div render_todo_tab(shell::RootView& view, Context<shell::RootView>& cx) {
 
     Div buttons = div().flex().items_center().gap(rems(0.25f));
     if (done > 0) {
-        buttons = std::move(buttons).child(header_button("todo-clear-done", "완료 " + std::to_string(done) + "개 삭제",
-                                                         theme_color(16), handlers::clear_done_todos, cx));
+        buttons = std::move(buttons).child(
+            header_button("todo-clear-done", "완료 " + std::to_string(done) + "개 삭제",
+                          theme_color(slot::danger), handlers::clear_done_todos, cx));
     }
-    buttons = std::move(buttons).child(header_button("todo-hide-done", view.hide_done_todos ? "완료 보기" : "완료 숨김",
-                                                     theme_color(7), handlers::toggle_hide_done_todos, cx));
+    buttons = std::move(buttons).child(
+        header_button("todo-hide-done", view.hide_done_todos ? "완료 보기" : "완료 숨김",
+                      theme_color(slot::text_secondary), handlers::toggle_hide_done_todos, cx));
 
     Div body = div()
                    .flex()
@@ -118,7 +125,7 @@ Div render_todo_tab(shell::RootView& view, Context<shell::RootView>& cx) {
                               .justify_between()
                               .child(div()
                                          .text_size(rems(0.75f))
-                                         .text_color(theme_color(9))
+                                         .text_color(theme_color(slot::text_faint))
                                          .child(text("진행률 " + std::to_string(done) + "/" +
                                                      std::to_string(todos.size()))))
                               .child(std::move(buttons)));
@@ -137,13 +144,16 @@ Div todo_row(std::size_t index, const std::vector<TodoItem>& todos, Date today, 
                     .items_center()
                     .justify_center()
                     .rounded(rems(0.375f))
-                    .border(1, theme_color(11))
+                    .border(1, theme_color(slot::border))
                     .cursor(Cursor::PointingHand)
-                    .hover(StyleRefinement{.border_color = theme_color(14)})
+                    .hover(StyleRefinement{.border_color = theme_color(slot::accent)})
                     .on_click(on_todo(cx, handlers::toggle_todo_done, index, todo.text));
     if (todo.done) {
-        check = std::move(check).bg(theme_color(14)).child(
-            div().text_size(rems(0.75f)).text_color(theme_color(15)).child(text("✓")));
+        check =
+            std::move(check)
+                .bg(theme_color(slot::accent))
+                .child(
+                    div().text_size(rems(0.75f)).text_color(theme_color(slot::accent_text)).child(text("✓")));
     } else {
         check = std::move(check).child(div());
     }
@@ -155,7 +165,7 @@ Div todo_row(std::size_t index, const std::vector<TodoItem>& todos, Date today, 
                   .padding_x(rems(0.5f))
                   .padding_y(rems(0.25f))
                   .rounded(rems(0.375f))
-                  .hover(StyleRefinement{.background = theme_color(5)})
+                  .hover(StyleRefinement{.background = theme_color(slot::hover)})
                   .child(std::move(check))
                   .child(div()
                              .id({"todo-label", index})
@@ -185,8 +195,8 @@ Div todo_row(std::size_t index, const std::vector<TodoItem>& todos, Date today, 
                                     .id({"todo-del", index})
                                     .padding_x(rems(0.25f))
                                     .text_size(rems(0.75f))
-                                    .text_color(theme_color(9))
-                                    .hover(StyleRefinement{.text_color = theme_color(16)})
+                                    .text_color(theme_color(slot::text_faint))
+                                    .hover(StyleRefinement{.text_color = theme_color(slot::danger)})
                                     .on_click(on_todo(cx, handlers::delete_todo, index, todo.text))
                                     .child(text("✕")));
 }

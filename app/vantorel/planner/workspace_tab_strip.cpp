@@ -1,6 +1,7 @@
 #include "planner/workspace_tab_strip.hpp"
 
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/listener_frame.hpp"
 #include "handlers/workspace_handlers.hpp"
 #include "platform/ui/window.hpp"
@@ -8,6 +9,8 @@
 #include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::planner {
+
+namespace slot = frame::slot;
 
 namespace {
 
@@ -35,10 +38,11 @@ Div tab_arrow(const char* id, std::uint64_t position, const char* glyph, Workspa
     return div()
         .id({id, position})
         .text_size(rems(0.75f))
-        .text_color(theme_color(9))
-        .hover(StyleRefinement{.text_color = theme_color(7)})
+        .text_color(theme_color(slot::text_faint))
+        .hover(StyleRefinement{.text_color = theme_color(slot::text_secondary)})
         .on_click(handlers::listener<ClickEvent>(
-            cx, Redraw::Yes, [kind, move](shell::RootView& view, const ClickEvent&, Window& window, RootContext&) {
+            cx, Redraw::Yes,
+            [kind, move](shell::RootView& view, const ClickEvent&, Window& window, RootContext&) {
                 window.stop_propagation();
                 move(view, kind);
             }))
@@ -54,23 +58,25 @@ std::vector<Element> workspace_tab_strip(const std::vector<WorkspaceTab>& tabs, 
     for (std::size_t p = 0; p < tabs.size(); ++p) {
         const WorkspaceTab kind = tabs[p];
         const bool active = kind == view.workspace_tab;
-        Div tab = div()
-                      .id({"ws-tab", p})
-                      .flex()
-                      .items_center()
-                      .gap(rems(0.25f))
-                      .padding_x(rems(0.75f))
-                      .padding_y(rems(0.25f))
-                      .rounded(rems(0.375f))
-                      .text_size(rems(0.875f))
-                      .text_color(theme_color(active ? 6 : 8))
-                      .when(active, [](Div d) { return std::move(d).bg(theme_color(4)); })
-                      .hover(StyleRefinement{.background = theme_color(5)})
-                      .on_click(handlers::listener<ClickEvent>(
-                          cx, Redraw::Yes, [kind](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
-                              handlers::open_workspace_tab(v, kind);
-                          }))
-                      .child(text(std::string(vantorel_core::i18n_lookup(view.language, tab_label_key(kind)))));
+        Div tab =
+            div()
+                .id({"ws-tab", p})
+                .flex()
+                .items_center()
+                .gap(rems(0.25f))
+                .padding_x(rems(0.75f))
+                .padding_y(rems(0.25f))
+                .rounded(rems(0.375f))
+                .text_size(rems(0.875f))
+                .text_color(theme_color(active ? 6 : 8))
+                .when(active, [](Div d) { return std::move(d).bg(theme_color(slot::selected)); })
+                .hover(StyleRefinement{.background = theme_color(slot::hover)})
+                .on_click(handlers::listener<ClickEvent>(
+                    cx, Redraw::Yes,
+                    [kind](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
+                        handlers::open_workspace_tab(v, kind);
+                    }))
+                .child(text(std::string(vantorel_core::i18n_lookup(view.language, tab_label_key(kind)))));
         if (active) {
             tab = std::move(tab)
                       .child(tab_arrow("ws-tab-l", p, "◀", kind, handlers::move_workspace_tab_left, cx))

@@ -3,6 +3,7 @@
 #include "dashboard/dashboard_tab.hpp"
 #include "dialogs/text_input.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/listener_frame.hpp"
 #include "handlers/workspace_handlers.hpp"
 #include "planner/calendar_tab.hpp"
@@ -16,6 +17,8 @@
 #include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::planner {
+
+namespace slot = frame::slot;
 
 namespace {
 
@@ -38,8 +41,11 @@ Div empty_state(const shell::RootView& view, Context<shell::RootView>& cx) {
         .flex_1()
         .min_h(px(0))
         .gap(rems(0.75f))
-        .bg(theme_color(0))
-        .child(div().text_size(rems(0.875f)).text_color(theme_color(9)).child(text(lookup(view, "workspace.no_tabs"))))
+        .bg(theme_color(slot::bg))
+        .child(div()
+                   .text_size(rems(0.875f))
+                   .text_color(theme_color(slot::text_faint))
+                   .child(text(lookup(view, "workspace.no_tabs"))))
         .child(div()
                    .id("ws-open-settings")
                    .padding_y(rems(0.25f))
@@ -47,12 +53,13 @@ Div empty_state(const shell::RootView& view, Context<shell::RootView>& cx) {
                    .rounded(rems(0.375f))
                    .text_size(rems(0.875f))
                    .font_weight(FontWeight::Semibold)
-                   .bg(theme_color(14))
-                   .text_color(theme_color(15))
+                   .bg(theme_color(slot::accent))
+                   .text_color(theme_color(slot::accent_text))
                    .cursor(Cursor::PointingHand)
                    .hover(StyleRefinement{.opacity = 0.85f})
                    .on_click(handlers::listener<ClickEvent>(
-                       cx, Redraw::Yes, [](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
+                       cx, Redraw::Yes,
+                       [](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
                            handlers::open_settings_general_tab(v);
                        }))
                    .child(text(lookup(view, "workspace.enable_tabs"))));
@@ -87,9 +94,9 @@ Div tab_strip_row(const std::vector<WorkspaceTab>& tabs, shell::RootView& view, 
         .flex_none()
         .h(px(36))
         .padding_x(rems(0.75f))
-        .bg(theme_color(2))
+        .bg(theme_color(slot::panel))
         .border_widths({.bottom = 1})
-        .border_color(theme_color(12))
+        .border_color(theme_color(slot::divider))
         .children(workspace_tab_strip(tabs, view, cx))
         .child(div()
                    .id("ws-view-add")
@@ -98,19 +105,20 @@ Div tab_strip_row(const std::vector<WorkspaceTab>& tabs, shell::RootView& view, 
                    .padding_x(rems(0.5f))
                    .rounded(rems(0.375f))
                    .text_size(rems(0.875f))
-                   .text_color(theme_color(8))
+                   .text_color(theme_color(slot::text_muted))
                    .cursor(Cursor::PointingHand)
-                   .hover(StyleRefinement{.background = theme_color(5), .text_color = theme_color(7)})
-                   .on_click(handlers::listener<ClickEvent>(
-                       cx, Redraw::Yes, [](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
-                           handlers::toggle_views_dialog(v);
-                       }))
+                   .hover(StyleRefinement{.background = theme_color(slot::hover),
+                                          .text_color = theme_color(slot::text_secondary)})
+                   .on_click(
+                       handlers::listener<ClickEvent>(cx, Redraw::Yes,
+                                                      [](shell::RootView& v, const ClickEvent&, Window&,
+                                                         RootContext&) { handlers::toggle_views_dialog(v); }))
                    .child(text("＋")))
         .child(div()
                    .ml(auto_length())
                    .flex_none()
                    .text_size(rems(0.75f))
-                   .text_color(theme_color(9))
+                   .text_color(theme_color(slot::text_faint))
                    .child(text(vantorel_core::fill_first_placeholder(
                        "{} ←→ 탭 이동", shell::join_shortcut_parts({"alt", "mod"})))));
 }
@@ -126,7 +134,7 @@ Div input_row(shell::RootView& view, Window& window, Context<shell::RootView>& c
                   .padding_y(rems(0.5f))
                   .padding_x(rems(0.75f))
                   .rounded(rems(0.5f))
-                  .bg(theme_color(1))
+                  .bg(theme_color(slot::surface))
                   .border(1, theme_color(view.input_focused ? 20 : 11))
                   .flex()
                   .items_center()
@@ -155,7 +163,7 @@ Div render_workspace_view(shell::RootView& view, Window& window, Context<shell::
                      .flex_1()
                      .min_h(px(0))
                      .relative_position()
-                     .bg(theme_color(0))
+                     .bg(theme_color(slot::bg))
                      .child(tab_strip_row(tabs, view, cx));
     if (view.active_pane < view.pane_roots.size() && view.pane_roots[view.active_pane]) {
         column = std::move(column).child(rulebook_bar(view, view.workspace_tab, *view.pane_roots[view.active_pane], cx));

@@ -7,6 +7,7 @@
 
 #include "account_client/token_store.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/settings_handlers.hpp"
 #include "settings/settings_panel.hpp"
 #include "settings/settings_switch.hpp"
@@ -15,6 +16,7 @@
 namespace vantorel::settings {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 using handlers::Redraw;
 using handlers::RootContext;
@@ -28,37 +30,45 @@ ui::Div render_account_tab(const RootView& root, const RootContext& cx) {
         account.has_account
             ? fmt::format("{}: {}", i18n_lookup(root.language, "account.signed_in"), account.email.value_or("(account)"))
             : std::string(i18n_lookup(root.language, "settings.account.out"));
-    ui::Div column = ui::div()
-                         .flex()
-                         .flex_col()
-                         .p(ui::rems(1))
-                         .gap(ui::rems(0.75f))
-                         .child(ui::div()
-                                    .flex()
-                                    .flex_col()
-                                    .gap(ui::rems(0.25f))
-                                    .child(settings_text(i18n_lookup(root.language, "settings.account"), 0.75f, 9))
-                                    .child(ui::div()
-                                               .id("account-status")
-                                               .text_size(ui::rems(0.875f))
-                                               .text_color(theme_color(7))
-                                               .child(ui::text(status))));
+    ui::Div column =
+        ui::div()
+            .flex()
+            .flex_col()
+            .p(ui::rems(1))
+            .gap(ui::rems(0.75f))
+            .child(ui::div()
+                       .flex()
+                       .flex_col()
+                       .gap(ui::rems(0.25f))
+                       .child(settings_text(i18n_lookup(root.language, "settings.account"), 0.75f, 9))
+                       .child(ui::div()
+                                  .id("account-status")
+                                  .text_size(ui::rems(0.875f))
+                                  .text_color(theme_color(slot::text_secondary))
+                                  .child(ui::text(status))));
     if (!account.has_account) return column;
     return std::move(column).child(
-        ui::div().flex().flex_row().items_center().gap(ui::rems(0.5f)).mt(ui::rems(0.5f)).child(
-            ui::div()
-                .id("logout")
-                .padding_x(ui::rems(0.75f))
-                .padding_y(ui::rems(0.25f))
-                .rounded(ui::rems(0.375f))
-                .border(1, theme_color(11))
-                .text_size(ui::rems(0.75f))
-                .text_color(theme_color(8))
-                .hover({.background = theme_color(5)})
-                .on_click(handlers::listener<ui::ClickEvent>(
-                    cx, Redraw::Yes,
-                    [](RootView& view, const ui::ClickEvent&, ui::Window&, RootContext&) { handlers::sign_out(view); }))
-                .child(ui::text(std::string(i18n_lookup(root.language, "settings.logout"))))));
+        ui::div()
+            .flex()
+            .flex_row()
+            .items_center()
+            .gap(ui::rems(0.5f))
+            .mt(ui::rems(0.5f))
+            .child(ui::div()
+                       .id("logout")
+                       .padding_x(ui::rems(0.75f))
+                       .padding_y(ui::rems(0.25f))
+                       .rounded(ui::rems(0.375f))
+                       .border(1, theme_color(slot::border))
+                       .text_size(ui::rems(0.75f))
+                       .text_color(theme_color(slot::text_muted))
+                       .hover({.background = theme_color(slot::hover)})
+                       .on_click(handlers::listener<ui::ClickEvent>(
+                           cx, Redraw::Yes,
+                           [](RootView& view, const ui::ClickEvent&, ui::Window&, RootContext&) {
+                               handlers::sign_out(view);
+                           }))
+                       .child(ui::text(std::string(i18n_lookup(root.language, "settings.logout"))))));
 }
 
 }  // namespace vantorel::settings

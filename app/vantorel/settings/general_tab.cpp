@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/settings_handlers.hpp"
 #include "platform/ui/app.hpp"
 #include "settings/settings_panel.hpp"
@@ -23,6 +24,7 @@
 namespace vantorel::settings {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 using handlers::Redraw;
 using handlers::RootContext;
@@ -93,8 +95,8 @@ ui::Div language_chip(const RootView& root, const RootContext& cx, Language lang
         .text_size(ui::rems(0.75f))
         .border(1, theme_color(selected ? 14 : 11))
         .text_color(theme_color(selected ? 6 : 8))
-        .when(selected, [](ui::Div d) { return std::move(d).bg(theme_color(4)); })
-        .hover({.background = theme_color(5)})
+        .when(selected, [](ui::Div d) { return std::move(d).bg(theme_color(slot::selected)); })
+        .hover({.background = theme_color(slot::hover)})
         .on_click(handlers::listener<ui::ClickEvent>(
             cx, Redraw::Yes,
             [language](RootView& view, const ui::ClickEvent&, ui::Window&, RootContext&) {
@@ -116,10 +118,10 @@ ui::Div step_button(const RootContext& cx, std::string label, float step) {
         .padding_y(ui::rems(0.25f))
         .padding_x(ui::rems(0.75f))
         .rounded(ui::rems(0.375f))
-        .border(1, theme_color(11))
+        .border(1, theme_color(slot::border))
         .text_size(ui::rems(0.875f))
-        .text_color(theme_color(7))
-        .hover({.background = theme_color(5)})
+        .text_color(theme_color(slot::text_secondary))
+        .hover({.background = theme_color(slot::hover)})
         .on_click(handlers::listener<ui::ClickEvent>(
             cx, Redraw::Yes,
             [step](RootView& view, const ui::ClickEvent&, ui::Window&, RootContext&) {
@@ -140,53 +142,53 @@ ui::Div font_size_row(const RootView& root, const RootContext& cx) {
                                      .id("font-size-value")
                                      .w(ui::px(40))
                                      .text_size(ui::rems(0.75f))
-                                     .text_color(theme_color(8))
+                                     .text_color(theme_color(slot::text_muted))
                                      .child(ui::text(shown)))
                           .child(step_button(cx, "A+", 1.0f));
     return settings_row(text_of(root, "settings.fontsize"), std::move(control));
 }
 
 ui::Div general_switch_row(const RootView& root, const RootContext& cx, std::size_t number) {
-    return settings_row(text_of(root, kGeneralSwitchLabels[number]),
-                        settings_switch(ui::ElementId("gen-toggle", number), general_switch_on(root, number),
-                                        theme_color(14),
-                                        handlers::listener<ui::ClickEvent>(
-                                            cx, Redraw::Yes,
-                                            [number](RootView& view, const ui::ClickEvent&, ui::Window&,
-                                                     RootContext&) { handlers::toggle_general_switch(view, number); })));
+    return settings_row(
+        text_of(root, kGeneralSwitchLabels[number]),
+        settings_switch(
+            ui::ElementId("gen-toggle", number), general_switch_on(root, number), theme_color(slot::accent),
+            handlers::listener<ui::ClickEvent>(
+                cx, Redraw::Yes, [number](RootView& view, const ui::ClickEvent&, ui::Window&, RootContext&) {
+                    handlers::toggle_general_switch(view, number);
+                })));
 }
 
 ui::Div remote_access_row(const RootView& root, const RootContext& cx) {
     return settings_row(text_of(root, "settings.remote_access_label"),
-                        settings_switch("toggle-remote-access", root.remote_access, theme_color(14),
+                        settings_switch("toggle-remote-access", root.remote_access, theme_color(slot::accent),
                                         handlers::listener<ui::ClickEvent>(
                                             cx, Redraw::Yes,
-                                            [](RootView& view, const ui::ClickEvent&, ui::Window&, RootContext&) {
-                                                handlers::toggle_remote_access(view);
-                                            })));
+                                            [](RootView& view, const ui::ClickEvent&, ui::Window&,
+                                               RootContext&) { handlers::toggle_remote_access(view); })));
 }
 
 ui::Div workspace_tabs_heading(const RootView& root) {
     return ui::div()
         .mt(ui::rems(0.5f))
         .border_widths({0, 0, 1, 0})
-        .border_color(theme_color(11))
+        .border_color(theme_color(slot::border))
         .padding({ui::px(0), ui::px(0), ui::rems(0.5f), ui::px(0)})
         .text_size(ui::rems(0.75f))
-        .text_color(theme_color(9))
+        .text_color(theme_color(slot::text_faint))
         .child(ui::text(text_of(root, "settings.ws_tabs_label")));
 }
 
 ui::Div workspace_tab_row(const RootView& root, const RootContext& cx, WorkspaceTab kind) {
     const bool on = std::find(root.workspace_tabs.begin(), root.workspace_tabs.end(), kind) != root.workspace_tabs.end();
-    return settings_row(text_of(root, workspace_tab_label_key(kind)),
-                        settings_switch(ui::ElementId("ws-tab-toggle", static_cast<std::uint64_t>(kind)), on,
-                                        theme_color(14),
-                                        handlers::listener<ui::ClickEvent>(
-                                            cx, Redraw::Yes,
-                                            [kind](RootView& view, const ui::ClickEvent&, ui::Window&, RootContext&) {
-                                                handlers::toggle_workspace_tab_switch(view, kind);
-                                            })));
+    return settings_row(
+        text_of(root, workspace_tab_label_key(kind)),
+        settings_switch(
+            ui::ElementId("ws-tab-toggle", static_cast<std::uint64_t>(kind)), on, theme_color(slot::accent),
+            handlers::listener<ui::ClickEvent>(
+                cx, Redraw::Yes, [kind](RootView& view, const ui::ClickEvent&, ui::Window&, RootContext&) {
+                    handlers::toggle_workspace_tab_switch(view, kind);
+                })));
 }
 
 ui::Element update_control(const RootView& root, const RootContext& cx) {
@@ -220,10 +222,10 @@ ui::Element update_control(const RootView& root, const RootContext& cx) {
         .padding_y(ui::rems(0.25f))
         .padding_x(ui::rems(0.75f))
         .rounded(ui::rems(0.375f))
-        .bg(theme_color(14))
+        .bg(theme_color(slot::accent))
         .text_size(ui::rems(0.875f))
         .font_weight(ui::FontWeight::Semibold)
-        .text_color(theme_color(15))
+        .text_color(theme_color(slot::accent_text))
         .when(!clickable, [](ui::Div d) { return std::move(d).opacity(0.6f); })
         .when(clickable,
               [&](ui::Div d) {
@@ -247,7 +249,7 @@ ui::Div support_row(const RootContext& cx) {
     ui::Div link = ui::div()
                        .id("cs-email")
                        .text_size(ui::rems(0.875f))
-                       .text_color(theme_color(14))
+                       .text_color(theme_color(slot::accent))
                        .cursor(ui::Cursor::PointingHand)
                        .hover({.opacity = 0.8f})
                        .on_click(handlers::listener<ui::ClickEvent>(
@@ -279,11 +281,12 @@ std::optional<ui::Element> theme_row(ThemeRowCursor& cursor) {
         .border(1, theme_color(selected ? 14 : 11))
         .text_size(ui::rems(0.875f))
         .text_color(theme_color(selected ? 6 : 7))
-        .when(selected, [](ui::Div d) { return std::move(d).bg(theme_color(4)); })
-        .hover({.background = theme_color(5)})
-        .on_click(handlers::listener<ui::ClickEvent>(
-            cursor.cx, Redraw::Yes,
-            [id](RootView& view, const ui::ClickEvent&, ui::Window&, RootContext&) { handlers::select_theme(view, id); }))
+        .when(selected, [](ui::Div d) { return std::move(d).bg(theme_color(slot::selected)); })
+        .hover({.background = theme_color(slot::hover)})
+        .on_click(
+            handlers::listener<ui::ClickEvent>(cursor.cx, Redraw::Yes,
+                                               [id](RootView& view, const ui::ClickEvent&, ui::Window&,
+                                                    RootContext&) { handlers::select_theme(view, id); }))
         .child(theme_swatch(frame::to_color(row.color(0))))
         .child(theme_swatch(frame::to_color(row.color(1))))
         .child(theme_swatch(frame::to_color(row.color(14))))
@@ -292,7 +295,13 @@ std::optional<ui::Element> theme_row(ThemeRowCursor& cursor) {
 }
 
 ui::Div theme_swatch(ui::Color color) {
-    return ui::div().w(ui::px(9)).h(ui::px(9)).flex_none().rounded_full().border(1, theme_color(12)).bg(color);
+    return ui::div()
+        .w(ui::px(9))
+        .h(ui::px(9))
+        .flex_none()
+        .rounded_full()
+        .border(1, theme_color(slot::divider))
+        .bg(color);
 }
 
 ui::Div render_settings_general(const RootView& root, const RootContext& cx) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/settings_handlers.hpp"
 #include "settings/settings_panel.hpp"
 #include "settings/settings_switch.hpp"
@@ -15,6 +16,7 @@
 namespace vantorel::settings {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 using handlers::Redraw;
 using handlers::RootContext;
@@ -83,14 +85,15 @@ ui::Div render_models_tab(const RootView& root, const RootContext& cx) {
                          .gap(ui::rems(0.75f))
                          .child(settings_text(i18n_lookup(root.language, "models.note"), 0.75f, 9));
     for (const ModeRow& mode : kModeRows) column = std::move(column).child(mode_row(root, mode));
-    column = std::move(column).child(ui::div()
-                                         .mt(ui::rems(0.5f))
-                                         .padding({ui::px(0), ui::px(0), ui::rems(0.75f), ui::px(0)})
-                                         .border_widths({0, 0, 1, 0})
-                                         .border_color(theme_color(11))
-                                         .text_size(ui::rems(0.75f))
-                                         .text_color(theme_color(9))
-                                         .child(ui::text(std::string(i18n_lookup(root.language, "models.providers")))));
+    column = std::move(column).child(
+        ui::div()
+            .mt(ui::rems(0.5f))
+            .padding({ui::px(0), ui::px(0), ui::rems(0.75f), ui::px(0)})
+            .border_widths({0, 0, 1, 0})
+            .border_color(theme_color(slot::border))
+            .text_size(ui::rems(0.75f))
+            .text_color(theme_color(slot::text_faint))
+            .child(ui::text(std::string(i18n_lookup(root.language, "models.providers")))));
     for (std::size_t provider = 0; provider < kProviderRows.size(); ++provider)
         column = std::move(column).child(provider_row(root, cx, provider));
     return column;

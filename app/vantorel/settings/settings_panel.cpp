@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/settings_handlers.hpp"
 #include "settings/settings_tab.hpp"
 #include "shell/root_view.hpp"
@@ -13,6 +14,7 @@
 namespace vantorel::settings {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 using handlers::Redraw;
 using handlers::RootContext;
@@ -35,17 +37,17 @@ ui::Div title_bar(const RootView& root, const RootContext& cx) {
         .padding_x(ui::rems(0.75f))
         .padding_y(ui::rems(0.5f))
         .border_widths({0, 0, 0, 1})
-        .border_color(theme_color(12))
+        .border_color(theme_color(slot::divider))
         .child(ui::div()
                    .font_weight(ui::FontWeight::Semibold)
-                   .text_color(theme_color(6))
+                   .text_color(theme_color(slot::text))
                    .child(ui::text(std::string(vantorel_core::i18n_lookup(root.language, "settings.title")))))
         .child(ui::div()
                    .id("settings-close")
                    .padding_x(ui::rems(0.5f))
                    .rounded(ui::rems(0.375f))
-                   .text_color(theme_color(9))
-                   .hover({.text_color = theme_color(6)})
+                   .text_color(theme_color(slot::text_faint))
+                   .hover({.text_color = theme_color(slot::text)})
                    .on_click(handlers::listener<ui::ClickEvent>(
                        cx, Redraw::Yes,
                        [](RootView& view, const ui::ClickEvent&, ui::Window&, RootContext&) {
@@ -62,9 +64,12 @@ ui::Div tab_button(const RootView& root, const RootContext& cx, SettingsTab tab)
         .padding_y(ui::rems(0.25f))
         .rounded(ui::rems(0.375f))
         .text_size(ui::rems(0.875f))
-        .when(selected, [](ui::Div d) { return std::move(d).bg(theme_color(4)).text_color(theme_color(6)); })
-        .when(!selected, [](ui::Div d) { return std::move(d).text_color(theme_color(8)); })
-        .hover({.background = theme_color(5)})
+        .when(selected,
+              [](ui::Div d) {
+                  return std::move(d).bg(theme_color(slot::selected)).text_color(theme_color(slot::text));
+              })
+        .when(!selected, [](ui::Div d) { return std::move(d).text_color(theme_color(slot::text_muted)); })
+        .hover({.background = theme_color(slot::hover)})
         .on_click(handlers::listener<ui::ClickEvent>(
             cx, Redraw::Yes,
             [tab](RootView& view, const ui::ClickEvent&, ui::Window&, RootContext&) {
@@ -85,7 +90,7 @@ ui::Div tab_column(const RootView& root, const RootContext& cx) {
         .w(ui::px(kTabColumnWidthPx))
         .p(ui::rems(0.5f))
         .border_widths({0, 1, 0, 0})
-        .border_color(theme_color(12))
+        .border_color(theme_color(slot::divider))
         .children(std::move(buttons));
 }
 
@@ -119,8 +124,8 @@ ui::Div render_settings_panel(const RootView& root, const RootContext& cx) {
                         .mt(ui::px(kPanelTopMarginPx))
                         .w(ui::px(kPanelWidthPx))
                         .h(ui::px(kPanelHeightPx))
-                        .bg(theme_color(2))
-                        .border(1, theme_color(11))
+                        .bg(theme_color(slot::panel))
+                        .border(1, theme_color(slot::border))
                         .rounded(ui::rems(0.5f))
                         .flex()
                         .flex_col()
@@ -143,14 +148,14 @@ ui::Div render_settings_panel(const RootView& root, const RootContext& cx) {
         .left(ui::px(0))
         .w(ui::relative(1))
         .h(ui::relative(1))
-        .bg(theme_color(24))
+        .bg(theme_color(slot::scrim))
         .occlude()
         .flex()
         .flex_col()
         .items_center()
-        .on_click(handlers::listener<ui::ClickEvent>(
-            cx, Redraw::Yes,
-            [](RootView& view, const ui::ClickEvent&, ui::Window&, RootContext&) { handlers::close_settings(view); }))
+        .on_click(handlers::listener<ui::ClickEvent>(cx, Redraw::Yes,
+                                                     [](RootView& view, const ui::ClickEvent&, ui::Window&,
+                                                        RootContext&) { handlers::close_settings(view); }))
         .child(std::move(panel));
 }
 

@@ -4,10 +4,12 @@
 #include <utility>
 
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 
 namespace vantorel::settings {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 
 ui::Div settings_switch(ui::ElementId id, bool on, ui::Color on_color,
@@ -23,7 +25,7 @@ ui::Div settings_switch(ui::ElementId id, bool on, ui::Color on_color,
         .h(ui::px(22))
         .rounded_full()
         .p(ui::rems(0.25f))
-        .bg(on ? on_color : theme_color(4))
+        .bg(on ? on_color : theme_color(slot::selected))
         .hover({.opacity = 0.85f})
         .on_click(std::move(on_click))
         .child(ui::div()

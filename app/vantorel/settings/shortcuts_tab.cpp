@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/settings_handlers.hpp"
 #include "settings/settings_panel.hpp"
 #include "settings/settings_switch.hpp"
@@ -17,6 +18,7 @@
 namespace vantorel::settings {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 using handlers::Redraw;
 using handlers::RootContext;
@@ -56,11 +58,17 @@ ui::Div record_button(const RootView& root, const RootContext& cx, ShortcutActio
         .rounded(ui::rems(0.375f))
         .text_size(ui::rems(0.75f))
         .cursor(ui::Cursor::PointingHand)
-        .when(recording, [](ui::Div d) { return std::move(d).bg(theme_color(14)).text_color(theme_color(15)); })
+        .when(
+            recording,
+            [](ui::Div d) {
+                return std::move(d).bg(theme_color(slot::accent)).text_color(theme_color(slot::accent_text));
+            })
         .when(!recording,
               [](ui::Div d) {
-                  return std::move(d).bg(theme_color(4)).text_color(theme_color(6)).hover(
-                      {.background = theme_color(5)});
+                  return std::move(d)
+                      .bg(theme_color(slot::selected))
+                      .text_color(theme_color(slot::text))
+                      .hover({.background = theme_color(slot::hover)});
               })
         .on_click(handlers::listener<ui::ClickEvent>(
             cx, Redraw::Yes,
@@ -76,8 +84,8 @@ ui::Div reset_button(const RootContext& cx, ShortcutAction action) {
         .padding_x(ui::rems(0.25f))
         .rounded(ui::rems(0.375f))
         .text_size(ui::rems(0.75f))
-        .text_color(theme_color(9))
-        .hover({.text_color = theme_color(7)})
+        .text_color(theme_color(slot::text_faint))
+        .hover({.text_color = theme_color(slot::text_secondary)})
         .cursor(ui::Cursor::PointingHand)
         .on_click(handlers::listener<ui::ClickEvent>(
             cx, Redraw::Yes,
@@ -119,9 +127,9 @@ ui::Div render_shortcut_row(std::string_view key_label, std::string_view descrip
                    .padding_x(ui::rems(0.5f))
                    .padding_y(ui::rems(0.25f))
                    .rounded(ui::rems(0.375f))
-                   .bg(theme_color(4))
+                   .bg(theme_color(slot::selected))
                    .text_size(ui::rems(0.75f))
-                   .text_color(theme_color(9))
+                   .text_color(theme_color(slot::text_faint))
                    .child(ui::text(std::string(key_label))));
 }
 
@@ -133,7 +141,7 @@ ui::Div render_shortcuts_tab(const RootView& root, const RootContext& cx) {
                            .id("kb-divider")
                            .h(ui::px(1))
                            .flex_none()
-                           .bg(theme_color(12))
+                           .bg(theme_color(slot::divider))
                            .margin({ui::px(0), ui::px(0), ui::rems(0.25f), ui::rems(0.25f)}));
     for (const FixedHint& hint : fixed_hints(root.language))
         children.push_back(render_shortcut_row(hint.key_label, i18n_lookup(root.language, hint.description_key)));

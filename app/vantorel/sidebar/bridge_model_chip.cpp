@@ -3,19 +3,16 @@
 #include <optional>
 
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "shell/root_view.hpp"
 
 namespace vantorel::sidebar {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 
 namespace {
-
-constexpr std::size_t kSelected = 4;
-constexpr std::size_t kHoverWash = 5;
-constexpr std::size_t kText = 6;
-constexpr std::size_t kMutedText = 8;
 
 std::optional<std::string> active_session_model(const shell::RootView& view) {
     const std::size_t pane = view.active_pane;
@@ -42,15 +39,20 @@ std::vector<ui::Element> render_bridge_model_chip(const shell::RootView& view, c
                 .padding_x(ui::rems(0.5f))
                 .rounded(ui::rems(0.375f))
                 .text_size(ui::rems(0.75f))
-                .when(selected, [](ui::Div d) { return std::move(d).bg(theme_color(kSelected)).text_color(theme_color(kText)); })
-                .when(!selected, [](ui::Div d) { return std::move(d).text_color(theme_color(kMutedText)); })
-                .hover({.background = theme_color(kHoverWash)})
+                .when(selected,
+                      [](ui::Div d) {
+                          return std::move(d)
+                              .bg(theme_color(slot::selected))
+                              .text_color(theme_color(slot::text));
+                      })
+                .when(!selected,
+                      [](ui::Div d) { return std::move(d).text_color(theme_color(slot::text_muted)); })
+                .hover({.background = theme_color(slot::hover)})
                 .child(ui::text(name))
                 .on_click(handlers::listener<ui::ClickEvent>(
                     cx, handlers::Redraw::Yes,
-                    [pane, name](shell::RootView& root, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
-                        switch_cli_model(root, pane, name);
-                    }))
+                    [pane, name](shell::RootView& root, const ui::ClickEvent&, ui::Window&,
+                                 handlers::RootContext&) { switch_cli_model(root, pane, name); }))
                 .into_element());
     }
     return chips;

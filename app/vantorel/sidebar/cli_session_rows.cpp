@@ -5,8 +5,10 @@
 
 #include "engine/cli_session_files.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/cli_session_handlers.hpp"
 #include "platform/ui/window.hpp"
+#include "sidebar/row_style.hpp"
 #include "vantorel_core/cli/cli_kind.hpp"
 #include "vantorel_core/text/diff.hpp"
 #include "vantorel_core/text/i18n.hpp"
@@ -14,6 +16,7 @@
 namespace vantorel::sidebar {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 using handlers::Redraw;
 using handlers::RootContext;
@@ -21,15 +24,6 @@ using shell::PaneAgent;
 using shell::RootView;
 
 namespace {
-
-constexpr std::size_t kSelected = 4;
-constexpr std::size_t kHover = 5;
-constexpr std::size_t kText = 6;
-constexpr std::size_t kSecondaryText = 7;
-constexpr std::size_t kMutedText = 8;
-constexpr std::size_t kFaintText = 9;
-constexpr std::size_t kAccent = 14;
-constexpr std::size_t kSuccess = 17;
 
 ui::Color opaque_rgb(std::uint32_t packed) {
     return {static_cast<float>(packed >> 16) / 255.0f, static_cast<float>((packed >> 8) & 0xff) / 255.0f,
@@ -65,7 +59,7 @@ ui::Div hover_button(std::string id, const char* glyph) {
         .padding_x(ui::rems(0.25f))
         .rounded(ui::rems(0.375f))
         .text_size(ui::rems(0.75f))
-        .hover({.background = theme_color(kHover), .text_color = theme_color(kSecondaryText)})
+        .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::text_secondary)})
         .child(ui::text(glyph));
 }
 
@@ -106,10 +100,12 @@ ui::Div render_cli_sessions(const RootView& view, vantorel_core::CliSessionListI
                       .rounded(ui::rems(0.375f))
                       .text_size(ui::rems(0.875f));
     if (active)
-        row = std::move(row).bg(theme_color(kSelected)).text_color(theme_color(kText));
+        row = std::move(row).bg(theme_color(slot::selected)).text_color(theme_color(slot::text));
     else
-        row = std::move(row).text_color(theme_color(kMutedText)).hover(
-            {.background = theme_color(kHover), .text_color = theme_color(kSecondaryText)});
+        row = std::move(row)
+                  .text_color(theme_color(slot::text_muted))
+                  .hover({.background = theme_color(slot::hover),
+                          .text_color = theme_color(slot::text_secondary)});
 
     row = std::move(row)
               .child(ui::div()
@@ -117,21 +113,16 @@ ui::Div render_cli_sessions(const RootView& view, vantorel_core::CliSessionListI
                          .text_size(ui::rems(0.75f))
                          .text_color(opaque_rgb(codex ? 0x10A37F : 0xD97757))
                          .child(ui::text(codex ? "◆" : "✦")))
-              .child(ui::div()
-                         .flex_grow(1)
-                         .flex_shrink(1)
-                         .flex_basis(ui::px(0))
-                         .min_w(ui::px(0))
-                         .overflow_hidden()
-                         .whitespace_nowrap()
-                         .text_ellipsis()
-                         .child(ui::text(entry.title)));
+              .child(fill_ellipsis(ui::div()).child(ui::text(entry.title)));
 
     ui::Div pin = hover_button(fmt::format("cli-pin-{}", id), "📌");
     if (pinned)
-        pin = std::move(pin).text_color(theme_color(kAccent));
+        pin = std::move(pin).text_color(theme_color(slot::accent));
     else
-        pin = std::move(pin).text_color(theme_color(kFaintText)).opacity(0).group_hover(group, {.opacity = 1.0f});
+        pin = std::move(pin)
+                  .text_color(theme_color(slot::text_faint))
+                  .opacity(0)
+                  .group_hover(group, {.opacity = 1.0f});
     row = std::move(row).child(std::move(pin).on_click(handlers::listener<ui::ClickEvent>(
         cx, Redraw::Yes, [id](RootView& v, const ui::ClickEvent&, ui::Window& w, RootContext&) {
             w.stop_propagation();
@@ -142,19 +133,19 @@ ui::Div render_cli_sessions(const RootView& view, vantorel_core::CliSessionListI
         row = std::move(row).child(ui::div()
                                        .flex_none()
                                        .text_size(ui::rems(0.75f))
-                                       .text_color(theme_color(marker == "⟳" ? kAccent : kSuccess))
+                                       .text_color(theme_color(marker == "⟳" ? slot::accent : slot::success))
                                        .child(ui::text(std::string(marker))));
 
-    row = std::move(row).child(hover_button(fmt::format("cli-arch-{}", id), "🗄")
-                                   .text_color(theme_color(kFaintText))
-                                   .opacity(0)
-                                   .group_hover(group, {.opacity = 1.0f})
-                                   .on_click(handlers::listener<ui::ClickEvent>(
-                                       cx, Redraw::Yes,
-                                       [id](RootView& v, const ui::ClickEvent&, ui::Window& w, RootContext&) {
-                                           w.stop_propagation();
-                                           handlers::archive_cli_session(v, id);
-                                       })));
+    row = std::move(row).child(
+        hover_button(fmt::format("cli-arch-{}", id), "🗄")
+            .text_color(theme_color(slot::text_faint))
+            .opacity(0)
+            .group_hover(group, {.opacity = 1.0f})
+            .on_click(handlers::listener<ui::ClickEvent>(
+                cx, Redraw::Yes, [id](RootView& v, const ui::ClickEvent&, ui::Window& w, RootContext&) {
+                    w.stop_propagation();
+                    handlers::archive_cli_session(v, id);
+                })));
 
     return std::move(row).on_click(handlers::listener<ui::ClickEvent>(
         cx, Redraw::Yes, [entry = std::move(entry)](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
@@ -175,7 +166,7 @@ std::optional<ui::Div> render_cli_section(const RootView& view, const RootContex
             .padding_x(ui::rems(0.5f))
             .padding_y(ui::rems(0.25f))
             .text_size(ui::rems(0.75f))
-            .text_color(theme_color(kFaintText))
+            .text_color(theme_color(slot::text_faint))
             .child(ui::text(std::move(text)));
     };
     ui::Div section =

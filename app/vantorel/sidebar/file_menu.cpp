@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/side_panel_handlers.hpp"
 #include "platform/process/lookup.hpp"
 #include "platform/ui/window.hpp"
@@ -15,20 +16,13 @@
 namespace vantorel::sidebar {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 using handlers::Redraw;
 using handlers::RootContext;
 using shell::RootView;
 
 namespace {
-
-constexpr std::size_t kPanelBackground = 2;
-constexpr std::size_t kHover = 5;
-constexpr std::size_t kSecondaryText = 7;
-constexpr std::size_t kFaintText = 9;
-constexpr std::size_t kBorder = 11;
-constexpr std::size_t kDivider = 12;
-constexpr std::size_t kWarning = 18;
 
 using ItemAction = std::function<void(RootView&, ui::Window&, RootContext&)>;
 
@@ -62,9 +56,13 @@ ui::Div render_file_menu_item(ui::ElementId id, std::string glyph, std::string l
         .padding_y(ui::rems(0.25f))
         .padding_x(ui::rems(0.5f))
         .rounded(ui::rems(0.375f))
-        .text_color(theme_color(kSecondaryText))
-        .hover({.background = theme_color(kHover)})
-        .child(ui::div().w(ui::px(16)).flex_none().text_color(theme_color(kFaintText)).child(ui::text(std::move(glyph))))
+        .text_color(theme_color(slot::text_secondary))
+        .hover({.background = theme_color(slot::hover)})
+        .child(ui::div()
+                   .w(ui::px(16))
+                   .flex_none()
+                   .text_color(theme_color(slot::text_faint))
+                   .child(ui::text(std::move(glyph))))
         .child(ui::text(std::move(label)));
 }
 
@@ -82,8 +80,8 @@ ui::Div render_file_menu(const RootView& view, const std::string& rel_path, cons
                        .min_w(ui::px(190))
                        .flex()
                        .flex_col()
-                       .bg(theme_color(kPanelBackground))
-                       .border(1, theme_color(kBorder))
+                       .bg(theme_color(slot::panel))
+                       .border(1, theme_color(slot::border))
                        .rounded(ui::rems(0.375f))
                        .shadow({.color = shade, .offset = {0, 4}, .blur = 6, .spread = -1})
                        .shadow({.color = shade, .offset = {0, 2}, .blur = 4, .spread = -2})
@@ -112,7 +110,8 @@ ui::Div render_file_menu(const RootView& view, const std::string& rel_path, cons
                                              root, [rel_path](RootView& v, ui::Window&, RootContext& rcx) {
                                                  handlers::reveal_file_in_explorer(v, rel_path, rcx);
                                              }));
-    menu = std::move(menu).child(ui::div().h(ui::px(1)).mt(ui::rems(0.25f)).mb(ui::rems(0.25f)).bg(theme_color(kDivider)));
+    menu = std::move(menu).child(
+        ui::div().h(ui::px(1)).mt(ui::rems(0.25f)).mb(ui::rems(0.25f)).bg(theme_color(slot::divider)));
     menu = std::move(menu).child(with_action(render_file_menu_item({"fm-new", 0}, "➕", label("filemenu.new")), root,
                                              [folder](RootView& v, ui::Window&, RootContext&) {
                                                  handlers::start_new_file_prompt(v, folder);
@@ -123,7 +122,8 @@ ui::Div render_file_menu(const RootView& view, const std::string& rel_path, cons
                         handlers::start_rename_prompt(v, rel_path, name);
                     }));
     menu = std::move(menu).child(
-        with_action(render_file_menu_item({"fm-delete", 0}, "🗑", label("filemenu.delete")).text_color(theme_color(kWarning)),
+        with_action(render_file_menu_item({"fm-delete", 0}, "🗑", label("filemenu.delete"))
+                        .text_color(theme_color(slot::warning)),
                     root, [rel_path](RootView& v, ui::Window&, RootContext& rcx) {
                         handlers::delete_file_to_recycle_bin(v, rel_path, rcx);
                     }));

@@ -5,11 +5,13 @@
 #include <utility>
 
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/sidebar_handlers.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/shortcut_labels.hpp"
 #include "sidebar/cli_session_rows.hpp"
+#include "sidebar/row_style.hpp"
 #include "vantorel_core/store/conversation_files.hpp"
 #include "vantorel_core/store/session_store.hpp"
 #include "vantorel_core/text/diff.hpp"
@@ -18,6 +20,7 @@
 namespace vantorel::sidebar {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 using handlers::Redraw;
 using handlers::RootContext;
@@ -25,21 +28,24 @@ using shell::RootView;
 
 namespace {
 
-constexpr std::size_t kWindowBackground = 0;
-constexpr std::size_t kPanelBackground = 2;
-constexpr std::size_t kSelected = 4;
-constexpr std::size_t kHover = 5;
-constexpr std::size_t kText = 6;
-constexpr std::size_t kSecondaryText = 7;
-constexpr std::size_t kMutedText = 8;
-constexpr std::size_t kFaintText = 9;
-constexpr std::size_t kBorder = 11;
-constexpr std::size_t kDivider = 12;
-constexpr std::size_t kIcon = 13;
-
 constexpr float kSidebarWidth = 260.0f;
 
-ui::StyleRefinement hover_wash() { return {.background = theme_color(kHover)}; }
+ui::StyleRefinement hover_wash() {
+    return {.background = theme_color(slot::hover)};
+}
+
+// A menu or pane row: glyph and text in one centred line, with the rows' padding, corners and type size.
+ui::Div row_box(ui::Div d) {
+    return std::move(d)
+        .flex()
+        .flex_row()
+        .items_center()
+        .gap(ui::rems(0.5f))
+        .padding_x(ui::rems(0.5f))
+        .padding_y(ui::rems(0.25f))
+        .rounded(ui::rems(0.375f))
+        .text_size(ui::rems(0.875f));
+}
 
 std::optional<std::string> active_folder(const RootView& view) {
     if (view.active_pane < view.pane_roots.size()) return view.pane_roots[view.active_pane];
@@ -71,10 +77,11 @@ ui::Div header(const RootContext& cx) {
                    .padding_x(ui::rems(0.25f))
                    .rounded(ui::rems(0.375f))
                    .text_size(ui::rems(0.75f))
-                   .text_color(theme_color(kFaintText))
-                   .hover({.background = theme_color(kHover), .text_color = theme_color(kSecondaryText)})
+                   .text_color(theme_color(slot::text_faint))
+                   .hover({.background = theme_color(slot::hover),
+                           .text_color = theme_color(slot::text_secondary)})
                    .child(ui::text("◀"))
-                   .child(ui::div().text_color(theme_color(kFaintText)).child(ui::text(hint)))
+                   .child(ui::div().text_color(theme_color(slot::text_faint)).child(ui::text(hint)))
                    .on_click(handlers::listener<ui::ClickEvent>(
                        cx, Redraw::Yes, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
                            handlers::toggle_left_panel(v);
@@ -83,19 +90,20 @@ ui::Div header(const RootContext& cx) {
 
 ui::Div open_panes_section(const RootView& view, const RootContext& cx) {
     const std::size_t listed = std::min(view.split_layout.pane_count(), view.pane_roots.size());
-    ui::Div section = ui::div()
-                          .flex()
-                          .flex_col()
-                          .gap(ui::rems(0.25f))
-                          .padding({ui::px(0), ui::px(0), ui::px(0), ui::rems(0.5f)})
-                          .mb(ui::rems(0.25f))
-                          .border_widths({.bottom = 1})
-                          .border_color(theme_color(kDivider))
-                          .child(ui::div()
-                                     .padding_x(ui::rems(0.5f))
-                                     .text_size(ui::rems(0.75f))
-                                     .text_color(theme_color(kFaintText))
-                                     .child(ui::text(fmt::format("열린 패널 ({})", layout_label(view.split_layout)))));
+    ui::Div section =
+        ui::div()
+            .flex()
+            .flex_col()
+            .gap(ui::rems(0.25f))
+            .padding({ui::px(0), ui::px(0), ui::px(0), ui::rems(0.5f)})
+            .mb(ui::rems(0.25f))
+            .border_widths({.bottom = 1})
+            .border_color(theme_color(slot::divider))
+            .child(ui::div()
+                       .padding_x(ui::rems(0.5f))
+                       .text_size(ui::rems(0.75f))
+                       .text_color(theme_color(slot::text_faint))
+                       .child(ui::text(fmt::format("열린 패널 ({})", layout_label(view.split_layout)))));
     PaneRows rows({view.pane_roots.begin(), view.pane_roots.begin() + static_cast<std::ptrdiff_t>(listed)},
                   view.active_pane, cx.weak_entity());
     while (std::optional<ui::Div> row = rows.render_pane_row())
@@ -117,13 +125,16 @@ ui::Div bottom_button(const char* id, std::string label, bool grows, const RootC
                       .flex_shrink(1)
                       .flex_basis(ui::px(0))
                       .text_size(ui::rems(0.875f))
-                      .text_color(theme_color(kSecondaryText))
+                      .text_color(theme_color(slot::text_secondary))
                       .hover(hover_wash());
               })
         .when(!grows,
               [](ui::Div d) {
-                  return std::move(d).flex_none().text_color(theme_color(kIcon)).hover(
-                      {.background = theme_color(kHover), .text_color = theme_color(kSecondaryText)});
+                  return std::move(d)
+                      .flex_none()
+                      .text_color(theme_color(slot::muted_solid))
+                      .hover({.background = theme_color(slot::hover),
+                              .text_color = theme_color(slot::text_secondary)});
               })
         .child(ui::text(std::move(label)))
         .on_click(handlers::listener<ui::ClickEvent>(
@@ -141,9 +152,10 @@ ui::Div bottom_bar(const RootView& view, const RootContext& cx) {
         .flex_none()
         .p(ui::rems(0.5f))
         .border_widths({.top = 1})
-        .border_color(theme_color(kDivider))
-        .child(bottom_button("open-project", std::string(vantorel_core::i18n_lookup(view.language, "project.open")),
-                             true, cx, [](RootView& v, RootContext& rcx) { handlers::open_project_folder(v, rcx); }))
+        .border_color(theme_color(slot::divider))
+        .child(bottom_button("open-project",
+                             std::string(vantorel_core::i18n_lookup(view.language, "project.open")), true, cx,
+                             [](RootView& v, RootContext& rcx) { handlers::open_project_folder(v, rcx); }))
         .child(bottom_button("open-pair", "📱", false, cx,
                              [](RootView& v, RootContext&) { handlers::open_pairing_dialog(v); }))
         .child(bottom_button("open-settings", "⚙", false, cx,
@@ -153,19 +165,10 @@ ui::Div bottom_bar(const RootView& view, const RootContext& cx) {
 ui::Div action_menu(const RootView& view, std::size_t ix, const vantorel_core::SidebarProject& project,
                     const RootContext& cx) {
     auto item = [&](const char* id, const char* glyph, std::string_view key) {
-        return ui::div()
-            .id({id, ix})
-            .flex()
-            .flex_row()
-            .items_center()
-            .gap(ui::rems(0.5f))
-            .padding_x(ui::rems(0.5f))
-            .padding_y(ui::rems(0.25f))
-            .rounded(ui::rems(0.375f))
-            .text_size(ui::rems(0.875f))
-            .text_color(theme_color(kSecondaryText))
+        return row_box(ui::div().id({id, ix}))
+            .text_color(theme_color(slot::text_secondary))
             .hover(hover_wash())
-            .child(ui::div().text_color(theme_color(kFaintText)).child(ui::text(glyph)))
+            .child(ui::div().text_color(theme_color(slot::text_faint)).child(ui::text(glyph)))
             .child(ui::text(std::string(vantorel_core::i18n_lookup(view.language, key))));
     };
     ui::Div panel = menu_shadows(ui::div()
@@ -176,8 +179,8 @@ ui::Div action_menu(const RootView& view, std::size_t ix, const vantorel_core::S
                                      .flex()
                                      .flex_col()
                                      .p(ui::rems(0.25f))
-                                     .bg(theme_color(kPanelBackground))
-                                     .border(1, theme_color(kBorder))
+                                     .bg(theme_color(slot::panel))
+                                     .border(1, theme_color(slot::border))
                                      .rounded(ui::rems(0.375f)));
     if (std::optional<std::string> folder = view.project_path_by_name(project.name)) {
         panel = std::move(panel).child(
@@ -245,34 +248,17 @@ std::optional<ui::Div> PaneRows::render_pane_row() {
     const bool active = i == active_pane_;
     const std::optional<std::string>& folder = folders_[i];
     std::string label = folder ? fmt::format("📂 {}", vantorel_core::path_basename(*folder)) : "＋ 빈 패널";
-    return ui::div()
-        .id({"pane-row", i})
-        .flex()
-        .flex_row()
-        .items_center()
-        .gap(ui::rems(0.5f))
-        .padding_x(ui::rems(0.5f))
-        .padding_y(ui::rems(0.25f))
-        .rounded(ui::rems(0.375f))
-        .text_size(ui::rems(0.875f))
-        .text_color(theme_color(active ? kText : kMutedText))
-        .when(active, [](ui::Div d) { return std::move(d).bg(theme_color(kSelected)); })
+    return row_box(ui::div().id({"pane-row", i}))
+        .text_color(theme_color(active ? slot::text : slot::text_muted))
+        .when(active, [](ui::Div d) { return std::move(d).bg(theme_color(slot::selected)); })
         .hover(hover_wash())
         .child(ui::div()
                    .w(ui::px(16))
                    .flex_none()
                    .text_size(ui::rems(0.75f))
-                   .text_color(theme_color(kFaintText))
+                   .text_color(theme_color(slot::text_faint))
                    .child(ui::text(std::to_string(i + 1))))
-        .child(ui::div()
-                   .flex_grow(1)
-                   .flex_shrink(1)
-                   .flex_basis(ui::px(0))
-                   .min_w(ui::px(0))
-                   .overflow_hidden()
-                   .whitespace_nowrap()
-                   .text_ellipsis()
-                   .child(ui::text(std::move(label))))
+        .child(fill_ellipsis(ui::div()).child(ui::text(std::move(label))))
         .on_click(handlers::listener<ui::ClickEvent>(
             root_, Redraw::Yes, [i](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext& rcx) {
                 handlers::select_pane_row(v, i, rcx);
@@ -294,28 +280,21 @@ ui::Div render_session_row(std::size_t ix, std::size_t j, const std::string& lab
         .padding_y(ui::rems(0.25f))
         .rounded(ui::rems(0.375f))
         .text_size(ui::rems(0.875f))
-        .text_color(theme_color(current ? kText : kMutedText))
-        .when(current, [](ui::Div d) { return std::move(d).bg(theme_color(kSelected)); })
+        .text_color(theme_color(current ? slot::text : slot::text_muted))
+        .when(current, [](ui::Div d) { return std::move(d).bg(theme_color(slot::selected)); })
         .hover(hover_wash())
-        .child(ui::div()
-                   .flex_grow(1)
-                   .flex_shrink(1)
-                   .flex_basis(ui::px(0))
-                   .min_w(ui::px(0))
-                   .overflow_hidden()
-                   .whitespace_nowrap()
-                   .text_ellipsis()
-                   .child(ui::text(label)))
+        .child(fill_ellipsis(ui::div()).child(ui::text(label)))
         .child(ui::div()
                    .id({"sess-archive", number})
                    .flex_none()
                    .padding_x(ui::rems(0.25f))
                    .rounded(ui::rems(0.375f))
                    .text_size(ui::rems(0.75f))
-                   .text_color(theme_color(kFaintText))
+                   .text_color(theme_color(slot::text_faint))
                    .opacity(0)
                    .group_hover(fmt::format("sess-{}-{}", ix, j), {.opacity = 1.0f})
-                   .hover({.background = theme_color(kHover), .text_color = theme_color(kSecondaryText)})
+                   .hover({.background = theme_color(slot::hover),
+                           .text_color = theme_color(slot::text_secondary)})
                    .child(ui::text("🗄"))
                    .on_click(handlers::listener<ui::ClickEvent>(
                        cx, Redraw::Yes,
@@ -336,59 +315,54 @@ ui::Div render_project_item(const RootView& view, std::size_t ix, const vantorel
     const bool active_project = current_project && *current_project == project.name;
     const std::string group = fmt::format("proj-{}", ix);
 
-    ui::Div row =
-        ui::div()
-            .id({"project", ix})
-            .group(group)
-            .flex()
-            .flex_row()
-            .items_center()
-            .gap(ui::rems(0.25f))
-            .padding_x(ui::rems(0.5f))
-            .padding_y(ui::rems(0.25f))
-            .rounded(ui::rems(0.375f))
-            .hover(hover_wash())
-            .child(ui::div()
-                       .text_size(ui::rems(0.75f))
-                       .text_color(theme_color(kFaintText))
-                       .child(ui::text(project.expanded ? "▾" : "▸")))
-            .child(ui::div()
-                       .flex_grow(1)
-                       .flex_shrink(1)
-                       .flex_basis(ui::px(0))
-                       .min_w(ui::px(0))
-                       .overflow_hidden()
-                       .whitespace_nowrap()
-                       .text_ellipsis()
-                       .text_size(ui::rems(0.875f))
-                       .font_weight(ui::FontWeight::Medium)
-                       .text_color(theme_color(kSecondaryText))
-                       .child(ui::text(project.name)))
-            .child(ui::div()
-                       .id({"project-remove", ix})
-                       .flex_none()
-                       .padding_x(ui::rems(0.25f))
-                       .rounded(ui::rems(0.375f))
-                       .text_size(ui::rems(0.75f))
-                       .text_color(theme_color(kFaintText))
-                       .opacity(0)
-                       .group_hover(group, {.opacity = 1.0f})
-                       .hover({.background = theme_color(kHover), .text_color = theme_color(kSecondaryText)})
-                       .child(ui::text("✕"))
-                       .on_click(handlers::listener<ui::ClickEvent>(
-                           cx, Redraw::Yes, [ix](RootView& v, const ui::ClickEvent&, ui::Window& w, RootContext&) {
-                               w.stop_propagation();
-                               handlers::remove_project_from_row(v, ix);
-                           })))
-            .on_click(handlers::listener<ui::ClickEvent>(
-                cx, Redraw::Yes, [ix](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
-                    handlers::toggle_project_expanded(v, ix);
-                }))
-            .on_mouse_down(ui::MouseButton::Right,
-                           handlers::listener<ui::MouseDownEvent>(
-                               cx, Redraw::Yes, [ix](RootView& v, const ui::MouseDownEvent&, ui::Window&, RootContext&) {
-                                   handlers::toggle_project_menu(v, ix);
-                               }));
+    ui::Div row = ui::div()
+                      .id({"project", ix})
+                      .group(group)
+                      .flex()
+                      .flex_row()
+                      .items_center()
+                      .gap(ui::rems(0.25f))
+                      .padding_x(ui::rems(0.5f))
+                      .padding_y(ui::rems(0.25f))
+                      .rounded(ui::rems(0.375f))
+                      .hover(hover_wash())
+                      .child(ui::div()
+                                 .text_size(ui::rems(0.75f))
+                                 .text_color(theme_color(slot::text_faint))
+                                 .child(ui::text(project.expanded ? "▾" : "▸")))
+                      .child(fill_ellipsis(ui::div())
+                                 .text_size(ui::rems(0.875f))
+                                 .font_weight(ui::FontWeight::Medium)
+                                 .text_color(theme_color(slot::text_secondary))
+                                 .child(ui::text(project.name)))
+                      .child(ui::div()
+                                 .id({"project-remove", ix})
+                                 .flex_none()
+                                 .padding_x(ui::rems(0.25f))
+                                 .rounded(ui::rems(0.375f))
+                                 .text_size(ui::rems(0.75f))
+                                 .text_color(theme_color(slot::text_faint))
+                                 .opacity(0)
+                                 .group_hover(group, {.opacity = 1.0f})
+                                 .hover({.background = theme_color(slot::hover),
+                                         .text_color = theme_color(slot::text_secondary)})
+                                 .child(ui::text("✕"))
+                                 .on_click(handlers::listener<ui::ClickEvent>(
+                                     cx, Redraw::Yes,
+                                     [ix](RootView& v, const ui::ClickEvent&, ui::Window& w, RootContext&) {
+                                         w.stop_propagation();
+                                         handlers::remove_project_from_row(v, ix);
+                                     })))
+                      .on_click(handlers::listener<ui::ClickEvent>(
+                          cx, Redraw::Yes,
+                          [ix](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
+                              handlers::toggle_project_expanded(v, ix);
+                          }))
+                      .on_mouse_down(ui::MouseButton::Right,
+                                     handlers::listener<ui::MouseDownEvent>(
+                                         cx, Redraw::Yes,
+                                         [ix](RootView& v, const ui::MouseDownEvent&, ui::Window&,
+                                              RootContext&) { handlers::toggle_project_menu(v, ix); }));
 
     ui::Div item = ui::div().flex().flex_col().gap(ui::rems(0.25f)).relative_position().child(std::move(row));
     if (project.expanded) {
@@ -434,9 +408,9 @@ ui::Div render_sidebar(RootView& view, ui::Window& window, ui::Context<RootView>
         .flex_none()
         .w(ui::px(kSidebarWidth))
         .h_full()
-        .bg(theme_color(kWindowBackground))
+        .bg(theme_color(slot::bg))
         .border_widths({.right = 1})
-        .border_color(theme_color(kDivider))
+        .border_color(theme_color(slot::divider))
         .child(header(cx))
         .child(std::move(scroll))
         .child(bottom_bar(view, cx));

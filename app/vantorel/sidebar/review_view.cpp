@@ -5,14 +5,17 @@
 
 #include "dialogs/diff_split_cell.hpp"
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/side_panel_handlers.hpp"
 #include "platform/ui/list.hpp"
 #include "platform/ui/window.hpp"
+#include "sidebar/row_style.hpp"
 #include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::sidebar {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 using handlers::Redraw;
 using handlers::RootContext;
@@ -21,45 +24,25 @@ using vantorel_core::DiffLineKind;
 
 namespace {
 
-constexpr std::size_t kHover = 5;
-constexpr std::size_t kSecondaryText = 7;
-constexpr std::size_t kMutedText = 8;
-constexpr std::size_t kFaintText = 9;
-constexpr std::size_t kBorder = 11;
-constexpr std::size_t kDanger = 16;
-constexpr std::size_t kDiffAdded = 21;
-constexpr std::size_t kDiffAddedBackground = 22;
-constexpr std::size_t kDiffRemovedBackground = 23;
-
 std::string after_last_slash(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-ui::Div empty_state(const RootView& view) {
-    return ui::div()
-        .flex()
-        .flex_col()
-        .items_center()
-        .justify_center()
-        .h_full()
-        .padding_y(ui::rems(2))
-        .gap(ui::rems(0.25f))
-        .child(ui::div().text_color(theme_color(kFaintText)).child(ui::text("✓")))
-        .child(ui::div()
-                   .text_size(ui::rems(0.75f))
-                   .text_color(theme_color(kFaintText))
-                   .child(ui::text(std::string(vantorel_core::i18n_lookup(view.language, "review.empty")))));
-}
-
 ui::Div unified_row(const vantorel_core::DiffLine& line) {
-    std::size_t colour = kMutedText;
+    std::size_t colour = slot::text_muted;
     const char* marker = " ";
     switch (line.kind) {
         case DiffLineKind::Context: break;
-        case DiffLineKind::Added: colour = kDiffAdded, marker = "+"; break;
-        case DiffLineKind::Removed: colour = kDanger, marker = "-"; break;
-        case DiffLineKind::HunkHeader: colour = kFaintText; break;
+        case DiffLineKind::Added:
+            colour = slot::diff_added, marker = "+";
+            break;
+        case DiffLineKind::Removed:
+            colour = slot::danger, marker = "-";
+            break;
+        case DiffLineKind::HunkHeader:
+            colour = slot::text_faint;
+            break;
     }
     return ui::div()
         .w_full()
@@ -79,18 +62,18 @@ ui::Div split_row(const vantorel_core::DiffRow& row) {
             .w_full()
             .padding_x(ui::rems(0.5f))
             .text_size(ui::rems(0.75f))
-            .text_color(theme_color(kFaintText))
+            .text_color(theme_color(slot::text_faint))
             .child(ui::text(*row.header));
     return ui::div()
         .w_full()
         .flex()
         .flex_row()
         .items(platform::layout::AlignItems::Stretch)
-        .child(dialogs::diff_split_cell(row.left, row.left_changed, "−", theme_color(kDanger),
-                                        theme_color(kDiffRemovedBackground)))
-        .child(ui::div().w(ui::px(1)).flex_none().bg(theme_color(kBorder)))
-        .child(dialogs::diff_split_cell(row.right, row.right_changed, "＋", theme_color(kDiffAdded),
-                                        theme_color(kDiffAddedBackground)));
+        .child(dialogs::diff_split_cell(row.left, row.left_changed, "−", theme_color(slot::danger),
+                                        theme_color(slot::diff_removed_bg)))
+        .child(ui::div().w(ui::px(1)).flex_none().bg(theme_color(slot::border)))
+        .child(dialogs::diff_split_cell(row.right, row.right_changed, "＋", theme_color(slot::diff_added),
+                                        theme_color(slot::diff_added_bg)));
 }
 
 ui::Div diff_view(RootView& view, const RootContext& cx) {
@@ -108,42 +91,44 @@ ui::Div diff_view(RootView& view, const RootContext& cx) {
         view.diff_list_key = key;
     }
 
-    ui::Div header =
-        ui::div()
-            .flex()
-            .flex_row()
-            .items_center()
-            .justify_between()
-            .child(ui::div()
-                       .id("review-back")
-                       .flex()
-                       .flex_row()
-                       .items_center()
-                       .gap(ui::rems(0.25f))
-                       .padding_x(ui::rems(0.5f))
-                       .padding_y(ui::rems(0.25f))
-                       .rounded(ui::rems(0.375f))
-                       .text_size(ui::rems(0.75f))
-                       .text_color(theme_color(kSecondaryText))
-                       .hover({.background = theme_color(kHover)})
-                       .child(ui::text(fmt::format("‹ {}", after_last_slash(path))))
-                       .on_click(handlers::listener<ui::ClickEvent>(
-                           cx, Redraw::Yes, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
-                               handlers::close_review_diff(v);
-                           })))
-            .child(ui::div()
-                       .id("diff-mode")
-                       .padding_x(ui::rems(0.5f))
-                       .padding_y(ui::rems(0.25f))
-                       .rounded(ui::rems(0.375f))
-                       .text_size(ui::rems(0.75f))
-                       .text_color(theme_color(kMutedText))
-                       .hover({.background = theme_color(kHover), .text_color = theme_color(kSecondaryText)})
-                       .child(ui::text(view.diff_split ? "통합 보기" : "분할 보기"))
-                       .on_click(handlers::listener<ui::ClickEvent>(
-                           cx, Redraw::Yes, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
-                               handlers::toggle_diff_split(v);
-                           })));
+    ui::Div header = ui::div()
+                         .flex()
+                         .flex_row()
+                         .items_center()
+                         .justify_between()
+                         .child(ui::div()
+                                    .id("review-back")
+                                    .flex()
+                                    .flex_row()
+                                    .items_center()
+                                    .gap(ui::rems(0.25f))
+                                    .padding_x(ui::rems(0.5f))
+                                    .padding_y(ui::rems(0.25f))
+                                    .rounded(ui::rems(0.375f))
+                                    .text_size(ui::rems(0.75f))
+                                    .text_color(theme_color(slot::text_secondary))
+                                    .hover({.background = theme_color(slot::hover)})
+                                    .child(ui::text(fmt::format("‹ {}", after_last_slash(path))))
+                                    .on_click(handlers::listener<ui::ClickEvent>(
+                                        cx, Redraw::Yes,
+                                        [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
+                                            handlers::close_review_diff(v);
+                                        })))
+                         .child(ui::div()
+                                    .id("diff-mode")
+                                    .padding_x(ui::rems(0.5f))
+                                    .padding_y(ui::rems(0.25f))
+                                    .rounded(ui::rems(0.375f))
+                                    .text_size(ui::rems(0.75f))
+                                    .text_color(theme_color(slot::text_muted))
+                                    .hover({.background = theme_color(slot::hover),
+                                            .text_color = theme_color(slot::text_secondary)})
+                                    .child(ui::text(view.diff_split ? "통합 보기" : "분할 보기"))
+                                    .on_click(handlers::listener<ui::ClickEvent>(
+                                        cx, Redraw::Yes,
+                                        [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
+                                            handlers::toggle_diff_split(v);
+                                        })));
     return ui::div()
         .flex()
         .flex_col()
@@ -199,24 +184,33 @@ std::optional<ui::Div> ReviewRows::render_review_rows() {
         .padding_y(ui::rems(0.25f))
         .rounded(ui::rems(0.375f))
         .text_size(ui::rems(0.75f))
-        .hover({.background = theme_color(kHover)})
-        .child(ui::div().min_w(ui::px(0)).text_color(theme_color(kSecondaryText)).child(ui::text(after_last_slash(file.path))))
+        .hover({.background = theme_color(slot::hover)})
+        .child(ui::div()
+                   .min_w(ui::px(0))
+                   .text_color(theme_color(slot::text_secondary))
+                   .child(ui::text(after_last_slash(file.path))))
         .child(ui::div()
                    .flex()
                    .flex_row()
                    .items_center()
                    .gap(ui::rems(0.25f))
                    .flex_none()
-                   .child(ui::div().text_color(theme_color(kDiffAdded)).child(ui::text(fmt::format("+{}", file.added))))
-                   .child(ui::div().text_color(theme_color(kDanger)).child(ui::text(fmt::format("-{}", file.removed)))))
+                   .child(ui::div()
+                              .text_color(theme_color(slot::diff_added))
+                              .child(ui::text(fmt::format("+{}", file.added))))
+                   .child(ui::div()
+                              .text_color(theme_color(slot::danger))
+                              .child(ui::text(fmt::format("-{}", file.removed)))))
         .on_click(handlers::listener<ui::ClickEvent>(
-            cx_, Redraw::Yes, [path = file.path](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
+            cx_, Redraw::Yes,
+            [path = file.path](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
                 handlers::open_review_diff(v, path);
             }));
 }
 
 ui::Div render_review_body(RootView& view, const RootContext& cx) {
-    if (!view.review_path && view.review_files.empty()) return empty_state(view);
+    if (!view.review_path && view.review_files.empty())
+        return empty_state(view.language, "✓", "review.empty");
     if (!view.review_path) {
         ui::Div list = ui::div().flex().flex_col();
         ReviewRows rows(view.review_files, cx);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/text/i18n.hpp"
@@ -12,16 +13,10 @@
 namespace vantorel::sidebar {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 
 namespace {
-
-constexpr std::size_t kPanel = 2;
-constexpr std::size_t kHover = 5;
-constexpr std::size_t kText = 6;
-constexpr std::size_t kSecondaryText = 7;
-constexpr std::size_t kFaintText = 9;
-constexpr std::size_t kBorder = 11;
 
 // The look the close and step buttons share.
 ui::Div bar_button(ui::ElementId id, const char* glyph) {
@@ -30,8 +25,8 @@ ui::Div bar_button(ui::ElementId id, const char* glyph) {
         .padding_x(ui::rems(0.25f))
         .rounded(ui::rems(0.375f))
         .text_size(ui::rems(0.75f))
-        .text_color(theme_color(kFaintText))
-        .hover({.background = theme_color(kHover), .text_color = theme_color(kSecondaryText)})
+        .text_color(theme_color(slot::text_faint))
+        .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::text_secondary)})
         .child(ui::text(glyph));
 }
 
@@ -68,7 +63,7 @@ ui::Div render_search_bar(shell::RootView& view, ui::Window&, handlers::RootCont
                             .relative_position()
                             .min_w(ui::px(150))
                             .padding_x(ui::rems(0.25f))
-                            .text_color(theme_color(has_query ? kText : kFaintText))
+                            .text_color(theme_color(has_query ? slot::text : slot::text_faint))
                             .child(view.text_input_element(cx))
                             .child(std::move(query_text));
 
@@ -85,8 +80,8 @@ ui::Div render_search_bar(shell::RootView& view, ui::Window&, handlers::RootCont
         .padding_x(ui::rems(0.5f))
         .padding_y(ui::rems(0.25f))
         .rounded(ui::rems(0.375f))
-        .bg(theme_color(kPanel))
-        .border(1, theme_color(kBorder))
+        .bg(theme_color(slot::panel))
+        .border(1, theme_color(slot::border))
         .shadow({shadow, {0, 4}, 6, -1})
         .shadow({shadow, {0, 2}, 4, -2})
         .text_size(ui::rems(0.875f))
@@ -94,16 +89,15 @@ ui::Div render_search_bar(shell::RootView& view, ui::Window&, handlers::RootCont
         .child(ui::div()
                    .id("search-count")
                    .text_size(ui::rems(0.75f))
-                   .text_color(theme_color(kFaintText))
+                   .text_color(theme_color(slot::text_faint))
                    .child(ui::text(search_counter_text(view))))
         .child(render_search_step_button(cx, "search-prev", "▲", -1))
         .child(render_search_step_button(cx, "search-next", "▼", +1))
         .child(bar_button("search-close", "✕")
                    .on_click(handlers::listener<ui::ClickEvent>(
                        cx, handlers::Redraw::Yes,
-                       [](shell::RootView& v, const ui::ClickEvent&, ui::Window& window, handlers::RootContext&) {
-                           close_search_bar(v, window);
-                       })));
+                       [](shell::RootView& v, const ui::ClickEvent&, ui::Window& window,
+                          handlers::RootContext&) { close_search_bar(v, window); })));
 }
 
 ui::Div render_search_step_button(const handlers::RootContext& cx, ui::ElementId id, const char* glyph,

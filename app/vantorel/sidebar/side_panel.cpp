@@ -5,34 +5,26 @@
 #include <utility>
 
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/side_panel_handlers.hpp"
 #include "platform/ui/list.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/shortcut_labels.hpp"
 #include "sidebar/file_menu.hpp"
 #include "sidebar/review_view.hpp"
+#include "sidebar/row_style.hpp"
 #include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::sidebar {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 using handlers::Redraw;
 using handlers::RootContext;
 using shell::RootView;
 
 namespace {
-
-constexpr std::size_t kWindowBackground = 0;
-constexpr std::size_t kPanelBackground = 2;
-constexpr std::size_t kSelected = 4;
-constexpr std::size_t kHover = 5;
-constexpr std::size_t kText = 6;
-constexpr std::size_t kSecondaryText = 7;
-constexpr std::size_t kMutedText = 8;
-constexpr std::size_t kFaintText = 9;
-constexpr std::size_t kDivider = 12;
-constexpr std::size_t kAccent = 14;
 
 constexpr float kPanelWidth = 300.0f;
 
@@ -45,9 +37,9 @@ ui::Div header(const RootView& view, const RootContext& cx) {
                       .flex_none()
                       .h(ui::px(36))
                       .padding_x(ui::rems(0.5f))
-                      .bg(theme_color(kPanelBackground))
+                      .bg(theme_color(slot::panel))
                       .border_widths({.bottom = 1})
-                      .border_color(theme_color(kDivider));
+                      .border_color(theme_color(slot::divider));
     bar = std::move(bar).child(
         ui::div()
             .id("collapse-right")
@@ -58,13 +50,14 @@ ui::Div header(const RootView& view, const RootContext& cx) {
             .padding_x(ui::rems(0.25f))
             .rounded(ui::rems(0.375f))
             .text_size(ui::rems(0.75f))
-            .text_color(theme_color(kFaintText))
-            .hover({.background = theme_color(kHover), .text_color = theme_color(kSecondaryText)})
+            .text_color(theme_color(slot::text_faint))
+            .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::text_secondary)})
             .child(ui::text(fmt::format("({})", shell::join_shortcut_parts({"mod", "alt", "B"}))))
             .child(ui::text("▶"))
             .on_click(handlers::listener<ui::ClickEvent>(
-                cx, Redraw::Yes,
-                [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) { handlers::toggle_side_panel(v); })));
+                cx, Redraw::Yes, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
+                    handlers::toggle_side_panel(v);
+                })));
     const char* labels[] = {"Files", "Review"};
     for (std::uint8_t tab = 0; tab < 2; ++tab) {
         const bool active = view.side_panel_tab == tab;
@@ -75,9 +68,9 @@ ui::Div header(const RootView& view, const RootContext& cx) {
                 .padding_y(ui::rems(0.25f))
                 .rounded(ui::rems(0.375f))
                 .text_size(ui::rems(0.75f))
-                .text_color(theme_color(active ? kText : kMutedText))
-                .when(active, [](ui::Div d) { return std::move(d).bg(theme_color(kSelected)); })
-                .hover({.background = theme_color(kHover)})
+                .text_color(theme_color(active ? slot::text : slot::text_muted))
+                .when(active, [](ui::Div d) { return std::move(d).bg(theme_color(slot::selected)); })
+                .hover({.background = theme_color(slot::hover)})
                 .child(ui::text(labels[tab]))
                 .on_click(handlers::listener<ui::ClickEvent>(
                     cx, Redraw::Yes, [tab](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
@@ -87,25 +80,10 @@ ui::Div header(const RootView& view, const RootContext& cx) {
     return bar;
 }
 
-ui::Div files_empty_state(const RootView& view) {
-    return ui::div()
-        .flex()
-        .flex_col()
-        .items_center()
-        .justify_center()
-        .h_full()
-        .padding_y(ui::rems(2))
-        .gap(ui::rems(0.25f))
-        .child(ui::div().text_color(theme_color(kFaintText)).child(ui::text("📂")))
-        .child(ui::div()
-                   .text_size(ui::rems(0.75f))
-                   .text_color(theme_color(kFaintText))
-                   .child(ui::text(std::string(vantorel_core::i18n_lookup(view.language, "files.empty")))));
-}
-
 ui::Div files_body(RootView& view, const RootContext& cx) {
     const std::vector<const file_tree::FileEntry*> visible = view.file_tree.visible_entries();
-    if (visible.empty()) return files_empty_state(view);
+    if (visible.empty())
+        return empty_state(view.language, "📂", "files.empty");
     auto copies = std::make_shared<std::vector<file_tree::FileEntry>>();
     copies->reserve(visible.size());
     for (const file_tree::FileEntry* entry : visible) copies->push_back(*entry);
@@ -156,37 +134,40 @@ ui::Div render_project_tree(const TreeRows& rows, std::size_t index, const handl
                       .rounded(ui::rems(0.375f))
                       .text_size(ui::rems(0.75f))
                       .cursor(ui::Cursor::PointingHand)
-                      .hover({.background = theme_color(kHover)});
+                      .hover({.background = theme_color(slot::hover)});
     if (menu) row = std::move(row).child(std::move(*menu));
     row = std::move(row)
               .child(ui::div()
                          .w(ui::px(12))
                          .flex_none()
-                         .text_color(theme_color(entry.is_dir ? kMutedText : kFaintText))
+                         .text_color(theme_color(entry.is_dir ? slot::text_muted : slot::text_faint))
                          .child(ui::text(entry.is_dir ? (expanded ? "▾" : "▸") : "·")))
               .child(ui::div()
-                         .text_color(theme_color(entry.is_dir ? kSecondaryText : kMutedText))
+                         .text_color(theme_color(entry.is_dir ? slot::text_secondary : slot::text_muted))
                          .child(ui::text(entry.name)));
     if (!entry.is_dir) {
-        row = std::move(row)
-                  .child(ui::div().flex_grow(1).flex_shrink(1).flex_basis(ui::px(0)))
-                  .child(ui::div()
-                             .id({"ft-ref", index})
-                             .padding_x(ui::rems(0.25f))
-                             .rounded(ui::rems(0.375f))
-                             .text_color(theme_color(referenced ? kAccent : kFaintText))
-                             .hover({.background = theme_color(kHover), .text_color = theme_color(kAccent)})
-                             .child(ui::text("＠"))
-                             .on_click(handlers::listener<ui::ClickEvent>(
-                                 root, Redraw::Yes,
-                                 [path = entry.path](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
-                                     handlers::toggle_file_reference(v, path);
-                                 })))
-                  .on_mouse_down(ui::MouseButton::Right,
-                                 handlers::listener<ui::MouseDownEvent>(
-                                     root, Redraw::Yes,
-                                     [path = entry.path](RootView& v, const ui::MouseDownEvent&, ui::Window&,
-                                                         RootContext&) { handlers::toggle_file_menu(v, path); }));
+        row =
+            std::move(row)
+                .child(ui::div().flex_grow(1).flex_shrink(1).flex_basis(ui::px(0)))
+                .child(
+                    ui::div()
+                        .id({"ft-ref", index})
+                        .padding_x(ui::rems(0.25f))
+                        .rounded(ui::rems(0.375f))
+                        .text_color(theme_color(referenced ? slot::accent : slot::text_faint))
+                        .hover(
+                            {.background = theme_color(slot::hover), .text_color = theme_color(slot::accent)})
+                        .child(ui::text("＠"))
+                        .on_click(handlers::listener<ui::ClickEvent>(
+                            root, Redraw::Yes,
+                            [path = entry.path](RootView& v, const ui::ClickEvent&, ui::Window&,
+                                                RootContext&) { handlers::toggle_file_reference(v, path); })))
+                .on_mouse_down(
+                    ui::MouseButton::Right,
+                    handlers::listener<ui::MouseDownEvent>(
+                        root, Redraw::Yes,
+                        [path = entry.path](RootView& v, const ui::MouseDownEvent&, ui::Window&,
+                                            RootContext&) { handlers::toggle_file_menu(v, path); }));
     }
     return std::move(row).on_click(handlers::listener<ui::ClickEvent>(
         root, Redraw::Yes,
@@ -227,9 +208,9 @@ ui::Div render_side_panel(RootView& view, ui::Window&, ui::Context<RootView>& cx
         .flex_none()
         .w(ui::px(kPanelWidth))
         .h_full()
-        .bg(theme_color(kWindowBackground))
+        .bg(theme_color(slot::bg))
         .border_widths({.left = 1})
-        .border_color(theme_color(kDivider))
+        .border_color(theme_color(slot::divider))
         .child(header(view, cx))
         .child(std::move(body));
 }

@@ -4,21 +4,17 @@
 #include <cstdint>
 
 #include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
 #include "handlers/terminal_panel.hpp"
 #include "shell/root_view.hpp"
 
 namespace vantorel::sidebar {
 
 namespace ui = platform::ui;
+namespace slot = frame::slot;
 using frame::theme_color;
 
 namespace {
-
-constexpr std::size_t kSelected = 4;
-constexpr std::size_t kText = 6;
-constexpr std::size_t kSecondaryText = 7;
-constexpr std::size_t kMutedText = 8;
-constexpr std::size_t kFaintText = 9;
 
 // The Tango terminal palette: black, red, green, yellow, blue, magenta, cyan, white, then their bright forms.
 constexpr std::array<std::uint32_t, 16> kBaseColors = {
@@ -36,7 +32,8 @@ std::uint32_t cube_level(std::uint32_t level) { return level == 0 ? 0 : 40 * lev
 
 ui::Color terminal_run_color(const terminal::TerminalColor& color) {
     switch (color.kind) {
-        case terminal::TerminalColor::Kind::Default: return theme_color(kSecondaryText);
+        case terminal::TerminalColor::Kind::Default:
+            return theme_color(slot::text_secondary);
         case terminal::TerminalColor::Kind::Rgb: return opaque(color.red, color.green, color.blue);
         case terminal::TerminalColor::Kind::Indexed: break;
     }
@@ -58,36 +55,35 @@ std::vector<ui::Element> render_terminal_tabs(const shell::RootView& view, const
     tabs.reserve(view.terminal_tabs.size());
     for (std::size_t i = 0; i < view.terminal_tabs.size(); ++i) {
         const bool active = i == view.active_terminal_tab;
-        ui::Div tab = ui::div()
-                          .flex()
-                          .flex_row()
-                          .items_center()
-                          .gap(ui::rems(0.25f))
-                          .padding_x(ui::rems(0.5f))
-                          .padding_y(ui::rems(0.25f))
-                          .rounded(ui::rems(0.375f))
-                          .text_size(ui::rems(0.75f))
-                          .text_color(theme_color(active ? kText : kMutedText))
-                          .when(active, [](ui::Div d) { return std::move(d).bg(theme_color(kSelected)); });
+        ui::Div tab =
+            ui::div()
+                .flex()
+                .flex_row()
+                .items_center()
+                .gap(ui::rems(0.25f))
+                .padding_x(ui::rems(0.5f))
+                .padding_y(ui::rems(0.25f))
+                .rounded(ui::rems(0.375f))
+                .text_size(ui::rems(0.75f))
+                .text_color(theme_color(active ? slot::text : slot::text_muted))
+                .when(active, [](ui::Div d) { return std::move(d).bg(theme_color(slot::selected)); });
         tab = std::move(tab)
                   .child(ui::div()
                              .id({"term", i})
                              .child(ui::text(view.terminal_tabs[i]))
                              .on_click(handlers::listener<ui::ClickEvent>(
                                  cx, handlers::Redraw::Yes,
-                                 [i](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
-                                     handlers::select_terminal_tab(v, i);
-                                 })))
+                                 [i](shell::RootView& v, const ui::ClickEvent&, ui::Window&,
+                                     handlers::RootContext&) { handlers::select_terminal_tab(v, i); })))
                   .child(ui::div()
                              .id({"term-close", i})
-                             .text_color(theme_color(kFaintText))
-                             .hover({.text_color = theme_color(kText)})
+                             .text_color(theme_color(slot::text_faint))
+                             .hover({.text_color = theme_color(slot::text)})
                              .child(ui::text("✕"))
                              .on_click(handlers::listener<ui::ClickEvent>(
                                  cx, handlers::Redraw::Yes,
-                                 [i](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
-                                     handlers::close_terminal_tab(v, i);
-                                 })));
+                                 [i](shell::RootView& v, const ui::ClickEvent&, ui::Window&,
+                                     handlers::RootContext&) { handlers::close_terminal_tab(v, i); })));
         tabs.push_back(std::move(tab));
     }
     return tabs;

@@ -1,0 +1,46 @@
+#pragma once
+// Style pieces the sidebar's rows and panels share.
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "frame/theme_color.hpp"
+#include "frame/theme_slots.hpp"
+#include "platform/ui/element.hpp"
+#include "vantorel_core/text/i18n.hpp"
+
+namespace vantorel::sidebar {
+
+// A row's label that takes the room the row leaves and cuts its text short with an ellipsis.
+inline platform::ui::Div fill_ellipsis(platform::ui::Div d) {
+    return std::move(d)
+        .flex_grow(1)
+        .flex_shrink(1)
+        .flex_basis(platform::ui::px(0))
+        .min_w(platform::ui::px(0))
+        .overflow_hidden()
+        .whitespace_nowrap()
+        .text_ellipsis();
+}
+
+// A panel's centred note that it has nothing to show: a faint glyph over the faint small text `key`.
+inline platform::ui::Div empty_state(vantorel_core::Language language, const char* glyph,
+                                     std::string_view key) {
+    namespace ui = platform::ui;
+    return ui::div()
+        .flex()
+        .flex_col()
+        .items_center()
+        .justify_center()
+        .h_full()
+        .padding_y(ui::rems(2))
+        .gap(ui::rems(0.25f))
+        .child(ui::div().text_color(frame::theme_color(frame::slot::text_faint)).child(ui::text(glyph)))
+        .child(ui::div()
+                   .text_size(ui::rems(0.75f))
+                   .text_color(frame::theme_color(frame::slot::text_faint))
+                   .child(ui::text(std::string(vantorel_core::i18n_lookup(language, key)))));
+}
+
+}  // namespace vantorel::sidebar
