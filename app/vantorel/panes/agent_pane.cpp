@@ -36,10 +36,6 @@ std::optional<std::string> pane_root(const RootView& view, std::size_t pane) {
     return pane < view.pane_roots.size() ? view.pane_roots[pane] : std::nullopt;
 }
 
-PaneAgent pane_agent(const RootView& view, std::size_t pane) {
-    return pane < view.pane_agent.size() ? view.pane_agent[pane] : PaneAgent::Builtin;
-}
-
 std::string_view text_of(const RootView& view, std::string_view key) {
     return vantorel_core::i18n_lookup(view.language, key);
 }
@@ -302,21 +298,9 @@ ui::Div placeholder_body(const RootView& view, const std::string& root) {
 
 // --- The status line ---------------------------------------------------------------------------------
 
-std::string_view agent_display_name(PaneAgent agent) {
-    switch (agent) {
-        case PaneAgent::Claude:
-            return "Claude";
-        case PaneAgent::Codex:
-            return "Codex";
-        case PaneAgent::Builtin:
-            break;
-    }
-    return "Vantorel";
-}
-
 ui::Div status_line(const RootView& view, std::size_t pane) {
     const std::string responding =
-        vantorel_core::i18n_lookup_with(view.language, "status.responding", agent_display_name(pane_agent(view, pane)));
+        vantorel_core::i18n_lookup_with(view.language, "status.responding", handlers::pane_agent_label(view, pane));
     return ui::div()
         .flex()
         .flex_row()
