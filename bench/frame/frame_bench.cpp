@@ -20,6 +20,7 @@
 #include "shell/window_services.hpp"
 #include "vantorel_core/state/split_layout.hpp"
 #include "../support/allocation_counter.hpp"
+#include "../support/bench_window.hpp"
 
 namespace {
 
@@ -50,30 +51,18 @@ std::vector<ChatMessage> conversation(int pane) {
 }
 
 struct Workbench {
-    std::filesystem::path dir;
+    bench_support::BenchFolder dir;
     std::shared_ptr<ui::HeadlessBackend> backend = std::make_shared<ui::HeadlessBackend>();
     std::unique_ptr<ui::App> app;
     ui::Entity<RootView> view;
     ui::Window* window = nullptr;
 
     Workbench() {
-        char pattern[] = "/tmp/vantorel-bench-XXXXXX";
-        dir = mkdtemp(pattern);
-        for (const char* sub : {"data", "config", "xdg", "home", "p0", "p1", "p2", "p3"})
-            std::filesystem::create_directories(dir / sub);
-        setenv("VANTOREL_DATA_DIR", (dir / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
-        setenv("HOME", (dir / "home").c_str(), 1);
-        setenv("VANTOREL_RELAY", "http://127.0.0.1:9/v1", 1);
+        for (const char* pane : {"p0", "p1", "p2", "p3"}) std::filesystem::create_directories(dir / pane);
         setenv("VANTOREL_BILLING", "", 1);
         std::filesystem::current_path(dir / "home");
         // No thread and no network: the window's background work is switched off.
-        auto services = vantorel::shell::default_window_services();
-        services.spawn_health_sampler = [](std::string) { return std::make_shared<vantorel::shell::HealthSlot>(); };
-        services.check_updates_daily = [](auto) {};
-        services.check_cli_versions = [](auto) {};
-        services.set_usage_analytics = [](bool) {};
+        auto services = bench_support::offline_window_services();
         services.start_thread = [](std::function<void()>) {};
         vantorel::shell::install_window_services(services);
 
@@ -104,8 +93,6 @@ struct Workbench {
     }
     ~Workbench() {
         view = {};
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
     }
     void frame() {
         window->refresh();

@@ -26,6 +26,7 @@
 #include "shell/root_view.hpp"
 #include "shell/window_services.hpp"
 #include "terminal/session.hpp"
+#include "../support/bench_window.hpp"
 
 namespace {
 
@@ -38,7 +39,7 @@ using Render = std::function<ui::Div(RootView&, ui::Window&, ui::Context<RootVie
 
 // A main window's root view in a headless window over temporary folders, drawing `render` every frame.
 struct Harness {
-    std::filesystem::path dir;
+    bench_support::BenchFolder dir;
     std::shared_ptr<ui::HeadlessBackend> backend = std::make_shared<ui::HeadlessBackend>();
     std::unique_ptr<ui::App> app;
     ui::Entity<RootView> view;
@@ -46,22 +47,9 @@ struct Harness {
     Render render;
 
     explicit Harness(Render r) : render(std::move(r)) {
-        char pattern[] = "/tmp/vantorel-bench-XXXXXX";
-        dir = mkdtemp(pattern);
-        for (const char* sub : {"data", "config", "xdg", "home", "project"})
-            std::filesystem::create_directories(dir / sub);
-        setenv("VANTOREL_DATA_DIR", (dir / "data").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
-        setenv("HOME", (dir / "home").c_str(), 1);
-        setenv("VANTOREL_RELAY", "http://127.0.0.1:9/v1", 1);
         std::filesystem::current_path(dir / "project");
         // No thread and no network: the window's background work is switched off.
-        auto services = vantorel::shell::default_window_services();
-        services.spawn_health_sampler = [](std::string) { return std::make_shared<vantorel::shell::HealthSlot>(); };
-        services.check_updates_daily = [](auto) {};
-        services.check_cli_versions = [](auto) {};
-        services.set_usage_analytics = [](bool) {};
+        auto services = bench_support::offline_window_services();
         services.start_thread = [](std::function<void()>) {};
         vantorel::shell::install_window_services(services);
 
@@ -84,8 +72,6 @@ struct Harness {
     }
     ~Harness() {
         view = {};
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
     }
     template <class F>
     void change(F&& f) {

@@ -17,6 +17,7 @@
 #include "shell/root_view.hpp"
 #include "shell/window_services.hpp"
 #include "../support/allocation_counter.hpp"
+#include "../support/bench_window.hpp"
 
 namespace {
 
@@ -37,24 +38,14 @@ std::vector<vantorel_core::ChatMessage> conversation() {
 
 // A first window on a throw-away configuration and data folder, with four idle built-in panes.
 struct IdleWindow {
-    std::filesystem::path folder;
+    bench_support::BenchFolder folder;
     std::shared_ptr<ui::HeadlessBackend> backend = std::make_shared<ui::HeadlessBackend>();
     std::unique_ptr<ui::App> app;
     ui::Entity<RootView> root;
 
     IdleWindow() {
-        char pattern[] = "/tmp/vantorel-bench-XXXXXX";
-        folder = ::mkdtemp(pattern);
-        ::setenv("HOME", folder.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-        ::setenv("VANTOREL_DATA_DIR", (folder / "vantorel").c_str(), 1);
-        vantorel::shell::WindowServices services = vantorel::shell::default_window_services();
         // Nothing outside the process: no account service, no sampler, no update or version check.
-        services.make_account_client = [] { return account_client::AccountClient(); };
-        services.spawn_health_sampler = [](std::string) { return std::make_shared<vantorel::shell::HealthSlot>(); };
-        services.check_updates_daily = [](std::shared_ptr<vantorel::shell::ReleaseSlot>) {};
-        services.check_cli_versions = [](std::shared_ptr<agent::CliUpdates>) {};
+        vantorel::shell::WindowServices services = bench_support::offline_window_services();
         // A fixed local time: the reminders' minute check stays settled for the whole run.
         services.local_time = [] { return vantorel::handlers::LocalTime{2026, 3, 5, 9, 0}; };
         vantorel::shell::install_window_services(std::move(services));
@@ -77,8 +68,6 @@ struct IdleWindow {
     ~IdleWindow() {
         root = {};
         app.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     void step() {

@@ -15,6 +15,7 @@
 #include "shell/root_view.hpp"
 #include "shell/window_services.hpp"
 #include "sidebar/side_panel.hpp"
+#include "../support/bench_window.hpp"
 
 namespace {
 
@@ -23,24 +24,15 @@ using vantorel::shell::RootView;
 
 // A first window on throw-away folders whose root element is the side panel alone.
 struct PanelWindow {
-    std::filesystem::path folder;
+    bench_support::BenchFolder folder;
     std::shared_ptr<ui::HeadlessBackend> backend = std::make_shared<ui::HeadlessBackend>();
     std::unique_ptr<ui::App> app;
     ui::Entity<RootView> root;
     ui::Window* window = nullptr;
 
     PanelWindow() {
-        char pattern[] = "/tmp/vantorel-bench-XXXXXX";
-        folder = ::mkdtemp(pattern);
-        ::setenv("HOME", folder.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-        ::setenv("VANTOREL_DATA_DIR", (folder / "vantorel").c_str(), 1);
-        vantorel::shell::WindowServices services = vantorel::shell::default_window_services();
-        services.make_account_client = [] { return account_client::AccountClient(); };
-        services.spawn_health_sampler = [](std::string) { return std::make_shared<vantorel::shell::HealthSlot>(); };
-        services.check_updates_daily = [](std::shared_ptr<vantorel::shell::ReleaseSlot>) {};
-        services.check_cli_versions = [](std::shared_ptr<agent::CliUpdates>) {};
+        // Nothing outside the process: no account service, no sampler, no update or version check.
+        vantorel::shell::WindowServices services = bench_support::offline_window_services();
         vantorel::shell::install_window_services(std::move(services));
 
         app = std::make_unique<ui::App>(backend);
@@ -63,8 +55,6 @@ struct PanelWindow {
     ~PanelWindow() {
         root = {};
         app.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     void frame() {
