@@ -22,6 +22,7 @@
 #include "vantorel_core/store/session_store.hpp"
 #include "vantorel_core/store/settings.hpp"
 #include "widget_test_support.hpp"
+#include "sidebar_view_host.hpp"
 
 namespace {
 
@@ -33,19 +34,7 @@ using vantorel_core::ChatMessage;
 using vantorel_core::SidebarProject;
 
 std::unique_ptr<RootHost> sidebar_host(ui::Size size = {320, 640}) {
-    return std::make_unique<RootHost>(
-        [](RootView& view, ui::Window& window, ui::Context<RootView>& cx) {
-            window.set_rem_size(view.font_size);
-            return ui::div()
-                .flex()
-                .flex_row()
-                .size_full()
-                .bg(theme_color(0))
-                .text_color(theme_color(7))
-                .text_size(ui::rems(0.875f))
-                .child(vantorel::sidebar::render_sidebar(view, window, cx));
-        },
-        size);
+    return vantorel::testing::sidebar_view_host(vantorel::sidebar::render_sidebar, size);
 }
 
 std::string folder(RootHost& host, const std::string& name) {

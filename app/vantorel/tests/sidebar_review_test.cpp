@@ -22,6 +22,7 @@
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/git/git.hpp"
 #include "widget_test_support.hpp"
+#include "sidebar_view_host.hpp"
 
 namespace {
 
@@ -37,19 +38,7 @@ using vantorel_core::DiffLine;
 using vantorel_core::DiffLineKind;
 
 std::unique_ptr<RootHost> review_host(ui::Size size = {340, 480}) {
-    return std::make_unique<RootHost>(
-        [](RootView& view, ui::Window& window, ui::Context<RootView>& cx) {
-            window.set_rem_size(view.font_size);
-            return ui::div()
-                .flex()
-                .flex_row()
-                .size_full()
-                .bg(theme_color(0))
-                .text_color(theme_color(7))
-                .text_size(ui::rems(0.875f))
-                .child(vantorel::sidebar::render_side_panel(view, window, cx));
-        },
-        size);
+    return vantorel::testing::sidebar_view_host(vantorel::sidebar::render_side_panel, size);
 }
 
 void git(const fs::path& repo, const std::string& args) {

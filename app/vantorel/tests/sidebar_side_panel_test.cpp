@@ -28,6 +28,7 @@
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/store/settings.hpp"
 #include "widget_test_support.hpp"
+#include "sidebar_view_host.hpp"
 
 namespace {
 
@@ -40,20 +41,7 @@ using vantorel::handlers::testing::RootHost;
 using vantorel::shell::RootView;
 
 std::unique_ptr<RootHost> panel_host(ui::Size size = {340, 520}) {
-    return std::make_unique<RootHost>(
-        [](RootView& view, ui::Window& window, ui::Context<RootView>& cx) {
-            window.set_rem_size(view.font_size);
-            return ui::div()
-                .flex()
-                .flex_row()
-                .justify_end()
-                .size_full()
-                .bg(theme_color(0))
-                .text_color(theme_color(7))
-                .text_size(ui::rems(0.875f))
-                .child(vantorel::sidebar::render_side_panel(view, window, cx));
-        },
-        size);
+    return vantorel::testing::sidebar_view_host(vantorel::sidebar::render_side_panel, size, true);
 }
 
 // Points the view at `root` and scans it.
