@@ -8,6 +8,7 @@
 #include "frame/theme_color.hpp"
 #include "frame/theme_slots.hpp"
 #include "handlers/frame_handlers.hpp"
+#include "handlers/settings_handlers.hpp"
 #include "shell/root_view.hpp"
 #include "shell/update_start.hpp"
 #include "shell/update_status_read.hpp"
@@ -75,7 +76,7 @@ ui::Div update_button(handlers::RootContext& cx, const char* id, const ButtonSta
         .on_click(handlers::listener<ui::ClickEvent>(
             cx, handlers::Redraw::Yes,
             [ready = state.ready](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext& rcx) {
-                handlers::update_now(v, ready, rcx);
+                handlers::run_update_action(v, ready, rcx);
             }));
 }
 

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "handlers/settings_handlers.hpp"
 #include "shell/root_view.hpp"
 
 namespace vantorel::handlers {
@@ -60,8 +59,6 @@ void decline_cli_login(RootView& view) { view.cli_login_needed = shell::kNoLogin
 void defer_update(RootView& view) { view.update_later = true; }
 
 void dismiss_update(RootView& view) { view.update_dismissed = true; }
-
-void update_now(RootView& view, bool ready, RootContext& cx) { run_update_action(view, ready, cx); }
 
 void close_pairing_dialog(RootView& view) { view.pair_dialog_open = false; }
 

@@ -41,9 +41,8 @@ void decline_cli_login(RootView& view);
 void defer_update(RootView& view);
 // "dismiss-update": the bar is closed for this window's life.
 void dismiss_update(RootView& view);
-// "update-now" / "do-update", holding the ready flag of the frame that drew the button: a ready download
-// is applied (the hand-off), else the download starts: the settings panel's update button's action.
-void update_now(RootView& view, bool ready, RootContext& cx);
+// "update-now" / "do-update" run the settings panel's update action, `run_update_action`, with the ready
+// flag of the frame that drew the button.
 
 // "pair-close": hides the pairing dialog; the code stays.
 void close_pairing_dialog(RootView& view);
