@@ -14,6 +14,7 @@
 #include "shell/root_view.hpp"
 #include "shell/window_services.hpp"
 #include "vantorel_core/text/i18n.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::account {
 
@@ -26,10 +27,6 @@ namespace {
 std::mutex hooks_mutex;
 SignInHooks hooks;
 
-std::string lookup(const shell::RootView& view, std::string_view key) {
-    return std::string(vantorel_core::i18n_lookup(view.language, key));
-}
-
 ui::Div state_block(const shell::RootView& view, const handlers::RootContext& cx,
                     const account_client::SignInState& state) {
     ui::Div block = ui::div().flex().flex_col().items_center().gap(ui::rems(0.75f));
@@ -38,7 +35,7 @@ ui::Div state_block(const shell::RootView& view, const handlers::RootContext& cx
                     .child(ui::div()
                                .text_size(ui::rems(0.875f))
                                .text_color(theme_color(slot::text_muted))
-                               .child(ui::text(lookup(view, "login.approve_code"))))
+                               .child(ui::text(shell::window_text(view, "login.approve_code"))))
                     .child(ui::div()
                                .id("login-code")
                                .padding_y(ui::rems(0.5f))
@@ -57,7 +54,7 @@ ui::Div state_block(const shell::RootView& view, const handlers::RootContext& cx
                     .text_size(ui::rems(0.75f))
                     .text_color(theme_color(slot::accent))
                     .hover({.opacity = 0.8f})
-                    .child(ui::text(lookup(view, "login.reopen")))
+                    .child(ui::text(shell::window_text(view, "login.reopen")))
                     .on_click(handlers::listener<ui::ClickEvent>(
                         cx, handlers::Redraw::Yes,
                         [url = state.verify_url](shell::RootView&, const ui::ClickEvent&, ui::Window& window,
@@ -84,7 +81,7 @@ ui::Div state_block(const shell::RootView& view, const handlers::RootContext& cx
             .text_color(theme_color(slot::accent_text))
             .font_weight(ui::FontWeight::Semibold)
             .hover({.opacity = 0.85f})
-            .child(ui::text(lookup(view, "login.cta")))
+            .child(ui::text(shell::window_text(view, "login.cta")))
             .on_click(handlers::listener<ui::ClickEvent>(
                 cx, handlers::Redraw::Yes,
                 [](shell::RootView& root, const ui::ClickEvent&, ui::Window& window, handlers::RootContext&) {
@@ -123,7 +120,7 @@ ui::Div render_login_screen(shell::RootView& view, const handlers::RootContext& 
                          .child(ui::div()
                                     .font_weight(ui::FontWeight::Bold)
                                     .text_color(theme_color(slot::text_secondary))
-                                    .child(ui::text("Vantorel " + lookup(view, "login.signin"))));
+                                    .child(ui::text("Vantorel " + shell::window_text(view, "login.signin"))));
     ui::Div card =
         ui::div()
             .id("login-card")
@@ -139,7 +136,7 @@ ui::Div render_login_screen(shell::RootView& view, const handlers::RootContext& 
             .child(ui::div()
                        .text_size(ui::rems(0.75f))
                        .text_color(theme_color(slot::text_muted))
-                       .child(ui::text(lookup(view, "login.sub"))))
+                       .child(ui::text(shell::window_text(view, "login.sub"))))
             .child(state_block(view, cx, state));
     return ui::div()
         .id("login-screen")

@@ -16,6 +16,7 @@
 #include "platform/ui/window.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/text/i18n.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::dashboard {
 
@@ -27,10 +28,6 @@ using namespace platform::ui;
 using frame::theme_color;
 using handlers::Redraw;
 using handlers::RootContext;
-
-std::string lookup(const shell::RootView& view, std::string_view key) {
-    return std::string(vantorel_core::i18n_lookup(view.language, key));
-}
 
 std::optional<std::string> project_folder(const shell::RootView& view) {
     if (view.active_pane >= view.pane_roots.size()) return std::nullopt;
@@ -54,7 +51,7 @@ Div no_project_screen(const shell::RootView& view) {
     return centred_screen(div().child(div()
                                           .text_size(rems(0.875f))
                                           .text_color(theme_color(slot::text_muted))
-                                          .child(text(lookup(view, "dashboard.no_project")))));
+                                          .child(text(shell::window_text(view, "dashboard.no_project")))));
 }
 
 Div set_up_screen(const shell::RootView& view, Context<shell::RootView>& cx) {
@@ -64,14 +61,14 @@ Div set_up_screen(const shell::RootView& view, Context<shell::RootView>& cx) {
                        .text_size(rems(0.875f))
                        .font_weight(FontWeight::Semibold)
                        .text_color(theme_color(slot::text))
-                       .child(text(lookup(view, "dashboard.init_title"))))
+                       .child(text(shell::window_text(view, "dashboard.init_title"))))
             // As wide as the card, so the text wraps inside its 420 px instead of widening it.
             .child(div()
                        .w_full()
                        .text_size(rems(0.75f))
                        .text_align(TextAlign::Center)
                        .text_color(theme_color(slot::text_muted))
-                       .child(text(lookup(view, "dashboard.init_body"))))
+                       .child(text(shell::window_text(view, "dashboard.init_body"))))
             .child(div()
                        .id("dash-init")
                        .padding_y(rems(0.25f))
@@ -89,7 +86,7 @@ Div set_up_screen(const shell::RootView& view, Context<shell::RootView>& cx) {
                                handlers::init_workspace_view(vantorel_core::WorkspaceTab::Dashboard,
                                                              project_folder(v).value_or(std::string()));
                            }))
-                       .child(text(lookup(view, "dashboard.init_btn")))));
+                       .child(text(shell::window_text(view, "dashboard.init_btn")))));
 }
 
 Div header_action(const char* id, const char* label) {

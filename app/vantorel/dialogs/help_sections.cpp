@@ -10,6 +10,7 @@
 #include "shell/shortcut_labels.hpp"
 #include "vantorel_core/text/i18n.hpp"
 #include "vantorel_core/text/key_binding.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::dialogs {
 
@@ -20,12 +21,8 @@ using vantorel_core::ShortcutAction;
 
 namespace {
 
-std::string lookup(const shell::RootView& root, std::string_view key) {
-    return std::string(vantorel_core::i18n_lookup(root.language, key));
-}
-
 ui::Div action_row(const shell::RootView& root, ShortcutAction action) {
-    return shortcut_row(lookup(root, action.label_key()),
+    return shortcut_row(shell::window_text(root, action.label_key()),
                         shell::keystroke_label(root.shortcut_binding(action)))
         .id(ui::ElementId("shortcut-row", static_cast<std::uint64_t>(ShortcutAction::Value(action))));
 }
@@ -70,24 +67,24 @@ ui::Div shortcut_row(std::string description, std::string key_label) {
 }
 
 ui::Div render_modes_help(const shell::RootView& root) {
-    return section(ui::rems(0.5f), lookup(root, "help.modes_title"))
+    return section(ui::rems(0.5f), shell::window_text(root, "help.modes_title"))
         .child(action_row(root, ShortcutAction::Workspace))
         .child(action_row(root, ShortcutAction::Workbench));
 }
 
 ui::Div render_shortcuts_help(const shell::RootView& root) {
-    ui::Div column = section(ui::rems(0.5f), lookup(root, "help.shortcuts_title"));
+    ui::Div column = section(ui::rems(0.5f), shell::window_text(root, "help.shortcuts_title"));
     for (ShortcutAction action : ShortcutAction::all())
         column = std::move(column).child(action_row(root, action));
     return column;
 }
 
 ui::Div render_rulebook_help(const shell::RootView& root) {
-    return section(ui::rems(0.25f), lookup(root, "help.rulebook_title"))
+    return section(ui::rems(0.25f), shell::window_text(root, "help.rulebook_title"))
         .child(ui::div()
                    .text_size(ui::rems(0.75f))
                    .text_color(theme_color(slot::text_muted))
-                   .child(ui::text(lookup(root, "help.rulebook_body"))));
+                   .child(ui::text(shell::window_text(root, "help.rulebook_body"))));
 }
 
 ui::Div render_help_card(const shell::RootView& root, handlers::FrameCallback<ui::ClickEvent> on_close) {
@@ -101,14 +98,14 @@ ui::Div render_help_card(const shell::RootView& root, handlers::FrameCallback<ui
                         .bg(theme_color(slot::hover))
                         .cursor(ui::Cursor::PointingHand)
                         .hover({.text_color = theme_color(slot::text_secondary)})
-                        .child(ui::text(lookup(root, "common.got_it")))
+                        .child(ui::text(shell::window_text(root, "common.got_it")))
                         .on_click(std::move(on_close));
     return ui::div()
         .flex()
         .flex_col()
         .gap(ui::rems(1))
         .p(ui::rems(1.25f))
-        .child(dialog_title().child(ui::text(lookup(root, "help.title"))))
+        .child(dialog_title().child(ui::text(shell::window_text(root, "help.title"))))
         .child(render_modes_help(root))
         .child(render_shortcuts_help(root))
         .child(render_rulebook_help(root))

@@ -10,6 +10,7 @@
 #include "handlers/onboarding.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/text/i18n.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::dialogs {
 
@@ -22,10 +23,6 @@ using handlers::RootContext;
 namespace {
 
 constexpr std::uint8_t kLastStep = 2;
-
-std::string lookup(const shell::RootView& root, std::string_view key) {
-    return std::string(vantorel_core::i18n_lookup(root.language, key));
-}
 
 ui::Div small_text(std::string text, std::size_t color) {
     return ui::div()
@@ -54,7 +51,7 @@ ui::Div open_folder_button(const shell::RootView& root, RootContext& cx) {
         .bg(theme_color(slot::accent))
         .cursor(ui::Cursor::PointingHand)
         .hover({.opacity = 0.9f})
-        .child(ui::text(lookup(root, "palette.open_project.title")))
+        .child(ui::text(shell::window_text(root, "palette.open_project.title")))
         .on_click(click(cx, Redraw::No, [](shell::RootView& view, RootContext& rcx) {
             handlers::onboarding_open_folder(view, rcx);
         }));
@@ -66,14 +63,14 @@ ui::Div step_body(const shell::RootView& root, std::uint8_t step, RootContext& c
             .flex()
             .flex_col()
             .gap(ui::rems(0.75f))
-            .child(small_text(lookup(root, "onboarding.welcome_body"), 8))
+            .child(small_text(shell::window_text(root, "onboarding.welcome_body"), 8))
             .child(render_modes_help(root));
     if (step == 1)
         return ui::div()
             .flex()
             .flex_col()
             .gap(ui::rems(0.75f))
-            .child(small_text(lookup(root, "onboarding.open_body"), 8))
+            .child(small_text(shell::window_text(root, "onboarding.open_body"), 8))
             .child(ui::div().flex().flex_row().child(open_folder_button(root, cx)));
     return ui::div()
         .flex()
@@ -81,7 +78,7 @@ ui::Div step_body(const shell::RootView& root, std::uint8_t step, RootContext& c
         .gap(ui::rems(1))
         .child(render_shortcuts_help(root))
         .child(render_rulebook_help(root))
-        .child(small_text(lookup(root, "onboarding.help_hint"), 9));
+        .child(small_text(shell::window_text(root, "onboarding.help_hint"), 9));
 }
 
 std::string_view step_title_key(std::uint8_t step) {
@@ -103,7 +100,7 @@ ui::Div left_button(const shell::RootView& root, std::uint8_t step, RootContext&
                          .text_color(theme_color(first ? 9 : 8))
                          .cursor(ui::Cursor::PointingHand)
                          .hover({.text_color = theme_color(slot::text_secondary)})
-                         .child(ui::text(lookup(root, first ? "onboarding.skip" : "onboarding.back")));
+                         .child(ui::text(shell::window_text(root, first ? "onboarding.skip" : "onboarding.back")));
     if (first)
         return std::move(button).on_click(click(
             cx, Redraw::Yes, [](shell::RootView& view, RootContext&) { handlers::onboarding_skip(view); }));
@@ -123,7 +120,7 @@ ui::Div next_button(const shell::RootView& root, std::uint8_t step, RootContext&
         .bg(theme_color(slot::hover))
         .cursor(ui::Cursor::PointingHand)
         .hover({.text_color = theme_color(slot::text_secondary)})
-        .child(ui::text(lookup(root, step >= kLastStep ? "onboarding.start" : "onboarding.next")))
+        .child(ui::text(shell::window_text(root, step >= kLastStep ? "onboarding.start" : "onboarding.next")))
         .on_click(click(cx, Redraw::Yes,
                         [](shell::RootView& view, RootContext&) { handlers::onboarding_next(view); }));
 }
@@ -162,7 +159,7 @@ ui::Div render_onboarding(const shell::RootView& root, RootContext& cx) {
         .flex_col()
         .gap(ui::rems(1))
         .p(ui::rems(1.25f))
-        .child(dialog_title().child(ui::text(lookup(root, step_title_key(step)))))
+        .child(dialog_title().child(ui::text(shell::window_text(root, step_title_key(step)))))
         .child(step_body(root, step, cx))
         .child(std::move(footer));
 }

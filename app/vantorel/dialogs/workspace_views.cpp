@@ -10,6 +10,7 @@
 #include "handlers/workspace_handlers.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/text/i18n.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::dialogs {
 
@@ -19,10 +20,6 @@ using frame::theme_color;
 using vantorel_core::WorkspaceTab;
 
 namespace {
-
-std::string lookup(const shell::RootView& root, const std::string& key) {
-    return std::string(vantorel_core::i18n_lookup(root.language, key));
-}
 
 // Any entry under the rulebook's name counts, a folder too; any error counts as none.
 bool rulebook_exists(const std::optional<std::string>& folder, WorkspaceTab kind) {
@@ -48,7 +45,7 @@ ui::Div generate_button(const shell::RootView& root, WorkspaceTab kind, std::siz
         .text_color(theme_color(slot::accent_text))
         .cursor(ui::Cursor::PointingHand)
         .hover({.opacity = 0.85f})
-        .child(ui::text(lookup(root, "common.generate")))
+        .child(ui::text(shell::window_text(root, "common.generate")))
         .on_click(handlers::listener<ui::ClickEvent>(
             cx, handlers::Redraw::Yes,
             [kind](shell::RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
@@ -70,7 +67,7 @@ std::vector<ui::Element> render_workspace_views_rows(const std::optional<std::st
                                       .flex_none()
                                       .text_size(ui::rems(0.75f))
                                       .text_color(theme_color(slot::text_faint))
-                                      .child(ui::text(lookup(root, "ws.views.created")))
+                                      .child(ui::text(shell::window_text(root, "ws.views.created")))
                                       .into_element()
                                 : generate_button(root, kind, row, cx).into_element();
         rows.push_back(ui::div()
@@ -93,11 +90,11 @@ std::vector<ui::Element> render_workspace_views_rows(const std::optional<std::st
                                                  .text_size(ui::rems(0.875f))
                                                  .font_weight(ui::FontWeight::Medium)
                                                  .text_color(theme_color(slot::text))
-                                                 .child(ui::text(lookup(root, key))))
+                                                 .child(ui::text(shell::window_text(root, key))))
                                       .child(ui::div()
                                                  .text_size(ui::rems(0.75f))
                                                  .text_color(theme_color(slot::text_faint))
-                                                 .child(ui::text(lookup(root, key + ".desc")))))
+                                                 .child(ui::text(shell::window_text(root, key + ".desc")))))
                            .child(std::move(right)));
     }
     return rows;

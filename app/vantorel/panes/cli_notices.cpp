@@ -11,6 +11,7 @@
 #include "handlers/pane_busy.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/text/i18n.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::panes {
 
@@ -24,10 +25,6 @@ using shell::RootView;
 namespace {
 
 constexpr float kHoverOpacity = 0.85f;
-
-std::string text_of(const RootView& view, std::string_view key) {
-    return std::string(vantorel_core::i18n_lookup(view.language, key));
-}
 
 std::string_view agent_label(std::uint8_t kind) { return kind == 0 ? "Claude" : "Codex"; }
 
@@ -62,7 +59,7 @@ ui::Div update_row(const RootView& view, RootContext& cx, const agent::CliUpdate
                    .text_color(theme_color(slot::accent_text))
                    .cursor(ui::Cursor::PointingHand)
                    .hover({.opacity = kHoverOpacity})
-                   .child(ui::text(text_of(view, "common.update")))
+                   .child(ui::text(shell::window_text(view, "common.update")))
                    .on_click(handlers::listener<ui::ClickEvent>(
                        cx, Redraw::Yes,
                        [kind](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
@@ -103,7 +100,7 @@ std::optional<ui::Div> render_cli_resume_notice(const RootView& view, RootContex
         .child(ui::div()
                    .text_size(ui::rems(0.75f))
                    .text_color(theme_color(slot::text_faint))
-                   .child(ui::text(text_of(view, "cli.resume.stopped"))))
+                   .child(ui::text(shell::window_text(view, "cli.resume.stopped"))))
         .child(ui::div()
                    .id("cli-resume")
                    .padding_y(ui::rems(0.25f))
@@ -116,7 +113,7 @@ std::optional<ui::Div> render_cli_resume_notice(const RootView& view, RootContex
                    .text_color(theme_color(slot::text_secondary))
                    .cursor(ui::Cursor::PointingHand)
                    .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::text)})
-                   .child(ui::text(text_of(view, "cli.resume.action")))
+                   .child(ui::text(shell::window_text(view, "cli.resume.action")))
                    .on_click(handlers::listener<ui::ClickEvent>(
                        cx, Redraw::Yes, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
                            handlers::resume_cli_pane(v);

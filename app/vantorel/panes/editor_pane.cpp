@@ -15,6 +15,7 @@
 #include "shell/root_view.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
 #include "vantorel_core/text/i18n.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::panes {
 
@@ -29,10 +30,6 @@ namespace {
 
 constexpr float kHoverOpacity = 0.85f;
 
-std::string text_of(const RootView& view, std::string_view key) {
-    return std::string(vantorel_core::i18n_lookup(view.language, key));
-}
-
 ui::Div small_text(std::string text, std::size_t colour) {
     return ui::div().text_size(ui::rems(0.75f)).text_color(theme_color(colour)).child(ui::text(std::move(text)));
 }
@@ -42,16 +39,16 @@ ui::Div header_left(const RootView& view, const vantorel_core::EditorDoc& doc) {
     left = std::move(left).child(small_text("📄 " + doc.rel_path, slot::text_secondary));
     switch (editor_notice(doc)) {
         case EditorNotice::Unsaved:
-            left = std::move(left).child(small_text(text_of(view, "editor.unsaved"), slot::accent));
+            left = std::move(left).child(small_text(shell::window_text(view, "editor.unsaved"), slot::accent));
             break;
         case EditorNotice::ChangedOnDisk:
-            left = std::move(left).child(small_text(text_of(view, "editor.external_changed"), slot::danger));
+            left = std::move(left).child(small_text(shell::window_text(view, "editor.external_changed"), slot::danger));
             break;
         case EditorNotice::None:
             break;
     }
     if (doc.read_only)
-        left = std::move(left).child(small_text(text_of(view, "editor.readonly"), slot::text_faint));
+        left = std::move(left).child(small_text(shell::window_text(view, "editor.readonly"), slot::text_faint));
     return left;
 }
 
@@ -65,7 +62,7 @@ ui::Div save_button(const RootView& view, RootContext& cx, bool modified) {
         .text_color(theme_color(modified ? slot::accent_text : slot::text_faint))
         .cursor(ui::Cursor::PointingHand)
         .hover({.opacity = kHoverOpacity})
-        .child(ui::text(text_of(view, "editor.save")))
+        .child(ui::text(shell::window_text(view, "editor.save")))
         // The save changes the header (the notice, the button's look) in every outcome: always redrawn.
         .on_click(handlers::listener<ui::ClickEvent>(
             cx, Redraw::Yes, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext& rcx) {
@@ -82,7 +79,7 @@ ui::Div close_button(const RootView& view, RootContext& cx) {
         .text_color(theme_color(slot::text_faint))
         .cursor(ui::Cursor::PointingHand)
         .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::text_secondary)})
-        .child(ui::text(text_of(view, "viewer.close")))
+        .child(ui::text(shell::window_text(view, "viewer.close")))
         .on_click(handlers::listener<ui::ClickEvent>(
             cx, Redraw::Yes, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
                 handlers::close_editor_file(v);

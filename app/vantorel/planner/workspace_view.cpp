@@ -15,6 +15,7 @@
 #include "shell/root_view.hpp"
 #include "shell/shortcut_labels.hpp"
 #include "vantorel_core/text/i18n.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::planner {
 
@@ -27,10 +28,6 @@ using frame::theme_color;
 using handlers::Redraw;
 using handlers::RootContext;
 using vantorel_core::WorkspaceTab;
-
-std::string lookup(const shell::RootView& view, std::string_view key) {
-    return std::string(vantorel_core::i18n_lookup(view.language, key));
-}
 
 Div empty_state(const shell::RootView& view, Context<shell::RootView>& cx) {
     return div()
@@ -45,7 +42,7 @@ Div empty_state(const shell::RootView& view, Context<shell::RootView>& cx) {
         .child(div()
                    .text_size(rems(0.875f))
                    .text_color(theme_color(slot::text_faint))
-                   .child(text(lookup(view, "workspace.no_tabs"))))
+                   .child(text(shell::window_text(view, "workspace.no_tabs"))))
         .child(div()
                    .id("ws-open-settings")
                    .padding_y(rems(0.25f))
@@ -62,7 +59,7 @@ Div empty_state(const shell::RootView& view, Context<shell::RootView>& cx) {
                        [](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
                            handlers::open_settings_general_tab(v);
                        }))
-                   .child(text(lookup(view, "workspace.enable_tabs"))));
+                   .child(text(shell::window_text(view, "workspace.enable_tabs"))));
 }
 
 // The active tab's body, chosen by the active kind alone: it shows even when the kind is not listed.
@@ -126,7 +123,7 @@ Div tab_strip_row(const std::vector<WorkspaceTab>& tabs, shell::RootView& view, 
 Div input_row(shell::RootView& view, Window& window, Context<shell::RootView>& cx) {
     const std::string placeholder(placeholder_key(view.workspace_tab).empty()
                                       ? std::string()
-                                      : lookup(view, placeholder_key(view.workspace_tab)));
+                                      : shell::window_text(view, placeholder_key(view.workspace_tab)));
     const bool takes_text = view.input_focused && !view.palette_open && !view.search_open && !view.file_picker_open;
     Div box = div()
                   .id("ws-input")

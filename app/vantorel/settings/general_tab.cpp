@@ -20,6 +20,7 @@
 #include "shell/update_status_read.hpp"
 #include "vantorel_core/protocol/program_version.hpp"
 #include "vantorel_core/text/theme.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::settings {
 
@@ -65,8 +66,6 @@ std::string_view workspace_tab_label_key(WorkspaceTab tab) {
     return "workspace.todo";
 }
 
-std::string text_of(const RootView& root, std::string_view key) { return std::string(i18n_lookup(root.language, key)); }
-
 ui::Div section(std::string heading, ui::Div list) {
     return ui::div()
         .flex()
@@ -81,7 +80,7 @@ ui::Div theme_section(const RootView& root, const RootContext& cx) {
     rows.reserve(vantorel_core::kThemeCount);
     ThemeRowCursor cursor{0, cx};
     while (std::optional<ui::Element> row = theme_row(cursor)) rows.push_back(std::move(*row));
-    return section(text_of(root, "settings.theme"), ui::div().id("theme-list").children(std::move(rows)));
+    return section(shell::window_text(root, "settings.theme"), ui::div().id("theme-list").children(std::move(rows)));
 }
 
 ui::Div language_chip(const RootView& root, const RootContext& cx, Language language) {
@@ -109,7 +108,7 @@ ui::Div language_section(const RootView& root, const RootContext& cx) {
     std::vector<ui::Element> chips;
     chips.reserve(LANGUAGE_ORDER.size());
     for (Language::Value language : LANGUAGE_ORDER) chips.push_back(language_chip(root, cx, language));
-    return section(text_of(root, "settings.language"), ui::div().children(std::move(chips)));
+    return section(shell::window_text(root, "settings.language"), ui::div().children(std::move(chips)));
 }
 
 ui::Div step_button(const RootContext& cx, std::string label, float step) {
@@ -145,12 +144,12 @@ ui::Div font_size_row(const RootView& root, const RootContext& cx) {
                                      .text_color(theme_color(slot::text_muted))
                                      .child(ui::text(shown)))
                           .child(step_button(cx, "A+", 1.0f));
-    return settings_row(text_of(root, "settings.fontsize"), std::move(control));
+    return settings_row(shell::window_text(root, "settings.fontsize"), std::move(control));
 }
 
 ui::Div general_switch_row(const RootView& root, const RootContext& cx, std::size_t number) {
     return settings_row(
-        text_of(root, kGeneralSwitchLabels[number]),
+        shell::window_text(root, kGeneralSwitchLabels[number]),
         settings_switch(
             ui::ElementId("gen-toggle", number), general_switch_on(root, number), theme_color(slot::accent),
             handlers::listener<ui::ClickEvent>(
@@ -160,7 +159,7 @@ ui::Div general_switch_row(const RootView& root, const RootContext& cx, std::siz
 }
 
 ui::Div remote_access_row(const RootView& root, const RootContext& cx) {
-    return settings_row(text_of(root, "settings.remote_access_label"),
+    return settings_row(shell::window_text(root, "settings.remote_access_label"),
                         settings_switch("toggle-remote-access", root.remote_access, theme_color(slot::accent),
                                         handlers::listener<ui::ClickEvent>(
                                             cx, Redraw::Yes,
@@ -176,13 +175,13 @@ ui::Div workspace_tabs_heading(const RootView& root) {
         .padding({ui::px(0), ui::px(0), ui::rems(0.5f), ui::px(0)})
         .text_size(ui::rems(0.75f))
         .text_color(theme_color(slot::text_faint))
-        .child(ui::text(text_of(root, "settings.ws_tabs_label")));
+        .child(ui::text(shell::window_text(root, "settings.ws_tabs_label")));
 }
 
 ui::Div workspace_tab_row(const RootView& root, const RootContext& cx, WorkspaceTab kind) {
     const bool on = std::find(root.workspace_tabs.begin(), root.workspace_tabs.end(), kind) != root.workspace_tabs.end();
     return settings_row(
-        text_of(root, workspace_tab_label_key(kind)),
+        shell::window_text(root, workspace_tab_label_key(kind)),
         settings_switch(
             ui::ElementId("ws-tab-toggle", static_cast<std::uint64_t>(kind)), on, theme_color(slot::accent),
             handlers::listener<ui::ClickEvent>(
@@ -193,7 +192,7 @@ ui::Div workspace_tab_row(const RootView& root, const RootContext& cx, Workspace
 
 ui::Element update_control(const RootView& root, const RootContext& cx) {
     const std::optional<updater::ReleaseInfo> release = shell::read_release_info(*root.release_info);
-    if (!release) return settings_text(text_of(root, "settings.update.latest"), 0.875f, 9);
+    if (!release) return settings_text(shell::window_text(root, "settings.update.latest"), 0.875f, 9);
 
     const updater::UpdateStatus status = shell::read_update_status(*root.download_status);
     using Kind = updater::UpdateStatus::Kind;
@@ -209,11 +208,11 @@ ui::Element update_control(const RootView& root, const RootContext& cx) {
             clickable = false;
             break;
         case Kind::Staging:
-            label = text_of(root, "update.staging");
+            label = shell::window_text(root, "update.staging");
             clickable = false;
             break;
         case Kind::Ready:
-            label = text_of(root, "update.restart");
+            label = shell::window_text(root, "update.restart");
             break;
     }
     const bool ready = status.kind == Kind::Ready;
