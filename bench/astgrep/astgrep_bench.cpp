@@ -2,16 +2,18 @@
 //
 // - `real`: source files this machine already has (the Python library, the C and C++ headers, the
 //   shell scripts in /usr/bin, documentation files under /usr/share, ...), gathered at start-up in
-//   path order up to about 1.5 MB per language. That is what users search. A language with no such
-//   files here says so on standard error and measures its generated file in their place.
+//   path order up to about 1.5 MB per language. That is what users search. `make bench` also unpacks
+//   Debian's Ruby, Go and Rust sources (scripts/bench-corpora) into VANTOREL_BENCH_CORPORA, looked
+//   at after the machine's own folders. A language with no such files says so on standard error and
+//   measures its generated file in their place.
 // - `generated`: one generated 10,000-line file per language. It varies little but is the same on
 //   every machine, so it catches regressions in the matcher.
 //
 // `parse/<language>/<input>` makes a parser, parses each file and releases parser and tree, which is
 // what the search pays for every file; the figure that matters is bytes per second on one core
-// (target: at least 5 MB/s on the real files). `search/<language>/<input>` is the whole structural
-// search as the agent's astgrep tool runs it per file: reading, compiling the pattern, parsing and
-// walking the tree. Where a language's patterns can only match at the root (C, C++, CSS and YAML
+// (target: at least 5 MB/s on the real files), printed in decimal units. `search/<language>/<input>`
+// is the whole structural search as the agent's astgrep tool runs it per file: reading, compiling
+// the pattern, parsing and walking the tree. Where a language's patterns can only match at the root (C, C++, CSS and YAML
 // keep their root node) the pattern is one that fails there, so the whole tree is walked.
 //
 // Run it pinned to one core (`taskset -c 3 astgrep_bench`) on a loaded machine.
@@ -175,14 +177,21 @@ struct CorpusSource {
 CorpusSource corpus_source(AstLang lang) {
     switch (lang) {
         case AstLang::TypeScript:
-            return {{{"/usr/share/javascript", true}, {"/usr/share/nodejs", true}, {"/usr/lib/node_modules", true}},
+            return {{{"/usr/share/javascript", true},
+                     {"/usr/share/nodejs", true},
+                     {"/usr/lib/node_modules", true}},
                     {"ts", "js", "mjs", "cjs"}};
         case AstLang::Rust:
-            return {{{"/usr/share/cargo/registry", true}, {"/usr/lib/rustlib/src", true}}, {"rs"}};
+            return {{{"/usr/share/cargo/registry", true},
+                     {"/usr/lib/rustlib/src", true},
+                     {"/usr/src/rustc-*/library", true}},
+                    {"rs"}};
         case AstLang::Python:
             return {{{"/usr/lib/python3.*", false}, {"/usr/lib/python3.*", true}}, {"py"}};
         case AstLang::Go:
-            return {{{"/usr/lib/go*/src", true}, {"/usr/share/gocode/src", true}}, {"go"}};
+            return {
+                {{"/usr/lib/go*/src", true}, {"/usr/share/go-*/src", true}, {"/usr/share/gocode/src", true}},
+                {"go"}};
         case AstLang::Bash:
             return {{{"/usr/bin", false}, {"/usr/sbin", false}}, {"sh", "bash"}, true};
         case AstLang::Json:
@@ -230,7 +239,7 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
 
 // The existing folders a root names, in path order.
 std::vector<fs::path> expand_root(const fs::path& root) {
-    std::vector<fs::path> found{"/"};
+    std::vector<fs::path> found{root.root_path()};
     for (const fs::path& component : root.relative_path()) {
         const std::string part = component.string();
         std::vector<fs::path> next;
@@ -304,31 +313,48 @@ struct Input {
     std::string label;
 };
 
+// Where the roots are looked for: this machine's own folders, then the folder of unpacked packages
+// that `make bench` prepares (VANTOREL_BENCH_CORPORA), which only counts where the machine's own
+// files leave the budget unspent.
+std::vector<fs::path> corpus_bases() {
+    std::vector<fs::path> bases{"/"};
+    if (const char* corpora = std::getenv("VANTOREL_BENCH_CORPORA"); corpora != nullptr && *corpora != '\0')
+        bases.emplace_back(corpora);
+    return bases;
+}
+
+// The files of `folder` (with its subfolders when `deep`) the language wants, in path order.
+std::vector<fs::path> wanted_files(const CorpusSource& source, const fs::path& folder, bool deep) {
+    std::vector<fs::path> found;
+    std::error_code error;
+    if (deep) {
+        for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied,
+                                                        error);
+             !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+            if (!it->is_symlink(error) && it->is_regular_file(error) && wanted(source, it->path()))
+                found.push_back(it->path());
+        }
+    } else {
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+            if (entry.is_regular_file(error) && wanted(source, entry.path()))
+                found.push_back(entry.path());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 // The language's real files: every match under its roots in path order, readable, UTF-8 and not
-// minified,
-// until the budget is spent. Empty when they come to less than `smallest_corpus`.
+// minified, until the budget is spent. Empty when they come to less than `smallest_corpus`.
 Input find_corpus(AstLang lang) {
     const CorpusSource source = corpus_source(lang);
     std::vector<fs::path> candidates;
-    for (const CorpusRoot& root : source.roots) {
-        for (const fs::path& folder : expand_root(root.path)) {
-            std::vector<fs::path> found;
-            std::error_code error;
-            if (root.deep) {
-                for (auto it = fs::recursive_directory_iterator(
-                         folder, fs::directory_options::skip_permission_denied, error);
-                     !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-                    if (!it->is_symlink(error) && it->is_regular_file(error) && wanted(source, it->path()))
-                        found.push_back(it->path());
-                }
-            } else {
-                for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-                    if (entry.is_regular_file(error) && wanted(source, entry.path()))
-                        found.push_back(entry.path());
-                }
+    for (const fs::path& base : corpus_bases()) {
+        for (const CorpusRoot& root : source.roots) {
+            for (const fs::path& folder : expand_root(base / fs::path(root.path).relative_path())) {
+                const std::vector<fs::path> found = wanted_files(source, folder, root.deep);
+                candidates.insert(candidates.end(), found.begin(), found.end());
             }
-            std::sort(found.begin(), found.end());
-            candidates.insert(candidates.end(), found.begin(), found.end());
         }
     }
     // Roots may overlap (a shallow root and a deep one over the same folder); each file counts once,
@@ -358,8 +384,9 @@ Input find_corpus(AstLang lang) {
     }
     if (corpus.bytes < smallest_corpus)
         return {};
-    corpus.label = fmt::format("{} files from {}{}", corpus.paths.size(), folders.front(),
-                               folders.size() > 1 ? fmt::format(" and {} more folders", folders.size() - 1) : "");
+    corpus.label =
+        fmt::format("{} files from {}{}", corpus.paths.size(), folders.front(),
+                    folders.size() > 1 ? fmt::format(" and {} more folders", folders.size() - 1) : "");
     return corpus;
 }
 
@@ -399,7 +426,8 @@ class Inputs {
         if (!real_) {
             real_ = find_corpus(language_.lang);
             if (real_->paths.empty()) {
-                std::fprintf(stderr, "%s: no real files on this machine; `real` measures the generated file\n",
+                std::fprintf(stderr,
+                             "%s: no real files on this machine; `real` measures the generated file\n",
                              language_.name);
                 real_ = generated_;
                 real_->label = "no real files here: generated file";
@@ -413,6 +441,14 @@ class Inputs {
     Input generated_;
     std::optional<Input> real_;
 };
+
+// Bytes per second in decimal units, so "5M/s" reads as the 5 MB/s target (the library's own
+// bytes_per_second counts in units of 1024).
+void set_throughput(benchmark::State& state, const Input& input) {
+    state.counters["bytes_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(input.bytes),
+                           benchmark::Counter::kIsRate, benchmark::Counter::OneK::kIs1000);
+}
 
 void parse_texts(benchmark::State& state, const Language& language, Inputs* inputs, bool real) {
     const Input& input = inputs->get(real);
@@ -428,7 +464,7 @@ void parse_texts(benchmark::State& state, const Language& language, Inputs* inpu
             ts_parser_delete(parser);
         }
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.bytes));
+    set_throughput(state, input);
     state.SetLabel(input.label);
 }
 
@@ -448,7 +484,7 @@ void search_files(benchmark::State& state, const Language& language, Inputs* inp
         }
         benchmark::DoNotOptimize(matches);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * input.bytes));
+    set_throughput(state, input);
     state.counters["matches"] = static_cast<double>(matches);
     state.counters["files"] = static_cast<double>(input.paths.size());
     state.SetLabel(input.label);
