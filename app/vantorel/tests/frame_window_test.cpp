@@ -5,11 +5,10 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <sstream>
 #include <thread>
 
 #include "frame_host.hpp"
-#include "program_child.hpp"
+#include "program_on_x.hpp"
 #include "testing/temp_dir.hpp"
 #include "testing/x_server.hpp"
 
@@ -18,19 +17,9 @@ namespace {
 using namespace std::chrono_literals;
 using testing_support::ScopedEnv;
 
-std::string first_window_named_vantorel() {
-    for (auto deadline = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < deadline;) {
-        const auto run = testing_support::run_xdotool({"search", "--name", "^Vantorel$"});
-        std::istringstream lines(run.output);
-        std::string id;
-        if (std::getline(lines, id) && !id.empty()) return id;
-        std::this_thread::sleep_for(50ms);
-    }
-    return {};
-}
-
 bool settings_say_workspace(const std::filesystem::path& settings) {
-    if (!std::filesystem::exists(settings)) return false;
+    if (!std::filesystem::exists(settings))
+        return false;
     const std::string text = testing_support::read_file(settings);
     return text.find("\"active_shell\": \"workspace\"") != std::string::npos;
 }
@@ -46,7 +35,8 @@ TEST(FrameWindow, ClickingShell1OnTheRealWindowShowsTheWorkspaceAndSavesIt) {
     const platform::ui::Point at = shell_1_centre();
     std::string why;
     auto server = testing_support::XServer::start(why, "1280x800x24");
-    if (!server) GTEST_SKIP() << why;
+    if (!server)
+        GTEST_SKIP() << why;
     vantorel::testing::ProgramFolders folders;
     ScopedEnv display("DISPLAY", server->display().c_str());
     ScopedEnv ui("VANTOREL_UI", nullptr);
@@ -59,27 +49,32 @@ TEST(FrameWindow, ClickingShell1OnTheRealWindowShowsTheWorkspaceAndSavesIt) {
 
     auto program = vantorel::testing::ProgramChild::start({}, folders.dir / "stderr.txt");
     ASSERT_TRUE(program);
-    const std::string window = first_window_named_vantorel();
-    ASSERT_FALSE(window.empty()) << program->errors();
+    const std::optional<std::string> found = vantorel::testing::first_vantorel_window();
+    ASSERT_TRUE(found) << program->errors();
+    const std::string& window = *found;
     // The window may take input only a little after it first appears: the click is repeated until the
     // settings say so (each try waits up to 2 s for the save), within a generous limit.
     bool saved = false;
-    for (auto deadline = std::chrono::steady_clock::now() + 60s; !saved && std::chrono::steady_clock::now() < deadline;) {
+    for (auto deadline = std::chrono::steady_clock::now() + 60s;
+         !saved && std::chrono::steady_clock::now() < deadline;) {
         testing_support::run_xdotool({"mousemove", "--window", window, std::to_string(static_cast<int>(at.x)),
                                       std::to_string(static_cast<int>(at.y))});
         testing_support::run_xdotool({"click", "1"});
         for (int wait = 0; wait < 40 && !saved; ++wait) {
             saved = settings_say_workspace(settings);
-            if (!saved) std::this_thread::sleep_for(50ms);
+            if (!saved)
+                std::this_thread::sleep_for(50ms);
         }
     }
     EXPECT_TRUE(saved) << testing_support::read_file(settings) << program->errors();
 
     // A screenshot of the window for the test output, where a tool to take one is installed.
-    const std::filesystem::path shot = std::filesystem::path(VANTOREL_BINARY_DIR) / "frame_window_workspace.xwd";
-    const std::string command = "command -v xwd >/dev/null && xwd -root -silent -display " + server->display() +
-                                " > '" + shot.string() + "'";
-    if (std::system(command.c_str()) == 0) std::cout << "screenshot: " << shot << "\n";
+    const std::filesystem::path shot =
+        std::filesystem::path(VANTOREL_BINARY_DIR) / "frame_window_workspace.xwd";
+    const std::string command = "command -v xwd >/dev/null && xwd -root -silent -display " +
+                                server->display() + " > '" + shot.string() + "'";
+    if (std::system(command.c_str()) == 0)
+        std::cout << "screenshot: " << shot << "\n";
 
     program->terminate();
     EXPECT_EQ(program->wait(), 0) << program->errors();

@@ -1,6 +1,6 @@
-// The program on a real X server with Ctrl+B typed at its window: the key reaches the root element's listener,
-// the left panel folds and the settings file says so once the save lands. A screenshot of the window is
-// saved under the build tree for a person to look at.
+// The program on a real X server with Ctrl+B typed at its window: the key reaches the root element's
+// listener, the left panel folds and the settings file says so once the save lands. A screenshot of the
+// window is saved under the build tree for a person to look at.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,7 +17,7 @@
 #include "platform/process/run.hpp"
 #include "platform/ui/backend.hpp"
 #include "platform/ui/paint.hpp"
-#include "program_child.hpp"
+#include "program_on_x.hpp"
 #include "testing/temp_dir.hpp"
 #include "testing/x_server.hpp"
 
@@ -28,20 +27,10 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_support::ScopedEnv;
 
-std::optional<std::string> first_vantorel_window() {
-    for (auto deadline = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < deadline;) {
-        const auto run = testing_support::run_xdotool({"search", "--name", "^Vantorel$"});
-        std::istringstream lines(run.output);
-        for (std::string line; std::getline(lines, line);)
-            if (!line.empty()) return line;
-        std::this_thread::sleep_for(50ms);
-    }
-    return std::nullopt;
-}
-
 // The saved `left_panel_open`, none while the file is missing or not yet whole.
 std::optional<bool> saved_left_panel(const fs::path& settings) {
-    if (!fs::exists(settings)) return std::nullopt;
+    if (!fs::exists(settings))
+        return std::nullopt;
     const nlohmann::json json = nlohmann::json::parse(testing_support::read_file(settings), nullptr, false);
     if (!json.is_object() || !json.contains("left_panel_open") || !json["left_panel_open"].is_boolean())
         return std::nullopt;
@@ -50,7 +39,8 @@ std::optional<bool> saved_left_panel(const fs::path& settings) {
 
 std::uint32_t big_endian_word(const std::string& bytes, std::size_t at) {
     std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    for (std::size_t i = 0; i < 4; ++i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
     return value;
 }
 
@@ -58,15 +48,18 @@ std::uint32_t big_endian_word(const std::string& bytes, std::size_t at) {
 // other form.
 std::optional<platform::ui::Pixmap> pixmap_of_window_dump(const std::string& dump) {
     constexpr std::size_t kHeaderWords = 25;
-    if (dump.size() < kHeaderWords * 4) return std::nullopt;
+    if (dump.size() < kHeaderWords * 4)
+        return std::nullopt;
     auto word = [&](std::size_t index) { return big_endian_word(dump, index * 4); };
     const std::uint32_t header_size = word(0), format = word(2), width = word(4), height = word(5);
     const std::uint32_t byte_order = word(7), bits_per_pixel = word(11), bytes_per_line = word(12);
     const std::uint32_t colors = word(19);
     constexpr std::uint32_t kZPixmap = 2, kLeastSignificantFirst = 0;
-    if (format != kZPixmap || bits_per_pixel != 32 || byte_order != kLeastSignificantFirst) return std::nullopt;
+    if (format != kZPixmap || bits_per_pixel != 32 || byte_order != kLeastSignificantFirst)
+        return std::nullopt;
     const std::size_t pixels_at = std::size_t{header_size} + std::size_t{colors} * 12;
-    if (dump.size() < pixels_at + std::size_t{bytes_per_line} * height) return std::nullopt;
+    if (dump.size() < pixels_at + std::size_t{bytes_per_line} * height)
+        return std::nullopt;
     platform::ui::Pixmap pixmap;
     pixmap.width = static_cast<int>(width);
     pixmap.height = static_cast<int>(height);
@@ -84,20 +77,8 @@ std::optional<platform::ui::Pixmap> pixmap_of_window_dump(const std::string& dum
     return pixmap;
 }
 
-class ProgramPanelKeysTest : public ::testing::Test, protected vantorel::testing::ProgramFolders {
+class ProgramPanelKeysTest : public vantorel::testing::ProgramOnX {
   protected:
-    void SetUp() override {
-        std::string why;
-        server = testing_support::XServer::start(why, "1280x800x24");
-        if (!server) GTEST_SKIP() << why;
-        display.emplace("DISPLAY", server->display().c_str());
-    }
-
-    std::unique_ptr<testing_support::XServer> server;
-    std::optional<ScopedEnv> display;
-    ScopedEnv ui{"VANTOREL_UI", nullptr};
-    ScopedEnv driver{"SDL_VIDEODRIVER", "x11"};
-    ScopedEnv wayland{"WAYLAND_DISPLAY", nullptr};
     // No account service: the window starts signed in.
     ScopedEnv no_account{"VANTOREL_BILLING", "/"};
     // The program drives a real window, whose X and GL libraries keep allocations to the end that the leak
@@ -108,16 +89,18 @@ class ProgramPanelKeysTest : public ::testing::Test, protected vantorel::testing
 TEST_F(ProgramPanelKeysTest, CtrlBFoldsTheLeftPanelAndTheSettingsFileKeepsIt) {
     auto program = vantorel::testing::ProgramChild::start({}, dir / "stderr.txt");
     ASSERT_TRUE(program);
-    const std::optional<std::string> window = first_vantorel_window();
+    const std::optional<std::string> window = vantorel::testing::first_vantorel_window();
     ASSERT_TRUE(window) << program->errors();
 
     ASSERT_TRUE(testing_support::run_xdotool({"windowfocus", "--sync", *window}).ok);
     ASSERT_TRUE(testing_support::run_xdotool({"key", "ctrl+b"}).ok);
     const fs::path settings = dir / "config" / "vantorel" / "settings.json";
     std::optional<bool> left_panel;
-    for (auto deadline = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < deadline;) {
+    for (auto deadline = std::chrono::steady_clock::now() + 60s;
+         std::chrono::steady_clock::now() < deadline;) {
         left_panel = saved_left_panel(settings);
-        if (left_panel == false) break;
+        if (left_panel == false)
+            break;
         std::this_thread::sleep_for(50ms);
     }
     EXPECT_EQ(left_panel, std::optional<bool>(false)) << program->errors();
