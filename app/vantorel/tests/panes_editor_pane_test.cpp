@@ -11,11 +11,11 @@
 #include "frame/theme_color.hpp"
 #include "handlers/editor_pane_handlers.hpp"
 #include "handlers/open_file.hpp"
+#include "keyed_root.hpp"
 #include "panes/editor_line_table.hpp"
 #include "panes/editor_pane.hpp"
 #include "platform/ui/list.hpp"
 #include "root_view_element_host.hpp"
-#include "shell/key_dispatch.hpp"
 #include "testing/reference_picture.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
 #include "vantorel_core/store/whole_file.hpp"
@@ -42,19 +42,17 @@ TEST(EditorLineTable, StartsOfEveryLine) {
         LineStarts starts;
     };
     const std::vector<Case> cases = {
-        {"", {0}},
-        {"abc", {0}},
-        {"a\nb\n", {0, 2, 4}},
-        {"\n\n", {0, 1, 2}},
-        {"한글\nx", {0, 7}},
+        {"", {0}}, {"abc", {0}}, {"a\nb\n", {0, 2, 4}}, {"\n\n", {0, 1, 2}}, {"한글\nx", {0, 7}},
     };
-    for (const Case& c : cases) EXPECT_EQ(vantorel::panes::build_line_starts(c.text), c.starts) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(vantorel::panes::build_line_starts(c.text), c.starts) << c.text;
 }
 
 TEST(EditorLineTable, TheCachedTableServesOnlyTheTextItWasBuiltFrom) {
     EditorLineCache cache;
     const auto first = vantorel::panes::cached_line_starts(cache, "abcdefghij");
-    EXPECT_EQ(vantorel::panes::cached_line_starts(cache, "abcdefghij"), first) << "the same text: the same table";
+    EXPECT_EQ(vantorel::panes::cached_line_starts(cache, "abcdefghij"), first)
+        << "the same text: the same table";
     // Offset 3 is none of the five bytes the fingerprint samples (0, 5, 9, 2, 7): the fingerprint stays.
     const auto edited = vantorel::panes::cached_line_starts(cache, "abc\nefghij");
     EXPECT_NE(edited, first);
@@ -64,22 +62,17 @@ TEST(EditorLineTable, TheCachedTableServesOnlyTheTextItWasBuiltFrom) {
 
 TEST(EditorLineTable, LineOfAnOffset) {
     const LineStarts starts = {0, 2, 4};  // "a\nb\n"
-    const std::vector<std::pair<std::size_t, std::size_t>> cases = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {99, 2}};
-    for (const auto& [offset, line] : cases) EXPECT_EQ(vantorel::panes::line_of_offset(starts, offset), line) << offset;
+    const std::vector<std::pair<std::size_t, std::size_t>> cases = {{0, 0}, {1, 0}, {2, 1},
+                                                                    {3, 1}, {4, 2}, {99, 2}};
+    for (const auto& [offset, line] : cases)
+        EXPECT_EQ(vantorel::panes::line_of_offset(starts, offset), line) << offset;
 }
 
 // --- The pane in a window ------------------------------------------------------------------------------
 
 // The editor pane filling a headless window whose root takes the keys as the main window's does.
 ui::Div editor_frame(RootView& view, ui::Window& window, ui::Context<RootView>& cx) {
-    if (!window.is_focused(view.focus_handle)) window.focus(view.focus_handle);
-    return ui::div()
-        .track_focus(view.focus_handle)
-        .on_key_down(vantorel::handlers::listener<ui::KeyDownEvent>(
-            cx, vantorel::handlers::Redraw::Yes,
-            [](RootView& v, ui::KeyDownEvent& event, ui::Window& w, vantorel::handlers::RootContext& rcx) {
-                vantorel::shell::handle_key_down(v, event, w, rcx);
-            }))
+    return vantorel::testing::keyed_root(view, window, cx)
         .flex()
         .flex_col()
         .size_full()
@@ -89,7 +82,8 @@ ui::Div editor_frame(RootView& view, ui::Window& window, ui::Context<RootView>& 
 class EditorPaneTest : public ::testing::Test {
   protected:
     RootViewElementHost& host() {
-        if (!host_) host_.emplace(editor_frame, ui::Size{640, 420});
+        if (!host_)
+            host_.emplace(editor_frame, ui::Size{640, 420});
         return *host_;
     }
     RootView& view() { return const_cast<RootView&>(host().view()); }
@@ -115,7 +109,8 @@ class EditorPaneTest : public ::testing::Test {
     }
     std::size_t shown_lines() {
         std::size_t count = 0;
-        while (!window().find({ui::ElementId("editor-line", count)}).empty()) ++count;
+        while (!window().find({ui::ElementId("editor-line", count)}).empty())
+            ++count;
         return count;
     }
     bool shows_text(const std::string& text) { return !window().find_text(text).empty(); }
@@ -129,7 +124,8 @@ class EditorPaneTest : public ::testing::Test {
         const ui::Pixmap pixels = window().pixels();
         const int y = static_cast<int>(bounds.top() + bounds.size.height / 2);
         for (int x = static_cast<int>(bounds.left()); x < static_cast<int>(bounds.right()); ++x)
-            if (near(pixel_at(pixels, x, y), colour)) return x;
+            if (near(pixel_at(pixels, x, y), colour))
+                return x;
         return std::nullopt;
     }
     static std::uint32_t hex(ui::Color c) {
@@ -139,7 +135,8 @@ class EditorPaneTest : public ::testing::Test {
     static bool near(std::uint32_t a, std::uint32_t b) {
         for (int shift : {0, 8, 16}) {
             const int da = static_cast<int>((a >> shift) & 0xff), db = static_cast<int>((b >> shift) & 0xff);
-            if (std::abs(da - db) > 24) return false;
+            if (std::abs(da - db) > 24)
+                return false;
         }
         return true;
     }
@@ -166,18 +163,25 @@ TEST_F(EditorPaneTest, HeaderNoticeAndSaveButtonPerState) {
         {"as saved", false, false, false, {}, 4},
         {"edited", true, false, false, {"● Unsaved"}, 14},
         {"changed on disk", false, true, false, {"⚠ Changed externally — ⌘S again to overwrite"}, 4},
-        {"edited and changed on disk", true, true, false, {"⚠ Changed externally — ⌘S again to overwrite"}, 14},
+        {"edited and changed on disk",
+         true,
+         true,
+         false,
+         {"⚠ Changed externally — ⌘S again to overwrite"},
+         14},
         {"read only", false, false, true, {"Read only"}, std::nullopt},
         {"read only with an edit in its buffer", true, false, true, {"Read only"}, std::nullopt},
     };
-    const std::vector<std::string> all = {"● Unsaved", "⚠ Changed externally — ⌘S again to overwrite", "Read only"};
+    const std::vector<std::string> all = {"● Unsaved", "⚠ Changed externally — ⌘S again to overwrite",
+                                          "Read only"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         host().change([&](RootView& v) {
             v.show_workbench = true;
             v.open_file = EditorDoc::open("src/main.rs", "/nowhere/src/main.rs", "fn main() {}\n",
                                           c.read_only ? DocAccess::ReadOnly : DocAccess::Editable);
-            if (c.modified) v.open_file->buffer.insert("// ");
+            if (c.modified)
+                v.open_file->buffer.insert("// ");
             v.open_file->external_change = c.external_change;
         });
         EXPECT_TRUE(shows_text("📄 src/main.rs"));
@@ -212,7 +216,8 @@ TEST_F(EditorPaneTest, LineListCountsAndTheCaretsLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         open("lines.txt", c.text);
-        for (const std::string& key : c.keys) window().key_down(key);
+        for (const std::string& key : c.keys)
+            window().key_down(key);
         host().change([](RootView& v) { v.tick = 0; });
         EXPECT_EQ(shown_lines(), c.lines);
         EXPECT_EQ(view().editor_line_count, static_cast<std::int64_t>(c.lines));
@@ -237,9 +242,9 @@ TEST_F(EditorPaneTest, CaretBlinksAndSitsAtTheLineEndOrTheNextStart) {
         bool at_line_end;
     };
     const std::vector<Case> cases = {
-        {3, 0, 0, true},    // the end of line 0, before its "\n"
-        {4, 0, 1, false},   // one byte further: the start of line 1
-        {4, 5, 1, false},   // ticks 0–5 show it
+        {3, 0, 0, true},   // the end of line 0, before its "\n"
+        {4, 0, 1, false},  // one byte further: the start of line 1
+        {4, 5, 1, false},  // ticks 0–5 show it
         {4, 6, std::nullopt, false},
         {4, 11, std::nullopt, false},
         {4, 12, 1, false},
@@ -269,7 +274,8 @@ TEST_F(EditorPaneTest, CaretBlinksAndSitsAtTheLineEndOrTheNextStart) {
 
 TEST_F(EditorPaneTest, ANewLineCountResetsTheListToTheFirstLine) {
     std::string text;
-    for (int i = 0; i < 300; ++i) text += "line " + std::to_string(i) + "\n";
+    for (int i = 0; i < 300; ++i)
+        text += "line " + std::to_string(i) + "\n";
     open("long.txt", text);
     const std::size_t middle = text.find("line 150") + 4;
     host().change([&](RootView& v) { v.open_file->buffer.collapse_at(middle); });
@@ -348,7 +354,8 @@ TEST_F(EditorPaneTest, PointerPlacesTheCaretExtendsWithShiftAndDrags) {
 
 TEST_F(EditorPaneTest, AReadOnlyFileHasNoSaveButtonNoCaretAndTakesNoEdits) {
     std::string big;
-    while (big.size() <= vantorel_core::kEditorTextLimitBytes) big += std::string(99, 'r') + "\n";
+    while (big.size() <= vantorel_core::kEditorTextLimitBytes)
+        big += std::string(99, 'r') + "\n";
     open("big.log", big);
     ASSERT_TRUE(view().open_file->read_only);
     EXPECT_TRUE(window().find({"editor-save"}).empty());
@@ -442,7 +449,8 @@ TEST_F(EditorPaneTest, ReferencePicture) {
     vantorel::testing::ThemeGuard theme;
     host().change([](RootView& v) { v.font_size = 15; });
     open("src/lib.rs",
-         "pub fn add(a: i32, b: i32) -> i32 {\n    a + b\n}\n\npub fn sub(a: i32, b: i32) -> i32 {\n    a - b\n}\n");
+         "pub fn add(a: i32, b: i32) -> i32 {\n    a + b\n}\n\npub fn sub(a: i32, b: i32) -> i32 {\n    a - "
+         "b\n}\n");
     host().change([](RootView& v) {
         v.open_file->buffer.collapse_at(0);
         v.open_file->buffer.insert("// Arithmetic helpers.\n");

@@ -13,13 +13,12 @@
 #include <thread>
 #include <vector>
 
-#include "handlers/listener_frame.hpp"
 #include "handlers/terminal_panel.hpp"
+#include "keyed_root.hpp"
 #include "panes/terminal_panel.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/sdl_backend.hpp"
 #include "platform/ui/window.hpp"
-#include "shell/key_dispatch.hpp"
 #include "shell/root_view.hpp"
 #include "shell/window_services.hpp"
 #include "terminal_test_support.hpp"
@@ -35,20 +34,14 @@ using vantorel::shell::RootView;
 
 // The window's root with the key listener of a main window and the terminal panel below an empty area.
 ui::Div terminal_window(RootView& view, ui::Window& window, ui::Context<RootView>& cx) {
-    if (!window.is_focused(view.focus_handle)) window.focus(view.focus_handle);
     window.set_rem_size(view.font_size);
-    ui::Div root = ui::div()
-                       .track_focus(view.focus_handle)
-                       .on_key_down(vantorel::handlers::listener<ui::KeyDownEvent>(
-                           cx, vantorel::handlers::Redraw::Yes,
-                           [](RootView& v, ui::KeyDownEvent& event, ui::Window& w, vantorel::handlers::RootContext& rcx) {
-                               vantorel::shell::handle_key_down(v, event, w, rcx);
-                           }))
+    ui::Div root = vantorel::testing::keyed_root(view, window, cx)
                        .flex()
                        .flex_col()
                        .size_full()
                        .child(ui::div().flex_1());
-    if (view.terminal_open) root = std::move(root).child(vantorel::panes::render_terminal_panel(view, window, cx));
+    if (view.terminal_open)
+        root = std::move(root).child(vantorel::panes::render_terminal_panel(view, window, cx));
     return root;
 }
 
@@ -57,14 +50,17 @@ class TerminalWindowTest : public ::testing::Test {
     void SetUp() override {
         std::string why;
         server_ = testing_support::XServer::start(why, "1024x768x24");
-        if (!server_) GTEST_SKIP() << "no X server for the window tests: " << why;
+        if (!server_)
+            GTEST_SKIP() << "no X server for the window tests: " << why;
         display_.emplace("DISPLAY", server_->display().c_str());
         for (const char* folder : {"data", "config", "xdg-data", "home", "project"})
             std::filesystem::create_directories(dir_ / folder);
         old_cwd_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_ / "project");
         auto services = vantorel::shell::default_window_services();
-        services.spawn_health_sampler = [](std::string) { return std::make_shared<vantorel::shell::HealthSlot>(); };
+        services.spawn_health_sampler = [](std::string) {
+            return std::make_shared<vantorel::shell::HealthSlot>();
+        };
         services.check_updates_daily = [](auto) {};
         services.check_cli_versions = [](auto) {};
         services.set_usage_analytics = [](bool) {};
@@ -116,8 +112,10 @@ class UiCalls {
             std::lock_guard lock(mutex_);
             calls.swap(calls_);
         }
-        for (auto& c : calls) c();
-        if (!app.quitting()) app.set_timeout(10ms, [this, &app] { poll(app); });
+        for (auto& c : calls)
+            c();
+        if (!app.quitting())
+            app.set_timeout(10ms, [this, &app] { poll(app); });
     }
 
   private:
@@ -148,8 +146,10 @@ TEST_F(TerminalWindowTest, ClickTheOutputTypeACommandAndItsOutputShows) {
             view = RootView::create(window);
             auto draw = [weak = view.downgrade()](ui::Window& w) {
                 auto v = weak.upgrade();
-                if (!v) return ui::div();
-                return v->update([&](RootView& root, ui::Context<RootView>& cx) { return terminal_window(root, w, cx); });
+                if (!v)
+                    return ui::div();
+                return v->update(
+                    [&](RootView& root, ui::Context<RootView>& cx) { return terminal_window(root, w, cx); });
             };
             return ui::AnyView{std::move(draw), view.entity_id()};
         });
@@ -174,7 +174,8 @@ TEST_F(TerminalWindowTest, ClickTheOutputTypeACommandAndItsOutputShows) {
             });
             const auto run = [&](std::vector<std::string> args) {
                 const auto result = testing_support::run_xdotool(args);
-                if (!result.ok) failure += "xdotool " + args.front() + ": " + result.errors + "\n";
+                if (!result.ok)
+                    failure += "xdotool " + args.front() + ": " + result.errors + "\n";
             };
             const std::string id = std::to_string(native);
             run({"mousemove", "--window", id, std::to_string(static_cast<int>(output.x)),
@@ -189,11 +190,13 @@ TEST_F(TerminalWindowTest, ClickTheOutputTypeACommandAndItsOutputShows) {
                     rows_seen.clear();
                     for (std::uint64_t r = 0;; ++r) {
                         const auto row = w->find_elements({ui::ElementId("term-line", r)});
-                        if (row.empty()) break;
+                        if (row.empty())
+                            break;
                         rows_seen.push_back(vantorel::testing::trimmed_row(row.front().text));
                     }
                     for (const std::string& row : rows_seen)
-                        if (row == "hi") return true;
+                        if (row == "hi")
+                            return true;
                     return false;
                 });
             });
@@ -204,10 +207,12 @@ TEST_F(TerminalWindowTest, ClickTheOutputTypeACommandAndItsOutputShows) {
             });
         });
     });
-    if (driver.joinable()) driver.join();
+    if (driver.joinable())
+        driver.join();
     ASSERT_TRUE(failure.empty()) << failure;
     std::string rows;
-    for (const std::string& row : rows_seen) rows += "[" + row + "]\n";
+    for (const std::string& row : rows_seen)
+        rows += "[" + row + "]\n";
     EXPECT_TRUE(shown_hi) << rows;
 }
 
