@@ -13,8 +13,9 @@
 // what the search pays for every file; the figure that matters is bytes per second on one core
 // (target: at least 5 MB/s on the real files), printed in decimal units. `search/<language>/<input>`
 // is the whole structural search as the agent's astgrep tool runs it per file: reading, compiling
-// the pattern, parsing and walking the tree. Where a language's patterns can only match at the root (C, C++, CSS and YAML
-// keep their root node) the pattern is one that fails there, so the whole tree is walked.
+// the pattern, parsing and walking the tree. Where a language's patterns can only match at the root
+// (C, C++, CSS and YAML keep their root node) the pattern is one that fails there, so the whole tree
+// is walked.
 //
 // Run it pinned to one core (`taskset -c 3 astgrep_bench`) on a loaded machine.
 #include <benchmark/benchmark.h>

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "relay_node/relay_sessions.hpp"
+#include "testing/cli_transcript_lines.hpp"
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/store/conversation_files.hpp"
 #include "vantorel_core/store/session_store.hpp"
@@ -16,6 +17,10 @@
 namespace vantorel {
 namespace {
 
+using testing_support::claude_assistant;
+using testing_support::claude_user;
+using testing_support::codex_header;
+using testing_support::codex_message;
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
 using testing_support::write_file;
@@ -30,22 +35,8 @@ void set_mtime(const std::filesystem::path& path, std::uint64_t millis) {
     std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(sys));
 }
 
-std::string claude_user(const std::string& text) {
-    return R"({"type":"user","message":{"role":"user","content":")" + text + "\"}}\n";
-}
 std::string claude_tool_result() {
     return R"({"type":"user","message":{"role":"user","content":[{"type":"tool_result","content":"r"}]}})" "\n";
-}
-std::string claude_assistant(const std::string& text) {
-    return R"({"type":"assistant","message":{"role":"assistant","content":[{"type":"text","text":")" + text +
-           "\"}]}}\n";
-}
-std::string codex_header(const std::string& id, const std::string& cwd) {
-    return R"({"type":"session_meta","payload":{"id":")" + id + R"(","cwd":")" + cwd + "\"}}\n";
-}
-std::string codex_message(const std::string& role, const std::string& text) {
-    return R"({"type":"response_item","payload":{"type":"message","role":")" + role +
-           R"(","content":[{"type":"input_text","text":")" + text + "\"}]}}\n";
 }
 
 class RelaySessionsTest : public ::testing::Test {

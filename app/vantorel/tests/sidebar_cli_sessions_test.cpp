@@ -20,6 +20,7 @@
 #include "shell/root_view.hpp"
 #include "sidebar/left_sidebar.hpp"
 #include "testing/reference_picture.hpp"
+#include "testing/cli_transcript_lines.hpp"
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/store/settings.hpp"
 #include "widget_test_support.hpp"
@@ -28,6 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace ui = platform::ui;
+using testing_support::claude_assistant;
+using testing_support::claude_user;
+using testing_support::codex_file;
 using testing_support::write_file;
 using vantorel::frame::theme_color;
 using vantorel::handlers::testing::RootHost;
@@ -36,18 +40,6 @@ using vantorel::shell::RootView;
 using vantorel_core::ChatMessage;
 using vantorel_core::ChatRole;
 
-std::string claude_user(const std::string& text) {
-    return R"({"type":"user","message":{"role":"user","content":")" + text + "\"}}\n";
-}
-std::string claude_assistant(const std::string& text) {
-    return R"({"type":"assistant","message":{"role":"assistant","content":[{"type":"text","text":")" + text +
-           "\"}]}}\n";
-}
-std::string codex_file(const std::string& id, const std::string& cwd, const std::string& user) {
-    return R"({"type":"session_meta","payload":{"id":")" + id + R"(","cwd":")" + cwd + "\"}}\n" +
-           R"({"type":"response_item","payload":{"type":"message","role":"user","content":[{"type":"input_text","text":")" +
-           user + "\"}]}}\n";
-}
 
 struct CliFixture {
     vantorel::engine::testing::FakeAgents agents;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/cli_transcript_lines.hpp"
 #include "testing/temp_dir.hpp"
 
 namespace vantorel_core {
@@ -9,20 +10,11 @@ namespace {
 
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
+using testing_support::claude_assistant;
+using testing_support::claude_user;
+using testing_support::codex_file;
 using testing_support::write_file;
 
-std::string claude_user(const std::string& text) {
-    return R"({"type":"user","message":{"role":"user","content":")" + text + "\"}}\n";
-}
-std::string claude_assistant(const std::string& text) {
-    return R"({"type":"assistant","message":{"role":"assistant","content":[{"type":"text","text":")" + text +
-           "\"}]}}\n";
-}
-std::string codex_file(const std::string& id, const std::string& cwd, const std::string& user) {
-    return R"({"type":"session_meta","payload":{"id":")" + id + R"(","cwd":")" + cwd + "\"}}\n" +
-           R"({"type":"response_item","payload":{"type":"message","role":"user","content":[{"type":"input_text","text":")" +
-           user + "\"}]}}\n";
-}
 
 void age(const std::filesystem::path& path, int minutes) {
     std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(minutes));
