@@ -8,19 +8,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <new>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 
-#include "conversation/timeline_item.hpp"
-#include "platform/ui/app.hpp"
-#include "platform/ui/headless.hpp"
-#include "platform/ui/list.hpp"
-#include "shell/root_view.hpp"
-#include "shell/window_services.hpp"
 #include "../support/allocation_counter.hpp"
 #include "../support/bench_window.hpp"
+#include "conversation/timeline_item.hpp"
+#include "platform/ui/list.hpp"
+#include "shell/root_view.hpp"
 
 namespace {
 
@@ -36,9 +33,11 @@ std::string assistant_text(int n) {
     t += "🔧 read_file, read_file, bash\n⟦tool_out⟧read 3 files⟦/tool_out⟧\n";
     t += "🔧 cargo test\n⟦tool_err⟧error: 2 tests failed⟦/tool_err⟧\n";
     t += "```\n";
-    for (int i = 0; i < 30; ++i) t += "    let value_" + std::to_string(i) + " = compute(" + std::to_string(i) + ");\n";
+    for (int i = 0; i < 30; ++i)
+        t += "    let value_" + std::to_string(i) + " = compute(" + std::to_string(i) + ");\n";
     t += "```\n\n| a | b | c | d | e | f |\n|---|---|---|---|---|---|\n";
-    for (int r = 0; r < 8; ++r) t += "| 1 | two | 3.0 | four | 5 | six |\n";
+    for (int r = 0; r < 8; ++r)
+        t += "| 1 | two | 3.0 | four | 5 | six |\n";
     t += "\n- first point with **bold**\n  - nested point\n    - deeper point\n- last point\n\n";
     t += "⟦think⟧Weighing the options before the next step.⟦/think⟧\n";
     t += "That closes step " + std::to_string(n) + "; the next one follows the same pattern.\n";
@@ -47,11 +46,10 @@ std::string assistant_text(int n) {
 
 struct Timeline {
     bench_support::BenchFolder dir;
-    std::shared_ptr<ui::HeadlessBackend> backend = std::make_shared<ui::HeadlessBackend>();
-    std::unique_ptr<ui::App> app;
-    ui::Entity<RootView> view;
-    ui::Window* window = nullptr;
     ui::ListState list{0, ui::ListAlignment::Bottom, vantorel::shell::kPaneListOverdraw};
+    bench_support::RootWindow win;
+    ui::Entity<RootView>& view = win.root();
+    ui::Window* window = nullptr;
 
     Timeline() {
         std::filesystem::current_path(dir / "home");  // the window opens on this folder
@@ -60,28 +58,17 @@ struct Timeline {
         services.start_thread = [](std::function<void()>) {};
         vantorel::shell::install_window_services(services);
 
-        app = std::make_unique<ui::App>(backend);
-        ui::WindowOptions options;
-        options.bounds = ui::Bounds{{0, 0}, {1440, 900}};
-        auto handle = app->open_window(options, [&](ui::Window& w, ui::App&) {
-            view = RootView::create(w);
-            auto draw = [weak = view.downgrade(), this](ui::Window& w) {
-                auto v = weak.upgrade();
-                if (!v) return ui::div();
-                return v->update([&](RootView& root, ui::Context<RootView>& cx) {
-                    w.set_rem_size(root.font_size);
-                    if (list.item_count() != root.messages.size()) {
-                        list.reset(root.messages.size());
-                        list.scroll_to_end();
-                    }
-                    return ui::div().size_full().child(
-                        ui::list(list, vantorel::conversation::timeline_item_renderer(cx.weak_entity(), std::nullopt))
-                            .size_full());
-                });
-            };
-            return ui::AnyView{std::move(draw), view.entity_id()};
+        win.open({1440, 900}, [this](RootView& root, ui::Window& w, ui::Context<RootView>& cx) {
+            w.set_rem_size(root.font_size);
+            if (list.item_count() != root.messages.size()) {
+                list.reset(root.messages.size());
+                list.scroll_to_end();
+            }
+            return ui::div().size_full().child(
+                ui::list(list, vantorel::conversation::timeline_item_renderer(cx.weak_entity(), std::nullopt))
+                    .size_full());
         });
-        window = app->window(*handle);
+        window = &win.window();
         view.update([](RootView& v, ui::Context<RootView>& cx) {
             v.messages.clear();
             for (int i = 0; i < 250; ++i) {
@@ -90,17 +77,13 @@ struct Timeline {
             }
             cx.notify();
         });
-        for (int i = 0; i < 3; ++i) frame();
-        backend->advance(*app, std::chrono::milliseconds(400));  // fade-ins end
-        for (int i = 0; i < 2; ++i) frame();
+        for (int i = 0; i < 3; ++i)
+            frame();
+        win.backend().advance(win.app(), std::chrono::milliseconds(400));  // fade-ins end
+        for (int i = 0; i < 2; ++i)
+            frame();
     }
-    ~Timeline() {
-        view = {};
-    }
-    void frame() {
-        window->refresh();
-        window->draw();
-    }
+    void frame() { win.frame(); }
     std::size_t cache_sizes() {
         const RootView& v = view.read();
         return v.segment_cache.size() + v.markdown_cache.size() + v.selectable_text_cache.size() +
@@ -120,7 +103,8 @@ void BM_TimelineUnchangedFrame(benchmark::State& state) {
     }
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
     state.counters["texts_shaped"] = static_cast<double>(t.window->text_shape_count() - shaped);
-    state.counters["cache_entries_added"] = static_cast<double>(t.cache_sizes()) - static_cast<double>(cached);
+    state.counters["cache_entries_added"] =
+        static_cast<double>(t.cache_sizes()) - static_cast<double>(cached);
     state.counters["items_in_view"] = static_cast<double>(t.list.rendered_item_count());
 }
 BENCHMARK(BM_TimelineUnchangedFrame)->Unit(benchmark::kMillisecond);
@@ -131,8 +115,10 @@ void BM_TimelineStreamingFrame(benchmark::State& state) {
     for (auto _ : state) {
         t.view.update([&](RootView& v, ui::Context<RootView>& cx) {
             std::string& last = v.messages.back().text;
-            if (last.size() > 40000) last = assistant_text(0);
-            for (int i = 0; i < 3; ++i) last += chunk;  // about 200 bytes
+            if (last.size() > 40000)
+                last = assistant_text(0);
+            for (int i = 0; i < 3; ++i)
+                last += chunk;  // about 200 bytes
             cx.notify();
         });
         t.frame();

@@ -7,12 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "../support/bench_window.hpp"
 #include "dialogs/file_picker.hpp"
 #include "file_tree/file_tree.hpp"
-#include "platform/ui/app.hpp"
-#include "platform/ui/headless.hpp"
 #include "shell/root_view.hpp"
-#include "testing/temp_dir.hpp"
 
 namespace {
 
@@ -39,51 +37,29 @@ file_tree::FileTree make_tree() {
 
 // A headless window on a real root view in temporary folders, drawing the picker while it is open.
 struct Bench {
-    testing_support::TempDir dir;
-    testing_support::ScopedEnv data{"VANTOREL_DATA_DIR", (dir / "data").c_str()};
-    testing_support::ScopedEnv config{"XDG_CONFIG_HOME", (dir / "config").c_str()};
-    testing_support::ScopedEnv xdg_data{"XDG_DATA_HOME", (dir / "share").c_str()};
-    testing_support::ScopedEnv home{"HOME", (dir / "home").c_str()};
-    std::filesystem::path old_cwd = std::filesystem::current_path();
-    std::shared_ptr<ui::HeadlessBackend> backend;
-    std::unique_ptr<ui::App> app;
-    ui::Entity<RootView> root;
+    bench_support::BenchFolder dir;
+    bench_support::RootWindow win;
+    ui::Entity<RootView>& root = win.root();
     ui::Window* window = nullptr;
 
     Bench() {
-        std::filesystem::create_directories(dir / "project");
         std::filesystem::current_path(dir / "project");
-        backend = std::make_shared<ui::HeadlessBackend>();
-        app = std::make_unique<ui::App>(backend);
-        ui::WindowOptions options;
-        options.bounds = ui::Bounds{{0, 0}, {1200, 800}};
-        auto handle = app->open_window(options, [&](ui::Window& w, ui::App&) {
-            root = RootView::create(w);
-            return ui::AnyView{[this](ui::Window& w) { return render(w); }, root.entity_id()};
-        });
-        window = app->window(*handle);
-        root.update([](RootView& view, ui::Context<RootView>&) {
-            view.file_tree = make_tree();
-            view.file_picker_open = true;
-            view.file_picker_query = "comp";
-        });
-        window->refresh();
-        window->draw();
-    }
-    ~Bench() {
-        app.reset();
-        std::error_code ignored;
-        std::filesystem::current_path(old_cwd, ignored);
-    }
-
-    ui::Div render(ui::Window& w) {
-        return root.update([&](RootView& view, ui::Context<RootView>& cx) {
+        // Nothing outside the process: no account service, no sampler, no update or version check.
+        vantorel::shell::install_window_services(bench_support::offline_window_services());
+        win.open({1200, 800}, [](RootView& view, ui::Window& w, ui::Context<RootView>& cx) {
             w.set_rem_size(view.font_size);
             ui::Div frame = ui::div().size_full().relative_position();
             if (view.file_picker_open)
                 frame = std::move(frame).child(vantorel::dialogs::render_file_picker(view, cx));
             return frame;
         });
+        window = &win.window();
+        root.update([](RootView& view, ui::Context<RootView>&) {
+            view.file_tree = make_tree();
+            view.file_picker_open = true;
+            view.file_picker_query = "comp";
+        });
+        win.frame();
     }
 };
 

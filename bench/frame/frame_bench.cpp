@@ -14,13 +14,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/app.hpp"
-#include "platform/ui/headless.hpp"
-#include "shell/root_view.hpp"
-#include "shell/window_services.hpp"
-#include "vantorel_core/state/split_layout.hpp"
 #include "../support/allocation_counter.hpp"
 #include "../support/bench_window.hpp"
+#include "shell/root_view.hpp"
+#include "vantorel_core/state/split_layout.hpp"
 
 namespace {
 
@@ -33,18 +30,22 @@ std::string assistant_text(int n) {
     std::string t = "Step **" + std::to_string(n) + "** uses `make test` and https://example.test/docs/" +
                     std::to_string(n) + " with [the guide](https://example.test/guide).\n\n";
     t += "🔧 bash\n⟦tool_out⟧";
-    for (int i = 0; i < 40; ++i) t += "test case " + std::to_string(i) + " passed in 0.01s\n";
+    for (int i = 0; i < 40; ++i)
+        t += "test case " + std::to_string(i) + " passed in 0.01s\n";
     t += "⟦/tool_out⟧\n```\n";
-    for (int i = 0; i < 12; ++i) t += "let value_" + std::to_string(i) + " = compute(" + std::to_string(i) + ");\n";
+    for (int i = 0; i < 12; ++i)
+        t += "let value_" + std::to_string(i) + " = compute(" + std::to_string(i) + ");\n";
     t += "```\n\n| a | b | c |\n|---|---|---|\n| 1 | two | 3.0 |\n| 4 | five | 6.0 |\n\n";
-    t += "⟦think⟧Weighing the options before the next step.⟦/think⟧\nThat closes step " + std::to_string(n) + ".\n";
+    t += "⟦think⟧Weighing the options before the next step.⟦/think⟧\nThat closes step " + std::to_string(n) +
+         ".\n";
     return t;
 }
 
 std::vector<ChatMessage> conversation(int pane) {
     std::vector<ChatMessage> messages;
     for (int i = 0; i < 250; ++i) {
-        messages.push_back({ChatRole::User, "Pane " + std::to_string(pane) + ": please do step " + std::to_string(i)});
+        messages.push_back(
+            {ChatRole::User, "Pane " + std::to_string(pane) + ": please do step " + std::to_string(i)});
         messages.push_back({ChatRole::Assistant, assistant_text(i)});
     }
     return messages;
@@ -52,13 +53,13 @@ std::vector<ChatMessage> conversation(int pane) {
 
 struct Workbench {
     bench_support::BenchFolder dir;
-    std::shared_ptr<ui::HeadlessBackend> backend = std::make_shared<ui::HeadlessBackend>();
-    std::unique_ptr<ui::App> app;
-    ui::Entity<RootView> view;
+    bench_support::RootWindow win;
+    ui::Entity<RootView>& view = win.root();
     ui::Window* window = nullptr;
 
     Workbench() {
-        for (const char* pane : {"p0", "p1", "p2", "p3"}) std::filesystem::create_directories(dir / pane);
+        for (const char* pane : {"p0", "p1", "p2", "p3"})
+            std::filesystem::create_directories(dir / pane);
         setenv("VANTOREL_BILLING", "", 1);
         std::filesystem::current_path(dir / "home");
         // No thread and no network: the window's background work is switched off.
@@ -66,43 +67,36 @@ struct Workbench {
         services.start_thread = [](std::function<void()>) {};
         vantorel::shell::install_window_services(services);
 
-        app = std::make_unique<ui::App>(backend);
-        ui::WindowOptions options;
-        options.bounds = ui::Bounds{{0, 0}, {1440, 900}};
-        auto handle = app->open_window(options, [&](ui::Window& w, ui::App& a) {
-            view = RootView::create(w);
-            return a.view(view);
-        });
-        window = app->window(*handle);
+        win.open({1440, 900});  // the root view's own whole frame
+        window = &win.window();
         view.update([this](RootView& v, ui::Context<RootView>& cx) {
             v.signed_in = true;
             v.split_show_all = true;  // every pane shows its conversation, not only the active one
             v.onboarding_open = false;
             v.set_split_layout(vantorel_core::SplitLayout::Quad);
             v.ensure_pane_slots();
-            for (int pane = 0; pane < 4; ++pane) v.pane_roots[pane] = (dir / ("p" + std::to_string(pane))).string();
+            for (int pane = 0; pane < 4; ++pane)
+                v.pane_roots[pane] = (dir / ("p" + std::to_string(pane))).string();
             v.messages = conversation(0);
-            for (int pane = 1; pane < 4; ++pane) v.pane_messages[pane] = conversation(pane);
+            for (int pane = 1; pane < 4; ++pane)
+                v.pane_messages[pane] = conversation(pane);
             v.input = "A draft that asks the agent to look at the failing test once more";
             v.health->store(vantorel::account::HealthStatus{412, 7.2f, 1, true, true, true});
             cx.notify();
         });
-        for (int i = 0; i < 3; ++i) frame();
-        backend->advance(*app, std::chrono::milliseconds(400));  // fade-ins end
-        for (int i = 0; i < 2; ++i) frame();
+        for (int i = 0; i < 3; ++i)
+            frame();
+        win.backend().advance(win.app(), std::chrono::milliseconds(400));  // fade-ins end
+        for (int i = 0; i < 2; ++i)
+            frame();
     }
-    ~Workbench() {
-        view = {};
-    }
-    void frame() {
-        window->refresh();
-        window->draw();
-    }
+    void frame() { win.frame(); }
 };
 
 std::size_t count_nodes(const ui::ElementNode& node) {
     std::size_t count = 1;
-    for (const ui::Element& child : node.children) count += count_nodes(*child);
+    for (const ui::Element& child : node.children)
+        count += count_nodes(*child);
     return count;
 }
 
@@ -117,7 +111,8 @@ RenderProbe probe_render(Workbench& w) {
     w.view.update([&](RootView& v, ui::Context<RootView>& cx) {
         const auto start = std::chrono::steady_clock::now();
         ui::Element root = v.render(*w.window, cx).into_element();
-        probe.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        probe.ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         probe.elements = count_nodes(*root);
     });
     return probe;
@@ -128,7 +123,8 @@ void report(benchmark::State& state, Workbench& w, std::size_t allocs, std::size
     const double per_frame = static_cast<double>(allocs) / static_cast<double>(frames);
     state.counters["elements"] = static_cast<double>(probe.elements);
     state.counters["allocs_per_frame"] = per_frame;
-    state.counters["allocs_per_element"] = probe.elements ? per_frame / static_cast<double>(probe.elements) : 0;
+    state.counters["allocs_per_element"] =
+        probe.elements ? per_frame / static_cast<double>(probe.elements) : 0;
     state.counters["render_share"] = frame_ms > 0 ? probe.ms / frame_ms : 0;
 }
 
@@ -141,7 +137,8 @@ void BM_FrameUnchanged(benchmark::State& state) {
         const std::size_t before = bench_support::allocation_count();
         const auto start = std::chrono::steady_clock::now();
         w.frame();
-        frame_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        frame_ms +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         allocs += bench_support::allocation_count() - before;
         ++frames;
     }
@@ -157,14 +154,16 @@ void BM_FrameStreamingReply(benchmark::State& state) {
     for (auto _ : state) {
         w.view.update([](RootView& v, ui::Context<RootView>& cx) {
             std::string& last = v.messages.back().text;
-            if (last.size() > 40000) last = assistant_text(0);
+            if (last.size() > 40000)
+                last = assistant_text(0);
             last += "a few more streamed words ";
             cx.notify();
         });
         const std::size_t before = bench_support::allocation_count();
         const auto start = std::chrono::steady_clock::now();
         w.frame();
-        frame_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        frame_ms +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         allocs += bench_support::allocation_count() - before;
         ++frames;
     }

@@ -12,14 +12,11 @@
 #include <new>
 #include <string>
 
-#include "handlers/listener_frame.hpp"
-#include "platform/ui/app.hpp"
-#include "platform/ui/headless.hpp"
-#include "platform/ui/list.hpp"
-#include "shell/root_view.hpp"
-#include "shell/window_services.hpp"
 #include "../support/allocation_counter.hpp"
 #include "../support/bench_window.hpp"
+#include "handlers/listener_frame.hpp"
+#include "platform/ui/list.hpp"
+#include "shell/root_view.hpp"
 
 namespace {
 
@@ -66,26 +63,28 @@ struct Timeline {
             .p(ui::px(6))
             .gap(ui::px(4))
             .hover({ui::rgb(0xf5f5f5)})
-            .on_click(listener<ui::ClickEvent>(
-                root, Redraw::Yes,
-                [m](RootView& view, const ui::ClickEvent&, ui::Window&, RootContext&) { view.search_selection = m; }))
-            .child(ui::div()
-                       .flex_row()
-                       .gap(ui::px(6))
-                       .items_center()
-                       .child(ui::div().size(ui::px(14)).rounded_full().bg(ui::rgb(0x2e90fa)))
-                       .child(ui::div().font_weight(ui::FontWeight::Semibold).child(ui::text("assistant")))
-                       .child(ui::div()
-                                  .id(ui::ElementId("copy-msg", m))
-                                  .text_color(ui::rgb(0x888888))
-                                  .on_click(listener<ui::ClickEvent>(
-                                      root, Redraw::Yes,
-                                      [m](RootView& view, const ui::ClickEvent&, ui::Window& window, RootContext&) {
-                                          if (m < view.messages.size())
-                                              vantorel::handlers::write_clipboard(window, view.messages[m].text);
-                                          vantorel::handlers::show_toast(view, "toast.copied");
-                                      }))
-                                  .child(ui::text("12:0" + std::to_string(m % 10)))))
+            .on_click(listener<ui::ClickEvent>(root, Redraw::Yes,
+                                               [m](RootView& view, const ui::ClickEvent&, ui::Window&,
+                                                   RootContext&) { view.search_selection = m; }))
+            .child(
+                ui::div()
+                    .flex_row()
+                    .gap(ui::px(6))
+                    .items_center()
+                    .child(ui::div().size(ui::px(14)).rounded_full().bg(ui::rgb(0x2e90fa)))
+                    .child(ui::div().font_weight(ui::FontWeight::Semibold).child(ui::text("assistant")))
+                    .child(
+                        ui::div()
+                            .id(ui::ElementId("copy-msg", m))
+                            .text_color(ui::rgb(0x888888))
+                            .on_click(listener<ui::ClickEvent>(
+                                root, Redraw::Yes,
+                                [m](RootView& view, const ui::ClickEvent&, ui::Window& window, RootContext&) {
+                                    if (m < view.messages.size())
+                                        vantorel::handlers::write_clipboard(window, view.messages[m].text);
+                                    vantorel::handlers::show_toast(view, "toast.copied");
+                                }))
+                            .child(ui::text("12:0" + std::to_string(m % 10)))))
             .child(std::move(lines));
     }
 
@@ -98,48 +97,34 @@ struct Timeline {
             .size_full()
             .bg(ui::rgb(0xffffff))
             .text_size(ui::px(13))
-            .child(ui::list(list, [this, root = cx.weak_entity()](std::size_t i) { return message(root, i); })
-                       .size_full());
+            .child(ui::list(list, [this, root = cx.weak_entity()](std::size_t i) {
+                       return message(root, i);
+                   }).size_full());
     }
 };
 
 // A root view on a throw-away configuration and data folder.
-struct RootWindow {
+struct ListenerWindow {
     bench_support::BenchFolder folder;
-    std::shared_ptr<ui::HeadlessBackend> backend = std::make_shared<ui::HeadlessBackend>();
-    std::unique_ptr<ui::App> app;
     Timeline timeline;
+    bench_support::RootWindow win;
     ui::Window* window = nullptr;
 
-    RootWindow() {
+    ListenerWindow() {
         // Nothing outside the process: no account service, no sampler, no update or version check.
         vantorel::shell::WindowServices services = bench_support::offline_window_services();
         vantorel::shell::install_window_services(std::move(services));
 
-        app = std::make_unique<ui::App>(backend);
-        ui::WindowOptions options;
-        options.bounds = ui::Bounds{{0, 0}, {1440, 900}};
-        auto handle = app->open_window(options, [this](ui::Window& w, ui::App&) {
-            ui::Entity<RootView> root = RootView::create(w);
-            return ui::AnyView{[this, root](ui::Window&) {
-                                   return root.update(
-                                       [&](RootView&, RootContext& cx) { return timeline.render(cx); });
-                               },
-                               root.entity_id()};
-        });
-        window = app->window(*handle);
-        for (int i = 0; i < 3; ++i) {
-            window->refresh();
-            window->draw();
-        }
-    }
-    ~RootWindow() {
-        app.reset();
+        win.open({1440, 900},
+                 [this](RootView&, ui::Window&, RootContext& cx) { return timeline.render(cx); });
+        window = &win.window();
+        for (int i = 0; i < 3; ++i)
+            win.frame();
     }
 };
 
 void BM_TimelineFrameWithRootListeners(benchmark::State& state) {
-    RootWindow rw;
+    ListenerWindow rw;
     std::size_t allocs = 0, frames = 0;
     for (auto _ : state) {
         std::size_t before = bench_support::allocation_count();

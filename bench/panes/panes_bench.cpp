@@ -18,15 +18,11 @@
 #include <string>
 #include <thread>
 
+#include "../support/bench_window.hpp"
 #include "frame/pane_grid.hpp"
 #include "panes/editor_pane.hpp"
-#include "platform/ui/app.hpp"
-#include "platform/ui/headless.hpp"
-#include "platform/ui/window.hpp"
 #include "shell/root_view.hpp"
-#include "shell/window_services.hpp"
 #include "terminal/session.hpp"
-#include "../support/bench_window.hpp"
 
 namespace {
 
@@ -40,11 +36,10 @@ using Render = std::function<ui::Div(RootView&, ui::Window&, ui::Context<RootVie
 // A main window's root view in a headless window over temporary folders, drawing `render` every frame.
 struct Harness {
     bench_support::BenchFolder dir;
-    std::shared_ptr<ui::HeadlessBackend> backend = std::make_shared<ui::HeadlessBackend>();
-    std::unique_ptr<ui::App> app;
-    ui::Entity<RootView> view;
-    ui::Window* window = nullptr;
     Render render;
+    bench_support::RootWindow win;
+    ui::Entity<RootView>& view = win.root();
+    ui::Window* window = nullptr;
 
     explicit Harness(Render r) : render(std::move(r)) {
         std::filesystem::current_path(dir / "project");
@@ -53,25 +48,11 @@ struct Harness {
         services.start_thread = [](std::function<void()>) {};
         vantorel::shell::install_window_services(services);
 
-        app = std::make_unique<ui::App>(backend);
-        ui::WindowOptions options;
-        options.bounds = ui::Bounds{{0, 0}, {1440, 900}};
-        auto handle = app->open_window(options, [&](ui::Window& w, ui::App&) {
-            view = RootView::create(w);
-            auto draw = [weak = view.downgrade(), this](ui::Window& w) {
-                auto v = weak.upgrade();
-                if (!v) return ui::div();
-                return v->update([&](RootView& root, ui::Context<RootView>& cx) {
-                    w.set_rem_size(root.font_size);
-                    return ui::div().flex().flex_col().size_full().child(render(root, w, cx));
-                });
-            };
-            return ui::AnyView{std::move(draw), view.entity_id()};
+        win.open({1440, 900}, [this](RootView& root, ui::Window& w, ui::Context<RootView>& cx) {
+            w.set_rem_size(root.font_size);
+            return ui::div().flex().flex_col().size_full().child(render(root, w, cx));
         });
-        window = app->window(*handle);
-    }
-    ~Harness() {
-        view = {};
+        window = &win.window();
     }
     template <class F>
     void change(F&& f) {
@@ -80,14 +61,13 @@ struct Harness {
             cx.notify();
         });
     }
-    void frame() {
-        window->refresh();
-        window->draw();
-    }
+    void frame() { win.frame(); }
     void settle() {
-        for (int i = 0; i < 3; ++i) frame();
-        backend->advance(*app, std::chrono::milliseconds(400));  // fade-ins end
-        for (int i = 0; i < 2; ++i) frame();
+        for (int i = 0; i < 3; ++i)
+            frame();
+        win.backend().advance(win.app(), std::chrono::milliseconds(400));  // fade-ins end
+        for (int i = 0; i < 2; ++i)
+            frame();
     }
 };
 
@@ -95,9 +75,11 @@ std::vector<ChatMessage> conversation(int pane) {
     std::vector<ChatMessage> out;
     out.reserve(2000);
     for (int i = 0; i < 1000; ++i) {
-        out.push_back({ChatRole::User, "Pane " + std::to_string(pane) + ": please look at step " + std::to_string(i) + "."});
-        out.push_back({ChatRole::Assistant, "Step " + std::to_string(i) + " is done: the **tests** pass and `make` is quiet. "
-                                            "The next one reads the settings file again."});
+        out.push_back({ChatRole::User,
+                       "Pane " + std::to_string(pane) + ": please look at step " + std::to_string(i) + "."});
+        out.push_back({ChatRole::Assistant, "Step " + std::to_string(i) +
+                                                " is done: the **tests** pass and `make` is quiet. "
+                                                "The next one reads the settings file again."});
     }
     return out;
 }
@@ -125,7 +107,8 @@ void BM_QuadPaneStreamingFrame(benchmark::State& state) {
     for (auto _ : state) {
         h.change([&](RootView& v) {
             std::string& last = v.messages.back().text;
-            if (last.size() > 4000) last.resize(200);
+            if (last.size() > 4000)
+                last.resize(200);
             last += words;
         });
         h.frame();
@@ -141,10 +124,11 @@ void BM_TerminalSearch(benchmark::State& state) {
     const std::filesystem::path script = h.dir / "print-lines";
     {
         std::FILE* out = std::fopen(script.c_str(), "w");
-        std::fputs("#!/bin/sh\ni=0\nwhile [ $i -lt 10040 ]; do\n"
-                   "  printf 'line %06d of the build output, compiling src/module.cpp with warnings as errors, "
-                   "then linking the test program ok\\n' $i\n  i=$((i+1))\ndone\nexec cat >/dev/null\n",
-                   out);
+        std::fputs(
+            "#!/bin/sh\ni=0\nwhile [ $i -lt 10040 ]; do\n"
+            "  printf 'line %06d of the build output, compiling src/module.cpp with warnings as errors, "
+            "then linking the test program ok\\n' $i\n  i=$((i+1))\ndone\nexec cat >/dev/null\n",
+            out);
         std::fclose(out);
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     }
@@ -161,7 +145,8 @@ void BM_TerminalSearch(benchmark::State& state) {
     });
     // The script's output arrives through the reader thread; bounded, generous wait.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (h.view.read().terminal->scrollback_lines().size() < 10040 && std::chrono::steady_clock::now() < deadline)
+    while (h.view.read().terminal->scrollback_lines().size() < 10040 &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::size_t hits = 0;
     for (auto _ : state) {
@@ -183,13 +168,15 @@ void BM_TerminalLinesCopy(benchmark::State& state) {
         state.SkipWithError("the terminal session did not start");
         return;
     }
-    session->write_input("i=0; while [ $i -lt 10040 ]; do printf 'line %06d of the build output, compiling "
-                         "src/module.cpp with warnings as errors, then linking the test program ok\\n' $i; "
-                         "i=$((i+1)); done\n");
+    session->write_input(
+        "i=0; while [ $i -lt 10040 ]; do printf 'line %06d of the build output, compiling "
+        "src/module.cpp with warnings as errors, then linking the test program ok\\n' $i; "
+        "i=$((i+1)); done\n");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (session->scrollback_lines().size() < 10040 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    for (auto _ : state) benchmark::DoNotOptimize(session->scrollback_lines());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(session->scrollback_lines());
 }
 BENCHMARK(BM_TerminalLinesCopy)->Unit(benchmark::kMillisecond);
 
@@ -201,7 +188,8 @@ struct Editor {
         std::string text;
         text.reserve(400000);
         for (int i = 0; i < 10000; ++i) {
-            std::string line = "    let value_" + std::to_string(i) + " = compute(" + std::to_string(i) + ");";
+            std::string line =
+                "    let value_" + std::to_string(i) + " = compute(" + std::to_string(i) + ");";
             line.resize(39, ' ');
             text += line + "\n";
         }

@@ -12,12 +12,9 @@
 #include <new>
 #include <string>
 
-#include "platform/ui/app.hpp"
-#include "platform/ui/headless.hpp"
-#include "shell/root_view.hpp"
-#include "shell/window_services.hpp"
 #include "../support/allocation_counter.hpp"
 #include "../support/bench_window.hpp"
+#include "shell/root_view.hpp"
 
 namespace {
 
@@ -39,9 +36,8 @@ std::vector<vantorel_core::ChatMessage> conversation() {
 // A first window on a throw-away configuration and data folder, with four idle built-in panes.
 struct IdleWindow {
     bench_support::BenchFolder folder;
-    std::shared_ptr<ui::HeadlessBackend> backend = std::make_shared<ui::HeadlessBackend>();
-    std::unique_ptr<ui::App> app;
-    ui::Entity<RootView> root;
+    bench_support::RootWindow win;
+    ui::Entity<RootView>& root = win.root();
 
     IdleWindow() {
         // Nothing outside the process: no account service, no sampler, no update or version check.
@@ -50,36 +46,30 @@ struct IdleWindow {
         services.local_time = [] { return vantorel::handlers::LocalTime{2026, 3, 5, 9, 0}; };
         vantorel::shell::install_window_services(std::move(services));
 
-        app = std::make_unique<ui::App>(backend);
-        auto handle = app->open_window({}, [this](ui::Window& w, ui::App&) {
-            root = RootView::create(w);
-            return ui::AnyView{[](ui::Window&) { return ui::div(); }, root.entity_id()};
-        });
-        (void)handle;
+        win.open({1440, 900}, [](RootView&, ui::Window&, ui::Context<RootView>&) { return ui::div(); });
         root.update([&](RootView& view, ui::Context<RootView>&) {
             view.pane_roots.assign(kPanes, (folder / "project").string());
             view.ensure_pane_slots();
             view.messages = conversation();
-            for (std::size_t pane = 1; pane < kPanes; ++pane) view.pane_messages[pane] = conversation();
+            for (std::size_t pane = 1; pane < kPanes; ++pane)
+                view.pane_messages[pane] = conversation();
             view.warmup_frames = 0;
             view.input_focused = false;
         });
     }
-    ~IdleWindow() {
-        root = {};
-        app.reset();
-    }
 
     void step() {
-        backend->fake_clock().advance(std::chrono::milliseconds(50));
-        root.update([](RootView& view, ui::Context<RootView>& cx) { vantorel::shell::pump_events(view, cx); });
+        win.backend().fake_clock().advance(std::chrono::milliseconds(50));
+        root.update(
+            [](RootView& view, ui::Context<RootView>& cx) { vantorel::shell::pump_events(view, cx); });
     }
 };
 
 void BM_IdleUpdateStepFourPanes(benchmark::State& state) {
     IdleWindow window;
     // The first steps settle what a new window does once (the first look at the file, the minute check).
-    for (int i = 0; i < 40; ++i) window.step();
+    for (int i = 0; i < 40; ++i)
+        window.step();
     std::size_t allocs = 0, steps = 0;
     for (auto _ : state) {
         const std::size_t before = bench_support::allocation_count();

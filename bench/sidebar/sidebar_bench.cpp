@@ -9,13 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/app.hpp"
-#include "platform/ui/headless.hpp"
-#include "platform/ui/window.hpp"
-#include "shell/root_view.hpp"
-#include "shell/window_services.hpp"
-#include "sidebar/side_panel.hpp"
 #include "../support/bench_window.hpp"
+#include "shell/root_view.hpp"
+#include "sidebar/side_panel.hpp"
 
 namespace {
 
@@ -25,42 +21,20 @@ using vantorel::shell::RootView;
 // A first window on throw-away folders whose root element is the side panel alone.
 struct PanelWindow {
     bench_support::BenchFolder folder;
-    std::shared_ptr<ui::HeadlessBackend> backend = std::make_shared<ui::HeadlessBackend>();
-    std::unique_ptr<ui::App> app;
-    ui::Entity<RootView> root;
-    ui::Window* window = nullptr;
+    bench_support::RootWindow win;
+    ui::Entity<RootView>& root = win.root();
 
     PanelWindow() {
         // Nothing outside the process: no account service, no sampler, no update or version check.
         vantorel::shell::WindowServices services = bench_support::offline_window_services();
         vantorel::shell::install_window_services(std::move(services));
 
-        app = std::make_unique<ui::App>(backend);
-        ui::WindowOptions options;
-        options.bounds = ui::Bounds{{0, 0}, {300, 900}};
-        auto handle = app->open_window(options, [this](ui::Window& w, ui::App&) {
-            root = RootView::create(w);
-            return ui::AnyView{[weak = root.downgrade()](ui::Window& win) {
-                                   auto view = weak.upgrade();
-                                   if (!view) return ui::div();
-                                   return view->update([&](RootView& v, ui::Context<RootView>& cx) {
-                                       return ui::div().size_full().child(
-                                           vantorel::sidebar::render_side_panel(v, win, cx));
-                                   });
-                               },
-                               root.entity_id()};
+        win.open({300, 900}, [](RootView& v, ui::Window& w, ui::Context<RootView>& cx) {
+            return ui::div().size_full().child(vantorel::sidebar::render_side_panel(v, w, cx));
         });
-        window = app->window(*handle);
-    }
-    ~PanelWindow() {
-        root = {};
-        app.reset();
     }
 
-    void frame() {
-        window->refresh();
-        window->draw();
-    }
+    void frame() { win.frame(); }
 };
 
 void BM_FilesTabExpandedTree(benchmark::State& state) {
@@ -79,8 +53,10 @@ void BM_FilesTabExpandedTree(benchmark::State& state) {
             view.file_tree.expanded.insert(dir);
         }
     });
-    for (int i = 0; i < 3; ++i) w.frame();
-    for (auto _ : state) w.frame();
+    for (int i = 0; i < 3; ++i)
+        w.frame();
+    for (auto _ : state)
+        w.frame();
     state.counters["rows_built"] = static_cast<double>(w.root.read().side_list_state.rendered_item_count());
 }
 BENCHMARK(BM_FilesTabExpandedTree)->Unit(benchmark::kMillisecond);
@@ -101,8 +77,10 @@ void BM_ReviewTabSplitDiff(benchmark::State& state) {
             view.review_diff.push_back({"    entry(" + std::to_string(i) + ", \"value of the row\"),", kind});
         }
     });
-    for (int i = 0; i < 3; ++i) w.frame();
-    for (auto _ : state) w.frame();
+    for (int i = 0; i < 3; ++i)
+        w.frame();
+    for (auto _ : state)
+        w.frame();
     state.counters["rows_built"] = static_cast<double>(w.root.read().diff_list_state.rendered_item_count());
 }
 BENCHMARK(BM_ReviewTabSplitDiff)->Unit(benchmark::kMillisecond);

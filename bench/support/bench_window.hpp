@@ -1,15 +1,21 @@
 #pragma once
 // What a benchmark's headless window stands on: a throw-away folder for the window's data, configuration and
-// home, and window services that leave the process for nothing, so no run measures the network or writes
-// into the user's own files.
+// home, window services that leave the process for nothing, so no run measures the network or writes into
+// the user's own files, and the headless window holding one root view that the benchmarks draw.
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "account_client/account_client.hpp"
+#include "platform/ui/app.hpp"
+#include "platform/ui/headless.hpp"
+#include "platform/ui/window.hpp"
+#include "shell/root_view.hpp"
 #include "shell/window_services.hpp"
 
 namespace bench_support {
@@ -49,11 +55,73 @@ class BenchFolder {
 inline vantorel::shell::WindowServices offline_window_services() {
     vantorel::shell::WindowServices services = vantorel::shell::default_window_services();
     services.make_account_client = [] { return account_client::AccountClient(); };
-    services.spawn_health_sampler = [](std::string) { return std::make_shared<vantorel::shell::HealthSlot>(); };
+    services.spawn_health_sampler = [](std::string) {
+        return std::make_shared<vantorel::shell::HealthSlot>();
+    };
     services.check_updates_daily = [](auto) {};
     services.check_cli_versions = [](auto) {};
     services.set_usage_analytics = [](bool) {};
     return services;
 }
+
+// A headless window whose root is one `RootView`. Constructed empty; `open` makes the app and opens the
+// window, so a benchmark first points the environment, the working folder and the window services where it
+// wants them. Each frame draws `draw` on the root view, or the root view's own whole frame when none is
+// given. Going away, it drops the root, then the app with its window, and goes back to the working folder
+// it was made in.
+class RootWindow {
+  public:
+    using View = vantorel::shell::RootView;
+    using Draw = std::function<platform::ui::Div(View&, platform::ui::Window&, platform::ui::Context<View>&)>;
+
+    RootWindow() = default;
+    ~RootWindow() {
+        root_ = {};
+        app_.reset();
+        std::error_code ignored;
+        std::filesystem::current_path(old_cwd_, ignored);
+    }
+    RootWindow(const RootWindow&) = delete;
+    RootWindow& operator=(const RootWindow&) = delete;
+
+    void open(platform::ui::Size size, Draw draw = {}) {
+        namespace ui = platform::ui;
+        app_ = std::make_unique<ui::App>(backend_);
+        ui::WindowOptions options;
+        options.bounds = ui::Bounds{{0, 0}, size};
+        auto handle = app_->open_window(options, [&](ui::Window& w, ui::App& a) {
+            root_ = View::create(w);
+            if (!draw)
+                return a.view(root_);
+            auto frame = [weak = root_.downgrade(), draw = std::move(draw)](ui::Window& window) {
+                auto view = weak.upgrade();
+                if (!view)
+                    return ui::div();
+                return view->update([&](View& v, ui::Context<View>& cx) { return draw(v, window, cx); });
+            };
+            return ui::AnyView{std::move(frame), root_.entity_id()};
+        });
+        window_ = app_->window(*handle);
+    }
+
+    // One whole frame: the root rendered again, laid out and painted.
+    void frame() {
+        window_->refresh();
+        window_->draw();
+    }
+
+    platform::ui::HeadlessBackend& backend() { return *backend_; }
+    platform::ui::App& app() { return *app_; }
+    platform::ui::Entity<View>& root() { return root_; }
+    platform::ui::Window& window() { return *window_; }
+
+  private:
+    std::filesystem::path old_cwd_ = std::filesystem::current_path();
+    std::shared_ptr<platform::ui::HeadlessBackend> backend_ =
+        std::make_shared<platform::ui::HeadlessBackend>();
+    std::unique_ptr<platform::ui::App> app_;
+    platform::ui::Entity<View> root_;
+    platform::ui::Window* window_ = nullptr;
+};
 
 }  // namespace bench_support

@@ -12,13 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "../support/bench_window.hpp"
 #include "dialogs/editor_line.hpp"
 #include "dialogs/text_input.hpp"
-#include "platform/ui/app.hpp"
-#include "platform/ui/headless.hpp"
 #include "platform/ui/list.hpp"
 #include "shell/root_view.hpp"
-#include "testing/temp_dir.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
 
 namespace {
@@ -33,7 +31,8 @@ constexpr std::size_t kVisibleLines = 60;
 std::string make_prose(std::size_t bytes) {
     const std::string piece = "The quick brown fox 한글 jumps over the lazy dog; ";
     std::string text;
-    while (text.size() + piece.size() <= bytes) text += piece;
+    while (text.size() + piece.size() <= bytes)
+        text += piece;
     text.append(bytes - text.size(), 'x');
     return text;
 }
@@ -41,7 +40,8 @@ std::string make_prose(std::size_t bytes) {
 std::string make_source(std::size_t bytes) {
     std::string text;
     for (int i = 0; text.size() < bytes; ++i)
-        text += "    const auto value_" + std::to_string(i) + " = compute(input, " + std::to_string(i % 97) + ");\n";
+        text += "    const auto value_" + std::to_string(i) + " = compute(input, " + std::to_string(i % 97) +
+                ");\n";
     text.resize(bytes);
     return text;
 }
@@ -50,51 +50,31 @@ std::string make_source(std::size_t bytes) {
 struct Bench {
     enum class Shows { Input, EditorLines };
 
-    testing_support::TempDir dir;
-    testing_support::ScopedEnv data{"VANTOREL_DATA_DIR", (dir / "data").c_str()};
-    testing_support::ScopedEnv config{"XDG_CONFIG_HOME", (dir / "config").c_str()};
-    testing_support::ScopedEnv xdg_data{"XDG_DATA_HOME", (dir / "share").c_str()};
-    testing_support::ScopedEnv home{"HOME", (dir / "home").c_str()};
-    std::filesystem::path old_cwd = std::filesystem::current_path();
-    std::shared_ptr<ui::HeadlessBackend> backend;
-    std::unique_ptr<ui::App> app;
-    ui::Entity<RootView> root;
-    ui::Window* window = nullptr;
+    bench_support::BenchFolder dir;
     Shows shows;
     std::shared_ptr<const std::vector<std::size_t>> line_starts;
     std::size_t first_line = 0;
+    bench_support::RootWindow win;
+    ui::Entity<RootView>& root = win.root();
+    ui::Window* window = nullptr;
 
     explicit Bench(Shows what) : shows(what) {
-        std::filesystem::create_directories(dir / "project");
         std::filesystem::current_path(dir / "project");
-        backend = std::make_shared<ui::HeadlessBackend>();
-        app = std::make_unique<ui::App>(backend);
-        ui::WindowOptions options;
-        options.bounds = ui::Bounds{{0, 0}, {900, 1400}};
-        auto handle = app->open_window(options, [&](ui::Window& w, ui::App&) {
-            root = RootView::create(w);
-            return ui::AnyView{[this](ui::Window& w) { return render(w); }, root.entity_id()};
-        });
-        window = app->window(*handle);
-    }
-    ~Bench() {
-        app.reset();
-        std::error_code ignored;
-        std::filesystem::current_path(old_cwd, ignored);
-    }
-
-    ui::Div render(ui::Window& w) {
-        return root.update([&](RootView& view, ui::Context<RootView>& cx) {
+        // Nothing outside the process: no account service, no sampler, no update or version check.
+        vantorel::shell::install_window_services(bench_support::offline_window_services());
+        win.open({900, 1400}, [this](RootView& view, ui::Window& w, ui::Context<RootView>& cx) {
             w.set_rem_size(view.font_size);
             if (shows == Shows::Input)
                 return ui::div().w(ui::px(600)).child(vantorel::dialogs::render_text_input(view, "…", w, cx));
             return editor_lines(w, cx);
         });
+        window = &win.window();
     }
 
     ui::Div editor_lines(ui::Window& w, ui::Context<RootView>& cx) {
         ui::Div column = ui::div().flex().flex_col().w(ui::px(880));
-        if (!line_starts) return column;
+        if (!line_starts)
+            return column;
         vantorel::dialogs::EditorLineContext context{line_starts, kFileBytes, cx.weak_entity()};
         for (std::size_t i = first_line; i < first_line + kVisibleLines; ++i)
             column = std::move(column).child(vantorel::dialogs::render_editor_line(i, context, w, cx.app()));
@@ -148,7 +128,8 @@ Bench* editor_bench(Bench& bench) {
     const std::string text = make_source(kFileBytes);
     auto starts = std::make_shared<std::vector<std::size_t>>(std::vector<std::size_t>{0});
     for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n') starts->push_back(i + 1);
+        if (text[i] == '\n')
+            starts->push_back(i + 1);
     bench.line_starts = starts;
     bench.first_line = starts->size() / 2;
     const std::size_t caret = (*starts)[bench.first_line + kVisibleLines / 2] + 5;
