@@ -58,11 +58,6 @@ void toggle_project_menu(RootView& view, std::size_t project) {
         view.project_menu = project;
 }
 
-void remove_project_from_row(RootView& view, std::size_t project) {
-    view.remove_project(project);
-    view.project_menu.reset();
-}
-
 void unregister_project(RootView& view, std::size_t project) {
     view.remove_project(project);
     view.project_menu.reset();

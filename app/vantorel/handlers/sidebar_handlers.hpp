@@ -31,7 +31,6 @@ void toggle_project_expanded(RootView& view, std::size_t project);
 // A right press on a project row: opens that project's menu, or closes it when it is already open there.
 void toggle_project_menu(RootView& view, std::size_t project);
 // "✕" of a row and the menu's remove item: the project leaves the list (its sessions stay stored).
-void remove_project_from_row(RootView& view, std::size_t project);
 void unregister_project(RootView& view, std::size_t project);
 // The menu's open-folder item.
 void reveal_project_folder(RootView& view, platform::ui::PlatformServices& services, const std::string& folder);

@@ -351,7 +351,7 @@ ui::Div render_project_item(const RootView& view, std::size_t ix, const vantorel
                                      cx, Redraw::Yes,
                                      [ix](RootView& v, const ui::ClickEvent&, ui::Window& w, RootContext&) {
                                          w.stop_propagation();
-                                         handlers::remove_project_from_row(v, ix);
+                                         handlers::unregister_project(v, ix);
                                      })))
                       .on_click(handlers::listener<ui::ClickEvent>(
                           cx, Redraw::Yes,
