@@ -25,11 +25,6 @@ using shell::RootView;
 
 namespace {
 
-ui::Color opaque_rgb(std::uint32_t packed) {
-    return {static_cast<float>(packed >> 16) / 255.0f, static_cast<float>((packed >> 8) & 0xff) / 255.0f,
-            static_cast<float>(packed & 0xff) / 255.0f, 1.0f};
-}
-
 // The session id a pane's stored reference names: the text after its first ':'.
 std::optional<std::string_view> bound_session(const RootView& view, std::size_t pane) {
     if (pane >= view.pane_cli_session.size() || !view.pane_cli_session[pane]) return std::nullopt;
@@ -111,7 +106,7 @@ ui::Div render_cli_sessions(const RootView& view, vantorel_core::CliSessionListI
               .child(ui::div()
                          .flex_none()
                          .text_size(ui::rems(0.75f))
-                         .text_color(opaque_rgb(codex ? 0x10A37F : 0xD97757))
+                         .text_color(ui::rgb(codex ? 0x10A37F : 0xD97757))
                          .child(ui::text(codex ? "◆" : "✦")))
               .child(fill_ellipsis(ui::div()).child(ui::text(entry.title)));
 
