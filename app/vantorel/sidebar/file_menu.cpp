@@ -11,6 +11,7 @@
 #include "platform/process/lookup.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/root_view.hpp"
+#include "sidebar/row_style.hpp"
 #include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::sidebar {
@@ -71,20 +72,17 @@ ui::Div render_file_menu(const RootView& view, const std::string& rel_path, cons
     const std::filesystem::path relative(rel_path);
     const std::string folder = relative.parent_path().generic_string();
     const std::string name = relative.filename().string();
-    const ui::Color shade{0, 0, 0, 0.1f};
 
-    ui::Div menu = ui::div()
-                       .absolute()
-                       .top(ui::px(22))
-                       .left(ui::px(16))
-                       .min_w(ui::px(190))
-                       .flex()
-                       .flex_col()
-                       .bg(theme_color(slot::panel))
-                       .border(1, theme_color(slot::border))
-                       .rounded(ui::rems(0.375f))
-                       .shadow({.color = shade, .offset = {0, 4}, .blur = 6, .spread = -1})
-                       .shadow({.color = shade, .offset = {0, 2}, .blur = 4, .spread = -2})
+    ui::Div menu = menu_shadows(ui::div()
+                                    .absolute()
+                                    .top(ui::px(22))
+                                    .left(ui::px(16))
+                                    .min_w(ui::px(190))
+                                    .flex()
+                                    .flex_col()
+                                    .bg(theme_color(slot::panel))
+                                    .border(1, theme_color(slot::border))
+                                    .rounded(ui::rems(0.375f)))
                        .p(ui::rems(0.25f))
                        .text_size(ui::rems(0.875f));
 

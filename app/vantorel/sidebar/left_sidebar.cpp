@@ -52,14 +52,6 @@ std::optional<std::string> active_folder(const RootView& view) {
     return std::nullopt;
 }
 
-// The two black shadows every context menu casts.
-ui::Div&& menu_shadows(ui::Div&& panel) {
-    const ui::Color shade{0, 0, 0, 0.1f};
-    return std::move(panel)
-        .shadow({.color = shade, .offset = {0, 4}, .blur = 6, .spread = -1})
-        .shadow({.color = shade, .offset = {0, 2}, .blur = 4, .spread = -2});
-}
-
 ui::Div header(const RootContext& cx) {
     const std::string hint = fmt::format("({})", shell::join_shortcut_parts({"mod", "B"}));
     return ui::div()

@@ -24,6 +24,14 @@ inline platform::ui::Div fill_ellipsis(platform::ui::Div d) {
         .text_ellipsis();
 }
 
+// The two black shadows every context menu of the sidebar and the side panel casts.
+inline platform::ui::Div menu_shadows(platform::ui::Div panel) {
+    const platform::ui::Color shade{0, 0, 0, 0.1f};
+    return std::move(panel)
+        .shadow({.color = shade, .offset = {0, 4}, .blur = 6, .spread = -1})
+        .shadow({.color = shade, .offset = {0, 2}, .blur = 4, .spread = -2});
+}
+
 // A panel's centred note that it has nothing to show: a faint glyph over the faint small text `key`.
 inline platform::ui::Div empty_state(vantorel_core::Language language, const char* glyph,
                                      std::string_view key) {
