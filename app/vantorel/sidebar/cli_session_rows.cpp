@@ -47,17 +47,6 @@ std::optional<PaneAgent> active_cli_agent(const RootView& view) {
     return agent;
 }
 
-ui::Div hover_button(std::string id, const char* glyph) {
-    return ui::div()
-        .id(std::move(id))
-        .flex_none()
-        .padding_x(ui::rems(0.25f))
-        .rounded(ui::rems(0.375f))
-        .text_size(ui::rems(0.75f))
-        .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::text_secondary)})
-        .child(ui::text(glyph));
-}
-
 }  // namespace
 
 void refresh_cli_list_for_active_folder(RootView& view) {
@@ -110,14 +99,11 @@ ui::Div render_cli_sessions(const RootView& view, vantorel_core::CliSessionListI
                          .child(ui::text(codex ? "◆" : "✦")))
               .child(fill_ellipsis(ui::div()).child(ui::text(entry.title)));
 
-    ui::Div pin = hover_button(fmt::format("cli-pin-{}", id), "📌");
+    ui::Div pin = row_button(fmt::format("cli-pin-{}", id), "📌");
     if (pinned)
         pin = std::move(pin).text_color(theme_color(slot::accent));
     else
-        pin = std::move(pin)
-                  .text_color(theme_color(slot::text_faint))
-                  .opacity(0)
-                  .group_hover(group, {.opacity = 1.0f});
+        pin = shown_on_row_hover(std::move(pin), group);
     row = std::move(row).child(std::move(pin).on_click(handlers::listener<ui::ClickEvent>(
         cx, Redraw::Yes, [id](RootView& v, const ui::ClickEvent&, ui::Window& w, RootContext&) {
             w.stop_propagation();
@@ -132,10 +118,7 @@ ui::Div render_cli_sessions(const RootView& view, vantorel_core::CliSessionListI
                                        .child(ui::text(std::string(marker))));
 
     row = std::move(row).child(
-        hover_button(fmt::format("cli-arch-{}", id), "🗄")
-            .text_color(theme_color(slot::text_faint))
-            .opacity(0)
-            .group_hover(group, {.opacity = 1.0f})
+        shown_on_row_hover(row_button(fmt::format("cli-arch-{}", id), "🗄"), group)
             .on_click(handlers::listener<ui::ClickEvent>(
                 cx, Redraw::Yes, [id](RootView& v, const ui::ClickEvent&, ui::Window& w, RootContext&) {
                     w.stop_propagation();

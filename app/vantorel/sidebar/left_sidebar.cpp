@@ -276,18 +276,7 @@ ui::Div render_session_row(std::size_t ix, std::size_t j, const std::string& lab
         .when(current, [](ui::Div d) { return std::move(d).bg(theme_color(slot::selected)); })
         .hover(hover_wash())
         .child(fill_ellipsis(ui::div()).child(ui::text(label)))
-        .child(ui::div()
-                   .id({"sess-archive", number})
-                   .flex_none()
-                   .padding_x(ui::rems(0.25f))
-                   .rounded(ui::rems(0.375f))
-                   .text_size(ui::rems(0.75f))
-                   .text_color(theme_color(slot::text_faint))
-                   .opacity(0)
-                   .group_hover(fmt::format("sess-{}-{}", ix, j), {.opacity = 1.0f})
-                   .hover({.background = theme_color(slot::hover),
-                           .text_color = theme_color(slot::text_secondary)})
-                   .child(ui::text("🗄"))
+        .child(shown_on_row_hover(row_button({"sess-archive", number}, "🗄"), fmt::format("sess-{}-{}", ix, j))
                    .on_click(handlers::listener<ui::ClickEvent>(
                        cx, Redraw::Yes,
                        [ix, j, label](RootView& v, const ui::ClickEvent&, ui::Window& w, RootContext&) {
@@ -327,18 +316,7 @@ ui::Div render_project_item(const RootView& view, std::size_t ix, const vantorel
                                  .font_weight(ui::FontWeight::Medium)
                                  .text_color(theme_color(slot::text_secondary))
                                  .child(ui::text(project.name)))
-                      .child(ui::div()
-                                 .id({"project-remove", ix})
-                                 .flex_none()
-                                 .padding_x(ui::rems(0.25f))
-                                 .rounded(ui::rems(0.375f))
-                                 .text_size(ui::rems(0.75f))
-                                 .text_color(theme_color(slot::text_faint))
-                                 .opacity(0)
-                                 .group_hover(group, {.opacity = 1.0f})
-                                 .hover({.background = theme_color(slot::hover),
-                                         .text_color = theme_color(slot::text_secondary)})
-                                 .child(ui::text("✕"))
+                      .child(shown_on_row_hover(row_button({"project-remove", ix}, "✕"), group)
                                  .on_click(handlers::listener<ui::ClickEvent>(
                                      cx, Redraw::Yes,
                                      [ix](RootView& v, const ui::ClickEvent&, ui::Window& w, RootContext&) {
