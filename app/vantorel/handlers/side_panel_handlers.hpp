@@ -4,7 +4,10 @@
 // window's root view; the caller asks for the redraw.
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "handlers/listener_frame.hpp"
 
@@ -21,6 +24,10 @@ void activate_tree_row(RootView& view, const std::string& rel_path, bool is_dir,
 void toggle_file_menu(RootView& view, const std::string& rel_path);
 // "＠": removes the first entry equal to the path from the composer's references, or appends the path.
 void toggle_file_reference(RootView& view, const std::string& rel_path);
+
+// The executable `program` along this process's PATH, read now (relative entries against the current
+// folder); none when PATH is unset or holds no such program.
+std::optional<std::filesystem::path> find_program_on_path(std::string_view program);
 
 // The file menu's items; each closes the menu first.
 void open_file_in_editor(RootView& view, const std::string& rel_path, RootContext& cx);

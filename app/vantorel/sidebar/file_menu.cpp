@@ -1,14 +1,11 @@
 #include "sidebar/file_menu.hpp"
 
-#include <cstdlib>
 #include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "frame/theme_color.hpp"
 #include "frame/theme_slots.hpp"
 #include "handlers/side_panel_handlers.hpp"
-#include "platform/process/lookup.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/root_view.hpp"
 #include "sidebar/row_style.hpp"
@@ -38,11 +35,7 @@ ui::Div with_action(ui::Div item, const handlers::RootHandle& root, ItemAction a
 std::optional<ExternalEditor> installed_editors_next(std::size_t& cursor) {
     while (cursor < EXTERNAL_EDITORS.size()) {
         const ExternalEditor& editor = EXTERNAL_EDITORS[cursor++];
-        const char* search_path = std::getenv("PATH");
-        if (search_path == nullptr) continue;
-        std::error_code error;
-        const std::filesystem::path here = std::filesystem::current_path(error);
-        if (platform::process::find_executable(editor.command, search_path, here)) return editor;
+        if (handlers::find_program_on_path(editor.command)) return editor;
     }
     return std::nullopt;
 }
