@@ -39,6 +39,8 @@ using testing_support::write_file;
 using vantorel::frame::theme_color;
 using vantorel::handlers::testing::RootHost;
 using vantorel::shell::RootView;
+using vantorel::testing::numbered;
+using vantorel::testing::pointer_away;
 
 std::unique_ptr<RootHost> panel_host(ui::Size size = {340, 520}) {
     return vantorel::testing::sidebar_view_host(vantorel::sidebar::render_side_panel, size, true);
@@ -53,18 +55,6 @@ void use_project(RootHost& host, const fs::path& root) {
         view.side_panel_open = true;
     });
     host.redraw();
-}
-
-// How many elements carry the id `name` with the numbers 0, 1, … in a row.
-std::size_t numbered(ui::TestWindow& window, const std::string& name) {
-    std::size_t count = 0;
-    while (!window.find({{name, count}}).empty()) ++count;
-    return count;
-}
-
-void pointer_away(RootHost& host) {
-    host.window->mouse_move({1, 1});
-    host.window->run_until_idle();
 }
 
 // Expands every folder on the way to `file`.
