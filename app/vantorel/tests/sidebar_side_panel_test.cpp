@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -34,6 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace ui = platform::ui;
+using testing_support::read_file;
 using testing_support::ScopedEnv;
 using testing_support::write_file;
 using vantorel::frame::theme_color;
@@ -97,13 +97,6 @@ std::vector<std::string> menu_items(RootHost& host) {
     std::vector<std::string> items;
     for (auto& [y, text] : found) items.push_back(text);
     return items;
-}
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // A small program standing in for an editor: appends its arguments, one a line, to `out`.
@@ -411,10 +404,10 @@ TEST(SidePanelFileMenu, TheEditorGetsTheAbsolutePathAsItsOnlyArgument) {
         });
         const std::string probe_line = (root / "probe.txt").string() + "\n";
         const std::string wanted = c.deleted ? probe_line : (root / c.file).string() + "\n" + probe_line;
-        for (int i = 0; i < 3000 && read_text(out).size() < wanted.size(); ++i)
+        for (int i = 0; i < 3000 && read_file(out).size() < wanted.size(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::vector<std::string> lines;
-        std::stringstream written(read_text(out));
+        std::stringstream written(read_file(out));
         for (std::string line; std::getline(written, line);) lines.push_back(line);
         std::sort(lines.begin(), lines.end());
         std::vector<std::string> expected = {(root / "probe.txt").string()};
