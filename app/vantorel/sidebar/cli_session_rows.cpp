@@ -50,10 +50,7 @@ std::optional<PaneAgent> active_cli_agent(const RootView& view) {
 }  // namespace
 
 void refresh_cli_list_for_active_folder(RootView& view) {
-    std::string key;
-    if (view.active_pane < view.pane_roots.size() && view.pane_roots[view.active_pane])
-        key = *view.pane_roots[view.active_pane];
-    if (key != view.cli_session_cache.root) engine::refresh_cli_session_list(view);
+    if (view.active_pane_root().value_or("") != view.cli_session_cache.root) engine::refresh_cli_session_list(view);
 }
 
 std::string_view cli_session_marker(const RootView& view, const std::string& id) {
@@ -136,8 +133,7 @@ std::optional<ui::Div> render_cli_section(const RootView& view, const RootContex
     if (!agent) return std::nullopt;
     const auto kind = static_cast<vantorel_core::CliKind>(*agent);
     std::string project = "워크스페이스";
-    if (view.active_pane < view.pane_roots.size() && view.pane_roots[view.active_pane])
-        project = vantorel_core::path_basename(*view.pane_roots[view.active_pane]);
+    if (std::optional<std::string> folder = view.active_pane_root()) project = vantorel_core::path_basename(*folder);
 
     auto line = [](std::string text) {
         return ui::div()

@@ -48,11 +48,6 @@ ui::Div row_box(ui::Div d) {
         .text_size(ui::rems(0.875f));
 }
 
-std::optional<std::string> active_folder(const RootView& view) {
-    if (view.active_pane < view.pane_roots.size()) return view.pane_roots[view.active_pane];
-    return std::nullopt;
-}
-
 ui::Div header(const RootContext& cx) {
     const std::string hint = fmt::format("({})", shell::join_shortcut_parts({"mod", "B"}));
     return ui::div()
@@ -352,7 +347,7 @@ ui::Div render_sidebar(RootView& view, ui::Window& window, ui::Context<RootView>
     refresh_cli_list_for_active_folder(view);
     const std::string current_session = view.session_label;
     std::optional<std::string> current_project;
-    if (std::optional<std::string> folder = active_folder(view))
+    if (std::optional<std::string> folder = view.active_pane_root())
         current_project = vantorel_core::path_basename(*folder);
 
     ui::Div scroll = ui::div()
