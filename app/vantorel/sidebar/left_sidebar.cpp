@@ -257,9 +257,10 @@ ui::Div render_session_row(std::size_t ix, std::size_t j, const std::string& lab
                            bool active_project, const RootContext& cx) {
     const bool current = active_project && label == current_session;
     const std::uint64_t number = static_cast<std::uint64_t>(ix) * 1000 + j;
+    const std::string group = fmt::format("sess-{}-{}", ix, j);
     return ui::div()
         .id({"session", number})
-        .group(fmt::format("sess-{}-{}", ix, j))
+        .group(group)
         .relative_position()
         .flex()
         .flex_row()
@@ -272,7 +273,7 @@ ui::Div render_session_row(std::size_t ix, std::size_t j, const std::string& lab
         .when(current, [](ui::Div d) { return std::move(d).bg(theme_color(slot::selected)); })
         .hover(hover_wash())
         .child(fill_ellipsis(ui::div()).child(ui::text(label)))
-        .child(shown_on_row_hover(row_button({"sess-archive", number}, "🗄"), fmt::format("sess-{}-{}", ix, j))
+        .child(shown_on_row_hover(row_button({"sess-archive", number}, "🗄"), group)
                    .on_click(handlers::listener<ui::ClickEvent>(
                        cx, Redraw::Yes,
                        [ix, j, label](RootView& v, const ui::ClickEvent&, ui::Window& w, RootContext&) {
