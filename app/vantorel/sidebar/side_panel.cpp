@@ -113,7 +113,7 @@ ui::Div render_project_tree(const TreeRows& rows, std::size_t index, const handl
     std::optional<ui::Div> menu;
     root.update([&](RootView& view, RootContext&) {
         if (entry.is_dir) {
-            expanded = !view.file_tree.expanded.empty() && view.file_tree.expanded.contains(entry.path);
+            expanded = view.file_tree.expanded.contains(entry.path);
             return;
         }
         referenced = std::find(view.mentioned_files.begin(), view.mentioned_files.end(), entry.path) !=
