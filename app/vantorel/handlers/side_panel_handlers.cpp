@@ -1,6 +1,7 @@
 #include "handlers/side_panel_handlers.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <fmt/core.h>
@@ -50,9 +51,12 @@ std::optional<fs::path> trash_target(const std::string& project_root, const std:
 
 }  // namespace
 
-void toggle_side_panel(RootView& view) {
-    view.side_panel_open = !view.side_panel_open;
-    view.save_ui_settings();
+std::optional<fs::path> find_program_on_path(std::string_view program) {
+    const char* search_path = std::getenv("PATH");
+    if (search_path == nullptr) return std::nullopt;
+    std::error_code error;
+    const fs::path here = fs::current_path(error);
+    return platform::process::find_executable(program, search_path, here);
 }
 
 void select_side_tab(RootView& view, std::uint8_t tab) {
@@ -97,11 +101,7 @@ void open_file_in_external_editor(RootView& view, const std::string& rel_path, c
     view.file_menu_path.reset();
     const fs::path absolute = fs::path(view.project_root) / rel_path;
     if (!exists_at(absolute)) return;
-    const char* search_path = std::getenv("PATH");
-    if (search_path == nullptr) return;
-    std::error_code error;
-    const fs::path here = fs::current_path(error);
-    const std::optional<fs::path> editor = platform::process::find_executable(program, search_path, here);
+    const std::optional<fs::path> editor = find_program_on_path(program);
     if (!editor) return;
     // The child is not waited for; dropping it hands it to the reaper. A failed start is not reported.
     auto child = platform::process::Command(editor->string())

@@ -1,17 +1,18 @@
 #pragma once
-// What the right side panel's controls do: the collapse button and the tabs, the project tree's rows and
-// "＠" buttons, the file menu's items, and the Review tab's rows and buttons. Each runs as an update of the
-// window's root view; the caller asks for the redraw.
+// What the right side panel's controls do: the tabs, the project tree's rows and "＠" buttons, the file
+// menu's items, and the Review tab's rows and buttons (the collapse button flips the panel through the
+// frame's toggle_panel). Each runs as an update of the window's root view; the caller asks for the redraw.
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "handlers/listener_frame.hpp"
 
 namespace vantorel::handlers {
 
-// "collapse-right": flips the panel (saved).
-void toggle_side_panel(RootView& view);
 // "side-tab": shows tab 0 (Files) or 1 (Review) and opens the panel; nothing saved.
 void select_side_tab(RootView& view, std::uint8_t tab);
 
@@ -21,6 +22,10 @@ void activate_tree_row(RootView& view, const std::string& rel_path, bool is_dir,
 void toggle_file_menu(RootView& view, const std::string& rel_path);
 // "＠": removes the first entry equal to the path from the composer's references, or appends the path.
 void toggle_file_reference(RootView& view, const std::string& rel_path);
+
+// The executable `program` along this process's PATH, read now (relative entries against the current
+// folder); none when PATH is unset or holds no such program.
+std::optional<std::filesystem::path> find_program_on_path(std::string_view program);
 
 // The file menu's items; each closes the menu first.
 void open_file_in_editor(RootView& view, const std::string& rel_path, RootContext& cx);

@@ -11,11 +11,6 @@
 
 namespace vantorel::handlers {
 
-void toggle_left_panel(RootView& view) {
-    view.left_panel_open = !view.left_panel_open;
-    view.save_ui_settings();
-}
-
 void open_project_folder(RootView& view, RootContext& cx) {
     view.pick_folder(view.active_pane, cx);
 }
@@ -58,11 +53,6 @@ void toggle_project_menu(RootView& view, std::size_t project) {
         view.project_menu = project;
 }
 
-void remove_project_from_row(RootView& view, std::size_t project) {
-    view.remove_project(project);
-    view.project_menu.reset();
-}
-
 void unregister_project(RootView& view, std::size_t project) {
     view.remove_project(project);
     view.project_menu.reset();
@@ -78,8 +68,8 @@ void open_session_in_active_pane(RootView& view, const std::string& label, std::
     std::string project_name;
     if (project < view.projects.size())
         project_name = view.projects[project].name;
-    else if (view.active_pane < view.pane_roots.size() && view.pane_roots[view.active_pane])
-        project_name = vantorel_core::path_basename(*view.pane_roots[view.active_pane]);
+    else if (std::optional<std::string> folder = view.active_pane_root())
+        project_name = vantorel_core::path_basename(*folder);
 
     view.session_label = label;
     if (!view.session_history.empty() && view.session_history_cursor + 1 < view.session_history.size())

@@ -1,7 +1,7 @@
 #pragma once
-// What the left sidebar's controls do: the collapse button, the bottom bar, the pane rows, the project rows
-// with their action menu, and the stored-session rows. Each runs as an update of the window's root view;
-// the caller asks for the redraw.
+// What the left sidebar's controls do: the bottom bar, the pane rows, the project rows with their action
+// menu, and the stored-session rows (the collapse button hides the sidebar through the frame's
+// toggle_panel). Each runs as an update of the window's root view; the caller asks for the redraw.
 
 #include <cstddef>
 #include <string>
@@ -14,8 +14,6 @@ class PlatformServices;
 
 namespace vantorel::handlers {
 
-// "◀": hides the sidebar and saves the choice.
-void toggle_left_panel(RootView& view);
 // "open-project": the folder picker for the active pane.
 void open_project_folder(RootView& view, RootContext& cx);
 // A pane row: a pane without a folder asks for one (the active pane stays); any other becomes active.
@@ -31,7 +29,6 @@ void toggle_project_expanded(RootView& view, std::size_t project);
 // A right press on a project row: opens that project's menu, or closes it when it is already open there.
 void toggle_project_menu(RootView& view, std::size_t project);
 // "✕" of a row and the menu's remove item: the project leaves the list (its sessions stay stored).
-void remove_project_from_row(RootView& view, std::size_t project);
 void unregister_project(RootView& view, std::size_t project);
 // The menu's open-folder item.
 void reveal_project_folder(RootView& view, platform::ui::PlatformServices& services, const std::string& folder);

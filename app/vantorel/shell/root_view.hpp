@@ -158,6 +158,10 @@ class RootView : public vantorel_core::AppState {
     // Grows every per-pane list to max(pane count, 1) entries with fresh initial values; never shortens one.
     void ensure_pane_slots();
     std::size_t pane_count() const { return pane_roots.size(); }
+    // The active pane's folder; none when that pane has none or does not exist.
+    std::optional<std::string> active_pane_root() const {
+        return active_pane < pane_roots.size() ? pane_roots[active_pane] : std::nullopt;
+    }
 
     // Saves the conversations: takes a snapshot now and hands it to the background writer.
     void save_state();

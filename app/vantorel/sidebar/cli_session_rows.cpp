@@ -25,11 +25,6 @@ using shell::RootView;
 
 namespace {
 
-ui::Color opaque_rgb(std::uint32_t packed) {
-    return {static_cast<float>(packed >> 16) / 255.0f, static_cast<float>((packed >> 8) & 0xff) / 255.0f,
-            static_cast<float>(packed & 0xff) / 255.0f, 1.0f};
-}
-
 // The session id a pane's stored reference names: the text after its first ':'.
 std::optional<std::string_view> bound_session(const RootView& view, std::size_t pane) {
     if (pane >= view.pane_cli_session.size() || !view.pane_cli_session[pane]) return std::nullopt;
@@ -52,24 +47,10 @@ std::optional<PaneAgent> active_cli_agent(const RootView& view) {
     return agent;
 }
 
-ui::Div hover_button(std::string id, const char* glyph) {
-    return ui::div()
-        .id(std::move(id))
-        .flex_none()
-        .padding_x(ui::rems(0.25f))
-        .rounded(ui::rems(0.375f))
-        .text_size(ui::rems(0.75f))
-        .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::text_secondary)})
-        .child(ui::text(glyph));
-}
-
 }  // namespace
 
 void refresh_cli_list_for_active_folder(RootView& view) {
-    std::string key;
-    if (view.active_pane < view.pane_roots.size() && view.pane_roots[view.active_pane])
-        key = *view.pane_roots[view.active_pane];
-    if (key != view.cli_session_cache.root) engine::refresh_cli_session_list(view);
+    if (view.active_pane_root().value_or("") != view.cli_session_cache.root) engine::refresh_cli_session_list(view);
 }
 
 std::string_view cli_session_marker(const RootView& view, const std::string& id) {
@@ -111,18 +92,15 @@ ui::Div render_cli_sessions(const RootView& view, vantorel_core::CliSessionListI
               .child(ui::div()
                          .flex_none()
                          .text_size(ui::rems(0.75f))
-                         .text_color(opaque_rgb(codex ? 0x10A37F : 0xD97757))
+                         .text_color(ui::rgb(codex ? 0x10A37F : 0xD97757))
                          .child(ui::text(codex ? "◆" : "✦")))
               .child(fill_ellipsis(ui::div()).child(ui::text(entry.title)));
 
-    ui::Div pin = hover_button(fmt::format("cli-pin-{}", id), "📌");
+    ui::Div pin = row_button(fmt::format("cli-pin-{}", id), "📌");
     if (pinned)
         pin = std::move(pin).text_color(theme_color(slot::accent));
     else
-        pin = std::move(pin)
-                  .text_color(theme_color(slot::text_faint))
-                  .opacity(0)
-                  .group_hover(group, {.opacity = 1.0f});
+        pin = shown_on_row_hover(std::move(pin), group);
     row = std::move(row).child(std::move(pin).on_click(handlers::listener<ui::ClickEvent>(
         cx, Redraw::Yes, [id](RootView& v, const ui::ClickEvent&, ui::Window& w, RootContext&) {
             w.stop_propagation();
@@ -137,10 +115,7 @@ ui::Div render_cli_sessions(const RootView& view, vantorel_core::CliSessionListI
                                        .child(ui::text(std::string(marker))));
 
     row = std::move(row).child(
-        hover_button(fmt::format("cli-arch-{}", id), "🗄")
-            .text_color(theme_color(slot::text_faint))
-            .opacity(0)
-            .group_hover(group, {.opacity = 1.0f})
+        shown_on_row_hover(row_button(fmt::format("cli-arch-{}", id), "🗄"), group)
             .on_click(handlers::listener<ui::ClickEvent>(
                 cx, Redraw::Yes, [id](RootView& v, const ui::ClickEvent&, ui::Window& w, RootContext&) {
                     w.stop_propagation();
@@ -158,8 +133,7 @@ std::optional<ui::Div> render_cli_section(const RootView& view, const RootContex
     if (!agent) return std::nullopt;
     const auto kind = static_cast<vantorel_core::CliKind>(*agent);
     std::string project = "워크스페이스";
-    if (view.active_pane < view.pane_roots.size() && view.pane_roots[view.active_pane])
-        project = vantorel_core::path_basename(*view.pane_roots[view.active_pane]);
+    if (std::optional<std::string> folder = view.active_pane_root()) project = vantorel_core::path_basename(*folder);
 
     auto line = [](std::string text) {
         return ui::div()

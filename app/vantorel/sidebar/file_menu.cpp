@@ -1,16 +1,14 @@
 #include "sidebar/file_menu.hpp"
 
-#include <cstdlib>
 #include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "frame/theme_color.hpp"
 #include "frame/theme_slots.hpp"
 #include "handlers/side_panel_handlers.hpp"
-#include "platform/process/lookup.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/root_view.hpp"
+#include "sidebar/row_style.hpp"
 #include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::sidebar {
@@ -37,11 +35,7 @@ ui::Div with_action(ui::Div item, const handlers::RootHandle& root, ItemAction a
 std::optional<ExternalEditor> installed_editors_next(std::size_t& cursor) {
     while (cursor < EXTERNAL_EDITORS.size()) {
         const ExternalEditor& editor = EXTERNAL_EDITORS[cursor++];
-        const char* search_path = std::getenv("PATH");
-        if (search_path == nullptr) continue;
-        std::error_code error;
-        const std::filesystem::path here = std::filesystem::current_path(error);
-        if (platform::process::find_executable(editor.command, search_path, here)) return editor;
+        if (handlers::find_program_on_path(editor.command)) return editor;
     }
     return std::nullopt;
 }
@@ -71,20 +65,17 @@ ui::Div render_file_menu(const RootView& view, const std::string& rel_path, cons
     const std::filesystem::path relative(rel_path);
     const std::string folder = relative.parent_path().generic_string();
     const std::string name = relative.filename().string();
-    const ui::Color shade{0, 0, 0, 0.1f};
 
-    ui::Div menu = ui::div()
-                       .absolute()
-                       .top(ui::px(22))
-                       .left(ui::px(16))
-                       .min_w(ui::px(190))
-                       .flex()
-                       .flex_col()
-                       .bg(theme_color(slot::panel))
-                       .border(1, theme_color(slot::border))
-                       .rounded(ui::rems(0.375f))
-                       .shadow({.color = shade, .offset = {0, 4}, .blur = 6, .spread = -1})
-                       .shadow({.color = shade, .offset = {0, 2}, .blur = 4, .spread = -2})
+    ui::Div menu = menu_shadows(ui::div()
+                                    .absolute()
+                                    .top(ui::px(22))
+                                    .left(ui::px(16))
+                                    .min_w(ui::px(190))
+                                    .flex()
+                                    .flex_col()
+                                    .bg(theme_color(slot::panel))
+                                    .border(1, theme_color(slot::border))
+                                    .rounded(ui::rems(0.375f)))
                        .p(ui::rems(0.25f))
                        .text_size(ui::rems(0.875f));
 

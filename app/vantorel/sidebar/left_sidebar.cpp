@@ -6,6 +6,7 @@
 
 #include "frame/theme_color.hpp"
 #include "frame/theme_slots.hpp"
+#include "handlers/frame_handlers.hpp"
 #include "handlers/sidebar_handlers.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
@@ -47,19 +48,6 @@ ui::Div row_box(ui::Div d) {
         .text_size(ui::rems(0.875f));
 }
 
-std::optional<std::string> active_folder(const RootView& view) {
-    if (view.active_pane < view.pane_roots.size()) return view.pane_roots[view.active_pane];
-    return std::nullopt;
-}
-
-// The two black shadows every context menu casts.
-ui::Div&& menu_shadows(ui::Div&& panel) {
-    const ui::Color shade{0, 0, 0, 0.1f};
-    return std::move(panel)
-        .shadow({.color = shade, .offset = {0, 4}, .blur = 6, .spread = -1})
-        .shadow({.color = shade, .offset = {0, 2}, .blur = 4, .spread = -2});
-}
-
 ui::Div header(const RootContext& cx) {
     const std::string hint = fmt::format("({})", shell::join_shortcut_parts({"mod", "B"}));
     return ui::div()
@@ -84,7 +72,7 @@ ui::Div header(const RootContext& cx) {
                    .child(ui::div().text_color(theme_color(slot::text_faint)).child(ui::text(hint)))
                    .on_click(handlers::listener<ui::ClickEvent>(
                        cx, Redraw::Yes, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
-                           handlers::toggle_left_panel(v);
+                           handlers::toggle_panel(v, handlers::PanelSide::Left);
                        })));
 }
 
@@ -269,9 +257,10 @@ ui::Div render_session_row(std::size_t ix, std::size_t j, const std::string& lab
                            bool active_project, const RootContext& cx) {
     const bool current = active_project && label == current_session;
     const std::uint64_t number = static_cast<std::uint64_t>(ix) * 1000 + j;
+    const std::string group = fmt::format("sess-{}-{}", ix, j);
     return ui::div()
         .id({"session", number})
-        .group(fmt::format("sess-{}-{}", ix, j))
+        .group(group)
         .relative_position()
         .flex()
         .flex_row()
@@ -284,18 +273,7 @@ ui::Div render_session_row(std::size_t ix, std::size_t j, const std::string& lab
         .when(current, [](ui::Div d) { return std::move(d).bg(theme_color(slot::selected)); })
         .hover(hover_wash())
         .child(fill_ellipsis(ui::div()).child(ui::text(label)))
-        .child(ui::div()
-                   .id({"sess-archive", number})
-                   .flex_none()
-                   .padding_x(ui::rems(0.25f))
-                   .rounded(ui::rems(0.375f))
-                   .text_size(ui::rems(0.75f))
-                   .text_color(theme_color(slot::text_faint))
-                   .opacity(0)
-                   .group_hover(fmt::format("sess-{}-{}", ix, j), {.opacity = 1.0f})
-                   .hover({.background = theme_color(slot::hover),
-                           .text_color = theme_color(slot::text_secondary)})
-                   .child(ui::text("🗄"))
+        .child(shown_on_row_hover(row_button({"sess-archive", number}, "🗄"), group)
                    .on_click(handlers::listener<ui::ClickEvent>(
                        cx, Redraw::Yes,
                        [ix, j, label](RootView& v, const ui::ClickEvent&, ui::Window& w, RootContext&) {
@@ -335,23 +313,12 @@ ui::Div render_project_item(const RootView& view, std::size_t ix, const vantorel
                                  .font_weight(ui::FontWeight::Medium)
                                  .text_color(theme_color(slot::text_secondary))
                                  .child(ui::text(project.name)))
-                      .child(ui::div()
-                                 .id({"project-remove", ix})
-                                 .flex_none()
-                                 .padding_x(ui::rems(0.25f))
-                                 .rounded(ui::rems(0.375f))
-                                 .text_size(ui::rems(0.75f))
-                                 .text_color(theme_color(slot::text_faint))
-                                 .opacity(0)
-                                 .group_hover(group, {.opacity = 1.0f})
-                                 .hover({.background = theme_color(slot::hover),
-                                         .text_color = theme_color(slot::text_secondary)})
-                                 .child(ui::text("✕"))
+                      .child(shown_on_row_hover(row_button({"project-remove", ix}, "✕"), group)
                                  .on_click(handlers::listener<ui::ClickEvent>(
                                      cx, Redraw::Yes,
                                      [ix](RootView& v, const ui::ClickEvent&, ui::Window& w, RootContext&) {
                                          w.stop_propagation();
-                                         handlers::remove_project_from_row(v, ix);
+                                         handlers::unregister_project(v, ix);
                                      })))
                       .on_click(handlers::listener<ui::ClickEvent>(
                           cx, Redraw::Yes,
@@ -381,7 +348,7 @@ ui::Div render_sidebar(RootView& view, ui::Window& window, ui::Context<RootView>
     refresh_cli_list_for_active_folder(view);
     const std::string current_session = view.session_label;
     std::optional<std::string> current_project;
-    if (std::optional<std::string> folder = active_folder(view))
+    if (std::optional<std::string> folder = view.active_pane_root())
         current_project = vantorel_core::path_basename(*folder);
 
     ui::Div scroll = ui::div()

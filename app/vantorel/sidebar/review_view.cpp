@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 #include <utility>
 
+#include "conversation/chat_chips.hpp"
 #include "dialogs/diff_split_cell.hpp"
 #include "frame/theme_color.hpp"
 #include "frame/theme_slots.hpp"
@@ -23,11 +24,6 @@ using shell::RootView;
 using vantorel_core::DiffLineKind;
 
 namespace {
-
-std::string after_last_slash(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
 
 ui::Div unified_row(const vantorel_core::DiffLine& line) {
     std::size_t colour = slot::text_muted;
@@ -108,7 +104,7 @@ ui::Div diff_view(RootView& view, const RootContext& cx) {
                                     .text_size(ui::rems(0.75f))
                                     .text_color(theme_color(slot::text_secondary))
                                     .hover({.background = theme_color(slot::hover)})
-                                    .child(ui::text(fmt::format("‹ {}", after_last_slash(path))))
+                                    .child(ui::text(fmt::format("‹ {}", conversation::chip_file_name(path))))
                                     .on_click(handlers::listener<ui::ClickEvent>(
                                         cx, Redraw::Yes,
                                         [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
@@ -188,7 +184,7 @@ std::optional<ui::Div> ReviewRows::render_review_rows() {
         .child(ui::div()
                    .min_w(ui::px(0))
                    .text_color(theme_color(slot::text_secondary))
-                   .child(ui::text(after_last_slash(file.path))))
+                   .child(ui::text(std::string(conversation::chip_file_name(file.path)))))
         .child(ui::div()
                    .flex()
                    .flex_row()

@@ -6,6 +6,7 @@
 
 #include "frame/theme_color.hpp"
 #include "frame/theme_slots.hpp"
+#include "handlers/frame_handlers.hpp"
 #include "handlers/side_panel_handlers.hpp"
 #include "platform/ui/list.hpp"
 #include "platform/ui/window.hpp"
@@ -56,7 +57,7 @@ ui::Div header(const RootView& view, const RootContext& cx) {
             .child(ui::text("▶"))
             .on_click(handlers::listener<ui::ClickEvent>(
                 cx, Redraw::Yes, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
-                    handlers::toggle_side_panel(v);
+                    handlers::toggle_panel(v, handlers::PanelSide::Right);
                 })));
     const char* labels[] = {"Files", "Review"};
     for (std::uint8_t tab = 0; tab < 2; ++tab) {
@@ -112,7 +113,7 @@ ui::Div render_project_tree(const TreeRows& rows, std::size_t index, const handl
     std::optional<ui::Div> menu;
     root.update([&](RootView& view, RootContext&) {
         if (entry.is_dir) {
-            expanded = !view.file_tree.expanded.empty() && view.file_tree.expanded.contains(entry.path);
+            expanded = view.file_tree.expanded.contains(entry.path);
             return;
         }
         referenced = std::find(view.mentioned_files.begin(), view.mentioned_files.end(), entry.path) !=

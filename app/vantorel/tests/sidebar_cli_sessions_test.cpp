@@ -24,6 +24,7 @@
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/store/settings.hpp"
 #include "widget_test_support.hpp"
+#include "sidebar_view_host.hpp"
 
 namespace {
 
@@ -47,19 +48,7 @@ struct CliFixture {
     fs::path project;
 
     explicit CliFixture(ui::Size size = {300, 520}) {
-        host = std::make_unique<RootHost>(
-            [](RootView& view, ui::Window& window, ui::Context<RootView>& cx) {
-                window.set_rem_size(view.font_size);
-                return ui::div()
-                    .flex()
-                    .flex_row()
-                    .size_full()
-                    .bg(theme_color(0))
-                    .text_color(theme_color(7))
-                    .text_size(ui::rems(0.875f))
-                    .child(vantorel::sidebar::render_sidebar(view, window, cx));
-            },
-            size);
+        host = vantorel::testing::sidebar_view_host(vantorel::sidebar::render_sidebar, size);
         project = host->base.root() / "folders" / "app";
         fs::create_directories(project);
     }

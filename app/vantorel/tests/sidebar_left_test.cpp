@@ -30,6 +30,8 @@ namespace ui = platform::ui;
 using vantorel::frame::theme_color;
 using vantorel::handlers::testing::RootHost;
 using vantorel::shell::RootView;
+using vantorel::testing::numbered;
+using vantorel::testing::pointer_away;
 using vantorel_core::ChatMessage;
 using vantorel_core::SidebarProject;
 
@@ -48,19 +50,6 @@ ChatMessage user_message(std::string text) {
     message.role = vantorel_core::ChatRole::User;
     message.text = std::move(text);
     return message;
-}
-
-// How many elements carry the id `name` with the numbers 0, 1, … in a row.
-std::size_t numbered(ui::TestWindow& window, const std::string& name) {
-    std::size_t count = 0;
-    while (!window.find({{name, count}}).empty()) ++count;
-    return count;
-}
-
-// Moves the pointer off every control, so that no hover look covers a row's own colours.
-void pointer_away(RootHost& host) {
-    host.window->mouse_move({1, 1});
-    host.window->run_until_idle();
 }
 
 // Two projects shown by two panes; "alpha" is active and expanded with three sessions.

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -34,11 +33,14 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace ui = platform::ui;
+using testing_support::read_file;
 using testing_support::ScopedEnv;
 using testing_support::write_file;
 using vantorel::frame::theme_color;
 using vantorel::handlers::testing::RootHost;
 using vantorel::shell::RootView;
+using vantorel::testing::numbered;
+using vantorel::testing::pointer_away;
 
 std::unique_ptr<RootHost> panel_host(ui::Size size = {340, 520}) {
     return vantorel::testing::sidebar_view_host(vantorel::sidebar::render_side_panel, size, true);
@@ -53,18 +55,6 @@ void use_project(RootHost& host, const fs::path& root) {
         view.side_panel_open = true;
     });
     host.redraw();
-}
-
-// How many elements carry the id `name` with the numbers 0, 1, … in a row.
-std::size_t numbered(ui::TestWindow& window, const std::string& name) {
-    std::size_t count = 0;
-    while (!window.find({{name, count}}).empty()) ++count;
-    return count;
-}
-
-void pointer_away(RootHost& host) {
-    host.window->mouse_move({1, 1});
-    host.window->run_until_idle();
 }
 
 // Expands every folder on the way to `file`.
@@ -107,13 +97,6 @@ std::vector<std::string> menu_items(RootHost& host) {
     std::vector<std::string> items;
     for (auto& [y, text] : found) items.push_back(text);
     return items;
-}
-
-std::string read_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // A small program standing in for an editor: appends its arguments, one a line, to `out`.
@@ -421,10 +404,10 @@ TEST(SidePanelFileMenu, TheEditorGetsTheAbsolutePathAsItsOnlyArgument) {
         });
         const std::string probe_line = (root / "probe.txt").string() + "\n";
         const std::string wanted = c.deleted ? probe_line : (root / c.file).string() + "\n" + probe_line;
-        for (int i = 0; i < 3000 && read_text(out).size() < wanted.size(); ++i)
+        for (int i = 0; i < 3000 && read_file(out).size() < wanted.size(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::vector<std::string> lines;
-        std::stringstream written(read_text(out));
+        std::stringstream written(read_file(out));
         for (std::string line; std::getline(written, line);) lines.push_back(line);
         std::sort(lines.begin(), lines.end());
         std::vector<std::string> expected = {(root / "probe.txt").string()};

@@ -2,11 +2,14 @@
 // A root view's window that shows one of the sidebar's views as the frame shows it: on the window
 // background, in the frame's secondary text colour and size, at the window's rem size.
 
+#include <cstddef>
 #include <memory>
+#include <string>
 
 #include "frame/theme_color.hpp"
 #include "handlers_root_host.hpp"
 #include "platform/ui/element.hpp"
+#include "platform/ui/headless.hpp"
 #include "shell/root_view.hpp"
 
 namespace vantorel::testing {
@@ -30,6 +33,19 @@ inline std::unique_ptr<handlers::testing::RootHost> sidebar_view_host(SidebarVie
                 .child(view_fn(view, window, cx));
         },
         size);
+}
+
+// How many elements carry the id `name` with the numbers 0, 1, … in a row.
+inline std::size_t numbered(platform::ui::TestWindow& window, const std::string& name) {
+    std::size_t count = 0;
+    while (!window.find({{name, count}}).empty()) ++count;
+    return count;
+}
+
+// Moves the pointer off every control, so that no hover look covers a row's own colours.
+inline void pointer_away(handlers::testing::RootHost& host) {
+    host.window->mouse_move({1, 1});
+    host.window->run_until_idle();
 }
 
 }  // namespace vantorel::testing
