@@ -18,6 +18,7 @@
 #include "shell/root_view.hpp"
 #include "shell/update_start.hpp"
 #include "shell/update_status_read.hpp"
+#include "vantorel_core/planner/workspace_tab.hpp"
 #include "vantorel_core/protocol/program_version.hpp"
 #include "vantorel_core/text/theme.hpp"
 #include "shell/window_text.hpp"
@@ -50,20 +51,6 @@ bool general_switch_on(const RootView& root, std::size_t number) {
         default:
             return root.usage_analytics;
     }
-}
-
-std::string_view workspace_tab_label_key(WorkspaceTab tab) {
-    switch (tab) {
-        case WorkspaceTab::Calendar:
-            return "workspace.calendar";
-        case WorkspaceTab::Todo:
-            return "workspace.todo";
-        case WorkspaceTab::Kanban:
-            return "workspace.kanban";
-        case WorkspaceTab::Dashboard:
-            return "workspace.dashboard";
-    }
-    return "workspace.todo";
 }
 
 ui::Div section(std::string heading, ui::Div list) {
@@ -181,7 +168,7 @@ ui::Div workspace_tabs_heading(const RootView& root) {
 ui::Div workspace_tab_row(const RootView& root, const RootContext& cx, WorkspaceTab kind) {
     const bool on = std::find(root.workspace_tabs.begin(), root.workspace_tabs.end(), kind) != root.workspace_tabs.end();
     return settings_row(
-        shell::window_text(root, workspace_tab_label_key(kind)),
+        shell::window_text(root, "workspace." + std::string(vantorel_core::workspace_tab_name(kind))),
         settings_switch(
             ui::ElementId("ws-tab-toggle", static_cast<std::uint64_t>(kind)), on, theme_color(slot::accent),
             handlers::listener<ui::ClickEvent>(
