@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,11 +64,50 @@ ui::Div section(std::string heading, ui::Div list) {
         .child(std::move(list).flex().flex_row().flex_wrap().items_center().gap(ui::rems(0.25f)));
 }
 
+// A 9 px dot filled with `color`, outlined in the divider colour.
+ui::Div theme_swatch(ui::Color color) {
+    return ui::div()
+        .w(ui::px(9))
+        .h(ui::px(9))
+        .flex_none()
+        .rounded_full()
+        .border(1, theme_color(slot::divider))
+        .bg(color);
+}
+
+ui::Element theme_row(const RootContext& cx, std::size_t index) {
+    const vantorel_core::Theme& row = vantorel_core::THEMES[index];
+    const bool selected = row.id == vantorel_core::current_theme_row().id;
+    const std::string_view id = row.id;
+    return ui::div()
+        .id(ui::ElementId("theme", index))
+        .flex()
+        .flex_row()
+        .items_center()
+        .gap(ui::rems(0.25f))
+        .padding_y(ui::rems(0.25f))
+        .padding_x(ui::rems(0.5f))
+        .rounded(ui::rems(0.375f))
+        .border(1, theme_color(selected ? 14 : 11))
+        .text_size(ui::rems(0.875f))
+        .text_color(theme_color(selected ? 6 : 7))
+        .when(selected, [](ui::Div d) { return std::move(d).bg(theme_color(slot::selected)); })
+        .hover({.background = theme_color(slot::hover)})
+        .on_click(
+            handlers::listener<ui::ClickEvent>(cx, Redraw::Yes,
+                                               [id](RootView& view, const ui::ClickEvent&, ui::Window&,
+                                                    RootContext&) { handlers::select_theme(view, id); }))
+        .child(theme_swatch(frame::to_color(row.color(0))))
+        .child(theme_swatch(frame::to_color(row.color(1))))
+        .child(theme_swatch(frame::to_color(row.color(14))))
+        .child(ui::text(std::string(row.label)))
+        .into_element();
+}
+
 ui::Div theme_section(const RootView& root, const RootContext& cx) {
     std::vector<ui::Element> rows;
-    rows.reserve(vantorel_core::kThemeCount);
-    ThemeRowCursor cursor{0, cx};
-    while (std::optional<ui::Element> row = theme_row(cursor)) rows.push_back(std::move(*row));
+    rows.reserve(vantorel_core::THEMES.size());
+    for (std::size_t index = 0; index < vantorel_core::THEMES.size(); ++index) rows.push_back(theme_row(cx, index));
     return section(shell::window_text(root, "settings.theme"), ui::div().id("theme-list").children(std::move(rows)));
 }
 
@@ -248,47 +289,6 @@ ui::Div support_row(const RootContext& cx) {
 }
 
 }  // namespace
-
-std::optional<ui::Element> theme_row(ThemeRowCursor& cursor) {
-    if (cursor.index >= vantorel_core::THEMES.size()) return std::nullopt;
-    const std::size_t index = cursor.index++;
-    const vantorel_core::Theme& row = vantorel_core::THEMES[index];
-    const bool selected = row.id == vantorel_core::current_theme_row().id;
-    const std::string_view id = row.id;
-    return ui::div()
-        .id(ui::ElementId("theme", index))
-        .flex()
-        .flex_row()
-        .items_center()
-        .gap(ui::rems(0.25f))
-        .padding_y(ui::rems(0.25f))
-        .padding_x(ui::rems(0.5f))
-        .rounded(ui::rems(0.375f))
-        .border(1, theme_color(selected ? 14 : 11))
-        .text_size(ui::rems(0.875f))
-        .text_color(theme_color(selected ? 6 : 7))
-        .when(selected, [](ui::Div d) { return std::move(d).bg(theme_color(slot::selected)); })
-        .hover({.background = theme_color(slot::hover)})
-        .on_click(
-            handlers::listener<ui::ClickEvent>(cursor.cx, Redraw::Yes,
-                                               [id](RootView& view, const ui::ClickEvent&, ui::Window&,
-                                                    RootContext&) { handlers::select_theme(view, id); }))
-        .child(theme_swatch(frame::to_color(row.color(0))))
-        .child(theme_swatch(frame::to_color(row.color(1))))
-        .child(theme_swatch(frame::to_color(row.color(14))))
-        .child(ui::text(std::string(row.label)))
-        .into_element();
-}
-
-ui::Div theme_swatch(ui::Color color) {
-    return ui::div()
-        .w(ui::px(9))
-        .h(ui::px(9))
-        .flex_none()
-        .rounded_full()
-        .border(1, theme_color(slot::divider))
-        .bg(color);
-}
 
 ui::Div render_settings_general(const RootView& root, const RootContext& cx) {
     std::vector<ui::Element> rows;
