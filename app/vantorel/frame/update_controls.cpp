@@ -83,7 +83,7 @@ ui::Div update_button(handlers::RootContext& cx, const char* id, const ButtonSta
 }  // namespace
 
 Layer render_update_dialog(shell::RootView& view, handlers::RootContext& cx) {
-    if (view.update_later || view.update_dismissed || view.cli_install_prompt < 2 ||
+    if (view.update_later || view.update_dismissed || view.cli_install_prompt < handlers::kNoCliAgent ||
         view.cli_login_needed < shell::kNoLoginNeeded)
         return std::nullopt;
     const std::optional<std::string> version = offered_version(view);

@@ -22,6 +22,11 @@ enum class PanelSide : std::uint8_t { Left, Right };
 // "expand-left" / "expand-right": flips the sidebar or the side panel and saves the UI settings.
 void toggle_panel(RootView& view, PanelSide side);
 
+// `cli_install_prompt` and `cli_install_kind` when no agent is offered or being installed (0 Claude, 1 Codex).
+inline constexpr std::uint8_t kNoCliAgent = 2;
+// Frames between two looks for an agent whose installation runs.
+inline constexpr std::uint32_t kInstallRecheckFrames = 120;
+
 // The install command of a command-line agent (0 Claude, else Codex) and its login command.
 std::string_view cli_install_command(std::uint8_t kind);
 std::string_view cli_login_command(std::uint8_t kind);
