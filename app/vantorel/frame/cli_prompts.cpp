@@ -69,7 +69,6 @@ ui::Div answer_button(handlers::RootContext& cx, const char* id, Answer answer) 
 ui::Div prompt_card(const shell::RootView& view, handlers::RootContext& cx, const PromptKind& kind,
                     std::uint8_t agent) {
     const vantorel_core::CliKind cli = agent == 0 ? vantorel_core::CliKind::Claude : vantorel_core::CliKind::Codex;
-    const std::uint8_t table_kind = agent == 0 ? 0 : 1;
     const vantorel_core::Language language = view.language;
     ui::Div yes = answer_button(cx, kind.yes_id, kind.yes)
                       .font_weight(ui::FontWeight::Semibold)
@@ -83,7 +82,7 @@ ui::Div prompt_card(const shell::RootView& view, handlers::RootContext& cx, cons
             .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::text_secondary)})
             .child(ui::text(std::string(vantorel_core::i18n_lookup(language, kind.no_key))));
     std::string command = "$ ";
-    command += kind.command(table_kind);
+    command += kind.command(agent);
     return ui::div()
         .flex()
         .flex_col()
