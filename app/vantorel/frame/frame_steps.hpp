@@ -49,6 +49,9 @@ Layer render_views_dialog(shell::RootView& view, platform::ui::Window& window, h
 Layer render_toast(const shell::RootView& view);
 
 // --- Pieces of the frame ----------------------------------------------------------------------------------
+// The quiet button of a frame dialog (no, later, close): small faint text that lights up under the pointer.
+// The caller adds the listener and the text.
+platform::ui::Div quiet_button(const char* id);
 // The pairing page base address: HTTPS, no trailing slash.
 inline constexpr const char* kPairingPageBase = "https://vantorel.app";
 // The address a phone opens for `code`: the base, "/p?c=" and the code as one query value.

@@ -55,16 +55,7 @@ Layer render_pairing_dialog(shell::RootView& view, handlers::RootContext& cx) {
                           .text_size(ui::rems(0.75f))
                           .text_color(theme_color(slot::text_faint))
                           .child(ui::text(lookup("pair.noapp"))))
-               .child(ui::div()
-                          .id("pair-close")
-                          .padding_y(ui::rems(0.25f))
-                          .padding_x(ui::rems(0.75f))
-                          .rounded(ui::rems(0.375f))
-                          .text_size(ui::rems(0.75f))
-                          .text_color(theme_color(slot::text_faint))
-                          .cursor(ui::Cursor::PointingHand)
-                          .hover({.background = theme_color(slot::hover),
-                                  .text_color = theme_color(slot::text_secondary)})
+               .child(quiet_button("pair-close")
                           .on_click(handlers::listener<ui::ClickEvent>(
                               cx, handlers::Redraw::Yes,
                               [](shell::RootView& v, const ui::ClickEvent&, ui::Window&,

@@ -94,16 +94,7 @@ Layer render_update_dialog(shell::RootView& view, handlers::RootContext& cx) {
     ui::Div buttons = ui::div().flex().flex_row().justify_end().gap(ui::rems(0.5f));
     if (status.kind == Kind::Idle || status.kind == Kind::Failed) {
         buttons = std::move(buttons).child(
-            ui::div()
-                .id("update-later")
-                .padding_x(ui::rems(0.75f))
-                .padding_y(ui::rems(0.25f))
-                .rounded(ui::rems(0.375f))
-                .text_size(ui::rems(0.75f))
-                .text_color(theme_color(slot::text_faint))
-                .cursor(ui::Cursor::PointingHand)
-                .hover(
-                    {.background = theme_color(slot::hover), .text_color = theme_color(slot::text_secondary)})
+            quiet_button("update-later")
                 .on_click(handlers::listener<ui::ClickEvent>(
                     cx, handlers::Redraw::Yes,
                     [](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
