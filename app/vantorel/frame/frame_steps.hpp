@@ -42,9 +42,9 @@ Layer render_pairing_dialog(shell::RootView& view, handlers::RootContext& cx);
 Layer render_pane_hint(shell::RootView& view, handlers::RootContext& cx);
 // 15 and 16. The help card, and the first-run wizard while signed in and the help is closed.
 Layer render_help_layer(shell::RootView& view, handlers::RootContext& cx);
-Layer render_onboarding_layer(shell::RootView& view, platform::ui::Window& window, handlers::RootContext& cx);
+Layer render_onboarding_layer(shell::RootView& view, handlers::RootContext& cx);
 // 17. The workspace views dialog.
-Layer render_views_dialog(shell::RootView& view, platform::ui::Window& window, handlers::RootContext& cx);
+Layer render_views_dialog(shell::RootView& view, handlers::RootContext& cx);
 // 18. The toast, always the last layer.
 Layer render_toast(const shell::RootView& view);
 

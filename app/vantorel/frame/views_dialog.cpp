@@ -15,7 +15,7 @@ namespace vantorel::frame {
 
 namespace ui = platform::ui;
 
-Layer render_views_dialog(shell::RootView& view, ui::Window&, handlers::RootContext& cx) {
+Layer render_views_dialog(shell::RootView& view, handlers::RootContext& cx) {
     if (!view.views_dialog_open) return std::nullopt;
     const std::optional<std::string> folder = handlers::views_dialog_folder(view);
     const std::string name = folder ? vantorel_core::path_basename(*folder) : std::string();
