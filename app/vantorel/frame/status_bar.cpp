@@ -101,13 +101,13 @@ ui::Div render_status_bar(shell::RootView& view, handlers::RootContext& cx, ui::
             .items_center()
             .gap(ui::rems(0.75f))
             .child(coloured_text(
-                8, fmt::format("{} {}", vantorel_core::i18n_lookup(view.language, "status.sessions"),
+                slot::text_muted, fmt::format("{} {}", vantorel_core::i18n_lookup(view.language, "status.sessions"),
                                sessions_with_project(view))))
             .child(coloured_text(slot::text_faint, fmt::format("프로세스 {}", agent::live_workers())))
             .child(std::move(health_group));
     if (view.frame_stamp && now - *view.frame_stamp < kStutterBadge)
         left = std::move(left).child(
-            coloured_text(8, std::string(vantorel_core::i18n_lookup(view.language, "perf.stutter"))));
+            coloured_text(slot::text_muted, std::string(vantorel_core::i18n_lookup(view.language, "perf.stutter"))));
 
     ui::Div version = ui::div()
                           .flex_shrink(0)
@@ -121,7 +121,7 @@ ui::Div render_status_bar(shell::RootView& view, handlers::RootContext& cx, ui::
             .padding_x(ui::rems(0.5f))
             .rounded(ui::rems(0.375f))
             .cursor(ui::Cursor::PointingHand)
-            .text_color(theme_color(view.terminal_open ? 14 : 8))
+            .text_color(theme_color(view.terminal_open ? slot::accent : slot::text_muted))
             .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::text)})
             .on_click(handlers::listener<ui::ClickEvent>(
                 cx, handlers::Redraw::Yes,

@@ -40,7 +40,7 @@ ui::Div render_account_tab(const RootView& root, const RootContext& cx) {
                        .flex()
                        .flex_col()
                        .gap(ui::rems(0.25f))
-                       .child(settings_text(i18n_lookup(root.language, "settings.account"), 0.75f, 9))
+                       .child(settings_text(i18n_lookup(root.language, "settings.account"), 0.75f, slot::text_faint))
                        .child(ui::div()
                                   .id("account-status")
                                   .text_size(ui::rems(0.875f))

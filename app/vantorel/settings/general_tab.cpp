@@ -60,7 +60,7 @@ ui::Div section(std::string heading, ui::Div list) {
         .flex()
         .flex_col()
         .gap(ui::rems(0.5f))
-        .child(settings_text(heading, 0.875f, 7))
+        .child(settings_text(heading, 0.875f, slot::text_secondary))
         .child(std::move(list).flex().flex_row().flex_wrap().items_center().gap(ui::rems(0.25f)));
 }
 
@@ -88,18 +88,18 @@ ui::Element theme_row(const RootContext& cx, std::size_t index) {
         .padding_y(ui::rems(0.25f))
         .padding_x(ui::rems(0.5f))
         .rounded(ui::rems(0.375f))
-        .border(1, theme_color(selected ? 14 : 11))
+        .border(1, theme_color(selected ? slot::accent : slot::border))
         .text_size(ui::rems(0.875f))
-        .text_color(theme_color(selected ? 6 : 7))
+        .text_color(theme_color(selected ? slot::text : slot::text_secondary))
         .when(selected, [](ui::Div d) { return std::move(d).bg(theme_color(slot::selected)); })
         .hover({.background = theme_color(slot::hover)})
         .on_click(
             handlers::listener<ui::ClickEvent>(cx, Redraw::Yes,
                                                [id](RootView& view, const ui::ClickEvent&, ui::Window&,
                                                     RootContext&) { handlers::select_theme(view, id); }))
-        .child(theme_swatch(frame::to_color(row.color(0))))
-        .child(theme_swatch(frame::to_color(row.color(1))))
-        .child(theme_swatch(frame::to_color(row.color(14))))
+        .child(theme_swatch(frame::to_color(row.color(slot::bg))))
+        .child(theme_swatch(frame::to_color(row.color(slot::surface))))
+        .child(theme_swatch(frame::to_color(row.color(slot::accent))))
         .child(ui::text(std::string(row.label)))
         .into_element();
 }
@@ -120,8 +120,8 @@ ui::Div language_chip(const RootView& root, const RootContext& cx, Language lang
         .padding_x(ui::rems(0.5f))
         .rounded(ui::rems(0.375f))
         .text_size(ui::rems(0.75f))
-        .border(1, theme_color(selected ? 14 : 11))
-        .text_color(theme_color(selected ? 6 : 8))
+        .border(1, theme_color(selected ? slot::accent : slot::border))
+        .text_color(theme_color(selected ? slot::text : slot::text_muted))
         .when(selected, [](ui::Div d) { return std::move(d).bg(theme_color(slot::selected)); })
         .hover({.background = theme_color(slot::hover)})
         .on_click(handlers::listener<ui::ClickEvent>(
@@ -220,7 +220,7 @@ ui::Div workspace_tab_row(const RootView& root, const RootContext& cx, Workspace
 
 ui::Element update_control(const RootView& root, const RootContext& cx) {
     const std::optional<updater::ReleaseInfo> release = shell::read_release_info(*root.release_info);
-    if (!release) return settings_text(shell::window_text(root, "settings.update.latest"), 0.875f, 9);
+    if (!release) return settings_text(shell::window_text(root, "settings.update.latest"), 0.875f, slot::text_faint);
 
     const updater::UpdateStatus status = shell::read_update_status(*root.download_status);
     using Kind = updater::UpdateStatus::Kind;
