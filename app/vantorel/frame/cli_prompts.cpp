@@ -9,6 +9,7 @@
 #include "frame/theme_slots.hpp"
 #include "handlers/frame_handlers.hpp"
 #include "shell/root_view.hpp"
+#include "shell/window_text.hpp"
 #include "vantorel_core/cli/cli_kind.hpp"
 #include "vantorel_core/text/i18n.hpp"
 
@@ -75,10 +76,10 @@ ui::Div prompt_card(const shell::RootView& view, handlers::RootContext& cx, cons
                       .bg(theme_color(slot::accent))
                       .text_color(theme_color(slot::accent_text))
                       .hover({.opacity = 0.85f})
-                      .child(ui::text(std::string(vantorel_core::i18n_lookup(language, kind.yes_key))));
+                      .child(ui::text(shell::window_text(view, kind.yes_key)));
     ui::Div no = quiet_button(kind.no_id)
                      .on_click(answer_listener(cx, kind.no))
-                     .child(ui::text(std::string(vantorel_core::i18n_lookup(language, kind.no_key))));
+                     .child(ui::text(shell::window_text(view, kind.no_key)));
     std::string command = "$ ";
     command += kind.command(agent);
     return ui::div()

@@ -12,6 +12,7 @@
 #include "frame/theme_slots.hpp"
 #include "handlers/terminal_panel.hpp"
 #include "shell/root_view.hpp"
+#include "shell/window_text.hpp"
 #include "vantorel_core/protocol/program_version.hpp"
 #include "vantorel_core/text/i18n.hpp"
 
@@ -61,7 +62,7 @@ ui::Div reachability_item(const shell::RootView& view, Reachability state) {
         .gap(ui::rems(0.25f))
         .child(coloured_text(state.dot, "●"))
         .child(coloured_text(slot::text_faint,
-                             std::string(vantorel_core::i18n_lookup(view.language, state.key))));
+                             shell::window_text(view, state.key)));
 }
 
 // Panes with a project folder; never 0, so a fresh window reads one session.
@@ -107,7 +108,7 @@ ui::Div render_status_bar(shell::RootView& view, handlers::RootContext& cx, ui::
             .child(std::move(health_group));
     if (view.frame_stamp && now - *view.frame_stamp < kStutterBadge)
         left = std::move(left).child(
-            coloured_text(slot::text_muted, std::string(vantorel_core::i18n_lookup(view.language, "perf.stutter"))));
+            coloured_text(slot::text_muted, shell::window_text(view, "perf.stutter")));
 
     ui::Div version = ui::div()
                           .flex_shrink(0)
@@ -128,7 +129,7 @@ ui::Div render_status_bar(shell::RootView& view, handlers::RootContext& cx, ui::
                 [](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
                     handlers::toggle_terminal_panel(v);
                 }))
-            .child(ui::text(std::string(vantorel_core::i18n_lookup(view.language, "terminal.label"))));
+            .child(ui::text(shell::window_text(view, "terminal.label")));
 
     return ui::div()
         .flex()

@@ -10,6 +10,7 @@
 #include "handlers/frame_handlers.hpp"
 #include "handlers/settings_handlers.hpp"
 #include "shell/root_view.hpp"
+#include "shell/window_text.hpp"
 #include "shell/update_start.hpp"
 #include "shell/update_status_read.hpp"
 #include "vantorel_core/text/i18n.hpp"
@@ -34,18 +35,18 @@ ButtonState button_state(const shell::RootView& view, const updater::UpdateStatu
     const vantorel_core::Language language = view.language;
     switch (status.kind) {
         case Kind::Idle:
-            return {std::string(vantorel_core::i18n_lookup(language, "update.button")), true, false};
+            return {shell::window_text(view, "update.button"), true, false};
         case Kind::Downloading:
             return {vantorel_core::i18n_lookup_with(language, "update.downloading", std::to_string(status.percent)),
                     false, false};
         case Kind::Staging:
-            return {std::string(vantorel_core::i18n_lookup(language, "update.staging")), false, false};
+            return {shell::window_text(view, "update.staging"), false, false};
         case Kind::Ready:
-            return {std::string(vantorel_core::i18n_lookup(language, "update.restart")), true, true};
+            return {shell::window_text(view, "update.restart"), true, true};
         case Kind::Failed:
             if (place == Place::Dialog)
                 return {vantorel_core::i18n_lookup_with(language, "update.failed", status.message), true, false};
-            return {std::string(vantorel_core::i18n_lookup(language, "update.button")), true, false};
+            return {shell::window_text(view, "update.button"), true, false};
     }
     return {};
 }
@@ -100,7 +101,7 @@ Layer render_update_dialog(shell::RootView& view, handlers::RootContext& cx) {
                     [](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
                         handlers::defer_update(v);
                     }))
-                .child(ui::text(std::string(vantorel_core::i18n_lookup(view.language, "common.cancel")))));
+                .child(ui::text(shell::window_text(view, "common.cancel"))));
     }
     buttons = std::move(buttons).child(update_button(cx, "update-now", state, Place::Dialog));
 

@@ -12,6 +12,7 @@
 #include "settings/settings_panel.hpp"
 #include "settings/settings_switch.hpp"
 #include "shell/root_view.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::settings {
 
@@ -29,7 +30,7 @@ ui::Div render_account_tab(const RootView& root, const RootContext& cx) {
     const std::string status =
         account.has_account
             ? fmt::format("{}: {}", i18n_lookup(root.language, "account.signed_in"), account.email.value_or("(account)"))
-            : std::string(i18n_lookup(root.language, "settings.account.out"));
+            : shell::window_text(root, "settings.account.out");
     ui::Div column =
         ui::div()
             .flex()
@@ -68,7 +69,7 @@ ui::Div render_account_tab(const RootView& root, const RootContext& cx) {
                            [](RootView& view, const ui::ClickEvent&, ui::Window&, RootContext&) {
                                handlers::sign_out(view);
                            }))
-                       .child(ui::text(std::string(i18n_lookup(root.language, "settings.logout"))))));
+                       .child(ui::text(shell::window_text(root, "settings.logout")))));
 }
 
 }  // namespace vantorel::settings

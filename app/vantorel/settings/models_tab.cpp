@@ -11,6 +11,7 @@
 #include "settings/settings_panel.hpp"
 #include "settings/settings_switch.hpp"
 #include "shell/root_view.hpp"
+#include "shell/window_text.hpp"
 #include "vantorel_core/state/agent_role.hpp"
 
 namespace vantorel::settings {
@@ -93,7 +94,7 @@ ui::Div render_models_tab(const RootView& root, const RootContext& cx) {
             .border_color(theme_color(slot::border))
             .text_size(ui::rems(0.75f))
             .text_color(theme_color(slot::text_faint))
-            .child(ui::text(std::string(i18n_lookup(root.language, "models.providers")))));
+            .child(ui::text(shell::window_text(root, "models.providers"))));
     for (std::size_t provider = 0; provider < kProviderRows.size(); ++provider)
         column = std::move(column).child(provider_row(root, cx, provider));
     return column;

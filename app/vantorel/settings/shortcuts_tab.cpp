@@ -13,6 +13,7 @@
 #include "settings/settings_panel.hpp"
 #include "settings/settings_switch.hpp"
 #include "shell/root_view.hpp"
+#include "shell/window_text.hpp"
 #include "shell/shortcut_labels.hpp"
 
 namespace vantorel::settings {
@@ -49,7 +50,7 @@ std::array<FixedHint, 8> fixed_hints(vantorel_core::Language language) {
 }
 
 ui::Div record_button(const RootView& root, const RootContext& cx, ShortcutAction action, bool recording) {
-    std::string chord = recording ? std::string(i18n_lookup(root.language, "kb.recording"))
+    std::string chord = recording ? shell::window_text(root, "kb.recording")
                                   : shell::keystroke_label(root.shortcut_binding(action));
     return ui::div()
         .id(fmt::format("kb-set-{}", action.name()))
