@@ -12,13 +12,13 @@
 
 #include "frame/theme_color.hpp"
 #include "frame/theme_slots.hpp"
+#include "frame/update_button.hpp"
 #include "handlers/settings_handlers.hpp"
 #include "platform/ui/app.hpp"
 #include "settings/settings_panel.hpp"
 #include "settings/settings_switch.hpp"
 #include "settings/support_mail.hpp"
 #include "shell/root_view.hpp"
-#include "shell/update_start.hpp"
 #include "shell/update_status_read.hpp"
 #include "vantorel_core/planner/workspace_tab.hpp"
 #include "vantorel_core/protocol/program_version.hpp"
@@ -219,31 +219,13 @@ ui::Div workspace_tab_row(const RootView& root, const RootContext& cx, Workspace
 }
 
 ui::Element update_control(const RootView& root, const RootContext& cx) {
-    const std::optional<updater::ReleaseInfo> release = shell::read_release_info(*root.release_info);
-    if (!release) return settings_text(shell::window_text(root, "settings.update.latest"), 0.875f, slot::text_faint);
+    const std::optional<std::string> version = frame::offered_update_version(root);
+    if (!version)
+        return settings_text(shell::window_text(root, "settings.update.latest"), 0.875f, slot::text_faint);
 
-    const updater::UpdateStatus status = shell::read_update_status(*root.download_status);
-    using Kind = updater::UpdateStatus::Kind;
-    std::string label;
-    bool clickable = true;
-    switch (status.kind) {
-        case Kind::Idle:
-        case Kind::Failed:
-            label = vantorel_core::i18n_lookup_with(root.language, "update.available", "v" + release->version);
-            break;
-        case Kind::Downloading:
-            label = vantorel_core::i18n_lookup_with(root.language, "update.downloading", std::to_string(status.percent));
-            clickable = false;
-            break;
-        case Kind::Staging:
-            label = shell::window_text(root, "update.staging");
-            clickable = false;
-            break;
-        case Kind::Ready:
-            label = shell::window_text(root, "update.restart");
-            break;
-    }
-    const bool ready = status.kind == Kind::Ready;
+    frame::UpdateButtonState state = frame::update_button_state(
+        root, shell::read_update_status(*root.download_status),
+        vantorel_core::i18n_lookup_with(root.language, "update.available", *version), false);
     return ui::div()
         .id("settings-update")
         .padding_y(ui::rems(0.25f))
@@ -253,18 +235,19 @@ ui::Element update_control(const RootView& root, const RootContext& cx) {
         .text_size(ui::rems(0.875f))
         .font_weight(ui::FontWeight::Semibold)
         .text_color(theme_color(slot::accent_text))
-        .when(!clickable, [](ui::Div d) { return std::move(d).opacity(0.6f); })
-        .when(clickable,
+        .when(!state.acts, [](ui::Div d) { return std::move(d).opacity(0.6f); })
+        .when(state.acts,
               [&](ui::Div d) {
                   return std::move(d)
                       .hover({.opacity = 0.85f})
                       .on_click(handlers::listener<ui::ClickEvent>(
                           cx, Redraw::No,
-                          [ready](RootView& view, const ui::ClickEvent&, ui::Window&, RootContext& root_cx) {
+                          [ready = state.ready](RootView& view, const ui::ClickEvent&, ui::Window&,
+                                                RootContext& root_cx) {
                               handlers::run_update_action(view, ready, root_cx);
                           }));
               })
-        .child(ui::text(std::move(label)));
+        .child(ui::text(std::move(state.text)));
 }
 
 ui::Div update_row(const RootView& root, const RootContext& cx) {
