@@ -5,6 +5,8 @@
 #include "frame/theme_color.hpp"
 #include "frame/theme_slots.hpp"
 #include "handlers/frame_handlers.hpp"
+#include "handlers/side_panel_handlers.hpp"
+#include "handlers/sidebar_handlers.hpp"
 #include "shell/root_view.hpp"
 
 namespace vantorel::frame {
@@ -51,8 +53,11 @@ ui::Div render_panel_toggles(handlers::PanelSide side, handlers::RootContext& cx
             .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::text)})
             .on_click(handlers::listener<ui::ClickEvent>(
                 cx, handlers::Redraw::Yes,
-                [side](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
-                    handlers::toggle_panel(v, side);
+                [left](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                    if (left)
+                        handlers::toggle_left_panel(v);
+                    else
+                        handlers::toggle_side_panel(v);
                 }))
             .child(ui::text(left ? "▶" : "◀"));
     return ui::div()

@@ -10,14 +10,6 @@ void open_help(RootView& view) { view.help_open = true; }
 
 void close_help(RootView& view) { view.help_open = false; }
 
-void toggle_panel(RootView& view, PanelSide side) {
-    if (side == PanelSide::Left)
-        view.left_panel_open = !view.left_panel_open;
-    else
-        view.side_panel_open = !view.side_panel_open;
-    view.save_ui_settings();
-}
-
 std::string_view cli_install_command(std::uint8_t kind) {
     return kind == 0 ? "npm i -g @anthropic-ai/claude-code" : "npm i -g @openai/codex";
 }
