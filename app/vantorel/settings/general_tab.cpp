@@ -38,22 +38,9 @@ using vantorel_core::WorkspaceTab;
 
 namespace {
 
-// The general switches in row order; the position is the switch number.
-constexpr std::array<std::string_view, 4> kGeneralSwitchLabels = {
+// The labels of the general switches, by switch number.
+constexpr std::array<std::string_view, handlers::kGeneralSwitches.size()> kGeneralSwitchLabels = {
     "toggle.notifications", "toggle.sound", "toggle.splitshowall", "toggle.usageanalytics"};
-
-bool general_switch_on(const RootView& root, std::size_t number) {
-    switch (number) {
-        case 0:
-            return root.notifications;
-        case 1:
-            return root.sound;
-        case 2:
-            return root.split_show_all;
-        default:
-            return root.usage_analytics;
-    }
-}
 
 ui::Div section(std::string heading, ui::Div list) {
     return ui::div()
@@ -179,7 +166,7 @@ ui::Div general_switch_row(const RootView& root, const RootContext& cx, std::siz
     return settings_row(
         shell::window_text(root, kGeneralSwitchLabels[number]),
         settings_switch(
-            ui::ElementId("gen-toggle", number), general_switch_on(root, number), theme_color(slot::accent),
+            ui::ElementId("gen-toggle", number), root.*handlers::kGeneralSwitches[number], theme_color(slot::accent),
             handlers::listener<ui::ClickEvent>(
                 cx, Redraw::Yes, [number](RootView& view, const ui::ClickEvent&, ui::Window&, RootContext&) {
                     handlers::toggle_general_switch(view, number);
