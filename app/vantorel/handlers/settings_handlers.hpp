@@ -24,8 +24,6 @@ namespace vantorel::handlers {
 
 // --- The panel frame ---------------------------------------------------------------------------------------
 void close_settings(RootView& view);
-// Keeps a click inside the panel from reaching the scrim around it.
-void stop_click_propagation(platform::ui::Window& window);
 // Selects a tab; nothing is saved.
 void select_settings_tab(RootView& view, settings::SettingsTab tab);
 

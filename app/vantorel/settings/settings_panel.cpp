@@ -7,6 +7,7 @@
 #include "frame/theme_color.hpp"
 #include "frame/theme_slots.hpp"
 #include "handlers/settings_handlers.hpp"
+#include "platform/ui/window.hpp"
 #include "settings/settings_tab.hpp"
 #include "shell/root_view.hpp"
 #include "shell/window_text.hpp"
@@ -130,9 +131,8 @@ ui::Div render_settings_panel(const RootView& root, const RootContext& cx) {
                         .flex()
                         .flex_col()
                         .overflow_hidden()
-                        .on_click([](const ui::ClickEvent&, ui::Window& window) {
-                            handlers::stop_click_propagation(window);
-                        })
+                        // A click inside the panel does not reach the scrim around it.
+                        .on_click([](const ui::ClickEvent&, ui::Window& window) { window.stop_propagation(); })
                         .child(title_bar(root, cx))
                         .child(ui::div()
                                    .flex()
