@@ -1,7 +1,8 @@
-#include "settings/shortcuts_tab.hpp"
+// The Shortcuts tab: one row per rebindable window shortcut, then the fixed key hints.
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -96,8 +97,8 @@ ui::Div reset_button(const RootContext& cx, ShortcutAction action) {
         .child(ui::text("↺"));
 }
 
-}  // namespace
-
+// One rebindable shortcut: its label, its chord on a button that starts and stops recording, and a reset
+// button while the user's chord replaces the built-in one.
 ui::Div render_binding_rows(const RootView& root, const RootContext& cx, ShortcutAction action) {
     const bool recording = root.recording_shortcut == static_cast<std::uint8_t>(action);
     const bool show_reset = !recording && root.key_bindings.contains(action);
@@ -117,6 +118,7 @@ ui::Div render_binding_rows(const RootView& root, const RootContext& cx, Shortcu
                    .when(show_reset, [&](ui::Div d) { return std::move(d).child(reset_button(cx, action)); }));
 }
 
+// A fixed hint: the description on the left, the key label in a chip on the right.
 ui::Div render_shortcut_row(std::string_view key_label, std::string_view description) {
     return ui::div()
         .flex()
@@ -133,6 +135,8 @@ ui::Div render_shortcut_row(std::string_view key_label, std::string_view descrip
                    .text_color(theme_color(slot::text_faint))
                    .child(ui::text(std::string(key_label))));
 }
+
+}  // namespace
 
 ui::Div render_shortcuts_tab(const RootView& root, const RootContext& cx) {
     std::vector<ui::Element> children;
