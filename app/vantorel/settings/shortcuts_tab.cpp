@@ -140,7 +140,8 @@ ui::Div render_shortcut_row(std::string_view key_label, std::string_view descrip
 
 ui::Div render_shortcuts_tab(const RootView& root, const RootContext& cx) {
     std::vector<ui::Element> children;
-    children.reserve(ShortcutAction::kCount + 1 + 8);
+    const std::array<FixedHint, 8> hints = fixed_hints(root.language);
+    children.reserve(ShortcutAction::kCount + 1 + hints.size());
     for (ShortcutAction action : ShortcutAction::all()) children.push_back(render_binding_rows(root, cx, action));
     children.push_back(ui::div()
                            .id("kb-divider")
@@ -148,7 +149,7 @@ ui::Div render_shortcuts_tab(const RootView& root, const RootContext& cx) {
                            .flex_none()
                            .bg(theme_color(slot::divider))
                            .margin({ui::px(0), ui::px(0), ui::rems(0.25f), ui::rems(0.25f)}));
-    for (const FixedHint& hint : fixed_hints(root.language))
+    for (const FixedHint& hint : hints)
         children.push_back(render_shortcut_row(hint.key_label, i18n_lookup(root.language, hint.description_key)));
     return ui::div()
         .id("settings-keybinds")
