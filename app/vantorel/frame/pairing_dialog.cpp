@@ -21,7 +21,7 @@ std::string pairing_page_address(const std::string& code) {
 
 Layer render_pairing_dialog(shell::RootView& view, handlers::RootContext& cx) {
     if (!view.pair_dialog_open) return std::nullopt;
-    const std::string code = view.pair_code;
+    const std::string& code = view.pair_code;
 
     ui::Div card = ui::div()
                        .flex()
