@@ -25,7 +25,8 @@ using shell::RootView;
 using vantorel_core::i18n_lookup;
 
 ui::Div render_account_tab(const RootView& root, const RootContext& cx) {
-    // Read from the file on every draw, so a sign-in or another window's sign-out shows at once.
+    // Asked anew on every draw; the account client rereads the file once its record is a few seconds old,
+    // so a sign-in or another window's sign-out shows within that time.
     const account_client::AccountSummary account = account_client::load_account(root.account);
     const std::string status =
         account.has_account
