@@ -9,6 +9,7 @@
 #include "frame/theme_slots.hpp"
 #include "handlers/frame_handlers.hpp"
 #include "shell/root_view.hpp"
+#include "shell/window_text.hpp"
 #include "vantorel_core/cli/cli_kind.hpp"
 #include "vantorel_core/text/i18n.hpp"
 
@@ -53,37 +54,34 @@ const PromptKind kLoginPrompt{
     handlers::decline_cli_login,
 };
 
-ui::Div answer_button(handlers::RootContext& cx, const char* id, Answer answer) {
-    return ui::div()
-        .id(id)
-        .padding_x(ui::rems(0.75f))
-        .padding_y(ui::rems(0.25f))
-        .rounded(ui::rems(0.375f))
-        .text_size(ui::rems(0.75f))
-        .cursor(ui::Cursor::PointingHand)
-        .on_click(handlers::listener<ui::ClickEvent>(
-            cx, handlers::Redraw::Yes,
-            [answer](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) { answer(v); }));
+handlers::FrameCallback<ui::ClickEvent> answer_listener(handlers::RootContext& cx, Answer answer) {
+    return handlers::listener<ui::ClickEvent>(
+        cx, handlers::Redraw::Yes,
+        [answer](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) { answer(v); });
 }
 
 ui::Div prompt_card(const shell::RootView& view, handlers::RootContext& cx, const PromptKind& kind,
                     std::uint8_t agent) {
     const vantorel_core::CliKind cli = agent == 0 ? vantorel_core::CliKind::Claude : vantorel_core::CliKind::Codex;
-    const std::uint8_t table_kind = agent == 0 ? 0 : 1;
     const vantorel_core::Language language = view.language;
-    ui::Div yes = answer_button(cx, kind.yes_id, kind.yes)
+    ui::Div yes = ui::div()
+                      .id(kind.yes_id)
+                      .padding_x(ui::rems(0.75f))
+                      .padding_y(ui::rems(0.25f))
+                      .rounded(ui::rems(0.375f))
+                      .text_size(ui::rems(0.75f))
+                      .cursor(ui::Cursor::PointingHand)
+                      .on_click(answer_listener(cx, kind.yes))
                       .font_weight(ui::FontWeight::Semibold)
                       .bg(theme_color(slot::accent))
                       .text_color(theme_color(slot::accent_text))
                       .hover({.opacity = 0.85f})
-                      .child(ui::text(std::string(vantorel_core::i18n_lookup(language, kind.yes_key))));
-    ui::Div no =
-        answer_button(cx, kind.no_id, kind.no)
-            .text_color(theme_color(slot::text_faint))
-            .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::text_secondary)})
-            .child(ui::text(std::string(vantorel_core::i18n_lookup(language, kind.no_key))));
+                      .child(ui::text(shell::window_text(view, kind.yes_key)));
+    ui::Div no = quiet_button(kind.no_id)
+                     .on_click(answer_listener(cx, kind.no))
+                     .child(ui::text(shell::window_text(view, kind.no_key)));
     std::string command = "$ ";
-    command += kind.command(table_kind);
+    command += kind.command(agent);
     return ui::div()
         .flex()
         .flex_col()
@@ -108,7 +106,7 @@ ui::Div prompt_card(const shell::RootView& view, handlers::RootContext& cx, cons
 }  // namespace
 
 Layer render_cli_install_prompt(shell::RootView& view, handlers::RootContext& cx) {
-    if (view.cli_install_prompt >= 2) return std::nullopt;
+    if (view.cli_install_prompt >= handlers::kNoCliAgent) return std::nullopt;
     return dialogs::modal_backdrop(prompt_card(view, cx, kInstallPrompt, view.cli_install_prompt));
 }
 

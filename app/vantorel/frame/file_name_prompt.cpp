@@ -6,7 +6,7 @@
 #include "frame/theme_color.hpp"
 #include "frame/theme_slots.hpp"
 #include "shell/root_view.hpp"
-#include "vantorel_core/text/i18n.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::frame {
 
@@ -23,7 +23,7 @@ Layer render_file_name_prompt(shell::RootView& view) {
                           .p(ui::rems(1))
                           .min_w(ui::px(340))
                           .child(dialogs::dialog_title().child(
-                              ui::text(std::string(vantorel_core::i18n_lookup(view.language, title_key)))))
+                              ui::text(shell::window_text(view, title_key))))
                           .child(ui::div()
                                      .padding_x(ui::rems(0.75f))
                                      .padding_y(ui::rems(0.5f))
@@ -36,8 +36,7 @@ Layer render_file_name_prompt(shell::RootView& view) {
                           .child(ui::div()
                                      .text_size(ui::rems(0.75f))
                                      .text_color(theme_color(slot::text_faint))
-                                     .child(ui::text(std::string(
-                                         vantorel_core::i18n_lookup(view.language, "filemenu.hint")))));
+                                     .child(ui::text(shell::window_text(view, "filemenu.hint"))));
     return dialogs::modal_backdrop(std::move(content));
 }
 

@@ -42,13 +42,16 @@ Layer render_pairing_dialog(shell::RootView& view, handlers::RootContext& cx);
 Layer render_pane_hint(shell::RootView& view, handlers::RootContext& cx);
 // 15 and 16. The help card, and the first-run wizard while signed in and the help is closed.
 Layer render_help_layer(shell::RootView& view, handlers::RootContext& cx);
-Layer render_onboarding_layer(shell::RootView& view, platform::ui::Window& window, handlers::RootContext& cx);
+Layer render_onboarding_layer(shell::RootView& view, handlers::RootContext& cx);
 // 17. The workspace views dialog.
-Layer render_views_dialog(shell::RootView& view, platform::ui::Window& window, handlers::RootContext& cx);
+Layer render_views_dialog(shell::RootView& view, handlers::RootContext& cx);
 // 18. The toast, always the last layer.
 Layer render_toast(const shell::RootView& view);
 
 // --- Pieces of the frame ----------------------------------------------------------------------------------
+// The quiet button of a frame dialog (no, later, close): small faint text that lights up under the pointer.
+// The caller adds the listener and the text.
+platform::ui::Div quiet_button(const char* id);
 // The pairing page base address: HTTPS, no trailing slash.
 inline constexpr const char* kPairingPageBase = "https://vantorel.app";
 // The address a phone opens for `code`: the base, "/p?c=" and the code as one query value.

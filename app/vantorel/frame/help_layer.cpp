@@ -22,9 +22,8 @@ Layer render_help_layer(shell::RootView& view, handlers::RootContext& cx) {
                   })));
 }
 
-Layer render_onboarding_layer(shell::RootView& view, ui::Window& window, handlers::RootContext& cx) {
+Layer render_onboarding_layer(shell::RootView& view, handlers::RootContext& cx) {
     if (!view.onboarding_open || !view.signed_in || view.help_open) return std::nullopt;
-    (void)window;
     return dialogs::modal_backdrop(dialogs::render_onboarding(view, cx));
 }
 

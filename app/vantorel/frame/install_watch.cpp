@@ -4,29 +4,23 @@
 #include "agent/bridge/cli_env.hpp"
 #include "engine/pane_agent_switch.hpp"
 #include "frame/frame_steps.hpp"
+#include "handlers/frame_handlers.hpp"
 #include "shell/root_view.hpp"
 
 namespace vantorel::frame {
 
-namespace {
-
-constexpr std::uint8_t kNoCli = 2;
-constexpr std::uint32_t kRecheckFrames = 120;
-
-}  // namespace
-
 void watch_cli_install(shell::RootView& view) {
-    if (view.cli_install_kind >= kNoCli) return;
+    if (view.cli_install_kind >= handlers::kNoCliAgent) return;
     if (view.cli_install_recheck > 0) {
         --view.cli_install_recheck;
         return;
     }
     const auto kind = static_cast<vantorel_core::CliKind>(view.cli_install_kind);
     if (!agent::cli_installed(kind)) {
-        view.cli_install_recheck = kRecheckFrames;
+        view.cli_install_recheck = handlers::kInstallRecheckFrames;
         return;
     }
-    view.cli_install_kind = kNoCli;
+    view.cli_install_kind = handlers::kNoCliAgent;
     engine::switch_pane_agent(view, view.cli_install_pane,
                               kind == vantorel_core::CliKind::Claude ? shell::PaneAgent::Claude : shell::PaneAgent::Codex);
 }

@@ -8,7 +8,7 @@
 #include "frame/theme_slots.hpp"
 #include "handlers/frame_handlers.hpp"
 #include "shell/root_view.hpp"
-#include "vantorel_core/text/i18n.hpp"
+#include "shell/window_text.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace vantorel::frame {
@@ -21,9 +21,7 @@ std::string pairing_page_address(const std::string& code) {
 
 Layer render_pairing_dialog(shell::RootView& view, handlers::RootContext& cx) {
     if (!view.pair_dialog_open) return std::nullopt;
-    const std::string code = view.pair_code;
-    const vantorel_core::Language language = view.language;
-    auto lookup = [&](std::string_view key) { return std::string(vantorel_core::i18n_lookup(language, key)); };
+    const std::string& code = view.pair_code;
 
     ui::Div card = ui::div()
                        .flex()
@@ -31,16 +29,16 @@ Layer render_pairing_dialog(shell::RootView& view, handlers::RootContext& cx) {
                        .items_center()
                        .gap(ui::rems(0.75f))
                        .p(ui::rems(1))
-                       .child(dialogs::dialog_title().child(ui::text(lookup("pair.title"))))
+                       .child(dialogs::dialog_title().child(ui::text(shell::window_text(view, "pair.title"))))
                        .child(ui::div()
                                   .text_size(ui::rems(0.75f))
                                   .text_color(theme_color(slot::text_muted))
-                                  .child(ui::text(lookup("pair.hint"))));
+                                  .child(ui::text(shell::window_text(view, "pair.hint"))));
     if (code.empty()) {
         card = std::move(card).child(ui::div()
                                          .padding_y(ui::rems(1))
                                          .text_color(theme_color(slot::text_muted))
-                                         .child(ui::text(lookup("pair.generating"))));
+                                         .child(ui::text(shell::window_text(view, "pair.generating"))));
     } else {
         card = std::move(card)
                    .child(dialogs::qr_code_box(pairing_page_address(code)))
@@ -54,22 +52,13 @@ Layer render_pairing_dialog(shell::RootView& view, handlers::RootContext& cx) {
                .child(ui::div()
                           .text_size(ui::rems(0.75f))
                           .text_color(theme_color(slot::text_faint))
-                          .child(ui::text(lookup("pair.noapp"))))
-               .child(ui::div()
-                          .id("pair-close")
-                          .padding_y(ui::rems(0.25f))
-                          .padding_x(ui::rems(0.75f))
-                          .rounded(ui::rems(0.375f))
-                          .text_size(ui::rems(0.75f))
-                          .text_color(theme_color(slot::text_faint))
-                          .cursor(ui::Cursor::PointingHand)
-                          .hover({.background = theme_color(slot::hover),
-                                  .text_color = theme_color(slot::text_secondary)})
+                          .child(ui::text(shell::window_text(view, "pair.noapp"))))
+               .child(quiet_button("pair-close")
                           .on_click(handlers::listener<ui::ClickEvent>(
                               cx, handlers::Redraw::Yes,
                               [](shell::RootView& v, const ui::ClickEvent&, ui::Window&,
                                  handlers::RootContext&) { handlers::close_pairing_dialog(v); }))
-                          .child(ui::text(lookup("common.close"))));
+                          .child(ui::text(shell::window_text(view, "common.close"))));
     return dialogs::modal_backdrop(std::move(card));
 }
 

@@ -6,8 +6,8 @@
 #include "frame/theme_slots.hpp"
 #include "handlers/frame_handlers.hpp"
 #include "shell/root_view.hpp"
+#include "shell/window_text.hpp"
 #include "shell/shortcut_labels.hpp"
-#include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::frame {
 
@@ -15,8 +15,6 @@ namespace ui = platform::ui;
 
 Layer render_pane_hint(shell::RootView& view, handlers::RootContext& cx) {
     if (!view.pane_hint_visible) return std::nullopt;
-    const vantorel_core::Language language = view.language;
-    auto lookup = [&](std::string_view key) { return std::string(vantorel_core::i18n_lookup(language, key)); };
     // The chip names the built-in keys of pane navigation, whatever the user bound them to.
     const std::string chip = shell::join_shortcut_parts({"mod", "alt"}) + " ←→↑↓";
     ui::Div card = ui::div()
@@ -25,7 +23,7 @@ Layer render_pane_hint(shell::RootView& view, handlers::RootContext& cx) {
                        .items_center()
                        .gap(ui::rems(0.75f))
                        .p(ui::rems(1.25f))
-                       .child(dialogs::dialog_title().child(ui::text(lookup("pane_hint.title"))))
+                       .child(dialogs::dialog_title().child(ui::text(shell::window_text(view, "pane_hint.title"))))
                        .child(ui::div()
                                   .padding_x(ui::rems(0.75f))
                                   .padding_y(ui::rems(0.25f))
@@ -38,7 +36,7 @@ Layer render_pane_hint(shell::RootView& view, handlers::RootContext& cx) {
                                   .text_size(ui::rems(0.75f))
                                   .text_align(ui::TextAlign::Center)
                                   .text_color(theme_color(slot::text_muted))
-                                  .child(ui::text(lookup("pane_hint.body"))))
+                                  .child(ui::text(shell::window_text(view, "pane_hint.body"))))
                        .child(ui::div()
                                   .id("pane-hint-ok")
                                   .padding_x(ui::rems(1))
@@ -53,7 +51,7 @@ Layer render_pane_hint(shell::RootView& view, handlers::RootContext& cx) {
                                       cx, handlers::Redraw::Yes,
                                       [](shell::RootView& v, const ui::ClickEvent&, ui::Window&,
                                          handlers::RootContext&) { handlers::dismiss_pane_hint(v); }))
-                                  .child(ui::text(lookup("common.got_it"))));
+                                  .child(ui::text(shell::window_text(view, "common.got_it"))));
     return dialogs::modal_backdrop(std::move(card));
 }
 

@@ -1,10 +1,14 @@
 // The strip that stands in for a closed sidebar or side panel: its expand button and the keys that toggle
 // the panel.
 
+#include <span>
+
 #include "frame/main_area.hpp"
 #include "frame/theme_color.hpp"
 #include "frame/theme_slots.hpp"
 #include "handlers/frame_handlers.hpp"
+#include "handlers/side_panel_handlers.hpp"
+#include "handlers/sidebar_handlers.hpp"
 #include "shell/root_view.hpp"
 
 namespace vantorel::frame {
@@ -32,11 +36,9 @@ ui::Div render_panel_toggles(handlers::PanelSide side, handlers::RootContext& cx
     ui::Div hints = ui::div().flex().flex_col().items_center().gap(ui::px(2));
     static constexpr const char* kLeftKeys[] = {"Ctrl", "B"};
     static constexpr const char* kRightKeys[] = {"Ctrl", "Alt", "B"};
-    if (left) {
-        for (const char* key : kLeftKeys) hints = std::move(hints).child(key_cap(key));
-    } else {
-        for (const char* key : kRightKeys) hints = std::move(hints).child(key_cap(key));
-    }
+    using Keys = std::span<const char* const>;
+    const Keys keys = left ? Keys(kLeftKeys) : Keys(kRightKeys);
+    for (const char* key : keys) hints = std::move(hints).child(key_cap(key));
     ui::Div button =
         ui::div()
             .id(left ? "expand-left" : "expand-right")
@@ -51,8 +53,11 @@ ui::Div render_panel_toggles(handlers::PanelSide side, handlers::RootContext& cx
             .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::text)})
             .on_click(handlers::listener<ui::ClickEvent>(
                 cx, handlers::Redraw::Yes,
-                [side](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
-                    handlers::toggle_panel(v, side);
+                [left](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                    if (left)
+                        handlers::toggle_left_panel(v);
+                    else
+                        handlers::toggle_side_panel(v);
                 }))
             .child(ui::text(left ? "▶" : "◀"));
     return ui::div()

@@ -83,11 +83,9 @@ constexpr FrameStep kFrameSteps[] = {
     // 15. Help card.
     [](RootView& v, ui::Window&, handlers::RootContext& cx, ui::Instant) { return frame::render_help_layer(v, cx); },
     // 16. Onboarding wizard.
-    [](RootView& v, ui::Window& w, handlers::RootContext& cx, ui::Instant) {
-        return frame::render_onboarding_layer(v, w, cx);
-    },
+    [](RootView& v, ui::Window&, handlers::RootContext& cx, ui::Instant) { return frame::render_onboarding_layer(v, cx); },
     // 17. Workspace views dialog.
-    [](RootView& v, ui::Window& w, handlers::RootContext& cx, ui::Instant) { return frame::render_views_dialog(v, w, cx); },
+    [](RootView& v, ui::Window&, handlers::RootContext& cx, ui::Instant) { return frame::render_views_dialog(v, cx); },
     // 18. Toast, always on top.
     [](RootView& v, ui::Window&, handlers::RootContext&, ui::Instant) { return frame::render_toast(v); },
 };

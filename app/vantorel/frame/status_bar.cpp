@@ -12,6 +12,7 @@
 #include "frame/theme_slots.hpp"
 #include "handlers/terminal_panel.hpp"
 #include "shell/root_view.hpp"
+#include "shell/window_text.hpp"
 #include "vantorel_core/protocol/program_version.hpp"
 #include "vantorel_core/text/i18n.hpp"
 
@@ -61,7 +62,7 @@ ui::Div reachability_item(const shell::RootView& view, Reachability state) {
         .gap(ui::rems(0.25f))
         .child(coloured_text(state.dot, "●"))
         .child(coloured_text(slot::text_faint,
-                             std::string(vantorel_core::i18n_lookup(view.language, state.key))));
+                             shell::window_text(view, state.key)));
 }
 
 // Panes with a project folder; never 0, so a fresh window reads one session.
@@ -101,13 +102,13 @@ ui::Div render_status_bar(shell::RootView& view, handlers::RootContext& cx, ui::
             .items_center()
             .gap(ui::rems(0.75f))
             .child(coloured_text(
-                8, fmt::format("{} {}", vantorel_core::i18n_lookup(view.language, "status.sessions"),
+                slot::text_muted, fmt::format("{} {}", vantorel_core::i18n_lookup(view.language, "status.sessions"),
                                sessions_with_project(view))))
             .child(coloured_text(slot::text_faint, fmt::format("프로세스 {}", agent::live_workers())))
             .child(std::move(health_group));
     if (view.frame_stamp && now - *view.frame_stamp < kStutterBadge)
         left = std::move(left).child(
-            coloured_text(8, std::string(vantorel_core::i18n_lookup(view.language, "perf.stutter"))));
+            coloured_text(slot::text_muted, shell::window_text(view, "perf.stutter")));
 
     ui::Div version = ui::div()
                           .flex_shrink(0)
@@ -121,14 +122,14 @@ ui::Div render_status_bar(shell::RootView& view, handlers::RootContext& cx, ui::
             .padding_x(ui::rems(0.5f))
             .rounded(ui::rems(0.375f))
             .cursor(ui::Cursor::PointingHand)
-            .text_color(theme_color(view.terminal_open ? 14 : 8))
+            .text_color(theme_color(view.terminal_open ? slot::accent : slot::text_muted))
             .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::text)})
             .on_click(handlers::listener<ui::ClickEvent>(
                 cx, handlers::Redraw::Yes,
                 [](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
                     handlers::toggle_terminal_panel(v);
                 }))
-            .child(ui::text(std::string(vantorel_core::i18n_lookup(view.language, "terminal.label"))));
+            .child(ui::text(shell::window_text(view, "terminal.label")));
 
     return ui::div()
         .flex()

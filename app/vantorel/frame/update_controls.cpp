@@ -7,9 +7,11 @@
 #include "frame/frame_steps.hpp"
 #include "frame/theme_color.hpp"
 #include "frame/theme_slots.hpp"
+#include "frame/update_button.hpp"
 #include "handlers/frame_handlers.hpp"
 #include "handlers/settings_handlers.hpp"
 #include "shell/root_view.hpp"
+#include "shell/window_text.hpp"
 #include "shell/update_start.hpp"
 #include "shell/update_status_read.hpp"
 #include "vantorel_core/text/i18n.hpp"
@@ -24,41 +26,15 @@ namespace {
 // Where the update button appears: the dialog names a failure on the button, the bar in its label.
 enum class Place { Dialog, Bar };
 
-struct ButtonState {
-    std::string text;
-    bool acts = true;
-    bool ready = false;
-};
-
-ButtonState button_state(const shell::RootView& view, const updater::UpdateStatus& status, Place place) {
-    const vantorel_core::Language language = view.language;
-    switch (status.kind) {
-        case Kind::Idle:
-            return {std::string(vantorel_core::i18n_lookup(language, "update.button")), true, false};
-        case Kind::Downloading:
-            return {vantorel_core::i18n_lookup_with(language, "update.downloading", std::to_string(status.percent)),
-                    false, false};
-        case Kind::Staging:
-            return {std::string(vantorel_core::i18n_lookup(language, "update.staging")), false, false};
-        case Kind::Ready:
-            return {std::string(vantorel_core::i18n_lookup(language, "update.restart")), true, true};
-        case Kind::Failed:
-            if (place == Place::Dialog)
-                return {vantorel_core::i18n_lookup_with(language, "update.failed", status.message), true, false};
-            return {std::string(vantorel_core::i18n_lookup(language, "update.button")), true, false};
-    }
-    return {};
-}
-
-// The known release's version as "v" + version, or none.
-std::optional<std::string> offered_version(shell::RootView& view) {
-    const std::optional<updater::ReleaseInfo> release = shell::read_release_info(*view.release_info);
-    if (!release) return std::nullopt;
-    return "v" + release->version;
+UpdateButtonState button_state(const shell::RootView& view, const updater::UpdateStatus& status,
+                               Place place) {
+    return update_button_state(view, status, shell::window_text(view, "update.button"),
+                               place == Place::Dialog);
 }
 
 // The button that starts the download or applies a ready one; it holds this frame's ready flag.
-ui::Div update_button(handlers::RootContext& cx, const char* id, const ButtonState& state, Place place) {
+ui::Div update_button(handlers::RootContext& cx, const char* id, const UpdateButtonState& state,
+                      Place place) {
     ui::Div button = ui::div()
                          .id(id)
                          .padding_x(ui::rems(0.75f))
@@ -82,34 +58,53 @@ ui::Div update_button(handlers::RootContext& cx, const char* id, const ButtonSta
 
 }  // namespace
 
+std::optional<std::string> offered_update_version(const shell::RootView& view) {
+    const std::optional<updater::ReleaseInfo> release = shell::read_release_info(*view.release_info);
+    if (!release) return std::nullopt;
+    return "v" + release->version;
+}
+
+UpdateButtonState update_button_state(const shell::RootView& view, const updater::UpdateStatus& status,
+                                      std::string offer, bool name_failure) {
+    switch (status.kind) {
+        case Kind::Idle:
+            return {std::move(offer), true, false};
+        case Kind::Downloading:
+            return {vantorel_core::i18n_lookup_with(view.language, "update.downloading",
+                                                    std::to_string(status.percent)),
+                    false, false};
+        case Kind::Staging:
+            return {shell::window_text(view, "update.staging"), false, false};
+        case Kind::Ready:
+            return {shell::window_text(view, "update.restart"), true, true};
+        case Kind::Failed:
+            if (name_failure)
+                return {vantorel_core::i18n_lookup_with(view.language, "update.failed", status.message), true,
+                        false};
+            return {std::move(offer), true, false};
+    }
+    return {};
+}
+
 Layer render_update_dialog(shell::RootView& view, handlers::RootContext& cx) {
-    if (view.update_later || view.update_dismissed || view.cli_install_prompt < 2 ||
+    if (view.update_later || view.update_dismissed || view.cli_install_prompt < handlers::kNoCliAgent ||
         view.cli_login_needed < shell::kNoLoginNeeded)
         return std::nullopt;
-    const std::optional<std::string> version = offered_version(view);
+    const std::optional<std::string> version = offered_update_version(view);
     if (!version) return std::nullopt;
     const updater::UpdateStatus status = shell::read_update_status(*view.download_status);
-    const ButtonState state = button_state(view, status, Place::Dialog);
+    const UpdateButtonState state = button_state(view, status, Place::Dialog);
 
     ui::Div buttons = ui::div().flex().flex_row().justify_end().gap(ui::rems(0.5f));
     if (status.kind == Kind::Idle || status.kind == Kind::Failed) {
         buttons = std::move(buttons).child(
-            ui::div()
-                .id("update-later")
-                .padding_x(ui::rems(0.75f))
-                .padding_y(ui::rems(0.25f))
-                .rounded(ui::rems(0.375f))
-                .text_size(ui::rems(0.75f))
-                .text_color(theme_color(slot::text_faint))
-                .cursor(ui::Cursor::PointingHand)
-                .hover(
-                    {.background = theme_color(slot::hover), .text_color = theme_color(slot::text_secondary)})
+            quiet_button("update-later")
                 .on_click(handlers::listener<ui::ClickEvent>(
                     cx, handlers::Redraw::Yes,
                     [](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
                         handlers::defer_update(v);
                     }))
-                .child(ui::text(std::string(vantorel_core::i18n_lookup(view.language, "common.cancel")))));
+                .child(ui::text(shell::window_text(view, "common.cancel"))));
     }
     buttons = std::move(buttons).child(update_button(cx, "update-now", state, Place::Dialog));
 
@@ -126,7 +121,7 @@ Layer render_update_dialog(shell::RootView& view, handlers::RootContext& cx) {
 
 Layer render_update_bar(shell::RootView& view, handlers::RootContext& cx) {
     if (!view.update_later || view.update_dismissed) return std::nullopt;
-    const std::optional<std::string> version = offered_version(view);
+    const std::optional<std::string> version = offered_update_version(view);
     if (!version) return std::nullopt;
     const updater::UpdateStatus status = shell::read_update_status(*view.download_status);
     const std::string label = status.kind == Kind::Failed

@@ -8,19 +8,17 @@
 #include "handlers/dialog_rows.hpp"
 #include "handlers/frame_handlers.hpp"
 #include "shell/root_view.hpp"
+#include "shell/window_text.hpp"
 #include "vantorel_core/text/diff.hpp"
-#include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::frame {
 
 namespace ui = platform::ui;
 
-Layer render_views_dialog(shell::RootView& view, ui::Window&, handlers::RootContext& cx) {
+Layer render_views_dialog(shell::RootView& view, handlers::RootContext& cx) {
     if (!view.views_dialog_open) return std::nullopt;
     const std::optional<std::string> folder = handlers::views_dialog_folder(view);
     const std::string name = folder ? vantorel_core::path_basename(*folder) : std::string();
-    const vantorel_core::Language language = view.language;
-    auto lookup = [&](std::string_view key) { return std::string(vantorel_core::i18n_lookup(language, key)); };
 
     ui::Div header =
         ui::div()
@@ -28,11 +26,11 @@ Layer render_views_dialog(shell::RootView& view, ui::Window&, handlers::RootCont
             .flex_col()
             .gap(ui::rems(0.25f))
             .padding({.left = ui::px(0), .right = ui::px(0), .top = ui::px(0), .bottom = ui::rems(0.5f)})
-            .child(dialogs::dialog_title().child(ui::text(lookup("ws.views.title"))))
+            .child(dialogs::dialog_title().child(ui::text(shell::window_text(view, "ws.views.title"))))
             .child(ui::div()
                        .text_size(ui::rems(0.75f))
                        .text_color(theme_color(slot::text_muted))
-                       .child(ui::text(lookup("ws.views.notice"))))
+                       .child(ui::text(shell::window_text(view, "ws.views.notice"))))
             .child(ui::div()
                        .text_size(ui::rems(0.75f))
                        .text_color(theme_color(slot::text_faint))
@@ -52,7 +50,7 @@ Layer render_views_dialog(shell::RootView& view, ui::Window&, handlers::RootCont
                 [](shell::RootView& v, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
                     handlers::close_views_dialog(v);
                 }))
-            .child(ui::text(lookup("common.close"))));
+            .child(ui::text(shell::window_text(view, "common.close"))));
     return dialogs::modal_backdrop(std::move(card));
 }
 

@@ -6,25 +6,9 @@
 
 namespace vantorel::handlers {
 
-namespace {
-
-constexpr std::uint8_t kNoCli = 2;
-// Frames until the first look for an agent whose installation was just started.
-constexpr std::uint32_t kInstallRecheckFrames = 120;
-
-}  // namespace
-
 void open_help(RootView& view) { view.help_open = true; }
 
 void close_help(RootView& view) { view.help_open = false; }
-
-void toggle_panel(RootView& view, PanelSide side) {
-    if (side == PanelSide::Left)
-        view.left_panel_open = !view.left_panel_open;
-    else
-        view.side_panel_open = !view.side_panel_open;
-    view.save_ui_settings();
-}
 
 std::string_view cli_install_command(std::uint8_t kind) {
     return kind == 0 ? "npm i -g @anthropic-ai/claude-code" : "npm i -g @openai/codex";
@@ -35,8 +19,8 @@ std::string_view cli_login_command(std::uint8_t kind) { return kind == 0 ? "clau
 bool accept_cli_install(RootView& view) {
     const std::uint8_t kind = view.cli_install_prompt;
     const std::size_t pane = view.cli_install_prompt_pane;
-    view.cli_install_prompt = kNoCli;
-    if (kind >= kNoCli) return false;
+    view.cli_install_prompt = kNoCliAgent;
+    if (kind >= kNoCliAgent) return false;
     view.run_in_terminal(cli_install_command(kind));
     view.cli_install_pane = pane;
     view.cli_install_kind = kind;
@@ -44,12 +28,12 @@ bool accept_cli_install(RootView& view) {
     return true;
 }
 
-void decline_cli_install(RootView& view) { view.cli_install_prompt = kNoCli; }
+void decline_cli_install(RootView& view) { view.cli_install_prompt = kNoCliAgent; }
 
 bool accept_cli_login(RootView& view) {
     const std::uint8_t kind = view.cli_login_needed;
     view.cli_login_needed = shell::kNoLoginNeeded;
-    if (kind >= kNoCli) return false;
+    if (kind >= shell::kNoLoginNeeded) return false;
     view.run_in_terminal(cli_login_command(kind));
     return true;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The listener bodies of the main window's frame: the navigation bar's help button, the panel strips, the
+// The listener bodies of the main window's frame: the navigation bar's help button, the
 // command-line agent prompts, the update dialog and bar, the pairing dialog's close button, the pane hint,
 // the help card and the workspace views dialog. Each changes window flags (and at most saves the UI
 // settings or types a command into the terminal); the element that carries it asks for the redraw.
@@ -17,10 +17,14 @@ void open_help(RootView& view);
 // "help-close": hides the help card.
 void close_help(RootView& view);
 
-// Which panel strip an expand button belongs to.
+// Which panel strip an expand button belongs to. "expand-left" / "expand-right" flip the sidebar or the side
+// panel through the panels' own toggles (`toggle_left_panel`, `toggle_side_panel`).
 enum class PanelSide : std::uint8_t { Left, Right };
-// "expand-left" / "expand-right": flips the sidebar or the side panel and saves the UI settings.
-void toggle_panel(RootView& view, PanelSide side);
+
+// `cli_install_prompt` and `cli_install_kind` when no agent is offered or being installed (0 Claude, 1 Codex).
+inline constexpr std::uint8_t kNoCliAgent = 2;
+// Frames between two looks for an agent whose installation runs.
+inline constexpr std::uint32_t kInstallRecheckFrames = 120;
 
 // The install command of a command-line agent (0 Claude, else Codex) and its login command.
 std::string_view cli_install_command(std::uint8_t kind);

@@ -1,13 +1,10 @@
 #include "handlers/settings_handlers.hpp"
 
-#include "platform/ui/window.hpp"
 #include "shell/root_view.hpp"
 
 namespace vantorel::handlers {
 
 void close_settings(RootView& view) { view.settings_open = false; }
-
-void stop_click_propagation(platform::ui::Window& window) { window.stop_propagation(); }
 
 void select_settings_tab(RootView& view, settings::SettingsTab tab) {
     view.settings_tab = static_cast<std::uint8_t>(tab);

@@ -27,24 +27,12 @@ void step_font_size(RootView& view, float step) {
 }
 
 void toggle_general_switch(RootView& view, std::size_t number) {
-    switch (number) {
-        case 0:
-            view.notifications = !view.notifications;
-            break;
-        case 1:
-            view.sound = !view.sound;
-            break;
-        case 2:
-            view.split_show_all = !view.split_show_all;
-            break;
-        case 3:
-            view.usage_analytics = !view.usage_analytics;
-            // Feature events of every window stop or resume at once, also when this window saves nowhere.
-            shell::installed_window_services().set_usage_analytics(view.usage_analytics);
-            break;
-        default:
-            return;
-    }
+    if (number >= kGeneralSwitches.size()) return;
+    bool& on = view.*kGeneralSwitches[number];
+    on = !on;
+    // Feature events of every window stop or resume at once, also when this window saves nowhere.
+    if (kGeneralSwitches[number] == &vantorel_core::AppState::usage_analytics)
+        shell::installed_window_services().set_usage_analytics(view.usage_analytics);
     view.save_ui_settings();
 }
 

@@ -4,6 +4,7 @@
 // window setting and ends with `RootView::save_ui_settings`, which in a secondary window writes only that
 // window's layout record.
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "handlers/listener_frame.hpp"
 #include "settings/settings_tab.hpp"
 #include "vantorel_core/planner/workspace_tab.hpp"
+#include "vantorel_core/state/app_state.hpp"
 #include "vantorel_core/text/i18n.hpp"
 #include "vantorel_core/text/key_binding.hpp"
 
@@ -22,8 +24,6 @@ namespace vantorel::handlers {
 
 // --- The panel frame ---------------------------------------------------------------------------------------
 void close_settings(RootView& view);
-// Keeps a click inside the panel from reaching the scrim around it.
-void stop_click_propagation(platform::ui::Window& window);
 // Selects a tab; nothing is saved.
 void select_settings_tab(RootView& view, settings::SettingsTab tab);
 
@@ -54,8 +54,12 @@ void select_theme(RootView& view, std::string_view theme_id);
 void select_language(RootView& view, vantorel_core::Language language);
 // Adds the step to the font size, kept within 11 to 24, and saves, also when the size stays.
 void step_font_size(RootView& view, float step);
-// Flips switch 0 notifications, 1 sound, 2 show all split panes or 3 usage analytics (which also sets the
-// process-wide analytics switch); then saves. Any other number changes nothing.
+// The general switches by number: 0 notifications, 1 sound, 2 show all split panes, 3 usage analytics.
+inline constexpr std::array<bool vantorel_core::AppState::*, 4> kGeneralSwitches = {
+    &vantorel_core::AppState::notifications, &vantorel_core::AppState::sound,
+    &vantorel_core::AppState::split_show_all, &vantorel_core::AppState::usage_analytics};
+// Flips general switch `number` (usage analytics also sets the process-wide analytics switch); then saves.
+// Any other number changes nothing.
 void toggle_general_switch(RootView& view, std::size_t number);
 // Flips remote access and saves; switched on, asks for the relay node (started at most once per process).
 // Switching off stops nothing.

@@ -12,6 +12,7 @@
 #include "settings/settings_panel.hpp"
 #include "settings/settings_switch.hpp"
 #include "shell/root_view.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::settings {
 
@@ -24,12 +25,13 @@ using shell::RootView;
 using vantorel_core::i18n_lookup;
 
 ui::Div render_account_tab(const RootView& root, const RootContext& cx) {
-    // Read from the file on every draw, so a sign-in or another window's sign-out shows at once.
+    // Asked anew on every draw; the account client rereads the file once its record is a few seconds old,
+    // so a sign-in or another window's sign-out shows within that time.
     const account_client::AccountSummary account = account_client::load_account(root.account);
     const std::string status =
         account.has_account
             ? fmt::format("{}: {}", i18n_lookup(root.language, "account.signed_in"), account.email.value_or("(account)"))
-            : std::string(i18n_lookup(root.language, "settings.account.out"));
+            : shell::window_text(root, "settings.account.out");
     ui::Div column =
         ui::div()
             .flex()
@@ -40,7 +42,7 @@ ui::Div render_account_tab(const RootView& root, const RootContext& cx) {
                        .flex()
                        .flex_col()
                        .gap(ui::rems(0.25f))
-                       .child(settings_text(i18n_lookup(root.language, "settings.account"), 0.75f, 9))
+                       .child(settings_text(i18n_lookup(root.language, "settings.account"), 0.75f, slot::text_faint))
                        .child(ui::div()
                                   .id("account-status")
                                   .text_size(ui::rems(0.875f))
@@ -68,7 +70,7 @@ ui::Div render_account_tab(const RootView& root, const RootContext& cx) {
                            [](RootView& view, const ui::ClickEvent&, ui::Window&, RootContext&) {
                                handlers::sign_out(view);
                            }))
-                       .child(ui::text(std::string(i18n_lookup(root.language, "settings.logout"))))));
+                       .child(ui::text(shell::window_text(root, "settings.logout")))));
 }
 
 }  // namespace vantorel::settings

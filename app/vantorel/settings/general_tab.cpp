@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,14 +12,15 @@
 
 #include "frame/theme_color.hpp"
 #include "frame/theme_slots.hpp"
+#include "frame/update_button.hpp"
 #include "handlers/settings_handlers.hpp"
 #include "platform/ui/app.hpp"
 #include "settings/settings_panel.hpp"
 #include "settings/settings_switch.hpp"
 #include "settings/support_mail.hpp"
 #include "shell/root_view.hpp"
-#include "shell/update_start.hpp"
 #include "shell/update_status_read.hpp"
+#include "vantorel_core/planner/workspace_tab.hpp"
 #include "vantorel_core/protocol/program_version.hpp"
 #include "vantorel_core/text/theme.hpp"
 #include "shell/window_text.hpp"
@@ -35,51 +38,63 @@ using vantorel_core::WorkspaceTab;
 
 namespace {
 
-// The general switches in row order; the position is the switch number.
-constexpr std::array<std::string_view, 4> kGeneralSwitchLabels = {
+// The labels of the general switches, by switch number.
+constexpr std::array<std::string_view, handlers::kGeneralSwitches.size()> kGeneralSwitchLabels = {
     "toggle.notifications", "toggle.sound", "toggle.splitshowall", "toggle.usageanalytics"};
-
-bool general_switch_on(const RootView& root, std::size_t number) {
-    switch (number) {
-        case 0:
-            return root.notifications;
-        case 1:
-            return root.sound;
-        case 2:
-            return root.split_show_all;
-        default:
-            return root.usage_analytics;
-    }
-}
-
-std::string_view workspace_tab_label_key(WorkspaceTab tab) {
-    switch (tab) {
-        case WorkspaceTab::Calendar:
-            return "workspace.calendar";
-        case WorkspaceTab::Todo:
-            return "workspace.todo";
-        case WorkspaceTab::Kanban:
-            return "workspace.kanban";
-        case WorkspaceTab::Dashboard:
-            return "workspace.dashboard";
-    }
-    return "workspace.todo";
-}
 
 ui::Div section(std::string heading, ui::Div list) {
     return ui::div()
         .flex()
         .flex_col()
         .gap(ui::rems(0.5f))
-        .child(settings_text(heading, 0.875f, 7))
+        .child(settings_text(heading, 0.875f, slot::text_secondary))
         .child(std::move(list).flex().flex_row().flex_wrap().items_center().gap(ui::rems(0.25f)));
+}
+
+// A 9 px dot filled with `color`, outlined in the divider colour.
+ui::Div theme_swatch(ui::Color color) {
+    return ui::div()
+        .w(ui::px(9))
+        .h(ui::px(9))
+        .flex_none()
+        .rounded_full()
+        .border(1, theme_color(slot::divider))
+        .bg(color);
+}
+
+ui::Element theme_row(const RootContext& cx, std::size_t index) {
+    const vantorel_core::Theme& row = vantorel_core::THEMES[index];
+    const bool selected = row.id == vantorel_core::current_theme_row().id;
+    const std::string_view id = row.id;
+    return ui::div()
+        .id(ui::ElementId("theme", index))
+        .flex()
+        .flex_row()
+        .items_center()
+        .gap(ui::rems(0.25f))
+        .padding_y(ui::rems(0.25f))
+        .padding_x(ui::rems(0.5f))
+        .rounded(ui::rems(0.375f))
+        .border(1, theme_color(selected ? slot::accent : slot::border))
+        .text_size(ui::rems(0.875f))
+        .text_color(theme_color(selected ? slot::text : slot::text_secondary))
+        .when(selected, [](ui::Div d) { return std::move(d).bg(theme_color(slot::selected)); })
+        .hover({.background = theme_color(slot::hover)})
+        .on_click(
+            handlers::listener<ui::ClickEvent>(cx, Redraw::Yes,
+                                               [id](RootView& view, const ui::ClickEvent&, ui::Window&,
+                                                    RootContext&) { handlers::select_theme(view, id); }))
+        .child(theme_swatch(frame::to_color(row.color(slot::bg))))
+        .child(theme_swatch(frame::to_color(row.color(slot::surface))))
+        .child(theme_swatch(frame::to_color(row.color(slot::accent))))
+        .child(ui::text(std::string(row.label)))
+        .into_element();
 }
 
 ui::Div theme_section(const RootView& root, const RootContext& cx) {
     std::vector<ui::Element> rows;
-    rows.reserve(vantorel_core::kThemeCount);
-    ThemeRowCursor cursor{0, cx};
-    while (std::optional<ui::Element> row = theme_row(cursor)) rows.push_back(std::move(*row));
+    rows.reserve(vantorel_core::THEMES.size());
+    for (std::size_t index = 0; index < vantorel_core::THEMES.size(); ++index) rows.push_back(theme_row(cx, index));
     return section(shell::window_text(root, "settings.theme"), ui::div().id("theme-list").children(std::move(rows)));
 }
 
@@ -92,8 +107,8 @@ ui::Div language_chip(const RootView& root, const RootContext& cx, Language lang
         .padding_x(ui::rems(0.5f))
         .rounded(ui::rems(0.375f))
         .text_size(ui::rems(0.75f))
-        .border(1, theme_color(selected ? 14 : 11))
-        .text_color(theme_color(selected ? 6 : 8))
+        .border(1, theme_color(selected ? slot::accent : slot::border))
+        .text_color(theme_color(selected ? slot::text : slot::text_muted))
         .when(selected, [](ui::Div d) { return std::move(d).bg(theme_color(slot::selected)); })
         .hover({.background = theme_color(slot::hover)})
         .on_click(handlers::listener<ui::ClickEvent>(
@@ -151,7 +166,7 @@ ui::Div general_switch_row(const RootView& root, const RootContext& cx, std::siz
     return settings_row(
         shell::window_text(root, kGeneralSwitchLabels[number]),
         settings_switch(
-            ui::ElementId("gen-toggle", number), general_switch_on(root, number), theme_color(slot::accent),
+            ui::ElementId("gen-toggle", number), root.*handlers::kGeneralSwitches[number], theme_color(slot::accent),
             handlers::listener<ui::ClickEvent>(
                 cx, Redraw::Yes, [number](RootView& view, const ui::ClickEvent&, ui::Window&, RootContext&) {
                     handlers::toggle_general_switch(view, number);
@@ -181,7 +196,7 @@ ui::Div workspace_tabs_heading(const RootView& root) {
 ui::Div workspace_tab_row(const RootView& root, const RootContext& cx, WorkspaceTab kind) {
     const bool on = std::find(root.workspace_tabs.begin(), root.workspace_tabs.end(), kind) != root.workspace_tabs.end();
     return settings_row(
-        shell::window_text(root, workspace_tab_label_key(kind)),
+        shell::window_text(root, "workspace." + std::string(vantorel_core::workspace_tab_name(kind))),
         settings_switch(
             ui::ElementId("ws-tab-toggle", static_cast<std::uint64_t>(kind)), on, theme_color(slot::accent),
             handlers::listener<ui::ClickEvent>(
@@ -191,31 +206,13 @@ ui::Div workspace_tab_row(const RootView& root, const RootContext& cx, Workspace
 }
 
 ui::Element update_control(const RootView& root, const RootContext& cx) {
-    const std::optional<updater::ReleaseInfo> release = shell::read_release_info(*root.release_info);
-    if (!release) return settings_text(shell::window_text(root, "settings.update.latest"), 0.875f, 9);
+    const std::optional<std::string> version = frame::offered_update_version(root);
+    if (!version)
+        return settings_text(shell::window_text(root, "settings.update.latest"), 0.875f, slot::text_faint);
 
-    const updater::UpdateStatus status = shell::read_update_status(*root.download_status);
-    using Kind = updater::UpdateStatus::Kind;
-    std::string label;
-    bool clickable = true;
-    switch (status.kind) {
-        case Kind::Idle:
-        case Kind::Failed:
-            label = vantorel_core::i18n_lookup_with(root.language, "update.available", "v" + release->version);
-            break;
-        case Kind::Downloading:
-            label = vantorel_core::i18n_lookup_with(root.language, "update.downloading", std::to_string(status.percent));
-            clickable = false;
-            break;
-        case Kind::Staging:
-            label = shell::window_text(root, "update.staging");
-            clickable = false;
-            break;
-        case Kind::Ready:
-            label = shell::window_text(root, "update.restart");
-            break;
-    }
-    const bool ready = status.kind == Kind::Ready;
+    frame::UpdateButtonState state = frame::update_button_state(
+        root, shell::read_update_status(*root.download_status),
+        vantorel_core::i18n_lookup_with(root.language, "update.available", *version), false);
     return ui::div()
         .id("settings-update")
         .padding_y(ui::rems(0.25f))
@@ -225,18 +222,19 @@ ui::Element update_control(const RootView& root, const RootContext& cx) {
         .text_size(ui::rems(0.875f))
         .font_weight(ui::FontWeight::Semibold)
         .text_color(theme_color(slot::accent_text))
-        .when(!clickable, [](ui::Div d) { return std::move(d).opacity(0.6f); })
-        .when(clickable,
+        .when(!state.acts, [](ui::Div d) { return std::move(d).opacity(0.6f); })
+        .when(state.acts,
               [&](ui::Div d) {
                   return std::move(d)
                       .hover({.opacity = 0.85f})
                       .on_click(handlers::listener<ui::ClickEvent>(
                           cx, Redraw::No,
-                          [ready](RootView& view, const ui::ClickEvent&, ui::Window&, RootContext& root_cx) {
+                          [ready = state.ready](RootView& view, const ui::ClickEvent&, ui::Window&,
+                                                RootContext& root_cx) {
                               handlers::run_update_action(view, ready, root_cx);
                           }));
               })
-        .child(ui::text(std::move(label)));
+        .child(ui::text(std::move(state.text)));
 }
 
 ui::Div update_row(const RootView& root, const RootContext& cx) {
@@ -261,47 +259,6 @@ ui::Div support_row(const RootContext& cx) {
 }
 
 }  // namespace
-
-std::optional<ui::Element> theme_row(ThemeRowCursor& cursor) {
-    if (cursor.index >= vantorel_core::THEMES.size()) return std::nullopt;
-    const std::size_t index = cursor.index++;
-    const vantorel_core::Theme& row = vantorel_core::THEMES[index];
-    const bool selected = row.id == vantorel_core::current_theme_row().id;
-    const std::string_view id = row.id;
-    return ui::div()
-        .id(ui::ElementId("theme", index))
-        .flex()
-        .flex_row()
-        .items_center()
-        .gap(ui::rems(0.25f))
-        .padding_y(ui::rems(0.25f))
-        .padding_x(ui::rems(0.5f))
-        .rounded(ui::rems(0.375f))
-        .border(1, theme_color(selected ? 14 : 11))
-        .text_size(ui::rems(0.875f))
-        .text_color(theme_color(selected ? 6 : 7))
-        .when(selected, [](ui::Div d) { return std::move(d).bg(theme_color(slot::selected)); })
-        .hover({.background = theme_color(slot::hover)})
-        .on_click(
-            handlers::listener<ui::ClickEvent>(cursor.cx, Redraw::Yes,
-                                               [id](RootView& view, const ui::ClickEvent&, ui::Window&,
-                                                    RootContext&) { handlers::select_theme(view, id); }))
-        .child(theme_swatch(frame::to_color(row.color(0))))
-        .child(theme_swatch(frame::to_color(row.color(1))))
-        .child(theme_swatch(frame::to_color(row.color(14))))
-        .child(ui::text(std::string(row.label)))
-        .into_element();
-}
-
-ui::Div theme_swatch(ui::Color color) {
-    return ui::div()
-        .w(ui::px(9))
-        .h(ui::px(9))
-        .flex_none()
-        .rounded_full()
-        .border(1, theme_color(slot::divider))
-        .bg(color);
-}
 
 ui::Div render_settings_general(const RootView& root, const RootContext& cx) {
     std::vector<ui::Element> rows;

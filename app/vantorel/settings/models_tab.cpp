@@ -11,6 +11,7 @@
 #include "settings/settings_panel.hpp"
 #include "settings/settings_switch.hpp"
 #include "shell/root_view.hpp"
+#include "shell/window_text.hpp"
 #include "vantorel_core/state/agent_role.hpp"
 
 namespace vantorel::settings {
@@ -57,10 +58,10 @@ ui::Div mode_row(const RootView& root, const ModeRow& mode) {
         .child(ui::div()
                    .flex()
                    .flex_col()
-                   .child(settings_text(mode.name, 0.875f, 6))
-                   .child(settings_text(i18n_lookup(root.language, mode.description_key), 0.75f, 9)))
+                   .child(settings_text(mode.name, 0.875f, slot::text))
+                   .child(settings_text(i18n_lookup(root.language, mode.description_key), 0.75f, slot::text_faint)))
         .when(root.mode == mode.role, [&](ui::Div d) {
-            return std::move(d).child(settings_text(i18n_lookup(root.language, "common.current"), 0.75f, 14));
+            return std::move(d).child(settings_text(i18n_lookup(root.language, "common.current"), 0.75f, slot::accent));
         });
 }
 
@@ -83,7 +84,7 @@ ui::Div render_models_tab(const RootView& root, const RootContext& cx) {
                          .flex_col()
                          .p(ui::rems(1))
                          .gap(ui::rems(0.75f))
-                         .child(settings_text(i18n_lookup(root.language, "models.note"), 0.75f, 9));
+                         .child(settings_text(i18n_lookup(root.language, "models.note"), 0.75f, slot::text_faint));
     for (const ModeRow& mode : kModeRows) column = std::move(column).child(mode_row(root, mode));
     column = std::move(column).child(
         ui::div()
@@ -93,7 +94,7 @@ ui::Div render_models_tab(const RootView& root, const RootContext& cx) {
             .border_color(theme_color(slot::border))
             .text_size(ui::rems(0.75f))
             .text_color(theme_color(slot::text_faint))
-            .child(ui::text(std::string(i18n_lookup(root.language, "models.providers")))));
+            .child(ui::text(shell::window_text(root, "models.providers"))));
     for (std::size_t provider = 0; provider < kProviderRows.size(); ++provider)
         column = std::move(column).child(provider_row(root, cx, provider));
     return column;

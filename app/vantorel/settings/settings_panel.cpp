@@ -7,9 +7,10 @@
 #include "frame/theme_color.hpp"
 #include "frame/theme_slots.hpp"
 #include "handlers/settings_handlers.hpp"
+#include "platform/ui/window.hpp"
 #include "settings/settings_tab.hpp"
 #include "shell/root_view.hpp"
-#include "vantorel_core/text/i18n.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::settings {
 
@@ -41,7 +42,7 @@ ui::Div title_bar(const RootView& root, const RootContext& cx) {
         .child(ui::div()
                    .font_weight(ui::FontWeight::Semibold)
                    .text_color(theme_color(slot::text))
-                   .child(ui::text(std::string(vantorel_core::i18n_lookup(root.language, "settings.title")))))
+                   .child(ui::text(shell::window_text(root, "settings.title"))))
         .child(ui::div()
                    .id("settings-close")
                    .padding_x(ui::rems(0.5f))
@@ -75,7 +76,7 @@ ui::Div tab_button(const RootView& root, const RootContext& cx, SettingsTab tab)
             [tab](RootView& view, const ui::ClickEvent&, ui::Window&, RootContext&) {
                 handlers::select_settings_tab(view, tab);
             }))
-        .child(ui::text(std::string(vantorel_core::i18n_lookup(root.language, settings_tab_label_key(tab)))));
+        .child(ui::text(shell::window_text(root, settings_tab_label_key(tab))));
 }
 
 ui::Div tab_column(const RootView& root, const RootContext& cx) {
@@ -130,9 +131,8 @@ ui::Div render_settings_panel(const RootView& root, const RootContext& cx) {
                         .flex()
                         .flex_col()
                         .overflow_hidden()
-                        .on_click([](const ui::ClickEvent&, ui::Window& window) {
-                            handlers::stop_click_propagation(window);
-                        })
+                        // A click inside the panel does not reach the scrim around it.
+                        .on_click([](const ui::ClickEvent&, ui::Window& window) { window.stop_propagation(); })
                         .child(title_bar(root, cx))
                         .child(ui::div()
                                    .flex()

@@ -34,7 +34,7 @@ ui::Div settings_switch(ui::ElementId id, bool on, ui::Color on_color,
                    .h(ui::px(14))
                    .flex_none()
                    .rounded_full()
-                   .bg(theme_color(on ? 0 : 8)));
+                   .bg(theme_color(on ? slot::bg : slot::text_muted)));
 }
 
 ui::Div settings_row(std::string_view label, ui::Element control) {
@@ -43,7 +43,7 @@ ui::Div settings_row(std::string_view label, ui::Element control) {
         .flex_row()
         .items_center()
         .justify_between()
-        .child(settings_text(label, 0.875f, 7))
+        .child(settings_text(label, 0.875f, slot::text_secondary))
         .child(std::move(control));
 }
 

@@ -1,7 +1,8 @@
-#include "settings/shortcuts_tab.hpp"
+// The Shortcuts tab: one row per rebindable window shortcut, then the fixed key hints.
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "settings/settings_panel.hpp"
 #include "settings/settings_switch.hpp"
 #include "shell/root_view.hpp"
+#include "shell/window_text.hpp"
 #include "shell/shortcut_labels.hpp"
 
 namespace vantorel::settings {
@@ -49,7 +51,7 @@ std::array<FixedHint, 8> fixed_hints(vantorel_core::Language language) {
 }
 
 ui::Div record_button(const RootView& root, const RootContext& cx, ShortcutAction action, bool recording) {
-    std::string chord = recording ? std::string(i18n_lookup(root.language, "kb.recording"))
+    std::string chord = recording ? shell::window_text(root, "kb.recording")
                                   : shell::keystroke_label(root.shortcut_binding(action));
     return ui::div()
         .id(fmt::format("kb-set-{}", action.name()))
@@ -95,8 +97,8 @@ ui::Div reset_button(const RootContext& cx, ShortcutAction action) {
         .child(ui::text("↺"));
 }
 
-}  // namespace
-
+// One rebindable shortcut: its label, its chord on a button that starts and stops recording, and a reset
+// button while the user's chord replaces the built-in one.
 ui::Div render_binding_rows(const RootView& root, const RootContext& cx, ShortcutAction action) {
     const bool recording = root.recording_shortcut == static_cast<std::uint8_t>(action);
     const bool show_reset = !recording && root.key_bindings.contains(action);
@@ -106,7 +108,7 @@ ui::Div render_binding_rows(const RootView& root, const RootContext& cx, Shortcu
         .items_center()
         .justify_between()
         .gap(ui::rems(0.5f))
-        .child(settings_text(i18n_lookup(root.language, action.label_key()), 0.875f, 7))
+        .child(settings_text(i18n_lookup(root.language, action.label_key()), 0.875f, slot::text_secondary))
         .child(ui::div()
                    .flex()
                    .flex_row()
@@ -116,13 +118,14 @@ ui::Div render_binding_rows(const RootView& root, const RootContext& cx, Shortcu
                    .when(show_reset, [&](ui::Div d) { return std::move(d).child(reset_button(cx, action)); }));
 }
 
+// A fixed hint: the description on the left, the key label in a chip on the right.
 ui::Div render_shortcut_row(std::string_view key_label, std::string_view description) {
     return ui::div()
         .flex()
         .flex_row()
         .items_center()
         .justify_between()
-        .child(settings_text(description, 0.875f, 7))
+        .child(settings_text(description, 0.875f, slot::text_secondary))
         .child(ui::div()
                    .padding_x(ui::rems(0.5f))
                    .padding_y(ui::rems(0.25f))
@@ -133,9 +136,12 @@ ui::Div render_shortcut_row(std::string_view key_label, std::string_view descrip
                    .child(ui::text(std::string(key_label))));
 }
 
+}  // namespace
+
 ui::Div render_shortcuts_tab(const RootView& root, const RootContext& cx) {
     std::vector<ui::Element> children;
-    children.reserve(ShortcutAction::kCount + 1 + 8);
+    const std::array<FixedHint, 8> hints = fixed_hints(root.language);
+    children.reserve(ShortcutAction::kCount + 1 + hints.size());
     for (ShortcutAction action : ShortcutAction::all()) children.push_back(render_binding_rows(root, cx, action));
     children.push_back(ui::div()
                            .id("kb-divider")
@@ -143,7 +149,7 @@ ui::Div render_shortcuts_tab(const RootView& root, const RootContext& cx) {
                            .flex_none()
                            .bg(theme_color(slot::divider))
                            .margin({ui::px(0), ui::px(0), ui::rems(0.25f), ui::rems(0.25f)}));
-    for (const FixedHint& hint : fixed_hints(root.language))
+    for (const FixedHint& hint : hints)
         children.push_back(render_shortcut_row(hint.key_label, i18n_lookup(root.language, hint.description_key)));
     return ui::div()
         .id("settings-keybinds")
