@@ -59,6 +59,11 @@ std::optional<fs::path> find_program_on_path(std::string_view program) {
     return platform::process::find_executable(program, search_path, here);
 }
 
+void toggle_side_panel(RootView& view) {
+    view.side_panel_open = !view.side_panel_open;
+    view.save_ui_settings();
+}
+
 void select_side_tab(RootView& view, std::uint8_t tab) {
     view.side_panel_tab = tab;
     view.side_panel_open = true;

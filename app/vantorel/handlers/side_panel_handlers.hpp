@@ -1,7 +1,7 @@
 #pragma once
-// What the right side panel's controls do: the tabs, the project tree's rows and "＠" buttons, the file
-// menu's items, and the Review tab's rows and buttons (the collapse button flips the panel through the
-// frame's toggle_panel). Each runs as an update of the window's root view; the caller asks for the redraw.
+// What the right side panel's controls do: the collapse button and the tabs, the project tree's rows and
+// "＠" buttons, the file menu's items, and the Review tab's rows and buttons. Each runs as an update of the
+// window's root view; the caller asks for the redraw.
 
 #include <cstdint>
 #include <filesystem>
@@ -13,6 +13,8 @@
 
 namespace vantorel::handlers {
 
+// "collapse-right": flips the panel (saved).
+void toggle_side_panel(RootView& view);
 // "side-tab": shows tab 0 (Files) or 1 (Review) and opens the panel; nothing saved.
 void select_side_tab(RootView& view, std::uint8_t tab);
 

@@ -11,6 +11,11 @@
 
 namespace vantorel::handlers {
 
+void toggle_left_panel(RootView& view) {
+    view.left_panel_open = !view.left_panel_open;
+    view.save_ui_settings();
+}
+
 void open_project_folder(RootView& view, RootContext& cx) {
     view.pick_folder(view.active_pane, cx);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// What the left sidebar's controls do: the bottom bar, the pane rows, the project rows with their action
-// menu, and the stored-session rows (the collapse button hides the sidebar through the frame's
-// toggle_panel). Each runs as an update of the window's root view; the caller asks for the redraw.
+// What the left sidebar's controls do: the collapse button, the bottom bar, the pane rows, the project rows
+// with their action menu, and the stored-session rows. Each runs as an update of the window's root view;
+// the caller asks for the redraw.
 
 #include <cstddef>
 #include <string>
@@ -14,6 +14,8 @@ class PlatformServices;
 
 namespace vantorel::handlers {
 
+// "◀": hides the sidebar and saves the choice.
+void toggle_left_panel(RootView& view);
 // "open-project": the folder picker for the active pane.
 void open_project_folder(RootView& view, RootContext& cx);
 // A pane row: a pane without a folder asks for one (the active pane stays); any other becomes active.

@@ -6,7 +6,6 @@
 
 #include "frame/theme_color.hpp"
 #include "frame/theme_slots.hpp"
-#include "handlers/frame_handlers.hpp"
 #include "handlers/sidebar_handlers.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
@@ -72,7 +71,7 @@ ui::Div header(const RootContext& cx) {
                    .child(ui::div().text_color(theme_color(slot::text_faint)).child(ui::text(hint)))
                    .on_click(handlers::listener<ui::ClickEvent>(
                        cx, Redraw::Yes, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
-                           handlers::toggle_panel(v, handlers::PanelSide::Left);
+                           handlers::toggle_left_panel(v);
                        })));
 }
 

@@ -6,7 +6,6 @@
 
 #include "frame/theme_color.hpp"
 #include "frame/theme_slots.hpp"
-#include "handlers/frame_handlers.hpp"
 #include "handlers/side_panel_handlers.hpp"
 #include "platform/ui/list.hpp"
 #include "platform/ui/window.hpp"
@@ -57,7 +56,7 @@ ui::Div header(const RootView& view, const RootContext& cx) {
             .child(ui::text("▶"))
             .on_click(handlers::listener<ui::ClickEvent>(
                 cx, Redraw::Yes, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
-                    handlers::toggle_panel(v, handlers::PanelSide::Right);
+                    handlers::toggle_side_panel(v);
                 })));
     const char* labels[] = {"Files", "Review"};
     for (std::uint8_t tab = 0; tab < 2; ++tab) {
