@@ -1,10 +1,8 @@
 #include "dashboard/dashboard_tab.hpp"
 
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "dashboard/dashboard_cards.hpp"
 #include "frame/theme_color.hpp"
@@ -199,11 +197,8 @@ Div dashboard_screen(const shell::RootView& view, Context<shell::RootView>& cx) 
 Div render_dashboard_tab(shell::RootView& view, Context<shell::RootView>& cx) {
     const std::optional<std::string> folder = project_folder(view);
     if (!folder) return no_project_screen(view);
-    std::error_code error;
-    const std::filesystem::file_status status =
-        std::filesystem::status(std::filesystem::path(*folder) / ".vantorel" / "dashboard.md", error);
     // Any failure of the query (no such file, no folder, no access) leaves the project to be set up.
-    if (error || !std::filesystem::exists(status)) return set_up_screen(view, cx);
+    if (!handlers::rulebook_exists(*folder, vantorel_core::WorkspaceTab::Dashboard)) return set_up_screen(view, cx);
     return dashboard_screen(view, cx);
 }
 

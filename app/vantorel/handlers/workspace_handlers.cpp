@@ -73,6 +73,11 @@ std::filesystem::path rulebook_path(const std::filesystem::path& folder, Workspa
     return folder / ".vantorel" / (std::string(vantorel_core::workspace_tab_name(kind)) + ".md");
 }
 
+bool rulebook_exists(const std::filesystem::path& folder, WorkspaceTab kind) {
+    std::error_code error;
+    return std::filesystem::exists(rulebook_path(folder, kind), error) && !error;
+}
+
 void open_or_create_rulebook(shell::RootView& view, platform::ui::PlatformServices& services, bool existed,
                              const std::filesystem::path& file, const std::filesystem::path& folder,
                              WorkspaceTab kind) {

@@ -35,6 +35,8 @@ void move_workspace_tab_right(shell::RootView& view, vantorel_core::WorkspaceTab
 
 // The rulebook file of a tab kind in a project folder: `<folder>/.vantorel/<kind>.md`.
 std::filesystem::path rulebook_path(const std::filesystem::path& folder, vantorel_core::WorkspaceTab kind);
+// Whether that rulebook file exists (its link followed); a failed query counts as no file.
+bool rulebook_exists(const std::filesystem::path& folder, vantorel_core::WorkspaceTab kind);
 // "ws-rulebook-action": opens the rulebook when it existed as the bar was drawn; otherwise scaffolds the
 // project folder for the kind and reports whether the rulebook now exists.
 void open_or_create_rulebook(shell::RootView& view, platform::ui::PlatformServices& services, bool existed,

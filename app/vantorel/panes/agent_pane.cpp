@@ -1,9 +1,6 @@
 #include "panes/agent_pane.hpp"
 
 #include <algorithm>
-#include <array>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "composer/provider_label.hpp"
@@ -12,6 +9,7 @@
 #include "frame/theme_slots.hpp"
 #include "handlers/agent_pane_handlers.hpp"
 #include "handlers/pane_busy.hpp"
+#include "handlers/workspace_handlers.hpp"
 #include "platform/ui/list.hpp"
 #include "shell/root_view.hpp"
 #include "sidebar/search_bar.hpp"
@@ -317,15 +315,9 @@ ui::Div status_line(const RootView& view, std::size_t pane) {
 }  // namespace
 
 bool workspace_views_missing(const std::string& folder) {
-    static constexpr std::array<std::string_view, 4> kViews = {"calendar", "todo", "kanban", "dashboard"};
-    const std::filesystem::path dir = std::filesystem::path(folder) / ".vantorel";
-    for (std::string_view view : kViews) {
-        std::error_code error;
-        const std::filesystem::file_status status = std::filesystem::status(dir / (std::string(view) + ".md"), error);
-        if (error || !std::filesystem::exists(status))
-            return true;
-    }
-    return false;
+    return std::ranges::any_of(vantorel_core::kWorkspaceTabDisplayOrder, [&folder](vantorel_core::WorkspaceTab kind) {
+        return !handlers::rulebook_exists(folder, kind);
+    });
 }
 
 std::int64_t timeline_signature(std::span<const vantorel_core::ChatMessage> messages) {

@@ -1,6 +1,5 @@
 #include "planner/rulebook_bar.hpp"
 
-#include <system_error>
 
 #include "frame/theme_color.hpp"
 #include "frame/theme_slots.hpp"
@@ -22,8 +21,7 @@ Div rulebook_bar(const shell::RootView& view, vantorel_core::WorkspaceTab tab, c
                  Context<shell::RootView>& cx) {
     const std::string name(vantorel_core::workspace_tab_name(tab));
     std::filesystem::path file = handlers::rulebook_path(folder, tab);
-    std::error_code error;
-    const bool exists = std::filesystem::exists(file, error) && !error;
+    const bool exists = handlers::rulebook_exists(folder, tab);
     const auto lookup = [&](std::string_view key) { return std::string(vantorel_core::i18n_lookup(view.language, key)); };
 
     return div()
