@@ -79,16 +79,14 @@ bool rulebook_exists(const std::filesystem::path& folder, WorkspaceTab kind) {
 }
 
 void open_or_create_rulebook(shell::RootView& view, platform::ui::PlatformServices& services, bool existed,
-                             const std::filesystem::path& file, const std::filesystem::path& folder,
-                             WorkspaceTab kind) {
+                             const std::filesystem::path& folder, WorkspaceTab kind) {
     if (existed) {
-        open_with_shell(services, file.string());
+        open_with_shell(services, rulebook_path(folder, kind).string());
         return;
     }
     // The scaffolding reports only its last step, so whether the rulebook was made is read from the disk.
     (void)shell::scaffold_project_folder(folder, kind);
-    std::error_code error;
-    if (std::filesystem::exists(file, error)) {
+    if (rulebook_exists(folder, kind)) {
         show_toast(view, "ws.views.created");
     } else {
         show_toast_text(view, "규칙 파일 생성 실패: .vantorel/" + std::string(vantorel_core::workspace_tab_name(kind)) +

@@ -40,8 +40,7 @@ bool rulebook_exists(const std::filesystem::path& folder, vantorel_core::Workspa
 // "ws-rulebook-action": opens the rulebook when it existed as the bar was drawn; otherwise scaffolds the
 // project folder for the kind and reports whether the rulebook now exists.
 void open_or_create_rulebook(shell::RootView& view, platform::ui::PlatformServices& services, bool existed,
-                             const std::filesystem::path& file, const std::filesystem::path& folder,
-                             vantorel_core::WorkspaceTab kind);
+                             const std::filesystem::path& folder, vantorel_core::WorkspaceTab kind);
 
 // "day-summary-btn": runs git for today's commit subjects in the active pane's folder (the working folder
 // when the pane has none), keeps their summary in `day_summary` and sends "workspace.summary.refresh".

@@ -20,7 +20,6 @@ using frame::theme_color;
 Div rulebook_bar(const shell::RootView& view, vantorel_core::WorkspaceTab tab, const std::filesystem::path& folder,
                  Context<shell::RootView>& cx) {
     const std::string name(vantorel_core::workspace_tab_name(tab));
-    std::filesystem::path file = handlers::rulebook_path(folder, tab);
     const bool exists = handlers::rulebook_exists(folder, tab);
     const auto lookup = [&](std::string_view key) { return std::string(vantorel_core::i18n_lookup(view.language, key)); };
 
@@ -48,9 +47,9 @@ Div rulebook_bar(const shell::RootView& view, vantorel_core::WorkspaceTab tab, c
                    .hover(StyleRefinement{.background = theme_color(slot::hover)})
                    .on_click(handlers::listener<ClickEvent>(
                        cx, handlers::Redraw::Yes,
-                       [exists, file, folder, tab](shell::RootView& v, const ClickEvent&, Window& window,
-                                                   handlers::RootContext&) {
-                           handlers::open_or_create_rulebook(v, window.app().services(), exists, file, folder, tab);
+                       [exists, folder, tab](shell::RootView& v, const ClickEvent&, Window& window,
+                                             handlers::RootContext&) {
+                           handlers::open_or_create_rulebook(v, window.app().services(), exists, folder, tab);
                        }))
                    .child(text(lookup(exists ? "ws.rulebook.edit" : "ws.rulebook.create"))));
 }
