@@ -27,11 +27,6 @@ using frame::theme_color;
 using handlers::Redraw;
 using handlers::RootContext;
 
-std::optional<std::string> project_folder(const shell::RootView& view) {
-    if (view.active_pane >= view.pane_roots.size()) return std::nullopt;
-    return view.pane_roots[view.active_pane];
-}
-
 Div centred_screen(Div card) {
     return div()
         .flex()
@@ -82,7 +77,7 @@ Div set_up_screen(const shell::RootView& view, Context<shell::RootView>& cx) {
                            cx, Redraw::Yes,
                            [](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
                                handlers::init_workspace_view(vantorel_core::WorkspaceTab::Dashboard,
-                                                             project_folder(v).value_or(std::string()));
+                                                             handlers::active_pane_folder(v).value_or(std::string()));
                            }))
                        .child(text(shell::window_text(view, "dashboard.init_btn")))));
 }
@@ -195,7 +190,7 @@ Div dashboard_screen(const shell::RootView& view, Context<shell::RootView>& cx) 
 }  // namespace
 
 Div render_dashboard_tab(shell::RootView& view, Context<shell::RootView>& cx) {
-    const std::optional<std::string> folder = project_folder(view);
+    const std::optional<std::string> folder = handlers::active_pane_folder(view);
     if (!folder) return no_project_screen(view);
     // Any failure of the query (no such file, no folder, no access) leaves the project to be set up.
     if (!handlers::rulebook_exists(*folder, vantorel_core::WorkspaceTab::Dashboard)) return set_up_screen(view, cx);

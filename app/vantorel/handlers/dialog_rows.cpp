@@ -25,9 +25,7 @@ void open_file_picker_row(RootView& view, std::size_t position, RootContext& cx)
 std::optional<std::string> views_dialog_folder(const RootView& view) {
     if (view.views_dialog_root)
         return view.views_dialog_root;
-    if (view.active_pane < view.pane_roots.size())
-        return view.pane_roots[view.active_pane];
-    return std::nullopt;
+    return active_pane_folder(view);
 }
 
 void generate_workspace_view(RootView& view, WorkspaceTab kind) {

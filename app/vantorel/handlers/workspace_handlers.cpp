@@ -23,12 +23,6 @@ void send_usage_event(std::string_view feature, const vantorel_core::Json& metad
     account::track_feature(feature, metadata, shell::installed_window_services().start_thread);
 }
 
-// The active pane's folder, when the pane exists and has one.
-std::optional<std::string> active_pane_folder(const shell::RootView& view) {
-    if (view.active_pane >= view.pane_roots.size()) return std::nullopt;
-    return view.pane_roots[view.active_pane];
-}
-
 // Swaps the kind's first entry with the one `step` places away, held within the list.
 void move_workspace_tab(shell::RootView& view, WorkspaceTab kind, int step) {
     auto& tabs = view.workspace_tabs;
@@ -43,6 +37,11 @@ void move_workspace_tab(shell::RootView& view, WorkspaceTab kind, int step) {
 }
 
 }  // namespace
+
+std::optional<std::string> active_pane_folder(const shell::RootView& view) {
+    if (view.active_pane >= view.pane_roots.size()) return std::nullopt;
+    return view.pane_roots[view.active_pane];
+}
 
 void open_settings_general_tab(shell::RootView& view) {
     view.settings_open = true;

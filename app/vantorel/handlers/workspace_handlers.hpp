@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ class RootView;
 }
 
 namespace vantorel::handlers {
+
+// The active pane's folder, when the pane exists and has one.
+std::optional<std::string> active_pane_folder(const shell::RootView& view);
 
 // "ws-open-settings": opens the settings panel on its general tab, which holds the workspace tab switches.
 void open_settings_general_tab(shell::RootView& view);

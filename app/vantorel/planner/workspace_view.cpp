@@ -162,9 +162,8 @@ Div render_workspace_view(shell::RootView& view, Window& window, Context<shell::
                      .relative_position()
                      .bg(theme_color(slot::bg))
                      .child(tab_strip_row(tabs, view, cx));
-    if (view.active_pane < view.pane_roots.size() && view.pane_roots[view.active_pane]) {
-        column = std::move(column).child(rulebook_bar(view, view.workspace_tab, *view.pane_roots[view.active_pane], cx));
-    }
+    if (const std::optional<std::string> folder = handlers::active_pane_folder(view))
+        column = std::move(column).child(rulebook_bar(view, view.workspace_tab, *folder, cx));
     return std::move(column)
         // A column, so a body that grows (the dashboard's scrolling boxes) gets the whole height.
         .child(div().flex().flex_col().flex_1().min_h(px(0)).overflow_hidden().child(std::move(body)))
