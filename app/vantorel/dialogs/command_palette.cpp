@@ -30,28 +30,10 @@ std::string command_text(vantorel_core::Language language, std::string_view key,
 ui::Div command_row(const shell::RootView& root, handlers::RootContext& cx, std::size_t position,
                     std::size_t command, bool selected) {
     const vantorel_core::PaletteCommand& entry = vantorel_core::kPaletteCommands[command];
-    return ui::div()
-        .id(ui::ElementId("palette", command))
-        .flex()
-        .flex_row()
+    return quick_open_row(ui::ElementId("palette", command), selected)
         .items_center()
         .justify_between()
-        .gap(ui::rems(0.5f))
-        .padding_y(ui::rems(0.25f))
-        .padding_x(ui::rems(0.5f))
-        .rounded(ui::rems(0.375f))
-        .border_widths({.left = 2})
-        .border_color(theme_color(slot::panel))
-        .text_size(ui::rems(0.75f))
-        .cursor(ui::Cursor::PointingHand)
-        .when(selected,
-              [](ui::Div d) {
-                  return std::move(d)
-                      .bg(theme_color(slot::selected))
-                      .text_color(theme_color(slot::text))
-                      .border_color(theme_color(slot::accent));
-              })
-        .hover({.background = theme_color(slot::hover)})
+        .when(selected, [](ui::Div d) { return std::move(d).text_color(theme_color(slot::text)); })
         .child(ui::div()
                    .text_color(theme_color(slot::text))
                    .child(ui::text(command_text(root.language, entry.key, "title"))))

@@ -37,24 +37,8 @@ NameAndFolder split_path(std::string_view path) {
 
 ui::Div file_row(std::string_view path, std::size_t position, bool selected, handlers::RootContext& cx) {
     const NameAndFolder parts = split_path(path);
-    return ui::div()
-        .id(ui::ElementId("filepick", position))
-        .flex()
-        .flex_row()
+    return quick_open_row(ui::ElementId("filepick", position), selected)
         .items_baseline()
-        .gap(ui::rems(0.5f))
-        .padding_y(ui::rems(0.25f))
-        .padding_x(ui::rems(0.5f))
-        .rounded(ui::rems(0.375f))
-        .border_widths({.left = 2})
-        .border_color(theme_color(slot::panel))
-        .text_size(ui::rems(0.75f))
-        .cursor(ui::Cursor::PointingHand)
-        .when(selected,
-              [](ui::Div d) {
-                  return std::move(d).bg(theme_color(slot::selected)).border_color(theme_color(slot::accent));
-              })
-        .hover({.background = theme_color(slot::hover)})
         .child(ui::div()
                    .flex_none()
                    .text_color(theme_color(slot::text))
