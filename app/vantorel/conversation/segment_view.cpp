@@ -241,7 +241,7 @@ struct SegmentDrawer {
             header = std::move(header)
                          .child(ui::div()
                                     .flex_none()
-                                    .text_color(frame::theme_color(s.is_error ? 16 : 17))
+                                    .text_color(frame::theme_color(s.is_error ? slot::danger : slot::success))
                                     .child(ui::text(s.is_error ? "✗" : "✓")))
                          .cursor(ui::Cursor::PointingHand)
                          .on_click(listener<ui::ClickEvent>(
@@ -263,7 +263,7 @@ struct SegmentDrawer {
                                           .bottom = ui::rems(0.25f)})
                                 .rounded(ui::rems(0.375f))
                                 .bg(frame::theme_color(slot::selected))
-                                .border(1, frame::theme_color(expanded && s.is_error ? 16 : 11))
+                                .border(1, frame::theme_color(expanded && s.is_error ? slot::danger : slot::border))
                                 .text_size(ui::rems(0.75f))
                                 .child(std::move(header));
         if (expanded) {
@@ -278,7 +278,7 @@ struct SegmentDrawer {
                     .flex_col()
                     .gap(ui::rems(0.25f))
                     .child(ui::div()
-                               .text_color(frame::theme_color(s.is_error ? 16 : 9))
+                               .text_color(frame::theme_color(s.is_error ? slot::danger : slot::text_faint))
                                .child(ui::text(std::string(vantorel_core::i18n_lookup(root.language, key)))))
                     .child(ui::div()
                                .text_color(frame::theme_color(slot::text_muted))

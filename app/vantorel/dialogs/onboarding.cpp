@@ -63,14 +63,14 @@ ui::Div step_body(const shell::RootView& root, std::uint8_t step, RootContext& c
             .flex()
             .flex_col()
             .gap(ui::rems(0.75f))
-            .child(small_text(shell::window_text(root, "onboarding.welcome_body"), 8))
+            .child(small_text(shell::window_text(root, "onboarding.welcome_body"), slot::text_muted))
             .child(render_modes_help(root));
     if (step == 1)
         return ui::div()
             .flex()
             .flex_col()
             .gap(ui::rems(0.75f))
-            .child(small_text(shell::window_text(root, "onboarding.open_body"), 8))
+            .child(small_text(shell::window_text(root, "onboarding.open_body"), slot::text_muted))
             .child(ui::div().flex().flex_row().child(open_folder_button(root, cx)));
     return ui::div()
         .flex()
@@ -78,7 +78,7 @@ ui::Div step_body(const shell::RootView& root, std::uint8_t step, RootContext& c
         .gap(ui::rems(1))
         .child(render_shortcuts_help(root))
         .child(render_rulebook_help(root))
-        .child(small_text(shell::window_text(root, "onboarding.help_hint"), 9));
+        .child(small_text(shell::window_text(root, "onboarding.help_hint"), slot::text_faint));
 }
 
 std::string_view step_title_key(std::uint8_t step) {
@@ -97,7 +97,7 @@ ui::Div left_button(const shell::RootView& root, std::uint8_t step, RootContext&
                          .padding_x(ui::rems(0.75f))
                          .rounded(ui::rems(0.375f))
                          .text_size(ui::rems(0.75f))
-                         .text_color(theme_color(first ? 9 : 8))
+                         .text_color(theme_color(first ? slot::text_faint : slot::text_muted))
                          .cursor(ui::Cursor::PointingHand)
                          .hover({.text_color = theme_color(slot::text_secondary)})
                          .child(ui::text(shell::window_text(root, first ? "onboarding.skip" : "onboarding.back")));
@@ -133,7 +133,7 @@ ui::Div onboarding_step_dot(std::uint8_t step, ui::Div row, std::uint8_t index) 
                                     .w(ui::px(6))
                                     .h(ui::px(6))
                                     .rounded_full()
-                                    .bg(theme_color(index == step ? 6 : 5)));
+                                    .bg(theme_color(index == step ? slot::text : slot::hover)));
 }
 
 ui::Div render_onboarding(const shell::RootView& root, RootContext& cx) {

@@ -20,7 +20,7 @@ ui::Div quick_open_search_row(ui::Div text_input, std::string text, bool is_quer
         .border_color(theme_color(slot::divider))
         .text_size(ui::rems(0.875f))
         .child(std::move(text_input))
-        .child(ui::div().text_color(theme_color(is_query ? 6 : 9)).child(ui::text(std::move(text))));
+        .child(ui::div().text_color(theme_color(is_query ? slot::text : slot::text_faint)).child(ui::text(std::move(text))));
 }
 
 ui::Div quick_open_row(ui::ElementId id, bool selected) {

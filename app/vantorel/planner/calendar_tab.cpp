@@ -160,7 +160,7 @@ Div render_calendar_tab(shell::RootView& view, Context<shell::RootView>& cx) {
 }
 
 Div weekday_header_cell(std::string_view name, bool sunday) {
-    return div().flex_1().text_size(rems(0.75f)).text_color(theme_color(sunday ? 16 : 9)).child(text(std::string(name)));
+    return div().flex_1().text_size(rems(0.75f)).text_color(theme_color(sunday ? slot::danger : slot::text_faint)).child(text(std::string(name)));
 }
 
 Div calendar_grid(const std::uint32_t* week, Date today, const std::vector<TodoItem>& todos,
@@ -186,7 +186,7 @@ Div calendar_day_cell(std::uint32_t day, Date today, const std::vector<TodoItem>
                    .p(rems(0.25f))
                    .m(px(1))
                    .rounded(rems(0.375f))
-                   .border(1, theme_color(is_today ? 14 : 12))
+                   .border(1, theme_color(is_today ? slot::accent : slot::divider))
                    .cursor(Cursor::PointingHand)
                    .when(is_today, [](Div d) { return std::move(d).bg(theme_color(slot::selected)); })
                    .hover(StyleRefinement{.background = theme_color(slot::hover),
@@ -198,7 +198,7 @@ Div calendar_day_cell(std::uint32_t day, Date today, const std::vector<TodoItem>
                        }))
                    .child(div()
                               .text_size(rems(0.75f))
-                              .text_color(theme_color(is_today ? 6 : 8))
+                              .text_color(theme_color(is_today ? slot::text : slot::text_muted))
                               .child(text(std::to_string(day))));
     if (event_count > 0) {
         cell = std::move(cell).child(div()

@@ -68,7 +68,7 @@ std::vector<Element> workspace_tab_strip(const std::vector<WorkspaceTab>& tabs, 
                 .padding_y(rems(0.25f))
                 .rounded(rems(0.375f))
                 .text_size(rems(0.875f))
-                .text_color(theme_color(active ? 6 : 8))
+                .text_color(theme_color(active ? slot::text : slot::text_muted))
                 .when(active, [](Div d) { return std::move(d).bg(theme_color(slot::selected)); })
                 .hover(StyleRefinement{.background = theme_color(slot::hover)})
                 .on_click(handlers::listener<ClickEvent>(

@@ -132,7 +132,7 @@ Div input_row(shell::RootView& view, Window& window, Context<shell::RootView>& c
                   .padding_x(rems(0.75f))
                   .rounded(rems(0.5f))
                   .bg(theme_color(slot::surface))
-                  .border(1, theme_color(view.input_focused ? 20 : 11))
+                  .border(1, theme_color(view.input_focused ? slot::accent_fg : slot::border))
                   .flex()
                   .items_center()
                   .on_click(handlers::listener<ClickEvent>(
