@@ -37,4 +37,10 @@ ui::Div accept_answer_button(ui::ElementId id, std::string_view label) {
         .hover({.opacity = kHoverOpacity});
 }
 
+ui::Div deny_answer_button(ui::ElementId id, std::string_view label) {
+    return answer_button(std::move(id), label)
+        .text_color(theme_color(slot::text_faint))
+        .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::danger)});
+}
+
 }  // namespace vantorel::composer

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "composer/answer_buttons.hpp"
 #include "frame/theme_color.hpp"
 #include "frame/theme_slots.hpp"
 #include "handlers/composer_handlers.hpp"
@@ -141,16 +142,7 @@ ui::Div render_cli_question_card(const RootView& view, const ui::Context<RootVie
             .flex_row()
             .items_center()
             .justify_between()
-            .child(ui::div()
-                       .id("cli-question-dismiss")
-                       .padding_x(ui::rems(0.75f))
-                       .padding_y(ui::rems(0.25f))
-                       .rounded(ui::rems(0.375f))
-                       .text_size(ui::rems(0.75f))
-                       .text_color(theme_color(slot::text_faint))
-                       .cursor(ui::Cursor::PointingHand)
-                       .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::danger)})
-                       .child(ui::text(std::string(vantorel_core::i18n_lookup(lang, "perm.deny"))))
+            .child(deny_answer_button("cli-question-dismiss", vantorel_core::i18n_lookup(lang, "perm.deny"))
                        .on_click(handlers::listener<ui::ClickEvent>(
                            cx, Redraw::Yes, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
                                v.close_cli_question(true);
