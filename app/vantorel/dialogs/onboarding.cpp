@@ -17,12 +17,11 @@ namespace vantorel::dialogs {
 namespace ui = platform::ui;
 namespace slot = frame::slot;
 using frame::theme_color;
+using handlers::kOnboardingLastStep;
 using handlers::Redraw;
 using handlers::RootContext;
 
 namespace {
-
-constexpr std::uint8_t kLastStep = 2;
 
 ui::Div small_text(std::string text, std::size_t color) {
     return ui::div()
@@ -120,7 +119,7 @@ ui::Div next_button(const shell::RootView& root, std::uint8_t step, RootContext&
         .bg(theme_color(slot::hover))
         .cursor(ui::Cursor::PointingHand)
         .hover({.text_color = theme_color(slot::text_secondary)})
-        .child(ui::text(shell::window_text(root, step >= kLastStep ? "onboarding.start" : "onboarding.next")))
+        .child(ui::text(shell::window_text(root, step >= kOnboardingLastStep ? "onboarding.start" : "onboarding.next")))
         .on_click(click(cx, Redraw::Yes,
                         [](shell::RootView& view, RootContext&) { handlers::onboarding_next(view); }));
 }
@@ -137,9 +136,9 @@ ui::Div onboarding_step_dot(std::uint8_t step, ui::Div row, std::uint8_t index) 
 }
 
 ui::Div render_onboarding(const shell::RootView& root, RootContext& cx) {
-    const std::uint8_t step = root.onboarding_step > kLastStep ? kLastStep : root.onboarding_step;
+    const std::uint8_t step = root.onboarding_step > kOnboardingLastStep ? kOnboardingLastStep : root.onboarding_step;
     ui::Div dots = ui::div().flex().flex_row().items_center().gap(ui::rems(0.25f));
-    for (std::uint8_t index = 0; index <= kLastStep; ++index)
+    for (std::uint8_t index = 0; index <= kOnboardingLastStep; ++index)
         dots = onboarding_step_dot(step, std::move(dots), index);
     ui::Div footer = ui::div()
                          .flex()
