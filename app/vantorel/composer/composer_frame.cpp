@@ -25,6 +25,7 @@
 #include "shell/root_view.hpp"
 #include "vantorel_core/text/i18n.hpp"
 #include "vantorel_core/text/text.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::composer {
 
@@ -227,7 +228,7 @@ ui::Div render_composer(RootView& view, ui::Window& window, ui::Context<RootView
                           .flex_wrap()
                           .items_center()
                           .gap(ui::rems(0.5f))
-                          .child(ui::text(std::string(vantorel_core::i18n_lookup(view.language, "suggest.label")))
+                          .child(ui::text(shell::window_text(view, "suggest.label"))
                                      .text_size(ui::rems(0.75f))
                                      .text_color(theme_color(slot::text_faint)));
         for (std::size_t i = 0; i < view.suggestions.size(); ++i)

@@ -19,8 +19,8 @@
 #include "handlers/timeline_text.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/root_view.hpp"
-#include "vantorel_core/text/i18n.hpp"
 #include "vantorel_core/text/theme.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::conversation {
 
@@ -279,7 +279,7 @@ struct SegmentDrawer {
                     .gap(ui::rems(0.25f))
                     .child(ui::div()
                                .text_color(frame::theme_color(s.is_error ? slot::danger : slot::text_faint))
-                               .child(ui::text(std::string(vantorel_core::i18n_lookup(root.language, key)))))
+                               .child(ui::text(shell::window_text(root, key))))
                     .child(ui::div()
                                .text_color(frame::theme_color(slot::text_muted))
                                .child(selectable(*s.output, {}, find_link_spans(*s.output)))));
@@ -377,7 +377,7 @@ struct SegmentDrawer {
                        .text_size(ui::rems(0.75f))
                        .text_color(frame::theme_color(slot::text_faint))
                        .child(ui::text(
-                           std::string(vantorel_core::i18n_lookup(root.language, "thinking.label")))))
+                           shell::window_text(root, "thinking.label"))))
             .child(ui::div().text_size(ui::rems(0.75f)).child(selectable(s.text)))
             .child(copy("think-copy", "think", s.text))
             .into_element();

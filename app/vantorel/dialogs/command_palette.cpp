@@ -11,6 +11,7 @@
 #include "shell/root_view.hpp"
 #include "vantorel_core/state/palette.hpp"
 #include "vantorel_core/text/i18n.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::dialogs {
 
@@ -60,7 +61,7 @@ ui::Div render_command_palette(shell::RootView& root, handlers::RootContext& cx)
     ui::Div search = quick_open_search_row(
         root.text_input_element(cx),
         has_query ? root.palette_query
-                  : std::string(vantorel_core::i18n_lookup(root.language, "palette.search")),
+                  : shell::window_text(root, "palette.search"),
         has_query);
     ui::Div list = ui::div().flex().flex_col().p(ui::rems(0.25f)).children(std::move(rows));
     return quick_open_layer(kPanelWidthPx, std::move(search), std::move(list));

@@ -6,7 +6,7 @@
 #include "shell/root_view.hpp"
 #include "shell/window_services.hpp"
 #include "vantorel_core/store/json_file.hpp"
-#include "vantorel_core/text/i18n.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::handlers {
 
@@ -34,7 +34,7 @@ void generate_workspace_view(RootView& view, WorkspaceTab kind) {
     view.workspace_tab = kind;
     init_workspace_view(kind, views_dialog_folder(view).value_or(std::string()));
     const std::string name(vantorel_core::workspace_tab_name(kind));
-    show_toast_text(view, std::string(vantorel_core::i18n_lookup(view.language, "workspace." + name)) +
+    show_toast_text(view, shell::window_text(view, "workspace." + name) +
                               " · .vantorel/" + name + ".md");
     view.save_ui_settings();
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/window.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/text/i18n.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::planner {
 
@@ -77,7 +78,7 @@ Div summary_section(const shell::RootView& view, Context<shell::RootView>& cx) {
                            [](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
                                handlers::refresh_day_summary(v);
                            }))
-                       .child(text(std::string(vantorel_core::i18n_lookup(view.language, "summary.today")))));
+                       .child(text(shell::window_text(view, "summary.today"))));
     if (view.day_summary) {
         section = std::move(section).child(div()
                                                .id("day-summary")

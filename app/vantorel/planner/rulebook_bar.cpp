@@ -8,7 +8,7 @@
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/root_view.hpp"
-#include "vantorel_core/text/i18n.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::planner {
 
@@ -21,7 +21,6 @@ Div rulebook_bar(const shell::RootView& view, vantorel_core::WorkspaceTab tab, c
                  Context<shell::RootView>& cx) {
     const std::string name(vantorel_core::workspace_tab_name(tab));
     const bool exists = handlers::rulebook_exists(folder, tab);
-    const auto lookup = [&](std::string_view key) { return std::string(vantorel_core::i18n_lookup(view.language, key)); };
 
     return div()
         .flex()
@@ -35,7 +34,9 @@ Div rulebook_bar(const shell::RootView& view, vantorel_core::WorkspaceTab tab, c
         .border_color(theme_color(slot::divider))
         .text_size(rems(0.75f))
         .child(div().text_color(theme_color(slot::text_faint)).child(text("⚙︎")))
-        .child(div().text_color(theme_color(slot::text_muted)).child(text(lookup("ws.rulebook.rules"))))
+        .child(div()
+                   .text_color(theme_color(slot::text_muted))
+                   .child(text(shell::window_text(view, "ws.rulebook.rules"))))
         .child(div().text_color(theme_color(slot::text_faint)).child(text(".vantorel/" + name + ".md")))
         .child(div()
                    .id("ws-rulebook-action")
@@ -51,7 +52,7 @@ Div rulebook_bar(const shell::RootView& view, vantorel_core::WorkspaceTab tab, c
                                              handlers::RootContext&) {
                            handlers::open_or_create_rulebook(v, window.app().services(), exists, folder, tab);
                        }))
-                   .child(text(lookup(exists ? "ws.rulebook.edit" : "ws.rulebook.create"))));
+                   .child(text(shell::window_text(view, exists ? "ws.rulebook.edit" : "ws.rulebook.create"))));
 }
 
 }  // namespace vantorel::planner

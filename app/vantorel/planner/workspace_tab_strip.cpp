@@ -6,7 +6,7 @@
 #include "handlers/workspace_handlers.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/root_view.hpp"
-#include "vantorel_core/text/i18n.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::planner {
 
@@ -76,7 +76,7 @@ std::vector<Element> workspace_tab_strip(const std::vector<WorkspaceTab>& tabs, 
                     [kind](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
                         handlers::open_workspace_tab(v, kind);
                     }))
-                .child(text(std::string(vantorel_core::i18n_lookup(view.language, tab_label_key(kind)))));
+                .child(text(shell::window_text(view, tab_label_key(kind))));
         if (active) {
             tab = std::move(tab)
                       .child(tab_arrow("ws-tab-l", p, "◀", kind, handlers::move_workspace_tab_left, cx))
