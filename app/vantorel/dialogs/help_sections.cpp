@@ -8,7 +8,6 @@
 #include "frame/theme_slots.hpp"
 #include "shell/root_view.hpp"
 #include "shell/shortcut_labels.hpp"
-#include "vantorel_core/text/i18n.hpp"
 #include "vantorel_core/text/key_binding.hpp"
 #include "shell/window_text.hpp"
 

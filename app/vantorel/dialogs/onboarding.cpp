@@ -9,7 +9,6 @@
 #include "frame/theme_slots.hpp"
 #include "handlers/onboarding.hpp"
 #include "shell/root_view.hpp"
-#include "vantorel_core/text/i18n.hpp"
 #include "shell/window_text.hpp"
 
 namespace vantorel::dialogs {

@@ -9,7 +9,6 @@
 #include "handlers/dialog_rows.hpp"
 #include "handlers/workspace_handlers.hpp"
 #include "shell/root_view.hpp"
-#include "vantorel_core/text/i18n.hpp"
 #include "shell/window_text.hpp"
 
 namespace vantorel::dialogs {
