@@ -152,8 +152,7 @@ Div render_calendar_tab(shell::RootView& view, Context<shell::RootView>& cx) {
                        .child(div()
                                   .text_size(rems(0.75f))
                                   .text_color(theme_color(slot::text_faint))
-                                  .child(text(std::string(
-                                      vantorel_core::i18n_lookup(view.language, "calendar.this_month")))));
+                                  .child(text(shell::window_text(view, "calendar.this_month"))));
         for (const auto& [index, event] : listed) list = std::move(list).child(calendar_event_row(index, event, cx));
         body = std::move(body).child(std::move(list));
     }
