@@ -60,7 +60,7 @@ std::vector<ui::Element> render_workspace_views_rows(const std::optional<std::st
     rows.reserve(vantorel_core::kWorkspaceTabDisplayOrder.size());
     for (std::size_t row = 0; row < vantorel_core::kWorkspaceTabDisplayOrder.size(); ++row) {
         const WorkspaceTab kind = vantorel_core::kWorkspaceTabDisplayOrder[row];
-        const std::string key = "workspace." + std::string(vantorel_core::workspace_tab_name(kind));
+        const std::string key(handlers::workspace_tab_label_key(kind));
         ui::Element right = rulebook_exists(folder, kind)
                                 ? ui::div()
                                       .flex_none()

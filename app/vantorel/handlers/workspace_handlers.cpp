@@ -68,6 +68,16 @@ void move_workspace_tab_left(shell::RootView& view, WorkspaceTab kind) { move_wo
 
 void move_workspace_tab_right(shell::RootView& view, WorkspaceTab kind) { move_workspace_tab(view, kind, +1); }
 
+std::string_view workspace_tab_label_key(WorkspaceTab kind) {
+    switch (kind) {
+        case WorkspaceTab::Todo: return "workspace.todo";
+        case WorkspaceTab::Kanban: return "workspace.kanban";
+        case WorkspaceTab::Calendar: return "workspace.calendar";
+        case WorkspaceTab::Dashboard: return "workspace.dashboard";
+    }
+    return "workspace.todo";
+}
+
 std::filesystem::path rulebook_path(const std::filesystem::path& folder, WorkspaceTab kind) {
     return folder / ".vantorel" / (std::string(vantorel_core::workspace_tab_name(kind)) + ".md");
 }

@@ -37,6 +37,9 @@ void open_workspace_tab(shell::RootView& view, vantorel_core::WorkspaceTab kind)
 void move_workspace_tab_left(shell::RootView& view, vantorel_core::WorkspaceTab kind);
 void move_workspace_tab_right(shell::RootView& view, vantorel_core::WorkspaceTab kind);
 
+// The text-table key of a tab kind's name: "workspace.<kind>".
+std::string_view workspace_tab_label_key(vantorel_core::WorkspaceTab kind);
+
 // The rulebook file of a tab kind in a project folder: `<folder>/.vantorel/<kind>.md`.
 std::filesystem::path rulebook_path(const std::filesystem::path& folder, vantorel_core::WorkspaceTab kind);
 // Whether that rulebook file exists (its link followed); a failed query counts as no file.

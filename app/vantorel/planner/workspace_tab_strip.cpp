@@ -20,16 +20,6 @@ using handlers::Redraw;
 using handlers::RootContext;
 using vantorel_core::WorkspaceTab;
 
-std::string_view tab_label_key(WorkspaceTab kind) {
-    switch (kind) {
-        case WorkspaceTab::Todo: return "workspace.todo";
-        case WorkspaceTab::Kanban: return "workspace.kanban";
-        case WorkspaceTab::Calendar: return "workspace.calendar";
-        case WorkspaceTab::Dashboard: return "workspace.dashboard";
-    }
-    return "workspace.todo";
-}
-
 using MoveTab = void (*)(shell::RootView&, WorkspaceTab);
 
 // "◀" or "▶": the click stops here, so the tab behind the arrow is not opened as well.
@@ -76,7 +66,7 @@ std::vector<Element> workspace_tab_strip(const std::vector<WorkspaceTab>& tabs, 
                     [kind](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
                         handlers::open_workspace_tab(v, kind);
                     }))
-                .child(text(shell::window_text(view, tab_label_key(kind))));
+                .child(text(shell::window_text(view, handlers::workspace_tab_label_key(kind))));
         if (active) {
             tab = std::move(tab)
                       .child(tab_arrow("ws-tab-l", p, "◀", kind, handlers::move_workspace_tab_left, cx))
