@@ -33,9 +33,7 @@ void generate_workspace_view(RootView& view, WorkspaceTab kind) {
         view.toggle_workspace_tab(kind);
     view.workspace_tab = kind;
     init_workspace_view(kind, views_dialog_folder(view).value_or(std::string()));
-    const std::string name(vantorel_core::workspace_tab_name(kind));
-    show_toast_text(view, shell::window_text(view, workspace_tab_label_key(kind)) +
-                              " · .vantorel/" + name + ".md");
+    show_toast_text(view, shell::window_text(view, workspace_tab_label_key(kind)) + " · " + rulebook_shown_path(kind));
     view.save_ui_settings();
 }
 

@@ -82,6 +82,10 @@ std::filesystem::path rulebook_path(const std::filesystem::path& folder, Workspa
     return folder / ".vantorel" / (std::string(vantorel_core::workspace_tab_name(kind)) + ".md");
 }
 
+std::string rulebook_shown_path(WorkspaceTab kind) {
+    return ".vantorel/" + std::string(vantorel_core::workspace_tab_name(kind)) + ".md";
+}
+
 bool rulebook_exists(const std::filesystem::path& folder, WorkspaceTab kind) {
     std::error_code error;
     return std::filesystem::exists(rulebook_path(folder, kind), error) && !error;
@@ -98,8 +102,7 @@ void open_or_create_rulebook(shell::RootView& view, platform::ui::PlatformServic
     if (rulebook_exists(folder, kind)) {
         show_toast(view, "ws.views.created");
     } else {
-        show_toast_text(view, "규칙 파일 생성 실패: .vantorel/" + std::string(vantorel_core::workspace_tab_name(kind)) +
-                                  ".md");
+        show_toast_text(view, "규칙 파일 생성 실패: " + rulebook_shown_path(kind));
     }
 }
 

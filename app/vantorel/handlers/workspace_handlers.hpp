@@ -42,6 +42,8 @@ std::string_view workspace_tab_label_key(vantorel_core::WorkspaceTab kind);
 
 // The rulebook file of a tab kind in a project folder: `<folder>/.vantorel/<kind>.md`.
 std::filesystem::path rulebook_path(const std::filesystem::path& folder, vantorel_core::WorkspaceTab kind);
+// That file as the views show it, relative to the project folder: ".vantorel/<kind>.md".
+std::string rulebook_shown_path(vantorel_core::WorkspaceTab kind);
 // Whether that rulebook file exists (its link followed); a failed query counts as no file.
 bool rulebook_exists(const std::filesystem::path& folder, vantorel_core::WorkspaceTab kind);
 // "ws-rulebook-action": opens the rulebook when it existed as the bar was drawn; otherwise scaffolds the

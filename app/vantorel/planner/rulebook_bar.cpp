@@ -19,7 +19,6 @@ using frame::theme_color;
 
 Div rulebook_bar(const shell::RootView& view, vantorel_core::WorkspaceTab tab, const std::filesystem::path& folder,
                  Context<shell::RootView>& cx) {
-    const std::string name(vantorel_core::workspace_tab_name(tab));
     const bool exists = handlers::rulebook_exists(folder, tab);
 
     return div()
@@ -37,7 +36,7 @@ Div rulebook_bar(const shell::RootView& view, vantorel_core::WorkspaceTab tab, c
         .child(div()
                    .text_color(theme_color(slot::text_muted))
                    .child(text(shell::window_text(view, "ws.rulebook.rules"))))
-        .child(div().text_color(theme_color(slot::text_faint)).child(text(".vantorel/" + name + ".md")))
+        .child(div().text_color(theme_color(slot::text_faint)).child(text(handlers::rulebook_shown_path(tab))))
         .child(div()
                    .id("ws-rulebook-action")
                    .ml(rems(0.25f))
