@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "composer/agent_chips.hpp"
+#include "composer/answer_buttons.hpp"
 #include "composer/approval_dock.hpp"
 #include "composer/cli_permission_prompt.hpp"
 #include "composer/cli_question_card.hpp"
@@ -44,7 +45,6 @@ constexpr std::uint64_t kTicksPerDot = 4;
 constexpr std::string_view kDots[] = {"", "·", "··", "···"};
 constexpr float kInputMaxHeightPx = 160.0f;
 constexpr float kInertOpacity = 0.4f;
-constexpr float kHoverOpacity = 0.85f;
 
 
 ui::Div render_status_row(std::string text) {
@@ -57,23 +57,9 @@ ui::Div render_status_row(std::string text) {
         .child(ui::text(std::move(text)).text_size(ui::rems(0.75f)).text_color(theme_color(slot::accent)));
 }
 
-// The one shape of the send, send-now and stop buttons.
-ui::Div send_button_shape(ui::ElementId id, std::string label, std::size_t background) {
-    return ui::div()
-        .id(std::move(id))
-        .flex_none()
-        .padding_x(ui::rems(0.75f))
-        .padding_y(ui::rems(0.25f))
-        .rounded(ui::rems(0.375f))
-        .text_size(ui::rems(0.75f))
-        .font_weight(ui::FontWeight::Semibold)
-        .text_color(theme_color(slot::accent_text))
-        .bg(theme_color(background))
-        .child(ui::text(std::move(label)));
-}
-
-ui::Div live_button(ui::Div button) {
-    return std::move(button).cursor(ui::Cursor::PointingHand).hover({.opacity = kHoverOpacity});
+// The one shape of the send, send-now and stop buttons: the accent shape, here in `background`.
+ui::Div send_button_shape(ui::ElementId id, std::string_view label, std::size_t background) {
+    return accent_button_shape(std::move(id), label).flex_none().bg(theme_color(background));
 }
 
 ui::Div render_send_controls(const RootView& view, bool busy, bool question, bool has_text,
