@@ -23,6 +23,7 @@
 #include "handlers/text_input_handlers.hpp"
 #include "panes/cli_notices.hpp"
 #include "platform/ui/window.hpp"
+#include "shell/key_dispatch.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/text/i18n.hpp"
 #include "vantorel_core/text/text.hpp"
@@ -110,7 +111,7 @@ ui::Div render_input_row(RootView& view, ui::Window& window, ui::Context<RootVie
                       .border(1.0f, theme_color(view.input_focused ? slot::accent_fg : slot::border));
     // The window's text-input element covers the row, so the input method's window opens at the composer;
     // only while the composer has the focus and no palette, search bar or file picker takes the typing.
-    if (view.input_focused && !view.palette_open && !view.search_open && !view.file_picker_open)
+    if (shell::input_line_takes_typing(view))
         row = std::move(row).child(view.text_input_element(cx));
     const std::string_view placeholder = vantorel_core::i18n_lookup(view.language, "composer.placeholder");
     ui::Div box = ui::div()

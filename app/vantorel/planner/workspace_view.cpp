@@ -12,6 +12,7 @@
 #include "planner/todo_tab.hpp"
 #include "planner/workspace_tab_strip.hpp"
 #include "platform/ui/window.hpp"
+#include "shell/key_dispatch.hpp"
 #include "shell/root_view.hpp"
 #include "shell/shortcut_labels.hpp"
 #include "vantorel_core/text/i18n.hpp"
@@ -124,7 +125,7 @@ Div input_row(shell::RootView& view, Window& window, Context<shell::RootView>& c
     const std::string placeholder(placeholder_key(view.workspace_tab).empty()
                                       ? std::string()
                                       : shell::window_text(view, placeholder_key(view.workspace_tab)));
-    const bool takes_text = view.input_focused && !view.palette_open && !view.search_open && !view.file_picker_open;
+    const bool takes_text = shell::input_line_takes_typing(view);
     Div box = div()
                   .id("ws-input")
                   .relative_position()
