@@ -13,7 +13,6 @@
 #include "platform/ui/window.hpp"
 #include "shell/root_view.hpp"
 #include "shell/window_services.hpp"
-#include "vantorel_core/text/i18n.hpp"
 #include "shell/window_text.hpp"
 
 namespace vantorel::account {

@@ -9,6 +9,7 @@
 #include "shell/root_view.hpp"
 #include "shell/shortcut_labels.hpp"
 #include "vantorel_core/text/i18n.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::composer {
 
@@ -117,7 +118,7 @@ ui::Div render_permission_mode_chip(const RootView& view, const RootContext& cx)
             .bg(theme_color(slot::selected))
             .text_color(theme_color(slot::text_secondary))
             .hover({.background = theme_color(slot::hover)})
-            .child(ui::text(std::string(vantorel_core::i18n_lookup(view.language, kBuiltinModeKeys[mode]))))
+            .child(ui::text(shell::window_text(view, kBuiltinModeKeys[mode])))
             .child(ui::div()
                        .text_color(theme_color(slot::text_faint))
                        .child(ui::text(shell::join_shortcut_parts({"shift", "⇥"}))))

@@ -87,9 +87,7 @@ ui::Div render_cli_permission_prompt(const RootView& view, const ui::Context<Roo
                    .gap(ui::rems(0.5f))
                    .child(accept_answer_button("cli-perm-allow", vantorel_core::i18n_lookup(lang, "perm.approve"))
                               .on_click(handlers::listener<ui::ClickEvent>(cx, Redraw::Yes, answer(true))))
-                   .child(answer_button("cli-perm-deny", vantorel_core::i18n_lookup(lang, "perm.deny"))
-                              .text_color(theme_color(slot::text_faint))
-                              .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::danger)})
+                   .child(deny_answer_button("cli-perm-deny", vantorel_core::i18n_lookup(lang, "perm.deny"))
                               .on_click(handlers::listener<ui::ClickEvent>(cx, Redraw::Yes, answer(false)))));
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "composer/answer_buttons.hpp"
 #include "frame/theme_color.hpp"
 #include "frame/theme_slots.hpp"
 #include "handlers/composer_handlers.hpp"
@@ -25,7 +26,6 @@ using shell::RootView;
 
 constexpr float kMarkWidthPx = 18.0f;
 constexpr float kInertOpacity = 0.4f;
-constexpr float kHoverOpacity = 0.85f;
 
 
 const std::optional<std::string>* choice_of(const RootView& view, std::size_t pane, std::size_t question) {
@@ -141,35 +141,15 @@ ui::Div render_cli_question_card(const RootView& view, const ui::Context<RootVie
             .flex_row()
             .items_center()
             .justify_between()
-            .child(ui::div()
-                       .id("cli-question-dismiss")
-                       .padding_x(ui::rems(0.75f))
-                       .padding_y(ui::rems(0.25f))
-                       .rounded(ui::rems(0.375f))
-                       .text_size(ui::rems(0.75f))
-                       .text_color(theme_color(slot::text_faint))
-                       .cursor(ui::Cursor::PointingHand)
-                       .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::danger)})
-                       .child(ui::text(std::string(vantorel_core::i18n_lookup(lang, "perm.deny"))))
+            .child(deny_answer_button("cli-question-dismiss", vantorel_core::i18n_lookup(lang, "perm.deny"))
                        .on_click(handlers::listener<ui::ClickEvent>(
                            cx, Redraw::Yes, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
                                v.close_cli_question(true);
                            })));
     if (count >= 2) {
-        ui::Div submit = ui::div()
-                             .id("cli-question-submit")
-                             .padding_x(ui::rems(0.75f))
-                             .padding_y(ui::rems(0.25f))
-                             .rounded(ui::rems(0.375f))
-                             .text_size(ui::rems(0.75f))
-                             .font_weight(ui::FontWeight::Semibold)
-                             .bg(theme_color(slot::accent))
-                             .text_color(theme_color(slot::accent_text))
-                             .child(ui::text(std::string(vantorel_core::i18n_lookup(lang, "common.send"))));
+        ui::Div submit = accent_button_shape("cli-question-submit", vantorel_core::i18n_lookup(lang, "common.send"));
         if (ready_to_submit(view, pane, card)) {
-            submit = std::move(submit)
-                         .cursor(ui::Cursor::PointingHand)
-                         .hover({.opacity = kHoverOpacity})
+            submit = live_button(std::move(submit))
                          .on_click(handlers::listener<ui::ClickEvent>(
                              cx, Redraw::Yes, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
                                  v.close_cli_question(false);

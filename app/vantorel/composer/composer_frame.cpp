@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "composer/agent_chips.hpp"
+#include "composer/answer_buttons.hpp"
 #include "composer/approval_dock.hpp"
 #include "composer/cli_permission_prompt.hpp"
 #include "composer/cli_question_card.hpp"
@@ -22,9 +23,11 @@
 #include "handlers/text_input_handlers.hpp"
 #include "panes/cli_notices.hpp"
 #include "platform/ui/window.hpp"
+#include "shell/key_dispatch.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/text/i18n.hpp"
 #include "vantorel_core/text/text.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::composer {
 
@@ -43,7 +46,6 @@ constexpr std::uint64_t kTicksPerDot = 4;
 constexpr std::string_view kDots[] = {"", "·", "··", "···"};
 constexpr float kInputMaxHeightPx = 160.0f;
 constexpr float kInertOpacity = 0.4f;
-constexpr float kHoverOpacity = 0.85f;
 
 
 ui::Div render_status_row(std::string text) {
@@ -56,23 +58,9 @@ ui::Div render_status_row(std::string text) {
         .child(ui::text(std::move(text)).text_size(ui::rems(0.75f)).text_color(theme_color(slot::accent)));
 }
 
-// The one shape of the send, send-now and stop buttons.
-ui::Div send_button_shape(ui::ElementId id, std::string label, std::size_t background) {
-    return ui::div()
-        .id(std::move(id))
-        .flex_none()
-        .padding_x(ui::rems(0.75f))
-        .padding_y(ui::rems(0.25f))
-        .rounded(ui::rems(0.375f))
-        .text_size(ui::rems(0.75f))
-        .font_weight(ui::FontWeight::Semibold)
-        .text_color(theme_color(slot::accent_text))
-        .bg(theme_color(background))
-        .child(ui::text(std::move(label)));
-}
-
-ui::Div live_button(ui::Div button) {
-    return std::move(button).cursor(ui::Cursor::PointingHand).hover({.opacity = kHoverOpacity});
+// The one shape of the send, send-now and stop buttons: the accent shape, here in `background`.
+ui::Div send_button_shape(ui::ElementId id, std::string_view label, std::size_t background) {
+    return accent_button_shape(std::move(id), label).flex_none().bg(theme_color(background));
 }
 
 ui::Div render_send_controls(const RootView& view, bool busy, bool question, bool has_text,
@@ -123,7 +111,7 @@ ui::Div render_input_row(RootView& view, ui::Window& window, ui::Context<RootVie
                       .border(1.0f, theme_color(view.input_focused ? slot::accent_fg : slot::border));
     // The window's text-input element covers the row, so the input method's window opens at the composer;
     // only while the composer has the focus and no palette, search bar or file picker takes the typing.
-    if (view.input_focused && !view.palette_open && !view.search_open && !view.file_picker_open)
+    if (shell::input_line_takes_typing(view))
         row = std::move(row).child(view.text_input_element(cx));
     const std::string_view placeholder = vantorel_core::i18n_lookup(view.language, "composer.placeholder");
     ui::Div box = ui::div()
@@ -227,7 +215,7 @@ ui::Div render_composer(RootView& view, ui::Window& window, ui::Context<RootView
                           .flex_wrap()
                           .items_center()
                           .gap(ui::rems(0.5f))
-                          .child(ui::text(std::string(vantorel_core::i18n_lookup(view.language, "suggest.label")))
+                          .child(ui::text(shell::window_text(view, "suggest.label"))
                                      .text_size(ui::rems(0.75f))
                                      .text_color(theme_color(slot::text_faint)));
         for (std::size_t i = 0; i < view.suggestions.size(); ++i)

@@ -116,7 +116,7 @@ ui::Div render_slash_rows(std::size_t index, std::size_t command, std::size_t hi
         .padding_x(ui::rems(0.5f))
         .rounded(ui::rems(0.375f))
         .border_widths({.left = 2})
-        .border_color(frame::theme_color(selected ? 14 : 2))
+        .border_color(frame::theme_color(selected ? slot::accent : slot::panel))
         .hover({.background = frame::theme_color(slot::hover)})
         .when(selected,
               [](ui::Div d) {

@@ -13,7 +13,7 @@
 #include "handlers/chat_actions.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/cli/cli_transcripts.hpp"
-#include "vantorel_core/text/i18n.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::conversation {
 
@@ -114,7 +114,7 @@ ui::Element render_chat_message(RootView& root, std::uint64_t pane, std::uint64_
                        .hover({.background = frame::theme_color(slot::hover),
                                .text_color = frame::theme_color(slot::text_secondary),
                                .opacity = 1.0f})
-                       .child(ui::text(std::string(vantorel_core::i18n_lookup(root.language, "common.copy"))))
+                       .child(ui::text(shell::window_text(root, "common.copy")))
                        .on_click(handlers::listener<ui::ClickEvent>(
                            cx, handlers::Redraw::No,
                            [pane, message_index](RootView& view, const ui::ClickEvent&, ui::Window& window,

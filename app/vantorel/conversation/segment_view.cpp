@@ -19,8 +19,8 @@
 #include "handlers/timeline_text.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/root_view.hpp"
-#include "vantorel_core/text/i18n.hpp"
 #include "vantorel_core/text/theme.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::conversation {
 
@@ -241,7 +241,7 @@ struct SegmentDrawer {
             header = std::move(header)
                          .child(ui::div()
                                     .flex_none()
-                                    .text_color(frame::theme_color(s.is_error ? 16 : 17))
+                                    .text_color(frame::theme_color(s.is_error ? slot::danger : slot::success))
                                     .child(ui::text(s.is_error ? "✗" : "✓")))
                          .cursor(ui::Cursor::PointingHand)
                          .on_click(listener<ui::ClickEvent>(
@@ -263,7 +263,7 @@ struct SegmentDrawer {
                                           .bottom = ui::rems(0.25f)})
                                 .rounded(ui::rems(0.375f))
                                 .bg(frame::theme_color(slot::selected))
-                                .border(1, frame::theme_color(expanded && s.is_error ? 16 : 11))
+                                .border(1, frame::theme_color(expanded && s.is_error ? slot::danger : slot::border))
                                 .text_size(ui::rems(0.75f))
                                 .child(std::move(header));
         if (expanded) {
@@ -278,8 +278,8 @@ struct SegmentDrawer {
                     .flex_col()
                     .gap(ui::rems(0.25f))
                     .child(ui::div()
-                               .text_color(frame::theme_color(s.is_error ? 16 : 9))
-                               .child(ui::text(std::string(vantorel_core::i18n_lookup(root.language, key)))))
+                               .text_color(frame::theme_color(s.is_error ? slot::danger : slot::text_faint))
+                               .child(ui::text(shell::window_text(root, key))))
                     .child(ui::div()
                                .text_color(frame::theme_color(slot::text_muted))
                                .child(selectable(*s.output, {}, find_link_spans(*s.output)))));
@@ -377,7 +377,7 @@ struct SegmentDrawer {
                        .text_size(ui::rems(0.75f))
                        .text_color(frame::theme_color(slot::text_faint))
                        .child(ui::text(
-                           std::string(vantorel_core::i18n_lookup(root.language, "thinking.label")))))
+                           shell::window_text(root, "thinking.label"))))
             .child(ui::div().text_size(ui::rems(0.75f)).child(selectable(s.text)))
             .child(copy("think-copy", "think", s.text))
             .into_element();

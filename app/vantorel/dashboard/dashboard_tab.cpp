@@ -1,10 +1,8 @@
 #include "dashboard/dashboard_tab.hpp"
 
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <system_error>
 
 #include "dashboard/dashboard_cards.hpp"
 #include "frame/theme_color.hpp"
@@ -15,7 +13,6 @@
 #include "platform/ui/image.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/root_view.hpp"
-#include "vantorel_core/text/i18n.hpp"
 #include "shell/window_text.hpp"
 
 namespace vantorel::dashboard {
@@ -28,11 +25,6 @@ using namespace platform::ui;
 using frame::theme_color;
 using handlers::Redraw;
 using handlers::RootContext;
-
-std::optional<std::string> project_folder(const shell::RootView& view) {
-    if (view.active_pane >= view.pane_roots.size()) return std::nullopt;
-    return view.pane_roots[view.active_pane];
-}
 
 Div centred_screen(Div card) {
     return div()
@@ -84,7 +76,7 @@ Div set_up_screen(const shell::RootView& view, Context<shell::RootView>& cx) {
                            cx, Redraw::Yes,
                            [](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
                                handlers::init_workspace_view(vantorel_core::WorkspaceTab::Dashboard,
-                                                             project_folder(v).value_or(std::string()));
+                                                             handlers::active_pane_folder(v).value_or(std::string()));
                            }))
                        .child(text(shell::window_text(view, "dashboard.init_btn")))));
 }
@@ -197,13 +189,10 @@ Div dashboard_screen(const shell::RootView& view, Context<shell::RootView>& cx) 
 }  // namespace
 
 Div render_dashboard_tab(shell::RootView& view, Context<shell::RootView>& cx) {
-    const std::optional<std::string> folder = project_folder(view);
+    const std::optional<std::string> folder = handlers::active_pane_folder(view);
     if (!folder) return no_project_screen(view);
-    std::error_code error;
-    const std::filesystem::file_status status =
-        std::filesystem::status(std::filesystem::path(*folder) / ".vantorel" / "dashboard.md", error);
     // Any failure of the query (no such file, no folder, no access) leaves the project to be set up.
-    if (error || !std::filesystem::exists(status)) return set_up_screen(view, cx);
+    if (!handlers::rulebook_exists(*folder, vantorel_core::WorkspaceTab::Dashboard)) return set_up_screen(view, cx);
     return dashboard_screen(view, cx);
 }
 

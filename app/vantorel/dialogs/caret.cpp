@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "frame/theme_slots.hpp"
 
 namespace vantorel::dialogs {
 
@@ -12,7 +13,7 @@ namespace ui = platform::ui;
 std::size_t caret_theme_color(CaretPermission permission, std::uint64_t tick) {
     const bool visible_phase = (tick / kCaretBlinkTicks) % 2 == 0;
     // Accent, else the raised surface the input box is drawn in.
-    return permission == CaretPermission::Allowed && visible_phase ? 14 : 1;
+    return permission == CaretPermission::Allowed && visible_phase ? frame::slot::accent : frame::slot::surface;
 }
 
 float rounded_px(float font_size, float factor) {

@@ -11,6 +11,7 @@
 #include "shell/root_view.hpp"
 #include "vantorel_core/state/palette.hpp"
 #include "vantorel_core/text/i18n.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::dialogs {
 
@@ -30,28 +31,10 @@ std::string command_text(vantorel_core::Language language, std::string_view key,
 ui::Div command_row(const shell::RootView& root, handlers::RootContext& cx, std::size_t position,
                     std::size_t command, bool selected) {
     const vantorel_core::PaletteCommand& entry = vantorel_core::kPaletteCommands[command];
-    return ui::div()
-        .id(ui::ElementId("palette", command))
-        .flex()
-        .flex_row()
+    return quick_open_row(ui::ElementId("palette", command), selected)
         .items_center()
         .justify_between()
-        .gap(ui::rems(0.5f))
-        .padding_y(ui::rems(0.25f))
-        .padding_x(ui::rems(0.5f))
-        .rounded(ui::rems(0.375f))
-        .border_widths({.left = 2})
-        .border_color(theme_color(slot::panel))
-        .text_size(ui::rems(0.75f))
-        .cursor(ui::Cursor::PointingHand)
-        .when(selected,
-              [](ui::Div d) {
-                  return std::move(d)
-                      .bg(theme_color(slot::selected))
-                      .text_color(theme_color(slot::text))
-                      .border_color(theme_color(slot::accent));
-              })
-        .hover({.background = theme_color(slot::hover)})
+        .when(selected, [](ui::Div d) { return std::move(d).text_color(theme_color(slot::text)); })
         .child(ui::div()
                    .text_color(theme_color(slot::text))
                    .child(ui::text(command_text(root.language, entry.key, "title"))))
@@ -78,7 +61,7 @@ ui::Div render_command_palette(shell::RootView& root, handlers::RootContext& cx)
     ui::Div search = quick_open_search_row(
         root.text_input_element(cx),
         has_query ? root.palette_query
-                  : std::string(vantorel_core::i18n_lookup(root.language, "palette.search")),
+                  : shell::window_text(root, "palette.search"),
         has_query);
     ui::Div list = ui::div().flex().flex_col().p(ui::rems(0.25f)).children(std::move(rows));
     return quick_open_layer(kPanelWidthPx, std::move(search), std::move(list));

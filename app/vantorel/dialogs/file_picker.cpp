@@ -9,8 +9,8 @@
 #include "frame/theme_slots.hpp"
 #include "handlers/dialog_rows.hpp"
 #include "shell/root_view.hpp"
-#include "vantorel_core/text/i18n.hpp"
 #include "vantorel_core/text/text.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::dialogs {
 
@@ -37,24 +37,8 @@ NameAndFolder split_path(std::string_view path) {
 
 ui::Div file_row(std::string_view path, std::size_t position, bool selected, handlers::RootContext& cx) {
     const NameAndFolder parts = split_path(path);
-    return ui::div()
-        .id(ui::ElementId("filepick", position))
-        .flex()
-        .flex_row()
+    return quick_open_row(ui::ElementId("filepick", position), selected)
         .items_baseline()
-        .gap(ui::rems(0.5f))
-        .padding_y(ui::rems(0.25f))
-        .padding_x(ui::rems(0.5f))
-        .rounded(ui::rems(0.375f))
-        .border_widths({.left = 2})
-        .border_color(theme_color(slot::panel))
-        .text_size(ui::rems(0.75f))
-        .cursor(ui::Cursor::PointingHand)
-        .when(selected,
-              [](ui::Div d) {
-                  return std::move(d).bg(theme_color(slot::selected)).border_color(theme_color(slot::accent));
-              })
-        .hover({.background = theme_color(slot::hover)})
         .child(ui::div()
                    .flex_none()
                    .text_color(theme_color(slot::text))
@@ -87,7 +71,7 @@ ui::Div render_file_picker(shell::RootView& root, handlers::RootContext& cx) {
     const bool blank = vantorel_core::trim(root.file_picker_query).empty();
     ui::Div search = quick_open_search_row(
         root.text_input_element(cx),
-        blank ? std::string(vantorel_core::i18n_lookup(root.language, "filepicker.placeholder"))
+        blank ? shell::window_text(root, "filepicker.placeholder")
               : root.file_picker_query,
         !blank);
 
@@ -108,7 +92,7 @@ ui::Div render_file_picker(shell::RootView& root, handlers::RootContext& cx) {
                 .padding_x(ui::rems(0.5f))
                 .text_size(ui::rems(0.75f))
                 .text_color(theme_color(slot::text_faint))
-                .child(ui::text(std::string(vantorel_core::i18n_lookup(root.language, "search.none")))));
+                .child(ui::text(shell::window_text(root, "search.none"))));
     }
     return quick_open_layer(kPanelWidthPx, std::move(search), std::move(results));
 }

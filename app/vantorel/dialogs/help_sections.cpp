@@ -8,7 +8,6 @@
 #include "frame/theme_slots.hpp"
 #include "shell/root_view.hpp"
 #include "shell/shortcut_labels.hpp"
-#include "vantorel_core/text/i18n.hpp"
 #include "vantorel_core/text/key_binding.hpp"
 #include "shell/window_text.hpp"
 
@@ -21,18 +20,7 @@ using vantorel_core::ShortcutAction;
 
 namespace {
 
-ui::Div action_row(const shell::RootView& root, ShortcutAction action) {
-    return shortcut_row(shell::window_text(root, action.label_key()),
-                        shell::keystroke_label(root.shortcut_binding(action)))
-        .id(ui::ElementId("shortcut-row", static_cast<std::uint64_t>(ShortcutAction::Value(action))));
-}
-
-ui::Div section(ui::Length gap, std::string heading) {
-    return ui::div().flex().flex_col().gap(gap).child(help_heading(std::move(heading)));
-}
-
-}  // namespace
-
+// A section heading: small, semibold, muted.
 ui::Div help_heading(std::string text) {
     return ui::div()
         .text_size(ui::rems(0.75f))
@@ -41,6 +29,7 @@ ui::Div help_heading(std::string text) {
         .child(ui::text(std::move(text)));
 }
 
+// One described key: the description taking the free width, the key label in a chip at the right.
 ui::Div shortcut_row(std::string description, std::string key_label) {
     // The chip's 1 px vertical padding keeps it no taller than the text line at any font size.
     ui::Div chip =
@@ -65,6 +54,18 @@ ui::Div shortcut_row(std::string description, std::string key_label) {
                    .child(ui::text(std::move(description))))
         .child(std::move(chip));
 }
+
+ui::Div action_row(const shell::RootView& root, ShortcutAction action) {
+    return shortcut_row(shell::window_text(root, action.label_key()),
+                        shell::keystroke_label(root.shortcut_binding(action)))
+        .id(ui::ElementId("shortcut-row", static_cast<std::uint64_t>(ShortcutAction::Value(action))));
+}
+
+ui::Div section(ui::Length gap, std::string heading) {
+    return ui::div().flex().flex_col().gap(gap).child(help_heading(std::move(heading)));
+}
+
+}  // namespace
 
 ui::Div render_modes_help(const shell::RootView& root) {
     return section(ui::rems(0.5f), shell::window_text(root, "help.modes_title"))

@@ -10,11 +10,6 @@
 
 namespace vantorel::dialogs {
 
-// A section heading: small, semibold, muted.
-platform::ui::Div help_heading(std::string text);
-// One described key: the description taking the free width, the key label in a chip at the right.
-platform::ui::Div shortcut_row(std::string description, std::string key_label);
-
 // "Two modes": the rows of the Workspace and Workbench shortcuts.
 platform::ui::Div render_modes_help(const shell::RootView& root);
 // "Keyboard shortcuts": one row per rebindable shortcut, in their fixed order.

@@ -9,7 +9,6 @@
 #include "frame/theme_slots.hpp"
 #include "handlers/onboarding.hpp"
 #include "shell/root_view.hpp"
-#include "vantorel_core/text/i18n.hpp"
 #include "shell/window_text.hpp"
 
 namespace vantorel::dialogs {
@@ -17,12 +16,11 @@ namespace vantorel::dialogs {
 namespace ui = platform::ui;
 namespace slot = frame::slot;
 using frame::theme_color;
+using handlers::kOnboardingLastStep;
 using handlers::Redraw;
 using handlers::RootContext;
 
 namespace {
-
-constexpr std::uint8_t kLastStep = 2;
 
 ui::Div small_text(std::string text, std::size_t color) {
     return ui::div()
@@ -63,14 +61,14 @@ ui::Div step_body(const shell::RootView& root, std::uint8_t step, RootContext& c
             .flex()
             .flex_col()
             .gap(ui::rems(0.75f))
-            .child(small_text(shell::window_text(root, "onboarding.welcome_body"), 8))
+            .child(small_text(shell::window_text(root, "onboarding.welcome_body"), slot::text_muted))
             .child(render_modes_help(root));
     if (step == 1)
         return ui::div()
             .flex()
             .flex_col()
             .gap(ui::rems(0.75f))
-            .child(small_text(shell::window_text(root, "onboarding.open_body"), 8))
+            .child(small_text(shell::window_text(root, "onboarding.open_body"), slot::text_muted))
             .child(ui::div().flex().flex_row().child(open_folder_button(root, cx)));
     return ui::div()
         .flex()
@@ -78,7 +76,7 @@ ui::Div step_body(const shell::RootView& root, std::uint8_t step, RootContext& c
         .gap(ui::rems(1))
         .child(render_shortcuts_help(root))
         .child(render_rulebook_help(root))
-        .child(small_text(shell::window_text(root, "onboarding.help_hint"), 9));
+        .child(small_text(shell::window_text(root, "onboarding.help_hint"), slot::text_faint));
 }
 
 std::string_view step_title_key(std::uint8_t step) {
@@ -97,7 +95,7 @@ ui::Div left_button(const shell::RootView& root, std::uint8_t step, RootContext&
                          .padding_x(ui::rems(0.75f))
                          .rounded(ui::rems(0.375f))
                          .text_size(ui::rems(0.75f))
-                         .text_color(theme_color(first ? 9 : 8))
+                         .text_color(theme_color(first ? slot::text_faint : slot::text_muted))
                          .cursor(ui::Cursor::PointingHand)
                          .hover({.text_color = theme_color(slot::text_secondary)})
                          .child(ui::text(shell::window_text(root, first ? "onboarding.skip" : "onboarding.back")));
@@ -120,7 +118,7 @@ ui::Div next_button(const shell::RootView& root, std::uint8_t step, RootContext&
         .bg(theme_color(slot::hover))
         .cursor(ui::Cursor::PointingHand)
         .hover({.text_color = theme_color(slot::text_secondary)})
-        .child(ui::text(shell::window_text(root, step >= kLastStep ? "onboarding.start" : "onboarding.next")))
+        .child(ui::text(shell::window_text(root, step >= kOnboardingLastStep ? "onboarding.start" : "onboarding.next")))
         .on_click(click(cx, Redraw::Yes,
                         [](shell::RootView& view, RootContext&) { handlers::onboarding_next(view); }));
 }
@@ -133,13 +131,13 @@ ui::Div onboarding_step_dot(std::uint8_t step, ui::Div row, std::uint8_t index) 
                                     .w(ui::px(6))
                                     .h(ui::px(6))
                                     .rounded_full()
-                                    .bg(theme_color(index == step ? 6 : 5)));
+                                    .bg(theme_color(index == step ? slot::text : slot::hover)));
 }
 
 ui::Div render_onboarding(const shell::RootView& root, RootContext& cx) {
-    const std::uint8_t step = root.onboarding_step > kLastStep ? kLastStep : root.onboarding_step;
+    const std::uint8_t step = root.onboarding_step > kOnboardingLastStep ? kOnboardingLastStep : root.onboarding_step;
     ui::Div dots = ui::div().flex().flex_row().items_center().gap(ui::rems(0.25f));
-    for (std::uint8_t index = 0; index <= kLastStep; ++index)
+    for (std::uint8_t index = 0; index <= kOnboardingLastStep; ++index)
         dots = onboarding_step_dot(step, std::move(dots), index);
     ui::Div footer = ui::div()
                          .flex()

@@ -20,7 +20,27 @@ ui::Div quick_open_search_row(ui::Div text_input, std::string text, bool is_quer
         .border_color(theme_color(slot::divider))
         .text_size(ui::rems(0.875f))
         .child(std::move(text_input))
-        .child(ui::div().text_color(theme_color(is_query ? 6 : 9)).child(ui::text(std::move(text))));
+        .child(ui::div().text_color(theme_color(is_query ? slot::text : slot::text_faint)).child(ui::text(std::move(text))));
+}
+
+ui::Div quick_open_row(ui::ElementId id, bool selected) {
+    return ui::div()
+        .id(std::move(id))
+        .flex()
+        .flex_row()
+        .gap(ui::rems(0.5f))
+        .padding_y(ui::rems(0.25f))
+        .padding_x(ui::rems(0.5f))
+        .rounded(ui::rems(0.375f))
+        .border_widths({.left = 2})
+        .border_color(theme_color(slot::panel))
+        .text_size(ui::rems(0.75f))
+        .cursor(ui::Cursor::PointingHand)
+        .when(selected,
+              [](ui::Div d) {
+                  return std::move(d).bg(theme_color(slot::selected)).border_color(theme_color(slot::accent));
+              })
+        .hover({.background = theme_color(slot::hover)});
 }
 
 ui::Div quick_open_layer(float panel_width_px, ui::Div search_row, ui::Div list) {

@@ -13,6 +13,10 @@ namespace vantorel::dialogs {
 // faint text (the placeholder). No caret is drawn.
 platform::ui::Div quick_open_search_row(platform::ui::Div text_input, std::string text, bool is_query);
 
+// A row of the list: a flex row with 0.5 rem gaps at 0.75 rem text, a pointer cursor and a hover wash; the
+// selected row is filled and its 2 px left edge drawn in the accent (in the panel colour otherwise).
+platform::ui::Div quick_open_row(platform::ui::ElementId id, bool selected);
+
 // The layer over the whole window with a panel `panel_width_px` wide holding the search row and the list.
 platform::ui::Div quick_open_layer(float panel_width_px, platform::ui::Div search_row,
                                    platform::ui::Div list);

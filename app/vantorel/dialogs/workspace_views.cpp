@@ -4,12 +4,12 @@
 #include <system_error>
 #include <utility>
 
+#include "composer/answer_buttons.hpp"
 #include "frame/theme_color.hpp"
 #include "frame/theme_slots.hpp"
 #include "handlers/dialog_rows.hpp"
 #include "handlers/workspace_handlers.hpp"
 #include "shell/root_view.hpp"
-#include "vantorel_core/text/i18n.hpp"
 #include "shell/window_text.hpp"
 
 namespace vantorel::dialogs {
@@ -33,19 +33,9 @@ bool rulebook_exists(const std::optional<std::string>& folder, WorkspaceTab kind
 
 ui::Div generate_button(const shell::RootView& root, WorkspaceTab kind, std::size_t row,
                         handlers::RootContext& cx) {
-    return ui::div()
-        .id(ui::ElementId("ws-view-gen", row))
+    const std::string label = shell::window_text(root, "common.generate");
+    return composer::accept_answer_button(ui::ElementId("ws-view-gen", row), label)
         .flex_none()
-        .padding_x(ui::rems(0.75f))
-        .padding_y(ui::rems(0.25f))
-        .rounded(ui::rems(0.375f))
-        .text_size(ui::rems(0.75f))
-        .font_weight(ui::FontWeight::Semibold)
-        .bg(theme_color(slot::accent))
-        .text_color(theme_color(slot::accent_text))
-        .cursor(ui::Cursor::PointingHand)
-        .hover({.opacity = 0.85f})
-        .child(ui::text(shell::window_text(root, "common.generate")))
         .on_click(handlers::listener<ui::ClickEvent>(
             cx, handlers::Redraw::Yes,
             [kind](shell::RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
@@ -61,7 +51,7 @@ std::vector<ui::Element> render_workspace_views_rows(const std::optional<std::st
     rows.reserve(vantorel_core::kWorkspaceTabDisplayOrder.size());
     for (std::size_t row = 0; row < vantorel_core::kWorkspaceTabDisplayOrder.size(); ++row) {
         const WorkspaceTab kind = vantorel_core::kWorkspaceTabDisplayOrder[row];
-        const std::string key = "workspace." + std::string(vantorel_core::workspace_tab_name(kind));
+        const std::string key(handlers::workspace_tab_label_key(kind));
         ui::Element right = rulebook_exists(folder, kind)
                                 ? ui::div()
                                       .flex_none()

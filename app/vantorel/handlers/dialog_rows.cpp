@@ -6,7 +6,7 @@
 #include "shell/root_view.hpp"
 #include "shell/window_services.hpp"
 #include "vantorel_core/store/json_file.hpp"
-#include "vantorel_core/text/i18n.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::handlers {
 
@@ -25,9 +25,7 @@ void open_file_picker_row(RootView& view, std::size_t position, RootContext& cx)
 std::optional<std::string> views_dialog_folder(const RootView& view) {
     if (view.views_dialog_root)
         return view.views_dialog_root;
-    if (view.active_pane < view.pane_roots.size())
-        return view.pane_roots[view.active_pane];
-    return std::nullopt;
+    return active_pane_folder(view);
 }
 
 void generate_workspace_view(RootView& view, WorkspaceTab kind) {
@@ -35,9 +33,7 @@ void generate_workspace_view(RootView& view, WorkspaceTab kind) {
         view.toggle_workspace_tab(kind);
     view.workspace_tab = kind;
     init_workspace_view(kind, views_dialog_folder(view).value_or(std::string()));
-    const std::string name(vantorel_core::workspace_tab_name(kind));
-    show_toast_text(view, std::string(vantorel_core::i18n_lookup(view.language, "workspace." + name)) +
-                              " · .vantorel/" + name + ".md");
+    show_toast_text(view, shell::window_text(view, workspace_tab_label_key(kind)) + " · " + rulebook_shown_path(kind));
     view.save_ui_settings();
 }
 

@@ -3,12 +3,12 @@
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/root_view.hpp"
-#include "vantorel_core/text/i18n.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::handlers {
 
 void show_toast(RootView& view, std::string_view key) {
-    show_toast_text(view, std::string(vantorel_core::i18n_lookup(view.language, key)));
+    show_toast_text(view, shell::window_text(view, key));
 }
 
 void show_toast_text(RootView& view, std::string text) {

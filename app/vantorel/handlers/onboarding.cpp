@@ -9,8 +9,6 @@ namespace vantorel::handlers {
 
 namespace {
 
-constexpr std::uint8_t kLastStep = 2;
-
 void finish_onboarding(RootView& view) {
     view.onboarding_open = false;
     view.onboarding_shown = true;  // the settings file remembers it: the wizard never opens again
@@ -33,7 +31,7 @@ void onboarding_skip(RootView& view) {
 }
 
 void onboarding_next(RootView& view) {
-    if (view.onboarding_step < kLastStep)
+    if (view.onboarding_step < kOnboardingLastStep)
         ++view.onboarding_step;
     else
         finish_onboarding(view);

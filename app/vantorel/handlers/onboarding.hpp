@@ -2,9 +2,14 @@
 // What the buttons of the first-run wizard do. Each runs as a listener on the window's root view; the
 // caller redraws.
 
+#include <cstdint>
+
 #include "handlers/listener_frame.hpp"
 
 namespace vantorel::handlers {
+
+// The wizard's steps are numbered from 0 up to this one.
+inline constexpr std::uint8_t kOnboardingLastStep = 2;
 
 // "onboarding-open-folder": the folder dialog for the active pane; the wizard stays on its step.
 void onboarding_open_folder(RootView& view, RootContext& cx);

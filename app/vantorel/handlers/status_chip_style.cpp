@@ -8,8 +8,6 @@ namespace vantorel::handlers {
 
 namespace slot = frame::slot;
 
-namespace {}  // namespace
-
 std::optional<platform::ui::Color> status_label_color(std::optional<std::uint8_t> label) {
     if (!label || *label >= vantorel_core::status_labels.size()) return std::nullopt;
     return platform::ui::rgb(vantorel_core::status_labels[*label].rgb);

@@ -23,12 +23,6 @@ void send_usage_event(std::string_view feature, const vantorel_core::Json& metad
     account::track_feature(feature, metadata, shell::installed_window_services().start_thread);
 }
 
-// The active pane's folder, when the pane exists and has one.
-std::optional<std::string> active_pane_folder(const shell::RootView& view) {
-    if (view.active_pane >= view.pane_roots.size()) return std::nullopt;
-    return view.pane_roots[view.active_pane];
-}
-
 // Swaps the kind's first entry with the one `step` places away, held within the list.
 void move_workspace_tab(shell::RootView& view, WorkspaceTab kind, int step) {
     auto& tabs = view.workspace_tabs;
@@ -43,6 +37,11 @@ void move_workspace_tab(shell::RootView& view, WorkspaceTab kind, int step) {
 }
 
 }  // namespace
+
+std::optional<std::string> active_pane_folder(const shell::RootView& view) {
+    if (view.active_pane >= view.pane_roots.size()) return std::nullopt;
+    return view.pane_roots[view.active_pane];
+}
 
 void open_settings_general_tab(shell::RootView& view) {
     view.settings_open = true;
@@ -69,25 +68,41 @@ void move_workspace_tab_left(shell::RootView& view, WorkspaceTab kind) { move_wo
 
 void move_workspace_tab_right(shell::RootView& view, WorkspaceTab kind) { move_workspace_tab(view, kind, +1); }
 
+std::string_view workspace_tab_label_key(WorkspaceTab kind) {
+    switch (kind) {
+        case WorkspaceTab::Todo: return "workspace.todo";
+        case WorkspaceTab::Kanban: return "workspace.kanban";
+        case WorkspaceTab::Calendar: return "workspace.calendar";
+        case WorkspaceTab::Dashboard: return "workspace.dashboard";
+    }
+    return "workspace.todo";
+}
+
 std::filesystem::path rulebook_path(const std::filesystem::path& folder, WorkspaceTab kind) {
     return folder / ".vantorel" / (std::string(vantorel_core::workspace_tab_name(kind)) + ".md");
 }
 
+std::string rulebook_shown_path(WorkspaceTab kind) {
+    return ".vantorel/" + std::string(vantorel_core::workspace_tab_name(kind)) + ".md";
+}
+
+bool rulebook_exists(const std::filesystem::path& folder, WorkspaceTab kind) {
+    std::error_code error;
+    return std::filesystem::exists(rulebook_path(folder, kind), error) && !error;
+}
+
 void open_or_create_rulebook(shell::RootView& view, platform::ui::PlatformServices& services, bool existed,
-                             const std::filesystem::path& file, const std::filesystem::path& folder,
-                             WorkspaceTab kind) {
+                             const std::filesystem::path& folder, WorkspaceTab kind) {
     if (existed) {
-        open_with_shell(services, file.string());
+        open_with_shell(services, rulebook_path(folder, kind).string());
         return;
     }
     // The scaffolding reports only its last step, so whether the rulebook was made is read from the disk.
     (void)shell::scaffold_project_folder(folder, kind);
-    std::error_code error;
-    if (std::filesystem::exists(file, error)) {
+    if (rulebook_exists(folder, kind)) {
         show_toast(view, "ws.views.created");
     } else {
-        show_toast_text(view, "규칙 파일 생성 실패: .vantorel/" + std::string(vantorel_core::workspace_tab_name(kind)) +
-                                  ".md");
+        show_toast_text(view, "규칙 파일 생성 실패: " + rulebook_shown_path(kind));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ class RootView;
 }
 
 namespace vantorel::handlers {
+
+// The active pane's folder, when the pane exists and has one.
+std::optional<std::string> active_pane_folder(const shell::RootView& view);
 
 // "ws-open-settings": opens the settings panel on its general tab, which holds the workspace tab switches.
 void open_settings_general_tab(shell::RootView& view);
@@ -33,13 +37,19 @@ void open_workspace_tab(shell::RootView& view, vantorel_core::WorkspaceTab kind)
 void move_workspace_tab_left(shell::RootView& view, vantorel_core::WorkspaceTab kind);
 void move_workspace_tab_right(shell::RootView& view, vantorel_core::WorkspaceTab kind);
 
+// The text-table key of a tab kind's name: "workspace.<kind>".
+std::string_view workspace_tab_label_key(vantorel_core::WorkspaceTab kind);
+
 // The rulebook file of a tab kind in a project folder: `<folder>/.vantorel/<kind>.md`.
 std::filesystem::path rulebook_path(const std::filesystem::path& folder, vantorel_core::WorkspaceTab kind);
+// That file as the views show it, relative to the project folder: ".vantorel/<kind>.md".
+std::string rulebook_shown_path(vantorel_core::WorkspaceTab kind);
+// Whether that rulebook file exists (its link followed); a failed query counts as no file.
+bool rulebook_exists(const std::filesystem::path& folder, vantorel_core::WorkspaceTab kind);
 // "ws-rulebook-action": opens the rulebook when it existed as the bar was drawn; otherwise scaffolds the
 // project folder for the kind and reports whether the rulebook now exists.
 void open_or_create_rulebook(shell::RootView& view, platform::ui::PlatformServices& services, bool existed,
-                             const std::filesystem::path& file, const std::filesystem::path& folder,
-                             vantorel_core::WorkspaceTab kind);
+                             const std::filesystem::path& folder, vantorel_core::WorkspaceTab kind);
 
 // "day-summary-btn": runs git for today's commit subjects in the active pane's folder (the working folder
 // when the pane has none), keeps their summary in `day_summary` and sends "workspace.summary.refresh".

@@ -1,9 +1,6 @@
 #include "panes/agent_pane.hpp"
 
 #include <algorithm>
-#include <array>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "composer/provider_label.hpp"
@@ -12,6 +9,7 @@
 #include "frame/theme_slots.hpp"
 #include "handlers/agent_pane_handlers.hpp"
 #include "handlers/pane_busy.hpp"
+#include "handlers/workspace_handlers.hpp"
 #include "platform/ui/list.hpp"
 #include "shell/root_view.hpp"
 #include "sidebar/search_bar.hpp"
@@ -102,13 +100,13 @@ ui::Div pane_header(const RootView& view, RootContext& cx, std::size_t pane, con
                                                    })));
     }
     buttons = std::move(buttons)
-                  .child(header_button({"pane-new", pane}, std::string(shell::window_text(view, "session.new")))
+                  .child(header_button({"pane-new", pane}, shell::window_text(view, "session.new"))
                              .on_click(handlers::listener<ui::ClickEvent>(
                                  cx, Redraw::Yes,
                                  [pane](RootView& v, const ui::ClickEvent&, ui::Window& window, RootContext&) {
                                      handlers::on_pane_new_session(v, window, pane);
                                  })))
-                  .child(header_button({"pane-folder", pane}, std::string(shell::window_text(view, "folder.short")))
+                  .child(header_button({"pane-folder", pane}, shell::window_text(view, "folder.short"))
                              .on_click(handlers::listener<ui::ClickEvent>(
                                  cx, Redraw::Yes,
                                  [pane](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext& rcx) {
@@ -151,7 +149,7 @@ ui::Div open_folder_body(const RootView& view, RootContext& cx, std::size_t pane
             .text_color(theme_color(slot::text_secondary))
             .cursor(ui::Cursor::PointingHand)
             .hover({.background = theme_color(slot::hover)})
-            .child(ui::text(std::string(shell::window_text(view, "folder.open"))))
+            .child(ui::text(shell::window_text(view, "folder.open")))
             .on_click(handlers::listener<ui::ClickEvent>(
                 cx, Redraw::Yes, [pane](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext& rcx) {
                     handlers::on_pane_folder(v, rcx, pane);
@@ -230,7 +228,7 @@ ui::Div active_timeline(RootView& view, RootContext& cx, ui::Window& window) {
                 .text_color(theme_color(slot::text_muted))
                 .hover(
                     {.background = theme_color(slot::hover), .text_color = theme_color(slot::text_secondary)})
-                .child(ui::text(std::string(shell::window_text(view, "history.more"))))
+                .child(ui::text(shell::window_text(view, "history.more")))
                 .on_click(handlers::listener<ui::ClickEvent>(
                     cx, Redraw::Yes, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
                         handlers::on_load_more(v);
@@ -256,7 +254,7 @@ ui::Div history_body(RootView& view, RootContext& cx, std::size_t pane) {
         return centred_box().child(ui::div()
                                        .text_size(ui::rems(0.75f))
                                        .text_color(theme_color(slot::text_faint))
-                                       .child(ui::text(std::string(shell::window_text(view, "session.empty")))));
+                                       .child(ui::text(shell::window_text(view, "session.empty"))));
     }
     if (pane >= view.pane_list_state.size())
         return ui::div();
@@ -290,7 +288,7 @@ ui::Div placeholder_body(const RootView& view, const std::string& root) {
         .child(ui::div()
                    .text_size(ui::rems(0.75f))
                    .text_color(theme_color(slot::text_faint))
-                   .child(ui::text(std::string(shell::window_text(view, "pane.activate")))));
+                   .child(ui::text(shell::window_text(view, "pane.activate"))));
 }
 
 // --- The status line ---------------------------------------------------------------------------------
@@ -317,15 +315,9 @@ ui::Div status_line(const RootView& view, std::size_t pane) {
 }  // namespace
 
 bool workspace_views_missing(const std::string& folder) {
-    static constexpr std::array<std::string_view, 4> kViews = {"calendar", "todo", "kanban", "dashboard"};
-    const std::filesystem::path dir = std::filesystem::path(folder) / ".vantorel";
-    for (std::string_view view : kViews) {
-        std::error_code error;
-        const std::filesystem::file_status status = std::filesystem::status(dir / (std::string(view) + ".md"), error);
-        if (error || !std::filesystem::exists(status))
-            return true;
-    }
-    return false;
+    return std::ranges::any_of(vantorel_core::kWorkspaceTabDisplayOrder, [&folder](vantorel_core::WorkspaceTab kind) {
+        return !handlers::rulebook_exists(folder, kind);
+    });
 }
 
 std::int64_t timeline_signature(std::span<const vantorel_core::ChatMessage> messages) {

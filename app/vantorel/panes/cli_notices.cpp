@@ -10,7 +10,6 @@
 #include "handlers/cli_notice_handlers.hpp"
 #include "handlers/pane_busy.hpp"
 #include "shell/root_view.hpp"
-#include "vantorel_core/text/i18n.hpp"
 #include "shell/window_text.hpp"
 
 namespace vantorel::panes {

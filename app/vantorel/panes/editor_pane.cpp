@@ -14,7 +14,6 @@
 #include "shell/key_dispatch.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
-#include "vantorel_core/text/i18n.hpp"
 #include "shell/window_text.hpp"
 
 namespace vantorel::panes {

@@ -14,6 +14,7 @@
 #include "platform/ui/window.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/text/i18n.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::planner {
 
@@ -77,7 +78,7 @@ Div summary_section(const shell::RootView& view, Context<shell::RootView>& cx) {
                            [](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
                                handlers::refresh_day_summary(v);
                            }))
-                       .child(text(std::string(vantorel_core::i18n_lookup(view.language, "summary.today")))));
+                       .child(text(shell::window_text(view, "summary.today"))));
     if (view.day_summary) {
         section = std::move(section).child(div()
                                                .id("day-summary")
@@ -151,8 +152,7 @@ Div render_calendar_tab(shell::RootView& view, Context<shell::RootView>& cx) {
                        .child(div()
                                   .text_size(rems(0.75f))
                                   .text_color(theme_color(slot::text_faint))
-                                  .child(text(std::string(
-                                      vantorel_core::i18n_lookup(view.language, "calendar.this_month")))));
+                                  .child(text(shell::window_text(view, "calendar.this_month"))));
         for (const auto& [index, event] : listed) list = std::move(list).child(calendar_event_row(index, event, cx));
         body = std::move(body).child(std::move(list));
     }
@@ -160,7 +160,7 @@ Div render_calendar_tab(shell::RootView& view, Context<shell::RootView>& cx) {
 }
 
 Div weekday_header_cell(std::string_view name, bool sunday) {
-    return div().flex_1().text_size(rems(0.75f)).text_color(theme_color(sunday ? 16 : 9)).child(text(std::string(name)));
+    return div().flex_1().text_size(rems(0.75f)).text_color(theme_color(sunday ? slot::danger : slot::text_faint)).child(text(std::string(name)));
 }
 
 Div calendar_grid(const std::uint32_t* week, Date today, const std::vector<TodoItem>& todos,
@@ -186,7 +186,7 @@ Div calendar_day_cell(std::uint32_t day, Date today, const std::vector<TodoItem>
                    .p(rems(0.25f))
                    .m(px(1))
                    .rounded(rems(0.375f))
-                   .border(1, theme_color(is_today ? 14 : 12))
+                   .border(1, theme_color(is_today ? slot::accent : slot::divider))
                    .cursor(Cursor::PointingHand)
                    .when(is_today, [](Div d) { return std::move(d).bg(theme_color(slot::selected)); })
                    .hover(StyleRefinement{.background = theme_color(slot::hover),
@@ -198,7 +198,7 @@ Div calendar_day_cell(std::uint32_t day, Date today, const std::vector<TodoItem>
                        }))
                    .child(div()
                               .text_size(rems(0.75f))
-                              .text_color(theme_color(is_today ? 6 : 8))
+                              .text_color(theme_color(is_today ? slot::text : slot::text_muted))
                               .child(text(std::to_string(day))));
     if (event_count > 0) {
         cell = std::move(cell).child(div()

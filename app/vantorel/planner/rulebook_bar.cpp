@@ -1,6 +1,5 @@
 #include "planner/rulebook_bar.hpp"
 
-#include <system_error>
 
 #include "frame/theme_color.hpp"
 #include "frame/theme_slots.hpp"
@@ -9,7 +8,7 @@
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/root_view.hpp"
-#include "vantorel_core/text/i18n.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::planner {
 
@@ -20,11 +19,7 @@ using frame::theme_color;
 
 Div rulebook_bar(const shell::RootView& view, vantorel_core::WorkspaceTab tab, const std::filesystem::path& folder,
                  Context<shell::RootView>& cx) {
-    const std::string name(vantorel_core::workspace_tab_name(tab));
-    std::filesystem::path file = handlers::rulebook_path(folder, tab);
-    std::error_code error;
-    const bool exists = std::filesystem::exists(file, error) && !error;
-    const auto lookup = [&](std::string_view key) { return std::string(vantorel_core::i18n_lookup(view.language, key)); };
+    const bool exists = handlers::rulebook_exists(folder, tab);
 
     return div()
         .flex()
@@ -38,8 +33,10 @@ Div rulebook_bar(const shell::RootView& view, vantorel_core::WorkspaceTab tab, c
         .border_color(theme_color(slot::divider))
         .text_size(rems(0.75f))
         .child(div().text_color(theme_color(slot::text_faint)).child(text("⚙︎")))
-        .child(div().text_color(theme_color(slot::text_muted)).child(text(lookup("ws.rulebook.rules"))))
-        .child(div().text_color(theme_color(slot::text_faint)).child(text(".vantorel/" + name + ".md")))
+        .child(div()
+                   .text_color(theme_color(slot::text_muted))
+                   .child(text(shell::window_text(view, "ws.rulebook.rules"))))
+        .child(div().text_color(theme_color(slot::text_faint)).child(text(handlers::rulebook_shown_path(tab))))
         .child(div()
                    .id("ws-rulebook-action")
                    .ml(rems(0.25f))
@@ -50,11 +47,11 @@ Div rulebook_bar(const shell::RootView& view, vantorel_core::WorkspaceTab tab, c
                    .hover(StyleRefinement{.background = theme_color(slot::hover)})
                    .on_click(handlers::listener<ClickEvent>(
                        cx, handlers::Redraw::Yes,
-                       [exists, file, folder, tab](shell::RootView& v, const ClickEvent&, Window& window,
-                                                   handlers::RootContext&) {
-                           handlers::open_or_create_rulebook(v, window.app().services(), exists, file, folder, tab);
+                       [exists, folder, tab](shell::RootView& v, const ClickEvent&, Window& window,
+                                             handlers::RootContext&) {
+                           handlers::open_or_create_rulebook(v, window.app().services(), exists, folder, tab);
                        }))
-                   .child(text(lookup(exists ? "ws.rulebook.edit" : "ws.rulebook.create"))));
+                   .child(text(shell::window_text(view, exists ? "ws.rulebook.edit" : "ws.rulebook.create"))));
 }
 
 }  // namespace vantorel::planner

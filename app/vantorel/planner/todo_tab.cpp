@@ -182,13 +182,13 @@ Div todo_row(std::size_t index, const std::vector<TodoItem>& todos, Date today, 
                              .flex_1()
                              .min_w(px(0))
                              .text_size(rems(0.875f))
-                             .text_color(theme_color(todo.done ? 9 : 7))
+                             .text_color(theme_color(todo.done ? slot::text_faint : slot::text_secondary))
                              .when(todo.done, [](Div d) { return std::move(d).line_through(); })
                              .child(text(todo.text)));
     if (todo.due) {
         row = std::move(row).child(div()
                                        .text_size(rems(0.75f))
-                                       .text_color(theme_color(is_overdue(todo, today) ? 16 : 9))
+                                       .text_color(theme_color(is_overdue(todo, today) ? slot::danger : slot::text_faint))
                                        .child(text("📅 " + *todo.due)));
     }
     return std::move(row).child(div()

@@ -6,7 +6,7 @@
 #include "handlers/workspace_handlers.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/root_view.hpp"
-#include "vantorel_core/text/i18n.hpp"
+#include "shell/window_text.hpp"
 
 namespace vantorel::planner {
 
@@ -19,16 +19,6 @@ using frame::theme_color;
 using handlers::Redraw;
 using handlers::RootContext;
 using vantorel_core::WorkspaceTab;
-
-std::string_view tab_label_key(WorkspaceTab kind) {
-    switch (kind) {
-        case WorkspaceTab::Todo: return "workspace.todo";
-        case WorkspaceTab::Kanban: return "workspace.kanban";
-        case WorkspaceTab::Calendar: return "workspace.calendar";
-        case WorkspaceTab::Dashboard: return "workspace.dashboard";
-    }
-    return "workspace.todo";
-}
 
 using MoveTab = void (*)(shell::RootView&, WorkspaceTab);
 
@@ -68,7 +58,7 @@ std::vector<Element> workspace_tab_strip(const std::vector<WorkspaceTab>& tabs, 
                 .padding_y(rems(0.25f))
                 .rounded(rems(0.375f))
                 .text_size(rems(0.875f))
-                .text_color(theme_color(active ? 6 : 8))
+                .text_color(theme_color(active ? slot::text : slot::text_muted))
                 .when(active, [](Div d) { return std::move(d).bg(theme_color(slot::selected)); })
                 .hover(StyleRefinement{.background = theme_color(slot::hover)})
                 .on_click(handlers::listener<ClickEvent>(
@@ -76,7 +66,7 @@ std::vector<Element> workspace_tab_strip(const std::vector<WorkspaceTab>& tabs, 
                     [kind](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
                         handlers::open_workspace_tab(v, kind);
                     }))
-                .child(text(std::string(vantorel_core::i18n_lookup(view.language, tab_label_key(kind)))));
+                .child(text(shell::window_text(view, handlers::workspace_tab_label_key(kind))));
         if (active) {
             tab = std::move(tab)
                       .child(tab_arrow("ws-tab-l", p, "◀", kind, handlers::move_workspace_tab_left, cx))

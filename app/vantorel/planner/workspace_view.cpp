@@ -12,6 +12,7 @@
 #include "planner/todo_tab.hpp"
 #include "planner/workspace_tab_strip.hpp"
 #include "platform/ui/window.hpp"
+#include "shell/key_dispatch.hpp"
 #include "shell/root_view.hpp"
 #include "shell/shortcut_labels.hpp"
 #include "vantorel_core/text/i18n.hpp"
@@ -124,7 +125,7 @@ Div input_row(shell::RootView& view, Window& window, Context<shell::RootView>& c
     const std::string placeholder(placeholder_key(view.workspace_tab).empty()
                                       ? std::string()
                                       : shell::window_text(view, placeholder_key(view.workspace_tab)));
-    const bool takes_text = view.input_focused && !view.palette_open && !view.search_open && !view.file_picker_open;
+    const bool takes_text = shell::input_line_takes_typing(view);
     Div box = div()
                   .id("ws-input")
                   .relative_position()
@@ -132,7 +133,7 @@ Div input_row(shell::RootView& view, Window& window, Context<shell::RootView>& c
                   .padding_x(rems(0.75f))
                   .rounded(rems(0.5f))
                   .bg(theme_color(slot::surface))
-                  .border(1, theme_color(view.input_focused ? 20 : 11))
+                  .border(1, theme_color(view.input_focused ? slot::accent_fg : slot::border))
                   .flex()
                   .items_center()
                   .on_click(handlers::listener<ClickEvent>(
@@ -162,9 +163,8 @@ Div render_workspace_view(shell::RootView& view, Window& window, Context<shell::
                      .relative_position()
                      .bg(theme_color(slot::bg))
                      .child(tab_strip_row(tabs, view, cx));
-    if (view.active_pane < view.pane_roots.size() && view.pane_roots[view.active_pane]) {
-        column = std::move(column).child(rulebook_bar(view, view.workspace_tab, *view.pane_roots[view.active_pane], cx));
-    }
+    if (const std::optional<std::string> folder = handlers::active_pane_folder(view))
+        column = std::move(column).child(rulebook_bar(view, view.workspace_tab, *folder, cx));
     return std::move(column)
         // A column, so a body that grows (the dashboard's scrolling boxes) gets the whole height.
         .child(div().flex().flex_col().flex_1().min_h(px(0)).overflow_hidden().child(std::move(body)))

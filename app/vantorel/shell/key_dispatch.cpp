@@ -451,12 +451,7 @@ Outcome edit_search_bar(RootView& view, const Key& key) {
     }
     if (key.is("backspace")) {
         view.search_backspace();
-        if (view.search_in_terminal) {
-            view.search_terminal();
-            view.show_terminal_match();
-        } else {
-            view.show_search_hit();
-        }
+        view.refresh_search_after_edit();
         return Outcome::Handled;
     }
     return Outcome::Ended;

@@ -191,6 +191,8 @@ class RootView : public vantorel_core::AppState {
     vantorel_core::ByteRange focused_text(std::optional<platform::ui::Utf16Range> range) const;
     // Scrolls the active pane's timeline to the current conversation-search hit.
     void show_search_hit();
+    // After the text of a field changed: the open search bar's hits again, the current one shown.
+    void refresh_search_after_edit();
     // The timeline's scroll handler: once its first message is in view, the next page of older messages.
     void on_timeline_scroll(const platform::ui::ListScrollEvent& event);
     // Closes the onboarding wizard for good: remembered in the settings, then redrawn.
@@ -342,8 +344,6 @@ class RootView : public vantorel_core::AppState {
     // What turns the first window's state into a secondary window's.
     void become_new_window(std::optional<std::string> folder);
     void become_restored_window(std::string id, const vantorel_core::WindowState& state);
-    // After the text of a field changed: the open search bar's hits again, the current one shown.
-    void refresh_search_after_edit();
 
   public:
     // --- Caches (released last) ---------------------------------------------------------------------

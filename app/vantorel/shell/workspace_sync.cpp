@@ -17,6 +17,7 @@
 
 #include "dashboard/snapshot.hpp"
 #include "handlers/today_local.hpp"
+#include "handlers/workspace_handlers.hpp"
 #include "planner/reminder_items.hpp"
 #include "platform/ui/services.hpp"
 #include "shell/update_steps.hpp"
@@ -154,8 +155,7 @@ void trigger_dashboard_refresh(RootView& view) {
     const std::size_t pane = view.active_pane;
     if (pane >= view.pane_roots.size() || !view.pane_roots[pane]) return;
     const std::string& folder = *view.pane_roots[pane];
-    std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::path(folder) / ".vantorel" / "dashboard.md", error)) return;
+    if (!handlers::rulebook_exists(folder, vantorel_core::WorkspaceTab::Dashboard)) return;
     if (view.dashboard_job_key == folder && view.tick - view.dashboard_job_tick < kDashboardRefetchSteps) return;
     if (view.dashboard_running) return;
 
