@@ -76,7 +76,7 @@ Div set_up_screen(const shell::RootView& view, Context<shell::RootView>& cx) {
                            cx, Redraw::Yes,
                            [](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
                                handlers::init_workspace_view(vantorel_core::WorkspaceTab::Dashboard,
-                                                             handlers::active_pane_folder(v).value_or(std::string()));
+                                                             v.active_pane_root().value_or(std::string()));
                            }))
                        .child(text(shell::window_text(view, "dashboard.init_btn")))));
 }
@@ -189,7 +189,7 @@ Div dashboard_screen(const shell::RootView& view, Context<shell::RootView>& cx) 
 }  // namespace
 
 Div render_dashboard_tab(shell::RootView& view, Context<shell::RootView>& cx) {
-    const std::optional<std::string> folder = handlers::active_pane_folder(view);
+    const std::optional<std::string> folder = view.active_pane_root();
     if (!folder) return no_project_screen(view);
     // Any failure of the query (no such file, no folder, no access) leaves the project to be set up.
     if (!handlers::rulebook_exists(*folder, vantorel_core::WorkspaceTab::Dashboard)) return set_up_screen(view, cx);

@@ -25,7 +25,7 @@ void open_file_picker_row(RootView& view, std::size_t position, RootContext& cx)
 std::optional<std::string> views_dialog_folder(const RootView& view) {
     if (view.views_dialog_root)
         return view.views_dialog_root;
-    return active_pane_folder(view);
+    return view.active_pane_root();
 }
 
 void generate_workspace_view(RootView& view, WorkspaceTab kind) {

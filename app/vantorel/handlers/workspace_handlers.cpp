@@ -38,11 +38,6 @@ void move_workspace_tab(shell::RootView& view, WorkspaceTab kind, int step) {
 
 }  // namespace
 
-std::optional<std::string> active_pane_folder(const shell::RootView& view) {
-    if (view.active_pane >= view.pane_roots.size()) return std::nullopt;
-    return view.pane_roots[view.active_pane];
-}
-
 void open_settings_general_tab(shell::RootView& view) {
     view.settings_open = true;
     view.settings_tab = 0;
@@ -50,7 +45,7 @@ void open_settings_general_tab(shell::RootView& view) {
 
 void toggle_views_dialog(shell::RootView& view) {
     view.views_dialog_open = !view.views_dialog_open;
-    if (view.views_dialog_open) view.views_dialog_root = active_pane_folder(view);
+    if (view.views_dialog_open) view.views_dialog_root = view.active_pane_root();
 }
 
 void focus_workspace_input(shell::RootView& view) {
@@ -108,7 +103,7 @@ void open_or_create_rulebook(shell::RootView& view, platform::ui::PlatformServic
 
 void refresh_day_summary(shell::RootView& view) {
     std::string folder;
-    if (auto pane_folder = active_pane_folder(view)) {
+    if (auto pane_folder = view.active_pane_root()) {
         folder = *pane_folder;
     } else {
         std::error_code error;

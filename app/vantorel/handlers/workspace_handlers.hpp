@@ -19,9 +19,6 @@ class RootView;
 
 namespace vantorel::handlers {
 
-// The active pane's folder, when the pane exists and has one.
-std::optional<std::string> active_pane_folder(const shell::RootView& view);
-
 // "ws-open-settings": opens the settings panel on its general tab, which holds the workspace tab switches.
 void open_settings_general_tab(shell::RootView& view);
 // "ws-view-add": shows or hides the workspace views dialog; opening it takes a copy of the active pane's

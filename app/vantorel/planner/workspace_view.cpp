@@ -163,7 +163,7 @@ Div render_workspace_view(shell::RootView& view, Window& window, Context<shell::
                      .relative_position()
                      .bg(theme_color(slot::bg))
                      .child(tab_strip_row(tabs, view, cx));
-    if (const std::optional<std::string> folder = handlers::active_pane_folder(view))
+    if (const std::optional<std::string> folder = view.active_pane_root())
         column = std::move(column).child(rulebook_bar(view, view.workspace_tab, *folder, cx));
     return std::move(column)
         // A column, so a body that grows (the dashboard's scrolling boxes) gets the whole height.

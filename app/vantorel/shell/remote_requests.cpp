@@ -22,9 +22,8 @@ constexpr std::size_t kMaxSessionIdBytes = 128;
 
 // The id under which the active pane's built-in session is published to the phones.
 std::string active_relay_session_id(const RootView& view) {
-    const std::size_t pane = view.active_pane;
     std::string project;
-    if (pane < view.pane_roots.size() && view.pane_roots[pane]) project = vantorel_core::path_basename(*view.pane_roots[pane]);
+    if (const std::optional<std::string> folder = view.active_pane_root()) project = vantorel_core::path_basename(*folder);
     return vantorel_core::session_file_stem(project, view.session_label);
 }
 

@@ -48,9 +48,8 @@ bool cli_turn_open(const RootView& view, std::size_t pane) {
 
 // The project name and session of the active pane now, as `submit_prompt` records them with a turn.
 TurnOrigin current_origin(const RootView& view) {
-    const std::size_t pane = view.active_pane;
     std::string project;
-    if (pane < view.pane_roots.size() && view.pane_roots[pane]) project = vantorel_core::path_basename(*view.pane_roots[pane]);
+    if (const std::optional<std::string> folder = view.active_pane_root()) project = vantorel_core::path_basename(*folder);
     return TurnOrigin{std::move(project), view.session_label};
 }
 
