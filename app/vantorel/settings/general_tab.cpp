@@ -14,6 +14,7 @@
 #include "frame/theme_slots.hpp"
 #include "frame/update_button.hpp"
 #include "handlers/settings_handlers.hpp"
+#include "handlers/workspace_handlers.hpp"
 #include "platform/ui/app.hpp"
 #include "settings/settings_panel.hpp"
 #include "settings/settings_switch.hpp"
@@ -196,7 +197,7 @@ ui::Div workspace_tabs_heading(const RootView& root) {
 ui::Div workspace_tab_row(const RootView& root, const RootContext& cx, WorkspaceTab kind) {
     const bool on = std::find(root.workspace_tabs.begin(), root.workspace_tabs.end(), kind) != root.workspace_tabs.end();
     return settings_row(
-        shell::window_text(root, "workspace." + std::string(vantorel_core::workspace_tab_name(kind))),
+        shell::window_text(root, handlers::workspace_tab_label_key(kind)),
         settings_switch(
             ui::ElementId("ws-tab-toggle", static_cast<std::uint64_t>(kind)), on, theme_color(slot::accent),
             handlers::listener<ui::ClickEvent>(
