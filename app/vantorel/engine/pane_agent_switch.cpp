@@ -52,7 +52,7 @@ void switch_pane_agent(shell::RootView& view, std::size_t pane, PaneAgent agent)
 
     const auto kind = static_cast<CliKind>(agent);
     if (!agent::cli_installed(kind)) {
-        view.cli_install_kind = 2;
+        view.cli_install_kind = shell::kNoCliAgent;
         view.cli_install_prompt = static_cast<std::uint8_t>(agent);
         view.cli_install_prompt_pane = pane;
         return;

@@ -106,7 +106,7 @@ ui::Div prompt_card(const shell::RootView& view, handlers::RootContext& cx, cons
 }  // namespace
 
 Layer render_cli_install_prompt(shell::RootView& view, handlers::RootContext& cx) {
-    if (view.cli_install_prompt >= handlers::kNoCliAgent) return std::nullopt;
+    if (view.cli_install_prompt >= shell::kNoCliAgent) return std::nullopt;
     return dialogs::modal_backdrop(prompt_card(view, cx, kInstallPrompt, view.cli_install_prompt));
 }
 

@@ -10,7 +10,7 @@
 namespace vantorel::frame {
 
 void watch_cli_install(shell::RootView& view) {
-    if (view.cli_install_kind >= handlers::kNoCliAgent) return;
+    if (view.cli_install_kind >= shell::kNoCliAgent) return;
     if (view.cli_install_recheck > 0) {
         --view.cli_install_recheck;
         return;
@@ -20,7 +20,7 @@ void watch_cli_install(shell::RootView& view) {
         view.cli_install_recheck = handlers::kInstallRecheckFrames;
         return;
     }
-    view.cli_install_kind = handlers::kNoCliAgent;
+    view.cli_install_kind = shell::kNoCliAgent;
     engine::switch_pane_agent(view, view.cli_install_pane,
                               kind == vantorel_core::CliKind::Claude ? shell::PaneAgent::Claude : shell::PaneAgent::Codex);
 }

@@ -87,7 +87,7 @@ UpdateButtonState update_button_state(const shell::RootView& view, const updater
 }
 
 Layer render_update_dialog(shell::RootView& view, handlers::RootContext& cx) {
-    if (view.update_later || view.update_dismissed || view.cli_install_prompt < handlers::kNoCliAgent ||
+    if (view.update_later || view.update_dismissed || view.cli_install_prompt < shell::kNoCliAgent ||
         view.cli_login_needed < shell::kNoLoginNeeded)
         return std::nullopt;
     const std::optional<std::string> version = offered_update_version(view);

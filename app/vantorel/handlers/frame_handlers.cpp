@@ -19,8 +19,8 @@ std::string_view cli_login_command(std::uint8_t kind) { return kind == 0 ? "clau
 bool accept_cli_install(RootView& view) {
     const std::uint8_t kind = view.cli_install_prompt;
     const std::size_t pane = view.cli_install_prompt_pane;
-    view.cli_install_prompt = kNoCliAgent;
-    if (kind >= kNoCliAgent) return false;
+    view.cli_install_prompt = shell::kNoCliAgent;
+    if (kind >= shell::kNoCliAgent) return false;
     view.run_in_terminal(cli_install_command(kind));
     view.cli_install_pane = pane;
     view.cli_install_kind = kind;
@@ -28,7 +28,7 @@ bool accept_cli_install(RootView& view) {
     return true;
 }
 
-void decline_cli_install(RootView& view) { view.cli_install_prompt = kNoCliAgent; }
+void decline_cli_install(RootView& view) { view.cli_install_prompt = shell::kNoCliAgent; }
 
 bool accept_cli_login(RootView& view) {
     const std::uint8_t kind = view.cli_login_needed;

@@ -21,8 +21,6 @@ void close_help(RootView& view);
 // panel through the panels' own toggles (`toggle_left_panel`, `toggle_side_panel`).
 enum class PanelSide : std::uint8_t { Left, Right };
 
-// `cli_install_prompt` and `cli_install_kind` when no agent is offered or being installed (0 Claude, 1 Codex).
-inline constexpr std::uint8_t kNoCliAgent = 2;
 // Frames between two looks for an agent whose installation runs.
 inline constexpr std::uint32_t kInstallRecheckFrames = 120;
 

@@ -118,6 +118,8 @@ using DashboardResultSlot = SharedSlot<std::optional<vantorel::dashboard::Dashbo
 inline constexpr std::uint8_t kNotRecording = 8;
 // `cli_login_needed` when no command-line agent asked for a login (0 Claude, 1 Codex).
 inline constexpr std::uint8_t kNoLoginNeeded = 2;
+// `cli_install_prompt` and `cli_install_kind` when no agent is offered or being installed (0 Claude, 1 Codex).
+inline constexpr std::uint8_t kNoCliAgent = 2;
 // The project scan of a window is bounded.
 inline constexpr std::size_t kProjectScanLimit = 2000;
 // The frame budget the window's frame times are measured against, in milliseconds.
@@ -504,9 +506,9 @@ class RootView : public vantorel_core::AppState {
     std::uint8_t cli_login_needed = kNoLoginNeeded;
     // The offer to install a missing command-line agent (kind 0 Claude, 1 Codex, 2 none) and its pane, and
     // the agent whose installation runs (2 none).
-    std::uint8_t cli_install_prompt = 2;
+    std::uint8_t cli_install_prompt = kNoCliAgent;
     std::size_t cli_install_prompt_pane = 0;
-    std::uint8_t cli_install_kind = 2;
+    std::uint8_t cli_install_kind = kNoCliAgent;
     std::size_t cli_install_pane = 0;  // the pane the running installation was started for
     std::uint32_t cli_install_recheck = 0;  // frames until the next look for the agent being installed
     // The update offer was put off into the slim bar, or the bar was closed; neither is saved nor cleared.
