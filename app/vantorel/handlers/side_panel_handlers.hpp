@@ -13,7 +13,7 @@
 
 namespace vantorel::handlers {
 
-// "collapse-right": flips the panel (saved).
+// "collapse-right", the "expand-right" strip and the right-panel shortcut: flips the panel (saved).
 void toggle_side_panel(RootView& view);
 // "side-tab": shows tab 0 (Files) or 1 (Review) and opens the panel; nothing saved.
 void select_side_tab(RootView& view, std::uint8_t tab);

@@ -14,7 +14,7 @@ class PlatformServices;
 
 namespace vantorel::handlers {
 
-// "◀": hides the sidebar and saves the choice.
+// "collapse-left", the "expand-left" strip and the left-panel shortcut: flips the sidebar and saves the choice.
 void toggle_left_panel(RootView& view);
 // "open-project": the folder picker for the active pane.
 void open_project_folder(RootView& view, RootContext& cx);

@@ -1,6 +1,8 @@
 // The window's eight rebindable shortcuts: which key each uses, what each does, and the user's overrides
 // as the settings file lists them.
 
+#include "handlers/side_panel_handlers.hpp"
+#include "handlers/sidebar_handlers.hpp"
 #include "shell/key_dispatch.hpp"
 #include "shell/root_view.hpp"
 
@@ -71,12 +73,10 @@ bool RootView::run_shortcut(ShortcutAction action) {
             save_ui_settings();
             return true;
         case ShortcutAction::LeftPanel:
-            left_panel_open = !left_panel_open;
-            save_ui_settings();
+            handlers::toggle_left_panel(*this);
             return true;
         case ShortcutAction::RightPanel:
-            side_panel_open = !side_panel_open;
-            save_ui_settings();
+            handlers::toggle_side_panel(*this);
             return true;
         case ShortcutAction::Palette:
             toggle_palette(*this);
