@@ -11,6 +11,7 @@
 #include "handlers_root_host.hpp"
 #include "platform/ui/headless.hpp"
 #include "shell/root_view.hpp"
+#include "widget_test_support.hpp"
 
 namespace vantorel::testing {
 
@@ -37,13 +38,8 @@ struct FrameHost : handlers::testing::RootHost {
     platform::ui::ElementInfo element(const std::string& id) { return window->element({platform::ui::ElementId(id)}); }
 };
 
-// Two colours the same to within rounding of 8-bit channels.
-inline bool same_colour(platform::ui::Color a, platform::ui::Color b) {
-    auto near = [](float x, float y) { return x - y < 0.003f && y - x < 0.003f; };
-    return near(a.r, b.r) && near(a.g, b.g) && near(a.b, b.b) && near(a.a, b.a);
-}
 inline bool is_theme(platform::ui::Color colour, std::size_t index) {
-    return same_colour(colour, vantorel::frame::theme_color(index));
+    return same_color(colour, vantorel::frame::theme_color(index));
 }
 
 }  // namespace vantorel::testing

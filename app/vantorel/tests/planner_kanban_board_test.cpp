@@ -26,11 +26,6 @@ ui::ElementId card_id(const char* name, std::size_t column, std::size_t index) {
     return ui::ElementId(name, column * 1000 + index);
 }
 
-bool same_color(ui::Color a, ui::Color b) {
-    auto near = [](float x, float y) { return std::abs(x - y) < 0.002f; };
-    return near(a.r, b.r) && near(a.g, b.g) && near(a.b, b.b) && near(a.a, b.a);
-}
-
 // Cards titled by the texts, ids 1, 2, … across the board in order.
 KanbanBoard board_of(const std::vector<std::vector<std::string>>& columns) {
     KanbanBoard board;

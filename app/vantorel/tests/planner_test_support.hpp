@@ -8,6 +8,7 @@
 #include "handlers/today_local.hpp"
 #include "platform/ui/geometry.hpp"
 #include "shell/root_view.hpp"
+#include "widget_test_support.hpp"
 
 namespace vantorel::testing {
 
@@ -20,11 +21,6 @@ inline vantorel_core::WorkspaceStore store_of(const shell::RootView& view) {
 inline void edit_store(const shell::RootView& view, const std::function<void(vantorel_core::WorkspaceStore&)>& edit) {
     std::lock_guard lock(view.workspace->mutex);
     edit(view.workspace->store);
-}
-
-inline bool same_color(platform::ui::Color a, platform::ui::Color b) {
-    auto near = [](float x, float y) { return std::abs(x - y) < 0.002f; };
-    return near(a.r, b.r) && near(a.g, b.g) && near(a.b, b.b) && near(a.a, b.a);
 }
 
 }  // namespace vantorel::testing

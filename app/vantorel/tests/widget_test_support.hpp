@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers for the tests of the shared widgets: changing a shown root view, reading pixels, and the
-// process-wide theme put back after a test.
+// Small helpers for the tests of the shared widgets: changing a shown root view, reading pixels, comparing
+// colours, and the process-wide theme put back after a test.
 
 #include <cstdint>
 #include <functional>
@@ -8,6 +8,7 @@
 
 #include "platform/ui/backend.hpp"
 #include "platform/ui/entity.hpp"
+#include "platform/ui/geometry.hpp"
 #include "shell/root_view.hpp"
 #include "vantorel_core/text/theme.hpp"
 
@@ -27,6 +28,12 @@ inline std::uint32_t pixel_at(const platform::ui::Pixmap& pixmap, int x, int y) 
                            static_cast<std::size_t>(x) * 4;
     return (std::uint32_t{pixmap.bytes[at + 2]} << 16) | (std::uint32_t{pixmap.bytes[at + 1]} << 8) |
            std::uint32_t{pixmap.bytes[at]};
+}
+
+// Two colours the same to within the rounding of 8-bit channels (half a step is under 0.002).
+inline bool same_color(platform::ui::Color a, platform::ui::Color b) {
+    auto near = [](float x, float y) { return x - y < 0.002f && y - x < 0.002f; };
+    return near(a.r, b.r) && near(a.g, b.g) && near(a.b, b.b) && near(a.a, b.a);
 }
 
 // The theme is the process's: a test that switches it puts the first one back.
