@@ -8,21 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "handlers_root_host.hpp"
+#include "frame_host.hpp"
 #include "shell/root_view.hpp"
 
 namespace vantorel::testing {
 
-struct KeyHost : handlers::testing::RootHost {
-    KeyHost()
-        : RootHost([](shell::RootView& view, platform::ui::Window& window,
-                      platform::ui::Context<shell::RootView>& cx) { return view.render(window, cx); },
-                   platform::ui::Size{900, 600}) {
-        // A returning user's window: the first-run wizard, which lies over the whole frame and takes the
-        // pointer, is closed. Tests of the wizard open it themselves.
-        with_view([](shell::RootView& view, platform::ui::Context<shell::RootView>&) { view.onboarding_open = false; });
-        redraw();
-    }
+struct KeyHost : FrameHost {
+    KeyHost() : FrameHost(platform::ui::Size{900, 600}) {}
 
     // "ctrl-shift-p", "enter", "a": the key goes through the window, its text typed unless a listener
     // kept it.
@@ -30,12 +22,6 @@ struct KeyHost : handlers::testing::RootHost {
     void press(const platform::ui::Keystroke& keystroke) {
         window->window().handle_key_down(keystroke);
         window->run_until_idle();
-    }
-    // Changes the view outside any listener, as a test's setup, and draws the next frame.
-    template <class F>
-    void set(F&& change) {
-        with_view([&](shell::RootView& view, platform::ui::Context<shell::RootView>&) { change(view); });
-        redraw();
     }
 };
 
