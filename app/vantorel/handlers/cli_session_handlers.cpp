@@ -15,9 +15,8 @@ void open_cli_session(RootView& view, const vantorel_core::CliSessionListItem& e
     view.expanded_texts.clear();
     const vantorel_core::WholeFile file = vantorel_core::read_file_text(entry.path);
     if (file.ok()) {
-        std::vector<vantorel_core::ChatMessage> messages = entry.kind == vantorel_core::CliKind::Codex
-                                                               ? vantorel_core::read_codex_transcript(file.contents)
-                                                               : vantorel_core::read_claude_transcript(file.contents);
+        std::vector<vantorel_core::ChatMessage> messages =
+            vantorel_core::read_cli_transcript(entry.kind, file.contents);
         if (!messages.empty()) view.messages = std::move(messages);
     }
     view.unread_cli_sessions.erase(entry.id);

@@ -31,8 +31,7 @@ std::vector<vantorel_core::ChatMessage> cli_session_messages(std::string_view se
     // Whole and valid UTF-8, or nothing: a transcript cut at its first bad byte would show a wrong history.
     const auto file = vantorel_core::read_file_text(found->path);
     const std::string text = file.ok() ? file.contents : std::string();
-    return found->kind == vantorel_core::CliKind::Codex ? vantorel_core::read_codex_transcript(text)
-                                                        : vantorel_core::read_claude_transcript(text);
+    return vantorel_core::read_cli_transcript(found->kind, text);
 }
 
 std::vector<vantorel_core::ChatMessage> own_session_messages(std::string_view session_id) {

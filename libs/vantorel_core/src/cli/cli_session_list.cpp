@@ -135,8 +135,7 @@ void refresh_cli_session_files(CliSessionWindow& window, const std::vector<std::
         // A transcript that cannot be read or is not UTF-8 leaves the pane empty.
         WholeFile text = read_file_text(*file);
         if (!text.ok()) continue;
-        std::vector<ChatMessage> messages = *kind == CliKind::Codex ? read_codex_transcript(text.contents)
-                                                                    : read_claude_transcript(text.contents);
+        std::vector<ChatMessage> messages = read_cli_transcript(*kind, text.contents);
         if (messages.empty()) continue;
         if (window.pane_messages.size() <= pane) window.pane_messages.resize(pane + 1);
         window.pane_messages[pane] = std::move(messages);

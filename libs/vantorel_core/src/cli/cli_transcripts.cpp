@@ -354,4 +354,8 @@ std::vector<CliSessionEntry> scan_cli_sessions(bool with_titles) {
     return out;
 }
 
+std::vector<ChatMessage> read_cli_transcript(CliKind kind, std::string_view text) {
+    return kind == CliKind::Codex ? read_codex_transcript(text) : read_claude_transcript(text);
+}
+
 }  // namespace vantorel_core

@@ -40,6 +40,8 @@ std::optional<std::string> claude_first_user_message(std::string_view text);
 // Whole transcripts as messages.
 std::vector<ChatMessage> read_claude_transcript(std::string_view text);
 std::vector<ChatMessage> read_codex_transcript(std::string_view text);
+// The transcript read by the reader of the agent that wrote it.
+std::vector<ChatMessage> read_cli_transcript(CliKind kind, std::string_view text);
 // The Claude store's folder name of a project root: every '/' becomes '-'.
 std::string claude_project_dir_name(std::string_view root);
 
