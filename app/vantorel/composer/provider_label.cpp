@@ -1,6 +1,7 @@
 #include "composer/provider_label.hpp"
 
 #include "agent/bridge/cli_env.hpp"
+#include "frame/agent_brand.hpp"
 #include "frame/theme_color.hpp"
 #include "frame/theme_slots.hpp"
 #include "handlers/agent_chips.hpp"
@@ -17,7 +18,7 @@ using shell::PaneAgent;
 namespace {
 
 ui::Color brand_color(PaneAgent kind) {
-    return kind == PaneAgent::Claude ? ui::rgb(0xd97757) : ui::rgb(0x10a37f);
+    return kind == PaneAgent::Claude ? frame::kClaudeBrand : frame::kCodexBrand;
 }
 
 }  // namespace

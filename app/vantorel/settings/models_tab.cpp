@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "frame/agent_brand.hpp"
 #include "frame/theme_color.hpp"
 #include "frame/theme_slots.hpp"
 #include "handlers/settings_handlers.hpp"
@@ -45,8 +46,8 @@ struct ProviderRow {
 };
 
 constexpr std::array<ProviderRow, 2> kProviderRows = {{
-    {"provider.claude", ui::rgb(0xD97757)},
-    {"provider.codex", ui::rgb(0x10A37F)},
+    {"provider.claude", frame::kClaudeBrand},
+    {"provider.codex", frame::kCodexBrand},
 }};
 
 ui::Div mode_row(const RootView& root, const ModeRow& mode) {

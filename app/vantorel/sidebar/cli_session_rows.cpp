@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/cli_session_files.hpp"
+#include "frame/agent_brand.hpp"
 #include "frame/theme_color.hpp"
 #include "frame/theme_slots.hpp"
 #include "handlers/cli_session_handlers.hpp"
@@ -92,7 +93,7 @@ ui::Div render_cli_sessions(const RootView& view, vantorel_core::CliSessionListI
               .child(ui::div()
                          .flex_none()
                          .text_size(ui::rems(0.75f))
-                         .text_color(ui::rgb(codex ? 0x10A37F : 0xD97757))
+                         .text_color(codex ? frame::kCodexBrand : frame::kClaudeBrand)
                          .child(ui::text(codex ? "◆" : "✦")))
               .child(fill_ellipsis(ui::div()).child(ui::text(entry.title)));
 
