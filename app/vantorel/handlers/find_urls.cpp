@@ -1,4 +1,5 @@
 #include "handlers/find_urls.hpp"
+#include "vantorel_core/text/text.hpp"
 
 #include <algorithm>
 #include <array>
@@ -12,8 +13,6 @@ constexpr std::array<std::string_view, 43> kTopLevelDomains = {
     "sh",  "so",  "to",  "ly",  "fm", "run", "cloud", "tech", "site", "online", "gov", "edu", "kr", "jp",
     "cn",  "uk",  "us",  "de",  "fr", "eu",  "in", "ca", "au", "ru", "br", "es", "it", "nl"};
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool is_label_char(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
 }
@@ -21,7 +20,7 @@ bool is_label_char(char c) {
 bool is_known_top_level_domain(std::string_view label) {
     if (label.size() > 6) return false;
     char lower[6];
-    for (std::size_t i = 0; i < label.size(); ++i) lower[i] = ascii_lower(label[i]);
+    for (std::size_t i = 0; i < label.size(); ++i) lower[i] = vantorel_core::ascii_lower(label[i]);
     const std::string_view key(lower, label.size());
     return std::find(kTopLevelDomains.begin(), kTopLevelDomains.end(), key) != kTopLevelDomains.end();
 }
@@ -59,7 +58,7 @@ std::optional<std::string> find_urls(std::string_view word) {
     while (!word.empty() && is_link_trailing_punctuation(word.back())) word.remove_suffix(1);
     if (word.starts_with("http://") || word.starts_with("https://")) return std::string(word);
     if (word.find('@') != std::string_view::npos) return std::nullopt;
-    if (word.size() > 4 && ascii_lower(word[0]) == 'w' && ascii_lower(word[1]) == 'w' && ascii_lower(word[2]) == 'w' &&
+    if (word.size() > 4 && vantorel_core::ascii_lower(word[0]) == 'w' && vantorel_core::ascii_lower(word[1]) == 'w' && vantorel_core::ascii_lower(word[2]) == 'w' &&
         word[3] == '.')
         return "https://" + std::string(word);
     const std::string_view host = word.substr(0, word.find('/'));

@@ -35,16 +35,14 @@ std::string terminal_line_ends(std::string_view text) {
 
 namespace {
 
-char fold_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool is_ascii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 }  // namespace
 
-std::size_t LowerCaseSearch::FoldHash::operator()(char c) const { return static_cast<unsigned char>(fold_ascii(c)); }
-bool LowerCaseSearch::FoldEqual::operator()(char a, char b) const { return fold_ascii(a) == fold_ascii(b); }
+std::size_t LowerCaseSearch::FoldHash::operator()(char c) const { return static_cast<unsigned char>(vantorel_core::ascii_lower(c)); }
+bool LowerCaseSearch::FoldEqual::operator()(char a, char b) const { return vantorel_core::ascii_lower(a) == vantorel_core::ascii_lower(b); }
 
 LowerCaseSearch::LowerCaseSearch(std::string lowered_query)
     : query_(std::move(lowered_query)), searcher_(query_.begin(), query_.end()) {}

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/http/client.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace updater {
 
@@ -46,8 +47,6 @@ std::string sha256_hex(std::string_view bytes) {
     return hex;
 }
 
-char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 }  // namespace
@@ -58,7 +57,7 @@ bool sha256_matches(std::string_view bytes, std::string_view expected) {
     std::string actual = sha256_hex(bytes);
     return actual.size() == expected.size() &&
            std::equal(actual.begin(), actual.end(), expected.begin(),
-                      [](char a, char b) { return lower_ascii(a) == lower_ascii(b); });
+                      [](char a, char b) { return vantorel_core::ascii_lower(a) == vantorel_core::ascii_lower(b); });
 }
 
 vantorel_core::Result<std::string> download_and_verify(const std::string& url, std::string_view expected_sha256,

@@ -13,6 +13,7 @@
 #include "bridge/json_access.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/store/whole_file.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace agent {
 
@@ -177,16 +178,12 @@ void read_control_request_line(const Json& line, BridgeEvents& events) {
     events.push_back(std::move(request));
 }
 
-char ascii_lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool ends_with_ascii_folded(std::string_view text, std::string_view suffix) {
     if (text.size() < suffix.size())
         return false;
     std::string_view tail = text.substr(text.size() - suffix.size());
     for (std::size_t i = 0; i < suffix.size(); ++i) {
-        if (ascii_lower(tail[i]) != suffix[i])
+        if (vantorel_core::ascii_lower(tail[i]) != suffix[i])
             return false;
     }
     return true;

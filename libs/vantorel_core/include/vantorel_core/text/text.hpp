@@ -21,6 +21,8 @@ std::string to_lower(std::string_view text);
 char32_t to_lower_char(char32_t code_point);
 // Upper-case mapping of every character (Unicode simple upper-case mapping).
 std::string to_upper(std::string_view text);
+// One byte with only A to Z mapped to a to z: for protocol words, headers and suffixes compared without case.
+constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The bytes of `text` as one URL query value: every byte but an ASCII letter or digit as %XX (upper-case hex).
 std::string percent_encode_strict(std::string_view text);
