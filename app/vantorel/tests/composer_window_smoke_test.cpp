@@ -18,6 +18,7 @@
 #include "platform/ui/window.hpp"
 #include "root_view_host.hpp"
 #include "shell/root_view.hpp"
+#include "testing/live_app.hpp"
 #include "testing/temp_dir.hpp"
 #include "testing/x_server.hpp"
 
@@ -28,64 +29,7 @@ using namespace std::chrono_literals;
 namespace ui = platform::ui;
 using shell::RootView;
 
-// Runs the application on this thread while a script drives it from another; the script reaches the UI
-// thread only through `ui_call`.
-class LiveApp {
-  public:
-    explicit LiveApp(std::shared_ptr<ui::SdlBackend> backend) : backend(std::move(backend)), app(this->backend) {}
-
-    template <class F>
-    auto ui_call(F fn) -> decltype(fn()) {
-        using R = decltype(fn());
-        auto task = std::make_shared<std::packaged_task<R()>>(std::move(fn));
-        auto result = task->get_future();
-        {
-            std::lock_guard lock(mutex_);
-            calls_.push_back([task] { (*task)(); });
-        }
-        backend->wake();
-        return result.get();
-    }
-    bool wait_until(const std::function<bool()>& condition) {
-        for (auto deadline = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < deadline;) {
-            if (ui_call(condition)) return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
-    }
-    void run(const std::function<void(ui::App&)>& on_launch, const std::function<void(LiveApp&)>& script) {
-        app.run([&](ui::App& a) {
-            on_launch(a);
-            poll();
-            driver_ = std::thread([this, script] {
-                script(*this);
-                ui_call([this] {
-                    app.quit();
-                    return 0;
-                });
-            });
-        });
-        driver_.join();
-    }
-
-    std::shared_ptr<ui::SdlBackend> backend;
-    ui::App app;
-
-  private:
-    void poll() {
-        std::vector<std::function<void()>> calls;
-        {
-            std::lock_guard lock(mutex_);
-            calls = std::exchange(calls_, {});
-        }
-        for (auto& call : calls) call();
-        if (!app.quitting()) app.set_timeout(10ms, [this] { poll(); });
-    }
-
-    std::mutex mutex_;
-    std::vector<std::function<void()>> calls_;
-    std::thread driver_;
-};
+using testing_support::LiveApp;
 
 void xdotool(const std::vector<std::string>& args) {
     const auto run = testing_support::run_xdotool(args);

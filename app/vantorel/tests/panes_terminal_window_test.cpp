@@ -22,6 +22,7 @@
 #include "shell/root_view.hpp"
 #include "shell/window_services.hpp"
 #include "terminal_test_support.hpp"
+#include "testing/live_app.hpp"
 #include "testing/temp_dir.hpp"
 #include "testing/x_server.hpp"
 
@@ -91,85 +92,51 @@ class TerminalWindowTest : public ::testing::Test {
     std::optional<ScopedEnv> display_;
 };
 
-// Runs `fn` on the UI thread (the test's main thread runs the application) and gives its result.
-class UiCalls {
-  public:
-    explicit UiCalls(ui::Backend& backend) : backend_(backend) {}
-    template <class F>
-    auto call(F fn) -> decltype(fn()) {
-        auto task = std::make_shared<std::packaged_task<decltype(fn())()>>(std::move(fn));
-        auto result = task->get_future();
-        {
-            std::lock_guard lock(mutex_);
-            calls_.push_back([task] { (*task)(); });
-        }
-        backend_.wake();
-        return result.get();
-    }
-    void poll(ui::App& app) {
-        std::vector<std::function<void()>> calls;
-        {
-            std::lock_guard lock(mutex_);
-            calls.swap(calls_);
-        }
-        for (auto& c : calls)
-            c();
-        if (!app.quitting())
-            app.set_timeout(10ms, [this, &app] { poll(app); });
-    }
-
-  private:
-    ui::Backend& backend_;
-    std::mutex mutex_;
-    std::vector<std::function<void()>> calls_;
-};
-
 TEST_F(TerminalWindowTest, ClickTheOutputTypeACommandAndItsOutputShows) {
     [[maybe_unused]] testing_support::PausedLeakCheck paused_leak_check;
     auto created = ui::SdlBackend::create();
     ASSERT_TRUE(created.ok()) << created.error().message;
     std::shared_ptr<ui::SdlBackend> backend = *created;
-    ui::App app(backend);
-    UiCalls ui_calls(*backend);
+    testing_support::LiveApp live(backend);
     ui::Entity<RootView> view;
     std::optional<ui::WindowHandle> handle;
     std::vector<std::string> rows_seen;
     bool shown_hi = false;
     std::string failure;
 
-    std::thread driver;
-    app.run([&](ui::App& a) {
-        ui::WindowOptions options;
-        options.title = "vantorel-terminal";
-        options.bounds = ui::Bounds{{0, 0}, {900, 600}};
-        auto opened = a.open_window(options, [&](ui::Window& window, ui::App&) {
-            view = RootView::create(window);
-            auto draw = [weak = view.downgrade()](ui::Window& w) {
-                auto v = weak.upgrade();
-                if (!v)
-                    return ui::div();
-                return v->update(
-                    [&](RootView& root, ui::Context<RootView>& cx) { return terminal_window(root, w, cx); });
-            };
-            return ui::AnyView{std::move(draw), view.entity_id()};
-        });
-        if (!opened.ok()) {
-            failure = opened.error().message;
-            a.quit();
-            return;
-        }
-        handle = *opened;
-        view.update([](RootView& v, ui::Context<RootView>& cx) {
-            vantorel::handlers::toggle_terminal_panel(v);
-            v.input_focused = true;  // the composer has the keys until the output is clicked
-            cx.notify();
-        });
-        ui_calls.poll(a);
-        driver = std::thread([&] {
-            auto [native, output] = ui_calls.call([&] {
-                ui::Window* w = a.window(*handle);
+    live.run(
+        [&](ui::App& a) {
+            ui::WindowOptions options;
+            options.title = "vantorel-terminal";
+            options.bounds = ui::Bounds{{0, 0}, {900, 600}};
+            auto opened = a.open_window(options, [&](ui::Window& window, ui::App&) {
+                view = RootView::create(window);
+                auto draw = [weak = view.downgrade()](ui::Window& w) {
+                    auto v = weak.upgrade();
+                    if (!v)
+                        return ui::div();
+                    return v->update(
+                        [&](RootView& root, ui::Context<RootView>& cx) { return terminal_window(root, w, cx); });
+                };
+                return ui::AnyView{std::move(draw), view.entity_id()};
+            });
+            if (!opened.ok()) {
+                failure = opened.error().message;
+                a.quit();
+                return;
+            }
+            handle = *opened;
+            view.update([](RootView& v, ui::Context<RootView>& cx) {
+                vantorel::handlers::toggle_terminal_panel(v);
+                v.input_focused = true;  // the composer has the keys until the output is clicked
+                cx.notify();
+            });
+        },
+        [&](testing_support::LiveApp& l) {
+            auto [native, output] = l.ui_call([&] {
+                ui::Window* w = l.app.window(*handle);
                 const auto found = w->find_elements({ui::ElementId("term-output")});
-                return std::pair{backend->native_window_id(*w).value_or(0),
+                return std::pair{l.backend->native_window_id(*w).value_or(0),
                                  found.empty() ? ui::Point{} : found.front().bounds.center()};
             });
             const auto run = [&](std::vector<std::string> args) {
@@ -184,8 +151,8 @@ TEST_F(TerminalWindowTest, ClickTheOutputTypeACommandAndItsOutputShows) {
             run({"type", "--delay", "20", "echo hi"});
             run({"key", "Return"});
             shown_hi = vantorel::testing::eventually([&] {
-                return ui_calls.call([&] {
-                    ui::Window* w = a.window(*handle);
+                return l.ui_call([&] {
+                    ui::Window* w = l.app.window(*handle);
                     w->refresh();
                     rows_seen.clear();
                     for (std::uint64_t r = 0;; ++r) {
@@ -200,15 +167,11 @@ TEST_F(TerminalWindowTest, ClickTheOutputTypeACommandAndItsOutputShows) {
                     return false;
                 });
             });
-            ui_calls.call([&] {
+            l.ui_call([&] {
                 view = {};
-                a.quit();
                 return 0;
             });
         });
-    });
-    if (driver.joinable())
-        driver.join();
     ASSERT_TRUE(failure.empty()) << failure;
     std::string rows;
     for (const std::string& row : rows_seen)

@@ -17,6 +17,7 @@
 #include "platform/ui/menu.hpp"
 #include "platform/ui/paint.hpp"
 #include "sdl_keys.hpp"
+#include "testing/live_app.hpp"
 #include "testing/temp_dir.hpp"
 #include "testing/x_server.hpp"
 
@@ -122,74 +123,7 @@ void xdotool(const std::vector<std::string>& args) {
     ASSERT_TRUE(run.ok) << "xdotool " << args.front() << ": " << run.errors;
 }
 
-// Runs the application on this (the main) thread while `script` drives it from another, the way a person at
-// the X server would; the script reaches the UI thread only through ui_call.
-class LiveApp {
-public:
-    LiveApp(std::shared_ptr<SdlBackend> backend) : backend(std::move(backend)), app(this->backend) {}
-
-    template <class F>
-    auto ui_call(F fn) -> decltype(fn()) {
-        using R = decltype(fn());
-        auto task = std::make_shared<std::packaged_task<R()>>(std::move(fn));
-        auto result = task->get_future();
-        {
-            std::lock_guard lock(mutex_);
-            calls_.push_back([task] { (*task)(); });
-        }
-        backend->wake();
-        return result.get();
-    }
-    // Waits until `condition` (run on the UI thread) holds, or fails after a few seconds.
-    bool wait_until(std::function<bool()> condition) {
-        auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (ui_call(condition)) {
-                return true;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        return false;
-    }
-
-    void run(std::function<void(App&)> on_launch, std::function<void(LiveApp&)> script) {
-        app.run([&](App& a) {
-            on_launch(a);
-            poll();
-            driver_ = std::thread([this, script] {
-                script(*this);
-                ui_call([this] {
-                    app.quit();
-                    return 0;
-                });
-            });
-        });
-        driver_.join();
-    }
-
-    std::shared_ptr<SdlBackend> backend;
-    App app;
-
-private:
-    // The UI side of ui_call: a short timer that runs what the script asked for.
-    void poll() {
-        std::vector<std::function<void()>> calls;
-        {
-            std::lock_guard lock(mutex_);
-            calls = std::exchange(calls_, {});
-        }
-        for (auto& c : calls) {
-            c();
-        }
-        if (!app.quitting()) {
-            app.set_timeout(10ms, [this] { poll(); });
-        }
-    }
-
-    std::mutex mutex_;
-    std::vector<std::function<void()>> calls_;
-    std::thread driver_;
-};
+using testing_support::LiveApp;
 
 struct OpenedGreeter {
     Entity<Greeter> entity;

@@ -1,0 +1,86 @@
+#pragma once
+// An application on a real SDL window run on this (the main) thread while a script drives it from another
+// thread, the way a person at the X server would; the script reaches the UI thread only through `ui_call`.
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/app.hpp"
+#include "platform/ui/sdl_backend.hpp"
+
+namespace testing_support {
+
+class LiveApp {
+  public:
+    explicit LiveApp(std::shared_ptr<platform::ui::SdlBackend> backend)
+        : backend(std::move(backend)), app(this->backend) {}
+
+    // Runs `fn` on the UI thread and gives its result.
+    template <class F>
+    auto ui_call(F fn) -> decltype(fn()) {
+        using R = decltype(fn());
+        auto task = std::make_shared<std::packaged_task<R()>>(std::move(fn));
+        auto result = task->get_future();
+        {
+            std::lock_guard lock(mutex_);
+            calls_.push_back([task] { (*task)(); });
+        }
+        backend->wake();
+        return result.get();
+    }
+
+    // Waits (generously) until `condition`, run on the UI thread, holds; false when it never did.
+    bool wait_until(const std::function<bool()>& condition) {
+        for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             std::chrono::steady_clock::now() < deadline;) {
+            if (ui_call(condition)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    // Starts the application with `on_launch`, then runs `script` on its own thread and quits once it ends.
+    // A launch that quits already (its window did not open) runs no script.
+    void run(const std::function<void(platform::ui::App&)>& on_launch, const std::function<void(LiveApp&)>& script) {
+        app.run([&](platform::ui::App& a) {
+            on_launch(a);
+            if (a.quitting()) return;
+            poll();
+            driver_ = std::thread([this, script] {
+                script(*this);
+                ui_call([this] {
+                    app.quit();
+                    return 0;
+                });
+            });
+        });
+        if (driver_.joinable()) driver_.join();
+    }
+
+    std::shared_ptr<platform::ui::SdlBackend> backend;
+    platform::ui::App app;
+
+  private:
+    // The UI side of ui_call: a short timer that runs what the script asked for.
+    void poll() {
+        std::vector<std::function<void()>> calls;
+        {
+            std::lock_guard lock(mutex_);
+            calls = std::exchange(calls_, {});
+        }
+        for (auto& call : calls) call();
+        if (!app.quitting()) app.set_timeout(std::chrono::milliseconds(10), [this] { poll(); });
+    }
+
+    std::mutex mutex_;
+    std::vector<std::function<void()>> calls_;
+    std::thread driver_;
+};
+
+}  // namespace testing_support
