@@ -12,21 +12,15 @@
 #include <thread>
 #include <vector>
 
+#include "engine_test_support.hpp"
 #include "terminal/session.hpp"
 #include "testing/temp_dir.hpp"
 
 namespace vantorel::testing {
 
-// Polls `ready` until it holds, for at most 30 s: generous, since the machine may be loaded; a test never
-// depends on the output coming sooner.
-inline bool eventually(const std::function<bool()>& ready) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
+// Polls until the shell's output is there, for at most 30 s: generous, since the machine may be loaded; a
+// test never depends on the output coming sooner. The same wait as the engine tests'.
+using engine::testing::eventually;
 
 // An executable /bin/sh script at `path` with `body` after the "#!" line.
 inline void write_script(const std::filesystem::path& path, const std::string& body) {
