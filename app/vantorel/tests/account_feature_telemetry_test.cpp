@@ -7,7 +7,7 @@
 
 #include "account/feature_telemetry.hpp"
 #include "account_client/token_store.hpp"
-#include "base/base64.hpp"
+#include "account_test_support.hpp"
 #include "platform/http/client.hpp"
 #include "testing/http_server.hpp"
 #include "testing/temp_dir.hpp"
@@ -22,13 +22,7 @@ using testing_support::ScopedEnv;
 using testing_support::ScriptedResponse;
 using testing_support::TempDir;
 using vantorel_core::Json;
-
-std::string token_with(std::string_view payload) {
-    std::string text = vantorel_core::encode_base64(payload);
-    for (char& c : text) c = c == '+' ? '-' : c == '/' ? '_' : c;
-    while (!text.empty() && text.back() == '=') text.pop_back();
-    return "h." + text + ".s";
-}
+using vantorel::testing::token_with;
 
 // Runs the thread body at once, so a test sees its request before it goes on, and counts the starts.
 struct InlineStarts {

@@ -11,8 +11,8 @@
 #include "account/agent_access_token.hpp"
 #include "account/sign_in_screen.hpp"
 #include "account_client/token_store.hpp"
+#include "account_test_support.hpp"
 #include "agent/turn/turn_services.hpp"
-#include "base/base64.hpp"
 #include "frame/theme_color.hpp"
 #include "root_view_host.hpp"
 #include "testing/http_server.hpp"
@@ -30,6 +30,7 @@ using vantorel::frame::theme_color;
 using vantorel::shell::RootView;
 using vantorel::testing::change;
 using vantorel::testing::RootViewHost;
+using vantorel::testing::token_with;
 
 RootViewHost::ViewRender screen() {
     return [](RootView& v, ui::Context<RootView>& cx, ui::Window&) {
@@ -52,13 +53,6 @@ SignInState read_state(RootViewHost::Shown& shown) {
 }
 
 bool shows(RootViewHost::Shown& shown, const char* id) { return !shown.window->find({id}).empty(); }
-
-std::string token_with(std::string_view payload) {
-    std::string text = vantorel_core::encode_base64(payload);
-    for (char& c : text) c = c == '+' ? '-' : c == '/' ? '_' : c;
-    while (!text.empty() && text.back() == '=') text.pop_back();
-    return "h." + text + ".s";
-}
 
 // Installs a no-op wait between polls for one test.
 struct NoWaitHooks {

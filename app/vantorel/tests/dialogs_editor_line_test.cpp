@@ -13,6 +13,7 @@
 #include "frame/theme_color.hpp"
 #include "root_view_element_host.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
+#include "widget_test_support.hpp"
 
 namespace {
 
@@ -25,15 +26,9 @@ using vantorel::frame::theme_color;
 using vantorel::handlers::EditorLineBounds;
 using vantorel::shell::RootView;
 using vantorel::testing::first_node;
+using vantorel::testing::line_starts_of;
 using vantorel::testing::RootViewElementHost;
 using Kind = ui::ElementNode::Kind;
-
-std::vector<std::size_t> line_starts_of(const std::string& text) {
-    std::vector<std::size_t> starts{0};
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n') starts.push_back(i + 1);
-    return starts;
-}
 
 void open_text(RootView& view, std::string text, vantorel_core::DocAccess access = vantorel_core::DocAccess::Editable) {
     view.open_file = vantorel_core::EditorDoc::open("a.txt", "/tmp/a.txt", text, access);

@@ -15,21 +15,16 @@
 #include "root_view_element_host.hpp"
 #include "testing/reference_picture.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
+#include "widget_test_support.hpp"
 
 namespace {
 
 namespace ui = platform::ui;
 using vantorel::frame::theme_color;
 using vantorel::shell::RootView;
+using vantorel::testing::line_starts_of;
 
 const std::string kEditorText = "int main() {\n    return 0; // 끝\n}\n";
-
-std::vector<std::size_t> line_starts_of(const std::string& text) {
-    std::vector<std::size_t> starts{0};
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n') starts.push_back(i + 1);
-    return starts;
-}
 
 ui::Div input_box(ui::Div input) {
     return ui::div().w(ui::px(420)).p(ui::px(10)).bg(theme_color(1)).rounded(ui::px(8)).child(std::move(input));

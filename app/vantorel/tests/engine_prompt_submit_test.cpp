@@ -11,6 +11,7 @@
 #include "agent/turn/prompt_text.hpp"
 #include "agent/turn/turn_services.hpp"
 #include "engine_test_support.hpp"
+#include "terminal_test_support.hpp"
 #include "testing/http_server.hpp"
 
 namespace vantorel::engine {
@@ -282,13 +283,8 @@ TEST(SubmitPrompt, CliSendTakesImagesOnly) {
 }
 
 TEST(SubmitPrompt, LoginAndLogoutGoToTheTerminalOnCommandLinePanes) {
-    testing_support::TempDir shell_dir;
-    const std::filesystem::path record = shell_dir.path() / "typed";
-    testing_support::write_file(shell_dir.path() / "fake-shell",
-                                "#!/bin/sh\nwhile IFS= read -r line; do printf '%s\\n' \"$line\" >> '" +
-                                    record.string() + "'; done\n");
-    std::filesystem::permissions(shell_dir.path() / "fake-shell", std::filesystem::perms::owner_all);
-    testing_support::ScopedEnv shell_env("SHELL", (shell_dir.path() / "fake-shell").c_str());
+    const vantorel::testing::RecordingShell shell;
+    const std::filesystem::path record = shell.record();
 
     CliHost h;
     h.agents.write_scenario("claude", nlohmann::json::object());

@@ -1,6 +1,7 @@
 #pragma once
 // Support for the agent engine's tests: the fixture command-line agents (this test program's agents'
-// PATH puts them first), a scenario folder for them, polling, and a root view reached directly.
+// PATH puts them first), a scenario folder for them, polling, a root view reached directly, and made-up
+// conversations.
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +13,7 @@
 
 #include "root_view_host.hpp"
 #include "testing/temp_dir.hpp"
+#include "vantorel_core/store/chat_records.hpp"
 
 namespace vantorel::engine::testing {
 
@@ -34,6 +36,15 @@ class HiddenAgent {
 
 // Polls until `predicate` holds or the limit passes; gives the last answer.
 bool eventually(const std::function<bool()>& predicate, std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+// `count` messages taking turns from the user, `tag` followed by their number: "m0", "m1", ….
+inline std::vector<vantorel_core::ChatMessage> conversation(std::size_t count, const std::string& tag = "m") {
+    std::vector<vantorel_core::ChatMessage> out;
+    for (std::size_t i = 0; i < count; ++i)
+        out.push_back({i % 2 == 0 ? vantorel_core::ChatRole::User : vantorel_core::ChatRole::Assistant,
+                       tag + std::to_string(i)});
+    return out;
+}
 
 // The scenario and record folder the fixture agents read from the environment.
 class FakeAgents {

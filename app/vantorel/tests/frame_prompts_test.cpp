@@ -26,20 +26,6 @@ namespace ui = platform::ui;
 using shell::RootView;
 using updater::UpdateStatus;
 
-// A shell for the terminal panel that records every line it reads and runs nothing.
-struct RecordingShell {
-    RecordingShell() : shell_env("SHELL", (dir / "shell.sh").c_str()) {
-        write_script(dir / "shell.sh", "while IFS= read -r line; do printf '%s\\n' \"$line\" >> '" +
-                                           (dir / "lines.txt").string() + "'; done\n");
-    }
-    std::string lines() const {
-        std::error_code ignored;
-        return std::filesystem::exists(dir / "lines.txt") ? testing_support::read_file(dir / "lines.txt") : "";
-    }
-    testing_support::TempDir dir;
-    testing_support::ScopedEnv shell_env;
-};
-
 // Both fixture agents are hidden from the agents' search path until the test places one.
 struct AgentPath {
     AgentPath() {

@@ -25,17 +25,9 @@ namespace {
 namespace ui = platform::ui;
 using vantorel::shell::PaneAgent;
 using vantorel::shell::RootView;
+using vantorel::engine::testing::conversation;
 using vantorel::testing::RootViewElementHost;
-using vantorel_core::ChatMessage;
-using vantorel_core::ChatRole;
 using vantorel_core::SplitLayout;
-
-std::vector<ChatMessage> lines(std::size_t count, const std::string& tag) {
-    std::vector<ChatMessage> out;
-    for (std::size_t i = 0; i < count; ++i)
-        out.push_back({i % 2 == 0 ? ChatRole::User : ChatRole::Assistant, tag + std::to_string(i)});
-    return out;
-}
 
 ui::Div grid(RootView& view, ui::Window& window, ui::Context<RootView>& cx) {
     return ui::div().flex().flex_col().size_full().child(vantorel::frame::render_pane_grid(view, cx, window));
@@ -82,8 +74,8 @@ class PaneHandlersTest : public ::testing::Test {
 TEST_F(PaneHandlersTest, NewSessionOnABuiltInPane) {
     two_panes();
     host().change([&](RootView& v) {
-        v.messages = lines(6, "visible ");
-        v.pane_messages[1] = lines(4, "stored ");
+        v.messages = conversation(6, "visible ");
+        v.pane_messages[1] = conversation(4, "stored ");
         fill_pane_state(v, 1);
     });
     const std::size_t before = sessions_of("pane1");
@@ -103,7 +95,7 @@ TEST_F(PaneHandlersTest, NewSessionOnABuiltInPane) {
         EXPECT_TRUE(view().pane_history[1]->messages.empty());
     }
     EXPECT_TRUE(view().expanded_texts.empty());
-    EXPECT_EQ(view().pane_messages[0], lines(6, "visible ")) << "the old active pane kept its conversation";
+    EXPECT_EQ(view().pane_messages[0], conversation(6, "visible ")) << "the old active pane kept its conversation";
 }
 
 TEST_F(PaneHandlersTest, NewSessionOnACommandLinePaneRestartsItsAgent) {
@@ -115,8 +107,8 @@ TEST_F(PaneHandlersTest, NewSessionOnACommandLinePaneRestartsItsAgent) {
     host().change([&](RootView& v) {
         v.pane_cli[0] = std::move(session).value();
         v.pane_agent[0] = PaneAgent::Claude;
-        v.messages = lines(4, "claude ");
-        v.older_messages = lines(30, "older ");
+        v.messages = conversation(4, "claude ");
+        v.older_messages = conversation(30, "older ");
         v.queued_text[0] = "queued";
         v.pane_cli_session[0] = "claude:sess-1";
         fill_pane_state(v, 0);
@@ -143,7 +135,7 @@ TEST_F(PaneHandlersTest, NewSessionOnACommandLinePaneRestartsItsAgent) {
 
 TEST_F(PaneHandlersTest, ScrollbarPositionIsTheClampedShareOfTheViewport) {
     two_panes();
-    host().change([](RootView& v) { v.messages = lines(300, "a line of the conversation "); });
+    host().change([](RootView& v) { v.messages = conversation(300, "a line of the conversation "); });
     host().change([](RootView&) {});
     ui::ListState& state = view().timeline_list_state;
     const float viewport = state.viewport_height();
@@ -180,8 +172,8 @@ TEST_F(PaneHandlersTest, TimelineScrollAtTheTopPagesInTwentyOlderMessages) {
     };
     for (const Case& c : cases) {
         host().change([&](RootView& v) {
-            v.messages = lines(10, "now ");
-            v.older_messages = lines(c.held_back, "old ");
+            v.messages = conversation(10, "now ");
+            v.older_messages = conversation(c.held_back, "old ");
             ui::ListScrollEvent event;
             event.first_visible = c.first_visible;
             event.count = 10;

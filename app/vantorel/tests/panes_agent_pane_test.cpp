@@ -26,18 +26,12 @@ using vantorel::frame::theme_color;
 using vantorel::panes::ScrollbarGeometry;
 using vantorel::shell::PaneAgent;
 using vantorel::shell::RootView;
+using vantorel::engine::testing::conversation;
 using vantorel::testing::change;
 using vantorel::testing::RootViewHost;
 using vantorel_core::ChatMessage;
 using vantorel_core::ChatRole;
 using vantorel_core::SplitLayout;
-
-std::vector<ChatMessage> conversation(std::size_t count, const std::string& tag = "m") {
-    std::vector<ChatMessage> out;
-    for (std::size_t i = 0; i < count; ++i)
-        out.push_back({i % 2 == 0 ? ChatRole::User : ChatRole::Assistant, tag + std::to_string(i)});
-    return out;
-}
 
 // --- Pure parts ------------------------------------------------------------------------------------------
 

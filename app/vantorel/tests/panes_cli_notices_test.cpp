@@ -159,12 +159,8 @@ TEST_F(CliNoticesTest, UpdateRowsInOrderAndTheDismissKeepsTheOthers) {
 }
 
 TEST_F(CliNoticesTest, TheUpdateButtonRunsTheInstallInTheTerminalAndTheRowGoes) {
-    testing_support::TempDir scripts;
-    const std::filesystem::path log = scripts.path() / "lines.log";
-    vantorel::testing::write_script(scripts.path() / "shell",
-                                    "while IFS= read -r line; do printf '%s\\n' \"$line\" >> '" + log.string() +
-                                        "'; done\n");
-    testing_support::ScopedEnv shell("SHELL", (scripts.path() / "shell").c_str());
+    const vantorel::testing::RecordingShell shell;
+    const std::filesystem::path log = shell.record();
     struct Case {
         std::uint8_t kind;
         std::string command;

@@ -214,8 +214,7 @@ TEST_F(CalendarTabTest, SummaryListsTodaysCommitsWithoutMergesAndSendsItsEvent) 
     // A repository with two commits of today on main and one merge of a side branch.
     const std::filesystem::path repo = host.root() / "repo";
     std::filesystem::create_directories(repo);
-    const std::string git = "git -C '" + repo.string() +
-                            "' -c user.name=t -c user.email=t@t -c commit.gpgsign=false -c init.defaultBranch=main ";
+    const std::string git = git_in(repo) + "-c init.defaultBranch=main ";
     ASSERT_EQ(std::system((git + "init -q").c_str()), 0);
     ASSERT_EQ(std::system((git + "commit -q --allow-empty -m 'feat: first'").c_str()), 0);
     ASSERT_EQ(std::system((git + "checkout -q -b side && " + git + "commit -q --allow-empty -m 'fix: on side' && " +

@@ -10,6 +10,7 @@
 
 #include "frame/theme_color.hpp"
 #include "planner/kanban_board.hpp"
+#include "planner_test_support.hpp"
 #include "root_view_element_host.hpp"
 #include "testing/reference_picture.hpp"
 #include "widget_test_support.hpp"
@@ -22,10 +23,6 @@ using vantorel_core::KanbanBoard;
 using vantorel_core::KanbanCard;
 using vantorel_core::KanbanColumn;
 
-ui::ElementId card_id(const char* name, std::size_t column, std::size_t index) {
-    return ui::ElementId(name, column * 1000 + index);
-}
-
 // Cards titled by the texts, ids 1, 2, … across the board in order.
 KanbanBoard board_of(const std::vector<std::vector<std::string>>& columns) {
     KanbanBoard board;
@@ -37,15 +34,6 @@ KanbanBoard board_of(const std::vector<std::vector<std::string>>& columns) {
     }
     board.next_id = id;
     return board;
-}
-
-std::vector<std::vector<std::string>> titles(const KanbanBoard& board) {
-    std::vector<std::vector<std::string>> out;
-    for (const auto& column : board.columns) {
-        out.emplace_back();
-        for (const auto& card : column.cards) out.back().push_back(card.title);
-    }
-    return out;
 }
 
 class KanbanBoardTest : public ::testing::Test {

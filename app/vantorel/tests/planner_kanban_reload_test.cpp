@@ -21,19 +21,6 @@ namespace ui = platform::ui;
 using namespace std::chrono_literals;
 using vantorel_core::KanbanBoard;
 
-std::vector<std::vector<std::string>> titles(const KanbanBoard& board) {
-    std::vector<std::vector<std::string>> out;
-    for (const auto& column : board.columns) {
-        out.emplace_back();
-        for (const auto& card : column.cards) out.back().push_back(card.title);
-    }
-    return out;
-}
-
-ui::ElementId card_id(const char* name, std::size_t column, std::size_t index) {
-    return ui::ElementId(name, column * 1000 + index);
-}
-
 TEST(KanbanReload, ADropAfterAnAgentMovedTheHeldCardMovesNothing) {
     RootViewHost host;
     auto shown = host.show_first(

@@ -26,6 +26,12 @@
 
 namespace vantorel::testing {
 
+// The start of a git command line in `repo` with a fixed author and no commit signing, so commits in a
+// throw-away repository work whatever the user's own git settings; the subcommand follows.
+inline std::string git_in(const std::filesystem::path& repo) {
+    return "git -C '" + repo.string() + "' -c user.name=t -c user.email=t@t -c commit.gpgsign=false ";
+}
+
 // What the fake window services were asked for.
 struct ServiceCalls {
     std::vector<std::string> health_gateways;  // one per sampler started
@@ -76,8 +82,7 @@ class RootViewHost {
     void write_settings(const std::string& json) const { testing_support::write_file(settings_file(), json); }
     // Makes the project folder a git repository with one commit and one uncommitted change in `file`.
     void make_git_change(const std::string& file) const {
-        const std::string repo = project().string();
-        const std::string git = "git -C '" + repo + "' -c user.name=t -c user.email=t@t -c commit.gpgsign=false ";
+        const std::string git = git_in(project());
         testing_support::write_file(project() / file, "one\n");
         ASSERT_EQ(std::system((git + "init -q && " + git + "add -A && " + git + "commit -q -m one").c_str()), 0);
         testing_support::write_file(project() / file, "one\ntwo\n");

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "account_client/token_store.hpp"
-#include "base/base64.hpp"
+#include "account_test_support.hpp"
 #include "log_lines.hpp"
 #include "settings_test_support.hpp"
 
@@ -20,14 +20,7 @@ using vantorel::settings::SettingsTab;
 using vantorel::shell::RootView;
 using vantorel::testing::SettingsHost;
 using vantorel_core::Language;
-
-// An access token whose claims are `payload` (not signed: only its claims are read).
-std::string token_with(std::string_view payload) {
-    std::string text = vantorel_core::encode_base64(payload);
-    for (char& c : text) c = c == '+' ? '-' : c == '/' ? '_' : c;
-    while (!text.empty() && text.back() == '=') text.pop_back();
-    return "h." + text + ".s";
-}
+using vantorel::testing::token_with;
 
 enum class Stored { None, WithEmail, WithoutEmail };
 

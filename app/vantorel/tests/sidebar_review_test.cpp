@@ -42,9 +42,7 @@ std::unique_ptr<RootHost> review_host(ui::Size size = {340, 480}) {
 }
 
 void git(const fs::path& repo, const std::string& args) {
-    const std::string command = "git -C '" + repo.string() +
-                                "' -c user.name=t -c user.email=t@t -c commit.gpgsign=false " + args +
-                                " >/dev/null 2>&1";
+    const std::string command = vantorel::testing::git_in(repo) + args + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 

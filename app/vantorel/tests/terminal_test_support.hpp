@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for the tests that run the window's terminal on a real pseudo-terminal: small shell scripts that
-// stand in for the user's shell, a bounded wait for the shell's output, and the screen's rows as text.
+// stand in for the user's shell (one that records the lines it reads), a bounded wait for the shell's
+// output, and the screen's rows as text.
 
 #include <sys/stat.h>
 
@@ -11,27 +12,38 @@
 #include <thread>
 #include <vector>
 
+#include "engine_test_support.hpp"
 #include "terminal/session.hpp"
 #include "testing/temp_dir.hpp"
 
 namespace vantorel::testing {
 
-// Polls `ready` until it holds, for at most 30 s: generous, since the machine may be loaded; a test never
-// depends on the output coming sooner.
-inline bool eventually(const std::function<bool()>& ready) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
+// Polls until the shell's output is there, for at most 30 s: generous, since the machine may be loaded; a
+// test never depends on the output coming sooner. The same wait as the engine tests'.
+using engine::testing::eventually;
 
 // An executable /bin/sh script at `path` with `body` after the "#!" line.
 inline void write_script(const std::filesystem::path& path, const std::string& body) {
     testing_support::write_file(path, "#!/bin/sh\n" + body);
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
+
+// A shell for the terminal panel, set as $SHELL while it lives, that records every line it reads and runs
+// nothing.
+struct RecordingShell {
+    RecordingShell() : shell_env("SHELL", (dir / "shell.sh").c_str()) {
+        write_script(dir / "shell.sh", "while IFS= read -r line; do printf '%s\\n' \"$line\" >> '" +
+                                           record().string() + "'; done\n");
+    }
+    // The file the lines go to, one a line; it is made by the first line.
+    std::filesystem::path record() const { return dir / "lines.txt"; }
+    // Every line read so far, each ending in a newline; empty before the first.
+    std::string lines() const {
+        return std::filesystem::exists(record()) ? testing_support::read_file(record()) : "";
+    }
+    testing_support::TempDir dir;
+    testing_support::ScopedEnv shell_env;
+};
 
 // Every row of the visible screen as text, wide characters' second halves skipped, trailing blanks kept.
 inline std::vector<std::string> screen_rows(const terminal::TerminalSnapshot& screen) {

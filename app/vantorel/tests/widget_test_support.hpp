@@ -1,10 +1,11 @@
 #pragma once
 // Small helpers for the tests of the shared widgets: changing a shown root view, reading pixels, comparing
-// colours, and the process-wide theme put back after a test.
+// colours, the process-wide theme put back after a test, and where a text's lines start.
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/backend.hpp"
 #include "platform/ui/entity.hpp"
@@ -47,5 +48,13 @@ class ThemeGuard {
   private:
     std::size_t saved_;
 };
+
+// The offset of every line's first byte in `text`: 0, then one past each newline.
+inline std::vector<std::size_t> line_starts_of(const std::string& text) {
+    std::vector<std::size_t> starts{0};
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n') starts.push_back(i + 1);
+    return starts;
+}
 
 }  // namespace vantorel::testing
