@@ -77,11 +77,7 @@ struct Timeline {
             }
             cx.notify();
         });
-        for (int i = 0; i < 3; ++i)
-            frame();
-        win.backend().advance(win.app(), std::chrono::milliseconds(400));  // fade-ins end
-        for (int i = 0; i < 2; ++i)
-            frame();
+        win.settle();
     }
     void frame() { win.frame(); }
     std::size_t cache_sizes() {

@@ -84,11 +84,7 @@ struct Workbench {
             v.health->store(vantorel::account::HealthStatus{412, 7.2f, 1, true, true, true});
             cx.notify();
         });
-        for (int i = 0; i < 3; ++i)
-            frame();
-        win.backend().advance(win.app(), std::chrono::milliseconds(400));  // fade-ins end
-        for (int i = 0; i < 2; ++i)
-            frame();
+        win.settle();
     }
     void frame() { win.frame(); }
 };

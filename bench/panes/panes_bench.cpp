@@ -62,13 +62,7 @@ struct Harness {
         });
     }
     void frame() { win.frame(); }
-    void settle() {
-        for (int i = 0; i < 3; ++i)
-            frame();
-        win.backend().advance(win.app(), std::chrono::milliseconds(400));  // fade-ins end
-        for (int i = 0; i < 2; ++i)
-            frame();
-    }
+    void settle() { win.settle(); }
 };
 
 std::vector<ChatMessage> conversation(int pane) {

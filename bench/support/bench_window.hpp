@@ -3,6 +3,7 @@
 // home, window services that leave the process for nothing, so no run measures the network or writes into
 // the user's own files, and the headless window holding one root view that the benchmarks draw.
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -108,6 +109,15 @@ class RootWindow {
     void frame() {
         window_->refresh();
         window_->draw();
+    }
+    // The first frames of a freshly filled window, with the fade-ins run to their end, so what is measured
+    // afterwards is the steady frame.
+    void settle() {
+        for (int i = 0; i < 3; ++i)
+            frame();
+        backend_->advance(*app_, std::chrono::milliseconds(400));
+        for (int i = 0; i < 2; ++i)
+            frame();
     }
 
     platform::ui::HeadlessBackend& backend() { return *backend_; }
