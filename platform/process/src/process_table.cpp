@@ -1,11 +1,12 @@
 #include "process_table.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <unordered_set>
 
@@ -38,12 +39,32 @@ std::optional<ProcessInfo> parse_stat(pid_t pid, const std::string& text) {
 
 }  // namespace
 
-std::optional<ProcessInfo> read_process(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat", std::ios::binary);
-    if (!in)
+std::optional<std::string> read_proc_file(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return parse_stat(pid, text);
+    std::string text;
+    char buffer[4096];
+    while (true) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            text.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0) {
+            break;
+        } else if (errno != EINTR) {
+            ::close(fd);
+            return std::nullopt;
+        }
+    }
+    ::close(fd);
+    return text;
+}
+
+std::optional<ProcessInfo> read_process(pid_t pid) {
+    const std::optional<std::string> text = read_proc_file("/proc/" + std::to_string(pid) + "/stat");
+    if (!text)
+        return std::nullopt;
+    return parse_stat(pid, *text);
 }
 
 std::vector<ProcessInfo> list_processes() {

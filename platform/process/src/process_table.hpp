@@ -4,6 +4,7 @@
 #include <sys/types.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace platform::process::detail {
@@ -14,6 +15,11 @@ struct ProcessInfo {
     pid_t group = 0;
     char state = '?';  // 'Z' for a zombie
 };
+
+// The whole text of a /proc file, read with plain read(2) calls; none when it cannot be opened or a read
+// fails. A process that ends while its file is read fails the read with ESRCH; a C++ file stream reports
+// such a failure by throwing from inside its buffer, which no stream state catches, so it is not used here.
+std::optional<std::string> read_proc_file(const std::string& path);
 
 std::vector<ProcessInfo> list_processes();
 std::optional<ProcessInfo> read_process(pid_t pid);

@@ -7,25 +7,13 @@
 #include <climits>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <system_error>
 
+#include "process_table.hpp"
+
 namespace platform::process {
-
-namespace {
-
-std::optional<std::string> read_proc_file(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return text;
-}
-
-}  // namespace
 
 std::optional<std::filesystem::path> current_executable() {
     auto path = read_current_executable();
@@ -50,10 +38,10 @@ void ignore_broken_pipe_signal() { ::signal(SIGPIPE, SIG_IGN); }
 
 std::optional<SelfUsage> self_usage() {
     // statm: size resident shared text lib data dt, in pages.
-    auto statm = read_proc_file("/proc/self/statm");
+    auto statm = detail::read_proc_file("/proc/self/statm");
     // stat: the command name in parentheses may hold blanks and parentheses itself, so the fields are counted
     // from the last ')': state is field 3, utime field 14 and stime field 15 (clock ticks).
-    auto stat = read_proc_file("/proc/self/stat");
+    auto stat = detail::read_proc_file("/proc/self/stat");
     if (!statm || !stat) return std::nullopt;
     std::istringstream pages(*statm);
     std::uint64_t size = 0, resident = 0;

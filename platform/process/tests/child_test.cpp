@@ -140,6 +140,21 @@ TEST(SpawnTest, PipesDoNotLeakIntoOtherChildren) {
     ASSERT_TRUE(bystander.wait().ok());
 }
 
+// A read that fails after the open (a directory here; a process that ends between the open and the read of its
+// stat file fails the same way, with ESRCH) gives nothing: the process-tree walk must not end the program.
+TEST(ProcessTable, AReadThatFailsAfterTheOpenGivesNothing) {
+    EXPECT_EQ(detail::read_proc_file("/proc/self"), std::nullopt);
+    EXPECT_EQ(detail::read_proc_file("/proc/self/no-such-file"), std::nullopt);
+    const std::optional<std::string> stat = detail::read_proc_file("/proc/self/stat");
+    ASSERT_TRUE(stat);
+    EXPECT_EQ(stat->substr(0, stat->find(' ')), std::to_string(::getpid()));
+
+    auto ended = start(Command("true"));
+    const pid_t pid = ended.id();
+    ASSERT_TRUE(ended.wait());
+    EXPECT_EQ(detail::read_process(pid), std::nullopt);
+}
+
 TEST(WaitTest, ReportsExitCodesAndSignals) {
     struct Case {
         std::string script;
