@@ -2,11 +2,10 @@
 
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 #include "platform/files/private_file.hpp"
+#include "vantorel_core/store/whole_file.hpp"
 
 namespace account_client {
 
@@ -53,11 +52,10 @@ void remember(const AccountClient& client, const Stored& record) {
 
 // Reads the file itself, bypassing the cache, and caches what it read.
 std::optional<Stored> read_file(const AccountClient& client) {
-    std::ifstream in(client.account_path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    auto record = parse_record(text);
+    // Through the whole-file reader: a stream would throw out of its buffer when the path is a folder.
+    const vantorel_core::WholeFile file = vantorel_core::read_file_bytes(client.account_path);
+    if (!file.ok()) return std::nullopt;
+    auto record = parse_record(file.contents);
     if (record) remember(client, *record);
     return record;
 }

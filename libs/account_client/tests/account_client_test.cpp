@@ -132,6 +132,13 @@ struct StoreFixture : ::testing::Test {
     }
 };
 
+// A folder where the account file belongs reads as no account (a file stream would throw from its buffer).
+TEST_F(StoreFixture, AFolderInPlaceOfTheFileIsNoAccount) {
+    std::filesystem::create_directories(client.account_path);
+    clear_stored_cache(client);
+    EXPECT_EQ(load_stored(client), std::nullopt);
+}
+
 TEST_F(StoreFixture, RecordForms) {
     struct Case { std::string text; std::optional<Stored> record; } cases[] = {
         {R"({"userId":"u","expiresAt":5,"refresh":"r","access":"a","x":1})", Stored{"a", "r", 5, "u"}},
