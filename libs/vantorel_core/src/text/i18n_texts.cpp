@@ -9,7 +9,7 @@ namespace vantorel_core::i18n_detail {
 namespace {
 
 // clang-format off
-constexpr std::array<TextRow, 206> kUiTexts = {{
+constexpr TextRow kUiTexts[] = {
     {"settings.title", {
         "Settings",  // en
         "설정",  // ko
@@ -3306,7 +3306,7 @@ constexpr std::array<TextRow, 206> kUiTexts = {{
         "सहेजें ⌘S",  // hi
         "حفظ ⌘S",  // ar
         "Сохранить ⌘S"}},  // ru
-}};
+};
 // clang-format on
 
 }  // namespace
