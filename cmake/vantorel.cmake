@@ -1,6 +1,6 @@
 # vantorel_test_paths(<target> [FIXTURES <dir>] [RUNS_EXECUTABLE])
-# Gives a test or benchmark program VANTOREL_TEST_FIXTURES, VANTOREL_SOURCE_DIR, VANTOREL_BINARY_DIR and
-# VANTOREL_EXECUTABLE. The paths live in one generated source file per program, not in compile definitions, so
+# Gives a test or benchmark program VANTOREL_TEST_FIXTURES, VANTOREL_SOURCE_DIR, VANTOREL_BINARY_DIR,
+# VANTOREL_EXECUTABLE and VANTOREL_PYTHON3. The paths live in one generated source file per program, not in compile definitions, so
 # every other object file is the same wherever the tree is cloned and comes from the compile cache.
 function(vantorel_test_paths target)
   cmake_parse_arguments(ARG "RUNS_EXECUTABLE" "FIXTURES" "" ${ARGN})
@@ -15,6 +15,7 @@ extern const char* const fixtures = \"${ARG_FIXTURES}\";
 extern const char* const source_dir = \"${CMAKE_SOURCE_DIR}\";
 extern const char* const binary_dir = \"${CMAKE_BINARY_DIR}\";
 extern const char* const executable = \"${executable}\";
+extern const char* const python3 = \"${PYTHON3_PROGRAM}\";
 }
 ")
   target_sources(${target} PRIVATE ${file})

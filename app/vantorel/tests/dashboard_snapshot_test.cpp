@@ -171,7 +171,7 @@ TEST(DashboardSnapshot, AJobOutlivingItsWindowReplacesAndReleasesEverything) {
 class FakeAdminApi {
   public:
     FakeAdminApi() {
-        auto spawned = platform::process::Command("python3")
+        auto spawned = platform::process::Command(VANTOREL_PYTHON3)
                            .arg(std::string(VANTOREL_TEST_FIXTURES) + "/dashboard/fake_admin_api.py")
                            .arg("0")
                            .standard_output(platform::process::Stdio::Pipe)

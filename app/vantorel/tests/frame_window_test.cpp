@@ -52,15 +52,16 @@ TEST(FrameWindow, ClickingShell1OnTheRealWindowShowsTheWorkspaceAndSavesIt) {
     const std::optional<std::string> found = vantorel::testing::first_vantorel_window();
     ASSERT_TRUE(found) << program->errors();
     const std::string& window = *found;
-    // The window may take input only a little after it first appears: the click is repeated until the
-    // settings say so (each try waits up to 2 s for the save), within a generous limit.
+    ASSERT_TRUE(vantorel::testing::wait_until_drawn(window)) << program->errors();
+    // The first click may still come before the window takes input: it is repeated until the settings say
+    // so (each try waits a while for the save), within a generous limit that only a hung program reaches.
     bool saved = false;
-    for (auto deadline = std::chrono::steady_clock::now() + 60s;
+    for (auto deadline = std::chrono::steady_clock::now() + 180s;
          !saved && std::chrono::steady_clock::now() < deadline;) {
         testing_support::run_xdotool({"mousemove", "--window", window, std::to_string(static_cast<int>(at.x)),
                                       std::to_string(static_cast<int>(at.y))});
         testing_support::run_xdotool({"click", "1"});
-        for (int wait = 0; wait < 40 && !saved; ++wait) {
+        for (auto wait = std::chrono::steady_clock::now() + 10s; !saved && std::chrono::steady_clock::now() < wait;) {
             saved = settings_say_workspace(settings);
             if (!saved)
                 std::this_thread::sleep_for(50ms);

@@ -37,46 +37,6 @@ std::optional<bool> saved_left_panel(const fs::path& settings) {
     return json["left_panel_open"].get<bool>();
 }
 
-std::uint32_t big_endian_word(const std::string& bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i)
-        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
-    return value;
-}
-
-// A window dump of xwd (a 24-bit visual stored as 32-bit pixels, low byte first) as a pixmap; none for any
-// other form.
-std::optional<platform::ui::Pixmap> pixmap_of_window_dump(const std::string& dump) {
-    constexpr std::size_t kHeaderWords = 25;
-    if (dump.size() < kHeaderWords * 4)
-        return std::nullopt;
-    auto word = [&](std::size_t index) { return big_endian_word(dump, index * 4); };
-    const std::uint32_t header_size = word(0), format = word(2), width = word(4), height = word(5);
-    const std::uint32_t byte_order = word(7), bits_per_pixel = word(11), bytes_per_line = word(12);
-    const std::uint32_t colors = word(19);
-    constexpr std::uint32_t kZPixmap = 2, kLeastSignificantFirst = 0;
-    if (format != kZPixmap || bits_per_pixel != 32 || byte_order != kLeastSignificantFirst)
-        return std::nullopt;
-    const std::size_t pixels_at = std::size_t{header_size} + std::size_t{colors} * 12;
-    if (dump.size() < pixels_at + std::size_t{bytes_per_line} * height)
-        return std::nullopt;
-    platform::ui::Pixmap pixmap;
-    pixmap.width = static_cast<int>(width);
-    pixmap.height = static_cast<int>(height);
-    pixmap.stride = static_cast<int>(width * 4);
-    pixmap.bytes.resize(std::size_t{width} * height * 4);
-    for (std::size_t y = 0; y < height; ++y) {
-        for (std::size_t x = 0; x < width; ++x) {
-            const std::size_t from = pixels_at + y * bytes_per_line + x * 4;
-            const std::size_t to = (y * width + x) * 4;
-            for (std::size_t channel = 0; channel < 3; ++channel)
-                pixmap.bytes[to + channel] = static_cast<std::uint8_t>(dump[from + channel]);
-            pixmap.bytes[to + 3] = 0xff;  // the dump's fourth byte is padding, not coverage
-        }
-    }
-    return pixmap;
-}
-
 class ProgramPanelKeysTest : public vantorel::testing::ProgramOnX {
   protected:
     // No account service: the window starts signed in.
@@ -91,6 +51,7 @@ TEST_F(ProgramPanelKeysTest, CtrlBFoldsTheLeftPanelAndTheSettingsFileKeepsIt) {
     ASSERT_TRUE(program);
     const std::optional<std::string> window = vantorel::testing::first_vantorel_window();
     ASSERT_TRUE(window) << program->errors();
+    ASSERT_TRUE(vantorel::testing::wait_until_drawn(*window)) << program->errors();
 
     ASSERT_TRUE(testing_support::run_xdotool({"windowfocus", "--sync", *window}).ok);
     ASSERT_TRUE(testing_support::run_xdotool({"key", "ctrl+b"}).ok);
@@ -106,12 +67,7 @@ TEST_F(ProgramPanelKeysTest, CtrlBFoldsTheLeftPanelAndTheSettingsFileKeepsIt) {
     EXPECT_EQ(left_panel, std::optional<bool>(false)) << program->errors();
 
     // The screenshot is for looking at; a machine without xwd only loses the picture.
-    auto dump = platform::process::run_and_capture(
-        platform::process::Command("xwd").args({"-silent", "-id", *window}),
-        platform::process::CaptureOptions{.input = {}, .time_limit = 30s});
-    if (dump && dump->status.success()) {
-        const std::optional<platform::ui::Pixmap> shot = pixmap_of_window_dump(dump->standard_output);
-        ASSERT_TRUE(shot);
+    if (const std::optional<platform::ui::Pixmap> shot = vantorel::testing::window_picture(*window)) {
         const fs::path out = fs::path(VANTOREL_BINARY_DIR) / "test-output" / "vantorel";
         fs::create_directories(out);
         EXPECT_TRUE(platform::ui::write_png(*shot, (out / "program-left-panel-folded.png").string()).ok());

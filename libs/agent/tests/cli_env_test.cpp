@@ -149,8 +149,10 @@ TEST(CliPath, IsFixedOnceAndGoesIntoEveryAgentProcess) {
 TEST(CliPath, WhatIsInstalledIsWhatRuns) {
     EXPECT_TRUE(cli_installed(CliKind::Claude));
     EXPECT_TRUE(cli_installed(CliKind::Codex));
-    EXPECT_EQ(detect_cli_version(CliKind::Claude), "2.0.14");
-    EXPECT_EQ(detect_cli_version(CliKind::Codex), "0.46.0");
+    // The fixture agents are scripts whose start can take seconds on a loaded machine.
+    constexpr std::chrono::minutes generous{2};
+    EXPECT_EQ(detect_cli_version(CliKind::Claude, generous), "2.0.14");
+    EXPECT_EQ(detect_cli_version(CliKind::Codex, generous), "0.46.0");
 }
 
 TEST(CliVersion, FirstDottedNumberToken) {

@@ -20,7 +20,7 @@ using testing_support::write_file;
 const std::string fake_server = std::string(VANTOREL_TEST_FIXTURES) + "/mcp/fake_server.py";
 
 McpServerConfig fake(const std::string& name, const std::string& mode) {
-    return {name, "python3", {fake_server, mode}, {}};
+    return {name, VANTOREL_PYTHON3, {fake_server, mode}, {}};
 }
 
 // Limits that no test checks are generous: a loaded machine may take seconds to start a fixture server.

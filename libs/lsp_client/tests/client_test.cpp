@@ -36,7 +36,7 @@ LspOptions quick_to_time_out() {
 }
 
 ServerConfig fake(const std::string& mode) {
-    return {"fake", "python3", {std::string(VANTOREL_TEST_FIXTURES) + "/fake_lsp.py", mode}, {".x"}};
+    return {"fake", VANTOREL_PYTHON3, {std::string(VANTOREL_TEST_FIXTURES) + "/fake_lsp.py", mode}, {".x"}};
 }
 
 TEST(LspClient, FramingAndFailureTexts) {

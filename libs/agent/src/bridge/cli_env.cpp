@@ -217,14 +217,14 @@ bool cli_installed(vantorel_core::CliKind kind) {
     return find_cli(kind).has_value();
 }
 
-std::optional<std::string> detect_cli_version(vantorel_core::CliKind kind) {
+std::optional<std::string> detect_cli_version(vantorel_core::CliKind kind, std::chrono::milliseconds time_limit) {
     std::optional<fs::path> executable = find_cli(kind);
     if (!executable)
         return std::nullopt;
     process::Command command(executable->string());
     command.arg("--version").standard_input(process::Stdio::Null);
     process::CaptureOptions options;
-    options.time_limit = kProbeTimeLimit;
+    options.time_limit = time_limit;
     auto captured = process::run_and_capture(std::move(command), options);
     if (!captured.ok() || captured->timed_out || !captured->status.success())
         return std::nullopt;

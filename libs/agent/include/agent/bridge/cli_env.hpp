@@ -51,8 +51,12 @@ inline constexpr std::string_view kSystemCertificateBundle = "/etc/ssl/cert.pem"
 
 // Whether the agent's executable is found along cli_path (looked up afresh on every call).
 bool cli_installed(vantorel_core::CliKind kind);
-// The agent's version: the found executable run with "--version", its first version token.
-std::optional<std::string> detect_cli_version(vantorel_core::CliKind kind);
+// How long an agent's "--version" may take before it counts as giving no version.
+inline constexpr std::chrono::milliseconds kCliVersionTimeLimit{10'000};
+// The agent's version: the found executable run with "--version", its first version token; nothing
+// when it does not answer within `time_limit`.
+std::optional<std::string> detect_cli_version(vantorel_core::CliKind kind,
+                                              std::chrono::milliseconds time_limit = kCliVersionTimeLimit);
 // The first token of the form digits.digits[.digits…] (anything after a '-' cut away).
 std::optional<std::string> parse_cli_version(std::string_view output);
 
