@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "composer/provider_label.hpp"
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/agent_chips.hpp"
-#include "shell/root_view.hpp"
 #include "sidebar/bridge_model_chip.hpp"
+#include "state/root_view.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 
 namespace vantorel::composer {
 

@@ -3,18 +3,18 @@
 
 #include <optional>
 
-#include "dialogs/modal_backdrop.hpp"
 #include "frame/frame_steps.hpp"
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
-#include "frame/update_button.hpp"
 #include "handlers/frame_handlers.hpp"
 #include "handlers/settings_handlers.hpp"
-#include "shell/root_view.hpp"
-#include "shell/window_text.hpp"
-#include "shell/update_start.hpp"
-#include "shell/update_status_read.hpp"
+#include "handlers/update_start.hpp"
+#include "state/root_view.hpp"
+#include "state/update_status_read.hpp"
+#include "state/window_text.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 #include "vantorel_core/text/i18n.hpp"
+#include "widgets/modal_backdrop.hpp"
+#include "widgets/update_button.hpp"
 
 namespace vantorel::frame {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "shell/root_view.hpp"
 #include "sidebar/bridge_model_chip.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace vantorel::shell {

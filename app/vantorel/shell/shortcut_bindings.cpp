@@ -4,7 +4,7 @@
 #include "handlers/side_panel_handlers.hpp"
 #include "handlers/sidebar_handlers.hpp"
 #include "shell/key_dispatch.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::shell {
 
