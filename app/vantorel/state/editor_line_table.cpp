@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "widgets/text_input.hpp"
+#include "state/text_fingerprint.hpp"
 
 namespace vantorel::panes {
 

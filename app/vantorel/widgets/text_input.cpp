@@ -22,13 +22,8 @@ using frame::theme_color;
 
 namespace {
 
-constexpr std::uint64_t kFingerprintMultiplier = 1000003;
 // The caret bar of the empty input is as high as a line of the surrounding text would be.
 constexpr float kEmptyCaretHeightFactor = 1.25f;
-
-std::uint64_t byte_at(std::string_view text, std::size_t at) {
-    return static_cast<unsigned char>(text[at]);
-}
 
 ui::Color caret_color(const shell::RootView& view) {
     const CaretPermission permission = view.input_focused ? CaretPermission::Allowed : CaretPermission::Denied;
@@ -77,14 +72,6 @@ ui::StyledText selected_text(const shell::RootView& view, std::size_t start, std
 }
 
 }  // namespace
-
-std::uint64_t text_fingerprint(std::string_view text) {
-    const std::size_t n = text.size();
-    if (n == 0) return 0;
-    return (static_cast<std::uint64_t>(n) * kFingerprintMultiplier) ^ (byte_at(text, 0) << 8) ^
-           (byte_at(text, n / 2) << 16) ^ (byte_at(text, n - 1) << 24) ^ (byte_at(text, n / 4) << 32) ^
-           (byte_at(text, 3 * n / 4) << 40);
-}
 
 ui::Div render_text_input(shell::RootView& view, std::string_view placeholder, ui::Window&,
                           ui::Context<shell::RootView>& cx) {

@@ -4,11 +4,11 @@
 // is empty. A left press inside the focused text moves the caret there. Keyboard editing belongs to the
 // window's key dispatcher; the caller's surrounding box gives the focus (`focus_input`), the id and the size.
 
-#include <cstdint>
 #include <string_view>
 
 #include "platform/ui/element.hpp"
 #include "platform/ui/entity.hpp"
+#include "state/text_fingerprint.hpp"
 
 namespace platform::ui {
 class Window;
@@ -18,11 +18,6 @@ class RootView;
 }
 
 namespace vantorel::dialogs {
-
-// A 64-bit fingerprint of a text that reads its length and five of its bytes, so it costs the same for any
-// length. Equal fingerprints do not prove equal texts: a cache keyed by it compares the texts as well.
-// The empty text gives 0.
-std::uint64_t text_fingerprint(std::string_view text);
 
 // The input element for this frame, to be placed inside the caller's box. `placeholder` is shown when the
 // input is empty (already in the window's language). Building it changes nothing of the view but its
