@@ -62,7 +62,7 @@ ui::Div role_button(const shell::RootView& view, const handlers::RootContext& cx
 std::vector<std::string> model_names(const shell::RootView& view, PaneAgent agent) {
     if (agent == PaneAgent::Codex)
         return view.codex_models;
-    return {sidebar::kClaudeModelChoices.begin(), sidebar::kClaudeModelChoices.end()};
+    return {shell::kClaudeModelChoices.begin(), shell::kClaudeModelChoices.end()};
 }
 
 }  // namespace
