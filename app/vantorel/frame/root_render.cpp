@@ -17,7 +17,6 @@
 #include "platform/ui/menu.hpp"
 #include "platform/ui/window.hpp"
 #include "settings/settings_panel.hpp"
-#include "shell/key_dispatch.hpp"
 #include "state/root_view.hpp"
 #include "style/theme_color.hpp"
 #include "style/theme_slots.hpp"
@@ -117,7 +116,7 @@ platform::ui::Div RootView::render(platform::ui::Window& window, platform::ui::C
             .on_key_down(handlers::listener<KeyDownEvent>(
                 cx, handlers::Redraw::Yes,
                 [](RootView& view, KeyDownEvent& event, Window& w, handlers::RootContext& rcx) {
-                    handle_key_down(view, event, w, rcx);
+                    if (view.key_down_handler) view.key_down_handler(view, event, w, rcx);
                 }))
             .flex()
             .flex_col()

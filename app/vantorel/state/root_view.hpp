@@ -46,6 +46,7 @@
 #include "file_tree/file_tree.hpp"
 #include "platform/ui/backend.hpp"
 #include "platform/ui/entity.hpp"
+#include "platform/ui/events.hpp"
 #include "platform/ui/focus.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/input_handler.hpp"
@@ -389,6 +390,11 @@ class RootView : public vantorel_core::AppState {
     std::vector<platform::ui::ListState> pane_list_state;
     platform::ui::ListState timeline_list_state{0, platform::ui::ListAlignment::Bottom, kPaneListOverdraw};
     platform::ui::FocusHandle focus_handle;
+    // The root element's key-down listener: the window's key dispatcher, which the constructor sets. The
+    // frame that draws the root element reaches the dispatcher only through it.
+    using KeyDownHandler = void (*)(RootView&, platform::ui::KeyDownEvent&, platform::ui::Window&,
+                                    platform::ui::Context<RootView>&);
+    KeyDownHandler key_down_handler = nullptr;
     // What the timeline list state was last brought up to: the messages' signature (-1: none) and the pane.
     std::int64_t timeline_signature = -1;
     std::size_t timeline_pane = 0;
