@@ -34,3 +34,18 @@ function(vantorel_check_platform_includes)
                         "${offences}")
   endif()
 endfunction()
+
+# vantorel_check_area_includes()
+# The area folders of the libraries and of the application include each other without a cycle
+# (scripts/area-includes, also the ctest AreaIncludes). Prints the area graphs and fails the configure step on a
+# cycle, naming one include of each step of it.
+function(vantorel_check_area_includes)
+  find_program(PYTHON3_PROGRAM python3 REQUIRED)
+  execute_process(COMMAND ${PYTHON3_PROGRAM} ${CMAKE_SOURCE_DIR}/scripts/area-includes ${CMAKE_SOURCE_DIR}
+                  RESULT_VARIABLE result OUTPUT_VARIABLE graphs ERROR_VARIABLE faults)
+  string(STRIP "${graphs}" graphs)
+  message(STATUS "Area includes:\n${graphs}")
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "Areas include each other in a cycle, or a file lies outside the area folders:\n${faults}")
+  endif()
+endfunction()

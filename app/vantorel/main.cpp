@@ -19,7 +19,7 @@
 #include "platform/ui/sdl_backend.hpp"
 #include "relay_node/relay_node.hpp"
 #include "shell/launch.hpp"
-#include "shell/window_services.hpp"
+#include "state/window_services.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/log/logging.hpp"
 #include "vantorel_core/protocol/single_instance.hpp"

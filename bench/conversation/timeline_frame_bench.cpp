@@ -15,9 +15,9 @@
 
 #include "../support/allocation_counter.hpp"
 #include "../support/bench_window.hpp"
-#include "conversation/timeline_item.hpp"
 #include "platform/ui/list.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
+#include "timeline/timeline_item.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "../support/bench_window.hpp"
 #include "dialogs/file_picker.hpp"
 #include "file_tree/file_tree.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "../support/bench_window.hpp"
 #include "handlers/listener_frame.hpp"
 #include "platform/ui/list.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace {
 

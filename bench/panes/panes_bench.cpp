@@ -21,7 +21,7 @@
 #include "../support/bench_window.hpp"
 #include "frame/pane_grid.hpp"
 #include "panes/editor_pane.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "terminal/session.hpp"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "../support/allocation_counter.hpp"
 #include "../support/bench_window.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace {
 

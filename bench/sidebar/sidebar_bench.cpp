@@ -10,8 +10,8 @@
 #include <string>
 
 #include "../support/bench_window.hpp"
-#include "shell/root_view.hpp"
 #include "sidebar/side_panel.hpp"
+#include "state/root_view.hpp"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "platform/ui/app.hpp"
 #include "platform/ui/headless.hpp"
 #include "platform/ui/window.hpp"
-#include "shell/root_view.hpp"
-#include "shell/window_services.hpp"
+#include "state/root_view.hpp"
+#include "state/window_services.hpp"
 
 namespace bench_support {
 

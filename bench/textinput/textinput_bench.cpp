@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "../support/bench_window.hpp"
-#include "dialogs/editor_line.hpp"
-#include "dialogs/text_input.hpp"
 #include "platform/ui/list.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
+#include "widgets/editor_line.hpp"
+#include "widgets/text_input.hpp"
 
 namespace {
 

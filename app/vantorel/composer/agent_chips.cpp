@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "composer/provider_label.hpp"
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/agent_chips.hpp"
-#include "shell/root_view.hpp"
 #include "sidebar/bridge_model_chip.hpp"
+#include "state/root_view.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 
 namespace vantorel::composer {
 
@@ -62,7 +62,7 @@ ui::Div role_button(const shell::RootView& view, const handlers::RootContext& cx
 std::vector<std::string> model_names(const shell::RootView& view, PaneAgent agent) {
     if (agent == PaneAgent::Codex)
         return view.codex_models;
-    return {sidebar::kClaudeModelChoices.begin(), sidebar::kClaudeModelChoices.end()};
+    return {shell::kClaudeModelChoices.begin(), shell::kClaudeModelChoices.end()};
 }
 
 }  // namespace

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "composer/answer_buttons.hpp"
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/pane_busy.hpp"
-#include "shell/root_view.hpp"
-#include "shell/shortcut_labels.hpp"
+#include "state/root_view.hpp"
+#include "state/shortcut_labels.hpp"
+#include "state/window_text.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 #include "vantorel_core/text/i18n.hpp"
-#include "shell/window_text.hpp"
+#include "widgets/answer_buttons.hpp"
 
 namespace vantorel::composer {
 

@@ -9,7 +9,7 @@
 #include "agent/bridge/cli_session.hpp"
 #include "handlers/listener_frame.hpp"
 #include "platform/ui/element.hpp"
-#include "shell/pane_agent.hpp"
+#include "state/pane_agent.hpp"
 #include "vantorel_core/text/theme.hpp"
 
 namespace vantorel::composer {

@@ -4,15 +4,15 @@
 #include <string_view>
 
 #include "base/utf8.hpp"
-#include "composer/answer_buttons.hpp"
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/composer_handlers.hpp"
 #include "handlers/listener_frame.hpp"
 #include "handlers/pane_busy.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 #include "vantorel_core/text/i18n.hpp"
 #include "vantorel_core/text/text.hpp"
+#include "widgets/answer_buttons.hpp"
 
 namespace vantorel::composer {
 

@@ -1,11 +1,11 @@
 #include "composer/provider_label.hpp"
 
 #include "agent/bridge/cli_env.hpp"
-#include "frame/agent_brand.hpp"
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/agent_chips.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
+#include "style/agent_brand.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 #include "vantorel_core/cli/cli_kind.hpp"
 
 namespace vantorel::composer {

@@ -7,7 +7,7 @@
 
 #include "handlers/listener_frame.hpp"
 #include "platform/ui/element.hpp"
-#include "shell/pane_agent.hpp"
+#include "state/pane_agent.hpp"
 
 namespace vantorel::composer {
 

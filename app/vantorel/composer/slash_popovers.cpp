@@ -4,12 +4,12 @@
 #include <string>
 #include <utility>
 
-#include "conversation/chat_chips.hpp"
 #include "file_tree/file_tree.hpp"
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 #include "vantorel_core/cli/cli_kind.hpp"
+#include "widgets/chat_chips.hpp"
 
 namespace vantorel::composer {
 

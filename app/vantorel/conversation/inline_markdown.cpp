@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "handlers/find_urls.hpp"
+#include "conversation/find_urls.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace vantorel::conversation {

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/quick_open_layer.hpp"
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/dialog_rows.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
+#include "state/window_text.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 #include "vantorel_core/state/palette.hpp"
 #include "vantorel_core/text/i18n.hpp"
-#include "shell/window_text.hpp"
+#include "widgets/quick_open_layer.hpp"
 
 namespace vantorel::dialogs {
 

@@ -4,13 +4,13 @@
 #include <string_view>
 #include <utility>
 
-#include "dialogs/quick_open_layer.hpp"
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/dialog_rows.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
+#include "state/window_text.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 #include "vantorel_core/text/text.hpp"
-#include "shell/window_text.hpp"
+#include "widgets/quick_open_layer.hpp"
 
 namespace vantorel::dialogs {
 

@@ -3,13 +3,13 @@
 #include <array>
 #include <utility>
 
-#include "dialogs/modal_backdrop.hpp"
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
-#include "shell/root_view.hpp"
-#include "shell/shortcut_labels.hpp"
+#include "state/root_view.hpp"
+#include "state/shortcut_labels.hpp"
+#include "state/window_text.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 #include "vantorel_core/text/key_binding.hpp"
-#include "shell/window_text.hpp"
+#include "widgets/modal_backdrop.hpp"
 
 namespace vantorel::dialogs {
 

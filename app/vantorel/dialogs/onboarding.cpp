@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "dialogs/help_sections.hpp"
-#include "dialogs/modal_backdrop.hpp"
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/onboarding.hpp"
-#include "shell/root_view.hpp"
-#include "shell/window_text.hpp"
+#include "state/root_view.hpp"
+#include "state/window_text.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
+#include "widgets/modal_backdrop.hpp"
 
 namespace vantorel::dialogs {
 

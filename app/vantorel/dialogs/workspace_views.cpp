@@ -4,13 +4,13 @@
 #include <system_error>
 #include <utility>
 
-#include "composer/answer_buttons.hpp"
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/dialog_rows.hpp"
 #include "handlers/workspace_handlers.hpp"
-#include "shell/root_view.hpp"
-#include "shell/window_text.hpp"
+#include "state/root_view.hpp"
+#include "state/window_text.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
+#include "widgets/answer_buttons.hpp"
 
 namespace vantorel::dialogs {
 

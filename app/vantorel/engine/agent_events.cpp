@@ -13,7 +13,7 @@
 #include "base/utf8.hpp"
 #include "conversation/transcript_text.hpp"
 #include "engine/cli_session_files.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/text/i18n.hpp"
 #include "vantorel_core/text/text.hpp"
 

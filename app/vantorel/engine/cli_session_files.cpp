@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "engine/pane_agent_switch.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/cli/cli_session_list.hpp"
 
 namespace vantorel::engine {

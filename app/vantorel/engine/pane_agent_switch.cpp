@@ -4,7 +4,7 @@
 
 #include "agent/bridge/cli_env.hpp"
 #include "agent/bridge/cli_session.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/cli/cli_session_list.hpp"
 
 namespace vantorel::engine {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/pane_agent.hpp"
+#include "state/pane_agent.hpp"
 
 namespace vantorel::shell {
 class RootView;

@@ -9,7 +9,7 @@
 #include "agent/turn/compaction.hpp"
 #include "agent/turn/turn_services.hpp"
 #include "engine/prompt_submit.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/state/slash_commands.hpp"
 

@@ -3,15 +3,15 @@
 
 #include <cstdint>
 
-#include "dialogs/modal_backdrop.hpp"
 #include "frame/frame_steps.hpp"
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/frame_handlers.hpp"
-#include "shell/root_view.hpp"
-#include "shell/window_text.hpp"
+#include "state/root_view.hpp"
+#include "state/window_text.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 #include "vantorel_core/cli/cli_kind.hpp"
 #include "vantorel_core/text/i18n.hpp"
+#include "widgets/modal_backdrop.hpp"
 
 namespace vantorel::frame {
 

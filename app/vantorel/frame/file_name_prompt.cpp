@@ -1,12 +1,12 @@
 // The prompt of the project tree's rename and new-file entries. It only mirrors the typed name; the key
 // dispatcher edits, confirms and cancels it.
 
-#include "dialogs/modal_backdrop.hpp"
 #include "frame/frame_steps.hpp"
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
-#include "shell/root_view.hpp"
-#include "shell/window_text.hpp"
+#include "state/root_view.hpp"
+#include "state/window_text.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
+#include "widgets/modal_backdrop.hpp"
 
 namespace vantorel::frame {
 

@@ -1,12 +1,12 @@
 // The help card (modes, shortcuts and rulebook sections with the close button at the right) and the
 // first-run wizard's layer, which waits for a signed-in account and yields to the help.
 
-#include "dialogs/modal_backdrop.hpp"
-#include "frame/frame_steps.hpp"
 #include "dialogs/help_sections.hpp"
 #include "dialogs/onboarding.hpp"
+#include "frame/frame_steps.hpp"
 #include "handlers/frame_handlers.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
+#include "widgets/modal_backdrop.hpp"
 
 namespace vantorel::frame {
 

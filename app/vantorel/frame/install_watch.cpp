@@ -5,7 +5,7 @@
 #include "engine/pane_agent_switch.hpp"
 #include "frame/frame_steps.hpp"
 #include "handlers/frame_handlers.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::frame {
 

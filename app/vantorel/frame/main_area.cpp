@@ -1,16 +1,16 @@
 #include "frame/main_area.hpp"
 
 #include "composer/composer_frame.hpp"
-#include "dialogs/split_chooser.hpp"
 #include "frame/pane_grid.hpp"
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "panes/editor_pane.hpp"
 #include "panes/terminal_panel.hpp"
 #include "planner/workspace_view.hpp"
-#include "shell/root_view.hpp"
 #include "sidebar/left_sidebar.hpp"
 #include "sidebar/side_panel.hpp"
+#include "state/root_view.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
+#include "widgets/split_chooser.hpp"
 
 namespace vantorel::frame {
 

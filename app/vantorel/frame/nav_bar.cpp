@@ -1,14 +1,14 @@
 // The navigation bar: brand mark, the mode switch and the help button.
 
-#include "dialogs/nav_button.hpp"
 #include "frame/frame_steps.hpp"
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/frame_handlers.hpp"
 #include "handlers/set_nav_mode.hpp"
-#include "shell/root_view.hpp"
-#include "shell/shortcut_labels.hpp"
+#include "state/root_view.hpp"
+#include "state/shortcut_labels.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 #include "vantorel_core/text/i18n.hpp"
+#include "widgets/nav_button.hpp"
 
 namespace vantorel::frame {
 

@@ -1,15 +1,15 @@
 // The phone pairing dialog: waiting for a code, then the code as a QR code of the pairing page address and
 // as plain text. The address and its symbol are made afresh in every frame that shows a code.
 
-#include "dialogs/modal_backdrop.hpp"
-#include "dialogs/qr_code_grid.hpp"
 #include "frame/frame_steps.hpp"
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/frame_handlers.hpp"
-#include "shell/root_view.hpp"
-#include "shell/window_text.hpp"
+#include "state/root_view.hpp"
+#include "state/window_text.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 #include "vantorel_core/text/text.hpp"
+#include "widgets/modal_backdrop.hpp"
+#include "widgets/qr_code_grid.hpp"
 
 namespace vantorel::frame {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "panes/agent_pane.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::frame {
 

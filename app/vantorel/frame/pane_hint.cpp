@@ -1,13 +1,13 @@
 // The one-time hint that teaches the shortcut for moving between split panes.
 
-#include "dialogs/modal_backdrop.hpp"
 #include "frame/frame_steps.hpp"
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/frame_handlers.hpp"
-#include "shell/root_view.hpp"
-#include "shell/window_text.hpp"
-#include "shell/shortcut_labels.hpp"
+#include "state/root_view.hpp"
+#include "state/shortcut_labels.hpp"
+#include "state/window_text.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
+#include "widgets/modal_backdrop.hpp"
 
 namespace vantorel::frame {
 

@@ -4,12 +4,12 @@
 #include <span>
 
 #include "frame/main_area.hpp"
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/frame_handlers.hpp"
 #include "handlers/side_panel_handlers.hpp"
 #include "handlers/sidebar_handlers.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 
 namespace vantorel::frame {
 

@@ -1,8 +1,8 @@
 // The quiet button the frame's dialogs use to decline, put off or close.
 
 #include "frame/frame_steps.hpp"
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 
 namespace vantorel::frame {
 

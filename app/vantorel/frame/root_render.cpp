@@ -5,22 +5,21 @@
 #include <functional>
 #include <optional>
 
-#include "account/sign_in_screen.hpp"
 #include "dialogs/command_palette.hpp"
 #include "dialogs/file_picker.hpp"
 #include "frame/frame_steps.hpp"
 #include "frame/main_area.hpp"
+#include "frame/sign_in_screen.hpp"
 #include "frame/slow_frame.hpp"
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/listener_frame.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/element.hpp"
 #include "platform/ui/menu.hpp"
 #include "platform/ui/window.hpp"
 #include "settings/settings_panel.hpp"
-#include "shell/key_dispatch.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 
 namespace vantorel::shell {
 
@@ -117,7 +116,7 @@ platform::ui::Div RootView::render(platform::ui::Window& window, platform::ui::C
             .on_key_down(handlers::listener<KeyDownEvent>(
                 cx, handlers::Redraw::Yes,
                 [](RootView& view, KeyDownEvent& event, Window& w, handlers::RootContext& rcx) {
-                    handle_key_down(view, event, w, rcx);
+                    if (view.key_down_handler) view.key_down_handler(view, event, w, rcx);
                 }))
             .flex()
             .flex_col()

@@ -10,7 +10,7 @@
 
 #include "conversation/selectable_text.hpp"
 #include "handlers/set_nav_mode.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/log/log.hpp"
 
 namespace vantorel::frame {

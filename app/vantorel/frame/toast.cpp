@@ -1,9 +1,9 @@
 // The toast: a pill 40 px above the bottom edge, centred, above every other layer. It takes no input.
 
 #include "frame/frame_steps.hpp"
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 
 namespace vantorel::frame {
 

@@ -3,18 +3,17 @@
 
 #include <optional>
 
-#include "dialogs/modal_backdrop.hpp"
 #include "frame/frame_steps.hpp"
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
-#include "frame/update_button.hpp"
 #include "handlers/frame_handlers.hpp"
 #include "handlers/settings_handlers.hpp"
-#include "shell/root_view.hpp"
-#include "shell/window_text.hpp"
-#include "shell/update_start.hpp"
-#include "shell/update_status_read.hpp"
+#include "state/root_view.hpp"
+#include "state/update_status_read.hpp"
+#include "state/window_text.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 #include "vantorel_core/text/i18n.hpp"
+#include "widgets/modal_backdrop.hpp"
+#include "widgets/update_button.hpp"
 
 namespace vantorel::frame {
 
@@ -57,34 +56,6 @@ ui::Div update_button(handlers::RootContext& cx, const char* id, const UpdateBut
 }
 
 }  // namespace
-
-std::optional<std::string> offered_update_version(const shell::RootView& view) {
-    const std::optional<updater::ReleaseInfo> release = shell::read_release_info(*view.release_info);
-    if (!release) return std::nullopt;
-    return "v" + release->version;
-}
-
-UpdateButtonState update_button_state(const shell::RootView& view, const updater::UpdateStatus& status,
-                                      std::string offer, bool name_failure) {
-    switch (status.kind) {
-        case Kind::Idle:
-            return {std::move(offer), true, false};
-        case Kind::Downloading:
-            return {vantorel_core::i18n_lookup_with(view.language, "update.downloading",
-                                                    std::to_string(status.percent)),
-                    false, false};
-        case Kind::Staging:
-            return {shell::window_text(view, "update.staging"), false, false};
-        case Kind::Ready:
-            return {shell::window_text(view, "update.restart"), true, true};
-        case Kind::Failed:
-            if (name_failure)
-                return {vantorel_core::i18n_lookup_with(view.language, "update.failed", status.message), true,
-                        false};
-            return {std::move(offer), true, false};
-    }
-    return {};
-}
 
 Layer render_update_dialog(shell::RootView& view, handlers::RootContext& cx) {
     if (view.update_later || view.update_dismissed || view.cli_install_prompt < shell::kNoCliAgent ||

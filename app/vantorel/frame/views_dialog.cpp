@@ -1,15 +1,15 @@
 // The workspace views dialog: the folder it works on, its four view rows and the close link.
 
-#include "dialogs/modal_backdrop.hpp"
 #include "dialogs/workspace_views.hpp"
 #include "frame/frame_steps.hpp"
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/dialog_rows.hpp"
 #include "handlers/frame_handlers.hpp"
-#include "shell/root_view.hpp"
-#include "shell/window_text.hpp"
+#include "state/root_view.hpp"
+#include "state/window_text.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 #include "vantorel_core/text/diff.hpp"
+#include "widgets/modal_backdrop.hpp"
 
 namespace vantorel::frame {
 

@@ -1,8 +1,8 @@
 // Enter in the workspace input: the input line becomes a planner item of the active tab.
 
 #include "account/feature_telemetry.hpp"
-#include "shell/root_view.hpp"
-#include "shell/window_services.hpp"
+#include "state/root_view.hpp"
+#include "state/window_services.hpp"
 #include "vantorel_core/planner/calendar.hpp"
 #include "vantorel_core/store/json_file.hpp"
 #include "vantorel_core/text/text.hpp"

@@ -1,7 +1,7 @@
 #include "handlers/agent_chips.hpp"
 
 #include "engine/pane_agent_switch.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::handlers {
 

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "shell/pane_agent.hpp"
+#include "state/pane_agent.hpp"
 #include "vantorel_core/state/agent_role.hpp"
 
 namespace vantorel::shell {

@@ -8,7 +8,7 @@
 #include "platform/ui/app.hpp"
 #include "platform/ui/list.hpp"
 #include "platform/ui/window.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::handlers {
 

@@ -3,7 +3,7 @@
 
 #include "agent/tools/approval.hpp"
 #include "handlers/pane_busy.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::shell {
 

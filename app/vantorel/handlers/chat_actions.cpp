@@ -4,7 +4,7 @@
 #include "engine/slash_commands.hpp"
 #include "handlers/listener_frame.hpp"
 #include "handlers/pane_message_list.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::handlers {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The split-layout chooser's action: the window's panes rearranged into another layout, and saved.
 
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/state/split_layout.hpp"
 
 namespace vantorel::handlers {

@@ -6,7 +6,7 @@
 
 #include "agent/bridge/cli_permission.hpp"
 #include "engine/cli_session_files.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace vantorel::shell {

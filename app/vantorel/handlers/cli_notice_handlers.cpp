@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::handlers {
 

@@ -4,7 +4,7 @@
 
 #include "engine/cli_session_files.hpp"
 #include "engine/pane_agent_switch.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/cli/cli_kind.hpp"
 #include "vantorel_core/cli/cli_transcripts.hpp"
 #include "vantorel_core/store/whole_file.hpp"

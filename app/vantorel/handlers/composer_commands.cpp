@@ -8,7 +8,7 @@
 #include "base/utf8.hpp"
 #include "engine/prompt_submit.hpp"
 #include "handlers/pane_busy.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace vantorel::shell {

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "handlers/pane_busy.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::handlers {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "handlers/workspace_handlers.hpp"
-#include "shell/root_view.hpp"
-#include "shell/window_services.hpp"
+#include "state/root_view.hpp"
+#include "state/window_services.hpp"
+#include "state/window_text.hpp"
 #include "vantorel_core/store/json_file.hpp"
-#include "shell/window_text.hpp"
 
 namespace vantorel::handlers {
 

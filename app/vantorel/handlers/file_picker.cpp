@@ -4,7 +4,7 @@
 
 #include "file_tree/file_tree.hpp"
 #include "handlers/open_file.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace vantorel::shell {

@@ -1,6 +1,6 @@
 // The range of the focused text field that the input method's calls apply to.
 
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::shell {
 

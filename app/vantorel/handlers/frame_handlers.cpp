@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::handlers {
 

@@ -2,8 +2,8 @@
 
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
-#include "shell/root_view.hpp"
-#include "shell/window_text.hpp"
+#include "state/root_view.hpp"
+#include "state/window_text.hpp"
 
 namespace vantorel::handlers {
 

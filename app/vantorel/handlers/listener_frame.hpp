@@ -18,7 +18,7 @@
 //   div().id({"row", i}).on_click(listener<ClickEvent>(cx, Redraw::Yes,
 //       [i](RootView& view, const ClickEvent&, Window&, RootContext&) { view.active_pane = i; }));
 //
-// The translation units that use these templates include "shell/root_view.hpp"; this header only names it.
+// The translation units that use these templates include "state/root_view.hpp"; this header only names it.
 
 #include <cstdint>
 #include <functional>

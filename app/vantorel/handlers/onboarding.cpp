@@ -3,7 +3,7 @@
 #include "handlers/onboarding.hpp"
 
 #include "platform/ui/entity.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::handlers {
 

@@ -12,7 +12,7 @@
 #include "handlers/open_with_shell.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/services.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
 
 namespace vantorel::handlers {

@@ -1,6 +1,6 @@
 #include "handlers/pane_busy.hpp"
 
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::handlers {
 

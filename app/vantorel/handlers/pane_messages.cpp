@@ -2,7 +2,7 @@
 
 #include "handlers/pane_message_list.hpp"
 
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::handlers {
 

@@ -3,7 +3,7 @@
 #include "agent/bridge/event_text.hpp"
 #include "engine/pane_agent_switch.hpp"
 #include "handlers/pane_message_list.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::shell {
 

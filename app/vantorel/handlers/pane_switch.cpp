@@ -1,7 +1,7 @@
 // Switching the active pane for a request that came from a phone: the pane's conversation and draft come
 // forward, the old pane keeps its own.
 
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::shell {
 

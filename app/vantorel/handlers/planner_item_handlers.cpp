@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/planner/workspace_store.hpp"
 
 namespace vantorel::handlers {

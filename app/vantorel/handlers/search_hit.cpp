@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::shell {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The navigation rail's mode buttons: which of the two main areas the window shows.
 
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::handlers {
 

@@ -5,7 +5,7 @@
 #include "account_client/token_store.hpp"
 #include "handlers/settings_handlers.hpp"
 #include "platform/process/outcome.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/log/log.hpp"
 
 namespace vantorel::handlers {

@@ -1,6 +1,6 @@
 #include "handlers/settings_handlers.hpp"
 
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::handlers {
 

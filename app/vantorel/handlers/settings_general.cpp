@@ -3,9 +3,9 @@
 
 #include "handlers/open_with_shell.hpp"
 #include "handlers/settings_handlers.hpp"
-#include "settings/support_mail.hpp"
-#include "shell/root_view.hpp"
-#include "shell/window_services.hpp"
+#include "handlers/support_mail.hpp"
+#include "state/root_view.hpp"
+#include "state/window_services.hpp"
 
 namespace vantorel::handlers {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "handlers/listener_frame.hpp"
-#include "settings/settings_tab.hpp"
+#include "state/settings_tab.hpp"
 #include "vantorel_core/planner/workspace_tab.hpp"
 #include "vantorel_core/state/app_state.hpp"
 #include "vantorel_core/text/i18n.hpp"

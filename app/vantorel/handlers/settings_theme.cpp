@@ -1,5 +1,5 @@
 #include "handlers/settings_handlers.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/text/theme.hpp"
 
 namespace vantorel::shell {

@@ -12,7 +12,7 @@
 #include "platform/process/lookup.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/services.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/git/git.hpp"
 
 namespace vantorel::handlers {

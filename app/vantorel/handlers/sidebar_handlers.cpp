@@ -4,8 +4,8 @@
 
 #include "handlers/open_with_shell.hpp"
 #include "handlers/pane_history.hpp"
-#include "shell/root_view.hpp"
-#include "shell/window_services.hpp"
+#include "state/root_view.hpp"
+#include "state/window_services.hpp"
 #include "vantorel_core/store/session_store.hpp"
 #include "vantorel_core/text/diff.hpp"
 

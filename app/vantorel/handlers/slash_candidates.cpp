@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "shell/root_view.hpp"
-#include "sidebar/bridge_model_chip.hpp"
+#include "state/pane_agent.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace vantorel::shell {
@@ -20,7 +20,7 @@ std::vector<std::string> RootView::slash_candidates() const {
     std::vector<std::string> models;
     if (active_pane < pane_agent.size()) {
         if (pane_agent[active_pane] == PaneAgent::Claude)
-            models.assign(sidebar::kClaudeModelChoices.begin(), sidebar::kClaudeModelChoices.end());
+            models.assign(kClaudeModelChoices.begin(), kClaudeModelChoices.end());
         else if (pane_agent[active_pane] == PaneAgent::Codex)
             models = codex_models;
     }

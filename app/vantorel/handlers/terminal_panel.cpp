@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/ui/events.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::handlers {
 

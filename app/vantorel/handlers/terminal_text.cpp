@@ -11,7 +11,7 @@
 #include "handlers/listener_frame.hpp"
 #include "platform/ui/services.hpp"
 #include "platform/ui/window.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/state/selection_wrap.hpp"
 #include "vantorel_core/text/text.hpp"
 

@@ -3,7 +3,7 @@
 #include "handlers/open_with_shell.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::handlers {
 

@@ -7,9 +7,9 @@
 #include "account/feature_telemetry.hpp"
 #include "handlers/listener_frame.hpp"
 #include "handlers/open_with_shell.hpp"
-#include "shell/project_scaffold.hpp"
-#include "shell/root_view.hpp"
-#include "shell/window_services.hpp"
+#include "handlers/project_scaffold.hpp"
+#include "state/root_view.hpp"
+#include "state/window_services.hpp"
 #include "vantorel_core/git/git.hpp"
 #include "vantorel_core/store/json_file.hpp"
 

@@ -4,18 +4,18 @@
 #include <utility>
 
 #include "composer/provider_label.hpp"
-#include "conversation/timeline_item.hpp"
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/agent_pane_handlers.hpp"
 #include "handlers/pane_busy.hpp"
 #include "handlers/workspace_handlers.hpp"
 #include "platform/ui/list.hpp"
-#include "shell/root_view.hpp"
 #include "sidebar/search_bar.hpp"
+#include "state/root_view.hpp"
+#include "state/window_text.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
+#include "timeline/timeline_item.hpp"
 #include "vantorel_core/text/diff.hpp"
 #include "vantorel_core/text/i18n.hpp"
-#include "shell/window_text.hpp"
 
 namespace vantorel::panes {
 

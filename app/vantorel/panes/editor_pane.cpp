@@ -4,17 +4,17 @@
 #include <string>
 #include <utility>
 
-#include "dialogs/editor_line.hpp"
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/editor_close.hpp"
 #include "handlers/editor_pane_handlers.hpp"
 #include "platform/ui/list.hpp"
 #include "platform/ui/window.hpp"
-#include "shell/key_dispatch.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
+#include "state/typing_target.hpp"
+#include "state/window_text.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
-#include "shell/window_text.hpp"
+#include "widgets/editor_line.hpp"
 
 namespace vantorel::panes {
 

@@ -10,8 +10,8 @@
 #include <cstddef>
 
 #include "handlers/listener_frame.hpp"
-#include "panes/editor_line_table.hpp"
 #include "platform/ui/element.hpp"
+#include "state/editor_line_table.hpp"
 
 namespace vantorel_core {
 struct EditorDoc;

@@ -4,7 +4,7 @@
 #include "panes/terminal_commands.hpp"
 
 #include "base/env.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::panes {
 

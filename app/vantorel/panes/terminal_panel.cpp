@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/terminal_panel.hpp"
-#include "shell/root_view.hpp"
 #include "sidebar/search_bar.hpp"
+#include "state/root_view.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace vantorel::panes {

@@ -4,17 +4,17 @@
 #include <mutex>
 #include <string>
 
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/listener_frame.hpp"
 #include "handlers/planner_item_handlers.hpp"
-#include "handlers/status_chip_style.hpp"
-#include "handlers/today_local.hpp"
 #include "handlers/workspace_handlers.hpp"
 #include "platform/ui/window.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
+#include "state/today_local.hpp"
+#include "state/window_text.hpp"
+#include "style/status_chip_style.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 #include "vantorel_core/text/i18n.hpp"
-#include "shell/window_text.hpp"
 
 namespace vantorel::planner {
 

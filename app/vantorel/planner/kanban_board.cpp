@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/listener_frame.hpp"
-#include "handlers/make_kanban_drag_preview.hpp"
 #include "handlers/planner_item_handlers.hpp"
-#include "handlers/status_chip_style.hpp"
 #include "platform/ui/window.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
+#include "style/status_chip_style.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
+#include "widgets/make_kanban_drag_preview.hpp"
 
 namespace vantorel::planner {
 

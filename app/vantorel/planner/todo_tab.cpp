@@ -6,14 +6,14 @@
 #include <string>
 #include <tuple>
 
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/listener_frame.hpp"
 #include "handlers/planner_item_handlers.hpp"
-#include "handlers/status_chip_style.hpp"
-#include "handlers/today_local.hpp"
 #include "platform/ui/window.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
+#include "state/today_local.hpp"
+#include "style/status_chip_style.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 
 namespace vantorel::planner {
 

@@ -1,12 +1,12 @@
 #include "planner/workspace_tab_strip.hpp"
 
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/listener_frame.hpp"
 #include "handlers/workspace_handlers.hpp"
 #include "platform/ui/window.hpp"
-#include "shell/root_view.hpp"
-#include "shell/window_text.hpp"
+#include "state/root_view.hpp"
+#include "state/window_text.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 
 namespace vantorel::planner {
 

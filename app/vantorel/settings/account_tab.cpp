@@ -6,13 +6,13 @@
 #include <fmt/format.h>
 
 #include "account_client/token_store.hpp"
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/settings_handlers.hpp"
 #include "settings/settings_panel.hpp"
 #include "settings/settings_switch.hpp"
-#include "shell/root_view.hpp"
-#include "shell/window_text.hpp"
+#include "state/root_view.hpp"
+#include "state/window_text.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 
 namespace vantorel::settings {
 

@@ -10,21 +10,21 @@
 
 #include <fmt/format.h>
 
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
-#include "frame/update_button.hpp"
 #include "handlers/settings_handlers.hpp"
+#include "handlers/support_mail.hpp"
 #include "handlers/workspace_handlers.hpp"
 #include "platform/ui/app.hpp"
 #include "settings/settings_panel.hpp"
 #include "settings/settings_switch.hpp"
-#include "settings/support_mail.hpp"
-#include "shell/root_view.hpp"
-#include "shell/update_status_read.hpp"
+#include "state/root_view.hpp"
+#include "state/update_status_read.hpp"
+#include "state/window_text.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 #include "vantorel_core/planner/workspace_tab.hpp"
 #include "vantorel_core/protocol/program_version.hpp"
 #include "vantorel_core/text/theme.hpp"
-#include "shell/window_text.hpp"
+#include "widgets/update_button.hpp"
 
 namespace vantorel::settings {
 

@@ -4,13 +4,13 @@
 #include <utility>
 #include <vector>
 
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/settings_handlers.hpp"
 #include "platform/ui/window.hpp"
-#include "settings/settings_tab.hpp"
-#include "shell/root_view.hpp"
-#include "shell/window_text.hpp"
+#include "state/root_view.hpp"
+#include "state/settings_tab.hpp"
+#include "state/window_text.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 
 namespace vantorel::settings {
 

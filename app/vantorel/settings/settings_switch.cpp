@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 
 namespace vantorel::settings {
 

@@ -8,14 +8,14 @@
 
 #include <fmt/format.h>
 
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/settings_handlers.hpp"
 #include "settings/settings_panel.hpp"
 #include "settings/settings_switch.hpp"
-#include "shell/root_view.hpp"
-#include "shell/window_text.hpp"
-#include "shell/shortcut_labels.hpp"
+#include "state/root_view.hpp"
+#include "state/shortcut_labels.hpp"
+#include "state/window_text.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 
 namespace vantorel::settings {
 

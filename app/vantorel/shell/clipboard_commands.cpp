@@ -6,7 +6,7 @@
 
 #include "platform/ui/app.hpp"
 #include "platform/ui/services.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::shell {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "platform/files/beneath.hpp"
 #include "platform/ui/entity.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/store/whole_file.hpp"
 

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::shell {
 

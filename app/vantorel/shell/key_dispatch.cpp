@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "base/utf8.hpp"
-#include "conversation/timeline_copy.hpp"
 #include "engine/prompt_submit.hpp"
 #include "engine/slash_commands.hpp"
 #include "handlers/editor_close.hpp"
@@ -22,10 +21,11 @@
 #include "platform/ui/events.hpp"
 #include "platform/ui/services.hpp"
 #include "shell/rename_field.hpp"
-#include "shell/root_view.hpp"
 #include "shell/selection_copies.hpp"
 #include "shell/terminal_keys.hpp"
 #include "shell/window_opening.hpp"
+#include "state/root_view.hpp"
+#include "timeline/timeline_copy.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace vantorel::shell {

@@ -6,9 +6,9 @@
 
 #include "platform/ui/app.hpp"
 #include "platform/ui/menu.hpp"
-#include "shell/root_view.hpp"
 #include "shell/state_writer.hpp"
 #include "shell/window_opening.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/protocol/single_instance.hpp"
 #include "vantorel_core/store/window_store.hpp"

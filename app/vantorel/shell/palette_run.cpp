@@ -7,7 +7,7 @@
 #include "handlers/open_with_shell.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/services.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/state/palette.hpp"
 
 namespace vantorel::shell {

@@ -2,7 +2,7 @@
 // once; Codex keeps it for its next turn, so a running Codex turn shows the mode it will get as pending.
 
 #include "agent/bridge/cli_session.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::shell {
 

@@ -10,7 +10,7 @@
 #include "handlers/pane_history.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/services.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/git/git.hpp"
 #include "vantorel_core/store/conversation_files.hpp"
 #include "vantorel_core/store/session_store.hpp"

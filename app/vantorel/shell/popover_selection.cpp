@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/state/selection_wrap.hpp"
 
 namespace vantorel::shell {

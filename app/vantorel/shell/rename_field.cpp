@@ -8,7 +8,7 @@
 #include "base/utf8.hpp"
 #include "handlers/open_file.hpp"
 #include "platform/files/no_replace.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
 #include "vantorel_core/text/text.hpp"
 

@@ -12,10 +12,11 @@
 #include "agent/turn/model_roles.hpp"
 #include "base/env.hpp"
 #include "engine/cli_session_files.hpp"
+#include "handlers/listener_frame.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
-#include "handlers/listener_frame.hpp"
-#include "shell/root_view.hpp"
+#include "shell/key_dispatch.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/cli/cli_transcripts.hpp"
 #include "vantorel_core/git/git.hpp"
 #include "vantorel_core/store/conversation_files.hpp"
@@ -97,6 +98,7 @@ bool is_blank(std::string_view text) {
 }  // namespace
 
 RootView::RootView(BuildKey, platform::ui::Window& window) : focus_handle(window.new_focus_handle()) {
+    key_down_handler = &handle_key_down;
     const WindowServices& services = installed_window_services();
     const Instant now = window.app().clock().now();
     save_key = ++save_key_counter();

@@ -4,7 +4,7 @@
 #include "handlers/side_panel_handlers.hpp"
 #include "handlers/sidebar_handlers.hpp"
 #include "shell/key_dispatch.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::shell {
 
@@ -46,14 +46,6 @@ bool run_search_shortcut(RootView& view) {
 }
 
 }  // namespace
-
-bool editor_is_active(const vantorel_core::AppState& state) {
-    return state.focused_field() == vantorel_core::FocusedField::Editor;
-}
-
-bool input_line_takes_typing(const vantorel_core::AppState& state) {
-    return state.input_focused && !state.palette_open && !state.search_open && !state.file_picker_open;
-}
 
 void toggle_palette(RootView& view) {
     view.palette_open = !view.palette_open;

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "shell/root_view.hpp"
 #include "shell/state_writer.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/store/settings.hpp"
 #include "vantorel_core/store/window_store.hpp"
 #include "vantorel_core/text/diff.hpp"

@@ -3,7 +3,7 @@
 // tree and change list follow its folder.
 
 #include "file_tree/file_tree.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/git/git.hpp"
 
 namespace vantorel::shell {

@@ -9,7 +9,7 @@
 #include "platform/ui/element.hpp"
 #include "platform/ui/input_handler.hpp"
 #include "platform/ui/window.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::shell {
 

@@ -1,5 +1,5 @@
 #include "agent/bridge/cli_session.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/log/log.hpp"
 
 namespace vantorel::shell {

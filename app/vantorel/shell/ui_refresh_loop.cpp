@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/ui/app.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::shell {
 

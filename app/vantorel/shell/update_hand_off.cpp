@@ -1,7 +1,7 @@
 #include <utility>
 
 #include "platform/ui/app.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::shell {
 

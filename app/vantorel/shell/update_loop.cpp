@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "account/sign_in_screen.hpp"
 #include "agent/bridge/cli_session.hpp"
 #include "agent/bridge/event_text.hpp"
 #include "engine/agent_events.hpp"
 #include "engine/prompt_submit.hpp"
+#include "frame/sign_in_screen.hpp"
 #include "platform/ui/app.hpp"
 #include "shell/update_steps.hpp"
 #include "vantorel_core/text/diff.hpp"

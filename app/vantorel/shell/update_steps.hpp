@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace platform::ui {
 class PlatformServices;

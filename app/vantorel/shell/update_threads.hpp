@@ -5,7 +5,7 @@
 #include <memory>
 #include <stop_token>
 
-#include "shell/window_services.hpp"
+#include "state/window_services.hpp"
 #include "updater/installer.hpp"
 #include "updater/update_check.hpp"
 

@@ -1,7 +1,7 @@
 // Closing a main window, and the saving quit shared by the last window's close and Ctrl+Q.
 
 #include "platform/ui/app.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/store/window_store.hpp"
 
 namespace vantorel::shell {

@@ -6,7 +6,7 @@
 
 #include "platform/ui/app.hpp"
 #include "platform/ui/menu.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/protocol/single_instance.hpp"
 

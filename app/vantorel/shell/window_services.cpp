@@ -1,4 +1,4 @@
-#include "shell/window_services.hpp"
+#include "state/window_services.hpp"
 
 #include <chrono>
 #include <system_error>

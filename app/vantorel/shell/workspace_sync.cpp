@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "dashboard/snapshot.hpp"
-#include "handlers/today_local.hpp"
 #include "handlers/workspace_handlers.hpp"
 #include "planner/reminder_items.hpp"
 #include "platform/ui/services.hpp"
 #include "shell/update_steps.hpp"
+#include "state/today_local.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/planner/calendar.hpp"
 #include "vantorel_core/store/file_lock.hpp"

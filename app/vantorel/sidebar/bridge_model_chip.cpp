@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 
 namespace vantorel::sidebar {
 

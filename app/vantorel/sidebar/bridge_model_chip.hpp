@@ -2,7 +2,6 @@
 // The model chips of a command-line agent pane: one chip per model the agent can be switched to, the
 // session's current model highlighted; a click switches the pane's session to the chip's model.
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -12,10 +11,6 @@
 #include "platform/ui/element.hpp"
 
 namespace vantorel::sidebar {
-
-// The models a Claude pane offers, in display order.
-inline constexpr std::array<std::string_view, 6> kClaudeModelChoices = {"opus",     "sonnet",     "haiku",
-                                                                         "opus[1m]", "sonnet[1m]", "default"};
 
 // One chip per name, in order, with the ids ("bridge-model", position). The chip whose name equals the
 // active pane's session model is highlighted, or the chip "default" when the pane has no session or the

@@ -4,12 +4,12 @@
 #include <utility>
 
 #include "engine/cli_session_files.hpp"
-#include "frame/agent_brand.hpp"
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/cli_session_handlers.hpp"
 #include "platform/ui/window.hpp"
-#include "sidebar/row_style.hpp"
+#include "style/agent_brand.hpp"
+#include "style/row_style.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 #include "vantorel_core/cli/cli_kind.hpp"
 #include "vantorel_core/text/diff.hpp"
 #include "vantorel_core/text/i18n.hpp"

@@ -8,7 +8,7 @@
 
 #include "handlers/listener_frame.hpp"
 #include "platform/ui/element.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/cli/cli_session_list.hpp"
 
 namespace vantorel::sidebar {

@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <vector>
 
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/side_panel_handlers.hpp"
 #include "platform/ui/window.hpp"
-#include "shell/root_view.hpp"
-#include "sidebar/row_style.hpp"
+#include "state/root_view.hpp"
+#include "style/row_style.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 #include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::sidebar {

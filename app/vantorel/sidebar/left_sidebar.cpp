@@ -4,14 +4,14 @@
 #include <fmt/core.h>
 #include <utility>
 
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/sidebar_handlers.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
-#include "shell/shortcut_labels.hpp"
 #include "sidebar/cli_session_rows.hpp"
-#include "sidebar/row_style.hpp"
+#include "state/shortcut_labels.hpp"
+#include "style/row_style.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 #include "vantorel_core/store/conversation_files.hpp"
 #include "vantorel_core/store/session_store.hpp"
 #include "vantorel_core/text/diff.hpp"

@@ -12,7 +12,7 @@
 
 #include "handlers/listener_frame.hpp"
 #include "platform/ui/element.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::sidebar {
 

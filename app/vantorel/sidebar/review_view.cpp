@@ -3,15 +3,15 @@
 #include <fmt/core.h>
 #include <utility>
 
-#include "conversation/chat_chips.hpp"
-#include "dialogs/diff_split_cell.hpp"
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/side_panel_handlers.hpp"
 #include "platform/ui/list.hpp"
 #include "platform/ui/window.hpp"
-#include "sidebar/row_style.hpp"
+#include "style/row_style.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 #include "vantorel_core/text/i18n.hpp"
+#include "widgets/chat_chips.hpp"
+#include "widgets/diff_split_cell.hpp"
 
 namespace vantorel::sidebar {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "platform/ui/window.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 #include "vantorel_core/text/i18n.hpp"
 #include "vantorel_core/text/text.hpp"
 

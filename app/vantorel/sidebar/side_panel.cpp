@@ -4,15 +4,15 @@
 #include <fmt/core.h>
 #include <utility>
 
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/side_panel_handlers.hpp"
 #include "platform/ui/list.hpp"
 #include "platform/ui/window.hpp"
-#include "shell/shortcut_labels.hpp"
 #include "sidebar/file_menu.hpp"
 #include "sidebar/review_view.hpp"
-#include "sidebar/row_style.hpp"
+#include "state/shortcut_labels.hpp"
+#include "style/row_style.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 #include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::sidebar {

@@ -10,7 +10,7 @@
 #include "file_tree/file_tree.hpp"
 #include "handlers/listener_frame.hpp"
 #include "platform/ui/element.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::sidebar {
 

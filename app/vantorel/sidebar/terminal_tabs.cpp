@@ -3,10 +3,10 @@
 #include <array>
 #include <cstdint>
 
-#include "frame/theme_color.hpp"
-#include "frame/theme_slots.hpp"
 #include "handlers/terminal_panel.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
 
 namespace vantorel::sidebar {
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "account/agent_access_token.hpp"
-#include "account/sign_in_screen.hpp"
 #include "account_client/token_store.hpp"
 #include "account_test_support.hpp"
 #include "agent/turn/turn_services.hpp"
-#include "frame/theme_color.hpp"
+#include "frame/sign_in_screen.hpp"
 #include "root_view_host.hpp"
+#include "style/theme_color.hpp"
 #include "testing/http_server.hpp"
 #include "testing/reference_picture.hpp"
 #include "vantorel_core/text/i18n.hpp"

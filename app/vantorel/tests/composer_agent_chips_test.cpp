@@ -18,9 +18,9 @@
 #include "engine/pane_agent_switch.hpp"
 #include "engine/prompt_submit.hpp"
 #include "engine_test_support.hpp"
-#include "frame/theme_color.hpp"
 #include "handlers/agent_chips.hpp"
 #include "root_view_host.hpp"
+#include "style/theme_color.hpp"
 #include "widget_test_support.hpp"
 
 namespace {

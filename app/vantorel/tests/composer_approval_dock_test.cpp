@@ -15,8 +15,8 @@
 #include "agent/turn/turn_services.hpp"
 #include "composer_test_support.hpp"
 #include "engine/prompt_submit.hpp"
-#include "frame/theme_color.hpp"
-#include "shell/window_services.hpp"
+#include "state/window_services.hpp"
+#include "style/theme_color.hpp"
 #include "testing/http_server.hpp"
 
 namespace vantorel::composer {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "composer_test_support.hpp"
-#include "frame/theme_color.hpp"
+#include "style/theme_color.hpp"
 
 namespace vantorel::composer {
 namespace {

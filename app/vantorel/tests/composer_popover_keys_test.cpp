@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "file_tree/file_tree.hpp"
-#include "frame/theme_color.hpp"
 #include "shell_key_host.hpp"
+#include "style/theme_color.hpp"
 #include "testing/temp_dir.hpp"
 
 namespace {

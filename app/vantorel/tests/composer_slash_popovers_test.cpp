@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "composer/agent_chips.hpp"
 #include "composer/slash_popovers.hpp"
 #include "engine_test_support.hpp"
 #include "file_tree/file_tree.hpp"
-#include "frame/theme_color.hpp"
 #include "root_view_host.hpp"
+#include "style/theme_color.hpp"
 #include "testing/reference_picture.hpp"
-#include "composer/agent_chips.hpp"
 #include "vantorel_core/state/slash_commands.hpp"
 #include "widget_test_support.hpp"
 

@@ -16,7 +16,7 @@
 #include "engine_test_support.hpp"
 #include "platform/ui/headless.hpp"
 #include "root_view_host.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::composer::testing {
 

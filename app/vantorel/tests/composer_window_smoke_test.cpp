@@ -17,7 +17,7 @@
 #include "platform/ui/sdl_backend.hpp"
 #include "platform/ui/window.hpp"
 #include "root_view_host.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "testing/live_app.hpp"
 #include "testing/temp_dir.hpp"
 #include "testing/x_server.hpp"

@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "conversation/chat_chips.hpp"
-#include "conversation/chat_message.hpp"
-#include "conversation/segment_view.hpp"
 #include "conversation/selectable_text.hpp"
-#include "conversation/timeline_item.hpp"
-#include "frame/theme_color.hpp"
 #include "handlers/chat_actions.hpp"
 #include "platform/ui/list.hpp"
 #include "root_view_host.hpp"
+#include "style/theme_color.hpp"
+#include "timeline/chat_message.hpp"
+#include "timeline/segment_view.hpp"
+#include "timeline/timeline_item.hpp"
 #include "vantorel_core/text/i18n.hpp"
 #include "widget_test_support.hpp"
+#include "widgets/chat_chips.hpp"
 
 namespace {
 

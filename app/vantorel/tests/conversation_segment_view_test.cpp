@@ -9,12 +9,12 @@
 #include <tuple>
 #include <vector>
 
-#include "conversation/segment_view.hpp"
 #include "conversation/selection_copy.hpp"
 #include "conversation/table_grid.hpp"
-#include "conversation/timeline_copy.hpp"
-#include "frame/theme_color.hpp"
 #include "root_view_host.hpp"
+#include "style/theme_color.hpp"
+#include "timeline/segment_view.hpp"
+#include "timeline/timeline_copy.hpp"
 #include "vantorel_core/text/i18n.hpp"
 #include "widget_test_support.hpp"
 

@@ -10,7 +10,7 @@
 #include "platform/process/pipe.hpp"
 #include "platform/ui/image.hpp"
 #include "quilldash/render.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "testing/http_server.hpp"
 #include "testing/temp_dir.hpp"
 

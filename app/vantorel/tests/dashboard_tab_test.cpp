@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "dashboard/dashboard_cards.hpp"
-#include "dashboard/dashboard_tab.hpp"
 #include "dashboard/snapshot.hpp"
-#include "frame/theme_color.hpp"
 #include "handlers/workspace_handlers.hpp"
+#include "planner/dashboard_cards.hpp"
+#include "planner/dashboard_tab.hpp"
 #include "planner_test_support.hpp"
 #include "platform/ui/image.hpp"
 #include "root_view_host.hpp"
 #include "shell/update_steps.hpp"
+#include "style/theme_color.hpp"
 #include "testing/reference_picture.hpp"
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/text/i18n.hpp"

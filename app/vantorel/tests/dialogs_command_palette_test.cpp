@@ -14,8 +14,8 @@
 #include "dialogs_layers_host.hpp"
 #include "engine/pane_agent_switch.hpp"
 #include "engine_test_support.hpp"
-#include "frame/theme_color.hpp"
 #include "shell/state_writer.hpp"
+#include "style/theme_color.hpp"
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/state/palette.hpp"
 

@@ -1,7 +1,7 @@
 // The editor lines: bounds from the line-start table, text, selection highlight and caret per line, and the
 // press and drag listeners that place the caret and the selection.
 
-#include "dialogs/editor_line.hpp"
+#include "widgets/editor_line.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/theme_color.hpp"
 #include "root_view_element_host.hpp"
+#include "style/theme_color.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
 #include "widget_test_support.hpp"
 

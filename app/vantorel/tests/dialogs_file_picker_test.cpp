@@ -11,7 +11,7 @@
 
 #include "dialogs_layers_host.hpp"
 #include "file_tree/file_tree.hpp"
-#include "frame/theme_color.hpp"
+#include "style/theme_color.hpp"
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
 

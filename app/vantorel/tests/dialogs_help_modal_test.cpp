@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "dialogs_layers_host.hpp"
-#include "frame/theme_color.hpp"
+#include "style/theme_color.hpp"
 #include "vantorel_core/text/key_binding.hpp"
 
 namespace {

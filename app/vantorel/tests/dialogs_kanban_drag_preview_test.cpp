@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "frame/theme_color.hpp"
-#include "handlers/make_kanban_drag_preview.hpp"
 #include "root_view_host.hpp"
+#include "style/theme_color.hpp"
 #include "widget_test_support.hpp"
+#include "widgets/make_kanban_drag_preview.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "handlers_root_host.hpp"
 #include "platform/ui/element.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::testing {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dialogs_layers_host.hpp"
-#include "frame/theme_color.hpp"
+#include "style/theme_color.hpp"
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/store/json_file.hpp"
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/qr_code_grid.hpp"
-#include "dialogs/qr_encoder.hpp"
 #include "platform/process/lookup.hpp"
 #include "root_view_host.hpp"
 #include "testing/child.hpp"
 #include "testing/temp_dir.hpp"
 #include "widget_test_support.hpp"
+#include "widgets/qr_code_grid.hpp"
+#include "widgets/qr_encoder.hpp"
 
 namespace {
 

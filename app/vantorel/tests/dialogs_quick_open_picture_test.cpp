@@ -8,14 +8,14 @@
 
 #include "dialogs/file_picker.hpp"
 #include "dialogs/help_sections.hpp"
-#include "dialogs/modal_backdrop.hpp"
 #include "file_tree/file_tree.hpp"
-#include "frame/theme_color.hpp"
 #include "handlers/listener_frame.hpp"
 #include "root_view_host.hpp"
+#include "style/theme_color.hpp"
 #include "testing/reference_picture.hpp"
 #include "testing/temp_dir.hpp"
 #include "widget_test_support.hpp"
+#include "widgets/modal_backdrop.hpp"
 
 namespace {
 

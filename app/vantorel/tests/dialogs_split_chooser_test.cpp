@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/split_chooser.hpp"
-#include "frame/theme_color.hpp"
 #include "root_view_host.hpp"
+#include "style/theme_color.hpp"
 #include "vantorel_core/store/settings.hpp"
 #include "widget_test_support.hpp"
+#include "widgets/split_chooser.hpp"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/editor_line.hpp"
-#include "dialogs/text_input.hpp"
-#include "frame/theme_color.hpp"
 #include "root_view_element_host.hpp"
+#include "style/theme_color.hpp"
 #include "testing/reference_picture.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
 #include "widget_test_support.hpp"
+#include "widgets/editor_line.hpp"
+#include "widgets/text_input.hpp"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The text input: its fingerprint, the empty input with placeholder and caret bar, the selection highlight,
 // the caret overlay, the press that places the caret, and the one-entry layout cache.
 
-#include "dialogs/text_input.hpp"
+#include "widgets/text_input.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/caret.hpp"
-#include "frame/theme_color.hpp"
 #include "handlers/text_input_handlers.hpp"
 #include "root_view_element_host.hpp"
+#include "style/theme_color.hpp"
+#include "widgets/caret.hpp"
 
 namespace {
 

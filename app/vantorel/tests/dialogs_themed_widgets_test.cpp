@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/copy_button.hpp"
-#include "dialogs/diff_split_cell.hpp"
-#include "dialogs/modal_backdrop.hpp"
-#include "dialogs/nav_button.hpp"
-#include "frame/theme_color.hpp"
 #include "handlers/set_nav_mode.hpp"
 #include "root_view_host.hpp"
+#include "style/theme_color.hpp"
 #include "vantorel_core/store/settings.hpp"
 #include "vantorel_core/store/window_store.hpp"
 #include "vantorel_core/text/i18n.hpp"
 #include "widget_test_support.hpp"
+#include "widgets/copy_button.hpp"
+#include "widgets/diff_split_cell.hpp"
+#include "widgets/modal_backdrop.hpp"
+#include "widgets/nav_button.hpp"
 
 namespace {
 

@@ -5,18 +5,18 @@
 
 #include <filesystem>
 
-#include "dialogs/copy_button.hpp"
-#include "dialogs/diff_split_cell.hpp"
-#include "dialogs/modal_backdrop.hpp"
-#include "dialogs/nav_button.hpp"
-#include "dialogs/qr_code_grid.hpp"
-#include "dialogs/split_chooser.hpp"
-#include "frame/theme_color.hpp"
-#include "handlers/make_kanban_drag_preview.hpp"
 #include "handlers/set_nav_mode.hpp"
 #include "root_view_host.hpp"
+#include "style/theme_color.hpp"
 #include "testing/reference_picture.hpp"
 #include "widget_test_support.hpp"
+#include "widgets/copy_button.hpp"
+#include "widgets/diff_split_cell.hpp"
+#include "widgets/make_kanban_drag_preview.hpp"
+#include "widgets/modal_backdrop.hpp"
+#include "widgets/nav_button.hpp"
+#include "widgets/qr_code_grid.hpp"
+#include "widgets/split_chooser.hpp"
 
 namespace {
 

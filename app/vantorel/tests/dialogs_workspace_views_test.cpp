@@ -10,10 +10,10 @@
 
 #include "account/feature_telemetry.hpp"
 #include "dialogs_layers_host.hpp"
-#include "frame/theme_color.hpp"
 #include "handlers/agent_pane_handlers.hpp"
+#include "handlers/project_scaffold.hpp"
 #include "handlers/workspace_handlers.hpp"
-#include "shell/project_scaffold.hpp"
+#include "style/theme_color.hpp"
 #include "testing/temp_dir.hpp"
 #include "usage_event_recorder.hpp"
 

@@ -6,8 +6,8 @@
 
 #include "agent/bridge/cli_session.hpp"
 #include "agent/bridge/event_text.hpp"
+#include "engine/image_attachments.hpp"
 #include "engine_test_support.hpp"
-#include "sidebar/image_attachments.hpp"
 
 namespace vantorel::engine {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "frame/theme_color.hpp"
 #include "handlers_root_host.hpp"
 #include "platform/ui/headless.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
+#include "style/theme_color.hpp"
 #include "widget_test_support.hpp"
 
 namespace vantorel::testing {

@@ -17,7 +17,7 @@
 #include "engine/pane_agent_switch.hpp"
 #include "engine_test_support.hpp"
 #include "root_view_host.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::handlers {
 namespace {

@@ -1,4 +1,4 @@
-#include "handlers/find_urls.hpp"
+#include "conversation/find_urls.hpp"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "handlers_root_host.hpp"
 #include "platform/ui/list.hpp"
 #include "platform/ui/window.hpp"
-#include "shell/shared_slot.hpp"
+#include "state/shared_slot.hpp"
 #include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::handlers {

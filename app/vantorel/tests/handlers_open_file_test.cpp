@@ -14,7 +14,7 @@
 #include "handlers/open_with_shell.hpp"
 #include "handlers_root_host.hpp"
 #include "platform/ui/headless.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
 

@@ -18,7 +18,7 @@
 #include "handlers/agent_pane_handlers.hpp"
 #include "platform/ui/list.hpp"
 #include "root_view_element_host.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "frame/theme_color.hpp"
-#include "handlers/status_chip_style.hpp"
 #include "planner_test_support.hpp"
+#include "style/status_chip_style.hpp"
+#include "style/theme_color.hpp"
 
 namespace vantorel::testing {
 namespace {

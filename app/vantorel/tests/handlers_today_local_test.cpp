@@ -1,6 +1,6 @@
 // The local wall clock of the windows.
 
-#include "handlers/today_local.hpp"
+#include "state/today_local.hpp"
 
 #include <gtest/gtest.h>
 

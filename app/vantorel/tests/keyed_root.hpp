@@ -5,7 +5,7 @@
 #include "handlers/listener_frame.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/key_dispatch.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::testing {
 

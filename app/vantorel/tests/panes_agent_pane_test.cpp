@@ -10,12 +10,12 @@
 
 #include "engine_test_support.hpp"
 #include "frame/pane_grid.hpp"
-#include "frame/theme_color.hpp"
 #include "handlers/agent_pane_handlers.hpp"
 #include "handlers/pane_busy.hpp"
 #include "panes/agent_pane.hpp"
 #include "platform/ui/list.hpp"
 #include "root_view_host.hpp"
+#include "style/theme_color.hpp"
 #include "testing/reference_picture.hpp"
 #include "widget_test_support.hpp"
 

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "agent/bridge/cli_session.hpp"
+#include "composer/cli_notices.hpp"
 #include "engine/agent_events.hpp"
 #include "engine_test_support.hpp"
 #include "handlers/cli_notice_handlers.hpp"
-#include "panes/cli_notices.hpp"
 #include "root_view_element_host.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "terminal_test_support.hpp"
 
 namespace {

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "frame/theme_color.hpp"
 #include "handlers/editor_pane_handlers.hpp"
 #include "handlers/open_file.hpp"
 #include "keyed_root.hpp"
-#include "panes/editor_line_table.hpp"
 #include "panes/editor_pane.hpp"
 #include "platform/ui/list.hpp"
 #include "root_view_element_host.hpp"
+#include "state/editor_line_table.hpp"
+#include "style/theme_color.hpp"
 #include "testing/reference_picture.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
 #include "vantorel_core/store/whole_file.hpp"

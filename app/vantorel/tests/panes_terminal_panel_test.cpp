@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "frame/theme_color.hpp"
 #include "handlers/terminal_panel.hpp"
 #include "panes/terminal_commands.hpp"
 #include "panes/terminal_panel.hpp"
 #include "root_view_element_host.hpp"
 #include "sidebar/terminal_tabs.hpp"
+#include "style/theme_color.hpp"
 #include "terminal_test_support.hpp"
 #include "testing/reference_picture.hpp"
 #include "widget_test_support.hpp"

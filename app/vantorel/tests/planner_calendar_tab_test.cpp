@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "frame/theme_color.hpp"
 #include "planner/calendar_tab.hpp"
 #include "planner_test_support.hpp"
 #include "root_view_host.hpp"
+#include "style/theme_color.hpp"
 #include "testing/reference_picture.hpp"
 #include "testing/temp_dir.hpp"
 #include "usage_event_recorder.hpp"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "frame/theme_color.hpp"
 #include "planner/kanban_board.hpp"
 #include "planner_test_support.hpp"
 #include "root_view_element_host.hpp"
+#include "style/theme_color.hpp"
 #include "testing/reference_picture.hpp"
 #include "widget_test_support.hpp"
 

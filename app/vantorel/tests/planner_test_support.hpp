@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "handlers/today_local.hpp"
 #include "platform/ui/element.hpp"
 #include "platform/ui/geometry.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
+#include "state/today_local.hpp"
 #include "vantorel_core/planner/kanban.hpp"
 #include "widget_test_support.hpp"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "frame/theme_color.hpp"
 #include "planner/todo_tab.hpp"
 #include "planner_test_support.hpp"
 #include "root_view_element_host.hpp"
+#include "style/theme_color.hpp"
 
 namespace vantorel::testing {
 namespace {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "account/feature_telemetry.hpp"
-#include "frame/theme_color.hpp"
 #include "planner/workspace_view.hpp"
 #include "planner_test_support.hpp"
 #include "root_view_host.hpp"
 #include "shell/state_writer.hpp"
+#include "style/theme_color.hpp"
 #include "testing/reference_picture.hpp"
 #include "testing/temp_dir.hpp"
 #include "usage_event_recorder.hpp"

@@ -6,7 +6,7 @@
 #include "relay/event_bus.hpp"
 #include "relay_node/relay_inbox.hpp"
 #include "relay_node_fixture.hpp"
-#include "shell/window_services.hpp"
+#include "state/window_services.hpp"
 #include "testing/relay_phone.hpp"
 
 namespace vantorel {

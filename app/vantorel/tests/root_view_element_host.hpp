@@ -12,7 +12,7 @@
 #include "platform/ui/element.hpp"
 #include "platform/ui/headless.hpp"
 #include "root_view_host.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::testing {
 

@@ -18,10 +18,10 @@
 #include "platform/ui/app.hpp"
 #include "platform/ui/element.hpp"
 #include "platform/ui/headless.hpp"
-#include "shell/root_view.hpp"
 #include "shell/state_writer.hpp"
-#include "frame/theme_color.hpp"
-#include "shell/window_services.hpp"
+#include "state/root_view.hpp"
+#include "state/window_services.hpp"
+#include "style/theme_color.hpp"
 #include "testing/temp_dir.hpp"
 
 namespace vantorel::testing {

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "account/feature_telemetry.hpp"
-#include "frame/theme_color.hpp"
 #include "handlers/settings_handlers.hpp"
+#include "handlers/support_mail.hpp"
 #include "platform/files/private_file.hpp"
 #include "platform/process/self.hpp"
 #include "settings/general_tab.hpp"
-#include "settings/support_mail.hpp"
 #include "settings_test_support.hpp"
+#include "style/theme_color.hpp"
 #include "updater/installer.hpp"
 #include "vantorel_core/text/theme.hpp"
 

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "frame/theme_color.hpp"
 #include "handlers/settings_handlers.hpp"
 #include "settings_test_support.hpp"
 #include "shell_key_host.hpp"
+#include "style/theme_color.hpp"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "frame/theme_color.hpp"
 #include "settings_test_support.hpp"
 #include "shell_key_host.hpp"
+#include "style/theme_color.hpp"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/ui/element.hpp"
 #include "root_view_host.hpp"
 #include "settings/settings_panel.hpp"
-#include "settings/settings_tab.hpp"
+#include "state/settings_tab.hpp"
 #include "vantorel_core/store/settings.hpp"
 #include "widget_test_support.hpp"
 

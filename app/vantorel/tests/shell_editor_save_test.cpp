@@ -13,7 +13,7 @@
 
 #include "handlers/open_file.hpp"
 #include "handlers_root_host.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/log/log.hpp"
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "frame_host.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::testing {
 

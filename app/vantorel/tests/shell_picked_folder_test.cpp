@@ -13,7 +13,7 @@
 #include "engine_test_support.hpp"
 #include "handlers_root_host.hpp"
 #include "platform/ui/headless.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/store/session_store.hpp"
 

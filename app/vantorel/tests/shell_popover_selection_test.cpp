@@ -11,7 +11,7 @@
 
 #include "engine/pane_agent_switch.hpp"
 #include "handlers_root_host.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::shell {
 namespace {

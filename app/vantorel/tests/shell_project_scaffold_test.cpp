@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/project_scaffold.hpp"
+#include "handlers/project_scaffold.hpp"
 #include "testing/temp_dir.hpp"
 
 namespace vantorel::shell {

@@ -9,9 +9,9 @@
 
 #include "platform/ui/events.hpp"
 #include "shell/key_dispatch.hpp"
-#include "shell/shortcut_labels.hpp"
 #include "shell/terminal_keys.hpp"
 #include "shell_key_host.hpp"
+#include "state/shortcut_labels.hpp"
 #include "vantorel_core/text/key_binding.hpp"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "handlers_root_host.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "testing/temp_dir.hpp"
 
 namespace vantorel::shell {

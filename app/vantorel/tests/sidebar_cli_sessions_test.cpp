@@ -14,17 +14,17 @@
 #include "engine/cli_session_files.hpp"
 #include "engine/pane_agent_switch.hpp"
 #include "engine_test_support.hpp"
-#include "frame/theme_color.hpp"
 #include "handlers_root_host.hpp"
 #include "platform/ui/window.hpp"
-#include "shell/root_view.hpp"
 #include "sidebar/left_sidebar.hpp"
-#include "testing/reference_picture.hpp"
+#include "sidebar_view_host.hpp"
+#include "state/root_view.hpp"
+#include "style/theme_color.hpp"
 #include "testing/cli_transcript_lines.hpp"
+#include "testing/reference_picture.hpp"
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/store/settings.hpp"
 #include "widget_test_support.hpp"
-#include "sidebar_view_host.hpp"
 
 namespace {
 

@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "frame/theme_color.hpp"
 #include "handlers/sidebar_handlers.hpp"
 #include "handlers_root_host.hpp"
 #include "platform/ui/window.hpp"
-#include "shell/root_view.hpp"
 #include "shell/state_writer.hpp"
 #include "sidebar/left_sidebar.hpp"
+#include "sidebar_view_host.hpp"
+#include "state/root_view.hpp"
+#include "style/theme_color.hpp"
 #include "testing/reference_picture.hpp"
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/store/session_store.hpp"
 #include "vantorel_core/store/settings.hpp"
 #include "widget_test_support.hpp"
-#include "sidebar_view_host.hpp"
 
 namespace {
 

@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "frame/theme_color.hpp"
 #include "handlers/side_panel_handlers.hpp"
 #include "handlers_root_host.hpp"
 #include "platform/ui/window.hpp"
-#include "shell/root_view.hpp"
 #include "sidebar/review_view.hpp"
 #include "sidebar/side_panel.hpp"
+#include "sidebar_view_host.hpp"
+#include "state/root_view.hpp"
+#include "style/theme_color.hpp"
 #include "testing/reference_picture.hpp"
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/git/git.hpp"
 #include "widget_test_support.hpp"
-#include "sidebar_view_host.hpp"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "frame/theme_color.hpp"
 #include "root_view_element_host.hpp"
 #include "sidebar/search_bar.hpp"
+#include "style/theme_color.hpp"
 #include "vantorel_core/store/chat_records.hpp"
 
 namespace {

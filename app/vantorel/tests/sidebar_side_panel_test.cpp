@@ -14,20 +14,20 @@
 #include <vector>
 
 #include "file_tree/file_tree.hpp"
-#include "frame/theme_color.hpp"
 #include "handlers/open_file.hpp"
 #include "handlers/side_panel_handlers.hpp"
 #include "handlers_root_host.hpp"
 #include "platform/ui/list.hpp"
 #include "platform/ui/window.hpp"
-#include "shell/root_view.hpp"
 #include "sidebar/file_menu.hpp"
 #include "sidebar/side_panel.hpp"
+#include "sidebar_view_host.hpp"
+#include "state/root_view.hpp"
+#include "style/theme_color.hpp"
 #include "testing/reference_picture.hpp"
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/store/settings.hpp"
 #include "widget_test_support.hpp"
-#include "sidebar_view_host.hpp"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "frame/theme_color.hpp"
 #include "handlers_root_host.hpp"
 #include "platform/ui/element.hpp"
 #include "platform/ui/headless.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
+#include "style/theme_color.hpp"
 
 namespace vantorel::testing {
 

@@ -10,7 +10,7 @@
 #include "platform/ui/backend.hpp"
 #include "platform/ui/entity.hpp"
 #include "platform/ui/geometry.hpp"
-#include "shell/root_view.hpp"
+#include "state/root_view.hpp"
 #include "vantorel_core/text/theme.hpp"
 
 namespace vantorel::testing {

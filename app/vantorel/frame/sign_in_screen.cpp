@@ -1,0 +1,190 @@
+#include "frame/sign_in_screen.hpp"
+
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "account_client/sign_in.hpp"
+#include "handlers/open_with_shell.hpp"
+#include "platform/ui/app.hpp"
+#include "platform/ui/services.hpp"
+#include "platform/ui/window.hpp"
+#include "state/root_view.hpp"
+#include "state/window_services.hpp"
+#include "state/window_text.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
+
+namespace vantorel::account {
+
+namespace ui = platform::ui;
+namespace slot = frame::slot;
+using frame::theme_color;
+
+namespace {
+
+std::mutex hooks_mutex;
+SignInHooks hooks;
+
+ui::Div state_block(const shell::RootView& view, const handlers::RootContext& cx,
+                    const account_client::SignInState& state) {
+    ui::Div block = ui::div().flex().flex_col().items_center().gap(ui::rems(0.75f));
+    if (state.status == "starting" || state.status == "pending") {
+        block = std::move(block)
+                    .child(ui::div()
+                               .text_size(ui::rems(0.875f))
+                               .text_color(theme_color(slot::text_muted))
+                               .child(ui::text(shell::window_text(view, "login.approve_code"))))
+                    .child(ui::div()
+                               .id("login-code")
+                               .padding_y(ui::rems(0.5f))
+                               .padding_x(ui::rems(1))
+                               .rounded(ui::rems(0.375f))
+                               .bg(theme_color(slot::bg))
+                               .border(1, theme_color(slot::divider))
+                               .font_weight(ui::FontWeight::Bold)
+                               .text_color(theme_color(slot::text_secondary))
+                               .child(ui::text(state.user_code.empty() ? std::string("코드 발급 중…")
+                                                                       : state.user_code)));
+        if (!state.verify_url.empty()) {
+            block = std::move(block).child(
+                ui::div()
+                    .id("verify-url")
+                    .text_size(ui::rems(0.75f))
+                    .text_color(theme_color(slot::accent))
+                    .hover({.opacity = 0.8f})
+                    .child(ui::text(shell::window_text(view, "login.reopen")))
+                    .on_click(handlers::listener<ui::ClickEvent>(
+                        cx, handlers::Redraw::Yes,
+                        [url = state.verify_url](shell::RootView&, const ui::ClickEvent&, ui::Window& window,
+                                                 handlers::RootContext&) {
+                            reopen_verify_url(window.app().services(), url);
+                        })));
+        }
+        return block;
+    }
+    if (!state.message.empty()) {
+        block = std::move(block).child(ui::div()
+                                           .id("login-message")
+                                           .text_size(ui::rems(0.75f))
+                                           .text_color(theme_color(slot::danger))
+                                           .child(ui::text(state.message)));
+    }
+    return std::move(block).child(
+        ui::div()
+            .id("login-btn")
+            .padding_y(ui::rems(0.5f))
+            .padding_x(ui::rems(1))
+            .rounded(ui::rems(0.375f))
+            .bg(theme_color(slot::accent))
+            .text_color(theme_color(slot::accent_text))
+            .font_weight(ui::FontWeight::Semibold)
+            .hover({.opacity = 0.85f})
+            .child(ui::text(shell::window_text(view, "login.cta")))
+            .on_click(handlers::listener<ui::ClickEvent>(
+                cx, handlers::Redraw::Yes,
+                [](shell::RootView& root, const ui::ClickEvent&, ui::Window& window, handlers::RootContext&) {
+                    start_sign_in(root, window.app().services());
+                })));
+}
+
+}  // namespace
+
+void install_sign_in_hooks(SignInHooks next) {
+    std::lock_guard lock(hooks_mutex);
+    hooks = std::move(next);
+}
+
+SignInHooks installed_sign_in_hooks() {
+    std::lock_guard lock(hooks_mutex);
+    return hooks;
+}
+
+ui::Div render_login_screen(shell::RootView& view, const handlers::RootContext& cx) {
+    // One copy under the lock; nothing is built while it is held.
+    account_client::SignInState state;
+    {
+        std::lock_guard lock(view.signin_status->mutex);
+        state = view.signin_status->state;
+    }
+    ui::Div header = ui::div()
+                         .flex()
+                         .flex_row()
+                         .items_center()
+                         .gap(ui::rems(0.5f))
+                         .child(ui::div()
+                                    .text_size(ui::px(22))
+                                    .text_color(theme_color(slot::accent))
+                                    .child(ui::text("\u26A1\uFE0E")))
+                         .child(ui::div()
+                                    .font_weight(ui::FontWeight::Bold)
+                                    .text_color(theme_color(slot::text_secondary))
+                                    .child(ui::text("Vantorel " + shell::window_text(view, "login.signin"))));
+    ui::Div card =
+        ui::div()
+            .id("login-card")
+            .flex()
+            .flex_col()
+            .items_center()
+            .gap(ui::rems(1.25f))
+            .padding({.left = ui::px(48), .right = ui::px(48), .top = ui::px(40), .bottom = ui::px(40)})
+            .rounded(ui::rems(0.5f))
+            .bg(theme_color(slot::panel))
+            .border(1, theme_color(slot::divider))
+            .child(std::move(header))
+            .child(ui::div()
+                       .text_size(ui::rems(0.75f))
+                       .text_color(theme_color(slot::text_muted))
+                       .child(ui::text(shell::window_text(view, "login.sub"))))
+            .child(state_block(view, cx, state));
+    return ui::div()
+        .id("login-screen")
+        .absolute()
+        .inset({ui::px(0), ui::px(0), ui::px(0), ui::px(0)})
+        .w(ui::relative(1))
+        .h(ui::relative(1))
+        .flex()
+        .items_center()
+        .justify_center()
+        .bg(theme_color(slot::bg))
+        .occlude()
+        .child(std::move(card));
+}
+
+void start_sign_in(shell::RootView& view, ui::PlatformServices& services) {
+    {
+        std::lock_guard lock(view.signin_status->mutex);
+        account_client::SignInState& state = view.signin_status->state;
+        if (state.running) return;
+        state.user_code.clear();
+        state.verify_url.clear();
+        state.message.clear();
+        state.status = "starting";
+        state.running = true;
+    }
+    account_client::SignInServices sign_in;
+    sign_in.make_client = [client = view.account] { return client; };
+    sign_in.sleep = installed_sign_in_hooks().sleep;
+    // The platform services live as long as the application; the opener hands the job to its own thread.
+    sign_in.open_browser = [opener = &services](std::string_view url) { handlers::open_with_shell(*opener, url); };
+    shell::installed_window_services().start_thread(
+        [slot = view.signin_status, sign_in = std::move(sign_in)] { account_client::device_code_sign_in(slot, sign_in); });
+}
+
+void reopen_verify_url(ui::PlatformServices& services, const std::string& url) {
+    if (!account_client::is_openable_verify_url(url)) return;
+    handlers::open_with_shell(services, url);
+}
+
+bool take_approved_sign_in(shell::RootView& view) {
+    if (view.signed_in) return true;
+    bool approved = false;
+    {
+        std::lock_guard lock(view.signin_status->mutex);
+        approved = view.signin_status->state.status == "approved";
+    }
+    if (approved && shell::installed_window_services().has_stored_account(view.account)) view.signed_in = true;
+    return view.signed_in;
+}
+
+}  // namespace vantorel::account

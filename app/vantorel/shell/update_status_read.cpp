@@ -1,7 +1,0 @@
-#include "shell/update_status_read.hpp"
-
-namespace vantorel::shell {
-
-updater::UpdateStatus read_update_status(DownloadStatusSlot& slot) { return slot.load(); }
-
-}  // namespace vantorel::shell

@@ -1,0 +1,562 @@
+#pragma once
+// The root view of one main window: everything the window shows and does. The UI framework owns one per
+// window as the window's root entity; only the UI thread touches it. Worker threads reach the window only
+// through the shared slots below, of which the view holds one reference each.
+//
+// Members that own storage are declared in the reverse of the order in which a closing window releases
+// them (C++ destroys members last-declared first): the file tree and the terminal go first, the text caches
+// last. Plain members (flags, counters, sizes, times) own nothing; their place is free.
+//
+// Per-pane lists hold one entry per pane, index = pane index, and only ever grow (`ensure_pane_slots`): after
+// the pane count falls they hold more entries than there are panes, so every reader checks an index against
+// the list's own length. `pane_messages` alone may hold any number of entries: it takes saved lists as they
+// are.
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "account_client/account_client.hpp"
+#include "account_client/sign_in.hpp"
+#include "agent/bridge/bridge_event.hpp"
+#include "agent/bridge/cli_session.hpp"
+#include "agent/tools/approval.hpp"
+#include "agent/turn/cli_update.hpp"
+#include "agent/turn/jobs.hpp"
+#include "conversation/numbered_choices.hpp"
+#include "conversation/render_cache.hpp"
+#include "conversation/segment.hpp"
+#include "conversation/selectable_text.hpp"
+#include "conversation/styled_text_cache.hpp"
+#include "conversation/table_grid.hpp"
+#include "dashboard/dashboard_data.hpp"
+#include "file_tree/file_tree.hpp"
+#include "platform/ui/backend.hpp"
+#include "platform/ui/entity.hpp"
+#include "platform/ui/events.hpp"
+#include "platform/ui/focus.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/input_handler.hpp"
+#include "platform/ui/list.hpp"
+#include "platform/ui/text.hpp"
+#include "state/editor_line_table.hpp"
+#include "state/pane_agent.hpp"
+#include "state/shared_slot.hpp"
+#include "state/window_services.hpp"
+#include "terminal/session.hpp"
+#include "updater/hand_off.hpp"
+#include "updater/update_status.hpp"
+#include "vantorel_core/cli/cli_session_list.hpp"
+#include "vantorel_core/planner/workspace_store.hpp"
+#include "vantorel_core/planner/workspace_tools.hpp"
+#include "vantorel_core/state/app_state.hpp"
+#include "vantorel_core/store/window_store.hpp"
+#include "vantorel_core/text/jank.hpp"
+#include "vantorel_core/text/key_binding.hpp"
+
+namespace platform::ui {
+class Window;
+}
+
+namespace vantorel::shell {
+
+using platform::ui::Instant;
+
+// Whole rows selected in the terminal panel: the row the press began on and the row the pointer is over
+// now, both rows of the visible screen (0 the top row). The rows from the smaller to the larger are
+// selected, both included, whichever way the pointer went.
+struct TerminalSelection {
+    std::size_t anchor = 0;
+    std::size_t focus = 0;
+    bool operator==(const TerminalSelection&) const = default;
+};
+
+// The project tree's inline name field: the name of a new file inside a folder, or a new name for an entry.
+struct RenameField {
+    std::string path;        // relative to the project root: the entry to rename, or the new file's folder
+    bool is_rename = false;  // true: rename the entry at `path`; false: create a file inside that folder
+    std::string name;        // typed so far
+    bool operator==(const RenameField&) const = default;
+};
+
+// The project name and session label recorded when a built-in turn is sent.
+struct TurnOrigin {
+    std::string project;
+    std::string session;
+    bool operator==(const TurnOrigin&) const = default;
+};
+
+// The composer's text input render keeps one laid-out text, keyed by the text's hash (-1: none yet).
+struct InputTextCache {
+    std::int64_t key = -1;
+    std::shared_ptr<const platform::ui::StyledText> value;
+};
+
+using SegmentCache = conversation::RenderCache<std::vector<conversation::Segment>>;
+using SelectableTextCache = conversation::RenderCache<platform::ui::StyledText>;
+inline constexpr std::size_t kSegmentCacheLimit = 4096;
+inline constexpr std::size_t kSelectableTextCacheLimit = 256;
+
+// The rendered dashboard page, shared by every frame that shows it (none when rendering failed or no job ran
+// yet), and the figures of the last dashboard fetch.
+using DashboardImageSlot = SharedSlot<std::shared_ptr<const platform::ui::Image>>;
+using DashboardResultSlot = SharedSlot<std::optional<vantorel::dashboard::DashboardData>>;
+
+// `recording_shortcut` when no key is being recorded.
+inline constexpr std::uint8_t kNotRecording = 8;
+// `cli_login_needed` when no command-line agent asked for a login (0 Claude, 1 Codex).
+inline constexpr std::uint8_t kNoLoginNeeded = 2;
+// `cli_install_prompt` and `cli_install_kind` when no agent is offered or being installed (0 Claude, 1 Codex).
+inline constexpr std::uint8_t kNoCliAgent = 2;
+// The project scan of a window is bounded.
+inline constexpr std::size_t kProjectScanLimit = 2000;
+// The frame budget the window's frame times are measured against, in milliseconds.
+inline constexpr double kFrameBudgetMs = 1000.0 / 60.0;
+// Drawn beyond the visible area of a pane's timeline list, in px.
+inline constexpr float kPaneListOverdraw = 800.0f;
+
+// What the window's main area shows: the workspace planner or the agent panes. The window keeps it as
+// `AppState::show_workbench` (saved under `active_shell`).
+enum class NavMode : std::uint8_t { Workspace = 0, Workbench = 1 };
+// The mode's name in log lines: "Workspace" or "Workbench".
+inline std::string_view nav_mode_log_name(NavMode mode) {
+    return mode == NavMode::Workbench ? "Workbench" : "Workspace";
+}
+
+class RootView : public vantorel_core::AppState {
+  public:
+    // Only the constructors below build a view; the key keeps the framework's in-place construction open to
+    // them alone.
+    class BuildKey {
+        friend class RootView;
+        BuildKey() = default;
+    };
+
+    // The first window of the process (and the common base of the other two): the state from the settings,
+    // the stores and the previous run's conversation files; starts the update loop and the window's three
+    // background threads.
+    static platform::ui::Entity<RootView> create(platform::ui::Window& window);
+    // A new secondary window, on `folder` when it is not blank, else on the working directory; registered
+    // in the window-layout index and its layout written.
+    static platform::ui::Entity<RootView> new_for_window(platform::ui::Window& window,
+                                                         std::optional<std::string> folder);
+
+    RootView(BuildKey, platform::ui::Window& window);
+    RootView(const RootView&) = delete;
+    RootView& operator=(const RootView&) = delete;
+
+    // Grows every per-pane list to max(pane count, 1) entries with fresh initial values; never shortens one.
+    void ensure_pane_slots();
+    std::size_t pane_count() const { return pane_roots.size(); }
+    // The active pane's folder; none when that pane has none or does not exist.
+    std::optional<std::string> active_pane_root() const {
+        return active_pane < pane_roots.size() ? pane_roots[active_pane] : std::nullopt;
+    }
+
+    // Saves the conversations: takes a snapshot now and hands it to the background writer.
+    void save_state();
+    // Saves the window's UI state into the settings file (a secondary window: its layout record).
+    void save_ui_settings();
+
+    // --- The window's frame and its lifecycle (frame/, shell/) --------------------------------------------
+    // The window's root element, built every frame.
+    platform::ui::Div render(platform::ui::Window& window, platform::ui::Context<RootView>& cx);
+    // With other windows open, closes this one (a secondary window leaves the window-layout index, nothing
+    // is saved); as the last window, saves and quits (`quit_saving`).
+    void close_window(platform::ui::Window& window, platform::ui::Context<RootView>& cx);
+    // The saving quit: the conversations saved, every pane's stop flag set, every command-line agent session
+    // stopped and dropped, then the application quits.
+    void quit_saving(platform::ui::App& app);
+
+    // --- Pane entries, the input method's range, search and onboarding (handlers/) --------------------
+    // Appends an assistant message with `text` to the pane's conversation: the visible one for the active
+    // pane, else the pane's stored list.
+    void push_pane_message(std::size_t pane, std::string_view text);
+    // Makes `pane` the active pane for a request from a phone: the old pane keeps its messages, draft and
+    // role, the new one's are restored. Nothing for the active pane itself or a pane out of range.
+    void switch_pane_remote(std::size_t pane);
+    using AppState::focused_text;
+    // The byte range of the focused text field that an input-method call applies to: `range` (UTF-16
+    // units) converted, else the composition, else the field's selection or caret.
+    vantorel_core::ByteRange focused_text(std::optional<platform::ui::Utf16Range> range) const;
+    // Scrolls the active pane's timeline to the current conversation-search hit.
+    void show_search_hit();
+    // After the text of a field changed: the open search bar's hits again, the current one shown.
+    void refresh_search_after_edit();
+    // The timeline's scroll handler: once its first message is in view, the next page of older messages.
+    void on_timeline_scroll(const platform::ui::ListScrollEvent& event);
+    // Closes the onboarding wizard for good: remembered in the settings, then redrawn.
+    void dismiss_onboarding(platform::ui::Context<RootView>& cx);
+    // Enter in the workspace input: turns the input text into a todo, a kanban card or a calendar event by
+    // the active workspace tab, sends the tab's usage event and empties the input. A blank input does
+    // nothing; the dashboard tab only empties it. Neither saves nor redraws.
+    void add_workspace_item();
+
+    // Applies the staged update (the update button while the download is Ready): saves, stops every agent of
+    // the window, starts the hand-off script and quits the application; when the script cannot be written
+    // or started, the download status shows why and the window stays. Nothing without a staged update.
+    void write_swap_script(platform::ui::Context<RootView>& cx, updater::HandOffEnvironment environment = {});
+
+    // --- Agent output, command-line input and the terminal (handlers/, panes/) -------------------------
+    // Adds agent output to the pane's conversation (the last assistant message grows, else a new one is
+    // added; the message is then held to its tail) and mirrors the text to subscribed phones.
+    void append_output(std::size_t pane, std::string_view text);
+    // Starts a fresh command-line agent session in the active pane (no resume, queue emptied); nothing for
+    // a built-in pane.
+    void restart_active_pane();
+    // Sends a user turn to a command-line agent pane, or switches its model for "/model <name>".
+    void send_cli_input(std::size_t pane, std::string_view text, const std::vector<std::string>& images);
+    // Closes the active pane's question card with one answer list per question, or as dismissed.
+    void finish_cli_question(const std::vector<std::vector<std::string>>& answers, bool dismissed);
+    // The search bar's terminal search: every line of the scrollback and the screen that contains the
+    // trimmed, lower-cased query, as the scrollback offsets that bring it to the top of the panel (0: on the
+    // live screen), ascending and each once. Empty unless the bar is open on the terminal.
+    void search_terminal();
+    // Moves the current terminal match by `delta`, wrapping at both ends, and scrolls to it.
+    void step_terminal_search(std::int32_t delta);
+    // Scrolls the terminal to the current match, when there is one.
+    void show_terminal_match();
+    // Copies the selected terminal rows, without their trailing blanks, one line each, to the clipboard and
+    // clears the selection. False, keeping the selection, when there is none, no session, or only blanks.
+    bool copy_terminal_selection(platform::ui::Window& window);
+    // Starts the window's shell session when none runs; a failure leaves none (the next call tries again).
+    void start_shell_terminal();
+    // Shows the terminal panel, makes sure the shell runs and writes `command` and a line feed to it.
+    void run_in_terminal(std::string_view command);
+
+    // --- Approvals, stop and the update step's output copy (handlers/, shell/) -------------------------
+    // Answers the built-in agent's waiting approval (allowed or refused), then closes `pending_command` with
+    // its decision line in the conversation.
+    void answer_permission(bool allow);
+    // Stops the active pane's turn: a command-line agent is interrupted; a built-in turn gets its stop flag,
+    // which also ends a wait for an approval with a refusal. The busy flag is left to the worker.
+    void stop_turn();
+    // Copies each built-in pane's output buffer into the pane's last assistant message where they differ
+    // (the buffer first held to its tail).
+    void sync_output_buffers();
+
+    // --- Composer commands (handlers/) -------------------------------------------------------------------
+    // Sends the active pane's queued message and the trimmed composer text (joined by a line feed) past a
+    // running turn: on a busy pane the joined text waits in the queue and the turn is stopped, so it goes out
+    // when the turn has ended; on an idle pane it is sent at once. Nothing when both are blank.
+    void send_now();
+    // Moves the active pane's queued message back into the composer (before what is typed there, a line
+    // feed between them) and gives the composer the keyboard; redraws.
+    void edit_queued_text(platform::ui::Context<RootView>& cx);
+    // Steps the built-in agent's permission mode (acceptEdits, plan, bypass, acceptEdits), hands it to the
+    // approval gate without answering a waiting request, saves the settings and redraws.
+    void cycle_permission_mode(platform::ui::Context<RootView>& cx);
+    // The numbered choices of the active command-line pane's last answer, offered as quick replies: two to
+    // nine of them, followed by at most 80 characters of other text; none for a built-in pane.
+    std::vector<conversation::NumberedChoice> composer_list_rows() const;
+    // Answers the active pane's command-line permission request (the whole request goes back, so the agent
+    // runs the tool with the input it sent); the request is gone afterwards in every case.
+    void answer_cli_permission(bool allow);
+    // Closes the active pane's question card with the chosen option of each question, or as dismissed.
+    void close_cli_question(bool dismissed);
+    // --- The keyboard and the text input (shell/) ---------------------------------------------------
+    // Carries out a window shortcut. False only for search when it does not apply in the current state.
+    bool run_shortcut(vantorel_core::ShortcutAction action);
+    // The key the window uses for `action`: the user's binding, else the built-in one.
+    vantorel_core::KeyBinding shortcut_binding(vantorel_core::ShortcutAction action) const;
+    // The user's binding for `action`, if the user rebound it.
+    std::optional<vantorel_core::KeyBinding> has_custom_binding(vantorel_core::ShortcutAction action) const;
+
+    // A text of the focused field and the UTF-16 range it was taken from, after clamping.
+    struct FocusedTextRange {
+        std::string text;
+        platform::ui::Utf16Range range;
+    };
+    // The platform's text input on the focused field (the editor while it is active, else the palette,
+    // search or file-picker query while open, else the composer), ranges in UTF-16 units. A replacement
+    // without a range goes over the composition, else the selection; after it an open search bar searches
+    // again.
+    FocusedTextRange text_for_range(platform::ui::Utf16Range range) const;
+    void replace_text_in_range(std::optional<platform::ui::Utf16Range> range, std::string_view text);
+    void replace_and_mark_text_in_range(std::optional<platform::ui::Utf16Range> range, std::string_view text,
+                                        std::optional<platform::ui::Utf16Range> marked_selection);
+    // The element that, while the window's root has focus, makes this view the window's text-input handler;
+    // it fills its parent and draws nothing. Every view with a text field places one.
+    platform::ui::Div text_input_element(platform::ui::Context<RootView>& cx);
+    // --- Window commands (shell/) -------------------------------------------------------------------
+    // Makes pane `pane` active: the old pane keeps its messages, draft and role; the new pane's are
+    // restored, its command-line session counts as read, and the project tree and change list are those of
+    // its folder. Nothing for the active pane or a pane out of range. Saves nothing.
+    void switch_pane(std::size_t pane);
+    // Writes the open file. After an outside change the first call only warns; the next one overwrites.
+    void save_editor_file(platform::ui::Context<RootView>& cx);
+    // Opens the folder dialog for `pane`; the answer, when one comes, becomes that pane's project folder.
+    void pick_folder(std::size_t pane, platform::ui::Context<RootView>& cx);
+    // The next permission mode of the active command-line pane's agent.
+    void cycle_cli_permission_mode(platform::ui::Context<RootView>& cx);
+    // Starts downloading the installer of the known release (the update button).
+    void start_update(platform::ui::Context<RootView>& cx);
+    // Runs the palette's selected entry (Enter in the palette).
+    void run_palette_item(platform::ui::Context<RootView>& cx);
+    // Clipboard commands of the editor and the composer.
+    void cut_editor_selection(platform::ui::Context<RootView>& cx);
+    void paste_into_editor(platform::ui::Context<RootView>& cx);
+    void cut_input_selection(platform::ui::Context<RootView>& cx);
+    void paste_into_input(platform::ui::Context<RootView>& cx);
+    // Moves the file picker's selection by `step` matches, wrapping around both ends.
+    void move_file_picker_selection(std::int64_t step);
+    // Puts "/<candidate> " into the composer for the selected slash candidate.
+    void accept_slash_candidate();
+    // Moves the selected slash candidate by `step`, wrapping around both ends; a stored row past the end
+    // counts as the last one. Nothing without candidates.
+    void move_slash_candidate(std::int32_t step);
+    // Whether the command-line agents' slash popover applies: the active pane runs a command-line agent and
+    // the composer text has candidates.
+    bool has_slash_candidates() const;
+
+    // --- Files and the composer's popovers (handlers/) ----------------------------------------------
+    // The file picker's matches: relative paths of project files, best first, at most 30.
+    std::vector<std::string> file_picker_matches() const;
+    // Enter in the file picker: opens the selected match; nothing without matches.
+    void open_picked_file(platform::ui::Context<RootView>& cx);
+    // The command-line agent's slash commands (with "model <name>" entries) that the composer text, a "/"
+    // and a query without spaces, matches.
+    std::vector<std::string> slash_candidates() const;
+
+  private:
+    friend platform::ui::Entity<RootView> restore_window_view(platform::ui::Window& window, std::string window_id,
+                                                              const vantorel_core::WindowState& state);
+
+    // The view as the first window's construction leaves it, without its update loop.
+    static platform::ui::Entity<RootView> build(platform::ui::Window& window);
+    // Construction steps, in the order they run.
+    void apply_workspace_tabs(const std::vector<std::string>& tab_names, std::string_view active_name);
+    void fill_sidebar_projects();
+    void restore_previous_panes();
+    void load_workspace();
+    void apply_pane_roles(const std::vector<std::string>& role_names);
+    void open_active_pane_folder();
+    // What turns the first window's state into a secondary window's.
+    void become_new_window(std::optional<std::string> folder);
+    void become_restored_window(std::string id, const vantorel_core::WindowState& state);
+
+  public:
+    // --- Caches (released last) ---------------------------------------------------------------------
+    // The four message caches hold values laid out in theme colours. The theme is the process's, so every
+    // window remembers the theme its caches were filled under and empties them when another became current.
+    void empty_text_caches();
+    // Called at the start of every frame.
+    void follow_current_theme();
+    std::size_t caches_theme = 0;
+    SelectableTextCache selectable_text_cache{kSelectableTextCacheLimit};
+    InputTextCache input_text_cache;
+    conversation::TableCache table_cache{conversation::kTableSweepThreshold};
+    conversation::StyledTextCache markdown_cache{conversation::kStyledTextSweepThreshold};
+    SegmentCache segment_cache{kSegmentCacheLimit};
+
+    // --- Dashboard job ------------------------------------------------------------------------------
+    std::optional<std::string> dashboard_job_key;
+    std::shared_ptr<std::atomic<bool>> dashboard_done = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<DashboardImageSlot> dashboard_image = std::make_shared<DashboardImageSlot>();
+    std::shared_ptr<DashboardResultSlot> dashboard_result = std::make_shared<DashboardResultSlot>();
+    bool dashboard_running = false;
+    std::uint64_t dashboard_job_tick = 0;
+
+    // --- Phone pairing ------------------------------------------------------------------------------
+    std::shared_ptr<PairCodeSlot> pair_code_slot = std::make_shared<PairCodeSlot>();
+    std::string pair_code;
+    bool pair_dialog_open = false;
+    // The request text last announced to the phones; their answers apply only while it is still pending.
+    std::optional<std::string> announced_permission;
+
+    // --- Transient view state -----------------------------------------------------------------------
+    std::string toast;
+    std::uint32_t toast_frames = 0;
+    bool pane_hint_visible = false;  // the pane-navigation hint is up
+    platform::ui::ListState editor_list_state{0, platform::ui::ListAlignment::Top, 0.0f};
+    // The line count the editor's list was last reset for (-1: a file was just opened) and the line-start
+    // table of the editor text.
+    std::int64_t editor_line_count = -1;
+    panes::EditorLineCache editor_line_cache;
+    std::vector<std::int64_t> pane_list_fingerprint;  // -1: the pane's list state was never reset
+    std::vector<platform::ui::ListState> pane_list_state;
+    platform::ui::ListState timeline_list_state{0, platform::ui::ListAlignment::Bottom, kPaneListOverdraw};
+    platform::ui::FocusHandle focus_handle;
+    // The root element's key-down listener: the window's key dispatcher, which the constructor sets. The
+    // frame that draws the root element reaches the dispatcher only through it.
+    using KeyDownHandler = void (*)(RootView&, platform::ui::KeyDownEvent&, platform::ui::Window&,
+                                    platform::ui::Context<RootView>&);
+    KeyDownHandler key_down_handler = nullptr;
+    // What the timeline list state was last brought up to: the messages' signature (-1: none) and the pane.
+    std::int64_t timeline_signature = -1;
+    std::size_t timeline_pane = 0;
+    // The workspace views dialog and the folder it works on.
+    bool views_dialog_open = false;
+    std::optional<std::string> views_dialog_root;
+    // The left sidebar: the project whose action menu is open, and the sessions opened from it, oldest
+    // first, with the entry the window stands at.
+    std::optional<std::size_t> project_menu;
+    std::vector<std::string> session_history;
+    std::size_t session_history_cursor = 0;
+
+    // --- Update, download and version slots ----------------------------------------------------------
+    std::shared_ptr<DownloadedUpdateSlot> downloaded_update = std::make_shared<DownloadedUpdateSlot>();
+    std::shared_ptr<DownloadStatusSlot> download_status = std::make_shared<DownloadStatusSlot>();
+    std::shared_ptr<agent::CliUpdates> cli_versions = std::make_shared<agent::CliUpdates>();
+    std::shared_ptr<ReleaseSlot> release_info = std::make_shared<ReleaseSlot>();
+    vantorel_core::JankWindow frame_times;  // the last 120 frame durations; budget kFrameBudgetMs
+    std::shared_ptr<HealthSlot> health;
+
+    // --- Planner ------------------------------------------------------------------------------------
+    std::set<std::string> calendar_fired;  // keys of the reminders already announced
+    vantorel_core::WorkspaceStore workspace_saved;
+    std::filesystem::path workspace_path;
+    std::shared_ptr<vantorel_core::SharedWorkspace> workspace = std::make_shared<vantorel_core::SharedWorkspace>();
+    std::optional<std::filesystem::file_time_type> workspace_mtime;
+    Instant refresh_mark{};                       // when the update loop last looked at the planner file
+    std::optional<std::uint32_t> calendar_checked;  // minute of the day of the last reminder check
+    Instant sidebar_mark{};                       // when the sidebar's session lists were last refreshed
+    std::optional<std::string> day_summary;       // today's commit summary of the calendar; never saved
+    // A store whose write failed: warned about once, and written again no sooner than `workspace_retry_at`.
+    std::optional<vantorel_core::WorkspaceStore> workspace_failed;
+    std::optional<Instant> workspace_retry_at;
+
+    // --- Window identity ----------------------------------------------------------------------------
+    std::optional<std::string> window_id;  // secondary windows only
+    bool is_secondary = false;
+
+    std::vector<bool> pane_was_busy;
+    std::optional<RenameField> rename;
+    conversation::ExpandedTexts expanded_texts;
+    std::vector<std::string> codex_models;
+    std::map<vantorel_core::ShortcutAction::Value, vantorel_core::KeyBinding> key_bindings;  // overrides only
+    std::vector<std::size_t> terminal_search_hits;  // line positions
+    std::size_t terminal_search_index = 0;
+    std::vector<std::string> pane_drafts;
+    std::vector<std::vector<vantorel_core::ChatMessage>> pane_messages;
+
+    // --- Paths --------------------------------------------------------------------------------------
+    std::filesystem::path panes_path;     // "sessions.json": every pane's list
+    std::filesystem::path messages_path;  // "session.json": the active pane's messages
+
+    std::vector<agent::SharedFlag> pane_cancel;
+    std::vector<agent::SharedFlag> pane_busy;
+    std::filesystem::path settings_path;
+
+    // --- Account and the built-in agent's approvals ------------------------------------------------
+    std::shared_ptr<agent::ApprovalGate> agent_control = std::make_shared<agent::ApprovalGate>();
+    std::shared_ptr<account_client::SignInSlot> signin_status = std::make_shared<account_client::SignInSlot>();
+    account_client::AccountClient account;
+    bool signed_in = true;
+
+    // The side panel's Files list: its state, and the entry count it was last reset to (the largest value
+    // until the first reset); the file whose context menu is open.
+    platform::ui::ListState side_list_state{0, platform::ui::ListAlignment::Top, 0.0f};
+    std::uint64_t file_list_key = std::numeric_limits<std::uint64_t>::max();
+    std::optional<std::string> file_menu_path;
+    // The Review tab: the file whose diff is shown (none: the change list), its diff lines, the layout,
+    // and the diff list's state with the key of its last reset.
+    std::optional<std::string> review_path;
+    std::vector<vantorel_core::DiffLine> review_diff;
+    bool diff_split = false;
+    platform::ui::ListState diff_list_state{0, platform::ui::ListAlignment::Top, 0.0f};
+    std::uint64_t diff_list_key = std::numeric_limits<std::uint64_t>::max();
+    std::string project_root;
+
+    // --- Per-pane state of the command-line agents ---------------------------------------------------
+    std::vector<std::vector<std::string>> pane_permission_options;
+    std::vector<std::optional<agent::BridgeEvent::PermissionRequest>> pane_permission;
+    std::vector<std::vector<std::optional<std::string>>> pane_question_answers;  // one per question
+    std::vector<std::optional<agent::BridgeEvent::Question>> pane_question;
+    std::vector<std::optional<std::string>> pane_cli_mode_pending;
+    std::vector<bool> pane_cli_interrupted;
+    std::set<std::string> unread_cli_sessions;
+    vantorel_core::CliSessionCache cli_session_cache;  // the session list of the active pane's project
+    std::set<std::string> pinned_cli_sessions;
+    std::set<std::string> archived_cli_sessions;
+    std::vector<std::optional<std::string>> pane_cli_session;  // "claude:<id>" or "codex:<id>"
+    std::vector<std::vector<std::string>> pane_slash_commands;
+    std::vector<std::unique_ptr<agent::CliSession>> pane_cli;
+    std::vector<vantorel_core::AgentRole> pane_model_mode;
+    std::vector<PaneAgent> pane_agent;
+
+    std::set<std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>> expanded_tool_cards;  // pane, message, segment
+
+    // --- Per-pane state of the built-in agent ---------------------------------------------------------
+    std::vector<std::optional<std::string>> queued_text;
+    std::vector<bool> pane_compacting;
+    std::vector<std::shared_ptr<agent::McpSlot>> pane_mcp_slot;
+    std::vector<std::optional<TurnOrigin>> pane_turn_origin;
+    std::vector<std::shared_ptr<std::atomic<std::uint64_t>>> pane_history_version;
+    std::vector<std::shared_ptr<agent::PaneHistory>> pane_history;
+    std::vector<std::shared_ptr<agent::PaneOutput>> pane_output;
+
+    // --- Settings-backed and transient plain members -------------------------------------------------
+    std::optional<conversation::TimelineSelection> timeline_selection;
+    std::optional<TerminalSelection> terminal_selection;
+    float font_size = 15.0f;
+    bool pane_nav_hint_shown = false;
+    bool onboarding_shown = false;
+    bool onboarding_open = true;
+    std::uint8_t onboarding_step = 0;
+    std::uint8_t recording_shortcut = kNotRecording;
+    bool help_open = false;
+    std::uint8_t cli_login_needed = kNoLoginNeeded;
+    // The offer to install a missing command-line agent (kind 0 Claude, 1 Codex, 2 none) and its pane, and
+    // the agent whose installation runs (2 none).
+    std::uint8_t cli_install_prompt = kNoCliAgent;
+    std::size_t cli_install_prompt_pane = 0;
+    std::uint8_t cli_install_kind = kNoCliAgent;
+    std::size_t cli_install_pane = 0;  // the pane the running installation was started for
+    std::uint32_t cli_install_recheck = 0;  // frames until the next look for the agent being installed
+    // The update offer was put off into the slim bar, or the bar was closed; neither is saved nor cleared.
+    bool update_later = false;
+    bool update_dismissed = false;
+    std::optional<Instant> last_slow_log_at;  // when the last slow-frame log line was due
+    std::uint8_t warmup_frames = 4;
+    bool initial_focus_done = false;  // the first frame has asked for the keyboard focus
+    bool any_pane_busy = false;
+    bool release_seen = false;
+    std::uint64_t tick = 0;
+    std::optional<Instant> frame_stamp;
+    std::optional<Instant> turn_autosave_at;
+    std::size_t cli_slash_selection = 0;
+    // Identifies this window's snapshots in the background writer.
+    std::uint64_t save_key = 0;
+
+    // --- Released first ---------------------------------------------------------------------------
+    std::optional<terminal::TerminalSession> terminal;
+    file_tree::FileTree file_tree;
+};
+
+// A secondary window that was open when the program last ran, rebuilt from its saved layout.
+platform::ui::Entity<RootView> restore_window_view(platform::ui::Window& window, std::string window_id,
+                                                   const vantorel_core::WindowState& state);
+
+// Writes a secondary window's layout, with its panes' messages, as its window-layout record.
+void persist_window_layout(const RootView& view);
+
+// The next (action name, binding text) pair at or after `cursor` in `action_ids` whose action has a user
+// binding; the cursor moves past it. None, with the cursor at the end, when no further id has one.
+std::optional<std::pair<std::string, std::string>> custom_bindings_next(std::size_t& cursor,
+                                                                        const std::vector<std::uint8_t>& action_ids,
+                                                                        const RootView& view);
+
+// One update step of the view.
+void pump_events(RootView& view, platform::ui::Context<RootView>& cx);
+
+using RefreshStep = std::function<void(RootView&, platform::ui::Context<RootView>&)>;
+// The update-loop task: every 50 ms after the previous step, one step on the view (`pump_events`); ends at
+// the first wake-up after the view is gone.
+void spawn_ui_refresh_loop(platform::ui::App& app, platform::ui::WeakEntity<RootView> view,
+                           RefreshStep step = pump_events);
+
+}  // namespace vantorel::shell

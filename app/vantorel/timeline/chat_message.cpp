@@ -1,0 +1,135 @@
+#include "timeline/chat_message.hpp"
+
+#include <limits>
+#include <string>
+
+#include "agent/bridge/cli_text.hpp"
+#include "conversation/content_hash.hpp"
+#include "conversation/message_parser.hpp"
+#include "conversation/selectable_text.hpp"
+#include "handlers/chat_actions.hpp"
+#include "state/root_view.hpp"
+#include "state/window_text.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
+#include "timeline/segment_view.hpp"
+#include "vantorel_core/cli/cli_transcripts.hpp"
+
+namespace vantorel::conversation {
+
+namespace ui = platform::ui;
+namespace slot = frame::slot;
+using shell::RootView;
+
+float row_fade_in(float t) {
+    const float rest = 1.0f - t;
+    return 1.0f - rest * rest * rest;
+}
+
+std::shared_ptr<const std::vector<Segment>> cached_segments(RootView& root, std::string_view text) {
+    const std::uint64_t key = text_hash(text);
+    if (auto hit = root.segment_cache.get(key)) return hit;
+    auto made = std::make_shared<const std::vector<Segment>>(parse_segments(text));
+    root.segment_cache.insert(key, made);
+    return made;
+}
+
+namespace {
+
+// A user message shows nothing when the command-line agent injected it, or when nothing is left of it once
+// the agents' tag blocks are removed; a shown message keeps its blocks.
+bool hides_user_text(std::string_view text) {
+    return vantorel_core::is_injected_cli_message(text) || agent::strip_cli_tags(text).empty();
+}
+
+ui::Div user_body(RootView& root, std::uint64_t pane, std::uint64_t index, const std::string& text,
+                  handlers::RootContext& cx) {
+    if (hides_user_text(text)) return ui::div();
+    return ui::div().flex().flex_row().w_full().min_w(ui::px(0)).justify_end().child(
+        ui::div()
+            .max_w(ui::relative(1))
+            .min_w(ui::px(0))
+            .padding_y(ui::rems(0.5f))
+            .padding_x(ui::rems(0.75f))
+            .rounded(ui::rems(0.5f))
+            .bg(frame::theme_color(slot::selected))
+            .text_color(frame::theme_color(slot::text))
+            .child(cached_text_block(root, pane, index, kWholeMessageSegment, text, cx)));
+}
+
+ui::Div assistant_body(RootView& root, std::uint64_t pane, std::uint64_t index, const std::string& text,
+                       handlers::RootContext& cx) {
+    ui::Div column = ui::div()
+                         .flex()
+                         .flex_col()
+                         .w_full()
+                         .min_w(ui::px(0))
+                         .gap(ui::rems(0.5f))
+                         .child(ui::div()
+                                    .text_size(ui::rems(0.75f))
+                                    .font_weight(ui::FontWeight::Medium)
+                                    .text_color(frame::theme_color(slot::text_faint))
+                                    .child(ui::text("Assistant")));
+    // The cache is released before the segments draw: they use the window's other caches.
+    const auto segments = cached_segments(root, text);
+    for (std::size_t i = 0; i < segments->size(); ++i)
+        column = std::move(column).child(render_message_segments(root, pane, index, i, (*segments)[i], cx));
+    return column;
+}
+
+}  // namespace
+
+ui::Element render_chat_message(RootView& root, std::uint64_t pane, std::uint64_t message_index,
+                                const vantorel_core::ChatMessage& message, handlers::RootContext& cx) {
+    const std::string group = "chat-msg-" + std::to_string(message_index);
+    ui::Div body = message.role == vantorel_core::ChatRole::User
+                       ? user_body(root, pane, message_index, message.text, cx)
+                       : assistant_body(root, pane, message_index, message.text, cx);
+
+    ui::Div row = ui::div()
+                      .id(ui::ElementId("chat-msg", message_index))
+                      .w_full()
+                      .min_w(ui::px(0))
+                      .child(std::move(body))
+                      .with_animation(ui::ElementId("chat-msg", message_index),
+                                      ui::Animation{kRowFadeInMs, ui::Easing::Linear, false},
+                                      [](ui::Div element, float t) {
+                                          return std::move(element).opacity(row_fade_in(t));
+                                      });
+
+    ui::Div copy = ui::div()
+                       .id(ui::ElementId("copy-msg", message_index))
+                       .absolute()
+                       .top(ui::px(0))
+                       .right(ui::px(0))
+                       .padding_x(ui::rems(0.25f))
+                       .rounded(ui::rems(0.375f))
+                       .bg(frame::theme_color(slot::selected))
+                       .text_size(ui::rems(0.75f))
+                       .text_color(frame::theme_color(slot::text_faint))
+                       .opacity(0)
+                       .group_hover(group, {.opacity = 1.0f})
+                       // A row whose body is empty has no height, so its group cannot be hovered: the button
+                       // then shows while the pointer is over the button itself.
+                       .hover({.background = frame::theme_color(slot::hover),
+                               .text_color = frame::theme_color(slot::text_secondary),
+                               .opacity = 1.0f})
+                       .child(ui::text(shell::window_text(root, "common.copy")))
+                       .on_click(handlers::listener<ui::ClickEvent>(
+                           cx, handlers::Redraw::No,
+                           [pane, message_index](RootView& view, const ui::ClickEvent&, ui::Window& window,
+                                                 handlers::RootContext&) {
+                               handlers::copy_message_text(view, window, pane, message_index);
+                           }));
+
+    return ui::div()
+        .group(group)
+        .relative_position()
+        .w_full()
+        .min_w(ui::px(0))
+        .child(std::move(row))
+        .child(std::move(copy))
+        .into_element();
+}
+
+}  // namespace vantorel::conversation

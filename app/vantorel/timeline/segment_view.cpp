@@ -1,0 +1,412 @@
+#include "timeline/segment_view.hpp"
+
+#include <string>
+#include <tuple>
+#include <utility>
+#include <variant>
+
+#include "conversation/inline_markdown.hpp"
+#include "conversation/list_text.hpp"
+#include "conversation/selectable_text.hpp"
+#include "conversation/selection_copy.hpp"
+#include "conversation/styled_text_cache.hpp"
+#include "conversation/table_grid.hpp"
+#include "conversation/tool_label.hpp"
+#include "handlers/copy_with_toast.hpp"
+#include "handlers/timeline_text.hpp"
+#include "platform/ui/window.hpp"
+#include "state/root_view.hpp"
+#include "state/window_text.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
+#include "vantorel_core/text/theme.hpp"
+#include "widgets/copy_button.hpp"
+
+namespace vantorel::conversation {
+
+namespace ui = platform::ui;
+namespace slot = frame::slot;
+using frame::to_color;
+using handlers::listener;
+using handlers::Redraw;
+using shell::RootView;
+
+std::uint64_t selectable_text_number(std::uint64_t pane, std::uint64_t message, std::uint64_t segment) {
+    return pane * 1000000000ULL + message * 100000ULL + (segment % 65536ULL);
+}
+
+std::uint64_t segment_number(std::uint64_t message, std::uint64_t segment) { return message * 100000ULL + segment; }
+
+namespace {
+
+ui::TextRun to_text_run(const HighlightRun& run) {
+    ui::TextRun out;
+    out.start = run.range.start;
+    out.end = run.range.end;
+    if (run.color) out.color = to_color(*run.color);
+    if (run.font_weight) out.weight = static_cast<ui::FontWeight>(*run.font_weight);
+    if (run.background) out.background = to_color(*run.background);
+    if (run.underline)
+        out.underline = ui::Underline{to_color(run.underline->color), run.underline->thickness, run.underline->wavy};
+    return out;
+}
+
+// The laid-out window text from the window's cache, or shaped anew and stored. The highlight list is built
+// only on a miss.
+std::shared_ptr<const ui::StyledText> laid_out_text(RootView& root, std::string_view window_text,
+                                                    const WindowStyles& styles,
+                                                    const std::optional<ByteRange>& selection,
+                                                    const TimelineSearch& search) {
+    const auto build = [&] {
+        std::vector<ui::TextRun> runs;
+        for (const auto& run : highlight_list(styles, selection, search_matches(window_text, search)))
+            runs.push_back(to_text_run(run));
+        return std::make_shared<const ui::StyledText>(std::string(window_text), std::move(runs));
+    };
+    const auto key = selectable_text_key(window_text, vantorel_core::current_theme_row().id, root.font_size,
+                                         selection, search);
+    if (!key) return build();  // an empty text is not cached
+    if (auto hit = root.selectable_text_cache.get(*key)) return hit;
+    auto made = build();
+    root.selectable_text_cache.insert(*key, made);
+    return made;
+}
+
+ui::Div expand_button(handlers::RootContext& cx, const char* id_name, std::uint64_t number, std::string label,
+                      std::uint64_t message, std::uint64_t segment) {
+    return ui::div()
+        .id(ui::ElementId(id_name, number))
+        .padding_y(ui::rems(0.25f))
+        .padding_x(ui::rems(0.5f))
+        .rounded(ui::rems(0.375f))
+        .text_size(ui::rems(0.75f))
+        .text_color(frame::theme_color(slot::accent))
+        .cursor(ui::Cursor::PointingHand)
+        .hover({.background = frame::theme_color(slot::hover)})
+        .child(ui::text(std::move(label)))
+        .on_click(listener<ui::ClickEvent>(
+            cx, Redraw::Yes,
+            [message, segment](RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                handlers::expand_text(view, message, segment);
+            }));
+}
+
+}  // namespace
+
+ui::Element render_selectable_text(RootView& root, std::uint64_t pane, std::uint64_t message, std::uint64_t segment,
+                                   std::string_view text, std::vector<HighlightRun> highlights,
+                                   std::vector<LinkSpan> links, handlers::RootContext& cx) {
+    const auto pane_messages = pane_message_list(root.messages, root.pane_messages, root.active_pane, pane);
+    const bool expanded = root.expanded_texts.contains({message, segment});
+    const TextWindow window = choose_text_window(text, expanded, message + 1 >= pane_messages.size());
+    const std::string_view window_text = text.substr(window.start, window.length());
+    WindowStyles styles = clip_to_window(window, std::move(highlights), std::move(links));
+    const auto selection = text_selection_range(root.timeline_selection, pane, message, segment, window.length());
+    const TimelineSearch search{root.search_open, root.search_in_terminal, root.search_query};
+
+    auto styled = laid_out_text(root, window_text, styles, selection, search);
+    const ui::TextLayout layout = styled->layout();
+    const std::uint64_t number = selectable_text_number(pane, message, segment);
+
+    ui::Div element =
+        ui::div()
+            .id(ui::ElementId("seltext", number))
+            .w_full()
+            .min_w(ui::px(0))
+            .text_color(frame::theme_color(slot::text_secondary))
+            .child(ui::styled_text(*styled))
+            .on_mouse_down(ui::MouseButton::Left,
+                           listener<ui::MouseDownEvent>(
+                               cx, Redraw::Yes,
+                               [layout, pane, message, segment](RootView& view,
+                                                                const ui::MouseDownEvent& event, ui::Window&,
+                                                                handlers::RootContext&) {
+                                   handlers::press_selectable_text(view, pane, message, segment,
+                                                                   layout.index_for_position(event.position),
+                                                                   event.modifiers.shift);
+                               }))
+            .on_mouse_move(listener<ui::MouseMoveEvent>(
+                cx, Redraw::No,
+                [layout, pane, message, segment](RootView& view, const ui::MouseMoveEvent& event, ui::Window&,
+                                                 handlers::RootContext& root_cx) {
+                    if (!event.pressed.left || !event.bounds.contains(event.position))
+                        return;
+                    if (handlers::drag_selectable_text(view, pane, message, segment,
+                                                       layout.index_for_position(event.position)))
+                        root_cx.notify();
+                }))
+            .on_mouse_up(ui::MouseButton::Left,
+                         listener<ui::MouseUpEvent>(
+                             cx, Redraw::No,
+                             [layout, links = std::move(styles.links)](
+                                 RootView& view, const ui::MouseUpEvent& event, ui::Window& window,
+                                 handlers::RootContext& root_cx) {
+                                 if (handlers::release_selectable_text(view, window, links,
+                                                                       layout.index_for_position(event.position)))
+                                     root_cx.notify();
+                             }));
+
+    if (window.start == 0 && window.end == text.size()) return std::move(element).into_element();
+
+    ui::Div column = ui::div().flex().flex_col().w_full().min_w(ui::px(0));
+    if (window.start > 0) {
+        column = std::move(column).child(
+            expand_button(cx, "seg-more-top", number,
+                          "⌃ 이전 내용 더보기 (" + std::to_string(window.start >> 10) + "KB)", message, segment)
+                .mb(ui::rems(0.25f)));
+    }
+    column = std::move(column).child(std::move(element));
+    if (window.end < text.size()) {
+        column = std::move(column).child(
+            expand_button(cx, "seg-more", number,
+                          "⌄ 더보기 (" + std::to_string((text.size() - window.end) >> 10) + "KB 더)", message,
+                          segment)
+                .mt(ui::rems(0.25f)));
+    }
+    return std::move(column).into_element();
+}
+
+std::shared_ptr<const StyledText> cached_markdown(RootView& root, std::string_view text) {
+    return conversation::cached_markdown(root.markdown_cache, text);
+}
+
+ui::Element cached_text_block(RootView& root, std::uint64_t pane, std::uint64_t message, std::uint64_t segment,
+                              std::string_view text, handlers::RootContext& cx) {
+    auto styled = cached_markdown(root, text);
+    return render_selectable_text(root, pane, message, segment, styled->text, styled->highlights, styled->links, cx);
+}
+
+namespace {
+
+std::string group_name(const char* kind, std::uint64_t message, std::uint64_t segment) {
+    return std::string(kind) + "-" + std::to_string(message) + "-" + std::to_string(segment);
+}
+
+// A block container: positioned for its copy button and the hover group of its kind.
+ui::Div block(std::string group) { return ui::div().group(std::move(group)).relative_position(); }
+
+struct SegmentDrawer {
+    RootView& root;
+    std::uint64_t pane;
+    std::uint64_t message;
+    std::uint64_t index;
+    handlers::RootContext& cx;
+
+    std::uint64_t n() const { return segment_number(message, index); }
+    ui::Element selectable(std::string_view text, std::vector<HighlightRun> runs = {},
+                           std::vector<LinkSpan> links = {}) {
+        return render_selectable_text(root, pane, message, index, text, std::move(runs), std::move(links), cx);
+    }
+    ui::Div copy(const char* id, const char* kind, std::string text) {
+        return dialogs::copy_button(cx, id, n(), group_name(kind, message, index), std::move(text));
+    }
+
+    ui::Element operator()(const segment::Text& s) {
+        return block(group_name("seg", message, index))
+            .w_full()
+            .min_w(ui::px(0))
+            .child(cached_text_block(root, pane, message, index, s.text, cx))
+            .child(copy("seg-copy", "seg", s.text))
+            .into_element();
+    }
+
+    ui::Element operator()(const segment::Tool& s) {
+        const std::string label = tool_card_label(s.name);
+        const bool has_output = s.output.has_value();
+        // Each pane keeps its own card state: the key carries the pane being drawn.
+        const std::tuple<std::uint64_t, std::uint64_t, std::uint64_t> card{pane, message, index};
+        const bool expanded = has_output && root.expanded_tool_cards.contains(card);
+
+        ui::Div header = ui::div()
+                             .id(ui::ElementId("toolcard", n()))
+                             .flex()
+                             .flex_row()
+                             .items_start()
+                             .gap(ui::rems(0.5f))
+                             .w_full()
+                             .min_w(ui::px(0))
+                             .child(ui::div()
+                                        .flex_none()
+                                        .text_color(frame::theme_color(slot::text_faint))
+                                        .child(ui::text(!has_output ? " "
+                                                        : expanded  ? "▾"
+                                                                    : "▸")))
+                             .child(ui::div().flex_none().child(ui::text("🔧")))
+                             .child(ui::div()
+                                        .flex_1()
+                                        .min_w(ui::px(0))
+                                        .text_color(frame::theme_color(slot::text_muted))
+                                        .child(ui::text(label)));
+        if (has_output) {
+            header = std::move(header)
+                         .child(ui::div()
+                                    .flex_none()
+                                    .text_color(frame::theme_color(s.is_error ? slot::danger : slot::success))
+                                    .child(ui::text(s.is_error ? "✗" : "✓")))
+                         .cursor(ui::Cursor::PointingHand)
+                         .on_click(listener<ui::ClickEvent>(
+                             cx, Redraw::Yes,
+                             [card](RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                                 handlers::toggle_tool_card(view, card);
+                             }));
+        }
+
+        // The body goes below the header.
+        ui::Div container = block(group_name("tool", message, index))
+                                .flex()
+                                .flex_col()
+                                .w_full()
+                                .min_w(ui::px(0))
+                                .padding({.left = ui::rems(0.5f),
+                                          .right = ui::rems(1.5f),
+                                          .top = ui::rems(0.25f),
+                                          .bottom = ui::rems(0.25f)})
+                                .rounded(ui::rems(0.375f))
+                                .bg(frame::theme_color(slot::selected))
+                                .border(1, frame::theme_color(expanded && s.is_error ? slot::danger : slot::border))
+                                .text_size(ui::rems(0.75f))
+                                .child(std::move(header));
+        if (expanded) {
+            const std::string_view key = s.is_error ? "tool.error" : "tool.result";
+            container = std::move(container).child(
+                ui::div()
+                    .mt(ui::rems(0.25f))
+                    .padding({.top = ui::rems(0.25f)})
+                    .border_widths({.top = 1})
+                    .border_color(frame::theme_color(slot::border))
+                    .flex()
+                    .flex_col()
+                    .gap(ui::rems(0.25f))
+                    .child(ui::div()
+                               .text_color(frame::theme_color(s.is_error ? slot::danger : slot::text_faint))
+                               .child(ui::text(shell::window_text(root, key))))
+                    .child(ui::div()
+                               .text_color(frame::theme_color(slot::text_muted))
+                               .child(selectable(*s.output, {}, find_link_spans(*s.output)))));
+        }
+        return std::move(container)
+            .child(copy("tool-copy", "tool", "🔧 " + label + "\n" + s.output.value_or("")))
+            .into_element();
+    }
+
+    ui::Element operator()(const segment::ToolOutputBlock& s) {
+        return ui::div()
+            .w_full()
+            .min_w(ui::px(0))
+            .padding({.left = ui::rems(0.75f)})
+            .text_size(ui::rems(0.75f))
+            .text_color(frame::theme_color(slot::text_faint))
+            .child(selectable("↳ " + s.text))
+            .into_element();
+    }
+
+    ui::Element operator()(const segment::Alert& s) {
+        const std::string text = "⚠️ " + s.text;
+        return block(group_name("alert", message, index))
+            .w_full()
+            .min_w(ui::px(0))
+            .mt(ui::rems(0.25f))
+            .mb(ui::rems(0.25f))
+            .padding({.left = ui::rems(0.75f),
+                      .right = ui::rems(1.5f),
+                      .top = ui::rems(0.5f),
+                      .bottom = ui::rems(0.5f)})
+            .rounded(ui::rems(0.375f))
+            .bg(frame::theme_color(slot::selected))
+            .border_widths({.left = 2})
+            .border_color(frame::theme_color(slot::danger))
+            .text_size(ui::rems(0.75f))
+            .text_color(frame::theme_color(slot::text_secondary))
+            .child(selectable(text))
+            .child(copy("alert-copy", "alert", text))
+            .into_element();
+    }
+
+    ui::Element operator()(const segment::Table& s) {
+        const auto table = cached_table(root.table_cache, s);
+        return block(group_name("tbl", message, index))
+            .w_full()
+            .min_w(ui::px(0))
+            .mt(ui::rems(0.25f))
+            .mb(ui::rems(0.25f))
+            .rounded(ui::rems(0.375f))
+            .border(1, frame::theme_color(slot::border))
+            .padding_x(ui::rems(0.75f))
+            .padding_y(ui::rems(0.5f))
+            .text_size(ui::rems(0.75f))
+            .text_color(frame::theme_color(slot::text_secondary))
+            .child(selectable(table->styled.text, table->styled.highlights, table->styled.links))
+            .child(copy("tbl-copy", "tbl", table->grid_text))
+            .into_element();
+    }
+
+    ui::Element operator()(const segment::List& s) {
+        const auto list = cached_list(root.markdown_cache, s.items);
+        return block(group_name("list", message, index))
+            .w_full()
+            .min_w(ui::px(0))
+            .child(selectable(list->text, list->highlights, list->links))
+            .child(copy("list-copy", "list", list->text))
+            .into_element();
+    }
+
+    ui::Element operator()(const segment::Quote& s) {
+        const auto styled = cached_markdown(root, s.text);
+        return block(group_name("quote", message, index))
+            .w_full()
+            .min_w(ui::px(0))
+            .mt(ui::rems(0.25f))
+            .mb(ui::rems(0.25f))
+            .padding({.left = ui::rems(0.75f)})
+            .border_widths({.left = 2})
+            .border_color(frame::theme_color(slot::border))
+            .child(selectable(styled->text, styled->highlights, styled->links))
+            .child(copy("quote-copy", "quote", styled->text))
+            .into_element();
+    }
+
+    ui::Element operator()(const segment::Thinking& s) {
+        return block(group_name("think", message, index))
+            .flex()
+            .flex_col()
+            .gap(ui::rems(0.5f))
+            .padding({.left = ui::rems(0.5f)})
+            .border_widths({.left = 2})
+            .border_color(frame::theme_color(slot::border))
+            .child(ui::div()
+                       .text_size(ui::rems(0.75f))
+                       .text_color(frame::theme_color(slot::text_faint))
+                       .child(ui::text(
+                           shell::window_text(root, "thinking.label"))))
+            .child(ui::div().text_size(ui::rems(0.75f)).child(selectable(s.text)))
+            .child(copy("think-copy", "think", s.text))
+            .into_element();
+    }
+
+    ui::Element operator()(const segment::Code& s) {
+        return block(group_name("code", message, index))
+            .w_full()
+            .min_w(ui::px(0))
+            .mt(ui::rems(0.25f))
+            .mb(ui::rems(0.25f))
+            .padding_x(ui::rems(0.75f))
+            .padding_y(ui::rems(0.5f))
+            .rounded(ui::rems(0.375f))
+            .bg(frame::theme_color(slot::panel))
+            .border(1, frame::theme_color(slot::border))
+            .text_size(ui::rems(0.75f))
+            .text_color(frame::theme_color(slot::text_secondary))
+            .child(selectable(s.text))
+            .child(copy("code-copy", "code", s.text))
+            .into_element();
+    }
+};
+
+}  // namespace
+
+ui::Element render_message_segments(RootView& root, std::uint64_t pane, std::uint64_t message,
+                                    std::uint64_t segment_index, const Segment& segment, handlers::RootContext& cx) {
+    return std::visit(SegmentDrawer{root, pane, message, segment_index, cx}, segment);
+}
+
+}  // namespace vantorel::conversation

@@ -1,0 +1,152 @@
+#include "widgets/chat_chips.hpp"
+
+#include "handlers/chat_actions.hpp"
+#include "state/root_view.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
+#include "vantorel_core/state/slash_commands.hpp"
+
+namespace vantorel::conversation {
+
+namespace ui = platform::ui;
+namespace slot = frame::slot;
+using handlers::listener;
+using handlers::Redraw;
+using shell::RootView;
+
+std::string_view chip_file_name(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+ui::Div render_suggestion_chips(std::size_t index, const std::string& text, const handlers::RootContext& cx) {
+    return ui::div()
+        .id(ui::ElementId("suggest", index))
+        .flex()
+        .flex_row()
+        .items_center()
+        .gap(ui::rems(0.25f))
+        .padding_y(ui::rems(0.25f))
+        .padding_x(ui::rems(0.5f))
+        .rounded(ui::rems(0.375f))
+        .border(1, frame::theme_color(slot::border))
+        .bg(frame::theme_color(slot::selected))
+        .text_size(ui::rems(0.75f))
+        .text_color(frame::theme_color(slot::text_secondary))
+        .hover(
+            {.background = frame::theme_color(slot::hover), .border_color = frame::theme_color(slot::accent)})
+        .when(index == 0,
+              [](ui::Div chip) {
+                  // With an empty composer, Tab takes the first suggestion: the badge says so.
+                  return std::move(chip).child(ui::div()
+                                                   .padding_x(ui::rems(0.25f))
+                                                   .rounded(ui::rems(0.25f))
+                                                   .bg(frame::theme_color(slot::surface))
+                                                   .text_color(frame::theme_color(slot::text_faint))
+                                                   .child(ui::text("Tab")));
+              })
+        .child(ui::text(text))
+        .on_click(listener<ui::ClickEvent>(
+            cx, Redraw::Yes,
+            [text](RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                handlers::send_suggestion(view, text);
+            }));
+}
+
+ui::Div render_context_chips(std::size_t index, std::string_view path, const handlers::RootContext& cx) {
+    return ui::div()
+        .flex()
+        .flex_row()
+        .items_center()
+        .gap(ui::rems(0.25f))
+        .padding_y(ui::rems(0.25f))
+        .padding_x(ui::rems(0.5f))
+        .rounded(ui::rems(0.375f))
+        .bg(frame::theme_color(slot::selected))
+        .text_size(ui::rems(0.75f))
+        .text_color(frame::theme_color(slot::text_secondary))
+        .child(ui::text("@" + std::string(chip_file_name(path))))
+        .child(ui::div()
+                   .id(ui::ElementId("ctx-remove", index))
+                   .text_color(frame::theme_color(slot::text_faint))
+                   .hover({.text_color = frame::theme_color(slot::text)})
+                   .child(ui::text("✕"))
+                   .on_click(listener<ui::ClickEvent>(
+                       cx, Redraw::Yes,
+                       [index](RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                           handlers::remove_file_reference(view, index);
+                       })));
+}
+
+ui::Div render_mention_rows(std::size_t index, std::string_view relative_path, std::string_view name,
+                            const handlers::RootContext& cx) {
+    return ui::div()
+        .id(ui::ElementId("at", index))
+        .flex()
+        .flex_row()
+        .items_center()
+        .justify_between()
+        .gap(ui::rems(0.5f))
+        .padding_y(ui::rems(0.25f))
+        .padding_x(ui::rems(0.5f))
+        .rounded(ui::rems(0.375f))
+        .text_size(ui::rems(0.75f))
+        .hover({.background = frame::theme_color(slot::hover)})
+        .child(ui::div().text_color(frame::theme_color(slot::text)).child(ui::text(std::string(name))))
+        .child(ui::div()
+                   .min_w(ui::px(0))
+                   .text_color(frame::theme_color(slot::text_faint))
+                   .child(ui::text(std::string(relative_path))))
+        .on_click(
+            listener<ui::ClickEvent>(cx, Redraw::Yes,
+                                     [path = std::string(relative_path)](
+                                         RootView& view, const ui::ClickEvent&, ui::Window&,
+                                         handlers::RootContext&) { handlers::insert_mention(view, path); }));
+}
+
+ui::Div render_slash_rows(std::size_t index, std::size_t command, std::size_t highlighted,
+                          const handlers::RootContext& cx) {
+    const vantorel_core::SlashCommand& row = vantorel_core::kSlashCommands.at(command);
+    const bool selected = index == highlighted;
+    return ui::div()
+        .id(ui::ElementId("slash", index))
+        .flex()
+        .flex_col()
+        .padding_y(ui::rems(0.25f))
+        .padding_x(ui::rems(0.5f))
+        .rounded(ui::rems(0.375f))
+        .border_widths({.left = 2})
+        .border_color(frame::theme_color(selected ? slot::accent : slot::panel))
+        .hover({.background = frame::theme_color(slot::hover)})
+        .when(selected,
+              [](ui::Div d) {
+                  return std::move(d)
+                      .bg(frame::theme_color(slot::selected))
+                      .text_color(frame::theme_color(slot::text));
+              })
+        .child(ui::div()
+                   .flex()
+                   .flex_row()
+                   .items_center()
+                   .gap(ui::rems(0.5f))
+                   .child(ui::div()
+                              .text_size(ui::rems(0.75f))
+                              .font_weight(ui::FontWeight::Medium)
+                              .text_color(frame::theme_color(slot::text))
+                              .child(ui::text("/" + std::string(row.name))))
+                   .child(ui::div()
+                              .text_size(ui::rems(0.75f))
+                              .text_color(frame::theme_color(slot::text_secondary))
+                              .child(ui::text(std::string(row.title)))))
+        .child(ui::div()
+                   .text_size(ui::rems(0.75f))
+                   .text_color(frame::theme_color(slot::text_faint))
+                   .child(ui::text(std::string(row.description))))
+        .on_click(listener<ui::ClickEvent>(
+            cx, Redraw::Yes,
+            [index](RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                handlers::run_slash_row(view, index);
+            }));
+}
+
+}  // namespace vantorel::conversation

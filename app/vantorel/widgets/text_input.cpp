@@ -1,0 +1,107 @@
+#include "widgets/text_input.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "handlers/listener_frame.hpp"
+#include "handlers/text_input_handlers.hpp"
+#include "platform/ui/window.hpp"
+#include "state/root_view.hpp"
+#include "style/theme_color.hpp"
+#include "style/theme_slots.hpp"
+#include "widgets/caret.hpp"
+
+namespace vantorel::dialogs {
+
+namespace ui = platform::ui;
+namespace slot = frame::slot;
+using frame::theme_color;
+
+namespace {
+
+// The caret bar of the empty input is as high as a line of the surrounding text would be.
+constexpr float kEmptyCaretHeightFactor = 1.25f;
+
+ui::Color caret_color(const shell::RootView& view) {
+    const CaretPermission permission = view.input_focused ? CaretPermission::Allowed : CaretPermission::Denied;
+    return theme_color(caret_theme_color(permission, view.tick));
+}
+
+// The placeholder row, with the caret bar before it while the input has focus.
+ui::Div render_empty_input(const shell::RootView& view, std::string_view placeholder) {
+    ui::Div row = ui::div().flex().flex_row().items_center().min_w(ui::px(0));
+    if (view.input_focused) {
+        const float height = rounded_px(view.font_size, kEmptyCaretHeightFactor);
+        row = std::move(row).child(ui::div()
+                                       .w(ui::px(kCaretWidthPx))
+                                       .h(ui::px(height))
+                                       .bg(caret_color(view))
+                                       .rounded_full()
+                                       .flex_none());
+    }
+    return std::move(row).child(
+        // The placeholder in faint text.
+        ui::div().text_color(theme_color(slot::text_faint)).child(ui::text(std::string(placeholder))));
+}
+
+// The laid-out input text without highlights, from the one-entry cache. The cached entry is reused only when
+// its fingerprint and its text both equal the input's: the fingerprint alone reads five bytes, so an edit
+// that keeps the length and those bytes would otherwise go on showing the old text.
+ui::StyledText cached_plain_text(shell::RootView& view) {
+    shell::InputTextCache& cache = view.input_text_cache;
+    const std::uint64_t fingerprint = text_fingerprint(view.input);
+    const bool hit = static_cast<std::uint64_t>(cache.key) == fingerprint && cache.value &&
+                     cache.value->text() == view.input;
+    if (!hit) {
+        cache.key = static_cast<std::int64_t>(fingerprint);
+        cache.value = std::make_shared<const ui::StyledText>(view.input);
+    }
+    return *cache.value;
+}
+
+ui::StyledText selected_text(const shell::RootView& view, std::size_t start, std::size_t end) {
+    ui::TextRun run;
+    run.start = start;
+    run.end = end;
+    run.color = theme_color(slot::accent_text);  // text on accent
+    run.background = theme_color(slot::accent);  // accent
+    return ui::StyledText(view.input, {run});
+}
+
+}  // namespace
+
+ui::Div render_text_input(shell::RootView& view, std::string_view placeholder, ui::Window&,
+                          ui::Context<shell::RootView>& cx) {
+    if (view.input.empty()) return render_empty_input(view, placeholder);
+
+    // The input's operations keep the selection inside the text; the bounds here only keep a highlight from
+    // reaching past it.
+    const std::size_t end = std::min(view.input_selection_end, view.input.size());
+    const std::size_t start = std::min(view.input_selection_start, end);
+    const bool has_selection = start < end;
+    ui::StyledText shown = has_selection ? selected_text(view, start, end) : cached_plain_text(view);
+    ui::TextLayout layout = shown.layout();
+
+    ui::Div container = ui::div()
+                            .block()
+                            .relative_position()
+                            .w_full()
+                            .min_w(ui::px(0))
+                            .text_color(theme_color(slot::text))  // primary text
+                            .child(ui::styled_text(std::move(shown)));
+    if (!view.input_focused) return container;
+
+    if (!has_selection) container = std::move(container).child(caret_overlay(layout, start, caret_color(view)));
+    return std::move(container).on_mouse_down(
+        ui::MouseButton::Left,
+        handlers::listener<ui::MouseDownEvent>(
+            cx, handlers::Redraw::Yes,
+            [layout](shell::RootView& target, const ui::MouseDownEvent& event, ui::Window&, handlers::RootContext&) {
+                handlers::place_input_cursor(target, layout, event.position);
+            }));
+}
+
+}  // namespace vantorel::dialogs

@@ -1,0 +1,42 @@
+#include "widgets/update_button.hpp"
+
+#include <utility>
+
+#include "handlers/update_start.hpp"
+#include "state/root_view.hpp"
+#include "state/window_text.hpp"
+#include "vantorel_core/text/i18n.hpp"
+
+namespace vantorel::frame {
+
+using Kind = updater::UpdateStatus::Kind;
+
+std::optional<std::string> offered_update_version(const shell::RootView& view) {
+    const std::optional<updater::ReleaseInfo> release = shell::read_release_info(*view.release_info);
+    if (!release) return std::nullopt;
+    return "v" + release->version;
+}
+
+UpdateButtonState update_button_state(const shell::RootView& view, const updater::UpdateStatus& status,
+                                      std::string offer, bool name_failure) {
+    switch (status.kind) {
+        case Kind::Idle:
+            return {std::move(offer), true, false};
+        case Kind::Downloading:
+            return {vantorel_core::i18n_lookup_with(view.language, "update.downloading",
+                                                    std::to_string(status.percent)),
+                    false, false};
+        case Kind::Staging:
+            return {shell::window_text(view, "update.staging"), false, false};
+        case Kind::Ready:
+            return {shell::window_text(view, "update.restart"), true, true};
+        case Kind::Failed:
+            if (name_failure)
+                return {vantorel_core::i18n_lookup_with(view.language, "update.failed", status.message), true,
+                        false};
+            return {std::move(offer), true, false};
+    }
+    return {};
+}
+
+}  // namespace vantorel::frame
