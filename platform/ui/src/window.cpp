@@ -715,7 +715,7 @@ void Window::State::paint_drag_preview() {
 
 // The pointer belongs to the topmost element whose hitbox holds it (the last painted that does not let the
 // pointer through); events then bubble through that element's enclosing elements that also hold the
-// pointer. Elements painted beneath it, siblings or not, hear nothing.
+// pointer, up to the first occluding one. Elements painted beneath it, siblings or not, hear nothing.
 std::vector<ElementNode*> Window::State::hit_test(Point p) const {
     std::vector<ElementNode*> hits;
     int top = static_cast<int>(hitboxes.size()) - 1;
@@ -725,6 +725,9 @@ std::vector<ElementNode*> Window::State::hit_test(Point p) const {
     for (int i = top; i >= 0; i = hitboxes[i].parent) {
         if (hitboxes[i].bounds.contains(p)) {
             hits.push_back(hitboxes[i].node);
+            if (hitboxes[i].node->occlude) {
+                break;  // a blocking backdrop keeps the pointer from the elements around it too
+            }
         }
     }
     return hits;
