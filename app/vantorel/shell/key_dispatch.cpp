@@ -284,8 +284,8 @@ Outcome run_user_binding(RootView& view, const Key& key) {
 // --- Escape: the topmost open layer closes first ---------------------------------------------------------
 
 // Escape and Ctrl+W close one thing, the topmost open layer: the palette (which takes the keys even over
-// the file picker), then the file picker, the pairing dialog, help, onboarding, the other modal dialogs and
-// the settings panel, the menus and the search bar. Only when none of them is open do they close the open
+// the file picker), then the file picker, the pairing dialog, help, onboarding and the settings panel, the
+// menus and the search bar; the dialogs that close only by their own buttons keep the key from all beneath. Only when none of them is open do they close the open
 // file, which keeps unsaved edits unless the key comes again within a few seconds. False when nothing was
 // open.
 bool close_topmost_layer(RootView& view, Context<RootView>& cx) {
@@ -301,12 +301,9 @@ bool close_topmost_layer(RootView& view, Context<RootView>& cx) {
         handlers::close_help(view);
     } else if (view.onboarding_open && view.signed_in) {
         view.dismiss_onboarding(cx);
-    } else if (view.views_dialog_open) {
-        handlers::close_views_dialog(view);
-    } else if (view.cli_login_needed < kNoLoginNeeded) {
-        handlers::decline_cli_login(view);
-    } else if (view.cli_install_prompt < kNoCliAgent) {
-        handlers::decline_cli_install(view);
+    } else if (view.views_dialog_open || view.cli_login_needed < kNoLoginNeeded ||
+               view.cli_install_prompt < kNoCliAgent) {
+        // These dialogs close only by their own buttons; Escape still reaches nothing beneath them.
     } else if (view.settings_open) {
         view.settings_open = false;
     } else if (view.file_menu_path) {

@@ -342,7 +342,6 @@ TEST(KeyDispatch, EscapeClosesTheTopmostLayerFirst) {
     const Flag settings = [](RootView& v) -> bool& { return v.settings_open; };
     const Flag help = [](RootView& v) -> bool& { return v.help_open; };
     const Flag pairing = [](RootView& v) -> bool& { return v.pair_dialog_open; };
-    const Flag views = [](RootView& v) -> bool& { return v.views_dialog_open; };
     const Flag search = [](RootView& v) -> bool& { return v.search_open; };
     const std::vector<Case> cases = {
         {"the palette", {palette, search}},
@@ -350,7 +349,6 @@ TEST(KeyDispatch, EscapeClosesTheTopmostLayerFirst) {
         {"the file picker over the settings", {picker, settings}},
         {"the pairing dialog over help", {pairing, help}},
         {"help over the settings", {help, settings}},
-        {"the workspace views dialog over the settings", {views, settings}},
         {"the settings over the search bar", {settings, search}},
         {"the search bar", {search}},
     };
@@ -376,6 +374,19 @@ TEST(KeyDispatch, EscapeClosesTheTopmostLayerFirst) {
                 EXPECT_FALSE(host.app.quitting());
             }
         }
+    }
+    {
+        SCOPED_TRACE("the workspace views dialog closes only by its button, and keeps Escape from the file");
+        KeyHost host;
+        host.set(settle);
+        host.set([](RootView& v) {
+            open_edited(v);
+            v.views_dialog_open = true;
+        });
+        host.press("escape");
+        EXPECT_TRUE(host.view().views_dialog_open);
+        ASSERT_TRUE(host.view().open_file);
+        EXPECT_EQ(host.view().toast, "");
     }
     {
         SCOPED_TRACE("the file menu");

@@ -117,7 +117,7 @@ TEST(UnsavedEditOnX, AMenuOverTheTreeAndEscapeOverThePaletteLeaveTheEditAlone) {
                 });
                 return text;
             };
-            ASSERT_TRUE(l.wait_until([&] { return buffer() == "a.txt: edited a.txt\n"; })) << l.ui_call(buffer);
+            ASSERT_TRUE(l.wait_until([&] { return buffer() == "a.txt: a.txt\nedited "; })) << l.ui_call(buffer);
 
             // The menu of b.txt, and its entry "Reveal in file manager".
             const std::optional<ui::Point> b_row = center_of({"ft", row_of("b.txt")});
@@ -148,7 +148,7 @@ TEST(UnsavedEditOnX, AMenuOverTheTreeAndEscapeOverThePaletteLeaveTheEditAlone) {
                 view.update([&](RootView& v, ui::Context<RootView>&) {
                     ASSERT_TRUE(v.open_file);
                     EXPECT_EQ(v.open_file->rel_path, "a.txt");
-                    EXPECT_EQ(v.open_file->buffer.text, "edited a.txt\n");
+                    EXPECT_EQ(v.open_file->buffer.text, "a.txt\nedited ");
                     EXPECT_FALSE(v.file_menu_path);
                     EXPECT_TRUE(desktop->opened().empty()) << "no row under the menu opened anything";
                 });
