@@ -39,11 +39,15 @@ void switch_pane_agent(shell::RootView& view, std::size_t pane, PaneAgent agent)
         std::lock_guard lock(view.pane_output[pane]->mutex);
         view.pane_output[pane]->text.clear();
     }
+    // The waiting permission request ends with the switch, whatever comes of it (also when the new agent is
+    // missing or fails to start): it is refused, as a replaced request is, so the agent never waits on it.
+    if (view.pane_permission[pane] && view.pane_cli[pane])
+        view.pane_cli[pane]->answer_permission(*view.pane_permission[pane], false);
+    view.pane_permission[pane].reset();
 
     if (agent == PaneAgent::Builtin) {
         view.pane_cli[pane].reset();
         view.pane_agent[pane] = PaneAgent::Builtin;
-        view.pane_permission[pane].reset();
         view.pane_question[pane].reset();
         view.pane_question_answers[pane].clear();
         view.pane_slash_commands[pane].clear();
@@ -69,7 +73,6 @@ void switch_pane_agent(shell::RootView& view, std::size_t pane, PaneAgent agent)
     }
     view.pane_cli[pane] = std::move(started).value();
     view.pane_agent[pane] = agent;
-    view.pane_permission[pane].reset();
     view.pane_question[pane].reset();
     view.pane_question_answers[pane].clear();
     view.pane_slash_commands[pane] = default_slash_commands(agent);

@@ -9,6 +9,7 @@
 #include "platform/ui/list.hpp"
 #include "platform/ui/window.hpp"
 #include "state/root_view.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace vantorel::handlers {
 
@@ -40,12 +41,31 @@ void on_pane_views(RootView& view, std::size_t pane) {
     view.views_dialog_open = true;
 }
 
+namespace {
+
+// A built-in pane's running turn is stopped as the stop button does, and the message queued behind it goes
+// back into the composer, in front of the draft with a blank line between: sent later, it would start the
+// new session with the old one's text.
+void stop_turn_keeping_queued(RootView& view) {
+    const std::size_t pane = view.active_pane;
+    const bool busy = pane < view.pane_busy.size() && view.pane_busy[pane] && view.pane_busy[pane]->load();
+    if (!busy) return;
+    view.stop_turn();
+    if (pane >= view.queued_text.size() || !view.queued_text[pane]) return;
+    std::string queued = std::move(*view.queued_text[pane]);
+    view.queued_text[pane].reset();
+    view.set_input(vantorel_core::trim(view.input).empty() ? std::move(queued) : queued + "\n\n" + view.input);
+}
+
+}  // namespace
+
 void on_pane_new_session(RootView& view, platform::ui::Window& window, std::size_t pane) {
     view.switch_pane(pane);
     view.save_state();
     const std::size_t active = view.active_pane;
     const bool builtin = active >= view.pane_agent.size() || view.pane_agent[active] == PaneAgent::Builtin;
     if (builtin) {
+        stop_turn_keeping_queued(view);
         const shell::Instant now = window.app().clock().now();
         view.sidebar_mark = now.time_since_epoch() < kSessionRefreshLead ? now : now - kSessionRefreshLead;
         view.new_session();

@@ -9,6 +9,7 @@
 
 #include "base/utf8.hpp"
 
+#include "handlers/editor_close.hpp"
 #include "handlers/open_with_shell.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/services.hpp"
@@ -72,7 +73,17 @@ void open_file(shell::RootView& view, std::string_view rel_path, platform::ui::C
         open_with_default_app(cx.app().services(), view.project_root, rel_path);
         return;
     }
+    if (view.open_file && view.open_file->full_path == full.string() && holds_unsaved_text(*view.open_file)) {
+        // Reading the file again would drop what was typed: the editor keeps it and takes the keys.
+        view.discard_attempt.reset();
+        view.editor_focused = true;
+        view.input_focused = false;
+        cx.notify();
+        return;
+    }
+    if (!may_drop_open_file(view, "open " + full.string())) return;
     view.open_file = vantorel_core::EditorDoc::open_file_text(std::string(rel_path), full.string(), *text);
+    view.discard_attempt.reset();
     // The editor's line list starts again at the first line, whatever the old file's line count was.
     view.editor_line_count = -1;
     const bool read_only = view.open_file->read_only;

@@ -7,6 +7,7 @@
 #include <fmt/core.h>
 #include <system_error>
 
+#include "handlers/editor_close.hpp"
 #include "handlers/open_file.hpp"
 #include "platform/process/command.hpp"
 #include "platform/process/lookup.hpp"
@@ -47,6 +48,13 @@ std::optional<fs::path> trash_target(const std::string& project_root, const std:
     const fs::path target = parent / name;
     if (!fs::exists(fs::symlink_status(target, error))) return std::nullopt;
     return target;
+}
+
+// Whether `path` names `target` (a path whose folder is canonical), whatever links its own folder goes through.
+bool is_same_entry(const fs::path& path, const fs::path& target) {
+    std::error_code error;
+    const fs::path folder = fs::weakly_canonical(path.parent_path(), error);
+    return !error && folder / path.filename() == target;
 }
 
 }  // namespace
@@ -139,13 +147,15 @@ void delete_file_to_recycle_bin(RootView& view, const std::string& rel_path, Roo
     view.file_menu_path.reset();
     const std::optional<fs::path> target = trash_target(view.project_root, rel_path);
     if (!target) return;
+    // The open file is told by its own path: it may belong to another pane's project.
+    const bool trashes_open_file = view.open_file && is_same_entry(view.open_file->full_path, *target);
+    if (trashes_open_file && !may_drop_open_file(view, "trash " + target->string())) return;
     const vantorel_core::Status trashed = cx.app().services().move_to_trash(target->string());
     if (!trashed.ok()) {
         show_toast_text(view, fmt::format("삭제 실패: {}", rel_path));
         return;
     }
-    if (view.open_file && (view.open_file->rel_path == rel_path || fs::path(view.open_file->full_path) == *target))
-        view.open_file.reset();
+    if (trashes_open_file) close_editor_file(view);
     view.file_tree = file_tree::scan_project(view.project_root, shell::kProjectScanLimit);
     show_toast_text(view, fmt::format("🗑 {}", rel_path));
 }

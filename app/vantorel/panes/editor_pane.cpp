@@ -81,7 +81,7 @@ ui::Div close_button(const RootView& view, RootContext& cx) {
         .child(ui::text(shell::window_text(view, "viewer.close")))
         .on_click(handlers::listener<ui::ClickEvent>(
             cx, Redraw::Yes, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
-                handlers::close_editor_file(v);
+                handlers::request_close_editor_file(v);
             }));
 }
 
@@ -135,7 +135,7 @@ ui::Div body(RootView& view, ui::Window& window, RootContext& cx, std::shared_pt
 }  // namespace
 
 bool editor_modified(const vantorel_core::EditorDoc& doc) {
-    return !doc.read_only && doc.buffer.text != doc.saved_text;
+    return handlers::holds_unsaved_text(doc);
 }
 
 EditorNotice editor_notice(const vantorel_core::EditorDoc& doc) {

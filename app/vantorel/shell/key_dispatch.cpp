@@ -15,6 +15,7 @@
 #include "engine/prompt_submit.hpp"
 #include "engine/slash_commands.hpp"
 #include "handlers/editor_close.hpp"
+#include "handlers/frame_handlers.hpp"
 #include "handlers/terminal_panel.hpp"
 #include "handlers/terminal_text.hpp"
 #include "platform/ui/app.hpp"
@@ -280,6 +281,50 @@ Outcome run_user_binding(RootView& view, const Key& key) {
     return Outcome::Pass;
 }
 
+// --- Escape: the topmost open layer closes first ---------------------------------------------------------
+
+// Escape and Ctrl+W close one thing, the topmost open layer: the palette (which takes the keys even over
+// the file picker), then the file picker, the pairing dialog, help, onboarding and the settings panel, the
+// menus and the search bar; the dialogs that close only by their own buttons keep the key from all beneath. Only when none of them is open do they close the open
+// file, which keeps unsaved edits unless the key comes again within a few seconds. False when nothing was
+// open.
+bool close_topmost_layer(RootView& view, Context<RootView>& cx) {
+    if (view.palette_open) {
+        view.palette_open = false;
+        view.palette_marked_range.reset();
+    } else if (view.file_picker_open) {
+        view.file_picker_open = false;
+        view.file_picker_marked_range.reset();
+    } else if (view.pair_dialog_open) {
+        handlers::close_pairing_dialog(view);
+    } else if (view.help_open) {
+        handlers::close_help(view);
+    } else if (view.onboarding_open && view.signed_in) {
+        view.dismiss_onboarding(cx);
+    } else if (view.views_dialog_open || view.cli_login_needed < kNoLoginNeeded ||
+               view.cli_install_prompt < kNoCliAgent) {
+        // These dialogs close only by their own buttons; Escape still reaches nothing beneath them.
+    } else if (view.settings_open) {
+        view.settings_open = false;
+    } else if (view.file_menu_path) {
+        view.file_menu_path.reset();
+    } else if (view.project_menu) {
+        view.project_menu.reset();
+    } else if (view.search_open) {
+        view.search_open = false;
+        view.search_marked_range.reset();
+    } else if (view.open_file) {
+        handlers::request_close_editor_file(view);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+Outcome close_on_escape(RootView& view, const Key& key, Context<RootView>& cx) {
+    return key.is("escape") && close_topmost_layer(view, cx) ? Outcome::Handled : Outcome::Pass;
+}
+
 // --- Stage 4: the fixed window keys -----------------------------------------------------------------------
 
 Outcome run_window_key(RootView& view, const Key& key, Window& window, Context<RootView>& cx) {
@@ -287,7 +332,7 @@ Outcome run_window_key(RootView& view, const Key& key, Window& window, Context<R
     auto default_of = [&view](ShortcutAction action) { return !view.has_custom_binding(action); };
     if (key.ctrl) {
         if (key.is("q") && !key.shift) {
-            view.quit_saving(window.app());
+            if (handlers::may_drop_open_file(view, handlers::kQuitAction)) view.quit_saving(window.app());
             return Outcome::Handled;
         }
         if (key.is("n") && key.shift) {
@@ -296,10 +341,7 @@ Outcome run_window_key(RootView& view, const Key& key, Window& window, Context<R
             return Outcome::Handled;
         }
         if (key.is("w") && !key.shift) {
-            if (view.open_file)
-                handlers::close_editor_file(view);
-            else
-                view.close_window(window, cx);
+            if (!close_topmost_layer(view, cx)) view.close_window(window, cx);
             return Outcome::Handled;
         }
         // Each of these rows does what its action does when a binding fires it.
@@ -331,11 +373,15 @@ Outcome run_window_key(RootView& view, const Key& key, Window& window, Context<R
             return Outcome::Handled;
         }
     }
-    if (key.is("escape") && view.open_file) {
-        handlers::close_editor_file(view);
-        return Outcome::Handled;
-    }
     return Outcome::Pass;
+}
+
+// Whether a layer that takes every key is open: the palette, the file picker or a modal dialog. The mode
+// and navigation keys then do nothing.
+bool keys_held_by_layer(const RootView& view) {
+    return view.palette_open || view.file_picker_open || view.settings_open || view.help_open ||
+           (view.onboarding_open && view.signed_in) || view.pair_dialog_open || view.views_dialog_open ||
+           view.cli_login_needed < kNoLoginNeeded || view.cli_install_prompt < kNoCliAgent || !view.signed_in;
 }
 
 // --- Stage 5: the editor ---------------------------------------------------------------------------------
@@ -367,6 +413,18 @@ std::optional<vantorel_core::PaneDirection> arrow_direction(const Key& key) {
 }
 
 Outcome run_navigation_key(RootView& view, const Key& key, Context<RootView>& cx) {
+    if (key.is("b") && key.ctrl && !key.shift) {
+        const ShortcutAction action = key.alt ? ShortcutAction::RightPanel : ShortcutAction::LeftPanel;
+        if (!view.has_custom_binding(action)) {
+            view.run_shortcut(action);
+            return Outcome::Handled;
+        }
+        return Outcome::Pass;
+    }
+    // Under the palette, the file picker or a modal dialog the mode and navigation keys do nothing: they
+    // would act on the window beneath.
+    const bool pane_arrow = key.ctrl && key.alt && !key.shift && arrow_direction(key);
+    if ((key.is("tab") || pane_arrow) && keys_held_by_layer(view)) return Outcome::Handled;
     if (key.is("tab") && key.shift && !key.ctrl) {
         if (runs_builtin_agent(view))
             view.cycle_permission_mode(cx);
@@ -379,14 +437,6 @@ Outcome run_navigation_key(RootView& view, const Key& key, Context<RootView>& cx
             view.set_input(view.suggestions.front());
             view.input_focused = true;
             view.editor_focused = false;
-            return Outcome::Handled;
-        }
-        return Outcome::Pass;
-    }
-    if (key.is("b") && key.ctrl && !key.shift) {
-        const ShortcutAction action = key.alt ? ShortcutAction::RightPanel : ShortcutAction::LeftPanel;
-        if (!view.has_custom_binding(action)) {
-            view.run_shortcut(action);
             return Outcome::Handled;
         }
         return Outcome::Pass;
@@ -416,10 +466,7 @@ Outcome edit_palette(RootView& view, const Key& key, Context<RootView>& cx) {
         view.move_palette_selection(1);
     else if (key.is("enter"))
         view.run_palette_item(cx);
-    else if (key.is("escape")) {
-        view.palette_open = false;
-        view.palette_marked_range.reset();
-    } else if (key.is("backspace"))
+    else if (key.is("backspace"))
         view.palette_backspace();
     else
         return Outcome::Ended;
@@ -444,11 +491,6 @@ Outcome edit_search_bar(RootView& view, const Key& key) {
         }
         return Outcome::Handled;
     }
-    if (key.is("escape")) {
-        view.search_open = false;
-        view.search_marked_range.reset();
-        return Outcome::Handled;
-    }
     if (key.is("backspace")) {
         view.search_backspace();
         view.refresh_search_after_edit();
@@ -465,10 +507,7 @@ Outcome edit_file_picker(RootView& view, const Key& key, Context<RootView>& cx) 
         view.move_file_picker_selection(1);
     else if (key.is("enter"))
         view.open_picked_file(cx);
-    else if (key.is("escape")) {
-        view.file_picker_open = false;
-        view.file_picker_marked_range.reset();
-    } else if (key.is("backspace"))
+    else if (key.is("backspace"))
         view.file_picker_backspace();
     else
         return Outcome::Ended;
@@ -477,30 +516,23 @@ Outcome edit_file_picker(RootView& view, const Key& key, Context<RootView>& cx) 
 
 // --- Stage 10: dialogs, the terminal, the composer's popovers and the composer -----------------------------
 
-Outcome close_dialog(RootView& view, const Key& key, Context<RootView>& cx) {
-    if (!key.is("escape")) return Outcome::Pass;
-    if (view.pair_dialog_open)
-        view.pair_dialog_open = false;
-    else if (view.help_open)
-        view.help_open = false;
-    else if (view.onboarding_open && view.signed_in)
-        view.dismiss_onboarding(cx);
-    else if (view.settings_open)
-        view.settings_open = false;
-    else
-        return Outcome::Pass;
-    return Outcome::Handled;
+// The terminal takes the keys that no field or layer above took: neither the composer nor the editor has
+// them and a shell session runs.
+bool terminal_takes_keys(const RootView& view) {
+    return !view.input_focused && !editor_is_active(view) && view.terminal;
 }
 
+// Ctrl+C copies the terminal's selected rows. A timeline selection is copied only while the terminal does
+// not take the keys: there Ctrl+C without a terminal selection interrupts the shell's program.
 Outcome copy_selection(RootView& view, const Key& key, Window& window) {
     if (!key.ctrl || !key.is("c")) return Outcome::Pass;
-    if (view.copy_terminal_selection(window) || conversation::copy_timeline_selection(view, window))
-        return Outcome::Handled;
+    if (view.copy_terminal_selection(window)) return Outcome::Handled;
+    if (!terminal_takes_keys(view) && conversation::copy_timeline_selection(view, window)) return Outcome::Handled;
     return Outcome::Pass;
 }
 
 Outcome pass_to_terminal(RootView& view, KeyDownEvent& event, const Key& key, Window& window) {
-    if (view.input_focused || editor_is_active(view) || !view.terminal) return Outcome::Pass;
+    if (!terminal_takes_keys(view)) return Outcome::Pass;
     if (key.ctrl && key.is("v")) {
         handlers::paste_into_terminal(view, window.app().services());
     } else if (std::optional<std::string> bytes = key_to_terminal_bytes(event)) {
@@ -563,12 +595,12 @@ Outcome dispatch(RootView& view, KeyDownEvent& event, Window& window, Context<Ro
     if (outcome == Outcome::Pass) outcome = edit_rename_field(view, key, cx);
     if (outcome == Outcome::Pass) outcome = run_user_binding(view, key);
     if (outcome == Outcome::Pass) outcome = run_window_key(view, key, window, cx);
+    if (outcome == Outcome::Pass) outcome = close_on_escape(view, key, cx);
     if (outcome == Outcome::Pass) outcome = edit_in_editor(view, key, window, cx);
     if (outcome == Outcome::Pass) outcome = run_navigation_key(view, key, cx);
     if (outcome == Outcome::Pass) outcome = edit_palette(view, key, cx);
     if (outcome == Outcome::Pass) outcome = edit_search_bar(view, key);
     if (outcome == Outcome::Pass) outcome = edit_file_picker(view, key, cx);
-    if (outcome == Outcome::Pass) outcome = close_dialog(view, key, cx);
     if (outcome == Outcome::Pass) outcome = copy_selection(view, key, window);
     if (outcome == Outcome::Pass) outcome = pass_to_terminal(view, event, key, window);
     if (outcome == Outcome::Pass) outcome = complete_mention(view, key);

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "base/utf8.hpp"
+#include "handlers/editor_close.hpp"
 #include "handlers/open_file.hpp"
 #include "platform/files/no_replace.hpp"
 #include "state/root_view.hpp"
@@ -102,10 +103,11 @@ void rename_entry(RootView& view, const fs::path& entry, const fs::path& target,
         return;
     }
     view.file_tree = file_tree::scan_project(view.project_root, kProjectScanLimit);
-    if (view.open_file && view.open_file->rel_path == field.path) {
+    // The open file is told by its own path: it may belong to another pane's project.
+    if (view.open_file && fs::path(view.open_file->full_path).lexically_normal() == entry.lexically_normal()) {
         const std::string new_rel_path = relative_text(fs::path(field.path).parent_path(), name);
         const vantorel_core::EditorDoc& doc = *view.open_file;
-        if (!doc.read_only && doc.differs_from_saved(doc.buffer.text)) {
+        if (handlers::holds_unsaved_text(doc)) {
             // Opening the file again would drop what was typed since the last save: the buffer stays and
             // follows the file to its new name.
             view.open_file->rel_path = new_rel_path;

@@ -14,9 +14,11 @@
 #include "engine/prompt_submit.hpp"
 #include "frame/sign_in_screen.hpp"
 #include "platform/ui/app.hpp"
+#include "shell/key_dispatch.hpp"
 #include "shell/update_steps.hpp"
 #include "vantorel_core/text/diff.hpp"
 #include "vantorel_core/text/suggest.hpp"
+#include "widgets/caret.hpp"
 
 namespace vantorel::shell {
 
@@ -26,7 +28,6 @@ namespace {
 
 constexpr std::chrono::seconds kTurnSaveInterval{30};
 constexpr std::chrono::milliseconds kFrameStampLimit{1500};
-constexpr std::uint64_t kCaretSteps = 10;
 
 bool is_builtin(const RootView& view, std::size_t pane) {
     return pane >= view.pane_agent.size() || view.pane_agent[pane] == PaneAgent::Builtin;
@@ -172,7 +173,9 @@ bool redraw_needed(RootView& view, const StepOutcome& outcome, Instant now) {
     if (busy || outcome.dashboard_finished || continuous || outcome.events_applied || outcome.command_line_busy ||
         outcome.workspace_reloaded || busy_changed || release_arrived || frame_stale)
         return true;
-    return view.input_focused && outcome.old_tick / kCaretSteps != view.tick / kCaretSteps;
+    // The caret of the field that has the keys, the composer's or the editor's, blinks.
+    const bool caret_shown = view.input_focused || editor_is_active(view);
+    return caret_shown && outcome.old_tick / dialogs::kCaretBlinkTicks != view.tick / dialogs::kCaretBlinkTicks;
 }
 
 }  // namespace update_steps

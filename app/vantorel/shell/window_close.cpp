@@ -1,5 +1,6 @@
 // Closing a main window, and the saving quit shared by the last window's close and Ctrl+Q.
 
+#include "handlers/editor_close.hpp"
 #include "platform/ui/app.hpp"
 #include "state/root_view.hpp"
 #include "vantorel_core/store/window_store.hpp"
@@ -7,6 +8,8 @@
 namespace vantorel::shell {
 
 void RootView::close_window(platform::ui::Window& window, platform::ui::Context<RootView>&) {
+    // An edited file keeps the window open until the close is asked for again.
+    if (!handlers::may_drop_open_file(*this, handlers::kQuitAction)) return;
     platform::ui::App& app = window.app();
     if (app.window_count() > 1) {
         // Another window stays: nothing is saved; a secondary window is forgotten so it is not reopened.

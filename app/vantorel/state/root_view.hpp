@@ -92,6 +92,14 @@ struct RenameField {
     bool operator==(const RenameField&) const = default;
 };
 
+// An action that was refused because it would have dropped the open file's unsaved edits, and the
+// update-loop step it came in; the same action again soon after goes ahead.
+struct DiscardAttempt {
+    std::string action;
+    std::uint64_t tick = 0;
+    bool operator==(const DiscardAttempt&) const = default;
+};
+
 // The project name and session label recorded when a built-in turn is sent.
 struct TurnOrigin {
     std::string project;
@@ -435,6 +443,7 @@ class RootView : public vantorel_core::AppState {
 
     std::vector<bool> pane_was_busy;
     std::optional<RenameField> rename;
+    std::optional<DiscardAttempt> discard_attempt;
     conversation::ExpandedTexts expanded_texts;
     std::vector<std::string> codex_models;
     std::map<vantorel_core::ShortcutAction::Value, vantorel_core::KeyBinding> key_bindings;  // overrides only

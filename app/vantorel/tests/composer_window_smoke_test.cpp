@@ -18,6 +18,7 @@
 #include "platform/ui/window.hpp"
 #include "root_view_host.hpp"
 #include "state/root_view.hpp"
+#include "root_window_on_x.hpp"
 #include "testing/live_app.hpp"
 #include "testing/temp_dir.hpp"
 #include "testing/x_server.hpp"
@@ -38,12 +39,8 @@ void xdotool(const std::vector<std::string>& args) {
 
 TEST(ComposerOnX, ATypedMessageAndEnterReachThePaneOrItsQueue) {
     [[maybe_unused]] testing_support::PausedLeakCheck paused_leak_check;
-    std::string why;
-    auto server = testing_support::XServer::start(why);
-    if (!server) GTEST_SKIP() << "no X server: " << why;
-    testing_support::ScopedEnv display("DISPLAY", server->display().c_str());
-    testing_support::ScopedEnv driver("SDL_VIDEODRIVER", "x11");
-    testing_support::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    vantorel::testing::SdlOnX x;
+    if (!x.server) GTEST_SKIP() << "no X server: " << x.why;
 
     vantorel::testing::RootViewHost host;
     std::vector<agent::WorkerJob> jobs;  // touched on the UI thread only
@@ -59,19 +56,11 @@ TEST(ComposerOnX, ATypedMessageAndEnterReachThePaneOrItsQueue) {
     ASSERT_TRUE(backend.ok()) << backend.error().message;
     {
         LiveApp live(*backend);
-        ui::Entity<RootView> view;
-        std::optional<ui::WindowHandle> handle;
+        vantorel::testing::RootWindow opened;
+        ui::Entity<RootView>& view = opened.view;
+        std::optional<ui::WindowHandle>& handle = opened.handle;
         live.run(
-            [&](ui::App& app) {
-                ui::WindowOptions window_options;
-                window_options.title = "vantorel-composer";
-                window_options.bounds = ui::Bounds{{0, 0}, {1000, 700}};
-                auto opened = app.open_window(window_options, [&](ui::Window& window, ui::App& a) {
-                    view = RootView::create(window);
-                    return a.view(view);
-                });
-                if (opened.ok()) handle = *opened;
-            },
+            [&](ui::App& app) { vantorel::testing::open_root_window(app, "vantorel-composer", {1000, 700}, opened); },
             [&](LiveApp& l) {
                 ASSERT_TRUE(handle);
                 auto window = [&]() -> ui::Window& { return *l.app.window(*handle); };

@@ -283,8 +283,9 @@ TEST(CommandPalette, EscapeKeepsTheQueryAndTheShortcutReopensItEmpty) {
 TEST(CommandPalette, AClickOnTheScrimReachesTheWindowBeneathAndThePaletteStays) {
     LayersHost host;
     open_palette(host);
-    host.window->click({"beneath"});
-    EXPECT_EQ(*host.beneath_clicks, 1);
+    // The help button of the navigation bar lies under the scrim, outside the panel.
+    host.window->click({"help-btn"});
+    EXPECT_TRUE(host.view().help_open);
     EXPECT_TRUE(host.view().palette_open);
 }
 

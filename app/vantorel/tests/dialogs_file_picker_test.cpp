@@ -319,8 +319,9 @@ TEST(FilePicker, OpenedOverAFocusedEditorItTakesTheKeysAndTheText) {
 TEST(FilePicker, AClickOnTheScrimReachesTheWindowBeneathAndThePickerStays) {
     Picker host;
     host.open_with("note");
-    host.window->click({"beneath"});
-    EXPECT_EQ(*host.beneath_clicks, 1);
+    // The help button of the navigation bar lies under the scrim, outside the panel.
+    host.window->click({"help-btn"});
+    EXPECT_TRUE(host.view().help_open);
     EXPECT_TRUE(host.view().file_picker_open);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A main window drawn by its own root render (the key-down listener, the text-input element and the
-// command palette and file picker layers included), and a button beneath the window that counts its clicks. Keys and text go through the real window.
+// command palette and file picker layers included). Keys and text go through the real window.
 
 #include <memory>
 #include <string>
@@ -35,31 +35,11 @@ inline void type_into(platform::ui::TestWindow& window, const std::string& text)
     }
 }
 
-// Made before the window, whose frame holds the counter.
-struct BeneathClicks {
-    std::shared_ptr<int> beneath_clicks = std::make_shared<int>(0);
-};
-
-struct LayersHost : BeneathClicks, handlers::testing::RootHost {
+struct LayersHost : handlers::testing::RootHost {
     LayersHost()
         : RootHost(
-              [clicks = beneath_clicks](shell::RootView& view, platform::ui::Window& window,
-                                        platform::ui::Context<shell::RootView>& cx) {
-                  namespace ui = platform::ui;
-                  // The button lies beneath the whole window, so it takes only the presses that the
-                  // window's own elements and layers let through.
-                  return ui::div()
-                      .size_full()
-                      .relative_position()
-                      .child(ui::div()
-                                 .id("beneath")
-                                 .absolute()
-                                 .left(ui::px(10))
-                                 .top(ui::px(560))
-                                 .w(ui::px(80))
-                                 .h(ui::px(30))
-                                 .on_click([clicks](const ui::ClickEvent&, ui::Window&) { ++*clicks; }))
-                      .child(view.render(window, cx).absolute().left(ui::px(0)).top(ui::px(0)));
+              [](shell::RootView& view, platform::ui::Window& window, platform::ui::Context<shell::RootView>& cx) {
+                  return view.render(window, cx);
               },
               platform::ui::Size{900, 600}) {
         // Signed in and past the first-run wizard: the sign-in cover or the wizard would otherwise lie over

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "root_view_host.hpp"
+#include "widgets/split_chooser.hpp"
+#include "file_tree/file_tree.hpp"
+#include "testing/temp_dir.hpp"
 #include "style/theme_color.hpp"
+#include "root_view_host.hpp"
 #include "vantorel_core/store/settings.hpp"
 #include "widget_test_support.hpp"
-#include "widgets/split_chooser.hpp"
 
 namespace {
 
@@ -100,6 +102,32 @@ TEST(ChooseSplitLayout, AnActivePaneBeyondTheNewLayoutHandsTheScreenToPaneOne) {
     EXPECT_EQ(v.pane_drafts[3], "typed on screen");
     EXPECT_EQ(shown.window->element({split_button(SplitLayout::LeftRight)}).text_color, theme_color(6))
         << "the next frame highlights the new layout";
+}
+
+// The pane that comes on screen brings its own project: the Files tab, the project root and the change list
+// are pane 1's, so a click in the tree opens pane 1's file and not the hidden pane's.
+TEST(ChooseSplitLayout, ThePaneThatComesOnScreenBringsItsProject) {
+    RootViewHost host;
+    const std::filesystem::path first = host.root() / "first", fourth = host.root() / "fourth";
+    testing_support::write_file(first / "one.txt", "1");
+    testing_support::write_file(fourth / "four.txt", "4");
+    auto shown = host.show_first(chooser());
+    change(shown.view, [&](RootView& v) {
+        four_panes(v, 3);
+        v.pane_roots[0] = first.string();
+        v.pane_roots[3] = fourth.string();
+        v.project_root = fourth.string();
+        v.file_tree = file_tree::scan_project(v.project_root, vantorel::shell::kProjectScanLimit);
+    });
+    shown.window->run_until_idle();
+
+    shown.window->click({split_button(SplitLayout::LeftRight)});
+    const RootView& v = shown.view.read();
+    EXPECT_EQ(v.active_pane, 0u);
+    EXPECT_EQ(v.project_root, first.string());
+    std::vector<std::string> paths;
+    for (const auto& entry : v.file_tree.entries) paths.push_back(entry.path);
+    EXPECT_EQ(paths, std::vector<std::string>{"one.txt"});
 }
 
 TEST(ChooseSplitLayout, AnActivePaneWithinTheNewLayoutStaysOnScreen) {

@@ -94,6 +94,26 @@ TEST(SwitchPaneAgent, StartFailureLeavesANoticeAndTheOldSession) {
     EXPECT_TRUE(h.view.messages.back().text.starts_with("❌ Claude 시작 실패: ")) << h.view.messages.back().text;
 }
 
+// A switch whose agent is missing or does not start still ends the pane's waiting permission request: the
+// card would otherwise keep asking for a session that no longer runs.
+TEST(SwitchPaneAgent, AFailedSwitchEmptiesTheWaitingPermissionRequest) {
+    for (const bool missing : {true, false}) {
+        SCOPED_TRACE(missing ? "agent missing" : "start fails");
+        PaneHost h;
+        h.view.pane_permission[0] = agent::BridgeEvent::PermissionRequest{"r1", "Bash", "ls", "{}"};
+        if (missing) {
+            testing::HiddenAgent hidden("claude");
+            switch_pane_agent(h.view, 0, PaneAgent::Claude);
+            EXPECT_EQ(h.view.cli_install_prompt, 0);
+        } else {
+            h.view.pane_roots[0] = (h.host.root() / "gone").string();
+            switch_pane_agent(h.view, 0, PaneAgent::Claude);
+            EXPECT_FALSE(h.view.pane_cli[0]);
+        }
+        EXPECT_FALSE(h.view.pane_permission[0]);
+    }
+}
+
 TEST(SwitchPaneAgent, BuiltinClearsTheCommandLineState) {
     PaneHost h;
     switch_pane_agent(h.view, 0, PaneAgent::Codex);

@@ -132,12 +132,15 @@ TEST(OpenFile, AHugeFileOpensCutWithoutBeingReadIntoMemory) {
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024);
 }
 
-TEST(OpenFile, ANewFileReplacesTheOpenOneWithItsEdits) {
+TEST(OpenFile, ANewFileReplacesTheOpenOneWhenAskedTwiceOverItsEdits) {
     Project p;
     write_file(p.path("a.txt"), "a\n");
     write_file(p.path("b.txt"), "b\n");
     p.open("a.txt");
     p.host.with_view([&](shell::RootView& view, auto&) { view.open_file->buffer.text = "edited"; });
+    p.open("b.txt");
+    EXPECT_EQ(p.host.view().open_file->rel_path, "a.txt") << "the first try only warns";
+    EXPECT_EQ(p.host.view().open_file->buffer.text, "edited");
     p.open("b.txt");
     EXPECT_EQ(p.host.view().open_file->rel_path, "b.txt");
     EXPECT_EQ(p.host.view().open_file->buffer.text, "b\n");

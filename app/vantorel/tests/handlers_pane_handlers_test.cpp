@@ -98,6 +98,33 @@ TEST_F(PaneHandlersTest, NewSessionOnABuiltInPane) {
     EXPECT_EQ(view().pane_messages[0], conversation(6, "visible ")) << "the old active pane kept its conversation";
 }
 
+// "＋ Session" while a built-in turn runs: the turn is stopped and the message queued behind it comes back
+// into the composer, in front of the draft, instead of starting the new session.
+TEST_F(PaneHandlersTest, NewSessionOnABusyBuiltInPaneStopsTheTurnAndKeepsTheQueuedText) {
+    struct Case {
+        const char* draft;
+        const char* expected_input;
+    };
+    for (const Case& c : {Case{"", "queued ask"}, Case{"typed draft", "queued ask\n\ntyped draft"}}) {
+        SCOPED_TRACE(c.draft);
+        host_.reset();
+        two_panes();
+        host().change([&](RootView& v) {
+            v.switch_pane(1);
+            v.messages = conversation(2, "old ");
+            v.pane_busy[1]->store(true);
+            v.queued_text[1] = "queued ask";
+            v.set_input(c.draft);
+        });
+        window().click({ui::ElementId("pane-new", 1)});
+        window().run_until_idle();
+        EXPECT_TRUE(view().pane_cancel[1]->load()) << "stopped as the stop button does";
+        EXPECT_FALSE(view().queued_text[1]);
+        EXPECT_EQ(view().input, c.expected_input);
+        EXPECT_TRUE(view().messages.empty());
+    }
+}
+
 TEST_F(PaneHandlersTest, NewSessionOnACommandLinePaneRestartsItsAgent) {
     agents_.write_scenario("claude", {{"turns", nlohmann::json::array({nlohmann::json::array({{{"hold", true}}})})}});
     two_panes();

@@ -438,6 +438,10 @@ TEST_F(EditorPaneTest, CloseDropsTheFileAndGivesTheComposerTheKeys) {
     ASSERT_TRUE(view().editor_focused);
     window().click({"editor-close"});
     window().run_until_idle();
+    ASSERT_TRUE(view().open_file.has_value()) << "unsaved edits: the first click only warns";
+    EXPECT_EQ(view().toast, "Unsaved changes in close.txt: Ctrl+S saves, repeat to discard");
+    window().click({"editor-close"});
+    window().run_until_idle();
     EXPECT_FALSE(view().open_file.has_value());
     EXPECT_TRUE(view().input_focused);
     EXPECT_FALSE(view().editor_focused);

@@ -125,7 +125,7 @@ TEST(SettingsPanel, TheWindowFrameShowsThePanelAndItsKeys) {
     EXPECT_TRUE(keys.window->find({"settings-panel"}).empty());
 }
 
-TEST(SettingsPanel, EscapeClosesAnOpenFileAndTheHelpBeforeThePanel) {
+TEST(SettingsPanel, EscapeClosesTheHelpThenThePanelThenTheOpenFile) {
     vantorel::testing::KeyHost keys;
     keys.set([](RootView& v) {
         v.settings_open = true;
@@ -134,14 +134,14 @@ TEST(SettingsPanel, EscapeClosesAnOpenFileAndTheHelpBeforeThePanel) {
         v.open_file = vantorel_core::EditorDoc::open("notes.md", "/tmp/notes.md", "x", vantorel_core::DocAccess::ReadOnly);
     });
     keys.press("escape");
-    EXPECT_FALSE(keys.view().open_file.has_value());
-    EXPECT_TRUE(keys.view().help_open);
-    EXPECT_TRUE(keys.view().settings_open);
-    keys.press("escape");
     EXPECT_FALSE(keys.view().help_open);
     EXPECT_TRUE(keys.view().settings_open);
+    EXPECT_TRUE(keys.view().open_file.has_value());
     keys.press("escape");
     EXPECT_FALSE(keys.view().settings_open);
+    EXPECT_TRUE(keys.view().open_file.has_value());
+    keys.press("escape");
+    EXPECT_FALSE(keys.view().open_file.has_value());
 }
 
 TEST(SettingsPanel, ControlsShowTheirHoverStyle) {

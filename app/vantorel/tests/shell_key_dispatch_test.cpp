@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "handlers/editor_close.hpp"
 #include "shell/key_dispatch.hpp"
 #include "shell_key_host.hpp"
 #include "terminal/snapshot.hpp"
@@ -40,6 +41,12 @@ void open_in_editor(RootView& view, std::string text) {
     view.open_file = editable(std::move(text));
     view.editor_focused = true;
     view.input_focused = false;
+}
+
+// "saved" open in the editor with "typed " typed after it.
+void open_edited(RootView& view) {
+    open_in_editor(view, "saved");
+    view.open_file->buffer.insert("typed ");
 }
 
 std::string settings_text(KeyHost& host) {
@@ -276,19 +283,6 @@ TEST(KeyDispatch, FixedWindowKeys) {
              EXPECT_FALSE(h.view().editor_focused);
              EXPECT_FALSE(h.app.quitting());
          }},
-        {"escape closes the file before any dialog",
-         [](RootView& v) {
-             v.open_file = editable("text");
-             v.input_focused = true;
-             v.help_open = true;
-             v.settings_open = true;
-         },
-         {"escape"},
-         [](KeyHost& h) {
-             EXPECT_FALSE(h.view().open_file);
-             EXPECT_TRUE(h.view().help_open);
-             EXPECT_TRUE(h.view().settings_open);
-         }},
         {"ctrl-shift-p toggles the palette with an empty query",
          [](RootView& v) {
              v.palette_query = "old";
@@ -333,6 +327,184 @@ TEST(KeyDispatch, FixedWindowKeys) {
          {"ctrl-alt-2"},
          [](KeyHost& h) { EXPECT_TRUE(h.view().show_workbench); }},
     });
+}
+
+// Escape and Ctrl+W close the topmost open layer and nothing beneath it; the open file, edited, outlives
+// them all.
+TEST(KeyDispatch, EscapeClosesTheTopmostLayerFirst) {
+    using Flag = std::function<bool&(RootView&)>;
+    struct Case {
+        const char* name;
+        std::vector<Flag> open;  // the layers to open, the first one the one Escape closes
+    };
+    const Flag palette = [](RootView& v) -> bool& { return v.palette_open; };
+    const Flag picker = [](RootView& v) -> bool& { return v.file_picker_open; };
+    const Flag settings = [](RootView& v) -> bool& { return v.settings_open; };
+    const Flag help = [](RootView& v) -> bool& { return v.help_open; };
+    const Flag pairing = [](RootView& v) -> bool& { return v.pair_dialog_open; };
+    const Flag search = [](RootView& v) -> bool& { return v.search_open; };
+    const std::vector<Case> cases = {
+        {"the palette", {palette, search}},
+        {"the palette over the file picker: the palette takes the keys", {palette, picker}},
+        {"the file picker over the settings", {picker, settings}},
+        {"the pairing dialog over help", {pairing, help}},
+        {"help over the settings", {help, settings}},
+        {"the settings over the search bar", {settings, search}},
+        {"the search bar", {search}},
+    };
+    for (const char* key : {"escape", "ctrl-w"}) {
+        for (const bool composer_focused : {false, true}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(key) + ": " + c.name + (composer_focused ? ", composer focused" : ", editor focused"));
+                KeyHost host;
+                host.set(settle);
+                host.set([&](RootView& v) {
+                    open_edited(v);
+                    v.input_focused = composer_focused;
+                    v.editor_focused = !composer_focused;
+                    for (const Flag& flag : c.open) flag(v) = true;
+                });
+                host.press(key);
+                host.set([&](RootView& v) {
+                    EXPECT_FALSE(c.open.front()(v));
+                    for (std::size_t i = 1; i < c.open.size(); ++i) EXPECT_TRUE(c.open[i](v)) << "layer " << i << " stays";
+                    ASSERT_TRUE(v.open_file);
+                    EXPECT_EQ(v.open_file->buffer.text, "savedtyped ");
+                });
+                EXPECT_FALSE(host.app.quitting());
+            }
+        }
+    }
+    {
+        SCOPED_TRACE("the workspace views dialog closes only by its button, and keeps Escape from the file");
+        KeyHost host;
+        host.set(settle);
+        host.set([](RootView& v) {
+            open_edited(v);
+            v.views_dialog_open = true;
+        });
+        host.press("escape");
+        EXPECT_TRUE(host.view().views_dialog_open);
+        ASSERT_TRUE(host.view().open_file);
+        EXPECT_EQ(host.view().toast, "");
+    }
+    {
+        SCOPED_TRACE("the file menu");
+        KeyHost host;
+        host.set(settle);
+        host.set([](RootView& v) {
+            open_edited(v);
+            v.file_menu_path = "b.txt";
+        });
+        host.press("escape");
+        EXPECT_FALSE(host.view().file_menu_path);
+        EXPECT_TRUE(host.view().open_file);
+    }
+    {
+        SCOPED_TRACE("a file without edits closes at once");
+        KeyHost host;
+        host.set(settle);
+        host.set([](RootView& v) { open_in_editor(v, "saved"); });
+        host.press("escape");
+        EXPECT_FALSE(host.view().open_file);
+        EXPECT_TRUE(host.view().input_focused);
+    }
+}
+
+// An edited file survives the first close, quit or Escape: the toast tells how to save or to discard, and only
+// the same action again within 3 s drops the edits.
+TEST(KeyDispatch, UnsavedEditsNeedTheCloseRepeated) {
+    struct Case {
+        const char* name;
+        std::string first, second;
+        bool dropped;  // the second key dropped the file
+    };
+    const Case cases[] = {
+        {"escape twice", "escape", "escape", true},
+        {"ctrl-w twice", "ctrl-w", "ctrl-w", true},
+        {"escape then ctrl-w: one close action", "escape", "ctrl-w", true},
+        {"ctrl-q then escape: another action asks again", "ctrl-q", "escape", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyHost host;
+        host.set(settle);
+        host.set(open_edited);
+        host.press(c.first);
+        ASSERT_TRUE(host.view().open_file);
+        EXPECT_EQ(host.view().open_file->buffer.text, "savedtyped ");
+        EXPECT_EQ(host.view().toast, "Unsaved changes in notes.md: Ctrl+S saves, repeat to discard");
+        EXPECT_FALSE(host.app.quitting());
+        host.set([](RootView& v) { v.tick += vantorel::handlers::kDiscardRepeatSteps; });
+        host.press(c.second);
+        EXPECT_EQ(!host.view().open_file, c.dropped);
+        EXPECT_FALSE(host.app.quitting());
+    }
+    {
+        SCOPED_TRACE("a repeat after more than 3 s asks again");
+        KeyHost host;
+        host.set(settle);
+        host.set(open_edited);
+        host.press("escape");
+        host.set([](RootView& v) { v.tick += vantorel::handlers::kDiscardRepeatSteps + 1; });
+        host.press("escape");
+        EXPECT_TRUE(host.view().open_file);
+        host.press("escape");
+        EXPECT_FALSE(host.view().open_file);
+    }
+    {
+        SCOPED_TRACE("ctrl-q twice quits");
+        KeyHost host;
+        host.set(settle);
+        host.set(open_edited);
+        host.press("ctrl-q");
+        EXPECT_FALSE(host.app.quitting());
+        host.press("ctrl-q");
+        EXPECT_TRUE(host.app.quitting());
+    }
+    {
+        SCOPED_TRACE("the window's close action asks first too");
+        KeyHost host;
+        host.set(settle);
+        host.set(open_edited);
+        EXPECT_TRUE(host.window->window().dispatch_action("vantorel::CloseWindow"));
+        host.window->run_until_idle();
+        EXPECT_FALSE(host.app.quitting());
+        EXPECT_TRUE(host.view().open_file);
+        EXPECT_TRUE(host.window->window().dispatch_action("vantorel::CloseWindow"));
+        host.window->run_until_idle();
+        EXPECT_TRUE(host.app.quitting());
+    }
+}
+
+// While the palette, the file picker or a modal dialog holds the keys, Tab, Shift+Tab and the pane arrows
+// change nothing beneath it.
+TEST(KeyDispatch, ModeAndPaneKeysDoNothingUnderALayerThatHoldsTheKeys) {
+    const std::function<void(RootView&)> layers[] = {
+        [](RootView& v) { v.palette_open = true; },
+        [](RootView& v) { v.file_picker_open = true; },
+        [](RootView& v) { v.help_open = true; },
+        [](RootView& v) { v.settings_open = true; },
+    };
+    for (const auto& open_layer : layers) {
+        for (const char* key : {"tab", "shift-tab", "ctrl-alt-right"}) {
+            SCOPED_TRACE(key);
+            KeyHost host;
+            host.set(settle);
+            host.set([&](RootView& v) {
+                v.set_split_layout(vantorel_core::SplitLayout::LeftRight);
+                v.pane_roots = {v.project_root, v.project_root};
+                v.ensure_pane_slots();
+                v.suggestions = {"Run the tests"};
+                open_layer(v);
+            });
+            const std::uint8_t mode = host.view().permission_mode;
+            host.press(key);
+            EXPECT_EQ(host.view().input, "");
+            EXPECT_EQ(host.view().permission_mode, mode);
+            EXPECT_EQ(host.view().active_pane, 0u);
+        }
+    }
 }
 
 TEST(KeyDispatch, QuitAndTerminalToggle) {
@@ -950,16 +1122,17 @@ TEST_F(TerminalPassThrough, CtrlCWithoutASelectionReachesTheTerminal) {
     EXPECT_FALSE(host.backend->fake_services().clipboard);
 }
 
-TEST_F(TerminalPassThrough, CtrlCCopiesTheTimelineSelectionInstead) {
+TEST_F(TerminalPassThrough, CtrlCInterruptsTheShellDespiteAnOldTimelineSelection) {
+    // A chat selection dragged earlier does not take Ctrl+C from the terminal: a running program there
+    // must stay interruptible.
     host.set([](RootView& v) {
         v.messages = {{vantorel_core::ChatRole::Assistant, "hello there"}};
         v.timeline_selection = vantorel::conversation::TimelineSelection{0, {0, 0, 6}, {0, 0, 11}};
     });
     host.press("ctrl-c");
     host.press("x");
-    EXPECT_EQ(host.backend->fake_services().clipboard, "there");
-    EXPECT_TRUE(screen_shows("x"));
-    EXPECT_EQ(screen().find("^C"), std::string::npos) << screen();
+    EXPECT_TRUE(screen_shows("^Cx")) << screen();
+    EXPECT_FALSE(host.backend->fake_services().clipboard);
 }
 
 TEST_F(TerminalPassThrough, TheComposerOrTheEditorTakesTheKeysBack) {

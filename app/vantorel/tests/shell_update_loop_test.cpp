@@ -25,7 +25,9 @@
 #include "platform/ui/window.hpp"
 #include "shell/update_steps.hpp"
 #include "vantorel_core/planner/workspace_store.hpp"
+#include "vantorel_core/state/editor_doc.hpp"
 #include "vantorel_core/store/session_store.hpp"
+#include "widgets/caret.hpp"
 
 namespace {
 
@@ -143,7 +145,6 @@ TEST(UpdateLoopRedraw, StateToRedrawsOverThirtySteps) {
     };
     const Case cases[] = {
         {"idle, nothing focused", [](RootView&, platform::ui::Instant) {}, 0},
-        {"composer focused: the caret every tenth step", [](RootView& v, platform::ui::Instant) { v.input_focused = true; }, 3},
         {"terminal open", [](RootView& v, platform::ui::Instant) { v.terminal_open = true; }, 30},
         {"warm-up frames left in the workbench", [](RootView& v, platform::ui::Instant) { v.warmup_frames = 2; }, 30},
         {"warm-up frames left in the workspace", [](RootView& v, platform::ui::Instant) { v.warmup_frames = 2; v.show_workbench = false; }, 0},
@@ -161,6 +162,41 @@ TEST(UpdateLoopRedraw, StateToRedrawsOverThirtySteps) {
         const std::uint64_t before = h.notifies();
         h.step(30);
         EXPECT_EQ(h.notifies() - before, static_cast<std::uint64_t>(c.redraws));
+    }
+}
+
+// The caret of the field that has the keys blinks: a step redraws exactly when it moves the caret into its
+// other phase, for the composer and for the editor alike (and for neither when nothing has the keys).
+TEST(UpdateLoopRedraw, TheCaretOfTheFieldWithTheKeysBlinks) {
+    struct Case {
+        const char* name;
+        std::function<void(RootView&)> focus;
+        bool blinks;
+    };
+    const Case cases[] = {
+        {"composer", [](RootView& v) { v.input_focused = true; }, true},
+        {"editor",
+         [](RootView& v) {
+             v.open_file = vantorel_core::EditorDoc::open("a.txt", "/tmp/a.txt", "text", vantorel_core::DocAccess::Editable);
+             v.editor_focused = true;
+         },
+         true},
+        {"a read-only file", [](RootView& v) {
+             v.open_file = vantorel_core::EditorDoc::open("a.txt", "/tmp/a.txt", "text", vantorel_core::DocAccess::ReadOnly);
+             v.editor_focused = true;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopHost h;
+        c.focus(*h.view);
+        for (int i = 0; i < 20; ++i) {
+            const std::uint64_t phase = h.view->tick / vantorel::dialogs::kCaretBlinkTicks;
+            const bool redrew = h.step_redraws();
+            const bool phase_changed = h.view->tick / vantorel::dialogs::kCaretBlinkTicks != phase;
+            EXPECT_EQ(redrew, c.blinks && phase_changed) << "step " << i;
+        }
     }
 }
 

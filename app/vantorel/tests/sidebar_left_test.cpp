@@ -223,6 +223,25 @@ TEST(SidebarProjectMenu, RemoveStopsTheClickAndClosesTheMenu) {
     EXPECT_FALSE(host->view().project_menu.has_value());
 }
 
+// The menu lies over the session rows of its project: a click on an entry runs the entry alone, and the
+// session beneath it stays closed.
+TEST(SidebarProjectMenu, AnEntryTakesTheClickFromTheSessionRowBeneathIt) {
+    auto host = sidebar_host();
+    two_projects(*host);
+    host->with_view([](RootView& view, auto&) { view.project_menu = 0; });
+    host->redraw();
+    const ui::Point at = host->window->center_of({{"project-reveal", 0}});
+    bool over_a_session = false;
+    for (std::uint64_t row = 0; row < 3; ++row)
+        for (const ui::ElementInfo& info : host->window->find({{"session", row}}))
+            over_a_session = over_a_session || info.bounds.contains(at);
+    ASSERT_TRUE(over_a_session) << "the entry lies over a session row";
+    host->window->click(at);
+    EXPECT_EQ(host->backend->fake_services().opened_urls.size(), 1u) << "the folder was opened once";
+    EXPECT_EQ(host->view().session_label, "two") << "no session beneath the menu was opened";
+    EXPECT_TRUE(host->view().projects[0].expanded);
+}
+
 TEST(SidebarProjectMenu, OffersTheFolderOnlyWhenAPaneShowsIt) {
     auto host = sidebar_host();
     two_projects(*host);

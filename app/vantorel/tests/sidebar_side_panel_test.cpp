@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -75,8 +76,14 @@ std::size_t row_of(const RootHost& host, const std::string& path) {
     return 0;
 }
 
+// A point at the right end of a row: an open menu lies over the left part of the rows below its own.
+ui::Point row_end(RootHost& host, std::size_t row) {
+    const ui::Bounds bounds = host.window->element({{"ft", row}}).bounds;
+    return {bounds.right() - 8, bounds.center().y};
+}
+
 void right_press(RootHost& host, std::size_t row) {
-    const ui::Point at = host.window->center_of({{"ft", row}});
+    const ui::Point at = row_end(host, row);
     host.window->mouse_down(at, ui::MouseButton::Right);
     host.window->mouse_up(at, ui::MouseButton::Right);
     host.window->run_until_idle();
@@ -221,7 +228,7 @@ TEST(SidePanelTree, TheMenuFollowsRightPressesOnFilesOnly) {
     }
     // A left click on any row closes a menu, a folder row too.
     right_press(*host, row_of(*host, "a.txt"));
-    host->window->click({{"ft", row_of(*host, "docs")}});
+    host->window->click(row_end(*host, row_of(*host, "docs")));
     EXPECT_FALSE(host->view().file_menu_path.has_value());
     EXPECT_TRUE(host->view().file_tree.expanded.contains("docs"));
 }
@@ -439,6 +446,104 @@ TEST(SidePanelFileMenu, TrashMovesTheFileAndRescansTheProject) {
     EXPECT_EQ(view.toast, "🗑 docs/o'clock.txt");
     EXPECT_EQ(view.toast_frames, 40u);
     EXPECT_FALSE(view.file_menu_path.has_value());
+}
+
+// The menu lies over the rows below the pressed one: a click on any of its entries runs that entry alone,
+// never the row beneath it (which would open another file in place of the one being edited).
+TEST(SidePanelFileMenu, AnEntryTakesTheClickFromTheRowBeneathIt) {
+    struct Case {
+        const char* item;
+        std::function<void(const RootHost&, const fs::path& root)> acted;
+    };
+    const std::vector<Case> cases = {
+        {"fm-reveal", [](const RootHost& h, const fs::path& root) {
+             EXPECT_EQ(h.backend->fake_services().revealed_paths, std::vector<std::string>{(root / "b.txt").string()});
+         }},
+        {"fm-default", [](const RootHost& h, const fs::path& root) {
+             EXPECT_EQ(h.backend->fake_services().opened_urls, std::vector<std::string>{(root / "b.txt").string()});
+         }},
+        {"fm-rename", [](const RootHost& h, const fs::path&) {
+             ASSERT_TRUE(h.view().rename);
+             EXPECT_EQ(h.view().rename->path, "b.txt");
+         }},
+        {"fm-new", [](const RootHost& h, const fs::path&) { EXPECT_TRUE(h.view().rename); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        auto host = panel_host();
+        const fs::path root = host->base.root() / "stack";
+        for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt", "g.txt", "h.txt", "i.txt", "j.txt"})
+            write_file(root / name, name);
+        use_project(*host, root);
+        host->with_view([](RootView& view, auto& cx) { vantorel::handlers::open_file(view, "a.txt", cx); });
+        host->redraw();
+        right_press(*host, row_of(*host, "b.txt"));
+        ASSERT_EQ(host->view().file_menu_path, "b.txt");
+        const ui::Point entry = host->window->center_of({{c.item, 0}});
+        host->window->click(entry);
+        c.acted(*host, root);
+        ASSERT_TRUE(host->view().open_file);
+        EXPECT_EQ(host->view().open_file->rel_path, "a.txt") << "no row under the menu was clicked";
+        EXPECT_FALSE(host->view().file_menu_path);
+    }
+}
+
+// Trashing the open file closes it as the Close button does; with unsaved edits the first try only warns.
+TEST(SidePanelFileMenu, TrashingTheOpenFileClosesItAndAsksFirstWhenItIsEdited) {
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "edited" : "saved");
+        auto host = panel_host();
+        const fs::path root = host->base.root() / "trash-open";
+        write_file(root / "a.txt", "text\n");
+        use_project(*host, root);
+        host->with_view([&](RootView& view, auto& cx) {
+            vantorel::handlers::open_file(view, "a.txt", cx);
+            if (edited) view.open_file->buffer.insert("more ");
+            view.file_menu_path = "a.txt";
+        });
+        host->redraw();
+        ASSERT_TRUE(host->view().editor_focused);
+        if (edited) {
+            host->window->click({{"fm-delete", 0}});
+            EXPECT_TRUE(host->backend->fake_services().trashed_paths.empty());
+            ASSERT_TRUE(host->view().open_file);
+            EXPECT_EQ(host->view().open_file->buffer.text, "text\nmore ");
+            EXPECT_EQ(host->view().toast, "Unsaved changes in a.txt: Ctrl+S saves, repeat to discard");
+            host->with_view([](RootView& view, auto&) { view.file_menu_path = "a.txt"; });
+            host->redraw();
+        }
+        host->window->click({{"fm-delete", 0}});
+        EXPECT_EQ(host->backend->fake_services().trashed_paths.size(), 1u);
+        EXPECT_FALSE(host->view().open_file);
+        EXPECT_FALSE(host->view().editor_focused);
+        EXPECT_TRUE(host->view().input_focused);
+    }
+}
+
+// A click on another file of the tree keeps an edited file open until it comes again.
+TEST(SidePanelTree, OpeningAnotherFileAsksBeforeDroppingUnsavedEdits) {
+    auto host = panel_host();
+    const fs::path root = host->base.root() / "switch";
+    write_file(root / "a.txt", "a\n");
+    write_file(root / "b.txt", "b\n");
+    use_project(*host, root);
+    host->with_view([](RootView& view, auto& cx) {
+        vantorel::handlers::open_file(view, "a.txt", cx);
+        view.open_file->buffer.insert("edit ");
+    });
+    host->redraw();
+    host->window->click({{"ft", row_of(*host, "b.txt")}});
+    ASSERT_TRUE(host->view().open_file);
+    EXPECT_EQ(host->view().open_file->rel_path, "a.txt");
+    EXPECT_EQ(host->view().open_file->buffer.text, "a\nedit ");
+    EXPECT_EQ(host->view().toast, "Unsaved changes in a.txt: Ctrl+S saves, repeat to discard");
+    host->window->click({{"ft", row_of(*host, "a.txt")}});
+    EXPECT_EQ(host->view().open_file->buffer.text, "a\nedit ") << "the file itself again keeps the edit";
+    host->window->click({{"ft", row_of(*host, "b.txt")}});
+    EXPECT_EQ(host->view().open_file->rel_path, "a.txt") << "another action came in between";
+    host->window->click({{"ft", row_of(*host, "b.txt")}});
+    ASSERT_TRUE(host->view().open_file);
+    EXPECT_EQ(host->view().open_file->rel_path, "b.txt");
 }
 
 TEST(SidePanelFileMenu, TrashTakesLinksAsThemselvesAndStaysInsideTheProject) {

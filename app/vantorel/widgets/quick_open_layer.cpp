@@ -61,6 +61,7 @@ ui::Div quick_open_layer(float panel_width_px, ui::Div search_row, ui::Div list)
         .w(ui::relative(1))
         .h(ui::relative(1))
         .bg(theme_color(slot::scrim))
+        .pointer_through()  // clicks beside the rows reach the window's controls beneath
         .flex()
         .flex_col()
         .items_center()

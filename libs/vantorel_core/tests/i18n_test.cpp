@@ -52,7 +52,7 @@ std::map<std::string, std::string> read_english_reference() {
 
 TEST(I18n, TableHoldsEveryKeyOnceWithItsEnglishText) {
     const std::map<std::string, std::string> reference = read_english_reference();
-    ASSERT_EQ(reference.size(), 206u);
+    ASSERT_EQ(reference.size(), 207u);
     std::set<std::string_view> seen;
     for (const TextRow& row : i18n_detail::ui_text_rows()) {
         EXPECT_TRUE(seen.insert(row.key).second) << "duplicate key " << row.key;
@@ -96,6 +96,7 @@ TEST(I18n, PlaceholderKeysAreTheKnownOnes) {
         {"status.responding", {"{v}"}},
         {"cli.login.prompt", {"{v}"}},
         {"status.responding_many", {"{v}", "{n}"}},
+        {"editor.unsaved_discard", {"{name}"}},
     };
     std::map<std::string_view, std::vector<std::string>> actual;
     for (const TextRow& row : i18n_detail::ui_text_rows()) {

@@ -90,11 +90,16 @@ struct Window::State {
     Scene scene;
     Instant frame_time;
 
+    // An element that holds the pointer. `parent` is the nearest enclosing element with a hitbox (-1 at the
+    // root of the frame or of an overlay); `target` is false for elements that let the pointer through.
     struct Hitbox {
         Bounds bounds;
         ElementNode* node;
+        int parent;
+        bool target;
     };
     std::vector<Hitbox> hitboxes;
+    int hit_parent = -1;  // while painting: the hitbox of the nearest enclosing element
     std::unordered_set<std::uint64_t> hovered;
     Point mouse{-1e6f, -1e6f};  // outside until the pointer first moves in
     PressedButtons pressed;
@@ -137,6 +142,7 @@ struct Window::State {
         Bounds mask;
         float opacity = 1;
         Color text_color;
+        bool pointer_through = false;  // inside an element that lets the pointer through
     };
     struct Deferred {
         ElementNode* node;
@@ -433,9 +439,18 @@ void Window::State::paint(ElementNode& n, Point parent_origin, const PaintFrame&
     n.frame.background = background;
     n.frame.border_color = border_color;
     n.frame.opacity = own_opacity;
-    n.frame.has_hitbox = n.wants_hitbox();
+    // A box the user can see holds the pointer like one with listeners, so that a click on the padding of a
+    // menu does not reach the row beneath it; inside an element that lets the pointer through, only
+    // elements with listeners (or an id, a hover style, ...) take it.
+    bool through = frame.pointer_through || n.pointer_through;
+    bool visible_box = (background && background->a > 0) || n.style.border_widths.left > 0 ||
+                       n.style.border_widths.right > 0 || n.style.border_widths.top > 0 ||
+                       n.style.border_widths.bottom > 0;
+    n.frame.has_hitbox = n.wants_hitbox() || (visible_box && !through);
+    int enclosing_hitbox = hit_parent;
     if (n.frame.has_hitbox) {
-        hitboxes.push_back({b.intersect(frame.mask), &n});
+        hitboxes.push_back({b.intersect(frame.mask), &n, hit_parent, !n.pointer_through});
+        hit_parent = static_cast<int>(hitboxes.size()) - 1;
     }
 
     float min_side = std::min(b.size.width, b.size.height);
@@ -486,14 +501,14 @@ void Window::State::paint(ElementNode& n, Point parent_origin, const PaintFrame&
             }
             break;
         case ElementNode::Kind::List:
-            paint_list(n, b, {frame.mask, opacity, text_color});
+            paint_list(n, b, {frame.mask, opacity, text_color, through});
             break;
         case ElementNode::Kind::Box:
             break;
     }
 
     if (!n.children.empty()) {
-        PaintFrame child{frame.mask, opacity, text_color};
+        PaintFrame child{frame.mask, opacity, text_color, through};
         Bounds padding_box{{b.left() + bw.left, b.top() + bw.top},
                            {std::max(0.0f, b.size.width - bw.left - bw.right),
                             std::max(0.0f, b.size.height - bw.top - bw.bottom)}};
@@ -520,6 +535,7 @@ void Window::State::paint(ElementNode& n, Point parent_origin, const PaintFrame&
         groups.pop_back();
     }
     chain.pop_back();
+    hit_parent = enclosing_hitbox;
 }
 
 void Window::State::paint_list(ElementNode& n, Bounds b, const PaintFrame& frame) {
@@ -669,6 +685,7 @@ void Window::State::paint_deferred() {
             groups = d.groups;
             chain = d.chain;
             painting_deferred = d.node;
+            hit_parent = -1;  // an overlay is a layer of its own: the pointer over it goes to it alone
             PaintFrame f = d.frame;
             f.mask = {{0, 0}, viewport};  // an overlay escapes the clipping of scroll containers and lists
             paint(*d.node, d.origin, f);
@@ -696,13 +713,20 @@ void Window::State::paint_drag_preview() {
     hitboxes.resize(saved);  // the preview follows the pointer and never takes it
 }
 
+// The pointer belongs to the topmost element whose hitbox holds it (the last painted that does not let the
+// pointer through); events then bubble through that element's enclosing elements that also hold the
+// pointer, up to the first occluding one. Elements painted beneath it, siblings or not, hear nothing.
 std::vector<ElementNode*> Window::State::hit_test(Point p) const {
     std::vector<ElementNode*> hits;
-    for (auto it = hitboxes.rbegin(); it != hitboxes.rend(); ++it) {
-        if (it->bounds.contains(p)) {
-            hits.push_back(it->node);
-            if (it->node->occlude) {
-                break;
+    int top = static_cast<int>(hitboxes.size()) - 1;
+    while (top >= 0 && !(hitboxes[top].target && hitboxes[top].bounds.contains(p))) {
+        --top;
+    }
+    for (int i = top; i >= 0; i = hitboxes[i].parent) {
+        if (hitboxes[i].bounds.contains(p)) {
+            hits.push_back(hitboxes[i].node);
+            if (hitboxes[i].node->occlude) {
+                break;  // a blocking backdrop keeps the pointer from the elements around it too
             }
         }
     }
@@ -920,6 +944,7 @@ void Window::draw() {
 
     s.scene.clear();
     s.hitboxes.clear();
+    s.hit_parent = -1;
     s.focus_path.clear();
     s.next_input = {};
     State::PaintFrame frame{{{0, 0}, s.viewport}, 1, base.color};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,13 +47,100 @@ TEST(Events, ClicksBubbleFromTheInnermostElementOutwardUntilStopped) {
     }
 }
 
-TEST(Events, LaterSiblingsAreHitFirstAndAnOccludingOverlayBlocksWhatIsUnder) {
-    for (bool occlude : {false, true}) {
+// A box that logs its press, release and click under `name`.
+Div pointer_box(const char* name, Log& log) {
+    return div()
+        .id(name)
+        .on_mouse_down(MouseButton::Left,
+                       [name, &log](const MouseDownEvent&, Window&) { log.push_back(std::string(name) + ".down"); })
+        .on_mouse_up(MouseButton::Left,
+                     [name, &log](const MouseUpEvent&, Window&) { log.push_back(std::string(name) + ".up"); })
+        .on_click([name, &log](const ClickEvent&, Window&) { log.push_back(std::string(name) + ".click"); });
+}
+
+Log pointer_log(const char* name) {
+    return {std::string(name) + ".down", std::string(name) + ".up", std::string(name) + ".click"};
+}
+
+TEST(Events, PressReleaseAndClickGoToTheTopmostElementAndItsEnclosingElementsOnly) {
+    // Each case lays an overlay over the row "under" (0..100 x 0..100) and clicks at (50, 50).
+    struct Case {
+        const char* name;
+        std::function<Div(Log&)> overlay;
+        Log expected;
+    };
+    auto over = [] { return div().absolute().top(px(0)).left(px(0)).size(px(100)); };
+    std::vector<Case> cases = {
+        {"a sibling overlay with listeners", [&](Log& log) { return pointer_box("menu", log).absolute().top(px(0)).left(px(0)).size(px(100)); },
+         pointer_log("menu")},
+        {"an entry inside a menu bubbles to the menu, not to the row",
+         [&](Log& log) { return over().child(pointer_box("menu", log).size_full().p(px(20)).child(pointer_box("entry", log).size(px(60)))); },
+         [] { Log l = {"entry.down", "menu.down", "entry.up", "menu.up", "entry.click", "menu.click"}; return l; }()},
+        {"the painted padding of a menu without listeners", [&](Log&) { return over().bg(rgb(0x202020)); }, Log{}},
+        {"a bordered menu without a background", [&](Log&) { return over().border(1, rgb(0x202020)); }, Log{}},
+        {"an invisible box without listeners", [&](Log&) { return over(); }, pointer_log("under")},
+        {"a scrim that lets the pointer through", [&](Log&) { return over().bg(rgb(0x202020)).pointer_through().child(div().size_full().bg(rgb(0x404040))); },
+         pointer_log("under")},
+        {"a row inside a scrim that lets the pointer through",
+         [&](Log& log) { return over().bg(rgb(0x202020)).pointer_through().child(pointer_box("entry", log).size_full()); },
+         pointer_log("entry")},
+        {"an occluding backdrop", [&](Log&) { return over().occlude(); }, Log{}},
+    };
+    for (const Case& c : cases) {
         Log log;
-        int hover_frames = 0;
+        Harness h([&](Window&) {
+            return div()
+                .relative_position()
+                .size_full()
+                .child(pointer_box("under", log).size(px(100)))
+                .child(c.overlay(log));
+        });
+        h.window->click({50, 50});
+        EXPECT_EQ(log, c.expected) << c.name;
+    }
+}
+
+TEST(Events, AnOverlayDeferredFromARowIsALayerOfItsOwn) {
+    // The menu is built inside the row it belongs to and painted over it and the next row: a click on its
+    // entry reaches neither row.
+    Log log;
+    Harness h([&](Window&) {
+        return div()
+            .flex_col()
+            .size_full()
+            .child(pointer_box("row0", log)
+                       .relative_position()
+                       .w(px(200))
+                       .h(px(30))
+                       .child(deferred(div()
+                                           .absolute()
+                                           .top(px(10))
+                                           .left(px(10))
+                                           .w(px(120))
+                                           .bg(rgb(0x202020))
+                                           .p(px(4))
+                                           .child(pointer_box("entry", log).w(px(100)).h(px(40))))))
+            .child(pointer_box("row1", log).w(px(200)).h(px(30)));
+    });
+    h.window->click({50, 20});  // the entry, over row 0
+    EXPECT_EQ(log, pointer_log("entry"));
+    log.clear();
+    h.window->click({50, 56});  // the menu's padding, over row 1
+    EXPECT_EQ(log, Log{});
+    log.clear();
+    h.window->click({180, 45});  // beside the menu
+    EXPECT_EQ(log, pointer_log("row1"));
+}
+
+TEST(Events, HoverFollowsTheTopmostElementAndAnOccludingOverlayBlocksWhatIsUnder) {
+    for (bool through : {false, true}) {
+        Log log;
+        int move_events = 0;
         Harness h([&](Window&) {
             auto overlay = logging_box("backdrop", log).absolute().top(px(0)).left(px(0)).size_full();
-            if (occlude) {
+            if (through) {
+                overlay = div().absolute().top(px(0)).left(px(0)).size_full().bg(rgb(0x101010)).pointer_through();
+            } else {
                 overlay = std::move(overlay).occlude();
             }
             return div()
@@ -62,18 +150,18 @@ TEST(Events, LaterSiblingsAreHitFirstAndAnOccludingOverlayBlocksWhatIsUnder) {
                 .child(logging_box("under", log)
                            .size(px(100))
                            .hover({rgb(0xff0000)})
-                           .on_mouse_move([&](const MouseMoveEvent&, Window&) { ++hover_frames; }))
+                           .on_mouse_move([&](const MouseMoveEvent&, Window&) { ++move_events; }))
                 .child(std::move(overlay));
         });
         h.window->click({50, 50});
-        if (occlude) {
+        if (!through) {
             EXPECT_EQ(log, Log{"backdrop"});
-            EXPECT_EQ(hover_frames, 0);
+            EXPECT_EQ(move_events, 0);
             EXPECT_FALSE(h.window->element({"under"}).background.has_value())
                 << "no hover under a modal backdrop";
         } else {
-            EXPECT_EQ(log, (Log{"backdrop", "under"}));
-            EXPECT_GT(hover_frames, 0);
+            EXPECT_EQ(log, Log{"under"});
+            EXPECT_GT(move_events, 0);
             EXPECT_EQ(h.window->element({"under"}).background, rgb(0xff0000));
         }
     }

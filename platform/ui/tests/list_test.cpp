@@ -227,9 +227,8 @@ TEST(DeferredOverlay, InsideAScrolledListItIsNeitherClippedNorCovered) {
     EXPECT_EQ(p[1], 0xff) << "green channel: the menu paints over the footer";
     EXPECT_EQ(p[2], 0x00) << "red channel";
     h.window->click(below_list);
-    // The overlay is hit-tested before everything else; without occlude the click also reaches what is under
-    // it.
-    EXPECT_EQ(clicks, (std::vector<std::string>{"menu", "footer"}));
+    // The overlay is hit-tested before everything else and keeps the click from what lies under it.
+    EXPECT_EQ(clicks, (std::vector<std::string>{"menu"}));
 }
 
 TEST(Animation, RunsUnderTheFakeClockAndKeepsFramesComingOnlyWhileRunning) {

@@ -3306,6 +3306,22 @@ constexpr TextRow kUiTexts[] = {
         "सहेजें ⌘S",  // hi
         "حفظ ⌘S",  // ar
         "Сохранить ⌘S"}},  // ru
+    {"editor.unsaved_discard", {
+        "Unsaved changes in {name}: Ctrl+S saves, repeat to discard",  // en
+        "{name}에 저장하지 않은 변경이 있습니다: Ctrl+S로 저장, 한 번 더 하면 버립니다",  // ko
+        "{name} มีการเปลี่ยนแปลงที่ยังไม่ได้บันทึก: Ctrl+S เพื่อบันทึก ทำซ้ำเพื่อทิ้ง",  // th
+        "{name} に未保存の変更があります: Ctrl+S で保存、もう一度で破棄",  // ja
+        "{name} 有未保存的更改：Ctrl+S 保存，再操作一次则放弃",  // zh
+        "{name} 有未儲存的變更：Ctrl+S 儲存，再操作一次則捨棄",  // zh-hant
+        "{name} có thay đổi chưa lưu: Ctrl+S để lưu, lặp lại để bỏ",  // vi
+        "Ada perubahan yang belum disimpan di {name}: Ctrl+S menyimpan, ulangi untuk membuang",  // id
+        "Cambios sin guardar en {name}: Ctrl+S guarda, repite para descartar",  // es
+        "Alterações não salvas em {name}: Ctrl+S salva, repita para descartar",  // pt
+        "Ungespeicherte Änderungen in {name}: Strg+S speichert, wiederholen verwirft",  // de
+        "Modifications non enregistrées dans {name} : Ctrl+S enregistre, recommencez pour abandonner",  // fr
+        "{name} में बिना सहेजे बदलाव हैं: Ctrl+S से सहेजें, दोबारा करने पर छोड़ दिए जाएँगे",  // hi
+        "تغييرات غير محفوظة في {name}: Ctrl+S للحفظ، كرّر للتجاهل",  // ar
+        "Несохранённые изменения в {name}: Ctrl+S сохраняет, повторите, чтобы отменить"}},  // ru
 };
 // clang-format on
 

@@ -105,6 +105,7 @@ struct ElementNode {
     std::vector<std::unique_ptr<ElementNode>> children;
     std::optional<int> deferred_priority;
     bool occlude = false;
+    bool pointer_through = false;
     std::optional<FocusHandle> tracked_focus;
 
     std::string text;
@@ -400,8 +401,15 @@ class Div {
     Div&& track_focus(const FocusHandle& handle) && {
         return set([&](ElementNode& n) { n.tracked_focus = handle; });
     }
+    // The element holds the pointer even where nothing of it shows (a scrim, a blocking backdrop).
     Div&& occlude() && {
         return set([](ElementNode& n) { n.occlude = true; });
+    }
+    // The element and the boxes inside it let pointer events through to what lies beneath; elements inside
+    // it that have listeners (or an id, a hover style, a cursor) still take them. A pointer event goes to
+    // the topmost element under the pointer that takes it and bubbles through its enclosing elements.
+    Div&& pointer_through() && {
+        return set([](ElementNode& n) { n.pointer_through = true; });
     }
     // Each frame, `apply` restyles the element for the eased progress (0..1) of the animation keyed by `id`.
     Div&& with_animation(ElementId id, Animation animation, std::function<Div(Div, float)> apply) && {
