@@ -1,6 +1,8 @@
 // grep: a regular expression over the lines of the project's files. Files are read in chunks of whole
 // lines, so memory stays at one chunk plus the file's pending results; a file's results count only
-// once the whole file has proved to be valid UTF-8.
+// once the whole file has proved to be valid UTF-8. The files are scanned on the file pool, a few
+// per thread ahead of the walk, and their results committed in walk order: the output, its order
+// and the result limit are those of a scan file after file, and the limit ends the walk.
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include "agent/tools/search_tools.hpp"
 #include "agent/tools/tool_arguments.hpp"
 #include "base/utf8.hpp"
+#include "base/work_pool.hpp"
 #include "platform/walk/glob.hpp"
 #include "platform/walk/walker.hpp"
 #include "tools/tool_handlers.hpp"
@@ -78,15 +81,27 @@ bool chunk_test_is_sound(std::string_view pattern) {
     return true;
 }
 
-struct Search {
+// What every file's scan reads; shared by the scans running at once on the file pool.
+struct SearchSettings {
     const RE2& line_expression;
     const RE2* chunk_expression;  // none when the chunk test is not sound
-    const std::optional<platform::walk::Glob>& glob;
     Mode mode;
     std::uint64_t context;
     std::uint64_t max_results;
+};
 
-    // Committed totals.
+// One file's results, held back until the whole file has proved to be valid UTF-8.
+struct FileResult {
+    std::string path;  // as reported
+    std::uint64_t matches = 0;
+    std::uint64_t results = 0;
+    std::string body;
+    bool capped = false;  // the result limit was reached inside the file
+};
+
+// The committed totals, in walk order.
+struct Search {
+    const SearchSettings& settings;
     std::uint64_t files = 0;
     std::uint64_t matches = 0;
     std::uint64_t results = 0;
@@ -94,10 +109,14 @@ struct Search {
     bool ended = false;
 };
 
-// One file's scan: its results are held here until the file has been read to its end as UTF-8.
+// One file's scan, as if `base_results` results had been counted before it. Its results are held
+// here until the file has been read to its end as UTF-8.
 class FileScan {
 public:
-    explicit FileScan(Search& search, std::string path) : search_(search), path_(std::move(path)) {}
+    FileScan(const SearchSettings& settings, std::string path, std::uint64_t base_results)
+        : search_(settings), base_results_(base_results) {
+        result_.path = std::move(path);
+    }
 
     // Whole lines, each ended by "\n".
     bool feed_lines(std::string_view chunk) {
@@ -115,16 +134,16 @@ public:
         return true;
     }
 
-    // The last line, without "\n" (may be empty: then there is none).
-    bool finish(std::string_view last) {
-        if (!valid_utf8_fast(last)) return false;
+    // The last line, without "\n" (may be empty: then there is none); none when it is not UTF-8.
+    std::optional<FileResult> finish(std::string_view last) {
+        if (!valid_utf8_fast(last)) return std::nullopt;
         if (!last.empty()) scan_line(last);
         // After-context cannot run past the last line.
         for (Segment& segment : queue_)
             if (segment.kind == Segment::Lines && segment.to >= lines_) segment.to = lines_ == 0 ? 0 : lines_ - 1;
         drain(/*at_end=*/true);
-        commit();
-        return true;
+        result_.capped = capped_;
+        return std::move(result_);
     }
 
 private:
@@ -134,8 +153,7 @@ private:
         std::uint64_t to;  // inclusive
     };
 
-    bool capped() const { return capped_; }
-    std::uint64_t results_so_far() const { return search_.results + file_results_; }
+    std::uint64_t results_so_far() const { return base_results_ + result_.results; }
 
     bool can_skip(std::string_view chunk) const {
         if (!queue_.empty()) return false;
@@ -185,7 +203,7 @@ private:
         const bool content = search_.mode == Mode::Content;
         if (content && (search_.context > 0 || !queue_.empty())) remember(i, line);
         if (!capped_ && RE2::PartialMatch(line, search_.line_expression)) {
-            ++file_matches_;
+            ++result_.matches;
             if (content) {
                 if (!(search_.context > 0 || !queue_.empty())) remember(i, line);
                 const std::uint64_t c = search_.context;
@@ -196,7 +214,7 @@ private:
                     queue_.push_back({Segment::Lines, i + 1, i + c});
                     window_end_ = i + 1 + c;
                 }
-                ++file_results_;
+                ++result_.results;
                 if (results_so_far() >= search_.max_results) {
                     queue_.push_back({Segment::Note, 0, 0});
                     capped_ = true;
@@ -210,7 +228,7 @@ private:
         while (!queue_.empty()) {
             Segment& segment = queue_.front();
             if (segment.kind == Segment::Note) {
-                body_ += kCapNote;
+                result_.body += kCapNote;
                 queue_.pop_front();
                 continue;
             }
@@ -220,30 +238,11 @@ private:
             }
             while (segment.from <= segment.to && segment.from < lines_) {
                 const Slot& slot = ring_[segment.from % kRingSize];
-                body_ += fmt::format("{}:{}:{}\n", path_, segment.from + 1, slot.text);
+                result_.body += fmt::format("{}:{}:{}\n", result_.path, segment.from + 1, slot.text);
                 ++segment.from;
             }
             if (segment.from <= segment.to && !at_end) return;  // waits for lines still to come
             queue_.pop_front();
-        }
-    }
-
-    void commit() {
-        if (file_matches_ == 0) return;
-        search_.matches += file_matches_;
-        search_.results += file_results_;
-        search_.files += 1;
-        search_.body += body_;
-        if (capped_) {
-            search_.ended = true;
-            return;
-        }
-        if (search_.mode == Mode::Count) {
-            search_.body += fmt::format("{}:{}\n", path_, file_matches_);
-        } else if (search_.mode == Mode::FilesWithMatches) {
-            search_.body += path_ + "\n";
-            search_.results += 1;
-            if (search_.results >= search_.max_results) search_.ended = true;
         }
     }
 
@@ -252,12 +251,10 @@ private:
         std::string text;
     };
 
-    Search& search_;
-    std::string path_;
-    std::string body_;
+    const SearchSettings& search_;
+    const std::uint64_t base_results_;
+    FileResult result_;
     std::uint64_t lines_ = 0;
-    std::uint64_t file_matches_ = 0;
-    std::uint64_t file_results_ = 0;
     std::uint64_t window_end_ = 0;
     bool capped_ = false;
     std::deque<Segment> queue_;
@@ -268,31 +265,65 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// `storage` is reused from file to file, so no read pays for clearing a fresh buffer.
-void scan_file(Search& search, const std::string& full_path, const std::string& reported, std::vector<char>& storage) {
+// Reads and scans one file; none when it cannot be read or is not UTF-8 throughout. Each thread
+// reuses its read buffer from file to file, so no read pays for clearing a fresh buffer.
+std::optional<FileResult> scan_file(const SearchSettings& settings, const std::string& full_path, std::string reported,
+                                    std::uint64_t base_results) {
+    thread_local std::vector<char> storage;
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(full_path.c_str(), "rb"));
-    if (!file) return;
+    if (!file) return std::nullopt;
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
-    FileScan scan(search, reported);
+    FileScan scan(settings, std::move(reported), base_results);
     std::size_t used = 0;  // bytes of an unfinished line kept from the last read
     for (;;) {
         if (storage.size() < used + kChunkBytes) storage.resize(used + kChunkBytes);
         const std::size_t got = std::fread(storage.data() + used, 1, kChunkBytes, file.get());
         const std::string_view data(storage.data(), used + got);
         if (got == 0) {
-            if (std::ferror(file.get())) return;
-            scan.finish(data);
-            return;
+            if (std::ferror(file.get())) return std::nullopt;
+            return scan.finish(data);
         }
         const std::size_t last_feed = data.rfind('\n');
         if (last_feed == std::string_view::npos) {  // one long line so far
             used = data.size();
             continue;
         }
-        if (!scan.feed_lines(data.substr(0, last_feed + 1))) return;
+        if (!scan.feed_lines(data.substr(0, last_feed + 1))) return std::nullopt;
         used = data.size() - last_feed - 1;
         std::memmove(storage.data(), storage.data() + last_feed + 1, used);
     }
+}
+
+// Adds a file's results to the totals, in walk order, and ends the search at the result limit.
+void commit(Search& search, FileResult&& file) {
+    if (file.matches == 0) return;
+    search.matches += file.matches;
+    search.results += file.results;
+    search.files += 1;
+    search.body += file.body;
+    if (file.capped) {
+        search.ended = true;
+        return;
+    }
+    if (search.settings.mode == Mode::Count) {
+        search.body += fmt::format("{}:{}\n", file.path, file.matches);
+    } else if (search.settings.mode == Mode::FilesWithMatches) {
+        search.body += file.path + "\n";
+        search.results += 1;
+        if (search.results >= search.settings.max_results) search.ended = true;
+    }
+}
+
+// A file scanned on the pool counted no results before it. That holds for the real count too
+// unless the file's results reach the limit from it: then the file is scanned again with the real
+// count, so the limit cuts it at the same line as a scan in walk order would.
+void commit_scanned_ahead(Search& search, const std::string& full_path, std::optional<FileResult>&& scanned) {
+    if (!scanned) return;
+    if (search.results > 0 && search.results + scanned->results >= search.settings.max_results) {
+        scanned = scan_file(search.settings, full_path, std::move(scanned->path), search.results);
+        if (!scanned) return;
+    }
+    commit(search, std::move(*scanned));
 }
 
 }  // namespace
@@ -338,16 +369,31 @@ ToolOutput run_grep_tool(const Json& arguments, const std::filesystem::path& roo
         start = confined->string();
     }
 
-    Search search{line_expression, chunk_expression.get(), glob, mode, mode == Mode::Content ? context : 0, max_results};
+    const SearchSettings settings{line_expression, chunk_expression.get(), mode, mode == Mode::Content ? context : 0,
+                                  max_results};
+    Search search{settings};
     const std::string root_text = root.string();
-    std::vector<char> buffer;
+    const std::shared_ptr<vantorel_core::WorkPool> pool = vantorel_core::file_pool();
+    struct Scanned {
+        std::string full_path;
+        std::optional<FileResult> result;
+    };
+    vantorel_core::OrderedJobs<Scanned> ahead(*pool);
+    auto commit_oldest = [&] {
+        Scanned oldest = ahead.take();
+        commit_scanned_ahead(search, oldest.full_path, std::move(oldest.result));
+    };
     platform::walk::walk(start, platform::walk::search_tool_options(), [&](const platform::walk::WalkEntry& entry) {
         if (entry.kind != platform::walk::EntryKind::File) return platform::walk::WalkControl::Continue;
-        const std::string reported = reported_path(root_text, entry.path);
+        std::string reported = reported_path(root_text, entry.path);
         if (glob && !glob->matches(reported)) return platform::walk::WalkControl::Continue;
-        scan_file(search, std::string(entry.path), reported, buffer);
+        ahead.submit([&settings, full_path = std::string(entry.path), reported = std::move(reported)] {
+            return Scanned{full_path, scan_file(settings, full_path, reported, 0)};
+        });
+        while (ahead.full() && !search.ended) commit_oldest();
         return search.ended ? platform::walk::WalkControl::Stop : platform::walk::WalkControl::Continue;
     });
+    while (!ahead.empty() && !search.ended) commit_oldest();
     if (search.body.empty()) return ToolOutput::success("(일치 없음)");
     return ToolOutput::success(fmt::format("# {} 파일, {} 매치\n", search.files, search.matches) + search.body);
 }
