@@ -54,13 +54,17 @@ WorkPool::~WorkPool() {
 }
 
 void WorkPool::enqueue(std::shared_ptr<detail::PoolJob> job, QueuePlace place) {
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         if (stopping_) return;
         if (place == QueuePlace::Front) queue_.push_front(std::move(job));
         else queue_.push_back(std::move(job));
+        wake = idle_ > 0;
     }
-    wake_.notify_one();
+    // Busy threads come back to the queue by themselves; waking only idle ones saves a system call
+    // per job when the jobs are short.
+    if (wake) wake_.notify_one();
 }
 
 void WorkPool::work() {
@@ -68,7 +72,11 @@ void WorkPool::work() {
         std::shared_ptr<detail::PoolJob> job;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            while (!stopping_ && queue_.empty()) {
+                ++idle_;
+                wake_.wait(lock);
+                --idle_;
+            }
             if (stopping_) return;
             job = std::move(queue_.front());
             queue_.pop_front();

@@ -130,6 +130,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::shared_ptr<detail::PoolJob>> queue_;
+    std::size_t idle_ = 0;  // threads waiting for a job
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };
