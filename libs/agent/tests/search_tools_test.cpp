@@ -225,10 +225,15 @@ TEST(GrepTool, ChunkTestNeverHidesALineMatch) {
         }
         project.write("f" + std::to_string(f) + ".txt", text);
     }
-    for (const char* pattern : {"^a", "b$", "^$", "a\\s+b", "\\bab\\b", "^\\s*x", "[^a]b$", "a.b", "(?i)AB$", "x\\s*$"}) {
-        const Json plain = {{"pattern", pattern}, {"context", 1}, {"max_results", 100000}};
-        const Json lines = {{"pattern", std::string("(?-m:)") + pattern}, {"context", 1}, {"max_results", 100000}};
-        EXPECT_EQ(grep(project, plain), grep(project, lines)) << pattern;
+    // The second half begin with literal text, which a chunk must hold before the expression is tried.
+    for (const char* pattern : {"^a", "b$", "^$", "a\\s+b", "\\bab\\b", "^\\s*x", "[^a]b$", "a.b", "(?i)AB$", "x\\s*$",
+                                "ab", "abx*", "ab?x", "ab{0}x", "ab{0,}", "ab+", "ba|x", "a\\.b", "b a", "AB"}) {
+        for (const bool ignore_case : {false, true}) {
+            const Json plain = {{"pattern", pattern}, {"context", 1}, {"max_results", 100000}, {"ignore_case", ignore_case}};
+            const Json lines = {{"pattern", std::string("(?-m:)") + pattern}, {"context", 1}, {"max_results", 100000},
+                                {"ignore_case", ignore_case}};
+            EXPECT_EQ(grep(project, plain), grep(project, lines)) << pattern << (ignore_case ? " ignoring case" : "");
+        }
     }
 }
 

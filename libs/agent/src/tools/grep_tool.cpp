@@ -4,6 +4,7 @@
 // per thread ahead of the walk, and their results committed in walk order: the output, its order
 // and the result limit are those of a scan file after file, and the limit ends the walk.
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -30,6 +31,7 @@ namespace {
 constexpr std::uint64_t kDefaultMaxResults = 100;
 constexpr std::uint64_t kMaxContext = 10;
 constexpr std::size_t kChunkBytes = 256 * 1024;
+constexpr std::size_t kBatchFiles = 16;  // files per job on the pool
 constexpr std::size_t kRingSize = 32;  // more than 2 × kMaxContext + 1 lines
 constexpr const char* kCapNote = "… (최대 결과 도달 — head_limit/패턴을 좁히세요)\n";
 
@@ -49,6 +51,12 @@ bool valid_utf8_fast(std::string_view text) {
     const std::size_t size = text.size();
     std::size_t at = 0;
     while (at < size) {
+        while (at + 32 <= size) {
+            std::uint64_t words[4];
+            std::memcpy(words, data + at, 32);
+            if ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) break;
+            at += 32;
+        }
         while (at + 8 <= size) {
             std::uint64_t word;
             std::memcpy(&word, data + at, 8);
@@ -63,6 +71,37 @@ bool valid_utf8_fast(std::string_view text) {
         at = end;
     }
     return true;
+}
+
+// The number of "\n" bytes, eight at a time: most lines are short, so a search per line would
+// cost a call each.
+std::uint64_t count_line_feeds(std::string_view text) {
+    constexpr std::uint64_t feeds = 0x0A0A0A0A0A0A0A0AULL, low7 = 0x7F7F7F7F7F7F7F7FULL, high = 0x8080808080808080ULL;
+    std::uint64_t count = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, 8);
+        const std::uint64_t x = word ^ feeds;  // a zero byte where the text has "\n"
+        // The high bit of each byte is set unless the byte is zero; no carry crosses bytes.
+        const std::uint64_t marks = (~(((x & low7) + low7) | x) & high) >> 7;  // 1 in each "\n" byte
+        count += (marks * 0x0101010101010101ULL) >> 56;                         // the sum of the bytes
+    }
+    for (; at < text.size(); ++at) count += text[at] == '\n';
+    return count;
+}
+
+// Literal text that every match of `pattern` holds: the plain characters it begins with, when it
+// has no alternation. Empty when there is none to rely on.
+std::string required_literal(std::string_view pattern, bool ignore_case) {
+    if (ignore_case || pattern.find('|') != std::string_view::npos) return {};
+    std::size_t end = 0;
+    while (end < pattern.size() && (std::isalnum(static_cast<unsigned char>(pattern[end])) || pattern[end] == '_' ||
+                                    pattern[end] == ' ' || pattern[end] == '-' || pattern[end] == ':'))
+        ++end;
+    // A quantifier after the text may make its last character optional.
+    if (end < pattern.size() && std::string_view("*?{+").find(pattern[end]) != std::string_view::npos && end > 0) --end;
+    return std::string(pattern.substr(0, end));
 }
 
 // A pattern can be tested against a whole chunk of lines at once only when every line match is also
@@ -85,6 +124,7 @@ bool chunk_test_is_sound(std::string_view pattern) {
 struct SearchSettings {
     const RE2& line_expression;
     const RE2* chunk_expression;  // none when the chunk test is not sound
+    std::string_view literal;     // held by every matching line; may be empty
     Mode mode;
     std::uint64_t context;
     std::uint64_t max_results;
@@ -158,6 +198,10 @@ private:
     bool can_skip(std::string_view chunk) const {
         if (!queue_.empty()) return false;
         if (capped_) return true;
+        // Far cheaper than the expression's own scan, which stops at every occurrence of its first byte.
+        if (!search_.literal.empty() &&
+            !::memmem(chunk.data(), chunk.size(), search_.literal.data(), search_.literal.size()))
+            return true;
         if (!search_.chunk_expression) return false;
         if (std::memchr(chunk.data(), '\r', chunk.size())) return false;
         return !RE2::PartialMatch(chunk, *search_.chunk_expression);
@@ -165,21 +209,13 @@ private:
 
     void skip_lines(std::string_view chunk) {
         if (search_.mode != Mode::Content || search_.context == 0 || capped_) {
-            std::uint64_t count = 0;
-            for (const char* at = chunk.data(); (at = static_cast<const char*>(
-                                                     std::memchr(at, '\n', chunk.data() + chunk.size() - at)));
-                 ++at)
-                ++count;
-            lines_ += count;
+            lines_ += count_line_feeds(chunk);
             return;
         }
         // Keep the last lines for the before-context of a match in the next chunk.
         std::vector<std::string_view> tail;
         std::size_t end = chunk.size() - 1;  // the final "\n"
-        std::uint64_t count = 0;
-        for (const char* at = chunk.data();
-             (at = static_cast<const char*>(std::memchr(at, '\n', chunk.data() + chunk.size() - at))); ++at)
-            ++count;
+        const std::uint64_t count = count_line_feeds(chunk);
         while (tail.size() < search_.context && end != std::string_view::npos) {
             const std::size_t start = end == 0 ? std::string_view::npos : chunk.rfind('\n', end - 1);
             const std::size_t from = start == std::string_view::npos ? 0 : start + 1;
@@ -369,30 +405,52 @@ ToolOutput run_grep_tool(const Json& arguments, const std::filesystem::path& roo
         start = confined->string();
     }
 
-    const SearchSettings settings{line_expression, chunk_expression.get(), mode, mode == Mode::Content ? context : 0,
-                                  max_results};
+    const std::string literal = required_literal(*pattern, bool_argument(arguments, "ignore_case"));
+    const SearchSettings settings{line_expression, chunk_expression.get(), literal, mode,
+                                  mode == Mode::Content ? context : 0, max_results};
     Search search{settings};
     const std::string root_text = root.string();
     const std::shared_ptr<vantorel_core::WorkPool> pool = vantorel_core::file_pool();
+    // Files go to the pool in batches: a job per file would cost more in waking threads than the
+    // scan of a small file. On one thread each file is scanned as the walk reaches it.
+    const std::size_t batch_files = pool->size() > 1 ? kBatchFiles : 1;
+    struct Pending {
+        std::string full_path;
+        std::string reported;
+    };
     struct Scanned {
         std::string full_path;
         std::optional<FileResult> result;
     };
-    vantorel_core::OrderedJobs<Scanned> ahead(*pool);
+    std::vector<Pending> batch;
+    vantorel_core::OrderedJobs<std::vector<Scanned>> ahead(*pool);
+    auto submit_batch = [&] {
+        ahead.submit([&settings, files = std::move(batch)] {
+            std::vector<Scanned> scanned;
+            scanned.reserve(files.size());
+            for (const Pending& file : files)
+                scanned.push_back({file.full_path, scan_file(settings, file.full_path, file.reported, 0)});
+            return scanned;
+        });
+        batch.clear();
+    };
     auto commit_oldest = [&] {
-        Scanned oldest = ahead.take();
-        commit_scanned_ahead(search, oldest.full_path, std::move(oldest.result));
+        for (Scanned& file : ahead.take()) {
+            if (search.ended) break;
+            commit_scanned_ahead(search, file.full_path, std::move(file.result));
+        }
     };
     platform::walk::walk(start, platform::walk::search_tool_options(), [&](const platform::walk::WalkEntry& entry) {
         if (entry.kind != platform::walk::EntryKind::File) return platform::walk::WalkControl::Continue;
         std::string reported = reported_path(root_text, entry.path);
         if (glob && !glob->matches(reported)) return platform::walk::WalkControl::Continue;
-        ahead.submit([&settings, full_path = std::string(entry.path), reported = std::move(reported)] {
-            return Scanned{full_path, scan_file(settings, full_path, reported, 0)};
-        });
+        batch.push_back({std::string(entry.path), std::move(reported)});
+        if (batch.size() < batch_files) return platform::walk::WalkControl::Continue;
+        submit_batch();
         while (ahead.full() && !search.ended) commit_oldest();
         return search.ended ? platform::walk::WalkControl::Stop : platform::walk::WalkControl::Continue;
     });
+    if (!batch.empty() && !search.ended) submit_batch();
     while (!ahead.empty() && !search.ended) commit_oldest();
     if (search.body.empty()) return ToolOutput::success("(일치 없음)");
     return ToolOutput::success(fmt::format("# {} 파일, {} 매치\n", search.files, search.matches) + search.body);
