@@ -165,13 +165,19 @@ public:
             skip_lines(chunk);
             return true;
         }
-        std::size_t at = 0;
-        while (at < chunk.size()) {
-            const std::size_t end = chunk.find('\n', at);
-            scan_line(chunk.substr(at, end - at));
-            at = end + 1;
-        }
+        scan_lines(chunk);
         return true;
+    }
+
+    // The rest of the file: whole lines, then perhaps a last line without "\n". When nothing in it
+    // can match, its lines need not even be counted.
+    std::optional<FileResult> finish_rest(std::string_view rest) {
+        if (!valid_utf8_fast(rest)) return std::nullopt;
+        if (can_skip(rest)) return finish({});
+        const std::size_t last_feed = rest.rfind('\n');
+        const std::size_t whole = last_feed == std::string_view::npos ? 0 : last_feed + 1;
+        scan_lines(rest.substr(0, whole));
+        return finish(rest.substr(whole));
     }
 
     // The last line, without "\n" (may be empty: then there is none); none when it is not UTF-8.
@@ -225,6 +231,16 @@ private:
         }
         lines_ += count;
         for (std::size_t k = 0; k < tail.size(); ++k) remember(lines_ - 1 - k, tail[k]);
+    }
+
+    // Whole lines, each ended by "\n".
+    void scan_lines(std::string_view chunk) {
+        std::size_t at = 0;
+        while (at < chunk.size()) {
+            const std::size_t end = chunk.find('\n', at);
+            scan_line(chunk.substr(at, end - at));
+            at = end + 1;
+        }
     }
 
     void remember(std::uint64_t index, std::string_view line) {
@@ -314,11 +330,10 @@ std::optional<FileResult> scan_file(const SearchSettings& settings, const std::s
     for (;;) {
         if (storage.size() < used + kChunkBytes) storage.resize(used + kChunkBytes);
         const std::size_t got = std::fread(storage.data() + used, 1, kChunkBytes, file.get());
+        if (std::ferror(file.get())) return std::nullopt;
         const std::string_view data(storage.data(), used + got);
-        if (got == 0) {
-            if (std::ferror(file.get())) return std::nullopt;
-            return scan.finish(data);
-        }
+        // A read shorter than asked for has met the end of the file (most files end in the first).
+        if (std::feof(file.get())) return scan.finish_rest(data);
         const std::size_t last_feed = data.rfind('\n');
         if (last_feed == std::string_view::npos) {  // one long line so far
             used = data.size();
