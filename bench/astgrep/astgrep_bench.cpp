@@ -17,12 +17,20 @@
 // (C, C++, CSS and YAML keep their root node) the pattern is one that fails there, so the whole tree
 // is walked.
 //
-// Run it pinned to one core (`taskset -c 3 astgrep_bench`) on a loaded machine.
+// `tree/<language>` is the search over a whole project as the agent's astgrep tool runs it
+// (`astgrep_search_tree`): the walk of the bench corpora folder (VANTOREL_BENCH_CORPORA, real Ruby,
+// Go and Rust code), reading, parsing and matching the language's files, until some 20 MB are
+// searched. Each iteration runs it on a file pool of one thread and then on the default pool (one
+// thread per core, at most 8); `speedup` is the ratio of their throughputs (target: at least 4 on 8
+// cores).
+//
+// Run the per-file benchmarks pinned to one core (`taskset -c 3 astgrep_bench`) on a loaded machine.
 #include <benchmark/benchmark.h>
 #include <fmt/core.h>
 #include <tree_sitter/api.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +45,7 @@
 
 #include "astgrep/lang.hpp"
 #include "astgrep/search.hpp"
+#include "base/work_pool.hpp"
 #include "base/utf8.hpp"
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/text/text.hpp"
@@ -491,6 +500,62 @@ void search_files(benchmark::State& state, const Language& language, Inputs* inp
     state.SetLabel(input.label);
 }
 
+constexpr std::uintmax_t tree_budget = 20'000'000;  // bytes searched per run of `tree/<language>`
+
+struct TreeRun {
+    double seconds = 0;
+    std::uintmax_t bytes = 0;
+    std::size_t files = 0;
+    std::size_t matches = 0;
+};
+
+TreeRun search_tree_once(const Language& language, const fs::path& root, std::size_t threads) {
+    vantorel_core::set_file_pool_size(threads);
+    const TSLanguage* grammar = astgrep::ast_lang_grammar(language.lang);
+    TreeRun run;
+    const auto wanted = [&](std::string_view path) {
+        const std::string_view name = path.substr(path.rfind('/') + 1);
+        const std::size_t dot = name.rfind('.');
+        return dot != std::string_view::npos && dot > 0 && astgrep::ast_lang_from_ext(name.substr(dot + 1)) == language.lang;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    astgrep::astgrep_search_tree(language.pattern, grammar, root.string(), wanted,
+                                 [&](std::string_view path, astgrep::FileOutcome& outcome) {
+                                     std::error_code error;
+                                     run.bytes += fs::file_size(fs::path(path), error);
+                                     ++run.files;
+                                     if (outcome)
+                                         run.matches += outcome->size();
+                                     return run.bytes < tree_budget;
+                                 });
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    vantorel_core::set_file_pool_size(0);
+    return run;
+}
+
+void search_tree(benchmark::State& state, const Language& language, const fs::path& root) {
+    double one_thread_seconds = 0;
+    double pool_seconds = 0;
+    TreeRun last;
+    for (auto _ : state) {
+        const TreeRun one = search_tree_once(language, root, 1);
+        last = search_tree_once(language, root, 0);
+        if (one.files != last.files || one.matches != last.matches) {
+            state.SkipWithError("one thread and the pool searched different files");
+            return;
+        }
+        one_thread_seconds += one.seconds;
+        pool_seconds += last.seconds;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["one_thread_MBps"] = static_cast<double>(last.bytes) * runs / one_thread_seconds / 1e6;
+    state.counters["pool_MBps"] = static_cast<double>(last.bytes) * runs / pool_seconds / 1e6;
+    state.counters["speedup"] = one_thread_seconds / pool_seconds;
+    state.counters["threads"] = static_cast<double>(vantorel_core::default_file_pool_size());
+    state.counters["files"] = static_cast<double>(last.files);
+    state.counters["matches"] = static_cast<double>(last.matches);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -510,6 +575,18 @@ int main(int argc, char** argv) {
                                          search_files, language, inputs.back().get(), real)
                 ->Unit(benchmark::kMillisecond);
         }
+    }
+    if (const char* corpora = std::getenv("VANTOREL_BENCH_CORPORA"); corpora != nullptr && *corpora != '\0') {
+        for (const Language& language : languages) {
+            if (language.lang != AstLang::Go && language.lang != AstLang::Rust && language.lang != AstLang::Ruby)
+                continue;
+            benchmark::RegisterBenchmark(fmt::format("tree/{}", language.name).c_str(), search_tree, language,
+                                         fs::path(corpora))
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(3);
+        }
+    } else {
+        std::fprintf(stderr, "VANTOREL_BENCH_CORPORA is not set: no tree/<language> benchmarks\n");
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,14 +1,17 @@
 // Walks a generated project of 100,000 files with a realistic .gitignore, hidden entries skipped
-// and ignore files honoured, and runs `rg -j1 --files` (ripgrep, one thread, the same rules) on
-// the same tree in the same run. The figure that matters is the time ratio walker / ripgrep
-// (target: at most 2).
+// and ignore files honoured, and runs `rg --files` (ripgrep with its default threads, the same
+// rules) on the same tree in the same run. The figure that matters is `ratio` of
+// BM_WalkerOverRipgrep/0: the time of a whole process that walks the tree on the default file pool
+// over the time of ripgrep's process (target: at most 1). BM_WalkerOverRipgrep/1 does the same on
+// a pool of one thread, and `ratio_j1` compares with `rg -j1 --files`. BM_Walker/<threads> is the
+// walk alone, in this process. Run it also under `taskset -c 0` and `taskset -c 0,1`.
+#include "base/work_pool.hpp"
 #include "platform/walk/walker.hpp"
+#include "../support/program_run.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,9 +20,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -91,26 +93,23 @@ std::size_t walk_files() {
     return files;
 }
 
-// Runs ripgrep with its output sent to `output_fd`; false when it cannot be started.
-bool run_ripgrep(int output_fd) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output_fd, STDOUT_FILENO);
-    std::string root = tree_root().string();
-    char* argv[] = {const_cast<char*>("rg"), const_cast<char*>("-j1"), const_cast<char*>("--files"), root.data(), nullptr};
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, "rg", &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+bool run_ripgrep(int output_fd, bool one_thread) {
+    std::vector<std::string> args{"rg"};
+    if (one_thread) args.emplace_back("-j1");
+    args.emplace_back("--files");
+    args.push_back(tree_root().string());
+    return bench_support::run_program(std::move(args), output_fd);
+}
+
+// This program walking once in a process of its own, on a pool of `threads` (0: the default).
+bool run_walker_process(int output_fd, std::size_t threads) {
+    return bench_support::run_program({"/proc/self/exe", "--walk-once", std::to_string(threads)}, output_fd);
 }
 
 std::size_t ripgrep_file_count() {
     std::string temp = (fs::temp_directory_path() / "vantorel-walk-bench-rg.txt").string();
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0 || !run_ripgrep(fd)) return 0;
+    if (fd < 0 || !run_ripgrep(fd, false)) return 0;
     ::close(fd);
     std::ifstream in(temp);
     std::size_t lines = 0;
@@ -119,25 +118,28 @@ std::size_t ripgrep_file_count() {
 }
 
 void BM_Walker(benchmark::State& state) {
+    vantorel_core::set_file_pool_size(static_cast<std::size_t>(state.range(0)));
     std::size_t files = 0;
     for (auto _ : state) files = walk_files();
     state.counters["files"] = static_cast<double>(files);
+    state.counters["threads"] = static_cast<double>(vantorel_core::file_pool()->size());
+    vantorel_core::set_file_pool_size(0);
 }
-BENCHMARK(BM_Walker)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Walker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Ripgrep(benchmark::State& state) {
-    int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const int null_fd = bench_support::null_output();
     for (auto _ : state) {
-        if (!run_ripgrep(null_fd)) {
+        if (!run_ripgrep(null_fd, false)) {
             state.SkipWithError("rg could not be run (is ripgrep installed?)");
             break;
         }
     }
-    ::close(null_fd);
 }
 BENCHMARK(BM_Ripgrep)->Unit(benchmark::kMillisecond);
 
-// Both in turn, in the same iterations, so that a busy machine slows both alike.
+// The walker's process and ripgrep's (default threads, then one) in turn, in the same iterations,
+// so that a busy machine slows them alike.
 void BM_WalkerOverRipgrep(benchmark::State& state) {
     using clock = std::chrono::steady_clock;
     const std::size_t expected = ripgrep_file_count();
@@ -145,30 +147,47 @@ void BM_WalkerOverRipgrep(benchmark::State& state) {
         state.SkipWithError("rg could not be run (is ripgrep installed?)");
         return;
     }
-    int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const auto threads = static_cast<std::size_t>(state.range(0));
+    const int null_fd = bench_support::null_output();
     double walker_seconds = 0;
     double ripgrep_seconds = 0;
-    std::size_t files = 0;
+    double ripgrep_j1_seconds = 0;
     for (auto _ : state) {
         auto t0 = clock::now();
-        files = walk_files();
+        run_walker_process(null_fd, threads);
         auto t1 = clock::now();
-        run_ripgrep(null_fd);
+        run_ripgrep(null_fd, false);
         auto t2 = clock::now();
+        run_ripgrep(null_fd, true);
+        auto t3 = clock::now();
         walker_seconds += std::chrono::duration<double>(t1 - t0).count();
         ripgrep_seconds += std::chrono::duration<double>(t2 - t1).count();
+        ripgrep_j1_seconds += std::chrono::duration<double>(t3 - t2).count();
     }
-    ::close(null_fd);
     const double n = static_cast<double>(state.iterations());
     state.counters["walker_ms"] = walker_seconds / n * 1000;
     state.counters["ripgrep_ms"] = ripgrep_seconds / n * 1000;
+    state.counters["ripgrep_j1_ms"] = ripgrep_j1_seconds / n * 1000;
     state.counters["ratio"] = walker_seconds / ripgrep_seconds;
+    state.counters["ratio_j1"] = walker_seconds / ripgrep_j1_seconds;
+    const std::size_t files = walk_files();
     state.counters["files"] = static_cast<double>(files);
     state.counters["rg_files"] = static_cast<double>(expected);
     if (files != expected) state.SkipWithError("the walker and ripgrep listed different numbers of files");
 }
-BENCHMARK(BM_WalkerOverRipgrep)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_WalkerOverRipgrep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string_view(argv[1]) == "--walk-once") {
+        vantorel_core::set_file_pool_size(std::stoul(argv[2]));
+        std::printf("%zu\n", walk_files());
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

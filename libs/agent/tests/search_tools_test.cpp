@@ -1,9 +1,11 @@
 #include "agent/tools/search_tools.hpp"
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include <random>
 
+#include "testing/file_pool_size.hpp"
 #include "tool_test_support.hpp"
 
 namespace agent {
@@ -75,6 +77,23 @@ TEST(GrepTool, ResultCapInEachMode) {
     EXPECT_NE(counted.text.find("more/a.txt:1\n"), std::string::npos);
 }
 
+// The limit counts the results of the files before: it cuts the second file after its first match.
+TEST(GrepTool, ACapReachedInALaterFileCutsThatFile) {
+    test::ToolProject project;
+    project.write("x.txt", "hit\nhit\nhit\n");
+    project.write("y.txt", "hit\nhit\nhit\n");
+    const auto expected = [](const char* first, const char* second) {
+        return ToolOutput::success(fmt::format("# 2 파일, 4 매치\n{0}:1:hit\n{0}:2:hit\n{0}:3:hit\n{1}:1:hit\n"
+                                               "… (최대 결과 도달 — head_limit/패턴을 좁히세요)\n",
+                                               first, second));
+    };
+    for (std::size_t threads : {1u, 8u}) {
+        testing_support::ScopedFilePoolSize pool(threads);
+        const ToolOutput capped = grep(project, {{"pattern", "hit"}, {"max_results", 4}});
+        EXPECT_TRUE(capped == expected("x.txt", "y.txt") || capped == expected("y.txt", "x.txt")) << capped.text;
+    }
+}
+
 TEST(GrepTool, LinesAreSplitAtFeedsAndClipped) {
     test::ToolProject project;
     project.write("crlf.txt", "a\r\nb\r\n");
@@ -132,6 +151,53 @@ TEST(GrepTool, GlobFilterPathAndIgnoreRules) {
     EXPECT_EQ(grep(project, {{"pattern", "hit"}, {"path", "nope"}}), ToolOutput::failure("루트 밖 경로 거부"));
 }
 
+// A project of 600 files in 30 folders: most with a few matching lines, some with invalid UTF-8
+// after their matches, some ignored, some hidden.
+void write_scattered_matches(test::ToolProject& project) {
+    std::mt19937 random(95);
+    project.write(".gitignore", "*.skip\nbuild/\n");
+    for (int i = 0; i < 600; ++i) {
+        const std::string folder = (i % 7 == 0 ? ".hidden" : i % 11 == 0 ? "build" : "dir") + std::to_string(i % 30);
+        std::string text;
+        const int lines = 5 + static_cast<int>(random() % 40);
+        for (int line = 0; line < lines; ++line)
+            text += random() % 9 == 0 ? "call needle_" + std::to_string(line) + "(x);\n" : "plain line " + std::to_string(line) + "\n";
+        if (i % 13 == 0) text += "\xFF\n";
+        const char* extension = i % 5 == 0 ? ".skip" : i % 3 == 0 ? ".rs" : ".txt";
+        project.write(folder + "/sub" + std::to_string(i % 4) + "/f" + std::to_string(i) + extension, text);
+    }
+}
+
+// The same output, order and caps with the files scanned on many threads as on one; a cap that
+// falls inside a file cuts it at the same line.
+TEST(GrepTool, ParallelSearchGivesTheOneThreadSearchOutput) {
+    test::ToolProject project;
+    write_scattered_matches(project);
+    const Json cases[] = {
+        {{"pattern", "needle_[0-9]+"}},
+        {{"pattern", "needle_[0-9]+"}, {"max_results", 1'000'000}},
+        {{"pattern", "needle_[0-9]+"}, {"max_results", 37}, {"context", 2}},
+        {{"pattern", "NEEDLE_1"}, {"ignore_case", true}, {"max_results", 0}},
+        {{"pattern", "needle"}, {"output_mode", "files_with_matches"}, {"max_results", 15}},
+        {{"pattern", "needle"}, {"output_mode", "count"}, {"max_results", 1}},
+        {{"pattern", "needle"}, {"output_mode", "other"}},
+        {{"pattern", "needle_3"}, {"glob", "**/*.rs"}, {"context", 1}, {"max_results", 500}},
+        {{"pattern", "^plain line 4$"}, {"path", "dir3"}},
+        {{"pattern", "nothing matches this"}},
+    };
+    for (const Json& arguments : cases) {
+        SCOPED_TRACE(arguments.dump());
+        ToolOutput single = [&] {
+            testing_support::ScopedFilePoolSize pool(1);
+            return grep(project, arguments);
+        }();
+        for (std::size_t threads : {2u, 8u}) {
+            testing_support::ScopedFilePoolSize pool(threads);
+            EXPECT_EQ(grep(project, arguments), single) << threads << " threads";
+        }
+    }
+}
+
 TEST(GrepTool, ErrorsComeInStepOrder) {
     test::ToolProject project;
     const auto regex = grep(project, {{"pattern", "a(?=b)"}, {"glob", "[a"}, {"path", "../x"}});
@@ -159,10 +225,15 @@ TEST(GrepTool, ChunkTestNeverHidesALineMatch) {
         }
         project.write("f" + std::to_string(f) + ".txt", text);
     }
-    for (const char* pattern : {"^a", "b$", "^$", "a\\s+b", "\\bab\\b", "^\\s*x", "[^a]b$", "a.b", "(?i)AB$", "x\\s*$"}) {
-        const Json plain = {{"pattern", pattern}, {"context", 1}, {"max_results", 100000}};
-        const Json lines = {{"pattern", std::string("(?-m:)") + pattern}, {"context", 1}, {"max_results", 100000}};
-        EXPECT_EQ(grep(project, plain), grep(project, lines)) << pattern;
+    // The second half begin with literal text, which a chunk must hold before the expression is tried.
+    for (const char* pattern : {"^a", "b$", "^$", "a\\s+b", "\\bab\\b", "^\\s*x", "[^a]b$", "a.b", "(?i)AB$", "x\\s*$",
+                                "ab", "abx*", "ab?x", "ab{0}x", "ab{0,}", "ab+", "ba|x", "a\\.b", "b a", "AB"}) {
+        for (const bool ignore_case : {false, true}) {
+            const Json plain = {{"pattern", pattern}, {"context", 1}, {"max_results", 100000}, {"ignore_case", ignore_case}};
+            const Json lines = {{"pattern", std::string("(?-m:)") + pattern}, {"context", 1}, {"max_results", 100000},
+                                {"ignore_case", ignore_case}};
+            EXPECT_EQ(grep(project, plain), grep(project, lines)) << pattern << (ignore_case ? " ignoring case" : "");
+        }
     }
 }
 

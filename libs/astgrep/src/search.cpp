@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "base/utf8.hpp"
+#include "base/work_pool.hpp"
+#include "platform/walk/walker.hpp"
 #include "pattern.hpp"
 #include "syntax_tree.hpp"
 #include "vantorel_core/store/whole_file.hpp"
@@ -235,6 +237,36 @@ vantorel_core::Result<std::vector<AstMatch>> astgrep_search(std::string_view pat
         matches.push_back({file, one.line, std::move(one.text)});
     }
     return matches;
+}
+
+void astgrep_search_tree(std::string_view pattern, const TSLanguage* language, std::string_view start,
+                         const std::function<bool(std::string_view path)>& wanted,
+                         const std::function<bool(std::string_view path, FileOutcome& outcome)>& take) {
+    namespace walk = platform::walk;
+    struct Searched {
+        std::string path;
+        FileOutcome outcome;
+    };
+    const std::string pattern_text(pattern);
+    const std::shared_ptr<vantorel_core::WorkPool> pool = vantorel_core::file_pool();
+    vantorel_core::OrderedJobs<Searched> ahead(*pool);
+    bool ended = false;
+    auto take_oldest = [&] {
+        Searched oldest = ahead.take();
+        ended = !take(oldest.path, oldest.outcome);
+    };
+    walk::walk(start, walk::structural_search_options(), [&](const walk::WalkEntry& entry) {
+        if (entry.kind != walk::EntryKind::File || !wanted(entry.path))
+            return walk::WalkControl::Continue;
+        ahead.submit([&pattern_text, language, path = std::string(entry.path)] {
+            return Searched{path, astgrep_search(pattern_text, language, path)};
+        });
+        while (ahead.full() && !ended)
+            take_oldest();
+        return ended ? walk::WalkControl::Stop : walk::WalkControl::Continue;
+    });
+    while (!ahead.empty() && !ended)
+        take_oldest();
 }
 
 }  // namespace astgrep

@@ -7,10 +7,13 @@
 // The full language record, to make grammars of other ABI versions.
 #include "parser.h"
 
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "astgrep/lang.hpp"
+#include "testing/file_pool_size.hpp"
 #include "testing/temp_dir.hpp"
 #include "base/utf8.hpp"
 
@@ -303,6 +306,50 @@ TEST(AstgrepSearchFailureTest, FileIsReadBeforeTheGrammarIsChecked) {
     auto result = astgrep_search("x", &grammar, fixtures + "/not_utf8.ts");
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().message, "파일 읽기 실패: " + fixtures + "/not_utf8.ts");
+}
+
+// One file's outcome as the tree search handed it over.
+struct TakenFile {
+    std::string path;
+    std::vector<std::size_t> lines;
+    std::string error;
+    bool operator==(const TakenFile&) const = default;
+};
+
+std::vector<TakenFile> search_tree_with_pool(std::size_t threads, const std::string& start, std::size_t stop_after) {
+    testing_support::ScopedFilePoolSize pool(threads);
+    std::vector<TakenFile> taken;
+    astgrep_search_tree(
+        "console.log($$$)", ast_lang_grammar(AstLang::TypeScript), start,
+        [](std::string_view path) { return path.ends_with(".ts"); },
+        [&](std::string_view path, FileOutcome& outcome) {
+            taken.push_back({std::string(path), outcome ? lines_of(*outcome) : std::vector<std::size_t>{},
+                             outcome ? "" : outcome.error().message});
+            return taken.size() < stop_after;
+        });
+    return taken;
+}
+
+// On many threads the files are parsed and matched ahead, but handed over in walk order, with the
+// same outcomes, failures included, and a stop ends the search at the same file.
+TEST(AstgrepSearchTreeTest, ParallelSearchHandsFilesInTheOneThreadOrder) {
+    testing_support::TempDir dir;
+    std::mt19937 random(95);
+    for (int i = 0; i < 300; ++i) {
+        std::string source;
+        for (int line = 0, lines = 3 + static_cast<int>(random() % 30); line < lines; ++line)
+            source += random() % 4 == 0 ? "console.log(" + std::to_string(line) + ");\n" : "let v" + std::to_string(line) + " = 1;\n";
+        const std::string folder = "pkg" + std::to_string(i % 12) + (i % 5 == 0 ? "/.hidden" : "/src");
+        if (i % 17 == 0) source += "\xFF";  // not UTF-8: the search fails for it
+        testing_support::write_file(dir / (folder + "/f" + std::to_string(i) + (i % 6 == 0 ? ".js" : ".ts")), source);
+    }
+    testing_support::write_file(dir / "pkg3/.ignore", "src/f3*\n");
+    for (std::size_t stop_after : {std::size_t{1}, std::size_t{7}, std::size_t{100}, std::size_t{1000}}) {
+        SCOPED_TRACE(stop_after);
+        const auto single = search_tree_with_pool(1, dir.path().string(), stop_after);
+        EXPECT_EQ(search_tree_with_pool(8, dir.path().string(), stop_after), single);
+        EXPECT_EQ(search_tree_with_pool(3, dir.path().string(), stop_after), single);
+    }
 }
 
 TEST(AstgrepSearchTest, OldestSupportedAbiIsAccepted) {

@@ -1,5 +1,6 @@
 #include "file_tree/file_tree.hpp"
 
+#include "testing/file_pool_size.hpp"
 #include "testing/temp_dir.hpp"
 #include "tree_builder.hpp"
 
@@ -92,6 +93,26 @@ TEST(ScanProject, LimitCutsInWalkOrderBeforeSorting) {
     std::vector<std::string> got;
     for (const auto& e : tree.entries) got.push_back(e.path);
     EXPECT_EQ(got, expected);
+}
+
+// The scan takes the parallel walk: the limit keeps the same entries as a walk on one thread.
+TEST(ScanProject, ParallelScanKeepsTheOneThreadScansEntries) {
+    TempDir tmp;
+    fs::create_directories(tmp / ".git");
+    write_file(tmp / ".gitignore", "out/\n*.o\n");
+    for (int i = 0; i < 3000; ++i) {
+        const std::string folder = "m" + std::to_string(i % 9) + "/s" + std::to_string(i % 5) + (i % 4 == 0 ? "/out" : "");
+        write_file(tmp / folder / ("f" + std::to_string(i) + (i % 3 == 0 ? ".o" : ".c")), "");
+    }
+    for (std::size_t limit : {std::size_t{1}, std::size_t{50}, std::size_t{2000}, std::size_t{100'000}}) {
+        SCOPED_TRACE(limit);
+        const auto single = [&] {
+            testing_support::ScopedFilePoolSize pool(1);
+            return rows(scan_project(tmp.path().string(), limit));
+        }();
+        testing_support::ScopedFilePoolSize pool(8);
+        EXPECT_EQ(rows(scan_project(tmp.path().string(), limit)), single);
+    }
 }
 
 TEST(ScanProject, MissingRootOrFileRootGivesEmptyTree) {

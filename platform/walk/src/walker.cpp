@@ -1,6 +1,7 @@
 #include "platform/walk/walker.hpp"
 
 #include "base/env.hpp"
+#include "base/work_pool.hpp"
 #include "platform/walk/ignore_rules.hpp"
 
 #include <dirent.h>
@@ -8,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -17,6 +20,10 @@
 namespace platform::walk {
 namespace {
 
+using vantorel_core::PoolTask;
+using vantorel_core::QueuePlace;
+using vantorel_core::WorkPool;
+
 // One ignore file and how to turn a walked path into a path relative to the file's folder:
 // `prefix` followed by the walked path without its first `base_length` bytes.
 struct RuleFile {
@@ -24,32 +31,19 @@ struct RuleFile {
     std::size_t base_length = 0;
     std::string prefix;
 };
+using RuleRef = std::shared_ptr<const RuleFile>;
 
-// The rules in force for the entries of one folder.
+// The rules in force for the entries of one folder. Folders without ignore files of their own share
+// their parent's scope.
 struct Scope {
-    std::vector<const RuleFile*> ignore_chain;  // ".ignore" files, deepest first
-    std::vector<const RuleFile*> git_chain;     // ".gitignore" files up to the repository root, deepest first
-    const RuleFile* exclude = nullptr;          // the repository's info/exclude
+    std::vector<RuleRef> ignore_chain;  // ".ignore" files, deepest first
+    std::vector<RuleRef> git_chain;     // ".gitignore" files up to the repository root, deepest first
+    RuleRef exclude;                    // the repository's info/exclude
     bool in_repository = false;
-    std::size_t repository_base_length = 0;     // how to make a path relative to the repository root
+    std::size_t repository_base_length = 0;  // how to make a path relative to the repository root
     std::string repository_prefix;
 };
-
-struct ListedEntry {
-    std::uint32_t name_offset;
-    std::uint32_t name_length;
-    EntryKind kind;
-};
-
-struct Frame {
-    std::size_t dir_length = 0;    // length of the folder's path in the path buffer
-    std::size_t child_depth = 0;
-    std::string names;             // the folder's entry names, back to back
-    std::vector<ListedEntry> entries;
-    std::size_t next = 0;
-    Scope scope;
-    std::vector<std::unique_ptr<RuleFile>> owned_rules;
-};
+using ScopeRef = std::shared_ptr<const Scope>;
 
 std::optional<std::string> read_whole_file(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -97,40 +91,39 @@ std::string join(std::string_view dir, std::string_view name) {
 // The ignore files found in one folder, read into rule files.
 struct FolderRules {
     bool has_repository_marker = false;
-    std::unique_ptr<RuleFile> ignore;
-    std::unique_ptr<RuleFile> gitignore;
-    std::unique_ptr<RuleFile> exclude;
+    RuleRef ignore;
+    RuleRef gitignore;
+    RuleRef exclude;
 };
 
-std::unique_ptr<RuleFile> load_rules(const std::string& path, std::size_t base_length, const std::string& prefix) {
+RuleRef load_rules(const std::string& path, std::size_t base_length, const std::string& prefix) {
     auto text = read_whole_file(path);
     if (!text) return nullptr;
     auto rules = IgnoreRules::parse(*text);
     if (rules.empty()) return nullptr;
-    return std::make_unique<RuleFile>(RuleFile{std::move(rules), base_length, prefix});
+    return std::make_shared<const RuleFile>(RuleFile{std::move(rules), base_length, prefix});
 }
 
-Scope child_scope(const Scope& parent, FolderRules& found, std::size_t base_length, const std::string& prefix,
-                  std::vector<std::unique_ptr<RuleFile>>& owner) {
-    Scope scope;
-    if (found.ignore) scope.ignore_chain.push_back(found.ignore.get());
-    scope.ignore_chain.insert(scope.ignore_chain.end(), parent.ignore_chain.begin(), parent.ignore_chain.end());
-    if (found.gitignore) scope.git_chain.push_back(found.gitignore.get());
+ScopeRef child_scope(const ScopeRef& parent, const FolderRules& found, std::size_t base_length,
+                     const std::string& prefix) {
+    if (!found.ignore && !found.gitignore && !found.has_repository_marker) return parent;
+    auto scope = std::make_shared<Scope>();
+    if (found.ignore) scope->ignore_chain.push_back(found.ignore);
+    scope->ignore_chain.insert(scope->ignore_chain.end(), parent->ignore_chain.begin(), parent->ignore_chain.end());
+    if (found.gitignore) scope->git_chain.push_back(found.gitignore);
     if (found.has_repository_marker) {
         // A repository root: the .gitignore and exclude rules of the folders above stop here.
-        scope.exclude = found.exclude.get();
-        scope.in_repository = true;
-        scope.repository_base_length = base_length;
-        scope.repository_prefix = prefix;
+        scope->exclude = found.exclude;
+        scope->in_repository = true;
+        scope->repository_base_length = base_length;
+        scope->repository_prefix = prefix;
     } else {
-        scope.git_chain.insert(scope.git_chain.end(), parent.git_chain.begin(), parent.git_chain.end());
-        scope.exclude = parent.exclude;
-        scope.in_repository = parent.in_repository;
-        scope.repository_base_length = parent.repository_base_length;
-        scope.repository_prefix = parent.repository_prefix;
+        scope->git_chain.insert(scope->git_chain.end(), parent->git_chain.begin(), parent->git_chain.end());
+        scope->exclude = parent->exclude;
+        scope->in_repository = parent->in_repository;
+        scope->repository_base_length = parent->repository_base_length;
+        scope->repository_prefix = parent->repository_prefix;
     }
-    for (auto* slot : {&found.ignore, &found.gitignore, &found.exclude})
-        if (*slot) owner.push_back(std::move(*slot));
     return scope;
 }
 
@@ -175,13 +168,217 @@ void read_excludes_setting(const std::string& config_path, const std::optional<s
     }
 }
 
+// Entries a walk may hold read ahead of its caller. Past this, folders are read as the caller reaches
+// them, so a huge tree does not end up in memory.
+constexpr std::int64_t kReadAheadEntries = std::int64_t{1} << 18;
+
+struct ListedEntry {
+    std::uint32_t name_offset;
+    std::uint32_t name_length;
+    EntryKind kind;
+};
+
+// Set on a folder read ahead that the caller skipped: the reading below it ends.
+struct Abandon {
+    std::atomic<bool> flag{false};
+    std::shared_ptr<const Abandon> parent;  // the nearest folder above that was read ahead
+
+    bool set() const {
+        for (const Abandon* at = this; at; at = at->parent.get())
+            if (at->flag.load(std::memory_order_relaxed)) return true;
+        return false;
+    }
+};
+
+// What the jobs of one walk share; they may outlive the walk's call, so they own it together.
+struct WalkShared {
+    WalkOptions options;
+    std::size_t start_base_length = 0;
+    RuleRef global;
+    WorkPool* pool = nullptr;  // none: every folder is read on the caller's thread when reached
+    std::atomic<bool> stopped{false};
+    std::atomic<std::int64_t> held{0};  // entries read and not yet handed to the caller
+};
+
+struct Listing;
+using ListingRef = std::shared_ptr<Listing>;
+
+// A subfolder being read on the pool.
+struct ReadAhead {
+    std::shared_ptr<Abandon> abandon;
+    PoolTask<ListingRef> task;
+};
+
+// One folder's entries that the hidden and ignore rules let through, in listing order.
+struct Listing {
+    ~Listing() {
+        for (ReadAhead& ahead : subfolders) ahead.task.withdraw();
+        shared->held.fetch_sub(static_cast<std::int64_t>(entries.size()), std::memory_order_relaxed);
+    }
+
+    std::shared_ptr<WalkShared> shared;
+    std::string dir;    // the folder's path
+    std::string names;  // the entry names, back to back
+    std::vector<ListedEntry> entries;
+    ScopeRef scope;     // the rules for the entries and the subfolders
+    std::shared_ptr<const Abandon> abandon;
+    std::vector<ReadAhead> subfolders;  // one per folder entry, in order, when they are read ahead
+};
+
+bool is_ignored(const WalkShared& shared, const Scope& scope, std::string_view path, EntryKind kind) {
+    const EntryType type = kind == EntryKind::Directory ? EntryType::Directory : EntryType::File;
+    auto match_file = [&](const RuleFile& file) {
+        std::string_view tail = path.substr(std::min(file.base_length, path.size()));
+        if (file.prefix.empty()) return file.rules.match(tail, type);
+        thread_local std::string joined;
+        joined.assign(file.prefix);
+        joined.append(tail);
+        return file.rules.match(joined, type);
+    };
+    for (const RuleRef& file : scope.ignore_chain) {
+        IgnoreMatch m = match_file(*file);
+        if (m != IgnoreMatch::None) return m == IgnoreMatch::Ignore;
+    }
+    if (shared.options.git_rules == GitRulesScope::InsideRepository && !scope.in_repository) return false;
+    for (const RuleRef& file : scope.git_chain) {
+        IgnoreMatch m = match_file(*file);
+        if (m != IgnoreMatch::None) return m == IgnoreMatch::Ignore;
+    }
+    if (scope.exclude) {
+        IgnoreMatch m = match_file(*scope.exclude);
+        if (m != IgnoreMatch::None) return m == IgnoreMatch::Ignore;
+    }
+    if (shared.global) {
+        // The global file speaks of paths in the repository, or below the start outside one.
+        const std::size_t base = scope.in_repository ? scope.repository_base_length : shared.start_base_length;
+        std::string_view tail = path.substr(std::min(base, path.size()));
+        if (!scope.in_repository || scope.repository_prefix.empty())
+            return shared.global->rules.match(tail, type) == IgnoreMatch::Ignore;
+        thread_local std::string joined;
+        joined.assign(scope.repository_prefix);
+        joined.append(tail);
+        return shared.global->rules.match(joined, type) == IgnoreMatch::Ignore;
+    }
+    return false;
+}
+
+// Reads the folder at `dir` with its ignore files and keeps the entries the rules let through;
+// none for an unreadable folder.
+ListingRef list_folder(const std::shared_ptr<WalkShared>& shared, std::string dir, const ScopeRef& parent,
+                       std::shared_ptr<const Abandon> abandon) {
+    DIR* handle = ::opendir(dir.c_str());
+    if (!handle) return nullptr;
+    auto listing = std::make_shared<Listing>();
+    listing->shared = shared;
+    listing->dir = std::move(dir);
+    listing->abandon = std::move(abandon);
+    FolderRules found;
+    bool has_gitignore = false, has_ignore = false, git_is_dir = false;
+    const int dir_fd = ::dirfd(handle);
+    while (dirent* d = ::readdir(handle)) {
+        const char* name = d->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+        EntryKind kind;
+        switch (d->d_type) {
+            case DT_REG: kind = EntryKind::File; break;
+            case DT_DIR: kind = EntryKind::Directory; break;
+            case DT_LNK: kind = EntryKind::Symlink; break;
+            case DT_UNKNOWN: {
+                struct stat st;
+                if (::fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+                kind = kind_from_mode(st.st_mode);
+                break;
+            }
+            default: kind = EntryKind::Other; break;
+        }
+        const std::size_t length = std::char_traits<char>::length(name);
+        if (name[0] == '.') {
+            std::string_view n(name, length);
+            if (n == ".gitignore") has_gitignore = true;
+            else if (n == ".ignore") has_ignore = true;
+            else if (n == ".git") found.has_repository_marker = true, git_is_dir = kind == EntryKind::Directory;
+            else if (n == ".jj") found.has_repository_marker = true;
+        }
+        listing->entries.push_back(ListedEntry{static_cast<std::uint32_t>(listing->names.size()),
+                                               static_cast<std::uint32_t>(length), kind});
+        listing->names.append(name, length);
+    }
+    ::closedir(handle);
+
+    const WalkOptions& options = shared->options;
+    const std::string& path = listing->dir;
+    const bool honour_ignores = options.ignore_files == IgnoreFiles::Honour;
+    listing->scope = parent;
+    if (honour_ignores) {
+        const std::size_t base_length = path.back() == '/' ? path.size() : path.size() + 1;
+        if (has_ignore) found.ignore = load_rules(join(path, ".ignore"), base_length, "");
+        if (has_gitignore) found.gitignore = load_rules(join(path, ".gitignore"), base_length, "");
+        if (git_is_dir) found.exclude = load_rules(join(path, ".git/info/exclude"), base_length, "");
+        listing->scope = child_scope(parent, found, base_length, "");
+    }
+    thread_local std::string entry_path;
+    entry_path.assign(path);
+    if (entry_path.back() != '/') entry_path += '/';
+    const std::size_t name_start = entry_path.size();
+    std::size_t kept = 0;
+    for (const ListedEntry& listed : listing->entries) {
+        const std::string_view name(listing->names.data() + listed.name_offset, listed.name_length);
+        if (options.hidden == HiddenEntries::Skip && name[0] == '.') continue;
+        if (honour_ignores) {
+            entry_path.resize(name_start);
+            entry_path += name;
+            if (is_ignored(*shared, *listing->scope, entry_path, listed.kind)) continue;
+        }
+        listing->entries[kept++] = listed;
+    }
+    listing->entries.resize(kept);
+    shared->held.fetch_add(static_cast<std::int64_t>(kept), std::memory_order_relaxed);
+    return listing;
+}
+
+// Starts reading the listing's subfolders on the pool, unless the walk runs on one thread, has
+// ended or holds enough already.
+void read_ahead(const std::shared_ptr<WalkShared>& shared, Listing& listing) {
+    if (!shared->pool || shared->stopped.load(std::memory_order_relaxed) ||
+        shared->held.load(std::memory_order_relaxed) > kReadAheadEntries)
+        return;
+    std::size_t folders = 0;
+    for (const ListedEntry& listed : listing.entries) folders += listed.kind == EntryKind::Directory;
+    if (folders == 0) return;
+    listing.subfolders.resize(folders);
+    // Queued at the front from last to first, so the first subfolder is read first and the
+    // reading runs depth first, ahead of the caller.
+    std::size_t k = folders;
+    for (auto it = listing.entries.rbegin(); it != listing.entries.rend(); ++it) {
+        if (it->kind != EntryKind::Directory) continue;
+        std::string child = join(listing.dir, std::string_view(listing.names.data() + it->name_offset, it->name_length));
+        auto abandon = std::make_shared<Abandon>();
+        abandon->parent = listing.abandon;
+        ReadAhead& ahead = listing.subfolders[--k];
+        ahead.abandon = abandon;
+        ahead.task = shared->pool->submit(
+            [shared, child = std::move(child), scope = listing.scope, abandon]() -> ListingRef {
+                if (shared->stopped.load(std::memory_order_relaxed) || abandon->set()) return nullptr;
+                ListingRef sub = list_folder(shared, child, scope, abandon);
+                if (sub) read_ahead(shared, *sub);
+                return sub;
+            },
+            QueuePlace::Front);
+    }
+}
+
+// Hands the entries to the caller in the order of a depth-first walk on one thread, whatever the
+// pool read ahead.
 class Walk {
 public:
     Walk(std::string_view start, const WalkOptions& options, const std::function<WalkControl(const WalkEntry&)>& visit)
-        : options_(options), visit_(visit) {
+        : visit_(visit), shared_(std::make_shared<WalkShared>()) {
+        shared_->options = options;
         start_.assign(start);
         while (start_.size() > 1 && start_.back() == '/') start_.pop_back();
     }
+
+    ~Walk() { shared_->stopped.store(true, std::memory_order_relaxed); }
 
     void run() {
         struct stat st;
@@ -190,20 +387,31 @@ public:
         WalkEntry entry{start_, {}, start_, 0, kind};
         WalkControl control = visit_(entry);
         if (control != WalkControl::Continue || kind != EntryKind::Directory) return;
-        Scope outer = ancestors_scope();
+        pool_ = vantorel_core::file_pool();
+        if (pool_->size() > 1) shared_->pool = pool_.get();
+        ScopeRef outer = ancestors_scope();
         path_ = start_;
-        start_base_length_ = path_.back() == '/' ? path_.size() : path_.size() + 1;
-        push_frame(outer, 1);
+        shared_->start_base_length = path_.back() == '/' ? path_.size() : path_.size() + 1;
+        enter(list_folder(shared_, path_, outer, nullptr), 1);
         loop();
     }
 
 private:
-    bool honour_ignores() const { return options_.ignore_files == IgnoreFiles::Honour; }
+    struct Frame {
+        ListingRef listing;
+        std::size_t dir_length = 0;  // length of the folder's path in the path buffer
+        std::size_t child_depth = 0;
+        std::size_t next = 0;
+        std::size_t next_folder = 0;  // the next folder entry's index in `subfolders`
+    };
+
+    bool honour_ignores() const { return shared_->options.ignore_files == IgnoreFiles::Honour; }
 
     // The rules of the folders above the start: their repository markers always (a repository may
     // begin above the start), their ignore files when asked for.
-    Scope ancestors_scope() {
-        Scope scope;
+    ScopeRef ancestors_scope() {
+        const WalkOptions& options = shared_->options;
+        ScopeRef scope = std::make_shared<const Scope>();
         if (!honour_ignores()) return scope;
         std::error_code ec;
         std::filesystem::path absolute = std::filesystem::absolute(start_, ec).lexically_normal();
@@ -225,145 +433,73 @@ private:
             found.has_repository_marker = path_exists(git) || path_exists(join(dir, ".jj"));
             std::string prefix = std::filesystem::path(absolute_text).lexically_relative(*it).string();
             prefix += '/';
-            if (options_.parent_ignore_files == ParentIgnoreFiles::Read) {
+            if (options.parent_ignore_files == ParentIgnoreFiles::Read) {
                 found.ignore = load_rules(join(dir, ".ignore"), base_length, prefix);
                 found.gitignore = load_rules(join(dir, ".gitignore"), base_length, prefix);
                 if (found.has_repository_marker && is_directory(git))
                     found.exclude = load_rules(git + "/info/exclude", base_length, prefix);
             }
-            scope = child_scope(scope, found, base_length, prefix, ancestor_rules_);
+            scope = child_scope(scope, found, base_length, prefix);
         }
-        if (options_.global_ignore_file == GlobalIgnoreFile::Read) {
+        if (options.global_ignore_file == GlobalIgnoreFile::Read) {
             std::string global = global_excludes_path();
-            if (!global.empty()) global_ = load_rules(global, 0, "");
+            if (!global.empty()) shared_->global = load_rules(global, 0, "");
         }
         return scope;
     }
 
-    // Lists the folder at the current path and pushes it; an unreadable folder is passed over.
-    void push_frame(const Scope& parent, std::size_t child_depth) {
-        DIR* dir = ::opendir(path_.c_str());
-        if (!dir) return;
-        Frame frame;
-        frame.dir_length = path_.size();
-        frame.child_depth = child_depth;
-        FolderRules found;
-        bool has_gitignore = false, has_ignore = false, git_is_dir = false;
-        const int dir_fd = ::dirfd(dir);
-        while (dirent* d = ::readdir(dir)) {
-            const char* name = d->d_name;
-            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-            EntryKind kind;
-            switch (d->d_type) {
-                case DT_REG: kind = EntryKind::File; break;
-                case DT_DIR: kind = EntryKind::Directory; break;
-                case DT_LNK: kind = EntryKind::Symlink; break;
-                case DT_UNKNOWN: {
-                    struct stat st;
-                    if (::fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-                    kind = kind_from_mode(st.st_mode);
-                    break;
-                }
-                default: kind = EntryKind::Other; break;
-            }
-            const std::size_t length = std::char_traits<char>::length(name);
-            if (name[0] == '.') {
-                std::string_view n(name, length);
-                if (n == ".gitignore") has_gitignore = true;
-                else if (n == ".ignore") has_ignore = true;
-                else if (n == ".git") found.has_repository_marker = true, git_is_dir = kind == EntryKind::Directory;
-                else if (n == ".jj") found.has_repository_marker = true;
-            }
-            frame.entries.push_back(ListedEntry{static_cast<std::uint32_t>(frame.names.size()),
-                                                static_cast<std::uint32_t>(length), kind});
-            frame.names.append(name, length);
-        }
-        ::closedir(dir);
-        if (honour_ignores()) {
-            const std::size_t base_length = path_.back() == '/' ? path_.size() : path_.size() + 1;
-            if (has_ignore) found.ignore = load_rules(join(path_, ".ignore"), base_length, "");
-            if (has_gitignore) found.gitignore = load_rules(join(path_, ".gitignore"), base_length, "");
-            if (git_is_dir) found.exclude = load_rules(join(path_, ".git/info/exclude"), base_length, "");
-            frame.scope = child_scope(parent, found, base_length, "", frame.owned_rules);
-        }
-        stack_.push_back(std::move(frame));
-    }
-
-    static IgnoreMatch match_file(const RuleFile& file, std::string_view path, EntryType type) {
-        std::string_view tail = path.substr(std::min(file.base_length, path.size()));
-        if (file.prefix.empty()) return file.rules.match(tail, type);
-        thread_local std::string joined;
-        joined.assign(file.prefix);
-        joined.append(tail);
-        return file.rules.match(joined, type);
-    }
-
-    bool is_ignored(const Scope& scope, std::string_view path, EntryKind kind) const {
-        const EntryType type = kind == EntryKind::Directory ? EntryType::Directory : EntryType::File;
-        for (const RuleFile* file : scope.ignore_chain) {
-            IgnoreMatch m = match_file(*file, path, type);
-            if (m != IgnoreMatch::None) return m == IgnoreMatch::Ignore;
-        }
-        if (options_.git_rules == GitRulesScope::InsideRepository && !scope.in_repository) return false;
-        for (const RuleFile* file : scope.git_chain) {
-            IgnoreMatch m = match_file(*file, path, type);
-            if (m != IgnoreMatch::None) return m == IgnoreMatch::Ignore;
-        }
-        if (scope.exclude) {
-            IgnoreMatch m = match_file(*scope.exclude, path, type);
-            if (m != IgnoreMatch::None) return m == IgnoreMatch::Ignore;
-        }
-        if (global_) {
-            // The global file speaks of paths in the repository, or below the start outside one.
-            const std::size_t base = scope.in_repository ? scope.repository_base_length : start_base_length_;
-            std::string_view tail = path.substr(std::min(base, path.size()));
-            if (!scope.in_repository || scope.repository_prefix.empty())
-                return global_->rules.match(tail, type) == IgnoreMatch::Ignore;
-            thread_local std::string joined;
-            joined.assign(scope.repository_prefix);
-            joined.append(tail);
-            return global_->rules.match(joined, type) == IgnoreMatch::Ignore;
-        }
-        return false;
+    // Makes the folder the current one; an unreadable folder is passed over. A folder read here
+    // rather than ahead gets its subfolders read ahead now.
+    void enter(ListingRef listing, std::size_t child_depth) {
+        if (!listing) return;
+        if (listing->subfolders.empty()) read_ahead(shared_, *listing);
+        stack_.push_back(Frame{std::move(listing), path_.size(), child_depth});
     }
 
     void loop() {
         while (!stack_.empty()) {
             Frame& frame = stack_.back();
-            if (frame.next == frame.entries.size()) {
+            Listing& listing = *frame.listing;
+            if (frame.next == listing.entries.size()) {
                 stack_.pop_back();
                 continue;
             }
-            const ListedEntry listed = frame.entries[frame.next++];
-            const std::string_view name(frame.names.data() + listed.name_offset, listed.name_length);
-            if (options_.hidden == HiddenEntries::Skip && name[0] == '.') continue;
+            const ListedEntry listed = listing.entries[frame.next++];
+            ReadAhead ahead;
+            if (listed.kind == EntryKind::Directory) {
+                if (!listing.subfolders.empty()) ahead = std::move(listing.subfolders[frame.next_folder]);
+                ++frame.next_folder;
+            }
+            const std::string_view name(listing.names.data() + listed.name_offset, listed.name_length);
             path_.resize(frame.dir_length);
             if (path_.back() != '/') path_ += '/';
             const std::size_t name_start = path_.size();
             path_ += name;
-            if (honour_ignores() && is_ignored(frame.scope, path_, listed.kind)) continue;
             const std::size_t depth = frame.child_depth;
             const std::string_view path_view = path_;
-            WalkEntry entry{path_view, path_view.substr(start_base_length_), path_view.substr(name_start), depth,
-                            listed.kind};
+            WalkEntry entry{path_view, path_view.substr(shared_->start_base_length), path_view.substr(name_start),
+                            depth, listed.kind};
             const WalkControl control = visit_(entry);
             if (control == WalkControl::Stop) return;
-            if (listed.kind == EntryKind::Directory && control == WalkControl::Continue) {
-                // Copy what the child needs: pushing may move the frame.
-                Scope parent_scope = stack_.back().scope;
-                push_frame(parent_scope, depth + 1);
+            if (listed.kind != EntryKind::Directory) continue;
+            if (control == WalkControl::SkipDirectory) {
+                if (ahead.abandon) ahead.abandon->flag.store(true, std::memory_order_relaxed);
+                ahead.task.withdraw();
+                continue;
             }
+            ListingRef child = ahead.task.valid() ? std::move(ahead.task.get())
+                                                  : list_folder(shared_, path_, listing.scope, listing.abandon);
+            // `frame` and `listing` may move when the child is pushed.
+            enter(std::move(child), depth + 1);
         }
     }
 
-    WalkOptions options_;
     const std::function<WalkControl(const WalkEntry&)>& visit_;
+    std::shared_ptr<WalkShared> shared_;
+    std::shared_ptr<WorkPool> pool_;
     std::string start_;
     std::string path_;
-    std::size_t start_base_length_ = 0;
     std::vector<Frame> stack_;
-    std::vector<std::unique_ptr<RuleFile>> ancestor_rules_;
-    std::unique_ptr<RuleFile> global_;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/walk/walker.hpp"
 
+#include "testing/file_pool_size.hpp"
 #include "testing/temp_dir.hpp"
 
 #include <gtest/gtest.h>
@@ -398,6 +399,126 @@ TEST(Walker, SkipDirectoryAndStop) {
         return ++count == 3 ? WalkControl::Stop : WalkControl::Continue;
     });
     EXPECT_EQ(count, 3u);
+}
+
+
+// One entry as the caller saw it.
+struct SeenEntry {
+    std::string path, relative, name;
+    std::size_t depth;
+    EntryKind kind;
+    bool operator==(const SeenEntry&) const = default;
+};
+
+// A generated project of 20,000 files: packages with build output and dependencies that nested
+// ".gitignore" and ".ignore" files drop and re-include, hidden folders, nested repositories,
+// links and empty folders. Its folders are few and wide: removing a folder is what costs.
+const fs::path& generated_tree() {
+    static TempDir tmp;
+    static const fs::path root = [] {
+        const fs::path root = tmp / "tree";
+        fs::create_directories(root / ".git/info");
+        write_file(root / ".git/info/exclude", "*.bak\n");
+        write_file(root / ".gitignore", "target/\n*.log\n!keep.log\nnode_modules/\n/generated/\n");
+        std::mt19937 random(95);
+        const char* areas[] = {"src", "src/a/b", "tests", "node_modules/lib", "target/debug", ".cache/x", "docs",
+                               "generated", "src/gen", "vendor/inner"};
+        const char* extensions[] = {".c", ".h", ".log", ".bak", ".snap", ".md", ".tmp", ""};
+        std::size_t made = 0;
+        for (std::size_t package = 0; made < 20'000; ++package) {
+            const fs::path base = root / ("pkg" + std::to_string(package));
+            if (package % 3 == 0) write_file(base / ".gitignore", "*.snap\n!keep.snap\nsrc/gen/\n");
+            if (package % 4 == 1) write_file(base / ".ignore", "*.tmp\ndocs/\n!*.log\n");
+            if (package % 5 == 2) {
+                fs::create_directories(base / "vendor/inner/.git");
+                write_file(base / "vendor/inner/.gitignore", "*.md\n");
+            }
+            if (package % 6 == 3) fs::create_directories(base / "empty/folder");
+            if (package % 7 == 4) fs::create_directory_symlink(base, root / ("link" + std::to_string(package)));
+            for (std::size_t i = 0; i < 1000 && made < 20'000; ++i, ++made) {
+                const std::string name = (random() % 13 == 0 ? "." : "") + ("f" + std::to_string(i)) +
+                                         extensions[random() % std::size(extensions)];
+                write_file(base / areas[random() % std::size(areas)] / ("m" + std::to_string(random() % 2)) / name, "");
+            }
+        }
+        return root;
+    }();
+    return root;
+}
+
+std::vector<SeenEntry> walk_with_pool(std::size_t threads, const WalkOptions& options,
+                                      const std::function<WalkControl(const WalkEntry&, std::size_t)>& control) {
+    testing_support::ScopedFilePoolSize pool(threads);
+    std::vector<SeenEntry> seen;
+    walk(generated_tree().string(), options, [&](const WalkEntry& e) {
+        seen.push_back({std::string(e.path), std::string(e.relative_path), std::string(e.name), e.depth, e.kind});
+        return control(e, seen.size());
+    });
+    return seen;
+}
+
+// Entry by entry: the first difference names the case and the entry.
+void expect_same_walk(const std::vector<SeenEntry>& parallel, const std::vector<SeenEntry>& single) {
+    for (std::size_t i = 0; i < std::min(parallel.size(), single.size()); ++i) {
+        if (parallel[i] == single[i]) continue;
+        ADD_FAILURE() << "entry " << i << ": parallel " << parallel[i].path << ", one thread " << single[i].path;
+        return;
+    }
+    EXPECT_EQ(parallel.size(), single.size());
+}
+
+TEST(Walker, ParallelWalkHandsTheOneThreadWalksEntries) {
+    IsolatedGit isolated(generated_tree().parent_path() / "home");
+    const auto all = [](const WalkEntry&, std::size_t) { return WalkControl::Continue; };
+    const struct {
+        const char* name;
+        WalkOptions options;
+    } cases[] = {
+        {"project scan", project_scan_options()},
+        {"search tools", search_tool_options()},
+        {"structural search", structural_search_options()},
+        {"ignore files disregarded", WalkOptions{HiddenEntries::Include, IgnoreFiles::Disregard}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto single = walk_with_pool(1, c.options, all);
+        ASSERT_GT(single.size(), 1000u);
+        expect_same_walk(walk_with_pool(8, c.options, all), single);
+    }
+}
+
+// Stop and SkipDirectory keep their meaning: a caller's limit cuts at the same entry, and a
+// skipped folder read ahead leaves nothing of it behind.
+TEST(Walker, ParallelWalkStopsAndSkipsWhereTheOneThreadWalkDoes) {
+    IsolatedGit isolated(generated_tree().parent_path() / "home");
+    using Control = std::function<WalkControl(const WalkEntry&, std::size_t)>;
+    const auto stop_after = [](std::size_t limit) -> Control {
+        return [limit](const WalkEntry&, std::size_t seen) { return seen >= limit ? WalkControl::Stop : WalkControl::Continue; };
+    };
+    const struct {
+        const char* name;
+        Control control;
+    } cases[] = {
+        {"stop at the start", stop_after(1)},
+        {"stop at the second entry", stop_after(2)},
+        {"stop at entry 2000", stop_after(2000)},
+        {"stop at entry 12345", stop_after(12345)},
+        {"skip the folders named m1 and src",
+         [](const WalkEntry& e, std::size_t) {
+             return e.name == "m1" || e.name == "src" ? WalkControl::SkipDirectory : WalkControl::Continue;
+         }},
+        {"skip every package but the first, then stop",
+         [](const WalkEntry& e, std::size_t seen) {
+             if (seen >= 5000) return WalkControl::Stop;
+             return e.depth == 1 && e.name != "pkg0" ? WalkControl::SkipDirectory : WalkControl::Continue;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto single = walk_with_pool(1, project_scan_options(), c.control);
+        expect_same_walk(walk_with_pool(8, project_scan_options(), c.control), single);
+        expect_same_walk(walk_with_pool(3, project_scan_options(), c.control), single);
+    }
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include "lsp_client/queries.hpp"
 #include "lsp_client/result_text.hpp"
 #include "platform/process/lookup.hpp"
-#include "platform/walk/walker.hpp"
 #include "vantorel_core/log/log.hpp"
 
 namespace agent {
@@ -129,26 +128,26 @@ ToolOutput astgrep_tool(const std::filesystem::path& root, const Json& arguments
 
     const TSLanguage* grammar = astgrep::ast_lang_grammar(*language);
     std::vector<astgrep::AstMatch> matches;
-    platform::walk::walk(start.string(), platform::walk::structural_search_options(),
-                         [&](const platform::walk::WalkEntry& entry) {
-                             if (matches.size() >= match_cap) return platform::walk::WalkControl::Stop;
-                             if (entry.kind != platform::walk::EntryKind::File) return platform::walk::WalkControl::Continue;
-                             const std::string ext = extension_of(entry.path);
-                             if (ext.empty() || astgrep::ast_lang_from_ext(ext) != language)
-                                 return platform::walk::WalkControl::Continue;
-                             const std::string shown = reported_path(shown_root, entry.path);
-                             auto found = astgrep::astgrep_search(*pattern, grammar, entry.path);
-                             if (!found) {
-                                 vantorel_core::log::warn("agent", "astgrep parse error in {}: {}", shown, found.error().message);
-                                 return platform::walk::WalkControl::Continue;
-                             }
-                             for (auto& match : *found) {
-                                 if (matches.size() >= match_cap) return platform::walk::WalkControl::Stop;
-                                 match.file = shown;
-                                 matches.push_back(std::move(match));
-                             }
-                             return platform::walk::WalkControl::Continue;
-                         });
+    const auto wanted = [&](std::string_view path) {
+        const std::string ext = extension_of(path);
+        return !ext.empty() && astgrep::ast_lang_from_ext(ext) == language;
+    };
+    astgrep::astgrep_search_tree(*pattern, grammar, start.string(), wanted,
+                                 [&](std::string_view path, astgrep::FileOutcome& found) {
+                                     const std::string shown = reported_path(shown_root, path);
+                                     if (!found) {
+                                         vantorel_core::log::warn("agent", "astgrep parse error in {}: {}", shown,
+                                                                  found.error().message);
+                                         return true;
+                                     }
+                                     for (auto& match : *found) {
+                                         if (matches.size() >= match_cap) return false;
+                                         match.file = shown;
+                                         matches.push_back(std::move(match));
+                                     }
+                                     // The walk ends before the next entry once the cap is held.
+                                     return matches.size() < match_cap;
+                                 });
     if (matches.empty()) return ToolOutput::success(fmt::format("검색 결과 없음: {}", *pattern));
     std::stable_sort(matches.begin(), matches.end(), [](const astgrep::AstMatch& a, const astgrep::AstMatch& b) {
         if (a.file != b.file) return a.file < b.file;

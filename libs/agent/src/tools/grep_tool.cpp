@@ -1,7 +1,10 @@
 // grep: a regular expression over the lines of the project's files. Files are read in chunks of whole
 // lines, so memory stays at one chunk plus the file's pending results; a file's results count only
-// once the whole file has proved to be valid UTF-8.
+// once the whole file has proved to be valid UTF-8. The files are scanned on the file pool, a few
+// per thread ahead of the walk, and their results committed in walk order: the output, its order
+// and the result limit are those of a scan file after file, and the limit ends the walk.
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -15,6 +18,7 @@
 #include "agent/tools/search_tools.hpp"
 #include "agent/tools/tool_arguments.hpp"
 #include "base/utf8.hpp"
+#include "base/work_pool.hpp"
 #include "platform/walk/glob.hpp"
 #include "platform/walk/walker.hpp"
 #include "tools/tool_handlers.hpp"
@@ -27,6 +31,7 @@ namespace {
 constexpr std::uint64_t kDefaultMaxResults = 100;
 constexpr std::uint64_t kMaxContext = 10;
 constexpr std::size_t kChunkBytes = 256 * 1024;
+constexpr std::size_t kBatchFiles = 16;  // files per job on the pool
 constexpr std::size_t kRingSize = 32;  // more than 2 × kMaxContext + 1 lines
 constexpr const char* kCapNote = "… (최대 결과 도달 — head_limit/패턴을 좁히세요)\n";
 
@@ -46,6 +51,12 @@ bool valid_utf8_fast(std::string_view text) {
     const std::size_t size = text.size();
     std::size_t at = 0;
     while (at < size) {
+        while (at + 32 <= size) {
+            std::uint64_t words[4];
+            std::memcpy(words, data + at, 32);
+            if ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) break;
+            at += 32;
+        }
         while (at + 8 <= size) {
             std::uint64_t word;
             std::memcpy(&word, data + at, 8);
@@ -60,6 +71,37 @@ bool valid_utf8_fast(std::string_view text) {
         at = end;
     }
     return true;
+}
+
+// The number of "\n" bytes, eight at a time: most lines are short, so a search per line would
+// cost a call each.
+std::uint64_t count_line_feeds(std::string_view text) {
+    constexpr std::uint64_t feeds = 0x0A0A0A0A0A0A0A0AULL, low7 = 0x7F7F7F7F7F7F7F7FULL, high = 0x8080808080808080ULL;
+    std::uint64_t count = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, 8);
+        const std::uint64_t x = word ^ feeds;  // a zero byte where the text has "\n"
+        // The high bit of each byte is set unless the byte is zero; no carry crosses bytes.
+        const std::uint64_t marks = (~(((x & low7) + low7) | x) & high) >> 7;  // 1 in each "\n" byte
+        count += (marks * 0x0101010101010101ULL) >> 56;                         // the sum of the bytes
+    }
+    for (; at < text.size(); ++at) count += text[at] == '\n';
+    return count;
+}
+
+// Literal text that every match of `pattern` holds: the plain characters it begins with, when it
+// has no alternation. Empty when there is none to rely on.
+std::string required_literal(std::string_view pattern, bool ignore_case) {
+    if (ignore_case || pattern.find('|') != std::string_view::npos) return {};
+    std::size_t end = 0;
+    while (end < pattern.size() && (std::isalnum(static_cast<unsigned char>(pattern[end])) || pattern[end] == '_' ||
+                                    pattern[end] == ' ' || pattern[end] == '-' || pattern[end] == ':'))
+        ++end;
+    // A quantifier after the text may make its last character optional.
+    if (end < pattern.size() && std::string_view("*?{+").find(pattern[end]) != std::string_view::npos && end > 0) --end;
+    return std::string(pattern.substr(0, end));
 }
 
 // A pattern can be tested against a whole chunk of lines at once only when every line match is also
@@ -78,15 +120,28 @@ bool chunk_test_is_sound(std::string_view pattern) {
     return true;
 }
 
-struct Search {
+// What every file's scan reads; shared by the scans running at once on the file pool.
+struct SearchSettings {
     const RE2& line_expression;
     const RE2* chunk_expression;  // none when the chunk test is not sound
-    const std::optional<platform::walk::Glob>& glob;
+    std::string_view literal;     // held by every matching line; may be empty
     Mode mode;
     std::uint64_t context;
     std::uint64_t max_results;
+};
 
-    // Committed totals.
+// One file's results, held back until the whole file has proved to be valid UTF-8.
+struct FileResult {
+    std::string path;  // as reported
+    std::uint64_t matches = 0;
+    std::uint64_t results = 0;
+    std::string body;
+    bool capped = false;  // the result limit was reached inside the file
+};
+
+// The committed totals, in walk order.
+struct Search {
+    const SearchSettings& settings;
     std::uint64_t files = 0;
     std::uint64_t matches = 0;
     std::uint64_t results = 0;
@@ -94,10 +149,14 @@ struct Search {
     bool ended = false;
 };
 
-// One file's scan: its results are held here until the file has been read to its end as UTF-8.
+// One file's scan, as if `base_results` results had been counted before it. Its results are held
+// here until the file has been read to its end as UTF-8.
 class FileScan {
 public:
-    explicit FileScan(Search& search, std::string path) : search_(search), path_(std::move(path)) {}
+    FileScan(const SearchSettings& settings, std::string path, std::uint64_t base_results)
+        : search_(settings), base_results_(base_results) {
+        result_.path = std::move(path);
+    }
 
     // Whole lines, each ended by "\n".
     bool feed_lines(std::string_view chunk) {
@@ -106,25 +165,31 @@ public:
             skip_lines(chunk);
             return true;
         }
-        std::size_t at = 0;
-        while (at < chunk.size()) {
-            const std::size_t end = chunk.find('\n', at);
-            scan_line(chunk.substr(at, end - at));
-            at = end + 1;
-        }
+        scan_lines(chunk);
         return true;
     }
 
-    // The last line, without "\n" (may be empty: then there is none).
-    bool finish(std::string_view last) {
-        if (!valid_utf8_fast(last)) return false;
+    // The rest of the file: whole lines, then perhaps a last line without "\n". When nothing in it
+    // can match, its lines need not even be counted.
+    std::optional<FileResult> finish_rest(std::string_view rest) {
+        if (!valid_utf8_fast(rest)) return std::nullopt;
+        if (can_skip(rest)) return finish({});
+        const std::size_t last_feed = rest.rfind('\n');
+        const std::size_t whole = last_feed == std::string_view::npos ? 0 : last_feed + 1;
+        scan_lines(rest.substr(0, whole));
+        return finish(rest.substr(whole));
+    }
+
+    // The last line, without "\n" (may be empty: then there is none); none when it is not UTF-8.
+    std::optional<FileResult> finish(std::string_view last) {
+        if (!valid_utf8_fast(last)) return std::nullopt;
         if (!last.empty()) scan_line(last);
         // After-context cannot run past the last line.
         for (Segment& segment : queue_)
             if (segment.kind == Segment::Lines && segment.to >= lines_) segment.to = lines_ == 0 ? 0 : lines_ - 1;
         drain(/*at_end=*/true);
-        commit();
-        return true;
+        result_.capped = capped_;
+        return std::move(result_);
     }
 
 private:
@@ -134,12 +199,15 @@ private:
         std::uint64_t to;  // inclusive
     };
 
-    bool capped() const { return capped_; }
-    std::uint64_t results_so_far() const { return search_.results + file_results_; }
+    std::uint64_t results_so_far() const { return base_results_ + result_.results; }
 
     bool can_skip(std::string_view chunk) const {
         if (!queue_.empty()) return false;
         if (capped_) return true;
+        // Far cheaper than the expression's own scan, which stops at every occurrence of its first byte.
+        if (!search_.literal.empty() &&
+            !::memmem(chunk.data(), chunk.size(), search_.literal.data(), search_.literal.size()))
+            return true;
         if (!search_.chunk_expression) return false;
         if (std::memchr(chunk.data(), '\r', chunk.size())) return false;
         return !RE2::PartialMatch(chunk, *search_.chunk_expression);
@@ -147,21 +215,13 @@ private:
 
     void skip_lines(std::string_view chunk) {
         if (search_.mode != Mode::Content || search_.context == 0 || capped_) {
-            std::uint64_t count = 0;
-            for (const char* at = chunk.data(); (at = static_cast<const char*>(
-                                                     std::memchr(at, '\n', chunk.data() + chunk.size() - at)));
-                 ++at)
-                ++count;
-            lines_ += count;
+            lines_ += count_line_feeds(chunk);
             return;
         }
         // Keep the last lines for the before-context of a match in the next chunk.
         std::vector<std::string_view> tail;
         std::size_t end = chunk.size() - 1;  // the final "\n"
-        std::uint64_t count = 0;
-        for (const char* at = chunk.data();
-             (at = static_cast<const char*>(std::memchr(at, '\n', chunk.data() + chunk.size() - at))); ++at)
-            ++count;
+        const std::uint64_t count = count_line_feeds(chunk);
         while (tail.size() < search_.context && end != std::string_view::npos) {
             const std::size_t start = end == 0 ? std::string_view::npos : chunk.rfind('\n', end - 1);
             const std::size_t from = start == std::string_view::npos ? 0 : start + 1;
@@ -171,6 +231,16 @@ private:
         }
         lines_ += count;
         for (std::size_t k = 0; k < tail.size(); ++k) remember(lines_ - 1 - k, tail[k]);
+    }
+
+    // Whole lines, each ended by "\n".
+    void scan_lines(std::string_view chunk) {
+        std::size_t at = 0;
+        while (at < chunk.size()) {
+            const std::size_t end = chunk.find('\n', at);
+            scan_line(chunk.substr(at, end - at));
+            at = end + 1;
+        }
     }
 
     void remember(std::uint64_t index, std::string_view line) {
@@ -185,7 +255,7 @@ private:
         const bool content = search_.mode == Mode::Content;
         if (content && (search_.context > 0 || !queue_.empty())) remember(i, line);
         if (!capped_ && RE2::PartialMatch(line, search_.line_expression)) {
-            ++file_matches_;
+            ++result_.matches;
             if (content) {
                 if (!(search_.context > 0 || !queue_.empty())) remember(i, line);
                 const std::uint64_t c = search_.context;
@@ -196,7 +266,7 @@ private:
                     queue_.push_back({Segment::Lines, i + 1, i + c});
                     window_end_ = i + 1 + c;
                 }
-                ++file_results_;
+                ++result_.results;
                 if (results_so_far() >= search_.max_results) {
                     queue_.push_back({Segment::Note, 0, 0});
                     capped_ = true;
@@ -210,7 +280,7 @@ private:
         while (!queue_.empty()) {
             Segment& segment = queue_.front();
             if (segment.kind == Segment::Note) {
-                body_ += kCapNote;
+                result_.body += kCapNote;
                 queue_.pop_front();
                 continue;
             }
@@ -220,30 +290,11 @@ private:
             }
             while (segment.from <= segment.to && segment.from < lines_) {
                 const Slot& slot = ring_[segment.from % kRingSize];
-                body_ += fmt::format("{}:{}:{}\n", path_, segment.from + 1, slot.text);
+                result_.body += fmt::format("{}:{}:{}\n", result_.path, segment.from + 1, slot.text);
                 ++segment.from;
             }
             if (segment.from <= segment.to && !at_end) return;  // waits for lines still to come
             queue_.pop_front();
-        }
-    }
-
-    void commit() {
-        if (file_matches_ == 0) return;
-        search_.matches += file_matches_;
-        search_.results += file_results_;
-        search_.files += 1;
-        search_.body += body_;
-        if (capped_) {
-            search_.ended = true;
-            return;
-        }
-        if (search_.mode == Mode::Count) {
-            search_.body += fmt::format("{}:{}\n", path_, file_matches_);
-        } else if (search_.mode == Mode::FilesWithMatches) {
-            search_.body += path_ + "\n";
-            search_.results += 1;
-            if (search_.results >= search_.max_results) search_.ended = true;
         }
     }
 
@@ -252,12 +303,10 @@ private:
         std::string text;
     };
 
-    Search& search_;
-    std::string path_;
-    std::string body_;
+    const SearchSettings& search_;
+    const std::uint64_t base_results_;
+    FileResult result_;
     std::uint64_t lines_ = 0;
-    std::uint64_t file_matches_ = 0;
-    std::uint64_t file_results_ = 0;
     std::uint64_t window_end_ = 0;
     bool capped_ = false;
     std::deque<Segment> queue_;
@@ -268,31 +317,64 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// `storage` is reused from file to file, so no read pays for clearing a fresh buffer.
-void scan_file(Search& search, const std::string& full_path, const std::string& reported, std::vector<char>& storage) {
+// Reads and scans one file; none when it cannot be read or is not UTF-8 throughout. Each thread
+// reuses its read buffer from file to file, so no read pays for clearing a fresh buffer.
+std::optional<FileResult> scan_file(const SearchSettings& settings, const std::string& full_path, std::string reported,
+                                    std::uint64_t base_results) {
+    thread_local std::vector<char> storage;
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(full_path.c_str(), "rb"));
-    if (!file) return;
+    if (!file) return std::nullopt;
     std::setvbuf(file.get(), nullptr, _IONBF, 0);
-    FileScan scan(search, reported);
+    FileScan scan(settings, std::move(reported), base_results);
     std::size_t used = 0;  // bytes of an unfinished line kept from the last read
     for (;;) {
         if (storage.size() < used + kChunkBytes) storage.resize(used + kChunkBytes);
         const std::size_t got = std::fread(storage.data() + used, 1, kChunkBytes, file.get());
+        if (std::ferror(file.get())) return std::nullopt;
         const std::string_view data(storage.data(), used + got);
-        if (got == 0) {
-            if (std::ferror(file.get())) return;
-            scan.finish(data);
-            return;
-        }
+        // A read shorter than asked for has met the end of the file (most files end in the first).
+        if (std::feof(file.get())) return scan.finish_rest(data);
         const std::size_t last_feed = data.rfind('\n');
         if (last_feed == std::string_view::npos) {  // one long line so far
             used = data.size();
             continue;
         }
-        if (!scan.feed_lines(data.substr(0, last_feed + 1))) return;
+        if (!scan.feed_lines(data.substr(0, last_feed + 1))) return std::nullopt;
         used = data.size() - last_feed - 1;
         std::memmove(storage.data(), storage.data() + last_feed + 1, used);
     }
+}
+
+// Adds a file's results to the totals, in walk order, and ends the search at the result limit.
+void commit(Search& search, FileResult&& file) {
+    if (file.matches == 0) return;
+    search.matches += file.matches;
+    search.results += file.results;
+    search.files += 1;
+    search.body += file.body;
+    if (file.capped) {
+        search.ended = true;
+        return;
+    }
+    if (search.settings.mode == Mode::Count) {
+        search.body += fmt::format("{}:{}\n", file.path, file.matches);
+    } else if (search.settings.mode == Mode::FilesWithMatches) {
+        search.body += file.path + "\n";
+        search.results += 1;
+        if (search.results >= search.settings.max_results) search.ended = true;
+    }
+}
+
+// A file scanned on the pool counted no results before it. That holds for the real count too
+// unless the file's results reach the limit from it: then the file is scanned again with the real
+// count, so the limit cuts it at the same line as a scan in walk order would.
+void commit_scanned_ahead(Search& search, const std::string& full_path, std::optional<FileResult>&& scanned) {
+    if (!scanned) return;
+    if (search.results > 0 && search.results + scanned->results >= search.settings.max_results) {
+        scanned = scan_file(search.settings, full_path, std::move(scanned->path), search.results);
+        if (!scanned) return;
+    }
+    commit(search, std::move(*scanned));
 }
 
 }  // namespace
@@ -338,16 +420,53 @@ ToolOutput run_grep_tool(const Json& arguments, const std::filesystem::path& roo
         start = confined->string();
     }
 
-    Search search{line_expression, chunk_expression.get(), glob, mode, mode == Mode::Content ? context : 0, max_results};
+    const std::string literal = required_literal(*pattern, bool_argument(arguments, "ignore_case"));
+    const SearchSettings settings{line_expression, chunk_expression.get(), literal, mode,
+                                  mode == Mode::Content ? context : 0, max_results};
+    Search search{settings};
     const std::string root_text = root.string();
-    std::vector<char> buffer;
+    const std::shared_ptr<vantorel_core::WorkPool> pool = vantorel_core::file_pool();
+    // Files go to the pool in batches: a job per file would cost more in waking threads than the
+    // scan of a small file. On one thread each file is scanned as the walk reaches it.
+    const std::size_t batch_files = pool->size() > 1 ? kBatchFiles : 1;
+    struct Pending {
+        std::string full_path;
+        std::string reported;
+    };
+    struct Scanned {
+        std::string full_path;
+        std::optional<FileResult> result;
+    };
+    std::vector<Pending> batch;
+    vantorel_core::OrderedJobs<std::vector<Scanned>> ahead(*pool);
+    auto submit_batch = [&] {
+        ahead.submit([&settings, files = std::move(batch)] {
+            std::vector<Scanned> scanned;
+            scanned.reserve(files.size());
+            for (const Pending& file : files)
+                scanned.push_back({file.full_path, scan_file(settings, file.full_path, file.reported, 0)});
+            return scanned;
+        });
+        batch.clear();
+    };
+    auto commit_oldest = [&] {
+        for (Scanned& file : ahead.take()) {
+            if (search.ended) break;
+            commit_scanned_ahead(search, file.full_path, std::move(file.result));
+        }
+    };
     platform::walk::walk(start, platform::walk::search_tool_options(), [&](const platform::walk::WalkEntry& entry) {
         if (entry.kind != platform::walk::EntryKind::File) return platform::walk::WalkControl::Continue;
-        const std::string reported = reported_path(root_text, entry.path);
+        std::string reported = reported_path(root_text, entry.path);
         if (glob && !glob->matches(reported)) return platform::walk::WalkControl::Continue;
-        scan_file(search, std::string(entry.path), reported, buffer);
+        batch.push_back({std::string(entry.path), std::move(reported)});
+        if (batch.size() < batch_files) return platform::walk::WalkControl::Continue;
+        submit_batch();
+        while (ahead.full() && !search.ended) commit_oldest();
         return search.ended ? platform::walk::WalkControl::Stop : platform::walk::WalkControl::Continue;
     });
+    if (!batch.empty() && !search.ended) submit_batch();
+    while (!ahead.empty() && !search.ended) commit_oldest();
     if (search.body.empty()) return ToolOutput::success("(일치 없음)");
     return ToolOutput::success(fmt::format("# {} 파일, {} 매치\n", search.files, search.matches) + search.body);
 }

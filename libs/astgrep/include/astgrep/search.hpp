@@ -4,6 +4,7 @@
 // same text wherever the name recurs within one match) and `$$$` for any run of sibling nodes.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,5 +29,17 @@ struct AstMatch {
 vantorel_core::Result<std::vector<AstMatch>> astgrep_search(std::string_view pattern,
                                                             const TSLanguage* language,
                                                             std::string_view path);
+
+// What `astgrep_search` gave for one file.
+using FileOutcome = vantorel_core::Result<std::vector<AstMatch>>;
+
+// Runs `astgrep_search` over the regular files below `start` (walked with the structural search's
+// walk settings: hidden entries skipped, ignore files honoured) that `wanted` picks by their walked
+// path. The files are read, parsed and matched on the file pool, a few per thread ahead, and each
+// outcome is handed to `take` on the calling thread in walk order; `take` returns false to end
+// the search, and the files after that one are not searched.
+void astgrep_search_tree(std::string_view pattern, const TSLanguage* language, std::string_view start,
+                         const std::function<bool(std::string_view path)>& wanted,
+                         const std::function<bool(std::string_view path, FileOutcome& outcome)>& take);
 
 }  // namespace astgrep

@@ -6,6 +6,12 @@
 // 0); a start that is a file yields just that file. Symbolic links are reported and never entered.
 // Unreadable folders, entries that vanish and unreadable or malformed ignore files are passed over.
 //
+// The folders are read, and their ignore rules applied, on the file pool (base/work_pool.hpp) ahead
+// of the caller, depth first; the caller still gets every entry on its own thread, in exactly the
+// order and with the results of a walk on one thread. A pool of one thread reads each folder on the
+// caller's thread when the walk reaches it. Reading ahead stops once a walk holds some 260,000
+// entries the caller has not reached, and when the caller stops or skips the folder.
+//
 // Ignore files: ".ignore" everywhere, ".gitignore" and the repository's "info/exclude" inside a
 // repository (a folder holding ".git" or ".jj", or below one). A nested repository does not inherit
 // the ".gitignore" or exclude rules of the folders above it. ".ignore" wins over ".gitignore", which

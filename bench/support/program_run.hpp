@@ -1,0 +1,17 @@
+#pragma once
+// Runs another program (or this one again) as a whole process, for the benchmarks that compare a
+// figure with a peer program in the same run.
+
+#include <string>
+#include <vector>
+
+namespace bench_support {
+
+// Runs `args` (the program is looked up on PATH) with its standard output sent to `output_fd`;
+// false when it cannot be started or does not exit with 0.
+bool run_program(std::vector<std::string> args, int output_fd);
+
+// The file descriptor of /dev/null, opened once for writing.
+int null_output();
+
+}  // namespace bench_support
