@@ -630,6 +630,11 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
     if (!line_limit && avail_main.is_definite()) {
         line_limit = avail_main.value;
     }
+    // Measured for its narrowest size, a wrapping box may break after every item: it is as narrow as its
+    // widest item, not as its whole line.
+    if (!line_limit && avail_main.kind == AvailableSpace::Kind::MinContent) {
+        line_limit = 0.0f;
+    }
     if (wrap == FlexWrap::NoWrap || !line_limit) {
         lines.push_back({0, items.size()});
     } else {
