@@ -285,6 +285,35 @@ TEST(FlexLayout, WrappingRowOfWordsNarrowsToItsWidestWordBesideAFixedBox) {
     }
 }
 
+// A row of automatic width inside a column that centres its items (a dialog card) is as wide as its text but
+// never wider than the column: a longer text wraps inside the column.
+TEST(FlexLayout, RowOfAutomaticWidthInACentringColumnFitsItsTextIntoTheColumn) {
+    struct Case {
+        const char* name;
+        std::vector<float> words;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"short text is centred at its own width", {50},
+         "card 0 0 200x10\n  row 75 0 50x10\n    text 0 0 50x10\n"},
+        {"long text wraps at the column's width", {50, 50, 50, 50, 50},
+         "card 0 0 200x20\n  row 0 0 200x20\n    text 0 0 200x20\n"},
+        {"a word wider than the column overflows alone", {250, 20},
+         "card 0 0 200x20\n  row -25 0 250x20\n    text 0 0 250x20\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Builder b;
+        FakeText words{c.words};
+        Style card;
+        card.flex_direction = FlexDirection::Column;
+        card.align_items = AlignItems::Center;
+        card.width = Dimension::px(200);
+        NodeId r = b.box("card", card, {b.box("row", Style{}, {b.text("text", &words)})});
+        EXPECT_EQ(b.run(r, 200, 500), c.expected);
+    }
+}
+
 TEST(FlexLayout, RoundsToWholePixelsWithoutGaps) {
     Builder b;
     Style grow;
