@@ -107,8 +107,9 @@ void paint_ring(PageImage& image, float x, float y, float w, float h, float radi
                 float opacity) {
     if (radius > 0 || opacity < 1) {
         const Shape outer{x, y, w, h, std::min({radius, w / 2, h / 2})};
-        const Shape inner{x + 1.5f, y + 1.5f, w - 3, h - 3,
-                          std::min({std::max(radius - 1.5f, 0.0f), (w - 3) / 2, (h - 3) / 2})};
+        // One pixel in from every side, so the line is as wide on the right and bottom as on the left and top.
+        const Shape inner{x + 1, y + 1, w - 2, h - 2,
+                          std::min({std::max(radius - 1, 0.0f), (w - 2) / 2, (h - 2) / 2})};
         const Span rows = candidates(y, h, image.height);
         const Span columns = candidates(x, w, image.width);
         for (std::int64_t row = rows.begin; row < rows.end; ++row) {
