@@ -97,8 +97,8 @@ RenderBox build(Node element, LayoutTarget target, const std::vector<StyleRule>&
         return box;
     }
     const std::string name = element_name(element).value_or(std::string());
-    if (name == "img") return make_img_leaf(target.tree, element, style, allow_network);
-    if (name == "svg") return make_svg_leaf(target.tree, element, style);
+    if (name == "img") return make_img_leaf(target.tree, element, style, allow_network, target.budget);
+    if (name == "svg") return make_svg_leaf(target.tree, element, style, target.budget);
     if (name == "pre") {
         std::string content = element_text(element);
         const std::size_t first = content.find_first_not_of('\n');
