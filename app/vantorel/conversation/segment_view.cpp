@@ -64,8 +64,8 @@ std::shared_ptr<const ui::StyledText> laid_out_text(RootView& root, std::string_
             runs.push_back(to_text_run(run));
         return std::make_shared<const ui::StyledText>(std::string(window_text), std::move(runs));
     };
-    const auto key = selectable_text_key(window_text, vantorel_core::current_theme_row().id, root.font_size,
-                                         selection, search);
+    const auto key = selectable_text_key(window_text, styles, vantorel_core::current_theme_row().id,
+                                         root.font_size, selection, search);
     if (!key) return build();  // an empty text is not cached
     if (auto hit = root.selectable_text_cache.get(*key)) return hit;
     auto made = build();
