@@ -167,6 +167,44 @@ TEST(PaneHint, RebindingLeavesTheChipAndTheHelpCardLiesOnTop) {
     EXPECT_TRUE(host.has("pane-hint-ok"));
 }
 
+// Every text of the pane hint and of the pairing dialog lies inside its 460 px card, within the card's
+// padding, in every language: long translations wrap instead of running past the card's edges.
+TEST(DialogCards, TextsStayInsideTheirCardsInEveryLanguage) {
+    struct Dialog {
+        const char* name;
+        void (*open)(RootView&);
+        float padding_rem;
+        std::vector<const char*> keys;
+    };
+    const Dialog dialogs[] = {
+        {"pane hint", [](RootView& v) { v.pane_hint_visible = true; }, 1.25f,
+         {"pane_hint.title", "pane_hint.body", "common.got_it"}},
+        {"pairing", [](RootView& v) {
+             v.pair_dialog_open = true;
+             v.pair_code.clear();
+         },
+         1.0f, {"pair.title", "pair.hint", "pair.generating", "pair.noapp", "common.close"}},
+    };
+    for (const Dialog& dialog : dialogs) {
+        FrameHost host;
+        host.set(dialog.open);
+        const float padding = dialog.padding_rem * host.view().font_size;
+        // The card is centred on the 1440 px window.
+        const float left = 720.0f - 230.0f + padding, right = 720.0f + 230.0f - padding;
+        for (std::size_t index = 0; index < vantorel_core::Language::kCount; ++index) {
+            const vantorel_core::Language language = vantorel_core::Language::from_index(index);
+            host.set([&](RootView& v) { v.language = language; });
+            for (const char* key : dialog.keys) {
+                SCOPED_TRACE(std::string(dialog.name) + " " + key + " language " + std::to_string(index));
+                const ui::ElementInfo shown = host.text(vantorel_core::i18n_lookup(language, key));
+                ASSERT_GT(shown.bounds.size.width, 0.0f);
+                EXPECT_GE(shown.bounds.origin.x, left - 0.5f);
+                EXPECT_LE(shown.bounds.origin.x + shown.bounds.size.width, right + 0.5f);
+            }
+        }
+    }
+}
+
 TEST(HelpCard, CloseButtonEndsAtTheCardsRightPaddingInEveryLanguage) {
     FrameHost host;
     host.click("help-btn");
