@@ -139,7 +139,7 @@ TEST(PaneHint, OpensOnceForTheFirstMultiPaneLayoutAndItsAcknowledgementIsSaved) 
     EXPECT_FALSE(host.has("pane-hint-ok")) << "single never opens it";
     host.window->click({ui::ElementId("split", 3)});
     EXPECT_TRUE(host.has("pane-hint-ok"));
-    EXPECT_TRUE(host.shows_text("Ctrl+Alt ←→↑↓"));
+    EXPECT_TRUE(host.shows_text("Ctrl+Alt ←\u2009→\u2009↑\u2009↓"));
     EXPECT_TRUE(host.shows_text("Move between panes"));
     host.click("pane-hint-ok");
     EXPECT_FALSE(host.has("pane-hint-ok"));
@@ -156,7 +156,7 @@ TEST(PaneHint, RebindingLeavesTheChipAndTheHelpCardLiesOnTop) {
         v.key_bindings[vantorel_core::ShortcutAction::LeftPanel] = vantorel_core::KeyBinding{"j", true, false, true};
         handlers::choose_split_layout(v, SplitLayout::Quad);
     });
-    EXPECT_TRUE(host.shows_text("Ctrl+Alt ←→↑↓"));
+    EXPECT_TRUE(host.shows_text("Ctrl+Alt ←\u2009→\u2009↑\u2009↓"));
     const ui::Point ok = host.window->center_of({ui::ElementId("pane-hint-ok")});
     // The hint's scrim covers the help button too: the help opens as its button would open it.
     host.set([](RootView& v) { v.help_open = true; });
