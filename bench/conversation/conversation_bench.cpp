@@ -112,7 +112,7 @@ void BM_WindowKeyHighlightsSearch(benchmark::State& state) {
     for (auto _ : state) {
         const WindowStyles clipped = clip_to_window(window, styled.highlights, styled.links);
         const auto selection = text_selection_range(std::nullopt, 0, 1, 0, shown.size());
-        benchmark::DoNotOptimize(selectable_text_key(shown, "dark", 14.0f, selection, search));
+        benchmark::DoNotOptimize(selectable_text_key(shown, clipped, "dark", 14.0f, selection, search));
         benchmark::DoNotOptimize(highlight_list(clipped, selection, search_matches(shown, search)));
     }
 }

@@ -157,7 +157,7 @@ void check_windows(const StyledText& styled) {
             for (const auto& range : ranges) {
                 for (const HighlightRun& run : highlight_list(clipped, range, matches))
                     check(!run.range.empty() && run.range.end <= shown.size(), "highlight outside");
-                (void)selectable_text_key(shown, "dark", 14.0f, range, search);
+                (void)selectable_text_key(shown, clipped, "dark", 14.0f, range, search);
             }
         }
     }

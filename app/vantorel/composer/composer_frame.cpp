@@ -208,7 +208,8 @@ ui::Div render_composer(RootView& view, ui::Window& window, ui::Context<RootView
     if (std::optional<ui::Div> queue = render_queue_row(view, cx))
         add(std::move(*queue));
     // 11. Suggestions: built-in pane, idle, suggestions present.
-    if (builtin && !busy && !view.suggestions.empty()) {
+    const bool suggesting = builtin && !busy && !view.suggestions.empty();
+    if (suggesting) {
         ui::Div row = ui::div()
                           .flex()
                           .flex_row()
@@ -222,8 +223,8 @@ ui::Div render_composer(RootView& view, ui::Window& window, ui::Context<RootView
             row = std::move(row).child(conversation::render_suggestion_chips(i, view.suggestions[i], cx));
         add(std::move(row));
     }
-    // 12. File references.
-    if (!view.mentioned_files.empty()) {
+    // 12. File references, while no suggestion row takes their place.
+    if (!suggesting && !view.mentioned_files.empty()) {
         ui::Div row = ui::div().flex().flex_row().items_center().gap(ui::rems(0.25f));
         for (std::size_t i = 0; i < view.mentioned_files.size(); ++i)
             row = std::move(row).child(conversation::render_context_chips(i, view.mentioned_files[i], cx));

@@ -113,6 +113,7 @@ void style_line(std::string_view line, const Palette& palette, StyledText& out) 
                 run.range.end = out.text.size();
                 run.color = palette.accent;
                 run.background = palette.code_background;
+                run.monospace = true;
                 out.highlights.push_back(run);
                 at = close + 1;
                 continue;

@@ -188,13 +188,50 @@ std::vector<HighlightRun> highlight_list(const WindowStyles& styles, const std::
     return out;
 }
 
-std::optional<std::uint64_t> selectable_text_key(std::string_view window_text, std::string_view theme_id,
-                                                 float font_size, const std::optional<ByteRange>& selection,
+namespace {
+
+void write_colour(vantorel_core::SipHasher13& hasher, const std::optional<vantorel_core::Rgba>& colour) {
+    hasher.write_u8(colour ? 1 : 0);
+    if (!colour) return;
+    for (std::uint8_t channel : {colour->red, colour->green, colour->blue, colour->alpha}) hasher.write_u8(channel);
+}
+
+// Every field of the runs and links, each list ended by its count so two lists never run together.
+void write_styles(vantorel_core::SipHasher13& hasher, const WindowStyles& styles) {
+    for (const HighlightRun& run : styles.highlights) {
+        hasher.write_u64_le(run.range.start);
+        hasher.write_u64_le(run.range.end);
+        write_colour(hasher, run.color);
+        hasher.write_u64_le(run.font_weight ? *run.font_weight + 1u : 0u);
+        write_colour(hasher, run.background);
+        write_colour(hasher, run.underline ? std::optional(run.underline->color) : std::nullopt);
+        if (run.underline) {
+            hasher.write_u64_le(std::bit_cast<std::uint32_t>(run.underline->thickness));
+            hasher.write_u8(run.underline->wavy ? 1 : 0);
+        }
+        hasher.write_u8(run.monospace ? 1 : 0);
+    }
+    hasher.write_u64_le(styles.highlights.size());
+    for (const LinkSpan& link : styles.links) {
+        hasher.write_u64_le(link.range.start);
+        hasher.write_u64_le(link.range.end);
+        hasher.write(link.url);
+        hasher.write_u8(0xFF);
+    }
+    hasher.write_u64_le(styles.links.size());
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> selectable_text_key(std::string_view window_text, const WindowStyles& styles,
+                                                 std::string_view theme_id, float font_size,
+                                                 const std::optional<ByteRange>& selection,
                                                  const TimelineSearch& search) {
     if (window_text.empty()) return std::nullopt;
     vantorel_core::SipHasher13 hasher;
     hasher.write(window_text);
     hasher.write_u8(0xFF);
+    write_styles(hasher, styles);
     hasher.write(theme_id);
     hasher.write_u8(0xFF);
     const std::uint32_t size_bits = std::bit_cast<std::uint32_t>(font_size);

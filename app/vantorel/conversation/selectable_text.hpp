@@ -83,10 +83,12 @@ std::vector<ByteRange> search_matches(std::string_view window_text, const Timeli
 std::vector<HighlightRun> highlight_list(const WindowStyles& styles, const std::optional<ByteRange>& selection,
                                          const std::vector<ByteRange>& matches);
 
-// The cache key of a laid-out window text; none for an empty text, which is not cached. It needs no
-// highlight list, so a hit can skip building one.
-std::optional<std::uint64_t> selectable_text_key(std::string_view window_text, std::string_view theme_id,
-                                                 float font_size, const std::optional<ByteRange>& selection,
+// The cache key of a laid-out window text; none for an empty text, which is not cached. It covers the text's
+// own runs and links, so texts of the same words in different styles never share a laid-out element. It needs
+// no highlight list, so a hit can skip building one.
+std::optional<std::uint64_t> selectable_text_key(std::string_view window_text, const WindowStyles& styles,
+                                                 std::string_view theme_id, float font_size,
+                                                 const std::optional<ByteRange>& selection,
                                                  const TimelineSearch& search);
 
 }  // namespace vantorel::conversation

@@ -34,6 +34,7 @@ struct HighlightRun {
     std::optional<std::uint16_t> font_weight;
     std::optional<vantorel_core::Rgba> background;
     std::optional<Underline> underline;
+    bool monospace = false;  // code inside prose
     bool operator==(const HighlightRun&) const = default;
 };
 

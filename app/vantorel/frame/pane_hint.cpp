@@ -15,8 +15,9 @@ namespace ui = platform::ui;
 
 Layer render_pane_hint(shell::RootView& view, handlers::RootContext& cx) {
     if (!view.pane_hint_visible) return std::nullopt;
-    // The chip names the built-in keys of pane navigation, whatever the user bound them to.
-    const std::string chip = shell::join_shortcut_parts({"mod", "alt"}) + " ←→↑↓";
+    // The chip names the built-in keys of pane navigation, whatever the user bound them to. Thin spaces keep
+    // the arrows apart: set close, the face's long thin arrows read as one double-headed arrow.
+    const std::string chip = shell::join_shortcut_parts({"mod", "alt"}) + " ←\u2009→\u2009↑\u2009↓";
     ui::Div card = ui::div()
                        .flex()
                        .flex_col()

@@ -217,6 +217,11 @@ ui::Div active_timeline(RootView& view, RootContext& cx, ui::Window& window) {
                            .min_h(ui::px(0))
                            .p(ui::rems(1))
                            .relative_position();
+    // The in-view search bar takes a row of its own above the messages, so it never covers the first one.
+    if (view.search_open && !view.search_in_terminal) {
+        timeline = std::move(timeline).child(ui::div().flex().flex_row().justify_end().mb(ui::rems(0.5f)).child(
+            sidebar::render_search_bar(view, window, cx).relative_position()));
+    }
     if (!view.older_messages.empty()) {
         timeline = std::move(timeline).child(ui::div().flex().flex_row().justify_center().child(
             ui::div()
@@ -243,8 +248,6 @@ ui::Div active_timeline(RootView& view, RootContext& cx, ui::Window& window) {
     const ui::ListState& state = view.timeline_list_state;
     if (auto bar = scrollbar_geometry(state.viewport_height(), state.content_height(), state.scroll_fraction()))
         timeline = std::move(timeline).child(timeline_scrollbar(*bar, cx, state));
-    if (view.search_open && !view.search_in_terminal)
-        timeline = std::move(timeline).child(sidebar::render_search_bar(view, window, cx));
     return timeline;
 }
 

@@ -170,21 +170,23 @@ Div calendar_grid(const std::uint32_t* week, Date today, const std::vector<TodoI
     return row;
 }
 
+namespace {
+
+// The outer size every cell of a week shares, so blank cells line up with the day cells beside and below them.
+Div cell_box() { return div().block().flex_1().h(px(44)).p(rems(0.25f)).m(px(1)).border(1, Color{}); }
+
+}  // namespace
+
 Div calendar_day_cell(std::uint32_t day, Date today, const std::vector<TodoItem>& todos,
                       const std::vector<CalendarEvent>& events, Context<shell::RootView>& cx) {
-    if (day == 0) return div().flex_1().h(px(44));
+    if (day == 0) return cell_box();  // drawn empty: no colour, no listener
     const Date date{today.year, today.month, day};
     const std::size_t event_count = events_on(events, date);
     const std::size_t todo_count = vantorel_core::todos_due_on(todos, date.year, date.month, date.day).size();
     const bool is_today = day == today.day;
 
-    Div cell = div()
+    Div cell = cell_box()
                    .id({"cal-day", day})
-                   .block()
-                   .flex_1()
-                   .h(px(44))
-                   .p(rems(0.25f))
-                   .m(px(1))
                    .rounded(rems(0.375f))
                    .border(1, theme_color(is_today ? slot::accent : slot::divider))
                    .cursor(Cursor::PointingHand)

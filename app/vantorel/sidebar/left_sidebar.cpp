@@ -16,6 +16,7 @@
 #include "vantorel_core/store/session_store.hpp"
 #include "vantorel_core/text/diff.hpp"
 #include "vantorel_core/text/i18n.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace vantorel::sidebar {
 
@@ -151,12 +152,15 @@ ui::Div bottom_bar(const RootView& view, const RootContext& cx) {
 
 ui::Div action_menu(const RootView& view, std::size_t ix, const vantorel_core::SidebarProject& project,
                     const RootContext& cx) {
-    auto item = [&](const char* id, const char* glyph, std::string_view key) {
+    auto item = [&](const char* id, std::string_view glyph, std::string_view key) {
+        std::string_view label = vantorel_core::i18n_lookup(view.language, key);
+        // A label that starts with the entry's own icon shows it once, in the icon column.
+        if (label.starts_with(glyph)) label = vantorel_core::trim(label.substr(glyph.size()));
         return row_box(ui::div().id({id, ix}))
             .text_color(theme_color(slot::text_secondary))
             .hover(hover_wash())
-            .child(ui::div().text_color(theme_color(slot::text_faint)).child(ui::text(glyph)))
-            .child(ui::text(std::string(vantorel_core::i18n_lookup(view.language, key))));
+            .child(ui::div().text_color(theme_color(slot::text_faint)).child(ui::text(std::string(glyph))))
+            .child(ui::text(std::string(label)));
     };
     ui::Div panel = menu_shadows(ui::div()
                                      .absolute()
@@ -171,7 +175,7 @@ ui::Div action_menu(const RootView& view, std::size_t ix, const vantorel_core::S
                                      .rounded(ui::rems(0.375f)));
     if (std::optional<std::string> folder = view.project_path_by_name(project.name)) {
         panel = std::move(panel).child(
-            item("project-reveal", "📂", "folder.open")
+            item("project-reveal", "📁", "folder.open")
                 .on_click(handlers::listener<ui::ClickEvent>(
                     cx, Redraw::Yes,
                     [folder = std::move(*folder)](RootView& v, const ui::ClickEvent&, ui::Window& w, RootContext&) {

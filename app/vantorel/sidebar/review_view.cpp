@@ -153,12 +153,13 @@ std::uint64_t diff_list_reset_key(std::size_t rows, bool split, std::string_view
 }
 
 ui::Div review_diff_row(const DiffRows& rows, std::size_t index) {
+    // Diff lines are source code: the monospace face keeps their indentation in columns.
     if (rows.is_split) {
         if (!rows.split || index >= rows.split->size()) return ui::div();
-        return split_row((*rows.split)[index]);
+        return split_row((*rows.split)[index]).font_family(ui::FontFamily::Mono);
     }
     if (!rows.unified || index >= rows.unified->size()) return ui::div();
-    return unified_row((*rows.unified)[index]);
+    return unified_row((*rows.unified)[index]).font_family(ui::FontFamily::Mono);
 }
 
 ReviewRows::ReviewRows(const std::vector<vantorel_core::NumstatEntry>& files, const RootContext& cx)

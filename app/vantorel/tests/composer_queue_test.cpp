@@ -192,8 +192,8 @@ TEST(ComposerBlocks, WhichBlocksShowInTheirOrder) {
     const auto C = PaneAgent::Claude;
     const Case cases[] = {
         {"built-in, idle, nothing", B, false, false, false, false, false, false, {"toolbar", "input"}},
-        {"built-in, idle, suggestions and files", B, false, false, false, true, true, false,
-         {"toolbar", "suggestions", "files", "input"}},
+        {"built-in, idle, suggestions and files: the suggestions hide the files", B, false, false, false, true, true,
+         false, {"toolbar", "suggestions", "input"}},
         {"built-in, busy: no suggestions", B, true, true, false, true, true, false,
          {"toolbar", "queue", "files", "input"}},
         {"built-in, another pane busy", B, false, false, false, false, false, true, {"status", "toolbar", "input"}},
@@ -235,11 +235,15 @@ TEST(ComposerBlocks, SuggestionAndFileChipsWithTheirClicks) {
     });
     EXPECT_EQ(h.text_of(ui::ElementId("suggest", 0)), "TabRun the tests") << "the badge on the first chip only";
     EXPECT_EQ(h.text_of(ui::ElementId("suggest", 1)), "Explain");
+    EXPECT_FALSE(h.exists(ui::ElementId("ctx-remove", 0))) << "no file chips while the suggestion row shows";
+
+    h.change([](RootView& v) { v.suggestions.clear(); });
     const std::vector<std::string> blocks = h.blocks();
     EXPECT_NE(std::find(blocks.begin(), blocks.end(), "@app.rs|✕|@README|✕"), blocks.end());
-
     h.window().click({ui::ElementId("ctx-remove", 0)});
     EXPECT_EQ(h.view->mentioned_files, (std::vector<std::string>{"README"}));
+
+    h.change([](RootView& v) { v.suggestions = {"Run the tests", "Explain"}; });
     h.window().click({ui::ElementId("suggest", 1)});
     EXPECT_EQ(h.last_sent(), "Explain");
 }

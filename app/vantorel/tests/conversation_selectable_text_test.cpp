@@ -155,7 +155,9 @@ TEST(SelectableTextKey, ChangesWithEachInputOnly) {
     const TimelineSearch closed{false, false, "q"};
     const TimelineSearch open{true, false, "q"};
     const auto key = [](std::string_view text, std::string_view theme, float size, std::optional<ByteRange> sel,
-                        const TimelineSearch& search) { return selectable_text_key(text, theme, size, sel, search); };
+                        const TimelineSearch& search) {
+        return selectable_text_key(text, WindowStyles{}, theme, size, sel, search);
+    };
     const auto base = key("text", "dark", 14.0f, std::nullopt, closed);
     ASSERT_TRUE(base);
     EXPECT_EQ(key("text", "dark", 14.0f, std::nullopt, closed), base);
@@ -183,6 +185,48 @@ TEST(SelectableTextKey, ChangesWithEachInputOnly) {
     EXPECT_NE(key("text", "dark", 14.0f, std::nullopt, TimelineSearch{true, false, ""}), base) << "empty query, open";
 
     EXPECT_EQ(key("", "dark", 14.0f, std::nullopt, closed), std::nullopt);
+}
+
+// The same words styled otherwise (a link in one text, a code span or plain words in another) are laid out
+// apart: one shared element would draw one text with the other's underline or face.
+TEST(SelectableTextKey, TextsOfTheSameWordsInOtherStylesGetOtherKeys) {
+    const TimelineSearch closed{false, false, ""};
+    HighlightRun accent;
+    accent.range = {0, 4};
+    accent.color = vantorel_core::Rgba{10, 20, 30, 255};
+    HighlightRun link_underline = accent;
+    link_underline.underline = Underline{vantorel_core::Rgba{10, 20, 30, 255}, 1.0f, false};
+    HighlightRun code = accent;
+    code.monospace = true;
+    HighlightRun bold = accent;
+    bold.font_weight = kBoldWeight;
+    HighlightRun shifted = accent;
+    shifted.range = {1, 4};
+    HighlightRun washed = accent;
+    washed.background = vantorel_core::Rgba{1, 2, 3, 255};
+    const LinkSpan link{{0, 4}, "https://example.com/a"};
+    const LinkSpan other_link{{0, 4}, "https://example.com/b"};
+    const std::vector<std::pair<const char*, WindowStyles>> styles = {
+        {"plain", {}},
+        {"accent run", {{accent}, {}}},
+        {"underlined run", {{link_underline}, {}}},
+        {"code run", {{code}, {}}},
+        {"bold run", {{bold}, {}}},
+        {"run over other bytes", {{shifted}, {}}},
+        {"run with a background", {{washed}, {}}},
+        {"link", {{}, {link}}},
+        {"link to elsewhere", {{}, {other_link}}},
+        {"run and link", {{accent}, {link}}},
+        {"two runs", {{accent, accent}, {}}},
+    };
+    std::vector<std::uint64_t> keys;
+    for (const auto& [name, style] : styles) {
+        const auto k = selectable_text_key("text", style, "dark", 14.0f, std::nullopt, closed);
+        ASSERT_TRUE(k) << name;
+        EXPECT_EQ(selectable_text_key("text", style, "dark", 14.0f, std::nullopt, closed), k) << name;
+        for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_NE(*k, keys[i]) << name << " vs " << styles[i].first;
+        keys.push_back(*k);
+    }
 }
 
 }  // namespace

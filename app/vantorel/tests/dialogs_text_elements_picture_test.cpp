@@ -33,8 +33,7 @@ ui::Div input_box(ui::Div input) {
 ui::Div editor_lines(RootView& view, ui::Window& window, ui::Context<RootView>& cx) {
     auto starts = std::make_shared<const std::vector<std::size_t>>(line_starts_of(view.open_file->buffer.text));
     vantorel::dialogs::EditorLineContext context{starts, view.open_file->buffer.text.size(), cx.weak_entity()};
-    ui::Div column = ui::div().flex().flex_col().w(ui::px(420)).p(ui::px(8)).bg(theme_color(2)).font_family(
-        ui::FontFamily::Mono);
+    ui::Div column = ui::div().flex().flex_col().w(ui::px(420)).p(ui::px(8)).bg(theme_color(2));
     for (std::size_t i = 0; i < starts->size(); ++i)
         column = std::move(column).child(vantorel::dialogs::render_editor_line(i, context, window, cx.app()));
     return column;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -266,7 +268,8 @@ TEST(TextInput, CaretIsPaintedWhereTheLayoutPutsItsOffset) {
         RecordingPaint paint(host.ui_window());
         overlay->paint(shown.bounds(), paint);
         ASSERT_EQ(paint.fills.size(), 1u);
-        EXPECT_EQ(paint.fills[0].bounds.origin, expected->origin);
+        // On the whole pixel nearest the layout's offset, so it is never drawn blurred between two.
+        EXPECT_EQ(paint.fills[0].bounds.origin, (ui::Point{std::round(expected->origin.x), expected->origin.y}));
         EXPECT_EQ(paint.fills[0].bounds.size, (ui::Size{1.5f, expected->line_height}));
         EXPECT_EQ(paint.fills[0].color, theme_color(14));
         EXPECT_EQ(expected->origin.y > first->origin.y, c.on_a_later_line);

@@ -139,7 +139,7 @@ TEST(PaneHint, OpensOnceForTheFirstMultiPaneLayoutAndItsAcknowledgementIsSaved) 
     EXPECT_FALSE(host.has("pane-hint-ok")) << "single never opens it";
     host.window->click({ui::ElementId("split", 3)});
     EXPECT_TRUE(host.has("pane-hint-ok"));
-    EXPECT_TRUE(host.shows_text("Ctrl+Alt ←→↑↓"));
+    EXPECT_TRUE(host.shows_text("Ctrl+Alt ←\u2009→\u2009↑\u2009↓"));
     EXPECT_TRUE(host.shows_text("Move between panes"));
     host.click("pane-hint-ok");
     EXPECT_FALSE(host.has("pane-hint-ok"));
@@ -156,7 +156,7 @@ TEST(PaneHint, RebindingLeavesTheChipAndTheHelpCardLiesOnTop) {
         v.key_bindings[vantorel_core::ShortcutAction::LeftPanel] = vantorel_core::KeyBinding{"j", true, false, true};
         handlers::choose_split_layout(v, SplitLayout::Quad);
     });
-    EXPECT_TRUE(host.shows_text("Ctrl+Alt ←→↑↓"));
+    EXPECT_TRUE(host.shows_text("Ctrl+Alt ←\u2009→\u2009↑\u2009↓"));
     const ui::Point ok = host.window->center_of({ui::ElementId("pane-hint-ok")});
     // The hint's scrim covers the help button too: the help opens as its button would open it.
     host.set([](RootView& v) { v.help_open = true; });
@@ -165,6 +165,44 @@ TEST(PaneHint, RebindingLeavesTheChipAndTheHelpCardLiesOnTop) {
     EXPECT_TRUE(host.view().pane_hint_visible);
     host.click("help-close");
     EXPECT_TRUE(host.has("pane-hint-ok"));
+}
+
+// Every text of the pane hint and of the pairing dialog lies inside its 460 px card, within the card's
+// padding, in every language: long translations wrap instead of running past the card's edges.
+TEST(DialogCards, TextsStayInsideTheirCardsInEveryLanguage) {
+    struct Dialog {
+        const char* name;
+        void (*open)(RootView&);
+        float padding_rem;
+        std::vector<const char*> keys;
+    };
+    const Dialog dialogs[] = {
+        {"pane hint", [](RootView& v) { v.pane_hint_visible = true; }, 1.25f,
+         {"pane_hint.title", "pane_hint.body", "common.got_it"}},
+        {"pairing", [](RootView& v) {
+             v.pair_dialog_open = true;
+             v.pair_code.clear();
+         },
+         1.0f, {"pair.title", "pair.hint", "pair.generating", "pair.noapp", "common.close"}},
+    };
+    for (const Dialog& dialog : dialogs) {
+        FrameHost host;
+        host.set(dialog.open);
+        const float padding = dialog.padding_rem * host.view().font_size;
+        // The card is centred on the 1440 px window.
+        const float left = 720.0f - 230.0f + padding, right = 720.0f + 230.0f - padding;
+        for (std::size_t index = 0; index < vantorel_core::Language::kCount; ++index) {
+            const vantorel_core::Language language = vantorel_core::Language::from_index(index);
+            host.set([&](RootView& v) { v.language = language; });
+            for (const char* key : dialog.keys) {
+                SCOPED_TRACE(std::string(dialog.name) + " " + key + " language " + std::to_string(index));
+                const ui::ElementInfo shown = host.text(vantorel_core::i18n_lookup(language, key));
+                ASSERT_GT(shown.bounds.size.width, 0.0f);
+                EXPECT_GE(shown.bounds.origin.x, left - 0.5f);
+                EXPECT_LE(shown.bounds.origin.x + shown.bounds.size.width, right + 0.5f);
+            }
+        }
+    }
 }
 
 TEST(HelpCard, CloseButtonEndsAtTheCardsRightPaddingInEveryLanguage) {

@@ -242,3 +242,31 @@ TEST(FrameOverlays, AStoredSelectionPastTheListHighlightsTheLastRowAndEnterOnNoM
 
 }  // namespace
 }  // namespace vantorel::testing
+
+namespace vantorel::testing {
+namespace {
+
+// The in-view search bar has a row of its own at the top of the timeline: scrolled to the top, the first
+// message starts below the bar instead of under it.
+TEST(SearchBar, TheFirstMessageStartsBelowTheBar) {
+    FrameHost host;
+    host.set([&](RootView& v) {
+        v.ensure_pane_slots();
+        v.pane_roots.assign(1, host.base.root().string());
+        for (int i = 0; i < 40; ++i) v.messages.push_back({vantorel_core::ChatRole::User, "a word to find"});
+        v.search_open = true;
+        v.search_in_terminal = false;
+        v.search_query = "word";
+    });
+    host.window->scroll_wheel(host.window->center_of({ui::ElementId("chat-timeline")}), {0, 100000});
+    host.window->run_until_idle();
+    host.redraw();
+    const ui::ElementInfo bar = host.element("search-bar");
+    const ui::ElementInfo first = host.window->element({ui::ElementId("timeline-item", 0)});
+    ASSERT_GT(bar.bounds.size.height, 0.0f);
+    ASSERT_GT(first.bounds.size.height, 0.0f);
+    EXPECT_GE(first.bounds.top(), bar.bounds.bottom());
+}
+
+}  // namespace
+}  // namespace vantorel::testing

@@ -127,6 +127,32 @@ TEST_F(CalendarTabTest, GridStartsOnTheFirstsWeekdayAndHasAsManyWeeksAsNeeded) {
     }
 }
 
+// Blank cells take the outer size of day cells: a day sits exactly above the same weekday of the next week, in
+// the first week with its leading blanks and in the last week with its trailing ones.
+TEST_F(CalendarTabTest, DaysOfOneWeekdayShareTheirColumnInEveryWeek) {
+    struct Case {
+        const char* name;
+        std::int32_t year;
+        std::uint32_t month, length;
+    };
+    const Case cases[] = {
+        {"March 2025: six leading blanks, five trailing", 2025, 3, 31},
+        {"August 2025: five leading blanks", 2025, 8, 31},
+        {"February 2026: no blanks", 2026, 2, 28},
+        {"September 2025: one leading blank", 2025, 9, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_today(c.year, c.month, 1);
+        for (std::uint32_t d = 1; d + 7 <= c.length; ++d) {
+            SCOPED_TRACE(d);
+            const ui::Bounds cell = day(d).bounds, below = day(d + 7).bounds;
+            EXPECT_EQ(cell.left(), below.left());
+            EXPECT_EQ(cell.size.width, below.size.width);
+        }
+    }
+}
+
 TEST_F(CalendarTabTest, OnlyTodaysCellIsMarked) {
     set_today(2025, 3, 12);
     for (std::uint32_t d : {1u, 11u, 12u, 13u, 31u}) {

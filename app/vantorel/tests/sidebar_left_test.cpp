@@ -22,6 +22,7 @@
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/store/session_store.hpp"
 #include "vantorel_core/store/settings.hpp"
+#include "vantorel_core/text/i18n.hpp"
 #include "widget_test_support.hpp"
 
 namespace {
@@ -270,6 +271,26 @@ TEST(SidebarProjectMenu, OffersTheFolderOnlyWhenAPaneShowsIt) {
     host->window->click({{"project-unregister", 2}});
     EXPECT_EQ(host->view().projects.size(), 2u);
     EXPECT_FALSE(host->view().project_menu.has_value());
+}
+
+// The entry that opens the project's folder shows one folder icon in every language, though its label brings
+// an icon of its own.
+TEST(SidebarProjectMenu, TheFolderEntryShowsOneFolderIcon) {
+    auto host = sidebar_host();
+    two_projects(*host);
+    for (std::size_t index = 0; index < vantorel_core::Language::kCount; ++index) {
+        SCOPED_TRACE(index);
+        host->with_view([&](RootView& view, auto&) {
+            view.language = vantorel_core::Language::from_index(index);
+            view.project_menu = 0;
+        });
+        host->redraw();
+        const std::string shown = host->window->element({{"project-reveal", 0}}).text;
+        std::size_t icons = 0;
+        for (std::string_view icon : {"📁", "📂"})
+            for (std::size_t at = shown.find(icon); at != std::string::npos; at = shown.find(icon, at + 1)) ++icons;
+        EXPECT_EQ(icons, 1u) << shown;
+    }
 }
 
 TEST(SidebarHoverButtons, ShowOnlyOverTheirOwnRow) {

@@ -48,6 +48,7 @@ ui::TextRun to_text_run(const HighlightRun& run) {
     if (run.background) out.background = to_color(*run.background);
     if (run.underline)
         out.underline = ui::Underline{to_color(run.underline->color), run.underline->thickness, run.underline->wavy};
+    if (run.monospace) out.family = ui::FontFamily::Mono;
     return out;
 }
 
@@ -63,8 +64,8 @@ std::shared_ptr<const ui::StyledText> laid_out_text(RootView& root, std::string_
             runs.push_back(to_text_run(run));
         return std::make_shared<const ui::StyledText>(std::string(window_text), std::move(runs));
     };
-    const auto key = selectable_text_key(window_text, vantorel_core::current_theme_row().id, root.font_size,
-                                         selection, search);
+    const auto key = selectable_text_key(window_text, styles, vantorel_core::current_theme_row().id,
+                                         root.font_size, selection, search);
     if (!key) return build();  // an empty text is not cached
     if (auto hit = root.selectable_text_cache.get(*key)) return hit;
     auto made = build();
@@ -282,6 +283,7 @@ struct SegmentDrawer {
                                .child(ui::text(shell::window_text(root, key))))
                     .child(ui::div()
                                .text_color(frame::theme_color(slot::text_muted))
+                               .font_family(ui::FontFamily::Mono)
                                .child(selectable(*s.output, {}, find_link_spans(*s.output)))));
         }
         return std::move(container)
@@ -296,6 +298,7 @@ struct SegmentDrawer {
             .padding({.left = ui::rems(0.75f)})
             .text_size(ui::rems(0.75f))
             .text_color(frame::theme_color(slot::text_faint))
+            .font_family(ui::FontFamily::Mono)
             .child(selectable("↳ " + s.text))
             .into_element();
     }
@@ -335,6 +338,7 @@ struct SegmentDrawer {
             .padding_y(ui::rems(0.5f))
             .text_size(ui::rems(0.75f))
             .text_color(frame::theme_color(slot::text_secondary))
+            .font_family(ui::FontFamily::Mono)  // the grid's bars and rules line up only in equal columns
             .child(selectable(table->styled.text, table->styled.highlights, table->styled.links))
             .child(copy("tbl-copy", "tbl", table->grid_text))
             .into_element();
@@ -396,6 +400,7 @@ struct SegmentDrawer {
             .border(1, frame::theme_color(slot::border))
             .text_size(ui::rems(0.75f))
             .text_color(frame::theme_color(slot::text_secondary))
+            .font_family(ui::FontFamily::Mono)
             .child(selectable(s.text))
             .child(copy("code-copy", "code", s.text))
             .into_element();

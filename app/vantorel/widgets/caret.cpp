@@ -26,7 +26,10 @@ ui::Div caret_overlay(ui::TextLayout layout, std::size_t offset, ui::Color color
                       [layout = std::move(layout), offset, color](ui::Bounds, ui::PaintContext& paint) {
                           std::optional<ui::CaretPosition> caret = layout.position_for_index(offset);
                           if (!caret) return;
-                          paint.fill_rect({caret->origin, {kCaretWidthPx, caret->line_height}}, color);
+                          // On a whole pixel: the monospace face's advances are fractional, and a caret
+                          // between two pixels is drawn blurred.
+                          const ui::Point at{std::round(caret->origin.x), caret->origin.y};
+                          paint.fill_rect({at, {kCaretWidthPx, caret->line_height}}, color);
                       })
         .absolute()
         .top(ui::px(0))

@@ -19,6 +19,7 @@ ui::Div diff_split_cell(std::optional<std::string> line, bool changed, std::stri
         .items_start()
         .padding_x(ui::rems(0.25f))
         .text_size(ui::rems(0.75f))
+        .font_family(ui::FontFamily::Mono)
         .when(changed, [&](ui::Div d) { return std::move(d).bg(background).text_color(text_color); })
         .when(!changed, [](ui::Div d) { return std::move(d).text_color(theme_color(slot::text_muted)); })
         .child(ui::div()

@@ -103,6 +103,7 @@ ui::Div render_editor_line(std::size_t index, const EditorLineContext& context, 
                         .min_w(ui::px(0))
                         .min_h(ui::px(rounded_px(view.font_size, kMinLineHeightFactor)))
                         .text_size(ui::rems(kLineTextRem))
+                        .font_family(ui::FontFamily::Mono)  // source code keeps its columns
                         .text_color(theme_color(slot::text_secondary))  // secondary text
                         .child(ui::styled_text(std::move(shown)));
     if (look.caret_column) {

@@ -52,6 +52,20 @@ std::vector<const FileEntry*> FileTree::visible_entries() const {
     return visible;
 }
 
+namespace {
+
+// Whether the path lies in a repository's own folder: a ".git" component anywhere.
+bool inside_git_folder(std::string_view path) {
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t slash = std::min(path.find('/', start), path.size());
+        if (path.substr(start, slash - start) == ".git") return true;
+        start = slash + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::vector<const FileEntry*> fuzzy_search_files(const FileTree& tree, std::string_view query, std::size_t limit) {
     struct Scored {
         const FileEntry* entry;
@@ -60,7 +74,8 @@ std::vector<const FileEntry*> fuzzy_search_files(const FileTree& tree, std::stri
     const fuzzy::FuzzyQuery prepared(query);
     std::vector<Scored> matches;
     for (const FileEntry& entry : tree.entries) {
-        if (entry.is_dir) continue;
+        // Git's own files (hooks, objects, refs) are no files of the project to pick or mention.
+        if (entry.is_dir || inside_git_folder(entry.path)) continue;
         if (auto score = prepared.score(entry.path)) matches.push_back({&entry, *score});
     }
     std::stable_sort(matches.begin(), matches.end(), [](const Scored& a, const Scored& b) {

@@ -151,5 +151,19 @@ TEST(FuzzySearchFiles, RanksByScoreThenLengthThenTreeOrder) {
     EXPECT_TRUE(fuzzy_search_files(tree, "qqq", 10).empty());
 }
 
+// The picker and the mention list offer the project's files, not git's own: every file under a ".git"
+// folder is left out, at the root or in a nested repository, while names that only look alike stay.
+TEST(FuzzySearchFiles, LeavesOutFilesInsideGitFolders) {
+    const FileTree tree = tree_of({".git/", ".git/HEAD", ".git/hooks/", ".git/hooks/pre-commit", ".github/",
+                                   ".github/ci.yml", ".gitignore", "hooks.c", "vendor/", "vendor/lib/",
+                                   "vendor/lib/.git/", "vendor/lib/.git/config", "vendor/lib/a.git"});
+    EXPECT_EQ(paths_of(fuzzy_search_files(tree, "", 50)),
+              (std::vector<std::string>{"hooks.c", ".gitignore", ".github/ci.yml", "vendor/lib/a.git"}));
+    EXPECT_EQ(paths_of(fuzzy_search_files(tree, "hooks", 50)), (std::vector<std::string>{"hooks.c"}));
+    EXPECT_EQ(paths_of(tree.visible_entries()),
+              (std::vector<std::string>{".git", ".github", ".gitignore", "hooks.c", "vendor"}))
+        << "the tree itself still lists .git";
+}
+
 }  // namespace
 }  // namespace file_tree

@@ -67,7 +67,8 @@ RenderBox text_leaf(LayoutTarget target, const InlineRun& run) {
         if (run.border_color) style.border = {1, 1, 1, 1};
     }
     TextMeasure& measure = target.measures.emplace_back();
-    measure.text = chip ? run.text : run.text + " ";
+    // A plain word carries the space that followed it in the source; a chip keeps its margin instead.
+    measure.text = chip || !run.space_after ? run.text : run.text + " ";
     measure.font_size = run.font_size;
     measure.line_height = run.line_height;
     measure.bold = run.bold;
@@ -96,8 +97,8 @@ RenderBox build(Node element, LayoutTarget target, const std::vector<StyleRule>&
         return box;
     }
     const std::string name = element_name(element).value_or(std::string());
-    if (name == "img") return make_img_leaf(target.tree, element, style, allow_network);
-    if (name == "svg") return make_svg_leaf(target.tree, element, style);
+    if (name == "img") return make_img_leaf(target.tree, element, style, allow_network, target.budget);
+    if (name == "svg") return make_svg_leaf(target.tree, element, style, target.budget);
     if (name == "pre") {
         std::string content = element_text(element);
         const std::size_t first = content.find_first_not_of('\n');
@@ -171,6 +172,7 @@ RenderBox build(Node element, LayoutTarget target, const std::vector<StyleRule>&
             run.line_height = style.line_height;
             run.bold = style.bold;
             run.color = style.color;
+            run.space_after = true;  // the marker stands apart from the item's words
             runs.insert(runs.begin(), std::move(run));
         }
     }

@@ -81,8 +81,14 @@ void append_runs(Node element, const std::vector<StyleRule>& rules, const Inline
     for (std::size_t i = 0; i < count; ++i) {
         const Node child = element.child(i);
         if (child.kind() == NodeKind::Text) {
-            for (std::string_view word : detail::split_words(child.text())) {
+            const std::string_view text = child.text();
+            const std::vector<std::string_view> words = detail::split_words(text);
+            // White space at the start of the text (or a text of white space only) parts it from the run before.
+            if (!runs.empty() && !text.empty() && (words.empty() || words.front().data() != text.data()))
+                runs.back().space_after = true;
+            for (std::string_view word : words) {
                 InlineRun run;
+                run.space_after = word.data() + word.size() != text.data() + text.size();
                 run.text = std::string(word);
                 run.font_size = context.font_size;
                 run.line_height = context.line_height;

@@ -188,8 +188,25 @@ RenderBox element_box(const ElementStyle& style, platform::layout::NodeId node) 
     return box;
 }
 
+bool PageBudget::take_picture(const DecodedImage& picture) {
+    const std::uint64_t pixels = std::uint64_t{picture.width} * picture.height;
+    if (pixels > picture_pixels) return false;
+    picture_pixels -= pixels;
+    return true;
+}
+
+namespace {
+
+// The picture when the page's budget still holds it.
+std::optional<DecodedImage> within_budget(std::optional<DecodedImage> picture, PageBudget* budget) {
+    if (picture && budget && !budget->take_picture(*picture)) return std::nullopt;
+    return picture;
+}
+
+}  // namespace
+
 RenderBox make_img_leaf(platform::layout::LayoutTree& tree, Node element, const ElementStyle& style,
-                        bool allow_network) {
+                        bool allow_network, PageBudget* budget) {
     const std::string src = element_attr(element, "src").value_or(std::string());
     std::optional<DecodedImage> picture;
     const std::size_t comma = src.find(',');
@@ -198,8 +215,10 @@ RenderBox make_img_leaf(platform::layout::LayoutTree& tree, Node element, const 
         if (std::optional<std::string> bytes = decode_base64(std::string_view(src).substr(comma + 1)))
             picture = decode_image(*bytes);
     } else if (allow_network && (starts_with(src, "http://") || starts_with(src, "https://"))) {
-        if (std::optional<std::string> body = fetch_resource(src, 4)) picture = decode_image(*body);
+        if (std::optional<std::string> body = fetch_resource(src, 4, budget ? budget->fetch : FetchSettings{}))
+            picture = decode_image(*body);
     }
+    picture = within_budget(std::move(picture), budget);
 
     auto side = [&](const char* attribute, std::uint32_t picture_side) {
         if (auto text = element_attr(element, attribute))
@@ -216,7 +235,8 @@ RenderBox make_img_leaf(platform::layout::LayoutTree& tree, Node element, const 
     return box;
 }
 
-RenderBox make_svg_leaf(platform::layout::LayoutTree& tree, Node element, const ElementStyle& style) {
+RenderBox make_svg_leaf(platform::layout::LayoutTree& tree, Node element, const ElementStyle& style,
+                        PageBudget* budget) {
     const auto [view_width, view_height] = view_box_size(element);
     auto side = [&](const char* attribute, float fallback) {
         if (auto text = element_attr_ci(element, attribute))
@@ -227,7 +247,7 @@ RenderBox make_svg_leaf(platform::layout::LayoutTree& tree, Node element, const 
     const float box_height = side("height", view_height);
 
     platform::layout::Style layout_style = to_layout_style(style);
-    if (std::optional<DecodedImage> picture = render_inline_svg(element)) {
+    if (std::optional<DecodedImage> picture = within_budget(render_inline_svg(element), budget)) {
         if (style.width.kind == StyleLength::Kind::Auto) layout_style.width = platform::layout::Dimension::px(box_width);
         if (style.height.kind == StyleLength::Kind::Auto)
             layout_style.height = platform::layout::Dimension::px(box_height);

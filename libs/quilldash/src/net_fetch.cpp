@@ -1,6 +1,8 @@
 // One GET of the page loader: connect, exchange, read the response, follow redirects.
 #include "quilldash/net.hpp"
 
+#include <algorithm>
+
 namespace quilldash {
 
 namespace {
@@ -21,12 +23,28 @@ std::optional<platform::net::ResolvedAddress> address_of(const ParsedUrl& url, c
 
 }  // namespace
 
+std::chrono::steady_clock::time_point LoadDeadline::now() const {
+    return clock ? clock() : std::chrono::steady_clock::now();
+}
+
+bool LoadDeadline::passed() const { return at && now() >= *at; }
+
+std::chrono::milliseconds LoadDeadline::cut(std::chrono::milliseconds limit) const {
+    if (!at) return limit;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*at - now());
+    return std::max(std::chrono::milliseconds(1), std::min(limit, left));
+}
+
 std::optional<std::string> plain_exchange(platform::net::TcpStream socket, std::string_view request,
-                                          std::size_t max_bytes) {
+                                          std::size_t max_bytes, const FetchSettings& settings) {
+    socket.set_write_timeout(settings.deadline.cut(settings.io_timeout));
     if (!socket.write_all(request)) return std::nullopt;
     std::string response;
     char buffer[16384];
     for (;;) {
+        // A peer that sends a byte now and then never runs into the read time-out: the deadline ends it.
+        if (settings.deadline.passed()) break;
+        socket.set_read_timeout(settings.deadline.cut(settings.io_timeout));
         const long n = socket.read_some(buffer, sizeof buffer);
         if (n <= 0) break;
         if (static_cast<std::size_t>(n) > max_bytes - response.size()) return std::nullopt;
@@ -42,21 +60,23 @@ std::optional<std::string> fetch_resource(std::string_view address, std::uint8_t
 
 std::optional<std::string> fetch_resource(std::string_view address, std::uint8_t budget,
                                           const FetchSettings& settings) {
+    if (settings.deadline.passed()) return std::nullopt;
     const std::optional<ParsedUrl> url = parse_url(address);
     if (!url) return std::nullopt;
     const std::optional<platform::net::ResolvedAddress> resolved = address_of(*url, settings);
     if (!resolved) return std::nullopt;
     std::optional<platform::net::TcpStream> socket =
-        platform::net::connect_tcp(*resolved, url->port, settings.connect_timeout);
+        platform::net::connect_tcp(*resolved, url->port, settings.deadline.cut(settings.connect_timeout));
     if (!socket) return std::nullopt;
-    socket->set_read_timeout(settings.io_timeout);
-    socket->set_write_timeout(settings.io_timeout);
+    socket->set_read_timeout(settings.deadline.cut(settings.io_timeout));
+    socket->set_write_timeout(settings.deadline.cut(settings.io_timeout));
 
     const std::string request = "GET " + url->path + " HTTP/1.1\r\nHost: " + url->host +
                                 "\r\nUser-Agent: quilldash/0.1\r\nAccept: */*\r\nConnection: close\r\n\r\n";
-    const std::optional<std::string> raw = url->scheme == "https"
-                                               ? tls_exchange(std::move(*socket), url->host, request)
-                                               : plain_exchange(std::move(*socket), request);
+    const std::optional<std::string> raw =
+        url->scheme == "https"
+            ? tls_exchange(std::move(*socket), url->host, request, tls_client_config(), max_response_bytes, settings)
+            : plain_exchange(std::move(*socket), request, max_response_bytes, settings);
     if (!raw) return std::nullopt;
     std::optional<HttpResponse> response = read_response(*raw);
     if (!response) return std::nullopt;

@@ -20,12 +20,15 @@ SSL_CTX* as_context(void* context) { return static_cast<SSL_CTX*>(context); }
 // The state one TLS connection's I/O object keeps: the stream and whether it has ended.
 struct StreamState {
     platform::net::TcpStream* stream;
+    const FetchSettings* settings;  // its deadline ends the handshake and the reading alike
     bool eof = false;
 };
 
 int stream_write(BIO* bio, const char* data, size_t length, size_t* written) {
     BIO_clear_retry_flags(bio);
     auto* state = static_cast<StreamState*>(BIO_get_data(bio));
+    if (state->settings->deadline.passed()) return 0;
+    state->stream->set_write_timeout(state->settings->deadline.cut(state->settings->io_timeout));
     const long n = state->stream->write_some(std::string_view(data, length));
     if (n <= 0) return 0;
     *written = static_cast<size_t>(n);
@@ -35,7 +38,11 @@ int stream_write(BIO* bio, const char* data, size_t length, size_t* written) {
 int stream_read(BIO* bio, char* data, size_t length, size_t* read) {
     BIO_clear_retry_flags(bio);
     auto* state = static_cast<StreamState*>(BIO_get_data(bio));
-    const long n = state->stream->read_some(data, length);
+    long n = 0;
+    if (!state->settings->deadline.passed()) {
+        state->stream->set_read_timeout(state->settings->deadline.cut(state->settings->io_timeout));
+        n = state->stream->read_some(data, length);
+    }
     if (n <= 0) {
         // The end of the stream, an error or a time-out: no more bytes will come either way.
         state->eof = true;
@@ -132,14 +139,14 @@ const TlsClientConfig& tls_client_config() {
 
 std::optional<std::string> tls_exchange(platform::net::TcpStream socket, const std::string& host,
                                         std::string_view request, const TlsClientConfig& config,
-                                        std::size_t max_bytes) {
+                                        std::size_t max_bytes, const FetchSettings& settings) {
     platform::net::ResolvedAddress literal;
     const bool is_ip = platform::net::parse_address(host, literal);
     if (!is_ip && !is_dns_name(host)) return std::nullopt;
 
     SSL* ssl = SSL_new(as_context(config.native()));
     if (ssl == nullptr) return std::nullopt;
-    StreamState state{&socket};
+    StreamState state{&socket, &settings};
     BIO* bio = BIO_new(stream_method());
     BIO_set_data(bio, &state);
     SSL_set_bio(ssl, bio, bio);

@@ -107,8 +107,9 @@ void paint_ring(PageImage& image, float x, float y, float w, float h, float radi
                 float opacity) {
     if (radius > 0 || opacity < 1) {
         const Shape outer{x, y, w, h, std::min({radius, w / 2, h / 2})};
-        const Shape inner{x + 1.5f, y + 1.5f, w - 3, h - 3,
-                          std::min({std::max(radius - 1.5f, 0.0f), (w - 3) / 2, (h - 3) / 2})};
+        // One pixel in from every side, so the line is as wide on the right and bottom as on the left and top.
+        const Shape inner{x + 1, y + 1, w - 2, h - 2,
+                          std::min({std::max(radius - 1, 0.0f), (w - 2) / 2, (h - 2) / 2})};
         const Span rows = candidates(y, h, image.height);
         const Span columns = candidates(x, w, image.width);
         for (std::int64_t row = rows.begin; row < rows.end; ++row) {
@@ -245,11 +246,25 @@ void paint_node(const RenderBox& box, float offset_x, float offset_y, const layo
         const float padding_top = style.padding.top.unit == layout::Unit::Px ? style.padding.top.value : 0;
         const float origin_x = x + style.border.left + padding_left;
         const float origin_y = y + style.border.top + padding_top;
-        detail::paint_text(image, fonts, cache, *box.text, box.line_height, box.monospace, origin_x, origin_y, effective);
+        // The space that parts a word from the next one only widens the box: the word is drawn alone, so the
+        // space stays on its right in every script and is never underlined.
+        const bool spaced = !box.text->text.empty() && box.text->text.back() == ' ';
+        BoxText word;
+        if (spaced) {
+            word = *box.text;
+            word.text.pop_back();
+        }
+        const BoxText& drawn = spaced ? word : *box.text;
+        detail::paint_text(image, fonts, cache, drawn, box.line_height, box.monospace, origin_x, origin_y, effective);
         if (box.underline) {
             const float font_size = box.text->font_size;
-            fill_or_set(image, origin_x, origin_y + 1.05f * font_size, std::max(0.0f, w - padding_left - padding_right),
-                        std::max(font_size / 14, 1.0f), pack_rgb(box.text->color), effective);
+            float length = std::max(0.0f, w - padding_left - padding_right);
+            if (spaced) {
+                const TextMeasure measure{drawn.text, font_size, box.line_height, drawn.bold, box.monospace};
+                length = std::min(length, measure_text(&measure, fonts).width);
+            }
+            fill_or_set(image, origin_x, origin_y + 1.05f * font_size, length, std::max(font_size / 14, 1.0f),
+                        pack_rgb(box.text->color), effective);
         }
     }
     if (box.polyline) paint_polyline(image, *box.polyline, x, y, w, h);

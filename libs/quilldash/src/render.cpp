@@ -131,6 +131,12 @@ std::size_t count_start_tags(std::string_view html) {
 }
 
 PageImage render_page(std::string_view html, std::uint32_t width, bool allow_network) {
+    return render_page(html, width, allow_network, PageSettings{});
+}
+
+PageImage render_page(std::string_view html, std::uint32_t width, bool allow_network, const PageSettings& settings) {
+    PageBudget budget{settings.picture_pixels, settings.fetch};
+    budget.fetch.deadline.at = budget.fetch.deadline.now() + settings.load_time;
     if (width == 0) width = 1;
     const std::uint32_t picture_width = std::min(width, max_page_side);
     // The parser's work and the tree's depth grow with the tags; the pages this renders have a few dozen.
@@ -147,7 +153,7 @@ PageImage render_page(std::string_view html, std::uint32_t width, bool allow_net
         std::vector<std::string> links;
         collect_stylesheet_links(document, links);
         for (const std::string& link : links) {
-            if (std::optional<std::string> sheet = fetch_resource(link, 4)) {
+            if (std::optional<std::string> sheet = fetch_resource(link, 4, budget.fetch)) {
                 style_text += '\n';
                 style_text += vantorel_core::to_valid_utf8(*sheet);
             }
@@ -159,7 +165,7 @@ PageImage render_page(std::string_view html, std::uint32_t width, bool allow_net
     layout::LayoutTree tree;
     std::deque<TextMeasure> measures;
     const RenderBox box =
-        build_layout_tree(*root, LayoutTarget{tree, measures}, rules, root_color, root_font_size, allow_network);
+        build_layout_tree(*root, LayoutTarget{tree, measures, &budget}, rules, root_color, root_font_size, allow_network);
 
     layout::Style root_style = tree.style(box.node);
     root_style.width = layout::Dimension::px(static_cast<float>(width));

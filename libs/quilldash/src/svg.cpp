@@ -19,17 +19,18 @@ std::uint32_t saturating_u32(double value) {
     return static_cast<std::uint32_t>(value);
 }
 
-// The document's own size in px: its intrinsic size, else its view box.
-bool document_size(RsvgHandle* handle, double& width, double& height) {
-    if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) return true;
+// The size an svg without width, height or view box is drawn at: the box an inline svg without a view box gets.
+constexpr double kSizelessSvgSide = 24;
+
+// The document's own size in px: its intrinsic size, else its view box, else 24 × 24.
+void document_size(RsvgHandle* handle, double& width, double& height) {
+    if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height)) return;
     gboolean has_width = FALSE, has_height = FALSE, has_view_box = FALSE;
     RsvgLength w{}, h{};
     RsvgRectangle view_box{};
     rsvg_handle_get_intrinsic_dimensions(handle, &has_width, &w, &has_height, &h, &has_view_box, &view_box);
-    if (!has_view_box) return false;
-    width = view_box.width;
-    height = view_box.height;
-    return true;
+    width = has_view_box ? view_box.width : kSizelessSvgSide;
+    height = has_view_box ? view_box.height : kSizelessSvgSide;
 }
 
 }  // namespace
@@ -46,7 +47,8 @@ std::optional<DecodedImage> render_svg_markup(std::string_view bytes) {
     }
     std::optional<DecodedImage> result;
     double w = 0, h = 0;
-    if (document_size(handle, w, h)) {
+    document_size(handle, w, h);
+    {
         const double scale = std::fmin(8.0, std::fmax(1.0, 128.0 / std::fmax(1.0, std::fmin(w, h))));
         const std::uint32_t width = saturating_u32(std::ceil(w * scale));
         const std::uint32_t height = saturating_u32(std::ceil(h * scale));

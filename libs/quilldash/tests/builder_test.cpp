@@ -76,13 +76,21 @@ const DumpCase dump_cases[] = {
 box 0 0 200x40
   box 0 0 200x40
     box 0 10 200x20
-      'world ' 0 0 48x20
+      'world' 0 0 40x20
 )"},
-    {"inline_words_with_their_trailing_space", "<p>one <b>two</b></p>", 200, R"(
+    {"punctuation_after_an_element_keeps_to_its_word", "<p><b>bold words</b>, a</p>", 200, R"(
+box 0 0 200x40
+  box 0 10 200x20
+    'bold ' 0 0 40x20
+    'words' 40 0 40x20
+    ', ' 80 0 16x20
+    'a' 96 0 8x20
+)"},
+    {"inline_words_spaced_as_in_the_source", "<p>one <b>two</b></p>", 200, R"(
 box 0 0 200x40
   box 0 10 200x20
     'one ' 0 0 32x20
-    'two ' 32 0 32x20
+    'two' 32 0 24x20
 )"},
     {"img_switches_a_paragraph_to_block_mode", "<p>words <img width=10 height=12></p>", 200, R"(
 box 0 0 200x32
@@ -92,16 +100,16 @@ box 0 0 200x32
     {"display_flex_with_spaces_is_a_row", "<div style='display : flex'><span>a</span><span>b</span></div>", 200, R"(
 box 0 0 200x20
   box 0 0 200x20
-    box 0 0 16x20
-      'a ' 0 0 16x20
-    box 16 0 16x20
-      'b ' 0 0 16x20
+    box 0 0 8x20
+      'a' 0 0 8x20
+    box 8 0 8x20
+      'b' 0 0 8x20
 )"},
     {"inline_flex_stays_inline", "<div style='display: inline-flex'><span>a</span><span>b</span></div>", 200, R"(
 box 0 0 200x20
   box 0 0 200x20
-    'a ' 0 0 16x20
-    'b ' 16 0 16x20
+    'a' 0 0 8x20
+    'b' 8 0 8x20
 )"},
     {"comment_and_white_space_give_an_empty_leaf", "<div style='height:5px'><!-- c -->   </div>", 200, R"(
 box 0 0 200x5
@@ -112,10 +120,10 @@ box 0 0 200x5
 box 0 0 200x60
   box 0 0 200x60
     box 0 0 200x20
-      'a ' 0 0 16x20
+      'a' 0 0 8x20
     box 0 30 200x0
     box 0 40 200x20
-      'c ' 0 0 16x20
+      'c' 0 0 8x20
 )"},
     {"script_only_div_is_empty", "<div><script>var x = 1;</script></div>", 200, R"(
 box 0 0 200x0
@@ -126,17 +134,17 @@ box 0 0 200x72
   box 0 10 200x52
     box 0 3 200x20
       '1. ' 0 0 24x20
-      'x ' 24 0 16x20
+      'x' 24 0 8x20
     box 0 29 200x20
       '2. ' 0 0 24x20
-      'y ' 24 0 16x20
+      'y' 24 0 8x20
 )"},
     {"li_with_a_block_child_gets_no_marker", "<ul><li><div>x</div></li></ul>", 200, R"(
 box 0 0 200x46
   box 0 10 200x26
     box 0 3 200x20
       box 0 0 200x20
-        'x ' 0 0 16x20
+        'x' 0 0 8x20
 )"},
     {"table_rows_share_their_cells", "<table><tr><td>a</td><td>bb</td></tr></table>", 200, R"(
 box 0 0 200x38
@@ -144,9 +152,9 @@ box 0 0 200x38
     box 0 0 200x38
       box 0 0 200x38
         box 0 0 100x38
-          'a ' 9 9 16x20
+          'a' 9 9 8x20
         box 100 0 100x38
-          'bb ' 9 9 24x20
+          'bb' 9 9 16x20
 )"},
     {"pre_trims_line_feeds_only", "<pre>\n  code\n\n</pre>", 200, R"(
 box 0 0 200x40
@@ -155,29 +163,29 @@ box 0 0 200x40
     {"br_starts_a_new_line", "<p>a<br>b</p>", 200, R"(
 box 0 0 200x60
   box 0 10 200x40
-    'a ' 0 0 16x20
+    'a' 0 0 8x20
     box 0 20 200x0
-    'b ' 0 20 16x20
+    'b' 0 20 8x20
 )"},
     {"words_wrap", "<p>aaaa bbbb cccc</p>", 100, R"(
 box 0 0 100x60
   box 0 10 100x40
     'aaaa ' 0 0 40x20
     'bbbb ' 40 0 40x20
-    'cccc ' 0 20 40x20
+    'cccc' 0 20 32x20
 )"},
     {"nowrap_keeps_one_line", "<p style='white-space: nowrap'>aaaa bbbb cccc</p>", 100, R"(
 box 0 0 100x40
   box 0 10 100x20
     'aaaa ' 0 0 40x20
     'bbbb ' 40 0 40x20
-    'cccc ' 80 0 40x20
+    'cccc' 80 0 32x20
 )"},
     {"chip_padding_margin_and_border", "<p><code style='border:#fff'>x</code>y</p>", 200, R"(
 box 0 0 200x48
   box 0 10 200x28
     'x' 0 0 26x28
-    'y ' 30 0 16x28
+    'y' 30 0 8x28
 )"},
     {"inline_svg_polyline_and_image", "<div><svg a<b=1><path d='M1 1L2 2'/></svg><svg viewBox='0 0 4 2'></svg></div>",
      200, R"(

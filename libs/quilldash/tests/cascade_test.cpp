@@ -112,6 +112,12 @@ InlineRun word(std::string text, float size = 16, Rgb color = root_color) {
     return run;
 }
 
+// A word that white space followed in the source.
+InlineRun spaced(InlineRun run) {
+    run.space_after = true;
+    return run;
+}
+
 InlineRun line_break() {
     InlineRun run;
     run.font_size = 0;
@@ -147,7 +153,7 @@ const RunsCase runs_cases[] = {
     {"words_without_spaces",
      "<section>Hello   <b>big</b>\n\t world</section>",
      {},
-     {word("Hello"), with(word("big"), [](InlineRun& r) { r.bold = true; }), word("world")}},
+     {spaced(word("Hello")), spaced(with(word("big"), [](InlineRun& r) { r.bold = true; })), word("world")}},
     {"white_space_only_gives_nothing", "<section> \n <i>  </i> </section>", {}, {}},
     {"br_runs", "<section>a<br><br>b</section>", {}, {word("a"), line_break(), line_break(), word("b")}},
     {"link_is_blue_and_underlined", "<section><a href=x>go</a></section>", {},
@@ -182,12 +188,12 @@ const RunsCase runs_cases[] = {
            })}},
     {"empty_chip_gives_no_run", "<section><code style='background:#222'> </code>z</section>", {}, {word("z")}},
     {"hidden_span_still_gives_its_words", "<section><span style='display:none'>still here</span></section>", {},
-     {word("still"), word("here")}},
+     {spaced(word("still")), word("here")}},
     {"div_inside_span_contributes_nothing", "<section><span>a<div>inner</div>b</span></section>", {}, {word("a"), word("b")}},
     {"nested_inline_values_inherit",
      "<section><span style='font-size:20px; color:#fff'><tt>m <strong>s</strong></tt></span></section>",
      {},
-     {with(word("m", 20, {255, 255, 255}), [](InlineRun& r) { r.monospace = true; }),
+     {spaced(with(word("m", 20, {255, 255, 255}), [](InlineRun& r) { r.monospace = true; })),
       with(word("s", 20, {255, 255, 255}),
            [](InlineRun& r) {
                r.monospace = true;
@@ -197,6 +203,14 @@ const RunsCase runs_cases[] = {
      "<section><span style='line-height:2'>t</span></section>",
      {},
      {with(word("t"), [](InlineRun& r) { r.line_height = 2; })}},
+    {"space_only_where_the_source_has_white_space",
+     "<section><b>bold words</b>, a <a>link</a> b<i>c</i></section>",
+     {},
+     {spaced(with(word("bold"), [](InlineRun& r) { r.bold = true; })), with(word("words"), [](InlineRun& r) { r.bold = true; }),
+      spaced(word(",")), spaced(word("a")),
+      spaced(with(word("link", 16, {59, 130, 246}), [](InlineRun& r) { r.underline = true; })), word("b"), word("c")}},
+    {"white_space_only_text_parts_two_elements", "<section><b>x</b> <i>y</i></section>", {},
+     {spaced(with(word("x"), [](InlineRun& r) { r.bold = true; })), word("y")}},
     {"comments_and_images_give_nothing", "<section>a<!-- c --><img src=x>b</section>", {}, {word("a"), word("b")}},
 };
 

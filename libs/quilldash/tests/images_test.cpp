@@ -322,6 +322,7 @@ TEST(SvgLeaf, BoxSizeFromAttributesAndViewBox) {
         {"attributes only", "<svg width='20px' height='10'>" + body + "</svg>", 20, 10},
         {"view box raised to one", "<svg viewBox='0 0 -5 0.25' width='8' height='8'>" + body + "</svg>", 8, 8},
         {"capital attribute names", "<svg VIEWBOX='0 0 12 6'>" + body + "</svg>", 12, 6},
+        {"neither view box nor size", "<svg>" + body + "</svg>", 24, 24},
     };
     for (const Case& c : cases) {
         Laid laid = lay_out_svg(c.html);

@@ -172,9 +172,43 @@ TEST(Paint, RoundRingUnderOpacityIsBlended) {
     box.opacity = 0.5f;
     canvas.paint(box);
     EXPECT_EQ(canvas.at(10, 0), (Pixel{127, 127, 127, 255}));
-    EXPECT_EQ(canvas.at(10, 1), black_pixel);  // centre 1.5 lies on the inner shape's top edge: inside it
+    EXPECT_EQ(canvas.at(10, 1), black_pixel);  // centre 1.5 lies inside the inner shape
     EXPECT_EQ(canvas.at(0, 10), (Pixel{127, 127, 127, 255}));
     EXPECT_EQ(canvas.at(19, 10), (Pixel{127, 127, 127, 255}));
+}
+
+struct RingCase {
+    const char* name;
+    float radius, opacity;
+    Pixel line;
+};
+
+// Every way of drawing the all-sides border gives a line one pixel wide on each of the four sides.
+TEST(Paint, AllSidesRingIsOnePixelWideOnEverySide) {
+    const RingCase cases[] = {
+        {"square and opaque", 0, 1, white_pixel},
+        {"rounded", 6, 1, white_pixel},
+        {"translucent", 0, 0.5f, Pixel{127, 127, 127, 255}},
+        {"rounded and translucent", 6, 0.5f, Pixel{127, 127, 127, 255}},
+    };
+    for (const RingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(24, 24);
+        RenderBox box = box_at(canvas, 2, 2, 20, 20);
+        box.border_color = white;
+        box.border_radius = c.radius;
+        box.opacity = c.opacity;
+        canvas.paint(box);
+        // Across the middle row and down the middle column: line, inside, inside ... inside, line.
+        for (std::uint32_t along : {2u, 21u}) {
+            EXPECT_EQ(canvas.at(along, 12), c.line);
+            EXPECT_EQ(canvas.at(12, along), c.line);
+        }
+        for (std::uint32_t inside : {3u, 20u}) {
+            EXPECT_EQ(canvas.at(inside, 12), black_pixel);
+            EXPECT_EQ(canvas.at(12, inside), black_pixel);
+        }
+    }
 }
 
 TEST(Paint, LeftBorderOfThreePixels) {

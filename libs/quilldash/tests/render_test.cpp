@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <memory>
 
+#include "base/base64.hpp"
 #include "testing/http_server.hpp"
 
 namespace quilldash {
@@ -91,6 +94,56 @@ TEST(RenderPage, LinkedSheetsOnlyWithTheNetwork) {
     EXPECT_EQ(server.request_count(), 1u);
     ASSERT_EQ(online.height, 8u);
     EXPECT_EQ(at(online, 2, 2), (Pixel{0, 0, 255, 255}));
+}
+
+// A clock that moves one second on every reading, so a load that keeps going meets the page's deadline after a
+// few reads without any real waiting.
+struct SteppingClock {
+    std::shared_ptr<std::chrono::steady_clock::time_point> now =
+        std::make_shared<std::chrono::steady_clock::time_point>();
+    std::chrono::steady_clock::time_point operator()() const { return *now += std::chrono::seconds(1); }
+};
+
+// One deadline covers all of a page's loads: a sheet that drips without end stops at it, and the sheets after
+// it are not loaded; the sheet before it still applies.
+TEST(RenderPage, AllLoadsOfAPageShareOneDeadline) {
+    testing_support::HttpServer server;
+    server.set_handler([](const testing_support::RecordedRequest& request) {
+        if (request.target == "/first.css")
+            return testing_support::ScriptedResponse::with_body(200, "div { height: 8px; background: #0000ff }",
+                                                                "text/css");
+        if (request.target == "/drip.css")
+            return testing_support::ScriptedResponse::raw_response("HTTP/1.1 200 OK\r\n\r\n").repeat_forever(" ");
+        return testing_support::ScriptedResponse::with_body(200, "div { background: #ff0000 }", "text/css");
+    });
+    std::string html = "<head>";
+    for (const char* sheet : {"/first.css", "/drip.css", "/late.css", "/late.css"})
+        html += "<link rel=stylesheet href='" + server.url(sheet) + "'>";
+    html += "</head><body><div></div>";
+    PageSettings settings;
+    settings.fetch.deadline.clock = SteppingClock{};
+    const PageImage page = render_page(html, 10, true, settings);
+    ASSERT_EQ(page.height, 8u);
+    EXPECT_EQ(at(page, 2, 2), (Pixel{0, 0, 255, 255})) << "the late sheets are not applied";
+}
+
+// The decoded pictures of a page share one budget of pixels: once it is spent, a picture is the grey
+// placeholder, while smaller pictures that still fit are shown.
+TEST(RenderPage, PicturesBeyondThePagesPixelBudgetArePlaceholders) {
+    const std::string square =
+        "<img src='data:image/svg+xml;base64," +
+        vantorel_core::encode_base64(R"(<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128">)"
+                            R"(<rect width="128" height="128" fill="#00ff00"/></svg>)") +
+        "'>";
+    PageSettings settings;
+    settings.picture_pixels = 2 * 128 * 128 + 100;
+    const PageImage page = render_page("<body>" + square + square + square + "</body>", 200, false, settings);
+    ASSERT_EQ(page.height, 128u + 128u + 40u);
+    const Pixel green{0, 255, 0, 255}, placeholder{42, 44, 50, 255};
+    EXPECT_EQ(at(page, 64, 64), green);
+    EXPECT_EQ(at(page, 64, 128 + 64), green);
+    EXPECT_EQ(at(page, 20, 256 + 20), placeholder);
+    EXPECT_EQ(at(page, 60, 256 + 20), page_background) << "the placeholder is 40 px wide";
 }
 
 TEST(RenderPage, HeightIsCappedAndEveryPixelOpaque) {

@@ -630,6 +630,11 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
     if (!line_limit && avail_main.is_definite()) {
         line_limit = avail_main.value;
     }
+    // Measured for its narrowest size, a wrapping box may break after every item: it is as narrow as its
+    // widest item, not as its whole line.
+    if (!line_limit && avail_main.kind == AvailableSpace::Kind::MinContent) {
+        line_limit = 0.0f;
+    }
     if (wrap == FlexWrap::NoWrap || !line_limit) {
         lines.push_back({0, items.size()});
     } else {
@@ -653,18 +658,28 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
     if (!main_space && avail_main.is_definite() && !row) {
         main_space = std::nullopt;  // a column of automatic height takes its content's height
     }
+    // A row of automatic width offered a definite room is as wide as its content but no wider than the room:
+    // a line that overflows the room shrinks its items into it, each down to its narrowest size.
+    std::optional<float> fit_room;
+    if (!main_space && row && avail_main.is_definite()) {
+        fit_room = avail_main.value;
+    }
     for (const Line& line : lines) {
-        if (!main_space) {
+        float used = gap_main * static_cast<float>(line.end - line.begin > 0 ? line.end - line.begin - 1 : 0);
+        for (std::size_t i = line.begin; i < line.end; ++i) {
+            used += items[i].hypothetical + items[i].margins_main();
+        }
+        std::optional<float> line_space = main_space;
+        if (!line_space && fit_room && used > *fit_room) {
+            line_space = fit_room;
+        }
+        if (!line_space) {
             for (std::size_t i = line.begin; i < line.end; ++i) {
                 items[i].target = items[i].hypothetical;
             }
             continue;
         }
-        float used = gap_main * static_cast<float>(line.end - line.begin > 0 ? line.end - line.begin - 1 : 0);
-        for (std::size_t i = line.begin; i < line.end; ++i) {
-            used += items[i].hypothetical + items[i].margins_main();
-        }
-        if (used > *main_space) {
+        if (used > *line_space) {
             // Shrinking: an item whose overflow is visible does not shrink below its content's narrowest
             // size.
             for (std::size_t i = line.begin; i < line.end; ++i) {
@@ -688,7 +703,7 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
                 it.hypothetical = clamp_size(it.base, it.min_main, it.max_main);
             }
         }
-        resolve_flexible_lengths(items, line, *main_space, gap_main);
+        resolve_flexible_lengths(items, line, *line_space, gap_main);
     }
 
     // 4. Determine the hypothetical cross size of each item and the cross size of each line.

@@ -238,6 +238,82 @@ TEST(FlexLayout, AutomaticMinimumKeepsTheLongestWordUnlessOverflowIsHidden) {
     }
 }
 
+// A wrapping row of word leaves (how inline text is built from words) beside a fixed 40 x 40 icon, in a
+// 300 px row: the row of words narrows to its widest word, so it wraps and the icon keeps its size.
+struct WordRowCase {
+    const char* name;
+    std::vector<float> words;
+    FlexWrap wrap;
+    bool nested;  // the words sit in a row of their own inside another non-wrapping row
+    const char* expected;
+};
+
+TEST(FlexLayout, WrappingRowOfWordsNarrowsToItsWidestWordBesideAFixedBox) {
+    const WordRowCase cases[] = {
+        {"wraps beside the icon", {60, 60, 60, 60, 60}, FlexWrap::Wrap, false,
+         "row 0 0 300x40\n  words 0 0 260x20\n    w 0 0 60x10\n    w 70 0 60x10\n    w 140 0 60x10\n"
+         "    w 0 10 60x10\n    w 70 10 60x10\n  icon 260 0 40x40\n"},
+        {"nested rows", {60, 60, 60, 60, 60}, FlexWrap::Wrap, true,
+         "row 0 0 300x40\n  outer 0 0 260x20\n    words 0 0 260x20\n      w 0 0 60x10\n      w 70 0 60x10\n"
+         "      w 140 0 60x10\n      w 0 10 60x10\n      w 70 10 60x10\n  icon 260 0 40x40\n"},
+        {"a row that may not wrap keeps its whole line", {60, 60, 60, 60, 60}, FlexWrap::NoWrap, false,
+         "row 0 0 300x40\n  words 0 0 340x10\n    w 0 0 60x10\n    w 70 0 60x10\n    w 140 0 60x10\n"
+         "    w 210 0 60x10\n    w 280 0 60x10\n  icon 340 0 40x40\n"},
+        {"a single long word is its own narrowest width", {400}, FlexWrap::Wrap, false,
+         "row 0 0 300x40\n  words 0 0 400x10\n    w 0 0 400x10\n  icon 400 0 40x40\n"},
+    };
+    for (const WordRowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Builder b;
+        std::vector<FakeText> words;
+        for (float w : c.words) words.push_back(FakeText{{w}});
+        Style row_of_words;
+        row_of_words.flex_wrap = c.wrap;
+        row_of_words.column_gap = 10;
+        row_of_words.align_items = AlignItems::Start;
+        std::vector<NodeId> leaves;
+        for (FakeText& w : words) leaves.push_back(b.text("w", &w));
+        NodeId text = b.box("words", row_of_words, leaves);
+        if (c.nested) text = b.box("outer", Style{}, {text});
+        FakeText icon_content{{40}};
+        Style icon = sized(40, 40);
+        Style row;
+        row.width = Dimension::px(300);
+        row.align_items = AlignItems::Start;
+        NodeId r = b.box("row", row, {text, b.text("icon", &icon_content, icon)});
+        EXPECT_EQ(b.run(r, 300, 500), c.expected);
+    }
+}
+
+// A row of automatic width inside a column that centres its items (a dialog card) is as wide as its text but
+// never wider than the column: a longer text wraps inside the column.
+TEST(FlexLayout, RowOfAutomaticWidthInACentringColumnFitsItsTextIntoTheColumn) {
+    struct Case {
+        const char* name;
+        std::vector<float> words;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"short text is centred at its own width", {50},
+         "card 0 0 200x10\n  row 75 0 50x10\n    text 0 0 50x10\n"},
+        {"long text wraps at the column's width", {50, 50, 50, 50, 50},
+         "card 0 0 200x20\n  row 0 0 200x20\n    text 0 0 200x20\n"},
+        {"a word wider than the column overflows alone", {250, 20},
+         "card 0 0 200x20\n  row -25 0 250x20\n    text 0 0 250x20\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Builder b;
+        FakeText words{c.words};
+        Style card;
+        card.flex_direction = FlexDirection::Column;
+        card.align_items = AlignItems::Center;
+        card.width = Dimension::px(200);
+        NodeId r = b.box("card", card, {b.box("row", Style{}, {b.text("text", &words)})});
+        EXPECT_EQ(b.run(r, 200, 500), c.expected);
+    }
+}
+
 TEST(FlexLayout, RoundsToWholePixelsWithoutGaps) {
     Builder b;
     Style grow;

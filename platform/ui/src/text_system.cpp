@@ -244,6 +244,11 @@ std::shared_ptr<ShapedText> TextSystem::shape(std::string_view text, const std::
             if (run.strikethrough) {
                 insert(attrs, pango_attr_strikethrough_new(TRUE), start, end);
             }
+            if (run.family) {
+                insert(attrs,
+                       pango_attr_family_new(*run.family == FontFamily::Mono ? kMonoFamilies : kSansFamilies),
+                       start, end);
+            }
         }
     }
     pango_layout_set_attributes(layout, attrs);

@@ -83,9 +83,9 @@ TEST(ElementInfoReadBack, CursorIsTheElementsOwnAndFontSizeAndWeightAreInherited
 
 TEST(ElementInfoReadBack, AStyledTextGivesItsRunsAndLayoutThroughItsOneWrapper) {
     StyledText first("hello 세계 world", {TextRun{0, 5, rgb(0xff0000), FontWeight::Bold, std::nullopt,
-                                                 std::nullopt, false},
+                                                 std::nullopt, false, std::nullopt},
                                          TextRun{6, 12, std::nullopt, std::nullopt, rgb(0x0000ff),
-                                                 Underline{rgb(0x00ff00), 1, false}, false}});
+                                                 Underline{rgb(0x00ff00), 1, false}, false, std::nullopt}});
     StyledText second("second");
     StyledText third("third");  // its own layout: copies of one StyledText share theirs
     Harness h([&](Window&) {
@@ -127,7 +127,7 @@ TEST(TextLookup, FindsLeavesWithoutIdsByWholeTextOrFragment) {
             .size_full()
             .child(div().id("status").child(div().text_color(rgb(0x00aa00)).child(text("저장됨"))))
             .child(div().id("other").child(text("저장됨 (2)")))
-            .child(div().child(styled_text(StyledText("> prompt line", {TextRun{0, 1, rgb(0x0000ff), std::nullopt, std::nullopt, std::nullopt, false}}))))
+            .child(div().child(styled_text(StyledText("> prompt line", {TextRun{0, 1, rgb(0x0000ff), std::nullopt, std::nullopt, std::nullopt, false, std::nullopt}}))))
             .child(div().text_size(px(12)).child(text("twice")).child(text("twice")))
             .child(list(list_state, [](std::size_t i) {
                        return div().id(ElementId("row", i)).h(px(20)).child(text("item " + std::to_string(i)));

@@ -50,10 +50,10 @@ std::shared_ptr<const Path> star_path() {
 
 Div sample_window() {
     StyledText styled("Styled 굵게 red 日本語 ไทย Привет 😀 wavy",
-                      {TextRun{7, 13, std::nullopt, FontWeight::Bold, std::nullopt, std::nullopt, false},
-                       TextRun{14, 17, rgb(0xd02020), std::nullopt, rgba(0xffe08080), std::nullopt, false},
+                      {TextRun{7, 13, std::nullopt, FontWeight::Bold, std::nullopt, std::nullopt, false, std::nullopt},
+                       TextRun{14, 17, rgb(0xd02020), std::nullopt, rgba(0xffe08080), std::nullopt, false, std::nullopt},
                        TextRun{56, 60, std::nullopt, std::nullopt, std::nullopt,
-                               Underline{rgb(0x2060e0), 1, true}, false}});
+                               Underline{rgb(0x2060e0), 1, true}, false, std::nullopt}});
     auto card = [](const char* title, Color accent) {
         return div()
             .flex_col()

@@ -27,7 +27,7 @@ TEST(StyledTextLayout, IndexAndPositionRoundTripOnKoreanEmojiAndMixedText) {
     const char* samples[] = {"안녕하세요 세계", "😀🎉✨", "abc 한글 😀 def", "mixed 日本語 и русский"};
     for (const char* sample : samples) {
         StyledText styled(
-            sample, {TextRun{0, 3, rgb(0xff0000), FontWeight::Bold, std::nullopt, std::nullopt, false}});
+            sample, {TextRun{0, 3, rgb(0xff0000), FontWeight::Bold, std::nullopt, std::nullopt, false, std::nullopt}});
         Harness h([&](Window&) {
             return div().p(px(10)).child(div().id("text").w(px(380)).child(styled_text(styled)));
         });

@@ -9,6 +9,7 @@
 #include "platform/html/document.hpp"
 #include "platform/layout/tree.hpp"
 #include "quilldash/boxes.hpp"
+#include "quilldash/images.hpp"
 #include "quilldash/style.hpp"
 #include "quilldash/text.hpp"
 
@@ -18,10 +19,11 @@ namespace quilldash {
 constexpr int max_block_depth = 512;
 
 // Where the builder puts what it makes: the engine tree, and the text contexts its leaves point to (stable
-// addresses for the life of the tree).
+// addresses for the life of the tree); and what the page's pictures and loads may still use, when bounded.
 struct LayoutTarget {
     platform::layout::LayoutTree& tree;
     std::deque<TextMeasure>& measures;
+    PageBudget* budget = nullptr;
 };
 
 RenderBox build_layout_tree(platform::html::Node element, LayoutTarget target, const std::vector<StyleRule>& rules,

@@ -25,6 +25,8 @@ struct InlineRun {
     bool underline = false;
     bool monospace = false;
     bool line_break = false;
+    // White space followed the run in the source, so a space separates it from the next run.
+    bool space_after = false;
     Rgb color;
     bool operator==(const InlineRun&) const = default;
 };

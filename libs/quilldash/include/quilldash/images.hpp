@@ -11,6 +11,7 @@
 #include "platform/html/document.hpp"
 #include "platform/layout/tree.hpp"
 #include "quilldash/boxes.hpp"
+#include "quilldash/net.hpp"
 #include "quilldash/style.hpp"
 
 namespace quilldash {
@@ -18,6 +19,18 @@ namespace quilldash {
 // A picture wider or higher than this, or larger than `max_picture_pixels` in all, is no picture.
 constexpr std::uint32_t max_picture_side = 16384;
 constexpr std::uint64_t max_picture_pixels = 16777216;
+// All the decoded pictures of one page together hold at most this many pixels; later ones are no picture.
+constexpr std::uint64_t max_page_picture_pixels = 64u * 1024 * 1024;
+
+// What the pictures and loads of one page may still use: decoded pixels, and the loader's settings with the
+// one deadline of all the page's loads.
+struct PageBudget {
+    std::uint64_t picture_pixels = max_page_picture_pixels;
+    FetchSettings fetch;
+
+    // Takes the picture's pixels from the budget; false, taking nothing, when they no longer fit.
+    bool take_picture(const DecodedImage& picture);
+};
 
 // A raster picture by its content, else the same bytes as SVG markup.
 std::optional<DecodedImage> decode_image(std::string_view bytes);
@@ -41,11 +54,13 @@ std::optional<std::string> decode_base64(std::string_view text);
 RenderBox element_box(const ElementStyle& style, platform::layout::NodeId node);
 
 // The leaf of an img element: its picture from a data address or, with `allow_network`, an http(s) address,
-// sized by its attributes or its picture; a grey 40 × 40 tile when there is no picture.
+// sized by its attributes or its picture; a grey 40 × 40 tile when there is no picture. With a page budget, its
+// loads keep the page's deadline and a picture that no longer fits the budget is no picture.
 RenderBox make_img_leaf(platform::layout::LayoutTree& tree, platform::html::Node element, const ElementStyle& style,
-                        bool allow_network);
+                        bool allow_network, PageBudget* budget = nullptr);
 // The leaf of an inline svg element: its rasterised picture, else a polyline through the numbers of its first
-// path, else an empty box.
-RenderBox make_svg_leaf(platform::layout::LayoutTree& tree, platform::html::Node element, const ElementStyle& style);
+// path, else an empty box. The picture counts against the page budget as an img's does.
+RenderBox make_svg_leaf(platform::layout::LayoutTree& tree, platform::html::Node element, const ElementStyle& style,
+                        PageBudget* budget = nullptr);
 
 }  // namespace quilldash

@@ -65,14 +65,16 @@ const TlsClientConfig& tls_client_config();
 // A response longer than this fails its load.
 constexpr std::size_t max_response_bytes = 32u * 1024 * 1024;
 
-// Writes the request and reads until the peer closes; nothing when no byte came back or the response grew
-// past `max_bytes`. The socket is closed in every case.
-std::optional<std::string> plain_exchange(platform::net::TcpStream socket, std::string_view request,
-                                          std::size_t max_bytes = max_response_bytes);
-// The same through TLS with `host` (a DNS name or an IP literal) as the verified server name.
-std::optional<std::string> tls_exchange(platform::net::TcpStream socket, const std::string& host,
-                                        std::string_view request, const TlsClientConfig& config = tls_client_config(),
-                                        std::size_t max_bytes = max_response_bytes);
+// One end for all the loads of a page, read on an injectable clock. Without `at` it never passes.
+struct LoadDeadline {
+    std::optional<std::chrono::steady_clock::time_point> at;
+    std::function<std::chrono::steady_clock::time_point()> clock;  // empty: the steady clock
+
+    std::chrono::steady_clock::time_point now() const;
+    bool passed() const;
+    // `limit`, cut to the time left before the end (at least 1 ms, since a time-out of 0 means none).
+    std::chrono::milliseconds cut(std::chrono::milliseconds limit) const;
+};
 
 // What a load may be given in place of the real network settings (tests use other resolvers and time-outs).
 struct FetchSettings {
@@ -80,8 +82,22 @@ struct FetchSettings {
     std::function<std::optional<platform::net::ResolvedAddress>(const std::string& host, std::uint16_t port)>
         resolve;
     std::chrono::milliseconds connect_timeout{8000};
-    std::chrono::milliseconds io_timeout{12000};
+    std::chrono::milliseconds io_timeout{12000};  // for each read or write that makes no progress
+    // Past it no load starts and a running one stops reading, keeping what came; every time-out above is cut
+    // to the time left.
+    LoadDeadline deadline;
 };
+
+// Writes the request and reads until the peer closes or the deadline of `settings` passes; nothing when no
+// byte came back or the response grew past `max_bytes`. The socket is closed in every case.
+std::optional<std::string> plain_exchange(platform::net::TcpStream socket, std::string_view request,
+                                          std::size_t max_bytes = max_response_bytes,
+                                          const FetchSettings& settings = {});
+// The same through TLS with `host` (a DNS name or an IP literal) as the verified server name.
+std::optional<std::string> tls_exchange(platform::net::TcpStream socket, const std::string& host,
+                                        std::string_view request, const TlsClientConfig& config = tls_client_config(),
+                                        std::size_t max_bytes = max_response_bytes,
+                                        const FetchSettings& settings = {});
 
 // The body of a successful GET of `address`, following up to `budget` redirects; nothing on any failure.
 std::optional<std::string> fetch_resource(std::string_view address, std::uint8_t budget);

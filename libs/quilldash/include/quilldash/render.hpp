@@ -2,6 +2,7 @@
 // The page renderer's entry: one HTML document and a width give a picture whose height follows the content.
 // Nothing is kept between calls; no failure is reported, every failure gives a fallback picture.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +11,8 @@
 
 #include "platform/html/document.hpp"
 #include "quilldash/boxes.hpp"
+#include "quilldash/images.hpp"
+#include "quilldash/net.hpp"
 #include "quilldash/style.hpp"
 
 namespace quilldash {
@@ -19,9 +22,18 @@ constexpr std::uint32_t max_page_side = 16384;
 // A document with more start tags than this is not parsed: it gets the width × 1 fallback picture.
 constexpr std::size_t max_start_tags = 20000;
 
+// What one page's loads and pictures may use together.
+struct PageSettings {
+    FetchSettings fetch;                         // the loader's settings; its deadline is set per page
+    std::chrono::milliseconds load_time{15000};  // for all the page's loads together, from the render's start
+    std::uint64_t picture_pixels = max_page_picture_pixels;
+};
+
 // Renders `html` at `width` px (0 counts as 1). With `allow_network`, linked style sheets and http(s) images
-// are fetched; without it nothing is.
+// are fetched; without it nothing is. Every load of the page ends within one shared load time, and its
+// pictures share one budget of decoded pixels.
 PageImage render_page(std::string_view html, std::uint32_t width, bool allow_network);
+PageImage render_page(std::string_view html, std::uint32_t width, bool allow_network, const PageSettings& settings);
 
 // The first element named "body" (or "div") in depth-first order, the node itself first.
 std::optional<platform::html::Node> find_body(platform::html::Node node);

@@ -21,6 +21,7 @@ struct TextRun {
     std::optional<Color> background;
     std::optional<Underline> underline;
     bool strikethrough = false;
+    std::optional<FontFamily> family;  // a face of its own for the run, such as code inside prose
 };
 
 struct CaretPosition {
