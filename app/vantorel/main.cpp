@@ -49,6 +49,11 @@ int user_main(int argc, char** argv) {
         vantorel_core::log::info(log_target, "이미 실행 중 — 새 창 요청 전송 후 종료");
         return 0;
     }
+    if (auto* unreachable = std::get_if<vantorel_core::InstanceUnreachable>(&outcome)) {
+        // The running instance holds the lock but took no command: never run a second one beside it.
+        vantorel_core::log::error(log_target, "{}", unreachable->message);
+        return 1;
+    }
     if (auto* failed = std::get_if<vantorel_core::InstanceFailed>(&outcome)) {
         vantorel_core::log::info(log_target, "single-instance 비활성({}) — 단독 실행", failed->message);
     }
