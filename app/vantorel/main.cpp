@@ -20,6 +20,7 @@
 #include "relay_node/relay_node.hpp"
 #include "shell/launch.hpp"
 #include "shell/window_services.hpp"
+#include "updater/hand_off.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/log/logging.hpp"
 #include "vantorel_core/protocol/single_instance.hpp"
@@ -57,6 +58,8 @@ int user_main(int argc, char** argv) {
     if (auto* failed = std::get_if<vantorel_core::InstanceFailed>(&outcome)) {
         vantorel_core::log::info(log_target, "single-instance 비활성({}) — 단독 실행", failed->message);
     }
+    // A failed update of the last run left one line beside the settings: log it once.
+    updater::log_update_failure_note();
     vantorel::account::install_panic_hook();
     // The built-in agent's turns reach the account, the desktop and the sound player through these.
     vantorel::engine::install_app_turn_services();
