@@ -1,4 +1,5 @@
 #include "vantorel_core/store/json_file.hpp"
+#include "vantorel_core/store/json_top_level.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -164,6 +165,30 @@ TEST(JsonRead, NestingIsLimitedForEveryReader) {
     EXPECT_FALSE(parse_json_strict(R"({"a":1,"a":3})"));
     EXPECT_FALSE(parse_outside_json("{} {}"));
     EXPECT_FALSE(parse_outside_json("\xFF"));
+}
+
+// The top level of a message too deep to read: scalars kept, every container member given the stand-in,
+// the text still judged as JSON as a whole.
+TEST(JsonRead, TopLevelOfADeepMessage) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    struct Case {
+        std::string text;
+        std::optional<std::string> top;  // compact form, none: refused
+    } cases[] = {
+        {R"({"jsonrpc":"2.0","id":3,"error":)" + deep + "}", R"({"jsonrpc":"2.0","id":3,"error":"S"})"},
+        {R"({"id":4,"x":null,"result":{"a":)" + deep + "}}", R"({"id":4,"x":null,"result":"S"})"},
+        {R"({"id":5,"error":)" + deep.substr(1) + "}", std::nullopt},  // one bracket short: not JSON
+        {"[" + deep + "]", std::nullopt},                             // not an object
+        {"\xEF\xBB\xBF{\"id\":1}", std::nullopt},
+        {"{\"id\":\"\xFF\"}", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        auto top = outside_json_top_level(c.text, Json("S"));
+        ASSERT_EQ(top.has_value(), c.top.has_value()) << c.text.substr(0, 40);
+        if (top) {
+            EXPECT_EQ(to_compact_json(*top), *c.top);
+        }
+    }
 }
 
 // The lines of one source text that hand text to the JSON library's own reader, which has no depth
