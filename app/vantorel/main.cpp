@@ -20,6 +20,7 @@
 #include "relay_node/relay_node.hpp"
 #include "shell/launch.hpp"
 #include "state/window_services.hpp"
+#include "updater/hand_off.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/log/logging.hpp"
 #include "vantorel_core/protocol/single_instance.hpp"
@@ -49,9 +50,16 @@ int user_main(int argc, char** argv) {
         vantorel_core::log::info(log_target, "이미 실행 중 — 새 창 요청 전송 후 종료");
         return 0;
     }
+    if (auto* unreachable = std::get_if<vantorel_core::InstanceUnreachable>(&outcome)) {
+        // The running instance holds the lock but took no command: never run a second one beside it.
+        vantorel_core::log::error(log_target, "{}", unreachable->message);
+        return 1;
+    }
     if (auto* failed = std::get_if<vantorel_core::InstanceFailed>(&outcome)) {
         vantorel_core::log::info(log_target, "single-instance 비활성({}) — 단독 실행", failed->message);
     }
+    // A failed update of the last run left one line beside the settings: log it once.
+    updater::log_update_failure_note();
     vantorel::account::install_panic_hook();
     // The built-in agent's turns reach the account, the desktop and the sound player through these.
     vantorel::engine::install_app_turn_services();

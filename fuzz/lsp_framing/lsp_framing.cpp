@@ -11,6 +11,7 @@
 #include "fuzz_input.hpp"
 #include "lsp_client/client.hpp"
 #include "pipe_feed.hpp"
+#include "vantorel_core/store/json_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     vantorel_fuzz::FuzzInput input(data, size);
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!body) break;
             if (body->size() > max_content_length) std::abort();
             delivered += body->size();
-            lsp_client::Json value = lsp_client::Json::parse(body->begin(), body->end(), nullptr, false);
+            const auto value = vantorel_core::parse_outside_json(*body);
             (void)value;
         }
         // The reader is dropped here, closing its end, so the writer never blocks on a full pipe.

@@ -59,9 +59,11 @@ void RelayPeerGate::arm(const std::string& code) {
     live_ = LiveCode{code, now_(), 0};
 }
 
+// Read on every call, so an edit or a deletion of the file counts from the next request on.
+bool RelayPeerGate::is_paired(const platform::p2p::NodeId& phone) { return read_relay_peers(peers_path_).count(phone) != 0; }
+
 bool RelayPeerGate::admit(const platform::p2p::NodeId& phone, const std::optional<std::string>& pair_code) {
-    // Read on every request, so an edit or a deletion of the file counts from the next request on.
-    if (read_relay_peers(peers_path_).count(phone) != 0) return true;
+    if (is_paired(phone)) return true;
     if (!pair_code || pair_code->empty()) return false;
     std::lock_guard lock(mutex_);
     return pair_with_code(phone, *pair_code);

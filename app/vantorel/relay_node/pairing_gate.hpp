@@ -33,6 +33,8 @@ public:
     // A listed phone is admitted whatever code it sends; an unlisted one only with the live code, which is
     // then spent and the phone stored before it is served.
     bool admit(const platform::p2p::NodeId& phone, const std::optional<std::string>& pair_code) override;
+    // Whether the phone is listed in the file, read anew.
+    bool is_paired(const platform::p2p::NodeId& phone) override;
 
     const std::filesystem::path& peers_path() const { return peers_path_; }
 

@@ -122,7 +122,8 @@ void run_relay_node(RelayRuntime& runtime, std::shared_ptr<relay::RelayEventBus>
     vantorel_core::log::info(relay_log_target, "relay 노드 기동 — node_id={}", node_id);
     if (options.bound) options.bound(endpoint->local_addresses());
 
-    relay::accept_relay_connections(endpoint, {&runtime.io, events, options.handler, options.gate});
+    // No bounds given: the accept loop applies the default ones.
+    relay::accept_relay_connections(endpoint, {&runtime.io, events, options.handler, options.gate, {}});
     events.reset();
     do {
         register_once(runtime, options, node_id);

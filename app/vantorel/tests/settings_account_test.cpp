@@ -10,6 +10,7 @@
 
 #include "account_client/token_store.hpp"
 #include "account_test_support.hpp"
+#include "handlers/settings_handlers.hpp"
 #include "log_lines.hpp"
 #include "settings_test_support.hpp"
 
@@ -82,8 +83,16 @@ TEST(SettingsAccount, LogOutDeletesTheAccountAndEmptiesTheSignInState) {
         store_account(s, Stored::WithEmail);
         start_pending_sign_in(s);
         const std::filesystem::path file = s.view().account.account_path;
-        if (already_gone) std::filesystem::remove(file);
-        s.click("logout");
+        if (already_gone) {
+            std::filesystem::remove(file);
+            // Another window's sign-out shows at the next draw: the tab offers no log-out any more, and
+            // the window's own sign-out finds the file gone and still empties its state.
+            s.set([](RootView&) {});
+            EXPECT_FALSE(s.shows("logout"));
+            s.set([](RootView& v) { vantorel::handlers::sign_out(v); });
+        } else {
+            s.click("logout");
+        }
         EXPECT_FALSE(std::filesystem::exists(file));
         EXPECT_FALSE(s.view().signed_in);
         const account_client::SignInState state = sign_in_state(s);
@@ -112,7 +121,8 @@ TEST(SettingsAccount, AnAccountThatCannotBeDeletedKeepsTheWindowSignedIn) {
     const std::filesystem::path file = s.view().account.account_path;
     std::filesystem::remove(file);
     std::filesystem::create_directories(file / "inside");
-    s.click("logout");
+    // The tab reads the folder as no account at its next draw, so the window's sign-out is asked directly.
+    s.set([](RootView& v) { vantorel::handlers::sign_out(v); });
 
     EXPECT_TRUE(s.view().signed_in);
     EXPECT_EQ(sign_in_state(s).user_code, "QWER-7788") << "the sign-in state is left alone";

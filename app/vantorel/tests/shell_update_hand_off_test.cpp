@@ -46,7 +46,8 @@ TEST(UpdateHandOff, StopsEveryAgentThenQuitsOrShowsWhyNot) {
             v.write_swap_script(cx, {host.root() / "tmp", 4242, [&](const std::filesystem::path& script) {
                                          started.push_back(script);
                                          return outcome.start;
-                                     }});
+                                     },
+                                     {}});
 
             for (const agent::SharedFlag& cancel : v.pane_cancel) EXPECT_TRUE(cancel && cancel->load());
             for (const auto& session : v.pane_cli) EXPECT_FALSE(session);
@@ -67,7 +68,8 @@ TEST(UpdateHandOff, WithoutStagedUpdateNothingHappens) {
         v.write_swap_script(cx, {host.root() / "tmp", 4242, [&](const std::filesystem::path&) {
                                      ++starts;
                                      return Status::success();
-                                 }});
+                                 },
+                                 {}});
         for (const agent::SharedFlag& cancel : v.pane_cancel) EXPECT_FALSE(cancel->load());
     });
     EXPECT_EQ(starts, 0);

@@ -6,6 +6,7 @@
 #include "base/env.hpp"
 #include "platform/http/client.hpp"
 #include "vantorel_core/store/clock.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace account_client {
 
@@ -18,12 +19,6 @@ std::optional<std::string> look_up(const EnvLookup& lookup, const char* name) {
     return lookup ? lookup(name) : vantorel_core::env_var(name);
 }
 
-bool is_blank(std::string_view text) {
-    for (unsigned char c : text)
-        if (!(c == ' ' || (c >= '\t' && c <= '\r'))) return false;
-    return true;
-}
-
 }  // namespace
 
 std::string_view builtin_base_url() { return VANTOREL_BILLING_BASE; }
@@ -31,7 +26,8 @@ std::string_view builtin_base_url() { return VANTOREL_BILLING_BASE; }
 AccountClient AccountClient::from_env(const EnvLookup& lookup) {
     std::optional<std::string> value = look_up(lookup, "VANTOREL_BILLING");
     if (!value) value = look_up(lookup, "BILLING_URL");
-    std::string base = (value && !is_blank(*value)) ? *value : std::string(builtin_base_url());
+    // Blank means every character is Unicode white space (a no-break space as well as a blank).
+    std::string base = (value && !vantorel_core::trim(*value).empty()) ? *value : std::string(builtin_base_url());
     while (!base.empty() && base.back() == '/') base.pop_back();
     AccountClient client;
     client.base_url = std::move(base);

@@ -45,33 +45,55 @@ std::optional<Stored> parse_record(std::string_view text) {
     return record;
 }
 
-void remember(const AccountClient& client, const Stored& record) {
+// Caches the record as the file `file` holds it; a file that is gone by now caches nothing.
+void remember(const AccountClient& client, const Stored& record,
+              const std::optional<vantorel_core::LockFileIdentity>& file) {
     std::lock_guard lock(client.stored_cache->mutex);
-    client.stored_cache->entry.emplace(record, client.monotonic_now());
+    if (file)
+        client.stored_cache->entry.emplace(StoredCache::Entry{record, client.monotonic_now(), *file});
+    else
+        client.stored_cache->entry.reset();
 }
 
 // Reads the file itself, bypassing the cache, and caches what it read.
 std::optional<Stored> read_file(const AccountClient& client) {
+    // Taken before the read: a change after it moves the identity, so the cache is never newer than the file.
+    const auto identity = vantorel_core::file_identity(client.account_path);
     // Through the whole-file reader: a stream would throw out of its buffer when the path is a folder.
     const vantorel_core::WholeFile file = vantorel_core::read_file_bytes(client.account_path);
     if (!file.ok()) return std::nullopt;
     auto record = parse_record(file.contents);
-    if (record) remember(client, *record);
+    if (record) remember(client, *record, identity);
     return record;
+}
+
+// Access tokens travel in a header, where a line break is refused: a token holding one would be stuck.
+bool has_line_break(const std::string& token) { return token.find_first_of("\r\n") != std::string::npos; }
+
+// Saves of one process are serialised, so that the outcome each reports is the one its rename had.
+std::mutex& save_lock() {
+    static std::mutex lock;
+    return lock;
 }
 
 }  // namespace
 
+// The cached record serves while it is younger than the cache lifetime and the file is still the one it was
+// read from: a sign-out or sign-in in another window shows at the next read.
 std::optional<Stored> load_stored(const AccountClient& client) {
+    const auto identity = vantorel_core::file_identity(client.account_path);
     {
         std::lock_guard lock(client.stored_cache->mutex);
         auto& entry = client.stored_cache->entry;
-        if (entry && client.monotonic_now() - entry->second < kCacheLifetime) return entry->first;
+        if (entry && identity == entry->file && client.monotonic_now() - entry->read_at < kCacheLifetime)
+            return entry->record;
     }
     return read_file(client);
 }
 
 vantorel_core::Status save_account(const AccountClient& client, const Stored& record) {
+    if (has_line_break(record.access) || has_line_break(record.refresh))
+        return Error{"account 토큰 형식 오류(줄바꿈 포함) — 저장하지 않음"};
     std::filesystem::path parent = client.account_path.parent_path();
     if (!parent.empty() && !platform::files::create_private_directories(parent))
         return Error{"account 디렉터리 생성 실패"};
@@ -80,14 +102,24 @@ vantorel_core::Status save_account(const AccountClient& client, const Stored& re
     value["refresh"] = record.refresh;
     value["expiresAt"] = record.expiresAt;
     if (record.userId) value["userId"] = *record.userId;
-    std::filesystem::path temporary = client.account_path;
-    temporary.replace_extension(std::to_string(::getpid()) + ".tmp");
-    if (!platform::files::write_private_file(temporary, vantorel_core::to_compact_json(value)))
+    // A temporary file of its own for every save (process id and a per-save counter): two saves never write
+    // into one another's file, and across processes the last rename wins.
+    const std::filesystem::path temporary = vantorel_core::counter_temp_path(client.account_path, std::nullopt);
+    std::lock_guard lock(save_lock());
+    if (!platform::files::write_private_file(temporary, vantorel_core::to_compact_json(value))) {
+        ::unlink(temporary.c_str());
         return Error{"account 임시파일 쓰기 실패"};
+    }
+    // The written file's identity, taken before the rename: a rename that moved it (or another process's
+    // save in between) only makes the next load read the file again.
+    const auto written = vantorel_core::file_identity(temporary);
     std::error_code error;
     std::filesystem::rename(temporary, client.account_path, error);
-    if (error) return Error{"account.json rename 실패"};
-    remember(client, record);
+    if (error) {
+        ::unlink(temporary.c_str());
+        return Error{"account.json rename 실패"};
+    }
+    remember(client, record, written);
     return {};
 }
 

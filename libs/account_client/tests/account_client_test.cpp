@@ -43,6 +43,10 @@ TEST(AccountClientTest, BaseUrlFromEnvironment) {
         {{{"VANTOREL_BILLING", "https://a.example/ "}}, "https://a.example/ "},
         {{{"VANTOREL_BILLING", "///"}}, ""},
         {{{"VANTOREL_BILLING", " https://b"}}, " https://b"},
+        // Unicode white space is blank too: no-break space, ideographic space, line separator, with ASCII.
+        {{{"VANTOREL_BILLING", "\u00A0"}, {"BILLING_URL", "http://127.0.0.1:1"}}, builtin},
+        {{{"VANTOREL_BILLING", " \u3000\t\u2028"}}, builtin},
+        {{{"VANTOREL_BILLING", "\u00A0https://c\u00A0"}}, "\u00A0https://c\u00A0"},
         {{}, builtin},
     };
     for (const auto& c : cases) EXPECT_EQ(AccountClient::from_env(env_of(c.env)).base_url, c.base);
@@ -172,14 +176,72 @@ TEST_F(StoreFixture, SaveWritesPrivateFileAndFolders) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-TEST_F(StoreFixture, CacheLivesFiveSeconds) {
+// The cache serves only the file it was read from: a sign-out or a sign-in in another window (its own client
+// and cache) shows at the next load, within the five seconds; an unchanged file is still read after them.
+TEST_F(StoreFixture, CachedRecordServesOnlyWhileTheFileIsTheSame) {
     write(R"({"access":"a1","refresh":"r","expiresAt":5})");
     EXPECT_EQ(load_stored(client)->access, "a1");
-    write(R"({"access":"a2","refresh":"r","expiresAt":5})");
-    clock += std::chrono::milliseconds(4999);
-    EXPECT_EQ(load_stored(client)->access, "a1");
-    clock += std::chrono::milliseconds(1);
+    clock += std::chrono::milliseconds(100);
+    std::filesystem::remove(client.account_path);  // signed out elsewhere
+    EXPECT_EQ(load_stored(client), std::nullopt);
+
+    AccountClient other_window = client;
+    other_window.stored_cache = std::make_shared<StoredCache>();
+    ASSERT_TRUE(save_account(other_window, Stored{"a2", "r", 5, {}}));
+    clock += std::chrono::milliseconds(100);
     EXPECT_EQ(load_stored(client)->access, "a2");
+    ASSERT_TRUE(save_account(other_window, Stored{"a3", "r", 5, {}}));
+    EXPECT_EQ(load_stored(client)->access, "a3");
+    clock += std::chrono::seconds(5);
+    EXPECT_EQ(load_stored(client)->access, "a3");
+}
+
+// Saves racing in one process each get a temporary file of their own: every one succeeds, the file holds
+// one of the records whole, and no temporary file is left behind.
+TEST_F(StoreFixture, ConcurrentSavesEachSucceedAndLeaveOneWholeRecord) {
+    constexpr int threads_count = 8;
+    constexpr int saves_each = 25;
+    std::vector<std::string> failures[threads_count];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threads_count; ++t)
+        threads.emplace_back([&, t] {
+            AccountClient own = client;
+            own.stored_cache = std::make_shared<StoredCache>();
+            for (int i = 0; i < saves_each; ++i) {
+                auto saved = save_account(own, Stored{"a" + std::to_string(t), "r" + std::to_string(i), 5, {}});
+                if (!saved) failures[t].push_back(saved.error().message);
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    for (int t = 0; t < threads_count; ++t) EXPECT_TRUE(failures[t].empty()) << t << ": " << failures[t].front();
+    clear_stored_cache(client);
+    auto stored = load_stored(client);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->refresh, "r" + std::to_string(saves_each - 1));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(client.account_path.parent_path()))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"account.json"});
+}
+
+// A token holding a line break could never be sent (a header refuses it) and would never expire: it is not
+// stored, and the record already stored stays.
+TEST_F(StoreFixture, TokenWithALineBreakIsNeverStored) {
+    const std::string before = R"({"access":"old","refresh":"r","expiresAt":5})";
+    const Stored refused[] = {{"a\nb", "r", 5, {}}, {"a\r", "r", 5, {}}, {"a", "r\nx", 5, {}}};
+    for (const Stored& record : refused) {
+        write(before);
+        auto saved = save_account(client, record);
+        ASSERT_FALSE(saved.ok()) << record.access;
+        EXPECT_EQ(saved.error().message, "account 토큰 형식 오류(줄바꿈 포함) — 저장하지 않음");
+        EXPECT_EQ(testing_support::read_file(client.account_path), before);
+    }
+    // A refresh answered with such a token keeps the old record and hands out nothing.
+    write(R"({"access":"old","refresh":"r","expiresAt":1})");
+    clear_stored_cache(client);
+    server.enqueue(ScriptedResponse::with_body(200, R"({"accessToken":"x\r\ny"})"));
+    EXPECT_EQ(valid_access_token(client, 100), std::nullopt);
+    EXPECT_EQ(testing_support::read_file(client.account_path), R"({"access":"old","refresh":"r","expiresAt":1})");
 }
 
 TEST_F(StoreFixture, RefreshMargin) {
@@ -305,6 +367,20 @@ TEST_F(SignInFixture, FailureMessages) {
         EXPECT_EQ(state.message, c.message);
     }
     EXPECT_FALSE(std::filesystem::exists(client.account_path));
+}
+
+TEST_F(SignInFixture, ApprovedTokenWithALineBreakFailsTheSignInAndKeepsTheOldRecord) {
+    const std::string before = R"({"access":"old","refresh":"r","expiresAt":5})";
+    write(before);
+    for (const char* token : {R"(a\nb)", R"(a\r)"}) {
+        server.enqueue(ScriptedResponse::with_body(200, R"({"deviceCode":"D"})"));
+        server.enqueue(ScriptedResponse::with_body(200, std::string(R"({"status":"approved","accessToken":")") +
+                                                            token + R"("})"));
+        SignInState state = run();
+        EXPECT_EQ(state.status, "failed") << token;
+        EXPECT_EQ(state.message, "폴링 오류: account 토큰 형식 오류(줄바꿈 포함) — 저장하지 않음") << token;
+        EXPECT_EQ(testing_support::read_file(client.account_path), before);
+    }
 }
 
 TEST_F(SignInFixture, EmptyBaseSendsNothingAndOnlyWebAddressesOpen) {

@@ -240,6 +240,22 @@ TEST(GatewayClient, ReadFailuresGiveTheTextOfTheirRow) {
                              index + " is out of range (at most 256 calls in one reply)",
                          ""});
     }
+    // One call's argument text is bounded however the server spreads it over events; up to the bound it
+    // is taken (the stream then fails on the next line only because that line is not UTF-8).
+    for (const std::size_t total : {std::size_t{16} << 20, (std::size_t{16} << 20) + 1}) {
+        const std::size_t piece = std::size_t{4} << 20;
+        ScriptedResponse script = ScriptedResponse::streamed().sse_line(first_line);
+        for (std::size_t sent = 0; sent < total; sent += piece)
+            script.sse_line(event(R"({"tool_calls":[{"index":0,"function":{"name":"x","arguments":")" +
+                                  std::string(std::min(piece, total - sent), 'a') + R"("}}]})"));
+        script.sse_line("data: \xff");
+        const bool over = total > (std::size_t{16} << 20);
+        cases.push_back({over ? "arguments over the bound" : "arguments at the bound", script,
+                         std::string("SSE 라인 읽기 실패(6번째 라인 근처, kind=InvalidData): ") +
+                             (over ? "tool call 0 has more than 16777216 bytes of arguments"
+                                   : "stream did not contain valid UTF-8"),
+                         ""});
+    }
     cases.push_back(
         {"invalid utf-8", ScriptedResponse::streamed().sse_line(first_line).sse_line("data: \xff"),
          "SSE 라인 읽기 실패(2번째 라인 근처, kind=InvalidData): stream did not contain valid UTF-8", ""});

@@ -159,17 +159,28 @@ TEST(McpServers, StartUpIsWaitedForByTheInitializeLimit) {
               "MCP 응답 타임아웃 (method=initialize, 0s)");
 }
 
-// A reply nested 100,000 levels deep (the initialize result, a tool's inputSchema, a call's error) is
-// passed over like a line that is not JSON; the server's next, ordinary reply is the one taken.
+// A reply nested 100,000 levels deep (the initialize result, a tool's inputSchema, a call's result) is
+// passed over like a line that is not JSON; the server's next, ordinary reply is the one taken. An error
+// reply that deep fails its request at once, as any error reply does, instead of leaving it to time out.
 TEST(McpServers, DeeplyNestedRepliesArePassedOverLikeInvalidJson) {
     McpLimits limits;
-    limits.request_timeout = 20000ms;  // never reached: the ordinary reply follows at once
+    limits.request_timeout = 20000ms;  // never reached: the ordinary reply, or the error, comes at once
     limits.max_line_bytes = 1 << 20;
-    auto set = mcp_start_servers({fake("s", "deep_first")}, limits);
-    ASSERT_EQ(set->size(), 1u);
-    EXPECT_EQ(names(set->list_tools()), (std::vector<std::string>{"s__echo", "s__a__b", "s__nullschema"}));
-    EXPECT_EQ(set->call_tool("s__echo", Json::object()),
-              vantorel_core::ToolOutput::success(R"({"name":"echo","arguments":{}})" "\nsecond"));
+    struct Case {
+        const char* mode;
+        vantorel_core::ToolOutput call;
+    } cases[] = {
+        {"deep_first", vantorel_core::ToolOutput::success(R"({"name":"echo","arguments":{}})" "\nsecond")},
+        {"deep_error", vantorel_core::ToolOutput::failure(
+                           R"x(MCP 호출 실패: MCP 오류 (method=tools/call): "(nested more than 127 levels deep)")x")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        auto set = mcp_start_servers({fake("s", c.mode)}, limits);
+        ASSERT_EQ(set->size(), 1u);
+        EXPECT_EQ(names(set->list_tools()), (std::vector<std::string>{"s__echo", "s__a__b", "s__nullschema"}));
+        EXPECT_EQ(set->call_tool("s__echo", Json::object()), c.call);
+    }
 }
 
 TEST(McpServers, FailingServersAreSkipped) {

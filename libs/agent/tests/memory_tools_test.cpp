@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <system_error>
 #include <thread>
 
 #include "testing/http_server.hpp"
@@ -80,6 +82,27 @@ TEST(RememberTool, PlantedLinksAreNeverWrittenThrough) {
         const auto memory = root / ".vantorel/memory.md";
         EXPECT_TRUE(std::filesystem::is_symlink(memory) ? std::string(planted) == "memory.md"
                                                         : read_file(memory).find("- x") != std::string::npos);
+    }
+}
+
+// A lock path planted as a link (dangling, or to a file elsewhere) is refused at once with the error a
+// link in place of memory.md gets, instead of being waited on as someone's live lock.
+TEST(RememberTool, PlantedLockLinkIsRefusedAtOnce) {
+    for (const bool dangling : {true, false}) {
+        SCOPED_TRACE(dangling ? "dangling" : "to a file");
+        TempDir root;
+        TempDir elsewhere;
+        if (!dangling) write_file(elsewhere / "victim", "keep me");
+        std::filesystem::create_directories(root / ".vantorel");
+        std::filesystem::create_symlink(elsewhere / "victim", root / ".vantorel/memory.lock");
+        auto out = remember_tool(root.path(), args(R"({"note":"x"})"));
+        EXPECT_TRUE(out.is_error);
+        EXPECT_EQ(out.text, "메모리 저장 실패: " + std::generic_category().message(ELOOP));
+        EXPECT_FALSE(std::filesystem::exists(root / ".vantorel/memory.md"));
+        EXPECT_TRUE(std::filesystem::is_symlink(root / ".vantorel/memory.lock"));
+        if (!dangling) {
+            EXPECT_EQ(read_file(elsewhere / "victim"), "keep me");
+        }
     }
 }
 

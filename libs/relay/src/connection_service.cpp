@@ -1,6 +1,7 @@
 #include "relay/connection_service.hpp"
 
 #include <asio/io_context.hpp>
+#include <asio/steady_timer.hpp>
 
 #include <optional>
 #include <span>
@@ -79,15 +80,38 @@ public:
         : incoming_(std::move(incoming)), context_(std::move(context)), done_(std::move(done)) {}
 
     void start() {
+        if (context_.bounds) count_as_unproven();
         incoming_->handshake([self = shared_from_this()](Result<Connection> connection) {
             self->incoming_.reset();
             if (!connection) return self->fail("connecting 실패: " + connection.error().message);
             self->connection_.emplace(std::move(connection).value());
+            // A paired phone's key is known from the handshake on: no bound applies to it any more.
+            if (self->counted_ && self->context_.gate->is_paired(self->connection_->remote_node_id()))
+                self->stop_counting();
             self->accept_stream();
         });
     }
 
 private:
+    void count_as_unproven() {
+        const platform::p2p::ConnectionCloser closer = incoming_->closer();
+        counted_ = context_.bounds->arrive(incoming_->remote_address().ip, [closer] {
+            closer.close("closed to make room for newer connections of unknown peers");
+        });
+        first_request_timer_.emplace(*context_.io, context_.bounds->limits().first_request);
+        // The wait holds only the closer: a task that ends destroys the timer, which cancels the wait.
+        first_request_timer_->async_wait([closer](const asio::error_code& error) {
+            if (!error) closer.close("no request within the time allowed to an unknown peer");
+        });
+    }
+
+    // The peer showed a paired key or a valid code, or the task ends: it no longer counts against the bounds.
+    void stop_counting() {
+        first_request_timer_.reset();
+        if (counted_) context_.bounds->leave(*counted_);
+        counted_.reset();
+    }
+
     void accept_stream() {
         connection_->accept_bi([self = shared_from_this()](Result<BiStream> stream) {
             if (!stream) return self->fail("accept_bi 실패: " + stream.error().message);
@@ -99,6 +123,7 @@ private:
     void read_request() {
         stream_->read_to_end(relay_request_limit, [self = shared_from_this()](Result<std::string> bytes) {
             if (!bytes) return self->fail("요청 read 실패: " + bytes.error().message);
+            self->first_request_timer_.reset();
             self->handle(bytes.value());
         });
     }
@@ -118,6 +143,7 @@ private:
             std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
         if (!request) return finish_task(Status(request.error()));
         const bool paired = context_.gate->admit(connection_->remote_node_id(), request->pair_code);
+        if (paired) stop_counting();
 
         if (auto* subscribe = std::get_if<RelayRequest::Subscribe>(&request->body)) {
             if (!paired) {
@@ -149,6 +175,7 @@ private:
 
     // Releases the streams, the connection (closing it if still open) and the event sender, then reports.
     void finish_task(Status outcome) {
+        stop_counting();
         stream_.reset();
         connection_.reset();
         context_.events.reset();
@@ -161,6 +188,8 @@ private:
     Handler<Status> done_;
     std::optional<Connection> connection_;
     std::optional<BiStream> stream_;
+    std::optional<std::uint64_t> counted_;  // its number in the bounds while it counts as unproven
+    std::optional<asio::steady_timer> first_request_timer_;
 };
 
 }  // namespace

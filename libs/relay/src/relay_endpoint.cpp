@@ -43,6 +43,7 @@ void accept_next(std::shared_ptr<Endpoint> endpoint, RelayConnectionContext cont
 }  // namespace
 
 void accept_relay_connections(std::shared_ptr<Endpoint> endpoint, RelayConnectionContext context, Handler<> done) {
+    if (!context.bounds) context.bounds = std::make_shared<RelayConnectionBounds>();
     accept_next(std::move(endpoint), std::move(context), std::move(done));
 }
 

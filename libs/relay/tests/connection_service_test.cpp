@@ -84,6 +84,10 @@ public:
         if (code == "good") paired.insert(phone);
         return paired.count(phone) != 0;
     }
+    bool is_paired(const NodeId& phone) override {
+        std::lock_guard lock(mutex);
+        return paired.count(phone) != 0;
+    }
     void pair(const NodeId& phone) {
         std::lock_guard lock(mutex);
         paired.insert(phone);
@@ -108,7 +112,10 @@ protected:
 
     static constexpr int io_threads = 3;
 
-    void start(std::chrono::milliseconds idle = 30s) {
+    std::shared_ptr<RelayConnectionBounds> bounds;
+
+    void start(std::chrono::milliseconds idle = 30s, RelayConnectionLimits limits = {}) {
+        bounds = std::make_shared<RelayConnectionBounds>(limits);
         for (int i = 0; i < io_threads; ++i) threads.emplace_back([this] { io.run(); });
         auto bound = bind_relay_endpoint(io, platform::p2p::generate_secret_key(), {{{"127.0.0.1", 0}}, idle});
         ASSERT_TRUE(bound) << bound.error().message;
@@ -119,7 +126,7 @@ protected:
     void accept_next() {
         endpoint->accept([this](std::optional<platform::p2p::Incoming> incoming) {
             if (!incoming) return;
-            serve_relay_connection(std::move(*incoming), {&io, bus, &handler, &gate}, [this](Status outcome) {
+            serve_relay_connection(std::move(*incoming), {&io, bus, &handler, &gate, bounds}, [this](Status outcome) {
                 std::lock_guard lock(mutex);
                 outcomes.push_back(outcome ? "ok" : outcome.error().message);
                 changed.notify_all();
@@ -441,6 +448,85 @@ TEST_F(ConnectionServiceTest, SubscriptionEndsAtTheNextEventAfterThePhoneLeft) {
     }
     EXPECT_FALSE(bus->has_receivers());
     EXPECT_EQ(wait_outcomes(1).back(), "ok");
+}
+
+// Which connections the bounds close, for sequences of arrivals ("+a": one from address a) and departures
+// ("-2": connection number 2 is proven or has ended), with room for 3 unproven and 2 per address.
+TEST(RelayConnectionBounds, ClosesTheOldestUnprovenConnectionsBeyondTheBounds) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> steps;
+        std::vector<std::uint64_t> closed;
+    } cases[] = {
+        {"within the bounds", {"+a", "+b", "+a"}, {}},
+        {"one address over its share", {"+a", "+b", "+a", "+a"}, {0}},
+        {"over the total", {"+a", "+b", "+c", "+d"}, {0}},
+        {"the oldest of the address, not of all", {"+b", "+a", "+a", "+a", "+a"}, {1, 2}},
+        {"proven ones no longer count", {"+a", "+a", "-0", "+a", "-1", "+a", "+a"}, {2}},
+        {"a proven one is never closed", {"+a", "-0", "+b", "+c", "+d", "+e"}, {1}},
+        {"leaving twice changes nothing", {"+a", "-0", "-0", "+a", "+a"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RelayConnectionBounds limits({3, 2, 5s});
+        std::vector<std::uint64_t> closed;
+        std::uint64_t expected_number = 0;
+        for (const std::string& step : c.steps) {
+            if (step[0] == '+') {
+                const std::uint64_t number = expected_number++;
+                EXPECT_EQ(limits.arrive(step.substr(1), [&closed, number] { closed.push_back(number); }), number);
+            } else {
+                limits.leave(std::stoull(step.substr(1)));
+            }
+        }
+        EXPECT_EQ(closed, c.closed);
+    }
+}
+
+// A flood of connections from peers that never show a paired key is bounded, and the bounds never touch a
+// paired phone: its subscription goes on and its new requests are answered.
+TEST_F(ConnectionServiceTest, StrangersBeyondTheBoundsAreClosedOldestFirstAndPairedPhonesStayServed) {
+    start(120s, {3, 3, 120s});
+    FakePhone phone;
+    gate.pair(phone.id());
+    auto subscribed = phone.connect(node());
+    follow(*subscribed, "s1");
+
+    std::vector<std::unique_ptr<FakePhone>> strangers;
+    std::vector<std::unique_ptr<FakePhone::Session>> sessions;
+    for (int i = 0; i < 6; ++i) {
+        strangers.push_back(std::make_unique<FakePhone>());
+        sessions.push_back(strangers.back()->connect(node()));
+        ASSERT_TRUE(sessions.back()->ok()) << sessions.back()->error();
+    }
+    // The three oldest were closed to make room; the idle time-out is far away.
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(sessions[i]->wait_closed(30s)) << i;
+    for (int i = 3; i < 6; ++i) EXPECT_FALSE(sessions[i]->wait_closed(50ms)) << i;
+
+    publish_relay_text(*bus, "s1", "still followed");
+    auto event = subscribed->next_event();
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->text, "still followed");
+    EXPECT_EQ(describe(phone.request(node(), {RelayRequest::List{}}).answer()), "sessions s1");
+}
+
+// A connection whose peer is unknown must send its request in time; a paired phone may take its time.
+TEST_F(ConnectionServiceTest, UnknownPeerThatSendsNothingIsClosedAfterTheFirstRequestLimit) {
+    start(120s, {64, 8, 300ms});
+    FakePhone paired_phone;
+    gate.pair(paired_phone.id());
+    FakePhone stranger;
+    auto slow_paired = paired_phone.connect(node());
+    auto silent = stranger.connect(node());
+    ASSERT_TRUE(slow_paired->ok() && silent->ok());
+
+    EXPECT_TRUE(silent->wait_closed(30s));  // long before the idle time-out of two minutes
+    const auto outcome = wait_outcomes(1).back();
+    EXPECT_NE(outcome.find("no request within the time allowed"), std::string::npos) << outcome;
+
+    ASSERT_TRUE(slow_paired->open_stream());
+    ASSERT_TRUE(slow_paired->write(testing_support::encode_relay_request({RelayRequest::List{}}), true));
+    EXPECT_EQ(describe(slow_paired->read_to_end().answer()), "sessions s1");
 }
 
 }  // namespace

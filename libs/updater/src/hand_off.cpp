@@ -1,12 +1,19 @@
 #include "updater/hand_off.hpp"
 
+#include <unistd.h>
+
 #include <optional>
 #include <utility>
+
+#include "base/utf8.hpp"
 
 #include "platform/files/private_file.hpp"
 #include "platform/process/command.hpp"
 #include "platform/process/self.hpp"
 #include "updater/installer.hpp"
+#include "vantorel_core/log/log.hpp"
+#include "vantorel_core/store/settings.hpp"
+#include "vantorel_core/store/whole_file.hpp"
 
 namespace updater {
 
@@ -35,11 +42,12 @@ std::string shell_quoted(std::string_view text) {
     return quoted;
 }
 
-std::string swap_script_text(const std::filesystem::path& archive, std::string_view app_name, int wait_for_pid) {
+std::string swap_script_text(const std::filesystem::path& archive, std::string_view app_name, int wait_for_pid,
+                             const std::filesystem::path& failure_note) {
     const std::string folder = "/" + std::string(program_folder_below_home);
-    const std::string program = below_home(folder + "/" + std::string(app_name));
     const std::string archive_word = shell_quoted(archive.string());
     const std::string pid = std::to_string(wait_for_pid);
+    const std::string app = shell_quoted("/" + std::string(app_name));
     std::string script;
     script += "#!/bin/sh\n";
     // The old instance must be gone first: the new one would otherwise hand its start to it through the
@@ -47,11 +55,47 @@ std::string swap_script_text(const std::filesystem::path& archive, std::string_v
     script += "waited=0\n";
     script += "while kill -0 " + pid + " 2>/dev/null && [ \"$waited\" -lt " + std::to_string(wait_limit_seconds) +
               " ]; do sleep 1; waited=$((waited + 1)); done\n";
-    script += "mkdir -p -- " + below_home(folder) + "\n";
-    script += "tar -xzf " + archive_word + " -C " + below_home(folder) + "\n";
-    script += program + " </dev/null >/dev/null 2>&1 &\n";
+    // The new release is unpacked beside the program folder and swapped in only once it is whole.
+    script += "dest=" + below_home(folder) + "\n";
+    script += "new=" + below_home(folder + ".new") + "\n";
+    script += "old=" + below_home(folder + ".old") + "\n";
+    // Any failure: the old folder stays (put back when it was moved), one line goes to the note, the old
+    // program starts again and the archive is removed.
+    script += "fail() {\n";
+    script += "  [ -d \"$old\" ] && [ ! -e \"$dest\" ] && mv -- \"$old\" \"$dest\"\n";
+    script += "  rm -rf -- \"$new\"\n";
+    script += "  mkdir -p -- " + shell_quoted(failure_note.parent_path().string()) + "\n";
+    script += "  printf '%s\\n' \"$1\" > " + shell_quoted(failure_note.string()) + "\n";
+    script += "  [ -x \"$dest\"" + app + " ] && \"$dest\"" + app + " </dev/null >/dev/null 2>&1 &\n";
+    script += "  rm -f -- " + archive_word + "\n";
+    script += "  exit 1\n";
+    script += "}\n";
+    // A swap cut short earlier may have left the program only in the old folder: put it back first.
+    script += "[ ! -e \"$dest\" ] && [ -d \"$old\" ] && mv -- \"$old\" \"$dest\"\n";
+    script += "rm -rf -- \"$new\" \"$old\"\n";
+    script += "mkdir -p -- \"$new\" || fail '업데이트 폴더 생성 실패'\n";
+    script += "tar -xzf " + archive_word + " -C \"$new\" || fail \"업데이트 압축 해제 실패(tar 종료 코드 $?)\"\n";
+    script += "[ -f \"$new\"" + app + " ] && [ -x \"$new\"" + app + " ] || fail '업데이트에 실행 파일 없음'\n";
+    script += "if [ -e \"$dest\" ]; then mv -- \"$dest\" \"$old\" || fail '기존 프로그램 폴더 이동 실패'; fi\n";
+    script += "mv -- \"$new\" \"$dest\" || fail '새 프로그램 폴더 이동 실패'\n";
+    script += "rm -rf -- \"$old\"\n";
+    script += "\"$dest\"" + app + " </dev/null >/dev/null 2>&1 &\n";
     script += "rm -f -- " + archive_word + "\n";
     return script;
+}
+
+std::filesystem::path update_failure_note_path() {
+    return vantorel_core::settings_path().parent_path() / std::string(update_failure_note_name);
+}
+
+std::optional<std::string> log_update_failure_note(const std::filesystem::path& note) {
+    const vantorel_core::WholeFile file = vantorel_core::read_file_bytes(note);
+    if (!file.ok()) return std::nullopt;
+    ::unlink(note.c_str());
+    std::string line = vantorel_core::to_valid_utf8(file.contents);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    vantorel_core::log::warn("vantorel::updater", "지난 업데이트 실패: {}", line);
+    return line;
 }
 
 Status start_swap_script(const std::filesystem::path& script) {
@@ -82,8 +126,11 @@ void write_swap_script(const std::optional<PendingInstall>& pending, const HandO
     std::filesystem::path script = staging_folder(temp, pid) / swap_script_name;
 
     Status outcome = [&]() -> Status {
-        auto written = platform::files::write_private_file(script, swap_script_text(install.installer, install.app_name, pid),
-                                                           platform::files::PrivateFileMode::ReadWriteExecute);
+        const std::filesystem::path note =
+            environment.failure_note.empty() ? update_failure_note_path() : environment.failure_note;
+        auto written = platform::files::write_private_file(
+            script, swap_script_text(install.installer, install.app_name, pid, note),
+            platform::files::PrivateFileMode::ReadWriteExecute);
         if (!written) return Error{"스왑 스크립트 쓰기 실패", {written.error().message}};
         auto start = environment.start_script ? environment.start_script : start_swap_script;
         return start(script);

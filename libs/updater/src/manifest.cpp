@@ -1,14 +1,14 @@
 #include "updater/manifest.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <string>
+
+#include "vantorel_core/store/json_file.hpp"
 
 namespace updater {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using vantorel_core::Json;
 using vantorel_core::Error;
 
 // Reads a platform entry; none when a required field is missing or a field has the wrong type.
@@ -35,8 +35,10 @@ std::optional<Release> read_release(const Json& entry) {
 }  // namespace
 
 vantorel_core::Result<ReleaseInfo> parse_manifest(std::string_view text, std::string_view platform_key) {
-    Json manifest = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (manifest.is_discarded()) return Error{"매니페스트 JSON 파싱 실패", {"invalid JSON"}};
+    // The download host is outside the program: its text goes through the depth-guarded reader.
+    std::optional<Json> parsed = vantorel_core::parse_outside_json(text);
+    if (!parsed) return Error{"매니페스트 JSON 파싱 실패", {"invalid JSON"}};
+    const Json& manifest = *parsed;
 
     std::optional<std::string> top_version;
     const Json* entry = nullptr;

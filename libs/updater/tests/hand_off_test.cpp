@@ -13,6 +13,7 @@
 #include "testing/http_server.hpp"
 #include "testing/temp_dir.hpp"
 #include "updater/installer.hpp"
+#include "vantorel_core/log/log.hpp"
 
 namespace updater {
 namespace {
@@ -23,17 +24,18 @@ using vantorel_core::Error;
 using vantorel_core::Status;
 
 TEST(SwapScript, QuotesEveryPathAndExpandsOnlyHome) {
-    const std::string script =
-        swap_script_text("/tmp/it's a folder/vantorel-update-4242/Vantorel-setup.tar.gz", "vantorel", 4242);
-    EXPECT_EQ(script,
-              "#!/bin/sh\n"
-              "waited=0\n"
-              "while kill -0 4242 2>/dev/null && [ \"$waited\" -lt 60 ]; do sleep 1; waited=$((waited + 1)); done\n"
-              "mkdir -p -- \"$HOME\"'/.local/opt/Vantorel'\n"
-              "tar -xzf '/tmp/it'\\''s a folder/vantorel-update-4242/Vantorel-setup.tar.gz' -C "
-              "\"$HOME\"'/.local/opt/Vantorel'\n"
-              "\"$HOME\"'/.local/opt/Vantorel/vantorel' </dev/null >/dev/null 2>&1 &\n"
-              "rm -f -- '/tmp/it'\\''s a folder/vantorel-update-4242/Vantorel-setup.tar.gz'\n");
+    const std::string script = swap_script_text("/tmp/it's a folder/vantorel-update-4242/Vantorel-setup.tar.gz",
+                                                "vantorel", 4242, "/data/it's $x/update-failed.txt");
+    const std::string lines[] = {
+        "while kill -0 4242 2>/dev/null && [ \"$waited\" -lt 60 ]; do sleep 1; waited=$((waited + 1)); done",
+        "dest=\"$HOME\"'/.local/opt/Vantorel'",
+        "new=\"$HOME\"'/.local/opt/Vantorel.new'",
+        "tar -xzf '/tmp/it'\\''s a folder/vantorel-update-4242/Vantorel-setup.tar.gz' -C \"$new\" || "
+        "fail \"업데이트 압축 해제 실패(tar 종료 코드 $?)\"",
+        "  printf '%s\\n' \"$1\" > '/data/it'\\''s $x/update-failed.txt'",
+        "rm -f -- '/tmp/it'\\''s a folder/vantorel-update-4242/Vantorel-setup.tar.gz'",
+    };
+    for (const std::string& line : lines) EXPECT_NE(script.find("\n" + line + "\n"), std::string::npos) << line;
 }
 
 TEST(SwapScript, RestartPathIsTheProgramFolderJoinedWithTheAppName) {
@@ -41,11 +43,11 @@ TEST(SwapScript, RestartPathIsTheProgramFolderJoinedWithTheAppName) {
         std::string app_name;
         std::string start_line;
     } cases[] = {
-        {"Vantorel", "\"$HOME\"'/.local/opt/Vantorel/Vantorel' </dev/null >/dev/null 2>&1 &"},
-        {"van'torel $(x)", "\"$HOME\"'/.local/opt/Vantorel/van'\\''torel $(x)' </dev/null >/dev/null 2>&1 &"},
+        {"Vantorel", "\"$dest\"'/Vantorel' </dev/null >/dev/null 2>&1 &"},
+        {"van'torel $(x)", "\"$dest\"'/van'\\''torel $(x)' </dev/null >/dev/null 2>&1 &"},
     };
     for (const Case& c : cases) {
-        std::string script = swap_script_text("/tmp/a.tar.gz", c.app_name, 7);
+        std::string script = swap_script_text("/tmp/a.tar.gz", c.app_name, 7, "/data/update-failed.txt");
         EXPECT_NE(script.find("\n" + c.start_line + "\n"), std::string::npos) << script;
     }
 }
@@ -105,7 +107,8 @@ TEST(WriteSwapScript, OutcomesOfTheHandOff) {
         HandOffEnvironment environment{temp.path(), 4242, [&](const fs::path& script) {
                                            started.push_back(script);
                                            return c.start;
-                                       }};
+                                       },
+                                       {}};
 
         write_swap_script(pending, steps.steps(), environment);
 
@@ -115,7 +118,7 @@ TEST(WriteSwapScript, OutcomesOfTheHandOff) {
         EXPECT_EQ(started, written ? std::vector<fs::path>{staging / "swap.sh"} : std::vector<fs::path>{});
         if (written) {
             EXPECT_EQ(testing_support::read_file(staging / "swap.sh"),
-                      swap_script_text(staging / "Vantorel-setup.tar.gz", "vantorel", 4242));
+                      swap_script_text(staging / "Vantorel-setup.tar.gz", "vantorel", 4242, update_failure_note_path()));
             struct stat info {};
             ASSERT_EQ(::lstat((staging / "swap.sh").c_str(), &info), 0);
             EXPECT_EQ(info.st_mode & 0777, 0700u);
@@ -163,7 +166,8 @@ TEST(WriteSwapScript, ScriptInstallsAndRestartsOnceTheOldProcessHasEnded) {
     ASSERT_EQ(status, UpdateStatus::ready());
 
     RecordedSteps steps;
-    write_swap_script(pending, steps.steps(), HandOffEnvironment{tmp, pid});
+    const fs::path note = temp / "data" / "update-failed.txt";
+    write_swap_script(pending, steps.steps(), HandOffEnvironment{tmp, pid, start_swap_script, note});
     EXPECT_EQ(steps.calls, (std::vector<std::string>{"save", "stop agents", "quit"}));
 
     // Nothing is installed while the old process lives (it stays a zombie, so alive, until reaped here).
@@ -191,6 +195,102 @@ TEST(WriteSwapScript, ScriptInstallsAndRestartsOnceTheOldProcessHasEnded) {
     EXPECT_EQ(testing_support::read_file(home / ".local/opt/Vantorel/resources/note.txt"), "new version");
     EXPECT_FALSE(fs::exists(staged));
     EXPECT_TRUE(fs::exists(staging_folder(tmp, pid) / "swap.sh"));
+    EXPECT_FALSE(fs::exists(note));
+    EXPECT_FALSE(fs::exists(home / ".local/opt/Vantorel.new"));
+    EXPECT_FALSE(fs::exists(home / ".local/opt/Vantorel.old"));
+}
+
+// The id of a process that has ended, for a script that must not wait.
+int ended_process_id() {
+    auto child = platform::process::Command("true").spawn();
+    if (!child.ok()) return 0;
+    const int pid = child.value().id();
+    while (true) {
+        auto ended = child.value().try_wait();
+        if (!ended.ok() || ended.value()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return pid;
+}
+
+// An archive that does not unpack whole, or lacks the program, never goes over the program folder: the old
+// folder stays as it was, one line tells why, the old program starts again and the archive is removed.
+TEST(SwapScript, FailedUnpackKeepsTheOldProgramAndLeavesOneLine) {
+    TempDir source;
+    const std::string good = build_release_archive(source.path());
+    struct Case {
+        const char* name;
+        std::string archive;
+        std::string line_start;
+    } cases[] = {
+        {"not an archive", "this is not gzip", "업데이트 압축 해제 실패(tar 종료 코드 "},
+        {"cut short", good.substr(0, good.size() / 2), "업데이트 압축 해제 실패(tar 종료 코드 "},
+        {"no program inside", "", "업데이트에 실행 파일 없음"},
+    };
+    {
+        // A whole archive whose package lacks the program.
+        TempDir work;
+        testing_support::write_file(work / "package" / "resources" / "note.txt", "new version");
+        auto packed = platform::process::run_and_capture(platform::process::Command("tar").args(
+            {"-czf", (work / "other.tar.gz").string(), "-C", (work / "package").string(), "."}));
+        ASSERT_TRUE(packed.ok() && packed.value().status.success());
+        cases[2].archive = testing_support::read_file(work / "other.tar.gz");
+    }
+    const int ended = ended_process_id();
+    ASSERT_NE(ended, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir temp;
+        const fs::path home = temp / "home";
+        const fs::path program_folder = home / ".local/opt/Vantorel";
+        testing_support::write_file(program_folder / "vantorel",
+                                    "#!/bin/sh\nprintf 'old started\\n' > \"$HOME/marker\"\n");
+        fs::permissions(program_folder / "vantorel", fs::perms::owner_all);
+        testing_support::write_file(program_folder / "resources" / "note.txt", "old version");
+        testing_support::ScopedEnv home_env("HOME", home.c_str());
+        const fs::path archive = temp / "Vantorel-setup.tar.gz";
+        testing_support::write_file(archive, c.archive);
+        const fs::path note = temp / "data" / "update-failed.txt";
+        const fs::path script = temp / "swap.sh";
+        testing_support::write_file(script, swap_script_text(archive, "vantorel", ended, note));
+
+        auto ran = platform::process::run_and_capture(platform::process::Command("/bin/sh").arg(script.string()));
+        ASSERT_TRUE(ran.ok());
+        EXPECT_FALSE(ran.value().status.success());
+
+        EXPECT_EQ(testing_support::read_file(program_folder / "resources" / "note.txt"), "old version");
+        EXPECT_NE(testing_support::read_file(program_folder / "vantorel").find("old started"), std::string::npos);
+        const std::string line = testing_support::read_file(note);
+        EXPECT_EQ(line.rfind(c.line_start, 0), 0u) << line;
+        EXPECT_EQ(line.find('\n'), line.size() - 1) << line;  // one line
+        EXPECT_FALSE(fs::exists(home / ".local/opt/Vantorel.new"));
+        EXPECT_FALSE(fs::exists(archive));
+        for (int i = 0; i < 3000 && !fs::exists(home / "marker"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(fs::exists(home / "marker"));  // the old program runs again
+    }
+}
+
+// The next start logs the note's line once and removes the note.
+TEST(SwapScript, NextStartLogsTheFailureNoteOnceAndRemovesIt) {
+    struct Recorder : vantorel_core::log::Logger {
+        std::vector<std::string> records;
+        bool enabled(vantorel_core::log::Level, std::string_view) const override { return true; }
+        void write(vantorel_core::log::Level, std::string_view, std::string_view message) override {
+            records.emplace_back(message);
+        }
+    } recorder;
+    vantorel_core::log::Logger* before = vantorel_core::log::installed();
+    vantorel_core::log::install(&recorder);
+    TempDir temp;
+    const fs::path note = temp / "update-failed.txt";
+    EXPECT_EQ(log_update_failure_note(note), std::nullopt);
+    testing_support::write_file(note, "업데이트 압축 해제 실패(tar 종료 코드 2)\n");
+    EXPECT_EQ(log_update_failure_note(note), std::optional<std::string>("업데이트 압축 해제 실패(tar 종료 코드 2)"));
+    EXPECT_FALSE(fs::exists(note));
+    EXPECT_EQ(log_update_failure_note(note), std::nullopt);
+    vantorel_core::log::install(before);
+    EXPECT_EQ(recorder.records, std::vector<std::string>{"지난 업데이트 실패: 업데이트 압축 해제 실패(tar 종료 코드 2)"});
 }
 
 }  // namespace

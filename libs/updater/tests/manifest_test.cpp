@@ -95,5 +95,29 @@ TEST(Manifest, NamesWhatIsWrong) {
     }
 }
 
+// The download host is not trusted: an extra member nested far deeper than any manifest needs is refused
+// as invalid JSON instead of being built (copying or freeing it would recurse once per level).
+TEST(Manifest, RefusesNestingTooDeepToHoldSafely) {
+    const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    struct Case {
+        const char* name;
+        std::size_t depth;
+        bool reads;
+    } cases[] = {
+        {"shallow extra member", 50, true},
+        {"hostile depth", 100000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto info = parse_manifest(manifest_with(R"("version":"1.0.0","extra":)" + nested(c.depth) + ",",
+                                                 R"("url":"https://dl.example/a","sha256":"ab")"),
+                                   "linux-x86_64");
+        ASSERT_EQ(info.ok(), c.reads);
+        if (!c.reads) {
+            EXPECT_EQ(info.error().message, "매니페스트 JSON 파싱 실패");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace updater

@@ -1,9 +1,14 @@
 #include "vantorel_core/store/json_file.hpp"
+#include "vantorel_core/store/json_top_level.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <regex>
+#include <set>
+#include <sstream>
 
 #include "testing/temp_dir.hpp"
 
@@ -160,6 +165,106 @@ TEST(JsonRead, NestingIsLimitedForEveryReader) {
     EXPECT_FALSE(parse_json_strict(R"({"a":1,"a":3})"));
     EXPECT_FALSE(parse_outside_json("{} {}"));
     EXPECT_FALSE(parse_outside_json("\xFF"));
+}
+
+// The top level of a message too deep to read: scalars kept, every container member given the stand-in,
+// the text still judged as JSON as a whole.
+TEST(JsonRead, TopLevelOfADeepMessage) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    struct Case {
+        std::string text;
+        std::optional<std::string> top;  // compact form, none: refused
+    } cases[] = {
+        {R"({"jsonrpc":"2.0","id":3,"error":)" + deep + "}", R"({"jsonrpc":"2.0","id":3,"error":"S"})"},
+        {R"({"id":4,"x":null,"result":{"a":)" + deep + "}}", R"({"id":4,"x":null,"result":"S"})"},
+        {R"({"id":5,"error":)" + deep.substr(1) + "}", std::nullopt},  // one bracket short: not JSON
+        {"[" + deep + "]", std::nullopt},                             // not an object
+        {"\xEF\xBB\xBF{\"id\":1}", std::nullopt},
+        {"{\"id\":\"\xFF\"}", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        auto top = outside_json_top_level(c.text, Json("S"));
+        ASSERT_EQ(top.has_value(), c.top.has_value()) << c.text.substr(0, 40);
+        if (top) {
+            EXPECT_EQ(to_compact_json(*top), *c.top);
+        }
+    }
+}
+
+// The lines of one source text that hand text to the JSON library's own reader, which has no depth
+// guard. Qualifiers are the library's value types and every alias a file declares for one of them.
+std::vector<std::string> unguarded_json_reads(const std::string& source) {
+    static const std::regex alias(R"(using\s+(\w+)\s*=\s*(?:::)?(?:\w+::)*(\w*json)\b)",
+                                  std::regex::icase);
+    std::set<std::string> qualifiers{"json", "Json", "ordered_json", "basic_json"};
+    for (std::sregex_iterator it(source.begin(), source.end(), alias), end; it != end; ++it)
+        qualifiers.insert((*it)[1].str());
+    std::string names;
+    for (const std::string& name : qualifiers) names += (names.empty() ? "" : "|") + name;
+    const std::regex read(R"(\b(?:)" + names +
+                          R"()(?:<[^>]*>)?\s*::\s*(?:parse|accept|sax_parse|from_cbor|from_msgpack|from_bson|from_ubjson|from_bjdata)\s*\()");
+    const std::regex literal(R"("\s*_json\b)");
+    std::vector<std::string> found;
+    std::istringstream lines(source);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string code = line.substr(0, line.find("//"));
+        if (std::regex_search(code, read) || std::regex_search(code, literal)) found.push_back(line);
+    }
+    return found;
+}
+
+TEST(JsonRead, FindsEveryWayOfCallingTheUnguardedReader) {
+    struct Case {
+        const char* source;
+        bool found;
+    } cases[] = {
+        {"auto v = Json::parse(text);", true},
+        {"auto v = nlohmann::json::parse(text, nullptr, false);", true},
+        {"auto v = nlohmann::ordered_json::parse (a, b);", true},
+        {"bool ok = ordered_json::accept(text);", true},
+        {"using Value = nlohmann::ordered_json;\nValue v = Value::parse(t);", true},
+        {"nlohmann::basic_json<>::sax_parse(t, &handler);", true},
+        {"auto v = R\"({})\"_json;", true},
+        {"auto v = vantorel_core::parse_outside_json(text);", false},
+        {"auto binding = KeyBinding::parse(text);", false},
+        {"// the reader never calls Json::parse(text) itself", false},
+        {"Json::parse_event_t event;", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(!unguarded_json_reads(c.source).empty(), c.found) << c.source;
+}
+
+// Text from outside the program reaches the JSON library only through the guarded reader: every other call
+// of the library's own reader in the program's sources fails here. Each allowed file says why it is safe.
+TEST(JsonRead, NoProgramSourceCallsTheUnguardedReader) {
+    const std::set<std::string> allowed = {
+        // The guarded reader itself.
+        "libs/vantorel_core/src/store/json_file.cpp",
+        // Only names why a dashboard answer is not JSON: its callback drops every value as it is read, so no
+        // tree is built however deep the answer nests.
+        "app/vantorel/dashboard/data_source.cpp",
+    };
+    const std::filesystem::path root = VANTOREL_SOURCE_DIR;
+    std::vector<std::string> offending;
+    std::size_t scanned = 0;
+    for (const char* top : {"libs", "platform", "app", "fuzz", "bench"}) {
+        for (auto it = std::filesystem::recursive_directory_iterator(root / top);
+             it != std::filesystem::recursive_directory_iterator(); ++it) {
+            // Tests build their expected values from their own literal texts.
+            if (it->is_directory() && it->path().filename() == "tests") {
+                it.disable_recursion_pending();
+                continue;
+            }
+            const std::string extension = it->path().extension().string();
+            if (!it->is_regular_file() || (extension != ".cpp" && extension != ".hpp" && extension != ".h")) continue;
+            const std::string relative = std::filesystem::relative(it->path(), root).generic_string();
+            ++scanned;
+            if (allowed.count(relative) != 0) continue;
+            for (const std::string& line : unguarded_json_reads(read_file(it->path())))
+                offending.push_back(relative + ": " + line);
+        }
+    }
+    ASSERT_GT(scanned, 0u) << "no sources under " << root;
+    EXPECT_TRUE(offending.empty()) << ::testing::PrintToString(offending);
 }
 
 TEST(StoreRead, UnreadableFilesAreKeptAsBad) {

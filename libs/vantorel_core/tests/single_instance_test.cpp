@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <atomic>
 #include <thread>
@@ -282,6 +286,126 @@ TEST(SingleInstance, LockFolderIsPrivateAndReleaseKeepsAnotherInstancesLock) {
         write_file(path, "1\n");
     }
     EXPECT_EQ(read_file(path), "1\n");
+}
+
+// A start that reaches a live primary which does not answer: it gives up quickly in tests.
+InstanceTimeouts quick_give_up() {
+    InstanceTimeouts t = short_timeouts();
+    t.unanswered_attempts = 2;
+    t.unanswered_pause = 10ms;
+    return t;
+}
+
+// The id of a process that has ended (and been reaped).
+pid_t ended_process() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// A primary whose listener serves as many connections as it can, each silent peer held until its long
+// read time-out: a later start is closed unanswered. It must neither take the live lock as stale nor run
+// beside the primary.
+TEST(SingleInstance, FullListenerIsNeverTakenForAStaleLock) {
+    TempDir dir;
+    const auto path = dir / "vantorel.lock";
+    InstanceTimeouts patient = short_timeouts();
+    patient.listener_read = 120s;
+    InstanceGuard guard = take_primary(path, patient);
+    const std::string lock = read_file(path);
+    const auto port = static_cast<std::uint16_t>(std::stoi(lock));
+
+    // Silent connections until the listener closes one at once: from then on it is full.
+    std::vector<platform::net::LoopbackStream> silent;
+    bool full = false;
+    for (int i = 0; i < 200 && !full; ++i) {
+        auto probe = platform::net::connect_loopback(port, 10s);
+        ASSERT_TRUE(probe);
+        probe->set_read_timeout(300ms);
+        char byte = 0;
+        const long n = probe->read_some(&byte, 1);
+        full = n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+        if (!full) silent.push_back(std::move(*probe));
+    }
+    ASSERT_TRUE(full);
+
+    AcquireOutcome second = single_instance_acquire(path, IpcCommand{}, quick_give_up());
+    ASSERT_TRUE(std::holds_alternative<InstanceUnreachable>(second));
+    EXPECT_NE(std::get<InstanceUnreachable>(second).message.find(path.string()), std::string::npos);
+    EXPECT_EQ(read_file(path), lock);  // the live lock stays
+
+    // Once the silent peers have gone, the next start reaches the primary again.
+    silent.clear();
+    EXPECT_TRUE(std::holds_alternative<AnotherInstance>(single_instance_acquire(path, IpcCommand{}, short_timeouts())));
+}
+
+// Whether a lock is stale, by what answers on its port and whether the process it names still runs.
+TEST(SingleInstance, ALockIsStaleOnlyWhenItsOwnerIsGoneAndNothingOfOursAnswers) {
+    enum class Port { Nobody, ClosesUnanswered, AnswersOtherwise };
+    enum class Owner { Unnamed, Ended, Alive };
+    struct Case {
+        const char* name;
+        Port port;
+        Owner owner;
+        bool taken_over;
+    } cases[] = {
+        {"nothing listens, no owner named", Port::Nobody, Owner::Unnamed, true},
+        {"nothing listens, owner ended", Port::Nobody, Owner::Ended, true},
+        {"nothing listens, owner alive", Port::Nobody, Owner::Alive, false},
+        {"closed unanswered, owner ended", Port::ClosesUnanswered, Owner::Ended, true},
+        {"closed unanswered, owner alive", Port::ClosesUnanswered, Owner::Alive, false},
+        {"closed unanswered, no owner named", Port::ClosesUnanswered, Owner::Unnamed, false},
+        {"another program answers, owner ended", Port::AnswersOtherwise, Owner::Ended, true},
+        {"another program answers, owner alive", Port::AnswersOtherwise, Owner::Alive, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto path = dir / "vantorel.lock";
+        std::string error;
+        auto other = platform::net::LoopbackListener::bind(0, error);
+        ASSERT_TRUE(other) << error;
+        const std::uint16_t port = other->port();
+        if (c.port == Port::Nobody) other.reset();
+        std::atomic<bool> stop{false};
+        std::thread server;
+        if (other)
+            server = std::thread([&] {
+                while (!stop) {
+                    auto stream = other->accept();
+                    if (stream && c.port == Port::AnswersOtherwise) stream->write_all("HTTP/1.0 400 Bad Request\r\n\r\n");
+                }
+            });
+        std::string content = std::to_string(port) + "\n";
+        if (c.owner == Owner::Ended) content += std::to_string(ended_process()) + "\n";
+        if (c.owner == Owner::Alive) content += std::to_string(::getpid()) + "\n";
+        write_file(path, content);
+
+        AcquireOutcome outcome = single_instance_acquire(path, IpcCommand{}, quick_give_up());
+        stop = true;
+        if (server.joinable()) {
+            (void)platform::net::connect_loopback(port, 10s);  // wakes the accept
+            server.join();
+        }
+        EXPECT_EQ(std::holds_alternative<InstanceGuard>(outcome), c.taken_over);
+        if (!c.taken_over) {
+            EXPECT_TRUE(std::holds_alternative<InstanceUnreachable>(outcome));
+            EXPECT_EQ(read_file(path), content);
+        }
+    }
+}
+
+// The lock names the primary's process after its port, so a later start can tell whether it lives.
+TEST(SingleInstance, LockNamesThePortAndTheOwner) {
+    TempDir dir;
+    const auto path = dir / "vantorel.lock";
+    InstanceGuard guard = take_primary(path);
+    const std::string content = read_file(path);
+    const std::size_t lf = content.find('\n');
+    ASSERT_NE(lf, std::string::npos);
+    EXPECT_EQ(content.substr(lf + 1), std::to_string(::getpid()) + "\n");
 }
 
 }  // namespace

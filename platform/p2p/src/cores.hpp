@@ -52,6 +52,8 @@ public:
 
     NodeId remote_node_id() const;
     std::string alpn() const;
+    // Set when the connection is made and never changed, so it may be read from any thread.
+    const UdpEndpoint& remote_endpoint() const { return remote_; }
 
     // Called by the TLS layer during the handshake.
     int check_peer(gnutls_session_t session);

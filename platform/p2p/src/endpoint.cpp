@@ -41,6 +41,18 @@ Incoming::~Incoming() {
     if (core_) asio::dispatch(core_->strand(), [c = core_] { c->close("the attempt was not taken"); });
 }
 
+SocketAddress Incoming::remote_address() const {
+    return {core_->remote_endpoint().address().to_string(), core_->remote_endpoint().port()};
+}
+
+ConnectionCloser Incoming::closer() const { return ConnectionCloser(core_); }
+
+void ConnectionCloser::close(const std::string& reason) const {
+    auto core = core_.lock();
+    if (!core) return;
+    asio::dispatch(core->strand(), [core, reason] { core->close(reason); });
+}
+
 void Incoming::handshake(Handler<Result<Connection>> done) {
     auto core = std::move(core_);
     auto& strand = core->strand();

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "base/result.hpp"
+#include "vantorel_core/store/file_lock.hpp"
 #include "vantorel_core/store/json_file.hpp"
 
 namespace account_client {
@@ -37,9 +38,15 @@ struct Claims {
     bool operator==(const Claims&) const = default;
 };
 
+// The last record read from the file, when it was read, and which file it was read from.
 struct StoredCache {
+    struct Entry {
+        Stored record;
+        std::chrono::steady_clock::time_point read_at;
+        vantorel_core::LockFileIdentity file;
+    };
     std::mutex mutex;
-    std::optional<std::pair<Stored, std::chrono::steady_clock::time_point>> entry;
+    std::optional<Entry> entry;
 };
 
 struct AccountClient {

@@ -98,8 +98,14 @@ bool ChatStream::apply_event(const Json& event) {
             const Json* function = member(&call, "function");
             if (const std::string* name = string_member(function, "name"))
                 entry.name += *name;
-            if (const std::string* arguments = string_member(function, "arguments"))
+            if (const std::string* arguments = string_member(function, "arguments")) {
+                if (arguments->size() > kMaxToolArgumentBytes - entry.arguments.size()) {
+                    error_ = "tool call " + std::to_string(slot) + " has more than " +
+                             std::to_string(kMaxToolArgumentBytes) + " bytes of arguments";
+                    return false;
+                }
                 entry.arguments += *arguments;
+            }
         }
     }
 

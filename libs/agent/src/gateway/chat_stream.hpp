@@ -19,12 +19,15 @@ class ChatStream {
     enum class Next { Continue, Done, Invalid };
     // One line without its line ending. "[DONE]" ends the stream; other lines that are no "data:"
     // events, and events that do not parse, are passed over. An event whose tool call has an index of
-    // kMaxToolCalls or more makes the stream invalid (error() tells why); nothing is allocated for it.
+    // kMaxToolCalls or more, or would grow one call's argument text past kMaxToolArgumentBytes, makes the
+    // stream invalid (error() tells why); nothing is allocated for it.
     Next feed_line(std::string_view line);
     const std::string& error() const { return error_; }
 
     // No model makes this many calls in one reply; the bound keeps a server's index from sizing memory.
     static constexpr std::size_t kMaxToolCalls = 256;
+    // Far above any real call's arguments; the bound keeps a server from filling memory through one call.
+    static constexpr std::size_t kMaxToolArgumentBytes = std::size_t{16} << 20;
 
     std::uint64_t total_tokens() const { return total_tokens_; }
     // The reply from what arrived so far.

@@ -6,9 +6,23 @@
 
 #include "base/utf8.hpp"
 #include "vantorel_core/store/json_file.hpp"
+#include "vantorel_core/store/json_top_level.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace agent {
+
+namespace {
+
+// A line too deeply nested to read is dropped like a line that is not JSON, unless it is an error reply: that
+// one fails its request at once (with a stand-in for the error's value) instead of leaving it to time out.
+std::optional<Json> deep_error_reply(std::string_view text) {
+    auto top = vantorel_core::outside_json_top_level(
+        text, Json(fmt::format("(nested more than {} levels deep)", vantorel_core::json_max_nesting)));
+    if (!top || !top->contains("error")) return std::nullopt;
+    return top;
+}
+
+}  // namespace
 
 // Reads the server's output line by line into the queue until it ends, fails, or breaks the protocol.
 void read_mcp_stdout_lines(platform::process::ReadPipe pipe, std::shared_ptr<MessageQueue> queue,
@@ -20,6 +34,7 @@ void read_mcp_stdout_lines(platform::process::ReadPipe pipe, std::shared_ptr<Mes
         if (!vantorel_core::is_valid_utf8(line)) return false;
         std::string_view text = vantorel_core::trim(line);
         std::optional<Json> value = vantorel_core::parse_outside_json(text);
+        if (!value) value = deep_error_reply(text);
         line.clear();
         return !value || queue->push(std::move(*value));
     };

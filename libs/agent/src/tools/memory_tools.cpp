@@ -41,8 +41,13 @@ ToolOutput remember_tool(const std::filesystem::path& root, const Json& argument
     auto path = resolve_new_in_root(root, ".vantorel/memory.md");
     if (!path) return ToolOutput::failure("루트 밖 경로 거부");
 
-    // Two turns of one project may remember at once: the read-append-write cycle runs under a lock.
-    vantorel_core::FileLock lock = vantorel_core::acquire_file_lock(path->parent_path() / "memory.lock");
+    // Two turns of one project may remember at once: the read-append-write cycle runs under a lock. A lock
+    // path planted as a link is refused at once, as a link in place of memory.md is: waited on as a live
+    // lock, it would hold the turn for the lock's whole patience.
+    const std::filesystem::path lock_path = path->parent_path() / "memory.lock";
+    if (std::filesystem::is_symlink(lock_path, error))
+        return ToolOutput::failure(fmt::format("메모리 저장 실패: {}", std::generic_category().message(ELOOP)));
+    vantorel_core::FileLock lock = vantorel_core::acquire_file_lock(lock_path);
     // Read and written beneath the root without following links: a repository that ships memory.md
     // (or anything beside it) as a link out of the project gets an error, never a file written outside.
     std::string text;

@@ -14,6 +14,8 @@ public:
     virtual ~RelayPairingGate() = default;
     // True when the phone may be served. Called from several connection tasks at once.
     virtual bool admit(const platform::p2p::NodeId& phone, const std::optional<std::string>& pair_code) = 0;
+    // True when the phone is paired already, before it sends anything; never spends a code.
+    virtual bool is_paired(const platform::p2p::NodeId& phone) = 0;
 };
 
 }  // namespace relay

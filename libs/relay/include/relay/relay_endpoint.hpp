@@ -24,8 +24,10 @@ struct RelayEndpointOptions {
 vantorel_core::Result<std::shared_ptr<platform::p2p::Endpoint>> bind_relay_endpoint(
     asio::io_context& io, const platform::p2p::SecretKey& key, const RelayEndpointOptions& options = {});
 
-// Starts a connection task for every attempt as soon as it arrives, checking nothing about it first (the
-// task asks the gate once the request is read); `done` runs once the endpoint yields no more attempts.
+// Starts a connection task for every attempt as soon as it arrives (the task asks the gate once its phone's key
+// is known and again once the request is read). The connections of unknown peers are bounded by the
+// context's bounds, or by the default RelayConnectionLimits when it has none; `done` runs once the endpoint
+// yields no more attempts.
 void accept_relay_connections(std::shared_ptr<platform::p2p::Endpoint> endpoint, RelayConnectionContext context,
                               platform::p2p::Handler<> done = {});
 

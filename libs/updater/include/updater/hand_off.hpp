@@ -1,7 +1,9 @@
 #pragma once
 // The hand-off to a staged release: a small shell script, started detached, that waits for this process
-// to end, unpacks the archive into the per-user program folder, starts the new program and removes the
-// archive; meanwhile the window stops its agents and the application quits.
+// to end, unpacks the archive into a new folder beside the per-user program folder, swaps it in by rename
+// once tar succeeded and the new program is there, starts the program and removes the archive; meanwhile
+// the window stops its agents and the application quits. A failed update keeps the old folder, writes one
+// line to the failure note, which the next start logs and removes, and starts the old program.
 
 #include <filesystem>
 #include <functional>
@@ -18,13 +20,23 @@ namespace updater {
 inline constexpr std::string_view program_folder_below_home = ".local/opt/Vantorel";
 // The script's file name in the staging folder.
 inline constexpr std::string_view swap_script_name = "swap.sh";
+// The failure note's file name, beside the settings file.
+inline constexpr std::string_view update_failure_note_name = "update-failed.txt";
 
 // `text` as one single-quoted shell word.
 std::string shell_quoted(std::string_view text);
 
 // The script text (LF line ends) that waits at most 60 s for `wait_for_pid` to end, extracts `archive`
-// into the program folder, starts `app_name` from there detached and removes the archive.
-std::string swap_script_text(const std::filesystem::path& archive, std::string_view app_name, int wait_for_pid);
+// beside the program folder, swaps it in, starts `app_name` from there detached and removes the archive;
+// on a failure it writes one line to `failure_note` instead of swapping.
+std::string swap_script_text(const std::filesystem::path& archive, std::string_view app_name, int wait_for_pid,
+                             const std::filesystem::path& failure_note);
+
+// Where the failure note goes: beside the settings file.
+std::filesystem::path update_failure_note_path();
+// At start-up: logs the line a failed update left in the note (a warning) and removes the note. Gives the
+// line; none when there was no note.
+std::optional<std::string> log_update_failure_note(const std::filesystem::path& note = update_failure_note_path());
 
 // Starts "/bin/sh <script>" in its own process group with its streams on the null device, not waited for.
 vantorel_core::Status start_swap_script(const std::filesystem::path& script);
@@ -42,6 +54,7 @@ struct HandOffEnvironment {
     std::filesystem::path temp_folder;  // empty: the system's temporary folder
     int process_id = 0;                 // 0: this process
     std::function<vantorel_core::Status(const std::filesystem::path& script)> start_script = start_swap_script;
+    std::filesystem::path failure_note;  // empty: update_failure_note_path()
 };
 
 // Applies the staged install (a copy of the window's pending-install slot): nothing without one; otherwise

@@ -1,6 +1,7 @@
 #include "vantorel_core/protocol/single_instance.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,8 +9,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "base/env.hpp"
@@ -17,6 +16,7 @@
 #include "platform/net/loopback.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/store/json_file.hpp"
+#include "vantorel_core/store/whole_file.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace vantorel_core {
@@ -90,12 +90,7 @@ InstanceGuard::~InstanceGuard() { release(); }
 void InstanceGuard::release() {
     if (!commands_) return;
     // Only our own lock file is deleted: a later start that judged it stale may have made its own.
-    struct stat now {};
-    if (::lstat(lock_path_.c_str(), &now) == 0 &&
-        LockFileIdentity{static_cast<unsigned long long>(now.st_dev), static_cast<unsigned long long>(now.st_ino),
-                         static_cast<long long>(now.st_ctim.tv_sec),
-                         static_cast<long long>(now.st_ctim.tv_nsec)} == identity_)
-        ::unlink(lock_path_.c_str());
+    if (file_identity(lock_path_) == identity_) ::unlink(lock_path_.c_str());
     commands_->close();
     commands_.reset();
 }
@@ -129,19 +124,14 @@ namespace {
 
 constexpr const char* log_target = "vantorel";
 
-// The port on the lock file's first line, or nullopt when the lock is stale.
-std::optional<std::uint16_t> read_lock_port(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
-    if (in.bad() || !is_valid_utf8(text)) return std::nullopt;
-    std::string_view line = text;
-    if (auto lf = line.find('\n'); lf != std::string_view::npos) {
-        line = line.substr(0, lf);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    }
+// What the lock file names: the primary's port (first line) and process id (second line, when written).
+struct LockContents {
+    std::optional<std::uint16_t> port;  // none: unreadable or not a port
+    std::optional<pid_t> owner;
+};
+
+// A line's decimal number after trimming, with an optional "+", at most `max`.
+std::optional<unsigned long> read_number(std::string_view line, unsigned long max) {
     line = trim(line);
     if (!line.empty() && line.front() == '+') line.remove_prefix(1);
     if (line.empty()) return std::nullopt;
@@ -149,26 +139,54 @@ std::optional<std::uint16_t> read_lock_port(const std::filesystem::path& path) {
     for (char c : line) {
         if (c < '0' || c > '9') return std::nullopt;
         value = value * 10 + static_cast<unsigned long>(c - '0');
-        if (value > 65535) return std::nullopt;
+        if (value > max) return std::nullopt;
     }
-    return static_cast<std::uint16_t>(value);
+    return value;
 }
 
-// Hands the command to the port; true only when the listener acknowledged it.
-bool hand_off(std::uint16_t port, const IpcCommand& command, const InstanceTimeouts& timeouts) {
+LockContents read_lock(const std::filesystem::path& path) {
+    const WholeFile file = read_file_text(path);
+    if (!file.ok()) return {};  // also for text that is not UTF-8
+    std::string_view rest = file.contents;
+    auto next_line = [&rest] {
+        std::string_view line = rest.substr(0, rest.find('\n'));
+        rest.remove_prefix(std::min(rest.size(), line.size() + 1));
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return line;
+    };
+    LockContents lock;
+    if (auto port = read_number(next_line(), 65535)) lock.port = static_cast<std::uint16_t>(*port);
+    if (auto pid = read_number(next_line(), 0x7fffffff); pid && *pid > 0) lock.owner = static_cast<pid_t>(*pid);
+    return lock;
+}
+
+// Whether the process the lock names still runs (as this user: the lock folder is private).
+bool owner_alive(const LockContents& lock) { return lock.owner && ::kill(*lock.owner, 0) == 0; }
+
+enum class HandOff {
+    Delivered,      // the listener acknowledged the command
+    NobodyListens,  // no connection could be made
+    WrongAnswer,    // something answered that is not our listener
+    Unanswered,     // connected, but closed or timed out without a byte
+};
+
+HandOff hand_off(std::uint16_t port, const IpcCommand& command, const InstanceTimeouts& timeouts) {
     auto stream = platform::net::connect_loopback(port, timeouts.connect);
-    if (!stream) return false;
+    if (!stream) return HandOff::NobodyListens;
     stream->set_write_timeout(timeouts.send);
-    if (!stream->write_all(command.to_line())) return false;
+    if (!stream->write_all(command.to_line())) return HandOff::Unanswered;
     stream->set_read_timeout(timeouts.answer);
     std::string answer;
     char buffer[256];
     while (answer.size() < ipc_acknowledgement.size()) {
         long n = stream->read_some(buffer, sizeof buffer);
-        if (n <= 0) return false;
+        if (n <= 0) return answer.empty() ? HandOff::Unanswered : HandOff::WrongAnswer;
         answer.append(buffer, static_cast<std::size_t>(n));
+        const std::size_t judged = std::min(answer.size(), ipc_acknowledgement.size());
+        if (std::string_view(answer).substr(0, judged) != ipc_acknowledgement.substr(0, judged))
+            return HandOff::WrongAnswer;
     }
-    return answer.substr(0, ipc_acknowledgement.size()) == ipc_acknowledgement;
+    return HandOff::Delivered;
 }
 
 enum class LineOutcome { Continue, CloseConnection, StopListener };
@@ -268,7 +286,7 @@ AcquireOutcome become_primary(int fd, const std::filesystem::path& lock_path, co
         ::close(fd);
         return InstanceFailed{error};
     }
-    std::string content = std::to_string(listener->port()) + "\n";
+    std::string content = std::to_string(listener->port()) + "\n" + std::to_string(::getpid()) + "\n";
     std::size_t written = 0;
     while (written < content.size()) {
         ssize_t n = ::write(fd, content.data() + written, content.size() - written);
@@ -297,12 +315,23 @@ AcquireOutcome become_primary(int fd, const std::filesystem::path& lock_path, co
 
 AcquireOutcome single_instance_acquire(const std::filesystem::path& lock_path, const IpcCommand& command,
                                        const InstanceTimeouts& timeouts) {
+    int unanswered = 0;
     for (int attempts = 0; attempts < 50; ++attempts) {
         int fd = ::open(lock_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) return become_primary(fd, lock_path, timeouts);
         if (errno != EEXIST) return InstanceFailed{std::strerror(errno)};
-        if (auto port = read_lock_port(lock_path); port && hand_off(*port, command, timeouts))
-            return AnotherInstance{};
+        const LockContents lock = read_lock(lock_path);
+        const HandOff outcome = lock.port ? hand_off(*lock.port, command, timeouts) : HandOff::NobodyListens;
+        if (outcome == HandOff::Delivered) return AnotherInstance{};
+        // A live owner keeps its lock whatever its port does; so does an unnamed owner whose port accepts.
+        const bool stale = !owner_alive(lock) && (outcome != HandOff::Unanswered || lock.owner);
+        if (!stale) {
+            if (++unanswered >= timeouts.unanswered_attempts)
+                return InstanceUnreachable{"single-instance 응답 없음: 실행 중인 인스턴스가 새 창 요청을 받지 않음(" +
+                                           lock_path.string() + ")"};
+            std::this_thread::sleep_for(timeouts.unanswered_pause);
+            continue;
+        }
         std::error_code ignored;
         std::filesystem::remove(lock_path, ignored);
     }

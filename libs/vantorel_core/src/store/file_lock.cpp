@@ -41,6 +41,12 @@ LockFileIdentity identity_of(const struct stat& info) {
 
 }  // namespace
 
+std::optional<LockFileIdentity> file_identity(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return std::nullopt;
+    return identity_of(info);
+}
+
 FileLock::FileLock(std::filesystem::path path, bool held, LockFileIdentity identity)
     : path_(std::move(path)), held_(held), identity_(identity) {}
 
@@ -66,9 +72,7 @@ void FileLock::release() {
     if (!held_) return;
     held_ = false;
     // Only our own file is deleted: after a stale take-over the file at the path belongs to the next holder.
-    struct stat now {};
-    if (::lstat(path_.c_str(), &now) != 0) return;
-    if (identity_of(now) == identity_) remove_ignoring_errors(path_);
+    if (file_identity(path_) == identity_) remove_ignoring_errors(path_);
 }
 
 FileLock acquire_file_lock(const std::filesystem::path& path, const LockClock& clock) {

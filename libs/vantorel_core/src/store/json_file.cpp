@@ -1,4 +1,5 @@
 #include "vantorel_core/store/json_file.hpp"
+#include "vantorel_core/store/json_top_level.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -30,6 +31,38 @@ std::optional<Json> parse_outside_json(std::string_view text) {
     JsonParseOptions options;
     options.reject_repeated_keys = false;
     return parse_json(text, options);
+}
+
+std::optional<Json> outside_json_top_level(std::string_view text, const Json& stand_in) {
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") return std::nullopt;
+    if (!is_valid_utf8(text)) return std::nullopt;
+    // The top-level object is kept; every container below it is dropped as it starts, so it is only
+    // checked for syntax, and its member's name is noted to be given the stand-in.
+    std::vector<std::string> container_members;
+    std::string last_key;
+    auto callback = [&](int depth, Json::parse_event_t event, Json& parsed) {
+        switch (event) {
+            case Json::parse_event_t::key:
+                if (depth == 1) last_key = parsed.get<std::string>();
+                return true;
+            case Json::parse_event_t::object_start:
+            case Json::parse_event_t::array_start:
+                if (depth == 0) return event == Json::parse_event_t::object_start;
+                if (depth == 1) container_members.push_back(last_key);
+                return false;
+            default:
+                return true;
+        }
+    };
+    Json top;
+    try {
+        top = Json::parse(text.begin(), text.end(), callback, /*allow_exceptions=*/true, /*ignore_comments=*/false);
+    } catch (const Json::exception&) {
+        return std::nullopt;
+    }
+    if (!top.is_object()) return std::nullopt;
+    for (const std::string& name : container_members) top[name] = stand_in;
+    return top;
 }
 
 std::optional<Json> parse_json(std::string_view text, const JsonParseOptions& options) {

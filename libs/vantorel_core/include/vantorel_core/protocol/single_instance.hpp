@@ -2,9 +2,12 @@
 // One process per user owns the windows. The first start creates "vantorel.lock" holding the loopback port it
 // listens on; a later start hands its request to that port as one IpcCommand line and ends.
 //
-// The hand-off is answered: the listener writes one fixed line back for every command it takes, and a sender
-// that does not get it counts the lock as stale. So a lock whose port now belongs to another program never
-// makes a start end without a window.
+// The hand-off is answered: the listener writes one fixed line back for every command it takes. The lock's
+// second line names the primary's process id. A lock is stale, and replaced, only when its owner is not
+// alive and nobody of ours listens on its port: nothing accepts there, or something answers that is not our
+// listener, or (the owner being gone) nothing answers. While the owner lives, or when a listener accepts but
+// does not answer a lock that names no owner, the start retries a few times and then gives up with
+// InstanceUnreachable: a busy or stuck primary never makes a second one run beside it.
 
 #include <chrono>
 #include <deque>
@@ -83,7 +86,11 @@ struct AnotherInstance {};
 struct InstanceFailed {
     std::string message;
 };
-using AcquireOutcome = std::variant<InstanceGuard, AnotherInstance, InstanceFailed>;
+// A primary holds the lock but did not take the command: this start must not run.
+struct InstanceUnreachable {
+    std::string message;
+};
+using AcquireOutcome = std::variant<InstanceGuard, AnotherInstance, InstanceFailed, InstanceUnreachable>;
 
 // The waits of the guard, shortened in tests.
 struct InstanceTimeouts {
@@ -95,6 +102,9 @@ struct InstanceTimeouts {
     // How long a sender waits for the acknowledgement: longer than the listener's read time-out, because the
     // listener may be serving a silent connection first.
     std::chrono::milliseconds answer{5000};
+    // Hand-offs to a live primary that does not answer: how many, and the pause before each retry.
+    int unanswered_attempts = 4;
+    std::chrono::milliseconds unanswered_pause{1000};
     // The user behind a connection; empty: the kernel's socket table. Replaced in tests.
     std::function<std::optional<unsigned>(const platform::net::LoopbackStream&)> peer_uid;
 };

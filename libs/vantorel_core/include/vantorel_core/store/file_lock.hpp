@@ -29,6 +29,10 @@ struct LockFileIdentity {
     bool operator==(const LockFileIdentity&) const = default;
 };
 
+// The identity of the entry at `path` itself (a link is not followed); none when nothing is there. It tells
+// any file apart from the one that was there before: a replacement, a rewrite or a deletion moves it.
+std::optional<LockFileIdentity> file_identity(const std::filesystem::path& path);
+
 // The guard `acquire_file_lock` gives. When `held`, dropping it deletes the lock file, but only if the file
 // at the path is still the one this guard created: a waiter that took a stale lock over keeps its own file.
 class FileLock {

@@ -144,6 +144,18 @@ private:
     std::shared_ptr<ConnectionCore> core_;
 };
 
+// Closes one connection, at whatever stage it is (during its handshake or after), from any thread; does
+// nothing once the connection is closed or gone. It does not keep the connection alive.
+class ConnectionCloser {
+public:
+    ConnectionCloser() = default;
+    explicit ConnectionCloser(std::weak_ptr<ConnectionCore> core) : core_(std::move(core)) {}
+    void close(const std::string& reason) const;
+
+private:
+    std::weak_ptr<ConnectionCore> core_;
+};
+
 // A connection attempt whose handshake is still under way.
 class Incoming {
 public:
@@ -152,6 +164,10 @@ public:
     Incoming& operator=(Incoming&& other) noexcept;
     ~Incoming();  // an attempt dropped unanswered is closed
 
+    // The address the attempt's datagrams come from.
+    SocketAddress remote_address() const;
+    // A closer for this attempt and for the connection it becomes.
+    ConnectionCloser closer() const;
     void handshake(Handler<Result<Connection>> done);
 
 private:
