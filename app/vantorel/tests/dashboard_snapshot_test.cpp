@@ -60,7 +60,7 @@ TEST(DashboardSnapshot, WithoutSecretsFileStoresTheSetUpRecordAndItsPicture) {
     auto record = window.record();
     ASSERT_TRUE(record);
     EXPECT_TRUE(record->not_configured);
-    EXPECT_EQ(record->message, "아직 대시보드가 설정되지 않았어요.");
+    EXPECT_EQ(record->message, "The dashboard isn't set up yet.");
 
     // The same picture as the renderer's checked-in set-up page, in the UI's channel order.
     auto picture = window.picture();
