@@ -24,7 +24,7 @@ constexpr const char* not_configured = "아직 대시보드가 설정되지 않�
 constexpr const char* token_missing = "관리자 토큰만 넣으면 바로 켜져요.";
 
 DashboardFetchOptions on(year_month_day today, std::chrono::milliseconds deadline = 30s) {
-    // The records' texts in Korean, as the Parts write them.
+    // The records' texts in Korean, the language they are first written in.
     return DashboardFetchOptions{[today] { return today; }, deadline, vantorel_core::Language::Korean};
 }
 

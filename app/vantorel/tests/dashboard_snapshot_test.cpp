@@ -54,13 +54,16 @@ void write_unreachable_project(const TempDir& project) {
 TEST(DashboardSnapshot, WithoutSecretsFileStoresTheSetUpRecordAndItsPicture) {
     TempDir project;
     WindowSlots window;
-    dashboard_snapshot(window.job_for(project.path()), short_deadline());
+    // A Korean window, whose set-up page is the renderer's checked-in one.
+    DashboardJob job = window.job_for(project.path());
+    job.language = vantorel_core::Language::Korean;
+    dashboard_snapshot(std::move(job), short_deadline());
 
     EXPECT_TRUE(window.done->load());
     auto record = window.record();
     ASSERT_TRUE(record);
     EXPECT_TRUE(record->not_configured);
-    EXPECT_EQ(record->message, "The dashboard isn't set up yet.");
+    EXPECT_EQ(record->message, "아직 대시보드가 설정되지 않았어요.");
 
     // The same picture as the renderer's checked-in set-up page, in the UI's channel order.
     auto picture = window.picture();

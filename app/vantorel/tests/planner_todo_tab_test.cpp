@@ -93,7 +93,7 @@ TEST_F(TodoTabTest, HeaderCountsAndButtonsFollowTheDoneTodos) {
     w.click({"todo-hide-done"});
     EXPECT_TRUE(host.view().hide_done_todos);
     EXPECT_EQ(w.find_text("Progress 3/3").size(), 1u);
-    EXPECT_EQ(w.element({"todo-clear-done"}).text, "완료 3개 삭제");
+    EXPECT_EQ(w.element({"todo-clear-done"}).text, "Delete 3 done");
     EXPECT_EQ(w.element({"todo-hide-done"}).text, "Show done");
     EXPECT_TRUE(w.find({ui::ElementId("todo-check", 0)}).empty());
 

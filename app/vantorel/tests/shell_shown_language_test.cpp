@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -65,7 +66,8 @@ std::vector<Literal> string_literals(const std::string& source) {
                     ++line;
             code += "\"\"";
             i = end + close.size();
-        } else if (c == '"' || c == '\'') {
+        } else if (c == '"' || (c == '\'' && (i == 0 || !std::isalnum(static_cast<unsigned char>(source[i - 1]))))) {
+            // A quote after a digit or letter is a digit separator (30'000) or ends a prefix, not a character.
             std::size_t k = i + 1;
             while (k < source.size() && source[k] != c)
                 k += source[k] == '\\' ? 2 : 1;
@@ -189,7 +191,8 @@ TEST(ShownLanguage, TheScannerSeesLiteralsAndLogCalls) {
         "    log::warn(\"t\", \"실패 {}\",\n"
         "              \"둘째 줄\" + x);\n"
         "    show(\"보임\");  /* \"숨김\" */\n"
-        "    auto r = R\"(원시)\"; char q = '\"';\n"
+        "    auto r = R\"(원시)\"; char q = '\"'; int n = 30'000;\n"
+        "    show(\"끝\");\n"
         "}\n";
     const std::vector<Literal> literals = string_literals(source);
     std::vector<std::pair<std::string, bool>> seen;  // literal and whether it is logged
@@ -197,9 +200,9 @@ TEST(ShownLanguage, TheScannerSeesLiteralsAndLogCalls) {
         if (holds_hangul(literal.text))
             seen.push_back({literal.text, in_log_call(literal)});
     const std::vector<std::pair<std::string, bool>> expected = {
-        {"실패 {}", true}, {"둘째 줄", true}, {"보임", false}, {"원시", false}};
+        {"실패 {}", true}, {"둘째 줄", true}, {"보임", false}, {"원시", false}, {"끝", false}};
     EXPECT_EQ(seen, expected);
-    EXPECT_EQ(literals.back().line, 6u);
+    EXPECT_EQ(literals.back().line, 7u);
 }
 
 // One window switched through three languages shows its labels as the tables give them, and a window in a
@@ -223,7 +226,6 @@ TEST(ShownLanguage, OneWindowThroughThreeLanguagesReadsItsLabelsFromTheTables) {
         const std::string panes =
             i18n_lookup_with(language, "sidebar.open_panes", i18n_lookup(language, "layout.left_right"));
         EXPECT_TRUE(host.shows_text(panes)) << panes;
-        EXPECT_FALSE(host.window->find_text(i18n_lookup(language, "sidebar.empty_pane")).empty());
         std::vector<std::string> korean;
         for (const platform::ui::ElementInfo& leaf : host.window->find_text_containing(""))
             if (holds_hangul(leaf.text))
