@@ -27,10 +27,10 @@ std::string provider_label_text(const shell::RootView& view, std::size_t pane, P
     const auto cli = static_cast<vantorel_core::CliKind>(kind);
     const std::string name(vantorel_core::cli_display_name(cli));
     if (view.cli_install_kind == static_cast<std::uint8_t>(kind) && view.cli_install_pane == pane)
-        return name + " (설치 중…)";
+        return vantorel_core::i18n_lookup_with(view.language, "composer.agent_installing", name);
     if (agent::cli_installed(cli))
         return name;
-    return name + " (설치)";
+    return vantorel_core::i18n_lookup_with(view.language, "composer.agent_install", name);
 }
 
 ui::Div render_provider_label(const shell::RootView& view, const handlers::RootContext& cx, std::size_t pane,

@@ -11,8 +11,8 @@
 
 namespace vantorel::composer {
 
-// The chip's label: "{name} (설치 중…)" while an installation of the agent started for this pane runs,
-// the name alone while the agent's executable is found, else "{name} (설치)". The executable is looked
+// The chip's label: "composer.agent_installing" while an installation of the agent started for this pane runs,
+// the name alone while the agent's executable is found, else "composer.agent_install", in the window's language. The executable is looked
 // for afresh on every call.
 std::string provider_label_text(const shell::RootView& view, std::size_t pane, shell::PaneAgent kind);
 

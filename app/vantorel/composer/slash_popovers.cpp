@@ -80,7 +80,8 @@ ui::Element render_slash_popover(const shell::RootView& view, const handlers::Ro
     const std::size_t selected = std::min(view.slash_selection, matches.size() - 1);
     ui::Div popover = popover_frame(340);
     for (std::size_t position = 0; position < matches.size(); ++position)
-        popover = std::move(popover).child(conversation::render_slash_rows(position, matches[position], selected, cx));
+        popover = std::move(popover).child(
+            conversation::render_slash_rows(position, matches[position], selected, view.language, cx));
     return std::move(popover).into_element();
 }
 
@@ -122,7 +123,8 @@ ui::Element render_cli_slash_popover(const shell::RootView& view, const handlers
                                      .text_color(theme_color(slot::text_faint))
                                      .padding_y(ui::rems(0.25f))
                                      .padding_x(ui::rems(0.5f))
-                                     .child(ui::text(agent_label + " 명령")));
+                                     .child(ui::text(vantorel_core::i18n_lookup_with(
+                                         view.language, "composer.cli_commands", agent_label))));
     const RowWindow rows = cli_slash_row_window(candidates.size(), selected);
     for (std::size_t i = rows.first; i < rows.last; ++i)
         popover = std::move(popover).child(cli_slash_row(cx, i, candidates[i], i == selected));

@@ -19,8 +19,6 @@ constexpr std::string_view card_style =
 constexpr std::string_view warning_style =
     "flex:1; padding:16px; background:#1b1712; border:#3a2c1a; border-radius:12px";
 
-constexpr std::string_view not_configured_message = "아직 대시보드가 설정되지 않았어요.";
-
 void element(std::string& out, std::string_view tag, std::string_view style, std::string_view content) {
     fmt::format_to(std::back_inserter(out), "<{0} style=\"{1}\">{2}</{0}>", tag, style, content);
 }
@@ -29,12 +27,14 @@ std::string highlighted(std::string_view name) {
     return fmt::format("<span style=\"color:#cbd0d6\">{}</span>", name);
 }
 
-std::string setup_body(std::string_view message) {
+std::string setup_body(std::string_view message, vantorel_core::Language language) {
+    using vantorel_core::i18n_lookup_with;
     const std::array<std::string, 4> steps = {
-        "프로젝트 폴더의 " + highlighted(".vantorel/dashboard.local.toml") + " 열기",
-        highlighted("[[project]]") + " 블록의 주석(#) 풀기",
-        highlighted("admin_url") + " 과 " + highlighted("token") + "(내 관리자 토큰) 채우기",
-        "저장하면 자동으로 켜져요 — 매출·구독·유저 카드가 떠요",
+        i18n_lookup_with(language, "dash.setup.step1", highlighted(".vantorel/dashboard.local.toml")),
+        i18n_lookup_with(language, "dash.setup.step2", highlighted("[[project]]")),
+        vantorel_core::i18n_lookup_with2(language, "dash.setup.step3", highlighted("admin_url"),
+                                         highlighted("token")),
+        std::string(vantorel_core::i18n_lookup(language, "dash.setup.step4")),
     };
     std::string rows;
     for (std::size_t n = 0; n < steps.size(); ++n) {
@@ -46,7 +46,7 @@ std::string setup_body(std::string_view message) {
     std::string children;
     element(children, "span", "font-size:16px; color:#ececec", "📊 " + html_escape(message));
     element(children, "span", "font-size:13px; color:#7c828a",
-            "프로젝트 운영 지표를 이 패널에서 라이브로 봐요. 시크릿은 .local.toml 에만(커밋 안 됨).");
+            vantorel_core::i18n_lookup(language, "dash.setup.note"));
     element(children, "div", "display:flex; flex-direction:column; gap:4px; padding:4px", rows);
     std::string body;
     element(body, "div", setup_style, children);
@@ -97,10 +97,12 @@ std::string html_escape(std::string_view text) {
     return out;
 }
 
-std::string render_dashboard_html(const DashboardData& data) {
+std::string render_dashboard_html(const DashboardData& data, vantorel_core::Language language) {
     std::string body;
     if (data.not_configured)
-        body = setup_body(data.message ? std::string_view(*data.message) : not_configured_message);
+        body = setup_body(data.message ? std::string_view(*data.message)
+                                       : vantorel_core::i18n_lookup(language, "dash.not_configured"),
+                          language);
     else if (!data.message)
         body = cards_body(data.cards);
     else

@@ -6,10 +6,12 @@
 #include <string_view>
 
 #include "dashboard/dashboard_data.hpp"
+#include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::dashboard {
 
-std::string render_dashboard_html(const DashboardData& data);
+// The set-up steps and the page's own texts are in `language`.
+std::string render_dashboard_html(const DashboardData& data, vantorel_core::Language language);
 
 // "&", "<" and ">" as entities (the ampersand first); every other character passes through.
 std::string html_escape(std::string_view text);

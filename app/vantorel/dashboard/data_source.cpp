@@ -22,8 +22,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr std::string_view not_configured_message = "아직 대시보드가 설정되지 않았어요.";
-constexpr std::string_view token_missing_message = "관리자 토큰만 넣으면 바로 켜져요.";
 constexpr std::string_view dash = "—";
 
 std::optional<std::string> read_text_file(const std::filesystem::path& path) {
@@ -141,8 +139,14 @@ std::string json_failure_description(std::string_view body) {
     return fmt::format("arrays and objects nest deeper than {} levels", vantorel_core::json_max_nesting);
 }
 
-DashboardData request_failure(const DashboardProject& project, std::string cause) {
-    return DashboardData{project.name, {}, fmt::format("admin API 오류: {}", cause), false};
+DashboardData request_failure(const DashboardProject& project, vantorel_core::Language language,
+                              std::string cause) {
+    return DashboardData{
+        project.name, {}, vantorel_core::i18n_lookup_with(language, "dash.api_error", cause), false};
+}
+
+DashboardData not_configured(std::string name, vantorel_core::Language language, std::string_view key) {
+    return DashboardData{std::move(name), {}, std::string(vantorel_core::i18n_lookup(language, key)), true};
 }
 
 }  // namespace
@@ -232,7 +236,7 @@ std::string count_or_dash(const Json& object, std::string_view key) {
     return group_thousands(round_saturating(found->get<double>()));
 }
 
-std::vector<DashboardCard> dashboard_cards_from(const Json& answer) {
+std::vector<DashboardCard> dashboard_cards_from(const Json& answer, vantorel_core::Language language) {
     std::vector<double> revenue, new_subscriptions;
     if (answer.is_object()) {
         auto daily = answer.find("dailyRevenue");
@@ -269,13 +273,21 @@ std::vector<DashboardCard> dashboard_cards_from(const Json& answer) {
     cards.reserve(6);
     cards.push_back({DashboardCard::Line{"MRR", money(number_of(answer, "mrr")), revenue,
                                          std::string(from_stripe ? "Stripe" : "Est.")}});
-    cards.push_back({DashboardCard::Line{"매출(30일)", money(number_of(answer, "totalRevenue")),
-                                         std::move(revenue), std::nullopt}});
-    cards.push_back({DashboardCard::Figure{"활성 구독", count_or_dash(answer, "activeSubscriptionsCount")}});
-    cards.push_back({DashboardCard::Bars{"신규 구독(30일)", group_thousands(round_saturating(new_total)),
-                                         std::move(new_subscriptions)}});
-    cards.push_back({DashboardCard::Figure{"결제 건수(30일)", count_or_dash(answer, "totalPaymentsCount")}});
-    cards.push_back({DashboardCard::Figure{"오늘 구독자", std::move(subscribers_today)}});
+    cards.push_back(
+        {DashboardCard::Line{std::string(vantorel_core::i18n_lookup(language, "dash.card.revenue_30d")),
+                             money(number_of(answer, "totalRevenue")), std::move(revenue), std::nullopt}});
+    cards.push_back({DashboardCard::Figure{
+        std::string(vantorel_core::i18n_lookup(language, "dash.card.active_subscriptions")),
+        count_or_dash(answer, "activeSubscriptionsCount")}});
+    cards.push_back({DashboardCard::Bars{
+        std::string(vantorel_core::i18n_lookup(language, "dash.card.new_subscriptions_30d")),
+        group_thousands(round_saturating(new_total)), std::move(new_subscriptions)}});
+    cards.push_back(
+        {DashboardCard::Figure{std::string(vantorel_core::i18n_lookup(language, "dash.card.payments_30d")),
+                               count_or_dash(answer, "totalPaymentsCount")}});
+    cards.push_back({DashboardCard::Figure{
+        std::string(vantorel_core::i18n_lookup(language, "dash.card.subscribers_today")),
+        std::move(subscribers_today)}});
     return cards;
 }
 
@@ -283,7 +295,7 @@ DashboardData fetch_dashboard_metrics(const std::filesystem::path& project_folde
                                       const DashboardFetchOptions& options) {
     std::optional<std::string> text = read_text_file(project_folder / ".vantorel" / "dashboard.local.toml");
     if (!text)
-        return DashboardData{{}, {}, std::string(not_configured_message), true};
+        return not_configured({}, options.language, "dash.not_configured");
 
     std::optional<DashboardProject> chosen;
     for (DashboardProject& project : parse_dashboard_projects(*text)) {
@@ -293,16 +305,17 @@ DashboardData fetch_dashboard_metrics(const std::filesystem::path& project_folde
         }
     }
     if (!chosen)
-        return DashboardData{{}, {}, std::string(not_configured_message), true};
+        return not_configured({}, options.language, "dash.not_configured");
     const DashboardProject& project = *chosen;
     if (is_placeholder_token(project.token))
-        return DashboardData{project.name, {}, std::string(token_missing_message), true};
+        return not_configured(project.name, options.language, "dash.token_missing");
 
     const std::string url =
         revenue_analytics_url(project.admin_url, options.today ? options.today() : local_today());
     // A line break in the token would end the header early; refuse it as the header it is.
     if (project.token.find_first_of("\r\n") != std::string::npos)
-        return request_failure(project, fmt::format("{}: Bad Header: the token holds a line break", url));
+        return request_failure(project, options.language,
+                               fmt::format("{}: Bad Header: the token holds a line break", url));
 
     platform::http::Request request;
     request.url = url;
@@ -311,18 +324,20 @@ DashboardData fetch_dashboard_metrics(const std::filesystem::path& project_folde
     request.max_redirects = 5;
     auto sent = platform::http::send(std::move(request));
     if (!sent)
-        return request_failure(project, transport_failure(url, sent.error()));
+        return request_failure(project, options.language, transport_failure(url, sent.error()));
     platform::http::Response& response = sent.value();
     if (response.status() >= 400)
-        return request_failure(project, fmt::format("HTTP {}", response.status()));
+        return request_failure(project, options.language, fmt::format("HTTP {}", response.status()));
     auto body = response.read_to_end();
     if (!body)  // once the head has arrived, every failure is one of reading the connection
-        return request_failure(project, fmt::format("{}: Network Error: {}", url, body.error().description));
+        return request_failure(project, options.language,
+                               fmt::format("{}: Network Error: {}", url, body.error().description));
     std::optional<Json> answer = vantorel_core::parse_outside_json(body.value());
     if (!answer)
         return request_failure(
-            project, fmt::format("Failed to read JSON: {}", json_failure_description(body.value())));
-    return DashboardData{project.name, dashboard_cards_from(*answer), std::nullopt, false};
+            project, options.language,
+            fmt::format("Failed to read JSON: {}", json_failure_description(body.value())));
+    return DashboardData{project.name, dashboard_cards_from(*answer, options.language), std::nullopt, false};
 }
 
 }  // namespace vantorel::dashboard

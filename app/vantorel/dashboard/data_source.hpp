@@ -13,6 +13,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "dashboard/dashboard_data.hpp"
+#include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::dashboard {
 
@@ -21,6 +22,8 @@ struct DashboardFetchOptions {
     std::function<std::chrono::year_month_day()> today;
     // The whole exchange with the admin API, redirects included.
     std::chrono::milliseconds deadline{12000};
+    // The language of the record's messages and card titles: the window's.
+    vantorel_core::Language language = vantorel_core::Language::English;
 };
 
 // Blocking: reads `<project>/.vantorel/dashboard.local.toml`, asks the first usable project's admin API and
@@ -40,7 +43,8 @@ std::string revenue_analytics_url(std::string_view admin_url, std::chrono::year_
 
 // The six cards from the admin API's answer; keys that are missing or of another type give zero values,
 // "—" or empty series.
-std::vector<DashboardCard> dashboard_cards_from(const nlohmann::ordered_json& answer);
+std::vector<DashboardCard> dashboard_cards_from(const nlohmann::ordered_json& answer,
+                                               vantorel_core::Language language);
 
 // The key's number rounded and grouped, or "—" when the key holds no number (or `object` is no object).
 std::string count_or_dash(const nlohmann::ordered_json& object, std::string_view key);

@@ -32,8 +32,10 @@ DashboardImageValue dashboard_picture(quilldash::PageImage page) {
 }
 
 void dashboard_snapshot(DashboardJob job, const DashboardFetchOptions& options) {
-    DashboardData data = fetch_dashboard_metrics(job.project_folder, options);
-    const std::string page = render_dashboard_html(data);
+    DashboardFetchOptions in_language = options;
+    in_language.language = job.language;
+    DashboardData data = fetch_dashboard_metrics(job.project_folder, in_language);
+    const std::string page = render_dashboard_html(data, job.language);
     DashboardImageValue picture =
         dashboard_picture(quilldash::render_page(page, dashboard_page_width, false));
     // One slot after the other, never both locks at once; the flag last, so that whoever sees it set also

@@ -47,6 +47,7 @@ struct DashboardJob {
     DashboardResultStore store_result;
     DashboardImageStore store_image;
     std::shared_ptr<std::atomic<bool>> dashboard_done;
+    vantorel_core::Language language = vantorel_core::Language::English;  // the window's, for the page's texts
 };
 
 template <class ResultSlot, class ImageSlot>

@@ -81,8 +81,8 @@ struct ToolInput {
     }
 };
 
-std::string plan_block(const ToolInput& input) {
-    std::string block = "📋 계획";
+std::string plan_block(const ToolInput& input, vantorel_core::Language language) {
+    std::string block(vantorel_core::i18n_lookup(language, "agent.plan"));
     if (!input.parsed || !input.parsed->is_object())
         return block;
     for (const char* key : {"plan", "todos", "items", "steps"}) {
@@ -222,7 +222,7 @@ void apply_tool_result(shell::RootView& view, std::size_t pane, const BridgeEven
     std::uint8_t mode = 7;
     if (pane < view.pane_cli.size() && view.pane_cli[pane])
         mode = static_cast<std::uint8_t>(view.pane_cli[pane]->permission_mode());
-    if (auto hint = codex_runtime_hint(trimmed, mode))
+    if (auto hint = codex_runtime_hint(trimmed, mode, view.language))
         view.append_output(pane, "\n⚠️ " + *hint + "\n");
 }
 
@@ -290,10 +290,10 @@ void apply_turn_end(shell::RootView& view, std::size_t pane, const BridgeEvent::
 
 }  // namespace
 
-std::string tool_use_line(std::string_view name, std::string_view input) {
+std::string tool_use_line(std::string_view name, std::string_view input, vantorel_core::Language language) {
     ToolInput tool{agent::parse_json_line(input), input};
     if (name_is(name, {"plan", "Plan", "todo_list", "TodoWrite", "exit_plan", "update_plan"}))
-        return plan_block(tool);
+        return plan_block(tool, language);
     if (name == "apply_patch")
         return patch_line(input);
     if (auto summary = summary_for(name, tool))
@@ -304,7 +304,8 @@ std::string tool_use_line(std::string_view name, std::string_view input) {
     return summarised(name, std::string(input));
 }
 
-std::optional<std::string> codex_runtime_hint(std::string_view output, std::uint8_t mode) {
+std::optional<std::string> codex_runtime_hint(std::string_view output, std::uint8_t mode,
+                                              vantorel_core::Language language) {
     static constexpr std::array<std::string_view, 5> kPermissionTerms = {
         "operation not permitted", "permission denied", "read-only file system", "sandbox", "not permitted"};
     static constexpr std::array<std::string_view, 10> kRuntimeTerms = {
@@ -315,16 +316,13 @@ std::optional<std::string> codex_runtime_hint(std::string_view output, std::uint
     const bool runtime = contains_any(lower, kRuntimeTerms);
     if (!permission && !runtime)
         return std::nullopt;
-    if (mode == 6) {
-        return std::string("Codex는 전체접근인데 Android/Gradle 런타임을 못 찾았습니다. 앱 재시작 후에도 같으면 "
-                           "JAVA_HOME/ANDROID_HOME/Android SDK 설치를 확인하세요.");
-    }
-    const std::string label(mode < 7 ? agent::permission_mode_label(static_cast<agent::PermissionMode>(mode))
-                                     : std::string_view("알 수 없음"));
-    if (permission)
-        return "Codex 샌드박스(" + label + ")가 Gradle/Android 런타임 경로를 막았을 수 있습니다. 전체접근으로 바꾸거나 다시 시도하세요.";
-    return "Codex 런타임 환경(" + label +
-           ")에서 Android/Gradle 설정이 부족해 보입니다. JAVA_HOME/ANDROID_HOME이 앱 시작 환경에 잡혀야 합니다.";
+    if (mode == 6)
+        return std::string(vantorel_core::i18n_lookup(language, "codex.hint.full_access"));
+    const std::string_view label =
+        mode < 7 ? agent::permission_mode_label(static_cast<agent::PermissionMode>(mode))
+                 : vantorel_core::i18n_lookup(language, "common.unknown");
+    return vantorel_core::i18n_lookup_with(language, permission ? "codex.hint.sandbox" : "codex.hint.runtime",
+                                           label);
 }
 
 void apply_pane_event(shell::RootView& view, std::size_t pane, const BridgeEvent& event) {
@@ -345,7 +343,7 @@ void apply_pane_event(shell::RootView& view, std::size_t pane, const BridgeEvent
                 if (!is_blank(value.text))
                     view.append_output(pane, "\n⟦think⟧" + value.text + "⟦/think⟧\n");
             } else if constexpr (std::is_same_v<T, BridgeEvent::ToolUse>) {
-                view.append_output(pane, "\n" + tool_use_line(value.name, value.input) + "\n");
+                view.append_output(pane, "\n" + tool_use_line(value.name, value.input, view.language) + "\n");
             } else if constexpr (std::is_same_v<T, BridgeEvent::ToolResult>) {
                 apply_tool_result(view, pane, value);
             } else if constexpr (std::is_same_v<T, BridgeEvent::PermissionRequest>) {

@@ -68,7 +68,8 @@ void switch_pane_agent(shell::RootView& view, std::size_t pane, PaneAgent agent)
                                             vantorel_core::pane_resume_id(view.pane_cli_session, pane, kind));
     const std::string name(vantorel_core::cli_display_name(kind));
     if (!started.ok()) {
-        view.push_pane_message(pane, "❌ " + name + " 시작 실패: " + started.error().message);
+        view.push_pane_message(pane, vantorel_core::i18n_lookup_with2(view.language, "agent.start_failed",
+                                                                      name, started.error().message));
         return;
     }
     view.pane_cli[pane] = std::move(started).value();
@@ -76,7 +77,8 @@ void switch_pane_agent(shell::RootView& view, std::size_t pane, PaneAgent agent)
     view.pane_question[pane].reset();
     view.pane_question_answers[pane].clear();
     view.pane_slash_commands[pane] = default_slash_commands(agent);
-    view.push_pane_message(pane, "✅ " + name + " 세션 시작");
+    view.push_pane_message(pane,
+                           vantorel_core::i18n_lookup_with(view.language, "agent.session_started", name));
 }
 
 }  // namespace vantorel::engine

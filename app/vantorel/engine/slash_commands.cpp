@@ -27,7 +27,7 @@ void list_mcp_servers(RootView& view) {
     auto loaded = agent::mcp_load_config(std::filesystem::path(folder) / ".vantorel" / "mcp.json");
     // A configuration that cannot be read counts as none; its error is not shown.
     const std::vector<agent::McpServerConfig> servers = loaded.ok() ? *loaded : std::vector<agent::McpServerConfig>{};
-    view.messages.push_back({vantorel_core::ChatRole::Assistant, mcp_servers_text(servers)});
+    view.messages.push_back({vantorel_core::ChatRole::Assistant, mcp_servers_text(servers, view.language)});
 }
 
 void start_compaction(RootView& view) {
@@ -58,14 +58,16 @@ void start_compaction(RootView& view) {
     }
     const std::size_t older = agent::split_for_compaction(snapshot, agent::kCompactionKeep);
     if (older == 0) {
-        view.messages.push_back({vantorel_core::ChatRole::Assistant, "📦 압축할 이전 대화가 충분하지 않습니다."});
+        view.messages.push_back(
+            {vantorel_core::ChatRole::Assistant,
+             std::string(vantorel_core::i18n_lookup(view.language, "compact.too_short"))});
         return;
     }
     view.messages.push_back({vantorel_core::ChatRole::Assistant, std::string()});
     {
         std::lock_guard lock(view.pane_output[pane]->mutex);
         view.pane_output[pane]->text =
-            fmt::format("📦 대화 압축 · 이전 {}개 메시지를 요약해 토큰을 절약합니다.\n\n", older);
+            vantorel_core::i18n_lookup_with(view.language, "compact.started", std::to_string(older)) + "\n\n";
     }
     view.pane_cancel[pane]->store(false);
     view.pane_busy[pane]->store(true);
@@ -85,12 +87,16 @@ void start_compaction(RootView& view) {
 
 }  // namespace
 
-std::string mcp_servers_text(const std::vector<agent::McpServerConfig>& servers) {
+std::string mcp_servers_text(const std::vector<agent::McpServerConfig>& servers,
+                             vantorel_core::Language language) {
     if (servers.empty()) {
-        return "🔌 MCP: 설정된 서버가 없습니다.\n프로젝트의 .vantorel/mcp.json 에 "
-               "{\"mcpServers\": {\"이름\": {\"command\": \"...\", \"args\": [...]}}} 형식으로 추가하세요.";
+        const std::string example =
+            fmt::format(R"({{"mcpServers": {{"{}": {{"command": "...", "args": [...]}}}}}})",
+                        vantorel_core::i18n_lookup(language, "mcp.example_name"));
+        return vantorel_core::i18n_lookup_with(language, "mcp.none", example);
     }
-    std::string text = fmt::format("🔌 MCP 서버 {}개\n", servers.size());
+    std::string text =
+        vantorel_core::i18n_lookup_with(language, "mcp.servers", std::to_string(servers.size())) + "\n";
     for (const agent::McpServerConfig& server : servers) {
         std::string args;
         for (std::size_t i = 0; i < server.args.size(); ++i) {
@@ -100,7 +106,8 @@ std::string mcp_servers_text(const std::vector<agent::McpServerConfig>& servers)
         }
         text += fmt::format("• {} — {} {}\n", server.name, server.command, args);
     }
-    text += "\n에이전트가 다음 턴부터 이 서버들의 툴을 자동 사용합니다(이름: 서버__툴).";
+    text += "\n";
+    text += vantorel_core::i18n_lookup(language, "mcp.servers_note");
     return text;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "agent/mcp/mcp_client.hpp"
+#include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::shell {
 class RootView;
@@ -14,7 +15,7 @@ class RootView;
 namespace vantorel::engine {
 
 // The "mcp" answer for the configured servers (none: the text that tells how to add one).
-std::string mcp_servers_text(const std::vector<agent::McpServerConfig>& servers);
+std::string mcp_servers_text(const std::vector<agent::McpServerConfig>& servers, vantorel_core::Language language);
 
 // Runs the slash command picked in the composer's popover.
 void run_slash_command(shell::RootView& view);

@@ -7,6 +7,7 @@
 #include "state/window_text.hpp"
 #include "style/theme_color.hpp"
 #include "style/theme_slots.hpp"
+#include "handlers/sidebar_handlers.hpp"
 #include "vantorel_core/text/text.hpp"
 #include "widgets/modal_backdrop.hpp"
 #include "widgets/qr_code_grid.hpp"
@@ -18,6 +19,33 @@ namespace ui = platform::ui;
 std::string pairing_page_address(const std::string& code) {
     return std::string(kPairingPageBase) + "/p?c=" + vantorel_core::percent_encode_strict(code);
 }
+
+namespace {
+
+// "Couldn't get a pairing code: {reason}" in the window's language, the transport's own text kept.
+std::string pairing_failure_text(vantorel_core::Language language, const PairCodeAnswer& answer) {
+    std::string reason;
+    switch (answer.failure) {
+        case PairCodeFailure::NotLoggedIn:
+            reason = vantorel_core::i18n_lookup(language, "pair.cause.not_logged_in");
+            break;
+        case PairCodeFailure::AnswerUnreadable:
+            reason = vantorel_core::i18n_lookup(language, "login.cause.response");
+            break;
+        case PairCodeFailure::RequestFailed:
+            reason = vantorel_core::i18n_lookup(language, "login.cause.request");
+            break;
+        case PairCodeFailure::None:
+        case PairCodeFailure::NoCode:
+            reason = vantorel_core::i18n_lookup(language, "pair.cause.no_code");
+            break;
+    }
+    if (!answer.detail.empty())
+        reason += " (" + answer.detail + ")";
+    return vantorel_core::i18n_lookup_with(language, "pair.failed", reason);
+}
+
+}  // namespace
 
 Layer render_pairing_dialog(shell::RootView& view, handlers::RootContext& cx) {
     if (!view.pair_dialog_open) return std::nullopt;
@@ -34,7 +62,20 @@ Layer render_pairing_dialog(shell::RootView& view, handlers::RootContext& cx) {
                                   .text_size(ui::rems(0.75f))
                                   .text_color(theme_color(slot::text_muted))
                                   .child(ui::text(shell::window_text(view, "pair.hint"))));
-    if (code.empty()) {
+    if (code.empty() && view.pair_failure) {
+        card = std::move(card)
+                   .child(ui::div()
+                              .id("pair-failure")
+                              .padding_y(ui::rems(1))
+                              .text_color(theme_color(slot::danger))
+                              .child(ui::text(pairing_failure_text(view.language, *view.pair_failure))))
+                   .child(quiet_button("pair-retry")
+                              .on_click(handlers::listener<ui::ClickEvent>(
+                                  cx, handlers::Redraw::Yes,
+                                  [](shell::RootView& v, const ui::ClickEvent&, ui::Window&,
+                                     handlers::RootContext&) { handlers::open_pairing_dialog(v); }))
+                              .child(ui::text(shell::window_text(view, "pair.retry"))));
+    } else if (code.empty()) {
         card = std::move(card).child(ui::div()
                                          .padding_y(ui::rems(1))
                                          .text_color(theme_color(slot::text_muted))

@@ -26,6 +26,26 @@ namespace {
 std::mutex hooks_mutex;
 SignInHooks hooks;
 
+// A failure's line in the window's language, around the cause's own text.
+std::string failure_line(vantorel_core::Language language, const account_client::SignInState& state) {
+    using account_client::SignInCause;
+    using account_client::SignInFailure;
+    if (state.failure == SignInFailure::None) return state.message;
+    std::string cause;
+    switch (state.cause) {
+        case SignInCause::Text: cause = state.message; break;
+        case SignInCause::RequestFailed: cause = vantorel_core::i18n_lookup(language, "login.cause.request"); break;
+        case SignInCause::AnswerUnreadable: cause = vantorel_core::i18n_lookup(language, "login.cause.response"); break;
+        case SignInCause::NoDeviceCode: cause = vantorel_core::i18n_lookup(language, "login.cause.no_device_code"); break;
+        case SignInCause::NoAccessToken: cause = vantorel_core::i18n_lookup(language, "login.cause.no_access_token"); break;
+    }
+    if (state.cause != SignInCause::Text && !state.message.empty()) cause += " (" + state.message + ")";
+    const std::string_view key = state.failure == SignInFailure::Start  ? "login.failed.start"
+                                 : state.failure == SignInFailure::Poll ? "login.failed.poll"
+                                                                        : "login.failed.denied";
+    return vantorel_core::i18n_lookup_with(language, key, cause);
+}
+
 ui::Div state_block(const shell::RootView& view, const handlers::RootContext& cx,
                     const account_client::SignInState& state) {
     ui::Div block = ui::div().flex().flex_col().items_center().gap(ui::rems(0.75f));
@@ -44,7 +64,7 @@ ui::Div state_block(const shell::RootView& view, const handlers::RootContext& cx
                                .border(1, theme_color(slot::divider))
                                .font_weight(ui::FontWeight::Bold)
                                .text_color(theme_color(slot::text_secondary))
-                               .child(ui::text(state.user_code.empty() ? std::string("코드 발급 중…")
+                               .child(ui::text(state.user_code.empty() ? shell::window_text(view, "login.issuing_code")
                                                                        : state.user_code)));
         if (!state.verify_url.empty()) {
             block = std::move(block).child(
@@ -63,12 +83,12 @@ ui::Div state_block(const shell::RootView& view, const handlers::RootContext& cx
         }
         return block;
     }
-    if (!state.message.empty()) {
+    if (!state.message.empty() || state.failure != account_client::SignInFailure::None) {
         block = std::move(block).child(ui::div()
                                            .id("login-message")
                                            .text_size(ui::rems(0.75f))
                                            .text_color(theme_color(slot::danger))
-                                           .child(ui::text(state.message)));
+                                           .child(ui::text(failure_line(view.language, state))));
     }
     return std::move(block).child(
         ui::div()
@@ -159,6 +179,7 @@ void start_sign_in(shell::RootView& view, ui::PlatformServices& services) {
         state.user_code.clear();
         state.verify_url.clear();
         state.message.clear();
+        state.failure = account_client::SignInFailure::None;
         state.status = "starting";
         state.running = true;
     }

@@ -92,20 +92,22 @@ ui::Div render_status_bar(shell::RootView& view, handlers::RootContext& cx, ui::
                            .child(coloured_text(slot::text_faint, fmt::format("RAM {}MB", health.mem_mib)));
     }
 
-    ui::Div left =
-        ui::div()
-            .flex()
-            .flex_row()
-            .flex_1()
-            .min_w(ui::px(0))
-            .overflow_hidden()
-            .items_center()
-            .gap(ui::rems(0.75f))
-            .child(coloured_text(
-                slot::text_muted, fmt::format("{} {}", vantorel_core::i18n_lookup(view.language, "status.sessions"),
-                               sessions_with_project(view))))
-            .child(coloured_text(slot::text_faint, fmt::format("프로세스 {}", agent::live_workers())))
-            .child(std::move(health_group));
+    ui::Div left = ui::div()
+                       .flex()
+                       .flex_row()
+                       .flex_1()
+                       .min_w(ui::px(0))
+                       .overflow_hidden()
+                       .items_center()
+                       .gap(ui::rems(0.75f))
+                       .child(coloured_text(
+                           slot::text_muted,
+                           fmt::format("{} {}", vantorel_core::i18n_lookup(view.language, "status.sessions"),
+                                       sessions_with_project(view))))
+                       .child(coloured_text(slot::text_faint, vantorel_core::i18n_lookup_with(
+                                                                  view.language, "status.processes",
+                                                                  std::to_string(agent::live_workers()))))
+                       .child(std::move(health_group));
     if (view.frame_stamp && now - *view.frame_stamp < kStutterBadge)
         left = std::move(left).child(
             coloured_text(slot::text_muted, shell::window_text(view, "perf.stutter")));

@@ -64,7 +64,8 @@ void RootView::send_cli_input(std::size_t pane, std::string_view text, const std
             }
             if (auto* conversation = pane_conversation(*this, pane)) {
                 conversation->push_back(
-                    {vantorel_core::ChatRole::Assistant, "✅ 모델 변경: " + name + " (다음 응답부터 적용)"});
+                    {vantorel_core::ChatRole::Assistant,
+                     vantorel_core::i18n_lookup_with(language, "cli.model_changed", name)});
             }
             engine::refresh_cli_session_list(*this);
             return;
@@ -109,7 +110,7 @@ void RootView::finish_cli_question(const std::vector<std::vector<std::string>>& 
         answer = std::string(agent::kQuestionDismissedAnswer);
     } else {
         answer = agent::format_question_answers(card.questions, answers);
-        std::string summary = "✅ 답변";
+        std::string summary(vantorel_core::i18n_lookup(language, "cli.answers"));
         for (std::size_t i = 0; i < card.questions.size(); ++i) {
             std::string chosen;
             if (i < answers.size()) {
@@ -121,7 +122,9 @@ void RootView::finish_cli_question(const std::vector<std::vector<std::string>>& 
                     chosen += label;
                 }
             }
-            summary += "\n• " + card.questions[i].question + ": " + (chosen.empty() ? "(미답)" : chosen);
+            summary += "\n• " + card.questions[i].question + ": " +
+                       (chosen.empty() ? std::string(vantorel_core::i18n_lookup(language, "cli.unanswered"))
+                                       : chosen);
         }
         messages.push_back({vantorel_core::ChatRole::User, std::move(summary)});
     }

@@ -19,7 +19,8 @@ void sign_out(RootView& view) {
     if (failure && failure != std::errc::no_such_file_or_directory) {
         const std::string reason = platform::process::system_error(failure.value()).message;
         vantorel_core::log::warn("vantorel", "계정 파일 삭제 실패 {}: {}", path.string(), reason);
-        show_toast_text(view, std::string(kAccountDeleteFailed) + reason);
+        show_toast_text(
+            view, vantorel_core::i18n_lookup_with(view.language, "toast.account_delete_failed", reason));
         return;
     }
     account_client::clear_stored_cache(view.account);

@@ -39,8 +39,6 @@ void toggle_shortcut_recording(RootView& view, vantorel_core::ShortcutAction act
 void reset_shortcut_binding(RootView& view, vantorel_core::ShortcutAction action);
 
 // --- Account ------------------------------------------------------------------------------------------------
-// The toast shown when the stored account cannot be deleted, before the system's error text.
-inline constexpr std::string_view kAccountDeleteFailed = "account.json 삭제 실패: ";
 // Deletes the stored account (a missing file counts as deleted), forgets the client's cached record, and
 // leaves the window signed out with an empty sign-in state. When the file cannot be deleted, the window stays
 // signed in: a warning names the path and the error, and the toast shows the error. Nothing reaches the

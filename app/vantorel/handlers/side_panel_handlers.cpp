@@ -152,7 +152,8 @@ void delete_file_to_recycle_bin(RootView& view, const std::string& rel_path, Roo
     if (trashes_open_file && !may_drop_open_file(view, "trash " + target->string())) return;
     const vantorel_core::Status trashed = cx.app().services().move_to_trash(target->string());
     if (!trashed.ok()) {
-        show_toast_text(view, fmt::format("삭제 실패: {}", rel_path));
+        show_toast_text(view,
+                        vantorel_core::i18n_lookup_with(view.language, "toast.delete_failed", rel_path));
         return;
     }
     if (trashes_open_file) close_editor_file(view);

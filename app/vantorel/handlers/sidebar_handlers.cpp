@@ -31,6 +31,7 @@ void select_pane_row(RootView& view, std::size_t slot, RootContext& cx) {
 void open_pairing_dialog(RootView& view) {
     view.pair_dialog_open = true;
     view.pair_code.clear();
+    view.pair_failure.reset();
     view.pair_code_slot->store(std::nullopt);
     const shell::WindowServices& services = shell::installed_window_services();
     if (!view.remote_access) {

@@ -97,7 +97,8 @@ void open_or_create_rulebook(shell::RootView& view, platform::ui::PlatformServic
     if (rulebook_exists(folder, kind)) {
         show_toast(view, "ws.views.created");
     } else {
-        show_toast_text(view, "규칙 파일 생성 실패: " + rulebook_shown_path(kind));
+        show_toast_text(view, vantorel_core::i18n_lookup_with(view.language, "toast.rulebook_failed",
+                                                              rulebook_shown_path(kind)));
     }
 }
 

@@ -30,23 +30,10 @@ using vantorel_core::TodoItem;
 
 namespace {
 
-constexpr std::array<std::array<std::string_view, 7>, vantorel_core::Language::kCount> kWeekdayNames{{
-    {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"},
-    {"일", "월", "화", "수", "목", "금", "토"},
-    {"อา", "จ", "อ", "พ", "พฤ", "ศ", "ส"},
-    {"日", "月", "火", "水", "木", "金", "土"},
-    {"日", "一", "二", "三", "四", "五", "六"},
-    {"日", "一", "二", "三", "四", "五", "六"},
-    {"CN", "T2", "T3", "T4", "T5", "T6", "T7"},
-    {"Min", "Sen", "Sel", "Rab", "Kam", "Jum", "Sab"},
-    {"Dom", "Lun", "Mar", "Mié", "Jue", "Vie", "Sáb"},
-    {"Dom", "Seg", "Ter", "Qua", "Qui", "Sex", "Sáb"},
-    {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"},
-    {"Dim", "Lun", "Mar", "Mer", "Jeu", "Ven", "Sam"},
-    {"रवि", "सोम", "मंगल", "बुध", "गुरु", "शुक्र", "शनि"},
-    {"أحد", "اثن", "ثلا", "أرب", "خمي", "جمع", "سبت"},
-    {"Вс", "Пн", "Вт", "Ср", "Чт", "Пт", "Сб"},
-}};
+constexpr std::array<std::string_view, 7> kWeekdayKeys = {
+    "calendar.weekday.0", "calendar.weekday.1", "calendar.weekday.2", "calendar.weekday.3",
+    "calendar.weekday.4", "calendar.weekday.5", "calendar.weekday.6",
+};
 
 std::size_t events_on(const std::vector<CalendarEvent>& events, Date day) {
     return static_cast<std::size_t>(std::count_if(events.begin(), events.end(), [&](const CalendarEvent& e) {
@@ -94,8 +81,11 @@ Div summary_section(const shell::RootView& view, Context<shell::RootView>& cx) {
 
 }  // namespace
 
-const std::array<std::string_view, 7>& weekday_names(vantorel_core::Language language) {
-    return kWeekdayNames[std::min(language.index(), kWeekdayNames.size() - 1)];
+std::array<std::string_view, 7> weekday_names(vantorel_core::Language language) {
+    std::array<std::string_view, 7> names;
+    for (std::size_t d = 0; d < names.size(); ++d)
+        names[d] = vantorel_core::i18n_lookup(language, kWeekdayKeys[d]);
+    return names;
 }
 
 std::vector<std::pair<std::size_t, CalendarEvent>> this_month_events(const std::vector<CalendarEvent>& events,
@@ -123,7 +113,7 @@ Div render_calendar_tab(shell::RootView& view, Context<shell::RootView>& cx) {
     const Date today = handlers::today_local();
     const std::vector<std::uint32_t> cells = vantorel_core::month_grid(today.year, today.month);
 
-    const auto& names = weekday_names(view.language);
+    const auto names = weekday_names(view.language);
     Div weekdays = div().flex();
     for (std::size_t d = 0; d < names.size(); ++d) weekdays = std::move(weekdays).child(weekday_header_cell(names[d], d == 0));
 

@@ -20,8 +20,8 @@ class RootView;
 
 namespace vantorel::planner {
 
-// Sunday to Saturday in the language; these names belong to the calendar, not to the UI text tables.
-const std::array<std::string_view, 7>& weekday_names(vantorel_core::Language language);
+// Sunday to Saturday in the language, from the text tables ("calendar.weekday.0" is Sunday).
+std::array<std::string_view, 7> weekday_names(vantorel_core::Language language);
 
 // (store index, event) of the events whose date starts with a date in today's year and month, by date text,
 // then time text (no time first), stable on ties.

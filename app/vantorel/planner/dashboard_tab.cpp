@@ -81,17 +81,17 @@ Div set_up_screen(const shell::RootView& view, Context<shell::RootView>& cx) {
                        .child(text(shell::window_text(view, "dashboard.init_btn")))));
 }
 
-Div header_action(const char* id, const char* label) {
+Div header_action(const char* id, std::string_view label) {
     return div()
         .id(id)
         .text_size(rems(0.75f))
         .text_color(theme_color(slot::text_faint))
         .cursor(Cursor::PointingHand)
         .hover(StyleRefinement{.text_color = theme_color(slot::text_secondary)})
-        .child(text(label));
+        .child(text(std::string(label)));
 }
 
-Div header(Context<shell::RootView>& cx) {
+Div header(const shell::RootView& view, Context<shell::RootView>& cx) {
     return div()
         .flex()
         .items_center()
@@ -99,12 +99,12 @@ Div header(Context<shell::RootView>& cx) {
         .gap(rems(0.75f))
         .padding({.left = rems(1), .right = rems(1), .top = rems(0.5f), .bottom = px(0)})
         .flex_none()
-        .child(header_action("dash-refresh", "↻ 새로고침")
-                   .on_click(handlers::listener<ClickEvent>(
-                       cx, Redraw::Yes, [](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
-                           handlers::refresh_dashboard(v);
-                       })))
-        .child(header_action("dash-web", "웹 편집")
+        .child(header_action("dash-refresh", vantorel_core::i18n_lookup(view.language, "dash.refresh"))
+                   .on_click(
+                       handlers::listener<ClickEvent>(cx, Redraw::Yes,
+                                                      [](shell::RootView& v, const ClickEvent&, Window&,
+                                                         RootContext&) { handlers::refresh_dashboard(v); })))
+        .child(header_action("dash-web", vantorel_core::i18n_lookup(view.language, "dash.web_edit"))
                    .on_click(handlers::listener<ClickEvent>(
                        cx, Redraw::No, [](shell::RootView&, const ClickEvent&, Window& window, RootContext&) {
                            handlers::open_dashboard_web(window.app().services());
@@ -148,10 +148,16 @@ Div muted_line(std::string line) {
 // Built while the record's lock is held, from the record in place.
 Div record_body(const shell::RootView& view, const std::optional<DashboardData>& record) {
     if (!record) {
-        return widgets_body(muted_line(view.dashboard_running ? "불러오는 중…" : "대시보드 준비됨 — 곧 불러옵니다."));
+        return widgets_body(muted_line(std::string(vantorel_core::i18n_lookup(
+            view.language, view.dashboard_running ? "dash.loading" : "dash.ready"))));
     }
     if (record->cards.empty()) {
-        return widgets_body(div().flex().flex_col().gap(rems(0.5f)).child(muted_line(record->message.value_or("데이터 없음"))));
+        return widgets_body(div()
+                                .flex()
+                                .flex_col()
+                                .gap(rems(0.5f))
+                                .child(muted_line(record->message.value_or(std::string(
+                                    vantorel_core::i18n_lookup(view.language, "dash.no_data"))))));
     }
     Div name_row = div()
                        .flex()
@@ -164,7 +170,10 @@ Div record_body(const shell::RootView& view, const std::optional<DashboardData>&
                                   .child(text(record->name)));
     if (view.dashboard_running) {
         name_row = std::move(name_row).child(
-            div().text_size(rems(0.75f)).text_color(theme_color(slot::text_faint)).child(text("갱신 중…")));
+            div()
+                .text_size(rems(0.75f))
+                .text_color(theme_color(slot::text_faint))
+                .child(text(std::string(vantorel_core::i18n_lookup(view.language, "dash.updating")))));
     }
     return widgets_body(div()
                             .flex()
@@ -175,7 +184,8 @@ Div record_body(const shell::RootView& view, const std::optional<DashboardData>&
 }
 
 Div dashboard_screen(const shell::RootView& view, Context<shell::RootView>& cx) {
-    Div screen = div().flex().flex_col().flex_1().min_h(px(0)).bg(theme_color(slot::bg)).child(header(cx));
+    Div screen =
+        div().flex().flex_col().flex_1().min_h(px(0)).bg(theme_color(slot::bg)).child(header(view, cx));
     std::shared_ptr<const Image> image;
     {
         std::lock_guard lock(view.dashboard_image->mutex);

@@ -106,12 +106,15 @@ Div render_todo_tab(shell::RootView& view, Context<shell::RootView>& cx) {
 
     Div buttons = div().flex().items_center().gap(rems(0.25f));
     if (done > 0) {
-        buttons = std::move(buttons).child(
-            header_button("todo-clear-done", "완료 " + std::to_string(done) + "개 삭제",
-                          theme_color(slot::danger), handlers::clear_done_todos, cx));
+        buttons = std::move(buttons).child(header_button(
+            "todo-clear-done",
+            vantorel_core::i18n_lookup_with(view.language, "todo.clear_done", std::to_string(done)),
+            theme_color(slot::danger), handlers::clear_done_todos, cx));
     }
     buttons = std::move(buttons).child(
-        header_button("todo-hide-done", view.hide_done_todos ? "완료 보기" : "완료 숨김",
+        header_button("todo-hide-done",
+                      std::string(vantorel_core::i18n_lookup(
+                          view.language, view.hide_done_todos ? "todo.show_done" : "todo.hide_done")),
                       theme_color(slot::text_secondary), handlers::toggle_hide_done_todos, cx));
 
     Div body = div()
@@ -126,8 +129,9 @@ Div render_todo_tab(shell::RootView& view, Context<shell::RootView>& cx) {
                               .child(div()
                                          .text_size(rems(0.75f))
                                          .text_color(theme_color(slot::text_faint))
-                                         .child(text("진행률 " + std::to_string(done) + "/" +
-                                                     std::to_string(todos.size()))))
+                                         .child(text(vantorel_core::i18n_lookup_with2(
+                                             view.language, "todo.progress", std::to_string(done),
+                                             std::to_string(todos.size())))))
                               .child(std::move(buttons)));
     for (std::size_t index : todo_display_order(todos, view.hide_done_todos)) {
         body = std::move(body).child(todo_row(index, todos, today, cx));

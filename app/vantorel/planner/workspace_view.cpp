@@ -117,8 +117,8 @@ Div tab_strip_row(const std::vector<WorkspaceTab>& tabs, shell::RootView& view, 
                    .flex_none()
                    .text_size(rems(0.75f))
                    .text_color(theme_color(slot::text_faint))
-                   .child(text(vantorel_core::fill_first_placeholder(
-                       "{} ←→ 탭 이동", shell::join_shortcut_parts({"alt", "mod"})))));
+                   .child(text(vantorel_core::i18n_lookup_with(view.language, "ws.tab_move",
+                                                               shell::join_shortcut_parts({"alt", "mod"})))));
 }
 
 Div input_row(shell::RootView& view, Window& window, Context<shell::RootView>& cx) {

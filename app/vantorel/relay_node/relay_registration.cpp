@@ -66,25 +66,36 @@ void register_relay_node(std::string_view node_id, const RelayAccountServices& s
         vantorel_core::log::warn(relay_log_target, "relay register 실패: HTTP 상태 {}", response.value().status());
 }
 
-std::string issue_pair_code(std::string_view node_id, RelayPeerGate& gate, const RelayAccountServices& services) {
-    auto failed = [](const std::string& message) {
+PairCodeAnswer issue_pair_code(std::string_view node_id, RelayPeerGate& gate,
+                               const RelayAccountServices& services) {
+    auto failed = [](const std::string& message, PairCodeFailure failure, std::string detail = {}) {
         vantorel_core::log::warn("vantorel", "pair code 발급 실패: {}", message);
-        return std::string();
+        return PairCodeAnswer{{}, failure, std::move(detail)};
     };
     const auto client = services.make_client();
     const auto token = account_client::valid_access_token(client, std::max<std::int64_t>(services.now_millis(), 0));
-    if (!token) return failed("not_logged_in");
+    if (!token)
+        return failed("not_logged_in", PairCodeFailure::NotLoggedIn);
     Json body = Json::object();
     body["nodeId"] = std::string(node_id);
     auto answer = client.post_json(client.base_url + "/relay/pair-code", body, *token);
-    if (!answer) return failed(answer.error().message);
+    if (!answer) {
+        const vantorel_core::Error& error = answer.error();
+        const bool unreadable = error.message == account_client::kAnswerUnreadableText;
+        return failed(error.message,
+                      unreadable ? PairCodeFailure::AnswerUnreadable : PairCodeFailure::RequestFailed,
+                      error.causes.empty() ? std::string() : error.causes.front());
+    }
     const Json& value = answer.value();
-    if (!value.is_object() || !value.contains("code") || !value["code"].is_string()) return failed("pair code 누락");
+    if (!value.is_object() || !value.contains("code") || !value["code"].is_string())
+        return failed("pair code 누락", PairCodeFailure::NoCode);
     std::string code = value["code"].get<std::string>();
     gate.arm(code);
-    return code;
+    return {std::move(code)};
 }
 
-std::string issue_pair_code(std::string_view node_id) { return issue_pair_code(node_id, relay_pairing_gate()); }
+PairCodeAnswer issue_pair_code(std::string_view node_id) {
+    return issue_pair_code(node_id, relay_pairing_gate());
+}
 
 }  // namespace vantorel

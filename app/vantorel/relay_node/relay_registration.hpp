@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "account_client/account_client.hpp"
+#include "relay_node/pair_code_answer.hpp"
 
 namespace vantorel {
 
@@ -32,17 +33,18 @@ struct RelayAccountServices {
 // else BILLING_URL, else the built-in one, taken as it stands. Failures are only logged.
 void register_relay_node(std::string_view node_id, const RelayAccountServices& services = {});
 
-// POST "{base}/relay/pair-code" with {nodeId}: the code the service issued, or the empty text when the
-// request failed (logged). A code that is not empty is armed in `gate`, so the phone presenting it pairs.
-std::string issue_pair_code(std::string_view node_id, RelayPeerGate& gate, const RelayAccountServices& services = {});
-std::string issue_pair_code(std::string_view node_id);
+// POST "{base}/relay/pair-code" with {nodeId}: the code the service issued, or the empty code with the reason
+// when the request failed (logged). A code that is not empty is armed in `gate`, so the phone presenting it
+// pairs.
+PairCodeAnswer issue_pair_code(std::string_view node_id, RelayPeerGate& gate, const RelayAccountServices& services = {});
+PairCodeAnswer issue_pair_code(std::string_view node_id);
 
-// The pairing button's thread body: stores the issued code (or the empty text) in the window's slot, any
-// shared slot with store(std::optional<std::string>). The code is armed in `gate`, by default the process's.
+// The pairing button's thread body: stores the answer in the window's slot, any shared slot with
+// store(std::optional<PairCodeAnswer>). The code is armed in `gate`, by default the process's.
 template <class Slot>
 void request_pair_code(std::shared_ptr<Slot> slot, std::string node_id, RelayPeerGate* gate = nullptr) {
-    std::string code = gate != nullptr ? issue_pair_code(node_id, *gate) : issue_pair_code(node_id);
-    slot->store(std::optional<std::string>(std::move(code)));
+    PairCodeAnswer answer = gate != nullptr ? issue_pair_code(node_id, *gate) : issue_pair_code(node_id);
+    slot->store(std::optional<PairCodeAnswer>(std::move(answer)));
 }
 
 }  // namespace vantorel

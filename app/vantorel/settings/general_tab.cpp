@@ -239,7 +239,9 @@ ui::Element update_control(const RootView& root, const RootContext& cx) {
 }
 
 ui::Div update_row(const RootView& root, const RootContext& cx) {
-    const std::string version = fmt::format("버전 v{}", vantorel_core::program_version);
+    const std::string version =
+        fmt::format("{} v{}", vantorel_core::i18n_lookup(root.language, "settings.version"),
+                    vantorel_core::program_version);
     return settings_row(version, update_control(root, cx));
 }
 

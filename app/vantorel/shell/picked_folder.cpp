@@ -19,8 +19,6 @@
 namespace vantorel::shell {
 namespace {
 
-constexpr std::string_view kFolderPrompt = "폴더 선택";
-
 // A folder made only of separators ("/") has no base name to name a project by.
 bool names_a_project(std::string_view name) { return name.find_first_not_of("/\\") != std::string_view::npos; }
 
@@ -79,7 +77,7 @@ void apply_picked_folder(const platform::ui::WeakEntity<RootView>& view, std::si
 
 void RootView::pick_folder(std::size_t pane, platform::ui::Context<RootView>& cx) {
     platform::ui::FolderPickerRequest request;
-    request.prompt = std::string(kFolderPrompt);
+    request.prompt = std::string(vantorel_core::i18n_lookup(language, "folder.pick"));
     if (pane < pane_roots.size() && pane_roots[pane]) {
         request.start_folder = *pane_roots[pane];
     } else {

@@ -126,8 +126,16 @@ void take_pair_code(RootView& view) {
     if (!view.pair_dialog_open || !view.pair_code.empty()) return;
     std::lock_guard lock(view.pair_code_slot->mutex);
     if (!view.pair_code_slot->value) return;
-    view.pair_code = std::move(*view.pair_code_slot->value);
+    PairCodeAnswer answer = std::move(*view.pair_code_slot->value);
     view.pair_code_slot->value.reset();
+    // An empty code would leave the dialog waiting for nothing: it counts as an answer without a code.
+    if (answer.code.empty()) {
+        if (answer.failure == PairCodeFailure::None)
+            answer.failure = PairCodeFailure::NoCode;
+        view.pair_failure = std::move(answer);
+        return;
+    }
+    view.pair_code = std::move(answer.code);
 }
 
 }  // namespace vantorel::shell::update_steps

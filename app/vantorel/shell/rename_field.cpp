@@ -74,32 +74,37 @@ std::string relative_text(const fs::path& folder, std::string_view name) {
 void create_file(RootView& view, const fs::path& target, const std::string& name, const RenameField& field,
                  platform::ui::Context<RootView>& cx) {
     if (exists_as_entry(target)) {
-        show_notice(view, "이미 있음: " + name);
+        show_notice(view, vantorel_core::i18n_lookup_with(view.language, "files.exists", name));
         return;
     }
     auto created = platform::files::create_new_file(target);
     if (!created) {
         // Something appeared there since the look above: it stays as it is.
-        show_notice(view, created.error().code == EEXIST ? "이미 있음: " + name : "생성 실패: " + created.error().message);
+        show_notice(view, created.error().code == EEXIST
+                              ? vantorel_core::i18n_lookup_with(view.language, "files.exists", name)
+                              : vantorel_core::i18n_lookup_with(view.language, "files.create_failed",
+                                                                created.error().message));
         return;
     }
     view.file_tree = file_tree::scan_project(view.project_root, kProjectScanLimit);
     handlers::open_file(view, relative_text(fs::path(field.path), name), cx);
-    show_notice(view, "새 파일: " + name);
+    show_notice(view, vantorel_core::i18n_lookup_with(view.language, "files.created", name));
 }
 
 void rename_entry(RootView& view, const fs::path& entry, const fs::path& target, const std::string& name,
                   const RenameField& field, platform::ui::Context<RootView>& cx) {
     const bool case_only = is_case_only_rename(entry, target);
     if (exists_as_entry(target) && !case_only) {
-        show_notice(view, "이미 있음: " + name);
+        show_notice(view, vantorel_core::i18n_lookup_with(view.language, "files.exists", name));
         return;
     }
     auto renamed = case_only ? platform::files::rename_entry(entry, target)
                              : platform::files::rename_no_replace(entry, target);
     if (!renamed) {
-        show_notice(view, renamed.error().code == EEXIST ? "이미 있음: " + name
-                                                         : "이름 변경 실패: " + renamed.error().message);
+        show_notice(view, renamed.error().code == EEXIST
+                              ? vantorel_core::i18n_lookup_with(view.language, "files.exists", name)
+                              : vantorel_core::i18n_lookup_with(view.language, "files.rename_failed",
+                                                                renamed.error().message));
         return;
     }
     view.file_tree = file_tree::scan_project(view.project_root, kProjectScanLimit);
@@ -116,7 +121,7 @@ void rename_entry(RootView& view, const fs::path& entry, const fs::path& target,
             handlers::open_file(view, new_rel_path, cx);
         }
     }
-    show_notice(view, "이름 변경: " + name);
+    show_notice(view, vantorel_core::i18n_lookup_with(view.language, "files.renamed", name));
 }
 
 }  // namespace
@@ -134,14 +139,14 @@ bool is_allowed_in_file_name(std::string_view text) {
 void commit_rename_field(RootView& view, const RenameField& field, platform::ui::Context<RootView>& cx) {
     const std::string name(vantorel_core::trim(field.name));
     if (!is_valid_entry_name(name)) {
-        show_notice(view, "잘못된 이름: " + name);
+        show_notice(view, vantorel_core::i18n_lookup_with(view.language, "files.bad_name", name));
         return;
     }
     const fs::path root(view.project_root);
     const fs::path entry = field.path.empty() ? root : root / field.path;
     const fs::path base = field.is_rename ? entry.parent_path() : entry;
     if (!lies_inside(root, base)) {
-        show_notice(view, "잘못된 이름: " + name);
+        show_notice(view, vantorel_core::i18n_lookup_with(view.language, "files.bad_name", name));
         return;
     }
     const fs::path target = base / name;

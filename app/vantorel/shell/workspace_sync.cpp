@@ -33,7 +33,6 @@ constexpr std::chrono::milliseconds kFileCheckInterval{1000};
 constexpr std::chrono::seconds kSaveRetryInterval{5};
 constexpr std::uint32_t kReminderWindowMinutes = 15;
 constexpr std::uint64_t kDashboardRefetchSteps = 301;
-constexpr std::string_view kReminderTitle = "vantorel 일정";
 
 std::optional<std::filesystem::file_time_type> modification_time(const std::filesystem::path& path) {
     std::error_code error;
@@ -53,9 +52,11 @@ std::string strip_notification_text(std::string_view text) {
     return out;
 }
 
-std::string reminder_message(std::uint32_t minutes_left, std::string_view title) {
-    if (minutes_left == 0) return fmt::format("지금: {} — 작업 커밋하고 정리할까요?", title);
-    return fmt::format("{}분 후: {} — 작업 커밋하고 정리할까요?", minutes_left, title);
+std::string reminder_message(vantorel_core::Language language, std::uint32_t minutes_left,
+                             std::string_view title) {
+    if (minutes_left == 0)
+        return vantorel_core::i18n_lookup_with(language, "reminder.now", title);
+    return vantorel_core::i18n_lookup_with2(language, "reminder.ahead", std::to_string(minutes_left), title);
 }
 
 }  // namespace
@@ -143,8 +144,9 @@ void fire_calendar_reminders(RootView& view, platform::ui::PlatformServices& des
         const auto first = std::find_if(items.begin(), items.end(),
                                         [&](const planner::ReminderItem& item) { return item.key == upcoming.text; });
         const std::string title = first != items.end() ? first->title : std::string();
-        desktop.show_notification(strip_notification_text(kReminderTitle),
-                                  strip_notification_text(reminder_message(upcoming.ahead, title)));
+        desktop.show_notification(
+            strip_notification_text(vantorel_core::i18n_lookup(view.language, "reminder.title")),
+            strip_notification_text(reminder_message(view.language, upcoming.ahead, title)));
         if (services.track_feature)
             services.track_feature("workspace.nudge.fired", nlohmann::ordered_json{{"minutes_until", upcoming.ahead}});
     }
@@ -165,6 +167,7 @@ void trigger_dashboard_refresh(RootView& view) {
     const WindowServices& services = installed_window_services();
     dashboard::DashboardJob job = dashboard::dashboard_job_for(folder, view.dashboard_result, view.dashboard_image,
                                                                view.dashboard_done);
+    job.language = view.language;
     if (services.start_dashboard_snapshot) {
         services.start_dashboard_snapshot(std::move(job));
     } else {

@@ -133,7 +133,7 @@ std::optional<ui::Div> render_cli_section(const RootView& view, const RootContex
     const std::optional<PaneAgent> agent = active_cli_agent(view);
     if (!agent) return std::nullopt;
     const auto kind = static_cast<vantorel_core::CliKind>(*agent);
-    std::string project = "워크스페이스";
+    std::string project(vantorel_core::i18n_lookup(view.language, "nav.workspace"));
     if (std::optional<std::string> folder = view.active_pane_root()) project = vantorel_core::path_basename(*folder);
 
     auto line = [](std::string text) {
@@ -145,9 +145,13 @@ std::optional<ui::Div> render_cli_section(const RootView& view, const RootContex
             .child(ui::text(std::move(text)));
     };
     ui::Div section =
-        ui::div().flex().flex_col().gap(ui::rems(0.25f)).child(
-            line(fmt::format("{} · {} 세션", project, vantorel_core::cli_display_name(kind)))
-                .font_weight(ui::FontWeight::Medium));
+        ui::div()
+            .flex()
+            .flex_col()
+            .gap(ui::rems(0.25f))
+            .child(line(vantorel_core::i18n_lookup_with2(view.language, "sidebar.cli_sessions", project,
+                                                         vantorel_core::cli_display_name(kind)))
+                       .font_weight(ui::FontWeight::Medium));
     bool any = false;
     for (const vantorel_core::CliSessionListItem& entry : view.cli_session_cache.rows) {
         if (entry.kind != kind) continue;

@@ -78,22 +78,23 @@ ui::Div header(const RootContext& cx) {
 
 ui::Div open_panes_section(const RootView& view, const RootContext& cx) {
     const std::size_t listed = std::min(view.split_layout.pane_count(), view.pane_roots.size());
-    ui::Div section =
-        ui::div()
-            .flex()
-            .flex_col()
-            .gap(ui::rems(0.25f))
-            .padding({ui::px(0), ui::px(0), ui::px(0), ui::rems(0.5f)})
-            .mb(ui::rems(0.25f))
-            .border_widths({.bottom = 1})
-            .border_color(theme_color(slot::divider))
-            .child(ui::div()
-                       .padding_x(ui::rems(0.5f))
-                       .text_size(ui::rems(0.75f))
-                       .text_color(theme_color(slot::text_faint))
-                       .child(ui::text(fmt::format("열린 패널 ({})", layout_label(view.split_layout)))));
+    ui::Div section = ui::div()
+                          .flex()
+                          .flex_col()
+                          .gap(ui::rems(0.25f))
+                          .padding({ui::px(0), ui::px(0), ui::px(0), ui::rems(0.5f)})
+                          .mb(ui::rems(0.25f))
+                          .border_widths({.bottom = 1})
+                          .border_color(theme_color(slot::divider))
+                          .child(ui::div()
+                                     .padding_x(ui::rems(0.5f))
+                                     .text_size(ui::rems(0.75f))
+                                     .text_color(theme_color(slot::text_faint))
+                                     .child(ui::text(vantorel_core::i18n_lookup_with(
+                                         view.language, "sidebar.open_panes",
+                                         layout_label(view.split_layout, view.language)))));
     PaneRows rows({view.pane_roots.begin(), view.pane_roots.begin() + static_cast<std::ptrdiff_t>(listed)},
-                  view.active_pane, cx.weak_entity());
+                  view.active_pane, cx.weak_entity(), view.language);
     while (std::optional<ui::Div> row = rows.render_pane_row())
         section = std::move(section).child(std::move(*row));
     return section;
@@ -193,17 +194,29 @@ ui::Div action_menu(const RootView& view, std::size_t ix, const vantorel_core::S
 
 }  // namespace
 
-std::string_view layout_label(vantorel_core::SplitLayout layout) {
+std::string_view layout_label(vantorel_core::SplitLayout layout, vantorel_core::Language language) {
     using vantorel_core::SplitLayout;
+    std::string_view key = "layout.single";
     switch (layout.value()) {
-        case SplitLayout::Single: return "단일";
-        case SplitLayout::LeftRight: return "좌우";
-        case SplitLayout::TopBottom: return "위아래";
-        case SplitLayout::Quad: return "4분할";
-        case SplitLayout::LeftStackRight: return "좌2+우1";
-        case SplitLayout::ThreeColumn: return "3칼럼";
+        case SplitLayout::Single:
+            break;
+        case SplitLayout::LeftRight:
+            key = "layout.left_right";
+            break;
+        case SplitLayout::TopBottom:
+            key = "layout.top_bottom";
+            break;
+        case SplitLayout::Quad:
+            key = "layout.quad";
+            break;
+        case SplitLayout::LeftStackRight:
+            key = "layout.left_stack_right";
+            break;
+        case SplitLayout::ThreeColumn:
+            key = "layout.three_column";
+            break;
     }
-    return "단일";
+    return vantorel_core::i18n_lookup(language, key);
 }
 
 void sync_sidebar_sessions(RootView& view, shell::Instant now) {
@@ -230,15 +243,16 @@ void sync_sidebar_sessions(RootView& view, shell::Instant now) {
 }
 
 PaneRows::PaneRows(std::vector<std::optional<std::string>> folders, std::size_t active_pane,
-                   handlers::RootHandle root)
-    : folders_(std::move(folders)), active_pane_(active_pane), root_(std::move(root)) {}
+                   handlers::RootHandle root, vantorel_core::Language language)
+    : folders_(std::move(folders)), active_pane_(active_pane), root_(std::move(root)), language_(language) {}
 
 std::optional<ui::Div> PaneRows::render_pane_row() {
     if (next_ >= folders_.size()) return std::nullopt;
     const std::size_t i = next_++;
     const bool active = i == active_pane_;
     const std::optional<std::string>& folder = folders_[i];
-    std::string label = folder ? fmt::format("📂 {}", vantorel_core::path_basename(*folder)) : "＋ 빈 패널";
+    std::string label = folder ? fmt::format("📂 {}", vantorel_core::path_basename(*folder))
+                               : std::string(vantorel_core::i18n_lookup(language_, "sidebar.empty_pane"));
     return row_box(ui::div().id({"pane-row", i}))
         .text_color(theme_color(active ? slot::text : slot::text_muted))
         .when(active, [](ui::Div d) { return std::move(d).bg(theme_color(slot::selected)); })

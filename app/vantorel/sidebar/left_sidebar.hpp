@@ -19,8 +19,8 @@ namespace vantorel::sidebar {
 // The session sync runs once this much time has passed since the last one.
 inline constexpr std::chrono::milliseconds kSessionSyncInterval{30'000};
 
-// The title word of the open-panes section for a layout: "좌우", "위아래", "4분할", …
-std::string_view layout_label(vantorel_core::SplitLayout layout);
+// The title word of the open-panes section for a layout ("Left/right", "Quad", …) in the language.
+std::string_view layout_label(vantorel_core::SplitLayout layout, vantorel_core::Language language);
 
 // Upkeep before the sidebar is built: when `kSessionSyncInterval` has passed since `sidebar_mark`, the
 // legacy session files are migrated, each project keeps only the labels the session index still lists for
@@ -35,7 +35,8 @@ platform::ui::Div render_sidebar(shell::RootView& view, platform::ui::Window& wi
 // Iterates the rows of the open-panes section: each step gives the row of the next listed pane.
 class PaneRows {
   public:
-    PaneRows(std::vector<std::optional<std::string>> folders, std::size_t active_pane, handlers::RootHandle root);
+    PaneRows(std::vector<std::optional<std::string>> folders, std::size_t active_pane, handlers::RootHandle root,
+             vantorel_core::Language language);
     // The next row, or none after the last pane.
     std::optional<platform::ui::Div> render_pane_row();
 
@@ -44,6 +45,7 @@ class PaneRows {
     std::size_t next_ = 0;
     std::size_t active_pane_;
     handlers::RootHandle root_;
+    vantorel_core::Language language_;
 };
 
 // One project: its row, the session rows while it is expanded, and its action menu while open.

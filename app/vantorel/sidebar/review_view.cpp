@@ -119,7 +119,8 @@ ui::Div diff_view(RootView& view, const RootContext& cx) {
                                     .text_color(theme_color(slot::text_muted))
                                     .hover({.background = theme_color(slot::hover),
                                             .text_color = theme_color(slot::text_secondary)})
-                                    .child(ui::text(view.diff_split ? "통합 보기" : "분할 보기"))
+                                    .child(ui::text(std::string(vantorel_core::i18n_lookup(
+                                        view.language, view.diff_split ? "review.unified" : "review.split"))))
                                     .on_click(handlers::listener<ui::ClickEvent>(
                                         cx, Redraw::Yes,
                                         [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {

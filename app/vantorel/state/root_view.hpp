@@ -381,6 +381,8 @@ class RootView : public vantorel_core::AppState {
     // --- Phone pairing ------------------------------------------------------------------------------
     std::shared_ptr<PairCodeSlot> pair_code_slot = std::make_shared<PairCodeSlot>();
     std::string pair_code;
+    // Why the last request gave no code; the dialog then shows it with a button that asks again.
+    std::optional<PairCodeAnswer> pair_failure;
     bool pair_dialog_open = false;
     // The request text last announced to the phones; their answers apply only while it is still pending.
     std::optional<std::string> announced_permission;

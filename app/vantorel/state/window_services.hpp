@@ -21,6 +21,7 @@
 #include "account_client/account_client.hpp"
 #include "state/shared_slot.hpp"
 #include "state/today_local.hpp"
+#include "relay_node/pair_code_answer.hpp"
 #include "updater/hand_off.hpp"
 #include "updater/installer.hpp"
 #include "updater/release.hpp"
@@ -44,7 +45,7 @@ using HealthSlot = SharedSlot<vantorel::account::HealthStatus>;
 using ReleaseSlot = SharedSlot<std::optional<updater::ReleaseInfo>>;
 using DownloadStatusSlot = SharedSlot<updater::UpdateStatus>;
 using DownloadedUpdateSlot = SharedSlot<std::optional<updater::PendingInstall>>;
-using PairCodeSlot = SharedSlot<std::optional<std::string>>;
+using PairCodeSlot = SharedSlot<std::optional<PairCodeAnswer>>;
 
 struct WindowServices {
     // The account-service client of a new window, and whether it holds a stored account record.

@@ -23,6 +23,8 @@
 namespace {
 
 namespace ui = platform::ui;
+using account_client::SignInCause;
+using account_client::SignInFailure;
 using account_client::SignInState;
 using testing_support::HttpServer;
 using testing_support::ScriptedResponse;
@@ -70,16 +72,18 @@ TEST(SignInScreen, EachStateShowsItsOwnForm) {
     };
     const std::vector<Case> cases = {
         {"new window", {}, nullptr, false, nullptr},
-        {"starting", {"starting", "", "", "", true}, "코드 발급 중…", false, nullptr},
+        {"starting", {"starting", "", "", "", true}, "Getting a code…", false, nullptr},
         {"pending", {"pending", "ABCD-1234", "https://example.test/verify", "", true}, "ABCD-1234", true, nullptr},
-        {"pending without code", {"pending", "", "https://example.test/verify", "", true}, "코드 발급 중…", true,
+        {"pending without code", {"pending", "", "https://example.test/verify", "", true}, "Getting a code…", true,
          nullptr},
         {"pending without address", {"pending", "WXYZ", "", "", true}, "WXYZ", false, nullptr},
-        {"failed", {"failed", "OLD", "https://example.test/v", "로그인 시작 실패: billing disabled", false}, nullptr,
-         false, "로그인 시작 실패: billing disabled"},
+        {"failed",
+         {"failed", "OLD", "https://example.test/v", "billing disabled", false, SignInFailure::Start},
+         nullptr, false, "Couldn't start sign-in: billing disabled"},
         {"approved", {"approved", "C", "https://example.test/v", "", false}, nullptr, false, nullptr},
         // Only the status chooses the form: a running flag does not.
-        {"failed while running", {"failed", "", "", "폴링 오류: x", true}, nullptr, false, "폴링 오류: x"},
+        {"failed while running", {"failed", "", "", "x", true, SignInFailure::Poll}, nullptr, false,
+         "Sign-in check failed: x"},
     };
     RootViewHost host;
     auto shown = host.show_first(screen());
@@ -113,6 +117,42 @@ TEST(SignInScreen, TextsFollowTheWindowLanguage) {
     }
 }
 
+// The failure line is the window's language around the cause's own text, which stays as it came.
+TEST(SignInScreen, TheFailureLineIsInTheWindowLanguageWithTheCauseKept) {
+    using vantorel_core::Language;
+    const struct {
+        Language language;
+        SignInState state;
+        const char* line;
+    } cases[] = {
+        {Language::English,
+         {"failed", "", "", "Could not resolve host: billing.invalid", false, SignInFailure::Start,
+          SignInCause::RequestFailed},
+         "Couldn't start sign-in: the billing server request failed (Could not resolve host: billing.invalid)"},
+        {Language::Korean,
+         {"failed", "", "", "Could not resolve host: billing.invalid", false, SignInFailure::Start,
+          SignInCause::RequestFailed},
+         "로그인 시작 실패: 빌링 서버 요청 실패 (Could not resolve host: billing.invalid)"},
+        {Language::English, {"failed", "", "", "", false, SignInFailure::Start, SignInCause::NoDeviceCode},
+         "Couldn't start sign-in: no deviceCode in the answer"},
+        {Language::Korean, {"failed", "", "", "", false, SignInFailure::Start, SignInCause::NoDeviceCode},
+         "로그인 시작 실패: deviceCode 누락"},
+        {Language::German, {"failed", "", "", "expired", false, SignInFailure::Approval},
+         "Freigabe fehlgeschlagen: expired"},
+        {Language::Korean, {"failed", "", "", "", false, SignInFailure::Poll, SignInCause::NoAccessToken},
+         "폴링 오류: accessToken 누락"},
+        {Language::French, {"failed", "", "", "HTTP 503", false, SignInFailure::Poll, SignInCause::RequestFailed},
+         "Échec de la vérification de connexion : la requête au serveur de facturation a échoué (HTTP 503)"},
+    };
+    RootViewHost host;
+    auto shown = host.show_first(screen());
+    for (const auto& c : cases) {
+        change(shown.view, [&](RootView& v) { v.language = c.language; });
+        set_state(shown, c.state);
+        EXPECT_EQ(shown.window->element({"login-message"}).text, c.line);
+    }
+}
+
 TEST(SignInScreen, TheOverlayTakesThePointerFromTheWindowUnderIt) {
     RootViewHost host;
     int behind_clicks = 0;
@@ -138,11 +178,12 @@ TEST(SignInScreen, AClickWithoutAnAccountServiceFailsAtOnceAndSendsNothing) {
     EXPECT_EQ(host.calls().threads_started, threads_before + 1);
     const SignInState state = read_state(shown);
     EXPECT_EQ(state.status, "failed");
-    EXPECT_EQ(state.message, "로그인 시작 실패: billing disabled");
+    EXPECT_EQ(state.message, "billing disabled");
+    EXPECT_EQ(state.failure, SignInFailure::Start);
     EXPECT_FALSE(state.running);
     EXPECT_TRUE(state.user_code.empty());
     EXPECT_TRUE(state.verify_url.empty());
-    EXPECT_EQ(shown.window->element({"login-message"}).text, "로그인 시작 실패: billing disabled");
+    EXPECT_EQ(shown.window->element({"login-message"}).text, "Couldn't start sign-in: billing disabled");
     EXPECT_TRUE(host.backend().fake_services().opened_urls.empty());
 }
 
@@ -166,17 +207,19 @@ TEST(SignInScreen, TheClickStartsTheFlowWithTheStartingState) {
     host.services().start_thread = [&](std::function<void()>) {};  // the flow never runs
     host.install();
     auto shown = host.show_first(screen());
-    set_state(shown, {"failed", "OLD", "https://example.test/v", "old failure", false});
+    set_state(shown, {"failed", "OLD", "https://example.test/v", "", false, SignInFailure::Start,
+                      SignInCause::NoDeviceCode});
     shown.window->click({"login-btn"});
     shown.window->run_until_idle();
     const SignInState state = read_state(shown);
     EXPECT_EQ(state.status, "starting");
+    EXPECT_EQ(state.failure, SignInFailure::None);
     EXPECT_TRUE(state.running);
     EXPECT_TRUE(state.message.empty());
     EXPECT_TRUE(state.user_code.empty());
     EXPECT_TRUE(state.verify_url.empty());
     // The next frame shows the waiting form at once.
-    EXPECT_EQ(shown.window->element({"login-code"}).text, "코드 발급 중…");
+    EXPECT_EQ(shown.window->element({"login-code"}).text, "Getting a code…");
     EXPECT_FALSE(shows(shown, "login-message"));
 }
 

@@ -227,10 +227,10 @@ TEST(ProviderLabel, LabelAndStylePerState) {
     const std::vector<Case> cases = {
         {"available", PaneAgent::Builtin, 2, 0, false, "Claude", "Claude", false},
         {"available and selected", PaneAgent::Claude, 2, 0, false, "Claude", "Claude", true},
-        {"missing", PaneAgent::Builtin, 2, 0, true, "Claude (설치)", "Claude (설치)", false},
-        {"installing for pane 0 only", PaneAgent::Builtin, 0, 0, true, "Claude (설치 중…)", "Claude (설치)", false},
-        {"installing Codex is not Claude's", PaneAgent::Builtin, 1, 0, true, "Claude (설치)", "Claude (설치)", false},
-        {"installing for pane 1 only", PaneAgent::Builtin, 0, 1, false, "Claude", "Claude (설치 중…)", false},
+        {"missing", PaneAgent::Builtin, 2, 0, true, "Claude (install)", "Claude (install)", false},
+        {"installing for pane 0 only", PaneAgent::Builtin, 0, 0, true, "Claude (installing…)", "Claude (install)", false},
+        {"installing Codex is not Claude's", PaneAgent::Builtin, 1, 0, true, "Claude (install)", "Claude (install)", false},
+        {"installing for pane 1 only", PaneAgent::Builtin, 0, 1, false, "Claude", "Claude (installing…)", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -258,7 +258,7 @@ TEST(ProviderLabel, LabelAndStylePerState) {
             EXPECT_EQ(chip.text_color, kClaudeBrand);
         }
         const ui::ElementInfo codex = w.element({ui::ElementId("pane-codex", 0)});
-        EXPECT_EQ(codex.text, c.installing == 1 && c.installing_pane == 0 ? "Codex (설치 중…)" : "Codex");
+        EXPECT_EQ(codex.text, c.installing == 1 && c.installing_pane == 0 ? "Codex (installing…)" : "Codex");
         EXPECT_EQ(codex.text_color, kCodexBrand);
     }
 }
@@ -321,7 +321,7 @@ TEST(ProviderLabel, MissingAgentRecordsTheOfferAndStillStopsTheBuiltInTurn) {
     vantorel::engine::testing::HiddenAgent hidden("codex");
     auto& w = *shown.window;
     w.run_until_idle();
-    EXPECT_EQ(w.element({ui::ElementId("pane-codex", 0)}).text, "Codex (설치)");
+    EXPECT_EQ(w.element({ui::ElementId("pane-codex", 0)}).text, "Codex (install)");
     w.click({ui::ElementId("pane-codex", 0)});
     w.run_until_idle();
     EXPECT_EQ(v.pane_agent[0], PaneAgent::Builtin);
@@ -330,7 +330,7 @@ TEST(ProviderLabel, MissingAgentRecordsTheOfferAndStillStopsTheBuiltInTurn) {
     EXPECT_EQ(v.cli_install_prompt_pane, 0u);
     EXPECT_TRUE(v.pane_cancel[0]->load());
     EXPECT_FALSE(v.pane_busy[0]->load());
-    EXPECT_EQ(w.element({ui::ElementId("pane-codex", 0)}).text, "Codex (설치)");
+    EXPECT_EQ(w.element({ui::ElementId("pane-codex", 0)}).text, "Codex (install)");
 }
 
 TEST(ModelChips, ClaudeChoicesInOrderWithDefaultCurrentWithoutASession) {
@@ -378,7 +378,7 @@ TEST(ModelChips, TheSessionsModelIsCurrentAndAClickSwitchesThePaneItWasDrawnFor)
     w.click({ui::ElementId("bridge-model", 1)});
     w.mouse_move({899, 599});
     w.run_until_idle();
-    EXPECT_EQ(v.messages.back(), (ChatMessage{ChatRole::Assistant, "✅ 모델 변경: sonnet (다음 응답부터 적용)"}));
+    EXPECT_EQ(v.messages.back(), (ChatMessage{ChatRole::Assistant, "✅ Model changed: sonnet (applies from the next reply)"}));
     EXPECT_EQ(v.pane_cli[0]->model_label(), "sonnet");
     EXPECT_EQ(w.element({ui::ElementId("bridge-model", 1)}).background, theme_color(4));
     EXPECT_FALSE(w.element({ui::ElementId("bridge-model", 2)}).background.has_value());

@@ -275,7 +275,7 @@ TEST(CliQuestionCard, OneQuestionIsAnsweredByItsFirstClick) {
     EXPECT_FALSE(h.exists("cli-question-submit"));
     h.window().click({"cli-question-option-0-1"});
     EXPECT_FALSE(h.view->pane_question[0]);
-    EXPECT_EQ(h.view->messages.back(), (ChatMessage{ChatRole::User, "✅ 답변\n• Which color?: Blue"}));
+    EXPECT_EQ(h.view->messages.back(), (ChatMessage{ChatRole::User, "✅ Answers\n• Which color?: Blue"}));
     ASSERT_TRUE(engine::testing::eventually([&] { return tool_results(h).size() == 1; }));
     EXPECT_EQ(tool_results(h)[0] + "\n",
               agent::build_question_answer_line("toolu_1", agent::format_question_answers(questions, {{"Blue"}}),
@@ -305,7 +305,7 @@ TEST(CliQuestionCard, TwoQuestionsMarkThenSendOnTheCompletingClick) {
     h.window().click({"cli-question-option-1-0"});
     EXPECT_FALSE(h.view->pane_question[0]);
     EXPECT_TRUE(h.view->pane_question_answers[0].empty());
-    EXPECT_EQ(h.view->messages.back().text, "✅ 답변\n• Which database?: SQLite\n• Which port?: 5432");
+    EXPECT_EQ(h.view->messages.back().text, "✅ Answers\n• Which database?: SQLite\n• Which port?: 5432");
     ASSERT_TRUE(engine::testing::eventually([&] { return tool_results(h).size() == 1; }));
 }
 
@@ -318,7 +318,7 @@ TEST(CliQuestionCard, AFreeTextQuestionLeavesSubmitToTheChoices) {
     EXPECT_FLOAT_EQ(h.window().element({"cli-question-submit"}).opacity, 1.0f);
     h.window().click({"cli-question-submit"});
     EXPECT_FALSE(h.view->pane_question[0]);
-    EXPECT_EQ(h.view->messages.back().text, "✅ 답변\n• Pick: A\n• Why?: (미답)");
+    EXPECT_EQ(h.view->messages.back().text, "✅ Answers\n• Pick: A\n• Why?: (unanswered)");
 }
 
 TEST(CliQuestionCard, ThreeQuestionsWaitForEveryChoiceAndAnotherClickReplacesOne) {
@@ -336,7 +336,7 @@ TEST(CliQuestionCard, ThreeQuestionsWaitForEveryChoiceAndAnotherClickReplacesOne
 
     h.window().click({"cli-question-option-2-0"});
     EXPECT_FALSE(h.view->pane_question[0]);
-    EXPECT_EQ(h.view->messages.back().text, "✅ 답변\n• Language?: C++\n• Build?: CMake\n• Tests?: GoogleTest");
+    EXPECT_EQ(h.view->messages.back().text, "✅ Answers\n• Language?: C++\n• Build?: CMake\n• Tests?: GoogleTest");
     ASSERT_TRUE(engine::testing::eventually([&] { return tool_results(h).size() == 1; }));
     EXPECT_EQ(tool_results(h)[0] + "\n",
               agent::build_question_answer_line(
@@ -351,7 +351,7 @@ TEST(CliQuestionCard, ThreeQuestionsWithOneChoiceSendTwoUnansweredLines) {
     ASSERT_TRUE(h.view->pane_question[0]);
     h.window().click({"cli-question-submit"});
     EXPECT_FALSE(h.view->pane_question[0]);
-    EXPECT_EQ(h.view->messages.back().text, "✅ 답변\n• Pick: B\n• Why?: (미답)\n• Anything else?: (미답)");
+    EXPECT_EQ(h.view->messages.back().text, "✅ Answers\n• Pick: B\n• Why?: (unanswered)\n• Anything else?: (unanswered)");
 }
 
 TEST(CliQuestionCard, DismissSendsOnlyTheDismissalAndPostsNothing) {
@@ -371,7 +371,7 @@ TEST(CliQuestionCard, ATypedAnswerGoesThroughTheComposersSend) {
     h.change([](RootView& v) { v.set_input("Vantorel"); });
     h.window().click({"send"});
     EXPECT_FALSE(h.view->pane_question[0]);
-    EXPECT_EQ(h.view->messages.back().text, "✅ 답변\n• Name?: Vantorel");
+    EXPECT_EQ(h.view->messages.back().text, "✅ Answers\n• Name?: Vantorel");
 }
 
 TEST(CliQuestionCard, TheWaitingTextNamesThePanesAgent) {

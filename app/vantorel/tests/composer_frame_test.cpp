@@ -152,7 +152,7 @@ TEST(ComposerSendControls, AWaitingQuestionTurnsTheBusyPanesControlsIntoSend) {
     EXPECT_EQ(h.text_of("send"), "Send");
     h.window().click({"send"});
     EXPECT_FALSE(h.view->pane_question[0]) << "the typed text answered the card";
-    EXPECT_EQ(h.view->messages.back().text, "✅ 답변\n• Which?: the blue one");
+    EXPECT_EQ(h.view->messages.back().text, "✅ Answers\n• Which?: the blue one");
 }
 
 TEST(ComposerInput, ClickGivesTheComposerTheKeyboard) {

@@ -149,7 +149,7 @@ TEST_F(Popover, CommandLineCandidatesWithTheirModelEntries) {
         auto popover = w.find({"cli-slash-popover"});
         ASSERT_EQ(popover.size(), c.rows.empty() ? 0u : 1u);
         if (!c.rows.empty()) {
-            const std::string header = c.agent == PaneAgent::Claude ? "Claude 명령" : "Codex 명령";
+            const std::string header = c.agent == PaneAgent::Claude ? "Claude commands" : "Codex commands";
             EXPECT_TRUE(popover[0].text.starts_with(header)) << popover[0].text;
         }
     }

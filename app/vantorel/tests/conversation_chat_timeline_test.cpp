@@ -359,7 +359,8 @@ ui::Div chat_panel(RootView& root, ui::Context<RootView>& cx, ui::Window&) {
     const std::vector<std::size_t> matches = root.slash_matches();
     for (std::size_t i = 0; i < matches.size(); ++i)
         slash = std::move(slash).child(
-            conv::render_slash_rows(i, matches[i], std::min(root.slash_selection, matches.size() - 1), cx));
+            conv::render_slash_rows(i, matches[i], std::min(root.slash_selection, matches.size() - 1),
+                                    root.language, cx));
     return ui::div()
         .flex()
         .flex_col()
@@ -443,7 +444,7 @@ TEST(ChatChips, TheHighlightedSlashRowIsTheLastWhenTheSelectionIsPastTheEndAndAC
     ASSERT_EQ(w.find({ui::ElementId("slash", 2)}).size(), 0u);
     const ui::ElementInfo first = w.element({ui::ElementId("slash", 0)});
     const ui::ElementInfo second = w.element({ui::ElementId("slash", 1)});
-    EXPECT_EQ(second.text, "/clear대화 비우기타임라인 초기화");
+    EXPECT_EQ(second.text, "/clearClear conversationReset the timeline");
     EXPECT_FALSE(first.background.has_value());
     EXPECT_EQ(first.border_color, theme_color(2));
     EXPECT_EQ(second.background, theme_color(4));

@@ -207,9 +207,9 @@ TEST(LongTexts, EarlierMessagesShowTheHeadAndLastMessagesTheTail) {
         std::size_t shown;
     };
     const std::vector<Case> cases = {
-        {12289, 0, "seg-more", "⌄ 더보기 (0KB 더)", 12288},
-        {20000, 0, "seg-more", "⌄ 더보기 (7KB 더)", 12288},
-        {20000, 1, "seg-more-top", "⌃ 이전 내용 더보기 (7KB)", 12288},
+        {12289, 0, "seg-more", "⌄ Show more (0KB more)", 12288},
+        {20000, 0, "seg-more", "⌄ Show more (7KB more)", 12288},
+        {20000, 1, "seg-more-top", "⌃ Show earlier (7KB)", 12288},
         {12288, 1, nullptr, "", 12288},
     };
     for (const Case& c : cases) {
@@ -241,7 +241,7 @@ TEST(LongTexts, AnotherPaneShowsItsOwnLastMessagesTail) {
     EXPECT_EQ(shown.front(), 'h');
     EXPECT_EQ(shown.back(), 't');
     EXPECT_EQ(scene.w().element({ui::ElementId("seg-more-top", vantorel::conversation::selectable_text_number(1, 0, 0))}).text,
-              "⌃ 이전 내용 더보기 (7KB)");
+              "⌃ Show earlier (7KB)");
 }
 
 // --- Selection and links ------------------------------------------------------------------------------------

@@ -99,7 +99,7 @@ TEST(ConversationPicture, EverySegmentKindOfAnAssistantMessage) {
     });
     auto& w = *shown.window;
     w.advance_clock(std::chrono::milliseconds(400));  // the row's fade-in ends
-    ASSERT_EQ(w.find_text_containing("이전 내용 더보기").size(), 1u) << "the long code shows its tail";
+    ASSERT_EQ(w.find_text_containing("Show earlier").size(), 1u) << "the long code shows its tail";
 
     // The table's copy button shows while the pointer is over the table.
     const auto tables = w.find_text_containing("core");
@@ -143,7 +143,8 @@ TEST(ConversationPicture, AConversationWithTheSearchHitAboveTheComposersRows) {
                                   .border(1, theme_color(11));
             for (std::size_t i = 0; i < matches.size(); ++i)
                 popover = std::move(popover).child(
-                    conv::render_slash_rows(i, matches[i], std::min(root.slash_selection, matches.size() - 1), cx));
+                    conv::render_slash_rows(i, matches[i], std::min(root.slash_selection, matches.size() - 1),
+                                            root.language, cx));
 
             return ui::div()
                 .flex()

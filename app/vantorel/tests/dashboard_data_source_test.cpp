@@ -24,7 +24,8 @@ constexpr const char* not_configured = "아직 대시보드가 설정되지 않�
 constexpr const char* token_missing = "관리자 토큰만 넣으면 바로 켜져요.";
 
 DashboardFetchOptions on(year_month_day today, std::chrono::milliseconds deadline = 30s) {
-    return DashboardFetchOptions{[today] { return today; }, deadline};
+    // The records' texts in Korean, the language they are first written in.
+    return DashboardFetchOptions{[today] { return today; }, deadline, vantorel_core::Language::Korean};
 }
 
 const DashboardFetchOptions december = on(std::chrono::year{2026} / 12 / 15);
@@ -305,7 +306,7 @@ TEST(DashboardCards, MistypedAnswersGiveZerosNotFailures) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
-        auto cards = view(dashboard_cards_from(Json::parse(c.answer)));
+        auto cards = view(dashboard_cards_from(Json::parse(c.answer), vantorel_core::Language::Korean));
         ASSERT_EQ(cards.size(), 6u);
         EXPECT_EQ(cards[0].value, c.mrr);
         EXPECT_EQ(cards[0].series, c.revenue);

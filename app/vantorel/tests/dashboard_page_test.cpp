@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "testing/temp_dir.hpp"
@@ -40,7 +41,23 @@ TEST(DashboardPage, TheThreeBodiesAreTheRenderersFixturePages) {
          DashboardData{"Shop", {}, "관리자 API 요청 실패: HTTP 401 <unauthorized>", false}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(render_dashboard_html(c.data), renderer_fixture(c.fixture)) << c.fixture;
+        EXPECT_EQ(render_dashboard_html(c.data, vantorel_core::Language::Korean), renderer_fixture(c.fixture))
+            << c.fixture;
+}
+
+TEST(DashboardPage, TheSetUpStepsFollowTheWindowLanguage) {
+    const std::string page =
+        render_dashboard_html(DashboardData{"", {}, std::nullopt, true}, vantorel_core::Language::English);
+    const std::string span = "<span style=\"color:#cbd0d6\">";
+    for (const std::string& shown : {std::string("📊 The dashboard isn't set up yet."),
+                                     "Open " + span + ".vantorel/dashboard.local.toml</span> in the project folder",
+                                     "Fill in " + span + "admin_url</span> and " + span + "token</span>"})
+        EXPECT_NE(page.find(shown), std::string::npos) << shown;
+    // Hangul syllables are U+AC00..U+D7A3, whose UTF-8 forms begin with the bytes EA to ED.
+    const auto korean = std::find_if(page.begin(), page.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0xEA && static_cast<unsigned char>(c) <= 0xED;
+    });
+    EXPECT_EQ(korean, page.end()) << page;
 }
 
 TEST(DashboardPage, ChoosesTheBodyByConfigurationThenMessage) {
@@ -67,7 +84,7 @@ TEST(DashboardPage, ChoosesTheBodyByConfigurationThenMessage) {
         {"no cards and no message", DashboardData{}, "</div>"},
     };
     for (const Case& c : cases) {
-        std::string page = render_dashboard_html(c.data);
+        std::string page = render_dashboard_html(c.data, vantorel_core::Language::Korean);
         ASSERT_EQ(page.rfind(outer_start, 0), 0u) << c.name;
         EXPECT_EQ(page.substr(outer_start.size(), c.expected_start.size()), c.expected_start) << c.name;
     }
@@ -90,7 +107,7 @@ TEST(DashboardPage, TextsAreEscapedOnlyForTheMarkup) {
 
     DashboardData data{"x", {{DashboardCard::Line{"<i>", "\"$1\"", {}, "&"}}}, std::nullopt, false};
     EXPECT_EQ(
-        render_dashboard_html(data),
+        render_dashboard_html(data, vantorel_core::Language::Korean),
         "<div style=\"display:flex; flex-direction:row; gap:12px; padding:20px; background:#0c0d10\"><div "
         "style=\"flex:1; flex-direction:column; padding:16px; gap:6px; background:#15161a; border:#26282e; "
         "border-radius:12px\"><span style=\"font-size:14px; color:#9aa0a6\">&lt;i&gt;</span><span "

@@ -54,7 +54,10 @@ void write_unreachable_project(const TempDir& project) {
 TEST(DashboardSnapshot, WithoutSecretsFileStoresTheSetUpRecordAndItsPicture) {
     TempDir project;
     WindowSlots window;
-    dashboard_snapshot(window.job_for(project.path()), short_deadline());
+    // A Korean window, whose set-up page is the renderer's checked-in one.
+    DashboardJob job = window.job_for(project.path());
+    job.language = vantorel_core::Language::Korean;
+    dashboard_snapshot(std::move(job), short_deadline());
 
     EXPECT_TRUE(window.done->load());
     auto record = window.record();

@@ -159,19 +159,19 @@ TEST_F(DashboardTabTest, BodyFollowsTheSlotsAndTheLoadingFlag) {
         bool picture;
     };
     const std::vector<Case> cases = {
-        {"nothing yet, loading", nullptr, std::nullopt, true, {"불러오는 중…"}, {"대시보드 준비됨 — 곧 불러옵니다."}, false},
-        {"nothing yet, idle", nullptr, std::nullopt, false, {"대시보드 준비됨 — 곧 불러옵니다."}, {"불러오는 중…"}, false},
-        {"record without cards", nullptr, without_cards, false, {"데이터 없음"}, {}, false},
-        {"record with a message", nullptr, with_message, false, {"https://admin.example/api: HTTP 401"}, {"데이터 없음"}, false},
-        {"cards while a job runs", nullptr, six_cards(), true, {"Acme Shop", "갱신 중…", "MRR", "$12,480"}, {}, false},
-        {"cards when idle", nullptr, six_cards(), false, {"Acme Shop", "Subscribers today"}, {"갱신 중…"}, false},
-        {"picture over record", picture(64, 40), six_cards(), true, {}, {"Acme Shop", "갱신 중…", "불러오는 중…"}, true},
+        {"nothing yet, loading", nullptr, std::nullopt, true, {"Loading…"}, {"Dashboard ready — loading shortly."}, false},
+        {"nothing yet, idle", nullptr, std::nullopt, false, {"Dashboard ready — loading shortly."}, {"Loading…"}, false},
+        {"record without cards", nullptr, without_cards, false, {"No data"}, {}, false},
+        {"record with a message", nullptr, with_message, false, {"https://admin.example/api: HTTP 401"}, {"No data"}, false},
+        {"cards while a job runs", nullptr, six_cards(), true, {"Acme Shop", "Updating…", "MRR", "$12,480"}, {}, false},
+        {"cards when idle", nullptr, six_cards(), false, {"Acme Shop", "Subscribers today"}, {"Updating…"}, false},
+        {"picture over record", picture(64, 40), six_cards(), true, {}, {"Acme Shop", "Updating…", "Loading…"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         set_slots(c.image, c.record, c.running);
         if (c.running && c.record && !c.image && !c.record->cards.empty()) {
-            EXPECT_GT(window().element_with_text("갱신 중…").bounds.left(),
+            EXPECT_GT(window().element_with_text("Updating…").bounds.left(),
                       window().element_with_text(c.record->name).bounds.right())
                 << "the loading note follows the name";
         }

@@ -96,7 +96,9 @@ TEST(CommandPalette, TheQueryIsMatchedAgainstTheBuiltInLabels) {
     const std::vector<Case> cases = {
         {"Korean word in an English window", vantorel_core::Language::English, "세션", {6, 0}},
         {"Korean word in a Korean window", vantorel_core::Language::Korean, "세션", {6, 0}},
-        {"English word in an English window", vantorel_core::Language::English, "session", {}},
+        // The shown English titles "New session" and "Fork session" match too.
+        {"English word in an English window", vantorel_core::Language::English, "session", {0, 6}},
+        {"English word in a Korean window", vantorel_core::Language::Korean, "session", {}},
         {"one syllable", vantorel_core::Language::English, "터", {2}},
     };
     for (const Case& c : cases) {

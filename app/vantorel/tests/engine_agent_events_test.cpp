@@ -56,20 +56,26 @@ TEST(ToolUseLine, SummaryPerToolName) {
         {"Mystery", "  \n", "🔧 Mystery"},
         {"Bash", std::string(R"({"command":")") + std::string(500, 'z') + "\"}", "🔧 Bash · " + std::string(400, 'z')},
     };
-    for (const Case& c : cases) EXPECT_EQ(tool_use_line(c.name, c.input), c.line) << c.name << " " << c.input;
+    for (const Case& c : cases)
+        EXPECT_EQ(tool_use_line(c.name, c.input, vantorel_core::Language::Korean), c.line) << c.name << " " << c.input;
+    // The plan's heading follows the window's language; the steps stay as the agent wrote them.
+    EXPECT_EQ(tool_use_line("update_plan", R"({"plan":"not a list"})", vantorel_core::Language::English), "📋 Plan");
 }
 
 TEST(CodexRuntimeHint, TermsAndModes) {
-    EXPECT_EQ(codex_runtime_hint("error: Permission denied (os error 13)", 5),
+    EXPECT_EQ(codex_runtime_hint("error: Permission denied (os error 13)", 5, vantorel_core::Language::Korean),
               "Codex 샌드박스(작업영역쓰기)가 Gradle/Android 런타임 경로를 막았을 수 있습니다. 전체접근으로 바꾸거나 다시 "
               "시도하세요.");
-    EXPECT_EQ(codex_runtime_hint("Permission denied", 6),
+    EXPECT_EQ(codex_runtime_hint("Permission denied", 6, vantorel_core::Language::Korean),
               "Codex는 전체접근인데 Android/Gradle 런타임을 못 찾았습니다. 앱 재시작 후에도 같으면 "
               "JAVA_HOME/ANDROID_HOME/Android SDK 설치를 확인하세요.");
-    EXPECT_EQ(codex_runtime_hint("ERROR: JAVA_HOME is not set", 7),
+    EXPECT_EQ(codex_runtime_hint("ERROR: JAVA_HOME is not set", 7, vantorel_core::Language::Korean),
               "Codex 런타임 환경(알 수 없음)에서 Android/Gradle 설정이 부족해 보입니다. JAVA_HOME/ANDROID_HOME이 앱 "
               "시작 환경에 잡혀야 합니다.");
-    EXPECT_EQ(codex_runtime_hint("file not found", 5), std::nullopt);
+    EXPECT_EQ(codex_runtime_hint("file not found", 5, vantorel_core::Language::Korean), std::nullopt);
+    EXPECT_EQ(codex_runtime_hint("ERROR: JAVA_HOME is not set", 7, vantorel_core::Language::English),
+              "The Codex runtime environment (unknown) seems to lack Android/Gradle settings. JAVA_HOME/ANDROID_HOME "
+              "must be set in the environment the app starts with.");
 }
 
 // A first window whose active pane 0 runs the given agent (no session), with a second pane beside it.
@@ -145,10 +151,11 @@ TEST(ApplyPaneEvent, CodexHintsFollowTheSessionsMode) {
         ASSERT_TRUE(session.ok());
         h.view.pane_cli[0] = std::move(session).value();
         h.apply(0, {BridgeEvent::ToolResult{"cp: Operation not permitted", true}});
-        const std::string hint = *codex_runtime_hint("cp: operation not permitted", static_cast<std::uint8_t>(mode));
+        const std::string hint =
+            *codex_runtime_hint("cp: operation not permitted", static_cast<std::uint8_t>(mode), h.view.language);
         EXPECT_EQ(h.last_text(), "⟦tool_err⟧cp: Operation not permitted⟦/tool_err⟧\n\n⚠️ " + hint + "\n");
         if (*label != '\0') EXPECT_NE(hint.find(label), std::string::npos);
-        else EXPECT_NE(hint.find("전체접근인데"), std::string::npos);
+        else EXPECT_NE(hint.find("has full access"), std::string::npos);
     }
 }
 

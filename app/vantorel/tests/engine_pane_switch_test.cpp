@@ -46,7 +46,7 @@ TEST(SwitchPaneAgent, ToClaudeStartsASessionWithTheDefaults) {
     EXPECT_EQ(h.view.pane_cli[0]->permission_mode(), agent::PermissionMode::BypassPermissions);
     EXPECT_EQ(h.view.pane_cli[0]->resume_id(), "old-1");
     EXPECT_EQ(h.view.pane_slash_commands[0], default_slash_commands(PaneAgent::Claude));
-    EXPECT_EQ(h.view.messages.back(), (ChatMessage{ChatRole::Assistant, "✅ Claude 세션 시작"}));
+    EXPECT_EQ(h.view.messages.back(), (ChatMessage{ChatRole::Assistant, "✅ Claude session started"}));
     EXPECT_TRUE(h.view.suggestions.empty());
     EXPECT_FALSE(h.view.pane_turn_origin[0]);
     EXPECT_TRUE(h.view.pane_cancel[0]->load());
@@ -65,7 +65,7 @@ TEST(SwitchPaneAgent, ClaudeReferenceGivesCodexNoResumeId) {
     EXPECT_EQ(h.view.pane_cli[1]->permission_mode(), agent::PermissionMode::DangerFullAccess);
     EXPECT_EQ(h.view.pane_slash_commands[1], default_slash_commands(PaneAgent::Codex));
     // An inactive pane gets the notice in its stored list.
-    EXPECT_EQ(h.view.pane_messages[1].back(), (ChatMessage{ChatRole::Assistant, "✅ Codex 세션 시작"}));
+    EXPECT_EQ(h.view.pane_messages[1].back(), (ChatMessage{ChatRole::Assistant, "✅ Codex session started"}));
 }
 
 TEST(SwitchPaneAgent, MissingAgentOffersTheInstallAndKeepsTheKind) {
@@ -91,7 +91,7 @@ TEST(SwitchPaneAgent, StartFailureLeavesANoticeAndTheOldSession) {
     EXPECT_EQ(h.view.pane_agent[0], PaneAgent::Builtin);
     EXPECT_FALSE(h.view.pane_cli[0]);
     ASSERT_FALSE(h.view.messages.empty());
-    EXPECT_TRUE(h.view.messages.back().text.starts_with("❌ Claude 시작 실패: ")) << h.view.messages.back().text;
+    EXPECT_TRUE(h.view.messages.back().text.starts_with("❌ Claude failed to start: ")) << h.view.messages.back().text;
 }
 
 // A switch whose agent is missing or does not start still ends the pane's waiting permission request: the

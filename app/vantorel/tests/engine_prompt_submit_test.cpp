@@ -252,7 +252,7 @@ TEST(SubmitPrompt, OpenQuestionTakesTheTextEvenWhileBusy) {
     EXPECT_FALSE(h.view->pane_question[0]);
     EXPECT_TRUE(h.view->pane_question_answers[0].empty());
     EXPECT_FALSE(h.view->queued_text[0]);
-    EXPECT_EQ(h.view->messages.back(), (ChatMessage{ChatRole::User, "✅ 답변\n• Which?: A\n• Why?: (미답)"}));
+    EXPECT_EQ(h.view->messages.back(), (ChatMessage{ChatRole::User, "✅ Answers\n• Which?: A\n• Why?: (unanswered)"}));
 
     // Without a card, a busy pane queues.
     h.send("later");

@@ -32,6 +32,8 @@ struct SlashHost {
         entity = host.open_first();
         view = &view_of(entity);
         view->ensure_pane_slots();
+        // The notes in Korean, the language their texts are first written in; English is checked on its own.
+        view->language = vantorel_core::Language::Korean;
     }
     void run(const std::string& typed) {
         view->set_input(typed);
@@ -70,6 +72,19 @@ TEST(RunSlashCommand, McpWithoutOrWithABrokenFileSaysNoneAreSet) {
         ASSERT_FALSE(h.view->messages.empty());
         EXPECT_EQ(h.view->messages.back().text, none) << file;
     }
+}
+
+TEST(RunSlashCommand, TheNotesFollowTheWindowLanguage) {
+    SlashHost h;
+    h.view->language = vantorel_core::Language::English;
+    h.view->pane_roots[0] = h.host.project().string();
+    h.run("/mcp");
+    ASSERT_FALSE(h.view->messages.empty());
+    EXPECT_EQ(h.view->messages.back().text,
+              "🔌 MCP: no servers configured.\nAdd them to the project's .vantorel/mcp.json in the form "
+              "{\"mcpServers\": {\"name\": {\"command\": \"...\", \"args\": [...]}}}.");
+    h.run("/compact");
+    EXPECT_EQ(h.view->messages.back().text, "📦 There isn't enough earlier conversation to compact.");
 }
 
 std::vector<ChatMessage> conversation(std::size_t turns) {

@@ -368,13 +368,16 @@ TEST(PairingDialog, TheUpdateLoopBringsTheRequestedCodeIntoTheDialog) {
         });
         const std::string waiting(vantorel_core::i18n_lookup(host.view().language, "pair.generating"));
         EXPECT_TRUE(host.shows_text(waiting));
-        host.with_view([&](RootView& v, ui::Context<RootView>&) { v.pair_code_slot->store(std::string(c.delivered)); });
+        host.with_view([&](RootView& v, ui::Context<RootView>&) {
+            v.pair_code_slot->store(PairCodeAnswer{std::string(c.delivered)});
+        });
         // A few update steps of 50 ms.
         host.backend->advance(host.app, std::chrono::milliseconds(200), std::chrono::milliseconds(10));
         if (c.shows_code) {
             EXPECT_TRUE(host.shows_text(c.delivered));
         }
-        EXPECT_EQ(host.shows_text(waiting), !c.shows_code);
+        EXPECT_FALSE(host.shows_text(waiting)) << "an answer ends the wait, with or without a code";
+        EXPECT_EQ(host.has("pair-failure"), !c.shows_code);
         EXPECT_EQ(host.view().pair_code, c.delivered);
     }
 }

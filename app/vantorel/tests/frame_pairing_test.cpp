@@ -1,6 +1,6 @@
 // Pairing a phone from the window, end to end: the sidebar's pairing button asks a loopback fake of the
 // account service for a code through the window services' own request, and the window's update steps bring
-// the answer into the pairing dialog.
+// the answer into the pairing dialog: the code, or the failure with a button that asks again.
 
 #include <gtest/gtest.h>
 
@@ -21,16 +21,20 @@ namespace ui = platform::ui;
 using shell::RootView;
 using testing_support::ScriptedResponse;
 
-TEST(PairingEndToEnd, TheSidebarButtonShowsTheWaitingLineThenTheIssuedCode) {
+TEST(PairingEndToEnd, TheSidebarButtonShowsTheWaitingLineThenTheIssuedCodeOrTheFailure) {
     const struct {
         const char* name;
         int status;
         const char* body;
-        const char* code;  // nullptr: the dialog keeps waiting
+        const char* code;     // nullptr: the request fails
+        const char* failure;  // the dialog's failure line in English
     } cases[] = {
-        {"a code is issued", 200, R"({"code":"K7Q2XZ"})", "K7Q2XZ"},
-        {"the service fails", 500, R"({"error":"down"})", nullptr},
-        {"an answer without a code", 200, R"({"other":"K7Q2XZ"})", nullptr},
+        {"a code is issued", 200, R"({"code":"K7Q2XZ"})", "K7Q2XZ", nullptr},
+        {"the service fails", 500, R"({"error":"down"})", nullptr,
+         "Couldn't get a pairing code: the billing server request failed (HTTP 500)"},
+        {"an answer without a code", 200, R"({"other":"K7Q2XZ"})", nullptr,
+         "Couldn't get a pairing code: no code in the answer"},
+        {"an empty code", 200, R"({"code":""})", nullptr, "Couldn't get a pairing code: no code in the answer"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,10 +68,23 @@ TEST(PairingEndToEnd, TheSidebarButtonShowsTheWaitingLineThenTheIssuedCode) {
             EXPECT_TRUE(host.shows_text(c.code));
             EXPECT_FALSE(host.shows_text(waiting));
             EXPECT_EQ(host.view().pair_code, c.code);
-        } else {
-            EXPECT_TRUE(host.shows_text(waiting));
-            EXPECT_TRUE(host.view().pair_code.empty());
+            EXPECT_FALSE(host.has("pair-retry"));
+            continue;
         }
+        EXPECT_FALSE(host.shows_text(waiting));
+        EXPECT_TRUE(host.view().pair_code.empty());
+        EXPECT_EQ(host.element("pair-failure").text, c.failure);
+        EXPECT_TRUE(host.shows_text("Try again"));
+
+        // "Try again" asks once more and waits again; this time a code comes.
+        service.enqueue(ScriptedResponse::with_body(200, R"({"code":"RETRY1"})"));
+        host.click("pair-retry");
+        EXPECT_TRUE(host.shows_text(waiting));
+        EXPECT_FALSE(host.has("pair-failure"));
+        host.backend->advance(host.app, std::chrono::milliseconds(200), std::chrono::milliseconds(10));
+        EXPECT_EQ(service.request_count(), 2u);
+        EXPECT_TRUE(host.shows_text("RETRY1"));
+        EXPECT_EQ(host.view().pair_code, "RETRY1");
     }
 }
 

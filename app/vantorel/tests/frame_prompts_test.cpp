@@ -291,7 +291,7 @@ TEST(FileNamePrompt, TitleNameCaretAndInvalidNames) {
         host.window->key_down("enter");
         EXPECT_FALSE(host.view().rename.has_value());
         const std::string trimmed = std::string(bad) == "   " ? "" : bad;
-        EXPECT_TRUE(host.shows_text("잘못된 이름: " + trimmed));
+        EXPECT_TRUE(host.shows_text("Invalid name: " + trimmed));
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(host.base.project()),
                                 std::filesystem::directory_iterator()),
                   before);

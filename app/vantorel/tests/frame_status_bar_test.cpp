@@ -84,7 +84,8 @@ TEST(StatusBar, SessionsJobsAndVersion) {
             v.language = c.language;
         });
         EXPECT_TRUE(host.shows_text(c.sessions)) << host.window->find_text_containing("1").size();
-        EXPECT_TRUE(host.shows_text("프로세스 " + std::to_string(agent::live_workers())));
+        EXPECT_TRUE(host.shows_text(
+            vantorel_core::i18n_lookup_with(c.language, "status.processes", std::to_string(agent::live_workers()))));
         EXPECT_TRUE(host.shows_text("Vantorel v0.2.85"));
     }
     // The version label sits in the middle of the bar.

@@ -85,16 +85,16 @@ class TodoTabTest : public ::testing::Test {
 
 TEST_F(TodoTabTest, HeaderCountsAndButtonsFollowTheDoneTodos) {
     auto& w = host.window();
-    EXPECT_EQ(w.find_text("진행률 0/0").size(), 1u);
+    EXPECT_EQ(w.find_text("Progress 0/0").size(), 1u);
     EXPECT_TRUE(w.find({"todo-clear-done"}).empty());
-    EXPECT_EQ(w.element({"todo-hide-done"}).text, "완료 숨김");
+    EXPECT_EQ(w.element({"todo-hide-done"}).text, "Hide done");
 
     set_todos({todo("a", 0, true), todo("b", 0, true), todo("c", 0, true)});
     w.click({"todo-hide-done"});
     EXPECT_TRUE(host.view().hide_done_todos);
-    EXPECT_EQ(w.find_text("진행률 3/3").size(), 1u);
-    EXPECT_EQ(w.element({"todo-clear-done"}).text, "완료 3개 삭제");
-    EXPECT_EQ(w.element({"todo-hide-done"}).text, "완료 보기");
+    EXPECT_EQ(w.find_text("Progress 3/3").size(), 1u);
+    EXPECT_EQ(w.element({"todo-clear-done"}).text, "Delete 3 done");
+    EXPECT_EQ(w.element({"todo-hide-done"}).text, "Show done");
     EXPECT_TRUE(w.find({ui::ElementId("todo-check", 0)}).empty());
 
     w.click({"todo-hide-done"});

@@ -272,7 +272,7 @@ TEST_F(WorkspaceViewTest, AFailedCreationIsReportedAndNotShownAsDone) {
         v.toast.clear();
     });
     window().click({ui::ElementId("ws-rulebook-action")});
-    EXPECT_EQ(view().toast, "규칙 파일 생성 실패: .vantorel/kanban.md");
+    EXPECT_EQ(view().toast, "Couldn't create the rules file: .vantorel/kanban.md");
     EXPECT_EQ(view().toast_frames, 40u);
     EXPECT_EQ(window().element({ui::ElementId("ws-rulebook-action")}).text, text_of("ws.rulebook.create"));
 }

@@ -95,7 +95,7 @@ TEST_F(RelayRegistrationTest, BaseEndingInSlashIsUsedAsItStandsForRegistrationOn
     service.enqueue(ScriptedResponse::with_body(200, "{}"));
     service.enqueue(ScriptedResponse::with_body(200, R"({"code":"K7Q2"})"));
     register_relay_node(node, services);
-    EXPECT_EQ(issue_pair_code(node, gate, services), "K7Q2");
+    EXPECT_EQ(issue_pair_code(node, gate, services).code, "K7Q2");
     ASSERT_EQ(service.request_count(), 2u);
     EXPECT_EQ(service.requests()[0].target, "//relay/register");
     EXPECT_EQ(service.requests()[1].target, "/relay/pair-code");
@@ -126,27 +126,27 @@ TEST_F(RelayRegistrationTest, PairCodeAnswers) {
     struct Case {
         const char* name;
         ScriptedResponse response;
-        std::string code;
+        PairCodeAnswer answer;
         std::vector<std::string> warnings;
     };
     const Case cases[] = {
-        {"a text code", ScriptedResponse::with_body(200, R"({"code":"K7Q2","expiresIn":600})"), "K7Q2", {}},
-        {"an empty code", ScriptedResponse::with_body(200, R"({"code":""})"), "", {}},
-        {"a numeric code", ScriptedResponse::with_body(200, R"({"code":1234})"), "",
+        {"a text code", ScriptedResponse::with_body(200, R"({"code":"K7Q2","expiresIn":600})"), {"K7Q2"}, {}},
+        {"an empty code", ScriptedResponse::with_body(200, R"({"code":""})"), {""}, {}},
+        {"a numeric code", ScriptedResponse::with_body(200, R"({"code":1234})"), {"", PairCodeFailure::NoCode},
          {"vantorel|pair code 발급 실패: pair code 누락"}},
-        {"no code", ScriptedResponse::with_body(200, R"({"other":"x"})"), "",
+        {"no code", ScriptedResponse::with_body(200, R"({"other":"x"})"), {"", PairCodeFailure::NoCode},
          {"vantorel|pair code 발급 실패: pair code 누락"}},
-        {"not an object", ScriptedResponse::with_body(200, R"(["K7Q2"])"), "",
+        {"not an object", ScriptedResponse::with_body(200, R"(["K7Q2"])"), {"", PairCodeFailure::NoCode},
          {"vantorel|pair code 발급 실패: pair code 누락"}},
-        {"not JSON", ScriptedResponse::with_body(200, "K7Q2"), "",
+        {"not JSON", ScriptedResponse::with_body(200, "K7Q2"), {"", PairCodeFailure::AnswerUnreadable},
          {"vantorel|pair code 발급 실패: 빌링 응답 파싱 실패"}},
-        {"an error status", ScriptedResponse::with_body(403, "{}"), "",
+        {"an error status", ScriptedResponse::with_body(403, "{}"), {"", PairCodeFailure::RequestFailed, "HTTP 403"},
          {"vantorel|pair code 발급 실패: 빌링 서버 요청 실패"}},
     };
     for (const auto& c : cases) {
         testing::LogCapture own;
         service.enqueue(c.response);
-        EXPECT_EQ(issue_pair_code(node, gate, services), c.code) << c.name;
+        EXPECT_EQ(issue_pair_code(node, gate, services), c.answer) << c.name;
         EXPECT_EQ(own.warnings(), c.warnings) << c.name;
     }
     for (const auto& request : service.requests()) {
@@ -157,7 +157,7 @@ TEST_F(RelayRegistrationTest, PairCodeAnswers) {
 }
 
 TEST_F(RelayRegistrationTest, PairCodeWithoutAccountIsNotLoggedIn) {
-    EXPECT_EQ(issue_pair_code("", gate, services), "");
+    EXPECT_EQ(issue_pair_code("", gate, services), (PairCodeAnswer{"", PairCodeFailure::NotLoggedIn}));
     EXPECT_EQ(log.warnings(), std::vector<std::string>{"vantorel|pair code 발급 실패: not_logged_in"});
     EXPECT_EQ(service.request_count(), 0u);
 }
@@ -165,8 +165,8 @@ TEST_F(RelayRegistrationTest, PairCodeWithoutAccountIsNotLoggedIn) {
 // The window's slot as the pairing button holds it.
 struct TextSlot {
     std::mutex mutex;
-    std::optional<std::string> value;
-    void store(std::optional<std::string> next) {
+    std::optional<PairCodeAnswer> value;
+    void store(std::optional<PairCodeAnswer> next) {
         std::lock_guard lock(mutex);
         value = std::move(next);
     }
@@ -175,11 +175,11 @@ struct TextSlot {
 TEST_F(RelayRegistrationTest, PairingButtonThreadStoresTheCodeOrTheEmptyText) {
     auto slot = std::make_shared<TextSlot>();
     request_pair_code(slot, "");
-    EXPECT_EQ(slot->value, std::optional<std::string>(""));
+    EXPECT_EQ(slot->value, std::optional<PairCodeAnswer>(PairCodeAnswer{"", PairCodeFailure::NotLoggedIn}));
     sign_in();
     service.enqueue(ScriptedResponse::with_body(200, R"({"code":"ZX9"})"));
     request_pair_code(slot, "ab");
-    EXPECT_EQ(slot->value, std::optional<std::string>("ZX9"));
+    EXPECT_EQ(slot->value, std::optional<PairCodeAnswer>(PairCodeAnswer{"ZX9"}));
 }
 
 }  // namespace

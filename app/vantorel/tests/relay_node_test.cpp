@@ -229,12 +229,12 @@ protected:
         service.enqueue(ScriptedResponse::with_body(200, "{\"code\":\"" + code + "\"}"));
         auto slot = std::make_shared<PairSlot>();
         request_pair_code(slot, node_id, &gate);
-        return slot->value.value_or("<absent>");
+        return slot->value ? slot->value->code : "<absent>";
     }
 
     struct PairSlot {
-        std::optional<std::string> value;
-        void store(std::optional<std::string> next) { value = std::move(next); }
+        std::optional<PairCodeAnswer> value;
+        void store(std::optional<PairCodeAnswer> next) { value = std::move(next); }
     };
 };
 

@@ -46,11 +46,11 @@ TEST_F(RelayPairHookTest, PairingButtonStoresTheIssuedCode) {
     const auto services = shell::default_window_services();
     auto slot = std::make_shared<shell::PairCodeSlot>();
     services.request_pair_code(slot);
-    EXPECT_EQ(slot->load(), std::optional<std::string>(""));  // nobody signed in
+    EXPECT_EQ(slot->load(), std::optional<PairCodeAnswer>(PairCodeAnswer{"", PairCodeFailure::NotLoggedIn}));  // nobody signed in
     sign_in();
     service.enqueue(ScriptedResponse::with_body(200, R"({"code":"K7Q2"})"));
     services.request_pair_code(slot);
-    EXPECT_EQ(slot->load(), std::optional<std::string>("K7Q2"));
+    EXPECT_EQ(slot->load(), std::optional<PairCodeAnswer>(PairCodeAnswer{"K7Q2"}));
     ASSERT_EQ(service.request_count(), 1u);
     EXPECT_EQ(service.requests()[0].body, R"({"nodeId":""})");  // no node has bound in this process
 }

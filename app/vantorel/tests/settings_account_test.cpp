@@ -127,7 +127,7 @@ TEST(SettingsAccount, AnAccountThatCannotBeDeletedKeepsTheWindowSignedIn) {
     EXPECT_TRUE(s.view().signed_in);
     EXPECT_EQ(sign_in_state(s).user_code, "QWER-7788") << "the sign-in state is left alone";
     EXPECT_TRUE(std::filesystem::exists(file / "inside"));
-    EXPECT_EQ(s.view().toast, "account.json 삭제 실패: Directory not empty (os error 39)");
+    EXPECT_EQ(s.view().toast, "Couldn't delete account.json: Directory not empty (os error 39)");
     EXPECT_GT(s.view().toast_frames, 0u);
     const std::vector<std::string> warnings = log.containing(file.string());
     ASSERT_EQ(warnings.size(), 1u);

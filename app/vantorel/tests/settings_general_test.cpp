@@ -122,7 +122,8 @@ TEST(SettingsGeneral, FourteenThemeRowsAndFifteenChipsInTheirFixedOrderInEveryLa
         const std::vector<std::uint64_t> ids_in_order = {0, 1, 3, 4, 5, 2, 6, 7, 8, 9, 10, 11, 12, 13, 14};
         for (std::size_t position = 0; position < ids_in_order.size(); ++position)
             EXPECT_EQ(s.w().element({ui::ElementId("lang", ids_in_order[position])}).text, chips_in_order[position]);
-        EXPECT_FALSE(s.w().find_text("버전 v0.2.85").empty());
+        const std::string version = std::string(vantorel_core::i18n_lookup(language, "settings.version")) + " v0.2.85";
+        EXPECT_FALSE(s.w().find_text(version).empty());
         EXPECT_FALSE(s.w().find_text("Support").empty());
         EXPECT_EQ(s.w().find_text("Theme").empty(), language != Language::English) << "the heading follows";
     }
@@ -390,7 +391,7 @@ TEST(SettingsGeneral, TheUpdateRowFollowsTheReleaseAndTheDownloadStatus) {
         SCOPED_TRACE(c.name);
         UpdateHost u;
         u.show(c.release, c.status);
-        EXPECT_FALSE(u.s.w().find_text("버전 v0.2.85").empty());
+        EXPECT_FALSE(u.s.w().find_text("Version v0.2.85").empty());
         ASSERT_EQ(u.s.shows("settings-update"), c.button);
         if (!c.button) {
             const ui::ElementInfo text = u.s.w().element_with_text(c.shown);

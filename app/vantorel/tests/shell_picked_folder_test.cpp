@@ -58,7 +58,7 @@ TEST(PickFolder, AsksForOneFolderStartingAtThePaneFolderOrTheFirstOneSet) {
     p.pick(1, std::nullopt);
     const auto& requests = p.services().folder_requests;
     ASSERT_EQ(requests.size(), 3u);
-    for (const auto& request : requests) EXPECT_EQ(request.prompt, "폴더 선택");
+    for (const auto& request : requests) EXPECT_EQ(request.prompt, "Choose a folder");
     EXPECT_EQ(requests[0].start_folder, "/work/c");
     EXPECT_EQ(requests[1].start_folder, "/work/b");
     EXPECT_EQ(requests[2].start_folder, std::nullopt);

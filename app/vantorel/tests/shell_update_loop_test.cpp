@@ -517,17 +517,17 @@ TEST(UpdateLoopRemote, PhoneAnswersTheAnnouncedRequest) {
 
 TEST(UpdateLoopRemote, PairingCodeMovesOnce) {
     LoopHost h;
-    h.view->pair_code_slot->store("482913");
+    h.view->pair_code_slot->store(vantorel::PairCodeAnswer{"482913"});
     h.step();
     EXPECT_EQ(h.view->pair_code, "") << "only while the dialog is open";
     h.view->pair_dialog_open = true;
     h.step();
     EXPECT_EQ(h.view->pair_code, "482913");
     EXPECT_FALSE(h.view->pair_code_slot->load());
-    h.view->pair_code_slot->store("000111");
+    h.view->pair_code_slot->store(vantorel::PairCodeAnswer{"000111"});
     h.step();
     EXPECT_EQ(h.view->pair_code, "482913");
-    EXPECT_EQ(h.view->pair_code_slot->load(), std::optional<std::string>("000111"));
+    EXPECT_EQ(h.view->pair_code_slot->load(), std::optional<vantorel::PairCodeAnswer>(vantorel::PairCodeAnswer{"000111"}));
 }
 
 // --- The planner file ------------------------------------------------------------------------------------
@@ -631,20 +631,20 @@ TEST(UpdateLoopReminders, MessagePerCase) {
     };
     const Case cases[] = {
         {"15 minutes ahead", {{"2026-03-05", "14:30", "standup", {}}}, 14, 15,
-         {"15분 후: standup — 작업 커밋하고 정리할까요?"}, {15}},
+         {"In 15 min: standup — commit your work and tidy up?"}, {15}},
         {"the current minute", {{"2026-03-05", "14:15", "demo", {}}}, 14, 15,
-         {"지금: demo — 작업 커밋하고 정리할까요?"}, {0}},
+         {"Now: demo — commit your work and tidy up?"}, {0}},
         {"16 minutes ahead: not yet", {{"2026-03-05", "14:31", "late", {}}}, 14, 15, {}, {}},
         {"already past", {{"2026-03-05", "14:14", "gone", {}}}, 14, 15, {}, {}},
         {"another day", {{"2026-03-06", "14:20", "tomorrow", {}}}, 14, 15, {}, {}},
         {"untimed", {{"2026-03-05", std::nullopt, "all day", {}}}, 14, 15, {}, {}},
         {"quote, apostrophe, dollar, backtick, backslash, line breaks",
          {{"2026-03-05", "14:20", "Bob's \"demo\" $x `y` a\\b\r\nc", {}}}, 14, 15,
-         {"5분 후: Bobs demo x y abc — 작업 커밋하고 정리할까요?"}, {5}},
+         {"In 5 min: Bobs demo x y abc — commit your work and tidy up?"}, {5}},
         {"two equal events", {{"2026-03-05", "14:20", "dup", {}}, {"2026-03-05", "14:20", "dup", {}}}, 14, 15,
-         {"5분 후: dup — 작업 커밋하고 정리할까요?"}, {5}},
+         {"In 5 min: dup — commit your work and tidy up?"}, {5}},
         {"nearest first", {{"2026-03-05", "14:25", "b", {}}, {"2026-03-05", "14:20", "a", {}}}, 14, 15,
-         {"5분 후: a — 작업 커밋하고 정리할까요?", "10분 후: b — 작업 커밋하고 정리할까요?"}, {5, 10}},
+         {"In 5 min: a — commit your work and tidy up?", "In 10 min: b — commit your work and tidy up?"}, {5, 10}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -655,7 +655,7 @@ TEST(UpdateLoopReminders, MessagePerCase) {
         h.step(3);
         std::vector<std::string> messages;
         for (const auto& [title, body] : h.host.backend().fake_services().notifications) {
-            EXPECT_EQ(title, "vantorel 일정");
+            EXPECT_EQ(title, "vantorel schedule");
             messages.push_back(body);
         }
         EXPECT_EQ(messages, c.messages);
@@ -678,7 +678,7 @@ TEST(UpdateLoopReminders, AnnouncedOnceFromTheFirstMinuteInTheWindow) {
     h.fakes->clock = LocalTime{2026, 3, 5, 14, 15};
     h.step();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].second, "15분 후: review — 작업 커밋하고 정리할까요?");
+    EXPECT_EQ(shown[0].second, "In 15 min: review — commit your work and tidy up?");
     for (std::uint32_t minute = 16; minute <= 31; ++minute) {
         h.fakes->clock = LocalTime{2026, 3, 5, 14, minute};
         h.step();

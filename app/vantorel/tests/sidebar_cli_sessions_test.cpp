@@ -104,9 +104,9 @@ TEST(SidebarCliSessions, TheSectionFollowsTheActivePanesAgent) {
     };
     const std::vector<Case> cases = {
         {"built-in agent", PaneAgent::Builtin, true, "", {}, false},
-        {"claude", PaneAgent::Claude, true, "app · Claude 세션", {"c-new", "c-old"}, false},
-        {"codex", PaneAgent::Codex, true, "app · Codex 세션", {"x-1"}, false},
-        {"codex without a folder", PaneAgent::Codex, false, "워크스페이스 · Codex 세션", {}, true},
+        {"claude", PaneAgent::Claude, true, "app · Claude sessions", {"c-new", "c-old"}, false},
+        {"codex", PaneAgent::Codex, true, "app · Codex sessions", {"x-1"}, false},
+        {"codex without a folder", PaneAgent::Codex, false, "Workspace · Codex sessions", {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,7 +115,9 @@ TEST(SidebarCliSessions, TheSectionFollowsTheActivePanesAgent) {
         f.claude_session("c-new", "new question", 5);
         f.codex_session("x-1", "codex question");
         f.show(c.agent, c.with_folder ? std::optional(f.project.string()) : std::nullopt);
-        EXPECT_EQ(f.host->window->find_text_containing(" 세션").size(), c.title.empty() ? 0u : 1u);
+        const auto titled = f.host->window->find_text_containing(" sessions");
+        EXPECT_EQ(std::count_if(titled.begin(), titled.end(), [](const auto& t) { return t.text.ends_with(" sessions"); }),
+                  c.title.empty() ? 0 : 1);
         if (!c.title.empty()) {
             EXPECT_EQ(f.host->window->find_text(c.title).size(), 1u);
         }

@@ -121,9 +121,9 @@ TEST(SidebarOpenPanes, ListsThePanesTheLayoutShows) {
     };
     const std::vector<Case> cases = {
         {"single", vantorel_core::SplitLayout::Single, 1, 0, {}, ""},
-        {"quad with two roots", vantorel_core::SplitLayout::Quad, 2, 1, {"📂 alpha", "＋ 빈 패널"}, "열린 패널 (4분할)"},
-        {"three columns", vantorel_core::SplitLayout::ThreeColumn, 3, 0, {"📂 alpha", "＋ 빈 패널", "📂 gamma"},
-         "열린 패널 (3칼럼)"},
+        {"quad with two roots", vantorel_core::SplitLayout::Quad, 2, 1, {"📂 alpha", "＋ Empty pane"}, "Open panes (Quad)"},
+        {"three columns", vantorel_core::SplitLayout::ThreeColumn, 3, 0, {"📂 alpha", "＋ Empty pane", "📂 gamma"},
+         "Open panes (3 columns)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -455,7 +455,7 @@ TEST(SidebarBottomBar, PairingSwitchesRemoteAccessOnOnce) {
         host->base.services().start_relay_node = [relay_starts] { ++*relay_starts; };
         host->base.services().request_pair_code = [requests](std::shared_ptr<vantorel::shell::PairCodeSlot> slot) {
             ++*requests;
-            slot->store(std::string("123456"));
+            slot->store(vantorel::PairCodeAnswer{"123456"});
         };
         host->base.install();
         host->with_view([&](RootView& view, auto&) {
@@ -472,7 +472,7 @@ TEST(SidebarBottomBar, PairingSwitchesRemoteAccessOnOnce) {
         EXPECT_TRUE(view.remote_access);
         EXPECT_EQ(*relay_starts, c.relay_starts);
         EXPECT_EQ(*requests, 1);
-        EXPECT_EQ(host->view().pair_code_slot->load(), std::optional<std::string>("123456"));
+        EXPECT_EQ(host->view().pair_code_slot->load(), std::optional<vantorel::PairCodeAnswer>(vantorel::PairCodeAnswer{"123456"}));
         if (c.saved_on) {
             EXPECT_TRUE(vantorel_core::settings_load(host->base.settings_file()).remote_access);
         } else {

@@ -123,7 +123,7 @@ TEST(SidebarReview, ARowOpensTheDiffAndBackKeepsIt) {
     fixture.window().click({{"review", row_of(fixture.view(), "docs/ui/guide.md")}});
     EXPECT_EQ(fixture.view().review_path, std::optional<std::string>("docs/ui/guide.md"));
     EXPECT_EQ(fixture.window().element({"review-back"}).text, "‹ guide.md");
-    EXPECT_EQ(fixture.window().element({"diff-mode"}).text, "분할 보기");
+    EXPECT_EQ(fixture.window().element({"diff-mode"}).text, "Split view");
     const std::vector<DiffLine> diff = fixture.view().review_diff;
     EXPECT_EQ(std::count_if(diff.begin(), diff.end(), [](const DiffLine& l) { return l.kind == DiffLineKind::Added; }),
               12);
@@ -143,7 +143,7 @@ TEST(SidebarReview, TheModeButtonSwitchesTheLayoutAndResetsTheList) {
               vantorel::sidebar::diff_list_reset_key(fixture.view().review_diff.size(), false, "top.txt"));
     fixture.window().click({"diff-mode"});
     EXPECT_TRUE(fixture.view().diff_split);
-    EXPECT_EQ(fixture.window().element({"diff-mode"}).text, "통합 보기");
+    EXPECT_EQ(fixture.window().element({"diff-mode"}).text, "Unified view");
     // Three removed lines against one added line: the first pair shares a row, the others stand alone.
     const ui::ElementInfo first = fixture.window().element_with_text("old one");
     const ui::ElementInfo added = fixture.window().element_with_text("new one");

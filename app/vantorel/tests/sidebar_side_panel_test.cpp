@@ -559,7 +559,7 @@ TEST(SidePanelFileMenu, TrashTakesLinksAsThemselvesAndStaysInsideTheProject) {
         {"a file inside a linked outside folder", "linked/secret.txt", false, {}, ""},
         {"a path climbing out", "../outside/target.txt", false, {}, ""},
         {"the project itself", ".", false, {}, ""},
-        {"a failed trash", "keep.txt", true, {"keep.txt"}, "삭제 실패: keep.txt"},
+        {"a failed trash", "keep.txt", true, {"keep.txt"}, "Delete failed: keep.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -153,15 +153,18 @@ ui::Element render_selectable_text(RootView& root, std::uint64_t pane, std::uint
     if (window.start > 0) {
         column = std::move(column).child(
             expand_button(cx, "seg-more-top", number,
-                          "⌃ 이전 내용 더보기 (" + std::to_string(window.start >> 10) + "KB)", message, segment)
+                          vantorel_core::i18n_lookup_with(root.language, "timeline.more_before",
+                                                          std::to_string(window.start >> 10)),
+                          message, segment)
                 .mb(ui::rems(0.25f)));
     }
     column = std::move(column).child(std::move(element));
     if (window.end < text.size()) {
         column = std::move(column).child(
             expand_button(cx, "seg-more", number,
-                          "⌄ 더보기 (" + std::to_string((text.size() - window.end) >> 10) + "KB 더)", message,
-                          segment)
+                          vantorel_core::i18n_lookup_with(root.language, "timeline.more_after",
+                                                          std::to_string((text.size() - window.end) >> 10)),
+                          message, segment)
                 .mt(ui::rems(0.25f)));
     }
     return std::move(column).into_element();

@@ -105,7 +105,7 @@ ui::Div render_mention_rows(std::size_t index, std::string_view relative_path, s
 }
 
 ui::Div render_slash_rows(std::size_t index, std::size_t command, std::size_t highlighted,
-                          const handlers::RootContext& cx) {
+                          vantorel_core::Language language, const handlers::RootContext& cx) {
     const vantorel_core::SlashCommand& row = vantorel_core::kSlashCommands.at(command);
     const bool selected = index == highlighted;
     return ui::div()
@@ -137,11 +137,12 @@ ui::Div render_slash_rows(std::size_t index, std::size_t command, std::size_t hi
                    .child(ui::div()
                               .text_size(ui::rems(0.75f))
                               .text_color(frame::theme_color(slot::text_secondary))
-                              .child(ui::text(std::string(row.title)))))
+                              .child(ui::text(
+                                  std::string(vantorel_core::i18n_lookup(language, row.title_key))))))
         .child(ui::div()
                    .text_size(ui::rems(0.75f))
                    .text_color(frame::theme_color(slot::text_faint))
-                   .child(ui::text(std::string(row.description))))
+                   .child(ui::text(std::string(vantorel_core::i18n_lookup(language, row.description_key)))))
         .on_click(listener<ui::ClickEvent>(
             cx, Redraw::Yes,
             [index](RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {

@@ -9,6 +9,7 @@
 
 #include "handlers/listener_frame.hpp"
 #include "platform/ui/element.hpp"
+#include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::conversation {
 
@@ -27,8 +28,9 @@ platform::ui::Div render_mention_rows(std::size_t index, std::string_view relati
                                       const handlers::RootContext& cx);
 
 // Slash row `index` for the built-in command `command` (0..5 of the slash command table); the row at
-// `highlighted` shows as selected. A click selects the row and runs it.
+// `highlighted` shows as selected, its title and description in the language. A click selects the row and
+// runs it.
 platform::ui::Div render_slash_rows(std::size_t index, std::size_t command, std::size_t highlighted,
-                                    const handlers::RootContext& cx);
+                                    vantorel_core::Language language, const handlers::RootContext& cx);
 
 }  // namespace vantorel::conversation

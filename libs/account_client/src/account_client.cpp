@@ -53,9 +53,9 @@ bool is_token_safe_url(std::string_view url) {
 
 vantorel_core::Result<Json> AccountClient::post_json(std::string_view url, const Json& body,
                                                      std::optional<std::string_view> bearer) const {
-    const Error request_failed{"빌링 서버 요청 실패"};
+    const std::string request_failed(kRequestFailedText);
     // Tokens travel only over https or to this machine; anything else is refused before connecting.
-    if (!is_token_safe_url(url)) return request_failed;
+    if (!is_token_safe_url(url)) return Error{request_failed, {"refused: " + std::string(url)}};
     platform::http::Request request;
     request.method = "POST";
     request.url = std::string(url);
@@ -64,9 +64,11 @@ vantorel_core::Result<Json> AccountClient::post_json(std::string_view url, const
     request.body = vantorel_core::to_compact_json(body);
     request.timeouts.total = request_limit;
     auto response = platform::http::send(std::move(request));
-    if (!response || response.value().status() >= 400) return request_failed;
+    if (!response) return Error{request_failed, {response.error().description}};
+    if (response.value().status() >= 400)
+        return Error{request_failed, {"HTTP " + std::to_string(response.value().status())}};
     auto text = response.value().read_to_end();
-    const Error parse_failed{"빌링 응답 파싱 실패"};
+    const Error parse_failed{std::string(kAnswerUnreadableText)};
     if (!text) return parse_failed;
     vantorel_core::JsonParseOptions options;
     options.reject_repeated_keys = false;

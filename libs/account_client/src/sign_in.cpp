@@ -24,6 +24,23 @@ void finish(SignInSlot& slot, std::string status, std::optional<std::string> mes
     if (message) slot.state.message = std::move(*message);
 }
 
+void fail(SignInSlot& slot, SignInFailure failure, SignInCause cause, std::string message) {
+    {
+        std::lock_guard lock(slot.mutex);
+        slot.state.failure = failure;
+        slot.state.cause = cause;
+    }
+    finish(slot, "failed", std::move(message));
+}
+
+// A failed request of the client: its fixed failure with the transport's text, or any other error's own text.
+void fail_with(SignInSlot& slot, SignInFailure failure, const vantorel_core::Error& error) {
+    const std::string cause_text = error.causes.empty() ? std::string() : error.causes.front();
+    if (error.message == kRequestFailedText) return fail(slot, failure, SignInCause::RequestFailed, cause_text);
+    if (error.message == kAnswerUnreadableText) return fail(slot, failure, SignInCause::AnswerUnreadable, cause_text);
+    fail(slot, failure, SignInCause::Text, error.message);
+}
+
 }  // namespace
 
 bool is_openable_verify_url(std::string_view url) {
@@ -32,21 +49,19 @@ bool is_openable_verify_url(std::string_view url) {
 }
 
 void device_code_sign_in(std::shared_ptr<SignInSlot> slot, SignInServices services) {
-    auto start_failure = [&](const std::string& text) { finish(*slot, "failed", "로그인 시작 실패: " + text); };
-    auto poll_failure = [&](const std::string& text) { finish(*slot, "failed", "폴링 오류: " + text); };
     if (!services.sleep) services.sleep = [](std::chrono::seconds d) { std::this_thread::sleep_for(d); };
 
     AccountClient client = services.make_client();
-    if (client.base_url.empty()) return start_failure("billing disabled");
+    if (client.base_url.empty()) return fail(*slot, SignInFailure::Start, SignInCause::Text, "billing disabled");
     auto started = client.post_json(client.base_url + "/auth/device/start", Json::object());
-    if (!started) return start_failure(started.error().message);
+    if (!started) return fail_with(*slot, SignInFailure::Start, started.error());
     const Json& start = started.value();
     const Json* device = nullptr;
     if (start.is_object()) {
         auto it = start.find("deviceCode");
         if (it != start.end() && it->is_string()) device = &*it;
     }
-    if (device == nullptr) return start_failure("deviceCode 누락");
+    if (device == nullptr) return fail(*slot, SignInFailure::Start, SignInCause::NoDeviceCode, {});
     std::string device_code = device->get<std::string>();
     std::string user_code = string_or_empty(start, "userCode");
     std::string verify_url = string_or_empty(start, "verifyUrl");
@@ -73,18 +88,19 @@ void device_code_sign_in(std::shared_ptr<SignInSlot> slot, SignInServices servic
     while (true) {
         services.sleep(std::chrono::seconds(interval));
         auto polled = client.post_json(client.base_url + "/auth/device/poll", poll_body);
-        if (!polled) return poll_failure(polled.error().message);
+        if (!polled) return fail_with(*slot, SignInFailure::Poll, polled.error());
         std::string status = string_or_empty(polled.value(), "status");
         if (status == "denied" || status == "expired" || status == "not_found")
-            return finish(*slot, "failed", "승인 실패: " + status);
+            return fail(*slot, SignInFailure::Approval, SignInCause::Text, status);
         if (status != "approved") continue;
         const Json& answer = polled.value();
         auto access = answer.find("accessToken");
-        if (access == answer.end() || !access->is_string()) return poll_failure("accessToken 누락");
+        if (access == answer.end() || !access->is_string())
+            return fail(*slot, SignInFailure::Poll, SignInCause::NoAccessToken, {});
         Stored record = stored_from_tokens(access->get<std::string>(), string_or_empty(answer, "refreshToken"),
                                            std::nullopt);
         auto saved = save_account(client, record);
-        if (!saved) return poll_failure(saved.error().message);
+        if (!saved) return fail_with(*slot, SignInFailure::Poll, saved.error());
         return finish(*slot, "approved", std::nullopt);
     }
 }

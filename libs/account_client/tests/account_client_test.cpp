@@ -98,6 +98,7 @@ TEST(AccountClientTest, PostJsonOutcomes) {
     server.enqueue(ScriptedResponse::with_body(200, R"( {"a":1,"a":2} )"));
     auto refused = client.post_json(server.url("/x"), {{"k", 1}}, std::string_view("tok"));
     EXPECT_EQ(refused.error().message, "빌링 서버 요청 실패");
+    EXPECT_EQ(refused.error().causes, std::vector<std::string>{"HTTP 401"});
     EXPECT_EQ(client.post_json(server.url("/x"), {}).error().message, "빌링 응답 파싱 실패");
     auto ok = client.post_json(server.url("/x"), vantorel_core::Json::object());
     ASSERT_TRUE(ok);
@@ -342,28 +343,36 @@ TEST_F(SignInFixture, PollIntervals) {
         sleeps.clear();
         server.enqueue(ScriptedResponse::with_body(200, R"({"deviceCode":"D","intervalSec":)" + c.value + "}"));
         server.enqueue(ScriptedResponse::with_body(200, R"({"status":"denied"})"));
-        EXPECT_EQ(run().message, "승인 실패: denied");
+        EXPECT_EQ(run().message, "denied");
         EXPECT_EQ(sleeps, std::vector<std::int64_t>{c.seconds}) << c.value;
     }
 }
 
 TEST_F(SignInFixture, FailureMessages) {
-    struct Case { std::vector<ScriptedResponse> answers; std::string message; } cases[] = {
-        {{ScriptedResponse::with_body(500, "{}")}, "로그인 시작 실패: 빌링 서버 요청 실패"},
-        {{ScriptedResponse::with_body(200, R"({"deviceCode":5})")}, "로그인 시작 실패: deviceCode 누락"},
+    struct Case {
+        std::vector<ScriptedResponse> answers;
+        SignInFailure failure;
+        SignInCause cause;
+        std::string message;
+    } cases[] = {
+        {{ScriptedResponse::with_body(500, "{}")}, SignInFailure::Start, SignInCause::RequestFailed, "HTTP 500"},
+        {{ScriptedResponse::with_body(200, "not json")}, SignInFailure::Start, SignInCause::AnswerUnreadable, ""},
+        {{ScriptedResponse::with_body(200, R"({"deviceCode":5})")}, SignInFailure::Start, SignInCause::NoDeviceCode, ""},
         {{ScriptedResponse::with_body(200, R"({"deviceCode":"D"})"), ScriptedResponse::with_body(200, R"({"status":"expired"})")},
-         "승인 실패: expired"},
+         SignInFailure::Approval, SignInCause::Text, "expired"},
         {{ScriptedResponse::with_body(200, R"({"deviceCode":"D"})"), ScriptedResponse::with_body(503, "")},
-         "폴링 오류: 빌링 서버 요청 실패"},
+         SignInFailure::Poll, SignInCause::RequestFailed, "HTTP 503"},
         {{ScriptedResponse::with_body(200, R"({"deviceCode":"D"})"),
           ScriptedResponse::with_body(200, R"({"status":"approved"})")},
-         "폴링 오류: accessToken 누락"},
+         SignInFailure::Poll, SignInCause::NoAccessToken, ""},
     };
     for (auto& c : cases) {
         for (auto& a : c.answers) server.enqueue(a);
         SignInState state = run();
         EXPECT_EQ(state.status, "failed");
         EXPECT_FALSE(state.running);
+        EXPECT_EQ(state.failure, c.failure) << c.message;
+        EXPECT_EQ(state.cause, c.cause) << c.message;
         EXPECT_EQ(state.message, c.message);
     }
     EXPECT_FALSE(std::filesystem::exists(client.account_path));
@@ -385,7 +394,7 @@ TEST_F(SignInFixture, ApprovedTokenWithALineBreakFailsTheSignInAndKeepsTheOldRec
 
 TEST_F(SignInFixture, EmptyBaseSendsNothingAndOnlyWebAddressesOpen) {
     client.base_url.clear();
-    EXPECT_EQ(run().message, "로그인 시작 실패: billing disabled");
+    EXPECT_EQ(run().message, "billing disabled");
     EXPECT_EQ(server.request_count(), 0u);
     client.base_url = server.url();
     server.enqueue(ScriptedResponse::with_body(200, R"({"deviceCode":"D","verifyUrl":"file:///etc/passwd"})"));

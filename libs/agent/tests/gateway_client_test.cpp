@@ -184,12 +184,15 @@ TEST(GatewayClient, ErrorStatusesGiveTheirTextsAndAreNotRetried) {
         int status;
         std::string body;
         std::string expected;
+        std::string shown;  // in an English window
     } cases[] = {
-        {500, R"({"error":{"message":"overloaded"}})", "게이트웨이 오류 500: overloaded"},
-        {401, "nope", "인증 만료 — 다시 로그인하세요 (nope)"},
-        {401, R"({"error":{"message":"expired"}})", "인증 만료 — 다시 로그인하세요 (expired)"},
-        {429, R"({"error":"slow down"})", R"(게이트웨이 오류 429: {"error":"slow down"})"},
-        {400, "", "게이트웨이 오류 400: "},
+        {500, R"({"error":{"message":"overloaded"}})", "게이트웨이 오류 500: overloaded", "Gateway error 500: overloaded"},
+        {401, "nope", "인증 만료 — 다시 로그인하세요 (nope)", "Sign-in expired — please sign in again (nope)"},
+        {401, R"({"error":{"message":"expired"}})", "인증 만료 — 다시 로그인하세요 (expired)",
+         "Sign-in expired — please sign in again (expired)"},
+        {429, R"({"error":"slow down"})", R"(게이트웨이 오류 429: {"error":"slow down"})",
+         R"(Gateway error 429: {"error":"slow down"})"},
+        {400, "", "게이트웨이 오류 400: ", "Gateway error 400: "},
     };
     for (const auto& c : cases) {
         FakeGateway gateway;
@@ -197,9 +200,37 @@ TEST(GatewayClient, ErrorStatusesGiveTheirTextsAndAreNotRetried) {
         Call made = call(gateway.client);
         ASSERT_FALSE(made.result) << c.status;
         EXPECT_EQ(made.result.error().message, c.expected);
+        EXPECT_EQ(shown_gateway_error(made.result.error().message, vantorel_core::Language::English), c.shown);
         EXPECT_EQ(gateway.server.request_count(), 1u);
         EXPECT_TRUE(gateway.sleeps.empty());
     }
+}
+
+// The window shows the client's failure texts in its own language, the values and the causes' texts kept;
+// a text the client did not write passes unchanged.
+TEST(GatewayClient, FailureTextsAreShownInTheWindowLanguage) {
+    using vantorel_core::Language;
+    const struct {
+        std::string text;
+        Language language;
+        std::string shown;
+    } cases[] = {
+        {"vantorel 서버와의 연결이 끊겼습니다(UnexpectedEof, 2번째 라인 근처). 네트워크 연결을 확인하고 다시 시도하세요.",
+         Language::English,
+         "The connection to the vantorel server was lost (UnexpectedEof, near line 2). Check your network connection "
+         "and try again."},
+        {"vantorel 서버와의 연결이 끊겼습니다(7번째 라인 근처). 네트워크 연결을 확인하고 다시 시도하세요.",
+         Language::English,
+         "The connection to the vantorel server was lost (near line 7). Check your network connection and try again."},
+        {"vantorel 게이트웨이 연결 실패: Could not resolve host: gw.invalid", Language::German,
+         "Keine Verbindung zum vantorel-Gateway: Could not resolve host: gw.invalid"},
+        {"SSE 라인 읽기 실패(2번째 라인 근처, kind=InvalidData): bad {x}", Language::English,
+         "Couldn't read an SSE line (near line 2, kind=InvalidData): bad {x}"},
+        {"vantorel 게이트웨이 스트림이 1초 동안 멈췄습니다. 인터넷 연결을 확인하고 다시 시도하세요.", Language::Korean,
+         "vantorel 게이트웨이 스트림이 1초 동안 멈췄습니다. 인터넷 연결을 확인하고 다시 시도하세요."},
+        {"tool call index 9 is out of range", Language::English, "tool call index 9 is out of range"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shown_gateway_error(c.text, c.language), c.shown) << c.text;
 }
 
 TEST(GatewayClient, ReadFailuresGiveTheTextOfTheirRow) {

@@ -52,7 +52,7 @@ std::map<std::string, std::string> read_english_reference() {
 
 TEST(I18n, TableHoldsEveryKeyOnceWithItsEnglishText) {
     const std::map<std::string, std::string> reference = read_english_reference();
-    ASSERT_EQ(reference.size(), 207u);
+    ASSERT_EQ(reference.size(), 317u);
     std::set<std::string_view> seen;
     for (const TextRow& row : i18n_detail::ui_text_rows()) {
         EXPECT_TRUE(seen.insert(row.key).second) << "duplicate key " << row.key;
@@ -97,6 +97,53 @@ TEST(I18n, PlaceholderKeysAreTheKnownOnes) {
         {"cli.login.prompt", {"{v}"}},
         {"status.responding_many", {"{v}", "{n}"}},
         {"editor.unsaved_discard", {"{name}"}},
+        {"status.processes", {"{n}"}},
+        {"composer.agent_installing", {"{v}"}},
+        {"composer.agent_install", {"{v}"}},
+        {"composer.cli_commands", {"{v}"}},
+        {"todo.clear_done", {"{n}"}},
+        {"todo.progress", {"{n}", "{t}"}},
+        {"ws.tab_move", {"{v}"}},
+        {"cli.model_changed", {"{v}"}},
+        {"toast.delete_failed", {"{p}"}},
+        {"toast.account_delete_failed", {"{v}"}},
+        {"toast.rulebook_failed", {"{p}"}},
+        {"codex.hint.sandbox", {"{v}"}},
+        {"codex.hint.runtime", {"{v}"}},
+        {"compact.started", {"{n}"}},
+        {"mcp.none", {"{v}"}},
+        {"mcp.servers", {"{n}"}},
+        {"agent.start_failed", {"{v}", "{t}"}},
+        {"agent.session_started", {"{v}"}},
+        {"files.exists", {"{p}"}},
+        {"files.create_failed", {"{v}"}},
+        {"files.created", {"{p}"}},
+        {"files.rename_failed", {"{v}"}},
+        {"files.renamed", {"{p}"}},
+        {"files.bad_name", {"{p}"}},
+        {"reminder.now", {"{v}"}},
+        {"reminder.ahead", {"{n}", "{v}"}},
+        {"login.failed.start", {"{v}"}},
+        {"login.failed.poll", {"{v}"}},
+        {"login.failed.denied", {"{v}"}},
+        {"pair.failed", {"{v}"}},
+        {"sidebar.open_panes", {"{v}"}},
+        {"sidebar.cli_sessions", {"{v}", "{t}"}},
+        {"timeline.more_before", {"{n}"}},
+        {"timeline.more_after", {"{n}"}},
+        {"dash.api_error", {"{v}"}},
+        {"dash.setup.step1", {"{p}"}},
+        {"dash.setup.step2", {"{p}"}},
+        {"dash.setup.step3", {"{p}", "{t}"}},
+        {"gateway.auth_expired", {"{v}"}},
+        {"gateway.error_status", {"{n}", "{v}"}},
+        {"gateway.stalled", {"{n}"}},
+        {"gateway.corrupt", {"{n}"}},
+        {"gateway.dropped_kind", {"{v}", "{n}"}},
+        {"gateway.dropped", {"{n}"}},
+        {"gateway.read_failed", {"{n}", "{v}", "{t}"}},
+        {"gateway.unsafe_base", {"{v}"}},
+        {"gateway.connect_failed", {"{v}"}},
     };
     std::map<std::string_view, std::vector<std::string>> actual;
     for (const TextRow& row : i18n_detail::ui_text_rows()) {
@@ -195,6 +242,28 @@ TEST(I18n, FillFirstPlaceholderCases) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(fill_first_placeholder(c.text, c.value), c.expected) << c.text;
+}
+
+TEST(I18n, RefillMakesATextAgainInAnotherLanguage) {
+    const std::string_view keys[] = {"common.close", "update.failed", "status.responding_many"};
+    const struct {
+        std::string_view text;
+        Language from, to;
+        std::optional<std::string> made;
+    } cases[] = {
+        {"업데이트 실패: disk {full}", Language::Korean, Language::English, "Update failed: disk {full}"},
+        {"닫기", Language::Korean, Language::German, std::string(i18n_lookup(Language::German, "common.close"))},
+        {"Update failed: x", Language::English, Language::Korean, "업데이트 실패: x"},
+        {"업데이트 실패: x", Language::English, Language::Korean, std::nullopt},  // not the English shape
+        {"닫기 ", Language::Korean, Language::English, std::nullopt},          // a text without placeholders is whole
+        {"something else", Language::Korean, Language::English, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(i18n_refill(c.text, c.from, c.to, keys), c.made) << c.text;
+    // Two values come back in their order.
+    const std::string many = i18n_lookup_with2(Language::Korean, "status.responding_many", "Claude", "3");
+    EXPECT_EQ(i18n_refill(many, Language::Korean, Language::English, keys),
+              i18n_lookup_with2(Language::English, "status.responding_many", "Claude", "3"));
 }
 
 TEST(I18n, LanguageFromCode) {

@@ -10,18 +10,30 @@ namespace vantorel_core {
 namespace {
 
 TEST(Palette, MatchesBestFirst) {
-    const std::pair<const char*, std::vector<std::size_t>> cases[] = {
-        {"", {0, 1, 2, 3, 4, 5, 6}},
+    const struct {
+        Language language;
+        const char* query;
+        std::vector<std::size_t> expected;
+    } cases[] = {
+        {Language::English, "", {0, 1, 2, 3, 4, 5, 6}},
         // "세션 포크" matches at its start and outranks "새 세션", which comes first in the table.
-        {"세션", {6, 0}},
-        {"토글", {2, 3}},
-        {"설정", {5}},
-        {"new", {}},  // labels are Korean whatever the UI language
+        {Language::English, "세션", {6, 0}},
+        {Language::English, "토글", {2, 3}},
+        {Language::English, "설정", {5}},
+        // The English titles match as shown: "Toggle terminal", "New session", "Fork session".
+        {Language::English, "term", {2}},
+        {Language::English, "new", {0}},
+        {Language::English, "session", {0, 6}},
+        // The built-in labels still match in every language; the German title "Terminal umschalten" too.
+        {Language::German, "터미널", {2}},
+        {Language::German, "termin", {2}},
+        {Language::Korean, "term", {}},
     };
-    for (const auto& [query, expected] : cases) {
+    for (const auto& c : cases) {
         AppState state;
-        state.palette_query = query;
-        EXPECT_EQ(state.palette_matches(), expected) << query;
+        state.language = c.language;
+        state.palette_query = c.query;
+        EXPECT_EQ(state.palette_matches(), c.expected) << c.query << " in " << c.language.code();
     }
 }
 

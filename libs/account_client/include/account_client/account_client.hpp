@@ -59,10 +59,16 @@ struct AccountClient {
     // Reads VANTOREL_BILLING (or, when it is unset, BILLING_URL), XDG_DATA_HOME and HOME.
     static AccountClient from_env(const EnvLookup& lookup = {});
 
-    // POST of a compact JSON body; the answer parsed as one JSON value (a repeated key allowed).
+    // POST of a compact JSON body; the answer parsed as one JSON value (a repeated key allowed). A failure's
+    // message is `kRequestFailedText` (refused address, transport error or a status of 400 and more, the
+    // transport's own text or "HTTP <status>" as its cause) or `kAnswerUnreadableText`.
     vantorel_core::Result<vantorel_core::Json> post_json(std::string_view url, const vantorel_core::Json& body,
                                                          std::optional<std::string_view> bearer = {}) const;
 };
+
+// The texts of the two failures of `post_json`, as the logs record them.
+inline constexpr std::string_view kRequestFailedText = "빌링 서버 요청 실패";
+inline constexpr std::string_view kAnswerUnreadableText = "빌링 응답 파싱 실패";
 
 // The account service's base address when nothing overrides it.
 std::string_view builtin_base_url();

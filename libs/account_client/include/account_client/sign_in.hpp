@@ -3,6 +3,7 @@
 // browser and polls until the user has approved it there, then stores the tokens.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -13,13 +14,27 @@
 
 namespace account_client {
 
+// The step at which a sign-in failed.
+enum class SignInFailure : std::uint8_t {
+    None,
+    Start,     // asking for the device code
+    Poll,      // polling for the approval or storing the tokens
+    Approval,  // the service answered "denied", "expired" or "not_found"
+};
+
+// What a failure's `message` holds: the cause's own text, or a fixed failure of the client with the transport's
+// text (possibly empty) as its message.
+enum class SignInCause : std::uint8_t { Text, RequestFailed, AnswerUnreadable, NoDeviceCode, NoAccessToken };
+
 // One window's sign-in progress.
 struct SignInState {
     std::string status;  // "", "starting", "pending", "approved", "failed"
     std::string user_code;
     std::string verify_url;
-    std::string message;
+    std::string message;  // a failure's cause text; the window puts it into its own language's failure line
     bool running = false;
+    SignInFailure failure = SignInFailure::None;
+    SignInCause cause = SignInCause::Text;
 };
 
 // The slot the window and the sign-in thread share.

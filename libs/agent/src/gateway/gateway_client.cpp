@@ -2,7 +2,9 @@
 
 #include <fmt/core.h>
 
+#include <array>
 #include <cmath>
+#include <initializer_list>
 #include <thread>
 #include <variant>
 
@@ -103,6 +105,29 @@ PostOutcome post_json_bearer(const GatewayClient& client, const Json& body) {
     return Streaming{std::move(sent).value()};
 }
 
+// The keys of the client's failure texts, the more specific of two similar texts first.
+constexpr std::array<std::string_view, 9> kFailureKeys = {
+    "gateway.auth_expired", "gateway.error_status", "gateway.stalled",       "gateway.corrupt",
+    "gateway.dropped_kind", "gateway.dropped",      "gateway.read_failed",   "gateway.unsafe_base",
+    "gateway.connect_failed",
+};
+
+// A failure's text as the logs record it and the turn runner reads it (it looks for the sign-in words): the
+// Korean text of the key with the values in order. The window shows it in its own language (`shown_gateway_error`).
+std::string logged_text(std::string_view key, std::initializer_list<std::string_view> values) {
+    std::string text(vantorel_core::i18n_lookup(vantorel_core::Language::Korean, key));
+    std::string filled;
+    std::size_t at = 0;
+    for (const std::string_view value : values) {
+        const std::size_t open = text.find('{', at);
+        const std::size_t close = open == std::string::npos ? open : text.find('}', open);
+        if (close == std::string::npos) break;
+        filled.append(text, at, open - at).append(value);
+        at = close + 1;
+    }
+    return filled.append(text, at);
+}
+
 std::string error_status_message(ErrorStatus& failed) {
     auto body = failed.response.read_to_end();
     std::string text = body ? vantorel_core::to_valid_utf8(body.value()) : std::string();
@@ -116,9 +141,8 @@ std::string error_status_message(ErrorStatus& failed) {
                 detail = message->get<std::string>();
         }
     }
-    if (failed.status == 401)
-        return fmt::format("인증 만료 — 다시 로그인하세요 ({})", detail);
-    return fmt::format("게이트웨이 오류 {}: {}", failed.status, detail);
+    if (failed.status == 401) return logged_text("gateway.auth_expired", {detail});
+    return logged_text("gateway.error_status", {std::to_string(failed.status), detail});
 }
 
 long long whole_seconds_rounded_up(std::chrono::milliseconds duration) {
@@ -132,24 +156,15 @@ std::string read_failure_message(const http::HttpError& error, std::uint64_t lin
     switch (error.kind) {
         case ErrorKind::WouldBlock:
         case ErrorKind::TimedOut:
-            return fmt::format(
-                "vantorel 게이트웨이 스트림이 {}초 동안 멈췄습니다. 인터넷 연결을 확인하고 다시 시도하세요.",
-                whole_seconds_rounded_up(read_timeout));
+            return logged_text("gateway.stalled", {std::to_string(whole_seconds_rounded_up(read_timeout))});
         case ErrorKind::InvalidInput:
             vantorel_core::log::warn("agent", "SSE 청크 디코드 실패(line={}): {}", line, error.description);
-            return fmt::format(
-                "vantorel 게이트웨이 스트림이 손상됐습니다(chunk decode 실패, {}번째 라인 근처). 네트워크 "
-                "연결을 "
-                "확인하고 다시 시도하세요.",
-                line);
+            return logged_text("gateway.corrupt", {std::to_string(line)});
         case ErrorKind::ConnectionReset:
         case ErrorKind::ConnectionAborted:
         case ErrorKind::BrokenPipe:
         case ErrorKind::UnexpectedEof:
-            return fmt::format(
-                "vantorel 서버와의 연결이 끊겼습니다({}, {}번째 라인 근처). 네트워크 연결을 확인하고 다시 "
-                "시도하세요.",
-                kind, line);
+            return logged_text("gateway.dropped_kind", {kind, std::to_string(line)});
         default:
             break;
     }
@@ -157,11 +172,8 @@ std::string read_failure_message(const http::HttpError& error, std::uint64_t lin
     bool decoding = text.find("decode") != std::string::npos;  // "decoding" contains it too
     bool closed = text.find("connection") != std::string::npos && text.find("closed") != std::string::npos;
     if (decoding || closed)
-        return fmt::format(
-            "vantorel 서버와의 연결이 끊겼습니다({}번째 라인 근처). 네트워크 연결을 확인하고 다시 "
-            "시도하세요.",
-            line);
-    return fmt::format("SSE 라인 읽기 실패({}번째 라인 근처, kind={}): {}", line, kind, text);
+        return logged_text("gateway.dropped", {std::to_string(line)});
+    return logged_text("gateway.read_failed", {std::to_string(line), kind, text});
 }
 
 }  // namespace
@@ -219,6 +231,11 @@ Json chat_request_body(const GatewayClient& client, std::string_view system_prom
     return body;
 }
 
+std::string shown_gateway_error(std::string_view text, vantorel_core::Language language) {
+    return vantorel_core::i18n_refill(text, vantorel_core::Language::Korean, language, kFailureKeys)
+        .value_or(std::string(text));
+}
+
 bool is_safe_gateway_base(std::string_view base_url) {
     std::string scheme = http::url_scheme(base_url);
     return scheme == "https" || (scheme == "http" && http::is_loopback_url(base_url));
@@ -230,9 +247,7 @@ Result<ChatReply> GatewayClient::chat_stream(std::string_view system_prompt,
                                              const TextSink& sink) {
     // The bearer token travels only encrypted or within this machine.
     if (!is_safe_gateway_base(base_url))
-        return Error{fmt::format(
-            "vantorel 게이트웨이 주소가 안전하지 않아 요청을 보내지 않았습니다(https 주소만 허용): {}",
-            vantorel_core::to_valid_utf8(base_url))};
+        return Error{logged_text("gateway.unsafe_base", {vantorel_core::to_valid_utf8(base_url)})};
 
     Json body = chat_request_body(*this, system_prompt, messages, tools);
     PostOutcome outcome = post_json_bearer(*this, body);
@@ -245,7 +260,7 @@ Result<ChatReply> GatewayClient::chat_stream(std::string_view system_prompt,
         outcome = post_json_bearer(*this, body);
     }
     if (auto* failure = std::get_if<TransportFailure>(&outcome))
-        return Error{fmt::format("vantorel 게이트웨이 연결 실패: {}", failure->description)};
+        return Error{logged_text("gateway.connect_failed", {failure->description})};
     if (auto* failed = std::get_if<ErrorStatus>(&outcome))
         return Error{error_status_message(*failed)};
 

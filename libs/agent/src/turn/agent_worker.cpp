@@ -10,6 +10,7 @@
 
 #include <fmt/core.h>
 
+#include "agent/gateway/gateway_client.hpp"
 #include "agent/turn/turn_runner.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/text/i18n.hpp"
@@ -69,7 +70,7 @@ void report(const WorkerJob& work, const Outcome& outcome, const TurnServices& s
         bool login = outcome.text.find("로그인") != std::string::npos ||
                      outcome.text.find("인증") != std::string::npos;
         std::string_view hint = vantorel_core::i18n_lookup(language, login ? "err.relogin" : "err.network");
-        std::string detail = fmt::format("{}\n{}", outcome.text, hint);
+        std::string detail = fmt::format("{}\n{}", shown_gateway_error(outcome.text, language), hint);
         text = vantorel_core::i18n_lookup_with(language, "err.no_response", detail);
     } else {
         std::string message = outcome.crash_has_text

@@ -6,6 +6,7 @@
 #include "fuzzy/matcher.hpp"
 #include "vantorel_core/state/selection_wrap.hpp"
 #include "vantorel_core/state/app_state.hpp"
+#include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel_core {
 
@@ -19,8 +20,10 @@ std::vector<std::size_t> AppState::palette_matches() const {
     std::vector<Scored> scored;
     scored.reserve(kPaletteCommands.size());
     for (std::size_t row = 0; row < kPaletteCommands.size(); ++row) {
-        if (std::optional<std::int32_t> score = query.score(kPaletteCommands[row].label))
-            scored.push_back({row, *score});
+        const std::optional<std::int32_t> built_in = query.score(kPaletteCommands[row].label);
+        const std::optional<std::int32_t> shown = query.score(i18n_lookup(language, kPaletteCommands[row].title_key));
+        if (built_in || shown)
+            scored.push_back({row, std::max(built_in.value_or(INT32_MIN), shown.value_or(INT32_MIN))});
     }
     std::stable_sort(scored.begin(), scored.end(),
                      [](const Scored& a, const Scored& b) { return a.score > b.score; });

@@ -15,7 +15,10 @@ struct TextRow {
     std::array<std::string_view, Language::kCount> texts;
 };
 
-// The compiled table of every key.
+// The compiled tables: the frame, dialog and settings texts, and the texts of the window's notices, error lines,
+// planner, sidebar and dashboard (i18n_texts_shown.cpp). `ui_text_rows` joins both, built once.
+std::span<const TextRow> core_text_rows();
+std::span<const TextRow> shown_text_rows();
 std::span<const TextRow> ui_text_rows();
 
 // The lookup over any table: the language's text, else the English text, else `kMissingText`.

@@ -3327,6 +3327,6 @@ constexpr TextRow kUiTexts[] = {
 
 }  // namespace
 
-std::span<const TextRow> ui_text_rows() { return kUiTexts; }
+std::span<const TextRow> core_text_rows() { return kUiTexts; }
 
 }  // namespace vantorel_core::i18n_detail

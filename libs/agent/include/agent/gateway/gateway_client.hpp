@@ -16,6 +16,7 @@
 #include "agent/conversation/messages.hpp"
 #include "agent/tools/tools.hpp"
 #include "base/result.hpp"
+#include "vantorel_core/text/i18n.hpp"
 
 namespace agent {
 
@@ -97,6 +98,10 @@ Json chat_request_body(const GatewayClient& client, std::string_view system_prom
                        const std::vector<AgentMessage>& messages, const std::vector<ToolSpec>& tools);
 // Adds the client's optional sampling settings to a request body.
 void add_sampling_options(Json& body, const GatewayClient& client);
+// A failure text of the client in `language`, its values (the cause's own text among them) kept; any other
+// text unchanged.
+std::string shown_gateway_error(std::string_view text, vantorel_core::Language language);
+
 // Whether the token may be sent to this base: https, or plain http to a loopback address.
 bool is_safe_gateway_base(std::string_view base_url);
 

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -68,6 +70,12 @@ std::string i18n_lookup_with(Language language, std::string_view key, std::strin
 // result replaced by `second`.
 std::string i18n_lookup_with2(Language language, std::string_view key, std::string_view first,
                               std::string_view second);
+
+// A text made from one of `keys` in `from` (its placeholders filled) made again in `to` with the same values:
+// the first key whose `from` text matches gives the result; none when no key matches. Lets a text composed for
+// the logs in one language be shown in the window's.
+std::optional<std::string> i18n_refill(std::string_view text, Language from, Language to,
+                                       std::span<const std::string_view> keys);
 
 // Replaces the span from the first "{" to the first "}" by `value` when both occur in that order; otherwise
 // returns the text unchanged. The name between the braces is not looked at.

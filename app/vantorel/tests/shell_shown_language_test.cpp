@@ -1,0 +1,241 @@
+// The window shows only texts from the text tables: no string literal of the application (nor of the library
+// files that compose the error lines the window shows) holds Hangul, except in log calls and in the kept
+// texts listed below, which go into the user's files, to agents or peers, or into stored records.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "agent/turn/turn_services.hpp"
+#include "frame_host.hpp"
+#include "vantorel_core/state/split_layout.hpp"
+#include "vantorel_core/text/i18n.hpp"
+
+namespace vantorel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Literal {
+    std::string text;       // as spelled between the quotes
+    std::size_t line;       // 1-based
+    std::string statement;  // the code of the statement up to the literal, literals emptied
+};
+
+// The string literals of a C++ source, comments skipped, each with the statement it stands in.
+std::vector<Literal> string_literals(const std::string& source) {
+    std::vector<Literal> found;
+    std::string code;  // the source without comments, every literal emptied to ""
+    std::size_t line = 1;
+    std::size_t i = 0;
+    auto statement_before = [&]() {
+        const std::size_t start = code.find_last_of(";{}");
+        return start == std::string::npos ? code : code.substr(start + 1);
+    };
+    while (i < source.size()) {
+        const char c = source[i];
+        if (c == '\n') {
+            ++line;
+            code += c;
+            ++i;
+        } else if (source.compare(i, 2, "//") == 0) {
+            i = source.find('\n', i);
+            if (i == std::string::npos)
+                break;
+        } else if (source.compare(i, 2, "/*") == 0) {
+            const std::size_t end = source.find("*/", i + 2);
+            const std::size_t stop = end == std::string::npos ? source.size() : end + 2;
+            for (std::size_t k = i; k < stop; ++k)
+                if (source[k] == '\n')
+                    ++line;
+            i = stop;
+        } else if (source.compare(i, 2, "R\"") == 0) {
+            const std::size_t open = source.find('(', i + 2);
+            const std::string close = ")" + source.substr(i + 2, open - i - 2) + "\"";
+            const std::size_t end = source.find(close, open);
+            const std::string text = source.substr(open + 1, end - open - 1);
+            found.push_back({text, line, statement_before()});
+            for (char k : text)
+                if (k == '\n')
+                    ++line;
+            code += "\"\"";
+            i = end + close.size();
+        } else if (c == '"' || (c == '\'' && (i == 0 || !std::isalnum(static_cast<unsigned char>(source[i - 1]))))) {
+            // A quote after a digit or letter is a digit separator (30'000) or ends a prefix, not a character.
+            std::size_t k = i + 1;
+            while (k < source.size() && source[k] != c)
+                k += source[k] == '\\' ? 2 : 1;
+            if (c == '"')
+                found.push_back({source.substr(i + 1, k - i - 1), line, statement_before()});
+            code += c == '"' ? "\"\"" : "' '";
+            i = k + 1;
+        } else {
+            code += c;
+            ++i;
+        }
+    }
+    return found;
+}
+
+bool holds_hangul(const std::string& text) {
+    for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+        const auto b0 = static_cast<unsigned char>(text[i]);
+        if ((b0 & 0xF0) != 0xE0)
+            continue;
+        const char32_t cp =
+            (char32_t(b0 & 0x0F) << 12) | (char32_t(text[i + 1] & 0x3F) << 6) | char32_t(text[i + 2] & 0x3F);
+        if ((cp >= 0xAC00 && cp <= 0xD7A3) || (cp >= 0x1100 && cp <= 0x11FF) ||
+            (cp >= 0x3130 && cp <= 0x318F))
+            return true;
+    }
+    return false;
+}
+
+bool in_log_call(const Literal& literal) {
+    static const std::regex log_call(R"(log::(trace|debug|info|warn|error)\s*\()");
+    return std::regex_search(literal.statement, log_call);
+}
+
+// Texts kept as they are, by file (relative to the source tree) and literal; an empty literal keeps the whole
+// file. Every entry must still match something, so the list shrinks with the code.
+struct Kept {
+    const char* file;
+    const char* literal;
+};
+const Kept kKept[] = {
+    // The project scaffold's templates are written into the user's project files.
+    {"app/vantorel/shell/project_scaffold.cpp", ""},
+    // Sent to the command-line agent as the user's message when a session is resumed.
+    {"app/vantorel/handlers/cli_notice_handlers.hpp", "계속 이어서 해줘"},
+    // The MCP server's answers go to the agent that called the tool.
+    {"app/vantorel/mcp_serve.cpp", "워크스페이스 저장 실패: {}"},
+    // Answers sent to the phone over the relay.
+    {"app/vantorel/relay_node/relay_inbox.hpp", "relay 인박스 미초기화"},
+    {"app/vantorel/relay_node/relay_inbox.hpp", "relay 권한 인박스 미초기화"},
+    // Logged by the pairing-code request (the dialog shows its own text for it).
+    {"app/vantorel/relay_node/relay_registration.cpp", "pair code 누락"},
+    // The slow-frame line is composed here for the log.
+    {"app/vantorel/frame/slow_frame.cpp", ""},
+    // Logged and written into the crash record when no window can be made.
+    {"app/vantorel/main.cpp", "UI 플랫폼 생성 실패: "},
+    // The QR encoder's failures are never shown: the dialog puts an empty element in the picture's place.
+    {"app/vantorel/dialogs/qr_encoder.cpp", ""},
+    // Each language's own name in the language list is written in that language.
+    {"app/vantorel/settings/general_tab.hpp", "한국어"},
+    // The dashboard's settings template (a user file) marks an unfilled token with this word.
+    {"app/vantorel/dashboard/data_source.cpp", "여기에"},
+};
+
+const char* const kScanned[] = {
+    "app/vantorel",
+    // The sign-in and gateway failures reach the window as error lines.
+    "libs/account_client/src/sign_in.cpp",
+    "libs/agent/src/gateway/gateway_client.cpp",
+};
+
+TEST(ShownLanguage, NoHangulLiteralOutsideTheTextTables) {
+    const fs::path root = VANTOREL_SOURCE_DIR;
+    std::vector<fs::path> files;
+    for (const char* scanned : kScanned) {
+        const fs::path path = root / scanned;
+        if (fs::is_regular_file(path)) {
+            files.push_back(path);
+            continue;
+        }
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(path)) {
+            const fs::path& file = entry.path();
+            if (file.string().find("/tests/") != std::string::npos)
+                continue;
+            if (file.extension() == ".cpp" || file.extension() == ".hpp")
+                files.push_back(file);
+        }
+    }
+    ASSERT_FALSE(files.empty());
+    std::vector<bool> kept_used(std::size(kKept), false);
+    std::ostringstream offending;
+    for (const fs::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string relative = fs::relative(file, root).generic_string();
+        for (const Literal& literal : string_literals(source)) {
+            if (!holds_hangul(literal.text) || in_log_call(literal))
+                continue;
+            bool kept = false;
+            for (std::size_t k = 0; k < std::size(kKept); ++k) {
+                if (relative != kKept[k].file)
+                    continue;
+                if (*kKept[k].literal != '\0' && literal.text != kKept[k].literal)
+                    continue;
+                kept = kept_used[k] = true;
+            }
+            if (!kept)
+                offending << relative << ":" << literal.line << ": \"" << literal.text << "\"\n";
+        }
+    }
+    EXPECT_EQ(offending.str(), "") << "shown texts belong in the text tables";
+    for (std::size_t k = 0; k < std::size(kKept); ++k)
+        EXPECT_TRUE(kept_used[k]) << "kept entry matches nothing: " << kKept[k].file << " "
+                                  << kKept[k].literal;
+}
+
+TEST(ShownLanguage, TheScannerSeesLiteralsAndLogCalls) {
+    const std::string source =
+        "// \"주석\" is a comment\n"
+        "void f() {\n"
+        "    log::warn(\"t\", \"실패 {}\",\n"
+        "              \"둘째 줄\" + x);\n"
+        "    show(\"보임\");  /* \"숨김\" */\n"
+        "    auto r = R\"(원시)\"; char q = '\"'; int n = 30'000;\n"
+        "    show(\"끝\");\n"
+        "}\n";
+    const std::vector<Literal> literals = string_literals(source);
+    std::vector<std::pair<std::string, bool>> seen;  // literal and whether it is logged
+    for (const Literal& literal : literals)
+        if (holds_hangul(literal.text))
+            seen.push_back({literal.text, in_log_call(literal)});
+    const std::vector<std::pair<std::string, bool>> expected = {
+        {"실패 {}", true}, {"둘째 줄", true}, {"보임", false}, {"원시", false}, {"끝", false}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(literals.back().line, 7u);
+}
+
+// One window switched through three languages shows its labels as the tables give them, and a window in a
+// language other than Korean shows no Korean anywhere in its frame.
+TEST(ShownLanguage, OneWindowThroughThreeLanguagesReadsItsLabelsFromTheTables) {
+    using vantorel_core::i18n_lookup;
+    using vantorel_core::i18n_lookup_with;
+    using vantorel_core::Language;
+    FrameHost host;
+    for (const Language language : {Language::English, Language::Korean, Language::German}) {
+        SCOPED_TRACE(std::string(language.code()));
+        host.set([&](shell::RootView& v) {
+            v.language = language;
+            v.left_panel_open = true;
+            v.split_layout = vantorel_core::SplitLayout::LeftRight;
+            v.ensure_pane_slots();
+        });
+        const std::string processes =
+            i18n_lookup_with(language, "status.processes", std::to_string(agent::live_workers()));
+        EXPECT_TRUE(host.shows_text(processes)) << processes;
+        const std::string panes =
+            i18n_lookup_with(language, "sidebar.open_panes", i18n_lookup(language, "layout.left_right"));
+        EXPECT_TRUE(host.shows_text(panes)) << panes;
+        std::vector<std::string> korean;
+        for (const platform::ui::ElementInfo& leaf : host.window->find_text_containing(""))
+            if (holds_hangul(leaf.text))
+                korean.push_back(leaf.text);
+        if (language == Language::Korean)
+            EXPECT_FALSE(korean.empty());
+        else
+            EXPECT_EQ(korean, std::vector<std::string>{});
+    }
+}
+
+}  // namespace
+}  // namespace vantorel::testing

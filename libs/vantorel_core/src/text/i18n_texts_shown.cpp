@@ -1,0 +1,1780 @@
+// The texts of the window's notices, toasts, error lines, planner, sidebar, dashboard and dialogs in all fifteen
+// languages, in the layout of i18n_texts.cpp: one row per key, the texts in language index order (en, ko, th, ja,
+// zh, zh-hant, vi, id, es, pt, de, fr, hi, ar, ru), every translation with the English placeholders in order.
+
+#include "text/i18n_table.hpp"
+
+namespace vantorel_core::i18n_detail {
+
+namespace {
+
+// clang-format off
+constexpr TextRow kShownTexts[] = {
+    {"status.processes", {
+        "Processes {n}",  // en
+        "프로세스 {n}",  // ko
+        "กระบวนการ {n}",  // th
+        "プロセス {n}",  // ja
+        "进程 {n}",  // zh
+        "處理程序 {n}",  // zh-hant
+        "Tiến trình {n}",  // vi
+        "Proses {n}",  // id
+        "Procesos {n}",  // es
+        "Processos {n}",  // pt
+        "Prozesse {n}",  // de
+        "Processus {n}",  // fr
+        "प्रक्रियाएँ {n}",  // hi
+        "العمليات {n}",  // ar
+        "Процессы {n}"}},  // ru
+    {"composer.agent_installing", {
+        "{v} (installing…)",  // en
+        "{v} (설치 중…)",  // ko
+        "{v} (กำลังติดตั้ง…)",  // th
+        "{v} (インストール中…)",  // ja
+        "{v}（安装中…）",  // zh
+        "{v}（安裝中…）",  // zh-hant
+        "{v} (đang cài đặt…)",  // vi
+        "{v} (memasang…)",  // id
+        "{v} (instalando…)",  // es
+        "{v} (instalando…)",  // pt
+        "{v} (wird installiert…)",  // de
+        "{v} (installation…)",  // fr
+        "{v} (इंस्टॉल हो रहा है…)",  // hi
+        "{v} (جارٍ التثبيت…)",  // ar
+        "{v} (установка…)"}},  // ru
+    {"composer.agent_install", {
+        "{v} (install)",  // en
+        "{v} (설치)",  // ko
+        "{v} (ติดตั้ง)",  // th
+        "{v} (インストール)",  // ja
+        "{v}（安装）",  // zh
+        "{v}（安裝）",  // zh-hant
+        "{v} (cài đặt)",  // vi
+        "{v} (pasang)",  // id
+        "{v} (instalar)",  // es
+        "{v} (instalar)",  // pt
+        "{v} (installieren)",  // de
+        "{v} (installer)",  // fr
+        "{v} (इंस्टॉल करें)",  // hi
+        "{v} (تثبيت)",  // ar
+        "{v} (установить)"}},  // ru
+    {"composer.cli_commands", {
+        "{v} commands",  // en
+        "{v} 명령",  // ko
+        "คำสั่ง {v}",  // th
+        "{v} コマンド",  // ja
+        "{v} 命令",  // zh
+        "{v} 命令",  // zh-hant
+        "Lệnh {v}",  // vi
+        "Perintah {v}",  // id
+        "Comandos de {v}",  // es
+        "Comandos do {v}",  // pt
+        "{v}-Befehle",  // de
+        "Commandes {v}",  // fr
+        "{v} कमांड",  // hi
+        "أوامر {v}",  // ar
+        "Команды {v}"}},  // ru
+    {"todo.clear_done", {
+        "Delete {n} done",  // en
+        "완료 {n}개 삭제",  // ko
+        "ลบที่เสร็จแล้ว {n} รายการ",  // th
+        "完了 {n} 件を削除",  // ja
+        "删除 {n} 个已完成",  // zh
+        "刪除 {n} 個已完成",  // zh-hant
+        "Xóa {n} mục đã xong",  // vi
+        "Hapus {n} yang selesai",  // id
+        "Eliminar {n} completadas",  // es
+        "Excluir {n} concluídas",  // pt
+        "{n} erledigte löschen",  // de
+        "Supprimer {n} terminées",  // fr
+        "{n} पूर्ण हटाएँ",  // hi
+        "حذف {n} مكتملة",  // ar
+        "Удалить выполненные: {n}"}},  // ru
+    {"todo.show_done", {
+        "Show done",  // en
+        "완료 보기",  // ko
+        "แสดงที่เสร็จแล้ว",  // th
+        "完了を表示",  // ja
+        "显示已完成",  // zh
+        "顯示已完成",  // zh-hant
+        "Hiện mục đã xong",  // vi
+        "Tampilkan selesai",  // id
+        "Mostrar completadas",  // es
+        "Mostrar concluídas",  // pt
+        "Erledigte zeigen",  // de
+        "Afficher terminées",  // fr
+        "पूर्ण दिखाएँ",  // hi
+        "إظهار المكتملة",  // ar
+        "Показать выполненные"}},  // ru
+    {"todo.hide_done", {
+        "Hide done",  // en
+        "완료 숨김",  // ko
+        "ซ่อนที่เสร็จแล้ว",  // th
+        "完了を隠す",  // ja
+        "隐藏已完成",  // zh
+        "隱藏已完成",  // zh-hant
+        "Ẩn mục đã xong",  // vi
+        "Sembunyikan selesai",  // id
+        "Ocultar completadas",  // es
+        "Ocultar concluídas",  // pt
+        "Erledigte ausblenden",  // de
+        "Masquer terminées",  // fr
+        "पूर्ण छिपाएँ",  // hi
+        "إخفاء المكتملة",  // ar
+        "Скрыть выполненные"}},  // ru
+    {"todo.progress", {
+        "Progress {n}/{t}",  // en
+        "진행률 {n}/{t}",  // ko
+        "ความคืบหน้า {n}/{t}",  // th
+        "進捗 {n}/{t}",  // ja
+        "进度 {n}/{t}",  // zh
+        "進度 {n}/{t}",  // zh-hant
+        "Tiến độ {n}/{t}",  // vi
+        "Progres {n}/{t}",  // id
+        "Progreso {n}/{t}",  // es
+        "Progresso {n}/{t}",  // pt
+        "Fortschritt {n}/{t}",  // de
+        "Progression {n}/{t}",  // fr
+        "प्रगति {n}/{t}",  // hi
+        "التقدم {n}/{t}",  // ar
+        "Прогресс {n}/{t}"}},  // ru
+    {"ws.tab_move", {
+        "{v} ←→ switch tabs",  // en
+        "{v} ←→ 탭 이동",  // ko
+        "{v} ←→ สลับแท็บ",  // th
+        "{v} ←→ タブ移動",  // ja
+        "{v} ←→ 切换标签页",  // zh
+        "{v} ←→ 切換分頁",  // zh-hant
+        "{v} ←→ chuyển tab",  // vi
+        "{v} ←→ pindah tab",  // id
+        "{v} ←→ cambiar pestaña",  // es
+        "{v} ←→ trocar aba",  // pt
+        "{v} ←→ Tab wechseln",  // de
+        "{v} ←→ changer d’onglet",  // fr
+        "{v} ←→ टैब बदलें",  // hi
+        "{v} ←→ تبديل علامة التبويب",  // ar
+        "{v} ←→ смена вкладки"}},  // ru
+    {"calendar.weekday.0", {
+        "Sun",  // en
+        "일",  // ko
+        "อา",  // th
+        "日",  // ja
+        "日",  // zh
+        "日",  // zh-hant
+        "CN",  // vi
+        "Min",  // id
+        "Dom",  // es
+        "Dom",  // pt
+        "So",  // de
+        "Dim",  // fr
+        "रवि",  // hi
+        "أحد",  // ar
+        "Вс"}},  // ru
+    {"calendar.weekday.1", {
+        "Mon",  // en
+        "월",  // ko
+        "จ",  // th
+        "月",  // ja
+        "一",  // zh
+        "一",  // zh-hant
+        "T2",  // vi
+        "Sen",  // id
+        "Lun",  // es
+        "Seg",  // pt
+        "Mo",  // de
+        "Lun",  // fr
+        "सोम",  // hi
+        "اثن",  // ar
+        "Пн"}},  // ru
+    {"calendar.weekday.2", {
+        "Tue",  // en
+        "화",  // ko
+        "อ",  // th
+        "火",  // ja
+        "二",  // zh
+        "二",  // zh-hant
+        "T3",  // vi
+        "Sel",  // id
+        "Mar",  // es
+        "Ter",  // pt
+        "Di",  // de
+        "Mar",  // fr
+        "मंगल",  // hi
+        "ثلا",  // ar
+        "Вт"}},  // ru
+    {"calendar.weekday.3", {
+        "Wed",  // en
+        "수",  // ko
+        "พ",  // th
+        "水",  // ja
+        "三",  // zh
+        "三",  // zh-hant
+        "T4",  // vi
+        "Rab",  // id
+        "Mié",  // es
+        "Qua",  // pt
+        "Mi",  // de
+        "Mer",  // fr
+        "बुध",  // hi
+        "أرب",  // ar
+        "Ср"}},  // ru
+    {"calendar.weekday.4", {
+        "Thu",  // en
+        "목",  // ko
+        "พฤ",  // th
+        "木",  // ja
+        "四",  // zh
+        "四",  // zh-hant
+        "T5",  // vi
+        "Kam",  // id
+        "Jue",  // es
+        "Qui",  // pt
+        "Do",  // de
+        "Jeu",  // fr
+        "गुरु",  // hi
+        "خمي",  // ar
+        "Чт"}},  // ru
+    {"calendar.weekday.5", {
+        "Fri",  // en
+        "금",  // ko
+        "ศ",  // th
+        "金",  // ja
+        "五",  // zh
+        "五",  // zh-hant
+        "T6",  // vi
+        "Jum",  // id
+        "Vie",  // es
+        "Sex",  // pt
+        "Fr",  // de
+        "Ven",  // fr
+        "शुक्र",  // hi
+        "جمع",  // ar
+        "Пт"}},  // ru
+    {"calendar.weekday.6", {
+        "Sat",  // en
+        "토",  // ko
+        "ส",  // th
+        "土",  // ja
+        "六",  // zh
+        "六",  // zh-hant
+        "T7",  // vi
+        "Sab",  // id
+        "Sáb",  // es
+        "Sáb",  // pt
+        "Sa",  // de
+        "Sam",  // fr
+        "शनि",  // hi
+        "سبت",  // ar
+        "Сб"}},  // ru
+    {"cli.model_changed", {
+        "✅ Model changed: {v} (applies from the next reply)",  // en
+        "✅ 모델 변경: {v} (다음 응답부터 적용)",  // ko
+        "✅ เปลี่ยนโมเดลแล้ว: {v} (มีผลตั้งแต่คำตอบถัดไป)",  // th
+        "✅ モデル変更: {v}（次の応答から適用）",  // ja
+        "✅ 模型已更改：{v}（从下一次回复起生效）",  // zh
+        "✅ 模型已變更：{v}（從下一次回覆起生效）",  // zh-hant
+        "✅ Đã đổi mô hình: {v} (áp dụng từ câu trả lời tiếp theo)",  // vi
+        "✅ Model diganti: {v} (berlaku mulai balasan berikutnya)",  // id
+        "✅ Modelo cambiado: {v} (se aplica desde la próxima respuesta)",  // es
+        "✅ Modelo alterado: {v} (vale a partir da próxima resposta)",  // pt
+        "✅ Modell geändert: {v} (gilt ab der nächsten Antwort)",  // de
+        "✅ Modèle changé : {v} (appliqué dès la prochaine réponse)",  // fr
+        "✅ मॉडल बदला गया: {v} (अगले उत्तर से लागू)",  // hi
+        "✅ تم تغيير النموذج: {v} (يُطبَّق من الرد التالي)",  // ar
+        "✅ Модель изменена: {v} (действует со следующего ответа)"}},  // ru
+    {"cli.answers", {
+        "✅ Answers",  // en
+        "✅ 답변",  // ko
+        "✅ คำตอบ",  // th
+        "✅ 回答",  // ja
+        "✅ 回答",  // zh
+        "✅ 回答",  // zh-hant
+        "✅ Câu trả lời",  // vi
+        "✅ Jawaban",  // id
+        "✅ Respuestas",  // es
+        "✅ Respostas",  // pt
+        "✅ Antworten",  // de
+        "✅ Réponses",  // fr
+        "✅ उत्तर",  // hi
+        "✅ الإجابات",  // ar
+        "✅ Ответы"}},  // ru
+    {"cli.unanswered", {
+        "(unanswered)",  // en
+        "(미답)",  // ko
+        "(ยังไม่ตอบ)",  // th
+        "（未回答）",  // ja
+        "（未回答）",  // zh
+        "（未回答）",  // zh-hant
+        "(chưa trả lời)",  // vi
+        "(belum dijawab)",  // id
+        "(sin respuesta)",  // es
+        "(sem resposta)",  // pt
+        "(unbeantwortet)",  // de
+        "(sans réponse)",  // fr
+        "(अनुत्तरित)",  // hi
+        "(بلا إجابة)",  // ar
+        "(без ответа)"}},  // ru
+    {"toast.delete_failed", {
+        "Delete failed: {p}",  // en
+        "삭제 실패: {p}",  // ko
+        "ลบไม่สำเร็จ: {p}",  // th
+        "削除に失敗: {p}",  // ja
+        "删除失败：{p}",  // zh
+        "刪除失敗：{p}",  // zh-hant
+        "Xóa thất bại: {p}",  // vi
+        "Gagal menghapus: {p}",  // id
+        "Error al eliminar: {p}",  // es
+        "Falha ao excluir: {p}",  // pt
+        "Löschen fehlgeschlagen: {p}",  // de
+        "Échec de la suppression : {p}",  // fr
+        "हटाना विफल: {p}",  // hi
+        "فشل الحذف: {p}",  // ar
+        "Не удалось удалить: {p}"}},  // ru
+    {"toast.account_delete_failed", {
+        "Couldn't delete account.json: {v}",  // en
+        "account.json 삭제 실패: {v}",  // ko
+        "ลบ account.json ไม่สำเร็จ: {v}",  // th
+        "account.json の削除に失敗: {v}",  // ja
+        "删除 account.json 失败：{v}",  // zh
+        "刪除 account.json 失敗：{v}",  // zh-hant
+        "Không xóa được account.json: {v}",  // vi
+        "Gagal menghapus account.json: {v}",  // id
+        "No se pudo eliminar account.json: {v}",  // es
+        "Não foi possível excluir account.json: {v}",  // pt
+        "account.json konnte nicht gelöscht werden: {v}",  // de
+        "Impossible de supprimer account.json : {v}",  // fr
+        "account.json हटाया नहीं जा सका: {v}",  // hi
+        "تعذّر حذف account.json: {v}",  // ar
+        "Не удалось удалить account.json: {v}"}},  // ru
+    {"toast.rulebook_failed", {
+        "Couldn't create the rules file: {p}",  // en
+        "규칙 파일 생성 실패: {p}",  // ko
+        "สร้างไฟล์กฎไม่สำเร็จ: {p}",  // th
+        "ルールファイルの作成に失敗: {p}",  // ja
+        "创建规则文件失败：{p}",  // zh
+        "建立規則檔失敗：{p}",  // zh-hant
+        "Không tạo được tệp quy tắc: {p}",  // vi
+        "Gagal membuat berkas aturan: {p}",  // id
+        "No se pudo crear el archivo de reglas: {p}",  // es
+        "Não foi possível criar o arquivo de regras: {p}",  // pt
+        "Regeldatei konnte nicht erstellt werden: {p}",  // de
+        "Impossible de créer le fichier de règles : {p}",  // fr
+        "नियम फ़ाइल नहीं बन सकी: {p}",  // hi
+        "تعذّر إنشاء ملف القواعد: {p}",  // ar
+        "Не удалось создать файл правил: {p}"}},  // ru
+    {"agent.plan", {
+        "📋 Plan",  // en
+        "📋 계획",  // ko
+        "📋 แผน",  // th
+        "📋 計画",  // ja
+        "📋 计划",  // zh
+        "📋 計畫",  // zh-hant
+        "📋 Kế hoạch",  // vi
+        "📋 Rencana",  // id
+        "📋 Plan",  // es
+        "📋 Plano",  // pt
+        "📋 Plan",  // de
+        "📋 Plan",  // fr
+        "📋 योजना",  // hi
+        "📋 الخطة",  // ar
+        "📋 План"}},  // ru
+    {"common.unknown", {
+        "unknown",  // en
+        "알 수 없음",  // ko
+        "ไม่ทราบ",  // th
+        "不明",  // ja
+        "未知",  // zh
+        "未知",  // zh-hant
+        "không rõ",  // vi
+        "tidak diketahui",  // id
+        "desconocido",  // es
+        "desconhecido",  // pt
+        "unbekannt",  // de
+        "inconnu",  // fr
+        "अज्ञात",  // hi
+        "غير معروف",  // ar
+        "неизвестно"}},  // ru
+    {"codex.hint.full_access", {
+        "Codex has full access but couldn't find the Android/Gradle runtime. If it persists after restarting the app, check your JAVA_HOME/ANDROID_HOME/Android SDK installation.",  // en
+        "Codex는 전체접근인데 Android/Gradle 런타임을 못 찾았습니다. 앱 재시작 후에도 같으면 JAVA_HOME/ANDROID_HOME/Android SDK 설치를 확인하세요.",  // ko
+        "Codex มีสิทธิ์เข้าถึงเต็มแต่หารันไทม์ Android/Gradle ไม่พบ หากยังเป็นอยู่หลังรีสตาร์ตแอป ให้ตรวจสอบการติดตั้ง JAVA_HOME/ANDROID_HOME/Android SDK",  // th
+        "Codex はフルアクセスですが Android/Gradle ランタイムが見つかりません。アプリを再起動しても同じなら JAVA_HOME/ANDROID_HOME/Android SDK のインストールを確認してください。",  // ja
+        "Codex 拥有完全访问权限，但找不到 Android/Gradle 运行时。若重启应用后仍然如此，请检查 JAVA_HOME/ANDROID_HOME/Android SDK 的安装。",  // zh
+        "Codex 擁有完整存取權限，但找不到 Android/Gradle 執行環境。若重新啟動應用程式後仍然如此，請檢查 JAVA_HOME/ANDROID_HOME/Android SDK 的安裝。",  // zh-hant
+        "Codex có toàn quyền truy cập nhưng không tìm thấy môi trường chạy Android/Gradle. Nếu vẫn vậy sau khi khởi động lại ứng dụng, hãy kiểm tra cài đặt JAVA_HOME/ANDROID_HOME/Android SDK.",  // vi
+        "Codex punya akses penuh tetapi tidak menemukan runtime Android/Gradle. Jika tetap sama setelah aplikasi dimulai ulang, periksa instalasi JAVA_HOME/ANDROID_HOME/Android SDK.",  // id
+        "Codex tiene acceso total pero no encontró el entorno de Android/Gradle. Si sigue igual tras reiniciar la app, revisa la instalación de JAVA_HOME/ANDROID_HOME/Android SDK.",  // es
+        "O Codex tem acesso total, mas não encontrou o runtime do Android/Gradle. Se continuar após reiniciar o app, verifique a instalação de JAVA_HOME/ANDROID_HOME/Android SDK.",  // pt
+        "Codex hat Vollzugriff, findet aber die Android/Gradle-Laufzeit nicht. Bleibt es nach einem Neustart der App so, prüfe die Installation von JAVA_HOME/ANDROID_HOME/Android SDK.",  // de
+        "Codex a un accès complet mais ne trouve pas l’environnement Android/Gradle. Si cela persiste après le redémarrage de l’app, vérifiez l’installation de JAVA_HOME/ANDROID_HOME/Android SDK.",  // fr
+        "Codex के पास पूरी पहुँच है, फिर भी Android/Gradle रनटाइम नहीं मिला। ऐप दोबारा शुरू करने पर भी ऐसा हो तो JAVA_HOME/ANDROID_HOME/Android SDK की स्थापना जाँचें।",  // hi
+        "يملك Codex وصولًا كاملًا لكنه لم يجد بيئة تشغيل Android/Gradle. إن استمر ذلك بعد إعادة تشغيل التطبيق فتحقق من تثبيت JAVA_HOME/ANDROID_HOME/Android SDK.",  // ar
+        "У Codex полный доступ, но среда Android/Gradle не найдена. Если после перезапуска приложения ничего не изменится, проверьте установку JAVA_HOME/ANDROID_HOME/Android SDK."}},  // ru
+    {"codex.hint.sandbox", {
+        "The Codex sandbox ({v}) may have blocked the Gradle/Android runtime paths. Switch to full access or try again.",  // en
+        "Codex 샌드박스({v})가 Gradle/Android 런타임 경로를 막았을 수 있습니다. 전체접근으로 바꾸거나 다시 시도하세요.",  // ko
+        "แซนด์บ็อกซ์ของ Codex ({v}) อาจบล็อกเส้นทางรันไทม์ Gradle/Android เปลี่ยนเป็นการเข้าถึงเต็มหรือลองอีกครั้ง",  // th
+        "Codex のサンドボックス（{v}）が Gradle/Android ランタイムのパスを塞いだ可能性があります。フルアクセスに切り替えるか、もう一度お試しください。",  // ja
+        "Codex 沙盒（{v}）可能阻止了 Gradle/Android 运行时路径。请切换为完全访问或重试。",  // zh
+        "Codex 沙盒（{v}）可能封鎖了 Gradle/Android 執行環境路徑。請切換為完整存取或再試一次。",  // zh-hant
+        "Sandbox của Codex ({v}) có thể đã chặn đường dẫn môi trường chạy Gradle/Android. Hãy chuyển sang toàn quyền truy cập hoặc thử lại.",  // vi
+        "Sandbox Codex ({v}) mungkin memblokir jalur runtime Gradle/Android. Beralihlah ke akses penuh atau coba lagi.",  // id
+        "El sandbox de Codex ({v}) pudo bloquear las rutas del entorno de Gradle/Android. Cambia a acceso total o vuelve a intentarlo.",  // es
+        "O sandbox do Codex ({v}) pode ter bloqueado os caminhos do runtime do Gradle/Android. Mude para acesso total ou tente novamente.",  // pt
+        "Die Codex-Sandbox ({v}) hat möglicherweise die Pfade der Gradle/Android-Laufzeit blockiert. Wechsle zu Vollzugriff oder versuche es erneut.",  // de
+        "Le bac à sable de Codex ({v}) a peut-être bloqué les chemins de l’environnement Gradle/Android. Passez en accès complet ou réessayez.",  // fr
+        "Codex सैंडबॉक्स ({v}) ने शायद Gradle/Android रनटाइम पथ रोक दिए। पूरी पहुँच पर जाएँ या फिर से प्रयास करें।",  // hi
+        "ربما حظر صندوق حماية Codex ({v}) مسارات بيئة تشغيل Gradle/Android. بدّل إلى الوصول الكامل أو أعد المحاولة.",  // ar
+        "Песочница Codex ({v}) могла заблокировать пути среды Gradle/Android. Переключитесь на полный доступ или повторите попытку."}},  // ru
+    {"codex.hint.runtime", {
+        "The Codex runtime environment ({v}) seems to lack Android/Gradle settings. JAVA_HOME/ANDROID_HOME must be set in the environment the app starts with.",  // en
+        "Codex 런타임 환경({v})에서 Android/Gradle 설정이 부족해 보입니다. JAVA_HOME/ANDROID_HOME이 앱 시작 환경에 잡혀야 합니다.",  // ko
+        "สภาพแวดล้อมรันไทม์ของ Codex ({v}) ดูเหมือนขาดการตั้งค่า Android/Gradle ต้องตั้ง JAVA_HOME/ANDROID_HOME ในสภาพแวดล้อมที่แอปเริ่มทำงาน",  // th
+        "Codex のランタイム環境（{v}）で Android/Gradle の設定が足りないようです。JAVA_HOME/ANDROID_HOME をアプリ起動時の環境に設定する必要があります。",  // ja
+        "Codex 运行时环境（{v}）似乎缺少 Android/Gradle 设置。JAVA_HOME/ANDROID_HOME 必须在应用启动的环境中设置。",  // zh
+        "Codex 執行環境（{v}）似乎缺少 Android/Gradle 設定。JAVA_HOME/ANDROID_HOME 必須在應用程式啟動的環境中設定。",  // zh-hant
+        "Môi trường chạy Codex ({v}) có vẻ thiếu thiết lập Android/Gradle. JAVA_HOME/ANDROID_HOME phải được đặt trong môi trường khởi động ứng dụng.",  // vi
+        "Lingkungan runtime Codex ({v}) tampaknya kurang pengaturan Android/Gradle. JAVA_HOME/ANDROID_HOME harus diatur di lingkungan saat aplikasi dimulai.",  // id
+        "Al entorno de Codex ({v}) parece faltarle configuración de Android/Gradle. JAVA_HOME/ANDROID_HOME deben estar definidos en el entorno con el que arranca la app.",  // es
+        "O ambiente de runtime do Codex ({v}) parece não ter configuração de Android/Gradle. JAVA_HOME/ANDROID_HOME precisam estar definidos no ambiente em que o app inicia.",  // pt
+        "In der Codex-Laufzeitumgebung ({v}) scheinen Android/Gradle-Einstellungen zu fehlen. JAVA_HOME/ANDROID_HOME müssen in der Umgebung gesetzt sein, mit der die App startet.",  // de
+        "L’environnement d’exécution de Codex ({v}) semble manquer de réglages Android/Gradle. JAVA_HOME/ANDROID_HOME doivent être définis dans l’environnement de démarrage de l’app.",  // fr
+        "Codex रनटाइम परिवेश ({v}) में Android/Gradle सेटिंग्स कम लगती हैं। JAVA_HOME/ANDROID_HOME ऐप शुरू होने वाले परिवेश में सेट होने चाहिए।",  // hi
+        "يبدو أن بيئة تشغيل Codex ({v}) تفتقر إلى إعدادات Android/Gradle. يجب ضبط JAVA_HOME/ANDROID_HOME في البيئة التي يبدأ بها التطبيق.",  // ar
+        "В среде выполнения Codex ({v}) похоже не хватает настроек Android/Gradle. JAVA_HOME/ANDROID_HOME должны быть заданы в окружении, с которым запускается приложение."}},  // ru
+    {"compact.too_short", {
+        "📦 There isn't enough earlier conversation to compact.",  // en
+        "📦 압축할 이전 대화가 충분하지 않습니다.",  // ko
+        "📦 บทสนทนาก่อนหน้ายังไม่มากพอที่จะบีบอัด",  // th
+        "📦 圧縮できる以前の会話が十分にありません。",  // ja
+        "📦 没有足够的早期对话可供压缩。",  // zh
+        "📦 沒有足夠的早期對話可供壓縮。",  // zh-hant
+        "📦 Chưa có đủ hội thoại trước đó để nén.",  // vi
+        "📦 Percakapan sebelumnya belum cukup untuk dipadatkan.",  // id
+        "📦 No hay suficiente conversación anterior para compactar.",  // es
+        "📦 Não há conversa anterior suficiente para compactar.",  // pt
+        "📦 Es gibt nicht genug frühere Unterhaltung zum Komprimieren.",  // de
+        "📦 Il n’y a pas assez de conversation antérieure à compacter.",  // fr
+        "📦 संक्षिप्त करने के लिए पर्याप्त पिछली बातचीत नहीं है।",  // hi
+        "📦 لا توجد محادثة سابقة كافية لضغطها.",  // ar
+        "📦 Недостаточно предыдущей беседы для сжатия."}},  // ru
+    {"compact.started", {
+        "📦 Compacting the conversation · summarising {n} earlier messages to save tokens.",  // en
+        "📦 대화 압축 · 이전 {n}개 메시지를 요약해 토큰을 절약합니다.",  // ko
+        "📦 บีบอัดบทสนทนา · สรุป {n} ข้อความก่อนหน้าเพื่อประหยัดโทเค็น",  // th
+        "📦 会話を圧縮 · 以前の {n} 件のメッセージを要約してトークンを節約します。",  // ja
+        "📦 压缩对话 · 总结之前的 {n} 条消息以节省令牌。",  // zh
+        "📦 壓縮對話 · 摘要先前的 {n} 則訊息以節省權杖。",  // zh-hant
+        "📦 Nén hội thoại · tóm tắt {n} tin nhắn trước để tiết kiệm token.",  // vi
+        "📦 Memadatkan percakapan · merangkum {n} pesan sebelumnya untuk menghemat token.",  // id
+        "📦 Compactando la conversación · se resumen {n} mensajes anteriores para ahorrar tokens.",  // es
+        "📦 Compactando a conversa · resumindo {n} mensagens anteriores para economizar tokens.",  // pt
+        "📦 Unterhaltung wird komprimiert · {n} frühere Nachrichten werden zusammengefasst, um Tokens zu sparen.",  // de
+        "📦 Compactage de la conversation · {n} messages antérieurs résumés pour économiser des jetons.",  // fr
+        "📦 बातचीत संक्षिप्त हो रही है · टोकन बचाने के लिए पिछले {n} संदेशों का सार।",  // hi
+        "📦 ضغط المحادثة · تلخيص {n} من الرسائل السابقة لتوفير الرموز.",  // ar
+        "📦 Сжатие беседы · {n} предыдущих сообщений сводятся, чтобы сэкономить токены."}},  // ru
+    {"mcp.none", {
+        "🔌 MCP: no servers configured.\nAdd them to the project's .vantorel/mcp.json in the form {v}.",  // en
+        "🔌 MCP: 설정된 서버가 없습니다.\n프로젝트의 .vantorel/mcp.json 에 {v} 형식으로 추가하세요.",  // ko
+        "🔌 MCP: ยังไม่ได้ตั้งค่าเซิร์ฟเวอร์\nเพิ่มลงใน .vantorel/mcp.json ของโปรเจกต์ในรูปแบบ {v}",  // th
+        "🔌 MCP: 設定されたサーバーがありません。\nプロジェクトの .vantorel/mcp.json に {v} の形式で追加してください。",  // ja
+        "🔌 MCP：未配置服务器。\n请以 {v} 的格式添加到项目的 .vantorel/mcp.json。",  // zh
+        "🔌 MCP：未設定伺服器。\n請以 {v} 的格式加入專案的 .vantorel/mcp.json。",  // zh-hant
+        "🔌 MCP: chưa cấu hình máy chủ nào.\nHãy thêm vào .vantorel/mcp.json của dự án theo dạng {v}.",  // vi
+        "🔌 MCP: belum ada server yang diatur.\nTambahkan ke .vantorel/mcp.json proyek dalam bentuk {v}.",  // id
+        "🔌 MCP: no hay servidores configurados.\nAñádelos al .vantorel/mcp.json del proyecto con la forma {v}.",  // es
+        "🔌 MCP: nenhum servidor configurado.\nAdicione-os ao .vantorel/mcp.json do projeto no formato {v}.",  // pt
+        "🔌 MCP: keine Server eingerichtet.\nTrage sie in die .vantorel/mcp.json des Projekts in der Form {v} ein.",  // de
+        "🔌 MCP : aucun serveur configuré.\nAjoutez-les au .vantorel/mcp.json du projet sous la forme {v}.",  // fr
+        "🔌 MCP: कोई सर्वर कॉन्फ़िगर नहीं है।\nप्रोजेक्ट की .vantorel/mcp.json में {v} रूप में जोड़ें।",  // hi
+        "🔌 MCP: لا توجد خوادم مُعدّة.\nأضفها إلى ملف .vantorel/mcp.json في المشروع بالصيغة {v}.",  // ar
+        "🔌 MCP: серверы не настроены.\nДобавьте их в .vantorel/mcp.json проекта в виде {v}."}},  // ru
+    {"mcp.example_name", {
+        "name",  // en
+        "이름",  // ko
+        "ชื่อ",  // th
+        "名前",  // ja
+        "名称",  // zh
+        "名稱",  // zh-hant
+        "tên",  // vi
+        "nama",  // id
+        "nombre",  // es
+        "nome",  // pt
+        "name",  // de
+        "nom",  // fr
+        "नाम",  // hi
+        "الاسم",  // ar
+        "имя"}},  // ru
+    {"mcp.servers", {
+        "🔌 MCP servers: {n}",  // en
+        "🔌 MCP 서버 {n}개",  // ko
+        "🔌 เซิร์ฟเวอร์ MCP {n} รายการ",  // th
+        "🔌 MCP サーバー {n} 件",  // ja
+        "🔌 MCP 服务器 {n} 个",  // zh
+        "🔌 MCP 伺服器 {n} 個",  // zh-hant
+        "🔌 Máy chủ MCP: {n}",  // vi
+        "🔌 Server MCP: {n}",  // id
+        "🔌 Servidores MCP: {n}",  // es
+        "🔌 Servidores MCP: {n}",  // pt
+        "🔌 MCP-Server: {n}",  // de
+        "🔌 Serveurs MCP : {n}",  // fr
+        "🔌 MCP सर्वर: {n}",  // hi
+        "🔌 خوادم MCP: {n}",  // ar
+        "🔌 Серверы MCP: {n}"}},  // ru
+    {"mcp.servers_note", {
+        "The agent uses these servers' tools automatically from the next turn (name: server__tool).",  // en
+        "에이전트가 다음 턴부터 이 서버들의 툴을 자동 사용합니다(이름: 서버__툴).",  // ko
+        "เอเจนต์จะใช้เครื่องมือของเซิร์ฟเวอร์เหล่านี้โดยอัตโนมัติตั้งแต่รอบถัดไป (ชื่อ: server__tool)",  // th
+        "エージェントは次のターンからこれらのサーバーのツールを自動で使います（名前: サーバー__ツール）。",  // ja
+        "智能体将从下一轮起自动使用这些服务器的工具（名称：服务器__工具）。",  // zh
+        "代理將從下一輪起自動使用這些伺服器的工具（名稱：伺服器__工具）。",  // zh-hant
+        "Tác nhân sẽ tự dùng công cụ của các máy chủ này từ lượt sau (tên: server__tool).",  // vi
+        "Agen otomatis memakai alat dari server ini mulai giliran berikutnya (nama: server__tool).",  // id
+        "El agente usará automáticamente las herramientas de estos servidores desde el próximo turno (nombre: servidor__herramienta).",  // es
+        "O agente usa automaticamente as ferramentas destes servidores a partir do próximo turno (nome: servidor__ferramenta).",  // pt
+        "Der Agent nutzt die Werkzeuge dieser Server ab dem nächsten Zug automatisch (Name: server__tool).",  // de
+        "L’agent utilise automatiquement les outils de ces serveurs dès le prochain tour (nom : serveur__outil).",  // fr
+        "एजेंट अगले टर्न से इन सर्वरों के टूल अपने आप उपयोग करेगा (नाम: server__tool)।",  // hi
+        "سيستخدم الوكيل أدوات هذه الخوادم تلقائيًا بدءًا من الدور التالي (الاسم: server__tool).",  // ar
+        "Агент будет сам использовать инструменты этих серверов со следующего хода (имя: server__tool)."}},  // ru
+    {"agent.start_failed", {
+        "❌ {v} failed to start: {t}",  // en
+        "❌ {v} 시작 실패: {t}",  // ko
+        "❌ เริ่ม {v} ไม่สำเร็จ: {t}",  // th
+        "❌ {v} の起動に失敗: {t}",  // ja
+        "❌ {v} 启动失败：{t}",  // zh
+        "❌ {v} 啟動失敗：{t}",  // zh-hant
+        "❌ Không khởi động được {v}: {t}",  // vi
+        "❌ {v} gagal dimulai: {t}",  // id
+        "❌ {v} no pudo iniciarse: {t}",  // es
+        "❌ {v} não pôde iniciar: {t}",  // pt
+        "❌ {v} konnte nicht starten: {t}",  // de
+        "❌ Échec du démarrage de {v} : {t}",  // fr
+        "❌ {v} शुरू नहीं हो सका: {t}",  // hi
+        "❌ تعذّر بدء {v}: {t}",  // ar
+        "❌ Не удалось запустить {v}: {t}"}},  // ru
+    {"agent.session_started", {
+        "✅ {v} session started",  // en
+        "✅ {v} 세션 시작",  // ko
+        "✅ เริ่มเซสชัน {v} แล้ว",  // th
+        "✅ {v} セッション開始",  // ja
+        "✅ {v} 会话已开始",  // zh
+        "✅ {v} 工作階段已開始",  // zh-hant
+        "✅ Đã bắt đầu phiên {v}",  // vi
+        "✅ Sesi {v} dimulai",  // id
+        "✅ Sesión de {v} iniciada",  // es
+        "✅ Sessão do {v} iniciada",  // pt
+        "✅ {v}-Sitzung gestartet",  // de
+        "✅ Session {v} démarrée",  // fr
+        "✅ {v} सत्र शुरू हुआ",  // hi
+        "✅ بدأت جلسة {v}",  // ar
+        "✅ Сессия {v} запущена"}},  // ru
+    {"files.exists", {
+        "Already exists: {p}",  // en
+        "이미 있음: {p}",  // ko
+        "มีอยู่แล้ว: {p}",  // th
+        "既に存在します: {p}",  // ja
+        "已存在：{p}",  // zh
+        "已存在：{p}",  // zh-hant
+        "Đã tồn tại: {p}",  // vi
+        "Sudah ada: {p}",  // id
+        "Ya existe: {p}",  // es
+        "Já existe: {p}",  // pt
+        "Existiert bereits: {p}",  // de
+        "Existe déjà : {p}",  // fr
+        "पहले से मौजूद: {p}",  // hi
+        "موجود بالفعل: {p}",  // ar
+        "Уже существует: {p}"}},  // ru
+    {"files.create_failed", {
+        "Couldn't create: {v}",  // en
+        "생성 실패: {v}",  // ko
+        "สร้างไม่สำเร็จ: {v}",  // th
+        "作成に失敗: {v}",  // ja
+        "创建失败：{v}",  // zh
+        "建立失敗：{v}",  // zh-hant
+        "Tạo thất bại: {v}",  // vi
+        "Gagal membuat: {v}",  // id
+        "Error al crear: {v}",  // es
+        "Falha ao criar: {v}",  // pt
+        "Erstellen fehlgeschlagen: {v}",  // de
+        "Échec de la création : {v}",  // fr
+        "बनाना विफल: {v}",  // hi
+        "فشل الإنشاء: {v}",  // ar
+        "Не удалось создать: {v}"}},  // ru
+    {"files.created", {
+        "New file: {p}",  // en
+        "새 파일: {p}",  // ko
+        "ไฟล์ใหม่: {p}",  // th
+        "新しいファイル: {p}",  // ja
+        "新文件：{p}",  // zh
+        "新檔案：{p}",  // zh-hant
+        "Tệp mới: {p}",  // vi
+        "Berkas baru: {p}",  // id
+        "Archivo nuevo: {p}",  // es
+        "Novo arquivo: {p}",  // pt
+        "Neue Datei: {p}",  // de
+        "Nouveau fichier : {p}",  // fr
+        "नई फ़ाइल: {p}",  // hi
+        "ملف جديد: {p}",  // ar
+        "Новый файл: {p}"}},  // ru
+    {"files.rename_failed", {
+        "Rename failed: {v}",  // en
+        "이름 변경 실패: {v}",  // ko
+        "เปลี่ยนชื่อไม่สำเร็จ: {v}",  // th
+        "名前の変更に失敗: {v}",  // ja
+        "重命名失败：{v}",  // zh
+        "重新命名失敗：{v}",  // zh-hant
+        "Đổi tên thất bại: {v}",  // vi
+        "Gagal mengganti nama: {v}",  // id
+        "Error al renombrar: {v}",  // es
+        "Falha ao renomear: {v}",  // pt
+        "Umbenennen fehlgeschlagen: {v}",  // de
+        "Échec du renommage : {v}",  // fr
+        "नाम बदलना विफल: {v}",  // hi
+        "فشلت إعادة التسمية: {v}",  // ar
+        "Не удалось переименовать: {v}"}},  // ru
+    {"files.renamed", {
+        "Renamed: {p}",  // en
+        "이름 변경: {p}",  // ko
+        "เปลี่ยนชื่อแล้ว: {p}",  // th
+        "名前を変更: {p}",  // ja
+        "已重命名：{p}",  // zh
+        "已重新命名：{p}",  // zh-hant
+        "Đã đổi tên: {p}",  // vi
+        "Nama diganti: {p}",  // id
+        "Renombrado: {p}",  // es
+        "Renomeado: {p}",  // pt
+        "Umbenannt: {p}",  // de
+        "Renommé : {p}",  // fr
+        "नाम बदला: {p}",  // hi
+        "تمت إعادة التسمية: {p}",  // ar
+        "Переименовано: {p}"}},  // ru
+    {"files.bad_name", {
+        "Invalid name: {p}",  // en
+        "잘못된 이름: {p}",  // ko
+        "ชื่อไม่ถูกต้อง: {p}",  // th
+        "無効な名前: {p}",  // ja
+        "无效的名称：{p}",  // zh
+        "無效的名稱：{p}",  // zh-hant
+        "Tên không hợp lệ: {p}",  // vi
+        "Nama tidak valid: {p}",  // id
+        "Nombre no válido: {p}",  // es
+        "Nome inválido: {p}",  // pt
+        "Ungültiger Name: {p}",  // de
+        "Nom invalide : {p}",  // fr
+        "अमान्य नाम: {p}",  // hi
+        "اسم غير صالح: {p}",  // ar
+        "Недопустимое имя: {p}"}},  // ru
+    {"reminder.title", {
+        "vantorel schedule",  // en
+        "vantorel 일정",  // ko
+        "กำหนดการ vantorel",  // th
+        "vantorel の予定",  // ja
+        "vantorel 日程",  // zh
+        "vantorel 行程",  // zh-hant
+        "Lịch vantorel",  // vi
+        "Jadwal vantorel",  // id
+        "Agenda de vantorel",  // es
+        "Agenda do vantorel",  // pt
+        "vantorel-Termine",  // de
+        "Agenda vantorel",  // fr
+        "vantorel कार्यक्रम",  // hi
+        "جدول vantorel",  // ar
+        "Расписание vantorel"}},  // ru
+    {"reminder.now", {
+        "Now: {v} — commit your work and tidy up?",  // en
+        "지금: {v} — 작업 커밋하고 정리할까요?",  // ko
+        "ตอนนี้: {v} — คอมมิตงานและจัดระเบียบไหม?",  // th
+        "今: {v} — 作業をコミットして整理しますか？",  // ja
+        "现在：{v} — 要提交工作并整理一下吗？",  // zh
+        "現在：{v} — 要提交工作並整理一下嗎？",  // zh-hant
+        "Bây giờ: {v} — commit công việc và dọn dẹp nhé?",  // vi
+        "Sekarang: {v} — commit pekerjaan dan rapikan?",  // id
+        "Ahora: {v} — ¿haces commit del trabajo y ordenas?",  // es
+        "Agora: {v} — fazer commit do trabalho e organizar?",  // pt
+        "Jetzt: {v} — Arbeit committen und aufräumen?",  // de
+        "Maintenant : {v} — valider votre travail et ranger ?",  // fr
+        "अभी: {v} — काम कमिट करके समेट लें?",  // hi
+        "الآن: {v} — هل تحفظ عملك بإيداع وترتّب؟",  // ar
+        "Сейчас: {v} — закоммитить работу и навести порядок?"}},  // ru
+    {"reminder.ahead", {
+        "In {n} min: {v} — commit your work and tidy up?",  // en
+        "{n}분 후: {v} — 작업 커밋하고 정리할까요?",  // ko
+        "อีก {n} นาที: {v} — คอมมิตงานและจัดระเบียบไหม?",  // th
+        "{n} 分後: {v} — 作業をコミットして整理しますか？",  // ja
+        "{n} 分钟后：{v} — 要提交工作并整理一下吗？",  // zh
+        "{n} 分鐘後：{v} — 要提交工作並整理一下嗎？",  // zh-hant
+        "Sau {n} phút: {v} — commit công việc và dọn dẹp nhé?",  // vi
+        "{n} menit lagi: {v} — commit pekerjaan dan rapikan?",  // id
+        "En {n} min: {v} — ¿haces commit del trabajo y ordenas?",  // es
+        "Em {n} min: {v} — fazer commit do trabalho e organizar?",  // pt
+        "In {n} Min.: {v} — Arbeit committen und aufräumen?",  // de
+        "Dans {n} min : {v} — valider votre travail et ranger ?",  // fr
+        "{n} मिनट में: {v} — काम कमिट करके समेट लें?",  // hi
+        "بعد {n} دقيقة: {v} — هل تحفظ عملك بإيداع وترتّب؟",  // ar
+        "Через {n} мин: {v} — закоммитить работу и навести порядок?"}},  // ru
+    {"folder.pick", {
+        "Choose a folder",  // en
+        "폴더 선택",  // ko
+        "เลือกโฟลเดอร์",  // th
+        "フォルダーを選択",  // ja
+        "选择文件夹",  // zh
+        "選擇資料夾",  // zh-hant
+        "Chọn thư mục",  // vi
+        "Pilih folder",  // id
+        "Elegir una carpeta",  // es
+        "Escolher uma pasta",  // pt
+        "Ordner wählen",  // de
+        "Choisir un dossier",  // fr
+        "फ़ोल्डर चुनें",  // hi
+        "اختر مجلدًا",  // ar
+        "Выберите папку"}},  // ru
+    {"login.issuing_code", {
+        "Getting a code…",  // en
+        "코드 발급 중…",  // ko
+        "กำลังออกรหัส…",  // th
+        "コードを発行中…",  // ja
+        "正在获取代码…",  // zh
+        "正在取得代碼…",  // zh-hant
+        "Đang cấp mã…",  // vi
+        "Mendapatkan kode…",  // id
+        "Obteniendo un código…",  // es
+        "Obtendo um código…",  // pt
+        "Code wird ausgestellt…",  // de
+        "Obtention d’un code…",  // fr
+        "कोड जारी हो रहा है…",  // hi
+        "جارٍ إصدار رمز…",  // ar
+        "Получение кода…"}},  // ru
+    {"login.failed.start", {
+        "Couldn't start sign-in: {v}",  // en
+        "로그인 시작 실패: {v}",  // ko
+        "เริ่มลงชื่อเข้าใช้ไม่สำเร็จ: {v}",  // th
+        "ログインを開始できません: {v}",  // ja
+        "无法开始登录：{v}",  // zh
+        "無法開始登入：{v}",  // zh-hant
+        "Không thể bắt đầu đăng nhập: {v}",  // vi
+        "Gagal memulai masuk: {v}",  // id
+        "No se pudo iniciar sesión: {v}",  // es
+        "Não foi possível iniciar o login: {v}",  // pt
+        "Anmeldung konnte nicht starten: {v}",  // de
+        "Impossible de lancer la connexion : {v}",  // fr
+        "साइन-इन शुरू नहीं हो सका: {v}",  // hi
+        "تعذّر بدء تسجيل الدخول: {v}",  // ar
+        "Не удалось начать вход: {v}"}},  // ru
+    {"login.failed.poll", {
+        "Sign-in check failed: {v}",  // en
+        "폴링 오류: {v}",  // ko
+        "ตรวจสอบการลงชื่อเข้าใช้ไม่สำเร็จ: {v}",  // th
+        "ログイン確認エラー: {v}",  // ja
+        "登录检查出错：{v}",  // zh
+        "登入檢查錯誤：{v}",  // zh-hant
+        "Lỗi kiểm tra đăng nhập: {v}",  // vi
+        "Pemeriksaan masuk gagal: {v}",  // id
+        "Error al comprobar el inicio de sesión: {v}",  // es
+        "Erro ao verificar o login: {v}",  // pt
+        "Anmeldeprüfung fehlgeschlagen: {v}",  // de
+        "Échec de la vérification de connexion : {v}",  // fr
+        "साइन-इन जाँच विफल: {v}",  // hi
+        "فشل التحقق من تسجيل الدخول: {v}",  // ar
+        "Ошибка проверки входа: {v}"}},  // ru
+    {"login.failed.denied", {
+        "Approval failed: {v}",  // en
+        "승인 실패: {v}",  // ko
+        "การอนุมัติไม่สำเร็จ: {v}",  // th
+        "承認に失敗: {v}",  // ja
+        "批准失败：{v}",  // zh
+        "核准失敗：{v}",  // zh-hant
+        "Phê duyệt thất bại: {v}",  // vi
+        "Persetujuan gagal: {v}",  // id
+        "La aprobación falló: {v}",  // es
+        "A aprovação falhou: {v}",  // pt
+        "Freigabe fehlgeschlagen: {v}",  // de
+        "Échec de l’approbation : {v}",  // fr
+        "स्वीकृति विफल: {v}",  // hi
+        "فشلت الموافقة: {v}",  // ar
+        "Подтверждение не удалось: {v}"}},  // ru
+    {"login.cause.no_device_code", {
+        "no deviceCode in the answer",  // en
+        "deviceCode 누락",  // ko
+        "ไม่มี deviceCode ในคำตอบ",  // th
+        "応答に deviceCode がありません",  // ja
+        "响应中缺少 deviceCode",  // zh
+        "回應中缺少 deviceCode",  // zh-hant
+        "câu trả lời thiếu deviceCode",  // vi
+        "jawaban tanpa deviceCode",  // id
+        "falta deviceCode en la respuesta",  // es
+        "resposta sem deviceCode",  // pt
+        "kein deviceCode in der Antwort",  // de
+        "deviceCode absent de la réponse",  // fr
+        "उत्तर में deviceCode नहीं है",  // hi
+        "لا يوجد deviceCode في الرد",  // ar
+        "в ответе нет deviceCode"}},  // ru
+    {"login.cause.no_access_token", {
+        "no accessToken in the answer",  // en
+        "accessToken 누락",  // ko
+        "ไม่มี accessToken ในคำตอบ",  // th
+        "応答に accessToken がありません",  // ja
+        "响应中缺少 accessToken",  // zh
+        "回應中缺少 accessToken",  // zh-hant
+        "câu trả lời thiếu accessToken",  // vi
+        "jawaban tanpa accessToken",  // id
+        "falta accessToken en la respuesta",  // es
+        "resposta sem accessToken",  // pt
+        "kein accessToken in der Antwort",  // de
+        "accessToken absent de la réponse",  // fr
+        "उत्तर में accessToken नहीं है",  // hi
+        "لا يوجد accessToken في الرد",  // ar
+        "в ответе нет accessToken"}},  // ru
+    {"login.cause.request", {
+        "the billing server request failed",  // en
+        "빌링 서버 요청 실패",  // ko
+        "คำขอไปยังเซิร์ฟเวอร์เรียกเก็บเงินล้มเหลว",  // th
+        "課金サーバーへのリクエストに失敗",  // ja
+        "计费服务器请求失败",  // zh
+        "計費伺服器請求失敗",  // zh-hant
+        "yêu cầu tới máy chủ thanh toán thất bại",  // vi
+        "permintaan ke server penagihan gagal",  // id
+        "falló la solicitud al servidor de facturación",  // es
+        "a solicitação ao servidor de cobrança falhou",  // pt
+        "Anfrage an den Abrechnungsserver fehlgeschlagen",  // de
+        "la requête au serveur de facturation a échoué",  // fr
+        "बिलिंग सर्वर अनुरोध विफल",  // hi
+        "فشل طلب خادم الفوترة",  // ar
+        "запрос к серверу оплаты не удался"}},  // ru
+    {"login.cause.response", {
+        "the billing server's answer couldn't be read",  // en
+        "빌링 응답 파싱 실패",  // ko
+        "อ่านคำตอบของเซิร์ฟเวอร์เรียกเก็บเงินไม่ได้",  // th
+        "課金サーバーの応答を解析できません",  // ja
+        "无法解析计费服务器的响应",  // zh
+        "無法解析計費伺服器的回應",  // zh-hant
+        "không đọc được câu trả lời của máy chủ thanh toán",  // vi
+        "jawaban server penagihan tidak terbaca",  // id
+        "no se pudo leer la respuesta del servidor de facturación",  // es
+        "não foi possível ler a resposta do servidor de cobrança",  // pt
+        "Antwort des Abrechnungsservers unlesbar",  // de
+        "réponse du serveur de facturation illisible",  // fr
+        "बिलिंग सर्वर का उत्तर पढ़ा नहीं जा सका",  // hi
+        "تعذّرت قراءة رد خادم الفوترة",  // ar
+        "не удалось разобрать ответ сервера оплаты"}},  // ru
+    {"pair.failed", {
+        "Couldn't get a pairing code: {v}",  // en
+        "페어링 코드를 받지 못했어요: {v}",  // ko
+        "รับรหัสจับคู่ไม่ได้: {v}",  // th
+        "ペアリングコードを取得できません: {v}",  // ja
+        "无法获取配对码：{v}",  // zh
+        "無法取得配對碼：{v}",  // zh-hant
+        "Không lấy được mã ghép nối: {v}",  // vi
+        "Gagal mendapatkan kode pemasangan: {v}",  // id
+        "No se pudo obtener un código de emparejamiento: {v}",  // es
+        "Não foi possível obter um código de pareamento: {v}",  // pt
+        "Kopplungscode konnte nicht abgerufen werden: {v}",  // de
+        "Impossible d’obtenir un code d’appairage : {v}",  // fr
+        "पेयरिंग कोड नहीं मिल सका: {v}",  // hi
+        "تعذّر الحصول على رمز الاقتران: {v}",  // ar
+        "Не удалось получить код сопряжения: {v}"}},  // ru
+    {"pair.retry", {
+        "Try again",  // en
+        "다시 시도",  // ko
+        "ลองอีกครั้ง",  // th
+        "再試行",  // ja
+        "重试",  // zh
+        "重試",  // zh-hant
+        "Thử lại",  // vi
+        "Coba lagi",  // id
+        "Reintentar",  // es
+        "Tentar novamente",  // pt
+        "Erneut versuchen",  // de
+        "Réessayer",  // fr
+        "फिर से प्रयास करें",  // hi
+        "أعد المحاولة",  // ar
+        "Повторить"}},  // ru
+    {"pair.cause.not_logged_in", {
+        "not signed in",  // en
+        "로그인되어 있지 않음",  // ko
+        "ยังไม่ได้ลงชื่อเข้าใช้",  // th
+        "ログインしていません",  // ja
+        "未登录",  // zh
+        "未登入",  // zh-hant
+        "chưa đăng nhập",  // vi
+        "belum masuk",  // id
+        "sin sesión iniciada",  // es
+        "sem login",  // pt
+        "nicht angemeldet",  // de
+        "non connecté",  // fr
+        "साइन इन नहीं है",  // hi
+        "لم يتم تسجيل الدخول",  // ar
+        "вход не выполнен"}},  // ru
+    {"pair.cause.no_code", {
+        "no code in the answer",  // en
+        "pair code 누락",  // ko
+        "ไม่มีรหัสในคำตอบ",  // th
+        "応答にコードがありません",  // ja
+        "响应中没有代码",  // zh
+        "回應中沒有代碼",  // zh-hant
+        "câu trả lời không có mã",  // vi
+        "jawaban tanpa kode",  // id
+        "la respuesta no trae código",  // es
+        "resposta sem código",  // pt
+        "kein Code in der Antwort",  // de
+        "pas de code dans la réponse",  // fr
+        "उत्तर में कोड नहीं है",  // hi
+        "لا يوجد رمز في الرد",  // ar
+        "в ответе нет кода"}},  // ru
+    {"layout.single", {
+        "Single",  // en
+        "단일",  // ko
+        "เดี่ยว",  // th
+        "単一",  // ja
+        "单栏",  // zh
+        "單欄",  // zh-hant
+        "Đơn",  // vi
+        "Tunggal",  // id
+        "Único",  // es
+        "Único",  // pt
+        "Einzeln",  // de
+        "Unique",  // fr
+        "एकल",  // hi
+        "مفرد",  // ar
+        "Один"}},  // ru
+    {"layout.left_right", {
+        "Left/right",  // en
+        "좌우",  // ko
+        "ซ้าย/ขวา",  // th
+        "左右",  // ja
+        "左右",  // zh
+        "左右",  // zh-hant
+        "Trái/phải",  // vi
+        "Kiri/kanan",  // id
+        "Izquierda/derecha",  // es
+        "Esquerda/direita",  // pt
+        "Links/rechts",  // de
+        "Gauche/droite",  // fr
+        "बाएँ/दाएँ",  // hi
+        "يسار/يمين",  // ar
+        "Слева/справа"}},  // ru
+    {"layout.top_bottom", {
+        "Top/bottom",  // en
+        "위아래",  // ko
+        "บน/ล่าง",  // th
+        "上下",  // ja
+        "上下",  // zh
+        "上下",  // zh-hant
+        "Trên/dưới",  // vi
+        "Atas/bawah",  // id
+        "Arriba/abajo",  // es
+        "Cima/baixo",  // pt
+        "Oben/unten",  // de
+        "Haut/bas",  // fr
+        "ऊपर/नीचे",  // hi
+        "أعلى/أسفل",  // ar
+        "Сверху/снизу"}},  // ru
+    {"layout.quad", {
+        "Quad",  // en
+        "4분할",  // ko
+        "4 ช่อง",  // th
+        "4分割",  // ja
+        "四分屏",  // zh
+        "四分割",  // zh-hant
+        "4 ô",  // vi
+        "4 bagian",  // id
+        "Cuádruple",  // es
+        "Quádruplo",  // pt
+        "Vierfach",  // de
+        "Quatre",  // fr
+        "चार भाग",  // hi
+        "رباعي",  // ar
+        "Четыре"}},  // ru
+    {"layout.left_stack_right", {
+        "Left 2 + right 1",  // en
+        "좌2+우1",  // ko
+        "ซ้าย 2 + ขวา 1",  // th
+        "左2+右1",  // ja
+        "左2+右1",  // zh
+        "左2+右1",  // zh-hant
+        "Trái 2 + phải 1",  // vi
+        "Kiri 2 + kanan 1",  // id
+        "2 izquierda + 1 derecha",  // es
+        "2 esquerda + 1 direita",  // pt
+        "Links 2 + rechts 1",  // de
+        "2 à gauche + 1 à droite",  // fr
+        "बाएँ 2 + दाएँ 1",  // hi
+        "يسار 2 + يمين 1",  // ar
+        "Слева 2 + справа 1"}},  // ru
+    {"layout.three_column", {
+        "3 columns",  // en
+        "3칼럼",  // ko
+        "3 คอลัมน์",  // th
+        "3カラム",  // ja
+        "三栏",  // zh
+        "三欄",  // zh-hant
+        "3 cột",  // vi
+        "3 kolom",  // id
+        "3 columnas",  // es
+        "3 colunas",  // pt
+        "3 Spalten",  // de
+        "3 colonnes",  // fr
+        "3 कॉलम",  // hi
+        "3 أعمدة",  // ar
+        "3 колонки"}},  // ru
+    {"sidebar.open_panes", {
+        "Open panes ({v})",  // en
+        "열린 패널 ({v})",  // ko
+        "แผงที่เปิดอยู่ ({v})",  // th
+        "開いているパネル（{v}）",  // ja
+        "已打开的面板（{v}）",  // zh
+        "已開啟的面板（{v}）",  // zh-hant
+        "Bảng đang mở ({v})",  // vi
+        "Panel terbuka ({v})",  // id
+        "Paneles abiertos ({v})",  // es
+        "Painéis abertos ({v})",  // pt
+        "Offene Bereiche ({v})",  // de
+        "Panneaux ouverts ({v})",  // fr
+        "खुले पैनल ({v})",  // hi
+        "اللوحات المفتوحة ({v})",  // ar
+        "Открытые панели ({v})"}},  // ru
+    {"sidebar.empty_pane", {
+        "＋ Empty pane",  // en
+        "＋ 빈 패널",  // ko
+        "＋ แผงว่าง",  // th
+        "＋ 空のパネル",  // ja
+        "＋ 空面板",  // zh
+        "＋ 空面板",  // zh-hant
+        "＋ Bảng trống",  // vi
+        "＋ Panel kosong",  // id
+        "＋ Panel vacío",  // es
+        "＋ Painel vazio",  // pt
+        "＋ Leerer Bereich",  // de
+        "＋ Panneau vide",  // fr
+        "＋ खाली पैनल",  // hi
+        "＋ لوحة فارغة",  // ar
+        "＋ Пустая панель"}},  // ru
+    {"sidebar.cli_sessions", {
+        "{v} · {t} sessions",  // en
+        "{v} · {t} 세션",  // ko
+        "{v} · เซสชัน {t}",  // th
+        "{v} · {t} セッション",  // ja
+        "{v} · {t} 会话",  // zh
+        "{v} · {t} 工作階段",  // zh-hant
+        "{v} · phiên {t}",  // vi
+        "{v} · sesi {t}",  // id
+        "{v} · sesiones de {t}",  // es
+        "{v} · sessões do {t}",  // pt
+        "{v} · {t}-Sitzungen",  // de
+        "{v} · sessions {t}",  // fr
+        "{v} · {t} सत्र",  // hi
+        "{v} · جلسات {t}",  // ar
+        "{v} · сессии {t}"}},  // ru
+    {"review.unified", {
+        "Unified view",  // en
+        "통합 보기",  // ko
+        "มุมมองรวม",  // th
+        "統合表示",  // ja
+        "合并视图",  // zh
+        "合併檢視",  // zh-hant
+        "Xem gộp",  // vi
+        "Tampilan gabungan",  // id
+        "Vista unificada",  // es
+        "Visão unificada",  // pt
+        "Zusammengeführt",  // de
+        "Vue unifiée",  // fr
+        "एकीकृत दृश्य",  // hi
+        "عرض موحّد",  // ar
+        "Общий вид"}},  // ru
+    {"review.split", {
+        "Split view",  // en
+        "분할 보기",  // ko
+        "มุมมองแยก",  // th
+        "分割表示",  // ja
+        "分栏视图",  // zh
+        "分欄檢視",  // zh-hant
+        "Xem tách",  // vi
+        "Tampilan terpisah",  // id
+        "Vista dividida",  // es
+        "Visão dividida",  // pt
+        "Geteilte Ansicht",  // de
+        "Vue scindée",  // fr
+        "विभाजित दृश्य",  // hi
+        "عرض مقسّم",  // ar
+        "Раздельный вид"}},  // ru
+    {"timeline.more_before", {
+        "⌃ Show earlier ({n}KB)",  // en
+        "⌃ 이전 내용 더보기 ({n}KB)",  // ko
+        "⌃ แสดงก่อนหน้า ({n}KB)",  // th
+        "⌃ 前の内容をもっと見る（{n}KB）",  // ja
+        "⌃ 显示更早内容（{n}KB）",  // zh
+        "⌃ 顯示更早內容（{n}KB）",  // zh-hant
+        "⌃ Xem phần trước ({n}KB)",  // vi
+        "⌃ Tampilkan sebelumnya ({n}KB)",  // id
+        "⌃ Mostrar lo anterior ({n}KB)",  // es
+        "⌃ Mostrar o anterior ({n}KB)",  // pt
+        "⌃ Früheres anzeigen ({n}KB)",  // de
+        "⌃ Afficher le début ({n} Ko)",  // fr
+        "⌃ पहले का दिखाएँ ({n}KB)",  // hi
+        "⌃ عرض السابق ({n}KB)",  // ar
+        "⌃ Показать раньше ({n} КБ)"}},  // ru
+    {"timeline.more_after", {
+        "⌄ Show more ({n}KB more)",  // en
+        "⌄ 더보기 ({n}KB 더)",  // ko
+        "⌄ แสดงเพิ่ม (อีก {n}KB)",  // th
+        "⌄ もっと見る（残り {n}KB）",  // ja
+        "⌄ 显示更多（还有 {n}KB）",  // zh
+        "⌄ 顯示更多（還有 {n}KB）",  // zh-hant
+        "⌄ Xem thêm (còn {n}KB)",  // vi
+        "⌄ Tampilkan lagi ({n}KB lagi)",  // id
+        "⌄ Mostrar más ({n}KB más)",  // es
+        "⌄ Mostrar mais (mais {n}KB)",  // pt
+        "⌄ Mehr anzeigen (noch {n}KB)",  // de
+        "⌄ Afficher plus (encore {n} Ko)",  // fr
+        "⌄ और दिखाएँ ({n}KB और)",  // hi
+        "⌄ عرض المزيد ({n}KB إضافية)",  // ar
+        "⌄ Показать ещё (ещё {n} КБ)"}},  // ru
+    {"slash.new.title", {
+        "New session",  // en
+        "새 세션",  // ko
+        "เซสชันใหม่",  // th
+        "新しいセッション",  // ja
+        "新会话",  // zh
+        "新工作階段",  // zh-hant
+        "Phiên mới",  // vi
+        "Sesi baru",  // id
+        "Nueva sesión",  // es
+        "Nova sessão",  // pt
+        "Neue Sitzung",  // de
+        "Nouvelle session",  // fr
+        "नया सत्र",  // hi
+        "جلسة جديدة",  // ar
+        "Новая сессия"}},  // ru
+    {"slash.new.desc", {
+        "Create a new session in the current project",  // en
+        "현재 프로젝트에 새 세션 생성",  // ko
+        "สร้างเซสชันใหม่ในโปรเจกต์ปัจจุบัน",  // th
+        "現在のプロジェクトに新しいセッションを作成",  // ja
+        "在当前项目中创建新会话",  // zh
+        "在目前專案中建立新工作階段",  // zh-hant
+        "Tạo phiên mới trong dự án hiện tại",  // vi
+        "Buat sesi baru di proyek saat ini",  // id
+        "Crear una sesión nueva en el proyecto actual",  // es
+        "Criar uma nova sessão no projeto atual",  // pt
+        "Neue Sitzung im aktuellen Projekt anlegen",  // de
+        "Créer une nouvelle session dans le projet actuel",  // fr
+        "वर्तमान प्रोजेक्ट में नया सत्र बनाएँ",  // hi
+        "إنشاء جلسة جديدة في المشروع الحالي",  // ar
+        "Создать новую сессию в текущем проекте"}},  // ru
+    {"slash.compact.title", {
+        "Compact conversation",  // en
+        "대화 압축",  // ko
+        "บีบอัดบทสนทนา",  // th
+        "会話を圧縮",  // ja
+        "压缩对话",  // zh
+        "壓縮對話",  // zh-hant
+        "Nén hội thoại",  // vi
+        "Padatkan percakapan",  // id
+        "Compactar conversación",  // es
+        "Compactar conversa",  // pt
+        "Unterhaltung komprimieren",  // de
+        "Compacter la conversation",  // fr
+        "बातचीत संक्षिप्त करें",  // hi
+        "ضغط المحادثة",  // ar
+        "Сжать беседу"}},  // ru
+    {"slash.compact.desc", {
+        "Summarise the context to save tokens",  // en
+        "컨텍스트를 요약해 토큰 절약",  // ko
+        "สรุปบริบทเพื่อประหยัดโทเค็น",  // th
+        "コンテキストを要約してトークンを節約",  // ja
+        "总结上下文以节省令牌",  // zh
+        "摘要上下文以節省權杖",  // zh-hant
+        "Tóm tắt ngữ cảnh để tiết kiệm token",  // vi
+        "Ringkas konteks untuk menghemat token",  // id
+        "Resumir el contexto para ahorrar tokens",  // es
+        "Resumir o contexto para economizar tokens",  // pt
+        "Kontext zusammenfassen, um Tokens zu sparen",  // de
+        "Résumer le contexte pour économiser des jetons",  // fr
+        "टोकन बचाने के लिए संदर्भ का सार बनाएँ",  // hi
+        "تلخيص السياق لتوفير الرموز",  // ar
+        "Свести контекст, чтобы сэкономить токены"}},  // ru
+    {"slash.mcp.title", {
+        "MCP servers",  // en
+        "MCP 서버",  // ko
+        "เซิร์ฟเวอร์ MCP",  // th
+        "MCP サーバー",  // ja
+        "MCP 服务器",  // zh
+        "MCP 伺服器",  // zh-hant
+        "Máy chủ MCP",  // vi
+        "Server MCP",  // id
+        "Servidores MCP",  // es
+        "Servidores MCP",  // pt
+        "MCP-Server",  // de
+        "Serveurs MCP",  // fr
+        "MCP सर्वर",  // hi
+        "خوادم MCP",  // ar
+        "Серверы MCP"}},  // ru
+    {"slash.mcp.desc", {
+        "Show the configured MCP servers and tools (.vantorel/mcp.json)",  // en
+        "설정된 MCP 서버·툴 보기 (.vantorel/mcp.json)",  // ko
+        "ดูเซิร์ฟเวอร์และเครื่องมือ MCP ที่ตั้งค่าไว้ (.vantorel/mcp.json)",  // th
+        "設定済みの MCP サーバー・ツールを表示（.vantorel/mcp.json）",  // ja
+        "查看已配置的 MCP 服务器和工具（.vantorel/mcp.json）",  // zh
+        "檢視已設定的 MCP 伺服器與工具（.vantorel/mcp.json）",  // zh-hant
+        "Xem máy chủ và công cụ MCP đã cấu hình (.vantorel/mcp.json)",  // vi
+        "Lihat server dan alat MCP yang diatur (.vantorel/mcp.json)",  // id
+        "Ver los servidores y herramientas MCP configurados (.vantorel/mcp.json)",  // es
+        "Ver os servidores e ferramentas MCP configurados (.vantorel/mcp.json)",  // pt
+        "Eingerichtete MCP-Server und -Werkzeuge zeigen (.vantorel/mcp.json)",  // de
+        "Voir les serveurs et outils MCP configurés (.vantorel/mcp.json)",  // fr
+        "कॉन्फ़िगर किए गए MCP सर्वर और टूल देखें (.vantorel/mcp.json)",  // hi
+        "عرض خوادم MCP وأدواتها المُعدّة (.vantorel/mcp.json)",  // ar
+        "Показать настроенные серверы и инструменты MCP (.vantorel/mcp.json)"}},  // ru
+    {"slash.clear.title", {
+        "Clear conversation",  // en
+        "대화 비우기",  // ko
+        "ล้างบทสนทนา",  // th
+        "会話を消去",  // ja
+        "清空对话",  // zh
+        "清除對話",  // zh-hant
+        "Xóa hội thoại",  // vi
+        "Kosongkan percakapan",  // id
+        "Vaciar conversación",  // es
+        "Limpar conversa",  // pt
+        "Unterhaltung leeren",  // de
+        "Vider la conversation",  // fr
+        "बातचीत साफ़ करें",  // hi
+        "مسح المحادثة",  // ar
+        "Очистить беседу"}},  // ru
+    {"slash.clear.desc", {
+        "Reset the timeline",  // en
+        "타임라인 초기화",  // ko
+        "รีเซ็ตไทม์ไลน์",  // th
+        "タイムラインを初期化",  // ja
+        "重置时间线",  // zh
+        "重設時間軸",  // zh-hant
+        "Đặt lại dòng thời gian",  // vi
+        "Atur ulang linimasa",  // id
+        "Reiniciar la línea de tiempo",  // es
+        "Reiniciar a linha do tempo",  // pt
+        "Zeitleiste zurücksetzen",  // de
+        "Réinitialiser la chronologie",  // fr
+        "टाइमलाइन रीसेट करें",  // hi
+        "إعادة تعيين الخط الزمني",  // ar
+        "Сбросить ленту"}},  // ru
+    {"slash.review.title", {
+        "Review changes",  // en
+        "변경사항 리뷰",  // ko
+        "ตรวจทานการเปลี่ยนแปลง",  // th
+        "変更をレビュー",  // ja
+        "审查更改",  // zh
+        "檢閱變更",  // zh-hant
+        "Xem lại thay đổi",  // vi
+        "Tinjau perubahan",  // id
+        "Revisar cambios",  // es
+        "Revisar alterações",  // pt
+        "Änderungen prüfen",  // de
+        "Revoir les modifications",  // fr
+        "परिवर्तन देखें",  // hi
+        "مراجعة التغييرات",  // ar
+        "Просмотр изменений"}},  // ru
+    {"slash.review.desc", {
+        "git diff into the review panel",  // en
+        "git diff 를 리뷰 패널로",  // ko
+        "git diff ไปยังแผงตรวจทาน",  // th
+        "git diff をレビューパネルへ",  // ja
+        "将 git diff 放到审查面板",  // zh
+        "將 git diff 放到檢閱面板",  // zh-hant
+        "git diff vào bảng xem lại",  // vi
+        "git diff ke panel tinjauan",  // id
+        "git diff en el panel de revisión",  // es
+        "git diff no painel de revisão",  // pt
+        "git diff im Prüfbereich",  // de
+        "git diff dans le panneau de revue",  // fr
+        "git diff को समीक्षा पैनल में",  // hi
+        "git diff في لوحة المراجعة",  // ar
+        "git diff в панель просмотра"}},  // ru
+    {"slash.fork.title", {
+        "Fork session",  // en
+        "세션 포크",  // ko
+        "แยกเซสชัน",  // th
+        "セッションをフォーク",  // ja
+        "分叉会话",  // zh
+        "分岔工作階段",  // zh-hant
+        "Phân nhánh phiên",  // vi
+        "Cabangkan sesi",  // id
+        "Bifurcar sesión",  // es
+        "Bifurcar sessão",  // pt
+        "Sitzung abzweigen",  // de
+        "Dupliquer la session",  // fr
+        "सत्र फ़ोर्क करें",  // hi
+        "تفريع الجلسة",  // ar
+        "Ответвить сессию"}},  // ru
+    {"slash.fork.desc", {
+        "Duplicate the current session",  // en
+        "현재 세션을 복제",  // ko
+        "ทำสำเนาเซสชันปัจจุบัน",  // th
+        "現在のセッションを複製",  // ja
+        "复制当前会话",  // zh
+        "複製目前的工作階段",  // zh-hant
+        "Nhân bản phiên hiện tại",  // vi
+        "Gandakan sesi saat ini",  // id
+        "Duplicar la sesión actual",  // es
+        "Duplicar a sessão atual",  // pt
+        "Aktuelle Sitzung duplizieren",  // de
+        "Dupliquer la session actuelle",  // fr
+        "वर्तमान सत्र की प्रतिलिपि बनाएँ",  // hi
+        "تكرار الجلسة الحالية",  // ar
+        "Дублировать текущую сессию"}},  // ru
+    {"dash.not_configured", {
+        "The dashboard isn't set up yet.",  // en
+        "아직 대시보드가 설정되지 않았어요.",  // ko
+        "ยังไม่ได้ตั้งค่าแดชบอร์ด",  // th
+        "ダッシュボードはまだ設定されていません。",  // ja
+        "仪表板尚未设置。",  // zh
+        "儀表板尚未設定。",  // zh-hant
+        "Bảng điều khiển chưa được thiết lập.",  // vi
+        "Dasbor belum diatur.",  // id
+        "El panel aún no está configurado.",  // es
+        "O painel ainda não foi configurado.",  // pt
+        "Das Dashboard ist noch nicht eingerichtet.",  // de
+        "Le tableau de bord n’est pas encore configuré.",  // fr
+        "डैशबोर्ड अभी सेट नहीं हुआ है।",  // hi
+        "لم يتم إعداد لوحة المعلومات بعد.",  // ar
+        "Панель ещё не настроена."}},  // ru
+    {"dash.token_missing", {
+        "Just add the admin token and it turns on.",  // en
+        "관리자 토큰만 넣으면 바로 켜져요.",  // ko
+        "ใส่โทเค็นผู้ดูแลแล้วจะเปิดใช้งานทันที",  // th
+        "管理者トークンを入れるだけですぐに有効になります。",  // ja
+        "只需填入管理员令牌即可启用。",  // zh
+        "只需填入管理員權杖即可啟用。",  // zh-hant
+        "Chỉ cần thêm token quản trị là bật ngay.",  // vi
+        "Cukup masukkan token admin, langsung aktif.",  // id
+        "Solo añade el token de administrador y se activa.",  // es
+        "Basta adicionar o token de administrador para ativar.",  // pt
+        "Admin-Token eintragen, schon ist es an.",  // de
+        "Ajoutez simplement le jeton administrateur pour l’activer.",  // fr
+        "बस एडमिन टोकन डालें, यह चालू हो जाएगा।",  // hi
+        "أضف رمز المسؤول فقط ليعمل فورًا.",  // ar
+        "Добавьте токен администратора — и всё включится."}},  // ru
+    {"dash.api_error", {
+        "admin API error: {v}",  // en
+        "admin API 오류: {v}",  // ko
+        "ข้อผิดพลาด admin API: {v}",  // th
+        "admin API エラー: {v}",  // ja
+        "admin API 错误：{v}",  // zh
+        "admin API 錯誤：{v}",  // zh-hant
+        "Lỗi admin API: {v}",  // vi
+        "Kesalahan admin API: {v}",  // id
+        "Error de la admin API: {v}",  // es
+        "Erro da admin API: {v}",  // pt
+        "Fehler der Admin-API: {v}",  // de
+        "Erreur de l’API admin : {v}",  // fr
+        "admin API त्रुटि: {v}",  // hi
+        "خطأ في admin API: {v}",  // ar
+        "Ошибка admin API: {v}"}},  // ru
+    {"dash.card.revenue_30d", {
+        "Revenue (30 days)",  // en
+        "매출(30일)",  // ko
+        "รายได้ (30 วัน)",  // th
+        "売上（30日）",  // ja
+        "收入（30天）",  // zh
+        "營收（30天）",  // zh-hant
+        "Doanh thu (30 ngày)",  // vi
+        "Pendapatan (30 hari)",  // id
+        "Ingresos (30 días)",  // es
+        "Receita (30 dias)",  // pt
+        "Umsatz (30 Tage)",  // de
+        "Chiffre d’affaires (30 jours)",  // fr
+        "राजस्व (30 दिन)",  // hi
+        "الإيرادات (30 يومًا)",  // ar
+        "Выручка (30 дней)"}},  // ru
+    {"dash.card.active_subscriptions", {
+        "Active subscriptions",  // en
+        "활성 구독",  // ko
+        "การสมัครที่ใช้งานอยู่",  // th
+        "有効なサブスクリプション",  // ja
+        "活跃订阅",  // zh
+        "有效訂閱",  // zh-hant
+        "Gói đăng ký đang hoạt động",  // vi
+        "Langganan aktif",  // id
+        "Suscripciones activas",  // es
+        "Assinaturas ativas",  // pt
+        "Aktive Abos",  // de
+        "Abonnements actifs",  // fr
+        "सक्रिय सदस्यताएँ",  // hi
+        "الاشتراكات النشطة",  // ar
+        "Активные подписки"}},  // ru
+    {"dash.card.new_subscriptions_30d", {
+        "New subscriptions (30 days)",  // en
+        "신규 구독(30일)",  // ko
+        "การสมัครใหม่ (30 วัน)",  // th
+        "新規サブスクリプション（30日）",  // ja
+        "新订阅（30天）",  // zh
+        "新訂閱（30天）",  // zh-hant
+        "Đăng ký mới (30 ngày)",  // vi
+        "Langganan baru (30 hari)",  // id
+        "Suscripciones nuevas (30 días)",  // es
+        "Novas assinaturas (30 dias)",  // pt
+        "Neue Abos (30 Tage)",  // de
+        "Nouveaux abonnements (30 jours)",  // fr
+        "नई सदस्यताएँ (30 दिन)",  // hi
+        "اشتراكات جديدة (30 يومًا)",  // ar
+        "Новые подписки (30 дней)"}},  // ru
+    {"dash.card.payments_30d", {
+        "Payments (30 days)",  // en
+        "결제 건수(30일)",  // ko
+        "จำนวนการชำระเงิน (30 วัน)",  // th
+        "決済件数（30日）",  // ja
+        "付款笔数（30天）",  // zh
+        "付款筆數（30天）",  // zh-hant
+        "Số lượt thanh toán (30 ngày)",  // vi
+        "Jumlah pembayaran (30 hari)",  // id
+        "Pagos (30 días)",  // es
+        "Pagamentos (30 dias)",  // pt
+        "Zahlungen (30 Tage)",  // de
+        "Paiements (30 jours)",  // fr
+        "भुगतान (30 दिन)",  // hi
+        "المدفوعات (30 يومًا)",  // ar
+        "Платежи (30 дней)"}},  // ru
+    {"dash.card.subscribers_today", {
+        "Subscribers today",  // en
+        "오늘 구독자",  // ko
+        "ผู้สมัครวันนี้",  // th
+        "今日の購読者",  // ja
+        "今日订阅者",  // zh
+        "今日訂閱者",  // zh-hant
+        "Người đăng ký hôm nay",  // vi
+        "Pelanggan hari ini",  // id
+        "Suscriptores de hoy",  // es
+        "Assinantes hoje",  // pt
+        "Abonnenten heute",  // de
+        "Abonnés aujourd’hui",  // fr
+        "आज के सदस्य",  // hi
+        "مشتركو اليوم",  // ar
+        "Подписчики сегодня"}},  // ru
+    {"dash.setup.step1", {
+        "Open {p} in the project folder",  // en
+        "프로젝트 폴더의 {p} 열기",  // ko
+        "เปิด {p} ในโฟลเดอร์โปรเจกต์",  // th
+        "プロジェクトフォルダーの {p} を開く",  // ja
+        "打开项目文件夹中的 {p}",  // zh
+        "開啟專案資料夾中的 {p}",  // zh-hant
+        "Mở {p} trong thư mục dự án",  // vi
+        "Buka {p} di folder proyek",  // id
+        "Abre {p} en la carpeta del proyecto",  // es
+        "Abra {p} na pasta do projeto",  // pt
+        "{p} im Projektordner öffnen",  // de
+        "Ouvrez {p} dans le dossier du projet",  // fr
+        "प्रोजेक्ट फ़ोल्डर में {p} खोलें",  // hi
+        "افتح {p} في مجلد المشروع",  // ar
+        "Откройте {p} в папке проекта"}},  // ru
+    {"dash.setup.step2", {
+        "Uncomment (#) the {p} block",  // en
+        "{p} 블록의 주석(#) 풀기",  // ko
+        "ยกเลิกคอมเมนต์ (#) ของบล็อก {p}",  // th
+        "{p} ブロックのコメント（#）を外す",  // ja
+        "取消 {p} 块的注释（#）",  // zh
+        "取消 {p} 區塊的註解（#）",  // zh-hant
+        "Bỏ chú thích (#) của khối {p}",  // vi
+        "Hapus komentar (#) blok {p}",  // id
+        "Quita el comentario (#) del bloque {p}",  // es
+        "Remova o comentário (#) do bloco {p}",  // pt
+        "Kommentarzeichen (#) im Block {p} entfernen",  // de
+        "Décommentez (#) le bloc {p}",  // fr
+        "{p} ब्लॉक की टिप्पणी (#) हटाएँ",  // hi
+        "أزل التعليق (#) عن الكتلة {p}",  // ar
+        "Раскомментируйте (#) блок {p}"}},  // ru
+    {"dash.setup.step3", {
+        "Fill in {p} and {t} (your admin token)",  // en
+        "{p} 과 {t}(내 관리자 토큰) 채우기",  // ko
+        "กรอก {p} และ {t} (โทเค็นผู้ดูแลของคุณ)",  // th
+        "{p} と {t}（自分の管理者トークン）を記入",  // ja
+        "填写 {p} 和 {t}（你的管理员令牌）",  // zh
+        "填寫 {p} 與 {t}（你的管理員權杖）",  // zh-hant
+        "Điền {p} và {t} (token quản trị của bạn)",  // vi
+        "Isi {p} dan {t} (token admin Anda)",  // id
+        "Rellena {p} y {t} (tu token de administrador)",  // es
+        "Preencha {p} e {t} (seu token de administrador)",  // pt
+        "{p} und {t} (dein Admin-Token) eintragen",  // de
+        "Renseignez {p} et {t} (votre jeton administrateur)",  // fr
+        "{p} और {t} (आपका एडमिन टोकन) भरें",  // hi
+        "املأ {p} و{t} (رمز المسؤول الخاص بك)",  // ar
+        "Заполните {p} и {t} (ваш токен администратора)"}},  // ru
+    {"dash.setup.step4", {
+        "Save and it turns on by itself — revenue, subscription and user cards appear",  // en
+        "저장하면 자동으로 켜져요 — 매출·구독·유저 카드가 떠요",  // ko
+        "บันทึกแล้วจะเปิดเอง — การ์ดรายได้ การสมัคร และผู้ใช้จะแสดงขึ้น",  // th
+        "保存すると自動で有効になり、売上・購読・ユーザーのカードが表示されます",  // ja
+        "保存后自动启用 — 显示收入、订阅和用户卡片",  // zh
+        "儲存後自動啟用 — 顯示營收、訂閱與使用者卡片",  // zh-hant
+        "Lưu là tự bật — thẻ doanh thu, đăng ký và người dùng sẽ hiện",  // vi
+        "Simpan dan otomatis aktif — kartu pendapatan, langganan, dan pengguna muncul",  // id
+        "Guarda y se activa solo: aparecen las tarjetas de ingresos, suscripciones y usuarios",  // es
+        "Salve e ele liga sozinho — aparecem os cartões de receita, assinaturas e usuários",  // pt
+        "Speichern, und es schaltet sich ein — Karten für Umsatz, Abos und Nutzer erscheinen",  // de
+        "Enregistrez et il s’active — les cartes revenus, abonnements et utilisateurs s’affichent",  // fr
+        "सहेजें, यह अपने आप चालू होगा — राजस्व, सदस्यता और उपयोगकर्ता कार्ड दिखेंगे",  // hi
+        "احفظ ليعمل تلقائيًا — تظهر بطاقات الإيرادات والاشتراكات والمستخدمين",  // ar
+        "Сохраните — и всё включится само: появятся карточки выручки, подписок и пользователей"}},  // ru
+    {"dash.setup.note", {
+        "See the project's operating figures live in this panel. Secrets go only in .local.toml (never committed).",  // en
+        "프로젝트 운영 지표를 이 패널에서 라이브로 봐요. 시크릿은 .local.toml 에만(커밋 안 됨).",  // ko
+        "ดูตัวชี้วัดการดำเนินงานของโปรเจกต์แบบสดในแผงนี้ ความลับเก็บไว้ใน .local.toml เท่านั้น (ไม่ถูกคอมมิต)",  // th
+        "プロジェクトの運用指標をこのパネルでライブ表示します。シークレットは .local.toml のみに（コミットされません）。",  // ja
+        "在此面板实时查看项目运营指标。密钥只放在 .local.toml（不会提交）。",  // zh
+        "在此面板即時查看專案營運指標。機密只放在 .local.toml（不會提交）。",  // zh-hant
+        "Xem trực tiếp số liệu vận hành của dự án trong bảng này. Bí mật chỉ để trong .local.toml (không commit).",  // vi
+        "Lihat metrik operasional proyek secara langsung di panel ini. Rahasia hanya di .local.toml (tidak di-commit).",  // id
+        "Mira en vivo las métricas del proyecto en este panel. Los secretos solo en .local.toml (nunca se suben).",  // es
+        "Veja ao vivo as métricas do projeto neste painel. Segredos só no .local.toml (nunca commitado).",  // pt
+        "Die Betriebszahlen des Projekts live in diesem Bereich. Geheimnisse nur in .local.toml (nie committet).",  // de
+        "Suivez en direct les indicateurs du projet dans ce panneau. Les secrets restent dans .local.toml (jamais commités).",  // fr
+        "इस पैनल में प्रोजेक्ट के संचालन आँकड़े लाइव देखें। सीक्रेट केवल .local.toml में (कमिट नहीं होते)।",  // hi
+        "شاهد مؤشرات تشغيل المشروع مباشرةً في هذه اللوحة. الأسرار في .local.toml فقط (لا تُودَع).",  // ar
+        "Показатели проекта в реальном времени на этой панели. Секреты — только в .local.toml (не коммитятся)."}},  // ru
+    {"dash.refresh", {
+        "↻ Refresh",  // en
+        "↻ 새로고침",  // ko
+        "↻ รีเฟรช",  // th
+        "↻ 更新",  // ja
+        "↻ 刷新",  // zh
+        "↻ 重新整理",  // zh-hant
+        "↻ Làm mới",  // vi
+        "↻ Muat ulang",  // id
+        "↻ Actualizar",  // es
+        "↻ Atualizar",  // pt
+        "↻ Aktualisieren",  // de
+        "↻ Actualiser",  // fr
+        "↻ रीफ़्रेश",  // hi
+        "↻ تحديث",  // ar
+        "↻ Обновить"}},  // ru
+    {"dash.web_edit", {
+        "Edit on the web",  // en
+        "웹 편집",  // ko
+        "แก้ไขบนเว็บ",  // th
+        "Web で編集",  // ja
+        "在网页编辑",  // zh
+        "在網頁編輯",  // zh-hant
+        "Sửa trên web",  // vi
+        "Edit di web",  // id
+        "Editar en la web",  // es
+        "Editar na web",  // pt
+        "Im Web bearbeiten",  // de
+        "Modifier sur le web",  // fr
+        "वेब पर संपादित करें",  // hi
+        "تحرير على الويب",  // ar
+        "Изменить в вебе"}},  // ru
+    {"dash.loading", {
+        "Loading…",  // en
+        "불러오는 중…",  // ko
+        "กำลังโหลด…",  // th
+        "読み込み中…",  // ja
+        "加载中…",  // zh
+        "載入中…",  // zh-hant
+        "Đang tải…",  // vi
+        "Memuat…",  // id
+        "Cargando…",  // es
+        "Carregando…",  // pt
+        "Wird geladen…",  // de
+        "Chargement…",  // fr
+        "लोड हो रहा है…",  // hi
+        "جارٍ التحميل…",  // ar
+        "Загрузка…"}},  // ru
+    {"dash.ready", {
+        "Dashboard ready — loading shortly.",  // en
+        "대시보드 준비됨 — 곧 불러옵니다.",  // ko
+        "แดชบอร์ดพร้อมแล้ว — กำลังจะโหลด",  // th
+        "ダッシュボード準備完了 — まもなく読み込みます。",  // ja
+        "仪表板已就绪 — 即将加载。",  // zh
+        "儀表板已就緒 — 即將載入。",  // zh-hant
+        "Bảng điều khiển đã sẵn sàng — sắp tải.",  // vi
+        "Dasbor siap — segera dimuat.",  // id
+        "Panel listo: se cargará en breve.",  // es
+        "Painel pronto — carregando em instantes.",  // pt
+        "Dashboard bereit — wird gleich geladen.",  // de
+        "Tableau de bord prêt — chargement imminent.",  // fr
+        "डैशबोर्ड तैयार — जल्द लोड होगा।",  // hi
+        "لوحة المعلومات جاهزة — سيتم التحميل قريبًا.",  // ar
+        "Панель готова — скоро загрузится."}},  // ru
+    {"dash.no_data", {
+        "No data",  // en
+        "데이터 없음",  // ko
+        "ไม่มีข้อมูล",  // th
+        "データなし",  // ja
+        "无数据",  // zh
+        "無資料",  // zh-hant
+        "Không có dữ liệu",  // vi
+        "Tidak ada data",  // id
+        "Sin datos",  // es
+        "Sem dados",  // pt
+        "Keine Daten",  // de
+        "Aucune donnée",  // fr
+        "कोई डेटा नहीं",  // hi
+        "لا توجد بيانات",  // ar
+        "Нет данных"}},  // ru
+    {"dash.updating", {
+        "Updating…",  // en
+        "갱신 중…",  // ko
+        "กำลังอัปเดต…",  // th
+        "更新中…",  // ja
+        "更新中…",  // zh
+        "更新中…",  // zh-hant
+        "Đang cập nhật…",  // vi
+        "Memperbarui…",  // id
+        "Actualizando…",  // es
+        "Atualizando…",  // pt
+        "Wird aktualisiert…",  // de
+        "Mise à jour…",  // fr
+        "अपडेट हो रहा है…",  // hi
+        "جارٍ التحديث…",  // ar
+        "Обновление…"}},  // ru
+    {"gateway.auth_expired", {
+        "Sign-in expired — please sign in again ({v})",  // en
+        "인증 만료 — 다시 로그인하세요 ({v})",  // ko
+        "การยืนยันตัวตนหมดอายุ — โปรดลงชื่อเข้าใช้อีกครั้ง ({v})",  // th
+        "認証の期限切れ — もう一度ログインしてください（{v}）",  // ja
+        "认证已过期 — 请重新登录（{v}）",  // zh
+        "驗證已過期 — 請重新登入（{v}）",  // zh-hant
+        "Xác thực đã hết hạn — vui lòng đăng nhập lại ({v})",  // vi
+        "Autentikasi kedaluwarsa — silakan masuk lagi ({v})",  // id
+        "La autenticación caducó: vuelve a iniciar sesión ({v})",  // es
+        "A autenticação expirou — faça login novamente ({v})",  // pt
+        "Anmeldung abgelaufen — bitte erneut anmelden ({v})",  // de
+        "Authentification expirée — reconnectez-vous ({v})",  // fr
+        "प्रमाणीकरण समाप्त — कृपया फिर से साइन इन करें ({v})",  // hi
+        "انتهت صلاحية المصادقة — يُرجى تسجيل الدخول مجددًا ({v})",  // ar
+        "Срок входа истёк — войдите снова ({v})"}},  // ru
+    {"gateway.error_status", {
+        "Gateway error {n}: {v}",  // en
+        "게이트웨이 오류 {n}: {v}",  // ko
+        "ข้อผิดพลาดเกตเวย์ {n}: {v}",  // th
+        "ゲートウェイエラー {n}: {v}",  // ja
+        "网关错误 {n}：{v}",  // zh
+        "閘道錯誤 {n}：{v}",  // zh-hant
+        "Lỗi cổng {n}: {v}",  // vi
+        "Kesalahan gateway {n}: {v}",  // id
+        "Error de la pasarela {n}: {v}",  // es
+        "Erro do gateway {n}: {v}",  // pt
+        "Gateway-Fehler {n}: {v}",  // de
+        "Erreur de passerelle {n} : {v}",  // fr
+        "गेटवे त्रुटि {n}: {v}",  // hi
+        "خطأ في البوابة {n}: {v}",  // ar
+        "Ошибка шлюза {n}: {v}"}},  // ru
+    {"gateway.stalled", {
+        "The vantorel gateway stream stalled for {n} s. Check your internet connection and try again.",  // en
+        "vantorel 게이트웨이 스트림이 {n}초 동안 멈췄습니다. 인터넷 연결을 확인하고 다시 시도하세요.",  // ko
+        "สตรีมเกตเวย์ vantorel หยุดนิ่งไป {n} วินาที ตรวจสอบการเชื่อมต่ออินเทอร์เน็ตแล้วลองอีกครั้ง",  // th
+        "vantorel ゲートウェイのストリームが {n} 秒間止まりました。インターネット接続を確認して再試行してください。",  // ja
+        "vantorel 网关流停滞了 {n} 秒。请检查网络连接后重试。",  // zh
+        "vantorel 閘道串流停滯了 {n} 秒。請檢查網路連線後再試一次。",  // zh-hant
+        "Luồng cổng vantorel đã đứng {n} giây. Hãy kiểm tra kết nối internet và thử lại.",  // vi
+        "Aliran gateway vantorel macet selama {n} detik. Periksa koneksi internet lalu coba lagi.",  // id
+        "El flujo de la pasarela vantorel se detuvo {n} s. Revisa tu conexión a internet y vuelve a intentarlo.",  // es
+        "O fluxo do gateway vantorel travou por {n} s. Verifique sua conexão com a internet e tente novamente.",  // pt
+        "Der vantorel-Gateway-Stream stand {n} s still. Prüfe deine Internetverbindung und versuche es erneut.",  // de
+        "Le flux de la passerelle vantorel s’est figé pendant {n} s. Vérifiez votre connexion internet et réessayez.",  // fr
+        "vantorel गेटवे स्ट्रीम {n} सेकंड रुकी रही। इंटरनेट कनेक्शन जाँचें और फिर से प्रयास करें।",  // hi
+        "توقف تدفق بوابة vantorel لمدة {n} ث. تحقق من اتصال الإنترنت وأعد المحاولة.",  // ar
+        "Поток шлюза vantorel простаивал {n} с. Проверьте подключение к интернету и повторите попытку."}},  // ru
+    {"gateway.corrupt", {
+        "The vantorel gateway stream is damaged (chunk decode failed, near line {n}). Check your network connection and try again.",  // en
+        "vantorel 게이트웨이 스트림이 손상됐습니다(chunk decode 실패, {n}번째 라인 근처). 네트워크 연결을 확인하고 다시 시도하세요.",  // ko
+        "สตรีมเกตเวย์ vantorel เสียหาย (chunk decode ล้มเหลว ใกล้บรรทัดที่ {n}) ตรวจสอบการเชื่อมต่อเครือข่ายแล้วลองอีกครั้ง",  // th
+        "vantorel ゲートウェイのストリームが壊れています（chunk decode 失敗、{n} 行目付近）。ネットワーク接続を確認して再試行してください。",  // ja
+        "vantorel 网关流已损坏（chunk decode 失败，约第 {n} 行）。请检查网络连接后重试。",  // zh
+        "vantorel 閘道串流已損壞（chunk decode 失敗，約第 {n} 行）。請檢查網路連線後再試一次。",  // zh-hant
+        "Luồng cổng vantorel bị hỏng (chunk decode thất bại, gần dòng {n}). Hãy kiểm tra kết nối mạng và thử lại.",  // vi
+        "Aliran gateway vantorel rusak (chunk decode gagal, dekat baris {n}). Periksa koneksi jaringan lalu coba lagi.",  // id
+        "El flujo de la pasarela vantorel está dañado (falló chunk decode, cerca de la línea {n}). Revisa tu conexión de red y vuelve a intentarlo.",  // es
+        "O fluxo do gateway vantorel está danificado (falha no chunk decode, perto da linha {n}). Verifique sua conexão de rede e tente novamente.",  // pt
+        "Der vantorel-Gateway-Stream ist beschädigt (chunk decode fehlgeschlagen, nahe Zeile {n}). Prüfe deine Netzwerkverbindung und versuche es erneut.",  // de
+        "Le flux de la passerelle vantorel est endommagé (échec du chunk decode, vers la ligne {n}). Vérifiez votre connexion réseau et réessayez.",  // fr
+        "vantorel गेटवे स्ट्रीम क्षतिग्रस्त है (chunk decode विफल, पंक्ति {n} के पास)। नेटवर्क कनेक्शन जाँचें और फिर से प्रयास करें।",  // hi
+        "تدفق بوابة vantorel تالف (فشل chunk decode، قرب السطر {n}). تحقق من اتصال الشبكة وأعد المحاولة.",  // ar
+        "Поток шлюза vantorel повреждён (сбой chunk decode, около строки {n}). Проверьте сетевое подключение и повторите попытку."}},  // ru
+    {"gateway.dropped_kind", {
+        "The connection to the vantorel server was lost ({v}, near line {n}). Check your network connection and try again.",  // en
+        "vantorel 서버와의 연결이 끊겼습니다({v}, {n}번째 라인 근처). 네트워크 연결을 확인하고 다시 시도하세요.",  // ko
+        "การเชื่อมต่อกับเซิร์ฟเวอร์ vantorel ขาดหาย ({v} ใกล้บรรทัดที่ {n}) ตรวจสอบการเชื่อมต่อเครือข่ายแล้วลองอีกครั้ง",  // th
+        "vantorel サーバーとの接続が切れました（{v}、{n} 行目付近）。ネットワーク接続を確認して再試行してください。",  // ja
+        "与 vantorel 服务器的连接已断开（{v}，约第 {n} 行）。请检查网络连接后重试。",  // zh
+        "與 vantorel 伺服器的連線已中斷（{v}，約第 {n} 行）。請檢查網路連線後再試一次。",  // zh-hant
+        "Mất kết nối với máy chủ vantorel ({v}, gần dòng {n}). Hãy kiểm tra kết nối mạng và thử lại.",  // vi
+        "Koneksi ke server vantorel terputus ({v}, dekat baris {n}). Periksa koneksi jaringan lalu coba lagi.",  // id
+        "Se perdió la conexión con el servidor vantorel ({v}, cerca de la línea {n}). Revisa tu conexión de red y vuelve a intentarlo.",  // es
+        "A conexão com o servidor vantorel caiu ({v}, perto da linha {n}). Verifique sua conexão de rede e tente novamente.",  // pt
+        "Die Verbindung zum vantorel-Server ist abgebrochen ({v}, nahe Zeile {n}). Prüfe deine Netzwerkverbindung und versuche es erneut.",  // de
+        "La connexion au serveur vantorel a été perdue ({v}, vers la ligne {n}). Vérifiez votre connexion réseau et réessayez.",  // fr
+        "vantorel सर्वर से कनेक्शन टूट गया ({v}, पंक्ति {n} के पास)। नेटवर्क कनेक्शन जाँचें और फिर से प्रयास करें।",  // hi
+        "انقطع الاتصال بخادم vantorel ({v}، قرب السطر {n}). تحقق من اتصال الشبكة وأعد المحاولة.",  // ar
+        "Соединение с сервером vantorel прервано ({v}, около строки {n}). Проверьте сетевое подключение и повторите попытку."}},  // ru
+    {"gateway.dropped", {
+        "The connection to the vantorel server was lost (near line {n}). Check your network connection and try again.",  // en
+        "vantorel 서버와의 연결이 끊겼습니다({n}번째 라인 근처). 네트워크 연결을 확인하고 다시 시도하세요.",  // ko
+        "การเชื่อมต่อกับเซิร์ฟเวอร์ vantorel ขาดหาย (ใกล้บรรทัดที่ {n}) ตรวจสอบการเชื่อมต่อเครือข่ายแล้วลองอีกครั้ง",  // th
+        "vantorel サーバーとの接続が切れました（{n} 行目付近）。ネットワーク接続を確認して再試行してください。",  // ja
+        "与 vantorel 服务器的连接已断开（约第 {n} 行）。请检查网络连接后重试。",  // zh
+        "與 vantorel 伺服器的連線已中斷（約第 {n} 行）。請檢查網路連線後再試一次。",  // zh-hant
+        "Mất kết nối với máy chủ vantorel (gần dòng {n}). Hãy kiểm tra kết nối mạng và thử lại.",  // vi
+        "Koneksi ke server vantorel terputus (dekat baris {n}). Periksa koneksi jaringan lalu coba lagi.",  // id
+        "Se perdió la conexión con el servidor vantorel (cerca de la línea {n}). Revisa tu conexión de red y vuelve a intentarlo.",  // es
+        "A conexão com o servidor vantorel caiu (perto da linha {n}). Verifique sua conexão de rede e tente novamente.",  // pt
+        "Die Verbindung zum vantorel-Server ist abgebrochen (nahe Zeile {n}). Prüfe deine Netzwerkverbindung und versuche es erneut.",  // de
+        "La connexion au serveur vantorel a été perdue (vers la ligne {n}). Vérifiez votre connexion réseau et réessayez.",  // fr
+        "vantorel सर्वर से कनेक्शन टूट गया (पंक्ति {n} के पास)। नेटवर्क कनेक्शन जाँचें और फिर से प्रयास करें।",  // hi
+        "انقطع الاتصال بخادم vantorel (قرب السطر {n}). تحقق من اتصال الشبكة وأعد المحاولة.",  // ar
+        "Соединение с сервером vantorel прервано (около строки {n}). Проверьте сетевое подключение и повторите попытку."}},  // ru
+    {"gateway.read_failed", {
+        "Couldn't read an SSE line (near line {n}, kind={v}): {t}",  // en
+        "SSE 라인 읽기 실패({n}번째 라인 근처, kind={v}): {t}",  // ko
+        "อ่านบรรทัด SSE ไม่สำเร็จ (ใกล้บรรทัดที่ {n}, kind={v}): {t}",  // th
+        "SSE 行の読み取りに失敗（{n} 行目付近、kind={v}）: {t}",  // ja
+        "读取 SSE 行失败（约第 {n} 行，kind={v}）：{t}",  // zh
+        "讀取 SSE 行失敗（約第 {n} 行，kind={v}）：{t}",  // zh-hant
+        "Không đọc được dòng SSE (gần dòng {n}, kind={v}): {t}",  // vi
+        "Gagal membaca baris SSE (dekat baris {n}, kind={v}): {t}",  // id
+        "No se pudo leer una línea SSE (cerca de la línea {n}, kind={v}): {t}",  // es
+        "Falha ao ler uma linha SSE (perto da linha {n}, kind={v}): {t}",  // pt
+        "SSE-Zeile nicht lesbar (nahe Zeile {n}, kind={v}): {t}",  // de
+        "Échec de lecture d’une ligne SSE (vers la ligne {n}, kind={v}) : {t}",  // fr
+        "SSE पंक्ति पढ़ी नहीं जा सकी (पंक्ति {n} के पास, kind={v}): {t}",  // hi
+        "تعذّرت قراءة سطر SSE (قرب السطر {n}، kind={v}): {t}",  // ar
+        "Не удалось прочитать строку SSE (около строки {n}, kind={v}): {t}"}},  // ru
+    {"gateway.unsafe_base", {
+        "The vantorel gateway address isn't safe, so no request was sent (only https addresses are allowed): {v}",  // en
+        "vantorel 게이트웨이 주소가 안전하지 않아 요청을 보내지 않았습니다(https 주소만 허용): {v}",  // ko
+        "ที่อยู่เกตเวย์ vantorel ไม่ปลอดภัยจึงไม่ได้ส่งคำขอ (อนุญาตเฉพาะที่อยู่ https): {v}",  // th
+        "vantorel ゲートウェイのアドレスが安全でないためリクエストを送信しませんでした（https アドレスのみ許可）: {v}",  // ja
+        "vantorel 网关地址不安全，未发送请求（仅允许 https 地址）：{v}",  // zh
+        "vantorel 閘道位址不安全，未傳送請求（僅允許 https 位址）：{v}",  // zh-hant
+        "Địa chỉ cổng vantorel không an toàn nên không gửi yêu cầu (chỉ cho phép địa chỉ https): {v}",  // vi
+        "Alamat gateway vantorel tidak aman, permintaan tidak dikirim (hanya alamat https yang diizinkan): {v}",  // id
+        "La dirección de la pasarela vantorel no es segura y no se envió la solicitud (solo se permiten direcciones https): {v}",  // es
+        "O endereço do gateway vantorel não é seguro, então a solicitação não foi enviada (apenas endereços https): {v}",  // pt
+        "Die vantorel-Gateway-Adresse ist nicht sicher, daher wurde nichts gesendet (nur https-Adressen erlaubt): {v}",  // de
+        "L’adresse de la passerelle vantorel n’est pas sûre : aucune requête envoyée (adresses https uniquement) : {v}",  // fr
+        "vantorel गेटवे पता सुरक्षित नहीं है, इसलिए अनुरोध नहीं भेजा गया (केवल https पते मान्य): {v}",  // hi
+        "عنوان بوابة vantorel غير آمن فلم يُرسل الطلب (يُسمح بعناوين https فقط): {v}",  // ar
+        "Адрес шлюза vantorel небезопасен, запрос не отправлен (разрешены только адреса https): {v}"}},  // ru
+    {"gateway.connect_failed", {
+        "Couldn't connect to the vantorel gateway: {v}",  // en
+        "vantorel 게이트웨이 연결 실패: {v}",  // ko
+        "เชื่อมต่อเกตเวย์ vantorel ไม่สำเร็จ: {v}",  // th
+        "vantorel ゲートウェイに接続できません: {v}",  // ja
+        "无法连接 vantorel 网关：{v}",  // zh
+        "無法連線至 vantorel 閘道：{v}",  // zh-hant
+        "Không kết nối được cổng vantorel: {v}",  // vi
+        "Gagal terhubung ke gateway vantorel: {v}",  // id
+        "No se pudo conectar con la pasarela vantorel: {v}",  // es
+        "Não foi possível conectar ao gateway vantorel: {v}",  // pt
+        "Keine Verbindung zum vantorel-Gateway: {v}",  // de
+        "Impossible de se connecter à la passerelle vantorel : {v}",  // fr
+        "vantorel गेटवे से कनेक्ट नहीं हो सका: {v}",  // hi
+        "تعذّر الاتصال ببوابة vantorel: {v}",  // ar
+        "Не удалось подключиться к шлюзу vantorel: {v}"}},  // ru
+};
+// clang-format on
+
+}  // namespace
+
+std::span<const TextRow> shown_text_rows() { return kShownTexts; }
+
+}  // namespace vantorel_core::i18n_detail
