@@ -110,7 +110,7 @@ struct Kept {
 };
 const Kept kKept[] = {
     // The project scaffold's templates are written into the user's project files.
-    {"app/vantorel/shell/project_scaffold.cpp", ""},
+    {"app/vantorel/handlers/project_scaffold.cpp", ""},
     // Sent to the command-line agent as the user's message when a session is resumed.
     {"app/vantorel/handlers/cli_notice_handlers.hpp", "계속 이어서 해줘"},
     // The MCP server's answers go to the agent that called the tool.
@@ -125,7 +125,7 @@ const Kept kKept[] = {
     // Logged and written into the crash record when no window can be made.
     {"app/vantorel/main.cpp", "UI 플랫폼 생성 실패: "},
     // The QR encoder's failures are never shown: the dialog puts an empty element in the picture's place.
-    {"app/vantorel/dialogs/qr_encoder.cpp", ""},
+    {"app/vantorel/widgets/qr_encoder.cpp", ""},
     // Each language's own name in the language list is written in that language.
     {"app/vantorel/settings/general_tab.hpp", "한국어"},
     // The dashboard's settings template (a user file) marks an unfilled token with this word.
