@@ -21,6 +21,7 @@ struct TextRun {
     std::optional<Color> background;
     std::optional<Underline> underline;
     bool strikethrough = false;
+    bool operator==(const TextRun&) const = default;
 };
 
 struct CaretPosition {
