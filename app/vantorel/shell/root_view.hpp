@@ -54,6 +54,7 @@
 #include "dashboard/dashboard_data.hpp"
 #include "panes/editor_line_table.hpp"
 #include "shell/shared_slot.hpp"
+#include "sidebar/terminal_tabs.hpp"
 #include "shell/window_services.hpp"
 #include "terminal/session.hpp"
 #include "updater/hand_off.hpp"
@@ -496,6 +497,9 @@ class RootView : public vantorel_core::AppState {
     // --- Settings-backed and transient plain members -------------------------------------------------
     std::optional<conversation::TimelineSelection> timeline_selection;
     std::optional<TerminalSelection> terminal_selection;
+    // The terminal screen's rows as the panel last read them, and the session's change count they show.
+    std::vector<std::vector<sidebar::TerminalRun>> terminal_rows;
+    std::uint64_t terminal_rows_changes = 0;
     float font_size = 15.0f;
     bool pane_nav_hint_shown = false;
     bool onboarding_shown = false;
