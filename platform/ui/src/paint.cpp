@@ -564,6 +564,14 @@ const std::vector<PixelRect>& KeptRaster::update(const Scene& scene, Size size, 
         if (s.damage.empty()) {
             return s.damage;
         }
+        if (s.damage.size() > 64) {
+            // Changes all over the window: one rectangle around them, without joining them pair by pair.
+            PixelRect around = s.damage.front();
+            for (const PixelRect& r : s.damage) {
+                around = unite(around, r);
+            }
+            s.damage.assign(1, around);
+        }
         merge(s.damage);
         long long total = 0;
         for (const PixelRect& r : s.damage) {
