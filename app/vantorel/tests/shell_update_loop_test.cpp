@@ -197,13 +197,18 @@ TEST(UpdateLoopRedraw, AnOpenTerminalRedrawsOnlyWhenItsScreenChanged) {
     h.view->terminal.emplace(std::move(session).value());
     h.view->terminal_open = true;
     ASSERT_TRUE(eventually([&] { return h.view->terminal->output_ended(); }));
+    // What the panel records when it draws the screen as it stands.
+    auto panel_draws = [&] { h.view->terminal_rows_changes = h.view->terminal->screen_changes(); };
     EXPECT_TRUE(h.step_redraws()) << "the panel has not drawn this screen yet";
+    panel_draws();
     const std::uint64_t drawn = h.notifies();
     h.step(30);
     EXPECT_EQ(h.notifies(), drawn) << "an unchanged screen asks for nothing";
     h.view->terminal->scroll_by(1);
     EXPECT_TRUE(h.step_redraws()) << "the screen changed";
-    EXPECT_FALSE(h.step_redraws()) << "and was drawn";
+    EXPECT_TRUE(h.step_redraws()) << "until the panel has drawn it";
+    panel_draws();
+    EXPECT_FALSE(h.step_redraws());
 }
 
 // --- Turn ends ------------------------------------------------------------------------------------------
