@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <unordered_map>
 
 #include "scene.hpp"
@@ -479,13 +480,18 @@ struct KeptRaster::Impl {
     std::vector<std::uint64_t> hashes;
     std::vector<PixelRect> extents;
     std::vector<PixelRect> damage;
+    // What the last diff found: the old items [begin, old_end) became the new items [begin, new_end); the
+    // items around them are the same in both lists.
+    std::size_t begin = 0, old_end = 0, new_end = 0;
 
     // The pixels where the old and the new lists differ: the extents of the items of either list that the
     // other list has no match for. Matches keep the paint order, so outside these rectangles the same items
     // paint in the same order.
     void diff(const std::vector<const Scene::Item*>& now, const std::vector<std::uint64_t>& now_hashes,
               const std::vector<PixelRect>& now_extents) {
-        std::size_t old_end = items.size(), new_end = now.size(), begin = 0;
+        old_end = items.size();
+        new_end = now.size();
+        begin = 0;
         while (begin < old_end && begin < new_end && hashes[begin] == now_hashes[begin] &&
                same_item(items[begin], *now[begin])) {
             ++begin;
@@ -603,10 +609,21 @@ const std::vector<PixelRect>& KeptRaster::update(const Scene& scene, Size size, 
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
 
-    s.items.clear();
-    for (const Scene::Item* item : now) {
-        s.items.push_back(*item);
+    // Only the changed run of items is copied: the items around it equal the new ones, hashes and extents too.
+    if (fresh) {
+        s.begin = 0;
+        s.old_end = 0;
+        s.new_end = now.size();
     }
+    std::vector<Scene::Item> changed;
+    changed.reserve(s.new_end - s.begin);
+    for (std::size_t j = s.begin; j < s.new_end; ++j) {
+        changed.push_back(*now[j]);
+    }
+    const auto at = s.items.begin() + static_cast<std::ptrdiff_t>(s.begin);
+    s.items.erase(at, s.items.begin() + static_cast<std::ptrdiff_t>(s.old_end));
+    s.items.insert(s.items.begin() + static_cast<std::ptrdiff_t>(s.begin), std::make_move_iterator(changed.begin()),
+                   std::make_move_iterator(changed.end()));
     s.hashes = std::move(now_hashes);
     s.extents = std::move(now_extents);
     return s.damage;
