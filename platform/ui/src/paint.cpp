@@ -84,6 +84,21 @@ void paint_shadow(cairo_t* cr, const Scene::Shadow& s, float opacity, float scal
     cairo_user_to_device(cr, &right, &bottom);
     int x0 = static_cast<int>(std::floor(left)) - pad, y0 = static_cast<int>(std::floor(top)) - pad;
     int w = static_cast<int>(std::ceil(right)) + pad - x0, h = static_cast<int>(std::ceil(bottom)) + pad - y0;
+    // Only the part of the mask under the clip is needed, and the blur carries a pixel less than `pad` far:
+    // the mask is made for the clip and `pad` around it, and is exact under the clip.
+    double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
+    cairo_restore(cr);
+    const int sx0 = std::max(x0, static_cast<int>(std::floor(cx1)) - pad);
+    const int sy0 = std::max(y0, static_cast<int>(std::floor(cy1)) - pad);
+    const int sx1 = std::min(x0 + w, static_cast<int>(std::ceil(cx2)) + pad);
+    const int sy1 = std::min(y0 + h, static_cast<int>(std::ceil(cy2)) + pad);
+    x0 = sx0;
+    y0 = sy0;
+    w = sx1 - sx0;
+    h = sy1 - sy0;
     if (w <= 0 || h <= 0 || w > 8192 || h > 8192) {
         return;
     }
