@@ -1,22 +1,36 @@
 // Whole frames of a main window in a headless 1440 × 900 window, drawn by the window's own render: the quad
 // layout with four 500-message conversations (prose with inline code and links, fenced code, tables, tool
-// cards with long output, thinking blocks), a composer draft and a sampled status bar. Targets, on one core:
-//   an unchanged frame (render, layout, paint) under 8 ms, shaping no text;
+// cards with long output, thinking blocks), a composer draft and a sampled status bar. Each frame is built,
+// laid out and painted into a display list, then rasterized into the window's kept picture, which repaints
+// only the rectangles where the list changed (what the SDL back end then uploads and presents). Targets, on
+// one core:
+//   an unchanged frame (render, layout, paint) under 8 ms, shaping no text, rasterizing nothing;
 //   a frame while the active pane's last message grows by a few words before each frame (a streamed reply),
-//   under 8 ms.
+//   build, layout, paint and rasterize under 8 ms (aiming at 4 ms);
+//   a frame in which only the composer's caret blinks: rasterizing under 0.3 ms;
+//   a frame in which one row of the terminal panel changes: rasterizing under 0.5 ms.
 // Counters: elements built per frame, allocations per frame and per element, the render's own share of the
-// frame (the frame-time ring's latest time against the whole frame).
+// frame (the frame-time ring's latest time against the whole frame), the time spent rasterizing
+// (raster_ms), the share of the window's pixels repainted per frame (repainted), and what painting the whole
+// window once costs (whole_raster_ms, the first frame's).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "../support/allocation_counter.hpp"
 #include "../support/bench_window.hpp"
 #include "state/root_view.hpp"
+#include "widgets/caret.hpp"
+#include "panes/terminal_commands.hpp"
+#include "platform/ui/paint.hpp"
+#include "terminal/session.hpp"
 #include "vantorel_core/state/split_layout.hpp"
 
 namespace {
@@ -49,6 +63,14 @@ std::vector<ChatMessage> conversation(int pane) {
         messages.push_back({ChatRole::Assistant, assistant_text(i)});
     }
     return messages;
+}
+
+// This thread's processor time, so the counters hold what the work cost rather than how long a loaded
+// machine kept the benchmark waiting.
+double thread_ms() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 struct Workbench {
@@ -87,6 +109,50 @@ struct Workbench {
         win.settle();
     }
     void frame() { win.frame(); }
+    // The first rasterizing paints the whole window: what every frame cost before the picture was kept.
+    double whole_raster_ms = -1;
+
+    // The window's kept picture brought up to the last frame; the repainted share of the window's pixels.
+    double rasterize() {
+        if (whole_raster_ms < 0) {
+            const double start = thread_ms();
+            ui::TestWindow(win.app(), win.backend(), ui::WindowHandle(window->window_id())).repaint();
+            whole_raster_ms = thread_ms() - start;
+            return 1;
+        }
+        ui::TestWindow test(win.app(), win.backend(), ui::WindowHandle(window->window_id()));
+        double repainted = 0;
+        for (const ui::PixelRect& r : test.repaint())
+            repainted += static_cast<double>(r.width) * r.height;
+        return repainted / (1440.0 * 900.0);
+    }
+};
+
+
+// What each measured frame cost: the whole frame, the rasterizing part, the repainted share.
+struct FrameTimes {
+    double frame_ms = 0, raster_ms = 0, repainted = 0, whole_raster = 0;
+    std::size_t allocs = 0, frames = 0;
+
+    void measure(Workbench& w) {
+        const std::size_t before = bench_support::allocation_count();
+        const double start = thread_ms();
+        w.frame();
+        const double painted = thread_ms();
+        repainted += w.rasterize();
+        const double end = thread_ms();
+        raster_ms += end - painted;
+        frame_ms += end - start;
+        whole_raster = w.whole_raster_ms;
+        allocs += bench_support::allocation_count() - before;
+        ++frames;
+    }
+    void report(benchmark::State& state) const {
+        const double n = static_cast<double>(frames ? frames : 1);
+        state.counters["raster_ms"] = raster_ms / n;
+        state.counters["whole_raster_ms"] = whole_raster;
+        state.counters["repainted"] = repainted / n;
+    }
 };
 
 std::size_t count_nodes(const ui::ElementNode& node) {
@@ -96,8 +162,8 @@ std::size_t count_nodes(const ui::ElementNode& node) {
     return count;
 }
 
-// One render of the window's root view on its own, timed on the real clock (the window's clock is the fake
-// one): its duration and the number of elements it built.
+// One render of the window's root view on its own, timed in this thread's processor time (the window's clock
+// is the fake one): its duration and the number of elements it built.
 struct RenderProbe {
     double ms = 0;
     std::size_t elements = 0;
@@ -105,10 +171,9 @@ struct RenderProbe {
 RenderProbe probe_render(Workbench& w) {
     RenderProbe probe;
     w.view.update([&](RootView& v, ui::Context<RootView>& cx) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = thread_ms();
         ui::Element root = v.render(*w.window, cx).into_element();
-        probe.ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        probe.ms = thread_ms() - start;
         probe.elements = count_nodes(*root);
     });
     return probe;
@@ -126,27 +191,21 @@ void report(benchmark::State& state, Workbench& w, std::size_t allocs, std::size
 
 void BM_FrameUnchanged(benchmark::State& state) {
     Workbench w;
+    w.rasterize();
     const std::size_t shaped = w.window->text_shape_count();
-    std::size_t allocs = 0, frames = 0;
-    double frame_ms = 0;
-    for (auto _ : state) {
-        const std::size_t before = bench_support::allocation_count();
-        const auto start = std::chrono::steady_clock::now();
-        w.frame();
-        frame_ms +=
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        allocs += bench_support::allocation_count() - before;
-        ++frames;
-    }
+    FrameTimes times;
+    for (auto _ : state)
+        times.measure(w);
     state.counters["texts_shaped"] = static_cast<double>(w.window->text_shape_count() - shaped);
-    report(state, w, allocs, frames, frame_ms / static_cast<double>(frames));
+    times.report(state);
+    report(state, w, times.allocs, times.frames, times.frame_ms / static_cast<double>(times.frames));
 }
 BENCHMARK(BM_FrameUnchanged)->Unit(benchmark::kMillisecond);
 
 void BM_FrameStreamingReply(benchmark::State& state) {
     Workbench w;
-    std::size_t allocs = 0, frames = 0;
-    double frame_ms = 0;
+    w.rasterize();
+    FrameTimes times;
     for (auto _ : state) {
         w.view.update([](RootView& v, ui::Context<RootView>& cx) {
             std::string& last = v.messages.back().text;
@@ -155,17 +214,72 @@ void BM_FrameStreamingReply(benchmark::State& state) {
             last += "a few more streamed words ";
             cx.notify();
         });
-        const std::size_t before = bench_support::allocation_count();
-        const auto start = std::chrono::steady_clock::now();
-        w.frame();
-        frame_ms +=
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        allocs += bench_support::allocation_count() - before;
-        ++frames;
+        times.measure(w);
     }
-    report(state, w, allocs, frames, frame_ms / static_cast<double>(frames));
+    times.report(state);
+    report(state, w, times.allocs, times.frames, times.frame_ms / static_cast<double>(times.frames));
 }
 BENCHMARK(BM_FrameStreamingReply)->Unit(benchmark::kMillisecond);
+
+// Nothing changes but the composer caret's blink phase.
+void BM_FrameCaretOnly(benchmark::State& state) {
+    Workbench w;
+    w.rasterize();
+    FrameTimes times;
+    for (auto _ : state) {
+        w.view.update([](RootView& v, ui::Context<RootView>& cx) {
+            v.input_focused = true;
+            v.tick += vantorel::dialogs::kCaretBlinkTicks;
+            cx.notify();
+        });
+        times.measure(w);
+    }
+    times.report(state);
+    report(state, w, times.allocs, times.frames, times.frame_ms / static_cast<double>(times.frames));
+}
+BENCHMARK(BM_FrameCaretOnly)->Unit(benchmark::kMillisecond);
+
+// The terminal panel open on a shell that echoes one typed character (or its erasure) into its prompt row
+// before each frame; the wait for the echo is not measured.
+void BM_FrameOneTerminalRow(benchmark::State& state) {
+    Workbench w;
+    w.view.update([](RootView& v, ui::Context<RootView>& cx) {
+        v.terminal_open = true;
+        v.input_focused = false;
+        v.start_shell_terminal();
+        cx.notify();
+    });
+    terminal::TerminalSession* shell = nullptr;
+    w.view.update([&](RootView& v, ui::Context<RootView>&) { shell = v.terminal ? &*v.terminal : nullptr; });
+    if (!shell) {
+        state.SkipWithError("no shell for the terminal panel");
+        return;
+    }
+    auto wait_for_screen = [&](std::uint64_t seen) {
+        for (int i = 0; i < 2000 && shell->screen_changes() == seen; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the rest of the echo
+    };
+    wait_for_screen(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the prompt
+    w.frame();
+    w.rasterize();
+    FrameTimes times;
+    bool typed = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::uint64_t seen = shell->screen_changes();
+        shell->write_input(typed ? "\x7f" : "x");
+        typed = !typed;
+        wait_for_screen(seen);
+        w.view.update([](RootView&, ui::Context<RootView>& cx) { cx.notify(); });
+        state.ResumeTiming();
+        times.measure(w);
+    }
+    times.report(state);
+    report(state, w, times.allocs, times.frames, times.frame_ms / static_cast<double>(times.frames));
+}
+BENCHMARK(BM_FrameOneTerminalRow)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 

@@ -55,9 +55,20 @@ ui::Div render_tab_strip(shell::RootView& view, handlers::RootContext& cx) {
                        })));
 }
 
-ui::Div render_row(const terminal::TerminalSnapshot& screen, std::size_t row, const RowMarks& marks,
+// The screen's rows as runs, read again from the session only when its screen changed since the last read.
+const std::vector<std::vector<sidebar::TerminalRun>>& screen_rows(shell::RootView& view) {
+    const std::uint64_t changes = view.terminal->screen_changes();
+    if (changes != view.terminal_rows_changes) {
+        const terminal::TerminalSnapshot screen = view.terminal->screen_snapshot();
+        view.terminal_rows.clear();
+        for (std::size_t r = 0; r < screen.rows; ++r) view.terminal_rows.push_back(terminal_row_runs(screen, r));
+        view.terminal_rows_changes = changes;
+    }
+    return view.terminal_rows;
+}
+
+ui::Div render_row(const std::vector<sidebar::TerminalRun>& runs, std::size_t row, const RowMarks& marks,
                    handlers::RootContext& cx) {
-    const std::vector<sidebar::TerminalRun> runs = terminal_row_runs(screen, row);
     const bool selected = marks.selected && row >= marks.selected->first && row <= marks.selected->second;
     bool hit = false;
     if (!selected && !marks.query.empty()) {
@@ -135,15 +146,15 @@ ui::Div render_output(shell::RootView& view, ui::Window& window, handlers::RootC
                         rcx.notify();
                 }));
     if (view.terminal) {
-        const terminal::TerminalSnapshot screen = view.terminal->screen_snapshot();
+        const std::vector<std::vector<sidebar::TerminalRun>>& screen = screen_rows(view);
         RowMarks marks;
         if (view.terminal_selection)
             marks.selected = std::minmax(view.terminal_selection->anchor, view.terminal_selection->focus);
         if (view.search_open && view.search_in_terminal)
             marks.query = vantorel_core::to_lower(vantorel_core::trim(view.search_query));
         std::vector<ui::Element> rows;
-        rows.reserve(screen.rows);
-        for (std::size_t r = 0; r < screen.rows; ++r) rows.push_back(render_row(screen, r, marks, cx));
+        rows.reserve(screen.size());
+        for (std::size_t r = 0; r < screen.size(); ++r) rows.push_back(render_row(screen[r], r, marks, cx));
         output = std::move(output).children(std::move(rows));
     }
     if (view.search_open && view.search_in_terminal)

@@ -166,7 +166,10 @@ bool redraw_needed(RootView& view, const StepOutcome& outcome, Instant now) {
         std::lock_guard lock(view.signin_status->mutex);
         signing_in = view.signin_status->state.running;
     }
-    const bool continuous = view.terminal_open || view.pending_command.has_value() ||
+    // An open terminal panel polls its shell: a frame only when the screen changed since the panel drew it.
+    const bool terminal_changed =
+        view.terminal_open && (!view.terminal || view.terminal->screen_changes() != view.terminal_rows_changes);
+    const bool continuous = terminal_changed || view.pending_command.has_value() ||
                             (view.warmup_frames > 0 && view.show_workbench) || outcome.toast_counted ||
                             view.pair_dialog_open || signing_in;
 

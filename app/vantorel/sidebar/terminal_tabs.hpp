@@ -9,16 +9,10 @@
 
 #include "handlers/listener_frame.hpp"
 #include "platform/ui/element.hpp"
+#include "state/terminal_run.hpp"
 #include "terminal/snapshot.hpp"
 
 namespace vantorel::sidebar {
-
-// Neighbouring cells of one screen row with the same foreground colour, their texts joined.
-struct TerminalRun {
-    terminal::TerminalColor color;
-    std::string text;
-    bool operator==(const TerminalRun&) const = default;
-};
 
 // A run's text colour: the theme's secondary text for the default colour, the 16 base colours, the
 // 6 × 6 × 6 cube and the grey ramp for palette indexes, RGB as it is; always opaque.

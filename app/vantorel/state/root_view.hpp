@@ -55,6 +55,7 @@
 #include "state/editor_line_table.hpp"
 #include "state/pane_agent.hpp"
 #include "state/shared_slot.hpp"
+#include "state/terminal_run.hpp"
 #include "state/window_services.hpp"
 #include "terminal/session.hpp"
 #include "updater/hand_off.hpp"
@@ -513,6 +514,9 @@ class RootView : public vantorel_core::AppState {
     // --- Settings-backed and transient plain members -------------------------------------------------
     std::optional<conversation::TimelineSelection> timeline_selection;
     std::optional<TerminalSelection> terminal_selection;
+    // The terminal screen's rows as the panel last read them, and the session's change count they show.
+    std::vector<std::vector<sidebar::TerminalRun>> terminal_rows;
+    std::uint64_t terminal_rows_changes = 0;
     float font_size = 15.0f;
     bool pane_nav_hint_shown = false;
     bool onboarding_shown = false;

@@ -247,6 +247,25 @@ TEST_F(TerminalPanelTest, TabsAreTitlesOverTheOneSession) {
     EXPECT_TRUE(shows_row("still-2"));
 }
 
+// The panel keeps the rows it read and reads the session's screen again only once its change count moved:
+// a row changed behind the panel's back stays as read until the screen changes.
+TEST_F(TerminalPanelTest, TheRowsAreReadAgainOnlyWhenTheScreenChanged) {
+    use_script_shell("echo 'first line'\n");
+    host().change([](RootView& v) {
+        v.terminal_open = true;
+        v.start_shell_terminal();
+    });
+    ASSERT_TRUE(shows_row("first line"));
+    ASSERT_TRUE(eventually([&] {
+        redraw();
+        return view().terminal_rows_changes == view().terminal->screen_changes();
+    }));
+    host().change([](RootView& v) { v.terminal_rows[0] = {{TerminalColor{}, "kept from the last read"}}; });
+    EXPECT_EQ(shown_rows().front(), "kept from the last read");
+    host().change([](RootView& v) { v.terminal->scroll_to_bottom(); });
+    EXPECT_EQ(shown_rows().front(), "first line");
+}
+
 TEST_F(TerminalPanelTest, AStaleTabIndexChangesNothing) {
     host().change([](RootView& v) {
         v.terminal_tabs = {"A", "B"};

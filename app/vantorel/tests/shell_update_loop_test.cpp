@@ -24,6 +24,7 @@
 #include "log_lines.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/update_steps.hpp"
+#include "terminal/session.hpp"
 #include "vantorel_core/planner/workspace_store.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
 #include "vantorel_core/store/session_store.hpp"
@@ -221,6 +222,29 @@ TEST(UpdateLoopRedraw, BusyEndAndRecentFrameStamp) {
     for (int i = 0; i < 29; ++i) EXPECT_FALSE(h.step_redraws());
     EXPECT_TRUE(h.step_redraws()) << "a frame 1.5 s old asks for one more";
     EXPECT_FALSE(h.view->frame_stamp);
+}
+
+// An open terminal panel asks for a frame while its screen differs from what the panel drew, and only then.
+// The shell here is `true`: it ends at once, so nothing but the test changes the screen afterwards.
+TEST(UpdateLoopRedraw, AnOpenTerminalRedrawsOnlyWhenItsScreenChanged) {
+    LoopHost h;
+    auto session = terminal::spawn_session("/bin/true", std::nullopt, 14, 80);
+    ASSERT_TRUE(session.ok()) << session.error().message;
+    h.view->terminal.emplace(std::move(session).value());
+    h.view->terminal_open = true;
+    ASSERT_TRUE(eventually([&] { return h.view->terminal->output_ended(); }));
+    // What the panel records when it draws the screen as it stands.
+    auto panel_draws = [&] { h.view->terminal_rows_changes = h.view->terminal->screen_changes(); };
+    EXPECT_TRUE(h.step_redraws()) << "the panel has not drawn this screen yet";
+    panel_draws();
+    const std::uint64_t drawn = h.notifies();
+    h.step(30);
+    EXPECT_EQ(h.notifies(), drawn) << "an unchanged screen asks for nothing";
+    h.view->terminal->scroll_by(1);
+    EXPECT_TRUE(h.step_redraws()) << "the screen changed";
+    EXPECT_TRUE(h.step_redraws()) << "until the panel has drawn it";
+    panel_draws();
+    EXPECT_FALSE(h.step_redraws());
 }
 
 // --- Turn ends ------------------------------------------------------------------------------------------

@@ -3,10 +3,15 @@
 // is held, the value may be half-changed, so from then on the lock counts as broken and nobody works on
 // the value again. The lock itself is always released normally.
 
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <utility>
 
 namespace terminal::detail {
+
+// Where change counts come from: one sequence for every lock, so no two locks ever report the same count.
+inline std::atomic<std::uint64_t> next_change_count{1};
 
 template <class T>
 class BreakableLock {
@@ -25,9 +30,23 @@ class BreakableLock {
             std::forward<Work>(work)(value_);
         } catch (...) {
             broken_ = true;
+            changes_ = next_change_count.fetch_add(1);  // what the value showed is gone
             throw;
         }
         return true;
+    }
+
+    // As `with`, for work that changes the value: the count that changes() reports moves on.
+    template <class Work>
+    bool change(Work&& work) {
+        return with([&](T& value) {
+            changes_ = next_change_count.fetch_add(1);
+            std::forward<Work>(work)(value);
+        });
+    }
+    std::uint64_t changes() const {
+        std::lock_guard lock(mutex_);
+        return changes_;
     }
 
     bool broken() const {
@@ -45,6 +64,7 @@ class BreakableLock {
   private:
     mutable std::mutex mutex_;
     bool broken_ = false;
+    std::uint64_t changes_ = next_change_count.fetch_add(1);
     T value_;
 };
 

@@ -65,7 +65,7 @@ void start_detached_thread(std::function<void()> body) {
 }
 
 void feed_chunk(SharedScreen& screen, std::string_view chunk) {
-    screen.with([chunk](ScreenModel& model) { model.feed(chunk); });
+    screen.change([chunk](ScreenModel& model) { model.feed(chunk); });
 }
 
 Result<TerminalSession> start_session(SessionParts parts, const ThreadStarter& start_thread) {
@@ -175,15 +175,19 @@ std::uint16_t TerminalSession::for_each_line(const std::function<void(std::strin
 }
 
 void TerminalSession::set_scrollback(std::size_t rows) {
-    state_->parser->with([rows](ScreenModel& model) { model.set_scrollback(rows); });
+    state_->parser->change([rows](ScreenModel& model) { model.set_scrollback(rows); });
 }
 
 void TerminalSession::scroll_by(std::int64_t rows) {
-    state_->parser->with([rows](ScreenModel& model) { model.scroll_by(rows); });
+    state_->parser->change([rows](ScreenModel& model) { model.scroll_by(rows); });
 }
 
 void TerminalSession::scroll_to_bottom() {
-    state_->parser->with([](ScreenModel& model) { model.scroll_to_bottom(); });
+    state_->parser->change([](ScreenModel& model) { model.scroll_to_bottom(); });
+}
+
+std::uint64_t TerminalSession::screen_changes() const {
+    return state_->parser->changes();
 }
 
 int TerminalSession::process_id() const {

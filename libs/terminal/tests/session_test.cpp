@@ -146,6 +146,44 @@ TEST(SessionTest, ReaderFeedsWhileTheUiSnapshotsAndScrolls) {
     EXPECT_EQ(fake.session->scrollback_lines().size(), 10000u + 14u);
 }
 
+// The panel redraws its rows only when the count moved: every operation that can change the snapshot moves
+// it, reading never does, and at an unchanged count the snapshot is the same.
+TEST(SessionTest, ScreenChangesMoveWithWhatTheSnapshotShows) {
+    FakeSession fake;
+    fake.show(lines(30));
+    struct Case {
+        const char* operation;
+        std::function<void(TerminalSession&)> run;
+        bool changes;
+    };
+    const std::vector<Case> cases = {
+        {"snapshot", [](TerminalSession& s) { (void)s.screen_snapshot(); }, false},
+        {"scrollback lines", [](TerminalSession& s) { (void)s.scrollback_lines(); }, false},
+        {"each line", [](TerminalSession& s) { (void)s.for_each_line([](std::string_view) {}); }, false},
+        {"input", [](TerminalSession& s) { s.write_input("ls\r"); }, false},
+        {"scroll back", [](TerminalSession& s) { s.scroll_by(4); }, true},
+        {"scroll to the bottom", [](TerminalSession& s) { s.scroll_to_bottom(); }, true},
+        {"scrollback size", [](TerminalSession& s) { s.set_scrollback(100); }, true},
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t before = fake.session->screen_changes();
+        const TerminalSnapshot shown = fake.session->screen_snapshot();
+        c.run(*fake.session);
+        EXPECT_EQ(fake.session->screen_changes() != before, c.changes) << c.operation;
+        if (fake.session->screen_changes() == before) {
+            EXPECT_EQ(fake.session->screen_snapshot().cells, shown.cells) << c.operation;
+        }
+    }
+    const std::uint64_t before_output = fake.session->screen_changes();
+    fake.show("more output\r\n");
+    EXPECT_GT(fake.session->screen_changes(), before_output);
+    const std::uint64_t before_break = fake.session->screen_changes();
+    SessionTestAccess::fail_while_holding(*fake.session, SessionTestAccess::Lock::Parser);
+    EXPECT_GT(fake.session->screen_changes(), before_break) << "a broken lock blanks the screen";
+    FakeSession other;
+    EXPECT_NE(other.session->screen_changes(), fake.session->screen_changes()) << "a new shell's screen";
+}
+
 TEST(SessionTest, AReaderThreadThatCannotStartFailsTheStart) {
     detail::SessionParts parts;
     parts.rows = 14;

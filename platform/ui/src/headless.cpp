@@ -23,8 +23,10 @@ class HeadlessPlatformWindow : public PlatformWindow {
     void set_text_input_rect(std::optional<Bounds> rect) override { input_rect_ = rect; }
     void cancel_composition() override {}
     void close() override { closed_ = true; }
+    KeptRaster& raster() { return raster_; }
 
   private:
+    KeptRaster raster_;
     Size size_;
     int presents_ = 0;
     std::string title_;
@@ -336,8 +338,16 @@ void TestWindow::resize(Size size) {
     run_until_idle();
 }
 
+std::vector<PixelRect> TestWindow::repaint() {
+    Window& w = window();
+    auto* platform = static_cast<HeadlessPlatformWindow*>(w.platform_window());
+    return platform->raster().update(w.scene(), w.viewport_size());
+}
+
 Pixmap TestWindow::pixels() {
-    return rasterize(window().scene(), window().viewport_size());
+    repaint();
+    auto* platform = static_cast<HeadlessPlatformWindow*>(window().platform_window());
+    return platform->raster().pixmap();
 }
 
 vantorel_core::Status TestWindow::write_png(const std::string& path) {

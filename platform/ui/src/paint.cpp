@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <unordered_map>
 
 #include "scene.hpp"
 
@@ -66,60 +68,72 @@ void box_blur(std::vector<std::uint8_t>& data, int w, int h, int stride, int rad
     }
 }
 
+// The shadow is made as an alpha mask on whole device pixels: the spread shape drawn in, blurred, and the
+// box cut out again (an outer shadow is never drawn under its own box); then the colour is painted through
+// it. Nothing in it depends on how much of the picture is being painted.
 void paint_shadow(cairo_t* cr, const Scene::Shadow& s, float opacity, float scale) {
     const BoxShadow& sh = s.shadow;
     Bounds shape{{s.box.left() + sh.offset.x - sh.spread, s.box.top() + sh.offset.y - sh.spread},
                  {s.box.size.width + 2 * sh.spread, s.box.size.height + 2 * sh.spread}};
     Corners<float> radii{s.radii.top_left + sh.spread, s.radii.top_right + sh.spread,
                          s.radii.bottom_right + sh.spread, s.radii.bottom_left + sh.spread};
+    float sigma = std::max(0.0f, sh.blur / 2 * scale);
+    int pad = static_cast<int>(std::ceil(sigma * 3)) + 1;
+    double left = shape.left(), top = shape.top(), right = shape.right(), bottom = shape.bottom();
+    cairo_user_to_device(cr, &left, &top);
+    cairo_user_to_device(cr, &right, &bottom);
+    int x0 = static_cast<int>(std::floor(left)) - pad, y0 = static_cast<int>(std::floor(top)) - pad;
+    int w = static_cast<int>(std::ceil(right)) + pad - x0, h = static_cast<int>(std::ceil(bottom)) + pad - y0;
+    // Only the part of the mask under the clip is needed, and the blur carries a pixel less than `pad` far:
+    // the mask is made for the clip and `pad` around it, and is exact under the clip.
+    double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
     cairo_save(cr);
-    // An outer shadow is never drawn under its own box.
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_rectangle(cr, -1e5, -1e5, 2e5, 2e5);
-    rounded_rect(cr, s.box, s.radii);
-    cairo_clip(cr);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-    if (sh.blur <= 0) {
-        rounded_rect(cr, shape, radii);
-        set_color(cr, sh.color, opacity);
-        cairo_fill(cr);
-        cairo_restore(cr);
-        return;
-    }
-    float sigma = sh.blur / 2 * scale;
-    int pad = static_cast<int>(std::ceil(sigma * 3));
-    int w = static_cast<int>(std::ceil(shape.size.width * scale)) + 2 * pad;
-    int h = static_cast<int>(std::ceil(shape.size.height * scale)) + 2 * pad;
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
+    cairo_restore(cr);
+    const int sx0 = std::max(x0, static_cast<int>(std::floor(cx1)) - pad);
+    const int sy0 = std::max(y0, static_cast<int>(std::floor(cy1)) - pad);
+    const int sx1 = std::min(x0 + w, static_cast<int>(std::ceil(cx2)) + pad);
+    const int sy1 = std::min(y0 + h, static_cast<int>(std::ceil(cy2)) + pad);
+    x0 = sx0;
+    y0 = sy0;
+    w = sx1 - sx0;
+    h = sy1 - sy0;
     if (w <= 0 || h <= 0 || w > 8192 || h > 8192) {
-        cairo_restore(cr);
         return;
     }
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
     cairo_t* mcr = cairo_create(mask);
+    // The mask's user space is the window's, moved so the mask's first pixel is device pixel (x0, y0).
+    cairo_translate(mcr, -x0, -y0);
     cairo_scale(mcr, scale, scale);
-    rounded_rect(mcr, {{pad / scale, pad / scale}, shape.size}, radii);
+    rounded_rect(mcr, shape, radii);
     cairo_set_source_rgba(mcr, 0, 0, 0, 1);
+    cairo_fill(mcr);
+    cairo_surface_flush(mask);
+    if (sigma > 0) {
+        int stride = cairo_image_surface_get_stride(mask);
+        std::uint8_t* bytes = cairo_image_surface_get_data(mask);
+        std::vector<std::uint8_t> data(bytes, bytes + stride * h);
+        // Three box blurs with these widths have the variance of a Gaussian of this sigma.
+        int box = std::max(1, static_cast<int>(std::floor(sigma * 3 * std::sqrt(2 * M_PI) / 4 + 0.5)));
+        for (int i = 0; i < 3; ++i) {
+            box_blur(data, w, h, stride, box / 2);
+        }
+        std::memcpy(bytes, data.data(), data.size());
+        cairo_surface_mark_dirty(mask);
+    }
+    rounded_rect(mcr, s.box, s.radii);
+    cairo_set_operator(mcr, CAIRO_OPERATOR_CLEAR);
     cairo_fill(mcr);
     cairo_destroy(mcr);
     cairo_surface_flush(mask);
-    int stride = cairo_image_surface_get_stride(mask);
-    std::uint8_t* bytes = cairo_image_surface_get_data(mask);
-    std::vector<std::uint8_t> data(bytes, bytes + stride * h);
-    // Three box blurs with these widths have the variance of a Gaussian of this sigma.
-    int box = std::max(1, static_cast<int>(std::floor(sigma * 3 * std::sqrt(2 * M_PI) / 4 + 0.5)));
-    for (int i = 0; i < 3; ++i) {
-        box_blur(data, w, h, stride, box / 2);
-    }
-    std::memcpy(bytes, data.data(), data.size());
-    cairo_surface_mark_dirty(mask);
-    set_color(cr, sh.color, opacity);
     cairo_save(cr);
-    cairo_translate(cr, shape.left() - pad / scale, shape.top() - pad / scale);
-    cairo_scale(cr, 1 / scale, 1 / scale);
-    cairo_mask_surface(cr, mask, 0, 0);
+    set_color(cr, sh.color, opacity);
+    cairo_identity_matrix(cr);
+    cairo_mask_surface(cr, mask, x0, y0);
     cairo_restore(cr);
     cairo_surface_destroy(mask);
-    cairo_restore(cr);
 }
 
 void paint_quad(cairo_t* cr, const Scene::Quad& q, float opacity) {
@@ -245,49 +259,389 @@ void paint_vector(cairo_t* cr, const Scene::Vector& v, float opacity) {
     cairo_new_path(cr);
 }
 
+// A clip rectangle on whole device pixels. Cairo clips such a rectangle the same way whatever other clip
+// it meets, which keeps a repaint of part of the picture equal to the whole repaint there.
+struct PixelClip {
+    int left, top, right, bottom;
+};
+
+PixelClip pixel_clip(Bounds b, float scale) {
+    return {static_cast<int>(std::lround(b.left() * scale)), static_cast<int>(std::lround(b.top() * scale)),
+            static_cast<int>(std::lround(b.right() * scale)), static_cast<int>(std::lround(b.bottom() * scale))};
+}
+
+void paint_item(cairo_t* cr, const Scene::Item& item, float scale) {
+    cairo_save(cr);
+    const PixelClip clip = pixel_clip(item.mask, scale);
+    cairo_matrix_t user;
+    cairo_get_matrix(cr, &user);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
+    cairo_clip(cr);
+    cairo_set_matrix(cr, &user);
+    std::visit(
+        [&](const auto& p) {
+            using T = std::decay_t<decltype(p)>;
+            if constexpr (std::is_same_v<T, Scene::Quad>) {
+                paint_quad(cr, p, item.opacity);
+            } else if constexpr (std::is_same_v<T, Scene::Shadow>) {
+                paint_shadow(cr, p, item.opacity, scale);
+            } else if constexpr (std::is_same_v<T, Scene::Text>) {
+                paint_text(cr, p, item.opacity);
+            } else if constexpr (std::is_same_v<T, Scene::Picture>) {
+                paint_picture(cr, p, item.opacity);
+            } else {
+                paint_vector(cr, p, item.opacity);
+            }
+        },
+        item.primitive);
+    cairo_restore(cr);
+}
+
+bool drawn(const Scene::Item& item) { return !item.mask.empty() && item.opacity > 0; }
+
+// --- Comparing display lists -------------------------------------------------------------------------------
+
+bool same_text(const ShapedText& a, const ShapedText& b) {
+    return &a == &b || (a.look == b.look && a.text == b.text && a.runs == b.runs);
+}
+
+bool same_image(const std::shared_ptr<const Image>& a, const std::shared_ptr<const Image>& b) {
+    return a == b || (a && b && a->width == b->width && a->height == b->height && a->format == b->format &&
+                      a->pixels == b->pixels);
+}
+
+bool same_path(const std::shared_ptr<const Path>& a, const std::shared_ptr<const Path>& b) {
+    return a == b || (a && b && a->commands() == b->commands());
+}
+
+// Whether two items put the same pixels on the picture.
+bool same_item(const Scene::Item& a, const Scene::Item& b) {
+    if (!(a.mask == b.mask) || a.opacity != b.opacity || a.primitive.index() != b.primitive.index()) {
+        return false;
+    }
+    return std::visit(
+        [&](const auto& p) {
+            using T = std::decay_t<decltype(p)>;
+            const T& q = std::get<T>(b.primitive);
+            if constexpr (std::is_same_v<T, Scene::Quad>) {
+                return p.bounds == q.bounds && p.background == q.background && p.border == q.border &&
+                       p.border_color == q.border_color && p.radii == q.radii;
+            } else if constexpr (std::is_same_v<T, Scene::Shadow>) {
+                return p.box == q.box && p.radii == q.radii && p.shadow == q.shadow;
+            } else if constexpr (std::is_same_v<T, Scene::Text>) {
+                return p.origin == q.origin && p.color == q.color && same_text(*p.shaped, *q.shaped);
+            } else if constexpr (std::is_same_v<T, Scene::Picture>) {
+                return p.bounds == q.bounds && p.radii == q.radii && same_image(p.image, q.image);
+            } else {
+                return p.origin == q.origin && p.style == q.style && same_path(p.path, q.path);
+            }
+        },
+        a.primitive);
+}
+
+std::uint64_t mix(std::uint64_t h, float f) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return hash_combine(h, bits);
+}
+
+std::uint64_t mix(std::uint64_t h, Bounds b) {
+    return mix(mix(mix(mix(h, b.origin.x), b.origin.y), b.size.width), b.size.height);
+}
+
+// Equal for items that are the same_item; what tells them apart is mostly where they are.
+std::uint64_t item_hash(const Scene::Item& item) {
+    std::uint64_t h = mix(mix(item.primitive.index() + 1, item.mask), item.opacity);
+    return std::visit(
+        [&](const auto& p) {
+            using T = std::decay_t<decltype(p)>;
+            if constexpr (std::is_same_v<T, Scene::Quad> || std::is_same_v<T, Scene::Picture>) {
+                return mix(h, p.bounds);
+            } else if constexpr (std::is_same_v<T, Scene::Shadow>) {
+                return mix(h, p.box);
+            } else if constexpr (std::is_same_v<T, Scene::Text>) {
+                return hash_combine(mix(mix(h, p.origin.x), p.origin.y), p.shaped->look);
+            } else {
+                return mix(mix(h, p.origin.x), p.origin.y);
+            }
+        },
+        item.primitive);
+}
+
+// --- Where an item paints ----------------------------------------------------------------------------------
+
+// Every pixel the primitive may change, logical pixels, before the item's clip.
+Bounds reach_of(const Scene::Item& item, float scale) {
+    return std::visit(
+        [&](const auto& p) -> Bounds {
+            using T = std::decay_t<decltype(p)>;
+            if constexpr (std::is_same_v<T, Scene::Quad>) {
+                return p.bounds;
+            } else if constexpr (std::is_same_v<T, Scene::Shadow>) {
+                const BoxShadow& sh = p.shadow;
+                // The mask reaches three sigmas and a pixel past the spread shape, as paint_shadow pads it.
+                float pad = (std::ceil(std::max(0.0f, sh.blur / 2 * scale) * 3) + 2) / scale;
+                return {{p.box.left() + sh.offset.x - sh.spread - pad, p.box.top() + sh.offset.y - sh.spread - pad},
+                        {p.box.size.width + 2 * (sh.spread + pad), p.box.size.height + 2 * (sh.spread + pad)}};
+            } else if constexpr (std::is_same_v<T, Scene::Text>) {
+                const Bounds& r = p.shaped->reach;
+                return {{p.origin.x + r.left(), p.origin.y + r.top()}, r.size};
+            } else if constexpr (std::is_same_v<T, Scene::Picture>) {
+                return p.bounds;
+            } else {
+                Bounds e = p.path->extent();
+                // A stroke reaches half its width past the path, a miter join up to the miter limit times that.
+                float pad = p.style.stroke ? p.style.stroke_width / 2 * std::max(p.style.miter_limit, 1.5f) : 0;
+                return {{p.origin.x + e.left() - pad, p.origin.y + e.top() - pad},
+                        {e.size.width + 2 * pad, e.size.height + 2 * pad}};
+            }
+        },
+        item.primitive);
+}
+
+PixelRect intersect(const PixelRect& a, const PixelRect& b) {
+    int l = std::max(a.x, b.x), t = std::max(a.y, b.y);
+    int r = std::min(a.x + a.width, b.x + b.width), bo = std::min(a.y + a.height, b.y + b.height);
+    if (r <= l || bo <= t) {
+        return {};
+    }
+    return {l, t, r - l, bo - t};
+}
+
+PixelRect unite(const PixelRect& a, const PixelRect& b) {
+    int l = std::min(a.x, b.x), t = std::min(a.y, b.y);
+    int r = std::max(a.x + a.width, b.x + b.width), bo = std::max(a.y + a.height, b.y + b.height);
+    return {l, t, r - l, bo - t};
+}
+
+bool empty(const PixelRect& r) { return r.width <= 0 || r.height <= 0; }
+long long area(const PixelRect& r) { return static_cast<long long>(r.width) * r.height; }
+
+// The logical rectangle as whole device pixels that cover it, with one pixel more on each side for the
+// anti-aliased edge.
+PixelRect covering(Bounds b, float scale, int margin) {
+    int l = static_cast<int>(std::floor(b.left() * scale)) - margin;
+    int t = static_cast<int>(std::floor(b.top() * scale)) - margin;
+    int r = static_cast<int>(std::ceil(b.right() * scale)) + margin;
+    int bo = static_cast<int>(std::ceil(b.bottom() * scale)) + margin;
+    return {l, t, std::max(0, r - l), std::max(0, bo - t)};
+}
+
+PixelRect extent_of(const Scene::Item& item, float scale, const PixelRect& window) {
+    const PixelClip c = pixel_clip(item.mask, scale);
+    PixelRect clip = intersect({c.left, c.top, c.right - c.left, c.bottom - c.top}, window);
+    return intersect(covering(reach_of(item, scale), scale, 1), clip);
+}
+
+// Joins rectangles that overlap or lie close, so a row of neighbouring changes becomes one rectangle.
+void merge(std::vector<PixelRect>& rects) {
+    constexpr long long slack = 64 * 64;  // what joining may add in pixels before two stay apart
+    bool joined = true;
+    while (joined) {
+        joined = false;
+        for (std::size_t i = 0; i < rects.size() && !joined; ++i) {
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                PixelRect u = unite(rects[i], rects[j]);
+                if (area(u) <= area(rects[i]) + area(rects[j]) + slack) {
+                    rects[i] = u;
+                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                    joined = true;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+cairo_surface_t* surface_for(Pixmap& pixmap) {
+    return cairo_image_surface_create_for_data(pixmap.bytes.data(), CAIRO_FORMAT_ARGB32, pixmap.width,
+                                               pixmap.height, pixmap.stride);
+}
+
+Pixmap blank_pixmap(Size size, float scale) {
+    Pixmap pixmap;
+    pixmap.width = std::max(1, static_cast<int>(std::lround(size.width * scale)));
+    pixmap.height = std::max(1, static_cast<int>(std::lround(size.height * scale)));
+    pixmap.stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, pixmap.width);
+    pixmap.bytes.assign(static_cast<std::size_t>(pixmap.stride) * pixmap.height, 0);
+    return pixmap;
+}
+
 }  // namespace
 
 Pixmap rasterize(const Scene& scene, Size size, float scale) {
-    int w = std::max(1, static_cast<int>(std::lround(size.width * scale)));
-    int h = std::max(1, static_cast<int>(std::lround(size.height * scale)));
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    Pixmap pixmap = blank_pixmap(size, scale);
+    cairo_surface_t* surface = surface_for(pixmap);
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
     for (const Scene::Item& item : scene.items()) {
-        if (item.mask.empty() || item.opacity <= 0) {
+        if (drawn(item)) {
+            paint_item(cr, item, scale);
+        }
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    return pixmap;
+}
+
+struct KeptRaster::Impl {
+    Pixmap pixmap;
+    Size size;
+    float scale = 0;
+    // The items drawn last time, in paint order, with their hashes and the pixels each reaches.
+    std::vector<Scene::Item> items;
+    std::vector<std::uint64_t> hashes;
+    std::vector<PixelRect> extents;
+    std::vector<PixelRect> damage;
+    // What the last diff found: the old items [begin, old_end) became the new items [begin, new_end); the
+    // items around them are the same in both lists.
+    std::size_t begin = 0, old_end = 0, new_end = 0;
+
+    // The pixels where the old and the new lists differ: the extents of the items of either list that the
+    // other list has no match for. Matches keep the paint order, so outside these rectangles the same items
+    // paint in the same order.
+    void diff(const std::vector<const Scene::Item*>& now, const std::vector<std::uint64_t>& now_hashes,
+              const std::vector<PixelRect>& now_extents) {
+        old_end = items.size();
+        new_end = now.size();
+        begin = 0;
+        while (begin < old_end && begin < new_end && hashes[begin] == now_hashes[begin] &&
+               same_item(items[begin], *now[begin])) {
+            ++begin;
+        }
+        while (old_end > begin && new_end > begin && hashes[old_end - 1] == now_hashes[new_end - 1] &&
+               same_item(items[old_end - 1], *now[new_end - 1])) {
+            --old_end;
+            --new_end;
+        }
+        std::unordered_map<std::uint64_t, std::vector<std::size_t>> by_hash;
+        for (std::size_t i = begin; i < old_end; ++i) {
+            by_hash[hashes[i]].push_back(i);
+        }
+        std::vector<bool> matched(old_end - begin, false);
+        std::size_t next_old = begin;  // a match must come after the previous one
+        for (std::size_t j = begin; j < new_end; ++j) {
+            bool found = false;
+            if (auto it = by_hash.find(now_hashes[j]); it != by_hash.end()) {
+                for (std::size_t i : it->second) {
+                    if (i >= next_old && same_item(items[i], *now[j])) {
+                        matched[i - begin] = true;
+                        next_old = i + 1;
+                        found = true;
+                        break;
+                    }
+                }
+            }
+            if (!found && !empty(now_extents[j])) {
+                damage.push_back(now_extents[j]);
+            }
+        }
+        for (std::size_t i = begin; i < old_end; ++i) {
+            if (!matched[i - begin] && !empty(extents[i])) {
+                damage.push_back(extents[i]);
+            }
+        }
+    }
+};
+
+KeptRaster::KeptRaster() : impl_(std::make_unique<Impl>()) {}
+KeptRaster::~KeptRaster() = default;
+
+const Pixmap& KeptRaster::pixmap() const { return impl_->pixmap; }
+
+const std::vector<PixelRect>& KeptRaster::update(const Scene& scene, Size size, float scale) {
+    Impl& s = *impl_;
+    s.damage.clear();
+    const bool fresh = s.pixmap.bytes.empty() || !(size == s.size) || scale != s.scale;
+    if (fresh) {
+        s.pixmap = blank_pixmap(size, scale);
+        s.size = size;
+        s.scale = scale;
+        s.items.clear();
+        s.hashes.clear();
+        s.extents.clear();
+    }
+    const PixelRect window{0, 0, s.pixmap.width, s.pixmap.height};
+    std::vector<const Scene::Item*> now;
+    std::vector<std::uint64_t> now_hashes;
+    std::vector<PixelRect> now_extents;
+    now.reserve(scene.items().size());
+    now_hashes.reserve(scene.items().size());
+    now_extents.reserve(scene.items().size());
+    for (const Scene::Item& item : scene.items()) {
+        if (!drawn(item)) {
             continue;
         }
+        now.push_back(&item);
+        now_hashes.push_back(item_hash(item));
+        now_extents.push_back(extent_of(item, scale, window));
+    }
+    if (fresh) {
+        s.damage.push_back(window);
+    } else {
+        s.diff(now, now_hashes, now_extents);
+        if (s.damage.empty()) {
+            return s.damage;
+        }
+        if (s.damage.size() > 64) {
+            // Changes all over the window: one rectangle around them, without joining them pair by pair.
+            PixelRect around = s.damage.front();
+            for (const PixelRect& r : s.damage) {
+                around = unite(around, r);
+            }
+            s.damage.assign(1, around);
+        }
+        merge(s.damage);
+        long long total = 0;
+        for (const PixelRect& r : s.damage) {
+            total += area(r);
+        }
+        if (s.damage.size() > 32 || total * 2 > area(window)) {
+            s.damage.assign(1, window);  // past this, one whole repaint is cheaper than the pieces
+        }
+    }
+
+    cairo_surface_t* surface = surface_for(s.pixmap);
+    cairo_t* cr = cairo_create(surface);
+    for (const PixelRect& r : s.damage) {
         cairo_save(cr);
-        cairo_rectangle(cr, item.mask.left(), item.mask.top(), item.mask.size.width, item.mask.size.height);
+        cairo_rectangle(cr, r.x, r.y, r.width, r.height);
         cairo_clip(cr);
-        std::visit(
-            [&](const auto& p) {
-                using T = std::decay_t<decltype(p)>;
-                if constexpr (std::is_same_v<T, Scene::Quad>) {
-                    paint_quad(cr, p, item.opacity);
-                } else if constexpr (std::is_same_v<T, Scene::Shadow>) {
-                    paint_shadow(cr, p, item.opacity, scale);
-                } else if constexpr (std::is_same_v<T, Scene::Text>) {
-                    paint_text(cr, p, item.opacity);
-                } else if constexpr (std::is_same_v<T, Scene::Picture>) {
-                    paint_picture(cr, p, item.opacity);
-                } else {
-                    paint_vector(cr, p, item.opacity);
-                }
-            },
-            item.primitive);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_scale(cr, scale, scale);
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            if (!empty(intersect(now_extents[i], r))) {
+                paint_item(cr, *now[i], scale);
+            }
+        }
         cairo_restore(cr);
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface);
-    Pixmap pixmap;
-    pixmap.width = w;
-    pixmap.height = h;
-    pixmap.stride = cairo_image_surface_get_stride(surface);
-    const std::uint8_t* data = cairo_image_surface_get_data(surface);
-    pixmap.bytes.assign(data, data + static_cast<std::size_t>(pixmap.stride) * h);
     cairo_surface_destroy(surface);
-    return pixmap;
+
+    // Only the changed run of items is copied: the items around it equal the new ones, hashes and extents too.
+    if (fresh) {
+        s.begin = 0;
+        s.old_end = 0;
+        s.new_end = now.size();
+    }
+    std::vector<Scene::Item> changed;
+    changed.reserve(s.new_end - s.begin);
+    for (std::size_t j = s.begin; j < s.new_end; ++j) {
+        changed.push_back(*now[j]);
+    }
+    const auto at = s.items.begin() + static_cast<std::ptrdiff_t>(s.begin);
+    s.items.erase(at, s.items.begin() + static_cast<std::ptrdiff_t>(s.old_end));
+    s.items.insert(s.items.begin() + static_cast<std::ptrdiff_t>(s.begin), std::make_move_iterator(changed.begin()),
+                   std::make_move_iterator(changed.end()));
+    s.hashes = std::move(now_hashes);
+    s.extents = std::move(now_extents);
+    return s.damage;
 }
 
 vantorel_core::Status write_png(const Pixmap& pixmap, const std::string& path) {

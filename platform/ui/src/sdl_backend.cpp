@@ -229,15 +229,18 @@ public:
         }
         return static_cast<float>(pw) / static_cast<float>(w);
     }
+    // Only what changed since the last frame is painted and uploaded; a frame that changed nothing shows
+    // nothing new, so it is neither uploaded nor presented.
     void present(const Scene& scene) override {
         if (!sdl_window_) {
             return;
         }
-        float scale = scale_factor();
-        Pixmap pixmap = rasterize(scene, content_size(), scale);
+        const std::vector<PixelRect>& damage = raster_.update(scene, content_size(), scale_factor());
+        const Pixmap& pixmap = raster_.pixmap();
         if (pixmap.width <= 0 || pixmap.height <= 0) {
             return;
         }
+        bool whole = false;
         if (!texture_ || texture_width_ != pixmap.width || texture_height_ != pixmap.height) {
             if (texture_) {
                 SDL_DestroyTexture(texture_);
@@ -252,8 +255,20 @@ public:
             SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
             texture_width_ = pixmap.width;
             texture_height_ = pixmap.height;
+            whole = true;
         }
-        SDL_UpdateTexture(texture_, nullptr, pixmap.bytes.data(), pixmap.stride);
+        if (whole) {
+            SDL_UpdateTexture(texture_, nullptr, pixmap.bytes.data(), pixmap.stride);
+        } else if (damage.empty()) {
+            return;
+        } else {
+            for (const PixelRect& r : damage) {
+                SDL_Rect rect{r.x, r.y, r.width, r.height};
+                const std::uint8_t* first = pixmap.bytes.data() + static_cast<std::size_t>(r.y) * pixmap.stride +
+                                            static_cast<std::size_t>(r.x) * 4;
+                SDL_UpdateTexture(texture_, &rect, first, pixmap.stride);
+            }
+        }
         show_texture();
     }
     // The window was uncovered: show the last frame again without building a new one.
@@ -334,6 +349,7 @@ private:
     Window& window_;
     SDL_Window* sdl_window_;
     SDL_Renderer* renderer_;
+    KeptRaster raster_;
     SDL_Texture* texture_ = nullptr;
     int texture_width_ = 0, texture_height_ = 0;
     std::optional<std::string> close_action_;

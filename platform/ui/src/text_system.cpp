@@ -2,6 +2,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -159,9 +160,10 @@ TextSystem::~TextSystem() {
 std::shared_ptr<ShapedText> TextSystem::shape(std::string_view text, const std::vector<TextRun>* runs,
                                               std::uint64_t identity, const TextStyle& style,
                                               std::optional<float> wrap_width) {
+    const std::uint64_t look = hash_combine(
+        hash_style(style), wrap_width ? static_cast<std::uint64_t>(std::lround(*wrap_width * 64)) + 1 : 0);
     std::uint64_t key = identity ? hash_combine(identity, 0x5157) : std::hash<std::string_view>{}(text);
-    key = hash_combine(key, hash_style(style));
-    key = hash_combine(key, wrap_width ? static_cast<std::uint64_t>(std::lround(*wrap_width * 64)) + 1 : 0);
+    key = hash_combine(key, look);
     if (auto it = cache_.find(key); it != cache_.end()) {
         it->second.last_frame = frame_;
         return it->second.shaped;
@@ -170,6 +172,8 @@ std::shared_ptr<ShapedText> TextSystem::shape(std::string_view text, const std::
     auto shaped = std::make_shared<ShapedText>();
     shaped->text.assign(text);
     shaped->wrap_width = wrap_width;
+    shaped->look = look;
+    if (runs) shaped->runs = *runs;
     PangoLayout* layout = pango_layout_new(context_);
     shaped->layout = layout;
     pango_layout_set_text(layout, shaped->text.data(), static_cast<int>(shaped->text.size()));
@@ -254,10 +258,15 @@ std::shared_ptr<ShapedText> TextSystem::shape(std::string_view text, const std::
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
 
-    PangoRectangle logical;
-    pango_layout_get_pixel_extents(layout, nullptr, &logical);
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
     shaped->width = static_cast<float>(logical.width);
     shaped->height = static_cast<float>(logical.height);
+    const int left = std::min(ink.x, logical.x), top = std::min(ink.y, logical.y);
+    const int right = std::max(ink.x + ink.width, logical.x + logical.width);
+    const int bottom = std::max(ink.y + ink.height, logical.y + logical.height);
+    shaped->reach = {{static_cast<float>(left), static_cast<float>(top)},
+                     {static_cast<float>(right - left), static_cast<float>(bottom - top)}};
     if (shaped->text.empty()) {
         shaped->height = style.line_height_in_px();
     }

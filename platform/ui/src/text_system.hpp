@@ -25,6 +25,11 @@ struct ShapedText {
     float baseline = 0;
     float line_height = 0;
     std::optional<float> wrap_width;
+    // What decides the pixels besides `text`: the runs, and the style and wrap width as one key.
+    std::vector<TextRun> runs;
+    std::uint64_t look = 0;
+    // Every pixel the layout may touch, relative to its origin: the ink and logical rectangles together.
+    Bounds reach;
     ~ShapedText();
 };
 

@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "harness.hpp"
 #include "platform/ui/paint.hpp"
@@ -141,6 +146,189 @@ TEST(Render, ShadowsAreBlurredAndNotDrawnUnderTheirBox) {
     EXPECT_LT(far, outside);
     EXPECT_GT(near, 0) << "blurred, not a hard edge";
     EXPECT_EQ(outside, 255);
+}
+
+// Empty when the pictures are equal; otherwise how many pixels differ and where the first one is.
+std::string difference(const Pixmap& a, const Pixmap& b) {
+    if (a.width != b.width || a.height != b.height) {
+        return "sizes differ";
+    }
+    int count = 0, first_x = -1, first_y = -1;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            std::size_t at = static_cast<std::size_t>(y) * a.stride + static_cast<std::size_t>(x) * 4;
+            if (std::memcmp(&a.bytes[at], &b.bytes[at], 4) != 0) {
+                if (count++ == 0) {
+                    first_x = x;
+                    first_y = y;
+                }
+            }
+        }
+    }
+    if (count == 0) {
+        return "";
+    }
+    return std::to_string(count) + " pixels differ, the first at (" + std::to_string(first_x) + ", " +
+           std::to_string(first_y) + ")";
+}
+
+// What the kept-picture test window shows; each edit changes one thing a person would see change.
+struct Shown {
+    bool caret = true;
+    std::string figure = "412 ms";
+    float box_x = 10;
+    float shadow_blur = 12;
+    int rows = 6;
+    bool extra_row = false;
+    float faded = 1;
+    Color run_color = rgb(0xd02020);
+    bool popover = false;
+    bool gone_card = false;
+};
+
+Div kept_picture_window(const Shown& s) {
+    StyledText styled("red run 굵게 and more",
+                      {TextRun{0, 7, s.run_color, std::nullopt, std::nullopt, std::nullopt, false},
+                       TextRun{8, 14, std::nullopt, FontWeight::Bold, rgba(0xffe08080), std::nullopt, false}});
+    std::vector<Element> rows;
+    for (int i = 0; i < s.rows; ++i) {
+        rows.push_back(div()
+                           .id({"row", static_cast<std::uint64_t>(i)})
+                           .flex_row()
+                           .gap(px(6))
+                           .p(px(4))
+                           .bg(i % 2 ? rgb(0xffffff) : rgb(0xf9fafb))
+                           .hover({.background = rgb(0xdbeafe)})
+                           .child(text("row " + std::to_string(i)))
+                           .child(div().size(px(10)).rounded_full().bg(rgb(0x2e90fa)))
+                           .into_element());
+    }
+    if (s.extra_row) {
+        rows.insert(rows.begin() + 2, text("an inserted row").into_element());
+    }
+    Div root = div()
+                   .flex_col()
+                   .size_full()
+                   .bg(rgb(0xf2f4f7))
+                   .p(px(12))
+                   .gap(px(8))
+                   .text_size(px(13))
+                   .relative_position()
+                   .child(div()
+                              .flex_row()
+                              .gap(px(12))
+                              .when(!s.gone_card,
+                                    [&](Div d) {
+                                        return std::move(d).child(div()
+                                                                      .p(px(10))
+                                                                      .bg(rgb(0xffffff))
+                                                                      .rounded(px(8))
+                                                                      .shadow({rgba(0x00000050), {0, 3}, s.shadow_blur, 0})
+                                                                      .child(text("card")));
+                                    })
+                              .child(div().opacity(s.faded).p(px(6)).child(styled_text(styled))))
+                   .child(div()
+                              .id("scroller")
+                              .flex_col()
+                              .h(px(90))
+                              .overflow_y_scroll()
+                              .border(1, rgb(0xd0d4dc))
+                              .children(std::move(rows)))
+                   .child(div()
+                              .flex_row()
+                              .items_center()
+                              .h(px(22))
+                              .child(text("composer"))
+                              .child(div().w(px(2)).h(px(16)).bg(s.caret ? rgb(0x101828) : rgba(0x00000000))))
+                   .child(div().absolute().left(px(s.box_x)).bottom(px(28)).size(px(24)).bg(rgba(0x12b76aa0)).rounded(px(5)))
+                   .child(div()
+                              .absolute()
+                              .right(px(0))
+                              .bottom(px(0))
+                              .left(px(0))
+                              .h(px(20))
+                              .bg(rgb(0x1d2939))
+                              .text_color(rgb(0xf2f4f7))
+                              .flex_row()
+                              .justify_end()
+                              .padding_x(px(8))
+                              .child(text(s.figure)));
+    if (s.popover) {
+        root = std::move(root).child(deferred(div()
+                                                  .absolute()
+                                                  .left(px(60))
+                                                  .top(px(30))
+                                                  .p(px(8))
+                                                  .bg(rgb(0xffffff))
+                                                  .border(1, rgb(0x98a2b3))
+                                                  .shadow({rgba(0x00000060), {0, 6}, 16, 2})
+                                                  .child(text("a popover"))));
+    }
+    return root;
+}
+
+// The kept picture, repainted only where each frame differs from the one before, equals a whole repaint of
+// the frame after every edit of a sequence.
+TEST(Render, AKeptPictureRepaintedWhereItChangedEqualsAWholeRepaint) {
+    Shown shown;
+    Harness h([&shown](Window&) { return kept_picture_window(shown); }, {320, 260});
+    struct Edit {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Edit> edits = {
+        {"the caret hides", [&] { shown.caret = false; }},
+        {"the caret shows", [&] { shown.caret = true; }},
+        {"a status figure changes", [&] { shown.figure = "97 ms"; }},
+        {"a box moves by a few pixels", [&] { shown.box_x = 17.5f; }},
+        {"a shadow blurs more", [&] { shown.shadow_blur = 20; }},
+        {"a row goes", [&] { shown.rows = 5; }},
+        {"a row comes in the middle", [&] { shown.extra_row = true; }},
+        {"a text fades", [&] { shown.faded = 0.5f; }},
+        {"a run changes colour", [&] { shown.run_color = rgb(0x2060e0); }},
+        {"a popover opens", [&] { shown.popover = true; }},
+        {"the popover closes", [&] { shown.popover = false; }},
+        {"a card goes and the others move up to it", [&] { shown.gone_card = true; }},
+        {"the list scrolls", [&] { h.window->scroll_wheel({100, 90}, {0, -13}); }},
+        {"a row is hovered", [&] { h.window->mouse_move({100, 80}); }},
+        {"the pointer leaves", [&] { h.window->mouse_move({-10, -10}); }},
+    };
+    auto compare = [&](const char* what) {
+        Window& window = h.window->window();
+        EXPECT_EQ(difference(h.window->pixels(), rasterize(window.scene(), window.viewport_size())), "") << what;
+    };
+    compare("the first frame");
+    for (const Edit& edit : edits) {
+        edit.apply();
+        h.window->window().refresh();
+        h.window->run_until_idle();
+        compare(edit.what);
+    }
+}
+
+// A frame that shows what the last one showed repaints nothing; a caret blink repaints the caret's
+// neighbourhood only.
+TEST(Render, AnUnchangedFrameRepaintsNothingAndACaretBlinkOnlyTheCaret) {
+    Shown shown;
+    Harness h([&shown](Window&) { return kept_picture_window(shown); }, {320, 260});
+    h.window->repaint();
+    h.window->window().refresh();
+    h.window->run_until_idle();
+    EXPECT_TRUE(h.window->repaint().empty());
+
+    shown.caret = false;
+    h.window->window().refresh();
+    h.window->run_until_idle();
+    const std::vector<PixelRect> damage = h.window->repaint();
+    ASSERT_FALSE(damage.empty());
+    // The caret: 2 × 16 pixels right of "composer", in the third row of the column.
+    const Bounds composer = h.window->element_with_text("composer").bounds;
+    for (const PixelRect& r : damage) {
+        EXPECT_GE(r.x, static_cast<int>(composer.right()) - 2);
+        EXPECT_LE(r.x + r.width, static_cast<int>(composer.right()) + 6);
+        EXPECT_GE(r.y, static_cast<int>(composer.top()) - 4);
+        EXPECT_LE(r.y + r.height, static_cast<int>(composer.bottom()) + 4);
+    }
 }
 
 }  // namespace

@@ -33,6 +33,10 @@ class TerminalSession {
     void write_input(std::string_view bytes);
 
     TerminalSnapshot screen_snapshot() const;
+    // Grows whenever something may have changed what screen_snapshot shows (output fed, the view scrolled);
+    // a snapshot taken at the same count shows the same screen. Counts come from one sequence for every
+    // session, so two sessions never report the same one, and none is 0.
+    std::uint64_t screen_changes() const;
     // Every scrollback row held, oldest first, then the screen's rows; the view offset stays as it was.
     std::vector<std::string> scrollback_lines() const;
     // The same lines handed to `visit` one at a time under the screen's lock (see

@@ -143,6 +143,9 @@ class TestWindow {
     void resize(Size size);
 
     void run_until_idle();
+    // The window's picture is kept from one call to the next: repaint brings it up to the last frame,
+    // painting only what changed since the previous call, and gives the rectangles it painted.
+    std::vector<PixelRect> repaint();
     Pixmap pixels();
     vantorel_core::Status write_png(const std::string& path);
 

@@ -25,6 +25,10 @@ class Path {
     struct Command {
         Verb verb;
         Point points[3];
+        bool operator==(const Command& o) const {
+            return verb == o.verb && points[0] == o.points[0] && points[1] == o.points[1] &&
+                   points[2] == o.points[2];
+        }
     };
 
     Path& move_to(Point p);
@@ -52,6 +56,7 @@ struct PathStyle {
     float miter_limit = 4;
     LineCap cap = LineCap::Butt;
     float tolerance = 0.1f;  // how far the flattened curve may stray from the true curve, px
+    bool operator==(const PathStyle&) const = default;
 };
 
 }  // namespace platform::ui

@@ -22,6 +22,7 @@ struct TextRun {
     std::optional<Underline> underline;
     bool strikethrough = false;
     std::optional<FontFamily> family;  // a face of its own for the run, such as code inside prose
+    bool operator==(const TextRun&) const = default;
 };
 
 struct CaretPosition {
