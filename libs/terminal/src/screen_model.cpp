@@ -9,6 +9,7 @@
 #include <limits>
 #include <utility>
 
+#include "output_filter.hpp"
 #include "scrollback_ring.hpp"
 #include "screen_model_testing.hpp"
 #include "base/utf8.hpp"
@@ -104,20 +105,88 @@ void trim_end_in_place(std::string& text) {
 
 }  // namespace
 
-struct ScreenModel::Impl {
+// libvterm 0.1.4 copies a window title onto the stack when the whole title arrives in one write, so
+// a title of megabytes overflows the stack; cut into pieces, it keeps only a short start of it. The
+// pieces are small enough for any thread's stack.
+constexpr std::size_t write_piece_size = 4096;
+
+VTermKey vterm_key_of(TerminalKey key) {
+    switch (key) {
+        case TerminalKey::Up:
+            return VTERM_KEY_UP;
+        case TerminalKey::Down:
+            return VTERM_KEY_DOWN;
+        case TerminalKey::Left:
+            return VTERM_KEY_LEFT;
+        case TerminalKey::Right:
+            return VTERM_KEY_RIGHT;
+        case TerminalKey::Home:
+            return VTERM_KEY_HOME;
+        case TerminalKey::End:
+            return VTERM_KEY_END;
+    }
+    return VTERM_KEY_NONE;
+}
+
+VTermModifier vterm_modifiers_of(KeyModifiers modifiers) {
+    int mod = VTERM_MOD_NONE;
+    if (modifiers.shift)
+        mod |= VTERM_MOD_SHIFT;
+    if (modifiers.alt)
+        mod |= VTERM_MOD_ALT;
+    if (modifiers.ctrl)
+        mod |= VTERM_MOD_CTRL;
+    return static_cast<VTermModifier>(mod);
+}
+
+constexpr std::string_view paste_start = "\x1b[200~";
+constexpr std::string_view paste_end = "\x1b[201~";
+
+struct ScreenModel::Impl final : detail::OutputFilter::Target {
     Impl(std::uint16_t row_count, std::uint16_t col_count)
         : rows(row_count), cols(col_count), scrollback(scrollback_limit) {
         vt = vterm_new(rows, cols);
         vterm_set_utf8(vt, 1);
-        // Replies to the program's queries are not sent back: the screen model only reads.
-        vterm_output_set_callback(
-            vt, [](const char*, size_t, void*) {}, nullptr);
+        // What libvterm sends back (answers to queries, the bytes of keys) goes to `output`.
+        vterm_output_set_callback(vt, &Impl::on_output, this);
         screen = vterm_obtain_screen(vt);
         vterm_screen_set_callbacks(screen, &callbacks, this);
         vterm_screen_enable_altscreen(screen, 1);
         vterm_screen_reset(screen, 1);
     }
     ~Impl() { vterm_free(vt); }
+
+    static void on_output(const char* bytes, size_t size, void* user) {
+        auto* self = static_cast<Impl*>(user);
+        if (self->output->size() + size <= reply_limit)
+            self->output->append(bytes, size);
+    }
+
+    // The filter's output: to libvterm, in pieces.
+    void write(std::string_view bytes) override {
+        for (std::size_t at = 0; at < bytes.size(); at += write_piece_size)
+            write_whole_characters(bytes.substr(at, write_piece_size));
+    }
+
+    void clear_scrollback() override {
+        scrollback.clear();
+        main_offset = 0;
+    }
+
+    void report_size() override {
+        const std::string answer = "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t";
+        on_output(answer.data(), answer.size(), this);
+    }
+
+    // What libvterm sends while `produce` runs, kept apart from the replies waiting.
+    template <class Produce>
+    std::string captured(Produce&& produce) {
+        std::string bytes;
+        output = &bytes;
+        produce();
+        output = &replies;
+        return bytes;
+    }
 
     static int on_push_line(int col_count, const VTermScreenCell* cells, void* user) {
         auto* self = static_cast<Impl*>(user);
@@ -289,6 +358,10 @@ struct ScreenModel::Impl {
     char pending[4] = {};
     std::size_t pending_size = 0;
     std::function<void()> row_store_hook;
+    detail::OutputFilter filter;
+    std::string replies;
+    std::string* output = &replies;
+    std::uint64_t generation = 0;
 };
 
 const VTermScreenCallbacks ScreenModel::Impl::callbacks = {
@@ -307,9 +380,47 @@ ScreenModel::ScreenModel(std::uint16_t rows, std::uint16_t cols) : impl_(std::ma
 ScreenModel::~ScreenModel() = default;
 
 void ScreenModel::feed(std::string_view bytes) {
-    impl_->write_whole_characters(bytes);
+    if (bytes.empty())
+        return;
+    ++impl_->generation;
+    impl_->filter.feed(bytes, *impl_);
     if (impl_->callback_failure)
         std::rethrow_exception(std::exchange(impl_->callback_failure, nullptr));
+}
+
+std::string ScreenModel::take_replies() {
+    return std::exchange(impl_->replies, std::string());
+}
+
+std::string ScreenModel::key_bytes(TerminalKey key, KeyModifiers modifiers) {
+    Impl& m = *impl_;
+    return m.captured([&] { vterm_keyboard_key(m.vt, vterm_key_of(key), vterm_modifiers_of(modifiers)); });
+}
+
+std::string ScreenModel::paste_bytes(std::string_view text) {
+    Impl& m = *impl_;
+    const std::string start = m.captured([&] { vterm_keyboard_start_paste(m.vt); });
+    if (start.empty())
+        return std::string(text);
+    std::string out = start;
+    // Neither marker may come from the pasted text itself, not even one that taking out another makes.
+    std::string body(text);
+    for (bool found = true; found;) {
+        found = false;
+        for (const std::string_view marker : {paste_start, paste_end}) {
+            for (std::size_t at = body.find(marker); at != std::string::npos; at = body.find(marker)) {
+                body.erase(at, marker.size());
+                found = true;
+            }
+        }
+    }
+    out += body;
+    out += m.captured([&] { vterm_keyboard_end_paste(m.vt); });
+    return out;
+}
+
+std::uint64_t ScreenModel::generation() const {
+    return impl_->generation;
 }
 
 TerminalSnapshot ScreenModel::snapshot() const {
@@ -380,6 +491,7 @@ std::uint16_t ScreenModel::for_each_line(const std::function<void(std::string_vi
 
 void ScreenModel::set_scrollback(std::size_t rows) {
     impl_->set_offset(rows);
+    ++impl_->generation;
 }
 
 void ScreenModel::scroll_by(std::int64_t rows) {
@@ -392,10 +504,12 @@ void ScreenModel::scroll_by(std::int64_t rows) {
         const std::uint64_t down = 0 - static_cast<std::uint64_t>(rows);
         impl_->set_offset(down >= offset ? 0 : offset - static_cast<std::size_t>(down));
     }
+    ++impl_->generation;
 }
 
 void ScreenModel::scroll_to_bottom() {
     impl_->set_offset(0);
+    ++impl_->generation;
 }
 
 std::size_t ScreenModel::view_offset() const {

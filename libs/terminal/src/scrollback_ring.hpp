@@ -62,6 +62,9 @@ class ScrollbackRing {
     // The row to fill with the newest line: a new one, or the oldest one emptied once the ring is full.
     StoredRow& push();
 
+    // Forgets every row.
+    void clear();
+
     std::size_t size() const { return rows_.size(); }
     // Row 0 is the oldest held.
     const StoredRow& row(std::size_t index) const { return rows_[(oldest_ + index) % rows_.size()]; }
