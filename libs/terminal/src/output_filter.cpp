@@ -1,6 +1,8 @@
 #include "output_filter.hpp"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 namespace terminal::detail {
@@ -32,16 +34,6 @@ bool is_known_set(char final_byte) {
     return final_byte == '0' || final_byte == 'A' || final_byte == 'B';
 }
 
-// The bytes the ground state needs to look at: ESC and the two shifts.
-struct GroundStops {
-    bool stop[256] = {};
-    constexpr GroundStops() {
-        stop[static_cast<unsigned char>(esc)] = true;
-        stop[static_cast<unsigned char>(shift_out)] = true;
-        stop[static_cast<unsigned char>(shift_in)] = true;
-    }
-};
-constexpr GroundStops ground_stops;
 
 // One parameter of a control sequence: its sub-parameters, as written, joined by ':'.
 struct Parameter {
@@ -140,15 +132,17 @@ void OutputFilter::feed(std::string_view bytes, Target& target) {
         const auto c = static_cast<unsigned char>(bytes[i]);
         switch (state_) {
             case State::Ground: {
-                while (i < size && !ground_stops.stop[static_cast<unsigned char>(bytes[i])])
-                    ++i;
-                if (i == size)
+                // Text up to the next ESC is passed on; only the last shift in it counts.
+                const void* found = std::memchr(bytes.data() + i, esc, size - i);
+                const std::size_t stop = found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data())
+                                               : size;
+                note_shifts(bytes.substr(i, stop - i));
+                if (stop == size) {
+                    i = size;
                     break;
-                const char stop = bytes[i];
-                if (stop == esc)
-                    begin_escape(i);
-                else
-                    charsets_.left = stop == shift_out ? 1 : 0;
+                }
+                i = stop;
+                begin_escape(i);
                 break;
             }
 
@@ -274,6 +268,13 @@ void OutputFilter::feed(std::string_view bytes, Target& target) {
     } else {
         flush(size);
     }
+}
+
+void OutputFilter::note_shifts(std::string_view text) {
+    const void* out = memrchr(text.data(), shift_out, text.size());
+    const void* in = memrchr(text.data(), shift_in, text.size());
+    if (out != nullptr || in != nullptr)
+        charsets_.left = std::less<const void*>()(in, out) ? 1 : 0;
 }
 
 void OutputFilter::end_parameter() {

@@ -68,6 +68,8 @@ class OutputFilter {
 
     // What an ESC sequence without '[' changes of the character sets.
     void on_escape_final(char final_byte);
+    // Follows SO and SI in a stretch of text.
+    void note_shifts(std::string_view text);
     // Notes the value of the parameter just read.
     void end_parameter();
     // The requests of a finished control sequence, once libvterm has it.

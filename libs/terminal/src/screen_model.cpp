@@ -3,6 +3,8 @@
 #include <vterm.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -77,6 +79,7 @@ TerminalCell to_terminal_cell(const VTermScreenCell& cell) {
     return out;
 }
 
+// A stored cell; an empty text is the second half of a wide character.
 TerminalCell to_terminal_cell(std::string_view text, const AttributeRun& run) {
     TerminalCell out;
     if (!text.empty())
@@ -85,19 +88,22 @@ TerminalCell to_terminal_cell(std::string_view text, const AttributeRun& run) {
     out.bg = run.bg;
     out.bold = (run.flags & AttributeRun::Bold) != 0;
     out.inverse = (run.flags & AttributeRun::Inverse) != 0;
-    out.wide_continuation = (run.flags & AttributeRun::WideContinuation) != 0;
+    out.wide_continuation = text.empty();
     return out;
 }
 
 std::uint8_t flags_of(const VTermScreenCell& cell) {
     return static_cast<std::uint8_t>((cell.attrs.bold ? AttributeRun::Bold : 0) |
-                                     (cell.attrs.reverse ? AttributeRun::Inverse : 0) |
-                                     (cell.chars[0] == wide_continuation_mark ? AttributeRun::WideContinuation : 0));
+                                     (cell.attrs.reverse ? AttributeRun::Inverse : 0));
 }
 
-bool same_colours(const VTermScreenCell& a, const VTermScreenCell& b) {
-    return std::memcmp(&a.fg, &b.fg, sizeof a.fg) == 0 && std::memcmp(&a.bg, &b.bg, sizeof a.bg) == 0;
-}
+// The bits of a cell's attributes that libvterm sets (bold to dhl), in the low half of the number
+// that holds them and the foreground colour; the rest of that word is padding.
+constexpr std::uint64_t used_attribute_bits = 0xFFFFFFFF00007FFFull;
+static_assert(std::endian::native == std::endian::little);
+static_assert(sizeof(VTermScreenCellAttrs) == 4 && sizeof(VTermColor) == 4 &&
+                  offsetof(VTermScreenCell, fg) == offsetof(VTermScreenCell, attrs) + 4,
+              "a cell's attributes and foreground are compared as one 8-byte number");
 
 void trim_end_in_place(std::string& text) {
     text.resize(vantorel_core::trim_end(text).size());
@@ -108,7 +114,7 @@ void trim_end_in_place(std::string& text) {
 // libvterm 0.1.4 copies a window title onto the stack when the whole title arrives in one write, so
 // a title of megabytes overflows the stack; cut into pieces, it keeps only a short start of it. The
 // pieces are small enough for any thread's stack.
-constexpr std::size_t write_piece_size = 4096;
+constexpr std::size_t write_piece_size = 16 * 1024;
 
 VTermKey vterm_key_of(TerminalKey key) {
     switch (key) {
@@ -208,6 +214,17 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
         return 1;
     }
 
+    // A run for the cell at `col` unless it looks as the last run does in everything the snapshot
+    // carries (italic and underline begin no run of their own).
+    static void add_run(StoredRow& row, int col, const VTermScreenCell& cell) {
+        const std::uint8_t flags = flags_of(cell);
+        const TerminalColor fg = foreground_of(cell.fg);
+        const TerminalColor bg = background_of(cell.bg);
+        if (!row.runs.empty() && row.runs.back().flags == flags && row.runs.back().fg == fg && row.runs.back().bg == bg)
+            return;
+        row.runs.push_back(AttributeRun{static_cast<std::uint32_t>(col), fg, bg, flags});
+    }
+
     void store_pushed_line(int col_count, const VTermScreenCell* cells) {
         if (alternate_active)
             return;
@@ -218,31 +235,56 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
             --kept;
         StoredRow& row = scrollback.push();
         row.cell_count = static_cast<std::uint32_t>(kept);
-        // Room for a coloured line's few runs and its text at once, rather than growing step by step.
+        // Room for a coloured line's few runs at once, rather than growing step by step.
         row.runs.reserve(8);
-        row.text.reserve(static_cast<std::size_t>(kept));
-        const VTermScreenCell* run_start = nullptr;
-        for (int col = 0; col < kept; ++col) {
+        // A new run begins where a cell looks different from the one before: its attributes and both
+        // colours, which lie side by side in libvterm's cell, compared as two numbers.
+        std::uint64_t look = 0;
+        std::uint32_t look_bg = 0;
+        const auto note_run = [&](int col, const VTermScreenCell& cell) {
+            std::uint64_t attrs_fg = 0;
+            std::uint32_t bg = 0;
+            std::memcpy(&attrs_fg, &cell.attrs, sizeof attrs_fg);
+            std::memcpy(&bg, &cell.bg, sizeof bg);
+            attrs_fg &= used_attribute_bits;
+            if (col != 0 && attrs_fg == look && bg == look_bg) [[likely]]
+                return;
+            look = attrs_fg;
+            look_bg = bg;
+            add_run(row, col, cell);
+        };
+        // Most rows are plain ASCII, one byte per cell: written straight into the row's text.
+        row.text.resize(static_cast<std::size_t>(kept));
+        char* text = row.text.data();
+        int col = 0;
+        for (; col < kept; ++col) {
             const VTermScreenCell& cell = cells[col];
-            const std::uint8_t flags = flags_of(cell);
-            // Colours are converted once per run; neighbouring cells mostly share them.
-            if (run_start == nullptr || flags != row.runs.back().flags || !same_colours(*run_start, cell)) {
-                row.runs.push_back(AttributeRun{static_cast<std::uint32_t>(col), foreground_of(cell.fg),
-                                                background_of(cell.bg), flags});
-                run_start = &cell;
-            }
+            const std::uint32_t first = cell.chars[0];
+            if (first >= 0x80 || (first != 0 && cell.chars[1] != 0))
+                break;
+            note_run(col, cell);
+            text[col] = first != 0 ? static_cast<char>(first) : ' ';
+        }
+        if (col == kept)
+            return;
+        // From the first other cell on, each cell's size is kept too.
+        row.text.resize(static_cast<std::size_t>(col));
+        row.sizes.assign(static_cast<std::size_t>(col), 1);
+        for (; col < kept; ++col) {
+            const VTermScreenCell& cell = cells[col];
             const std::size_t before = row.text.size();
-            if ((flags & AttributeRun::WideContinuation) == 0) {
+            // The second half of a wide character belongs to the run of its first half.
+            if (cell.chars[0] != wide_continuation_mark) {
+                note_run(col, cell);
                 append_cell_text(row.text, cell);
                 if (row.text.size() == before)
                     row.text.push_back(' ');
             }
-            const std::size_t size = row.text.size() - before;
-            if (size != 1 && row.sizes.empty())
-                row.sizes.assign(static_cast<std::size_t>(col), 1);
-            if (!row.sizes.empty())
-                row.sizes.push_back(static_cast<std::uint8_t>(size));
+            row.sizes.push_back(static_cast<std::uint8_t>(row.text.size() - before));
         }
+        // A row whose every cell has one byte needs no sizes.
+        if (std::all_of(row.sizes.begin(), row.sizes.end(), [](std::uint8_t size) { return size == 1; }))
+            row.sizes.clear();
     }
 
     // libvterm loses a UTF-8 character cut by the end of a chunk when plain ASCII text came before it
@@ -334,15 +376,9 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
         return text;
     }
 
-    std::string stored_row_text(const StoredRow& row) const {
-        std::string text;
-        text.reserve(row.text.size());
-        row.for_each_cell([&](std::string_view cell_text, const AttributeRun& run) {
-            if ((run.flags & AttributeRun::WideContinuation) == 0)
-                text += cell_text;
-        });
-        trim_end_in_place(text);
-        return text;
+    // The second half of a wide character has no text, so the row's text is its cells' texts joined.
+    static std::string_view stored_row_text(const StoredRow& row) {
+        return vantorel_core::trim_end(row.text);
     }
 
     static const VTermScreenCallbacks callbacks;
@@ -459,7 +495,7 @@ std::string ScreenModel::row_text(std::uint16_t row) const {
     std::string text;
     m.visit_visible_row(
         row, [&](int live_row) { text = m.live_row_text(live_row); },
-        [&](const StoredRow& stored) { text = m.stored_row_text(stored); });
+        [&](const StoredRow& stored) { text = std::string(Impl::stored_row_text(stored)); });
     return text;
 }
 
@@ -473,17 +509,8 @@ std::vector<std::string> ScreenModel::scrollback_lines() const {
 std::uint16_t ScreenModel::for_each_line(const std::function<void(std::string_view line)>& visit) const {
     const Impl& m = *impl_;
     const std::size_t held = m.held();
-    for (std::size_t i = 0; i < held; ++i) {
-        const StoredRow& row = m.scrollback.row(i);
-        const bool has_wide_half = std::any_of(row.runs.begin(), row.runs.end(), [](const AttributeRun& run) {
-            return (run.flags & AttributeRun::WideContinuation) != 0;
-        });
-        // Without wide-character halves the row's text is the cells' texts joined already.
-        if (has_wide_half)
-            visit(m.stored_row_text(row));
-        else
-            visit(vantorel_core::trim_end(row.text));
-    }
+    for (std::size_t i = 0; i < held; ++i)
+        visit(Impl::stored_row_text(m.scrollback.row(i)));
     for (int row = 0; row < m.rows; ++row)
         visit(m.live_row_text(row));
     return m.rows;

@@ -56,8 +56,8 @@ class ScreenModel {
     // Every scrollback row the active screen holds, oldest first, then the live screen's rows.
     std::vector<std::string> scrollback_lines() const;
     // The same lines, in the same order, handed to `visit` one at a time; a view is valid only during its
-    // call. A stored row without wide characters is handed over in place, so a search over the whole
-    // history copies almost nothing. Returns the number of live screen rows (the last lines handed over).
+    // call. Stored rows are handed over in place, so a search over the whole history copies almost
+    // nothing. Returns the number of live screen rows (the last lines handed over).
     std::uint16_t for_each_line(const std::function<void(std::string_view line)>& visit) const;
 
     void set_scrollback(std::size_t rows);
