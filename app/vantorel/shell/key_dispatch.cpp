@@ -503,7 +503,10 @@ Outcome pass_to_terminal(RootView& view, KeyDownEvent& event, const Key& key, Wi
     if (view.input_focused || editor_is_active(view) || !view.terminal) return Outcome::Pass;
     if (key.ctrl && key.is("v")) {
         handlers::paste_into_terminal(view, window.app().services());
-    } else if (std::optional<std::string> bytes = key_to_terminal_bytes(event)) {
+    } else if (std::optional<std::string> bytes = key_to_terminal_bytes(
+                   event, [&](terminal::TerminalKey terminal_key, terminal::KeyModifiers modifiers) {
+                       return view.terminal->key_bytes(terminal_key, modifiers);
+                   })) {
         view.terminal->scroll_to_bottom();
         view.terminal->write_input(*bytes);
     }
