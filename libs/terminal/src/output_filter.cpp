@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 namespace terminal::detail {
@@ -268,6 +269,10 @@ void OutputFilter::feed(std::string_view bytes, Target& target) {
     } else {
         flush(size);
     }
+}
+
+bool OutputFilter::other_sets_designated() const {
+    return std::any_of(std::begin(charsets_.sets), std::end(charsets_.sets), [](char set) { return set != 'B'; });
 }
 
 void OutputFilter::note_shifts(std::string_view text) {

@@ -42,6 +42,9 @@ class OutputFilter {
 
     void feed(std::string_view bytes, Target& target);
 
+    // True while any of G0 to G3 holds a set other than ASCII (line drawing, UK).
+    bool other_sets_designated() const;
+
   private:
     enum class State : std::uint8_t { Ground, Escape, Csi, CsiDropped };
 

@@ -170,8 +170,30 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
 
     // The filter's output: to libvterm, in pieces.
     void write(std::string_view bytes) override {
+        if (filter.other_sets_designated())
+            write_character_set_runs(bytes);
+        else
+            write_pieces(bytes);
+    }
+
+    void write_pieces(std::string_view bytes) {
         for (std::size_t at = 0; at < bytes.size(); at += write_piece_size)
             write_whole_characters(bytes.substr(at, write_piece_size));
+    }
+
+    // libvterm picks the decoding of a run of text by its first byte: a run that begins with UTF-8
+    // decodes the ASCII after it as ASCII, past the set that should draw it (q as q rather than a line),
+    // and where a run begins depends on how the output was cut. While another set is designated, ASCII
+    // after other text is therefore written as a run of its own, so it is always drawn in its set.
+    void write_character_set_runs(std::string_view bytes) {
+        std::size_t from = 0;
+        for (std::size_t i = 1; i < bytes.size(); ++i) {
+            if (static_cast<unsigned char>(bytes[i - 1]) >= 0x80 && static_cast<unsigned char>(bytes[i]) < 0x80) {
+                write_pieces(bytes.substr(from, i - from));
+                from = i;
+            }
+        }
+        write_pieces(bytes.substr(from));
     }
 
     void clear_scrollback() override {

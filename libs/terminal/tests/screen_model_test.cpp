@@ -444,6 +444,14 @@ TEST(ScreenModelTest, RestoringTheCursorRestoresTheCharacterSets) {
     }
 }
 
+// libvterm decodes a run of text by its first byte, so ASCII after other text in one write skipped the
+// designated set.
+TEST(ScreenModelTest, TheLineDrawingSetDrawsAfterOtherText) {
+    for_every_split("\x1b(0\xc3\xa9q\xec\x95\x88x\x1b(Bq", [](const ScreenModel& model, std::size_t split) {
+        EXPECT_EQ(model.row_text(0), "\xc3\xa9\xe2\x94\x80\xec\x95\x88\xe2\x94\x82q") << "split at " << split;
+    });
+}
+
 // Switching between 80 and 132 columns clears the screen and homes the cursor, as a VT100 does; the
 // size and the scrollback stay.
 TEST(ScreenModelTest, SwitchingColumnModesClearsTheScreenAndHomesTheCursor) {
