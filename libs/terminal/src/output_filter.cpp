@@ -1,5 +1,7 @@
 #include "output_filter.hpp"
 
+#include <utf8proc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -30,6 +32,34 @@ bool is_digit(unsigned char c) {
 bool is_final(unsigned char c) {
     return c >= 0x40 && c <= 0x7e;
 }
+// Whether libvterm gives the character (UTF-8, possibly incomplete) a cell of its own. Marks that
+// combine, format characters and anything undecodable count as without width.
+bool has_width(std::string_view character) {
+    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(character.data());
+    utf8proc_int32_t code_point = -1;
+    if (utf8proc_iterate(bytes, static_cast<utf8proc_ssize_t>(character.size()), &code_point) !=
+            static_cast<utf8proc_ssize_t>(character.size()) ||
+        code_point < 0)
+        return false;
+    if (code_point < 0x80)
+        return code_point >= 0x20 && code_point != 0x7f;
+    switch (utf8proc_category(code_point)) {
+        case UTF8PROC_CATEGORY_MN:
+        case UTF8PROC_CATEGORY_ME:
+        case UTF8PROC_CATEGORY_MC:
+        case UTF8PROC_CATEGORY_CF:
+        case UTF8PROC_CATEGORY_CC:
+        case UTF8PROC_CATEGORY_CN:
+        case UTF8PROC_CATEGORY_CO:
+        case UTF8PROC_CATEGORY_CS:
+        case UTF8PROC_CATEGORY_ZL:
+        case UTF8PROC_CATEGORY_ZP:
+            return false;
+        default:
+            return utf8proc_charwidth(code_point) >= 1;
+    }
+}
+
 // libvterm designates only the sets it has tables for.
 bool is_known_set(char final_byte) {
     return final_byte == '0' || final_byte == 'A' || final_byte == 'B';
@@ -85,6 +115,7 @@ void OutputFilter::feed(std::string_view bytes, Target& target) {
     const auto begin_escape = [&](std::size_t at) {
         flush(at);
         held_.clear();
+        in_string_ = false;  // ESC \ ends a string, any other escape cancels it
         state_ = State::Escape;
         escape_has_intermediate_ = false;
         escape_intermediate_ = 0;
@@ -112,6 +143,13 @@ void OutputFilter::feed(std::string_view bytes, Target& target) {
     const auto end_sequence = [&](std::size_t end, char final_byte) {
         end_parameter();
         state_ = State::Ground;
+        if (final_byte == 'b' && sequence_.leader == 0 && !sequence_.intermediate && !repeatable_) {
+            flush(sequence_from);
+            held_.clear();
+            sequence_from = no_position;
+            pass_from = end;
+            return;
+        }
         if (sequence_.separators >= max_parameters) {
             flush(sequence_from);
             if (final_byte != 0)
@@ -137,7 +175,7 @@ void OutputFilter::feed(std::string_view bytes, Target& target) {
                 const void* found = std::memchr(bytes.data() + i, esc, size - i);
                 const std::size_t stop = found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data())
                                                : size;
-                note_shifts(bytes.substr(i, stop - i));
+                note_text(bytes.substr(i, stop - i));
                 if (stop == size) {
                     i = size;
                     break;
@@ -174,6 +212,7 @@ void OutputFilter::feed(std::string_view bytes, Target& target) {
                     state_ = State::Ground;
                     release_held();
                     on_escape_final(static_cast<char>(c));
+                    in_string_ = !escape_has_intermediate_ && (c == ']' || c == 'P');
                     if (c == '8' && !escape_has_intermediate_) {
                         flush(i + 1);
                         restore_charsets(target);
@@ -275,11 +314,42 @@ bool OutputFilter::other_sets_designated() const {
     return std::any_of(std::begin(charsets_.sets), std::end(charsets_.sets), [](char set) { return set != 'B'; });
 }
 
-void OutputFilter::note_shifts(std::string_view text) {
+void OutputFilter::note_text(std::string_view text) {
     const void* out = memrchr(text.data(), shift_out, text.size());
     const void* in = memrchr(text.data(), shift_in, text.size());
     if (out != nullptr || in != nullptr)
         charsets_.left = std::less<const void*>()(in, out) ? 1 : 0;
+    if (in_string_) {
+        // BEL, CAN and SUB end a string; its text is no output.
+        const std::size_t end = text.find_first_of("\x07\x18\x1a");
+        if (end == std::string_view::npos)
+            return;
+        in_string_ = false;
+        text.remove_prefix(end + 1);
+    }
+    // The last printed character: controls print nothing.
+    std::size_t last = text.size();
+    while (last > 0 && (static_cast<unsigned char>(text[last - 1]) < 0x20 || text[last - 1] == 0x7f))
+        --last;
+    if (last == 0)
+        return;
+    if (static_cast<unsigned char>(text[last - 1]) < 0x80) {
+        repeatable_ = true;  // the common case: ASCII
+        last_printed_.clear();
+        return;
+    }
+    // The bytes of the last character; it may have begun in an earlier stretch.
+    const auto continuation = [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; };
+    std::size_t start = last - 1;
+    while (start > 0 && continuation(text[start]) && last - start < 4)
+        --start;
+    if (continuation(text[start]))
+        last_printed_.append(text.substr(start, last - start));
+    else
+        last_printed_.assign(text.substr(start, last - start));
+    if (last_printed_.size() > 4)
+        last_printed_.erase(0, last_printed_.size() - 4);
+    repeatable_ = has_width(last_printed_);
 }
 
 void OutputFilter::end_parameter() {

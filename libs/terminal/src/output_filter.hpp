@@ -10,6 +10,8 @@
 //   libvterm's own save leaves out: after a restore the filter writes the saved designations and shifts.
 // - Switching between 80 and 132 columns (CSI ? 3 h / l) clears the screen and homes the cursor, as a
 //   VT100 does; the size stays.
+// - CSI b (repeat the last character) makes libvterm loop for ever while the last character it printed
+//   had no width (nothing printed yet, or a lone combining mark): it is dropped then.
 // - CSI 3 J (erase the saved lines) and CSI 18 t (report the size in characters) are handed to the
 //   owner, which keeps the scrollback and knows the size.
 // The filter follows libvterm's parser states closely enough that it counts the parameters of every
@@ -71,8 +73,8 @@ class OutputFilter {
 
     // What an ESC sequence without '[' changes of the character sets.
     void on_escape_final(char final_byte);
-    // Follows SO and SI in a stretch of text.
-    void note_shifts(std::string_view text);
+    // Follows SO and SI, the strings (OSC, DCS) and the last character printed in a stretch of text.
+    void note_text(std::string_view text);
     // Notes the value of the parameter just read.
     void end_parameter();
     // The requests of a finished control sequence, once libvterm has it.
@@ -87,6 +89,10 @@ class OutputFilter {
     Sequence sequence_;
     Charsets charsets_;
     Charsets saved_charsets_;
+    bool in_string_ = false;  // in an OSC or DCS string, whose text is not printed
+    // The last printed bytes (up to one UTF-8 character), and whether that character has a width.
+    std::string last_printed_;
+    bool repeatable_ = false;
 };
 
 }  // namespace terminal::detail

@@ -444,6 +444,32 @@ TEST(ScreenModelTest, RestoringTheCursorRestoresTheCharacterSets) {
     }
 }
 
+// libvterm repeats the last character it printed for CSI b, and loops for ever when that had no width.
+TEST(ScreenModelTest, RepeatingTheLastCharacterNeverHangs) {
+    const std::string line = "\xe2\x94\x80";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string row0;
+        std::string row1;
+    };
+    const std::vector<Case> cases = {
+        {"a letter", "x\x1b[3b", "xxxx", ""},
+        {"a box line in UTF-8", line + "\x1b[3b", line + line + line + line, ""},
+        {"after controls", "a\r\n\x1b[2b", "a", "aa"},
+        {"nothing printed yet", "\x1b[5bz", "z", ""},
+        {"only a title printed", "\x1b]0;title\x07\x1b[2bz", "z", ""},
+        {"a lone combining mark", "\r\n\xcc\x81\x1b[3bz", "", "z"},
+        {"a zero-width joiner", "\xe2\x80\x8d\x1b[2bz", "z", ""},
+    };
+    for (const auto& c : cases) {
+        for_every_split(c.bytes, [&](const ScreenModel& model, std::size_t split) {
+            EXPECT_EQ(model.row_text(0), c.row0) << c.name << ", split at " << split;
+            EXPECT_EQ(model.row_text(1), c.row1) << c.name << ", split at " << split;
+        });
+    }
+}
+
 // libvterm decodes a run of text by its first byte, so ASCII after other text in one write skipped the
 // designated set.
 TEST(ScreenModelTest, TheLineDrawingSetDrawsAfterOtherText) {
