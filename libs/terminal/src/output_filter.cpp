@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <iterator>
 #include <vector>
 
 namespace terminal::detail {
@@ -100,8 +99,9 @@ void OutputFilter::feed(std::string_view bytes, Target& target) {
     // Where the sequence being read continues in this chunk; what came of it before is in held_.
     std::size_t sequence_from = state_ == State::Ground ? no_position : 0;
     const auto flush = [&](std::size_t up_to) {
-        if (up_to > pass_from)
-            target.write(bytes.substr(pass_from, up_to - pass_from));
+        if (up_to <= pass_from)
+            return;
+        target.write(bytes.substr(pass_from, up_to - pass_from));
         pass_from = up_to;
     };
     // A control byte inside a sequence acts where it stands (libvterm runs it and goes on with the
@@ -112,9 +112,17 @@ void OutputFilter::feed(std::string_view bytes, Target& target) {
         target.write(bytes.substr(at, 1));
         sequence_from = pass_from = at + 1;
     };
+    // Bytes are passed on in as few writes as possible: an escape sequence stays within the bytes passed
+    // unless it has to be held, changed or acted on.
     const auto begin_escape = [&](std::size_t at) {
-        flush(at);
-        held_.clear();
+        if (!held_.empty()) {
+            // An unfinished sequence from an earlier chunk is dropped whole, as libvterm would cancel it.
+            flush(sequence_from);
+            held_.clear();
+            pass_from = at;
+        } else if (other_sets_designated()) {
+            flush(at);  // text is written in runs of its own while another set is designated
+        }
         in_string_ = false;  // ESC \ ends a string, any other escape cancels it
         state_ = State::Escape;
         escape_has_intermediate_ = false;
@@ -133,10 +141,11 @@ void OutputFilter::feed(std::string_view bytes, Target& target) {
     // The sequence stays as it was written: what was held back goes first, the rest is passed with the
     // bytes after it.
     const auto release_held = [&] {
-        flush(sequence_from);
-        if (!held_.empty())
+        if (!held_.empty()) {
+            flush(sequence_from);
             target.write(held_);
-        held_.clear();
+            held_.clear();
+        }
         sequence_from = no_position;
     };
     // The sequence ends before `end`, with `final_byte` (0 when it ended as invalid).
@@ -161,7 +170,8 @@ void OutputFilter::feed(std::string_view bytes, Target& target) {
             release_held();
         }
         if (final_byte != 0) {
-            flush(end);
+            if (sequence_acts(final_byte))
+                flush(end);
             on_sequence_end(final_byte, target);
         }
     };
@@ -210,7 +220,11 @@ void OutputFilter::feed(std::string_view bytes, Target& target) {
                     }
                 } else if (c >= 0x30 && c <= 0x7e) {
                     state_ = State::Ground;
+                    const std::size_t escape_from = sequence_from;
                     release_held();
+                    // The text before a designation is written under the sets it was printed in.
+                    if (escape_has_intermediate_)
+                        flush(escape_from);
                     on_escape_final(static_cast<char>(c));
                     in_string_ = !escape_has_intermediate_ && (c == ']' || c == 'P');
                     if (c == '8' && !escape_has_intermediate_) {
@@ -227,6 +241,21 @@ void OutputFilter::feed(std::string_view bytes, Target& target) {
 
             case State::Csi: {
                 Sequence& s = sequence_;
+                // Parameters first: most of a sequence's bytes are digits and separators.
+                if (c >= '0' && c <= ';' && !s.intermediate) {
+                    s.in_parameters = true;
+                    if (is_digit(c)) {
+                        s.value = std::min<std::uint32_t>(s.value * 10 + (c - '0'), 100000);
+                    } else {
+                        end_parameter();
+                        ++s.separators;
+                    }
+                    if (++s.length > max_sequence_bytes) {
+                        drop_sequence(i + 1);
+                        state_ = State::CsiDropped;
+                    }
+                    break;
+                }
                 if (c == static_cast<unsigned char>(esc)) {
                     // ESC cancels the sequence and begins the next one.
                     drop_sequence(i);
@@ -255,15 +284,6 @@ void OutputFilter::feed(std::string_view bytes, Target& target) {
                     if (s.leader == 0)
                         s.leader = static_cast<char>(c);
                     ++s.length;
-                } else if ((is_digit(c) || c == ';' || c == ':') && !s.intermediate) {
-                    s.in_parameters = true;
-                    ++s.length;
-                    if (is_digit(c)) {
-                        s.value = std::min<std::uint32_t>(s.value * 10 + (c - '0'), 100000);
-                    } else {
-                        end_parameter();
-                        ++s.separators;
-                    }
                 } else if (is_intermediate(c)) {
                     if (!s.intermediate)
                         s.first_intermediate = static_cast<char>(c);
@@ -308,10 +328,6 @@ void OutputFilter::feed(std::string_view bytes, Target& target) {
     } else {
         flush(size);
     }
-}
-
-bool OutputFilter::other_sets_designated() const {
-    return std::any_of(std::begin(charsets_.sets), std::end(charsets_.sets), [](char set) { return set != 'B'; });
 }
 
 void OutputFilter::note_text(std::string_view text) {
@@ -397,6 +413,15 @@ void OutputFilter::on_escape_final(char final_byte) {
         default:
             break;
     }
+}
+
+bool OutputFilter::sequence_acts(char final_byte) const {
+    const Sequence& s = sequence_;
+    if (s.intermediate)
+        return false;
+    if (s.leader == 0)
+        return (final_byte == 'J' && s.first == 3 && s.separators == 0) || (final_byte == 't' && s.first == 18);
+    return s.leader == '?' && (final_byte == 'h' || final_byte == 'l') && (s.modes[0] || s.modes[1] || s.modes[2]);
 }
 
 void OutputFilter::on_sequence_end(char final_byte, Target& target) {

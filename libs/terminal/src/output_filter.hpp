@@ -45,7 +45,10 @@ class OutputFilter {
     void feed(std::string_view bytes, Target& target);
 
     // True while any of G0 to G3 holds a set other than ASCII (line drawing, UK).
-    bool other_sets_designated() const;
+    bool other_sets_designated() const {
+        return charsets_.sets[0] != 'B' || charsets_.sets[1] != 'B' || charsets_.sets[2] != 'B' ||
+               charsets_.sets[3] != 'B';
+    }
 
   private:
     enum class State : std::uint8_t { Ground, Escape, Csi, CsiDropped };
@@ -77,6 +80,8 @@ class OutputFilter {
     void note_text(std::string_view text);
     // Notes the value of the parameter just read.
     void end_parameter();
+    // Whether a finished control sequence asks for more than libvterm does by itself.
+    bool sequence_acts(char final_byte) const;
     // The requests of a finished control sequence, once libvterm has it.
     void on_sequence_end(char final_byte, Target& target);
     void write_rewritten(std::string_view bytes, Target& target) const;

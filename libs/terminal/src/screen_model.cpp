@@ -28,7 +28,7 @@ using detail::StoredRow;
 constexpr std::uint32_t wide_continuation_mark = 0xFFFFFFFF;
 
 // In this libvterm version a default colour also tests as RGB, so the default flag is asked first.
-TerminalColor foreground_of(const VTermColor& color) {
+[[gnu::always_inline]] inline TerminalColor foreground_of(const VTermColor& color) {
     if (VTERM_COLOR_IS_DEFAULT_FG(&color))
         return TerminalColor::default_color();
     if (VTERM_COLOR_IS_INDEXED(&color))
@@ -36,7 +36,7 @@ TerminalColor foreground_of(const VTermColor& color) {
     return TerminalColor::rgb(color.rgb.red, color.rgb.green, color.rgb.blue);
 }
 
-TerminalColor background_of(const VTermColor& color) {
+[[gnu::always_inline]] inline TerminalColor background_of(const VTermColor& color) {
     if (VTERM_COLOR_IS_DEFAULT_BG(&color))
         return TerminalColor::default_color();
     if (VTERM_COLOR_IS_INDEXED(&color))
@@ -63,6 +63,14 @@ void append_cell_text(std::string& out, const VTermScreenCell& cell) {
 bool is_plain_blank(const VTermScreenCell& cell) {
     return cell.chars[0] == 0 && !cell.attrs.bold && !cell.attrs.reverse &&
            VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
+}
+
+// How many of a row's cells are kept: the trailing plain blanks are not.
+int kept_cells(int col_count, const VTermScreenCell* cells) {
+    int kept = col_count;
+    while (kept > 0 && is_plain_blank(cells[kept - 1]))
+        --kept;
+    return kept;
 }
 
 TerminalCell to_terminal_cell(const VTermScreenCell& cell) {
@@ -238,7 +246,7 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
 
     // A run for the cell at `col` unless it looks as the last run does in everything the snapshot
     // carries (italic and underline begin no run of their own).
-    static void add_run(StoredRow& row, int col, const VTermScreenCell& cell) {
+    __attribute__((noinline)) static void add_run(StoredRow& row, int col, const VTermScreenCell& cell) {
         const std::uint8_t flags = flags_of(cell);
         const TerminalColor fg = foreground_of(cell.fg);
         const TerminalColor bg = background_of(cell.bg);
@@ -252,28 +260,28 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
             return;
         if (row_store_hook)
             row_store_hook();
-        int kept = col_count;
-        while (kept > 0 && is_plain_blank(cells[kept - 1]))
-            --kept;
+        const int kept = kept_cells(col_count, cells);
         StoredRow& row = scrollback.push();
         row.cell_count = static_cast<std::uint32_t>(kept);
         // Room for a coloured line's few runs at once, rather than growing step by step.
         row.runs.reserve(8);
         // A new run begins where a cell looks different from the one before: its attributes and both
         // colours, which lie side by side in libvterm's cell, compared as two numbers.
-        std::uint64_t look = 0;
+        // A cell's attributes and both colours, as two numbers; a masked look is never all ones, so
+        // the first cell always begins a run.
+        std::uint64_t look = ~std::uint64_t{0};
         std::uint32_t look_bg = 0;
-        const auto note_run = [&](int col, const VTermScreenCell& cell) {
+        const auto note_run = [&](int col, const VTermScreenCell& cell) __attribute__((always_inline)) {
             std::uint64_t attrs_fg = 0;
             std::uint32_t bg = 0;
             std::memcpy(&attrs_fg, &cell.attrs, sizeof attrs_fg);
             std::memcpy(&bg, &cell.bg, sizeof bg);
             attrs_fg &= used_attribute_bits;
-            if (col != 0 && attrs_fg == look && bg == look_bg) [[likely]]
-                return;
-            look = attrs_fg;
-            look_bg = bg;
-            add_run(row, col, cell);
+            if (attrs_fg != look || bg != look_bg) [[unlikely]] {
+                look = attrs_fg;
+                look_bg = bg;
+                add_run(row, col, cell);
+            }
         };
         // Most rows are plain ASCII, one byte per cell: written straight into the row's text.
         row.text.resize(static_cast<std::size_t>(kept));
@@ -282,7 +290,8 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
         for (; col < kept; ++col) {
             const VTermScreenCell& cell = cells[col];
             const std::uint32_t first = cell.chars[0];
-            if (first >= 0x80 || (first != 0 && cell.chars[1] != 0))
+            // Anything but one ASCII character (or none): an empty cell has no second character either.
+            if ((first >= 0x80) | (cell.chars[1] != 0)) [[unlikely]]
                 break;
             note_run(col, cell);
             text[col] = first != 0 ? static_cast<char>(first) : ' ';
