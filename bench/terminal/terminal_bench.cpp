@@ -1,7 +1,9 @@
 // The terminal's two hot paths. Output: mixed build output fed in 8,192-byte chunks through the reader
-// thread's step (parser lock, libvterm, scrollback ring) into a 14 × 80 screen whose scrollback is
-// already full, so every scrolled line replaces the oldest (target: at least 12 MB/s on one core).
-// Snapshot: the panel's per-frame copy of the screen while scrolled back (target: under 0.2 ms).
+// thread's step (parser lock, the output filter, libvterm, the scrollback ring, taking the answers to
+// queries) into a 14 × 80 screen whose scrollback is already full, so every scrolled line replaces the
+// oldest (targets: at least 12 MB/s on one core, and at least 0.9 times libvterm alone on the same
+// output in the same run). Snapshot: the panel's per-frame copy of the screen while scrolled back
+// (target: under 0.2 ms).
 #include <benchmark/benchmark.h>
 #include <vterm.h>
 

@@ -58,7 +58,8 @@ void paste_into_terminal(shell::RootView& view, platform::ui::PlatformServices& 
     const std::optional<std::string> text = services.read_clipboard();
     if (!text || text->empty() || !view.terminal)
         return;
-    view.terminal->write_input(terminal_line_ends(*text));
+    // Bracketed while the program asked for it, so it can tell a paste from typing.
+    view.terminal->write_input(view.terminal->paste_bytes(terminal_line_ends(*text)));
 }
 
 }  // namespace vantorel::handlers

@@ -41,8 +41,9 @@ class LowerCaseSearch {
     std::boyer_moore_horspool_searcher<std::string::const_iterator, FoldHash, FoldEqual> searcher_;
 };
 
-// Writes the clipboard's text to the terminal session with terminal line ends; nothing without text or
-// without a session. The view stays where it is in the scrollback.
+// Writes the clipboard's text to the terminal session with terminal line ends, between the
+// bracketed-paste markers while the program asked for them; nothing without text or without a session.
+// The view stays where it is in the scrollback.
 void paste_into_terminal(shell::RootView& view, platform::ui::PlatformServices& services);
 
 }  // namespace vantorel::handlers

@@ -535,7 +535,10 @@ Outcome pass_to_terminal(RootView& view, KeyDownEvent& event, const Key& key, Wi
     if (!terminal_takes_keys(view)) return Outcome::Pass;
     if (key.ctrl && key.is("v")) {
         handlers::paste_into_terminal(view, window.app().services());
-    } else if (std::optional<std::string> bytes = key_to_terminal_bytes(event)) {
+    } else if (std::optional<std::string> bytes = key_to_terminal_bytes(
+                   event, [&](terminal::TerminalKey terminal_key, terminal::KeyModifiers modifiers) {
+                       return view.terminal->key_bytes(terminal_key, modifiers);
+                   })) {
         view.terminal->scroll_to_bottom();
         view.terminal->write_input(*bytes);
     }

@@ -253,11 +253,20 @@ TEST(TerminalLineEnds, PairsAndLoneLineFeedsBecomeOneCarriageReturn) {
 }
 
 // A "shell" that records every byte it gets in the project folder, unchanged by the terminal's line
-// discipline.
+// discipline; `modes` is what it prints first.
 class TerminalPasteTest : public TerminalTextTest {
   protected:
-    TerminalPasteTest() : TerminalTextTest("stty raw -echo\necho ready\nexec cat > record\n") {}
+    explicit TerminalPasteTest(const std::string& modes = "")
+        : TerminalTextTest("stty raw -echo\n" + modes + "echo ready\nexec cat > record\n") {}
     std::filesystem::path record() { return std::filesystem::path(view().project_root) / "record"; }
+    // What the program got once `expected` bytes have arrived.
+    std::string recorded(const std::string& expected) {
+        EXPECT_TRUE(eventually([&] {
+            std::error_code ec;
+            return std::filesystem::file_size(record(), ec) >= expected.size();
+        }));
+        return testing_support::read_file(record());
+    }
 };
 
 TEST_F(TerminalPasteTest, WritesTheClipboardWithTerminalLineEndsAndSkipsAnEmptyOne) {
@@ -270,11 +279,22 @@ TEST_F(TerminalPasteTest, WritesTheClipboardWithTerminalLineEndsAndSkipsAnEmptyO
         vantorel::handlers::paste_into_terminal(view(), services);
     }
     const std::string expected = "a\rb\rc\rdz";
-    EXPECT_TRUE(eventually([&] {
-        std::error_code ec;
-        return std::filesystem::file_size(record(), ec) >= expected.size();
-    }));
-    EXPECT_EQ(testing_support::read_file(record()), expected);
+    EXPECT_EQ(recorded(expected), expected);
+}
+
+// A program that switched bracketed paste on gets the pasted text between the markers.
+class TerminalBracketedPasteTest : public TerminalPasteTest {
+  protected:
+    TerminalBracketedPasteTest() : TerminalPasteTest("printf '\\033[?2004h'\n") {}
+};
+
+TEST_F(TerminalBracketedPasteTest, WritesThePasteBetweenTheMarkers) {
+    start_and_wait_for("ready");
+    auto& services = host().window().window().app().services();
+    services.write_clipboard("echo one\necho two\n");
+    vantorel::handlers::paste_into_terminal(view(), services);
+    const std::string expected = "\x1b[200~echo one\recho two\r\x1b[201~";
+    EXPECT_EQ(recorded(expected), expected);
 }
 
 }  // namespace

@@ -1108,11 +1108,23 @@ class TerminalPassThrough : public ::testing::Test {
     std::optional<testing_support::ScopedEnv> shell_env;
 };
 
+// A cursor key with modifiers sends its modified form (Ctrl+Alt: 7).
 TEST_F(TerminalPassThrough, KeysGoToTheTerminalAsBytes) {
     for (const char* key : {"l", "s", "shift-a", "ctrl-alt-up", "backspace", "ctrl-d", "escape", "enter"})
         host.press(key);
-    EXPECT_TRUE(screen_shows("lsA^[[A^?^D^[^M")) << screen();
+    EXPECT_TRUE(screen_shows("lsA^[[1;7A^?^D^[^M")) << screen();
     EXPECT_EQ(host.view().input, "");
+}
+
+// A program that asked for application cursor keys (as curses does in keypad mode) gets their SS3 forms.
+class TerminalPassThroughApplicationKeys : public TerminalPassThrough {
+  protected:
+    std::string greeting() const override { return "printf '\\033[?1hready\\r\\n'\n"; }
+};
+
+TEST_F(TerminalPassThroughApplicationKeys, CursorKeysSendTheApplicationForms) {
+    for (const char* key : {"up", "down", "home", "end", "ctrl-up", "enter"}) host.press(key);
+    EXPECT_TRUE(screen_shows("^[OA^[OB^[OH^[OF^[[1;5A^M")) << screen();
 }
 
 TEST_F(TerminalPassThrough, CtrlCWithoutASelectionReachesTheTerminal) {

@@ -12,6 +12,7 @@
 #include "shell/terminal_keys.hpp"
 #include "shell_key_host.hpp"
 #include "state/shortcut_labels.hpp"
+#include "terminal/screen_model.hpp"
 #include "vantorel_core/text/key_binding.hpp"
 
 namespace {
@@ -58,7 +59,8 @@ ui::KeyDownEvent key_event(std::string key, std::string text, ui::Modifiers modi
     return ui::KeyDownEvent(ui::Keystroke{std::move(key), std::move(text), modifiers});
 }
 
-TEST(TerminalKeys, BytesOfKeys) {
+// Every key in the default modes: the fixed bytes, the cursor keys, Home and End in their CSI forms.
+TEST(TerminalKeys, BytesOfKeysInTheDefaultModes) {
     struct Case {
         std::string name;
         ui::KeyDownEvent event;
@@ -73,7 +75,6 @@ TEST(TerminalKeys, BytesOfKeys) {
         {"ctrl-1 with text", key_event("1", "1", ctrl), std::string("1")},
         {"ctrl-1 without text", key_event("1", "", ctrl), std::nullopt},
         {"up", key_event("up", ""), std::string("\x1b[A")},
-        {"ctrl-up", key_event("up", "", ctrl), std::string("\x1b[A")},
         {"down", key_event("down", ""), std::string("\x1b[B")},
         {"right", key_event("right", ""), std::string("\x1b[C")},
         {"left", key_event("left", ""), std::string("\x1b[D")},
@@ -91,7 +92,53 @@ TEST(TerminalKeys, BytesOfKeys) {
         {"f5", key_event("f5", ""), std::nullopt},
         {"bare shift", key_event("shift", "", {.shift = true}), std::nullopt},
     };
-    for (const Case& c : cases) EXPECT_EQ(vantorel::shell::key_to_terminal_bytes(c.event), c.bytes) << c.name;
+    terminal::ScreenModel screen(14, 80);
+    const vantorel::shell::TerminalKeyEncoder encode = [&](terminal::TerminalKey key, terminal::KeyModifiers mods) {
+        return screen.key_bytes(key, mods);
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(vantorel::shell::key_to_terminal_bytes(c.event, encode), c.bytes) << c.name;
+        // Without a screen to ask, the same bytes.
+        EXPECT_EQ(vantorel::shell::key_to_terminal_bytes(c.event, {}), c.bytes) << c.name << " without a screen";
+    }
+}
+
+// The cursor keys, Home and End follow the program's modes and carry their modifiers; the other keys
+// keep their bytes whatever the modes.
+TEST(TerminalKeys, CursorKeysFollowTheProgramsModes) {
+    struct Case {
+        std::string name;
+        std::string modes;  // what the program printed
+        ui::KeyDownEvent event;
+        std::string bytes;
+    };
+    const std::string application = "\x1b[?1h\x1b=";  // what curses prints in keypad mode
+    const std::vector<Case> cases = {
+        {"up, application", application, key_event("up", ""), "\x1bOA"},
+        {"down, application", application, key_event("down", ""), "\x1bOB"},
+        {"right, application", application, key_event("right", ""), "\x1bOC"},
+        {"left, application", application, key_event("left", ""), "\x1bOD"},
+        {"home, application", application, key_event("home", ""), "\x1bOH"},
+        {"end, application", application, key_event("end", ""), "\x1bOF"},
+        {"up, back to normal", application + "\x1b[?1l", key_event("up", ""), "\x1b[A"},
+        {"ctrl-up", "", key_event("up", "", {.control = true}), "\x1b[1;5A"},
+        {"ctrl-up, application", application, key_event("up", "", {.control = true}), "\x1b[1;5A"},
+        {"shift-left", "", key_event("left", "", {.shift = true}), "\x1b[1;2D"},
+        {"alt-down", "", key_event("down", "", {.alt = true}), "\x1b[1;3B"},
+        {"ctrl-shift-end", "", key_event("end", "", {.control = true, .shift = true}), "\x1b[1;6F"},
+        {"enter, application", application, key_event("enter", ""), "\r"},
+        {"tab, application", application, key_event("tab", ""), "\t"},
+        {"backspace, application", application, key_event("backspace", ""), "\x7f"},
+        {"ctrl-c, application", application, key_event("c", "", {.control = true}), "\x03"},
+        {"text, application", application, key_event("5", "5"), "5"},
+    };
+    for (const Case& c : cases) {
+        terminal::ScreenModel screen(14, 80);
+        screen.feed(c.modes);
+        const auto bytes = vantorel::shell::key_to_terminal_bytes(
+            c.event, [&](terminal::TerminalKey key, terminal::KeyModifiers mods) { return screen.key_bytes(key, mods); });
+        EXPECT_EQ(bytes, std::optional<std::string>(c.bytes)) << c.name;
+    }
 }
 
 class ShortcutTest : public ::testing::Test {

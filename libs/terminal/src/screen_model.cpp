@@ -3,12 +3,15 @@
 #include <vterm.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <limits>
 #include <utility>
 
+#include "output_filter.hpp"
 #include "scrollback_ring.hpp"
 #include "screen_model_testing.hpp"
 #include "base/utf8.hpp"
@@ -25,7 +28,7 @@ using detail::StoredRow;
 constexpr std::uint32_t wide_continuation_mark = 0xFFFFFFFF;
 
 // In this libvterm version a default colour also tests as RGB, so the default flag is asked first.
-TerminalColor foreground_of(const VTermColor& color) {
+[[gnu::always_inline]] inline TerminalColor foreground_of(const VTermColor& color) {
     if (VTERM_COLOR_IS_DEFAULT_FG(&color))
         return TerminalColor::default_color();
     if (VTERM_COLOR_IS_INDEXED(&color))
@@ -33,7 +36,7 @@ TerminalColor foreground_of(const VTermColor& color) {
     return TerminalColor::rgb(color.rgb.red, color.rgb.green, color.rgb.blue);
 }
 
-TerminalColor background_of(const VTermColor& color) {
+[[gnu::always_inline]] inline TerminalColor background_of(const VTermColor& color) {
     if (VTERM_COLOR_IS_DEFAULT_BG(&color))
         return TerminalColor::default_color();
     if (VTERM_COLOR_IS_INDEXED(&color))
@@ -62,6 +65,14 @@ bool is_plain_blank(const VTermScreenCell& cell) {
            VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
 }
 
+// How many of a row's cells are kept: the trailing plain blanks are not.
+int kept_cells(int col_count, const VTermScreenCell* cells) {
+    int kept = col_count;
+    while (kept > 0 && is_plain_blank(cells[kept - 1]))
+        --kept;
+    return kept;
+}
+
 TerminalCell to_terminal_cell(const VTermScreenCell& cell) {
     TerminalCell out;
     out.text.clear();
@@ -76,6 +87,7 @@ TerminalCell to_terminal_cell(const VTermScreenCell& cell) {
     return out;
 }
 
+// A stored cell; an empty text is the second half of a wide character.
 TerminalCell to_terminal_cell(std::string_view text, const AttributeRun& run) {
     TerminalCell out;
     if (!text.empty())
@@ -84,19 +96,22 @@ TerminalCell to_terminal_cell(std::string_view text, const AttributeRun& run) {
     out.bg = run.bg;
     out.bold = (run.flags & AttributeRun::Bold) != 0;
     out.inverse = (run.flags & AttributeRun::Inverse) != 0;
-    out.wide_continuation = (run.flags & AttributeRun::WideContinuation) != 0;
+    out.wide_continuation = text.empty();
     return out;
 }
 
 std::uint8_t flags_of(const VTermScreenCell& cell) {
     return static_cast<std::uint8_t>((cell.attrs.bold ? AttributeRun::Bold : 0) |
-                                     (cell.attrs.reverse ? AttributeRun::Inverse : 0) |
-                                     (cell.chars[0] == wide_continuation_mark ? AttributeRun::WideContinuation : 0));
+                                     (cell.attrs.reverse ? AttributeRun::Inverse : 0));
 }
 
-bool same_colours(const VTermScreenCell& a, const VTermScreenCell& b) {
-    return std::memcmp(&a.fg, &b.fg, sizeof a.fg) == 0 && std::memcmp(&a.bg, &b.bg, sizeof a.bg) == 0;
-}
+// The bits of a cell's attributes that libvterm sets (bold to dhl), in the low half of the number
+// that holds them and the foreground colour; the rest of that word is padding.
+constexpr std::uint64_t used_attribute_bits = 0xFFFFFFFF00007FFFull;
+static_assert(std::endian::native == std::endian::little);
+static_assert(sizeof(VTermScreenCellAttrs) == 4 && sizeof(VTermColor) == 4 &&
+                  offsetof(VTermScreenCell, fg) == offsetof(VTermScreenCell, attrs) + 4,
+              "a cell's attributes and foreground are compared as one 8-byte number");
 
 void trim_end_in_place(std::string& text) {
     text.resize(vantorel_core::trim_end(text).size());
@@ -104,20 +119,110 @@ void trim_end_in_place(std::string& text) {
 
 }  // namespace
 
-struct ScreenModel::Impl {
+// libvterm 0.1.4 copies a window title onto the stack when the whole title arrives in one write, so
+// a title of megabytes overflows the stack; cut into pieces, it keeps only a short start of it. The
+// pieces are small enough for any thread's stack.
+constexpr std::size_t write_piece_size = 16 * 1024;
+
+VTermKey vterm_key_of(TerminalKey key) {
+    switch (key) {
+        case TerminalKey::Up:
+            return VTERM_KEY_UP;
+        case TerminalKey::Down:
+            return VTERM_KEY_DOWN;
+        case TerminalKey::Left:
+            return VTERM_KEY_LEFT;
+        case TerminalKey::Right:
+            return VTERM_KEY_RIGHT;
+        case TerminalKey::Home:
+            return VTERM_KEY_HOME;
+        case TerminalKey::End:
+            return VTERM_KEY_END;
+    }
+    return VTERM_KEY_NONE;
+}
+
+VTermModifier vterm_modifiers_of(KeyModifiers modifiers) {
+    int mod = VTERM_MOD_NONE;
+    if (modifiers.shift)
+        mod |= VTERM_MOD_SHIFT;
+    if (modifiers.alt)
+        mod |= VTERM_MOD_ALT;
+    if (modifiers.ctrl)
+        mod |= VTERM_MOD_CTRL;
+    return static_cast<VTermModifier>(mod);
+}
+
+constexpr std::string_view paste_start = "\x1b[200~";
+constexpr std::string_view paste_end = "\x1b[201~";
+
+struct ScreenModel::Impl final : detail::OutputFilter::Target {
     Impl(std::uint16_t row_count, std::uint16_t col_count)
         : rows(row_count), cols(col_count), scrollback(scrollback_limit) {
         vt = vterm_new(rows, cols);
         vterm_set_utf8(vt, 1);
-        // Replies to the program's queries are not sent back: the screen model only reads.
-        vterm_output_set_callback(
-            vt, [](const char*, size_t, void*) {}, nullptr);
+        // What libvterm sends back (answers to queries, the bytes of keys) goes to `output`.
+        vterm_output_set_callback(vt, &Impl::on_output, this);
         screen = vterm_obtain_screen(vt);
         vterm_screen_set_callbacks(screen, &callbacks, this);
         vterm_screen_enable_altscreen(screen, 1);
         vterm_screen_reset(screen, 1);
     }
     ~Impl() { vterm_free(vt); }
+
+    static void on_output(const char* bytes, size_t size, void* user) {
+        auto* self = static_cast<Impl*>(user);
+        if (self->output->size() + size <= reply_limit)
+            self->output->append(bytes, size);
+    }
+
+    // The filter's output: to libvterm, in pieces.
+    void write(std::string_view bytes) override {
+        if (filter.other_sets_designated())
+            write_character_set_runs(bytes);
+        else
+            write_pieces(bytes);
+    }
+
+    void write_pieces(std::string_view bytes) {
+        for (std::size_t at = 0; at < bytes.size(); at += write_piece_size)
+            write_whole_characters(bytes.substr(at, write_piece_size));
+    }
+
+    // libvterm picks the decoding of a run of text by its first byte: a run that begins with UTF-8
+    // decodes the ASCII after it as ASCII, past the set that should draw it (q as q rather than a line),
+    // and where a run begins depends on how the output was cut. While another set is designated, ASCII
+    // after other text is therefore written as a run of its own, so it is always drawn in its set.
+    void write_character_set_runs(std::string_view bytes) {
+        std::size_t from = 0;
+        for (std::size_t i = 1; i < bytes.size(); ++i) {
+            if (static_cast<unsigned char>(bytes[i - 1]) >= 0x80 && static_cast<unsigned char>(bytes[i]) < 0x80) {
+                write_pieces(bytes.substr(from, i - from));
+                from = i;
+            }
+        }
+        write_pieces(bytes.substr(from));
+    }
+
+    void clear_scrollback() override {
+        scrollback.clear();
+        main_offset = 0;
+    }
+
+    void report_size() override {
+        const std::string answer = "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t";
+        on_output(answer.data(), answer.size(), this);
+    }
+
+    // What libvterm sends while `produce` runs, kept apart from the replies waiting.
+    template <class Produce>
+    std::string captured(Produce&& produce) {
+        std::string bytes;
+        output = &bytes;
+        produce();
+        output = &replies;
+        return bytes;
+    }
 
     static int on_push_line(int col_count, const VTermScreenCell* cells, void* user) {
         auto* self = static_cast<Impl*>(user);
@@ -139,41 +244,78 @@ struct ScreenModel::Impl {
         return 1;
     }
 
+    // A run for the cell at `col` unless it looks as the last run does in everything the snapshot
+    // carries (italic and underline begin no run of their own).
+    __attribute__((noinline)) static void add_run(StoredRow& row, int col, const VTermScreenCell& cell) {
+        const std::uint8_t flags = flags_of(cell);
+        const TerminalColor fg = foreground_of(cell.fg);
+        const TerminalColor bg = background_of(cell.bg);
+        if (!row.runs.empty() && row.runs.back().flags == flags && row.runs.back().fg == fg && row.runs.back().bg == bg)
+            return;
+        row.runs.push_back(AttributeRun{static_cast<std::uint32_t>(col), fg, bg, flags});
+    }
+
     void store_pushed_line(int col_count, const VTermScreenCell* cells) {
         if (alternate_active)
             return;
         if (row_store_hook)
             row_store_hook();
-        int kept = col_count;
-        while (kept > 0 && is_plain_blank(cells[kept - 1]))
-            --kept;
+        const int kept = kept_cells(col_count, cells);
         StoredRow& row = scrollback.push();
         row.cell_count = static_cast<std::uint32_t>(kept);
-        // Room for a coloured line's few runs and its text at once, rather than growing step by step.
+        // Room for a coloured line's few runs at once, rather than growing step by step.
         row.runs.reserve(8);
-        row.text.reserve(static_cast<std::size_t>(kept));
-        const VTermScreenCell* run_start = nullptr;
-        for (int col = 0; col < kept; ++col) {
-            const VTermScreenCell& cell = cells[col];
-            const std::uint8_t flags = flags_of(cell);
-            // Colours are converted once per run; neighbouring cells mostly share them.
-            if (run_start == nullptr || flags != row.runs.back().flags || !same_colours(*run_start, cell)) {
-                row.runs.push_back(AttributeRun{static_cast<std::uint32_t>(col), foreground_of(cell.fg),
-                                                background_of(cell.bg), flags});
-                run_start = &cell;
+        // A new run begins where a cell looks different from the one before: its attributes and both
+        // colours, which lie side by side in libvterm's cell, compared as two numbers.
+        // A cell's attributes and both colours, as two numbers; a masked look is never all ones, so
+        // the first cell always begins a run.
+        std::uint64_t look = ~std::uint64_t{0};
+        std::uint32_t look_bg = 0;
+        const auto note_run = [&](int col, const VTermScreenCell& cell) __attribute__((always_inline)) {
+            std::uint64_t attrs_fg = 0;
+            std::uint32_t bg = 0;
+            std::memcpy(&attrs_fg, &cell.attrs, sizeof attrs_fg);
+            std::memcpy(&bg, &cell.bg, sizeof bg);
+            attrs_fg &= used_attribute_bits;
+            if (attrs_fg != look || bg != look_bg) [[unlikely]] {
+                look = attrs_fg;
+                look_bg = bg;
+                add_run(row, col, cell);
             }
+        };
+        // Most rows are plain ASCII, one byte per cell: written straight into the row's text.
+        row.text.resize(static_cast<std::size_t>(kept));
+        char* text = row.text.data();
+        int col = 0;
+        for (; col < kept; ++col) {
+            const VTermScreenCell& cell = cells[col];
+            const std::uint32_t first = cell.chars[0];
+            // Anything but one ASCII character (or none): an empty cell has no second character either.
+            if ((first >= 0x80) | (cell.chars[1] != 0)) [[unlikely]]
+                break;
+            note_run(col, cell);
+            text[col] = first != 0 ? static_cast<char>(first) : ' ';
+        }
+        if (col == kept)
+            return;
+        // From the first other cell on, each cell's size is kept too.
+        row.text.resize(static_cast<std::size_t>(col));
+        row.sizes.assign(static_cast<std::size_t>(col), 1);
+        for (; col < kept; ++col) {
+            const VTermScreenCell& cell = cells[col];
             const std::size_t before = row.text.size();
-            if ((flags & AttributeRun::WideContinuation) == 0) {
+            // The second half of a wide character belongs to the run of its first half.
+            if (cell.chars[0] != wide_continuation_mark) {
+                note_run(col, cell);
                 append_cell_text(row.text, cell);
                 if (row.text.size() == before)
                     row.text.push_back(' ');
             }
-            const std::size_t size = row.text.size() - before;
-            if (size != 1 && row.sizes.empty())
-                row.sizes.assign(static_cast<std::size_t>(col), 1);
-            if (!row.sizes.empty())
-                row.sizes.push_back(static_cast<std::uint8_t>(size));
+            row.sizes.push_back(static_cast<std::uint8_t>(row.text.size() - before));
         }
+        // A row whose every cell has one byte needs no sizes.
+        if (std::all_of(row.sizes.begin(), row.sizes.end(), [](std::uint8_t size) { return size == 1; }))
+            row.sizes.clear();
     }
 
     // libvterm loses a UTF-8 character cut by the end of a chunk when plain ASCII text came before it
@@ -265,15 +407,9 @@ struct ScreenModel::Impl {
         return text;
     }
 
-    std::string stored_row_text(const StoredRow& row) const {
-        std::string text;
-        text.reserve(row.text.size());
-        row.for_each_cell([&](std::string_view cell_text, const AttributeRun& run) {
-            if ((run.flags & AttributeRun::WideContinuation) == 0)
-                text += cell_text;
-        });
-        trim_end_in_place(text);
-        return text;
+    // The second half of a wide character has no text, so the row's text is its cells' texts joined.
+    static std::string_view stored_row_text(const StoredRow& row) {
+        return vantorel_core::trim_end(row.text);
     }
 
     static const VTermScreenCallbacks callbacks;
@@ -289,6 +425,9 @@ struct ScreenModel::Impl {
     char pending[4] = {};
     std::size_t pending_size = 0;
     std::function<void()> row_store_hook;
+    detail::OutputFilter filter;
+    std::string replies;
+    std::string* output = &replies;
 };
 
 const VTermScreenCallbacks ScreenModel::Impl::callbacks = {
@@ -307,9 +446,42 @@ ScreenModel::ScreenModel(std::uint16_t rows, std::uint16_t cols) : impl_(std::ma
 ScreenModel::~ScreenModel() = default;
 
 void ScreenModel::feed(std::string_view bytes) {
-    impl_->write_whole_characters(bytes);
+    if (bytes.empty())
+        return;
+    impl_->filter.feed(bytes, *impl_);
     if (impl_->callback_failure)
         std::rethrow_exception(std::exchange(impl_->callback_failure, nullptr));
+}
+
+std::string ScreenModel::take_replies() {
+    return std::exchange(impl_->replies, std::string());
+}
+
+std::string ScreenModel::key_bytes(TerminalKey key, KeyModifiers modifiers) {
+    Impl& m = *impl_;
+    return m.captured([&] { vterm_keyboard_key(m.vt, vterm_key_of(key), vterm_modifiers_of(modifiers)); });
+}
+
+std::string ScreenModel::paste_bytes(std::string_view text) {
+    Impl& m = *impl_;
+    const std::string start = m.captured([&] { vterm_keyboard_start_paste(m.vt); });
+    if (start.empty())
+        return std::string(text);
+    std::string out = start;
+    // Neither marker may come from the pasted text itself, not even one that taking out another makes.
+    std::string body(text);
+    for (bool found = true; found;) {
+        found = false;
+        for (const std::string_view marker : {paste_start, paste_end}) {
+            for (std::size_t at = body.find(marker); at != std::string::npos; at = body.find(marker)) {
+                body.erase(at, marker.size());
+                found = true;
+            }
+        }
+    }
+    out += body;
+    out += m.captured([&] { vterm_keyboard_end_paste(m.vt); });
+    return out;
 }
 
 TerminalSnapshot ScreenModel::snapshot() const {
@@ -348,7 +520,7 @@ std::string ScreenModel::row_text(std::uint16_t row) const {
     std::string text;
     m.visit_visible_row(
         row, [&](int live_row) { text = m.live_row_text(live_row); },
-        [&](const StoredRow& stored) { text = m.stored_row_text(stored); });
+        [&](const StoredRow& stored) { text = std::string(Impl::stored_row_text(stored)); });
     return text;
 }
 
@@ -362,17 +534,8 @@ std::vector<std::string> ScreenModel::scrollback_lines() const {
 std::uint16_t ScreenModel::for_each_line(const std::function<void(std::string_view line)>& visit) const {
     const Impl& m = *impl_;
     const std::size_t held = m.held();
-    for (std::size_t i = 0; i < held; ++i) {
-        const StoredRow& row = m.scrollback.row(i);
-        const bool has_wide_half = std::any_of(row.runs.begin(), row.runs.end(), [](const AttributeRun& run) {
-            return (run.flags & AttributeRun::WideContinuation) != 0;
-        });
-        // Without wide-character halves the row's text is the cells' texts joined already.
-        if (has_wide_half)
-            visit(m.stored_row_text(row));
-        else
-            visit(vantorel_core::trim_end(row.text));
-    }
+    for (std::size_t i = 0; i < held; ++i)
+        visit(Impl::stored_row_text(m.scrollback.row(i)));
     for (int row = 0; row < m.rows; ++row)
         visit(m.live_row_text(row));
     return m.rows;

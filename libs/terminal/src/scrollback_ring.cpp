@@ -11,4 +11,9 @@ StoredRow& ScrollbackRing::push() {
     return reused;
 }
 
+void ScrollbackRing::clear() {
+    rows_.clear();
+    oldest_ = 0;
+}
+
 }  // namespace terminal::detail

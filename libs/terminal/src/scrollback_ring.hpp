@@ -16,7 +16,7 @@ namespace terminal::detail {
 
 // The attributes shared by a run of neighbouring cells, from `first_col` up to the next run.
 struct AttributeRun {
-    enum Flags : std::uint8_t { Bold = 1, Inverse = 2, WideContinuation = 4 };
+    enum Flags : std::uint8_t { Bold = 1, Inverse = 2 };
 
     std::uint32_t first_col = 0;
     TerminalColor fg;
@@ -25,7 +25,8 @@ struct AttributeRun {
 };
 
 // One row: the cells' texts side by side (an empty cell as a space, the second half of a wide
-// character as nothing), their sizes when any cell is not a single byte, and the attribute runs.
+// character as nothing, so its size is 0), their sizes when any cell is not a single byte, and the
+// attribute runs.
 // Output is mostly ASCII in few colours, so a row costs little more than its text.
 struct StoredRow {
     std::string text;
@@ -40,7 +41,8 @@ struct StoredRow {
         cell_count = 0;
     }
 
-    // Calls `visit(text, run)` for every cell in column order.
+    // Calls `visit(text, run)` for every cell in column order; the second half of a wide character has
+    // the empty text.
     template <class Visit>
     void for_each_cell(Visit&& visit) const {
         std::size_t offset = 0;
@@ -61,6 +63,9 @@ class ScrollbackRing {
 
     // The row to fill with the newest line: a new one, or the oldest one emptied once the ring is full.
     StoredRow& push();
+
+    // Forgets every row.
+    void clear();
 
     std::size_t size() const { return rows_.size(); }
     // Row 0 is the oldest held.

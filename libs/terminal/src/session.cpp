@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/process/command.hpp"
@@ -24,19 +25,25 @@ namespace {
 constexpr std::size_t read_chunk_size = 8192;
 
 void reader_loop(std::shared_ptr<ByteReader> reader, std::shared_ptr<detail::SharedScreen> screen,
-                 std::weak_ptr<Child> child, std::shared_ptr<std::atomic<bool>> ended) {
+                 std::shared_ptr<detail::ReplyQueue> replies, std::weak_ptr<Child> child,
+                 std::shared_ptr<std::atomic<bool>> ended) {
     std::vector<char> buffer(read_chunk_size);
     for (;;) {
         auto read = reader->read_some(buffer.data(), buffer.size());
         if (!read.ok() || *read == 0)
             break;
         try {
-            detail::feed_chunk(*screen, std::string_view(buffer.data(), *read));
+            // The answers are queued once the parser lock is released: no step holds both locks.
+            const std::string answers = detail::feed_chunk(*screen, std::string_view(buffer.data(), *read));
+            if (!answers.empty())
+                replies->push(answers);
         } catch (...) {
             // The parser lock is broken now; the reader goes on reading so the shell is never blocked
             // on a full terminal, and drops what it reads.
         }
     }
+    replies->close();
+    replies.reset();
     reader.reset();
     screen.reset();
     // The end of the output means the shell has closed the terminal: collect it now rather than
@@ -44,6 +51,16 @@ void reader_loop(std::shared_ptr<ByteReader> reader, std::shared_ptr<detail::Sha
     if (auto shell = child.lock())
         (void)shell->wait();
     ended->store(true);
+}
+
+// Writes the answers to the program's queries until the reader has ended and the last is written.
+void reply_loop(std::shared_ptr<detail::ReplyQueue> replies, std::shared_ptr<detail::SharedWriter> writer) {
+    for (std::string answers = replies->take(); !answers.empty(); answers = replies->take()) {
+        writer->with([&](std::unique_ptr<ByteWriter>& input) {
+            if (input)
+                (void)input->write_all(answers);
+        });
+    }
 }
 
 // Ends a child that was started but will not be handed out, and collects it.
@@ -64,28 +81,63 @@ void start_detached_thread(std::function<void()> body) {
     std::thread(std::move(body)).detach();
 }
 
-void feed_chunk(SharedScreen& screen, std::string_view chunk) {
-    screen.change([chunk](ScreenModel& model) { model.feed(chunk); });
+void ReplyQueue::push(std::string_view bytes) {
+    std::lock_guard lock(mutex_);
+    if (pending_.size() + bytes.size() > limit)
+        return;
+    pending_ += bytes;
+    ready_.notify_one();
+}
+
+void ReplyQueue::close() {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    ready_.notify_one();
+}
+
+std::string ReplyQueue::take() {
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [&] { return !pending_.empty() || closed_; });
+    return std::exchange(pending_, std::string());
+}
+
+std::string feed_chunk(SharedScreen& screen, std::string_view chunk) {
+    std::string answers;
+    screen.change([&](ScreenModel& model) {
+        model.feed(chunk);
+        answers = model.take_replies();
+    });
+    return answers;
 }
 
 Result<TerminalSession> start_session(SessionParts parts, const ThreadStarter& start_thread) {
     auto screen = std::make_shared<SharedScreen>(parts.rows, parts.cols);
+    auto writer = std::make_shared<SharedWriter>(std::move(parts.writer));
+    auto replies = std::make_shared<ReplyQueue>();
     std::shared_ptr<Child> child;
     if (parts.child)
         child = std::make_shared<Child>(std::move(*parts.child));
     auto ended = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<ByteReader> reader(std::move(parts.reader));
+    // Both threads belong to the reading side: the reply thread ends when the reader closes the queue.
     try {
-        start_thread([reader, screen, weak_child = std::weak_ptr<Child>(child), ended]() mutable {
-            reader_loop(std::move(reader), std::move(screen), std::move(weak_child), std::move(ended));
-        });
+        start_thread([replies, writer]() mutable { reply_loop(std::move(replies), std::move(writer)); });
+        try {
+            start_thread([reader, screen, replies, weak_child = std::weak_ptr<Child>(child), ended]() mutable {
+                reader_loop(std::move(reader), std::move(screen), std::move(replies), std::move(weak_child),
+                            std::move(ended));
+            });
+        } catch (...) {
+            replies->close();
+            throw;
+        }
     } catch (const std::exception& failure) {
         if (child)
             abandon(*child);
         return step_error("터미널 읽기 스레드 시작 실패", failure.what());
     }
     return TerminalSession(std::make_unique<TerminalSession::State>(parts.rows, parts.cols, std::move(screen),
-                                                                    std::move(parts.writer), std::move(parts.master),
+                                                                    std::move(writer), std::move(parts.master),
                                                                     std::move(child), std::move(ended)));
 }
 
@@ -126,7 +178,8 @@ Result<TerminalSession> spawn_session_with(const std::string& program, const std
 }  // namespace detail
 
 TerminalSession::State::State(std::uint16_t row_count, std::uint16_t col_count,
-                              std::shared_ptr<detail::SharedScreen> screen, std::unique_ptr<ByteWriter> input,
+                              std::shared_ptr<detail::SharedScreen> screen,
+                              std::shared_ptr<detail::SharedWriter> input,
                               std::optional<platform::process::PseudoTerminal> master_side,
                               std::shared_ptr<Child> shell, std::shared_ptr<std::atomic<bool>> reader_done)
     : rows(row_count),
@@ -148,7 +201,7 @@ TerminalSession& TerminalSession::operator=(TerminalSession&&) noexcept = defaul
 TerminalSession::~TerminalSession() = default;
 
 void TerminalSession::write_input(std::string_view bytes) {
-    state_->writer.with([bytes](std::unique_ptr<ByteWriter>& writer) {
+    state_->writer->with([bytes](std::unique_ptr<ByteWriter>& writer) {
         if (writer)
             (void)writer->write_all(bytes);
     });
@@ -190,6 +243,18 @@ std::uint64_t TerminalSession::screen_changes() const {
     return state_->parser->changes();
 }
 
+std::string TerminalSession::key_bytes(TerminalKey key, KeyModifiers modifiers) const {
+    std::string bytes;
+    state_->parser->with([&](ScreenModel& model) { bytes = model.key_bytes(key, modifiers); });
+    return bytes;
+}
+
+std::string TerminalSession::paste_bytes(std::string_view text) const {
+    std::string bytes(text);
+    state_->parser->with([&](ScreenModel& model) { bytes = model.paste_bytes(text); });
+    return bytes;
+}
+
 int TerminalSession::process_id() const {
     return state_->child ? state_->child->id() : 0;
 }
@@ -209,13 +274,13 @@ void SessionTestAccess::fail_while_holding(TerminalSession& session, Lock lock) 
         if (lock == Lock::Parser)
             session.state_->parser->with(fail);
         else
-            session.state_->writer.with(fail);
+            session.state_->writer->with(fail);
     } catch (const std::runtime_error&) {
     }
 }
 
 bool SessionTestAccess::broken(const TerminalSession& session, Lock lock) {
-    return lock == Lock::Parser ? session.state_->parser->broken() : session.state_->writer.broken();
+    return lock == Lock::Parser ? session.state_->parser->broken() : session.state_->writer->broken();
 }
 
 }  // namespace terminal

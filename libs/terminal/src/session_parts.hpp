@@ -3,9 +3,12 @@
 // in tests, from fake streams), and the step the reader thread runs for each chunk of output.
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "breakable_lock.hpp"
@@ -20,11 +23,32 @@ namespace terminal {
 namespace detail {
 using SharedScreen = BreakableLock<ScreenModel>;
 using SharedWriter = BreakableLock<std::unique_ptr<platform::process::ByteWriter>>;
+
+// The answers to the program's queries, on their way from the reader thread to the program's input.
+// The reader only queues them, so it never waits for a program that does not read its input; the
+// session's reply thread writes them, in order, through the writer lock.
+class ReplyQueue {
+  public:
+    // At most this many bytes wait; a program that asks without reading loses the newer answers.
+    static constexpr std::size_t limit = 64 * 1024;
+
+    void push(std::string_view bytes);
+    // No more answers come; take() gives what is left, then nothing.
+    void close();
+    // Waits for answers and takes all of them; empty once closed and drained.
+    std::string take();
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::string pending_;
+    bool closed_ = false;
+};
 }  // namespace detail
 
 struct TerminalSession::State {
     State(std::uint16_t row_count, std::uint16_t col_count, std::shared_ptr<detail::SharedScreen> screen,
-          std::unique_ptr<platform::process::ByteWriter> input,
+          std::shared_ptr<detail::SharedWriter> input,
           std::optional<platform::process::PseudoTerminal> master_side,
           std::shared_ptr<platform::process::Child> shell, std::shared_ptr<std::atomic<bool>> reader_done);
     // Hangs up: the shell gets SIGHUP. The reader holds a descriptor of the master of its own, so
@@ -34,7 +58,7 @@ struct TerminalSession::State {
     const std::uint16_t rows;
     const std::uint16_t cols;
     std::shared_ptr<detail::SharedScreen> parser;  // shared with the reader thread
-    detail::SharedWriter writer;
+    std::shared_ptr<detail::SharedWriter> writer;  // shared with the reply thread
     // Kept for the session's life; nothing uses it after the start.
     std::optional<platform::process::PseudoTerminal> master;
     std::shared_ptr<platform::process::Child> child;  // the reader holds only a weak reference
@@ -67,8 +91,9 @@ vantorel_core::Result<TerminalSession> spawn_session_with(const std::string& pro
                                                           const ThreadStarter& start_thread);
 
 // The reader thread's step for one chunk: feeds it to the screen model under the parser lock, or drops
-// it when the lock is broken. A failure of the model breaks the lock and is passed on.
-void feed_chunk(SharedScreen& screen, std::string_view chunk);
+// it when the lock is broken, and gives the answers to the queries the chunk held. A failure of the
+// model breaks the lock and is passed on.
+std::string feed_chunk(SharedScreen& screen, std::string_view chunk);
 
 }  // namespace detail
 

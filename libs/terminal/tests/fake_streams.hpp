@@ -83,4 +83,31 @@ class RecordingWriter final : public platform::process::ByteWriter {
     std::shared_ptr<Recorded> out_;
 };
 
+// A writer whose writes wait until the test opens it, as a write to a program that reads nothing waits
+// on the full terminal; what it was given is recorded once it is open.
+class GatedWriter final : public platform::process::ByteWriter {
+  public:
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool open = false;
+        bool waiting = false;
+        std::string bytes;
+    };
+
+    explicit GatedWriter(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
+    platform::process::Outcome<void> write_all(std::string_view bytes) override {
+        std::unique_lock lock(gate_->mutex);
+        gate_->waiting = true;
+        gate_->changed.notify_all();
+        gate_->changed.wait(lock, [&] { return gate_->open; });
+        gate_->bytes += bytes;
+        gate_->changed.notify_all();
+        return {};
+    }
+
+  private:
+    std::shared_ptr<Gate> gate_;
+};
+
 }  // namespace terminal::fakes

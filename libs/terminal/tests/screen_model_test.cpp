@@ -296,10 +296,224 @@ TEST(ScreenModelTest, AlternateScreenHasNoScrollbackAndKeepsTheMainOffset) {
     EXPECT_EQ(model.row_text(0), "L15");
 }
 
-TEST(ScreenModelTest, QueriesGetNoReplyAndLeaveTheScreenAlone) {
+// Each query is answered with libvterm's reply (the size by the model itself), in the order asked,
+// and nothing of a query shows on the screen.
+TEST(ScreenModelTest, QueriesAreAnsweredInOrderAndLeaveTheScreenAlone) {
+    struct Case {
+        const char* name;
+        std::string output;
+        std::string replies;
+        std::string row0;
+    };
+    const std::vector<Case> cases = {
+        {"primary device attributes", "\x1b[c", "\x1b[?1;2c", ""},
+        {"secondary device attributes", "\x1b[>c", "\x1b[>0;100;0c", ""},
+        {"status", "\x1b[5n", "\x1b[0n", ""},
+        {"cursor position", "ab\x1b[3;7H\x1b[6n", "\x1b[3;7R", "ab"},
+        {"size in characters", "\x1b[18t", "\x1b[8;14;80t", ""},
+        {"all in one chunk, in order", "a\x1b[6n\x1b[c\x1b]10;?\x07\x1b[18t\x1b[5nb",
+         "\x1b[1;2R\x1b[?1;2c\x1b[8;14;80t\x1b[0n", "ab"},
+        {"no query", "plain \x1b[1mtext\x1b[0m", "", "plain text"},
+        {"a window size in pixels is not known", "\x1b[14t", "", ""},
+    };
+    for (const auto& c : cases) {
+        for_every_split(c.output, [&](const ScreenModel& fed, std::size_t split) {
+            auto& model = const_cast<ScreenModel&>(fed);
+            EXPECT_EQ(model.take_replies(), c.replies) << c.name << ", split at " << split;
+            EXPECT_EQ(model.take_replies(), "") << c.name << ": taken once";
+            EXPECT_EQ(model.row_text(0), c.row0) << c.name << ", split at " << split;
+        });
+    }
+}
+
+// libvterm 0.1.4 keeps 16 parameters and crashes on a 17th; a sequence with more is split where its
+// parameters act one after another (SGR, modes), else cut, and a sequence far too long is dropped.
+TEST(ScreenModelTest, SequencesWithMoreParametersThanTheParserKeepsAreSplitOrCut) {
+    const auto rgb = TerminalColor::rgb;
+    const auto repeat = [](const std::string& part, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += part;
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<ExpectedCell> cells;
+        std::string row0;
+    };
+    const std::vector<Case> cases = {
+        {"a prompt's bold, italic, underline and three true colours",
+         "\x1b[0;1;3;4;38;2;255;0;0;48;2;0;0;255;58;2;1;2;3mX\x1b[0mY",
+         {{0, 0, cell("X", rgb(255, 0, 0), rgb(0, 0, 255), true)}, {0, 1, cell("Y")}}, "XY"},
+        {"the 17th parameter of SGR acts", "\x1b[" + repeat("22;", 15) + "1;31mX",
+         {{0, 0, cell("X", TerminalColor::indexed(1), {}, true)}}, "X"},
+        {"a colour across the 16th parameter stays whole", "\x1b[" + repeat("0;", 13) + "38;2;10;20;30mX",
+         {{0, 0, cell("X", rgb(10, 20, 30))}}, "X"},
+        {"a colour in sub-parameters after many others", "\x1b[" + repeat("1;", 15) + "48:2:7:8:9mX",
+         {{0, 0, cell("X", {}, rgb(7, 8, 9), true)}}, "X"},
+        {"three hundred parameters", "\x1b[" + repeat("1;", 300) + "7mX",
+         {{0, 0, cell("X", {}, {}, true, true)}}, "X"},
+        {"a cursor move is cut to the parameters it reads", "\x1b[2;5" + repeat(";9", 20) + "HX",
+         {{1, 4, cell("X")}}, ""},
+        {"a sequence of thousands of digits is dropped", "\x1b[" + std::string(3000, '1') + "mX",
+         {{0, 0, cell("X")}}, "X"},
+        {"controls inside a long sequence still act", "\x1b[" + repeat("1;", 10) + "\r\n" + repeat("1;", 10) + "31mX",
+         {{1, 0, cell("X", TerminalColor::indexed(1), {}, true)}}, ""},
+        {"a cancelled sequence does nothing", "\x1b[" + repeat("1;", 20) + "\x18" "X", {{0, 0, cell("X")}}, "X"},
+    };
+    for (const auto& c : cases) {
+        for_every_split(c.bytes, [&](const ScreenModel& model, std::size_t split) {
+            const auto snapshot = model.snapshot();
+            for (const auto& expected : c.cells)
+                EXPECT_EQ(snapshot.at(expected.row, expected.col), expected.cell)
+                    << c.name << ", split at " << split << ", cell " << expected.row << "," << expected.col;
+            EXPECT_EQ(model.row_text(0), c.row0) << c.name << ", split at " << split;
+        });
+    }
+}
+
+TEST(ScreenModelTest, PrivateModesBeyondTheParametersKeptAllAct) {
+    std::string sixteen = "\x1b[?";
+    for (int i = 0; i < 16; ++i) sixteen += "25;";
+    // The 17th mode switches to the alternate screen, or turns on application cursor keys.
+    for_every_split(sixteen + "1049h", [&](const ScreenModel& model, std::size_t split) {
+        EXPECT_TRUE(model.alternate_screen()) << "split at " << split;
+    });
+    for_every_split(sixteen + "1h", [&](const ScreenModel& fed, std::size_t split) {
+        EXPECT_EQ(const_cast<ScreenModel&>(fed).key_bytes(TerminalKey::Up, {}), "\x1bOA") << "split at " << split;
+    });
+}
+
+// One feed of any size: a window title of 32 MB arriving whole overflowed libvterm's stack.
+TEST(ScreenModelTest, AHugeTitleInOneFeedIsReadAndTheOutputGoesOn) {
     ScreenModel model(rows, cols);
-    model.feed("a\x1b[6n\x1b[c\x1b]10;?\x07" "b");
-    EXPECT_EQ(model.row_text(0), "ab");
+    std::string output = "\x1b]0;" + std::string(32u << 20, 't') + "\x07" "after";
+    model.feed(output);
+    EXPECT_EQ(model.row_text(0), "after");
+}
+
+// clear sends CSI 3 J after CSI 2 J: the saved lines go, the screen stays; other erasures keep them.
+TEST(ScreenModelTest, EraseSavedLinesEmptiesTheScrollback) {
+    struct Case {
+        std::string erase;
+        std::size_t held_after;
+        std::string row0_after;
+    };
+    const std::vector<Case> cases = {
+        {"\x1b[3J", 0, "L20"},
+        {"\x1b[H\x1b[2J\x1b[3J", 0, ""},
+        {"\x1b[2J", 20, ""},
+        {"\x1b[?3J", 20, "L20"},
+    };
+    for (const auto& c : cases) {
+        ScreenModel model(rows, cols);
+        model.feed(numbered_lines(33) + "\x1b[H");
+        model.set_scrollback(5);
+        model.feed(c.erase);
+        EXPECT_EQ(model.scrollback_rows(), c.held_after) << c.erase.substr(1);
+        EXPECT_EQ(model.view_offset(), c.held_after == 0 ? 0u : 5u) << c.erase.substr(1);
+        model.scroll_to_bottom();
+        EXPECT_EQ(model.row_text(0), c.row0_after) << c.erase.substr(1);
+        model.feed(numbered_lines(15, 100));
+        EXPECT_EQ(model.scrollback_lines().front(), c.held_after == 0 ? "L100" : "L0")
+            << c.erase.substr(1) << ": rows that scroll off later are kept";
+    }
+}
+
+// ESC 7 / ESC 8 (and the cursor save of modes 1048 and 1049) restore the character sets with the cursor.
+TEST(ScreenModelTest, RestoringTheCursorRestoresTheCharacterSets) {
+    const std::string line = "\xe2\x94\x80";  // what q draws in the line-drawing set
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string row0;
+    };
+    const std::vector<Case> cases = {
+        {"G0 designation", "\x1b(0q\x1b" "7\x1b(Bq\x1b" "8q", line + line},
+        {"shift out of G1", "\x1b)0\x0eq\x1b" "7\x0fq\x1b" "8q", line + line},
+        {"the restored set keeps drawing", "\x1b(0\x1b" "7\x1b(B\x1b" "8qq", line + line},
+        {"ASCII saved, line drawing restored away", "\x1b" "7\x1b(0q\x1b" "8q", "q"},
+        {"mode 1049", "\x1b(0\x1b[?1049h\x1b(B\x1b[?1049lq", line},
+        {"mode 1048", "\x1b(0\x1b[?1048h\x1b(Bq\x1b[?1048lq", line},
+        {"a reset forgets what was saved", "\x1b(0\x1b" "7\x1b" "c\x1b" "8q", "q"},
+    };
+    for (const auto& c : cases) {
+        for_every_split(c.bytes, [&](const ScreenModel& model, std::size_t split) {
+            EXPECT_EQ(model.row_text(0), c.row0) << c.name << ", split at " << split;
+        });
+    }
+}
+
+// libvterm repeats the last character it printed for CSI b, and loops for ever when that had no width.
+TEST(ScreenModelTest, RepeatingTheLastCharacterNeverHangs) {
+    const std::string line = "\xe2\x94\x80";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string row0;
+        std::string row1;
+    };
+    const std::vector<Case> cases = {
+        {"a letter", "x\x1b[3b", "xxxx", ""},
+        {"a box line in UTF-8", line + "\x1b[3b", line + line + line + line, ""},
+        {"after controls", "a\r\n\x1b[2b", "a", "aa"},
+        {"nothing printed yet", "\x1b[5bz", "z", ""},
+        {"only a title printed", "\x1b]0;title\x07\x1b[2bz", "z", ""},
+        {"a lone combining mark", "\r\n\xcc\x81\x1b[3bz", "", "z"},
+        {"a zero-width joiner", "\xe2\x80\x8d\x1b[2bz", "z", ""},
+    };
+    for (const auto& c : cases) {
+        for_every_split(c.bytes, [&](const ScreenModel& model, std::size_t split) {
+            EXPECT_EQ(model.row_text(0), c.row0) << c.name << ", split at " << split;
+            EXPECT_EQ(model.row_text(1), c.row1) << c.name << ", split at " << split;
+        });
+    }
+}
+
+// libvterm decodes a run of text by its first byte, so ASCII after other text in one write skipped the
+// designated set.
+TEST(ScreenModelTest, TheLineDrawingSetDrawsAfterOtherText) {
+    for_every_split("\x1b(0\xc3\xa9q\xec\x95\x88x\x1b(Bq", [](const ScreenModel& model, std::size_t split) {
+        EXPECT_EQ(model.row_text(0), "\xc3\xa9\xe2\x94\x80\xec\x95\x88\xe2\x94\x82q") << "split at " << split;
+    });
+}
+
+// Switching between 80 and 132 columns clears the screen and homes the cursor, as a VT100 does; the
+// size and the scrollback stay.
+TEST(ScreenModelTest, SwitchingColumnModesClearsTheScreenAndHomesTheCursor) {
+    for (const std::string switch_to : {"\x1b[?3h", "\x1b[?3l", "\x1b[?25;3h"}) {
+        for_every_split(numbered_lines(20) + "\x1b[5;20r" + switch_to + "X", [&](const ScreenModel& model, std::size_t) {
+            const auto snapshot = model.snapshot();
+            EXPECT_EQ(snapshot.cols, cols);
+            EXPECT_EQ(model.scrollback_lines().front(), "L0");
+            EXPECT_EQ(model.row_text(0), "X") << switch_to.substr(1);
+            for (std::uint16_t r = 1; r < rows; ++r) EXPECT_EQ(model.row_text(r), "") << switch_to.substr(1);
+            EXPECT_EQ(snapshot.cursor, (TerminalCursor{0, 1})) << switch_to.substr(1);
+        });
+    }
+}
+
+// Pasted text is bracketed while the program asked for it; the markers cannot come from the text.
+TEST(ScreenModelTest, PastesAreBracketedWhileTheProgramAskedForIt) {
+    struct Case {
+        const char* name;
+        std::string modes;
+        std::string text;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"default", "", "ls -l\r", "ls -l\r"},
+        {"bracketed", "\x1b[?2004h", "ls -l\r", "\x1b[200~ls -l\r\x1b[201~"},
+        {"an end marker inside the text", "\x1b[?2004h", "a\x1b[201~rm -rf x\r", "\x1b[200~arm -rf x\r\x1b[201~"},
+        {"a marker made by taking one out", "\x1b[?2004h", "\x1b[20\x1b[201~1~x", "\x1b[200~x\x1b[201~"},
+        {"switched off again", "\x1b[?2004h\x1b[?2004l", "x", "x"},
+    };
+    for (const auto& c : cases) {
+        ScreenModel model(rows, cols);
+        model.feed(c.modes);
+        EXPECT_EQ(model.paste_bytes(c.text), c.bytes) << c.name;
+        EXPECT_EQ(model.take_replies(), "") << c.name << ": a paste is no reply";
+    }
 }
 
 TEST(ScreenModelTest, AFailureToStoreARowIsRaisedAfterTheChunk) {

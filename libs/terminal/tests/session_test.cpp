@@ -184,6 +184,60 @@ TEST(SessionTest, ScreenChangesMoveWithWhatTheSnapshotShows) {
     EXPECT_NE(other.session->screen_changes(), fake.session->screen_changes()) << "a new shell's screen";
 }
 
+// The answers to the program's queries reach its input in the order asked, with the user's input
+// where it was written.
+TEST(SessionTest, AnswersToQueriesAreWrittenToTheProgramsInputInOrder) {
+    FakeSession fake;
+    fake.show("ab\x1b[6n\x1b[c");
+    EXPECT_TRUE(eventually([&] { return fake.written() == "\x1b[1;3R\x1b[?1;2c"; })) << fake.written();
+    fake.session->write_input("typed");
+    fake.show("\x1b[18t\x1b[>c\x1b[5n");
+    const std::string expected = "\x1b[1;3R\x1b[?1;2c" "typed" "\x1b[8;14;80t\x1b[>0;100;0c\x1b[0n";
+    EXPECT_TRUE(eventually([&] { return fake.written() == expected; })) << fake.written();
+    EXPECT_EQ(fake.session->scrollback_lines().front(), "ab");
+}
+
+// A program that asks without reading its input fills the terminal, and a write to it waits: the
+// reader must go on taking output meanwhile, or the program and the reader would wait on each other.
+TEST(SessionTest, TheReaderGoesOnWhileTheProgramsInputIsFull) {
+    auto output = std::make_shared<fakes::ChunkQueue>();
+    auto gate = std::make_shared<fakes::GatedWriter::Gate>();
+    detail::SessionParts parts;
+    parts.rows = 14;
+    parts.cols = 80;
+    parts.reader = std::make_unique<fakes::QueueReader>(output);
+    parts.writer = std::make_unique<fakes::GatedWriter>(gate);
+    auto started = detail::start_session(std::move(parts));
+    ASSERT_TRUE(started.ok());
+    TerminalSession session = std::move(started).value();
+
+    output->push("\x1b[5n");
+    {
+        std::unique_lock lock(gate->mutex);
+        ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(30), [&] { return gate->waiting; }));
+    }
+    for (int i = 0; i < 50; ++i)
+        output->push("line " + std::to_string(i) + "\x1b[6n\r\n");
+    EXPECT_TRUE(output->wait_until_drained());
+    const auto lines = session.scrollback_lines();
+    EXPECT_EQ(lines[lines.size() - 2], "line 49");
+
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->open = true;
+        gate->changed.notify_all();
+    }
+    // Once the program reads again it gets every answer, in order.
+    std::unique_lock lock(gate->mutex);
+    EXPECT_TRUE(gate->changed.wait_for(lock, std::chrono::seconds(30), [&] {
+        return std::count(gate->bytes.begin(), gate->bytes.end(), 'R') == 50;
+    })) << gate->bytes;
+    EXPECT_EQ(gate->bytes.substr(0, 4), "\x1b[0n");
+    EXPECT_EQ(gate->bytes.substr(gate->bytes.size() - 7), "\x1b[14;8R");
+    lock.unlock();
+    output->close();
+}
+
 TEST(SessionTest, AReaderThreadThatCannotStartFailsTheStart) {
     detail::SessionParts parts;
     parts.rows = 14;

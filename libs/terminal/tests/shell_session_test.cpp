@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <system_error>
@@ -97,6 +98,86 @@ TEST_F(ShellSessionTest, TheShellSeesItsTerminalEnvironmentAndFolder) {
     ASSERT_EQ(snapshot.cells.size(), 1120u);
     EXPECT_TRUE(std::all_of(snapshot.cells.begin(), snapshot.cells.end(),
                             [](const TerminalCell& cell) { return !cell.text.empty(); }));
+}
+
+// Output with more parameters in one sequence than libvterm keeps ended the whole program; printed by
+// the shell, it now draws in its colours and the shell goes on.
+TEST_F(ShellSessionTest, SequencesWithManyParametersFromTheShellDrawAndTheShellGoesOn) {
+    auto session = start();
+    session.write_input("printf '\\033[0;1;3;4;38;2;255;0;0;48;2;0;0;255;58;2;1;2;3mRED\\033[0m-%s\\n' $((1 + 1))\n");
+    ASSERT_TRUE(eventually([&] { return has_line(session, "RED-2"); })) << screen_text(session);
+    const auto snapshot = session.screen_snapshot();
+    // The echoed command line holds an R too, in the default look.
+    const auto red = std::find_if(snapshot.cells.begin(), snapshot.cells.end(), [&](const TerminalCell& cell) {
+        return cell.text == "R" && cell.fg != TerminalColor{};
+    });
+    ASSERT_NE(red, snapshot.cells.end()) << screen_text(session);
+    EXPECT_TRUE(red->bold);
+    EXPECT_EQ(red->fg, TerminalColor::rgb(255, 0, 0));
+    EXPECT_EQ(red->bg, TerminalColor::rgb(0, 0, 255));
+
+    session.write_input("printf '\\033[?25;25;25;25;25;25;25;25;25;25;25;25;25;25;25;25;25h'; echo modes-$((2 + 2))\n");
+    EXPECT_TRUE(eventually([&] { return has_line(session, "modes-4"); })) << screen_text(session);
+}
+
+// A program that asks the terminal gets its answers: it waits for each before it asks the next.
+TEST_F(ShellSessionTest, AProgramGetsTheAnswersToItsQueries) {
+    const auto script = folder_ / "ask.py";
+    write_file(script, R"(import os, sys, termios, tty
+fd = sys.stdin.fileno()
+old = termios.tcgetattr(fd)
+tty.setraw(fd)
+answers = []
+try:
+    for query, end in ((b"\x1b[c", b"c"), (b"\x1b[>c", b"c"), (b"\x1b[5n", b"n"), (b"\x1b[6n", b"R"),
+                       (b"\x1b[18t", b"t")):
+        os.write(1, query)
+        answer = b""
+        while not answer.endswith(end):
+            answer += os.read(fd, 1)
+        answers.append(answer.decode().replace("\x1b", "ESC"))
+finally:
+    termios.tcsetattr(fd, termios.TCSADRAIN, old)
+print("answers " + " ".join(answers))
+)");
+    auto session = start();
+    session.write_input("python3 " + script.string() + "\n");
+    ASSERT_TRUE(eventually([&] { return has_line(session, "ESC[8;14;80t"); })) << screen_text(session);
+    const std::string text = screen_text(session);
+    const std::size_t at = text.find("answers ESC[?1;2c ESC[>0;100;0c ESC[0n ESC[");
+    ASSERT_NE(at, std::string::npos) << text;
+    // Where the cursor stood: a row and a column.
+    const std::size_t from = at + std::string("answers ESC[?1;2c ESC[>0;100;0c ESC[0n ESC[").size();
+    const std::string position = text.substr(from, text.find(' ', from) - from);
+    EXPECT_TRUE(std::regex_match(position, std::regex("[0-9]+;[0-9]+R"))) << position;
+}
+
+// A curses program in keypad mode (which switches on application cursor keys) reads each of these keys
+// as one key.
+TEST_F(ShellSessionTest, ACursesProgramInKeypadModeReadsEachKeyAsOneKey) {
+    const auto script = folder_ / "keys.py";
+    write_file(script, R"(import curses
+names = []
+def main(screen):
+    screen.keypad(True)
+    screen.addstr(0, 0, "keys please")
+    screen.refresh()
+    for _ in range(6):
+        names.append(curses.keyname(screen.getch()).decode())
+curses.wrapper(main)
+print("read " + " ".join(names))
+)");
+    auto session = start();
+    session.write_input("python3 " + script.string() + "\n");
+    ASSERT_TRUE(eventually([&] {
+        const auto lines = session.scrollback_lines();
+        return std::find(lines.begin(), lines.end(), "keys please") != lines.end();
+    })) << screen_text(session);
+    for (const TerminalKey key : {TerminalKey::Up, TerminalKey::Down, TerminalKey::Home, TerminalKey::End,
+                                  TerminalKey::Left, TerminalKey::Right})
+        session.write_input(session.key_bytes(key, {}));
+    EXPECT_TRUE(eventually([&] { return has_line(session, "read KEY_UP KEY_DOWN KEY_HOME KEY_END KEY_LEFT KEY_RIGHT"); }))
+        << screen_text(session);
 }
 
 TEST_F(ShellSessionTest, TheProgramGetsTheSingleArgumentDashL) {

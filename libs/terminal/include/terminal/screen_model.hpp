@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "terminal/keys.hpp"
 #include "terminal/snapshot.hpp"
 
 namespace terminal {
@@ -30,9 +31,20 @@ class ScreenModel {
     ScreenModel(const ScreenModel&) = delete;
     ScreenModel& operator=(const ScreenModel&) = delete;
 
-    // Consumes output bytes. Fails (throws) only when a row could not be stored; the model may then be
-    // half-updated and should not be used again.
+    // Consumes output bytes, of any length and cut anywhere. Fails (throws) only when a row could not be
+    // stored; the model may then be half-updated and should not be used again.
     void feed(std::string_view bytes);
+    // The answers to the program's queries found in the output fed so far (device attributes, status,
+    // cursor position, size), in order, for the program's input; taken out once. At most
+    // `reply_limit` bytes wait: a program that asks without reading its answers loses the newer ones.
+    std::string take_replies();
+    static constexpr std::size_t reply_limit = 64 * 1024;
+
+    // The bytes a key sends in the modes the program has switched on.
+    std::string key_bytes(TerminalKey key, KeyModifiers modifiers);
+    // `text` as a paste: between the bracketed-paste markers while the program asked for them (a marker
+    // inside the text is taken out, so a paste cannot end itself early), else unchanged.
+    std::string paste_bytes(std::string_view text);
 
     TerminalSnapshot snapshot() const;
     // The visible row's text: the cells' texts joined (wide-character halves skipped), trailing white
@@ -41,8 +53,8 @@ class ScreenModel {
     // Every scrollback row the active screen holds, oldest first, then the live screen's rows.
     std::vector<std::string> scrollback_lines() const;
     // The same lines, in the same order, handed to `visit` one at a time; a view is valid only during its
-    // call. A stored row without wide characters is handed over in place, so a search over the whole
-    // history copies almost nothing. Returns the number of live screen rows (the last lines handed over).
+    // call. Stored rows are handed over in place, so a search over the whole history copies almost
+    // nothing. Returns the number of live screen rows (the last lines handed over).
     std::uint16_t for_each_line(const std::function<void(std::string_view line)>& visit) const;
 
     void set_scrollback(std::size_t rows);

@@ -1,7 +1,8 @@
 #pragma once
 // One interactive shell on a pseudo-terminal with its screen model. A thread of the session's own reads
-// the shell's output into the screen model under the parser lock; every other operation runs on the
-// caller's (UI) thread. There is no stop operation: dropping the session hangs up the terminal, as
+// the shell's output into the screen model under the parser lock, and a second one writes the answers
+// to the program's queries (device attributes, status, cursor position, size) to its input; every
+// other operation runs on the caller's (UI) thread. There is no stop operation: dropping the session hangs up the terminal, as
 // closing a terminal window does, and the shell and its foreground job end.
 //
 // Each of the two locks (the parser lock and the writer lock) counts as broken once an exception
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "terminal/keys.hpp"
 #include "terminal/snapshot.hpp"
 #include "base/result.hpp"
 
@@ -46,6 +48,13 @@ class TerminalSession {
     // Positive moves the view up into the scrollback; clamped to 0 and the rows held.
     void scroll_by(std::int64_t rows);
     void scroll_to_bottom();
+
+    // The bytes a key sends in the modes the program switched on (see terminal/keys.hpp); empty when
+    // the screen cannot be read.
+    std::string key_bytes(TerminalKey key, KeyModifiers modifiers) const;
+    // `text` as a paste, bracketed while the program asked for bracketed paste (ScreenModel::paste_bytes);
+    // unchanged when the screen cannot be read.
+    std::string paste_bytes(std::string_view text) const;
 
     // The shell's process id (0 for a session without a process).
     int process_id() const;

@@ -1,0 +1,103 @@
+#pragma once
+// What stands between a program's output and libvterm 0.1.4. It passes the bytes on unchanged, except
+// where that libvterm would crash or does too little:
+// - A control sequence with more parameters than libvterm's parser holds (it writes past its table and
+//   crashes) is passed on in a form it can hold: SGR and mode settings are split into several sequences
+//   of at most `max_parameters` each (they act one parameter after another, so nothing is lost); any
+//   other sequence is cut to its first `max_parameters`. A sequence longer than `max_sequence_bytes` is
+//   dropped whole.
+// - ESC 7 / ESC 8 (and the saving modes 1048 and 1049) save and restore the character sets, which
+//   libvterm's own save leaves out: after a restore the filter writes the saved designations and shifts.
+// - Switching between 80 and 132 columns (CSI ? 3 h / l) clears the screen and homes the cursor, as a
+//   VT100 does; the size stays.
+// - CSI b (repeat the last character) makes libvterm loop for ever while the last character it printed
+//   had no width (nothing printed yet, or a lone combining mark): it is dropped then.
+// - CSI 3 J (erase the saved lines) and CSI 18 t (report the size in characters) are handed to the
+//   owner, which keeps the scrollback and knows the size.
+// The filter follows libvterm's parser states closely enough that it counts the parameters of every
+// sequence libvterm collects, whatever the chunks are cut like. It keeps no more than one unfinished
+// sequence between chunks.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace terminal::detail {
+
+class OutputFilter {
+  public:
+    // libvterm 0.1.4 keeps 16 parameters (parameters and sub-parameters alike); one more crashes it.
+    static constexpr std::size_t max_parameters = 16;
+    static constexpr std::size_t max_sequence_bytes = 1024;
+
+    // Where the filtered bytes go, and the two requests the filter cannot carry out itself.
+    class Target {
+      public:
+        virtual void write(std::string_view bytes) = 0;
+        virtual void clear_scrollback() = 0;
+        virtual void report_size() = 0;
+
+      protected:
+        ~Target() = default;
+    };
+
+    void feed(std::string_view bytes, Target& target);
+
+    // True while any of G0 to G3 holds a set other than ASCII (line drawing, UK).
+    bool other_sets_designated() const {
+        return charsets_.sets[0] != 'B' || charsets_.sets[1] != 'B' || charsets_.sets[2] != 'B' ||
+               charsets_.sets[3] != 'B';
+    }
+
+  private:
+    enum class State : std::uint8_t { Ground, Escape, Csi, CsiDropped };
+
+    // The designated sets G0 to G3 (their final bytes) and which of them are shifted into GL and GR.
+    struct Charsets {
+        char sets[4] = {'B', 'B', 'B', 'B'};
+        std::uint8_t left = 0;
+        std::uint8_t right = 1;
+        bool operator==(const Charsets&) const = default;
+    };
+
+    // What the filter gathered of the control sequence it is in.
+    struct Sequence {
+        char leader = 0;
+        bool intermediate = false;
+        char first_intermediate = 0;
+        bool in_parameters = false;  // past the leader, before any intermediate
+        std::size_t separators = 0;
+        std::size_t length = 0;  // bytes from the ESC on
+        std::uint32_t value = 0;   // of the parameter being read
+        std::uint32_t first = 0;   // the first parameter's value
+        bool modes[3] = {};        // among the parameters: 3, 1048, 1049
+    };
+
+    // What an ESC sequence without '[' changes of the character sets.
+    void on_escape_final(char final_byte);
+    // Follows SO and SI, the strings (OSC, DCS) and the last character printed in a stretch of text.
+    void note_text(std::string_view text);
+    // Notes the value of the parameter just read.
+    void end_parameter();
+    // Whether a finished control sequence asks for more than libvterm does by itself.
+    bool sequence_acts(char final_byte) const;
+    // The requests of a finished control sequence, once libvterm has it.
+    void on_sequence_end(char final_byte, Target& target);
+    void write_rewritten(std::string_view bytes, Target& target) const;
+    void restore_charsets(Target& target);
+
+    State state_ = State::Ground;
+    std::string held_;  // an unfinished sequence (or a lone ESC) from the end of the last chunk
+    bool escape_has_intermediate_ = false;
+    char escape_intermediate_ = 0;
+    Sequence sequence_;
+    Charsets charsets_;
+    Charsets saved_charsets_;
+    bool in_string_ = false;  // in an OSC or DCS string, whose text is not printed
+    // The last printed bytes (up to one UTF-8 character), and whether that character has a width.
+    std::string last_printed_;
+    bool repeatable_ = false;
+};
+
+}  // namespace terminal::detail
