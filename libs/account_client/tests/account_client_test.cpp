@@ -387,7 +387,8 @@ TEST_F(SignInFixture, ApprovedTokenWithALineBreakFailsTheSignInAndKeepsTheOldRec
                                                             token + R"("})"));
         SignInState state = run();
         EXPECT_EQ(state.status, "failed") << token;
-        EXPECT_EQ(state.message, "폴링 오류: account 토큰 형식 오류(줄바꿈 포함) — 저장하지 않음") << token;
+        EXPECT_EQ(state.failure, SignInFailure::Poll) << token;
+        EXPECT_EQ(state.message, "account 토큰 형식 오류(줄바꿈 포함) — 저장하지 않음") << token;
         EXPECT_EQ(testing_support::read_file(client.account_path), before);
     }
 }

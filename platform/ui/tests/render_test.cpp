@@ -188,8 +188,8 @@ struct Shown {
 
 Div kept_picture_window(const Shown& s) {
     StyledText styled("red run 굵게 and more",
-                      {TextRun{0, 7, s.run_color, std::nullopt, std::nullopt, std::nullopt, false},
-                       TextRun{8, 14, std::nullopt, FontWeight::Bold, rgba(0xffe08080), std::nullopt, false}});
+                      {TextRun{0, 7, s.run_color, std::nullopt, std::nullopt, std::nullopt, false, std::nullopt},
+                       TextRun{8, 14, std::nullopt, FontWeight::Bold, rgba(0xffe08080), std::nullopt, false, std::nullopt}});
     std::vector<Element> rows;
     for (int i = 0; i < s.rows; ++i) {
         rows.push_back(div()
