@@ -32,10 +32,7 @@ using shell::RootView;
 
 using testing_support::LiveApp;
 
-void xdotool(const std::vector<std::string>& args) {
-    const auto run = testing_support::run_xdotool(args);
-    ASSERT_TRUE(run.ok) << "xdotool " << args.front() << ": " << run.errors;
-}
+using vantorel::testing::xdotool;
 
 TEST(ComposerOnX, ATypedMessageAndEnterReachThePaneOrItsQueue) {
     [[maybe_unused]] testing_support::PausedLeakCheck paused_leak_check;

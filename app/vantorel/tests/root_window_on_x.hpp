@@ -2,9 +2,12 @@
 // A main window of the program (`RootView::create`) on a real SDL window, drawn into an X server of the
 // test's own: the display, the SDL driver settings and the window opening the real-window tests share.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
@@ -26,6 +29,12 @@ struct SdlOnX {
     testing_support::ScopedEnv driver{"SDL_VIDEODRIVER", "x11"};
     testing_support::ScopedEnv wayland{"WAYLAND_DISPLAY", nullptr};
 };
+
+// Runs xdotool with `args`; a failed run fails the test.
+inline void xdotool(const std::vector<std::string>& args) {
+    const auto run = testing_support::run_xdotool(args);
+    ASSERT_TRUE(run.ok) << "xdotool " << args.front() << ": " << run.errors;
+}
 
 // The main window opened by `open_root_window`: its view and, once it opened, its handle.
 struct RootWindow {
