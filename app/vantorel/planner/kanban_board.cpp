@@ -2,12 +2,15 @@
 
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "handlers/listener_frame.hpp"
 #include "handlers/planner_item_handlers.hpp"
 #include "platform/ui/window.hpp"
 #include "state/root_view.hpp"
+#include "state/window_text.hpp"
 #include "style/status_chip_style.hpp"
 #include "style/theme_color.hpp"
 #include "style/theme_slots.hpp"
@@ -51,6 +54,17 @@ Div card_button(const char* id, std::uint64_t number, const char* glyph, Color h
         .child(text(glyph));
 }
 
+// A new board's columns are stored under their Korean default titles, which the store and the agents' tools
+// rely on; the window shows those three in its own language and every other title as it was written.
+std::string shown_column_title(const shell::RootView& view, const std::string& title) {
+    static constexpr std::pair<std::string_view, std::string_view> kStoredDefaults[] = {
+        {"할 일", "kanban.column.todo"}, {"진행 중", "kanban.column.doing"}, {"완료", "kanban.column.done"}};
+    for (const auto& [stored, key] : kStoredDefaults)
+        if (title == stored)
+            return shell::window_text(view, key);
+    return title;
+}
+
 }  // namespace
 
 Div render_kanban_board(shell::RootView& view, Context<shell::RootView>& cx) {
@@ -61,6 +75,7 @@ Div render_kanban_board(shell::RootView& view, Context<shell::RootView>& cx) {
     }
     Div board = div().flex().gap(rems(0.5f)).p(rems(1)).size_full();
     for (std::size_t c = 0; c < columns.size(); ++c) {
+        columns[c].title = shown_column_title(view, columns[c].title);
         board = std::move(board).child(kanban_column(c, columns[c], columns.size(), cx));
     }
     return board;

@@ -102,6 +102,30 @@ TEST_F(KanbanBoardTest, HeaderCountsCardsAndBorderTakesTheLabelColour) {
     }
 }
 
+// A new board's columns keep their stored Korean titles; the window shows those in its own language and
+// any other title as it was written.
+TEST_F(KanbanBoardTest, StoredDefaultColumnTitlesShowInTheWindowsLanguage) {
+    struct Case {
+        vantorel_core::Language language;
+        std::vector<std::string> headers;
+    };
+    const Case cases[] = {
+        {vantorel_core::Language::English, {"To do (0)", "In progress (0)", "Done (0)", "할 일 later (0)"}},
+        {vantorel_core::Language::Korean, {"할 일 (0)", "진행 중 (0)", "완료 (0)", "할 일 later (0)"}},
+        {vantorel_core::Language::German, {"Zu erledigen (0)", "In Arbeit (0)", "Erledigt (0)", "할 일 later (0)"}},
+    };
+    for (const Case& c : cases) {
+        KanbanBoard b = KanbanBoard::make_default();
+        b.columns.push_back(KanbanColumn{"할 일 later", {}});
+        set_board(b);
+        host.change([&](shell::RootView& view) { view.language = c.language; });
+        auto& w = host.window();
+        for (const std::string& header : c.headers)
+            EXPECT_EQ(w.find_text(header).size(), 1u) << header;
+        EXPECT_EQ(board().columns[0].title, "할 일") << "the stored title stays";
+    }
+}
+
 TEST_F(KanbanBoardTest, DropsLandBeforeTheTargetCardOrAtTheColumnsEnd) {
     enum class Target { Card, Header, ColumnArea };
     struct Case {

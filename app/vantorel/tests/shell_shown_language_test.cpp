@@ -128,6 +128,10 @@ const Kept kKept[] = {
     {"app/vantorel/widgets/qr_encoder.cpp", ""},
     // Each language's own name in the language list is written in that language.
     {"app/vantorel/settings/general_tab.hpp", "한국어"},
+    // A new board's stored column titles, which the window maps to its own language's texts.
+    {"app/vantorel/planner/kanban_board.cpp", "할 일"},
+    {"app/vantorel/planner/kanban_board.cpp", "진행 중"},
+    {"app/vantorel/planner/kanban_board.cpp", "완료"},
     // The dashboard's settings template (a user file) marks an unfilled token with this word.
     {"app/vantorel/dashboard/data_source.cpp", "여기에"},
 };

@@ -139,21 +139,21 @@ constexpr TextRow kShownTexts[] = {
         "التقدم {n}/{t}",  // ar
         "Прогресс {n}/{t}"}},  // ru
     {"ws.tab_move", {
-        "{v} ←→ switch tabs",  // en
-        "{v} ←→ 탭 이동",  // ko
-        "{v} ←→ สลับแท็บ",  // th
-        "{v} ←→ タブ移動",  // ja
-        "{v} ←→ 切换标签页",  // zh
-        "{v} ←→ 切換分頁",  // zh-hant
-        "{v} ←→ chuyển tab",  // vi
-        "{v} ←→ pindah tab",  // id
-        "{v} ←→ cambiar pestaña",  // es
-        "{v} ←→ trocar aba",  // pt
-        "{v} ←→ Tab wechseln",  // de
-        "{v} ←→ changer d’onglet",  // fr
-        "{v} ←→ टैब बदलें",  // hi
-        "{v} ←→ تبديل علامة التبويب",  // ar
-        "{v} ←→ смена вкладки"}},  // ru
+        "{v} ← → switch tabs",  // en
+        "{v} ← → 탭 이동",  // ko
+        "{v} ← → สลับแท็บ",  // th
+        "{v} ← → タブ移動",  // ja
+        "{v} ← → 切换标签页",  // zh
+        "{v} ← → 切換分頁",  // zh-hant
+        "{v} ← → chuyển tab",  // vi
+        "{v} ← → pindah tab",  // id
+        "{v} ← → cambiar pestaña",  // es
+        "{v} ← → trocar aba",  // pt
+        "{v} ← → Tab wechseln",  // de
+        "{v} ← → changer d’onglet",  // fr
+        "{v} ← → टैब बदलें",  // hi
+        "{v} ← → تبديل علامة التبويب",  // ar
+        "{v} ← → смена вкладки"}},  // ru
     {"calendar.weekday.0", {
         "Sun",  // en
         "일",  // ko
@@ -1770,6 +1770,54 @@ constexpr TextRow kShownTexts[] = {
         "vantorel गेटवे से कनेक्ट नहीं हो सका: {v}",  // hi
         "تعذّر الاتصال ببوابة vantorel: {v}",  // ar
         "Не удалось подключиться к шлюзу vantorel: {v}"}},  // ru
+    {"kanban.column.todo", {
+        "To do",  // en
+        "할 일",  // ko
+        "สิ่งที่ต้องทำ",  // th
+        "やること",  // ja
+        "待办",  // zh
+        "待辦",  // zh-hant
+        "Cần làm",  // vi
+        "Akan dikerjakan",  // id
+        "Por hacer",  // es
+        "A fazer",  // pt
+        "Zu erledigen",  // de
+        "À faire",  // fr
+        "करने को",  // hi
+        "للتنفيذ",  // ar
+        "К выполнению"}},  // ru
+    {"kanban.column.doing", {
+        "In progress",  // en
+        "진행 중",  // ko
+        "กำลังทำ",  // th
+        "進行中",  // ja
+        "进行中",  // zh
+        "進行中",  // zh-hant
+        "Đang làm",  // vi
+        "Sedang dikerjakan",  // id
+        "En curso",  // es
+        "Em andamento",  // pt
+        "In Arbeit",  // de
+        "En cours",  // fr
+        "प्रगति में",  // hi
+        "قيد التنفيذ",  // ar
+        "В работе"}},  // ru
+    {"kanban.column.done", {
+        "Done",  // en
+        "완료",  // ko
+        "เสร็จแล้ว",  // th
+        "完了",  // ja
+        "已完成",  // zh
+        "已完成",  // zh-hant
+        "Xong",  // vi
+        "Selesai",  // id
+        "Hecho",  // es
+        "Concluído",  // pt
+        "Erledigt",  // de
+        "Terminé",  // fr
+        "पूर्ण",  // hi
+        "تم",  // ar
+        "Готово"}},  // ru
 };
 // clang-format on
 
