@@ -65,6 +65,7 @@ struct WorkerMailbox {
 }  // namespace
 
 class SdlPlatformWindow;
+class WindowOutput;
 
 struct SdlBackend::Impl {
     SdlBackendOptions options;
@@ -102,6 +103,8 @@ struct SdlBackend::Impl {
     // Key and text events name no window when SDL has not seen a focus change (no window manager): they go
     // to the active window.
     SdlPlatformWindow* keyboard_window(Uint32 id);
+    // How the window's frames reach the screen; none when SDL can draw into it in no way.
+    std::unique_ptr<WindowOutput> open_output(SDL_Window* window);
 };
 
 class SdlBackend::Impl::Services : public PlatformServices {
@@ -199,47 +202,139 @@ private:
     std::vector<Menu> menus_;
 };
 
-class SdlPlatformWindow : public PlatformWindow {
+// Where a window's frames go. Each frame is painted on the CPU into the window's kept pixmap; an output only
+// hands the repainted rectangles on to the screen.
+class WindowOutput {
 public:
-    SdlPlatformWindow(SdlBackend::Impl& backend, Window& window, SDL_Window* sdl_window, SDL_Renderer* renderer,
-                      std::optional<std::string> close_action)
-        : backend_(backend),
-          window_(window),
-          sdl_window_(sdl_window),
-          renderer_(renderer),
-          close_action_(std::move(close_action)) {
-        backend_.windows[SDL_GetWindowID(sdl_window_)] = this;
-    }
-    ~SdlPlatformWindow() override { destroy(); }
+    virtual ~WindowOutput() = default;
+    // Device pixels per logical pixel.
+    virtual float scale_factor(SDL_Window* window) = 0;
+    // Shows `pixmap`, of which only `damage` changed since the last frame shown (an empty `damage`: nothing).
+    virtual void show(const Pixmap& pixmap, const std::vector<PixelRect>& damage) = 0;
+    // Shows `pixmap`, the last frame, again (the window was uncovered).
+    virtual void show_again(const Pixmap& pixmap) = 0;
+    // The window's size changed: what the output kept of the last frame may be gone.
+    virtual void resized() {}
+    // What the window shows now, as ARGB8888 device pixels.
+    virtual Result<Pixmap> read_pixels() = 0;
+};
 
-    Window& window() { return window_; }
-    SDL_Window* sdl_window() { return sdl_window_; }
-    const std::optional<std::string>& close_action() const { return close_action_; }
+// The window's own pixel buffer (SDL's window surface; on X11 a shared-memory image): a frame copies its
+// repainted rectangles into it and sends just those to the display. Nothing else runs per frame, and no
+// graphics driver is involved, which matters where that driver renders in software.
+class SurfaceOutput : public WindowOutput {
+public:
+    explicit SurfaceOutput(SDL_Window* window) : window_(window) {}
 
-    Size content_size() const override {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(sdl_window_, &w, &h);
-        return {static_cast<float>(w), static_cast<float>(h)};
-    }
-    float scale_factor() const override {
+    float scale_factor(SDL_Window* window) override {
         int w = 0, h = 0, pw = 0, ph = 0;
-        SDL_GetWindowSize(sdl_window_, &w, &h);
+        SDL_GetWindowSize(window, &w, &h);
+        SDL_GetWindowSizeInPixels(window, &pw, &ph);
+        return w > 0 && pw > 0 ? static_cast<float>(pw) / static_cast<float>(w) : 1.0f;
+    }
+    void show(const Pixmap& pixmap, const std::vector<PixelRect>& damage) override {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface) {
+            return;
+        }
+        // A new buffer (the first frame, a new size) holds nothing yet: it gets the whole frame.
+        const bool fresh = surface != surface_ || surface->w != width_ || surface->h != height_;
+        if (fresh) {
+            surface_ = surface;
+            width_ = surface->w;
+            height_ = surface->h;
+        }
+        const PixelRect whole{0, 0, std::min(pixmap.width, surface->w), std::min(pixmap.height, surface->h)};
+        rects_.clear();
+        for (const PixelRect& r : fresh ? std::vector<PixelRect>{whole} : damage) {
+            const PixelRect c = clip(r, whole);
+            if (c.width <= 0 || c.height <= 0) {
+                continue;
+            }
+            copy(pixmap, c, *surface);
+            rects_.push_back(SDL_Rect{c.x, c.y, c.width, c.height});
+        }
+        if (!rects_.empty()) {
+            SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+        }
+    }
+    void show_again(const Pixmap& pixmap) override {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (surface && surface == surface_ && surface->w == width_ && surface->h == height_) {
+            SDL_UpdateWindowSurface(window_);
+        } else if (pixmap.width > 0 && pixmap.height > 0) {
+            show(pixmap, {});
+        }
+    }
+    void resized() override { surface_ = nullptr; }
+    Result<Pixmap> read_pixels() override {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface) {
+            return Error{sdl_error("cannot read the window")};
+        }
+        Pixmap pixmap;
+        pixmap.width = surface->w;
+        pixmap.height = surface->h;
+        pixmap.stride = surface->w * 4;
+        pixmap.bytes.resize(static_cast<std::size_t>(pixmap.stride) * pixmap.height);
+        if (SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                              SDL_PIXELFORMAT_ARGB8888, pixmap.bytes.data(), pixmap.stride) != 0) {
+            return Error{sdl_error("cannot read the window")};
+        }
+        // An X visual of depth 24 has no alpha: the window is opaque.
+        if (!SDL_ISPIXELFORMAT_ALPHA(surface->format->format)) {
+            for (std::size_t at = 3; at < pixmap.bytes.size(); at += 4) {
+                pixmap.bytes[at] = 0xff;
+            }
+        }
+        return pixmap;
+    }
+
+private:
+    static PixelRect clip(const PixelRect& r, const PixelRect& to) {
+        const int x0 = std::max(r.x, to.x), y0 = std::max(r.y, to.y);
+        const int x1 = std::min(r.x + r.width, to.x + to.width), y1 = std::min(r.y + r.height, to.y + to.height);
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+    // The pixmap's pixels are opaque ARGB8888; a buffer without alpha but with the same channel layout
+    // (RGB888) takes them as they are, any other layout by conversion.
+    static void copy(const Pixmap& pixmap, const PixelRect& r, SDL_Surface& surface) {
+        const Uint32 to = surface.format->format;
+        const Uint32 from = to == SDL_PIXELFORMAT_RGB888 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+        const std::uint8_t* source = pixmap.bytes.data() + static_cast<std::size_t>(r.y) * pixmap.stride +
+                                     static_cast<std::size_t>(r.x) * 4;
+        auto* target = static_cast<std::uint8_t*>(surface.pixels) + static_cast<std::size_t>(r.y) * surface.pitch +
+                       static_cast<std::size_t>(r.x) * surface.format->BytesPerPixel;
+        SDL_ConvertPixels(r.width, r.height, from, source, pixmap.stride, to, target, surface.pitch);
+    }
+
+    SDL_Window* window_;
+    SDL_Surface* surface_ = nullptr;
+    int width_ = 0, height_ = 0;
+    std::vector<SDL_Rect> rects_;
+};
+
+// An SDL renderer: a streaming texture that takes the repainted rectangles, drawn over the window and
+// presented. For display systems without a window buffer of their own.
+class RendererOutput : public WindowOutput {
+public:
+    explicit RendererOutput(SDL_Renderer* renderer, SdlBackend::Impl& backend) : renderer_(renderer), backend_(backend) {}
+    ~RendererOutput() override {
+        if (texture_) {
+            SDL_DestroyTexture(texture_);
+        }
+        SDL_DestroyRenderer(renderer_);
+    }
+
+    float scale_factor(SDL_Window* window) override {
+        int w = 0, h = 0, pw = 0, ph = 0;
+        SDL_GetWindowSize(window, &w, &h);
         if (SDL_GetRendererOutputSize(renderer_, &pw, &ph) != 0 || w <= 0) {
             return 1;
         }
         return static_cast<float>(pw) / static_cast<float>(w);
     }
-    // Only what changed since the last frame is painted and uploaded; a frame that changed nothing shows
-    // nothing new, so it is neither uploaded nor presented.
-    void present(const Scene& scene) override {
-        if (!sdl_window_) {
-            return;
-        }
-        const std::vector<PixelRect>& damage = raster_.update(scene, content_size(), scale_factor());
-        const Pixmap& pixmap = raster_.pixmap();
-        if (pixmap.width <= 0 || pixmap.height <= 0) {
-            return;
-        }
+    void show(const Pixmap& pixmap, const std::vector<PixelRect>& damage) override {
         bool whole = false;
         if (!texture_ || texture_width_ != pixmap.width || texture_height_ != pixmap.height) {
             if (texture_) {
@@ -269,10 +364,28 @@ public:
                 SDL_UpdateTexture(texture_, &rect, first, pixmap.stride);
             }
         }
-        show_texture();
+        present();
     }
-    // The window was uncovered: show the last frame again without building a new one.
-    void show_texture() {
+    void show_again(const Pixmap&) override { present(); }
+    Result<Pixmap> read_pixels() override {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) {
+            return Error{sdl_error("cannot read the window")};
+        }
+        Pixmap pixmap;
+        pixmap.width = w;
+        pixmap.height = h;
+        pixmap.stride = w * 4;
+        pixmap.bytes.resize(static_cast<std::size_t>(pixmap.stride) * h);
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixmap.bytes.data(), pixmap.stride) !=
+            0) {
+            return Error{sdl_error("cannot read the window")};
+        }
+        return pixmap;
+    }
+
+private:
+    void present() {
         if (!texture_) {
             return;
         }
@@ -280,6 +393,61 @@ public:
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
+    }
+
+    SDL_Renderer* renderer_;
+    SdlBackend::Impl& backend_;
+    SDL_Texture* texture_ = nullptr;
+    int texture_width_ = 0, texture_height_ = 0;
+};
+
+class SdlPlatformWindow : public PlatformWindow {
+public:
+    SdlPlatformWindow(SdlBackend::Impl& backend, Window& window, SDL_Window* sdl_window,
+                      std::unique_ptr<WindowOutput> output, std::optional<std::string> close_action)
+        : backend_(backend),
+          window_(window),
+          sdl_window_(sdl_window),
+          output_(std::move(output)),
+          close_action_(std::move(close_action)) {
+        backend_.windows[SDL_GetWindowID(sdl_window_)] = this;
+    }
+    ~SdlPlatformWindow() override { destroy(); }
+
+    Window& window() { return window_; }
+    SDL_Window* sdl_window() { return sdl_window_; }
+    const std::optional<std::string>& close_action() const { return close_action_; }
+
+    Size content_size() const override {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(sdl_window_, &w, &h);
+        return {static_cast<float>(w), static_cast<float>(h)};
+    }
+    float scale_factor() const override { return output_ ? output_->scale_factor(sdl_window_) : 1.0f; }
+    // Only what changed since the last frame is painted and handed on; a frame that changed nothing shows
+    // nothing new, so nothing reaches the display.
+    void present(const Scene& scene) override {
+        if (!sdl_window_) {
+            return;
+        }
+        const std::vector<PixelRect>& damage = raster_.update(scene, content_size(), scale_factor());
+        const Pixmap& pixmap = raster_.pixmap();
+        if (pixmap.width <= 0 || pixmap.height <= 0) {
+            return;
+        }
+        output_->show(pixmap, damage);
+    }
+    // The window was uncovered: show the last frame again without building a new one.
+    void show_again() {
+        if (output_) {
+            output_->show_again(raster_.pixmap());
+        }
+    }
+    void resized() {
+        if (output_) {
+            output_->resized();
+        }
+        window_.handle_resize(content_size());
     }
     void set_title(const std::string& title) override { SDL_SetWindowTitle(sdl_window_, title.c_str()); }
     void set_cursor(Cursor cursor) override {
@@ -313,20 +481,10 @@ public:
     void close() override { destroy(); }
 
     Result<Pixmap> read_pixels() {
-        int w = 0, h = 0;
-        if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) {
-            return Error{sdl_error("cannot read the window")};
+        if (!output_) {
+            return Error{"the window is closed"};
         }
-        Pixmap pixmap;
-        pixmap.width = w;
-        pixmap.height = h;
-        pixmap.stride = w * 4;
-        pixmap.bytes.resize(static_cast<std::size_t>(pixmap.stride) * h);
-        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixmap.bytes.data(), pixmap.stride) !=
-            0) {
-            return Error{sdl_error("cannot read the window")};
-        }
-        return pixmap;
+        return output_->read_pixels();
     }
 
 private:
@@ -335,27 +493,36 @@ private:
             return;
         }
         backend_.windows.erase(SDL_GetWindowID(sdl_window_));
-        if (texture_) {
-            SDL_DestroyTexture(texture_);
-            texture_ = nullptr;
-        }
-        SDL_DestroyRenderer(renderer_);
+        output_.reset();
         SDL_DestroyWindow(sdl_window_);
-        renderer_ = nullptr;
         sdl_window_ = nullptr;
     }
 
     SdlBackend::Impl& backend_;
     Window& window_;
     SDL_Window* sdl_window_;
-    SDL_Renderer* renderer_;
+    std::unique_ptr<WindowOutput> output_;
     KeptRaster raster_;
-    SDL_Texture* texture_ = nullptr;
-    int texture_width_ = 0, texture_height_ = 0;
     std::optional<std::string> close_action_;
     Cursor cursor_ = Cursor::Arrow;
     std::optional<Bounds> input_rect_;
 };
+
+// On X11 the window's own buffer: the display server copies the changed rectangles from shared memory, and
+// a caret blink costs a few hundred pixels. A graphics driver would draw and present the whole window for
+// it, which a software driver (a virtual display, a machine without a GPU driver) does on the CPU in many
+// threads. Other display systems, and an X11 window whose buffer cannot be made, use a renderer.
+std::unique_ptr<WindowOutput> SdlBackend::Impl::open_output(SDL_Window* window) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::string_view(driver) == "x11" && SDL_GetWindowSurface(window) != nullptr) {
+        return std::make_unique<SurfaceOutput>(window);
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    return renderer ? std::make_unique<RendererOutput>(renderer, *this) : nullptr;
+}
 
 SdlPlatformWindow* SdlBackend::Impl::keyboard_window(Uint32 id) {
     if (SdlPlatformWindow* w = window_for(id)) {
@@ -426,8 +593,8 @@ void SdlBackend::Impl::handle(const SDL_Event& event, const SDL_Event* next, boo
                         window.handle_close_request();
                     }
                     break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED: window.handle_resize(w->content_size()); break;
-                case SDL_WINDOWEVENT_EXPOSED: w->show_texture(); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: w->resized(); break;
+                case SDL_WINDOWEVENT_EXPOSED: w->show_again(); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     if (app) {
                         app->set_active_window(WindowHandle(window.window_id()));
@@ -526,6 +693,8 @@ Result<std::shared_ptr<SdlBackend>> SdlBackend::create(SdlBackendOptions options
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // A window's own buffer is the display system's (on X11 shared memory), not a texture of a renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return Error{sdl_error("cannot start the display connection")};
     }
@@ -590,11 +759,8 @@ Result<std::unique_ptr<PlatformWindow>> SdlBackend::open_window(const WindowOpti
     if (!sdl_window) {
         return Error{sdl_error("cannot open the window")};
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(sdl_window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) {
-        renderer = SDL_CreateRenderer(sdl_window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!renderer) {
+    std::unique_ptr<WindowOutput> output = impl_->open_output(sdl_window);
+    if (!output) {
         std::string message = sdl_error("cannot draw into the window");
         SDL_DestroyWindow(sdl_window);
         return Error{message};
@@ -603,7 +769,7 @@ Result<std::unique_ptr<PlatformWindow>> SdlBackend::open_window(const WindowOpti
         SDL_RaiseWindow(sdl_window);
     }
     auto platform_window =
-        std::make_unique<SdlPlatformWindow>(*impl_, window, sdl_window, renderer, options.close_action);
+        std::make_unique<SdlPlatformWindow>(*impl_, window, sdl_window, std::move(output), options.close_action);
     return std::unique_ptr<PlatformWindow>(std::move(platform_window));
 }
 

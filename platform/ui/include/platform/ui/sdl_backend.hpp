@@ -1,5 +1,5 @@
 #pragma once
-// The SDL2 back end: native windows whose frames cairo paints into a streaming texture at the display's scale,
+// The SDL2 back end: native windows whose frames cairo paints at the display's scale and hands on to the screen,
 // keyboard, input-method, mouse and wheel input, cursors, the clipboard and the primary display. The desktop
 // services (open, reveal, trash, notifications, folder picker) go through platform::desktop.
 
@@ -46,7 +46,7 @@ public:
     Clock& clock() override;
     PlatformServices& services() override;
 
-    // The pixels the window shows now, read back from its renderer (device pixels).
+    // The pixels the window shows now, read back from what it handed to the display (device pixels).
     vantorel_core::Result<Pixmap> read_window_pixels(Window& window);
     // The windowing system's id of the window (an X11 window id), for tools that drive it from outside.
     std::optional<std::uint64_t> native_window_id(Window& window);
