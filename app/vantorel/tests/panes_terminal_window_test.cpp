@@ -133,6 +133,17 @@ TEST_F(TerminalWindowTest, ClickTheOutputTypeACommandAndItsOutputShows) {
             });
         },
         [&](testing_support::LiveApp& l) {
+            // The shell is up once its prompt shows; keys typed before that would race its start.
+            const bool prompted = vantorel::testing::eventually([&] {
+                return l.ui_call([&] {
+                    ui::Window* w = l.app.window(*handle);
+                    w->refresh();
+                    const auto first = w->find_elements({ui::ElementId("term-line", std::uint64_t{0})});
+                    return !first.empty() && !vantorel::testing::trimmed_row(first.front().text).empty();
+                });
+            });
+            if (!prompted)
+                failure += "the shell showed no prompt\n";
             auto [native, output] = l.ui_call([&] {
                 ui::Window* w = l.app.window(*handle);
                 const auto found = w->find_elements({ui::ElementId("term-output")});

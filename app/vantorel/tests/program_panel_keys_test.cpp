@@ -67,7 +67,7 @@ TEST_F(ProgramPanelKeysTest, CtrlBFoldsTheLeftPanelAndTheSettingsFileKeepsIt) {
     EXPECT_EQ(left_panel, std::optional<bool>(false)) << program->errors();
 
     // The screenshot is for looking at; a machine without xwd only loses the picture.
-    if (const std::optional<platform::ui::Pixmap> shot = vantorel::testing::window_picture(*window)) {
+    if (const std::optional<platform::ui::Pixmap> shot = testing_support::window_picture(*window)) {
         const fs::path out = fs::path(VANTOREL_BINARY_DIR) / "test-output" / "vantorel";
         fs::create_directories(out);
         EXPECT_TRUE(platform::ui::write_png(*shot, (out / "program-left-panel-folded.png").string()).ok());

@@ -383,3 +383,95 @@ TEST_F(SdlBackendOnX, InputMethodTextReachesTheFocusedField) {
 
 }  // namespace
 }  // namespace platform::ui
+
+namespace platform::ui {
+namespace {
+
+// How many pixels of `shown` (what the X server shows, opaque) differ from painting the window's current
+// display list afresh; -1 when the two differ in size.
+long differing_pixels(const Pixmap& shown, const Pixmap& painted) {
+    if (shown.width != painted.width || shown.height != painted.height) {
+        return -1;
+    }
+    long differing = 0;
+    for (int y = 0; y < shown.height; ++y) {
+        for (int x = 0; x < shown.width; ++x) {
+            const std::uint8_t* a = &shown.bytes[static_cast<std::size_t>(y) * shown.stride + x * 4];
+            const std::uint8_t* b = &painted.bytes[static_cast<std::size_t>(y) * painted.stride + x * 4];
+            differing += a[0] != b[0] || a[1] != b[1] || a[2] != b[2];
+        }
+    }
+    return differing;
+}
+
+// The picture on the X server, not the program's copy of it: after small edits (each of which hands only
+// its repainted rectangles to the display), after a change of size, and after another window covered part
+// of it and went away, the window shows exactly what painting its whole display list gives.
+TEST_F(SdlBackendOnX, TheScreenShowsEachFrameAsAWholeRepaintPaintsIt) {
+    OpenedGreeter greeter;
+    bool unreadable = false;
+    live_->run([&](App& app) { greeter = open_greeter(app, "vantorel-exact", {{40, 40}, {420, 220}}); },
+               [&](LiveApp& live) {
+                   const std::string native = std::to_string(
+                       live.ui_call([&] { return *live.backend->native_window_id(*live.app.window(greeter.handle)); }));
+                   if (!testing_support::window_picture(native)) {
+                       unreadable = true;
+                       return;
+                   }
+                   long last_difference = 0;
+                   // The display shows a frame a moment after the program hands it on: wait (generously) until
+                   // the window's picture is the whole repaint of its latest display list.
+                   auto shows_whole_repaint = [&] {
+                       for (auto until = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < until;
+                            std::this_thread::sleep_for(50ms)) {
+                           Pixmap painted = live.ui_call([&] {
+                               Window* w = live.app.window(greeter.handle);
+                               return rasterize(w->scene(), w->platform_window()->content_size(),
+                                                w->platform_window()->scale_factor());
+                           });
+                           std::optional<Pixmap> shown = testing_support::window_picture(native);
+                           last_difference = shown ? differing_pixels(*shown, painted) : -1;
+                           if (last_difference == 0) {
+                               return true;
+                           }
+                       }
+                       return false;
+                   };
+                   EXPECT_TRUE(shows_whole_repaint()) << "first frame: " << last_difference;
+
+                   type_and_greet(live, greeter.handle, "Ada");
+                   EXPECT_TRUE(live.wait_until([&] { return text_of(live.app, greeter.handle, "greeting") == "Hello, Ada!"; }));
+                   EXPECT_TRUE(shows_whole_repaint()) << "after typing: " << last_difference;
+                   xdotool({"type", "--delay", "15", "ly"});
+                   EXPECT_TRUE(live.wait_until([&] { return text_of(live.app, greeter.handle, "field") == "Adaly"; }));
+                   EXPECT_TRUE(shows_whole_repaint()) << "after two more letters: " << last_difference;
+
+                   xdotool({"windowsize", "--sync", native, "520", "300"});
+                   EXPECT_TRUE(live.wait_until([&] {
+                       return live.app.window(greeter.handle)->platform_window()->content_size() == Size{520, 300};
+                   }));
+                   EXPECT_TRUE(shows_whole_repaint()) << "after growing: " << last_difference;
+                   xdotool({"windowsize", "--sync", native, "360", "200"});
+                   EXPECT_TRUE(live.wait_until([&] {
+                       return live.app.window(greeter.handle)->platform_window()->content_size() == Size{360, 200};
+                   }));
+                   EXPECT_TRUE(shows_whole_repaint()) << "after shrinking: " << last_difference;
+
+                   // Another window over part of this one, then gone: the uncovered part is drawn again.
+                   OpenedGreeter cover = live.ui_call(
+                       [&] { return open_greeter(live.app, "vantorel-cover", {{140, 100}, {300, 160}}); });
+                   EXPECT_TRUE(live.wait_until([&] { return live.app.window(cover.handle)->frame_count() >= 1; }));
+                   live.ui_call([&] {
+                       live.app.window(cover.handle)->close();
+                       return 0;
+                   });
+                   EXPECT_TRUE(shows_whole_repaint()) << "after being uncovered: " << last_difference;
+               });
+    EXPECT_TRUE(errors_.empty());
+    if (unreadable) {
+        GTEST_SKIP() << "xwd cannot read the X server's pictures";
+    }
+}
+
+}  // namespace
+}  // namespace platform::ui

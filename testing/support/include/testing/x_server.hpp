@@ -7,8 +7,11 @@
 #endif
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/ui/backend.hpp"
 
 namespace testing_support {
 
@@ -38,6 +41,14 @@ struct XdotoolRun {
 
 // Runs xdotool with `args` against the display in DISPLAY (the caller's environment), for at most 10 s.
 XdotoolRun run_xdotool(const std::vector<std::string>& args);
+
+// A window dump of xwd (a 24-bit visual stored as 32-bit pixels, low byte first) as an opaque ARGB8888
+// pixmap; none for any other form.
+std::optional<platform::ui::Pixmap> pixmap_of_window_dump(const std::string& dump);
+
+// What the X window `window` (its id, as xdotool prints it) shows now on the display in DISPLAY, read with
+// xwd; none where xwd is missing or the dump has another form.
+std::optional<platform::ui::Pixmap> window_picture(const std::string& window);
 
 // SDL loads the X11, GL and D-Bus libraries at run time, and some of them allocate state that lives until
 // the process ends and are unloaded again before the sanitizers' leak check runs, so their allocations carry
