@@ -15,6 +15,16 @@
 #include "scene.hpp"
 
 namespace platform::ui {
+
+PixelRect intersect(const PixelRect& a, const PixelRect& b) {
+    int l = std::max(a.x, b.x), t = std::max(a.y, b.y);
+    int r = std::min(a.x + a.width, b.x + b.width), bo = std::min(a.y + a.height, b.y + b.height);
+    if (r <= l || bo <= t) {
+        return {};
+    }
+    return {l, t, r - l, bo - t};
+}
+
 namespace {
 
 void rounded_rect(cairo_t* cr, Bounds b, Corners<float> r) {
@@ -398,15 +408,6 @@ Bounds reach_of(const Scene::Item& item, float scale) {
             }
         },
         item.primitive);
-}
-
-PixelRect intersect(const PixelRect& a, const PixelRect& b) {
-    int l = std::max(a.x, b.x), t = std::max(a.y, b.y);
-    int r = std::min(a.x + a.width, b.x + b.width), bo = std::min(a.y + a.height, b.y + b.height);
-    if (r <= l || bo <= t) {
-        return {};
-    }
-    return {l, t, r - l, bo - t};
 }
 
 PixelRect unite(const PixelRect& a, const PixelRect& b) {

@@ -246,13 +246,19 @@ public:
         }
         const PixelRect whole{0, 0, std::min(pixmap.width, surface->w), std::min(pixmap.height, surface->h)};
         rects_.clear();
-        for (const PixelRect& r : fresh ? std::vector<PixelRect>{whole} : damage) {
-            const PixelRect c = clip(r, whole);
-            if (c.width <= 0 || c.height <= 0) {
-                continue;
+        auto take = [&](const PixelRect& r) {
+            const PixelRect c = intersect(r, whole);
+            if (c.width > 0 && c.height > 0) {
+                copy(pixmap, c, *surface);
+                rects_.push_back(SDL_Rect{c.x, c.y, c.width, c.height});
             }
-            copy(pixmap, c, *surface);
-            rects_.push_back(SDL_Rect{c.x, c.y, c.width, c.height});
+        };
+        if (fresh) {
+            take(whole);
+        } else {
+            for (const PixelRect& r : damage) {
+                take(r);
+            }
         }
         if (!rects_.empty()) {
             SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
@@ -291,11 +297,6 @@ public:
     }
 
 private:
-    static PixelRect clip(const PixelRect& r, const PixelRect& to) {
-        const int x0 = std::max(r.x, to.x), y0 = std::max(r.y, to.y);
-        const int x1 = std::min(r.x + r.width, to.x + to.width), y1 = std::min(r.y + r.height, to.y + to.height);
-        return {x0, y0, x1 - x0, y1 - y0};
-    }
     // The pixmap's pixels are opaque ARGB8888; a buffer without alpha but with the same channel layout
     // (RGB888) takes them as they are, any other layout by conversion.
     static void copy(const Pixmap& pixmap, const PixelRect& r, SDL_Surface& surface) {

@@ -20,6 +20,8 @@ struct PixelRect {
     int x = 0, y = 0, width = 0, height = 0;
     bool operator==(const PixelRect&) const = default;
 };
+// The pixels both rectangles cover; an empty rectangle (0 × 0 at the origin) when they share none.
+PixelRect intersect(const PixelRect& a, const PixelRect& b);
 
 // A window's picture kept from one frame to the next. Each update compares the new display list with the
 // one it painted last and repaints only the rectangles where the two differ, each one cleared and painted
