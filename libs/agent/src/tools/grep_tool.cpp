@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cctype>
@@ -37,7 +38,8 @@ namespace {
 constexpr std::uint64_t kDefaultMaxResults = 100;
 constexpr std::uint64_t kMaxContext = 10;
 constexpr std::size_t kChunkBytes = 256 * 1024;
-constexpr std::size_t kBatchFiles = 16;  // files per job on the pool
+constexpr std::size_t kFirstBatchFiles = 4;  // files per job on the pool at first
+constexpr std::size_t kBatchFiles = 64;       // and once the walk is under way
 constexpr std::size_t kRingSize = 32;  // more than 2 × kMaxContext + 1 lines
 constexpr const char* kCapNote = "… (최대 결과 도달 — head_limit/패턴을 좁히세요)\n";
 
@@ -525,8 +527,9 @@ ToolOutput run_grep_tool(const Json& arguments, const std::filesystem::path& roo
     const std::string root_text = root.string();
     const std::shared_ptr<vantorel_core::WorkPool> pool = vantorel_core::file_pool();
     // Files go to the pool in batches: a job per file would cost more in waking threads than the
-    // scan of a small file. On one thread each file is scanned as the walk reaches it.
-    const std::size_t batch_files = pool->size() > 1 ? kBatchFiles : 1;
+    // scan of a small file. The first batches are small, so that every thread soon has work; on one
+    // thread each file is scanned as the walk reaches it.
+    std::size_t batch_files = pool->size() > 1 ? kFirstBatchFiles : 1;
     struct Pending {
         std::string full_path;
         std::string reported;
@@ -546,6 +549,7 @@ ToolOutput run_grep_tool(const Json& arguments, const std::filesystem::path& roo
             return scanned;
         });
         batch.clear();
+        if (pool->size() > 1) batch_files = std::min(2 * batch_files, kBatchFiles);
     };
     auto commit_oldest = [&] {
         for (Scanned& file : ahead.take()) {
