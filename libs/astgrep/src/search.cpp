@@ -274,8 +274,9 @@ void astgrep_search_tree(std::string_view pattern, const TSLanguage* language, s
     const vantorel_core::Result<PatternNode> compiled = detail::compile_pattern(pattern, language);
     const std::shared_ptr<vantorel_core::WorkPool> pool = vantorel_core::file_pool();
     // Source files differ in size by hundreds of times: many jobs run ahead, so that a large file
-    // at the head of the order does not leave the other threads without work.
-    vantorel_core::OrderedJobs<Searched> ahead(*pool, 64);
+    // at the head of the order does not leave the other threads without work. Not without bound:
+    // what runs ahead of a caller that ends the search is wasted.
+    vantorel_core::OrderedJobs<Searched> ahead(*pool, 32);
     bool ended = false;
     auto take_oldest = [&] {
         Searched oldest = ahead.take();
