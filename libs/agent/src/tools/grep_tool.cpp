@@ -26,6 +26,7 @@
 #include "agent/tools/tool_arguments.hpp"
 #include "base/utf8.hpp"
 #include "base/work_pool.hpp"
+#include "platform/process/pipe.hpp"
 #include "platform/walk/glob.hpp"
 #include "platform/walk/walker.hpp"
 #include "tools/tool_handlers.hpp"
@@ -418,17 +419,13 @@ std::optional<std::size_t> read_up_to(int fd, char* buffer, std::size_t size) {
 std::optional<FileResult> scan_file(const SearchSettings& settings, const std::string& full_path, std::string reported,
                                     std::uint64_t base_results) {
     thread_local std::vector<char> storage;
-    const int fd = ::open(full_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    const platform::process::FileDescriptor file(::open(full_path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.is_open()) return std::nullopt;
     FileScan scan(settings, std::move(reported), base_results);
     std::size_t used = 0;  // bytes of an unfinished line kept from the last read
     for (;;) {
         if (storage.size() < used + kChunkBytes) storage.resize(used + kChunkBytes);
-        const std::optional<std::size_t> got = read_up_to(fd, storage.data() + used, kChunkBytes);
+        const std::optional<std::size_t> got = read_up_to(file.get(), storage.data() + used, kChunkBytes);
         if (!got) return std::nullopt;
         const std::string_view data(storage.data(), used + *got);
         // A read shorter than asked for has met the end of the file (most files end in the first).

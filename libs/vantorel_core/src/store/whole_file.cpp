@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/utf8.hpp"
+#include "platform/process/pipe.hpp"
 
 namespace vantorel_core {
 
@@ -20,20 +21,16 @@ WholeFile failed(ReadFailure failure, int os_error) { return WholeFile{{}, Whole
 // whole process, which threads reading many files at once would queue on.
 WholeFile read_whole(const std::filesystem::path& path, bool require_utf8) {
     // O_CLOEXEC: the descriptor is not inherited by a child started meanwhile.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const platform::process::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.is_open()) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR) return failed(ReadFailure::Missing, ENOENT);
         struct stat status {};
         if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return failed(ReadFailure::Directory, EISDIR);
         return failed(ReadFailure::OpenFailed, error);
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
     struct stat status {};
-    if (::fstat(fd, &status) != 0) return failed(ReadFailure::OpenFailed, errno);
+    if (::fstat(file.get(), &status) != 0) return failed(ReadFailure::OpenFailed, errno);
     if (S_ISDIR(status.st_mode)) return failed(ReadFailure::Directory, EISDIR);
     // A regular file's size is known: one read of that size and one that meets the end. The size is
     // a hint only, as the file may grow or shrink meanwhile.
@@ -41,7 +38,7 @@ WholeFile read_whole(const std::filesystem::path& path, bool require_utf8) {
     std::size_t size = 0;
     for (;;) {
         if (size == contents.size()) contents.resize(std::max<std::size_t>(2 * size, 1 << 16));
-        const ssize_t got = ::read(fd, contents.data() + size, contents.size() - size);
+        const ssize_t got = ::read(file.get(), contents.data() + size, contents.size() - size);
         if (got < 0) {
             if (errno == EINTR) continue;
             return failed(ReadFailure::ReadFailed, errno);
