@@ -129,6 +129,16 @@ TEST(GrepTool, InvalidUtf8FilesAreSkippedEvenPastTheCap) {
     EXPECT_EQ(grep(project, {{"pattern", "needle"}}), ToolOutput::success("# 1 파일, 1 매치\ngood.txt:1:needle\n"));
 }
 
+TEST(GrepTool, AnInvalidByteBeforeTheMatchesAlsoSkipsTheFile) {
+    test::ToolProject project;
+    project.write("short.txt", "\xFF\nneedle\n");
+    project.write("long.txt", "\xFF\n" + std::string(600 * 1024, 'x') + "\nneedle\n");
+    project.write("plain.txt", "no match\n");
+    project.write("unmatched.txt", "\xFF no match\n");
+    for (const char* mode : {"content", "count", "files_with_matches"})
+        EXPECT_EQ(grep(project, {{"pattern", "needle"}, {"output_mode", mode}}), ToolOutput::success("(일치 없음)")) << mode;
+}
+
 TEST(GrepTool, GlobFilterPathAndIgnoreRules) {
     test::ToolProject project;
     project.write("main.rs", "hit\n");
@@ -234,6 +244,26 @@ TEST(GrepTool, ChunkTestNeverHidesALineMatch) {
                                 {"ignore_case", ignore_case}};
             EXPECT_EQ(grep(project, plain), grep(project, lines)) << pattern << (ignore_case ? " ignoring case" : "");
         }
+    }
+}
+
+TEST(GrepTool, LiteralPrefilterNeverHidesALineMatch) {
+    test::ToolProject project;
+    std::mt19937 random(5);
+    // Near misses of the literals below, their repeated bytes, and texts short and long enough for
+    // a literal to fall at every place of a sixteen-byte block and at the very end of the file.
+    const char* pieces[] = {"ab", "ba", "a", "b", "_", "\n", "x", "aab", "abab", "frob", "nicate", "frobnicate_", "Frob"};
+    for (int f = 0; f < 40; ++f) {
+        std::string text;
+        const int count = f < 20 ? f : 40 + f * 10;
+        for (int i = 0; i < count; ++i) text += pieces[random() % std::size(pieces)];
+        project.write("f" + std::to_string(f) + ".txt", text);
+    }
+    for (const char* pattern : {"ab", "ba", "aab", "abab", "aaa", "bb", "a_b", "b_", "frobnicate_", "obnic", "Frob",
+                                "xa", "frobnicate_[0-9]+", "nicatefrob"}) {
+        const Json plain = {{"pattern", pattern}, {"max_results", 100000}};
+        const Json without = {{"pattern", std::string("(?-m:)") + pattern}, {"max_results", 100000}};
+        EXPECT_EQ(grep(project, plain), grep(project, without)) << pattern;
     }
 }
 

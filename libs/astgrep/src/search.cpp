@@ -205,25 +205,41 @@ std::vector<Found> collect_matches(const PatternNode& pattern, std::string_view 
     }
 }
 
-}  // namespace
+// The calling thread's parser, set to `language`. A parser keeps its working memory from one parse
+// to the next, so a search over many files allocates far less with one parser per thread than with
+// one per file; the threads' allocations then also meet less in the allocator.
+vantorel_core::Result<detail::Parser*> thread_parser(const TSLanguage* language) {
+    thread_local std::optional<detail::Parser> parser;
+    thread_local const TSLanguage* parser_language = nullptr;
+    if (!parser || parser_language != language) {
+        parser.reset();
+        parser_language = nullptr;
+        auto made = detail::Parser::create(language);
+        if (!made)
+            return made.error();
+        parser.emplace(std::move(*made));
+        parser_language = language;
+    }
+    return &*parser;
+}
 
-vantorel_core::Result<std::vector<AstMatch>> astgrep_search(std::string_view pattern,
-                                                            const TSLanguage* language,
-                                                            std::string_view path) {
+// The search of one file with a pattern compiled once for every file (or the error compiling it
+// gave). The failures come in the order `astgrep_search` documents: reading, the pattern, the
+// language, parsing.
+FileOutcome search_file(const vantorel_core::Result<PatternNode>& compiled, const TSLanguage* language,
+                        std::string_view path) {
     const std::string file(path);
     const std::optional<std::string> source = read_source(file);
     if (!source) {
         return Error{fmt::format("파일 읽기 실패: {}", path)};
     }
-
-    auto compiled = detail::compile_pattern(pattern, language);
     if (!compiled)
         return compiled.error();
 
-    auto parser = detail::Parser::create(language);
+    auto parser = thread_parser(language);
     if (!parser)
         return parser.error();
-    const std::optional<detail::Tree> tree = parser->parse(*source);
+    const std::optional<detail::Tree> tree = (*parser)->parse(*source);
     if (!tree)
         return Error{fmt::format("소스 파싱 실패: {}", path)};
 
@@ -239,6 +255,14 @@ vantorel_core::Result<std::vector<AstMatch>> astgrep_search(std::string_view pat
     return matches;
 }
 
+}  // namespace
+
+vantorel_core::Result<std::vector<AstMatch>> astgrep_search(std::string_view pattern,
+                                                            const TSLanguage* language,
+                                                            std::string_view path) {
+    return search_file(detail::compile_pattern(pattern, language), language, path);
+}
+
 void astgrep_search_tree(std::string_view pattern, const TSLanguage* language, std::string_view start,
                          const std::function<bool(std::string_view path)>& wanted,
                          const std::function<bool(std::string_view path, FileOutcome& outcome)>& take) {
@@ -247,9 +271,12 @@ void astgrep_search_tree(std::string_view pattern, const TSLanguage* language, s
         std::string path;
         FileOutcome outcome;
     };
-    const std::string pattern_text(pattern);
+    const vantorel_core::Result<PatternNode> compiled = detail::compile_pattern(pattern, language);
     const std::shared_ptr<vantorel_core::WorkPool> pool = vantorel_core::file_pool();
-    vantorel_core::OrderedJobs<Searched> ahead(*pool);
+    // Source files differ in size by hundreds of times: many jobs run ahead, so that a large file
+    // at the head of the order does not leave the other threads without work. Not without bound:
+    // what runs ahead of a caller that ends the search is wasted.
+    vantorel_core::OrderedJobs<Searched> ahead(*pool, 32);
     bool ended = false;
     auto take_oldest = [&] {
         Searched oldest = ahead.take();
@@ -258,8 +285,8 @@ void astgrep_search_tree(std::string_view pattern, const TSLanguage* language, s
     walk::walk(start, walk::structural_search_options(), [&](const walk::WalkEntry& entry) {
         if (entry.kind != walk::EntryKind::File || !wanted(entry.path))
             return walk::WalkControl::Continue;
-        ahead.submit([&pattern_text, language, path = std::string(entry.path)] {
-            return Searched{path, astgrep_search(pattern_text, language, path)};
+        ahead.submit([&compiled, language, path = std::string(entry.path)] {
+            return Searched{path, search_file(compiled, language, path)};
         });
         while (ahead.full() && !ended)
             take_oldest();

@@ -352,6 +352,54 @@ TEST(AstgrepSearchTreeTest, ParallelSearchHandsFilesInTheOneThreadOrder) {
     }
 }
 
+TakenFile taken_file(std::string_view path, const FileOutcome& outcome) {
+    return {std::string(path), outcome ? lines_of(*outcome) : std::vector<std::size_t>{},
+            outcome ? "" : outcome.error().message};
+}
+
+// The tree search compiles the pattern once and keeps a parser per thread, yet each file's outcome,
+// failures and their order included, is the one a search of that file alone gives; a thread's
+// parser follows the language from search to search.
+TEST(AstgrepSearchTreeTest, EachFileGetsTheOutcomeOfItsOwnSearch) {
+    testing_support::TempDir dir;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "src/f" + std::to_string(i);
+        std::string source = i % 2 == 0 ? "console.log(" + std::to_string(i) + ");\nfn main() {}\n"
+                                        : "fn f" + std::to_string(i) + "() { console.log(1); }\n";
+        if (i % 7 == 3) source += "\xFF";
+        testing_support::write_file(dir / (name + (i % 3 == 0 ? ".rs" : ".ts")), source);
+    }
+    const std::string deep = std::string(5000, '(') + "x" + std::string(5000, ')');
+    const TSLanguage old_abi = with_abi(AstLang::TypeScript, 12);
+    struct Case {
+        std::string pattern;
+        const TSLanguage* language;
+    };
+    const Case cases[] = {
+        {"console.log($$$)", ast_lang_grammar(AstLang::TypeScript)},
+        {"fn $NAME() {}", ast_lang_grammar(AstLang::Rust)},
+        {deep, ast_lang_grammar(AstLang::TypeScript)},
+        {"x", &old_abi},
+        {"console.log($A)", ast_lang_grammar(AstLang::TypeScript)},
+    };
+    for (const std::size_t threads : {std::size_t{1}, std::size_t{3}}) {
+        testing_support::ScopedFilePoolSize pool(threads);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.pattern.substr(0, 20));
+            std::vector<TakenFile> taken, alone;
+            astgrep_search_tree(
+                c.pattern, c.language, dir.path().string(), [](std::string_view) { return true; },
+                [&](std::string_view path, FileOutcome& outcome) {
+                    taken.push_back(taken_file(path, outcome));
+                    alone.push_back(taken_file(path, astgrep_search(c.pattern, c.language, path)));
+                    return true;
+                });
+            EXPECT_EQ(taken.size(), 40u);
+            EXPECT_EQ(taken, alone);
+        }
+    }
+}
+
 TEST(AstgrepSearchTest, OldestSupportedAbiIsAccepted) {
     // JSON's grammar is generated for ABI 14; read as 13, the runtime skips the tables 14 added.
     const TSLanguage grammar = with_abi(AstLang::Json, 13);

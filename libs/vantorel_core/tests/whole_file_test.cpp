@@ -1,10 +1,12 @@
 #include "vantorel_core/store/whole_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "testing/temp_dir.hpp"
 
@@ -66,6 +68,19 @@ TEST(WholeFile, ContentsComeBackWhole) {
         ASSERT_TRUE(text.ok()) << size;
         EXPECT_EQ(text.contents, content) << size;
     }
+}
+
+TEST(WholeFile, AStreamWithoutASizeIsReadToItsEnd) {
+    TempDir dir;
+    const std::filesystem::path fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string content;
+    for (std::size_t i = 0; i < 200000; ++i) content += static_cast<char>('a' + i % 26);
+    std::thread writer([&] { write_file(fifo, content); });
+    WholeFile file = read_file_bytes(fifo);
+    writer.join();
+    ASSERT_TRUE(file.ok());
+    EXPECT_EQ(file.contents, content);
 }
 
 TEST(WholeFile, OnlyTheTextReaderAsksForUtf8) {

@@ -3,13 +3,20 @@
 // once the whole file has proved to be valid UTF-8. The files are scanned on the file pool, a few
 // per thread ahead of the walk, and their results committed in walk order: the output, its order
 // and the result limit are those of a scan file after file, and the limit ends the walk.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <fmt/core.h>
 #include <re2/re2.h>
@@ -19,6 +26,7 @@
 #include "agent/tools/tool_arguments.hpp"
 #include "base/utf8.hpp"
 #include "base/work_pool.hpp"
+#include "platform/process/pipe.hpp"
 #include "platform/walk/glob.hpp"
 #include "platform/walk/walker.hpp"
 #include "tools/tool_handlers.hpp"
@@ -31,7 +39,8 @@ namespace {
 constexpr std::uint64_t kDefaultMaxResults = 100;
 constexpr std::uint64_t kMaxContext = 10;
 constexpr std::size_t kChunkBytes = 256 * 1024;
-constexpr std::size_t kBatchFiles = 16;  // files per job on the pool
+constexpr std::size_t kFirstBatchFiles = 4;  // files per job on the pool at first
+constexpr std::size_t kBatchFiles = 64;       // and once the walk is under way
 constexpr std::size_t kRingSize = 32;  // more than 2 × kMaxContext + 1 lines
 constexpr const char* kCapNote = "… (최대 결과 도달 — head_limit/패턴을 좁히세요)\n";
 
@@ -104,6 +113,70 @@ std::string required_literal(std::string_view pattern, bool ignore_case) {
     return std::string(pattern.substr(0, end));
 }
 
+// How common a byte is in source text, 0 for the rarest; the finder below looks for the two
+// rarest bytes of its literal, so that few places need a full comparison.
+int byte_commonness(unsigned char byte) {
+    static constexpr std::string_view kCommonFirst =
+        " etaoinsrlcdhupmf\n\tgby.,;()w=_\"v:k-/'>x<*0{}1[]j2#q&z+";
+    const std::size_t at = kCommonFirst.find(static_cast<char>(std::tolower(byte)));
+    if (at == std::string_view::npos) return 0;
+    // Capitals are rarer than their small letters.
+    return static_cast<int>(kCommonFirst.size() - at) * 2 - (std::isupper(byte) ? 1 : 0);
+}
+
+// Finds a literal in a text. The candidates are the places where the literal's two rarest bytes
+// stand at their offsets from it, sixteen places at a time; only they are compared in full. The
+// library's memmem stops far more often, at every place where a chosen pair of bytes matches.
+class LiteralFinder {
+public:
+    explicit LiteralFinder(std::string_view literal) : literal_(literal) {
+        if (literal_.size() < 2) return;
+        for (std::size_t i = 1; i < literal_.size(); ++i)
+            if (rank(i) < rank(first_)) first_ = i;
+        second_ = first_ == 0 ? 1 : 0;
+        for (std::size_t i = 0; i < literal_.size(); ++i)
+            if (i != first_ && literal_[i] != literal_[first_] && rank(i) < rank(second_)) second_ = i;
+    }
+
+    bool empty() const { return literal_.empty(); }
+
+    bool found_in(std::string_view text) const {
+        const std::size_t n = literal_.size();
+        if (n == 0) return true;
+        if (text.size() < n) return false;
+        if (n == 1) return std::memchr(text.data(), literal_[0], text.size()) != nullptr;
+        const char* data = text.data();
+        const std::size_t starts = text.size() - n + 1;  // the places the literal may begin
+        const char a = literal_[first_], b = literal_[second_];
+        std::size_t at = 0;
+#if defined(__SSE2__)
+        const __m128i want_a = _mm_set1_epi8(a), want_b = _mm_set1_epi8(b);
+        for (; at + 16 <= starts; at += 16) {
+            const __m128i got_a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + first_));
+            const __m128i got_b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + second_));
+            unsigned mask = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(got_a, want_a), _mm_cmpeq_epi8(got_b, want_b))));
+            while (mask != 0) {
+                if (std::memcmp(data + at + static_cast<unsigned>(__builtin_ctz(mask)), literal_.data(), n) == 0)
+                    return true;
+                mask &= mask - 1;
+            }
+        }
+#endif
+        for (; at < starts; ++at)
+            if (data[at + first_] == a && data[at + second_] == b && std::memcmp(data + at, literal_.data(), n) == 0)
+                return true;
+        return false;
+    }
+
+private:
+    int rank(std::size_t i) const { return byte_commonness(static_cast<unsigned char>(literal_[i])); }
+
+    std::string_view literal_;
+    std::size_t first_ = 0;
+    std::size_t second_ = 0;
+};
+
 // A pattern can be tested against a whole chunk of lines at once only when every line match is also
 // a match in the chunk: ^ and $ then need multi-line mode, and text anchors or a switched-off
 // multi-line flag would differ.
@@ -124,7 +197,7 @@ bool chunk_test_is_sound(std::string_view pattern) {
 struct SearchSettings {
     const RE2& line_expression;
     const RE2* chunk_expression;  // none when the chunk test is not sound
-    std::string_view literal;     // held by every matching line; may be empty
+    const LiteralFinder& literal;  // held by every matching line; may be empty
     Mode mode;
     std::uint64_t context;
     std::uint64_t max_results;
@@ -172,6 +245,8 @@ public:
     // The rest of the file: whole lines, then perhaps a last line without "\n". When nothing in it
     // can match, its lines need not even be counted.
     std::optional<FileResult> finish_rest(std::string_view rest) {
+        // A file in which nothing matched gives no results, UTF-8 or not: most files need no check.
+        if (result_.matches == 0 && can_skip(rest)) return finish({});
         if (!valid_utf8_fast(rest)) return std::nullopt;
         if (can_skip(rest)) return finish({});
         const std::size_t last_feed = rest.rfind('\n');
@@ -185,8 +260,10 @@ public:
         if (!valid_utf8_fast(last)) return std::nullopt;
         if (!last.empty()) scan_line(last);
         // After-context cannot run past the last line.
-        for (Segment& segment : queue_)
+        for (std::size_t k = queue_head_; k < queue_.size(); ++k) {
+            Segment& segment = queue_[k];
             if (segment.kind == Segment::Lines && segment.to >= lines_) segment.to = lines_ == 0 ? 0 : lines_ - 1;
+        }
         drain(/*at_end=*/true);
         result_.capped = capped_;
         return std::move(result_);
@@ -199,15 +276,20 @@ private:
         std::uint64_t to;  // inclusive
     };
 
+    bool queued() const { return queue_head_ < queue_.size(); }
+    void pop_segment() {
+        if (++queue_head_ < queue_.size()) return;
+        queue_.clear();
+        queue_head_ = 0;
+    }
+
     std::uint64_t results_so_far() const { return base_results_ + result_.results; }
 
     bool can_skip(std::string_view chunk) const {
-        if (!queue_.empty()) return false;
+        if (queued()) return false;
         if (capped_) return true;
         // Far cheaper than the expression's own scan, which stops at every occurrence of its first byte.
-        if (!search_.literal.empty() &&
-            !::memmem(chunk.data(), chunk.size(), search_.literal.data(), search_.literal.size()))
-            return true;
+        if (!search_.literal.empty() && !search_.literal.found_in(chunk)) return true;
         if (!search_.chunk_expression) return false;
         if (std::memchr(chunk.data(), '\r', chunk.size())) return false;
         return !RE2::PartialMatch(chunk, *search_.chunk_expression);
@@ -253,11 +335,11 @@ private:
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const std::uint64_t i = lines_++;
         const bool content = search_.mode == Mode::Content;
-        if (content && (search_.context > 0 || !queue_.empty())) remember(i, line);
+        if (content && (search_.context > 0 || queued())) remember(i, line);
         if (!capped_ && RE2::PartialMatch(line, search_.line_expression)) {
             ++result_.matches;
             if (content) {
-                if (!(search_.context > 0 || !queue_.empty())) remember(i, line);
+                if (!(search_.context > 0 || queued())) remember(i, line);
                 const std::uint64_t c = search_.context;
                 const std::uint64_t before = std::max(i >= c ? i - c : 0, window_end_);
                 if (c > 0 && before < i) queue_.push_back({Segment::Lines, before, i - 1});
@@ -277,15 +359,15 @@ private:
     }
 
     void drain(bool at_end) {
-        while (!queue_.empty()) {
-            Segment& segment = queue_.front();
+        while (queued()) {
+            Segment& segment = queue_[queue_head_];
             if (segment.kind == Segment::Note) {
                 result_.body += kCapNote;
-                queue_.pop_front();
+                pop_segment();
                 continue;
             }
             if (at_end && lines_ == 0) {
-                queue_.pop_front();
+                pop_segment();
                 continue;
             }
             while (segment.from <= segment.to && segment.from < lines_) {
@@ -294,7 +376,7 @@ private:
                 ++segment.from;
             }
             if (segment.from <= segment.to && !at_end) return;  // waits for lines still to come
-            queue_.pop_front();
+            pop_segment();
         }
     }
 
@@ -309,31 +391,45 @@ private:
     std::uint64_t lines_ = 0;
     std::uint64_t window_end_ = 0;
     bool capped_ = false;
-    std::deque<Segment> queue_;
+    // Segments from `queue_head_` on wait to be written; a vector, as most files never queue one.
+    std::vector<Segment> queue_;
+    std::size_t queue_head_ = 0;
     std::array<Slot, kRingSize> ring_;
 };
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
+// Fills `buffer` from the file; fewer bytes than its size mean the file has ended. None on an error.
+std::optional<std::size_t> read_up_to(int fd, char* buffer, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t step = ::read(fd, buffer + got, size - got);
+        if (step == 0) break;
+        if (step < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        got += static_cast<std::size_t>(step);
+    }
+    return got;
+}
 
 // Reads and scans one file; none when it cannot be read or is not UTF-8 throughout. Each thread
-// reuses its read buffer from file to file, so no read pays for clearing a fresh buffer.
+// reuses its read buffer from file to file, so no read pays for clearing a fresh buffer. Plain
+// descriptors rather than stdio: opening and closing a stdio stream takes a lock shared by the
+// whole process, on which the threads would queue.
 std::optional<FileResult> scan_file(const SearchSettings& settings, const std::string& full_path, std::string reported,
                                     std::uint64_t base_results) {
     thread_local std::vector<char> storage;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(full_path.c_str(), "rb"));
-    if (!file) return std::nullopt;
-    std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    const platform::process::FileDescriptor file(::open(full_path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.is_open()) return std::nullopt;
     FileScan scan(settings, std::move(reported), base_results);
     std::size_t used = 0;  // bytes of an unfinished line kept from the last read
     for (;;) {
         if (storage.size() < used + kChunkBytes) storage.resize(used + kChunkBytes);
-        const std::size_t got = std::fread(storage.data() + used, 1, kChunkBytes, file.get());
-        if (std::ferror(file.get())) return std::nullopt;
-        const std::string_view data(storage.data(), used + got);
+        const std::optional<std::size_t> got = read_up_to(file.get(), storage.data() + used, kChunkBytes);
+        if (!got) return std::nullopt;
+        const std::string_view data(storage.data(), used + *got);
         // A read shorter than asked for has met the end of the file (most files end in the first).
-        if (std::feof(file.get())) return scan.finish_rest(data);
+        if (*got < kChunkBytes) return scan.finish_rest(data);
         const std::size_t last_feed = data.rfind('\n');
         if (last_feed == std::string_view::npos) {  // one long line so far
             used = data.size();
@@ -420,15 +516,17 @@ ToolOutput run_grep_tool(const Json& arguments, const std::filesystem::path& roo
         start = confined->string();
     }
 
-    const std::string literal = required_literal(*pattern, bool_argument(arguments, "ignore_case"));
+    const std::string literal_text = required_literal(*pattern, bool_argument(arguments, "ignore_case"));
+    const LiteralFinder literal(literal_text);
     const SearchSettings settings{line_expression, chunk_expression.get(), literal, mode,
                                   mode == Mode::Content ? context : 0, max_results};
     Search search{settings};
     const std::string root_text = root.string();
     const std::shared_ptr<vantorel_core::WorkPool> pool = vantorel_core::file_pool();
     // Files go to the pool in batches: a job per file would cost more in waking threads than the
-    // scan of a small file. On one thread each file is scanned as the walk reaches it.
-    const std::size_t batch_files = pool->size() > 1 ? kBatchFiles : 1;
+    // scan of a small file. The first batches are small, so that every thread soon has work; on one
+    // thread each file is scanned as the walk reaches it.
+    std::size_t batch_files = pool->size() > 1 ? kFirstBatchFiles : 1;
     struct Pending {
         std::string full_path;
         std::string reported;
@@ -438,7 +536,7 @@ ToolOutput run_grep_tool(const Json& arguments, const std::filesystem::path& roo
         std::optional<FileResult> result;
     };
     std::vector<Pending> batch;
-    vantorel_core::OrderedJobs<std::vector<Scanned>> ahead(*pool);
+    vantorel_core::OrderedJobs<std::vector<Scanned>> ahead(*pool, 16);
     auto submit_batch = [&] {
         ahead.submit([&settings, files = std::move(batch)] {
             std::vector<Scanned> scanned;
@@ -448,6 +546,7 @@ ToolOutput run_grep_tool(const Json& arguments, const std::filesystem::path& roo
             return scanned;
         });
         batch.clear();
+        if (pool->size() > 1) batch_files = std::min(2 * batch_files, kBatchFiles);
     };
     auto commit_oldest = [&] {
         for (Scanned& file : ahead.take()) {

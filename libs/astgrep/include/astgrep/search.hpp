@@ -25,7 +25,7 @@ struct AstMatch {
 // at most one per line, and a match inside another match is not reported. Fails with
 // "파일 읽기 실패: {path}" (unreadable or not UTF-8), "패턴 파싱 실패: {pattern}",
 // "소스 파싱 실패: {path}", or the library's language error for a grammar of an unsupported ABI.
-// Keeps nothing between calls; safe to run on several threads at once.
+// Safe to run on several threads at once; each thread keeps one parser from call to call.
 vantorel_core::Result<std::vector<AstMatch>> astgrep_search(std::string_view pattern,
                                                             const TSLanguage* language,
                                                             std::string_view path);

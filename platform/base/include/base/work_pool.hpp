@@ -135,15 +135,18 @@ private:
     std::vector<std::thread> workers_;
 };
 
-// Jobs whose results are taken in the order they were submitted; a few per thread run ahead. On a
-// pool of one thread none runs ahead: each job runs when its result is taken, right after it is
-// submitted, as a plain call would.
+// Jobs whose results are taken in the order they were submitted; `ahead_per_thread` jobs per thread
+// run ahead. Jobs whose run times vary widely want more of them: a long job at the head of the
+// order keeps the other threads busy only as far as the jobs behind it reach. On a pool of one
+// thread none runs ahead: each job runs when its result is taken, right after it is submitted, as a
+// plain call would.
 // When it goes, jobs not begun are withdrawn and those running are waited for, so the jobs may use
 // what its owner holds.
 template <class T>
 class OrderedJobs {
 public:
-    explicit OrderedJobs(WorkPool& pool) : pool_(pool), ahead_(pool.size() > 1 ? 8 * pool.size() : 0) {}
+    explicit OrderedJobs(WorkPool& pool, std::size_t ahead_per_thread = 8)
+        : pool_(pool), ahead_(pool.size() > 1 ? ahead_per_thread * pool.size() : 0) {}
     ~OrderedJobs() {
         for (PoolTask<T>& task : tasks_) task.cancel();
     }
