@@ -161,12 +161,6 @@ const Kept kKept[] = {
     {"libs/vantorel_core/src/git/git.cpp", "커밋되지 않은 변경 있음\\n"},
     {"libs/vantorel_core/src/git/git.cpp", "커밋되지 않은 변경: 없음\\n"},
     {"libs/vantorel_core/src/git/git.cpp", "최근 커밋:\\n"},
-    // Shown in the calendar tab's day summary, not yet through the tables.
-    {"libs/vantorel_core/src/git/git.cpp", "기타"},
-    {"libs/vantorel_core/src/git/git.cpp", "오늘 커밋 없음"},
-    {"libs/vantorel_core/src/git/git.cpp", "오늘 커밋 {}건 · {}\\n{}"},
-    // Shown in the editor after the cut text of a too-large file, not yet through the tables.
-    {"libs/vantorel_core/include/vantorel_core/state/editor_doc.hpp", ""},
     // The settings' save failures are not shown: the window drops the outcome of its saves.
     {"libs/vantorel_core/src/store/settings.cpp", ""},
     // The single-instance failures are logged by the starting process, which opens its own window.

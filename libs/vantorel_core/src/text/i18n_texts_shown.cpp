@@ -2250,6 +2250,70 @@ constexpr TextRow kShownTexts[] = {
         "✕ अस्वीकृत: {v}",  // hi
         "✕ مرفوض: {v}",  // ar
         "✕ Отклонено: {v}"}},  // ru
+    {"git.today.none", {
+        "No commits today",  // en
+        "오늘 커밋 없음",  // ko
+        "วันนี้ยังไม่มีคอมมิต",  // th
+        "今日のコミットはありません",  // ja
+        "今天没有提交",  // zh
+        "今天沒有提交",  // zh-hant
+        "Hôm nay chưa có commit",  // vi
+        "Belum ada commit hari ini",  // id
+        "Hoy no hay commits",  // es
+        "Nenhum commit hoje",  // pt
+        "Heute keine Commits",  // de
+        "Aucun commit aujourd’hui",  // fr
+        "आज कोई कमिट नहीं",  // hi
+        "لا توجد إيداعات اليوم",  // ar
+        "Сегодня коммитов нет"}},  // ru
+    {"git.today.count", {
+        "{n} commits today",  // en
+        "오늘 커밋 {n}건",  // ko
+        "วันนี้คอมมิต {n} รายการ",  // th
+        "今日のコミット {n} 件",  // ja
+        "今天提交 {n} 次",  // zh
+        "今天提交 {n} 次",  // zh-hant
+        "Hôm nay có {n} commit",  // vi
+        "{n} commit hari ini",  // id
+        "{n} commits hoy",  // es
+        "{n} commits hoje",  // pt
+        "Heute {n} Commit(s)",  // de
+        "{n} commit(s) aujourd’hui",  // fr
+        "आज {n} कमिट",  // hi
+        "{n} إيداعات اليوم",  // ar
+        "Коммитов сегодня: {n}"}},  // ru
+    {"git.type.other", {
+        "other",  // en
+        "기타",  // ko
+        "อื่น ๆ",  // th
+        "その他",  // ja
+        "其他",  // zh
+        "其他",  // zh-hant
+        "khác",  // vi
+        "lainnya",  // id
+        "otros",  // es
+        "outros",  // pt
+        "sonstige",  // de
+        "autres",  // fr
+        "अन्य",  // hi
+        "أخرى",  // ar
+        "прочее"}},  // ru
+    {"editor.cut_notice", {
+        "…(the file is too large: only its beginning is shown, read-only)",  // en
+        "…(파일이 커서 일부만 표시 — 읽기 전용)",  // ko
+        "…(ไฟล์ใหญ่เกินไป: แสดงเพียงส่วนต้น อ่านอย่างเดียว)",  // th
+        "…（ファイルが大きすぎるため先頭のみ表示 — 読み取り専用）",  // ja
+        "…（文件过大，仅显示开头部分 — 只读）",  // zh
+        "…（檔案過大，僅顯示開頭部分 — 唯讀）",  // zh-hant
+        "…(tệp quá lớn: chỉ hiển thị phần đầu, chỉ đọc)",  // vi
+        "…(berkas terlalu besar: hanya bagian awal yang ditampilkan, hanya baca)",  // id
+        "…(el archivo es demasiado grande: solo se muestra el principio, de solo lectura)",  // es
+        "…(o arquivo é grande demais: só o início é exibido, somente leitura)",  // pt
+        "…(die Datei ist zu groß: nur ihr Anfang wird gezeigt, schreibgeschützt)",  // de
+        "…(le fichier est trop volumineux : seul le début est affiché, en lecture seule)",  // fr
+        "…(फ़ाइल बहुत बड़ी है: केवल शुरुआत दिखाई गई है, केवल पढ़ने के लिए)",  // hi
+        "…(الملف كبير جدًا: يُعرض بدايته فقط، للقراءة فقط)",  // ar
+        "…(файл слишком большой: показано только начало, только чтение)"}},  // ru
 };
 // clang-format on
 
