@@ -321,9 +321,9 @@ TEST(TodayCommitSummaryTest, GroupsSubjectsByType) {
         // In English: the count, the type without one and the empty day.
         {{}, {{}, "No commits today", 0}, Language::English},
         {{"fix: a", "wip", "Merge b"},
-         {{{"other", 2}, {"fix", 1}}, "3 commits today · other 2 · fix 1\n- fix: a\n- wip\n- Merge b", 3},
+         {{{"other", 2}, {"fix", 1}}, "Commits today: 3 · other 2 · fix 1\n- fix: a\n- wip\n- Merge b", 3},
          Language::English},
-        {{"docs: a"}, {{{"docs", 1}}, "Heute 1 Commit(s) · docs 1\n- docs: a", 1}, Language::German},
+        {{"docs: a"}, {{{"docs", 1}}, "Commits heute: 1 · docs 1\n- docs: a", 1}, Language::German},
     };
     for (const auto& c : cases) {
         const CommitSummary summary = today_commit_summary(c.lines, c.language);

@@ -2267,7 +2267,7 @@ constexpr TextRow kShownTexts[] = {
         "لا توجد إيداعات اليوم",  // ar
         "Сегодня коммитов нет"}},  // ru
     {"git.today.count", {
-        "{n} commits today",  // en
+        "Commits today: {n}",  // en
         "오늘 커밋 {n}건",  // ko
         "วันนี้คอมมิต {n} รายการ",  // th
         "今日のコミット {n} 件",  // ja
@@ -2275,12 +2275,12 @@ constexpr TextRow kShownTexts[] = {
         "今天提交 {n} 次",  // zh-hant
         "Hôm nay có {n} commit",  // vi
         "{n} commit hari ini",  // id
-        "{n} commits hoy",  // es
-        "{n} commits hoje",  // pt
-        "Heute {n} Commit(s)",  // de
-        "{n} commit(s) aujourd’hui",  // fr
+        "Commits de hoy: {n}",  // es
+        "Commits de hoje: {n}",  // pt
+        "Commits heute: {n}",  // de
+        "Commits aujourd’hui : {n}",  // fr
         "आज {n} कमिट",  // hi
-        "{n} إيداعات اليوم",  // ar
+        "إيداعات اليوم: {n}",  // ar
         "Коммитов сегодня: {n}"}},  // ru
     {"git.type.other", {
         "other",  // en
