@@ -45,26 +45,27 @@ ui::Div chip_shape(ui::ElementId id) {
 
 }  // namespace
 
-CliModeChip cli_mode_chip(PermissionMode mode) {
+CliModeChip cli_mode_chip(PermissionMode mode, vantorel_core::Language language) {
     switch (mode) {
         case PermissionMode::Default:
-            return {agent::permission_mode_label(mode), TintKind::Neutral};
+            return {agent::permission_mode_label(mode, language), TintKind::Neutral};
         case PermissionMode::AcceptEdits:
         case PermissionMode::WorkspaceWrite:
-            return {agent::permission_mode_label(mode), TintKind::Success};
+            return {agent::permission_mode_label(mode, language), TintKind::Success};
         case PermissionMode::Plan:
         case PermissionMode::ReadOnly:
-            return {agent::permission_mode_label(mode), TintKind::Info};
+            return {agent::permission_mode_label(mode, language), TintKind::Info};
         case PermissionMode::BypassPermissions:
         case PermissionMode::DangerFullAccess:
             break;
     }
-    return {agent::permission_mode_label(mode), TintKind::Warning};
+    return {agent::permission_mode_label(mode, language), TintKind::Warning};
 }
 
-CliModeChip cli_mode_chip_without_session(shell::PaneAgent agent) {
+CliModeChip cli_mode_chip_without_session(shell::PaneAgent agent, vantorel_core::Language language) {
     return cli_mode_chip(agent == shell::PaneAgent::Codex ? PermissionMode::DangerFullAccess
-                                                          : PermissionMode::BypassPermissions);
+                                                          : PermissionMode::BypassPermissions,
+                         language);
 }
 
 std::optional<ui::Div> render_approval_dock(const RootView& view, const RootContext& cx) {
@@ -127,8 +128,8 @@ ui::Div render_permission_mode_chip(const RootView& view, const RootContext& cx)
                 [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext& rcx) { v.cycle_permission_mode(rcx); }));
     }
     const CliModeChip chip = pane < view.pane_cli.size() && view.pane_cli[pane]
-                                 ? cli_mode_chip(view.pane_cli[pane]->permission_mode())
-                                 : cli_mode_chip_without_session(view.pane_agent[pane]);
+                                 ? cli_mode_chip(view.pane_cli[pane]->permission_mode(), view.language)
+                                 : cli_mode_chip_without_session(view.pane_agent[pane], view.language);
     const vantorel_core::TintColors tint = vantorel_core::theme_tint_colors(chip.tint);
     return chip_shape("cli-perm-mode")
         .border(1.0f, frame::to_color(tint.strong))

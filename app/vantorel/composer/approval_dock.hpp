@@ -20,13 +20,13 @@ std::optional<platform::ui::Div> render_approval_dock(const shell::RootView& vie
 // "perm-mode" on a built-in pane, "cli-perm-mode" on a Claude or Codex pane.
 platform::ui::Div render_permission_mode_chip(const shell::RootView& view, const handlers::RootContext& cx);
 
-// What the command-line chip shows: the mode's fixed label and its tint.
+// What the command-line chip shows: the mode's label in the window's language and its tint.
 struct CliModeChip {
     std::string_view label;
     vantorel_core::TintKind tint;
 };
-CliModeChip cli_mode_chip(agent::PermissionMode mode);
+CliModeChip cli_mode_chip(agent::PermissionMode mode, vantorel_core::Language language);
 // The chip of a Claude or Codex pane without a session: the full-access mode a new session starts in.
-CliModeChip cli_mode_chip_without_session(shell::PaneAgent agent);
+CliModeChip cli_mode_chip_without_session(shell::PaneAgent agent, vantorel_core::Language language);
 
 }  // namespace vantorel::composer

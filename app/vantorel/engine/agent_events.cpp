@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "agent/bridge/cli_env.hpp"
+#include "agent/bridge/cli_text.hpp"
 #include "agent/bridge/event_text.hpp"
 #include "agent/bridge/json_text.hpp"
 #include "agent/turn/turn_services.hpp"
@@ -212,7 +213,9 @@ void apply_tool_result(shell::RootView& view, std::size_t pane, const BridgeEven
     }
     if (!trimmed.empty()) {
         view.append_output(pane, event.is_error ? "⟦tool_err⟧" : "⟦tool_out⟧");
-        view.append_output(pane, vantorel_core::first_chars(trimmed, kToolOutputMaxChars));
+        // The bridge's own warnings come as failed results; they show in the window's language.
+        const std::string shown = event.is_error ? agent::shown_cli_text(trimmed, view.language) : std::string(trimmed);
+        view.append_output(pane, vantorel_core::first_chars(shown, kToolOutputMaxChars));
         view.append_output(pane, event.is_error ? "⟦/tool_err⟧" : "⟦/tool_out⟧");
         view.append_output(pane, "\n");
     }
@@ -256,8 +259,8 @@ void apply_turn_end(shell::RootView& view, std::size_t pane, const BridgeEvent::
     }
 
     if (event.error) {
-        const std::string& error = *event.error;
-        const std::string lower = ascii_lower(error);
+        const std::string error = agent::shown_cli_text(*event.error, view.language);
+        const std::string lower = ascii_lower(*event.error);
         static constexpr std::array<std::string_view, 7> kLoginTerms = {
             "401", "unauthorized", "missing bearer", "authentication", "not logged in", "please run", "login"};
         if (contains_any(lower, kLoginTerms)) {
@@ -319,7 +322,7 @@ std::optional<std::string> codex_runtime_hint(std::string_view output, std::uint
     if (mode == 6)
         return std::string(vantorel_core::i18n_lookup(language, "codex.hint.full_access"));
     const std::string_view label =
-        mode < 7 ? agent::permission_mode_label(static_cast<agent::PermissionMode>(mode))
+        mode < 7 ? agent::permission_mode_label(static_cast<agent::PermissionMode>(mode), language)
                  : vantorel_core::i18n_lookup(language, "common.unknown");
     return vantorel_core::i18n_lookup_with(language, permission ? "codex.hint.sandbox" : "codex.hint.runtime",
                                            label);
@@ -338,7 +341,7 @@ void apply_pane_event(shell::RootView& view, std::size_t pane, const BridgeEvent
                 if (pane < view.pane_slash_commands.size())
                     view.pane_slash_commands[pane] = value.names;
             } else if constexpr (std::is_same_v<T, BridgeEvent::TextDelta>) {
-                view.append_output(pane, value.text);
+                view.append_output(pane, agent::shown_cli_text(value.text, view.language));
             } else if constexpr (std::is_same_v<T, BridgeEvent::ThinkingDelta>) {
                 if (!is_blank(value.text))
                     view.append_output(pane, "\n⟦think⟧" + value.text + "⟦/think⟧\n");

@@ -81,7 +81,8 @@ void start_compaction(RootView& view) {
                              .pane_history = view.pane_history[pane],
                              .history_version = view.pane_history_version[pane],
                              .busy = view.pane_busy[pane],
-                             .pane_index = pane};
+                             .pane_index = pane,
+                             .language = static_cast<std::uint8_t>(view.language.index())};
     shell::installed_window_services().start_compaction(std::move(job));
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "account_client/sign_in.hpp"
+#include "account_client/token_store.hpp"
 #include "handlers/open_with_shell.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/services.hpp"
@@ -33,7 +34,7 @@ std::string failure_line(vantorel_core::Language language, const account_client:
     if (state.failure == SignInFailure::None) return state.message;
     std::string cause;
     switch (state.cause) {
-        case SignInCause::Text: cause = state.message; break;
+        case SignInCause::Text: cause = account_client::shown_save_error(state.message, language); break;
         case SignInCause::RequestFailed: cause = vantorel_core::i18n_lookup(language, "login.cause.request"); break;
         case SignInCause::AnswerUnreadable: cause = vantorel_core::i18n_lookup(language, "login.cause.response"); break;
         case SignInCause::NoDeviceCode: cause = vantorel_core::i18n_lookup(language, "login.cause.no_device_code"); break;

@@ -82,7 +82,8 @@ void open_file(shell::RootView& view, std::string_view rel_path, platform::ui::C
         return;
     }
     if (!may_drop_open_file(view, "open " + full.string())) return;
-    view.open_file = vantorel_core::EditorDoc::open_file_text(std::string(rel_path), full.string(), *text);
+    view.open_file = vantorel_core::EditorDoc::open_file_text(std::string(rel_path), full.string(), *text,
+                                                               view.language);
     view.discard_attempt.reset();
     // The editor's line list starts again at the first line, whatever the old file's line count was.
     view.editor_line_count = -1;

@@ -111,7 +111,7 @@ void refresh_day_summary(shell::RootView& view) {
         std::filesystem::path cwd = std::filesystem::current_path(error);
         if (!error) folder = cwd.string();
     }
-    view.day_summary = vantorel_core::today_commit_summary(vantorel_core::today_commit_subjects(folder)).text;
+    view.day_summary = vantorel_core::today_commit_summary(vantorel_core::today_commit_subjects(folder), view.language).text;
     send_usage_event("workspace.summary.refresh", vantorel_core::Json::object());
 }
 

@@ -15,7 +15,7 @@ void RootView::cycle_cli_permission_mode(platform::ui::Context<RootView>& cx) {
         const agent::PermissionMode next = agent::next_permission_mode(kind, session.permission_mode());
         session.set_permission_mode(next);
         if (kind == vantorel_core::CliKind::Codex && session.turn_open() && pane < pane_cli_mode_pending.size())
-            pane_cli_mode_pending[pane] = std::string(agent::permission_mode_label(next));
+            pane_cli_mode_pending[pane] = std::string(agent::permission_mode_label(next, language));
     }
     cx.notify();
 }

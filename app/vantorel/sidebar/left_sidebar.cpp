@@ -271,7 +271,7 @@ std::optional<ui::Div> PaneRows::render_pane_row() {
 }
 
 ui::Div render_session_row(std::size_t ix, std::size_t j, const std::string& label, const std::string& current_session,
-                           bool active_project, const RootContext& cx) {
+                           bool active_project, vantorel_core::Language language, const RootContext& cx) {
     const bool current = active_project && label == current_session;
     const std::uint64_t number = static_cast<std::uint64_t>(ix) * 1000 + j;
     const std::string group = fmt::format("sess-{}-{}", ix, j);
@@ -289,7 +289,7 @@ ui::Div render_session_row(std::size_t ix, std::size_t j, const std::string& lab
         .text_color(theme_color(current ? slot::text : slot::text_muted))
         .when(current, [](ui::Div d) { return std::move(d).bg(theme_color(slot::selected)); })
         .hover(hover_wash())
-        .child(fill_ellipsis(ui::div()).child(ui::text(label)))
+        .child(fill_ellipsis(ui::div()).child(ui::text(vantorel_core::shown_session_label(label, language))))
         .child(shown_on_row_hover(row_button({"sess-archive", number}, "🗄"), group)
                    .on_click(handlers::listener<ui::ClickEvent>(
                        cx, Redraw::Yes,
@@ -353,7 +353,7 @@ ui::Div render_project_item(const RootView& view, std::size_t ix, const vantorel
         ui::Div sessions = ui::div().flex().flex_col().padding({ui::rems(1), ui::px(0), ui::px(0), ui::px(0)});
         for (std::size_t j = 0; j < project.sessions.size(); ++j)
             sessions = std::move(sessions).child(
-                render_session_row(ix, j, project.sessions[j], current_session, active_project, cx));
+                render_session_row(ix, j, project.sessions[j], current_session, active_project, view.language, cx));
         item = std::move(item).child(std::move(sessions));
     }
     if (menu_open) item = std::move(item).child(action_menu(view, ix, project, cx));

@@ -56,9 +56,9 @@ platform::ui::Div render_project_item(const shell::RootView& view, std::size_t i
                                       const handlers::RootContext& cx);
 
 // One stored session of project `ix` at position `j`; current when the project is active and `label` is
-// the session shown in the active pane.
+// the session shown in the active pane. The label shows in `language`.
 platform::ui::Div render_session_row(std::size_t ix, std::size_t j, const std::string& label,
                                      const std::string& current_session, bool active_project,
-                                     const handlers::RootContext& cx);
+                                     vantorel_core::Language language, const handlers::RootContext& cx);
 
 }  // namespace vantorel::sidebar

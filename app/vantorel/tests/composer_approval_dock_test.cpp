@@ -86,8 +86,8 @@ TEST(ApprovalDock, AWaitingBashCallShowsAfterAnUpdateStepWholeAndAnswersOnce) {
         const char* line;
     };
     const Case cases[] = {
-        {"perm-approve", true, "✓ 승인됨 — 실행: cd build &&\nmake -j4"},
-        {"perm-deny", false, "✕ 거부됨: cd build &&\nmake -j4"},
+        {"perm-approve", true, "✓ Approved — running: cd build &&\nmake -j4"},
+        {"perm-deny", false, "✕ Denied: cd build &&\nmake -j4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -139,7 +139,7 @@ TEST(ApprovalDock, TheDecisionLineOfARunningTurnStaysBeforeItsAnswer) {
 
     ASSERT_EQ(h.view->messages.size(), 3u);
     EXPECT_EQ(h.view->messages[0], (ChatMessage{ChatRole::User, "build it"}));
-    EXPECT_EQ(h.view->messages[1], (ChatMessage{ChatRole::Assistant, "✓ 승인됨 — 실행: make"}));
+    EXPECT_EQ(h.view->messages[1], (ChatMessage{ChatRole::Assistant, "✓ Approved — running: make"}));
     EXPECT_EQ(h.view->messages[2], (ChatMessage{ChatRole::Assistant, "Building first. Done: 0 errors."}));
 }
 
@@ -151,8 +151,8 @@ TEST(ApprovalDock, ARealTurnsShellCommandWaitsInTheDockUntilAnswered) {
         const char* tool_result;  // what the model is told about the command
     };
     const Case cases[] = {
-        {"perm-approve", "✓ 승인됨 — 실행: echo approved-run", "approved-run"},
-        {"perm-deny", "✕ 거부됨: echo approved-run", "사용자가 거부함: echo approved-run"},
+        {"perm-approve", "✓ Approved — running: echo approved-run", "approved-run"},
+        {"perm-deny", "✕ Denied: echo approved-run", "사용자가 거부함: echo approved-run"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -301,15 +301,15 @@ TEST(PermissionModeChip, ACommandLinePaneShowsItsSessionsModeInItsTint) {
     };
     using agent::PermissionMode;
     const Case cases[] = {
-        {PaneAgent::Claude, PermissionMode::Default, "기본승인", TintKind::Neutral},
-        {PaneAgent::Claude, PermissionMode::AcceptEdits, "편집허용", TintKind::Success},
-        {PaneAgent::Claude, PermissionMode::BypassPermissions, "전체허용", TintKind::Warning},
-        {PaneAgent::Claude, PermissionMode::Plan, "계획(읽기)", TintKind::Info},
-        {PaneAgent::Codex, PermissionMode::ReadOnly, "읽기전용", TintKind::Info},
-        {PaneAgent::Codex, PermissionMode::WorkspaceWrite, "작업영역쓰기", TintKind::Success},
-        {PaneAgent::Codex, PermissionMode::DangerFullAccess, "전체접근", TintKind::Warning},
-        {PaneAgent::Claude, std::nullopt, "전체허용", TintKind::Warning},
-        {PaneAgent::Codex, std::nullopt, "전체접근", TintKind::Warning},
+        {PaneAgent::Claude, PermissionMode::Default, "Ask first", TintKind::Neutral},
+        {PaneAgent::Claude, PermissionMode::AcceptEdits, "Edits allowed", TintKind::Success},
+        {PaneAgent::Claude, PermissionMode::BypassPermissions, "All allowed", TintKind::Warning},
+        {PaneAgent::Claude, PermissionMode::Plan, "Plan (read)", TintKind::Info},
+        {PaneAgent::Codex, PermissionMode::ReadOnly, "Read-only", TintKind::Info},
+        {PaneAgent::Codex, PermissionMode::WorkspaceWrite, "Workspace write", TintKind::Success},
+        {PaneAgent::Codex, PermissionMode::DangerFullAccess, "Full access", TintKind::Warning},
+        {PaneAgent::Claude, std::nullopt, "All allowed", TintKind::Warning},
+        {PaneAgent::Codex, std::nullopt, "Full access", TintKind::Warning},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -323,7 +323,7 @@ TEST(PermissionModeChip, ACommandLinePaneShowsItsSessionsModeInItsTint) {
         h.change([](RootView& v) { v.language = Language::English; });
         EXPECT_FALSE(h.exists("perm-mode"));
         const ui::ElementInfo chip = h.window().element({"cli-perm-mode"});
-        EXPECT_EQ(chip.text, c.label) << "the same Korean label in every language";
+        EXPECT_EQ(chip.text, c.label) << "the label in the window's language";
         const vantorel_core::TintColors tint = vantorel_core::theme_tint_colors(c.tint);
         EXPECT_EQ(chip.text_color, frame::to_color(tint.solid));
         EXPECT_EQ(chip.background, frame::to_color(tint.faint));
@@ -340,10 +340,10 @@ TEST(PermissionModeChip, ClicksStepTheModeAndDoNothingWithoutASession) {
     };
     using agent::PermissionMode;
     const Case cases[] = {
-        {PaneAgent::Claude, PermissionMode::Plan, PermissionMode::Default, "기본승인"},
-        {PaneAgent::Claude, PermissionMode::WorkspaceWrite, PermissionMode::Default, "기본승인"},
-        {PaneAgent::Codex, PermissionMode::DangerFullAccess, PermissionMode::ReadOnly, "읽기전용"},
-        {PaneAgent::Codex, PermissionMode::Plan, PermissionMode::WorkspaceWrite, "작업영역쓰기"},
+        {PaneAgent::Claude, PermissionMode::Plan, PermissionMode::Default, "Ask first"},
+        {PaneAgent::Claude, PermissionMode::WorkspaceWrite, PermissionMode::Default, "Ask first"},
+        {PaneAgent::Codex, PermissionMode::DangerFullAccess, PermissionMode::ReadOnly, "Read-only"},
+        {PaneAgent::Codex, PermissionMode::Plan, PermissionMode::WorkspaceWrite, "Workspace write"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -358,7 +358,7 @@ TEST(PermissionModeChip, ClicksStepTheModeAndDoNothingWithoutASession) {
     ComposerHost h;
     h.change([](RootView& v) { v.pane_agent[0] = PaneAgent::Codex; });
     h.window().click({"cli-perm-mode"});
-    EXPECT_EQ(h.text_of("cli-perm-mode"), "전체접근");
+    EXPECT_EQ(h.text_of("cli-perm-mode"), "Full access");
     EXPECT_FALSE(h.view->pane_cli[0]);
 }
 

@@ -276,7 +276,7 @@ TEST(FilePicker, EnterOrAClickOpensTheHighlightedFile) {
             EXPECT_EQ(v.open_file->read_only, c.read_only) << c.query;
             if (c.read_only) {
                 EXPECT_EQ(v.open_file->buffer.text,
-                          std::string(400'000, 'x') + std::string(vantorel_core::kEditorCutNotice))
+                          std::string(400'000, 'x') + vantorel_core::editor_cut_notice(vantorel_core::Language::English))
                     << c.query << ": cut at 400,000 bytes, the notice behind";
             } else {
                 EXPECT_TRUE(v.editor_focused) << c.query;

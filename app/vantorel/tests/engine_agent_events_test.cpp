@@ -143,7 +143,7 @@ TEST(ApplyPaneEvent, UsageLimitsShowOneLineAndTheToast) {
 }
 
 TEST(ApplyPaneEvent, CodexHintsFollowTheSessionsMode) {
-    for (auto [mode, label] : {std::pair{agent::PermissionMode::WorkspaceWrite, "작업영역쓰기"},
+    for (auto [mode, label] : {std::pair{agent::PermissionMode::WorkspaceWrite, "Workspace write"},
                                std::pair{agent::PermissionMode::DangerFullAccess, ""}}) {
         EventHost h(PaneAgent::Codex);
         auto session = agent::CliSession::start(vantorel_core::CliKind::Codex, h.host.project(), std::nullopt, mode,

@@ -48,10 +48,10 @@ TEST(OpenFile, TextUpToTheLimitIsEditableBeyondItCutAndReadOnly) {
     const std::string korean = "가";  // three bytes
     const std::vector<Case> cases = {
         {"exact.txt", limit, limit, false},
-        {"one-more.txt", limit + "b", limit + std::string(vantorel_core::kEditorCutNotice), true},
+        {"one-more.txt", limit + "b", limit + vantorel_core::editor_cut_notice(vantorel_core::Language::English), true},
         // Byte 400000 lies inside the last character: the cut falls before it.
         {"split.txt", limit.substr(2) + korean + "tail",
-         limit.substr(2) + std::string(vantorel_core::kEditorCutNotice), true},
+         limit.substr(2) + vantorel_core::editor_cut_notice(vantorel_core::Language::English), true},
         // Characters that straddle the pieces the file is checked in are whole characters.
         {"straddling.txt", std::string(65535, 'x') + korean + std::string(65533, 'y') + korean,
          std::string(65535, 'x') + korean + std::string(65533, 'y') + korean, false},
@@ -63,7 +63,7 @@ TEST(OpenFile, TextUpToTheLimitIsEditableBeyondItCutAndReadOnly) {
          [&] {
              std::string text;
              while (text.size() + korean.size() <= vantorel_core::kEditorTextLimitBytes) text += korean;
-             return text + std::string(vantorel_core::kEditorCutNotice);
+             return text + vantorel_core::editor_cut_notice(vantorel_core::Language::English);
          }(),
          true},
     };
@@ -126,7 +126,7 @@ TEST(OpenFile, AHugeFileOpensCutWithoutBeingReadIntoMemory) {
     ASSERT_TRUE(view.open_file);
     EXPECT_TRUE(view.open_file->read_only);
     EXPECT_EQ(view.open_file->buffer.text.size(),
-              vantorel_core::kEditorTextLimitBytes + vantorel_core::kEditorCutNotice.size());
+              vantorel_core::kEditorTextLimitBytes + vantorel_core::editor_cut_notice(vantorel_core::Language::English).size());
     EXPECT_EQ(view.open_file->buffer.text.substr(0, 10), "head line\n");
     // The peak resident size (in KiB) grew by far less than the file.
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024);

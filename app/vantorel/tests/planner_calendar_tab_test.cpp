@@ -269,7 +269,7 @@ TEST_F(CalendarTabTest, SummaryListsTodaysCommitsWithoutMergesAndSendsItsEvent) 
         });
         const auto sent = recorder.events().size();
         window().click({ui::ElementId("day-summary-btn")});
-        const std::string expected = vantorel_core::today_commit_summary(c.subjects).text;
+        const std::string expected = vantorel_core::today_commit_summary(c.subjects, view().language).text;
         EXPECT_EQ(view().day_summary, expected);
         EXPECT_EQ(window().element({ui::ElementId("day-summary")}).text, expected);
         ASSERT_EQ(recorder.events().size(), sent + 1);

@@ -44,7 +44,7 @@ TEST(AnswerPermission, AnswersTheWaitingWorkerAndPostsTheDecision) {
         bool allow;
         const char* line;
     };
-    for (const Case c : {Case{true, "✓ 승인됨 — 실행: rm -rf build"}, Case{false, "✕ 거부됨: rm -rf build"}}) {
+    for (const Case c : {Case{true, "✓ Approved — running: rm -rf build"}, Case{false, "✕ Denied: rm -rf build"}}) {
         SCOPED_TRACE(c.line);
         Host h;
         auto answer = ask_gate(h.view.agent_control, h.view.pane_cancel[0], "rm -rf build");

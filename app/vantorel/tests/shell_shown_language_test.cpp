@@ -1,6 +1,6 @@
-// The window shows only texts from the text tables: no string literal of the application (nor of the library
-// files that compose the error lines the window shows) holds Hangul, except in log calls and in the kept
-// texts listed below, which go into the user's files, to agents or peers, or into stored records.
+// The window shows only texts from the text tables: no string literal of the application, the libraries or the
+// platform layer holds Hangul, except in log calls and in the kept texts listed below, which go into the user's
+// files, to agents or peers, or into stored records.
 
 #include <gtest/gtest.h>
 
@@ -134,14 +134,102 @@ const Kept kKept[] = {
     {"app/vantorel/planner/kanban_board.cpp", "완료"},
     // The dashboard's settings template (a user file) marks an unfilled token with this word.
     {"app/vantorel/dashboard/data_source.cpp", "여기에"},
+
+    // The text tables themselves.
+    {"libs/vantorel_core/src/text/i18n_texts.cpp", ""},
+    {"libs/vantorel_core/src/text/i18n_texts_shown.cpp", ""},
+    // The built-in labels of the palette's commands and the slash commands, which the palette and the slash
+    // menu match beside the shown texts of their keys.
+    {"libs/vantorel_core/include/vantorel_core/state/palette.hpp", ""},
+    {"libs/vantorel_core/include/vantorel_core/state/slash_commands.hpp", ""},
+    // The calendar's month title in Korean, one branch of its per-language formats.
+    {"libs/vantorel_core/src/planner/calendar.cpp", "{}년 {}월"},
+    // A new board's stored column titles (shown through their keys).
+    {"libs/vantorel_core/src/planner/kanban.cpp", "할 일"},
+    {"libs/vantorel_core/src/planner/kanban.cpp", "진행 중"},
+    {"libs/vantorel_core/src/planner/kanban.cpp", "완료"},
+    // The status labels the agent writes into stored to-dos and events.
+    {"libs/vantorel_core/include/vantorel_core/planner/workspace_store.hpp", ""},
+    // The workspace planner's texts for the agent's workspace tools: descriptions and results.
+    {"libs/vantorel_core/src/planner/workspace_store.cpp", ""},
+    {"libs/vantorel_core/src/planner/workspace_tools.cpp", ""},
+    // A new session's stored label, the key of its stored session (shown through `shown_session_label`).
+    {"libs/vantorel_core/include/vantorel_core/state/app_state.hpp", "새 세션 "},
+    // The git status block of the agent's system prompt.
+    {"libs/vantorel_core/src/git/git.cpp", "브랜치: {}\\n"},
+    {"libs/vantorel_core/src/git/git.cpp", "커밋되지 않은 변경: {}\\n"},
+    {"libs/vantorel_core/src/git/git.cpp", "커밋되지 않은 변경 있음\\n"},
+    {"libs/vantorel_core/src/git/git.cpp", "커밋되지 않은 변경: 없음\\n"},
+    {"libs/vantorel_core/src/git/git.cpp", "최근 커밋:\\n"},
+    // The settings' save failures are not shown: the window drops the outcome of its saves.
+    {"libs/vantorel_core/src/store/settings.cpp", ""},
+    // The single-instance failures are logged by the starting process, which opens its own window.
+    {"libs/vantorel_core/src/protocol/single_instance.cpp", ""},
+    // The account client's transport failures, which the sign-in maps to its causes' keys.
+    {"libs/account_client/include/account_client/account_client.hpp", ""},
+    // Words the worker looks for in a failure's text (a sign-in failure), never shown.
+    {"libs/agent/src/turn/agent_worker.cpp", "로그인"},
+    {"libs/agent/src/turn/agent_worker.cpp", "인증"},
+    // What the built-in turn sends to the model: the system prompt, memory, attachments and the date.
+    {"libs/agent/src/turn/turn_runner.cpp", ""},
+    // The result of a tool call that a stop left unrun, sent to the model.
+    {"libs/agent/include/agent/turn/turn_runner.hpp", "중단됨 — 실행되지 않음"},
+    // The built-in tools' descriptions and results go to the model.
+    {"libs/agent/src/tools/tool_catalog.cpp", ""},
+    {"libs/agent/src/tools/tools.cpp", ""},
+    {"libs/agent/src/tools/tool_executor.cpp", ""},
+    {"libs/agent/src/tools/result_cut.cpp", ""},
+    {"libs/agent/src/tools/file_tools.cpp", ""},
+    {"libs/agent/src/tools/edit_tool.cpp", ""},
+    {"libs/agent/src/tools/shell_tool.cpp", ""},
+    {"libs/agent/src/tools/grep_tool.cpp", ""},
+    {"libs/agent/src/tools/glob_tool.cpp", ""},
+    {"libs/agent/src/tools/code_tools.cpp", ""},
+    {"libs/agent/src/tools/memory_tools.cpp", ""},
+    {"libs/agent/src/tools/web_fetch.cpp", ""},
+    {"libs/agent/src/tools/web_search.cpp", ""},
+    // The MCP client's failures are logged or go to the model as tool results.
+    {"libs/agent/src/mcp/mcp_client.cpp", ""},
+    {"libs/agent/src/mcp/mcp_line_reader.cpp", ""},
+    // The language-server and structural-search failures go to the model as tool results.
+    {"libs/lsp_client/src/client.cpp", ""},
+    {"libs/lsp_client/src/frame_reader.cpp", ""},
+    {"libs/lsp_client/src/frame_reader.hpp", ""},
+    {"libs/lsp_client/src/queries.cpp", ""},
+    {"libs/astgrep/src/search.cpp", ""},
+    {"libs/astgrep/src/pattern.cpp", ""},
+    // Sent to Claude as the reason of a refused permission.
+    {"libs/agent/src/bridge/cli_permission.cpp", "사용자 거부"},
+    // The restart notices go out as status events, which the window does not show.
+    {"libs/agent/src/bridge/cli_session.cpp", "Claude 세션이 종료되어 새로 시작합니다."},
+    {"libs/agent/src/bridge/cli_session.cpp", "이전 대화를 찾을 수 없어 새 Claude 세션으로 시작합니다."},
+    {"libs/agent/src/bridge/cli_session.cpp", "Claude 세션이 끊겨 같은 대화로 재연결합니다."},
+    {"libs/agent/src/bridge/cli_session.cpp", "Claude stdin 이 끊겨 세션을 재시작합니다."},
+    // The cut marker inside stored pane messages, whose byte length the cut counts on.
+    {"libs/agent/include/agent/bridge/event_text.hpp", ""},
+    // The relay's failures are logged; its answers go to the phone.
+    {"libs/relay/src/connection_service.cpp", ""},
+    {"libs/relay/src/relay_endpoint.cpp", ""},
+    {"libs/relay/src/wire_codec.cpp", ""},
+    {"libs/relay/include/relay/connection_service.hpp", ""},
+    {"libs/relay/include/relay/request_dispatch.hpp", ""},
+    // The terminal's start failures are not shown: a shell that cannot start leaves the panel empty.
+    {"libs/terminal/src/session.cpp", ""},
+    // The swap script's failure lines go into the helper's log; its other failures (shown in the update banner
+    // after "Update failed:", like those of the files below) are not yet through the tables.
+    {"libs/updater/src/hand_off.cpp", ""},
+    // Shown in the update banner after "Update failed:", not yet through the tables.
+    {"libs/updater/src/download.cpp", ""},
+    {"libs/updater/src/installer.cpp", ""},
+    {"libs/updater/src/manifest.cpp", ""},
+    {"libs/updater/src/update_check.cpp", ""},
+    // The UI layer's failures are logged by the program, or met only by tests (an injected failure).
+    {"platform/ui/src/headless.cpp", ""},
+    {"platform/ui/src/paint.cpp", ""},
 };
 
-const char* const kScanned[] = {
-    "app/vantorel",
-    // The sign-in and gateway failures reach the window as error lines.
-    "libs/account_client/src/sign_in.cpp",
-    "libs/agent/src/gateway/gateway_client.cpp",
-};
+// The application, the libraries and the platform layer, their headers included.
+const char* const kScanned[] = {"app/vantorel", "libs", "platform"};
 
 TEST(ShownLanguage, NoHangulLiteralOutsideTheTextTables) {
     const fs::path root = VANTOREL_SOURCE_DIR;
@@ -223,6 +311,8 @@ TEST(ShownLanguage, OneWindowThroughThreeLanguagesReadsItsLabelsFromTheTables) {
             v.left_panel_open = true;
             v.split_layout = vantorel_core::SplitLayout::LeftRight;
             v.ensure_pane_slots();
+            // A stored default label, shown in the window's language while what is stored stays.
+            v.projects = {vantorel_core::SidebarProject{"demo", {"새 세션 3"}, true}};
         });
         const std::string processes =
             i18n_lookup_with(language, "status.processes", std::to_string(agent::live_workers()));
@@ -230,6 +320,9 @@ TEST(ShownLanguage, OneWindowThroughThreeLanguagesReadsItsLabelsFromTheTables) {
         const std::string panes =
             i18n_lookup_with(language, "sidebar.open_panes", i18n_lookup(language, "layout.left_right"));
         EXPECT_TRUE(host.shows_text(panes)) << panes;
+        const std::string label = i18n_lookup_with(language, "session.default_label", "3");
+        EXPECT_TRUE(host.shows_text(label)) << label;
+        host.set([&](shell::RootView& v) { EXPECT_EQ(v.projects.at(0).sessions.at(0), "새 세션 3"); });
         std::vector<std::string> korean;
         for (const platform::ui::ElementInfo& leaf : host.window->find_text_containing(""))
             if (holds_hangul(leaf.text))

@@ -536,7 +536,7 @@ TEST(UpdateLoopRemote, PhoneAnswersTheAnnouncedRequest) {
     ASSERT_EQ(asked.wait_for(30s), std::future_status::ready);
     EXPECT_TRUE(asked.get()) << "the first answer counts, the second finds nothing announced";
     EXPECT_FALSE(h.view->pending_command);
-    EXPECT_EQ(h.view->messages.back(), (ChatMessage{ChatRole::Assistant, "✓ 승인됨 — 실행: cargo test"}));
+    EXPECT_EQ(h.view->messages.back(), (ChatMessage{ChatRole::Assistant, "✓ Approved — running: cargo test"}));
 }
 
 TEST(UpdateLoopRemote, PairingCodeMovesOnce) {

@@ -73,7 +73,7 @@ TEST(CycleCliPermissionMode, CodexOutsideItsCycleGoesToWorkspaceWriteAndARunning
     ASSERT_TRUE(p.session().turn_open());
     p.cycle();
     EXPECT_EQ(p.session().permission_mode(), PermissionMode::DangerFullAccess);
-    EXPECT_EQ(p.pending(), "전체접근");
+    EXPECT_EQ(p.pending(), "Full access");
 }
 
 TEST(CycleCliPermissionMode, ABuiltInPaneChangesNothing) {

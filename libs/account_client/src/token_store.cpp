@@ -14,6 +14,13 @@ using vantorel_core::Json;
 
 namespace {
 
+constexpr std::string_view kSaveErrorKeys[] = {"account.save.bad_token", "account.save.folder_failed",
+                                               "account.save.temp_failed", "account.save.rename_failed"};
+
+Error save_error(std::string_view key) {
+    return Error{std::string(vantorel_core::i18n_lookup(vantorel_core::Language::Korean, key))};
+}
+
 // Serialises refreshes across every client of the process.
 std::mutex& refresh_lock() {
     static std::mutex lock;
@@ -91,12 +98,17 @@ std::optional<Stored> load_stored(const AccountClient& client) {
     return read_file(client);
 }
 
+std::string shown_save_error(std::string_view text, vantorel_core::Language language) {
+    return vantorel_core::i18n_refill(text, vantorel_core::Language::Korean, language, kSaveErrorKeys)
+        .value_or(std::string(text));
+}
+
 vantorel_core::Status save_account(const AccountClient& client, const Stored& record) {
     if (has_line_break(record.access) || has_line_break(record.refresh))
-        return Error{"account 토큰 형식 오류(줄바꿈 포함) — 저장하지 않음"};
+        return save_error("account.save.bad_token");
     std::filesystem::path parent = client.account_path.parent_path();
     if (!parent.empty() && !platform::files::create_private_directories(parent))
-        return Error{"account 디렉터리 생성 실패"};
+        return save_error("account.save.folder_failed");
     Json value = Json::object();
     value["access"] = record.access;
     value["refresh"] = record.refresh;
@@ -108,7 +120,7 @@ vantorel_core::Status save_account(const AccountClient& client, const Stored& re
     std::lock_guard lock(save_lock());
     if (!platform::files::write_private_file(temporary, vantorel_core::to_compact_json(value))) {
         ::unlink(temporary.c_str());
-        return Error{"account 임시파일 쓰기 실패"};
+        return save_error("account.save.temp_failed");
     }
     // The written file's identity, taken before the rename: a rename that moved it (or another process's
     // save in between) only makes the next load read the file again.
@@ -117,7 +129,7 @@ vantorel_core::Status save_account(const AccountClient& client, const Stored& re
     std::filesystem::rename(temporary, client.account_path, error);
     if (error) {
         ::unlink(temporary.c_str());
-        return Error{"account.json rename 실패"};
+        return save_error("account.save.rename_failed");
     }
     remember(client, record, written);
     return {};

@@ -225,6 +225,26 @@ TEST_F(StoreFixture, ConcurrentSavesEachSucceedAndLeaveOneWholeRecord) {
     EXPECT_EQ(names, std::vector<std::string>{"account.json"});
 }
 
+// The save failures shown in three languages; another text (a cause of the sign-in) stays as it is.
+TEST_F(StoreFixture, SaveFailuresShowInTheWindowsLanguage) {
+    using vantorel_core::Language;
+    // A file where the folder should be: the folder cannot be made.
+    const std::filesystem::path blocked = client.account_path.parent_path() / "blocked";
+    testing_support::write_file(blocked, "x");
+    AccountClient elsewhere = client;
+    elsewhere.account_path = blocked / "sub" / "account.json";
+    auto saved = save_account(elsewhere, Stored{"a", "r", 5, {}});
+    ASSERT_FALSE(saved.ok());
+    const std::pair<Language, std::string> cases[] = {
+        {Language::Korean, "account 디렉터리 생성 실패"},
+        {Language::English, "Couldn't create the account folder"},
+        {Language::Spanish, "No se pudo crear la carpeta de la cuenta"},
+    };
+    for (const auto& [language, shown] : cases)
+        EXPECT_EQ(shown_save_error(saved.error().message, language), shown);
+    EXPECT_EQ(shown_save_error("billing disabled", Language::English), "billing disabled");
+}
+
 // A token holding a line break could never be sent (a header refuses it) and would never expire: it is not
 // stored, and the record already stored stays.
 TEST_F(StoreFixture, TokenWithALineBreakIsNeverStored) {
@@ -235,6 +255,9 @@ TEST_F(StoreFixture, TokenWithALineBreakIsNeverStored) {
         auto saved = save_account(client, record);
         ASSERT_FALSE(saved.ok()) << record.access;
         EXPECT_EQ(saved.error().message, "account 토큰 형식 오류(줄바꿈 포함) — 저장하지 않음");
+        // The window shows it in its own language.
+        EXPECT_EQ(shown_save_error(saved.error().message, vantorel_core::Language::English),
+                  "The account token is malformed (it holds a line break) and was not saved");
         EXPECT_EQ(testing_support::read_file(client.account_path), before);
     }
     // A refresh answered with such a token keeps the old record and hands out nothing.

@@ -341,21 +341,23 @@ TEST(PermissionModes, TableAndCycle) {
         PermissionMode mode;
         const char* claude;
         const char* sandbox;
-        const char* label;
+        const char* korean;   // the label in a Korean window
+        const char* english;  // and in an English one
     };
     const Row rows[] = {
-        {PermissionMode::Default, "default", "workspace-write", "기본승인"},
-        {PermissionMode::AcceptEdits, "acceptEdits", "workspace-write", "편집허용"},
-        {PermissionMode::BypassPermissions, "bypassPermissions", "danger-full-access", "전체허용"},
-        {PermissionMode::Plan, "plan", "read-only", "계획(읽기)"},
-        {PermissionMode::ReadOnly, "acceptEdits", "read-only", "읽기전용"},
-        {PermissionMode::WorkspaceWrite, "acceptEdits", "workspace-write", "작업영역쓰기"},
-        {PermissionMode::DangerFullAccess, "acceptEdits", "danger-full-access", "전체접근"},
+        {PermissionMode::Default, "default", "workspace-write", "기본승인", "Ask first"},
+        {PermissionMode::AcceptEdits, "acceptEdits", "workspace-write", "편집허용", "Edits allowed"},
+        {PermissionMode::BypassPermissions, "bypassPermissions", "danger-full-access", "전체허용", "All allowed"},
+        {PermissionMode::Plan, "plan", "read-only", "계획(읽기)", "Plan (read)"},
+        {PermissionMode::ReadOnly, "acceptEdits", "read-only", "읽기전용", "Read-only"},
+        {PermissionMode::WorkspaceWrite, "acceptEdits", "workspace-write", "작업영역쓰기", "Workspace write"},
+        {PermissionMode::DangerFullAccess, "acceptEdits", "danger-full-access", "전체접근", "Full access"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(claude_permission_mode(row.mode), row.claude);
         EXPECT_EQ(codex_sandbox(row.mode), row.sandbox);
-        EXPECT_EQ(permission_mode_label(row.mode), row.label);
+        EXPECT_EQ(permission_mode_label(row.mode, vantorel_core::Language::Korean), row.korean);
+        EXPECT_EQ(permission_mode_label(row.mode, vantorel_core::Language::English), row.english);
     }
     EXPECT_EQ(next_permission_mode(CliKind::Claude, PermissionMode::BypassPermissions), PermissionMode::Plan);
     EXPECT_EQ(next_permission_mode(CliKind::Claude, PermissionMode::ReadOnly), PermissionMode::Default);

@@ -99,5 +99,37 @@ TEST(OutputIndicatesFailure, Table) {
         EXPECT_EQ(output_indicates_failure(c.output), c.failure) << c.output;
 }
 
+// The bridge's texts as composed (Korean) shown in another language, their values and line breaks kept; the
+// agents' own texts pass unchanged.
+TEST(ShownCliText, TheBridgesTextsInTheWindowsLanguage) {
+    using vantorel_core::Language;
+    struct Case {
+        std::string composed;
+        Language language;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {composed_cli_text("cli.error.codex_start", "No such file"), Language::English,
+         "Couldn't run codex: No such file"},
+        {composed_cli_text("cli.error.codex_start", "No such file"), Language::Korean, "codex 실행 실패: No such file"},
+        {composed_cli_text("cli.error.session_ended"), Language::German, "Sitzung beendet"},
+        {"\n\n" + composed_cli_text("cli.compacted.manual") + "\n\n", Language::English,
+         "\n\n📦 Conversation compacted (manual) — earlier context was summarized to free up room.\n\n"},
+        {"\n\n" + composed_cli_text("cli.compacted") + "\n\n", Language::English,
+         "\n\n📦 Conversation compacted — earlier context was summarized to free up room.\n\n"},
+        {composed_cli_text("cli.tls_warning", "Codex"), Language::English,
+         "⚠️ Codex: the TLS root certificates can't be found, so connecting keeps failing. Start the app from a "
+         "terminal (to inherit the shell's PATH and certificates) or reinstall the CLI."},
+        {composed_cli_text("tool.error"), Language::English, "Error"},
+        {"API Error: 401 Unauthorized", Language::English, "API Error: 401 Unauthorized"},
+        {"세션 종료됨 하지만 더", Language::English, "세션 종료됨 하지만 더"},
+        {"\n\n", Language::English, "\n\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shown_cli_text(c.composed, c.language), c.shown) << c.composed;
+    // The texts the bridge sends stay the Korean ones the logs and the tests of the streams read.
+    EXPECT_EQ(composed_cli_text("cli.error.session_ended"), "세션 종료됨");
+}
+
 }  // namespace
 }  // namespace agent

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace agent {
 namespace {
 
@@ -136,13 +138,22 @@ TEST(Compaction, BackgroundReplacesTheHistoryAndBumpsTheVersion) {
     EXPECT_FALSE(f.job.busy->load());
 }
 
+// The failure line and the gateway's failure inside it come in the pane's language.
 TEST(Compaction, BackgroundFailureLeavesTheHistoryAndWritesTheLine) {
-    BackgroundFixture f({}, std::string("게이트웨이 오류 500: boom"));
-    compact_in_background(f.job, f.services);
-    EXPECT_EQ(f.job.pane_history->messages, eight());
-    EXPECT_EQ(f.job.history_version->load(), 7u);
-    EXPECT_EQ(f.job.output->text, "\n⚠ 압축 실패: 게이트웨이 오류 500: boom");
-    EXPECT_FALSE(f.job.busy->load());
+    const std::pair<vantorel_core::Language, std::string> cases[] = {
+        {vantorel_core::Language::Korean, "\n⚠ 압축 실패: 게이트웨이 오류 500: boom"},
+        {vantorel_core::Language::English, "\n⚠ Compaction failed: Gateway error 500: boom"},
+        {vantorel_core::Language::German, "\n⚠ Komprimieren fehlgeschlagen: Gateway-Fehler 500: boom"},
+    };
+    for (const auto& [language, line] : cases) {
+        BackgroundFixture f({}, std::string("게이트웨이 오류 500: boom"));
+        f.job.language = static_cast<std::uint8_t>(language.index());
+        compact_in_background(f.job, f.services);
+        EXPECT_EQ(f.job.pane_history->messages, eight());
+        EXPECT_EQ(f.job.history_version->load(), 7u);
+        EXPECT_EQ(f.job.output->text, line);
+        EXPECT_FALSE(f.job.busy->load());
+    }
 }
 
 }  // namespace

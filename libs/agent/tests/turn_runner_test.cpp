@@ -156,7 +156,7 @@ TEST(AgentTurn, StopBeforeTheFirstCallMakesNoRequest) {
     TurnFixture f;
     f.cancel->store(true);
     ASSERT_TRUE(run_agent_turn(f.work.job, f.work.history, f.services));
-    EXPECT_EQ(f.output(), "\n⏹ 중단됨\n");
+    EXPECT_EQ(f.output(), "\n⏹ Stopped\n");
     EXPECT_EQ(f.server.request_count(), 0u);
     EXPECT_EQ(f.work.history.size(), 1u);
 }
@@ -178,7 +178,7 @@ TEST(AgentTurn, StopDuringTheModelCall) {
     ASSERT_TRUE(run_agent_turn(f.work.job, f.work.history, f.services));
     stopper.join();
     EXPECT_EQ(f.output().find("never"), std::string::npos);
-    EXPECT_NE(f.output().find("\n⏹ 중단됨\n"), std::string::npos);
+    EXPECT_NE(f.output().find("\n⏹ Stopped\n"), std::string::npos);
     ASSERT_EQ(f.work.history.size(), 2u);
     EXPECT_EQ(f.work.history[1].role, MessageRole::Assistant);
 }
@@ -199,7 +199,7 @@ TEST(AgentTurn, StopWhileAToolCallWaitsForApprovalRefusesIt) {
     EXPECT_TRUE(result.is_error);
     EXPECT_NE(result.content.find("사용자가 거부함"), std::string::npos);
     EXPECT_EQ(f.server.request_count(), 1u);
-    EXPECT_NE(f.output().find("\n⏹ 중단됨\n"), std::string::npos);
+    EXPECT_NE(f.output().find("\n⏹ Stopped\n"), std::string::npos);
 }
 
 // A model that answers from a script of functions, one per call.
@@ -245,8 +245,8 @@ TEST(AgentTurn, StepLimitLineAndZeroSteps) {
         std::size_t history_size;
         std::string line;
     };
-    for (const Case& c : {Case{1, 3, "\n⚠ 최대 스텝(1) 도달 — 작업이 미완일 수 있습니다.\n"},
-                          Case{0, 1, "\n⚠ 최대 스텝(0) 도달 — 작업이 미완일 수 있습니다.\n"}}) {
+    for (const Case& c : {Case{1, 3, "\n⚠ Step limit (1) reached — the work may be unfinished.\n"},
+                          Case{0, 1, "\n⚠ Step limit (0) reached — the work may be unfinished.\n"}}) {
         TurnFixture f;
         f.work.job.max_steps = c.max_steps;
         use_model(f, {[] { return Result<ChatReply>(two_calls()); }});
@@ -367,7 +367,52 @@ TEST(AgentWorker, SoundAndNoticeFollowTheirSwitches) {
         f.run_worker();
         EXPECT_EQ(sounds, on ? 1 : 0);
         EXPECT_EQ(notices,
-                  on ? std::vector<std::string>{"vantorel|작업이 완료됐어요"} : std::vector<std::string>{});
+                  on ? std::vector<std::string>{"vantorel|The task is done"} : std::vector<std::string>{});
+    }
+}
+
+// The turn's own notes and its end-of-turn notice come in the pane's language; the phone gets the notes in
+// Korean, as it always has.
+TEST(AgentTurn, OwnNotesInThePanesLanguageAndKoreanOnThePhone) {
+    struct Case {
+        vantorel_core::Language language;
+        std::string stopped;
+        std::string step_limit;
+        std::string notice;
+    };
+    const Case cases[] = {
+        {vantorel_core::Language::English, "\n⏹ Stopped\n", "\n⚠ Step limit (0) reached — the work may be unfinished.\n",
+         "The task is done"},
+        {vantorel_core::Language::Korean, "\n⏹ 중단됨\n", "\n⚠ 최대 스텝(0) 도달 — 작업이 미완일 수 있습니다.\n",
+         "작업이 완료됐어요"},
+        {vantorel_core::Language::German, "\n⏹ Abgebrochen\n",
+         "\n⚠ Schrittlimit (0) erreicht – die Arbeit ist womöglich unvollständig.\n", "Die Aufgabe ist erledigt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language.code()));
+        for (const bool stop : {true, false}) {
+            TurnFixture f;
+            f.work.job.language = static_cast<std::uint8_t>(c.language.index());
+            std::string relayed;
+            f.work.job.relay_events = std::shared_ptr<relay::RelayEventBus>(
+                reinterpret_cast<relay::RelayEventBus*>(&f), [](relay::RelayEventBus*) {});
+            f.services.publish_relay_text = [&](relay::RelayEventBus&, std::string_view, std::string_view text) {
+                relayed += text;
+            };
+            f.services.publish_relay_turn_done = [](relay::RelayEventBus&, std::string_view) {};
+            std::vector<std::string> notices;
+            f.services.show_notice = [&](std::string_view, std::string_view text) { notices.emplace_back(text); };
+            f.work.notifications = true;
+            if (stop)
+                f.cancel->store(true);
+            else
+                f.work.job.max_steps = 0;
+            use_model(f, {[] { return Result<ChatReply>(two_calls()); }});
+            f.run_worker();
+            EXPECT_EQ(f.output(), stop ? c.stopped : c.step_limit);
+            EXPECT_EQ(relayed, stop ? "\n⏹ 중단됨\n" : "\n⚠ 최대 스텝(0) 도달 — 작업이 미완일 수 있습니다.\n");
+            EXPECT_EQ(notices, std::vector<std::string>{c.notice});
+        }
     }
 }
 

@@ -72,19 +72,20 @@ TEST(EditorDoc, UnsavedMarkAndSave) {
 
 TEST(EditorDoc, LargeFilesAreCutAndReadOnly) {
     const std::string limit(kEditorTextLimitBytes, 'a');
-    EditorDoc whole = EditorDoc::open_file_text("a", "/a", limit);
+    EditorDoc whole = EditorDoc::open_file_text("a", "/a", limit, Language::Korean);
     EXPECT_FALSE(whole.read_only);
     EXPECT_EQ(whole.buffer.text, limit);
 
-    EditorDoc cut = EditorDoc::open_file_text("a", "/a", limit + "b");
+    EditorDoc cut = EditorDoc::open_file_text("a", "/a", limit + "b", Language::Korean);
     EXPECT_TRUE(cut.read_only);
-    EXPECT_EQ(cut.buffer.text, limit + std::string(kEditorCutNotice));
+    EXPECT_EQ(cut.buffer.text, limit + "\n\n…(파일이 커서 일부만 표시 — 읽기 전용)");
 
     // A cut never splits a character: the three-byte 한 that straddles the limit is left out whole.
     const std::string straddling = std::string(kEditorTextLimitBytes - 1, 'a') + "한";
-    EditorDoc cut_on_boundary = EditorDoc::open_file_text("a", "/a", straddling);
+    EditorDoc cut_on_boundary = EditorDoc::open_file_text("a", "/a", straddling, Language::English);
     EXPECT_EQ(cut_on_boundary.buffer.text,
-              std::string(kEditorTextLimitBytes - 1, 'a') + std::string(kEditorCutNotice));
+              std::string(kEditorTextLimitBytes - 1, 'a') +
+                  "\n\n…(the file is too large: only its beginning is shown, read-only)");
 }
 
 }  // namespace

@@ -300,6 +300,7 @@ TEST(TodayCommitSummaryTest, GroupsSubjectsByType) {
     struct Case {
         std::vector<std::string> lines;
         CommitSummary expected;
+        Language language = Language::Korean;
     };
     const std::vector<Case> cases = {
         {{}, {{}, "오늘 커밋 없음", 0}},
@@ -317,9 +318,15 @@ TEST(TodayCommitSummaryTest, GroupsSubjectsByType) {
           "오늘 커밋 5건 · 기타 3 · feat 2\n- Feat!: drop v1\n- feat : x\n- v2: release\n- : note\n- 기능: "
           "추가",
           5}},
+        // In English: the count, the type without one and the empty day.
+        {{}, {{}, "No commits today", 0}, Language::English},
+        {{"fix: a", "wip", "Merge b"},
+         {{{"other", 2}, {"fix", 1}}, "Commits today: 3 · other 2 · fix 1\n- fix: a\n- wip\n- Merge b", 3},
+         Language::English},
+        {{"docs: a"}, {{{"docs", 1}}, "Commits heute: 1 · docs 1\n- docs: a", 1}, Language::German},
     };
     for (const auto& c : cases) {
-        const CommitSummary summary = today_commit_summary(c.lines);
+        const CommitSummary summary = today_commit_summary(c.lines, c.language);
         EXPECT_EQ(summary, c.expected) << summary.text;
     }
 }

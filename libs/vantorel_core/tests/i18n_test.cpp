@@ -52,7 +52,7 @@ std::map<std::string, std::string> read_english_reference() {
 
 TEST(I18n, TableHoldsEveryKeyOnceWithItsEnglishText) {
     const std::map<std::string, std::string> reference = read_english_reference();
-    ASSERT_EQ(reference.size(), 320u);
+    ASSERT_EQ(reference.size(), 351u);
     std::set<std::string_view> seen;
     for (const TextRow& row : i18n_detail::ui_text_rows()) {
         EXPECT_TRUE(seen.insert(row.key).second) << "duplicate key " << row.key;
@@ -144,6 +144,14 @@ TEST(I18n, PlaceholderKeysAreTheKnownOnes) {
         {"gateway.read_failed", {"{n}", "{v}", "{t}"}},
         {"gateway.unsafe_base", {"{v}"}},
         {"gateway.connect_failed", {"{v}"}},
+        {"turn.step_limit", {"{n}"}},
+        {"compact.failed", {"{v}"}},
+        {"cli.error.codex_start", {"{v}"}},
+        {"cli.tls_warning", {"{v}"}},
+        {"session.default_label", {"{n}"}},
+        {"perm.note.approved", {"{v}"}},
+        {"perm.note.denied", {"{v}"}},
+        {"git.today.count", {"{n}"}},
     };
     std::map<std::string_view, std::vector<std::string>> actual;
     for (const TextRow& row : i18n_detail::ui_text_rows()) {

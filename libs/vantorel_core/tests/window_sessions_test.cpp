@@ -259,19 +259,52 @@ TEST(WindowSessions, SplitLayoutKeepsRootsOfHiddenPanes) {
     EXPECT_EQ(state.active_pane, 2u);
 }
 
+// The notes come in the window's language.
 TEST(WindowSessions, PendingCommandNotes) {
-    AppState state;
-    state.resolve_pending_command(CommandDecision::Approved);
-    EXPECT_TRUE(state.messages.empty());
+    struct Case {
+        Language language;
+        std::string approved;
+        std::string denied;
+    };
+    const Case cases[] = {
+        {Language::Korean, "✓ 승인됨 — 실행: rm -rf build", "✕ 거부됨: curl x"},
+        {Language::English, "✓ Approved — running: rm -rf build", "✕ Denied: curl x"},
+        {Language::French, "✓ Approuvé — exécution : rm -rf build", "✕ Refusé : curl x"},
+    };
+    for (const Case& c : cases) {
+        AppState state;
+        state.language = c.language;
+        state.resolve_pending_command(CommandDecision::Approved);
+        EXPECT_TRUE(state.messages.empty());
 
-    state.pending_command = "rm -rf build";
-    state.resolve_pending_command(CommandDecision::Approved);
-    state.pending_command = "curl x";
-    state.resolve_pending_command(CommandDecision::Denied);
-    EXPECT_FALSE(state.pending_command);
-    EXPECT_EQ(state.messages,
-              (std::vector<ChatMessage>{{ChatRole::Assistant, "✓ 승인됨 — 실행: rm -rf build"},
-                                        {ChatRole::Assistant, "✕ 거부됨: curl x"}}));
+        state.pending_command = "rm -rf build";
+        state.resolve_pending_command(CommandDecision::Approved);
+        state.pending_command = "curl x";
+        state.resolve_pending_command(CommandDecision::Denied);
+        EXPECT_FALSE(state.pending_command);
+        EXPECT_EQ(state.messages, (std::vector<ChatMessage>{{ChatRole::Assistant, c.approved},
+                                                            {ChatRole::Assistant, c.denied}}));
+    }
+}
+
+// A stored default label shows in the window's language; what is stored, and any other label, stays.
+TEST(WindowSessions, ShownSessionLabel) {
+    struct Case {
+        std::string label;
+        Language language;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"새 세션 3", Language::English, "New session 3"},
+        {"새 세션 3", Language::Korean, "새 세션 3"},
+        {"새 세션 12", Language::Japanese, "新しいセッション 12"},
+        {"새 세션 3b", Language::English, "새 세션 3b"},
+        {"새 세션 ", Language::English, "새 세션 "},
+        {"Fix the parser", Language::English, "Fix the parser"},
+        {"새 세션 {n}", Language::English, "새 세션 {n}"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shown_session_label(c.label, c.language), c.shown) << c.label;
 }
 
 TEST(WindowSessions, RemoveSessionDeletesTheStoredOne) {

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "account_client/account_client.hpp"
+#include "vantorel_core/text/i18n.hpp"
 
 namespace account_client {
 
@@ -20,8 +22,11 @@ inline constexpr std::chrono::seconds kCacheLifetime{5};
 
 // The stored record, served from the client's cache while it is younger than five seconds.
 std::optional<Stored> load_stored(const AccountClient& client);
-// Writes the record atomically (a private temporary file renamed over the target) and caches it.
+// Writes the record atomically (a private temporary file renamed over the target) and caches it. A failure's
+// text is Korean, as the logs keep it; `shown_save_error` gives it in the window's language.
 vantorel_core::Status save_account(const AccountClient& client, const Stored& record);
+// A failure text of `save_account` in `language`; any other text comes back unchanged.
+std::string shown_save_error(std::string_view text, vantorel_core::Language language);
 // Forgets the cached record (after the file was deleted by a sign-out).
 void clear_stored_cache(const AccountClient& client);
 std::optional<std::string> valid_access_token(const AccountClient& client, std::int64_t now_ms);

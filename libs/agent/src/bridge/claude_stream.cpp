@@ -37,12 +37,12 @@ void read_system_line(const Json& line, BridgeEvents& events) {
     const std::string* subtype = string_member(line, "subtype");
     if (subtype != nullptr && *subtype == "compact_boundary") {
         const std::string* trigger = string_at_path(line, {"compact_metadata", "trigger"});
-        std::string_view suffix;
+        std::string_view key = "cli.compacted";
         if (trigger != nullptr && *trigger == "manual")
-            suffix = " (수동)";
+            key = "cli.compacted.manual";
         if (trigger != nullptr && *trigger == "auto")
-            suffix = " (자동)";
-        events.push_back(BridgeEvent::TextDelta{compaction_notice(suffix)});
+            key = "cli.compacted.auto";
+        events.push_back(BridgeEvent::TextDelta{compaction_notice(key)});
         return;
     }
     const std::string* model = string_member(line, "model");
@@ -153,7 +153,7 @@ void read_result_line(const Json& line, BridgeEvents& events) {
     std::optional<std::string> error;
     if (const Json* errors = member(line, "errors"))
         error = json_value_preview(*errors);
-    std::string text = or_json_subtype(std::move(error), line).value_or("오류");
+    std::string text = or_json_subtype(std::move(error), line).value_or(composed_cli_text("tool.error"));
     // Diagnostics the agent reports as an error result do not mean the turn failed.
     if (text.find("ede_diagnostic") != std::string::npos || text.find("_diagnostic") != std::string::npos) {
         events.push_back(BridgeEvent::TurnEnd{});

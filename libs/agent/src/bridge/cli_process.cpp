@@ -6,6 +6,7 @@
 
 #include "agent/bridge/claude_stream.hpp"
 #include "agent/bridge/cli_env.hpp"
+#include "agent/bridge/cli_text.hpp"
 #include "agent/bridge/codex_stream.hpp"
 #include "base/utf8.hpp"
 #include "platform/process/command.hpp"
@@ -172,7 +173,7 @@ void spawn_codex_turn(CliSessionState& session, std::string_view prompt) {
     auto started = command.spawn();
     ++session.generation;
     if (!started.ok()) {
-        session.events_tx().send(BridgeEvent::TurnEnd{"codex 실행 실패: " + started.error().message});
+        session.events_tx().send(BridgeEvent::TurnEnd{composed_cli_text("cli.error.codex_start", started.error().message)});
         return;
     }
     process::Child child = std::move(started).value();
@@ -207,7 +208,7 @@ void read_cli_stdout(std::unique_ptr<process::ByteReader> source, const BridgeSe
     if (saw_turn_end && !saw_output) {
         log::debug(kBridgeLogTarget, "[{}] stdout EOF (정상 — turn 완료 후 종료)", agent);
         if (many_turns)
-            sender.send(BridgeEvent::TurnEnd{"세션 종료됨"});
+            sender.send(BridgeEvent::TurnEnd{composed_cli_text("cli.error.session_ended")});
     } else if (saw_turn_end && !many_turns) {
         log::debug(kBridgeLogTarget, "[{}] stdout EOF (정상 — turn 완료 후 종료)", agent);
     } else if (saw_output) {
@@ -217,7 +218,7 @@ void read_cli_stdout(std::unique_ptr<process::ByteReader> source, const BridgeSe
         log::warn(kBridgeLogTarget,
                   "[{}] stdout EOF — 산출물 없이 종료(크래시·로그아웃·rate-limit?). stderr 로그 확인.",
                   agent);
-        sender.send(BridgeEvent::TurnEnd{"세션 종료됨"});
+        sender.send(BridgeEvent::TurnEnd{composed_cli_text("cli.error.session_ended")});
     }
 }
 
@@ -237,12 +238,7 @@ void read_cli_stderr(std::unique_ptr<process::ByteReader> source, CliKind kind,
         const std::string lower = vantorel_core::to_lower(*line);
         if (names_tls_trust_problem(lower)) {
             if (!tls_warned) {
-                sender.send(BridgeEvent::ToolResult{
-                    fmt::format("⚠️ {}: TLS 루트 인증서를 찾지 못해 연결에 반복 실패합니다. 앱을 "
-                                "터미널에서 "
-                                "실행하거나(쉘 PATH·인증서 상속) CLI 를 재설치해 보세요.",
-                                agent),
-                    true});
+                sender.send(BridgeEvent::ToolResult{composed_cli_text("cli.tls_warning", agent), true});
                 tls_warned = true;
             }
             continue;

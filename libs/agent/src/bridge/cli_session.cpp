@@ -19,17 +19,17 @@ namespace {
 
 struct ModeRow {
     std::string_view claude;
-    std::string_view label;
+    std::string_view label_key;  // of the text tables
 };
 
 constexpr std::array<ModeRow, 7> kModes = {{
-    {"default", "기본승인"},
-    {"acceptEdits", "편집허용"},
-    {"bypassPermissions", "전체허용"},
-    {"plan", "계획(읽기)"},
-    {"acceptEdits", "읽기전용"},
-    {"acceptEdits", "작업영역쓰기"},
-    {"acceptEdits", "전체접근"},
+    {"default", "perm.mode.default"},
+    {"acceptEdits", "perm.mode.accept_edits"},
+    {"bypassPermissions", "perm.mode.bypass"},
+    {"plan", "perm.mode.plan"},
+    {"acceptEdits", "perm.mode.read_only"},
+    {"acceptEdits", "perm.mode.workspace_write"},
+    {"acceptEdits", "perm.mode.full_access"},
 }};
 
 constexpr std::array<PermissionMode, 4> kClaudeCycle = {PermissionMode::Plan, PermissionMode::Default,
@@ -91,8 +91,8 @@ std::string_view codex_sandbox(PermissionMode mode) {
     }
 }
 
-std::string_view permission_mode_label(PermissionMode mode) {
-    return kModes[static_cast<std::size_t>(mode)].label;
+std::string_view permission_mode_label(PermissionMode mode, vantorel_core::Language language) {
+    return vantorel_core::i18n_lookup(language, kModes[static_cast<std::size_t>(mode)].label_key);
 }
 
 PermissionMode next_permission_mode(CliKind kind, PermissionMode current) {
@@ -149,8 +149,7 @@ void CliSession::send_user_turn(std::string_view text, const std::vector<std::fi
             if (!restarted.ok())
                 log::error(kBridgeLogTarget, "[Claude] 강제 재시작 실패: {}", restarted.error().message);
             if (!write_line(s, line)) {
-                s.events_tx().send(BridgeEvent::TurnEnd{
-                    "Claude 에 메시지를 보내지 못했습니다(stdin 끊김 — 세션 재시작 실패)."});
+                s.events_tx().send(BridgeEvent::TurnEnd{composed_cli_text("cli.error.stdin_message")});
             }
         }
     } else {
@@ -191,8 +190,7 @@ void CliSession::answer_permission(const BridgeEvent::PermissionRequest& request
     const std::string line =
         allow ? claude_allow_response(request) : claude_deny_response(request.request_id);
     if (!write_line(s, line)) {
-        s.events_tx().send(
-            BridgeEvent::TurnEnd{"권한 응답을 Claude 에 전달하지 못했습니다(stdin 끊김). 다시 시도하세요."});
+        s.events_tx().send(BridgeEvent::TurnEnd{composed_cli_text("cli.error.stdin_permission")});
     }
 }
 
@@ -203,8 +201,7 @@ void CliSession::answer_question(std::string_view tool_use_id, std::string_view 
     const std::string line = build_question_answer_line(
         tool_use_id, answer, is_error ? ToolResultKind::Error : ToolResultKind::Success);
     if (!write_line(s, line)) {
-        s.events_tx().send(
-            BridgeEvent::TurnEnd{"답변을 Claude 에 전달하지 못했습니다(stdin 끊김). 다시 시도하세요."});
+        s.events_tx().send(BridgeEvent::TurnEnd{composed_cli_text("cli.error.stdin_answer")});
     }
 }
 

@@ -1,5 +1,6 @@
 #include "agent/bridge/cli_text.hpp"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -210,6 +211,39 @@ bool output_indicates_failure(std::string_view output) {
             return true;
     }
     return false;
+}
+
+namespace {
+
+// The keys of the texts the bridge composes, a longer text before one it begins with.
+constexpr std::array<std::string_view, 10> kComposedKeys = {
+    "cli.compacted.manual",     "cli.compacted.auto",         "cli.compacted",
+    "cli.error.stdin_message",  "cli.error.stdin_permission", "cli.error.stdin_answer",
+    "cli.error.codex_start",    "cli.error.session_ended",    "cli.tls_warning",
+    "tool.error",
+};
+
+}  // namespace
+
+std::string composed_cli_text(std::string_view key, std::string_view value) {
+    const std::string_view text = vantorel_core::i18n_lookup(vantorel_core::Language::Korean, key);
+    return value.empty() ? std::string(text) : vantorel_core::fill_first_placeholder(text, value);
+}
+
+std::string shown_cli_text(std::string_view text, vantorel_core::Language language) {
+    // Only a text holding a character outside ASCII can be one of them; streamed text mostly is not.
+    if (language == vantorel_core::Language::Korean ||
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(text);
+    const std::size_t first = text.find_first_not_of('\n');
+    if (first == std::string_view::npos)
+        return std::string(text);
+    const std::size_t last = text.find_last_not_of('\n') + 1;
+    std::optional<std::string> made = vantorel_core::i18n_refill(
+        text.substr(first, last - first), vantorel_core::Language::Korean, language, kComposedKeys);
+    if (!made)
+        return std::string(text);
+    return std::string(text.substr(0, first)) + *made + std::string(text.substr(last));
 }
 
 }  // namespace agent

@@ -298,7 +298,7 @@ BridgeEvents parse_codex_event(std::string_view text) {
     if (type == nullptr)
         return events;
     if (type->find("compact") != std::string::npos) {
-        events.push_back(BridgeEvent::TextDelta{compaction_notice("")});
+        events.push_back(BridgeEvent::TextDelta{compaction_notice("cli.compacted")});
         return events;
     }
     if (*type == "thread.started") {

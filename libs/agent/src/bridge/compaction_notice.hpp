@@ -4,13 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "agent/bridge/cli_text.hpp"
+
 namespace agent {
 
-inline std::string compaction_notice(std::string_view trigger_suffix) {
-    std::string text = "\n\n📦 대화를 압축했습니다";
-    text += trigger_suffix;
-    text += " — 이전 맥락을 요약해 컨텍스트를 줄였습니다.\n\n";
-    return text;
+// `key` names how the compaction was started: "cli.compacted", "cli.compacted.manual" or "cli.compacted.auto".
+inline std::string compaction_notice(std::string_view key) {
+    return "\n\n" + composed_cli_text(key) + "\n\n";
 }
 
 }  // namespace agent

@@ -104,7 +104,8 @@ void run_agent_worker(WorkerJob work, const TurnServices& services) {
     if (work.sound && services.play_sound)
         services.play_sound();
     if (work.notifications && services.show_notice)
-        services.show_notice("vantorel", "작업이 완료됐어요");
+        services.show_notice("vantorel",
+                             vantorel_core::i18n_lookup(Language::from_index(work.job.language), "notice.turn_done"));
     std::size_t left = lower_live_workers();
     vantorel_core::log::info("vantorel", "agent worker 종료 pane={} (살아있는 워커={})", work.pane_index,
                              left);

@@ -9,6 +9,7 @@
 #include "agent/turn/turn_output.hpp"
 #include "base/utf8.hpp"
 #include "vantorel_core/log/log.hpp"
+#include "vantorel_core/text/i18n.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace agent {
@@ -135,8 +136,11 @@ void compact_in_background(CompactionJob job, const TurnServices& services) {
                 job.history_version->fetch_add(1);
         }
     }
-    if (failure)
-        append(fmt::format("\n⚠ 압축 실패: {}", *failure));
+    if (failure) {
+        const auto language = vantorel_core::Language::from_index(job.language);
+        append("\n" + vantorel_core::i18n_lookup_with(language, "compact.failed",
+                                                      shown_gateway_error(*failure, language)));
+    }
     if (job.busy)
         job.busy->store(false);
     std::size_t left = lower_live_workers();

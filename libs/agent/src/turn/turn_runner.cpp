@@ -15,6 +15,7 @@
 #include "base/utf8.hpp"
 #include "vantorel_core/planner/workspace_tools.hpp"
 #include "vantorel_core/store/whole_file.hpp"
+#include "vantorel_core/text/i18n.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace agent {
@@ -22,7 +23,6 @@ namespace {
 
 constexpr std::size_t kAttachmentLimit = 65536;
 constexpr std::size_t kMemoryTailBytes = 6000;
-constexpr std::string_view kStoppedLine = "\n⏹ 중단됨\n";
 constexpr std::string_view kRawContentHost = "raw.githubusercontent.com";
 
 vantorel_core::Result<std::string> read_text_file(const std::filesystem::path& path) {
@@ -33,6 +33,16 @@ vantorel_core::Result<std::string> read_text_file(const std::filesystem::path& p
         case vantorel_core::ReadFailure::NotUtf8: return vantorel_core::Error{file.error->message()};
         default: return vantorel_core::Error{"파일을 열 수 없습니다"};
     }
+}
+
+// A line of the turn's own between line breaks: in the window's language in the pane, in Korean on the phone.
+void append_turn_note(const TurnOutputSink& sink, vantorel_core::Language language, std::string_view key,
+                      std::string_view value) {
+    auto line = [&](vantorel_core::Language in) {
+        const std::string_view text = vantorel_core::i18n_lookup(in, key);
+        return "\n" + (value.empty() ? std::string(text) : vantorel_core::fill_first_placeholder(text, value)) + "\n";
+    };
+    append_turn_output(sink, line(language), line(vantorel_core::Language::Korean));
 }
 
 std::vector<ToolUsePart> tool_uses(const AgentMessage& message) {
@@ -308,6 +318,7 @@ vantorel_core::Status run_agent_turn(AgentJob job, std::vector<AgentMessage>& hi
     std::string system_prompt = build_system_prompt(prompt);
 
     TurnOutputSink sink{job.output, job.relay_events, job.session_key, services.publish_relay_text};
+    const vantorel_core::Language language = vantorel_core::Language::from_index(job.language);
     std::atomic<bool> never_stopped{false};
     const std::atomic<bool>& cancel = job.cancel ? *job.cancel : never_stopped;
 
@@ -318,11 +329,10 @@ vantorel_core::Status run_agent_turn(AgentJob job, std::vector<AgentMessage>& hi
                 return vantorel_core::Status::success();
             case LoopEnd::Stopped:
                 answer_unanswered_tool_calls(history);
-                append_turn_output(sink, kStoppedLine);
+                append_turn_note(sink, language, "turn.stopped", {});
                 return vantorel_core::Status::success();
             case LoopEnd::StepLimit:
-                append_turn_output(sink, fmt::format("\n⚠ {}({}) 도달 — 작업이 미완일 수 있습니다.\n",
-                                                     "최대 스텝", job.max_steps));
+                append_turn_note(sink, language, "turn.step_limit", std::to_string(job.max_steps));
                 return vantorel_core::Status::success();
             case LoopEnd::Failed:
                 break;

@@ -177,15 +177,16 @@ bool is_ascii_letters(std::string_view text) {
                        [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }
 
-std::string commit_type(std::string_view line) {
+// The subject's type; `other` when it has none.
+std::string commit_type(std::string_view line, std::string_view other) {
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos)
-        return "기타";
+        return std::string(other);
     std::string_view head = line.substr(0, colon);
     head = head.substr(0, head.find_first_of("(!"));
     head = trim(head);
     if (head.empty() || !is_ascii_letters(head))
-        return "기타";
+        return std::string(other);
     std::string type(head);
     for (char& c : type) {
         if (c >= 'A' && c <= 'Z')
@@ -264,7 +265,7 @@ std::vector<std::string> today_commit_subjects(std::string_view directory) {
     return split_lines(*output);
 }
 
-CommitSummary today_commit_summary(const std::vector<std::string>& subject_lines) {
+CommitSummary today_commit_summary(const std::vector<std::string>& subject_lines, Language language) {
     std::vector<std::string_view> kept;
     for (const auto& line : subject_lines) {
         if (!trim(line).empty())
@@ -272,12 +273,12 @@ CommitSummary today_commit_summary(const std::vector<std::string>& subject_lines
     }
     CommitSummary summary;
     if (kept.empty()) {
-        summary.text = "오늘 커밋 없음";
+        summary.text = i18n_lookup(language, "git.today.none");
         return summary;
     }
     std::map<std::string, std::uint64_t> counts;
     for (auto line : kept)
-        ++counts[commit_type(line)];
+        ++counts[commit_type(line, i18n_lookup(language, "git.type.other"))];
     summary.types.assign(counts.begin(), counts.end());
     // std::map already orders equal counts by type text; a stable sort keeps that order.
     std::stable_sort(summary.types.begin(), summary.types.end(),
@@ -296,7 +297,8 @@ CommitSummary today_commit_summary(const std::vector<std::string>& subject_lines
         list += fmt::format("- {}", trim(line));
     }
     summary.count = kept.size();
-    summary.text = fmt::format("오늘 커밋 {}건 · {}\n{}", summary.count, breakdown, list);
+    summary.text = fmt::format("{} · {}\n{}", i18n_lookup_with(language, "git.today.count", std::to_string(summary.count)),
+                               breakdown, list);
     return summary;
 }
 

@@ -35,11 +35,16 @@ EditorDoc EditorDoc::open(std::string rel_path, std::string full_path, std::stri
     return doc;
 }
 
-EditorDoc EditorDoc::open_file_text(std::string rel_path, std::string full_path, std::string_view file_text) {
+std::string editor_cut_notice(Language language) {
+    return "\n\n" + std::string(i18n_lookup(language, "editor.cut_notice"));
+}
+
+EditorDoc EditorDoc::open_file_text(std::string rel_path, std::string full_path, std::string_view file_text,
+                                    Language language) {
     if (file_text.size() <= kEditorTextLimitBytes)
         return open(std::move(rel_path), std::move(full_path), file_text, DocAccess::Editable);
     std::string shown(cut_to_bytes(file_text, kEditorTextLimitBytes));
-    shown += kEditorCutNotice;
+    shown += editor_cut_notice(language);
     return open(std::move(rel_path), std::move(full_path), shown, DocAccess::ReadOnly);
 }
 

@@ -9,14 +9,13 @@
 #include "vantorel_core/state/app_state.hpp"
 #include "vantorel_core/store/session_store.hpp"
 #include "vantorel_core/text/diff.hpp"
+#include "vantorel_core/text/i18n.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace vantorel_core {
 namespace {
 
 constexpr std::string_view kTitleCutMark = "…";
-constexpr std::string_view kApprovedNote = "✓ 승인됨 — 실행: ";
-constexpr std::string_view kDeniedNote = "✕ 거부됨: ";
 
 std::string new_session_label(std::size_t number) {
     return std::string(kNewSessionLabelPrefix) + std::to_string(number);
@@ -64,6 +63,15 @@ bool names_a_project(std::string_view base_name) {
 }
 
 }  // namespace
+
+std::string shown_session_label(std::string_view label, Language language) {
+    if (!label.starts_with(kNewSessionLabelPrefix))
+        return std::string(label);
+    const std::string_view number = label.substr(kNewSessionLabelPrefix.size());
+    if (number.empty() || !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::string(label);
+    return i18n_lookup_with(language, "session.default_label", number);
+}
 
 void AppState::new_session() {
     std::optional<std::size_t> project;
@@ -216,8 +224,8 @@ void AppState::resolve_pending_command(CommandDecision decision) {
         return;
     std::string command = std::move(*pending_command);
     pending_command.reset();
-    std::string_view note = decision == CommandDecision::Approved ? kApprovedNote : kDeniedNote;
-    messages.push_back(ChatMessage{ChatRole::Assistant, std::string(note) + command});
+    const std::string_view key = decision == CommandDecision::Approved ? "perm.note.approved" : "perm.note.denied";
+    messages.push_back(ChatMessage{ChatRole::Assistant, i18n_lookup_with(language, key, command)});
 }
 
 }  // namespace vantorel_core

@@ -1818,6 +1818,502 @@ constexpr TextRow kShownTexts[] = {
         "पूर्ण",  // hi
         "تم",  // ar
         "Готово"}},  // ru
+    {"turn.stopped", {
+        "⏹ Stopped",  // en
+        "⏹ 중단됨",  // ko
+        "⏹ หยุดแล้ว",  // th
+        "⏹ 中断しました",  // ja
+        "⏹ 已中断",  // zh
+        "⏹ 已中斷",  // zh-hant
+        "⏹ Đã dừng",  // vi
+        "⏹ Dihentikan",  // id
+        "⏹ Detenido",  // es
+        "⏹ Interrompido",  // pt
+        "⏹ Abgebrochen",  // de
+        "⏹ Interrompu",  // fr
+        "⏹ रोका गया",  // hi
+        "⏹ تم الإيقاف",  // ar
+        "⏹ Остановлено"}},  // ru
+    {"turn.step_limit", {
+        "⚠ Step limit ({n}) reached — the work may be unfinished.",  // en
+        "⚠ 최대 스텝({n}) 도달 — 작업이 미완일 수 있습니다.",  // ko
+        "⚠ ถึงขีดจำกัดขั้นตอน ({n}) แล้ว — งานอาจยังไม่เสร็จ",  // th
+        "⚠ 最大ステップ数（{n}）に達しました — 作業が未完了の可能性があります。",  // ja
+        "⚠ 已达到最大步数（{n}）— 任务可能尚未完成。",  // zh
+        "⚠ 已達到最大步數（{n}）— 工作可能尚未完成。",  // zh-hant
+        "⚠ Đã đạt giới hạn bước ({n}) — công việc có thể chưa xong.",  // vi
+        "⚠ Batas langkah ({n}) tercapai — pekerjaan mungkin belum selesai.",  // id
+        "⚠ Se alcanzó el límite de pasos ({n}): puede que el trabajo no esté terminado.",  // es
+        "⚠ Limite de passos ({n}) atingido — o trabalho pode estar incompleto.",  // pt
+        "⚠ Schrittlimit ({n}) erreicht – die Arbeit ist womöglich unvollständig.",  // de
+        "⚠ Limite d’étapes ({n}) atteinte — le travail est peut-être inachevé.",  // fr
+        "⚠ चरण सीमा ({n}) पूरी हो गई — काम अधूरा हो सकता है।",  // hi
+        "⚠ تم بلوغ حد الخطوات ({n}) — قد يكون العمل غير مكتمل.",  // ar
+        "⚠ Достигнут лимит шагов ({n}) — работа может быть не завершена."}},  // ru
+    {"compact.failed", {
+        "⚠ Compaction failed: {v}",  // en
+        "⚠ 압축 실패: {v}",  // ko
+        "⚠ บีบอัดไม่สำเร็จ: {v}",  // th
+        "⚠ 圧縮に失敗しました: {v}",  // ja
+        "⚠ 压缩失败：{v}",  // zh
+        "⚠ 壓縮失敗：{v}",  // zh-hant
+        "⚠ Nén thất bại: {v}",  // vi
+        "⚠ Pemadatan gagal: {v}",  // id
+        "⚠ Falló la compactación: {v}",  // es
+        "⚠ Falha na compactação: {v}",  // pt
+        "⚠ Komprimieren fehlgeschlagen: {v}",  // de
+        "⚠ Échec de la compaction : {v}",  // fr
+        "⚠ संक्षेपण विफल: {v}",  // hi
+        "⚠ فشل الضغط: {v}",  // ar
+        "⚠ Не удалось сжать: {v}"}},  // ru
+    {"notice.turn_done", {
+        "The task is done",  // en
+        "작업이 완료됐어요",  // ko
+        "งานเสร็จแล้ว",  // th
+        "作業が完了しました",  // ja
+        "任务已完成",  // zh
+        "工作已完成",  // zh-hant
+        "Công việc đã xong",  // vi
+        "Pekerjaan selesai",  // id
+        "La tarea ha terminado",  // es
+        "A tarefa foi concluída",  // pt
+        "Die Aufgabe ist erledigt",  // de
+        "La tâche est terminée",  // fr
+        "काम पूरा हो गया",  // hi
+        "اكتملت المهمة",  // ar
+        "Задача выполнена"}},  // ru
+    {"cli.compacted", {
+        "📦 Conversation compacted — earlier context was summarized to free up room.",  // en
+        "📦 대화를 압축했습니다 — 이전 맥락을 요약해 컨텍스트를 줄였습니다.",  // ko
+        "📦 บีบอัดบทสนทนาแล้ว — สรุปบริบทก่อนหน้าเพื่อลดขนาดบริบท",  // th
+        "📦 会話を圧縮しました — 以前の文脈を要約してコンテキストを減らしました。",  // ja
+        "📦 已压缩对话 — 已总结之前的上下文以缩减其长度。",  // zh
+        "📦 已壓縮對話 — 已摘要先前的脈絡以縮減其長度。",  // zh-hant
+        "📦 Đã nén cuộc trò chuyện — ngữ cảnh trước đó đã được tóm tắt để giảm dung lượng.",  // vi
+        "📦 Percakapan dipadatkan — konteks sebelumnya diringkas agar lebih hemat.",  // id
+        "📦 Conversación compactada — se resumió el contexto anterior para liberar espacio.",  // es
+        "📦 Conversa compactada — o contexto anterior foi resumido para liberar espaço.",  // pt
+        "📦 Unterhaltung komprimiert – der frühere Kontext wurde zusammengefasst, um Platz zu schaffen.",  // de
+        "📦 Conversation compactée — le contexte précédent a été résumé pour libérer de la place.",  // fr
+        "📦 बातचीत संक्षिप्त की गई — जगह बचाने के लिए पिछले संदर्भ का सारांश बनाया गया।",  // hi
+        "📦 تم ضغط المحادثة — تم تلخيص السياق السابق لإفساح المجال.",  // ar
+        "📦 Разговор сжат — предыдущий контекст кратко изложен, чтобы освободить место."}},  // ru
+    {"cli.compacted.manual", {
+        "📦 Conversation compacted (manual) — earlier context was summarized to free up room.",  // en
+        "📦 대화를 압축했습니다 (수동) — 이전 맥락을 요약해 컨텍스트를 줄였습니다.",  // ko
+        "📦 บีบอัดบทสนทนาแล้ว (ด้วยตนเอง) — สรุปบริบทก่อนหน้าเพื่อลดขนาดบริบท",  // th
+        "📦 会話を圧縮しました (手動) — 以前の文脈を要約してコンテキストを減らしました。",  // ja
+        "📦 已压缩对话 (手动) — 已总结之前的上下文以缩减其长度。",  // zh
+        "📦 已壓縮對話 (手動) — 已摘要先前的脈絡以縮減其長度。",  // zh-hant
+        "📦 Đã nén cuộc trò chuyện (thủ công) — ngữ cảnh trước đó đã được tóm tắt để giảm dung lượng.",  // vi
+        "📦 Percakapan dipadatkan (manual) — konteks sebelumnya diringkas agar lebih hemat.",  // id
+        "📦 Conversación compactada (manual) — se resumió el contexto anterior para liberar espacio.",  // es
+        "📦 Conversa compactada (manual) — o contexto anterior foi resumido para liberar espaço.",  // pt
+        "📦 Unterhaltung komprimiert (manuell) – der frühere Kontext wurde zusammengefasst, um Platz zu schaffen.",  // de
+        "📦 Conversation compactée (manuelle) — le contexte précédent a été résumé pour libérer de la place.",  // fr
+        "📦 बातचीत संक्षिप्त की गई (मैन्युअल) — जगह बचाने के लिए पिछले संदर्भ का सारांश बनाया गया।",  // hi
+        "📦 تم ضغط المحادثة (يدوي) — تم تلخيص السياق السابق لإفساح المجال.",  // ar
+        "📦 Разговор сжат (вручную) — предыдущий контекст кратко изложен, чтобы освободить место."}},  // ru
+    {"cli.compacted.auto", {
+        "📦 Conversation compacted (auto) — earlier context was summarized to free up room.",  // en
+        "📦 대화를 압축했습니다 (자동) — 이전 맥락을 요약해 컨텍스트를 줄였습니다.",  // ko
+        "📦 บีบอัดบทสนทนาแล้ว (อัตโนมัติ) — สรุปบริบทก่อนหน้าเพื่อลดขนาดบริบท",  // th
+        "📦 会話を圧縮しました (自動) — 以前の文脈を要約してコンテキストを減らしました。",  // ja
+        "📦 已压缩对话 (自动) — 已总结之前的上下文以缩减其长度。",  // zh
+        "📦 已壓縮對話 (自動) — 已摘要先前的脈絡以縮減其長度。",  // zh-hant
+        "📦 Đã nén cuộc trò chuyện (tự động) — ngữ cảnh trước đó đã được tóm tắt để giảm dung lượng.",  // vi
+        "📦 Percakapan dipadatkan (otomatis) — konteks sebelumnya diringkas agar lebih hemat.",  // id
+        "📦 Conversación compactada (automática) — se resumió el contexto anterior para liberar espacio.",  // es
+        "📦 Conversa compactada (automática) — o contexto anterior foi resumido para liberar espaço.",  // pt
+        "📦 Unterhaltung komprimiert (automatisch) – der frühere Kontext wurde zusammengefasst, um Platz zu schaffen.",  // de
+        "📦 Conversation compactée (automatique) — le contexte précédent a été résumé pour libérer de la place.",  // fr
+        "📦 बातचीत संक्षिप्त की गई (स्वचालित) — जगह बचाने के लिए पिछले संदर्भ का सारांश बनाया गया।",  // hi
+        "📦 تم ضغط المحادثة (تلقائي) — تم تلخيص السياق السابق لإفساح المجال.",  // ar
+        "📦 Разговор сжат (автоматически) — предыдущий контекст кратко изложен, чтобы освободить место."}},  // ru
+    {"cli.error.stdin_message", {
+        "Couldn't send the message to Claude (its input closed and the session didn't restart).",  // en
+        "Claude 에 메시지를 보내지 못했습니다(stdin 끊김 — 세션 재시작 실패).",  // ko
+        "ส่งข้อความถึง Claude ไม่ได้ (อินพุตถูกตัด — เริ่มเซสชันใหม่ไม่สำเร็จ)",  // th
+        "Claude にメッセージを送れませんでした（入力が切断 — セッションの再起動に失敗）。",  // ja
+        "无法将消息发送给 Claude（输入已断开 — 会话重启失败）。",  // zh
+        "無法將訊息傳送給 Claude（輸入已中斷 — 工作階段重新啟動失敗）。",  // zh-hant
+        "Không gửi được tin nhắn tới Claude (đầu vào bị ngắt — khởi động lại phiên thất bại).",  // vi
+        "Tidak dapat mengirim pesan ke Claude (input terputus — sesi gagal dimulai ulang).",  // id
+        "No se pudo enviar el mensaje a Claude (su entrada se cerró y la sesión no se reinició).",  // es
+        "Não foi possível enviar a mensagem ao Claude (a entrada foi fechada e a sessão não reiniciou).",  // pt
+        "Die Nachricht konnte nicht an Claude gesendet werden (Eingabe geschlossen, Neustart der Sitzung fehlgeschlagen).",  // de
+        "Impossible d’envoyer le message à Claude (son entrée est fermée et la session n’a pas redémarré).",  // fr
+        "Claude को संदेश नहीं भेजा जा सका (इनपुट बंद — सत्र दोबारा शुरू नहीं हुआ)।",  // hi
+        "تعذر إرسال الرسالة إلى Claude (انقطع الإدخال — فشلت إعادة تشغيل الجلسة).",  // ar
+        "Не удалось отправить сообщение Claude (ввод закрыт — сеанс не перезапустился)."}},  // ru
+    {"cli.error.stdin_permission", {
+        "Couldn't pass the permission answer to Claude (its input closed). Try again.",  // en
+        "권한 응답을 Claude 에 전달하지 못했습니다(stdin 끊김). 다시 시도하세요.",  // ko
+        "ส่งคำตอบสิทธิ์ถึง Claude ไม่ได้ (อินพุตถูกตัด) ลองอีกครั้ง",  // th
+        "権限の応答を Claude に渡せませんでした（入力が切断）。もう一度お試しください。",  // ja
+        "无法将权限答复传给 Claude（输入已断开）。请重试。",  // zh
+        "無法將權限回覆傳給 Claude（輸入已中斷）。請再試一次。",  // zh-hant
+        "Không chuyển được câu trả lời quyền tới Claude (đầu vào bị ngắt). Hãy thử lại.",  // vi
+        "Tidak dapat meneruskan jawaban izin ke Claude (input terputus). Coba lagi.",  // id
+        "No se pudo pasar la respuesta de permiso a Claude (su entrada se cerró). Inténtalo de nuevo.",  // es
+        "Não foi possível passar a resposta de permissão ao Claude (a entrada foi fechada). Tente novamente.",  // pt
+        "Die Berechtigungsantwort konnte nicht an Claude übergeben werden (Eingabe geschlossen). Versuche es erneut.",  // de
+        "Impossible de transmettre la réponse d’autorisation à Claude (son entrée est fermée). Réessayez.",  // fr
+        "अनुमति का उत्तर Claude तक नहीं पहुँचा (इनपुट बंद)। फिर से कोशिश करें।",  // hi
+        "تعذر تمرير رد الإذن إلى Claude (انقطع الإدخال). حاول مرة أخرى.",  // ar
+        "Не удалось передать Claude ответ о разрешении (ввод закрыт). Попробуйте ещё раз."}},  // ru
+    {"cli.error.stdin_answer", {
+        "Couldn't pass the answer to Claude (its input closed). Try again.",  // en
+        "답변을 Claude 에 전달하지 못했습니다(stdin 끊김). 다시 시도하세요.",  // ko
+        "ส่งคำตอบถึง Claude ไม่ได้ (อินพุตถูกตัด) ลองอีกครั้ง",  // th
+        "回答を Claude に渡せませんでした（入力が切断）。もう一度お試しください。",  // ja
+        "无法将回答传给 Claude（输入已断开）。请重试。",  // zh
+        "無法將回答傳給 Claude（輸入已中斷）。請再試一次。",  // zh-hant
+        "Không chuyển được câu trả lời tới Claude (đầu vào bị ngắt). Hãy thử lại.",  // vi
+        "Tidak dapat meneruskan jawaban ke Claude (input terputus). Coba lagi.",  // id
+        "No se pudo pasar la respuesta a Claude (su entrada se cerró). Inténtalo de nuevo.",  // es
+        "Não foi possível passar a resposta ao Claude (a entrada foi fechada). Tente novamente.",  // pt
+        "Die Antwort konnte nicht an Claude übergeben werden (Eingabe geschlossen). Versuche es erneut.",  // de
+        "Impossible de transmettre la réponse à Claude (son entrée est fermée). Réessayez.",  // fr
+        "उत्तर Claude तक नहीं पहुँचा (इनपुट बंद)। फिर से कोशिश करें।",  // hi
+        "تعذر تمرير الإجابة إلى Claude (انقطع الإدخال). حاول مرة أخرى.",  // ar
+        "Не удалось передать ответ Claude (ввод закрыт). Попробуйте ещё раз."}},  // ru
+    {"cli.error.codex_start", {
+        "Couldn't run codex: {v}",  // en
+        "codex 실행 실패: {v}",  // ko
+        "เรียกใช้ codex ไม่สำเร็จ: {v}",  // th
+        "codex を実行できませんでした: {v}",  // ja
+        "无法运行 codex：{v}",  // zh
+        "無法執行 codex：{v}",  // zh-hant
+        "Không chạy được codex: {v}",  // vi
+        "Gagal menjalankan codex: {v}",  // id
+        "No se pudo ejecutar codex: {v}",  // es
+        "Não foi possível executar o codex: {v}",  // pt
+        "codex konnte nicht gestartet werden: {v}",  // de
+        "Impossible de lancer codex : {v}",  // fr
+        "codex नहीं चल सका: {v}",  // hi
+        "تعذر تشغيل codex: {v}",  // ar
+        "Не удалось запустить codex: {v}"}},  // ru
+    {"cli.error.session_ended", {
+        "Session ended",  // en
+        "세션 종료됨",  // ko
+        "เซสชันสิ้นสุดแล้ว",  // th
+        "セッションが終了しました",  // ja
+        "会话已结束",  // zh
+        "工作階段已結束",  // zh-hant
+        "Phiên đã kết thúc",  // vi
+        "Sesi berakhir",  // id
+        "La sesión terminó",  // es
+        "A sessão terminou",  // pt
+        "Sitzung beendet",  // de
+        "Session terminée",  // fr
+        "सत्र समाप्त हो गया",  // hi
+        "انتهت الجلسة",  // ar
+        "Сеанс завершён"}},  // ru
+    {"cli.tls_warning", {
+        "⚠️ {v}: the TLS root certificates can't be found, so connecting keeps failing. Start the app from a terminal (to inherit the shell's PATH and certificates) or reinstall the CLI.",  // en
+        "⚠️ {v}: TLS 루트 인증서를 찾지 못해 연결에 반복 실패합니다. 앱을 터미널에서 실행하거나(쉘 PATH·인증서 상속) CLI 를 재설치해 보세요.",  // ko
+        "⚠️ {v}: ไม่พบใบรับรองราก TLS จึงเชื่อมต่อล้มเหลวซ้ำ ๆ ลองเปิดแอปจากเทอร์มินัล (เพื่อรับ PATH และใบรับรองของเชลล์) หรือติดตั้ง CLI ใหม่",  // th
+        "⚠️ {v}: TLS ルート証明書が見つからず、接続が繰り返し失敗しています。ターミナルからアプリを起動する（シェルの PATH と証明書を引き継ぐ）か、CLI を再インストールしてください。",  // ja
+        "⚠️ {v}：找不到 TLS 根证书，连接反复失败。请从终端启动应用（以继承 shell 的 PATH 和证书），或重新安装 CLI。",  // zh
+        "⚠️ {v}：找不到 TLS 根憑證，連線反覆失敗。請從終端機啟動 App（以繼承 shell 的 PATH 與憑證），或重新安裝 CLI。",  // zh-hant
+        "⚠️ {v}: không tìm thấy chứng chỉ gốc TLS nên kết nối liên tục thất bại. Hãy mở ứng dụng từ terminal (để kế thừa PATH và chứng chỉ của shell) hoặc cài lại CLI.",  // vi
+        "⚠️ {v}: sertifikat akar TLS tidak ditemukan sehingga koneksi terus gagal. Jalankan aplikasi dari terminal (agar mewarisi PATH dan sertifikat shell) atau pasang ulang CLI.",  // id
+        "⚠️ {v}: no se encuentran los certificados raíz TLS y la conexión falla una y otra vez. Abre la app desde una terminal (para heredar el PATH y los certificados del shell) o reinstala la CLI.",  // es
+        "⚠️ {v}: os certificados raiz TLS não foram encontrados, e a conexão falha repetidamente. Abra o app pelo terminal (para herdar o PATH e os certificados do shell) ou reinstale a CLI.",  // pt
+        "⚠️ {v}: Die TLS-Stammzertifikate wurden nicht gefunden, daher schlägt die Verbindung immer wieder fehl. Starte die App aus einem Terminal (um PATH und Zertifikate der Shell zu erben) oder installiere die CLI neu.",  // de
+        "⚠️ {v} : les certificats racine TLS sont introuvables, la connexion échoue sans cesse. Lancez l’app depuis un terminal (pour hériter du PATH et des certificats du shell) ou réinstallez la CLI.",  // fr
+        "⚠️ {v}: TLS रूट प्रमाणपत्र नहीं मिले, इसलिए कनेक्शन बार-बार विफल हो रहा है। ऐप को टर्मिनल से चलाएँ (ताकि शेल का PATH और प्रमाणपत्र मिलें) या CLI फिर से इंस्टॉल करें।",  // hi
+        "⚠️ {v}: تعذر العثور على شهادات TLS الجذرية، لذا يفشل الاتصال مرارًا. شغّل التطبيق من الطرفية (ليرث PATH وشهادات الصدفة) أو أعد تثبيت CLI.",  // ar
+        "⚠️ {v}: не найдены корневые сертификаты TLS, поэтому подключение раз за разом не удаётся. Запустите приложение из терминала (чтобы унаследовать PATH и сертификаты оболочки) или переустановите CLI."}},  // ru
+    {"perm.mode.default", {
+        "Ask first",  // en
+        "기본승인",  // ko
+        "ถามก่อน",  // th
+        "確認してから",  // ja
+        "先询问",  // zh
+        "先詢問",  // zh-hant
+        "Hỏi trước",  // vi
+        "Tanya dulu",  // id
+        "Preguntar antes",  // es
+        "Perguntar antes",  // pt
+        "Erst fragen",  // de
+        "Demander d’abord",  // fr
+        "पहले पूछें",  // hi
+        "اسأل أولًا",  // ar
+        "Спрашивать"}},  // ru
+    {"perm.mode.accept_edits", {
+        "Edits allowed",  // en
+        "편집허용",  // ko
+        "อนุญาตการแก้ไข",  // th
+        "編集を許可",  // ja
+        "允许编辑",  // zh
+        "允許編輯",  // zh-hant
+        "Cho phép sửa",  // vi
+        "Izinkan edit",  // id
+        "Ediciones permitidas",  // es
+        "Edições permitidas",  // pt
+        "Bearbeiten erlaubt",  // de
+        "Modifications autorisées",  // fr
+        "संपादन की अनुमति",  // hi
+        "التعديل مسموح",  // ar
+        "Правки разрешены"}},  // ru
+    {"perm.mode.bypass", {
+        "All allowed",  // en
+        "전체허용",  // ko
+        "อนุญาตทั้งหมด",  // th
+        "すべて許可",  // ja
+        "全部允许",  // zh
+        "全部允許",  // zh-hant
+        "Cho phép tất cả",  // vi
+        "Izinkan semua",  // id
+        "Todo permitido",  // es
+        "Tudo permitido",  // pt
+        "Alles erlaubt",  // de
+        "Tout autorisé",  // fr
+        "सब की अनुमति",  // hi
+        "الكل مسموح",  // ar
+        "Всё разрешено"}},  // ru
+    {"perm.mode.plan", {
+        "Plan (read)",  // en
+        "계획(읽기)",  // ko
+        "วางแผน (อ่าน)",  // th
+        "計画（読み取り）",  // ja
+        "计划（只读）",  // zh
+        "計畫（唯讀）",  // zh-hant
+        "Kế hoạch (đọc)",  // vi
+        "Rencana (baca)",  // id
+        "Plan (lectura)",  // es
+        "Plano (leitura)",  // pt
+        "Plan (lesen)",  // de
+        "Plan (lecture)",  // fr
+        "योजना (पढ़ना)",  // hi
+        "خطة (قراءة)",  // ar
+        "План (чтение)"}},  // ru
+    {"perm.mode.read_only", {
+        "Read-only",  // en
+        "읽기전용",  // ko
+        "อ่านอย่างเดียว",  // th
+        "読み取り専用",  // ja
+        "只读",  // zh
+        "唯讀",  // zh-hant
+        "Chỉ đọc",  // vi
+        "Hanya baca",  // id
+        "Solo lectura",  // es
+        "Somente leitura",  // pt
+        "Nur lesen",  // de
+        "Lecture seule",  // fr
+        "केवल पढ़ना",  // hi
+        "للقراءة فقط",  // ar
+        "Только чтение"}},  // ru
+    {"perm.mode.workspace_write", {
+        "Workspace write",  // en
+        "작업영역쓰기",  // ko
+        "เขียนในพื้นที่งาน",  // th
+        "ワークスペース書き込み",  // ja
+        "工作区可写",  // zh
+        "工作區可寫",  // zh-hant
+        "Ghi trong không gian làm việc",  // vi
+        "Tulis di ruang kerja",  // id
+        "Escritura en el área de trabajo",  // es
+        "Escrita no espaço de trabalho",  // pt
+        "Arbeitsbereich schreiben",  // de
+        "Écriture dans l’espace de travail",  // fr
+        "वर्कस्पेस में लिखना",  // hi
+        "الكتابة في مساحة العمل",  // ar
+        "Запись в рабочей области"}},  // ru
+    {"perm.mode.full_access", {
+        "Full access",  // en
+        "전체접근",  // ko
+        "เข้าถึงทั้งหมด",  // th
+        "フルアクセス",  // ja
+        "完全访问",  // zh
+        "完全存取",  // zh-hant
+        "Toàn quyền truy cập",  // vi
+        "Akses penuh",  // id
+        "Acceso total",  // es
+        "Acesso total",  // pt
+        "Vollzugriff",  // de
+        "Accès complet",  // fr
+        "पूरी पहुँच",  // hi
+        "وصول كامل",  // ar
+        "Полный доступ"}},  // ru
+    {"account.save.bad_token", {
+        "The account token is malformed (it holds a line break) and was not saved",  // en
+        "account 토큰 형식 오류(줄바꿈 포함) — 저장하지 않음",  // ko
+        "โทเค็นบัญชีมีรูปแบบผิด (มีการขึ้นบรรทัดใหม่) จึงไม่ได้บันทึก",  // th
+        "アカウントのトークンの形式が不正です（改行を含む）。保存していません",  // ja
+        "账户令牌格式错误（含换行），未保存",  // zh
+        "帳戶權杖格式錯誤（含換行），未儲存",  // zh-hant
+        "Mã thông báo tài khoản sai định dạng (có ngắt dòng) nên không được lưu",  // vi
+        "Token akun salah format (berisi pemisah baris) dan tidak disimpan",  // id
+        "El token de la cuenta no es válido (contiene un salto de línea) y no se guardó",  // es
+        "O token da conta é inválido (contém uma quebra de linha) e não foi salvo",  // pt
+        "Das Konto-Token ist fehlerhaft (enthält einen Zeilenumbruch) und wurde nicht gespeichert",  // de
+        "Le jeton du compte est mal formé (il contient un saut de ligne) et n’a pas été enregistré",  // fr
+        "खाते का टोकन गलत है (उसमें लाइन ब्रेक है), इसलिए सहेजा नहीं गया",  // hi
+        "رمز الحساب غير صالح (يحتوي على فاصل أسطر) ولم يُحفظ",  // ar
+        "Токен учётной записи повреждён (содержит перевод строки) и не сохранён"}},  // ru
+    {"account.save.folder_failed", {
+        "Couldn't create the account folder",  // en
+        "account 디렉터리 생성 실패",  // ko
+        "สร้างโฟลเดอร์บัญชีไม่สำเร็จ",  // th
+        "アカウントのフォルダーを作成できませんでした",  // ja
+        "无法创建账户文件夹",  // zh
+        "無法建立帳戶資料夾",  // zh-hant
+        "Không tạo được thư mục tài khoản",  // vi
+        "Gagal membuat folder akun",  // id
+        "No se pudo crear la carpeta de la cuenta",  // es
+        "Não foi possível criar a pasta da conta",  // pt
+        "Der Kontoordner konnte nicht angelegt werden",  // de
+        "Impossible de créer le dossier du compte",  // fr
+        "खाते का फ़ोल्डर नहीं बन सका",  // hi
+        "تعذر إنشاء مجلد الحساب",  // ar
+        "Не удалось создать папку учётной записи"}},  // ru
+    {"account.save.temp_failed", {
+        "Couldn't write the account's temporary file",  // en
+        "account 임시파일 쓰기 실패",  // ko
+        "เขียนไฟล์ชั่วคราวของบัญชีไม่สำเร็จ",  // th
+        "アカウントの一時ファイルを書き込めませんでした",  // ja
+        "无法写入账户临时文件",  // zh
+        "無法寫入帳戶暫存檔",  // zh-hant
+        "Không ghi được tệp tạm của tài khoản",  // vi
+        "Gagal menulis berkas sementara akun",  // id
+        "No se pudo escribir el archivo temporal de la cuenta",  // es
+        "Não foi possível gravar o arquivo temporário da conta",  // pt
+        "Die temporäre Kontodatei konnte nicht geschrieben werden",  // de
+        "Impossible d’écrire le fichier temporaire du compte",  // fr
+        "खाते की अस्थायी फ़ाइल नहीं लिखी जा सकी",  // hi
+        "تعذرت كتابة الملف المؤقت للحساب",  // ar
+        "Не удалось записать временный файл учётной записи"}},  // ru
+    {"account.save.rename_failed", {
+        "Couldn't move account.json into place",  // en
+        "account.json rename 실패",  // ko
+        "ย้าย account.json เข้าที่ไม่สำเร็จ",  // th
+        "account.json を所定の場所に移せませんでした",  // ja
+        "无法将 account.json 移到位",  // zh
+        "無法將 account.json 移到定位",  // zh-hant
+        "Không đưa được account.json vào đúng chỗ",  // vi
+        "Gagal memindahkan account.json ke tempatnya",  // id
+        "No se pudo colocar account.json en su sitio",  // es
+        "Não foi possível colocar account.json no lugar",  // pt
+        "account.json konnte nicht an seinen Platz verschoben werden",  // de
+        "Impossible de mettre account.json en place",  // fr
+        "account.json को उसकी जगह नहीं रखा जा सका",  // hi
+        "تعذر نقل account.json إلى مكانه",  // ar
+        "Не удалось переместить account.json на место"}},  // ru
+    {"session.default_label", {
+        "New session {n}",  // en
+        "새 세션 {n}",  // ko
+        "เซสชันใหม่ {n}",  // th
+        "新しいセッション {n}",  // ja
+        "新会话 {n}",  // zh
+        "新工作階段 {n}",  // zh-hant
+        "Phiên mới {n}",  // vi
+        "Sesi baru {n}",  // id
+        "Nueva sesión {n}",  // es
+        "Nova sessão {n}",  // pt
+        "Neue Sitzung {n}",  // de
+        "Nouvelle session {n}",  // fr
+        "नया सत्र {n}",  // hi
+        "جلسة جديدة {n}",  // ar
+        "Новый сеанс {n}"}},  // ru
+    {"perm.note.approved", {
+        "✓ Approved — running: {v}",  // en
+        "✓ 승인됨 — 실행: {v}",  // ko
+        "✓ อนุมัติแล้ว — กำลังรัน: {v}",  // th
+        "✓ 承認済み — 実行: {v}",  // ja
+        "✓ 已批准 — 运行：{v}",  // zh
+        "✓ 已核准 — 執行：{v}",  // zh-hant
+        "✓ Đã duyệt — đang chạy: {v}",  // vi
+        "✓ Disetujui — menjalankan: {v}",  // id
+        "✓ Aprobado — ejecutando: {v}",  // es
+        "✓ Aprovado — executando: {v}",  // pt
+        "✓ Genehmigt – wird ausgeführt: {v}",  // de
+        "✓ Approuvé — exécution : {v}",  // fr
+        "✓ स्वीकृत — चल रहा है: {v}",  // hi
+        "✓ تمت الموافقة — قيد التشغيل: {v}",  // ar
+        "✓ Одобрено — выполняется: {v}"}},  // ru
+    {"perm.note.denied", {
+        "✕ Denied: {v}",  // en
+        "✕ 거부됨: {v}",  // ko
+        "✕ ปฏิเสธแล้ว: {v}",  // th
+        "✕ 拒否しました: {v}",  // ja
+        "✕ 已拒绝：{v}",  // zh
+        "✕ 已拒絕：{v}",  // zh-hant
+        "✕ Đã từ chối: {v}",  // vi
+        "✕ Ditolak: {v}",  // id
+        "✕ Denegado: {v}",  // es
+        "✕ Negado: {v}",  // pt
+        "✕ Abgelehnt: {v}",  // de
+        "✕ Refusé : {v}",  // fr
+        "✕ अस्वीकृत: {v}",  // hi
+        "✕ مرفوض: {v}",  // ar
+        "✕ Отклонено: {v}"}},  // ru
+    {"git.today.none", {
+        "No commits today",  // en
+        "오늘 커밋 없음",  // ko
+        "วันนี้ยังไม่มีคอมมิต",  // th
+        "今日のコミットはありません",  // ja
+        "今天没有提交",  // zh
+        "今天沒有提交",  // zh-hant
+        "Hôm nay chưa có commit",  // vi
+        "Belum ada commit hari ini",  // id
+        "Hoy no hay commits",  // es
+        "Nenhum commit hoje",  // pt
+        "Heute keine Commits",  // de
+        "Aucun commit aujourd’hui",  // fr
+        "आज कोई कमिट नहीं",  // hi
+        "لا توجد إيداعات اليوم",  // ar
+        "Сегодня коммитов нет"}},  // ru
+    {"git.today.count", {
+        "Commits today: {n}",  // en
+        "오늘 커밋 {n}건",  // ko
+        "วันนี้คอมมิต {n} รายการ",  // th
+        "今日のコミット {n} 件",  // ja
+        "今天提交 {n} 次",  // zh
+        "今天提交 {n} 次",  // zh-hant
+        "Hôm nay có {n} commit",  // vi
+        "{n} commit hari ini",  // id
+        "Commits de hoy: {n}",  // es
+        "Commits de hoje: {n}",  // pt
+        "Commits heute: {n}",  // de
+        "Commits aujourd’hui : {n}",  // fr
+        "आज {n} कमिट",  // hi
+        "إيداعات اليوم: {n}",  // ar
+        "Коммитов сегодня: {n}"}},  // ru
+    {"git.type.other", {
+        "other",  // en
+        "기타",  // ko
+        "อื่น ๆ",  // th
+        "その他",  // ja
+        "其他",  // zh
+        "其他",  // zh-hant
+        "khác",  // vi
+        "lainnya",  // id
+        "otros",  // es
+        "outros",  // pt
+        "sonstige",  // de
+        "autres",  // fr
+        "अन्य",  // hi
+        "أخرى",  // ar
+        "прочее"}},  // ru
+    {"editor.cut_notice", {
+        "…(the file is too large: only its beginning is shown, read-only)",  // en
+        "…(파일이 커서 일부만 표시 — 읽기 전용)",  // ko
+        "…(ไฟล์ใหญ่เกินไป: แสดงเพียงส่วนต้น อ่านอย่างเดียว)",  // th
+        "…（ファイルが大きすぎるため先頭のみ表示 — 読み取り専用）",  // ja
+        "…（文件过大，仅显示开头部分 — 只读）",  // zh
+        "…（檔案過大，僅顯示開頭部分 — 唯讀）",  // zh-hant
+        "…(tệp quá lớn: chỉ hiển thị phần đầu, chỉ đọc)",  // vi
+        "…(berkas terlalu besar: hanya bagian awal yang ditampilkan, hanya baca)",  // id
+        "…(el archivo es demasiado grande: solo se muestra el principio, de solo lectura)",  // es
+        "…(o arquivo é grande demais: só o início é exibido, somente leitura)",  // pt
+        "…(die Datei ist zu groß: nur ihr Anfang wird gezeigt, schreibgeschützt)",  // de
+        "…(le fichier est trop volumineux : seul le début est affiché, en lecture seule)",  // fr
+        "…(फ़ाइल बहुत बड़ी है: केवल शुरुआत दिखाई गई है, केवल पढ़ने के लिए)",  // hi
+        "…(الملف كبير جدًا: يُعرض بدايته فقط، للقراءة فقط)",  // ar
+        "…(файл слишком большой: показано только начало, только чтение)"}},  // ru
 };
 // clang-format on
 

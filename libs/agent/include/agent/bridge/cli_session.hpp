@@ -15,6 +15,7 @@
 #include "agent/bridge/bridge_event.hpp"
 #include "base/result.hpp"
 #include "vantorel_core/cli/cli_kind.hpp"
+#include "vantorel_core/text/i18n.hpp"
 
 namespace agent {
 
@@ -33,8 +34,8 @@ enum class PermissionMode : std::uint8_t {
 std::string_view claude_permission_mode(PermissionMode mode);
 // The "--sandbox" value for Codex ("workspace-write", "read-only", "danger-full-access").
 std::string_view codex_sandbox(PermissionMode mode);
-// The text the application shows for the mode.
-std::string_view permission_mode_label(PermissionMode mode);
+// The text the window shows for the mode, in its language.
+std::string_view permission_mode_label(PermissionMode mode, vantorel_core::Language language);
 // The mode after `current` in the agent's Shift+Tab cycle (Claude: plan, default, accept edits, bypass;
 // Codex: read-only, workspace write, full access); a mode outside the cycle moves to its second entry.
 PermissionMode next_permission_mode(vantorel_core::CliKind kind, PermissionMode current);

@@ -23,6 +23,7 @@ struct CompactionJob {
     std::shared_ptr<std::atomic<std::uint64_t>> history_version;
     SharedFlag busy;
     std::size_t pane_index = 0;
+    std::uint8_t language = 0;  // UI language index
 };
 
 struct CompactionResult {

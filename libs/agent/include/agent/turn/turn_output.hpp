@@ -24,6 +24,9 @@ struct TurnOutputSink {
 
 // Appends the text to the pane's buffer, then publishes it for the session when a relay exists.
 void append_turn_output(const TurnOutputSink& sink, std::string_view text);
+// The same with a note of the turn's own: `shown` (in the window's language) goes to the pane, `relayed` (the
+// Korean text the phone gets for it) to the relay.
+void append_turn_output(const TurnOutputSink& sink, std::string_view shown, std::string_view relayed);
 
 // Appends the text to the pane's buffer; nothing is published.
 void append_compaction_output(PaneOutput& output, std::string_view text);

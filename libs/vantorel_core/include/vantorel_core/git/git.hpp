@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "vantorel_core/text/diff.hpp"
+#include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel_core {
 
@@ -50,7 +51,8 @@ struct CommitSummary {
 // The subjects of today's commits (merges left out), git run with `directory` as its working
 // directory; empty when git cannot start or fails.
 std::vector<std::string> today_commit_subjects(std::string_view directory);
-// Groups subject lines by their conventional-commit type ("feat(ui): x" is a "feat").
-CommitSummary today_commit_summary(const std::vector<std::string>& subject_lines);
+// Groups subject lines by their conventional-commit type ("feat(ui): x" is a "feat"; a subject without one counts
+// as "other" in `language`), the summary's text in `language`.
+CommitSummary today_commit_summary(const std::vector<std::string>& subject_lines, Language language);
 
 }  // namespace vantorel_core

@@ -45,6 +45,9 @@ enum class CommandDecision : std::uint8_t { Approved, Denied };
 // New built-in sessions are labelled "새 세션 1", "새 세션 2", …; a label with this prefix is replaced
 // by a title from the first user message.
 inline constexpr std::string_view kNewSessionLabelPrefix = "새 세션 ";
+// A stored session label as the window shows it: a label "새 세션 N" in the window's language ("New session 3"),
+// any other label as it is. What is stored (labels are the keys of stored sessions) never changes.
+std::string shown_session_label(std::string_view label, Language language);
 // The longest session title, in characters, before it is cut and gets "…".
 inline constexpr std::size_t kSessionTitleMaxChars = 50;
 // How many hidden messages one request for older history brings back.

@@ -8,13 +8,14 @@
 #include <string_view>
 
 #include "vantorel_core/state/edit_buffer.hpp"
+#include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel_core {
 
 // The longest file text the editor shows; a longer one is cut and opened read-only.
 inline constexpr std::size_t kEditorTextLimitBytes = 400'000;
-// Appended to a cut text so the user sees that the rest is missing.
-inline constexpr std::string_view kEditorCutNotice = "\n\n…(파일이 커서 일부만 표시 — 읽기 전용)";
+// Appended to a cut text so the user sees that the rest is missing, in the window's language.
+std::string editor_cut_notice(Language language);
 
 enum class DocAccess { Editable, ReadOnly };
 
@@ -30,8 +31,9 @@ struct EditorDoc {
     static EditorDoc open(std::string rel_path, std::string full_path, std::string_view file_text,
                           DocAccess access);
     // `open` for a file's whole text as read: a text over kEditorTextLimitBytes is cut on a character
-    // boundary, gets kEditorCutNotice and opens read-only.
-    static EditorDoc open_file_text(std::string rel_path, std::string full_path, std::string_view file_text);
+    // boundary, gets the cut notice in `language` and opens read-only.
+    static EditorDoc open_file_text(std::string rel_path, std::string full_path, std::string_view file_text,
+                                    Language language);
 
     // Compares `text` (CR LF or LF line ends) with `saved_text`.
     bool differs_from_saved(std::string_view text) const;
