@@ -67,9 +67,11 @@ struct LayoutTree::Request {
 };
 
 struct LayoutTree::CacheEntry {
-    Request request;
+    Request request;  // the cache key: see cache_key
     Size size;
     bool valid = false;
+    bool measured = false;  // a leaf's entry that called the measure function, with the baseline it gave
+    float baseline = 0;
 };
 
 struct LayoutTree::Node {
@@ -78,6 +80,12 @@ struct LayoutTree::Node {
     bool measured = false;
     bool has_measured = false;  // measured at least once since the last change: its baseline is known
     float last_baseline = 0;
+    // What the box's size can depend on besides the sizes its parent fixes: fractions of the parent's inner
+    // width or height in its own style, and, anywhere inside it, a column that wraps at the height offered.
+    bool reads_parent_width = false, reads_parent_height = false;
+    bool wraps_at_room_height = false;  // this box itself
+    bool reads_room_height = false;     // this box or one inside it
+    bool laid_out_hidden = false;       // placed while hidden: a change must reach the boxes around it
     NodeId parent = kNoParent;
     std::vector<NodeId> children;
     std::string label;
@@ -92,7 +100,8 @@ struct LayoutTree::Node {
     static constexpr NodeId kNoParent = std::numeric_limits<NodeId>::max();
 
     void reset(const Style& s, void* ctx, bool is_measured) {
-        style = s;
+        set_style(s);
+        reads_room_height = wraps_at_room_height;
         context = ctx;
         measured = is_measured;
         parent = kNoParent;
@@ -101,8 +110,19 @@ struct LayoutTree::Node {
         layout = {};
         invalidate();
     }
-    bool has_cache() const { return cache_used > 0 || performed.valid; }
+    void set_style(const Style& s) {
+        style = s;
+        auto fraction = [](Dimension d) { return d.unit == Unit::Fraction; };
+        reads_parent_width = fraction(s.width) || fraction(s.min_width) || fraction(s.max_width) ||
+                             fraction(s.padding.left) || fraction(s.padding.right) ||
+                             fraction(s.padding.top) || fraction(s.padding.bottom);
+        reads_parent_height = fraction(s.height) || fraction(s.min_height) || fraction(s.max_height);
+        wraps_at_room_height = s.display == Display::Flex && s.flex_direction == FlexDirection::Column &&
+                               s.flex_wrap != FlexWrap::NoWrap;
+    }
+    bool has_cache() const { return cache_used > 0 || performed.valid || laid_out_hidden; }
     void invalidate() {
+        laid_out_hidden = false;
         has_measured = false;
         cache_used = 0;
         cache_next = 0;
@@ -132,6 +152,24 @@ void LayoutTree::add_child(NodeId parent, NodeId child) {
     nodes_[parent].children.push_back(child);
     nodes_[child].parent = parent;
     mark_dirty(parent);
+    for (NodeId n = parent; n != Node::kNoParent && nodes_[child].reads_room_height && !nodes_[n].reads_room_height;
+         n = nodes_[n].parent) {
+        nodes_[n].reads_room_height = true;
+    }
+}
+
+void LayoutTree::update_reads_room_height(NodeId node) {
+    for (NodeId n = node; n != Node::kNoParent; n = nodes_[n].parent) {
+        Node& box = nodes_[n];
+        bool reads = box.wraps_at_room_height;
+        for (std::size_t i = 0; i < box.children.size() && !reads; ++i) {
+            reads = nodes_[box.children[i]].reads_room_height;
+        }
+        if (reads == box.reads_room_height) {
+            return;
+        }
+        box.reads_room_height = reads;
+    }
 }
 
 const std::vector<NodeId>& LayoutTree::children(NodeId node) const {
@@ -145,8 +183,9 @@ void LayoutTree::set_style(NodeId node, const Style& style) {
     if (nodes_[node].style == style) {
         return;
     }
-    nodes_[node].style = style;
+    nodes_[node].set_style(style);
     mark_dirty(node);
+    update_reads_room_height(node);
 }
 
 void LayoutTree::mark_dirty(NodeId node) {
@@ -192,42 +231,86 @@ Size LayoutTree::compute_node(NodeId id, const Request& request) {
     Node& node = nodes_[id];
     if (node.style.display == Display::None) {
         if (request.perform) {
-            node.layout = {};
-            for (NodeId c : node.children) {
-                Request hidden;
-                hidden.known_width = 0;
-                hidden.known_height = 0;
-                hidden.perform = true;
-                compute_node(c, hidden);
-            }
+            hide(id);
         }
         return {};
     }
+    const Request key = cache_key(node, request);
     if (request.perform) {
-        if (node.performed.valid && node.performed.request.same_inputs(request)) {
+        if (node.performed.valid && node.performed.request.same_inputs(key)) {
             return node.performed.size;
         }
     } else {
         for (int i = 0; i < node.cache_used; ++i) {
-            if (node.cache[i].request.same_inputs(request)) {
-                return node.cache[i].size;
+            const CacheEntry& entry = node.cache[i];
+            if (entry.request.same_inputs(key)) {
+                // A leaf placed at its known size takes the baseline of the size last asked for.
+                if (entry.measured) {
+                    node.last_baseline = entry.baseline;
+                }
+                return entry.size;
             }
         }
     }
 
-    Size size =
-        (node.children.empty() && node.measured) ? compute_leaf(id, request) : compute_flex(id, request);
+    const bool leaf = node.children.empty() && node.measured;
+    const std::size_t calls_before = measure_calls_;
+    Size size = leaf ? compute_leaf(id, request) : compute_flex(id, request);
 
     Node& after = nodes_[id];  // nodes_ does not grow while computing, but keep the lookup honest
+    CacheEntry entry{key, size, true, leaf && measure_calls_ != calls_before, after.last_baseline};
     if (request.perform) {
         after.layout.width = size.width;
         after.layout.height = size.height;
-        after.performed = {request, size, true};
+        after.performed = entry;
     }
-    after.cache[after.cache_next] = {request, size, true};
+    after.cache[after.cache_next] = entry;
     after.cache_next = (after.cache_next + 1) % Node::kCacheSize;
     after.cache_used = std::min(after.cache_used + 1, Node::kCacheSize);
     return size;
+}
+
+void LayoutTree::hide(NodeId id) {
+    // A hidden box and everything inside it take no room, as in a tree built with them hidden. Marked as laid
+    // out, a change inside still reaches the boxes around it.
+    Node& node = nodes_[id];
+    node.layout = {};
+    node.laid_out_hidden = true;
+    for (NodeId c : node.children) {
+        hide(c);
+    }
+}
+
+LayoutTree::Request LayoutTree::cache_key(const Node& node, const Request& request) {
+    // The measuring and the placing passes offer a box different rooms (a column's children are offered the
+    // content height first, then the column's final height). The key keeps only what the box's size can
+    // depend on, so a box that reads none of what differs is computed once.
+    const Style& s = node.style;
+    const bool fixed_width =
+        request.known_width || (!request.ignore_style_width && resolve(s.width, request.parent_width));
+    const bool fixed_height =
+        request.known_height || (!request.ignore_style_height && resolve(s.height, request.parent_height));
+    Request key = request;
+    key.perform = false;
+    if (!node.reads_parent_width) {
+        key.parent_width.reset();
+    }
+    if (!node.reads_parent_height) {
+        key.parent_height.reset();
+    }
+    if (request.known_width || s.width.is_auto()) {
+        key.ignore_style_width = false;
+    }
+    if (request.known_height || s.height.is_auto()) {
+        key.ignore_style_height = false;
+    }
+    if (fixed_width) {
+        key.available_width = {};
+    }
+    if (fixed_height || !node.reads_room_height) {
+        key.available_height = {};
+    }
+    return key;
 }
 
 namespace {
@@ -296,8 +379,6 @@ Size LayoutTree::compute_leaf(NodeId id, const Request& request) {
     }
     in.available_width = own.width ? AvailableSpace::definite(*in.known_width)
                                    : shrink_space(request.available_width, box.horizontal());
-    in.available_height = own.height ? AvailableSpace::definite(*in.known_height)
-                                     : shrink_space(request.available_height, box.vertical());
     // A max width bounds the room a wrapping text may use.
     if (!own.width && own.max_width < kInfinity) {
         float room = own.max_width - box.horizontal();
@@ -308,8 +389,8 @@ Size LayoutTree::compute_leaf(NodeId id, const Request& request) {
         }
     }
     MeasureOutput out;
+    ++measure_calls_;
     if (measure_) {
-        ++measure_calls_;
         out = measure_(in, nodes_[id].context);
     }
     Size size;
@@ -895,18 +976,22 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
     self.content_width += box.padding.right;
     self.content_height += box.padding.bottom;
     self.first_baseline = first_baseline >= 0 ? first_baseline : height;
-    layout_absolute_children(id, {width, height});
+    layout_out_of_flow_children(id, {width, height});
     return {width, height};
 }
 
-void LayoutTree::layout_absolute_children(NodeId id, Size border_box) {
+void LayoutTree::layout_out_of_flow_children(NodeId id, Size border_box) {
     const Style& s = nodes_[id].style;
     const float pad_w = std::max(0.0f, border_box.width - s.border.left - s.border.right);
     const float pad_h = std::max(0.0f, border_box.height - s.border.top - s.border.bottom);
     BoxModel box = box_model(s, std::nullopt);
     for (NodeId c : nodes_[id].children) {
         const Style& cs = nodes_[c].style;
-        if (cs.position != Position::Absolute || cs.display == Display::None) {
+        if (cs.display == Display::None) {
+            hide(c);
+            continue;
+        }
+        if (cs.position != Position::Absolute) {
             continue;
         }
         auto left = resolve(cs.inset.left, pad_w);
