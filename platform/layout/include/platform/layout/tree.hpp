@@ -94,12 +94,13 @@ class LayoutTree {
 
   private:
     struct Request;
+    struct CacheKey;
     struct CacheEntry;
     struct Node;
     struct Scratch;  // per-depth work lists, reused so a rebuilt tree lays out without allocating
 
     Size compute_node(NodeId node, const Request& request);
-    static Request cache_key(const Node& node, const Request& request);
+    static CacheKey cache_key(const Node& node, const Request& request);
     void update_reads_room_height(NodeId node);
     Size compute_leaf(NodeId node, const Request& request);
     Size compute_flex(NodeId node, const Request& request);
