@@ -34,11 +34,24 @@ float resolve_or_zero(Dimension d, std::optional<float> base) {
     return resolve(d, base).value_or(0.0f);
 }
 
+struct BoxModel {
+    Edges<float> padding, border;
+    float padding_border_x = 0, padding_border_y = 0;
+
+    BoxModel() = default;
+    BoxModel(Edges<float> p, Edges<float> b)
+        : padding(p), border(b), padding_border_x(p.left + p.right + b.left + b.right),
+          padding_border_y(p.top + p.bottom + b.top + b.bottom) {}
+    float horizontal() const { return padding_border_x; }
+    float vertical() const { return padding_border_y; }
+};
+
 // A style's padding, margins and size bounds in pixels, kept when none of them is a fraction of the parent's
 // size (most boxes), so the engine reads them instead of resolving them at every step.
 struct PxLengths {
     bool valid = false;
-    Edges<float> padding, margin;
+    BoxModel box;  // the padding with the style's border
+    Edges<float> margin;
     float min_width = 0, max_width = 0, min_height = 0, max_height = 0;
 };
 
@@ -49,7 +62,7 @@ PxLengths px_lengths(const Style& s) {
         fraction |= d.unit == Unit::Fraction;
         return d.unit == Unit::Px ? d.value : if_auto;
     };
-    px.padding = {v(s.padding.left, 0), v(s.padding.right, 0), v(s.padding.top, 0), v(s.padding.bottom, 0)};
+    px.box = {{v(s.padding.left, 0), v(s.padding.right, 0), v(s.padding.top, 0), v(s.padding.bottom, 0)}, s.border};
     px.margin = {v(s.margin.left, 0), v(s.margin.right, 0), v(s.margin.top, 0), v(s.margin.bottom, 0)};
     px.min_width = v(s.min_width, 0);
     px.min_height = v(s.min_height, 0);
@@ -59,22 +72,13 @@ PxLengths px_lengths(const Style& s) {
     return px;
 }
 
-struct BoxModel {
-    Edges<float> padding, border;
-    float horizontal() const { return padding.left + padding.right + border.left + border.right; }
-    float vertical() const { return padding.top + padding.bottom + border.top + border.bottom; }
-};
-
 BoxModel box_model(const Style& s, const PxLengths& px, std::optional<float> parent_width) {
     if (px.valid) {
-        return {px.padding, s.border};
+        return px.box;
     }
-    BoxModel b;
-    b.padding = {resolve_or_zero(s.padding.left, parent_width),
-                 resolve_or_zero(s.padding.right, parent_width), resolve_or_zero(s.padding.top, parent_width),
-                 resolve_or_zero(s.padding.bottom, parent_width)};
-    b.border = s.border;
-    return b;
+    return {{resolve_or_zero(s.padding.left, parent_width), resolve_or_zero(s.padding.right, parent_width),
+             resolve_or_zero(s.padding.top, parent_width), resolve_or_zero(s.padding.bottom, parent_width)},
+            s.border};
 }
 
 
@@ -146,13 +150,11 @@ struct LayoutTree::Node {
     PxLengths px;
     NodeId parent = kNoParent;
     std::vector<NodeId> children;
-    std::string label;
-    Layout layout;   // unrounded, while computing
-    Layout rounded;  // what callers read
-    static constexpr int kCacheSize = 4;
+    Layout layout;  // unrounded, while computing; callers read the rounded one kept beside the nodes
+    static constexpr unsigned kCacheSize = 3;  // sizes measured; the size placed at is kept apart
     CacheEntry cache[kCacheSize];
-    int cache_used = 0;
-    int cache_next = 0;
+    unsigned cache_used = 0;
+    unsigned cache_next = 0;
     CacheEntry performed;
 
     static constexpr NodeId kNoParent = std::numeric_limits<NodeId>::max();
@@ -164,7 +166,6 @@ struct LayoutTree::Node {
         measured = is_measured;
         parent = kNoParent;
         children.clear();
-        label.clear();
         layout = {};
         invalidate();
     }
@@ -172,10 +173,10 @@ struct LayoutTree::Node {
         style = s;
         px = px_lengths(s);
         auto fraction = [](Dimension d) { return d.unit == Unit::Fraction; };
-        reads_parent_width = fraction(s.width) || fraction(s.min_width) || fraction(s.max_width) ||
-                             fraction(s.padding.left) || fraction(s.padding.right) ||
-                             fraction(s.padding.top) || fraction(s.padding.bottom);
-        reads_parent_height = fraction(s.height) || fraction(s.min_height) || fraction(s.max_height);
+        reads_parent_width = fraction(s.width) | fraction(s.min_width) | fraction(s.max_width) |
+                             fraction(s.padding.left) | fraction(s.padding.right) | fraction(s.padding.top) |
+                             fraction(s.padding.bottom);
+        reads_parent_height = fraction(s.height) | fraction(s.min_height) | fraction(s.max_height);
         wraps_at_room_height = s.display == Display::Flex && s.flex_direction == FlexDirection::Column &&
                                s.flex_wrap != FlexWrap::NoWrap;
     }
@@ -201,9 +202,13 @@ NodeId LayoutTree::new_node(const Style& style) {
 NodeId LayoutTree::new_leaf(const Style& style, void* context, Measured measured) {
     if (count_ == nodes_.size()) {
         nodes_.emplace_back();
+        rounded_.emplace_back();
     }
     auto id = static_cast<NodeId>(count_++);
     nodes_[id].reset(style, context, measured == Measured::Yes);
+    if (id < labels_.size()) {
+        labels_[id].clear();
+    }
     return id;
 }
 
@@ -263,10 +268,13 @@ void* LayoutTree::context(NodeId node) const {
     return nodes_[node].context;
 }
 const Layout& LayoutTree::layout(NodeId node) const {
-    return nodes_[node].rounded;
+    return rounded_[node];
 }
 void LayoutTree::set_label(NodeId node, std::string_view label) {
-    nodes_[node].label = label;
+    if (labels_.size() <= node) {
+        labels_.resize(node + 1);
+    }
+    labels_[node] = label;
 }
 
 void LayoutTree::compute_layout(NodeId root, AvailableSpace width, AvailableSpace height) {
@@ -300,8 +308,9 @@ Size LayoutTree::compute_node(NodeId id, const Request& request) {
             return node.performed.size;
         }
     } else {
-        for (int i = 0; i < node.cache_used; ++i) {
-            const CacheEntry& entry = node.cache[i];
+        // A size measured earlier, or the one the box was last placed at.
+        for (unsigned i = 0; i <= node.cache_used; ++i) {
+            const CacheEntry& entry = i < node.cache_used ? node.cache[i] : node.performed;
             if (entry.valid && entry.key == key) {
                 // A leaf placed at its known size takes the baseline of the size last asked for.
                 if (entry.measured) {
@@ -322,10 +331,11 @@ Size LayoutTree::compute_node(NodeId id, const Request& request) {
         after.layout.width = size.width;
         after.layout.height = size.height;
         after.performed = entry;
+    } else {
+        after.cache[after.cache_next] = entry;
+        after.cache_next = (after.cache_next + 1) % Node::kCacheSize;
+        after.cache_used = std::min(after.cache_used + 1, Node::kCacheSize);
     }
-    after.cache[after.cache_next] = entry;
-    after.cache_next = (after.cache_next + 1) % Node::kCacheSize;
-    after.cache_used = std::min(after.cache_used + 1, Node::kCacheSize);
     return size;
 }
 
@@ -366,10 +376,13 @@ LayoutTree::CacheKey LayoutTree::cache_key(const Node& node, const Request& requ
     key.shape |= (ignore_width ? 1u << 4 : 0u) | (ignore_height ? 1u << 5 : 0u);
     // The room along an axis is read only where the box's size along it is not fixed, and the height only by
     // a column that wraps.
+    auto resolves = [](Dimension d, const std::optional<float>& base) {
+        return d.unit == Unit::Px || (d.unit == Unit::Fraction && base.has_value());
+    };
     const bool fixed_width =
-        request.known_width || (!request.ignore_style_width && resolve(s.width, request.parent_width));
+        request.known_width || (!request.ignore_style_width && resolves(s.width, request.parent_width));
     const bool fixed_height =
-        request.known_height || (!request.ignore_style_height && resolve(s.height, request.parent_height));
+        request.known_height || (!request.ignore_style_height && resolves(s.height, request.parent_height));
     if (!fixed_width) {
         key.room_width = request.available_width.value;
         key.shape |= (static_cast<std::uint32_t>(request.available_width.kind) + 1) << 6;
@@ -1123,14 +1136,14 @@ void LayoutTree::round_layout(NodeId id, float parent_abs_x, float parent_abs_y,
     const Layout& l = node.layout;
     float abs_x = parent_abs_x + l.x, abs_y = parent_abs_y + l.y;
     float rx = round_half_away(abs_x), ry = round_half_away(abs_y);
-    node.rounded = l;
-    node.rounded.x = rx - parent_round_x;
-    node.rounded.y = ry - parent_round_y;
-    node.rounded.width = round_half_away(abs_x + l.width) - rx;
-    node.rounded.height = round_half_away(abs_y + l.height) - ry;
-    node.rounded.content_width = round_half_away(l.content_width);
-    node.rounded.content_height = round_half_away(l.content_height);
-    node.rounded.first_baseline = round_half_away(l.first_baseline);
+    Layout& rounded = rounded_[id];
+    rounded.x = rx - parent_round_x;
+    rounded.y = ry - parent_round_y;
+    rounded.width = round_half_away(abs_x + l.width) - rx;
+    rounded.height = round_half_away(abs_y + l.height) - ry;
+    rounded.content_width = round_half_away(l.content_width);
+    rounded.content_height = round_half_away(l.content_height);
+    rounded.first_baseline = round_half_away(l.first_baseline);
     for (NodeId c : node.children) {
         round_layout(c, abs_x, abs_y, rx, ry);
     }
@@ -1150,9 +1163,10 @@ void LayoutTree::dump_node(NodeId id, int depth, std::string& out) const {
         return std::string(buf);
     };
     out.append(static_cast<std::size_t>(depth) * 2, ' ');
-    out += node.label.empty() ? "box" : node.label;
-    out += " " + num(node.rounded.x) + " " + num(node.rounded.y) + " " + num(node.rounded.width) + "x" +
-           num(node.rounded.height) + "\n";
+    out += id < labels_.size() && !labels_[id].empty() ? labels_[id] : std::string("box");
+    const Layout& rounded = rounded_[id];
+    out += " " + num(rounded.x) + " " + num(rounded.y) + " " + num(rounded.width) + "x" + num(rounded.height) +
+           "\n";
     for (NodeId c : node.children) {
         dump_node(c, depth + 1, out);
     }

@@ -112,6 +112,8 @@ class LayoutTree {
     void dump_node(NodeId node, int depth, std::string& out) const;
 
     std::vector<Node> nodes_;
+    std::vector<Layout> rounded_;      // by node: what callers read
+    std::vector<std::string> labels_;  // by node, for dumps
     std::size_t count_ = 0;
     MeasureFunction measure_;
     std::size_t measure_calls_ = 0;
