@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <limits>
 
@@ -1156,18 +1157,14 @@ std::string LayoutTree::dump(NodeId root) const {
 }
 
 void LayoutTree::dump_node(NodeId id, int depth, std::string& out) const {
-    const Node& node = nodes_[id];
-    auto num = [](float v) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-        return std::string(buf);
-    };
     out.append(static_cast<std::size_t>(depth) * 2, ' ');
-    out += id < labels_.size() && !labels_[id].empty() ? labels_[id] : std::string("box");
-    const Layout& rounded = rounded_[id];
-    out += " " + num(rounded.x) + " " + num(rounded.y) + " " + num(rounded.width) + "x" + num(rounded.height) +
-           "\n";
-    for (NodeId c : node.children) {
+    out += id < labels_.size() && !labels_[id].empty() ? std::string_view(labels_[id]) : std::string_view("box");
+    const Layout& r = rounded_[id];
+    char line[128];
+    std::snprintf(line, sizeof line, " %g %g %gx%g\n", static_cast<double>(r.x), static_cast<double>(r.y),
+                  static_cast<double>(r.width), static_cast<double>(r.height));
+    out += line;
+    for (NodeId c : nodes_[id].children) {
         dump_node(c, depth + 1, out);
     }
 }
