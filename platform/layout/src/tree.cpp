@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <limits>
 
@@ -33,6 +35,69 @@ float resolve_or_zero(Dimension d, std::optional<float> base) {
     return resolve(d, base).value_or(0.0f);
 }
 
+struct BoxModel {
+    Edges<float> padding, border;
+    float padding_border_x = 0, padding_border_y = 0;
+
+    BoxModel() = default;
+    BoxModel(Edges<float> p, Edges<float> b)
+        : padding(p), border(b), padding_border_x(p.left + p.right + b.left + b.right),
+          padding_border_y(p.top + p.bottom + b.top + b.bottom) {}
+    float horizontal() const { return padding_border_x; }
+    float vertical() const { return padding_border_y; }
+};
+
+// A style's padding, margins and size bounds in pixels, kept when none of them is a fraction of the parent's
+// size (most boxes), so the engine reads them instead of resolving them at every step.
+struct PxLengths {
+    bool valid = false;
+    BoxModel box;  // the padding with the style's border
+    Edges<float> margin;
+    float min_width = 0, max_width = 0, min_height = 0, max_height = 0;
+};
+
+PxLengths px_lengths(const Style& s) {
+    PxLengths px;
+    bool fraction = false;
+    auto v = [&fraction](Dimension d, float if_auto) {
+        fraction |= d.unit == Unit::Fraction;
+        return d.unit == Unit::Px ? d.value : if_auto;
+    };
+    px.box = {{v(s.padding.left, 0), v(s.padding.right, 0), v(s.padding.top, 0), v(s.padding.bottom, 0)}, s.border};
+    px.margin = {v(s.margin.left, 0), v(s.margin.right, 0), v(s.margin.top, 0), v(s.margin.bottom, 0)};
+    px.min_width = v(s.min_width, 0);
+    px.min_height = v(s.min_height, 0);
+    px.max_width = v(s.max_width, kInfinity);
+    px.max_height = v(s.max_height, kInfinity);
+    px.valid = !fraction;
+    return px;
+}
+
+BoxModel box_model(const Style& s, const PxLengths& px, std::optional<float> parent_width) {
+    if (px.valid) {
+        return px.box;
+    }
+    return {{resolve_or_zero(s.padding.left, parent_width), resolve_or_zero(s.padding.right, parent_width),
+             resolve_or_zero(s.padding.top, parent_width), resolve_or_zero(s.padding.bottom, parent_width)},
+            s.border};
+}
+
+
+// std::round without the library call: halves away from zero, the sign of zero kept, exact for every float.
+float round_half_away(float v) {
+    if (!(std::abs(v) < 8388608.0f)) {  // 2^23 and above are whole already; NaN and infinities stay
+        return v;
+    }
+    float whole = static_cast<float>(static_cast<std::int32_t>(v));
+    const float rest = v - whole;  // exact
+    if (rest >= 0.5f) {
+        whole += 1;
+    } else if (rest <= -0.5f) {
+        whole -= 1;
+    }
+    return std::copysign(whole, v);
+}
+
 float clamp_size(float v, float lo, float hi) {
     return std::max(lo, std::min(v, hi));
 }
@@ -44,10 +109,6 @@ AvailableSpace shrink_space(AvailableSpace space, float by) {
     return space;
 }
 
-bool same(const std::optional<float>& a, const std::optional<float>& b) {
-    return a == b;
-}
-
 }  // namespace
 
 struct LayoutTree::Request {
@@ -57,19 +118,22 @@ struct LayoutTree::Request {
     bool perform = false;                              // also place the children
     // Size by content alone along the main axis, for the automatic minimum size of a flex item.
     bool ignore_style_width = false, ignore_style_height = false;
+};
 
-    bool same_inputs(const Request& o) const {
-        return same(known_width, o.known_width) && same(known_height, o.known_height) &&
-               same(parent_width, o.parent_width) && same(parent_height, o.parent_height) &&
-               available_width == o.available_width && available_height == o.available_height &&
-               ignore_style_width == o.ignore_style_width && ignore_style_height == o.ignore_style_height;
-    }
+// The inputs of a request that a box's size depends on, packed: a size that is absent is 0 with its bit clear.
+struct LayoutTree::CacheKey {
+    float known_width = 0, known_height = 0, parent_width = 0, parent_height = 0;
+    float room_width = 0, room_height = 0;
+    std::uint32_t shape = 0;  // which sizes are present, the kinds of room, the style sizes ignored
+    bool operator==(const CacheKey&) const = default;
 };
 
 struct LayoutTree::CacheEntry {
-    Request request;
+    CacheKey key;
     Size size;
+    float baseline = 0;
     bool valid = false;
+    bool measured = false;  // a leaf's entry that called the measure function, with the baseline it gave
 };
 
 struct LayoutTree::Node {
@@ -78,31 +142,48 @@ struct LayoutTree::Node {
     bool measured = false;
     bool has_measured = false;  // measured at least once since the last change: its baseline is known
     float last_baseline = 0;
+    // What the box's size can depend on besides the sizes its parent fixes: fractions of the parent's inner
+    // width or height in its own style, and, anywhere inside it, a column that wraps at the height offered.
+    bool reads_parent_width = false, reads_parent_height = false;
+    bool wraps_at_room_height = false;  // this box itself
+    bool reads_room_height = false;     // this box or one inside it
+    bool laid_out_hidden = false;       // placed while hidden: a change must reach the boxes around it
+    PxLengths px;
     NodeId parent = kNoParent;
     std::vector<NodeId> children;
-    std::string label;
-    Layout layout;   // unrounded, while computing
-    Layout rounded;  // what callers read
-    static constexpr int kCacheSize = 4;
+    Layout layout;  // unrounded, while computing; callers read the rounded one kept beside the nodes
+    static constexpr unsigned kCacheSize = 3;  // sizes measured; the size placed at is kept apart
     CacheEntry cache[kCacheSize];
-    int cache_used = 0;
-    int cache_next = 0;
+    unsigned cache_used = 0;
+    unsigned cache_next = 0;
     CacheEntry performed;
 
     static constexpr NodeId kNoParent = std::numeric_limits<NodeId>::max();
 
     void reset(const Style& s, void* ctx, bool is_measured) {
-        style = s;
+        set_style(s);
+        reads_room_height = wraps_at_room_height;
         context = ctx;
         measured = is_measured;
         parent = kNoParent;
         children.clear();
-        label.clear();
         layout = {};
         invalidate();
     }
-    bool has_cache() const { return cache_used > 0 || performed.valid; }
+    void set_style(const Style& s) {
+        style = s;
+        px = px_lengths(s);
+        auto fraction = [](Dimension d) { return d.unit == Unit::Fraction; };
+        reads_parent_width = fraction(s.width) | fraction(s.min_width) | fraction(s.max_width) |
+                             fraction(s.padding.left) | fraction(s.padding.right) | fraction(s.padding.top) |
+                             fraction(s.padding.bottom);
+        reads_parent_height = fraction(s.height) | fraction(s.min_height) | fraction(s.max_height);
+        wraps_at_room_height = s.display == Display::Flex && s.flex_direction == FlexDirection::Column &&
+                               s.flex_wrap != FlexWrap::NoWrap;
+    }
+    bool has_cache() const { return cache_used > 0 || performed.valid || laid_out_hidden; }
     void invalidate() {
+        laid_out_hidden = false;
         has_measured = false;
         cache_used = 0;
         cache_next = 0;
@@ -122,9 +203,13 @@ NodeId LayoutTree::new_node(const Style& style) {
 NodeId LayoutTree::new_leaf(const Style& style, void* context, Measured measured) {
     if (count_ == nodes_.size()) {
         nodes_.emplace_back();
+        rounded_.emplace_back();
     }
     auto id = static_cast<NodeId>(count_++);
     nodes_[id].reset(style, context, measured == Measured::Yes);
+    if (id < labels_.size()) {
+        labels_[id].clear();
+    }
     return id;
 }
 
@@ -132,6 +217,24 @@ void LayoutTree::add_child(NodeId parent, NodeId child) {
     nodes_[parent].children.push_back(child);
     nodes_[child].parent = parent;
     mark_dirty(parent);
+    for (NodeId n = parent; n != Node::kNoParent && nodes_[child].reads_room_height && !nodes_[n].reads_room_height;
+         n = nodes_[n].parent) {
+        nodes_[n].reads_room_height = true;
+    }
+}
+
+void LayoutTree::update_reads_room_height(NodeId node) {
+    for (NodeId n = node; n != Node::kNoParent; n = nodes_[n].parent) {
+        Node& box = nodes_[n];
+        bool reads = box.wraps_at_room_height;
+        for (std::size_t i = 0; i < box.children.size() && !reads; ++i) {
+            reads = nodes_[box.children[i]].reads_room_height;
+        }
+        if (reads == box.reads_room_height) {
+            return;
+        }
+        box.reads_room_height = reads;
+    }
 }
 
 const std::vector<NodeId>& LayoutTree::children(NodeId node) const {
@@ -145,8 +248,9 @@ void LayoutTree::set_style(NodeId node, const Style& style) {
     if (nodes_[node].style == style) {
         return;
     }
-    nodes_[node].style = style;
+    nodes_[node].set_style(style);
     mark_dirty(node);
+    update_reads_room_height(node);
 }
 
 void LayoutTree::mark_dirty(NodeId node) {
@@ -165,10 +269,13 @@ void* LayoutTree::context(NodeId node) const {
     return nodes_[node].context;
 }
 const Layout& LayoutTree::layout(NodeId node) const {
-    return nodes_[node].rounded;
+    return rounded_[node];
 }
 void LayoutTree::set_label(NodeId node, std::string_view label) {
-    nodes_[node].label = label;
+    if (labels_.size() <= node) {
+        labels_.resize(node + 1);
+    }
+    labels_[node] = label;
 }
 
 void LayoutTree::compute_layout(NodeId root, AvailableSpace width, AvailableSpace height) {
@@ -192,74 +299,124 @@ Size LayoutTree::compute_node(NodeId id, const Request& request) {
     Node& node = nodes_[id];
     if (node.style.display == Display::None) {
         if (request.perform) {
-            node.layout = {};
-            for (NodeId c : node.children) {
-                Request hidden;
-                hidden.known_width = 0;
-                hidden.known_height = 0;
-                hidden.perform = true;
-                compute_node(c, hidden);
-            }
+            hide(id);
         }
         return {};
     }
+    const CacheKey key = cache_key(node, request);
     if (request.perform) {
-        if (node.performed.valid && node.performed.request.same_inputs(request)) {
+        if (node.performed.valid && node.performed.key == key) {
             return node.performed.size;
         }
     } else {
-        for (int i = 0; i < node.cache_used; ++i) {
-            if (node.cache[i].request.same_inputs(request)) {
-                return node.cache[i].size;
+        // A size measured earlier, or the one the box was last placed at.
+        for (unsigned i = 0; i <= node.cache_used; ++i) {
+            const CacheEntry& entry = i < node.cache_used ? node.cache[i] : node.performed;
+            if (entry.valid && entry.key == key) {
+                // A leaf placed at its known size takes the baseline of the size last asked for.
+                if (entry.measured) {
+                    node.last_baseline = entry.baseline;
+                }
+                return entry.size;
             }
         }
     }
 
-    Size size =
-        (node.children.empty() && node.measured) ? compute_leaf(id, request) : compute_flex(id, request);
+    const bool leaf = node.children.empty() && node.measured;
+    const std::size_t calls_before = measure_calls_;
+    Size size = leaf ? compute_leaf(id, request) : compute_flex(id, request);
 
     Node& after = nodes_[id];  // nodes_ does not grow while computing, but keep the lookup honest
+    CacheEntry entry{key, size, after.last_baseline, true, leaf && measure_calls_ != calls_before};
     if (request.perform) {
         after.layout.width = size.width;
         after.layout.height = size.height;
-        after.performed = {request, size, true};
+        after.performed = entry;
+    } else {
+        after.cache[after.cache_next] = entry;
+        after.cache_next = (after.cache_next + 1) % Node::kCacheSize;
+        after.cache_used = std::min(after.cache_used + 1, Node::kCacheSize);
     }
-    after.cache[after.cache_next] = {request, size, true};
-    after.cache_next = (after.cache_next + 1) % Node::kCacheSize;
-    after.cache_used = std::min(after.cache_used + 1, Node::kCacheSize);
     return size;
 }
 
-namespace {
-
-struct BoxModel {
-    Edges<float> padding, border;
-    float horizontal() const { return padding.left + padding.right + border.left + border.right; }
-    float vertical() const { return padding.top + padding.bottom + border.top + border.bottom; }
-};
-
-BoxModel box_model(const Style& s, std::optional<float> parent_width) {
-    BoxModel b;
-    b.padding = {resolve_or_zero(s.padding.left, parent_width),
-                 resolve_or_zero(s.padding.right, parent_width), resolve_or_zero(s.padding.top, parent_width),
-                 resolve_or_zero(s.padding.bottom, parent_width)};
-    b.border = s.border;
-    return b;
+void LayoutTree::hide(NodeId id) {
+    // A hidden box and everything inside it take no room, as in a tree built with them hidden. Marked as laid
+    // out, a change inside still reaches the boxes around it.
+    Node& node = nodes_[id];
+    node.layout = {};
+    node.laid_out_hidden = true;
+    for (NodeId c : node.children) {
+        hide(c);
+    }
 }
+
+LayoutTree::CacheKey LayoutTree::cache_key(const Node& node, const Request& request) {
+    // The measuring and the placing passes offer a box different rooms (a column's children are offered the
+    // content height first, then the column's final height). The key keeps only what the box's size can
+    // depend on, so a box that reads none of what differs is computed once.
+    const Style& s = node.style;
+    CacheKey key;
+    auto put = [&key](const std::optional<float>& v, float& field, std::uint32_t bit) {
+        if (v) {
+            field = *v;
+            key.shape |= bit;
+        }
+    };
+    put(request.known_width, key.known_width, 1u << 0);
+    put(request.known_height, key.known_height, 1u << 1);
+    if (node.reads_parent_width) {
+        put(request.parent_width, key.parent_width, 1u << 2);
+    }
+    if (node.reads_parent_height) {
+        put(request.parent_height, key.parent_height, 1u << 3);
+    }
+    // A style size the request ignores matters only when the parent does not fix that size.
+    const bool ignore_width = request.ignore_style_width && !request.known_width && !s.width.is_auto();
+    const bool ignore_height = request.ignore_style_height && !request.known_height && !s.height.is_auto();
+    key.shape |= (ignore_width ? 1u << 4 : 0u) | (ignore_height ? 1u << 5 : 0u);
+    // The room along an axis is read only where the box's size along it is not fixed, and the height only by
+    // a column that wraps.
+    auto resolves = [](Dimension d, const std::optional<float>& base) {
+        return d.unit == Unit::Px || (d.unit == Unit::Fraction && base.has_value());
+    };
+    const bool fixed_width =
+        request.known_width || (!request.ignore_style_width && resolves(s.width, request.parent_width));
+    const bool fixed_height =
+        request.known_height || (!request.ignore_style_height && resolves(s.height, request.parent_height));
+    if (!fixed_width) {
+        key.room_width = request.available_width.value;
+        key.shape |= (static_cast<std::uint32_t>(request.available_width.kind) + 1) << 6;
+    }
+    if (!fixed_height && node.reads_room_height) {
+        key.room_height = request.available_height.value;
+        key.shape |= (static_cast<std::uint32_t>(request.available_height.kind) + 1) << 8;
+    }
+    return key;
+}
+
+namespace {
 
 struct OwnSize {
     std::optional<float> width, height;
     float min_width, max_width, min_height, max_height;
 };
 
-OwnSize own_size(const Style& s, const BoxModel& box, std::optional<float> known_width,
+OwnSize own_size(const Style& s, const PxLengths& px, const BoxModel& box, std::optional<float> known_width,
                  std::optional<float> known_height, std::optional<float> parent_width,
                  std::optional<float> parent_height, bool ignore_width, bool ignore_height) {
     OwnSize o;
-    o.min_width = std::max(resolve_or_zero(s.min_width, parent_width), box.horizontal());
-    o.max_width = resolve(s.max_width, parent_width).value_or(kInfinity);
-    o.min_height = std::max(resolve_or_zero(s.min_height, parent_height), box.vertical());
-    o.max_height = resolve(s.max_height, parent_height).value_or(kInfinity);
+    if (px.valid) {
+        o.min_width = std::max(px.min_width, box.horizontal());
+        o.max_width = px.max_width;
+        o.min_height = std::max(px.min_height, box.vertical());
+        o.max_height = px.max_height;
+    } else {
+        o.min_width = std::max(resolve_or_zero(s.min_width, parent_width), box.horizontal());
+        o.max_width = resolve(s.max_width, parent_width).value_or(kInfinity);
+        o.min_height = std::max(resolve_or_zero(s.min_height, parent_height), box.vertical());
+        o.max_height = resolve(s.max_height, parent_height).value_or(kInfinity);
+    }
     o.width = known_width ? known_width : ignore_width ? std::nullopt : resolve(s.width, parent_width);
     o.height = known_height ? known_height : ignore_height ? std::nullopt : resolve(s.height, parent_height);
     if (o.width && !known_width) {
@@ -275,8 +432,9 @@ OwnSize own_size(const Style& s, const BoxModel& box, std::optional<float> known
 
 Size LayoutTree::compute_leaf(NodeId id, const Request& request) {
     const Style& s = nodes_[id].style;
-    BoxModel box = box_model(s, request.parent_width);
-    OwnSize own = own_size(s, box, request.known_width, request.known_height, request.parent_width,
+    const PxLengths& px = nodes_[id].px;
+    BoxModel box = box_model(s, px, request.parent_width);
+    OwnSize own = own_size(s, px, box, request.known_width, request.known_height, request.parent_width,
                            request.parent_height, request.ignore_style_width, request.ignore_style_height);
     if (own.width && own.height && (!request.perform || nodes_[id].has_measured)) {
         if (request.perform) {
@@ -296,8 +454,6 @@ Size LayoutTree::compute_leaf(NodeId id, const Request& request) {
     }
     in.available_width = own.width ? AvailableSpace::definite(*in.known_width)
                                    : shrink_space(request.available_width, box.horizontal());
-    in.available_height = own.height ? AvailableSpace::definite(*in.known_height)
-                                     : shrink_space(request.available_height, box.vertical());
     // A max width bounds the room a wrapping text may use.
     if (!own.width && own.max_width < kInfinity) {
         float room = own.max_width - box.horizontal();
@@ -308,8 +464,8 @@ Size LayoutTree::compute_leaf(NodeId id, const Request& request) {
         }
     }
     MeasureOutput out;
+    ++measure_calls_;
     if (measure_) {
-        ++measure_calls_;
         out = measure_(in, nodes_[id].context);
     }
     Size size;
@@ -472,11 +628,24 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
     const AlignItems align_items = block ? AlignItems::Stretch : s.align_items;
     const JustifyContent justify = block ? JustifyContent::Start : s.justify_content;
 
-    BoxModel box = box_model(s, request.parent_width);
-    OwnSize own = own_size(s, box, request.known_width, request.known_height, request.parent_width,
+    const PxLengths& px = nodes_[id].px;
+    BoxModel box = box_model(s, px, request.parent_width);
+    OwnSize own = own_size(s, px, box, request.known_width, request.known_height, request.parent_width,
                            request.parent_height, request.ignore_style_width, request.ignore_style_height);
     if (own.width && own.height && !request.perform) {
         return {*own.width, *own.height};
+    }
+    if (nodes_[id].children.empty()) {
+        // Without children a box is as large as its padding and border where nothing else sizes it.
+        const float width = own.width ? *own.width : clamp_size(box.horizontal(), own.min_width, own.max_width);
+        const float height = own.height ? *own.height : clamp_size(box.vertical(), own.min_height, own.max_height);
+        if (request.perform) {
+            Layout& self = nodes_[id].layout;
+            self.content_width = box.padding.right;
+            self.content_height = box.padding.bottom;
+            self.first_baseline = height;
+        }
+        return {width, height};
     }
 
     std::optional<float> inner_w, inner_h;
@@ -549,38 +718,46 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
         if (cs.display == Display::None || cs.position == Position::Absolute) {
             continue;
         }
-        Item it;
+        const PxLengths& cpx = nodes_[c].px;
+        Item& it = items.emplace_back();
         it.id = c;
         it.style = &cs;
-        auto margin = [&](Dimension d, bool& is_auto) {
+        auto margin = [&](Dimension d, float px_value, bool& is_auto) {
             is_auto = d.is_auto();
-            return resolve_or_zero(d, inner_w);
+            return cpx.valid ? px_value : resolve_or_zero(d, inner_w);
         };
         if (row) {
-            it.margin_main_start = margin(cs.margin.left, it.auto_main_start);
-            it.margin_main_end = margin(cs.margin.right, it.auto_main_end);
-            it.margin_cross_start = margin(cs.margin.top, it.auto_cross_start);
-            it.margin_cross_end = margin(cs.margin.bottom, it.auto_cross_end);
+            it.margin_main_start = margin(cs.margin.left, cpx.margin.left, it.auto_main_start);
+            it.margin_main_end = margin(cs.margin.right, cpx.margin.right, it.auto_main_end);
+            it.margin_cross_start = margin(cs.margin.top, cpx.margin.top, it.auto_cross_start);
+            it.margin_cross_end = margin(cs.margin.bottom, cpx.margin.bottom, it.auto_cross_end);
         } else {
-            it.margin_main_start = margin(cs.margin.top, it.auto_main_start);
-            it.margin_main_end = margin(cs.margin.bottom, it.auto_main_end);
-            it.margin_cross_start = margin(cs.margin.left, it.auto_cross_start);
-            it.margin_cross_end = margin(cs.margin.right, it.auto_cross_end);
+            it.margin_main_start = margin(cs.margin.top, cpx.margin.top, it.auto_main_start);
+            it.margin_main_end = margin(cs.margin.bottom, cpx.margin.bottom, it.auto_main_end);
+            it.margin_cross_start = margin(cs.margin.left, cpx.margin.left, it.auto_cross_start);
+            it.margin_cross_end = margin(cs.margin.right, cpx.margin.right, it.auto_cross_end);
         }
         it.grow = block ? 0 : cs.flex_grow;
         it.shrink = block ? 0 : cs.flex_shrink;
-        BoxModel child_box = box_model(cs, inner_w);
+        BoxModel child_box = box_model(cs, cpx, inner_w);
         float child_pb_main = row ? child_box.horizontal() : child_box.vertical();
         float child_pb_cross = row ? child_box.vertical() : child_box.horizontal();
         Dimension min_main = row ? cs.min_width : cs.min_height;
-        Dimension max_main = row ? cs.max_width : cs.max_height;
-        Dimension min_cross = row ? cs.min_height : cs.min_width;
-        Dimension max_cross = row ? cs.max_height : cs.max_width;
         it.min_main_is_auto = min_main.is_auto();
-        it.min_main = std::max(resolve_or_zero(min_main, inner_main), child_pb_main);
-        it.max_main = resolve(max_main, inner_main).value_or(kInfinity);
-        it.min_cross = std::max(resolve_or_zero(min_cross, inner_cross), child_pb_cross);
-        it.max_cross = resolve(max_cross, inner_cross).value_or(kInfinity);
+        if (cpx.valid) {
+            it.min_main = std::max(row ? cpx.min_width : cpx.min_height, child_pb_main);
+            it.max_main = row ? cpx.max_width : cpx.max_height;
+            it.min_cross = std::max(row ? cpx.min_height : cpx.min_width, child_pb_cross);
+            it.max_cross = row ? cpx.max_height : cpx.max_width;
+        } else {
+            Dimension max_main = row ? cs.max_width : cs.max_height;
+            Dimension min_cross = row ? cs.min_height : cs.min_width;
+            Dimension max_cross = row ? cs.max_height : cs.max_width;
+            it.min_main = std::max(resolve_or_zero(min_main, inner_main), child_pb_main);
+            it.max_main = resolve(max_main, inner_main).value_or(kInfinity);
+            it.min_cross = std::max(resolve_or_zero(min_cross, inner_cross), child_pb_cross);
+            it.max_cross = resolve(max_cross, inner_cross).value_or(kInfinity);
+        }
         it.align = effective_align(cs, align_items);
         if (auto d = resolve(row ? cs.height : cs.width, inner_cross)) {
             it.definite_cross = clamp_size(*d, it.min_cross, it.max_cross);
@@ -622,7 +799,6 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
         }
         it.base = std::max(*base, child_pb_main);
         it.hypothetical = clamp_size(it.base, it.min_main, it.max_main);
-        items.push_back(it);
     }
 
     // 2. Break the items into lines.
@@ -895,18 +1071,21 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
     self.content_width += box.padding.right;
     self.content_height += box.padding.bottom;
     self.first_baseline = first_baseline >= 0 ? first_baseline : height;
-    layout_absolute_children(id, {width, height});
+    layout_out_of_flow_children(id, {width, height});
     return {width, height};
 }
 
-void LayoutTree::layout_absolute_children(NodeId id, Size border_box) {
+void LayoutTree::layout_out_of_flow_children(NodeId id, Size border_box) {
     const Style& s = nodes_[id].style;
     const float pad_w = std::max(0.0f, border_box.width - s.border.left - s.border.right);
     const float pad_h = std::max(0.0f, border_box.height - s.border.top - s.border.bottom);
-    BoxModel box = box_model(s, std::nullopt);
     for (NodeId c : nodes_[id].children) {
         const Style& cs = nodes_[c].style;
-        if (cs.position != Position::Absolute || cs.display == Display::None) {
+        if (cs.display == Display::None) {
+            hide(c);
+            continue;
+        }
+        if (cs.position != Position::Absolute) {
             continue;
         }
         auto left = resolve(cs.inset.left, pad_w);
@@ -934,6 +1113,7 @@ void LayoutTree::layout_absolute_children(NodeId id, Size border_box) {
         r.perform = true;
         compute_node(c, r);
         Layout& cl = nodes_[c].layout;
+        const BoxModel box = box_model(s, nodes_[id].px, std::nullopt);
         if (left) {
             cl.x = s.border.left + *left + ml;
         } else if (right) {
@@ -956,15 +1136,15 @@ void LayoutTree::round_layout(NodeId id, float parent_abs_x, float parent_abs_y,
     Node& node = nodes_[id];
     const Layout& l = node.layout;
     float abs_x = parent_abs_x + l.x, abs_y = parent_abs_y + l.y;
-    float rx = std::round(abs_x), ry = std::round(abs_y);
-    node.rounded = l;
-    node.rounded.x = rx - parent_round_x;
-    node.rounded.y = ry - parent_round_y;
-    node.rounded.width = std::round(abs_x + l.width) - rx;
-    node.rounded.height = std::round(abs_y + l.height) - ry;
-    node.rounded.content_width = std::round(l.content_width);
-    node.rounded.content_height = std::round(l.content_height);
-    node.rounded.first_baseline = std::round(l.first_baseline);
+    float rx = round_half_away(abs_x), ry = round_half_away(abs_y);
+    Layout& rounded = rounded_[id];
+    rounded.x = rx - parent_round_x;
+    rounded.y = ry - parent_round_y;
+    rounded.width = round_half_away(abs_x + l.width) - rx;
+    rounded.height = round_half_away(abs_y + l.height) - ry;
+    rounded.content_width = round_half_away(l.content_width);
+    rounded.content_height = round_half_away(l.content_height);
+    rounded.first_baseline = round_half_away(l.first_baseline);
     for (NodeId c : node.children) {
         round_layout(c, abs_x, abs_y, rx, ry);
     }
@@ -977,17 +1157,14 @@ std::string LayoutTree::dump(NodeId root) const {
 }
 
 void LayoutTree::dump_node(NodeId id, int depth, std::string& out) const {
-    const Node& node = nodes_[id];
-    auto num = [](float v) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
-        return std::string(buf);
-    };
     out.append(static_cast<std::size_t>(depth) * 2, ' ');
-    out += node.label.empty() ? "box" : node.label;
-    out += " " + num(node.rounded.x) + " " + num(node.rounded.y) + " " + num(node.rounded.width) + "x" +
-           num(node.rounded.height) + "\n";
-    for (NodeId c : node.children) {
+    out += id < labels_.size() && !labels_[id].empty() ? std::string_view(labels_[id]) : std::string_view("box");
+    const Layout& r = rounded_[id];
+    char line[128];
+    std::snprintf(line, sizeof line, " %g %g %gx%g\n", static_cast<double>(r.x), static_cast<double>(r.y),
+                  static_cast<double>(r.width), static_cast<double>(r.height));
+    out += line;
+    for (NodeId c : nodes_[id].children) {
         dump_node(c, depth + 1, out);
     }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -362,6 +364,155 @@ TEST(FlexLayout, CachesMeasuresAndRecomputesAfterAStyleChange) {
     // Too narrow for both words on one line: the text shrinks to 40 and wraps.
     EXPECT_EQ(b.run(r, 40, 50), "root 0 0 40x50\n  text 0 0 40x50\n");
     EXPECT_GT(b.tree.measure_calls(), calls);
+}
+
+// A column of message rows (a text that grows beside a fixed icon), as a timeline builds them. The measuring
+// pass offers each row the column's content height and the placing pass its final height; neither changes
+// what a text measures, so no text is measured twice with the same input. The middle text is wider than its
+// row: it shrinks with the icon (280 : 16 of the 104 px too many) and wraps onto three lines.
+TEST(FlexLayout, MeasuresEachTextOncePerInput) {
+    struct Call {
+        const void* context;
+        std::optional<float> known_width, known_height;
+        AvailableSpace available_width;
+        bool operator==(const Call&) const = default;
+    };
+    std::vector<Call> calls;
+    Builder b;
+    b.tree.set_measure_function([&calls](const MeasureInput& in, void* context) {
+        calls.push_back({context, in.known_width, in.known_height, in.available_width});
+        return measure_fake_text(in, context);
+    });
+    std::vector<FakeText> texts{{{30, 40}}, {{90, 90, 90}}, {{20}}};
+    Style column;
+    column.flex_direction = FlexDirection::Column;
+    column.width = Dimension::px(200);
+    Style message = column;
+    message.width = Dimension::automatic();
+    message.padding = {Dimension::px(4), Dimension::px(4), Dimension::px(4), Dimension::px(4)};
+    message.row_gap = 2;
+    Style line;
+    line.align_items = AlignItems::Center;
+    Style grow;
+    grow.flex_grow = 1;
+    std::vector<NodeId> messages;
+    for (FakeText& t : texts) {
+        NodeId l = b.box("line", line, {b.text("text", &t, grow), b.box("icon", sized(16, 16))});
+        messages.push_back(b.box("message", message, {l}));
+    }
+    NodeId r = b.box("column", column, messages);
+    b.tree.compute_layout(r, AvailableSpace::definite(200), AvailableSpace::max_content());
+    EXPECT_EQ(b.tree.dump(r),
+              "column 0 0 200x86\n"
+              "  message 0 0 200x24\n    line 4 4 192x16\n      text 0 3 176x10\n      icon 176 0 16x16\n"
+              "  message 0 24 200x38\n    line 4 4 192x30\n      text 0 0 182x30\n      icon 182 7 10x16\n"
+              "  message 0 62 200x24\n    line 4 4 192x16\n      text 0 3 176x10\n      icon 176 0 16x16\n");
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            EXPECT_FALSE(calls[i] == calls[j]) << "call " << i << " repeats call " << j;
+        }
+    }
+}
+
+// The sizes a tree keeps between layouts never outlive what they were computed from: after each change, a
+// layout of the kept tree equals the layout of a tree built fresh in the changed state.
+struct RelayoutState {
+    float width = 100, height = 60;  // the room offered
+    bool wrap = false;               // the column of items wraps at the height it is offered
+    bool shown = true;               // the middle box is displayed
+    std::vector<float> words{30, 30};
+};
+
+// A row filling the room: a column of three items inside a box of automatic size, a middle box with a child,
+// a text, and a box sized in fractions of the row.
+class RelayoutTree {
+  public:
+    explicit RelayoutTree(const RelayoutState& state) : text_{state.words} {
+        NodeId items = b_.box("items", items_style(state), {b_.box("a", sized(20, 20)), b_.box("b", sized(20, 20)),
+                                                            b_.box("c", sized(20, 20))});
+        Style holder;
+        holder.align_items = AlignItems::Start;
+        items_ = items;
+        NodeId holding = b_.box("holder", holder, {items});
+        middle_ = b_.box("middle", middle_style(state), {b_.box("inner", sized(10, 10))});
+        text_node_ = b_.text("text", &text_);
+        Style part;
+        part.width = Dimension::fraction(0.1f);
+        part.height = Dimension::fraction(0.5f);
+        part.flex_shrink = 0;
+        Style root;
+        root.align_items = AlignItems::Start;
+        root.width = Dimension::fraction(1);
+        root.height = Dimension::fraction(1);
+        root_ = b_.box("root", root, {holding, middle_, text_node_, b_.box("part", part)});
+    }
+    std::string run(const RelayoutState& state) { return b_.run(root_, state.width, state.height); }
+    void change_to(const RelayoutState& state, bool edit_text_in_place) {
+        b_.tree.set_style(items_, items_style(state));
+        b_.tree.set_style(middle_, middle_style(state));
+        if (text_.words == state.words) {
+            return;
+        }
+        if (edit_text_in_place) {
+            text_.words = state.words;
+            b_.tree.mark_dirty(text_node_);
+        } else {
+            texts_.push_back(FakeText{state.words});
+            b_.tree.set_context(text_node_, &texts_.back());
+        }
+    }
+
+  private:
+    static Style items_style(const RelayoutState& state) {
+        Style items;
+        items.flex_direction = FlexDirection::Column;
+        items.flex_wrap = state.wrap ? FlexWrap::Wrap : FlexWrap::NoWrap;
+        items.align_items = AlignItems::Start;
+        return items;
+    }
+    static Style middle_style(const RelayoutState& state) {
+        Style middle = sized(10, 10);
+        middle.display = state.shown ? Display::Flex : Display::None;
+        return middle;
+    }
+    Builder b_;
+    FakeText text_;
+    std::deque<FakeText> texts_;
+    NodeId root_ = 0, items_ = 0, middle_ = 0, text_node_ = 0;
+};
+
+TEST(FlexLayout, ALayoutAfterAChangeEqualsAFreshLayout) {
+    struct Case {
+        const char* name;
+        std::vector<RelayoutState> steps;
+        bool edit_text_in_place = false;  // the text object edited and marked, rather than a new one set
+    };
+    const Case cases[] = {
+        {"a wrapping column offered another height wraps again",
+         {{.height = 60, .wrap = true}, {.height = 40, .wrap = true}, {.height = 90, .wrap = true}}},
+        {"a column made to wrap wraps at each height offered after",
+         {{.height = 60}, {.height = 50, .wrap = true}, {.height = 30, .wrap = true}}},
+        {"a column that stops wrapping stacks its items again", {{.height = 40, .wrap = true}, {.height = 40}}},
+        {"fractions of the room follow it", {{.height = 60}, {.height = 90}, {.width = 200, .height = 90}}},
+        {"a narrower room wraps the text", {{.width = 100}, {.width = 70}}},
+        {"a hidden box shown again is placed", {{.shown = false}, {.shown = true}}},
+        {"a box hidden again takes no room", {{.shown = true}, {.shown = false}}},
+        {"a new text is measured", {{.words = {30, 30}}, {.words = {70}}, {.words = {10, 10}}}},
+        {"a text edited in place and marked is measured again", {{.words = {30, 30}}, {.words = {70}}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RelayoutTree kept(c.steps[0]);
+        std::string previous;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE("step " + std::to_string(i));
+            kept.change_to(c.steps[i], c.edit_text_in_place);
+            std::string fresh = RelayoutTree(c.steps[i]).run(c.steps[i]);
+            EXPECT_NE(fresh, previous) << "each step changes the layout";
+            EXPECT_EQ(kept.run(c.steps[i]), fresh);
+            previous = fresh;
+        }
+    }
 }
 
 }  // namespace

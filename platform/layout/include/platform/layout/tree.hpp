@@ -34,9 +34,12 @@ struct AvailableSpace {
 };
 
 // What a leaf is asked: its content-box size when the known sizes are fixed and the rest fits the room.
+// Only the width is offered as room: a leaf's size never depends on the height it could take (a text wraps
+// at a width, an image keeps its aspect ratio), so the engine reuses a leaf's size whatever height its
+// parent offers.
 struct MeasureInput {
     std::optional<float> known_width, known_height;
-    AvailableSpace available_width, available_height;
+    AvailableSpace available_width;
 };
 
 struct MeasureOutput {
@@ -91,19 +94,26 @@ class LayoutTree {
 
   private:
     struct Request;
+    struct CacheKey;
     struct CacheEntry;
     struct Node;
     struct Scratch;  // per-depth work lists, reused so a rebuilt tree lays out without allocating
 
     Size compute_node(NodeId node, const Request& request);
+    static CacheKey cache_key(const Node& node, const Request& request);
+    void update_reads_room_height(NodeId node);
     Size compute_leaf(NodeId node, const Request& request);
     Size compute_flex(NodeId node, const Request& request);
-    void layout_absolute_children(NodeId node, Size border_box);
+    // Hidden children take no room; absolutely positioned ones are placed against the padding box.
+    void layout_out_of_flow_children(NodeId node, Size border_box);
+    void hide(NodeId node);
     void round_layout(NodeId node, float parent_abs_x, float parent_abs_y, float parent_round_x,
                       float parent_round_y);
     void dump_node(NodeId node, int depth, std::string& out) const;
 
     std::vector<Node> nodes_;
+    std::vector<Layout> rounded_;      // by node: what callers read
+    std::vector<std::string> labels_;  // by node, for dumps
     std::size_t count_ = 0;
     MeasureFunction measure_;
     std::size_t measure_calls_ = 0;
