@@ -11,6 +11,7 @@
 #include "state/window_text.hpp"
 #include "style/theme_color.hpp"
 #include "style/theme_slots.hpp"
+#include "updater/update_status.hpp"
 #include "vantorel_core/text/i18n.hpp"
 #include "widgets/modal_backdrop.hpp"
 #include "widgets/update_button.hpp"
@@ -95,9 +96,11 @@ Layer render_update_bar(shell::RootView& view, handlers::RootContext& cx) {
     const std::optional<std::string> version = offered_update_version(view);
     if (!version) return std::nullopt;
     const updater::UpdateStatus status = shell::read_update_status(*view.download_status);
-    const std::string label = status.kind == Kind::Failed
-                                  ? vantorel_core::i18n_lookup_with(view.language, "update.failed", status.message)
-                                  : vantorel_core::i18n_lookup_with(view.language, "update.available", *version);
+    const std::string label =
+        status.kind == Kind::Failed
+            ? vantorel_core::i18n_lookup_with(view.language, "update.failed",
+                                              updater::shown_update_failure(status.message, view.language))
+            : vantorel_core::i18n_lookup_with(view.language, "update.available", *version);
 
     ui::Div close =
         ui::div()

@@ -181,6 +181,15 @@ TEST(UpdateControls, DialogOrBarByStateAndStatus) {
          "New version v9.9.9 available"},
         {"put off, failed", true, true, false, 2, UpdateStatus::failed("disk full"), "bar", "Update", true, false,
          "Update failed: disk full"},
+        // The updater composes its failures in Korean for the logs; the window shows them in its language.
+        {"failed while applying", true, false, false, 2,
+         UpdateStatus::failed(updater::update_failure_text("update.fail.apply",
+                                                           updater::update_failure_text("update.fail.installer_write"))),
+         "dialog", "Update failed: Could not apply: Could not write the installer", true, true, ""},
+        {"put off, failed to restart", true, true, false, 2,
+         UpdateStatus::failed(updater::update_failure_text("update.fail.restart",
+                                                           updater::update_failure_text("update.fail.script_write"))),
+         "bar", "Update", true, false, "Update failed: Could not restart: Could not write the swap script"},
         {"closed", true, true, true, 2, UpdateStatus::idle(), "", "", false, false, ""},
     };
     FrameHost host;

@@ -215,12 +215,9 @@ const Kept kKept[] = {
     {"libs/relay/include/relay/request_dispatch.hpp", ""},
     // The terminal's start failures are not shown: a shell that cannot start leaves the panel empty.
     {"libs/terminal/src/session.cpp", ""},
-    // The swap script's failure lines go into the helper's log; its other failures (shown in the update banner
-    // after "Update failed:", like those of the files below) are not yet through the tables.
+    // The swap script's failure lines go into the failure note, which the next start only logs.
     {"libs/updater/src/hand_off.cpp", ""},
-    // Shown in the update banner after "Update failed:", not yet through the tables.
-    {"libs/updater/src/download.cpp", ""},
-    {"libs/updater/src/installer.cpp", ""},
+    // A failed manifest fetch or read ends the daily check quietly: the window never shows it.
     {"libs/updater/src/manifest.cpp", ""},
     {"libs/updater/src/update_check.cpp", ""},
     // The UI layer's failures are logged by the program, or met only by tests (an injected failure).

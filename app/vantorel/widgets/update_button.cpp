@@ -5,6 +5,7 @@
 #include "handlers/update_start.hpp"
 #include "state/root_view.hpp"
 #include "state/window_text.hpp"
+#include "updater/update_status.hpp"
 #include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::frame {
@@ -32,8 +33,9 @@ UpdateButtonState update_button_state(const shell::RootView& view, const updater
             return {shell::window_text(view, "update.restart"), true, true};
         case Kind::Failed:
             if (name_failure)
-                return {vantorel_core::i18n_lookup_with(view.language, "update.failed", status.message), true,
-                        false};
+                return {vantorel_core::i18n_lookup_with(view.language, "update.failed",
+                                                        updater::shown_update_failure(status.message, view.language)),
+                        true, false};
             return {std::move(offer), true, false};
     }
     return {};

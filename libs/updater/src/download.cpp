@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/http/client.hpp"
+#include "updater/update_status.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace updater {
@@ -67,9 +68,9 @@ vantorel_core::Result<std::string> download_and_verify(const std::string& url, s
     request.timeouts.connect = std::chrono::milliseconds(15'000);
     request.receive_buffer_bytes = chunk_bytes;
     auto response = platform::http::send(std::move(request));
-    if (!response) return Error{"업데이트 다운로드 요청 실패", {response.error().description}};
+    if (!response) return Error{update_failure_text("update.fail.download_request"), {response.error().description}};
     if (response.value().status() >= 400)
-        return Error{"업데이트 다운로드 요청 실패", {"HTTP status " + std::to_string(response.value().status())}};
+        return Error{update_failure_text("update.fail.download_request"), {"HTTP status " + std::to_string(response.value().status())}};
 
     std::optional<std::uint64_t> total = announced_length(response.value());
     std::string body;
@@ -78,7 +79,7 @@ vantorel_core::Result<std::string> download_and_verify(const std::string& url, s
         body.reserve(static_cast<std::size_t>(std::min(total.value_or(reserve_without_total), reserve_limit)));
         for (;;) {
             auto chunk = response.value().read_some(chunk_bytes);
-            if (!chunk) return Error{"업데이트 본문 읽기 실패", {chunk.error().description}};
+            if (!chunk) return Error{update_failure_text("update.fail.body_read"), {chunk.error().description}};
             if (!chunk.value()) break;
             body += *chunk.value();
             received += chunk.value()->size();
@@ -86,12 +87,11 @@ vantorel_core::Result<std::string> download_and_verify(const std::string& url, s
         }
     } catch (const std::bad_alloc&) {
         // A body larger than the memory we can have fails like a broken body instead of ending the program.
-        return Error{"업데이트 본문 읽기 실패", {"out of memory"}};
+        return Error{update_failure_text("update.fail.body_read"), {"out of memory"}};
     }
 
     if (!sha256_matches(body, expected_sha256))
-        return Error{"업데이트 무결성 검증 실패(sha256 불일치) — 손상되었거나 변조된 파일일 수 있어 적용을 "
-                     "중단했습니다."};
+        return Error{update_failure_text("update.fail.integrity")};
     return body;
 }
 

@@ -109,7 +109,7 @@ Status start_swap_script(const std::filesystem::path& script) {
     // The child is not waited for: dropping it leaves it running, and the process reaper collects it
     // should it end before this program does.
     auto child = command.spawn();
-    if (!child) return Error{"스왑 헬퍼 실행 실패", {child.error().message}};
+    if (!child) return Error{update_failure_text("update.fail.helper_start"), {child.error().message}};
     return Status::success();
 }
 
@@ -131,7 +131,7 @@ void write_swap_script(const std::optional<PendingInstall>& pending, const HandO
         auto written = platform::files::write_private_file(
             script, swap_script_text(install.installer, install.app_name, pid, note),
             platform::files::PrivateFileMode::ReadWriteExecute);
-        if (!written) return Error{"스왑 스크립트 쓰기 실패", {written.error().message}};
+        if (!written) return Error{update_failure_text("update.fail.script_write"), {written.error().message}};
         auto start = environment.start_script ? environment.start_script : start_swap_script;
         return start(script);
     }();
@@ -140,7 +140,7 @@ void write_swap_script(const std::optional<PendingInstall>& pending, const HandO
         return;
     }
     if (steps.set_update_message)
-        steps.set_update_message(UpdateStatus::failed("재시작 실패: " + outcome.error().message));
+        steps.set_update_message(UpdateStatus::failed(update_failure_text("update.fail.restart", outcome.error().message)));
     if (steps.redraw) steps.redraw();
 }
 

@@ -41,17 +41,17 @@ Result<PendingInstall> stage(const std::string& archive, const InstallerEnvironm
     PendingInstall install;
     install.app_name = app_name_of(executable.value());
     auto folder = parent_folder(executable.value());
-    if (!folder) return Error{"설치 폴더를 찾지 못함"};
+    if (!folder) return Error{update_failure_text("update.fail.no_install_folder")};
     install.install_dir = *folder;
 
     std::filesystem::path temp = environment.temp_folder.empty() ? system_temp_folder() : environment.temp_folder;
     int pid = environment.process_id != 0 ? environment.process_id : platform::process::current_process_id();
     std::filesystem::path staging = staging_folder(temp, pid);
     if (auto created = platform::files::create_fresh_private_directory(staging); !created)
-        return Error{"업데이트 임시 폴더 생성 실패", {created.error().message}};
+        return Error{update_failure_text("update.fail.temp_folder"), {created.error().message}};
     install.installer = staging / staged_archive_name;
     if (auto written = platform::files::write_private_file(install.installer, archive); !written)
-        return Error{"인스톨러 쓰기 실패", {written.error().message}};
+        return Error{update_failure_text("update.fail.installer_write"), {written.error().message}};
     return install;
 }
 
@@ -93,7 +93,7 @@ void download_and_run_installer(InstallerRequest request, const InstallerReports
 
     set_update_message(UpdateStatus::staging());
     auto staged = stage(archive.value(), environment);
-    if (!staged) return set_update_message(UpdateStatus::failed("적용 실패: " + staged.error().message));
+    if (!staged) return set_update_message(UpdateStatus::failed(update_failure_text("update.fail.apply", staged.error().message)));
 
     if (reports.store_pending_install) reports.store_pending_install(std::move(staged.value()));
     set_update_message(UpdateStatus::ready());

@@ -52,7 +52,7 @@ std::map<std::string, std::string> read_english_reference() {
 
 TEST(I18n, TableHoldsEveryKeyOnceWithItsEnglishText) {
     const std::map<std::string, std::string> reference = read_english_reference();
-    ASSERT_EQ(reference.size(), 351u);
+    ASSERT_EQ(reference.size(), 361u);
     std::set<std::string_view> seen;
     for (const TextRow& row : i18n_detail::ui_text_rows()) {
         EXPECT_TRUE(seen.insert(row.key).second) << "duplicate key " << row.key;
@@ -152,6 +152,8 @@ TEST(I18n, PlaceholderKeysAreTheKnownOnes) {
         {"perm.note.approved", {"{v}"}},
         {"perm.note.denied", {"{v}"}},
         {"git.today.count", {"{n}"}},
+        {"update.fail.apply", {"{v}"}},
+        {"update.fail.restart", {"{v}"}},
     };
     std::map<std::string_view, std::vector<std::string>> actual;
     for (const TextRow& row : i18n_detail::ui_text_rows()) {

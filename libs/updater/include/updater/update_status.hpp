@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
+
+#include "vantorel_core/text/i18n.hpp"
 
 namespace updater {
 
@@ -23,6 +26,15 @@ struct UpdateStatus {
 
     bool operator==(const UpdateStatus&) const = default;
 };
+
+// A failure text of the update steps, as the updater composes it: the Korean text of the table key `key`, the
+// form the logs keep. `inner` fills the placeholder of a key that has one (a step's failure wrapped by the stage
+// it broke, e.g. "적용 실패: 인스톨러 쓰기 실패").
+std::string update_failure_text(std::string_view key, std::string_view inner = {});
+
+// A `Failed` status's message made again in `language`, each wrapped failure inside it too; a cause that is no
+// composed failure (a system's own text) is kept as it came.
+std::string shown_update_failure(std::string_view text, vantorel_core::Language language);
 
 // A staged installer ready to be applied, written by the installer thread.
 struct PendingInstall {

@@ -2314,6 +2314,166 @@ constexpr TextRow kShownTexts[] = {
         "…(फ़ाइल बहुत बड़ी है: केवल शुरुआत दिखाई गई है, केवल पढ़ने के लिए)",  // hi
         "…(الملف كبير جدًا: يُعرض بدايته فقط، للقراءة فقط)",  // ar
         "…(файл слишком большой: показано только начало, только чтение)"}},  // ru
+    {"update.fail.download_request", {
+        "Update download request failed",  // en
+        "업데이트 다운로드 요청 실패",  // ko
+        "คำขอดาวน์โหลดอัปเดตล้มเหลว",  // th
+        "アップデートのダウンロード要求に失敗しました",  // ja
+        "更新下载请求失败",  // zh
+        "更新下載請求失敗",  // zh-hant
+        "Yêu cầu tải bản cập nhật thất bại",  // vi
+        "Permintaan unduhan pembaruan gagal",  // id
+        "Falló la solicitud de descarga de la actualización",  // es
+        "Falha na solicitação de download da atualização",  // pt
+        "Anfrage zum Herunterladen des Updates fehlgeschlagen",  // de
+        "Échec de la demande de téléchargement de la mise à jour",  // fr
+        "अपडेट डाउनलोड अनुरोध विफल",  // hi
+        "فشل طلب تنزيل التحديث",  // ar
+        "Не удалось запросить загрузку обновления"}},  // ru
+    {"update.fail.body_read", {
+        "Reading the update failed",  // en
+        "업데이트 본문 읽기 실패",  // ko
+        "อ่านข้อมูลอัปเดตล้มเหลว",  // th
+        "アップデートの読み込みに失敗しました",  // ja
+        "读取更新内容失败",  // zh
+        "讀取更新內容失敗",  // zh-hant
+        "Đọc dữ liệu bản cập nhật thất bại",  // vi
+        "Gagal membaca data pembaruan",  // id
+        "Falló la lectura de la actualización",  // es
+        "Falha ao ler a atualização",  // pt
+        "Lesen des Updates fehlgeschlagen",  // de
+        "Échec de la lecture de la mise à jour",  // fr
+        "अपडेट पढ़ना विफल",  // hi
+        "فشلت قراءة التحديث",  // ar
+        "Не удалось прочитать обновление"}},  // ru
+    {"update.fail.integrity", {
+        "Update integrity check failed (sha256 mismatch) — the file may be damaged or tampered with, so it was not applied.",  // en
+        "업데이트 무결성 검증 실패(sha256 불일치) — 손상되었거나 변조된 파일일 수 있어 적용을 중단했습니다.",  // ko
+        "ตรวจสอบความสมบูรณ์ของอัปเดตล้มเหลว (sha256 ไม่ตรงกัน) — ไฟล์อาจเสียหายหรือถูกแก้ไข จึงหยุดการติดตั้ง",  // th
+        "アップデートの整合性検証に失敗しました（sha256 不一致）— ファイルが破損または改ざんされている可能性があるため、適用を中止しました。",  // ja
+        "更新完整性校验失败（sha256 不匹配）— 文件可能已损坏或被篡改，已停止应用。",  // zh
+        "更新完整性驗證失敗（sha256 不符）— 檔案可能已損壞或遭竄改，已停止套用。",  // zh-hant
+        "Kiểm tra tính toàn vẹn của bản cập nhật thất bại (sha256 không khớp) — tệp có thể bị hỏng hoặc bị sửa đổi nên đã dừng áp dụng.",  // vi
+        "Pemeriksaan integritas pembaruan gagal (sha256 tidak cocok) — berkas mungkin rusak atau diubah, jadi penerapan dihentikan.",  // id
+        "Falló la verificación de integridad de la actualización (sha256 no coincide): el archivo puede estar dañado o manipulado, así que no se aplicó.",  // es
+        "Falha na verificação de integridade da atualização (sha256 não confere) — o arquivo pode estar danificado ou adulterado, por isso não foi aplicado.",  // pt
+        "Integritätsprüfung des Updates fehlgeschlagen (sha256 stimmt nicht überein) – die Datei ist womöglich beschädigt oder manipuliert, daher wurde sie nicht angewendet.",  // de
+        "Échec de la vérification d’intégrité de la mise à jour (sha256 différent) — le fichier est peut-être endommagé ou altéré, il n’a donc pas été appliqué.",  // fr
+        "अपडेट की अखंडता जाँच विफल (sha256 मेल नहीं खाता) — फ़ाइल क्षतिग्रस्त या छेड़छाड़ की हुई हो सकती है, इसलिए लागू करना रोक दिया गया।",  // hi
+        "فشل التحقق من سلامة التحديث (عدم تطابق sha256) — قد يكون الملف تالفًا أو معدَّلًا، لذا أُوقف تطبيقه.",  // ar
+        "Проверка целостности обновления не пройдена (sha256 не совпадает) — файл может быть повреждён или подменён, поэтому применение остановлено."}},  // ru
+    {"update.fail.apply", {
+        "Could not apply: {v}",  // en
+        "적용 실패: {v}",  // ko
+        "ติดตั้งไม่สำเร็จ: {v}",  // th
+        "適用に失敗しました: {v}",  // ja
+        "应用失败：{v}",  // zh
+        "套用失敗：{v}",  // zh-hant
+        "Áp dụng thất bại: {v}",  // vi
+        "Gagal menerapkan: {v}",  // id
+        "No se pudo aplicar: {v}",  // es
+        "Falha ao aplicar: {v}",  // pt
+        "Anwenden fehlgeschlagen: {v}",  // de
+        "Échec de l’application : {v}",  // fr
+        "लागू करना विफल: {v}",  // hi
+        "فشل التطبيق: {v}",  // ar
+        "Не удалось применить: {v}"}},  // ru
+    {"update.fail.no_install_folder", {
+        "Installation folder not found",  // en
+        "설치 폴더를 찾지 못함",  // ko
+        "ไม่พบโฟลเดอร์ติดตั้ง",  // th
+        "インストールフォルダーが見つかりません",  // ja
+        "找不到安装文件夹",  // zh
+        "找不到安裝資料夾",  // zh-hant
+        "Không tìm thấy thư mục cài đặt",  // vi
+        "Folder instalasi tidak ditemukan",  // id
+        "No se encontró la carpeta de instalación",  // es
+        "Pasta de instalação não encontrada",  // pt
+        "Installationsordner nicht gefunden",  // de
+        "Dossier d’installation introuvable",  // fr
+        "इंस्टॉलेशन फ़ोल्डर नहीं मिला",  // hi
+        "لم يُعثر على مجلد التثبيت",  // ar
+        "Папка установки не найдена"}},  // ru
+    {"update.fail.temp_folder", {
+        "Could not create the update's temporary folder",  // en
+        "업데이트 임시 폴더 생성 실패",  // ko
+        "สร้างโฟลเดอร์ชั่วคราวของอัปเดตไม่สำเร็จ",  // th
+        "アップデート用の一時フォルダーを作成できませんでした",  // ja
+        "无法创建更新临时文件夹",  // zh
+        "無法建立更新暫存資料夾",  // zh-hant
+        "Không tạo được thư mục tạm cho bản cập nhật",  // vi
+        "Gagal membuat folder sementara pembaruan",  // id
+        "No se pudo crear la carpeta temporal de la actualización",  // es
+        "Não foi possível criar a pasta temporária da atualização",  // pt
+        "Temporärer Ordner für das Update konnte nicht angelegt werden",  // de
+        "Impossible de créer le dossier temporaire de la mise à jour",  // fr
+        "अपडेट का अस्थायी फ़ोल्डर नहीं बन सका",  // hi
+        "تعذّر إنشاء المجلد المؤقت للتحديث",  // ar
+        "Не удалось создать временную папку обновления"}},  // ru
+    {"update.fail.installer_write", {
+        "Could not write the installer",  // en
+        "인스톨러 쓰기 실패",  // ko
+        "เขียนตัวติดตั้งไม่สำเร็จ",  // th
+        "インストーラーを書き込めませんでした",  // ja
+        "无法写入安装程序",  // zh
+        "無法寫入安裝程式",  // zh-hant
+        "Không ghi được trình cài đặt",  // vi
+        "Gagal menulis penginstal",  // id
+        "No se pudo escribir el instalador",  // es
+        "Não foi possível gravar o instalador",  // pt
+        "Installationsprogramm konnte nicht geschrieben werden",  // de
+        "Impossible d’écrire le programme d’installation",  // fr
+        "इंस्टॉलर नहीं लिखा जा सका",  // hi
+        "تعذّرت كتابة برنامج التثبيت",  // ar
+        "Не удалось записать установщик"}},  // ru
+    {"update.fail.restart", {
+        "Could not restart: {v}",  // en
+        "재시작 실패: {v}",  // ko
+        "รีสตาร์ทไม่สำเร็จ: {v}",  // th
+        "再起動に失敗しました: {v}",  // ja
+        "重新启动失败：{v}",  // zh
+        "重新啟動失敗：{v}",  // zh-hant
+        "Khởi động lại thất bại: {v}",  // vi
+        "Gagal memulai ulang: {v}",  // id
+        "No se pudo reiniciar: {v}",  // es
+        "Falha ao reiniciar: {v}",  // pt
+        "Neustart fehlgeschlagen: {v}",  // de
+        "Échec du redémarrage : {v}",  // fr
+        "पुनः आरंभ विफल: {v}",  // hi
+        "فشلت إعادة التشغيل: {v}",  // ar
+        "Не удалось перезапустить: {v}"}},  // ru
+    {"update.fail.script_write", {
+        "Could not write the swap script",  // en
+        "스왑 스크립트 쓰기 실패",  // ko
+        "เขียนสคริปต์สลับไม่สำเร็จ",  // th
+        "入れ替えスクリプトを書き込めませんでした",  // ja
+        "无法写入替换脚本",  // zh
+        "無法寫入替換指令碼",  // zh-hant
+        "Không ghi được tập lệnh hoán đổi",  // vi
+        "Gagal menulis skrip penukaran",  // id
+        "No se pudo escribir el script de intercambio",  // es
+        "Não foi possível gravar o script de troca",  // pt
+        "Austauschskript konnte nicht geschrieben werden",  // de
+        "Impossible d’écrire le script de remplacement",  // fr
+        "स्वैप स्क्रिप्ट नहीं लिखी जा सकी",  // hi
+        "تعذّرت كتابة نص الاستبدال البرمجي",  // ar
+        "Не удалось записать скрипт замены"}},  // ru
+    {"update.fail.helper_start", {
+        "Could not start the swap helper",  // en
+        "스왑 헬퍼 실행 실패",  // ko
+        "เริ่มตัวช่วยสลับไม่สำเร็จ",  // th
+        "入れ替えヘルパーを起動できませんでした",  // ja
+        "无法启动替换助手",  // zh
+        "無法啟動替換輔助程式",  // zh-hant
+        "Không khởi chạy được trình hỗ trợ hoán đổi",  // vi
+        "Gagal menjalankan pembantu penukaran",  // id
+        "No se pudo iniciar el asistente de intercambio",  // es
+        "Não foi possível iniciar o auxiliar de troca",  // pt
+        "Austauschhelfer konnte nicht gestartet werden",  // de
+        "Impossible de lancer l’assistant de remplacement",  // fr
+        "स्वैप सहायक शुरू नहीं हो सका",  // hi
+        "تعذّر تشغيل مساعد الاستبدال",  // ar
+        "Не удалось запустить помощник замены"}},  // ru
 };
 // clang-format on
 
