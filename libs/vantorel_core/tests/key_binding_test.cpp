@@ -31,6 +31,8 @@ TEST(KeyBinding, ParsesTheTextForm) {
         {"shift", std::nullopt},
         {"cmd+alt+shift", std::nullopt},
         {"", std::nullopt},
+        {"cmd+a\x80\xEB!", std::nullopt},  // broken UTF-8, whose loose decoding would lower to "a+!"
+        {"cmd+\xC3", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(KeyBinding::parse(c.text), c.expected) << "'" << c.text << "'";

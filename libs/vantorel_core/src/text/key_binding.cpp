@@ -1,5 +1,6 @@
 #include "vantorel_core/text/key_binding.hpp"
 
+#include "base/utf8.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace vantorel_core {
@@ -51,6 +52,9 @@ std::string KeyBinding::to_text() const {
 }
 
 std::optional<KeyBinding> KeyBinding::parse(std::string_view text) {
+    // A text that is not UTF-8 names no key: lower-casing broken bytes could make up a '+' or a capital.
+    if (!is_valid_utf8(text))
+        return std::nullopt;
     KeyBinding binding;
     bool has_key = false;
     while (!text.empty()) {
