@@ -713,9 +713,11 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
     lines.clear();
 
     // 1. Collect the in-flow children and determine each one's flex base size and hypothetical main size.
+    bool out_of_flow = false;  // a hidden or absolutely positioned child, placed after the others
     for (NodeId c : nodes_[id].children) {
         const Style& cs = nodes_[c].style;
         if (cs.display == Display::None || cs.position == Position::Absolute) {
+            out_of_flow = true;
             continue;
         }
         const PxLengths& cpx = nodes_[c].px;
@@ -1071,7 +1073,9 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
     self.content_width += box.padding.right;
     self.content_height += box.padding.bottom;
     self.first_baseline = first_baseline >= 0 ? first_baseline : height;
-    layout_out_of_flow_children(id, {width, height});
+    if (out_of_flow) {
+        layout_out_of_flow_children(id, {width, height});
+    }
     return {width, height};
 }
 
