@@ -121,9 +121,11 @@ struct LayoutTree::Request {
 };
 
 // The inputs of a request that a box's size depends on, packed: a size that is absent is 0 with its bit clear.
+// Along each axis the room counts only where no known size fixes the box, so the known size and the room share
+// one field, the shape telling which of them it holds.
 struct LayoutTree::CacheKey {
-    float known_width = 0, known_height = 0, parent_width = 0, parent_height = 0;
-    float room_width = 0, room_height = 0;
+    float width = 0, height = 0;  // the known size or the room, along each axis
+    float parent_width = 0, parent_height = 0;
     std::uint32_t shape = 0;  // which sizes are present, the kinds of room, the style sizes ignored
     bool operator==(const CacheKey&) const = default;
 };
@@ -152,11 +154,12 @@ struct LayoutTree::Node {
     NodeId parent = kNoParent;
     std::vector<NodeId> children;
     Layout layout;  // unrounded, while computing; callers read the rounded one kept beside the nodes
-    static constexpr unsigned kCacheSize = 3;  // sizes measured; the size placed at is kept apart
-    CacheEntry cache[kCacheSize];
+    // The cache's counters before its entries: a node built afresh writes only the front of its memory.
     unsigned cache_used = 0;
     unsigned cache_next = 0;
     CacheEntry performed;
+    static constexpr unsigned kCacheSize = 3;  // sizes measured; the size placed at is kept apart
+    CacheEntry cache[kCacheSize];
 
     static constexpr NodeId kNoParent = std::numeric_limits<NodeId>::max();
 
@@ -363,8 +366,8 @@ LayoutTree::CacheKey LayoutTree::cache_key(const Node& node, const Request& requ
             key.shape |= bit;
         }
     };
-    put(request.known_width, key.known_width, 1u << 0);
-    put(request.known_height, key.known_height, 1u << 1);
+    put(request.known_width, key.width, 1u << 0);
+    put(request.known_height, key.height, 1u << 1);
     if (node.reads_parent_width) {
         put(request.parent_width, key.parent_width, 1u << 2);
     }
@@ -385,11 +388,11 @@ LayoutTree::CacheKey LayoutTree::cache_key(const Node& node, const Request& requ
     const bool fixed_height =
         request.known_height || (!request.ignore_style_height && resolves(s.height, request.parent_height));
     if (!fixed_width) {
-        key.room_width = request.available_width.value;
+        key.width = request.available_width.value;
         key.shape |= (static_cast<std::uint32_t>(request.available_width.kind) + 1) << 6;
     }
     if (!fixed_height && node.reads_room_height) {
-        key.room_height = request.available_height.value;
+        key.height = request.available_height.value;
         key.shape |= (static_cast<std::uint32_t>(request.available_height.kind) + 1) << 8;
     }
     return key;
