@@ -508,6 +508,10 @@ struct Item {
     float ascent = 0;
     float main_pos = 0, cross_pos = 0;
 
+    // Provided, so that a new item gets only its members' initial values instead of being cleared whole
+    // first (a block clear is slow to start for a struct this small).
+    Item() {}
+
     float margins_main() const { return margin_main_start + margin_main_end; }
     float margins_cross() const { return margin_cross_start + margin_cross_end; }
     float outer_target() const { return target + margins_main(); }
