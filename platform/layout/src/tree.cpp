@@ -330,16 +330,22 @@ Size LayoutTree::compute_node(NodeId id, const Request& request) {
     Size size = leaf ? compute_leaf(id, request) : compute_flex(id, request);
 
     Node& after = nodes_[id];  // nodes_ does not grow while computing, but keep the lookup honest
-    CacheEntry entry{key, size, after.last_baseline, true, leaf && measure_calls_ != calls_before};
+    // Written field by field in place: an entry assembled aside and copied over is read back before its
+    // parts have left the store queue.
+    CacheEntry* entry = &after.performed;
     if (request.perform) {
         after.layout.width = size.width;
         after.layout.height = size.height;
-        after.performed = entry;
     } else {
-        after.cache[after.cache_next] = entry;
+        entry = &after.cache[after.cache_next];
         after.cache_next = (after.cache_next + 1) % Node::kCacheSize;
         after.cache_used = std::min(after.cache_used + 1, Node::kCacheSize);
     }
+    entry->key = key;
+    entry->size = size;
+    entry->baseline = after.last_baseline;
+    entry->valid = true;
+    entry->measured = leaf && measure_calls_ != calls_before;
     return size;
 }
 
