@@ -56,21 +56,31 @@ struct PxLengths {
     float min_width = 0, max_width = 0, min_height = 0, max_height = 0;
 };
 
-PxLengths px_lengths(const Style& s) {
-    PxLengths px;
+// Written in place, field by field: a PxLengths assembled aside and copied over is read back before its parts
+// have left the store queue, which stalls building a tree.
+void set_px_lengths(PxLengths& px, const Style& s) {
     bool fraction = false;
     auto v = [&fraction](Dimension d, float if_auto) {
         fraction |= d.unit == Unit::Fraction;
         return d.unit == Unit::Px ? d.value : if_auto;
     };
-    px.box = {{v(s.padding.left, 0), v(s.padding.right, 0), v(s.padding.top, 0), v(s.padding.bottom, 0)}, s.border};
-    px.margin = {v(s.margin.left, 0), v(s.margin.right, 0), v(s.margin.top, 0), v(s.margin.bottom, 0)};
+    BoxModel& box = px.box;
+    box.padding.left = v(s.padding.left, 0);
+    box.padding.right = v(s.padding.right, 0);
+    box.padding.top = v(s.padding.top, 0);
+    box.padding.bottom = v(s.padding.bottom, 0);
+    box.border = s.border;
+    box.padding_border_x = box.padding.left + box.padding.right + s.border.left + s.border.right;
+    box.padding_border_y = box.padding.top + box.padding.bottom + s.border.top + s.border.bottom;
+    px.margin.left = v(s.margin.left, 0);
+    px.margin.right = v(s.margin.right, 0);
+    px.margin.top = v(s.margin.top, 0);
+    px.margin.bottom = v(s.margin.bottom, 0);
     px.min_width = v(s.min_width, 0);
     px.min_height = v(s.min_height, 0);
     px.max_width = v(s.max_width, kInfinity);
     px.max_height = v(s.max_height, kInfinity);
     px.valid = !fraction;
-    return px;
 }
 
 BoxModel box_model(const Style& s, const PxLengths& px, std::optional<float> parent_width) {
@@ -175,7 +185,7 @@ struct LayoutTree::Node {
     }
     void set_style(const Style& s) {
         style = s;
-        px = px_lengths(s);
+        set_px_lengths(px, s);
         auto fraction = [](Dimension d) { return d.unit == Unit::Fraction; };
         reads_parent_width = fraction(s.width) | fraction(s.min_width) | fraction(s.max_width) |
                              fraction(s.padding.left) | fraction(s.padding.right) | fraction(s.padding.top) |
