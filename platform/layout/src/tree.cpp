@@ -704,20 +704,20 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
 
     auto child_request = [&](std::optional<float> known_main, std::optional<float> known_cross,
                              AvailableSpace main_space, AvailableSpace cross_space) {
+        // The sizes are set from their values where present: copying the optionals whole reads back ones
+        // written in parts a moment before, which stalls.
+        auto set = [](std::optional<float>& to, const std::optional<float>& from) {
+            if (from) {
+                to = *from;
+            }
+        };
         Request r;
-        r.parent_width = inner_w;
-        r.parent_height = inner_h;
-        if (row) {
-            r.known_width = known_main;
-            r.known_height = known_cross;
-            r.available_width = main_space;
-            r.available_height = cross_space;
-        } else {
-            r.known_width = known_cross;
-            r.known_height = known_main;
-            r.available_width = cross_space;
-            r.available_height = main_space;
-        }
+        set(r.parent_width, inner_w);
+        set(r.parent_height, inner_h);
+        set(r.known_width, row ? known_main : known_cross);
+        set(r.known_height, row ? known_cross : known_main);
+        r.available_width = row ? main_space : cross_space;
+        r.available_height = row ? cross_space : main_space;
         return r;
     };
 
@@ -785,9 +785,11 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
         }
         it.align = effective_align(cs, align_items);
         if (auto d = resolve(row ? cs.height : cs.width, inner_cross)) {
-            it.definite_cross = clamp_size(*d, it.min_cross, it.max_cross);
+            // Both set from the value: copying the fresh optional over would read it back half written.
+            const float definite = clamp_size(*d, it.min_cross, it.max_cross);
+            it.definite_cross = definite;
+            it.known_cross_for_base = definite;
         }
-        it.known_cross_for_base = it.definite_cross;
         it.stretched_cross = !it.definite_cross && it.align == AlignItems::Stretch && !it.auto_cross_start &&
                              !it.auto_cross_end && inner_cross && wrap == FlexWrap::NoWrap;
         // A column's width decides how its items wrap, so a stretched width is known up front. A row's height
