@@ -370,7 +370,8 @@ void LayoutTree::hide(NodeId id) {
     }
 }
 
-LayoutTree::CacheKey LayoutTree::cache_key(const Node& node, const Request& request) {
+// Inlined into its one caller: a key returned through memory is read back before it has been written out.
+[[gnu::always_inline]] inline LayoutTree::CacheKey LayoutTree::cache_key(const Node& node, const Request& request) {
     // The measuring and the placing passes offer a box different rooms (a column's children are offered the
     // content height first, then the column's final height). The key keeps only what the box's size can
     // depend on, so a box that reads none of what differs is computed once.
