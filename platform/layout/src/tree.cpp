@@ -130,9 +130,9 @@ struct LayoutTree::Request {
     bool ignore_style_width = false, ignore_style_height = false;
 };
 
-// The inputs of a request that a box's size depends on, packed: a size that is absent is 0 with its bit clear.
-// Along each axis the room counts only where no known size fixes the box, so the known size and the room share
-// one field, the shape telling which of them it holds.
+// The inputs of a request that a box's size depends on, packed: a size that is absent is 0 with its bit
+// clear. Along each axis the room counts only where no known size fixes the box, so the known size and the
+// room share one field, the shape telling which of them it holds.
 struct LayoutTree::CacheKey {
     float width = 0, height = 0;  // the known size or the room, along each axis
     float parent_width = 0, parent_height = 0;
@@ -371,7 +371,8 @@ void LayoutTree::hide(NodeId id) {
 }
 
 // Inlined into its one caller: a key returned through memory is read back before it has been written out.
-[[gnu::always_inline]] inline LayoutTree::CacheKey LayoutTree::cache_key(const Node& node, const Request& request) {
+[[gnu::always_inline]] inline LayoutTree::CacheKey LayoutTree::cache_key(const Node& node,
+                                                                         const Request& request) {
     // The measuring and the placing passes offer a box different rooms (a column's children are offered the
     // content height first, then the column's final height). The key keeps only what the box's size can
     // depend on, so a box that reads none of what differs is computed once.
