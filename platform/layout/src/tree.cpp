@@ -56,21 +56,31 @@ struct PxLengths {
     float min_width = 0, max_width = 0, min_height = 0, max_height = 0;
 };
 
-PxLengths px_lengths(const Style& s) {
-    PxLengths px;
+// Written in place, field by field: a PxLengths assembled aside and copied over is read back before its parts
+// have left the store queue, which stalls building a tree.
+void set_px_lengths(PxLengths& px, const Style& s) {
     bool fraction = false;
     auto v = [&fraction](Dimension d, float if_auto) {
         fraction |= d.unit == Unit::Fraction;
         return d.unit == Unit::Px ? d.value : if_auto;
     };
-    px.box = {{v(s.padding.left, 0), v(s.padding.right, 0), v(s.padding.top, 0), v(s.padding.bottom, 0)}, s.border};
-    px.margin = {v(s.margin.left, 0), v(s.margin.right, 0), v(s.margin.top, 0), v(s.margin.bottom, 0)};
+    BoxModel& box = px.box;
+    box.padding.left = v(s.padding.left, 0);
+    box.padding.right = v(s.padding.right, 0);
+    box.padding.top = v(s.padding.top, 0);
+    box.padding.bottom = v(s.padding.bottom, 0);
+    box.border = s.border;
+    box.padding_border_x = box.padding.left + box.padding.right + s.border.left + s.border.right;
+    box.padding_border_y = box.padding.top + box.padding.bottom + s.border.top + s.border.bottom;
+    px.margin.left = v(s.margin.left, 0);
+    px.margin.right = v(s.margin.right, 0);
+    px.margin.top = v(s.margin.top, 0);
+    px.margin.bottom = v(s.margin.bottom, 0);
     px.min_width = v(s.min_width, 0);
     px.min_height = v(s.min_height, 0);
     px.max_width = v(s.max_width, kInfinity);
     px.max_height = v(s.max_height, kInfinity);
     px.valid = !fraction;
-    return px;
 }
 
 BoxModel box_model(const Style& s, const PxLengths& px, std::optional<float> parent_width) {
@@ -120,10 +130,12 @@ struct LayoutTree::Request {
     bool ignore_style_width = false, ignore_style_height = false;
 };
 
-// The inputs of a request that a box's size depends on, packed: a size that is absent is 0 with its bit clear.
+// The inputs of a request that a box's size depends on, packed: a size that is absent is 0 with its bit
+// clear. Along each axis the room counts only where no known size fixes the box, so the known size and the
+// room share one field, the shape telling which of them it holds.
 struct LayoutTree::CacheKey {
-    float known_width = 0, known_height = 0, parent_width = 0, parent_height = 0;
-    float room_width = 0, room_height = 0;
+    float width = 0, height = 0;  // the known size or the room, along each axis
+    float parent_width = 0, parent_height = 0;
     std::uint32_t shape = 0;  // which sizes are present, the kinds of room, the style sizes ignored
     bool operator==(const CacheKey&) const = default;
 };
@@ -152,11 +164,12 @@ struct LayoutTree::Node {
     NodeId parent = kNoParent;
     std::vector<NodeId> children;
     Layout layout;  // unrounded, while computing; callers read the rounded one kept beside the nodes
-    static constexpr unsigned kCacheSize = 3;  // sizes measured; the size placed at is kept apart
-    CacheEntry cache[kCacheSize];
+    // The cache's counters before its entries: a node built afresh writes only the front of its memory.
     unsigned cache_used = 0;
     unsigned cache_next = 0;
     CacheEntry performed;
+    static constexpr unsigned kCacheSize = 3;  // sizes measured; the size placed at is kept apart
+    CacheEntry cache[kCacheSize];
 
     static constexpr NodeId kNoParent = std::numeric_limits<NodeId>::max();
 
@@ -172,7 +185,7 @@ struct LayoutTree::Node {
     }
     void set_style(const Style& s) {
         style = s;
-        px = px_lengths(s);
+        set_px_lengths(px, s);
         auto fraction = [](Dimension d) { return d.unit == Unit::Fraction; };
         reads_parent_width = fraction(s.width) | fraction(s.min_width) | fraction(s.max_width) |
                              fraction(s.padding.left) | fraction(s.padding.right) | fraction(s.padding.top) |
@@ -327,16 +340,22 @@ Size LayoutTree::compute_node(NodeId id, const Request& request) {
     Size size = leaf ? compute_leaf(id, request) : compute_flex(id, request);
 
     Node& after = nodes_[id];  // nodes_ does not grow while computing, but keep the lookup honest
-    CacheEntry entry{key, size, after.last_baseline, true, leaf && measure_calls_ != calls_before};
+    // Written field by field in place: an entry assembled aside and copied over is read back before its
+    // parts have left the store queue.
+    CacheEntry* entry = &after.performed;
     if (request.perform) {
         after.layout.width = size.width;
         after.layout.height = size.height;
-        after.performed = entry;
     } else {
-        after.cache[after.cache_next] = entry;
+        entry = &after.cache[after.cache_next];
         after.cache_next = (after.cache_next + 1) % Node::kCacheSize;
         after.cache_used = std::min(after.cache_used + 1, Node::kCacheSize);
     }
+    entry->key = key;
+    entry->size = size;
+    entry->baseline = after.last_baseline;
+    entry->valid = true;
+    entry->measured = leaf && measure_calls_ != calls_before;
     return size;
 }
 
@@ -351,7 +370,9 @@ void LayoutTree::hide(NodeId id) {
     }
 }
 
-LayoutTree::CacheKey LayoutTree::cache_key(const Node& node, const Request& request) {
+// Inlined into its one caller: a key returned through memory is read back before it has been written out.
+[[gnu::always_inline]] inline LayoutTree::CacheKey LayoutTree::cache_key(const Node& node,
+                                                                         const Request& request) {
     // The measuring and the placing passes offer a box different rooms (a column's children are offered the
     // content height first, then the column's final height). The key keeps only what the box's size can
     // depend on, so a box that reads none of what differs is computed once.
@@ -363,8 +384,8 @@ LayoutTree::CacheKey LayoutTree::cache_key(const Node& node, const Request& requ
             key.shape |= bit;
         }
     };
-    put(request.known_width, key.known_width, 1u << 0);
-    put(request.known_height, key.known_height, 1u << 1);
+    put(request.known_width, key.width, 1u << 0);
+    put(request.known_height, key.height, 1u << 1);
     if (node.reads_parent_width) {
         put(request.parent_width, key.parent_width, 1u << 2);
     }
@@ -385,11 +406,11 @@ LayoutTree::CacheKey LayoutTree::cache_key(const Node& node, const Request& requ
     const bool fixed_height =
         request.known_height || (!request.ignore_style_height && resolves(s.height, request.parent_height));
     if (!fixed_width) {
-        key.room_width = request.available_width.value;
+        key.width = request.available_width.value;
         key.shape |= (static_cast<std::uint32_t>(request.available_width.kind) + 1) << 6;
     }
     if (!fixed_height && node.reads_room_height) {
-        key.room_height = request.available_height.value;
+        key.height = request.available_height.value;
         key.shape |= (static_cast<std::uint32_t>(request.available_height.kind) + 1) << 8;
     }
     return key;
@@ -504,6 +525,10 @@ struct Item {
     float cross = 0;
     float ascent = 0;
     float main_pos = 0, cross_pos = 0;
+
+    // Provided, so that a new item gets only its members' initial values instead of being cleared whole
+    // first (a block clear is slow to start for a struct this small).
+    Item() {}
 
     float margins_main() const { return margin_main_start + margin_main_end; }
     float margins_cross() const { return margin_cross_start + margin_cross_end; }
@@ -681,20 +706,20 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
 
     auto child_request = [&](std::optional<float> known_main, std::optional<float> known_cross,
                              AvailableSpace main_space, AvailableSpace cross_space) {
+        // The sizes are set from their values where present: copying the optionals whole reads back ones
+        // written in parts a moment before, which stalls.
+        auto set = [](std::optional<float>& to, const std::optional<float>& from) {
+            if (from) {
+                to = *from;
+            }
+        };
         Request r;
-        r.parent_width = inner_w;
-        r.parent_height = inner_h;
-        if (row) {
-            r.known_width = known_main;
-            r.known_height = known_cross;
-            r.available_width = main_space;
-            r.available_height = cross_space;
-        } else {
-            r.known_width = known_cross;
-            r.known_height = known_main;
-            r.available_width = cross_space;
-            r.available_height = main_space;
-        }
+        set(r.parent_width, inner_w);
+        set(r.parent_height, inner_h);
+        set(r.known_width, row ? known_main : known_cross);
+        set(r.known_height, row ? known_cross : known_main);
+        r.available_width = row ? main_space : cross_space;
+        r.available_height = row ? cross_space : main_space;
         return r;
     };
 
@@ -713,9 +738,11 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
     lines.clear();
 
     // 1. Collect the in-flow children and determine each one's flex base size and hypothetical main size.
+    bool out_of_flow = false;  // a hidden or absolutely positioned child, placed after the others
     for (NodeId c : nodes_[id].children) {
         const Style& cs = nodes_[c].style;
         if (cs.display == Display::None || cs.position == Position::Absolute) {
+            out_of_flow = true;
             continue;
         }
         const PxLengths& cpx = nodes_[c].px;
@@ -760,9 +787,11 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
         }
         it.align = effective_align(cs, align_items);
         if (auto d = resolve(row ? cs.height : cs.width, inner_cross)) {
-            it.definite_cross = clamp_size(*d, it.min_cross, it.max_cross);
+            // Both set from the value: copying the fresh optional over would read it back half written.
+            const float definite = clamp_size(*d, it.min_cross, it.max_cross);
+            it.definite_cross = definite;
+            it.known_cross_for_base = definite;
         }
-        it.known_cross_for_base = it.definite_cross;
         it.stretched_cross = !it.definite_cross && it.align == AlignItems::Stretch && !it.auto_cross_start &&
                              !it.auto_cross_end && inner_cross && wrap == FlexWrap::NoWrap;
         // A column's width decides how its items wrap, so a stretched width is known up front. A row's height
@@ -1071,7 +1100,9 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
     self.content_width += box.padding.right;
     self.content_height += box.padding.bottom;
     self.first_baseline = first_baseline >= 0 ? first_baseline : height;
-    layout_out_of_flow_children(id, {width, height});
+    if (out_of_flow) {
+        layout_out_of_flow_children(id, {width, height});
+    }
     return {width, height};
 }
 
