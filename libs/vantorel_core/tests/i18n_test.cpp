@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -274,6 +275,23 @@ TEST(I18n, RefillMakesATextAgainInAnotherLanguage) {
     const std::string many = i18n_lookup_with2(Language::Korean, "status.responding_many", "Claude", "3");
     EXPECT_EQ(i18n_refill(many, Language::Korean, Language::English, keys),
               i18n_lookup_with2(Language::English, "status.responding_many", "Claude", "3"));
+}
+
+// Detached threads (a command-line agent's output reader) may look texts up while the process exits: the
+// tables outlive the static destructors. The exit handler is registered before the tables are built, so it runs
+// after their destructors would have run.
+TEST(I18nDeathTest, LookupsStillWorkWhileTheProcessExits) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit([] {
+                const bool same = i18n_lookup(Language::German, "update.failed") == "Aktualisierung fehlgeschlagen: {v}";
+                std::_Exit(same ? 0 : 3);
+            });
+            if (i18n_lookup(Language::German, "update.failed").empty()) std::_Exit(4);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(I18n, LanguageFromCode) {

@@ -52,25 +52,27 @@ std::string_view lookup_in(std::span<const TextRow> rows, Language language, std
     return kMissingText;
 }
 
+// The tables built once below are never destroyed: detached threads (a command-line agent's reader among
+// them) may still look texts up while the process exits and runs its static destructors.
 std::span<const TextRow> ui_text_rows() {
-    static const std::vector<TextRow> rows = [] {
-        std::vector<TextRow> joined(core_text_rows().begin(), core_text_rows().end());
-        joined.insert(joined.end(), shown_text_rows().begin(), shown_text_rows().end());
+    static const std::vector<TextRow>* const rows = [] {
+        auto* joined = new std::vector<TextRow>(core_text_rows().begin(), core_text_rows().end());
+        joined->insert(joined->end(), shown_text_rows().begin(), shown_text_rows().end());
         return joined;
     }();
-    return rows;
+    return *rows;
 }
 
 namespace {
 
 // The joined rows sorted by key, built once, so a lookup is a binary search whatever the tables' size.
 const std::vector<TextRow>& rows_by_key() {
-    static const std::vector<TextRow> sorted = [] {
-        std::vector<TextRow> rows(ui_text_rows().begin(), ui_text_rows().end());
-        std::stable_sort(rows.begin(), rows.end(), [](const TextRow& a, const TextRow& b) { return a.key < b.key; });
+    static const std::vector<TextRow>* const sorted = [] {
+        auto* rows = new std::vector<TextRow>(ui_text_rows().begin(), ui_text_rows().end());
+        std::stable_sort(rows->begin(), rows->end(), [](const TextRow& a, const TextRow& b) { return a.key < b.key; });
         return rows;
     }();
-    return sorted;
+    return *sorted;
 }
 
 }  // namespace
