@@ -101,7 +101,15 @@ TEST_F(CliSessionTest, ClaudeTurnsAnswersModesModelAndInterrupt) {
     });
     const std::string dumped = dump_events(first);
     EXPECT_NE(dumped.find("SessionId \"sess-1\""), std::string::npos) << dumped;
-    EXPECT_NE(dumped.find("TextDelta \"first\"\nTurnEnd\n"), std::string::npos) << dumped;
+    // The notices read from standard error may land anywhere among the turn's events: they come through a
+    // pipe of their own.
+    std::string turn;
+    for (std::size_t at = 0, end = 0; at < dumped.size(); at = end + 1) {
+        end = std::min(dumped.find('\n', at), dumped.size());
+        const std::string_view line = std::string_view(dumped).substr(at, end - at);
+        if (!line.starts_with("ToolResult \"⚠️ Claude:")) turn.append(line).append("\n");
+    }
+    EXPECT_NE(turn.find("TextDelta \"first\"\nTurnEnd\n"), std::string::npos) << dumped;
     // One TLS notice for two TLS lines, the noise dropped, the ERROR line shown.
     EXPECT_EQ(dumped.find("rmcp"), std::string::npos);
     EXPECT_NE(dumped.find("ToolResult \"⚠️ Claude: 2025-01-01 ERROR boom\" error"), std::string::npos)
