@@ -14,6 +14,7 @@
 #include "account/panic_hook.hpp"
 #include "engine/turn_announcements.hpp"
 #include "mcp_serve.hpp"
+#include "platform/process/self.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/headless.hpp"
 #include "platform/ui/sdl_backend.hpp"
@@ -40,6 +41,9 @@ bool wants_mcp_serve(int argc, char** argv) {
 vantorel_core::Result<std::shared_ptr<platform::ui::Backend>> make_backend();
 
 int user_main(int argc, char** argv) {
+    // In every mode a write that cannot be done is an error for its writer, never the end of the process:
+    // an agent or MCP client that closed its pipe, or a save past the file-size limit, loses no unsaved work.
+    platform::process::ignore_write_failure_signals();
     if (wants_mcp_serve(argc, argv)) return vantorel::run_mcp_serve();
 
     vantorel_core::init_logging();

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/process/self.hpp"
 #include "vantorel_core/store/file_lock.hpp"
 #include "vantorel_core/protocol/mcp_server.hpp"
 #include "vantorel_core/protocol/program_version.hpp"
@@ -77,9 +76,6 @@ int serve_mcp(std::istream& in, std::ostream& out) {
 }
 
 int run_mcp_serve() {
-    // A client that closed its reading end makes the replies fail, not the process end: the calls it
-    // still sends are carried out and saved.
-    platform::process::ignore_broken_pipe_signal();
     std::ios::sync_with_stdio(false);
     return serve_mcp(std::cin, std::cout);
 }

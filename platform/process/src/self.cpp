@@ -34,7 +34,10 @@ Outcome<std::filesystem::path> read_current_executable() {
 
 int current_process_id() { return static_cast<int>(::getpid()); }
 
-void ignore_broken_pipe_signal() { ::signal(SIGPIPE, SIG_IGN); }
+void ignore_write_failure_signals() {
+    ::signal(SIGPIPE, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_IGN);
+}
 
 std::optional<SelfUsage> self_usage() {
     // statm: size resident shared text lib data dt, in pages.

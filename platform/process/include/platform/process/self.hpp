@@ -19,9 +19,11 @@ Outcome<std::filesystem::path> read_current_executable();
 // The id of the running process.
 int current_process_id();
 
-// Makes a write to a pipe or socket whose reader is gone fail with an error instead of ending the
-// process with SIGPIPE (for a program that writes to its standard output for a client that may leave).
-void ignore_broken_pipe_signal();
+// Makes a write that cannot be carried out fail with an error instead of ending the process: a pipe or
+// socket whose reader is gone (SIGPIPE, the write fails with EPIPE) and a file past the size limit the
+// process was started with (SIGXFSZ, the write fails with EFBIG). Called first thing in every run mode;
+// a child starts with every signal at its default again.
+void ignore_write_failure_signals();
 
 // What the running program uses of the machine at this moment.
 struct SelfUsage {
