@@ -15,6 +15,18 @@ constexpr char esc = 0x1b;
 constexpr char shift_out = 0x0e;  // G1 into GL
 constexpr char shift_in = 0x0f;   // G0 into GL
 constexpr std::size_t no_position = static_cast<std::size_t>(-1);
+constexpr char c1_lead = static_cast<char>(0xc2);  // U+0080 to U+00BF begin with it in UTF-8
+
+constexpr std::string_view replacement_character = "\xef\xbf\xbd";
+
+bool is_continuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The second byte of a C1 control in UTF-8 (U+0080 to U+009F).
+bool is_c1_second(unsigned char c) {
+    return c >= 0x80 && c <= 0x9f;
+}
 
 bool is_cancel(unsigned char c) {
     return c == 0x18 || c == 0x1a;  // CAN, SUB
@@ -152,11 +164,12 @@ void OutputFilter::feed(std::string_view bytes, Target& target) {
     const auto end_sequence = [&](std::size_t end, char final_byte) {
         end_parameter();
         state_ = State::Ground;
-        if (final_byte == 'b' && sequence_.leader == 0 && !sequence_.intermediate && !repeatable_) {
+        if (final_byte == 'b' && sequence_.leader == 0 && !sequence_.intermediate) {
             flush(sequence_from);
             held_.clear();
             sequence_from = no_position;
             pass_from = end;
+            write_repeat(sequence_.first, target);
             return;
         }
         if (sequence_.separators >= max_parameters) {
@@ -177,7 +190,59 @@ void OutputFilter::feed(std::string_view bytes, Target& target) {
     };
 
     const std::size_t size = bytes.size();
-    for (std::size_t i = 0; i < size; ++i) {
+    // libvterm's UTF-8 decoder keeps a lead byte across controls and whole escape sequences and joins it
+    // with the bytes after them, and it runs C1 controls (U+0080 to U+009F) as no terminal does: one of
+    // them in insert mode makes it write past the row. So in the text from `from` to `to` a C1 control is
+    // dropped, and a character cut short by a control (or by the escape at `to`) is written as one
+    // replacement character, as libvterm shows a character cut short by text. A character that the
+    // chunk's end cuts is left to the screen model's writes, which hold it for the next chunk; only the
+    // lead of a possible C1 control is held here.
+    const auto guard_utf8 = [&](std::size_t from, std::size_t to) {
+        for (std::size_t at = from; at < to; ++at) {
+            const auto lead = static_cast<unsigned char>(bytes[at]);
+            if (lead < 0xc0)
+                continue;
+            const std::size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
+            std::size_t next = at + 1;
+            while (next < size && next < at + length && is_continuation(bytes[next]))
+                ++next;
+            if (next < at + length && next == size) {
+                if (bytes[at] == c1_lead) {
+                    flush(at);
+                    pass_from = size;
+                    held_c1_lead_ = true;
+                }
+                return;
+            }
+            if (next < at + length) {
+                const auto after = static_cast<unsigned char>(bytes[next]);
+                if (after < 0x20 || after == 0x7f) {
+                    flush(at);
+                    target.write(replacement_character);
+                    pass_from = next;
+                }
+            } else if (bytes[at] == c1_lead && is_c1_second(static_cast<unsigned char>(bytes[at + 1]))) {
+                flush(at);
+                pass_from = next;
+            }
+            at = next - 1;
+        }
+    };
+    std::size_t start = 0;
+    if (held_c1_lead_ && size > 0) {
+        // The lead byte that ended the last chunk: a C1 control with this chunk's first byte, or text.
+        held_c1_lead_ = false;
+        if (is_c1_second(static_cast<unsigned char>(bytes[0]))) {
+            start = pass_from = 1;
+            if (!printed_tail_.empty() && printed_tail_.back() == c1_lead)
+                printed_tail_.pop_back();
+        } else if (static_cast<unsigned char>(bytes[0]) < 0x20 || bytes[0] == 0x7f) {
+            target.write(replacement_character);  // cut short by a control or an escape
+        } else {
+            target.write(std::string_view(&c1_lead, 1));
+        }
+    }
+    for (std::size_t i = start; i < size; ++i) {
         const auto c = static_cast<unsigned char>(bytes[i]);
         switch (state_) {
             case State::Ground: {
@@ -186,6 +251,7 @@ void OutputFilter::feed(std::string_view bytes, Target& target) {
                 const std::size_t stop = found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data())
                                                : size;
                 note_text(bytes.substr(i, stop - i));
+                guard_utf8(i, stop);
                 if (stop == size) {
                     i = size;
                     break;
@@ -343,29 +409,78 @@ void OutputFilter::note_text(std::string_view text) {
         in_string_ = false;
         text.remove_prefix(end + 1);
     }
-    // The last printed character: controls print nothing.
-    std::size_t last = text.size();
-    while (last > 0 && (static_cast<unsigned char>(text[last - 1]) < 0x20 || text[last - 1] == 0x7f))
-        --last;
-    if (last == 0)
+    // The printed bytes' tail, controls left out (they print nothing). Only the last few bytes of the
+    // stretch are looked at; a stretch shorter than the tail adds to what earlier ones left.
+    char kept[printed_tail_bytes];
+    std::size_t count = 0;
+    std::size_t at = text.size();
+    while (at > 0 && count < printed_tail_bytes) {
+        const auto c = static_cast<unsigned char>(text[--at]);
+        if (c >= 0x20 && c != 0x7f)
+            kept[printed_tail_bytes - ++count] = static_cast<char>(c);
+    }
+    if (count == 0)
         return;
-    if (static_cast<unsigned char>(text[last - 1]) < 0x80) {
-        repeatable_ = true;  // the common case: ASCII
-        last_printed_.clear();
+    const std::string_view added(kept + printed_tail_bytes - count, count);
+    if (count == printed_tail_bytes) {
+        printed_tail_.assign(added);
         return;
     }
-    // The bytes of the last character; it may have begun in an earlier stretch.
-    const auto continuation = [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; };
-    std::size_t start = last - 1;
-    while (start > 0 && continuation(text[start]) && last - start < 4)
-        --start;
-    if (continuation(text[start]))
-        last_printed_.append(text.substr(start, last - start));
-    else
-        last_printed_.assign(text.substr(start, last - start));
-    if (last_printed_.size() > 4)
-        last_printed_.erase(0, last_printed_.size() - 4);
-    repeatable_ = has_width(last_printed_);
+    printed_tail_.append(added);
+    if (printed_tail_.size() > printed_tail_bytes)
+        printed_tail_.erase(0, printed_tail_.size() - printed_tail_bytes);
+}
+
+void OutputFilter::write_repeat(std::uint32_t count, Target& target) const {
+    // The last character with a width and the marks printed after it (libvterm keeps at most six code
+    // points in a cell). The tail may begin inside a character: decoding starts at its first lead byte.
+    // Bytes that do not decode, or a character still incomplete, leave nothing to repeat.
+    constexpr int most_in_cell = 6;
+    const std::string_view tail = printed_tail_;
+    std::size_t at = 0;
+    while (at < tail.size() && (static_cast<unsigned char>(tail[at]) & 0xC0) == 0x80)
+        ++at;
+    std::size_t character_from = std::string_view::npos;
+    std::size_t character_to = 0;
+    int code_points = 0;
+    while (at < tail.size()) {
+        const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(tail.data() + at);
+        utf8proc_int32_t code_point = -1;
+        const utf8proc_ssize_t length =
+            utf8proc_iterate(bytes, static_cast<utf8proc_ssize_t>(tail.size() - at), &code_point);
+        if (length <= 0 || code_point < 0) {
+            character_from = std::string_view::npos;
+            at += 1;
+            continue;
+        }
+        const std::string_view character = tail.substr(at, static_cast<std::size_t>(length));
+        if (code_point >= 0x80 && code_point <= 0x9f) {
+            // A C1 control: never written, so nothing of the character.
+        } else if (has_width(character)) {
+            character_from = at;
+            character_to = at + character.size();
+            code_points = 1;
+        } else if (character_from != std::string_view::npos && code_points < most_in_cell) {
+            character_to = at + character.size();
+            ++code_points;
+        }
+        at += character.size();
+    }
+    if (character_from == std::string_view::npos)
+        return;
+    const std::string_view character = tail.substr(character_from, character_to - character_from);
+    const std::size_t times =
+        std::clamp<std::size_t>(count, 1, std::max<std::size_t>(screen_cells_, 1));
+    // Written in pieces of a few kilobytes, each a whole number of characters.
+    const std::size_t per_piece = std::max<std::size_t>(1, 4096 / character.size());
+    std::string piece;
+    for (std::size_t k = 0; k < std::min(times, per_piece); ++k)
+        piece += character;
+    for (std::size_t left = times; left > 0;) {
+        const std::size_t now = std::min(left, per_piece);
+        target.write(std::string_view(piece).substr(0, now * character.size()));
+        left -= now;
+    }
 }
 
 void OutputFilter::end_parameter() {

@@ -10,8 +10,16 @@
 //   libvterm's own save leaves out: after a restore the filter writes the saved designations and shifts.
 // - Switching between 80 and 132 columns (CSI ? 3 h / l) clears the screen and homes the cursor, as a
 //   VT100 does; the size stays.
-// - CSI b (repeat the last character) makes libvterm loop for ever while the last character it printed
-//   had no width (nothing printed yet, or a lone combining mark): it is dropped then.
+// - CSI n b (repeat the last character) never reaches libvterm, whose own repeat loops for ever after a
+//   character without width and writes past the row after a wide one. The filter writes the last printed
+//   character (with the marks that combine with it) n times instead, n at most the screen's cells (0 and 1
+//   mean once), so the screen is what the same characters written out in full give: they wrap, stop at
+//   the margin with autowrap off, and shift the row in insert mode as any printed text does. With nothing
+//   printed yet (or only marks without a character to combine with) the sequence does nothing.
+// - C1 controls written in UTF-8 (U+0080 to U+009F) are dropped: libvterm runs them in ways no terminal
+//   does (one in insert mode writes past the row). A UTF-8 character cut short by a control or an escape
+//   is written as one replacement character, since libvterm would join its first bytes with the bytes
+//   after the control, a C1 control among them.
 // - CSI 3 J (erase the saved lines) and CSI 18 t (report the size in characters) are handed to the
 //   owner, which keeps the scrollback and knows the size.
 // The filter follows libvterm's parser states closely enough that it counts the parameters of every
@@ -41,6 +49,9 @@ class OutputFilter {
       protected:
         ~Target() = default;
     };
+
+    // `screen_cells`: the screen's rows times its columns, the most one repeat writes.
+    explicit OutputFilter(std::size_t screen_cells) : screen_cells_(screen_cells) {}
 
     void feed(std::string_view bytes, Target& target);
 
@@ -85,6 +96,8 @@ class OutputFilter {
     // The requests of a finished control sequence, once libvterm has it.
     void on_sequence_end(char final_byte, Target& target);
     void write_rewritten(std::string_view bytes, Target& target) const;
+    // Writes the last printed character `count` times, for CSI b.
+    void write_repeat(std::uint32_t count, Target& target) const;
     void restore_charsets(Target& target);
 
     State state_ = State::Ground;
@@ -95,9 +108,12 @@ class OutputFilter {
     Charsets charsets_;
     Charsets saved_charsets_;
     bool in_string_ = false;  // in an OSC or DCS string, whose text is not printed
-    // The last printed bytes (up to one UTF-8 character), and whether that character has a width.
-    std::string last_printed_;
-    bool repeatable_ = false;
+    // The last bytes printed, controls left out: enough to hold the last character and the marks that
+    // combine with it, the only thing a repeat needs.
+    static constexpr std::size_t printed_tail_bytes = 32;
+    std::string printed_tail_;
+    bool held_c1_lead_ = false;  // the last chunk ended with the lead byte of a C1 control or of text
+    std::size_t screen_cells_;
 };
 
 }  // namespace terminal::detail

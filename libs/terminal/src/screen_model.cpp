@@ -158,7 +158,8 @@ constexpr std::string_view paste_end = "\x1b[201~";
 
 struct ScreenModel::Impl final : detail::OutputFilter::Target {
     Impl(std::uint16_t row_count, std::uint16_t col_count)
-        : rows(row_count), cols(col_count), scrollback(scrollback_limit) {
+        : rows(row_count), cols(col_count), scrollback(scrollback_limit),
+          filter(std::size_t{row_count} * col_count) {
         vt = vterm_new(rows, cols);
         vterm_set_utf8(vt, 1);
         // What libvterm sends back (answers to queries, the bytes of keys) goes to `output`.

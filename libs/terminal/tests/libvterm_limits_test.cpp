@@ -50,6 +50,52 @@ TEST(LibvtermLimitsDeathTest, TheParserHoldsSixteenParametersAndCrashesOnMore) {
         ended_abnormally, "");
 }
 
+// libvterm repeats a wide character for CSI b without looking at the row's end: from an odd column or next
+// to the right margin (autowrap on or off) it writes past the row and the process ends. Against a
+// left/right margin it writes past the margin, which may go unnoticed without a memory checker. The
+// screen model never hands it a repeat.
+TEST(LibvtermLimitsDeathTest, WritesPastTheRowCrashLibvtermButNotTheModel) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        std::string bytes;
+        bool crashes_libvterm;
+    } cases[] = {
+        {"a\xe4\xb8\xad\x1b[100b", true},
+        {"a\xf0\x9f\x98\x80\x1b[100b", true},
+        {"\x1b[1;78H\xe4\xb8\xad\x1b[b", true},
+        {"\x1b[?7l\x1b[1;78H\xe4\xb8\xad\x1b[b", true},
+        {"\x1b[?69h\x1b[1;10s\x1b[1;8H\xe4\xb8\xad\x1b[b", false},
+        // Not a repeat: a C1 control in UTF-8 in insert mode, which libvterm also writes past the row; the
+        // screen model drops such controls.
+        {"\x1b[4h" + std::string(80, 'c') + "\xc2\x82x", true},
+        {"\x1b[4h\xc2\x9b{", true},
+        // libvterm joins a lead byte with the bytes after a control or an escape sequence.
+        {"\x1b[4h\xc2\x1bs\x9b{", true},
+        {"\x1b[4h\xc2\r\x9b{", true},
+    };
+    for (const auto& c : cases) {
+        if (c.crashes_libvterm) {
+            EXPECT_EXIT(
+                {
+                    write_to_libvterm(c.bytes);
+                    std::exit(0);
+                },
+                ended_abnormally, "")
+                << c.bytes;
+        }
+        EXPECT_EXIT(
+            {
+                ScreenModel model(14, 80);
+                model.feed(c.bytes + "\r\nok");
+                for (const std::string& line : model.scrollback_lines())
+                    if (line == "ok") std::exit(0);
+                std::exit(2);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << c.bytes;
+    }
+}
+
 // On a thread with a small stack: a title arriving in one write is copied onto the stack whole, while
 // the screen model's pieces are far below any stack's size.
 template <class Work>

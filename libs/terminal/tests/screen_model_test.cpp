@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -466,6 +467,124 @@ TEST(ScreenModelTest, RepeatingTheLastCharacterNeverHangs) {
         for_every_split(c.bytes, [&](const ScreenModel& model, std::size_t split) {
             EXPECT_EQ(model.row_text(0), c.row0) << c.name << ", split at " << split;
             EXPECT_EQ(model.row_text(1), c.row1) << c.name << ", split at " << split;
+        });
+    }
+}
+
+// CSI n b writes the last printed character n times (0 and 1 mean once, at most the screen's cells): the
+// screen, the cursor and the scrollback are those the same characters written out in full give, cut the
+// same way (libvterm drops a mark that arrives in a later write after a character at the row's end, with
+// or without a repeat), whatever the character, the column, the modes and the margins. libvterm's own
+// repeat writes a wide character past the row's end and crashes the process, so it must never be reached.
+TEST(ScreenModelTest, ARepeatGivesTheScreenOfTheCharactersWrittenOut) {
+    struct Last {
+        const char* name;
+        std::string printed;   // what is printed before the repeat
+        std::string repeated;  // the character the repeat writes again
+    };
+    const std::vector<Last> lasts = {
+        {"narrow", "x", "x"},
+        {"wide", "\xe4\xb8\xad", "\xe4\xb8\xad"},
+        {"emoji", "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+        {"with a combining mark", "e\xcc\x81", "e\xcc\x81"},
+        {"a wide one with a combining mark", "\xe4\xb8\xad\xcc\x81", "\xe4\xb8\xad\xcc\x81"},
+        {"followed by a zero-width space", "a\xe2\x80\x8b", "a\xe2\x80\x8b"},
+        {"wide, then the cursor moved to the last column", "\xe4\xb8\xad\x1b[1;80H", "\xe4\xb8\xad"},
+        {"wide, then a line feed", "\xe4\xb8\xad\r\n", "\xe4\xb8\xad"},
+    };
+    struct Place {
+        const char* name;
+        std::string before;  // where the cursor stands, in which modes
+    };
+    const std::vector<Place> places = {
+        {"even column", ""},
+        {"odd column", "a"},
+        {"next to the right margin", "\x1b[1;78H"},
+        {"odd column next to the right margin", "\x1b[1;79H"},
+        {"the last column", "\x1b[1;80H"},
+        {"the last row", "\x1b[14;77H"},
+        {"autowrap off", "\x1b[?7l\x1b[1;78H"},
+        {"autowrap off, odd column", "\x1b[?7la\x1b[1;79H"},
+        {"left and right margins", "\x1b[?69h\x1b[1;10s\x1b[1;8H"},
+        {"margins, autowrap off", "\x1b[?69h\x1b[?7l\x1b[5;20s\x1b[2;19H"},
+        {"origin mode in a scroll region", "\x1b[3;6r\x1b[?6h\x1b[4;79H"},
+        {"insert mode", "text to shift right\x1b[1;3H\x1b[4h"},
+    };
+    const std::vector<std::pair<std::string, std::size_t>> counts = {
+        {"", 1}, {"0", 1}, {"2", 2}, {"100", 100}, {"99999", std::size_t{rows} * cols}};
+    // `bytes` split in two at `split`, or with its first `bytewise` bytes fed one at a time and the rest in
+    // one piece.
+    const auto fed = [](const std::string& bytes, std::size_t split, bool bytewise) {
+        auto model = std::make_unique<ScreenModel>(rows, cols);
+        if (bytewise) {
+            for (std::size_t i = 0; i < split; ++i)
+                model->feed(std::string_view(bytes).substr(i, 1));
+        } else {
+            model->feed(std::string_view(bytes).substr(0, split));
+        }
+        model->feed(std::string_view(bytes).substr(split));
+        return model;
+    };
+    for (const Last& last : lasts) {
+        for (const Place& place : places) {
+            for (const auto& [count, times] : counts) {
+                const std::string shared = place.before + last.printed;
+                const std::string bytes = shared + "\x1b[" + count + "b|";
+                std::string written = shared;
+                for (std::size_t i = 0; i < times; ++i)
+                    written += last.repeated;
+                written += "|";
+                for (std::size_t split = 0; split <= bytes.size() + 1; ++split) {
+                    // Cut in the shared part, the written-out text is cut at the same byte; cut later, the
+                    // repeat is compared with the characters written out in one piece after the shared part.
+                    // Past the end: every byte of the repeat's side fed one at a time.
+                    const bool bytewise = split > bytes.size();
+                    const auto reference = fed(written, bytewise ? shared.size() : std::min(split, shared.size()), bytewise);
+                    const auto model = fed(bytes, bytewise ? bytes.size() : split, bytewise);
+                    const TerminalSnapshot expected = reference->snapshot();
+                    const TerminalSnapshot got = model->snapshot();
+                    EXPECT_TRUE(got.cells == expected.cells && got.cursor == expected.cursor &&
+                                model->scrollback_lines() == reference->scrollback_lines())
+                        << last.name << ", " << place.name << ", CSI " << count << " b, split at " << split;
+                }
+            }
+        }
+    }
+}
+
+// A C1 control written in UTF-8 (U+0080 to U+009F) does nothing, and a character cut short by a control
+// or an escape shows as one replacement character: the screen is that of the output so mended, however
+// it is cut. libvterm runs C1 controls in ways no terminal does (in insert mode one writes past the row
+// and crashes the process), and joins a lead byte with the bytes after a control, which makes one.
+TEST(ScreenModelTest, ControlsOfTheC1RangeInUtf8DoNothing) {
+    const std::string full_row(80, 'c');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string without;  // the same output with the C1 controls taken out
+    };
+    const std::vector<Case> cases = {
+        {"between letters", "a\xc2\x82" "b", "ab"},
+        {"a next line", "a\xc2\x85" "b", "ab"},
+        {"a control sequence introducer", "\xc2\x9b" "2Jx", "2Jx"},
+        {"after a full row in insert mode", "\x1b[4h" + full_row + "\xc2\x82x", "\x1b[4h" + full_row + "x"},
+        {"after a full row in insert mode, the first one", "\x1b[4h" + full_row + "\xc2\x80x", "\x1b[4h" + full_row + "x"},
+        {"Latin-1 letters stay", "\xc2\xa9\xc2\xa0x\xc2", "\xc2\xa9\xc2\xa0x\xc2"},
+        {"in a title", "\x1b]0;t\xc2\x9c" "x\x07y", "\x1b]0;tx\x07y"},
+        {"repeated after one", "x\xc2\x82\x1b[2b", "xxx"},
+        {"one made of a lead cut short by an escape", "\x1b[4h\xc2\x1bs\x9b{", "\x1b[4h\xef\xbf\xbd\x1bs\xef\xbf\xbd{"},
+        {"one made of a lead cut short by a line feed", "\x1b[4h\xc2\n\x9b{", "\x1b[4h\xef\xbf\xbd\n\xef\xbf\xbd{"},
+        {"one made of a lead cut short by a title", "\x1b[4h\xc2\x1b]0;t\x07\x9b{", "\x1b[4h\xef\xbf\xbd\x1b]0;t\x07\xef\xbf\xbd{"},
+        {"a longer character cut short by DEL", "a\xe4\xb8\x7f" "b", "a\xef\xbf\xbd\x7f" "b"},
+    };
+    for (const Case& c : cases) {
+        ScreenModel reference(rows, cols);
+        reference.feed(c.without);
+        const TerminalSnapshot expected = reference.snapshot();
+        for_every_split(c.bytes, [&](const ScreenModel& model, std::size_t split) {
+            const TerminalSnapshot got = model.snapshot();
+            EXPECT_TRUE(got.cells == expected.cells && got.cursor == expected.cursor)
+                << c.name << ", split at " << split << ": " << model.row_text(0) << " / " << model.row_text(1);
         });
     }
 }
