@@ -440,8 +440,9 @@ void OutputFilter::write_repeat(std::uint32_t count, Target& target) const {
     std::size_t at = 0;
     while (at < tail.size() && (static_cast<unsigned char>(tail[at]) & 0xC0) == 0x80)
         ++at;
-    std::size_t character_from = std::string_view::npos;
-    std::size_t character_to = 0;
+    // The character's bytes, gathered piece by piece: a C1 control among them is left out.
+    std::string character;
+    bool have_character = false;
     int code_points = 0;
     while (at < tail.size()) {
         const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(tail.data() + at);
@@ -449,26 +450,25 @@ void OutputFilter::write_repeat(std::uint32_t count, Target& target) const {
         const utf8proc_ssize_t length =
             utf8proc_iterate(bytes, static_cast<utf8proc_ssize_t>(tail.size() - at), &code_point);
         if (length <= 0 || code_point < 0) {
-            character_from = std::string_view::npos;
+            have_character = false;
             at += 1;
             continue;
         }
-        const std::string_view character = tail.substr(at, static_cast<std::size_t>(length));
+        const std::string_view piece = tail.substr(at, static_cast<std::size_t>(length));
         if (code_point >= 0x80 && code_point <= 0x9f) {
             // A C1 control: never written, so nothing of the character.
-        } else if (has_width(character)) {
-            character_from = at;
-            character_to = at + character.size();
+        } else if (has_width(piece)) {
+            character.assign(piece);
+            have_character = true;
             code_points = 1;
-        } else if (character_from != std::string_view::npos && code_points < most_in_cell) {
-            character_to = at + character.size();
+        } else if (have_character && code_points < most_in_cell) {
+            character.append(piece);
             ++code_points;
         }
-        at += character.size();
+        at += piece.size();
     }
-    if (character_from == std::string_view::npos)
+    if (!have_character)
         return;
-    const std::string_view character = tail.substr(character_from, character_to - character_from);
     const std::size_t times =
         std::clamp<std::size_t>(count, 1, std::max<std::size_t>(screen_cells_, 1));
     // Written in pieces of a few kilobytes, each a whole number of characters.

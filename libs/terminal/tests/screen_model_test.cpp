@@ -572,6 +572,13 @@ TEST(ScreenModelTest, ControlsOfTheC1RangeInUtf8DoNothing) {
         {"Latin-1 letters stay", "\xc2\xa9\xc2\xa0x\xc2", "\xc2\xa9\xc2\xa0x\xc2"},
         {"in a title", "\x1b]0;t\xc2\x9c" "x\x07y", "\x1b]0;tx\x07y"},
         {"repeated after one", "x\xc2\x82\x1b[2b", "xxx"},
+        {"between a character and its mark, repeated in insert mode",
+         "\x1b[4h\xf0\x9f\x98\x80\xc2\x98\xcc\xb2\x1b[91b", [] {
+             std::string out = "\x1b[4h";
+             for (int i = 0; i < 92; ++i)
+                 out += "\xf0\x9f\x98\x80\xcc\xb2";
+             return out;
+         }()},
         {"one made of a lead cut short by an escape", "\x1b[4h\xc2\x1bs\x9b{", "\x1b[4h\xef\xbf\xbd\x1bs\xef\xbf\xbd{"},
         {"one made of a lead cut short by a line feed", "\x1b[4h\xc2\n\x9b{", "\x1b[4h\xef\xbf\xbd\n\xef\xbf\xbd{"},
         {"one made of a lead cut short by a title", "\x1b[4h\xc2\x1b]0;t\x07\x9b{", "\x1b[4h\xef\xbf\xbd\x1b]0;t\x07\xef\xbf\xbd{"},
