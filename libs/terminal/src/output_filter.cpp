@@ -263,6 +263,8 @@ void OutputFilter::feed(std::string_view bytes, Target& target) {
 
             case State::Escape: {
                 if (c == static_cast<unsigned char>(esc)) {
+                    // ESC cancels the escape it is in: dropped, as when the chunk's end had cut it.
+                    drop_sequence(i);
                     begin_escape(i);
                 } else if (c < 0x20) {
                     if (c == static_cast<unsigned char>(shift_out) || c == static_cast<unsigned char>(shift_in))

@@ -596,6 +596,19 @@ TEST(ScreenModelTest, ControlsOfTheC1RangeInUtf8DoNothing) {
     }
 }
 
+// An escape that the next ESC cancels is dropped, whether the chunk's end cut it or not: libvterm, left in
+// it, would read the text after it (a repeat's characters too) as part of the escape.
+TEST(ScreenModelTest, AnEscapeCancelledByTheNextOneIsDroppedHoweverTheOutputIsCut) {
+    const std::string emoji = "\xf0\x9f\x98\x80";
+    std::string expected_row = "a" + emoji;
+    for (int i = 0; i < 30; ++i)
+        expected_row += emoji;
+    for_every_split("a" + emoji + "\x1b" + emoji + "\x1b[3" + std::string(1, '\0') + "0b",
+                    [&](const ScreenModel& model, std::size_t split) {
+                        EXPECT_EQ(model.row_text(0) + model.row_text(1), expected_row) << "split at " << split;
+                    });
+}
+
 // libvterm decodes a run of text by its first byte, so ASCII after other text in one write skipped the
 // designated set.
 TEST(ScreenModelTest, TheLineDrawingSetDrawsAfterOtherText) {
