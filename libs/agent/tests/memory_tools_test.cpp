@@ -131,16 +131,23 @@ TEST(RememberTool, PlantedLockLinkIsRefusedAtOnce) {
     }
 }
 
-// Anything at the lock's path that is not a lock file (a folder, a FIFO, a socket) is refused at once: the
-// turn neither waits on it nor writes memory.md without the lock. The fake clock fails the test on a wait.
-TEST(RememberTool, LockPathThatIsNotALockFileIsRefusedAtOnce) {
+// Anything at the lock's path that is not a lock file (a folder, a FIFO, a socket) is refused at once, without
+// a wait; a live lock is waited on, and when it cannot be had in the end (here it turns into a folder while
+// waited on, which no take-over can delete) the note fails with a clear error. Never is memory.md written
+// without the lock.
+TEST(RememberTool, NoteIsNeverWrittenWithoutTheLock) {
+    const std::string not_a_lock = "메모리 저장 실패: .vantorel/memory.lock 이 잠금 파일이 아닙니다";
     struct Case {
         const char* name;
         std::function<void(const std::filesystem::path&)> plant;
+        bool waits;
+        std::string error;
     };
     const Case cases[] = {
-        {"folder", [](const std::filesystem::path& lock) { std::filesystem::create_directory(lock); }},
-        {"fifo", [](const std::filesystem::path& lock) { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }},
+        {"folder", [](const std::filesystem::path& lock) { std::filesystem::create_directory(lock); }, false,
+         not_a_lock},
+        {"fifo", [](const std::filesystem::path& lock) { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }, false,
+         not_a_lock},
         {"socket",
          [](const std::filesystem::path& lock) {
              const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -150,41 +157,30 @@ TEST(RememberTool, LockPathThatIsNotALockFileIsRefusedAtOnce) {
              std::strcpy(address.sun_path, lock.c_str());
              ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
              ::close(fd);
-         }},
+         },
+         false, not_a_lock},
+        {"live lock that cannot be had", [](const std::filesystem::path& lock) { write_file(lock, "1\n"); }, true,
+         "메모리 저장 실패: .vantorel/memory.lock 잠금을 얻지 못했습니다"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir root;
         write_file(root / ".vantorel/memory.md", "- kept\n");
-        c.plant(root / ".vantorel/memory.lock");
+        const auto lock = root / ".vantorel/memory.lock";
+        c.plant(lock);
         CountingLockClock clock;
+        clock.on_sleep = [&] {
+            if (std::filesystem::is_regular_file(lock)) {
+                std::filesystem::remove(lock);
+                std::filesystem::create_directory(lock);
+            }
+        };
         auto out = remember_tool(root.path(), args(R"({"note":"x"})"), clock);
         EXPECT_TRUE(out.is_error);
-        EXPECT_EQ(out.text, "메모리 저장 실패: .vantorel/memory.lock 이 잠금 파일이 아닙니다");
-        EXPECT_EQ(clock.sleeps, 0);
+        EXPECT_EQ(out.text, c.error);
+        EXPECT_EQ(clock.sleeps > 0, c.waits);
         EXPECT_EQ(read_file(root / ".vantorel/memory.md"), "- kept\n");
     }
-}
-
-// A live lock is waited on; when it cannot be had in the end (here it turns into a folder while waited on,
-// which no take-over can delete) the note fails with a clear error and memory.md is left as it was.
-TEST(RememberTool, NoteIsNeverWrittenWithoutTheLock) {
-    TempDir root;
-    write_file(root / ".vantorel/memory.md", "- kept\n");
-    const auto lock = root / ".vantorel/memory.lock";
-    write_file(lock, "1\n");
-    CountingLockClock clock;
-    clock.on_sleep = [&] {
-        if (std::filesystem::is_regular_file(lock)) {
-            std::filesystem::remove(lock);
-            std::filesystem::create_directory(lock);
-        }
-    };
-    auto out = remember_tool(root.path(), args(R"({"note":"x"})"), clock);
-    EXPECT_TRUE(out.is_error);
-    EXPECT_EQ(out.text, "메모리 저장 실패: .vantorel/memory.lock 잠금을 얻지 못했습니다");
-    EXPECT_GT(clock.sleeps, 0);
-    EXPECT_EQ(read_file(root / ".vantorel/memory.md"), "- kept\n");
 }
 
 TEST(RememberTool, ConcurrentNotesAreAllKept) {
