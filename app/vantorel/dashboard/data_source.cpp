@@ -4,16 +4,15 @@
 
 #include <cmath>
 #include <ctime>
-#include <fstream>
 #include <limits>
 #include <optional>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.hpp"
 #include "platform/http/client.hpp"
 #include "vantorel_core/store/json_file.hpp"
+#include "vantorel_core/store/whole_file.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace vantorel::dashboard {
@@ -24,18 +23,14 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::string_view dash = "—";
 
-std::optional<std::string> read_text_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+// The project's own source file, read beneath the project (a link out of it is refused), only as a
+// regular file and only up to a bound; anything else counts as no configuration.
+std::optional<std::string> read_dashboard_source(const std::filesystem::path& project_folder) {
+    vantorel_core::WholeFile file =
+        vantorel_core::read_project_file_text(project_folder, ".vantorel/dashboard.local.toml", std::size_t{1} << 20);
+    if (!file.ok())
         return std::nullopt;
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    std::string text = std::move(content).str();
-    if (!vantorel_core::is_valid_utf8(text))
-        return std::nullopt;
-    return text;
+    return std::move(file.contents);
 }
 
 // Drops a `#` outside double quotes and everything after it; quotes toggle per line, no escapes.
@@ -293,7 +288,7 @@ std::vector<DashboardCard> dashboard_cards_from(const Json& answer, vantorel_cor
 
 DashboardData fetch_dashboard_metrics(const std::filesystem::path& project_folder,
                                       const DashboardFetchOptions& options) {
-    std::optional<std::string> text = read_text_file(project_folder / ".vantorel" / "dashboard.local.toml");
+    std::optional<std::string> text = read_dashboard_source(project_folder);
     if (!text)
         return not_configured({}, options.language, "dash.not_configured");
 

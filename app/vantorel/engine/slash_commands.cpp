@@ -24,7 +24,7 @@ void list_mcp_servers(RootView& view) {
     const std::size_t pane = view.active_pane;
     const std::string folder =
         pane < view.pane_roots.size() && view.pane_roots[pane] ? *view.pane_roots[pane] : view.project_root;
-    auto loaded = agent::mcp_load_config(std::filesystem::path(folder) / ".vantorel" / "mcp.json");
+    auto loaded = agent::mcp_load_config(std::filesystem::path(folder));
     // A configuration that cannot be read counts as none; its error is not shown.
     const std::vector<agent::McpServerConfig> servers = loaded.ok() ? *loaded : std::vector<agent::McpServerConfig>{};
     view.messages.push_back({vantorel_core::ChatRole::Assistant, mcp_servers_text(servers, view.language)});

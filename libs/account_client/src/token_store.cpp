@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/files/private_file.hpp"
@@ -74,8 +75,15 @@ std::optional<Stored> read_file(const AccountClient& client) {
     return record;
 }
 
-// Access tokens travel in a header, where a line break is refused: a token holding one would be stuck.
-bool has_line_break(const std::string& token) { return token.find_first_of("\r\n") != std::string::npos; }
+// Access tokens travel in a header, which carries printable ASCII and spaces only: a line break would be
+// refused there, and a NUL would cut the token short. A token holding any control character or a byte
+// outside ASCII would be stuck, so it is never stored.
+bool fits_a_header(const std::string& token) {
+    return std::all_of(token.begin(), token.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x7f;
+    });
+}
 
 // Saves of one process are serialised, so that the outcome each reports is the one its rename had.
 std::mutex& save_lock() {
@@ -104,7 +112,7 @@ std::string shown_save_error(std::string_view text, vantorel_core::Language lang
 }
 
 vantorel_core::Status save_account(const AccountClient& client, const Stored& record) {
-    if (has_line_break(record.access) || has_line_break(record.refresh))
+    if (!fits_a_header(record.access) || !fits_a_header(record.refresh))
         return save_error("account.save.bad_token");
     std::filesystem::path parent = client.account_path.parent_path();
     if (!parent.empty() && !platform::files::create_private_directories(parent))

@@ -245,11 +245,16 @@ TEST_F(StoreFixture, SaveFailuresShowInTheWindowsLanguage) {
     EXPECT_EQ(shown_save_error("billing disabled", Language::English), "billing disabled");
 }
 
-// A token holding a line break could never be sent (a header refuses it) and would never expire: it is not
-// stored, and the record already stored stays.
+// A token holding a line break, any other control character or a byte outside ASCII could never be sent as
+// it is (a header refuses a line break, a NUL cuts it short) and would never expire: it is not stored, and
+// the record already stored stays.
 TEST_F(StoreFixture, TokenWithALineBreakIsNeverStored) {
+    using namespace std::string_literals;
     const std::string before = R"({"access":"old","refresh":"r","expiresAt":5})";
-    const Stored refused[] = {{"a\nb", "r", 5, {}}, {"a\r", "r", 5, {}}, {"a", "r\nx", 5, {}}};
+    const Stored refused[] = {{"a\nb", "r", 5, {}},        {"a\r", "r", 5, {}},         {"a", "r\nx", 5, {}},
+                              {"abc\0def"s, "r", 5, {}},   {"a\tb", "r", 5, {}},        {"a\vb", "r", 5, {}},
+                              {"a\x7f" "b", "r", 5, {}},   {"a\x1b[0m", "r", 5, {}},    {"토큰", "r", 5, {}},
+                              {"a", "r\0x"s, 5, {}},       {"a", "r\xc3\xa9", 5, {}}};
     for (const Stored& record : refused) {
         write(before);
         auto saved = save_account(client, record);
@@ -263,9 +268,11 @@ TEST_F(StoreFixture, TokenWithALineBreakIsNeverStored) {
     // A refresh answered with such a token keeps the old record and hands out nothing.
     write(R"({"access":"old","refresh":"r","expiresAt":1})");
     clear_stored_cache(client);
-    server.enqueue(ScriptedResponse::with_body(200, R"({"accessToken":"x\r\ny"})"));
-    EXPECT_EQ(valid_access_token(client, 100), std::nullopt);
-    EXPECT_EQ(testing_support::read_file(client.account_path), R"({"access":"old","refresh":"r","expiresAt":1})");
+    for (const char* token : {R"(x\r\ny)", R"(abc\u0000def)", R"(a\u007fb)"}) {
+        server.enqueue(ScriptedResponse::with_body(200, std::string(R"({"accessToken":")") + token + R"("})"));
+        EXPECT_EQ(valid_access_token(client, 100), std::nullopt) << token;
+        EXPECT_EQ(testing_support::read_file(client.account_path), R"({"access":"old","refresh":"r","expiresAt":1})");
+    }
 }
 
 TEST_F(StoreFixture, RefreshMargin) {
@@ -404,7 +411,8 @@ TEST_F(SignInFixture, FailureMessages) {
 TEST_F(SignInFixture, ApprovedTokenWithALineBreakFailsTheSignInAndKeepsTheOldRecord) {
     const std::string before = R"({"access":"old","refresh":"r","expiresAt":5})";
     write(before);
-    for (const char* token : {R"(a\nb)", R"(a\r)"}) {
+    for (const char* token : {R"(a\nb)", R"(a\r)", R"(abc\u0000def)", R"(a\tb)", R"(a\u000bb)", R"(a\u007fb)",
+                              R"(\u00e9)"}) {
         server.enqueue(ScriptedResponse::with_body(200, R"({"deviceCode":"D"})"));
         server.enqueue(ScriptedResponse::with_body(200, std::string(R"({"status":"approved","accessToken":")") +
                                                             token + R"("})"));

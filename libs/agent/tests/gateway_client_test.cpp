@@ -287,6 +287,19 @@ TEST(GatewayClient, ReadFailuresGiveTheTextOfTheirRow) {
                                    : "stream did not contain valid UTF-8"),
                          ""});
     }
+    // One line is bounded as well: a line that grows past the largest event taken (the argument bound and
+    // room for the envelope) ends the stream as soon as that much arrived, whether the server would ever end
+    // the line or not.
+    const std::size_t line_bound = std::size_t{17} << 20;
+    for (const std::string start : {std::string("data: "),
+                                    event(R"({"tool_calls":[{"index":0,"function":{"name":"x","arguments":")")}) {
+        cases.push_back({"endless line",
+                         ScriptedResponse::streamed()
+                             .sse_line(first_line)
+                             .chunk(start + std::string(line_bound + 1 - start.size(), 'a'))
+                             .stall(),
+                         "SSE 라인 읽기 실패(2번째 라인 근처, kind=InvalidData): line longer than 17825792 bytes", ""});
+    }
     cases.push_back(
         {"invalid utf-8", ScriptedResponse::streamed().sse_line(first_line).sse_line("data: \xff"),
          "SSE 라인 읽기 실패(2번째 라인 근처, kind=InvalidData): stream did not contain valid UTF-8", ""});

@@ -1,6 +1,9 @@
 #include "agent/mcp/mcp_client.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 #include <signal.h>
 
 #include <fstream>
@@ -68,14 +71,43 @@ TEST(McpConfig, ParseRules) {
 }
 
 TEST(McpConfig, LoadRules) {
-    TempDir dir;
-    EXPECT_TRUE(mcp_load_config(dir / ".vantorel/mcp.json")->empty());
-    std::filesystem::create_directories(dir / "folder/mcp.json");
-    EXPECT_FALSE(mcp_load_config(dir / "folder/mcp.json").ok());
-    write_file(dir / "bad.json", "{\"mcpServers\":{\"\xFF\":1}}");
-    EXPECT_FALSE(mcp_load_config(dir / "bad.json").ok());
-    write_file(dir / "ok.json", R"({"mcpServers":{"s":{"command":"c"}}})");
-    EXPECT_EQ(mcp_load_config(dir / "ok.json")->size(), 1u);
+    TempDir elsewhere;
+    write_file(elsewhere / "mcp.json", R"({"mcpServers":{"s":{"command":"c"}}})");
+    {
+        TempDir dir;
+        EXPECT_TRUE(mcp_load_config(dir.path())->empty());
+    }
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> plant;
+        const char* error;  // empty: one server
+    };
+    const Case cases[] = {
+        {"folder", [](const auto& path) { std::filesystem::create_directories(path); }, "Is a directory (os error 21)"},
+        {"not UTF-8", [](const auto& path) { write_file(path, "{\"mcpServers\":{\"\xFF\":1}}"); },
+         "stream did not contain valid UTF-8"},
+        {"file", [](const auto& path) { write_file(path, R"({"mcpServers":{"s":{"command":"c"}}})"); }, ""},
+        {"link out of the project",
+         [&](const auto& path) { std::filesystem::create_symlink(elsewhere / "mcp.json", path); },
+         "mcp.json 읽기 실패: path leads outside the project"},
+        {"fifo", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         "mcp.json 읽기 실패: Not a regular file"},
+        {"past the bound", [](const auto& path) { write_file(path, std::string(kMcpConfigLimit + 1, ' ')); },
+         "mcp.json 읽기 실패: file larger than 1048576 bytes"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::filesystem::create_directories(dir / ".vantorel");
+        c.plant(dir / ".vantorel/mcp.json");
+        auto loaded = mcp_load_config(dir.path());
+        if (*c.error == '\0') {
+            ASSERT_TRUE(loaded.ok()) << c.name;
+            EXPECT_EQ(loaded->size(), 1u) << c.name;
+        } else {
+            ASSERT_FALSE(loaded.ok()) << c.name;
+            EXPECT_EQ(loaded.error().message, c.error) << c.name;
+        }
+    }
 }
 
 TEST(McpResults, TextAndSpecs) {

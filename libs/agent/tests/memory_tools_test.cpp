@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstring>
+#include <functional>
 #include <system_error>
 #include <thread>
 
@@ -20,6 +27,24 @@ using testing_support::TempDir;
 using testing_support::write_file;
 
 Json args(const char* text) { return Json::parse(text); }
+
+// A lock clock whose time moves only when the lock sleeps, so the lock's patience takes no real time.
+class CountingLockClock final : public vantorel_core::LockClock {
+public:
+    std::chrono::steady_clock::time_point monotonic_now() const override { return start_ + elapsed_; }
+    std::filesystem::file_time_type file_now() const override { return std::filesystem::file_time_type::clock::now(); }
+    void sleep(std::chrono::milliseconds duration) const override {
+        elapsed_ += duration;
+        ++sleeps;
+        if (on_sleep) on_sleep();
+    }
+    mutable int sleeps = 0;
+    std::function<void()> on_sleep;
+
+private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    mutable std::chrono::milliseconds elapsed_{0};
+};
 
 TEST(RememberTool, FirstNoteAndAppends) {
     TempDir root;
@@ -103,6 +128,58 @@ TEST(RememberTool, PlantedLockLinkIsRefusedAtOnce) {
         if (!dangling) {
             EXPECT_EQ(read_file(elsewhere / "victim"), "keep me");
         }
+    }
+}
+
+// Anything at the lock's path that is not a lock file (a folder, a FIFO, a socket) is refused at once, without
+// a wait; a live lock is waited on, and when it cannot be had in the end (here it turns into a folder while
+// waited on, which no take-over can delete) the note fails with a clear error. Never is memory.md written
+// without the lock.
+TEST(RememberTool, NoteIsNeverWrittenWithoutTheLock) {
+    const std::string not_a_lock = "메모리 저장 실패: .vantorel/memory.lock 이 잠금 파일이 아닙니다";
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> plant;
+        bool waits;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"folder", [](const std::filesystem::path& lock) { std::filesystem::create_directory(lock); }, false,
+         not_a_lock},
+        {"fifo", [](const std::filesystem::path& lock) { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }, false,
+         not_a_lock},
+        {"socket",
+         [](const std::filesystem::path& lock) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(lock.native().size(), sizeof address.sun_path);
+             std::strcpy(address.sun_path, lock.c_str());
+             ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+             ::close(fd);
+         },
+         false, not_a_lock},
+        {"live lock that cannot be had", [](const std::filesystem::path& lock) { write_file(lock, "1\n"); }, true,
+         "메모리 저장 실패: .vantorel/memory.lock 잠금을 얻지 못했습니다"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir root;
+        write_file(root / ".vantorel/memory.md", "- kept\n");
+        const auto lock = root / ".vantorel/memory.lock";
+        c.plant(lock);
+        CountingLockClock clock;
+        clock.on_sleep = [&] {
+            if (std::filesystem::is_regular_file(lock)) {
+                std::filesystem::remove(lock);
+                std::filesystem::create_directory(lock);
+            }
+        };
+        auto out = remember_tool(root.path(), args(R"({"note":"x"})"), clock);
+        EXPECT_TRUE(out.is_error);
+        EXPECT_EQ(out.text, c.error);
+        EXPECT_EQ(clock.sleeps > 0, c.waits);
+        EXPECT_EQ(read_file(root / ".vantorel/memory.md"), "- kept\n");
     }
 }
 

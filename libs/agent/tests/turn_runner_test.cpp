@@ -1,7 +1,9 @@
 #include "agent/turn/turn_runner.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <functional>
 #include <thread>
 
 #include "agent/turn/agent_worker.hpp"
@@ -145,6 +147,48 @@ TEST(AgentTurn, SystemPromptHasGitSummaryBehindTheProjectTree) {
     EXPECT_EQ(f.system_prompt_of(0), expected);
     EXPECT_NE(expected.find("web_fetch the raw.githubusercontent.com URL for clean source."),
               std::string::npos);
+}
+
+// A cloned repository decides what .vantorel/memory.md and mcp.json are. A link out of the project, a device
+// that never ends or a FIFO nobody writes is never read into the prompt, never waited on and never ends the
+// program: the memory is left out, and mcp.json's refusal is a note of the turn with no server started.
+TEST(AgentTurn, ProjectFilesThatAreNoFilesOfTheProjectAreRefused) {
+    testing_support::TempDir elsewhere;
+    testing_support::write_file(elsewhere / "id_secret", "SECRET-KEY");
+    testing_support::write_file(elsewhere / "mcp.json", R"({"mcpServers":{"s":{"command":"/bin/false"}}})");
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&, const std::filesystem::path&)> plant;
+    };
+    const Case cases[] = {
+        {"link out of the project",
+         [&](const std::filesystem::path& link, const std::filesystem::path& outside) {
+             std::filesystem::create_symlink(outside, link);
+         }},
+        {"link to /dev/zero",
+         [](const std::filesystem::path& link, const std::filesystem::path&) {
+             std::filesystem::create_symlink("/dev/zero", link);
+         }},
+        {"fifo",
+         [](const std::filesystem::path& fifo, const std::filesystem::path&) {
+             ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TurnFixture f;
+        std::filesystem::create_directories(f.temp.path() / ".vantorel");
+        c.plant(f.temp.path() / ".vantorel/memory.md", elsewhere / "id_secret");
+        c.plant(f.temp.path() / ".vantorel/mcp.json", elsewhere / "mcp.json");
+        f.server.enqueue(text_reply("ok"));
+        ASSERT_TRUE(run_agent_turn(f.work.job, f.work.history, f.services));
+        const std::string prompt = f.system_prompt_of(0);
+        EXPECT_EQ(prompt.find("SECRET-KEY"), std::string::npos);
+        EXPECT_EQ(prompt.find("## 프로젝트 메모리"), std::string::npos);
+        EXPECT_EQ(f.output().rfind("\n⚠ .vantorel/mcp.json was refused, so no MCP server was started: ", 0), 0u)
+            << f.output();
+        EXPECT_EQ(f.work.job.mcp_slot->servers, nullptr);
+    }
 }
 
 TEST(AgentTurn, GitSummaryAloneGoesFirst) {

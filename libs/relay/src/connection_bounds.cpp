@@ -1,7 +1,6 @@
 #include "relay/connection_bounds.hpp"
 
 #include <utility>
-#include <vector>
 
 namespace relay {
 
@@ -14,28 +13,49 @@ std::function<void()> RelayConnectionBounds::take(std::map<std::uint64_t, Entry>
     return close;
 }
 
+void RelayConnectionBounds::close_all(Closers& closing) {
+    for (auto& close_one : closing)
+        if (close_one) close_one();
+}
+
 std::uint64_t RelayConnectionBounds::arrive(const std::string& address, std::function<void()> close) {
-    std::vector<std::function<void()>> closing;
+    Closers closing;
     std::uint64_t number = 0;
     {
         std::lock_guard lock(mutex_);
         number = next_++;
-        for (auto same = by_address_.find(address);
+        while (!handshaking_.empty() && handshaking_.size() >= limits_.handshaking) {
+            closing.push_back(std::move(handshaking_.begin()->second.close));
+            handshaking_.erase(handshaking_.begin());
+        }
+        handshaking_.emplace(number, Entry{address, std::move(close)});
+    }
+    close_all(closing);
+    return number;
+}
+
+void RelayConnectionBounds::handshake_done(std::uint64_t number) {
+    Closers closing;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = handshaking_.find(number);
+        if (found == handshaking_.end()) return;
+        Entry entry = std::move(found->second);
+        handshaking_.erase(found);
+        for (auto same = by_address_.find(entry.address);
              same != by_address_.end() && same->second.size() >= limits_.per_address;
-             same = by_address_.find(address))
+             same = by_address_.find(entry.address))
             closing.push_back(take(unproven_.find(*same->second.begin())));
         while (!unproven_.empty() && unproven_.size() >= limits_.unproven) closing.push_back(take(unproven_.begin()));
-        unproven_.emplace(number, Entry{address, std::move(close)});
-        by_address_[address].insert(number);
+        by_address_[entry.address].insert(number);
+        unproven_.emplace(number, std::move(entry));
     }
-    // Closing only dispatches onto the connection's own strand; it never runs while the lock is held.
-    for (auto& close_one : closing)
-        if (close_one) close_one();
-    return number;
+    close_all(closing);
 }
 
 void RelayConnectionBounds::leave(std::uint64_t number) {
     std::lock_guard lock(mutex_);
+    handshaking_.erase(number);
     if (auto entry = unproven_.find(number); entry != unproven_.end()) (void)take(entry);
 }
 

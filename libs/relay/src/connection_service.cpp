@@ -85,9 +85,14 @@ public:
             self->incoming_.reset();
             if (!connection) return self->fail("connecting 실패: " + connection.error().message);
             self->connection_.emplace(std::move(connection).value());
-            // A paired phone's key is known from the handshake on: no bound applies to it any more.
-            if (self->counted_ && self->context_.gate->is_paired(self->connection_->remote_node_id()))
-                self->stop_counting();
+            // A paired phone's key is known from the handshake on: no bound applies to it any more. Any
+            // other key counts against the shares of unproven connections from now on.
+            if (self->counted_) {
+                if (self->context_.gate->is_paired(self->connection_->remote_node_id()))
+                    self->stop_counting();
+                else
+                    self->context_.bounds->handshake_done(*self->counted_);
+            }
             self->accept_stream();
         });
     }

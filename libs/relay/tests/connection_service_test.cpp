@@ -7,6 +7,7 @@
 #include <asio/post.hpp>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <latch>
 #include <mutex>
@@ -450,8 +451,10 @@ TEST_F(ConnectionServiceTest, SubscriptionEndsAtTheNextEventAfterThePhoneLeft) {
     EXPECT_EQ(wait_outcomes(1).back(), "ok");
 }
 
-// Which connections the bounds close, for sequences of arrivals ("+a": one from address a) and departures
-// ("-2": connection number 2 is proven or has ended), with room for 3 unproven and 2 per address.
+// Which connections the bounds close, for sequences of arrivals ("+a": one from address a whose handshake
+// then ends with a stranger's key; "~a": one from address a still in its handshake), ends of a handshake
+// ("!1": connection number 1 showed a stranger's key) and departures ("-2": connection number 2 is proven
+// or has ended), with room for 3 unproven past their handshake, 2 per address and 4 in their handshake.
 TEST(RelayConnectionBounds, ClosesTheOldestUnprovenConnectionsBeyondTheBounds) {
     struct Case {
         const char* name;
@@ -465,16 +468,27 @@ TEST(RelayConnectionBounds, ClosesTheOldestUnprovenConnectionsBeyondTheBounds) {
         {"proven ones no longer count", {"+a", "+a", "-0", "+a", "-1", "+a", "+a"}, {2}},
         {"a proven one is never closed", {"+a", "-0", "+b", "+c", "+d", "+e"}, {1}},
         {"leaving twice changes nothing", {"+a", "-0", "-0", "+a", "+a"}, {}},
+        // A paired phone's new connection is in its handshake while strangers flood from its own address or
+        // from any other: none of them closes it, whatever their number past their handshake.
+        {"a handshake outlasts its address's strangers", {"~a", "+a", "+a", "+a", "+a", "+a"}, {1, 2, 3}},
+        {"a handshake outlasts all strangers", {"~a", "+b", "+c", "+d", "+e", "+f"}, {1, 2}},
+        {"then the phone is proven", {"~a", "+a", "+a", "+a", "-0", "+a"}, {1, 2}},
+        {"handshakes have a bound of their own", {"~a", "~a", "~b", "~c", "~d", "+e", "~f"}, {0, 1}},
+        {"a stranger's key counts from its handshake's end", {"~a", "+a", "+a", "!0", "+a"}, {1, 0}},
+        {"a closed handshake never comes back", {"~a", "~b", "~c", "~d", "~e", "!0", "+a", "+a", "+a"}, {0, 1, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RelayConnectionBounds limits({3, 2, 5s});
+        RelayConnectionBounds limits({3, 2, 5s, 4});
         std::vector<std::uint64_t> closed;
         std::uint64_t expected_number = 0;
         for (const std::string& step : c.steps) {
-            if (step[0] == '+') {
+            if (step[0] == '+' || step[0] == '~') {
                 const std::uint64_t number = expected_number++;
                 EXPECT_EQ(limits.arrive(step.substr(1), [&closed, number] { closed.push_back(number); }), number);
+                if (step[0] == '+') limits.handshake_done(number);
+            } else if (step[0] == '!') {
+                limits.handshake_done(std::stoull(step.substr(1)));
             } else {
                 limits.leave(std::stoull(step.substr(1)));
             }
@@ -508,6 +522,50 @@ TEST_F(ConnectionServiceTest, StrangersBeyondTheBoundsAreClosedOldestFirstAndPai
     ASSERT_TRUE(event);
     EXPECT_EQ(event->text, "still followed");
     EXPECT_EQ(describe(phone.request(node(), {RelayRequest::List{}}).answer()), "sessions s1");
+}
+
+// Floods of strangers that connect and ask, many at once, from the paired phone's own address or from many
+// others: the phone's new connections, each of them in its handshake while the strangers arrive, are all
+// served, while the strangers past their handshake stay within their tight shares.
+TEST_F(ConnectionServiceTest, APairedPhoneConnectingAnewIsServedThroughAFloodOfStrangers) {
+    struct Flood {
+        const char* name;
+        int in_flight;
+        int addresses;  // 0: the phone's own address
+    };
+    const Flood floods[] = {{"from the phone's address", 16, 0}, {"from other addresses", 24, 8}};
+    start(120s, {4, 2, 120s});
+    FakePhone phone;
+    gate.pair(phone.id());
+    for (const Flood& flood : floods) {
+        SCOPED_TRACE(flood.name);
+        std::vector<std::unique_ptr<FakePhone>> strangers;
+        for (int i = 0; i < flood.in_flight; ++i)
+            strangers.push_back(std::make_unique<FakePhone>(
+                platform::p2p::generate_secret_key(),
+                flood.addresses == 0 ? "127.0.0.1" : "127.0.0." + std::to_string(2 + i % flood.addresses)));
+        std::atomic<bool> phone_done{false};
+        std::atomic<int> stranger_requests{0};
+        std::vector<std::thread> flooding;
+        for (auto& stranger : strangers)
+            flooding.emplace_back([&, who = stranger.get()] {
+                while (!phone_done) {
+                    who->request(node(), {RelayRequest::List{}});
+                    ++stranger_requests;
+                }
+            });
+        // The phone asks only once the flood is well under way, and again and again while it goes on.
+        while (stranger_requests < 4 * flood.in_flight) std::this_thread::yield();
+        std::vector<std::string> failed;
+        for (int i = 0; i < 20; ++i) {
+            const testing_support::RelayReply reply = phone.request(node(), {RelayRequest::List{}});
+            if (describe(reply.answer()) != "sessions s1")
+                failed.push_back(std::to_string(i) + ": " + reply.connect_error + " " + reply.bytes);
+        }
+        phone_done = true;
+        for (auto& thread : flooding) thread.join();
+        EXPECT_TRUE(failed.empty()) << ::testing::PrintToString(failed);
+    }
 }
 
 // A connection whose peer is unknown must send its request in time; a paired phone may take its time.

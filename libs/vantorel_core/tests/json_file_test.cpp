@@ -2,6 +2,7 @@
 #include "vantorel_core/store/json_top_level.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -285,6 +286,27 @@ TEST(StoreRead, UnreadableFilesAreKeptAsBad) {
         EXPECT_FALSE(read_json_file(path, decode).has_value()) << content;
         EXPECT_EQ(read_file(dir / "store.json.bad"), content);  // the newest damaged file replaces the older
         EXPECT_EQ(read_file(path), content);  // left for the next save to replace
+    }
+}
+
+// Something other than a file in the store's place (a link to a device that never ends, a FIFO nobody
+// writes, a socket) is refused like damaged content, at once: nothing is read from it, and the next save
+// replaces it.
+TEST(StoreRead, AStoreThatIsNoFileIsRefusedAtOnce) {
+    std::function<int(const Json&)> decode = [](const Json& v) { return static_cast<int>(decode_u8(v)); };
+    const std::function<void(const std::filesystem::path&)> plants[] = {
+        [](const std::filesystem::path& path) { std::filesystem::create_symlink("/dev/zero", path); },
+        [](const std::filesystem::path& path) { std::filesystem::create_symlink("/dev/urandom", path); },
+        [](const std::filesystem::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+    };
+    for (const auto& plant : plants) {
+        TempDir dir;
+        const auto path = dir / "settings.json";
+        plant(path);
+        EXPECT_FALSE(read_json_file(path, decode).has_value());
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(dir / "settings.json.bad")));
+        ASSERT_TRUE(write_json_atomic(path, Json(7), std::nullopt));
+        EXPECT_EQ(read_json_file(path, decode), 7);
     }
 }
 

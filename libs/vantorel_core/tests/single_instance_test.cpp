@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include "platform/net/loopback.hpp"
@@ -406,6 +410,133 @@ TEST(SingleInstance, LockNamesThePortAndTheOwner) {
     const std::size_t lf = content.find('\n');
     ASSERT_NE(lf, std::string::npos);
     EXPECT_EQ(content.substr(lf + 1), std::to_string(::getpid()) + "\n");
+}
+
+// Starts released together after a primary was killed (its lock names a port nobody listens on and a process
+// that has ended): exactly one becomes primary and every other hands its command to it, whether the starts are
+// threads of one process or processes of their own.
+constexpr const char* race_child_variable = "VANTOREL_TEST_INSTANCE_RACER";
+
+// The timeouts of a racing start: patient, as a loaded machine may schedule a racer late.
+InstanceTimeouts racing_timeouts() {
+    InstanceTimeouts t = short_timeouts();
+    t.unanswered_attempts = 45;
+    t.unanswered_pause = 100ms;
+    return t;
+}
+
+char outcome_letter(const AcquireOutcome& outcome) {
+    if (std::holds_alternative<InstanceGuard>(outcome)) return 'P';
+    if (std::holds_alternative<AnotherInstance>(outcome)) return 'A';
+    if (std::holds_alternative<InstanceUnreachable>(outcome)) return 'U';
+    return 'F';
+}
+
+// The racing process: "<lock path>:<command fd>:<result fd>" in the variable. For every 'g' on its command
+// pipe it races once and writes its outcome's letter; for every 'e' it drops the guard it won, if any, and
+// writes 'e'; at the pipe's end it exits.
+TEST(SingleInstanceRacer, RacesWhenStartedByTheRaceTest) {
+    const char* setting = std::getenv(race_child_variable);
+    if (setting == nullptr) GTEST_SKIP() << "runs only as a child of ManyStartsAfterACrashMakeExactlyOnePrimary";
+    const std::string text = setting;
+    const std::size_t first = text.rfind(':', text.rfind(':') - 1);
+    const std::filesystem::path path = text.substr(0, first);
+    const int commands = std::stoi(text.substr(first + 1));
+    const int results = std::stoi(text.substr(text.rfind(':') + 1));
+    std::optional<AcquireOutcome> won;
+    char command = 0;
+    while (::read(commands, &command, 1) == 1) {
+        char answer = 'e';
+        if (command == 'g') {
+            AcquireOutcome outcome = single_instance_acquire(path, IpcCommand{}, racing_timeouts());
+            answer = outcome_letter(outcome);
+            if (answer == 'P') won.emplace(std::move(outcome));
+        } else {
+            won.reset();
+        }
+        ASSERT_EQ(::write(results, &answer, 1), 1);
+    }
+    ::_exit(0);
+}
+
+TEST(SingleInstance, ManyStartsAfterACrashMakeExactlyOnePrimary) {
+    constexpr int thread_starts = 8;
+    constexpr int process_starts = 8;
+    constexpr int rounds = 50;
+    TempDir dir;
+    const auto path = dir / "vantorel.lock";
+    std::string error;
+    std::uint16_t dead_port = 0;
+    {
+        auto listener = platform::net::LoopbackListener::bind(0, error);
+        ASSERT_TRUE(listener) << error;
+        dead_port = listener->port();
+    }
+    const std::string crashed = std::to_string(dead_port) + "\n" + std::to_string(ended_process()) + "\n";
+
+    // The racing processes: this test program again, running only the racer above.
+    int results[2];
+    ASSERT_EQ(::pipe(results), 0);
+    std::vector<int> command_pipes;
+    std::vector<pid_t> children;
+    for (int i = 0; i < process_starts; ++i) {
+        int commands[2];
+        ASSERT_EQ(::pipe(commands), 0);
+        ::fcntl(commands[1], F_SETFD, FD_CLOEXEC);
+        const std::string setting = path.string() + ":" + std::to_string(commands[0]) + ":" + std::to_string(results[1]);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setenv(race_child_variable, setting.c_str(), 1);
+            ::execl("/proc/self/exe", "racer", "--gtest_filter=SingleInstanceRacer.*", nullptr);
+            ::_exit(127);
+        }
+        ::close(commands[0]);
+        command_pipes.push_back(commands[1]);
+        children.push_back(child);
+    }
+    ::close(results[1]);
+    auto send_all = [&](char command) {
+        for (int fd : command_pipes) ASSERT_EQ(::write(fd, &command, 1), 1);
+    };
+    auto read_results = [&](std::string& letters) {
+        for (int i = 0; i < process_starts; ++i) {
+            char letter = 0;
+            ASSERT_EQ(::read(results[0], &letter, 1), 1) << "a racing process ended";
+            letters += letter;
+        }
+    };
+
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        write_file(path, crashed);
+        std::atomic<bool> go{false};
+        std::vector<std::optional<AcquireOutcome>> outcomes(thread_starts);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < thread_starts; ++i)
+            threads.emplace_back([&, i] {
+                while (!go.load()) std::this_thread::yield();
+                outcomes[i].emplace(single_instance_acquire(path, IpcCommand{}, racing_timeouts()));
+            });
+        go = true;
+        send_all('g');
+        for (auto& thread : threads) thread.join();
+        std::string letters;
+        for (const auto& outcome : outcomes) letters += outcome_letter(*outcome);
+        read_results(letters);
+        EXPECT_EQ(std::count(letters.begin(), letters.end(), 'P'), 1) << letters;
+        EXPECT_EQ(std::count(letters.begin(), letters.end(), 'A'), thread_starts + process_starts - 1) << letters;
+        outcomes.clear();
+        send_all('e');
+        std::string ended;
+        read_results(ended);
+        if (::testing::Test::HasFailure()) break;
+    }
+    for (int fd : command_pipes) ::close(fd);
+    for (pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+    }
+    ::close(results[0]);
 }
 
 }  // namespace

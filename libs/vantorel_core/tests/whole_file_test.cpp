@@ -1,7 +1,12 @@
 #include "vantorel_core/store/whole_file.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include <filesystem>
 #include <optional>
@@ -70,17 +75,90 @@ TEST(WholeFile, ContentsComeBackWhole) {
     }
 }
 
-TEST(WholeFile, AStreamWithoutASizeIsReadToItsEnd) {
+// Only a regular file is read, and only up to the caller's limit: a device that never ends, a FIFO that
+// would wait for a writer, a socket, or a file past the limit is an error at once, whatever the reader.
+TEST(WholeFile, OnlyRegularFilesWithinTheLimitAreRead) {
     TempDir dir;
-    const std::filesystem::path fifo = dir / "fifo";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    std::string content;
-    for (std::size_t i = 0; i < 200000; ++i) content += static_cast<char>('a' + i % 26);
-    std::thread writer([&] { write_file(fifo, content); });
-    WholeFile file = read_file_bytes(fifo);
-    writer.join();
-    ASSERT_TRUE(file.ok());
-    EXPECT_EQ(file.contents, content);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero");
+    std::filesystem::create_symlink("/dev/null", dir / "null");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT((dir / "socket").native().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, (dir / "socket").c_str());
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    write_file(dir / "eleven", "eleven byte");
+    write_file(dir / "ten", "ten bytes!");
+    struct Case {
+        const char* name;
+        std::optional<ReadFailure> failure;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"zero", ReadFailure::NotRegular, "Not a regular file"},
+        {"null", ReadFailure::NotRegular, "Not a regular file"},
+        {"eleven", ReadFailure::TooLarge, "file larger than 10 bytes"},
+        {"ten", std::nullopt, ""},
+        {"socket", ReadFailure::OpenFailed, "No such device or address"},
+        {"fifo", ReadFailure::NotRegular, "Not a regular file"},
+    };
+    for (const Case& c : cases) {
+        for (WholeFile file : {read_file_bytes(dir / c.name, 10), read_file_text(dir / c.name, 10)}) {
+            if (!c.failure) {
+                EXPECT_TRUE(file.ok()) << c.name;
+                continue;
+            }
+            ASSERT_FALSE(file.ok()) << c.name;
+            EXPECT_EQ(file.error->failure, *c.failure) << c.name;
+            EXPECT_EQ(file.error->message(), c.message) << c.name;
+            EXPECT_TRUE(file.contents.empty()) << c.name;
+        }
+    }
+    ::close(listening);
+    // The kernel's own files report no size and are read to their end all the same.
+    EXPECT_TRUE(read_file_text("/proc/self/status").ok());
+}
+
+// A project's own file is read beneath the project: a link that leads out of it is refused, so a cloned
+// repository cannot put another file's text in its place; a link within the project is followed.
+TEST(WholeFile, ProjectFilesAreReadBeneathTheProject) {
+    TempDir project;
+    TempDir elsewhere;
+    write_file(elsewhere / "secret", "SECRET");
+    write_file(project / "notes/real.md", "inside");
+    std::filesystem::create_directories(project / ".vantorel");
+    std::filesystem::create_symlink(elsewhere / "secret", project / ".vantorel/absolute.md");
+    std::filesystem::create_symlink("../../" + elsewhere.path().filename().string() + "/secret",
+                                    project / ".vantorel/relative.md");
+    std::filesystem::create_symlink("../notes/real.md", project / ".vantorel/inside.md");
+    std::filesystem::create_symlink("/dev/zero", project / ".vantorel/zero.md");
+    std::filesystem::create_directory_symlink(elsewhere.path(), project / "linked");
+    ASSERT_EQ(::mkfifo((project / ".vantorel/fifo.md").c_str(), 0600), 0);
+    struct Case {
+        const char* relative;
+        std::optional<ReadFailure> failure;
+    };
+    const Case cases[] = {
+        {".vantorel/absolute.md", ReadFailure::OutsideRoot}, {".vantorel/relative.md", ReadFailure::OutsideRoot},
+        {"linked/secret", ReadFailure::OutsideRoot},         {"../secret", ReadFailure::OutsideRoot},
+        {".vantorel/zero.md", ReadFailure::OutsideRoot},     {".vantorel/fifo.md", ReadFailure::NotRegular},
+        {".vantorel", ReadFailure::Directory},               {".vantorel/missing.md", ReadFailure::Missing},
+        {".vantorel/inside.md", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        WholeFile file = read_project_file_text(project.path(), c.relative, 1024);
+        if (!c.failure) {
+            ASSERT_TRUE(file.ok()) << c.relative << ": " << file.error->message();
+            EXPECT_EQ(file.contents, "inside");
+            continue;
+        }
+        ASSERT_FALSE(file.ok()) << c.relative;
+        EXPECT_EQ(file.error->failure, *c.failure) << c.relative << ": " << file.error->message();
+        EXPECT_EQ(file.contents.find("SECRET"), std::string::npos);
+    }
+    write_file(project / "big.md", std::string(2048, 'a'));
+    EXPECT_EQ(read_project_file_text(project.path(), "big.md", 1024).error->failure, ReadFailure::TooLarge);
 }
 
 TEST(WholeFile, OnlyTheTextReaderAsksForUtf8) {

@@ -169,7 +169,7 @@ class Transfer {
     int status() const { return status_; }
     const std::vector<Header>& headers() const { return headers_; }
 
-    Outcome<std::optional<std::string>> read_line();
+    Outcome<std::optional<std::string>> read_line(std::size_t max_line_bytes);
     Outcome<std::optional<std::string>> read_some(std::size_t max_bytes);
 
   private:
@@ -304,11 +304,13 @@ curl_socket_t Transfer::on_open_socket(void* self_ptr, curlsocktype purpose, cur
 
 std::optional<HttpError> Transfer::configure() {
     for (const Header& header : request_.headers) {
-        auto has_line_break = [](const std::string& s) {
-            return s.find_first_of("\r\n") != std::string::npos;
+        // A line break would end the header early, and a NUL would cut it short where it is handed on as
+        // a C string: the header is refused rather than sent other than asked.
+        auto cannot_be_sent = [](const std::string& s) {
+            return s.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
         };
-        if (has_line_break(header.name) || has_line_break(header.value) || header.name.empty())
-            return HttpError{ErrorKind::InvalidInput, "header name or value contains a line break"};
+        if (cannot_be_sent(header.name) || cannot_be_sent(header.value) || header.name.empty())
+            return HttpError{ErrorKind::InvalidInput, "header name or value contains a line break or NUL"};
     }
     auto caller_sets = [&](std::string_view name) {
         return std::any_of(request_.headers.begin(), request_.headers.end(),
@@ -513,12 +515,21 @@ std::optional<HttpError> Transfer::wait_for_head() {
     return std::nullopt;
 }
 
-Outcome<std::optional<std::string>> Transfer::read_line() {
+Outcome<std::optional<std::string>> Transfer::read_line(std::size_t max_line_bytes) {
     // Each read waits for its own bytes: the idle timer starts when the caller asks.
     note_activity();
+    const auto too_long = [max_line_bytes] {
+        return HttpError{ErrorKind::InvalidData, "line longer than " + std::to_string(max_line_bytes) + " bytes"};
+    };
     for (;;) {
-        if (auto line = body_.next_line())
+        if (auto line = body_.next_line()) {
+            if (line->size() > max_line_bytes)
+                return too_long();
             return std::optional<std::string>(std::move(*line));
+        }
+        // No line feed among the unread bytes: they are all one line, already past the bound.
+        if (body_.unread() > max_line_bytes)
+            return too_long();
         if (failure_)
             return *failure_;
         if (finished_) {
@@ -570,8 +581,8 @@ std::optional<std::string> Response::header(std::string_view name) const {
     return std::nullopt;
 }
 
-Outcome<std::optional<std::string>> Response::read_line() {
-    return transfer_->read_line();
+Outcome<std::optional<std::string>> Response::read_line(std::size_t max_line_bytes) {
+    return transfer_->read_line(max_line_bytes);
 }
 Outcome<std::optional<std::string>> Response::read_some(std::size_t max_bytes) {
     return transfer_->read_some(max_bytes);

@@ -196,6 +196,24 @@ TEST(HttpClient, LinesAreSplitAcrossChunksAsTheyArrive) {
     EXPECT_FALSE(failure);
 }
 
+// A bounded line fails as soon as more than its bound arrived without a line feed, without waiting for the
+// rest (here the server never sends it); lines up to the bound are read as they are.
+TEST(HttpClient, LineLongerThanItsBoundFailsOnceThatMuchArrived) {
+    HttpServer server;
+    server.enqueue(ScriptedResponse::streamed().chunk("12345678\nabcdefgh").chunk("ij").stall());
+    Request request = get(server);
+    request.timeouts.read = 60s;
+    auto response = send(request);
+    ASSERT_TRUE(response);
+    auto first = response.value().read_line(8);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first.value(), "12345678");
+    auto second = response.value().read_line(8);
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error().kind, ErrorKind::InvalidData);
+    EXPECT_EQ(second.error().description, "line longer than 8 bytes");
+}
+
 TEST(HttpClient, StreamFailuresHaveTheirKinds) {
     struct Case {
         const char* name;
@@ -281,13 +299,23 @@ TEST(HttpClient, AddressGuardRefusesBeforeAnyByteIsSent) {
     EXPECT_EQ(server.request_count(), 0u);
 }
 
-TEST(HttpClient, HeaderWithLineBreakIsRefused) {
+// A header that cannot be sent as asked is refused, never cut short or split: a NUL would end the value
+// where it is handed on, a line break would start a header of the peer's choosing.
+TEST(HttpClient, HeaderWithLineBreakOrNulIsRefused) {
+    using namespace std::string_literals;
+    const Header refused[] = {{"X-Evil", "a\r\nInjected: 1"},
+                              {"X-Evil", "a\nb"},
+                              {"X-Evil", "a\rb"},
+                              {"Authorization", "Bearer abc\0def"s},
+                              {"X-E\0vil"s, "a"}};
     HttpServer server;
-    Request request = get(server);
-    request.headers = {{"X-Evil", "a\r\nInjected: 1"}};
-    auto result = send(request);
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().kind, ErrorKind::InvalidInput);
+    for (const Header& header : refused) {
+        Request request = get(server);
+        request.headers = {header};
+        auto result = send(request);
+        ASSERT_FALSE(result) << header.value;
+        EXPECT_EQ(result.error().kind, ErrorKind::InvalidInput) << header.value;
+    }
     EXPECT_EQ(server.request_count(), 0u);
 }
 

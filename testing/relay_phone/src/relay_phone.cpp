@@ -139,11 +139,11 @@ struct FakePhone::Runtime {
     std::shared_ptr<platform::p2p::Endpoint> endpoint;
 };
 
-FakePhone::FakePhone(platform::p2p::SecretKey key) : runtime_(std::make_unique<Runtime>()) {
+FakePhone::FakePhone(platform::p2p::SecretKey key, std::string local_ip) : runtime_(std::make_unique<Runtime>()) {
     platform::p2p::EndpointConfig config;
     config.secret_key = key;
     config.alpn_protocols = {"vantorel/relay/1"};
-    config.bind_addresses = {{"127.0.0.1", 0}};
+    config.bind_addresses = {{std::move(local_ip), 0}};
     auto bound = platform::p2p::Endpoint::bind(runtime_->io, std::move(config));
     if (!bound) throw std::runtime_error("test phone bind: " + bound.error().message);
     runtime_->endpoint = bound.value();

@@ -145,6 +145,11 @@ std::string error_status_message(ErrorStatus& failed) {
     return logged_text("gateway.error_status", {std::to_string(failed.status), detail});
 }
 
+// The longest event line read: the largest tool-call argument text accepted, plus room for the event's
+// envelope. A longer line could only end in the argument bound's error, so it ends the stream as soon as it
+// is that long instead of after the server sent all of it.
+constexpr std::size_t kMaxEventLineBytes = ChatStream::kMaxToolArgumentBytes + (std::size_t{1} << 20);
+
 long long whole_seconds_rounded_up(std::chrono::milliseconds duration) {
     return (duration.count() + 999) / 1000;
 }
@@ -269,7 +274,7 @@ Result<ChatReply> GatewayClient::chat_stream(std::string_view system_prompt,
     auto deadline = std::chrono::steady_clock::now() + agent.stream_deadline;
     std::uint64_t line_number = 0;
     for (;;) {
-        auto line = response.read_line();
+        auto line = response.read_line(kMaxEventLineBytes);
         if (line && !line.value())
             break;
         ++line_number;

@@ -93,15 +93,21 @@ private:
 
 }  // namespace
 
-Result<std::vector<McpServerConfig>> mcp_load_config(const std::filesystem::path& path) {
-    vantorel_core::WholeFile file = vantorel_core::read_file_text(path);
+Result<std::vector<McpServerConfig>> mcp_load_config(const std::filesystem::path& project_root) {
+    // The configuration names commands to start: it is read beneath the project (a link out of it is
+    // refused), only as a regular file (a FIFO would hold the caller, the window's thread for /mcp) and
+    // only up to a bound.
+    vantorel_core::WholeFile file =
+        vantorel_core::read_project_file_text(project_root, ".vantorel/mcp.json", kMcpConfigLimit);
     if (file.ok()) return mcp_parse_config(file.contents);
     switch (file.error->failure) {
         case vantorel_core::ReadFailure::Missing: return std::vector<McpServerConfig>{};
         case vantorel_core::ReadFailure::Directory:
             return Error{fmt::format("{} (os error {})", file.error->message(), file.error->os_error)};
         case vantorel_core::ReadFailure::NotUtf8: return Error{file.error->message()};
-        default: return Error{"mcp.json 읽기 실패"};
+        case vantorel_core::ReadFailure::ReadFailed:
+        case vantorel_core::ReadFailure::OpenFailed: return Error{"mcp.json 읽기 실패"};
+        default: return Error{"mcp.json 읽기 실패: " + file.error->message()};
     }
 }
 

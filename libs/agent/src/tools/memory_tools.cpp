@@ -26,7 +26,8 @@ constexpr const char* memory_header = "# 프로젝트 메모리 (vantorel)\n\n";
 
 }  // namespace
 
-ToolOutput remember_tool(const std::filesystem::path& root, const Json& arguments) {
+ToolOutput remember_tool(const std::filesystem::path& root, const Json& arguments,
+                         const vantorel_core::LockClock& lock_clock) {
     const std::string* note_text = text_argument(arguments, "note");
     if (note_text == nullptr) return ToolOutput::failure("note 누락");
     const std::string note(vantorel_core::trim(*note_text));
@@ -42,12 +43,18 @@ ToolOutput remember_tool(const std::filesystem::path& root, const Json& argument
     if (!path) return ToolOutput::failure("루트 밖 경로 거부");
 
     // Two turns of one project may remember at once: the read-append-write cycle runs under a lock. A lock
-    // path planted as a link is refused at once, as a link in place of memory.md is: waited on as a live
-    // lock, it would hold the turn for the lock's whole patience.
+    // path planted as a link is refused at once, as a link in place of memory.md is, and so is anything
+    // else that is not a lock file (a folder, a FIFO, a socket): waited on as a live lock, it would hold
+    // the turn for the lock's whole patience and could never be taken over.
     const std::filesystem::path lock_path = path->parent_path() / "memory.lock";
-    if (std::filesystem::is_symlink(lock_path, error))
+    const std::filesystem::file_status lock_entry = std::filesystem::symlink_status(lock_path, error);
+    if (std::filesystem::is_symlink(lock_entry))
         return ToolOutput::failure(fmt::format("메모리 저장 실패: {}", std::generic_category().message(ELOOP)));
-    vantorel_core::FileLock lock = vantorel_core::acquire_file_lock(lock_path);
+    if (std::filesystem::exists(lock_entry) && !std::filesystem::is_regular_file(lock_entry))
+        return ToolOutput::failure("메모리 저장 실패: .vantorel/memory.lock 이 잠금 파일이 아닙니다");
+    vantorel_core::FileLock lock = vantorel_core::acquire_file_lock(lock_path, lock_clock);
+    // Without the lock another turn's note could be lost: the note is not written at all.
+    if (!lock.held()) return ToolOutput::failure("메모리 저장 실패: .vantorel/memory.lock 잠금을 얻지 못했습니다");
     // Read and written beneath the root without following links: a repository that ships memory.md
     // (or anything beside it) as a link out of the project gets an error, never a file written outside.
     std::string text;

@@ -13,6 +13,7 @@
 #include "agent/tools/tools.hpp"
 #include "agent/turn/turn_output.hpp"
 #include "base/utf8.hpp"
+#include "vantorel_core/log/log.hpp"
 #include "vantorel_core/planner/workspace_tools.hpp"
 #include "vantorel_core/store/whole_file.hpp"
 #include "vantorel_core/text/i18n.hpp"
@@ -23,6 +24,8 @@ namespace {
 
 constexpr std::size_t kAttachmentLimit = 65536;
 constexpr std::size_t kMemoryTailBytes = 6000;
+// Far above any memory the remember tool builds; only its tail goes into the prompt.
+constexpr std::size_t kMemoryFileLimit = std::size_t{4} << 20;
 constexpr std::string_view kRawContentHost = "raw.githubusercontent.com";
 
 vantorel_core::Result<std::string> read_text_file(const std::filesystem::path& path) {
@@ -60,17 +63,38 @@ bool lists(const std::vector<ToolSpec>& tools, std::string_view name) {
     return false;
 }
 
-// Takes the pane's started servers, starting the configured ones on the first turn that finds any.
-std::shared_ptr<McpServerSet> pane_mcp_servers(McpSlot* slot, const std::filesystem::path& root) {
+// The pane's started servers, the configured ones started on the first turn that finds any; or, when the
+// project's mcp.json cannot be taken, no servers and the reason.
+struct PaneMcpServers {
+    std::shared_ptr<McpServerSet> servers;
+    std::optional<std::string> config_error;
+};
+
+PaneMcpServers pane_mcp_servers(McpSlot* slot, const std::filesystem::path& root) {
     if (slot == nullptr)
-        return nullptr;
+        return {};
     std::lock_guard lock(slot->mutex);
     if (!slot->servers) {
-        auto config = mcp_load_config(root / ".vantorel" / "mcp.json");
-        if (config && !config.value().empty())
+        auto config = mcp_load_config(root);
+        if (!config) {
+            vantorel_core::log::warn("agent", "mcp.json 거부 — MCP 서버를 시작하지 않음: {}", config.error().message);
+            return {nullptr, config.error().message};
+        }
+        if (!config.value().empty())
             slot->servers = mcp_start_servers(config.value());
     }
-    return slot->servers;
+    return {slot->servers, std::nullopt};
+}
+
+// The project's memory file, read beneath the project root: a link out of the project, a FIFO, a device or
+// a file past the bound is skipped with a log line, never read, waited on or sent to the model.
+std::optional<std::string> read_project_memory(const std::filesystem::path& root) {
+    vantorel_core::WholeFile file = vantorel_core::read_project_file_text(root, ".vantorel/memory.md", kMemoryFileLimit);
+    if (file.ok())
+        return std::move(file.contents);
+    if (file.error->failure != vantorel_core::ReadFailure::Missing)
+        vantorel_core::log::warn("agent", "memory.md 건너뜀: {}", file.error->message());
+    return std::nullopt;
 }
 
 enum class LoopEnd { Answered, Stopped, StepLimit, Failed };
@@ -297,7 +321,8 @@ vantorel_core::Status run_agent_turn(AgentJob job, std::vector<AgentMessage>& hi
     BuiltinTools builtin(job.project_root);
     auto workspace = job.workspace ? job.workspace : std::make_shared<vantorel_core::SharedWorkspace>();
     vantorel_core::WorkspaceToolSource workspace_tools(workspace);
-    std::shared_ptr<McpServerSet> mcp = pane_mcp_servers(job.mcp_slot.get(), job.project_root);
+    const PaneMcpServers pane_mcp = pane_mcp_servers(job.mcp_slot.get(), job.project_root);
+    const std::shared_ptr<McpServerSet>& mcp = pane_mcp.servers;
     ToolBox local_tools(builtin, workspace_tools);
     std::optional<ToolBox> all_tools;
     if (mcp && !mcp->empty())
@@ -309,8 +334,8 @@ vantorel_core::Status run_agent_turn(AgentJob job, std::vector<AgentMessage>& hi
         history.back().parts.push_back(TextPart{std::move(attachments)});
 
     PromptParts prompt;
-    if (auto memory = read_text_file(job.project_root / ".vantorel" / "memory.md"))
-        prompt.memory_section = memory_section(memory.value());
+    if (auto memory = read_project_memory(job.project_root))
+        prompt.memory_section = memory_section(*memory);
     prompt.project_overview = job.project_overview;
     prompt.git_summary = job.git_summary;
     prompt.language_name = reply_language_name(job.language);
@@ -321,6 +346,8 @@ vantorel_core::Status run_agent_turn(AgentJob job, std::vector<AgentMessage>& hi
     const vantorel_core::Language language = vantorel_core::Language::from_index(job.language);
     std::atomic<bool> never_stopped{false};
     const std::atomic<bool>& cancel = job.cancel ? *job.cancel : never_stopped;
+    if (pane_mcp.config_error)
+        append_turn_note(sink, language, "turn.mcp_config_refused", *pane_mcp.config_error);
 
     for (int loop = 0;; ++loop) {
         StepLoop steps{*model, tools, job.approval, cancel, sink, system_prompt, job.max_steps, history, {}};

@@ -2,8 +2,13 @@
 // Bounds on the connections the relay node holds for peers it does not know yet. A connection is "unproven"
 // from its arrival until its peer has shown a paired key or a valid pairing code; only unproven connections
 // count and only they are ever closed here, so a paired phone is served whatever a stranger does.
-// - At most `unproven` of them at once: the oldest is closed when one more arrives.
-// - At most `per_address` of them from one remote address: the oldest of that address is closed first.
+// While its handshake runs, a connection's key is not known yet: it may be a paired phone's new connection,
+// from the very address a stranger floods from. Such connections have a bound of their own, far above any
+// flood's connections in flight, and no share per address; the `unproven` and `per_address` shares apply
+// from the end of the handshake, once the peer's key shows it is not a paired phone.
+// - At most `handshaking` connections in their handshake at once: the oldest is closed when one more arrives.
+// - At most `unproven` past their handshake at once: the oldest is closed when one more finishes it.
+// - At most `per_address` of those from one remote address: the oldest of that address is closed first.
 // - Each has `first_request` to send its first request (the handshake included), or it is closed.
 
 #include <chrono>
@@ -15,6 +20,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace relay {
 
@@ -22,6 +28,7 @@ struct RelayConnectionLimits {
     std::size_t unproven = 64;
     std::size_t per_address = 8;
     std::chrono::milliseconds first_request{5000};
+    std::size_t handshaking = 512;
 };
 
 class RelayConnectionBounds {
@@ -30,9 +37,13 @@ public:
 
     const RelayConnectionLimits& limits() const { return limits_; }
 
-    // Counts a new unproven connection from `address`; `close` closes it (from any thread). Closes the
-    // connections the bounds no longer leave room for (never the new one) and returns the new one's number.
+    // Counts a new connection from `address`, in its handshake; `close` closes it (from any thread). Closes
+    // the handshakes the bound no longer leaves room for (never the new one) and returns the new one's number.
     std::uint64_t arrive(const std::string& address, std::function<void()> close);
+    // The connection's handshake ended with a key that is not a paired phone's: it counts against the shares
+    // of unproven connections from now on. Closes the ones they no longer leave room for (never this one).
+    // Does nothing for a connection that no longer counts.
+    void handshake_done(std::uint64_t number);
     // The connection no longer counts: its peer is proven, or it has ended. Repeating it does nothing.
     void leave(std::uint64_t number);
 
@@ -41,14 +52,18 @@ private:
         std::string address;
         std::function<void()> close;
     };
+    using Closers = std::vector<std::function<void()>>;
 
-    // Removes the entry (lock held) and hands back its closer.
+    // Removes the entry of a connection past its handshake (lock held) and hands back its closer.
     std::function<void()> take(std::map<std::uint64_t, Entry>::iterator entry);
+    // Runs the closers, after the lock is released: closing only dispatches onto the connection's strand.
+    static void close_all(Closers& closing);
 
     RelayConnectionLimits limits_;
     std::mutex mutex_;
     std::uint64_t next_ = 0;
-    std::map<std::uint64_t, Entry> unproven_;                   // by arrival
+    std::map<std::uint64_t, Entry> handshaking_;                // by arrival
+    std::map<std::uint64_t, Entry> unproven_;                   // past the handshake, by arrival
     std::map<std::string, std::set<std::uint64_t>> by_address_;  // the same, per remote address
 };
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +17,6 @@
 #include "platform/net/loopback.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/store/json_file.hpp"
-#include "vantorel_core/store/whole_file.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace vantorel_core {
@@ -72,8 +72,11 @@ bool CommandChannel::is_closed() const {
 }
 
 InstanceGuard::InstanceGuard(std::shared_ptr<CommandChannel> commands, std::filesystem::path lock_path,
-                             LockFileIdentity identity)
-    : commands_(std::move(commands)), lock_path_(std::move(lock_path)), identity_(identity) {}
+                             LockFileIdentity identity, platform::process::FileDescriptor held_lock)
+    : commands_(std::move(commands)),
+      lock_path_(std::move(lock_path)),
+      identity_(identity),
+      held_lock_(std::move(held_lock)) {}
 
 InstanceGuard& InstanceGuard::operator=(InstanceGuard&& other) noexcept {
     if (this != &other) {
@@ -81,6 +84,7 @@ InstanceGuard& InstanceGuard::operator=(InstanceGuard&& other) noexcept {
         commands_ = std::move(other.commands_);
         lock_path_ = std::move(other.lock_path_);
         identity_ = other.identity_;
+        held_lock_ = std::move(other.held_lock_);
     }
     return *this;
 }
@@ -90,7 +94,9 @@ InstanceGuard::~InstanceGuard() { release(); }
 void InstanceGuard::release() {
     if (!commands_) return;
     // Only our own lock file is deleted: a later start that judged it stale may have made its own.
+    // Deleted while the advisory lock is still held, so no start can judge the file meanwhile.
     if (file_identity(lock_path_) == identity_) ::unlink(lock_path_.c_str());
+    held_lock_.close();
     commands_->close();
     commands_.reset();
 }
@@ -144,10 +150,23 @@ std::optional<unsigned long> read_number(std::string_view line, unsigned long ma
     return value;
 }
 
-LockContents read_lock(const std::filesystem::path& path) {
-    const WholeFile file = read_file_text(path);
-    if (!file.ok()) return {};  // also for text that is not UTF-8
-    std::string_view rest = file.contents;
+// Bound on what is read of a lock file: its two lines are a few bytes.
+constexpr std::size_t lock_file_max = 4096;
+
+// The lock file open as `fd`, read from its start.
+LockContents read_lock(int fd) {
+    std::string text(lock_file_max, '\0');
+    std::size_t size = 0;
+    while (size < text.size()) {
+        const ssize_t got = ::pread(fd, text.data() + size, text.size() - size, static_cast<off_t>(size));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return {};
+        if (got == 0) break;
+        size += static_cast<std::size_t>(got);
+    }
+    text.resize(size);
+    if (!is_valid_utf8(text)) return {};
+    std::string_view rest = text;
     auto next_line = [&rest] {
         std::string_view line = rest.substr(0, rest.find('\n'));
         rest.remove_prefix(std::min(rest.size(), line.size() + 1));
@@ -279,36 +298,51 @@ void ipc_listener(platform::net::LoopbackListener listener, std::shared_ptr<Comm
     }
 }
 
-AcquireOutcome become_primary(int fd, const std::filesystem::path& lock_path, const InstanceTimeouts& timeouts) {
+LockFileIdentity identity_of(int fd) {
+    struct stat status {};
+    ::fstat(fd, &status);
+    return LockFileIdentity{static_cast<unsigned long long>(status.st_dev),
+                            static_cast<unsigned long long>(status.st_ino),
+                            static_cast<long long>(status.st_ctim.tv_sec),
+                            static_cast<long long>(status.st_ctim.tv_nsec)};
+}
+
+// No lock file at the path: one is written in full under a temporary name with its advisory lock held, then
+// linked to the path, which fails when another start was first. A start that opens the path therefore never
+// sees a lock file that is empty, half written or not yet held.
+std::optional<AcquireOutcome> become_primary(const std::filesystem::path& lock_path, const InstanceTimeouts& timeouts) {
     std::string error;
     auto listener = platform::net::LoopbackListener::bind(0, error);
-    if (!listener) {
-        ::close(fd);
-        return InstanceFailed{error};
-    }
+    if (!listener) return InstanceFailed{error};
+    const std::filesystem::path temporary = counter_temp_path(lock_path, std::nullopt);
+    platform::process::FileDescriptor file(::open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!file.is_open()) return InstanceFailed{std::strerror(errno)};
+    auto fail = [&](std::string message) -> AcquireOutcome {
+        ::unlink(temporary.c_str());
+        return InstanceFailed{std::move(message)};
+    };
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) return fail(std::strerror(errno));
     std::string content = std::to_string(listener->port()) + "\n" + std::to_string(::getpid()) + "\n";
     std::size_t written = 0;
     while (written < content.size()) {
-        ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        ssize_t n = ::write(file.get(), content.data() + written, content.size() - written);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            std::string message = n < 0 ? std::strerror(errno) : "wrote nothing";
-            ::close(fd);
-            return InstanceFailed{message};
-        }
+        if (n <= 0) return fail(n < 0 ? std::strerror(errno) : "wrote nothing");
         written += static_cast<std::size_t>(n);
     }
-    ::fsync(fd);
-    struct stat created {};
-    ::fstat(fd, &created);
-    ::close(fd);
-    const LockFileIdentity identity{static_cast<unsigned long long>(created.st_dev),
-                                    static_cast<unsigned long long>(created.st_ino),
-                                    static_cast<long long>(created.st_ctim.tv_sec),
-                                    static_cast<long long>(created.st_ctim.tv_nsec)};
+    ::fsync(file.get());
+    const bool linked = ::link(temporary.c_str(), lock_path.c_str()) == 0;
+    const int link_error = errno;
+    ::unlink(temporary.c_str());
+    if (!linked) {
+        if (link_error == EEXIST) return std::nullopt;  // another start was first: judge its lock
+        return InstanceFailed{std::strerror(link_error)};
+    }
+    // Taken after the link and the unlink, which both change the file's change time.
+    const LockFileIdentity identity = identity_of(file.get());
     auto channel = std::make_shared<CommandChannel>();
     std::thread(ipc_listener, std::move(*listener), channel, timeouts).detach();
-    return InstanceGuard(channel, lock_path, identity);
+    return InstanceGuard(channel, lock_path, identity, std::move(file));
 }
 
 }  // namespace
@@ -317,14 +351,21 @@ AcquireOutcome single_instance_acquire(const std::filesystem::path& lock_path, c
                                        const InstanceTimeouts& timeouts) {
     int unanswered = 0;
     for (int attempts = 0; attempts < 50; ++attempts) {
-        int fd = ::open(lock_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) return become_primary(fd, lock_path, timeouts);
-        if (errno != EEXIST) return InstanceFailed{std::strerror(errno)};
-        const LockContents lock = read_lock(lock_path);
+        // O_NONBLOCK: a FIFO planted at the path is judged like any unreadable lock instead of blocking.
+        platform::process::FileDescriptor file(
+            ::open(lock_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!file.is_open()) {
+            if (errno != ENOENT) return InstanceFailed{std::strerror(errno)};
+            if (auto outcome = become_primary(lock_path, timeouts)) return std::move(*outcome);
+            continue;
+        }
+        const LockContents lock = read_lock(file.get());
         const HandOff outcome = lock.port ? hand_off(*lock.port, command, timeouts) : HandOff::NobodyListens;
         if (outcome == HandOff::Delivered) return AnotherInstance{};
-        // A live owner keeps its lock whatever its port does; so does an unnamed owner whose port accepts.
-        const bool stale = !owner_alive(lock) && (outcome != HandOff::Unanswered || lock.owner);
+        // A held advisory lock is a primary alive (or another start judging the same file); a live owner
+        // keeps its lock whatever its port does; so does an unnamed owner whose port accepts.
+        const bool held = ::flock(file.get(), LOCK_EX | LOCK_NB) != 0;
+        const bool stale = !held && !owner_alive(lock) && (outcome != HandOff::Unanswered || lock.owner);
         if (!stale) {
             if (++unanswered >= timeouts.unanswered_attempts)
                 return InstanceUnreachable{"single-instance 응답 없음: 실행 중인 인스턴스가 새 창 요청을 받지 않음(" +
@@ -332,8 +373,9 @@ AcquireOutcome single_instance_acquire(const std::filesystem::path& lock_path, c
             std::this_thread::sleep_for(timeouts.unanswered_pause);
             continue;
         }
-        std::error_code ignored;
-        std::filesystem::remove(lock_path, ignored);
+        // Deleted under the advisory lock, and only while the path still names the file judged: another start
+        // may have replaced it since this one opened it.
+        if (file_identity(lock_path) == identity_of(file.get())) ::unlink(lock_path.c_str());
     }
     return InstanceFailed{"single-instance 획득 경쟁 한도 초과"};
 }

@@ -1,4 +1,5 @@
 #include "vantorel_core/store/json_file.hpp"
+
 #include "vantorel_core/store/json_top_level.hpp"
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 
 #include "base/utf8.hpp"
 #include "vantorel_core/log/log.hpp"
+#include "vantorel_core/store/whole_file.hpp"
 
 namespace vantorel_core {
 
@@ -245,37 +247,24 @@ void keep_bad_copy(const std::filesystem::path& path, const std::optional<std::s
     }
 }
 
-// The whole file, read through one descriptor; nullopt on a read error.
-std::optional<std::string> read_all(int fd) {
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) return text;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
 }  // namespace
 
 ReadOutcome read_json_file_with(const std::filesystem::path& path, const std::function<void(const Json&)>& decode) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    // Through the whole-file reader: a folder, a FIFO or a device (a link to /dev/zero, say) in place of
+    // the file is refused without waiting on it or reading it without end, and kept aside like invalid
+    // content.
+    const WholeFile read = read_file_bytes(path);
+    if (!read.ok()) {
         std::error_code error;
-        bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, error));
-        if (!exists) return ReadOutcome::Missing;
-        keep_bad_copy(path, std::nullopt, "read failed");
+        const bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, error));
+        if (read.error->failure == ReadFailure::Missing && !exists) return ReadOutcome::Missing;
+        keep_bad_copy(path, std::nullopt, read.error->failure == ReadFailure::ReadFailed ||
+                                                  read.error->failure == ReadFailure::Missing
+                                              ? std::string("read failed")
+                                              : read.error->message());
         return ReadOutcome::Unreadable;
     }
-    std::optional<std::string> read = read_all(fd);
-    ::close(fd);
-    if (!read) {
-        keep_bad_copy(path, std::nullopt, "read failed");
-        return ReadOutcome::Unreadable;
-    }
-    const std::string& text = *read;
+    const std::string& text = read.contents;
     std::optional<Json> value = parse_json_strict(text);
     if (!value) {
         keep_bad_copy(path, text, "invalid JSON");

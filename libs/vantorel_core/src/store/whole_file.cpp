@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "base/utf8.hpp"
+#include "platform/files/beneath.hpp"
 #include "platform/process/pipe.hpp"
 
 namespace vantorel_core {
@@ -17,11 +18,42 @@ namespace {
 
 WholeFile failed(ReadFailure failure, int os_error) { return WholeFile{{}, WholeFileError{failure, os_error}}; }
 
+WholeFile too_large(std::size_t limit) { return WholeFile{{}, WholeFileError{ReadFailure::TooLarge, 0, limit}}; }
+
+// Reads a regular file to its end through `read_some` (bytes read, or -1 with errno set), refusing it once
+// it holds more than `limit` bytes: at most limit + 1 bytes are ever held. `size_hint` is the file's size
+// when known: one read of that size and one that meets the end. It is a hint only, as the file may grow or
+// shrink meanwhile (and is 0 for the kernel's own files).
+template <typename ReadSome>
+WholeFile read_bounded(ReadSome read_some, std::size_t size_hint, std::size_t limit, bool require_utf8) {
+    if (size_hint > limit) return too_large(limit);
+    std::string contents(size_hint + 1, '\0');
+    std::size_t size = 0;
+    for (;;) {
+        if (size == contents.size()) {
+            if (size > limit) return too_large(limit);
+            contents.resize(std::min(std::max<std::size_t>(2 * size, 1 << 16), limit + 1));
+        }
+        const ssize_t got = read_some(contents.data() + size, contents.size() - size);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return failed(ReadFailure::ReadFailed, errno);
+        }
+        if (got == 0) break;
+        size += static_cast<std::size_t>(got);
+    }
+    if (size > limit) return too_large(limit);
+    contents.resize(size);
+    if (require_utf8 && !is_valid_utf8(contents)) return failed(ReadFailure::NotUtf8, 0);
+    return WholeFile{std::move(contents), std::nullopt};
+}
+
 // Plain descriptors rather than stdio: opening and closing a stdio stream takes a lock shared by the
 // whole process, which threads reading many files at once would queue on.
-WholeFile read_whole(const std::filesystem::path& path, bool require_utf8) {
-    // O_CLOEXEC: the descriptor is not inherited by a child started meanwhile.
-    const platform::process::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+WholeFile read_whole(const std::filesystem::path& path, std::size_t limit, bool require_utf8) {
+    // O_CLOEXEC: the descriptor is not inherited by a child started meanwhile. O_NONBLOCK: opening a
+    // FIFO does not wait for a writer (it is refused once open); a regular file reads as it would.
+    const platform::process::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!file.is_open()) {
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR) return failed(ReadFailure::Missing, ENOENT);
@@ -32,34 +64,58 @@ WholeFile read_whole(const std::filesystem::path& path, bool require_utf8) {
     struct stat status {};
     if (::fstat(file.get(), &status) != 0) return failed(ReadFailure::OpenFailed, errno);
     if (S_ISDIR(status.st_mode)) return failed(ReadFailure::Directory, EISDIR);
-    // A regular file's size is known: one read of that size and one that meets the end. The size is
-    // a hint only, as the file may grow or shrink meanwhile.
-    std::string contents(S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) + 1 : 1 << 16, '\0');
-    std::size_t size = 0;
-    for (;;) {
-        if (size == contents.size()) contents.resize(std::max<std::size_t>(2 * size, 1 << 16));
-        const ssize_t got = ::read(file.get(), contents.data() + size, contents.size() - size);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return failed(ReadFailure::ReadFailed, errno);
-        }
-        if (got == 0) break;
-        size += static_cast<std::size_t>(got);
-    }
-    contents.resize(size);
-    if (require_utf8 && !is_valid_utf8(contents)) return failed(ReadFailure::NotUtf8, 0);
-    return WholeFile{std::move(contents), std::nullopt};
+    // A FIFO would wait for a writer and a device such as /dev/zero never ends: neither is a file.
+    if (!S_ISREG(status.st_mode)) return failed(ReadFailure::NotRegular, 0);
+    const int fd = file.get();
+    return read_bounded([fd](char* buffer, std::size_t size) { return ::read(fd, buffer, size); },
+                        static_cast<std::size_t>(status.st_size), limit, require_utf8);
 }
 
 }  // namespace
 
 std::string WholeFileError::message() const {
-    if (failure == ReadFailure::NotUtf8) return "stream did not contain valid UTF-8";
-    return std::strerror(os_error);
+    switch (failure) {
+        case ReadFailure::NotUtf8: return "stream did not contain valid UTF-8";
+        case ReadFailure::NotRegular: return "Not a regular file";
+        case ReadFailure::TooLarge: return "file larger than " + std::to_string(limit) + " bytes";
+        case ReadFailure::OutsideRoot: return "path leads outside the project";
+        default: return std::strerror(os_error);
+    }
 }
 
-WholeFile read_file_bytes(const std::filesystem::path& path) { return read_whole(path, false); }
+WholeFile read_file_bytes(const std::filesystem::path& path, std::size_t limit) {
+    return read_whole(path, limit, false);
+}
 
-WholeFile read_file_text(const std::filesystem::path& path) { return read_whole(path, true); }
+WholeFile read_file_text(const std::filesystem::path& path, std::size_t limit) {
+    return read_whole(path, limit, true);
+}
+
+WholeFile read_project_file_text(const std::filesystem::path& root, const std::filesystem::path& relative,
+                                 std::size_t limit) {
+    std::error_code error;
+    const std::filesystem::path canonical_root = std::filesystem::canonical(root, error);
+    if (error) return failed(ReadFailure::Missing, ENOENT);
+    // Only a regular file is opened, without waiting on it.
+    auto opened = platform::files::open_for_reading_beneath(canonical_root, relative);
+    if (!opened) {
+        const platform::files::SystemError& refused = opened.error();
+        if (refused.code == ENOENT || refused.code == ENOTDIR) return failed(ReadFailure::Missing, ENOENT);
+        if (refused.code == EISDIR) return failed(ReadFailure::Directory, EISDIR);
+        if (refused.code == 0) return failed(ReadFailure::NotRegular, 0);
+        // A link out of the root, or one the kernel refuses to follow beneath it.
+        if (platform::files::is_escape_error(refused) || refused.code == ELOOP)
+            return failed(ReadFailure::OutsideRoot, 0);
+        return failed(ReadFailure::OpenFailed, refused.code);
+    }
+    platform::files::ReadFile& file = opened.value();
+    const auto read_some = [&file](char* buffer, std::size_t size) -> ssize_t {
+        auto got = file.read_some(buffer, size);
+        if (got) return static_cast<ssize_t>(got.value());
+        errno = got.error().code;
+        return -1;
+    };
+    return read_bounded(read_some, 0, limit, true);
+}
 
 }  // namespace vantorel_core

@@ -1850,6 +1850,22 @@ constexpr TextRow kShownTexts[] = {
         "⚠ चरण सीमा ({n}) पूरी हो गई — काम अधूरा हो सकता है।",  // hi
         "⚠ تم بلوغ حد الخطوات ({n}) — قد يكون العمل غير مكتمل.",  // ar
         "⚠ Достигнут лимит шагов ({n}) — работа может быть не завершена."}},  // ru
+    {"turn.mcp_config_refused", {
+        "⚠ .vantorel/mcp.json was refused, so no MCP server was started: {v}",  // en
+        "⚠ .vantorel/mcp.json 거부 — MCP 서버를 시작하지 않았습니다: {v}",  // ko
+        "⚠ .vantorel/mcp.json ถูกปฏิเสธ จึงไม่ได้เริ่มเซิร์ฟเวอร์ MCP: {v}",  // th
+        "⚠ .vantorel/mcp.json を読み込めなかったため、MCP サーバーを起動していません: {v}",  // ja
+        "⚠ 已拒绝 .vantorel/mcp.json，未启动 MCP 服务器：{v}",  // zh
+        "⚠ 已拒絕 .vantorel/mcp.json，未啟動 MCP 伺服器：{v}",  // zh-hant
+        "⚠ Đã từ chối .vantorel/mcp.json nên không khởi động máy chủ MCP nào: {v}",  // vi
+        "⚠ .vantorel/mcp.json ditolak, jadi tidak ada server MCP yang dijalankan: {v}",  // id
+        "⚠ Se rechazó .vantorel/mcp.json, así que no se inició ningún servidor MCP: {v}",  // es
+        "⚠ O .vantorel/mcp.json foi recusado, por isso nenhum servidor MCP foi iniciado: {v}",  // pt
+        "⚠ .vantorel/mcp.json wurde abgelehnt, daher wurde kein MCP-Server gestartet: {v}",  // de
+        "⚠ .vantorel/mcp.json a été refusé, aucun serveur MCP n’a donc été démarré : {v}",  // fr
+        "⚠ .vantorel/mcp.json अस्वीकार किया गया, इसलिए कोई MCP सर्वर शुरू नहीं किया गया: {v}",  // hi
+        "⚠ رُفض .vantorel/mcp.json، لذا لم يُشغَّل أي خادم MCP: {v}",  // ar
+        "⚠ Файл .vantorel/mcp.json отклонён, поэтому серверы MCP не запущены: {v}"}},  // ru
     {"compact.failed", {
         "⚠ Compaction failed: {v}",  // en
         "⚠ 압축 실패: {v}",  // ko

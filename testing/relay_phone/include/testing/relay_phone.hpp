@@ -36,7 +36,9 @@ struct RelayReply {
 
 class FakePhone {
 public:
-    explicit FakePhone(platform::p2p::SecretKey key = platform::p2p::generate_secret_key());
+    // `local_ip` is the loopback address the phone sends from (any of 127.0.0.0/8).
+    explicit FakePhone(platform::p2p::SecretKey key = platform::p2p::generate_secret_key(),
+                       std::string local_ip = "127.0.0.1");
     ~FakePhone();
     FakePhone(const FakePhone&) = delete;
     FakePhone& operator=(const FakePhone&) = delete;

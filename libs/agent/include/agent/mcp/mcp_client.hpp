@@ -29,8 +29,11 @@ struct McpServerConfig {
     bool operator==(const McpServerConfig&) const = default;
 };
 
-// No file: an empty list. The servers come sorted by name, byte-wise.
-vantorel_core::Result<std::vector<McpServerConfig>> mcp_load_config(const std::filesystem::path& path);
+// The project's .vantorel/mcp.json, read beneath `project_root`. No file: an empty list. A link out of the
+// project, anything but a regular file, or a file past kMcpConfigLimit is an error. The servers come sorted
+// by name, byte-wise.
+inline constexpr std::size_t kMcpConfigLimit = std::size_t{1} << 20;
+vantorel_core::Result<std::vector<McpServerConfig>> mcp_load_config(const std::filesystem::path& project_root);
 vantorel_core::Result<std::vector<McpServerConfig>> mcp_parse_config(std::string_view text);
 
 // How long a request waits for its answer, and the longest line a server may write.

@@ -6,12 +6,16 @@
 #include <filesystem>
 
 #include "vantorel_core/protocol/tool_source.hpp"
+#include "vantorel_core/store/file_lock.hpp"
 
 namespace agent {
 
 using Json = vantorel_core::Json;
 
-vantorel_core::ToolOutput remember_tool(const std::filesystem::path& root, const Json& arguments);
+// The note is appended under the lock file .vantorel/memory.lock, waited on with `lock_clock`; when the lock
+// cannot be had, or something other than a lock file is at its path, nothing is written.
+vantorel_core::ToolOutput remember_tool(const std::filesystem::path& root, const Json& arguments,
+                                        const vantorel_core::LockClock& lock_clock = vantorel_core::system_lock_clock());
 
 struct RecallSettings {
     std::chrono::milliseconds timeout{20'000};

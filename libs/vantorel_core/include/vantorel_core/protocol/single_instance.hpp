@@ -3,11 +3,15 @@
 // listens on; a later start hands its request to that port as one IpcCommand line and ends.
 //
 // The hand-off is answered: the listener writes one fixed line back for every command it takes. The lock's
-// second line names the primary's process id. A lock is stale, and replaced, only when its owner is not
-// alive and nobody of ours listens on its port: nothing accepts there, or something answers that is not our
-// listener, or (the owner being gone) nothing answers. While the owner lives, or when a listener accepts but
-// does not answer a lock that names no owner, the start retries a few times and then gives up with
-// InstanceUnreachable: a busy or stuck primary never makes a second one run beside it.
+// second line names the primary's process id. The primary holds an advisory lock (flock) on the lock file
+// for its whole life, taken before the file appears at its path, complete, under its name. A lock is stale,
+// and replaced, only when no process holds it, its owner is not alive and nobody of ours listens on its
+// port: nothing accepts there, or something answers that is not our listener, or (the owner being gone)
+// nothing answers. The start that replaces it holds its advisory lock while it deletes it, and deletes it
+// only while the path still names that file, so of any number of starts racing after a crash exactly one
+// becomes primary. While the lock is held or its owner lives, or when a listener accepts but does not answer
+// a lock that names no owner, the start retries a few times and then gives up with InstanceUnreachable: a
+// busy or stuck primary never makes a second one run beside it.
 
 #include <chrono>
 #include <deque>
@@ -21,6 +25,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/process/pipe.hpp"
 #include "vantorel_core/store/file_lock.hpp"
 
 namespace platform::net {
@@ -63,7 +68,7 @@ private:
 class InstanceGuard {
 public:
     InstanceGuard(std::shared_ptr<CommandChannel> commands, std::filesystem::path lock_path,
-                  LockFileIdentity identity = {});
+                  LockFileIdentity identity = {}, platform::process::FileDescriptor held_lock = {});
     InstanceGuard(InstanceGuard&& other) noexcept = default;
     InstanceGuard& operator=(InstanceGuard&& other) noexcept;
     InstanceGuard(const InstanceGuard&) = delete;
@@ -80,6 +85,8 @@ private:
     std::filesystem::path lock_path_;
     // The lock file this process created: release deletes the file only while it is still that one.
     LockFileIdentity identity_;
+    // The lock file, open with its advisory lock held until release.
+    platform::process::FileDescriptor held_lock_;
 };
 
 struct AnotherInstance {};

@@ -126,8 +126,11 @@ class Response {
     std::optional<std::string> header(std::string_view name) const;
 
     // The next line of the body without its "\n" or "\r\n"; none at the end of the body. A last line
-    // without a line feed is returned as a line. Bytes are passed through unchecked.
-    Outcome<std::optional<std::string>> read_line();
+    // without a line feed is returned as a line. Bytes are passed through unchecked. A line that grows past
+    // max_line_bytes fails with InvalidData as soon as that many bytes arrived without a line feed, so a
+    // peer's endless line costs no more memory than the bound.
+    Outcome<std::optional<std::string>> read_line(std::size_t max_line_bytes = unbounded_line);
+    static constexpr std::size_t unbounded_line = static_cast<std::size_t>(-1);
     // Up to max_bytes of the body as they arrive (never empty); none at the end of the body.
     Outcome<std::optional<std::string>> read_some(std::size_t max_bytes);
     // The rest of the body; a body longer than limit_bytes fails with InvalidData.
