@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -308,6 +309,27 @@ TEST(WritePipeTest, WritingToAChildThatExitedIsAnErrorNotASignal) {
     sigset_t pending;
     sigpending(&pending);
     EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+}
+
+// A reader that goes away while a long write waits for room: the write returns the part that went in, and
+// the next one fails. Each raised SIGPIPE is taken back, so even a program that keeps the default
+// disposition goes on (run in a child process of its own, where that disposition is restored).
+TEST(WritePipeTest, AReaderThatLeavesDuringALongWriteIsAnErrorNotASignal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::signal(SIGPIPE, SIG_DFL);
+            // head reads what it needs of the first part and exits; the rest cannot fit in the pipe.
+            auto child = start(Command("head").args({"-c", "1"}).standard_input(Stdio::Pipe).standard_output(
+                Stdio::Null));
+            std::optional<WritePipe> input = child.take_stdin();
+            auto written = input->write_all(std::string(200 * 1024, 'z'));
+            sigset_t pending;
+            sigpending(&pending);
+            const bool refused = !written.ok() && written.error().code == EPIPE;
+            std::_Exit(refused && sigismember(&pending, SIGPIPE) == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
