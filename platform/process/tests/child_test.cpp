@@ -12,6 +12,7 @@
 
 #include "platform/process/command.hpp"
 #include "platform/process/run.hpp"
+#include "platform/process/self.hpp"
 #include "process_table.hpp"
 #include "testing/temp_dir.hpp"
 
@@ -282,6 +283,54 @@ TEST(KillTreeTest, TreeMembersFollowTheGroupAndTheParentLinks) {
         {50, 1, 50, 'S'},                            // the root's parent
     };
     EXPECT_EQ(detail::tree_members(100, table), (std::vector<pid_t>{100, 101, 104, 105, 102, 103}));
+}
+
+// A child that starts two helpers holding its output, one in its group and one in a session of its
+// own, prints their ids and exits with status 3 at once.
+constexpr const char* leaving_helpers_script =
+    "sleep 600 & echo $!; setsid sleep 600 & echo $!; exit 3";
+
+TEST(KillTreeTest, HelpersAChildLeavesBehindAreEndedWhetherItWasReapedOrNot) {
+    ASSERT_TRUE(become_child_subreaper());
+    enum class End { WaitEndingLeftovers, ReapThenKillTree };
+    for (End end : {End::WaitEndingLeftovers, End::ReapThenKillTree}) {
+        const char* name = end == End::WaitEndingLeftovers ? "waited" : "reaped, then kill_tree";
+        auto child = start(Command("sh").args({"-c", leaving_helpers_script}).standard_output(Stdio::Pipe));
+        BufferedReader output(std::make_unique<ReadPipe>(std::move(*child.take_stdout())));
+        std::vector<pid_t> helpers;
+        for (int i = 0; i < 2; ++i) {
+            std::string line;
+            ASSERT_TRUE(output.read_line(line).ok()) << name;
+            helpers.push_back(std::stoi(line));
+        }
+        struct Sweep {
+            const std::vector<pid_t>& ids;
+            ~Sweep() {
+                for (pid_t id : ids) {
+                    if (!has_ended(id))
+                        ::kill(id, SIGKILL);
+                }
+            }
+        } sweep{helpers};
+        if (end == End::WaitEndingLeftovers) {
+            auto status = child.wait_ending_leftovers();
+            ASSERT_TRUE(status.ok()) << name;
+            EXPECT_EQ(*status, ExitStatus::exited(3)) << name;
+        } else {
+            auto status = child.wait();
+            ASSERT_TRUE(status.ok()) << name;
+            // The one that left the group is this program's own child by now, so not lost to init.
+            ASSERT_TRUE(eventually([&] { return detail::read_process(helpers[1])->parent == ::getpid(); }))
+                << name;
+            child.kill_tree();
+        }
+        for (pid_t helper : helpers)
+            EXPECT_TRUE(eventually([&] { return is_gone(helper); })) << name << ": " << helper;
+        // With every holder gone, the output ends.
+        std::string rest;
+        auto read = output.read_line(rest);
+        EXPECT_TRUE(read.ok() && *read == 0) << name;
+    }
 }
 
 TEST(ReaperTest, ADroppedChildLeavesNoZombie) {
