@@ -143,33 +143,12 @@ TEST(CliStdoutReader, ALineThatIsNotUtf8IsReadWithReplacementsAndTheStreamGoesOn
               "b\"\nTurnEnd\nTurnEnd \"세션 종료됨\"\n");
 }
 
-// An agent's line of `length` bytes without a line feed, then the rest: made as it is read.
-class LongLineThen final : public process::ByteReader {
-  public:
-    LongLineThen(std::size_t length, std::string rest) : left_(length), rest_(std::move(rest)) {}
-    process::Outcome<std::size_t> read_some(char* buffer, std::size_t size) override {
-        if (left_ > 0) {
-            const std::size_t count = std::min(size, left_);
-            std::memset(buffer, 'x', count);
-            left_ -= count;
-            return count;
-        }
-        const std::size_t count = std::min(size, rest_.size() - at_);
-        std::memcpy(buffer, rest_.data() + at_, count);
-        at_ += count;
-        return count;
-    }
-
-  private:
-    std::size_t left_;
-    std::string rest_;
-    std::size_t at_ = 0;
-};
-
 TEST(CliStdoutReader, ALineOverTheLimitIsDroppedWithALogLineAndTheStreamGoesOn) {
     LogRecorder log;
     Channel channel;
-    read_cli_stdout(std::make_unique<LongLineThen>(kCliLineLimit + 1, "\n" + kClaudeText + "\n" + kClaudeResult + "\n"),
+    read_cli_stdout(std::make_unique<ChunkedText>(std::string(kCliLineLimit + 1, 'x') + "\n" + kClaudeText + "\n" +
+                                                      kClaudeResult + "\n",
+                                                  std::size_t{1} << 16),
                     channel.sender, CliKind::Claude, [] { return process::ExitStatus::exited(0); });
     EXPECT_EQ(dump_events(channel.events()), "TextDelta \"hi\"\nTurnEnd\nTurnEnd \"세션 종료됨\"\n");
     const auto lines = log.lines();

@@ -48,6 +48,17 @@ Child start(Command command) {
     return std::move(child).value();
 }
 
+// Kills, when it goes, those of the processes that a failed test left running.
+struct KillAtEnd {
+    const std::vector<pid_t>& ids;
+    ~KillAtEnd() {
+        for (pid_t id : ids) {
+            if (!has_ended(id))
+                ::kill(id, SIGKILL);
+        }
+    }
+};
+
 std::string read_all(std::optional<ReadPipe> pipe) {
     EXPECT_TRUE(pipe.has_value());
     return read_to_end(*pipe).bytes;
@@ -242,15 +253,7 @@ TEST(KillTreeTest, EndsTheWholeTreeIncludingDescendantsThatLeftTheGroup) {
     }));
     const auto sleepers = recorded_ids(ids_file);
     // Should the test fail, no sleeper outlives it.
-    struct Sweep {
-        const std::vector<pid_t>& ids;
-        ~Sweep() {
-            for (pid_t id : ids) {
-                if (!has_ended(id))
-                    ::kill(id, SIGKILL);
-            }
-        }
-    } sweep{sleepers};
+    const KillAtEnd sweep{sleepers};
     for (pid_t sleeper : sleepers)
         ASSERT_FALSE(has_ended(sleeper)) << sleeper;
     // The test is only worth something if one sleeper really is outside the child's group. The one
@@ -303,15 +306,7 @@ TEST(KillTreeTest, HelpersAChildLeavesBehindAreEndedWhetherItWasReapedOrNot) {
             ASSERT_TRUE(output.read_line(line).ok()) << name;
             helpers.push_back(std::stoi(line));
         }
-        struct Sweep {
-            const std::vector<pid_t>& ids;
-            ~Sweep() {
-                for (pid_t id : ids) {
-                    if (!has_ended(id))
-                        ::kill(id, SIGKILL);
-                }
-            }
-        } sweep{helpers};
+        const KillAtEnd sweep{helpers};
         if (end == End::WaitEndingLeftovers) {
             auto status = child.wait_ending_leftovers();
             ASSERT_TRUE(status.ok()) << name;
