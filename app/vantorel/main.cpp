@@ -44,6 +44,9 @@ int user_main(int argc, char** argv) {
     // In every mode a write that cannot be done is an error for its writer, never the end of the process:
     // an agent or MCP client that closed its pipe, or a save past the file-size limit, loses no unsaved work.
     platform::process::ignore_write_failure_signals();
+    // Helpers that an agent or tool leaves behind come back to this program when their parent ends, so
+    // they are ended with it instead of living on under init.
+    platform::process::become_child_subreaper();
     if (wants_mcp_serve(argc, argv)) return vantorel::run_mcp_serve();
 
     vantorel_core::init_logging();

@@ -234,8 +234,8 @@ void apply_permission_request(shell::RootView& view, std::size_t pane, const Bri
         return;
     std::optional<BridgeEvent::PermissionRequest>& slot = view.pane_permission[pane];
     // A request the user can no longer see is refused, so the agent never waits on it.
-    if (slot && slot->request_id != event.request_id && pane < view.pane_cli.size() && view.pane_cli[pane])
-        view.pane_cli[pane]->answer_permission(*slot, false);
+    if (slot && slot->request_id != event.request_id)
+        view.refuse_cli_permission(pane);
     slot = event;
 }
 

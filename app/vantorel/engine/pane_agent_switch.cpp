@@ -41,9 +41,7 @@ void switch_pane_agent(shell::RootView& view, std::size_t pane, PaneAgent agent)
     }
     // The waiting permission request ends with the switch, whatever comes of it (also when the new agent is
     // missing or fails to start): it is refused, as a replaced request is, so the agent never waits on it.
-    if (view.pane_permission[pane] && view.pane_cli[pane])
-        view.pane_cli[pane]->answer_permission(*view.pane_permission[pane], false);
-    view.pane_permission[pane].reset();
+    view.refuse_cli_permission(pane);
 
     if (agent == PaneAgent::Builtin) {
         view.pane_cli[pane].reset();

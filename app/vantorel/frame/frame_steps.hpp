@@ -16,9 +16,11 @@ namespace vantorel::frame {
 using Layer = std::optional<platform::ui::Div>;
 
 // --- Prelude -------------------------------------------------------------------------------------------
-// The watch that follows an install started from the command-line agent prompt: one look for the agent
-// every 121 frames; once found the pane it was started for switches to it.
-void watch_cli_install(shell::RootView& view);
+// The watch that follows an install started from the command-line agent prompt, run by every update step
+// (also while the window is idle and draws nothing): one look for the agent every
+// `handlers::kInstallRecheckInterval` of the loop's clock; once found the pane it was started for
+// switches to it.
+void watch_cli_install(shell::RootView& view, platform::ui::Instant now);
 
 // --- The window's column --------------------------------------------------------------------------------
 // 1. The 38 px bar across the top: brand, the two mode segments, the help button.

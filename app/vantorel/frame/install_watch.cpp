@@ -1,5 +1,6 @@
-// The frame prelude's watch over an installation started from the install prompt. It counts drawn frames,
-// not time, and has no end but finding the agent (or a new request for a missing agent, which clears it).
+// The update loop's watch over an installation started from the install prompt. It looks on the loop's clock,
+// which runs while the window is idle and draws nothing, and has no end but finding the agent (or a new
+// request for a missing agent, which clears it).
 
 #include "agent/bridge/cli_env.hpp"
 #include "engine/pane_agent_switch.hpp"
@@ -9,15 +10,12 @@
 
 namespace vantorel::frame {
 
-void watch_cli_install(shell::RootView& view) {
+void watch_cli_install(shell::RootView& view, platform::ui::Instant now) {
     if (view.cli_install_kind >= shell::kNoCliAgent) return;
-    if (view.cli_install_recheck > 0) {
-        --view.cli_install_recheck;
-        return;
-    }
+    if (view.cli_install_look_at && now < *view.cli_install_look_at) return;
     const auto kind = static_cast<vantorel_core::CliKind>(view.cli_install_kind);
     if (!agent::cli_installed(kind)) {
-        view.cli_install_recheck = handlers::kInstallRecheckFrames;
+        view.cli_install_look_at = now + handlers::kInstallRecheckInterval;
         return;
     }
     view.cli_install_kind = shell::kNoCliAgent;

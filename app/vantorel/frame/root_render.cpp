@@ -101,7 +101,6 @@ platform::ui::Div RootView::render(platform::ui::Window& window, platform::ui::C
     window.set_rem_size(font_size);
     follow_current_theme();
     if (warmup_frames > 0) --warmup_frames;
-    frame::watch_cli_install(*this);
     const Clock& clock = window.app().clock();
     const Instant started = clock.now();
 

@@ -51,10 +51,7 @@ void stop_turn_keeping_queued(RootView& view) {
     const bool busy = pane < view.pane_busy.size() && view.pane_busy[pane] && view.pane_busy[pane]->load();
     if (!busy) return;
     view.stop_turn();
-    if (pane >= view.queued_text.size() || !view.queued_text[pane]) return;
-    std::string queued = std::move(*view.queued_text[pane]);
-    view.queued_text[pane].reset();
-    view.set_input(vantorel_core::trim(view.input).empty() ? std::move(queued) : queued + "\n\n" + view.input);
+    view.return_queued_to_draft();
 }
 
 }  // namespace

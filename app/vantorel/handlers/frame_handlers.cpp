@@ -24,7 +24,7 @@ bool accept_cli_install(RootView& view) {
     view.run_in_terminal(cli_install_command(kind));
     view.cli_install_pane = pane;
     view.cli_install_kind = kind;
-    view.cli_install_recheck = kInstallRecheckFrames;
+    view.cli_install_look_at.reset();
     return true;
 }
 

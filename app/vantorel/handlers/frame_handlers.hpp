@@ -4,6 +4,7 @@
 // the help card and the workspace views dialog. Each changes window flags (and at most saves the UI
 // settings or types a command into the terminal); the element that carries it asks for the redraw.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -21,8 +22,8 @@ void close_help(RootView& view);
 // panel through the panels' own toggles (`toggle_left_panel`, `toggle_side_panel`).
 enum class PanelSide : std::uint8_t { Left, Right };
 
-// Frames between two looks for an agent whose installation runs.
-inline constexpr std::uint32_t kInstallRecheckFrames = 120;
+// Time between two looks for an agent whose installation runs.
+inline constexpr std::chrono::seconds kInstallRecheckInterval{2};
 
 // The install command of a command-line agent (0 Claude, else Codex) and its login command.
 std::string_view cli_install_command(std::uint8_t kind);

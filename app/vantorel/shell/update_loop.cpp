@@ -12,6 +12,7 @@
 #include "agent/bridge/event_text.hpp"
 #include "engine/agent_events.hpp"
 #include "engine/prompt_submit.hpp"
+#include "frame/frame_steps.hpp"
 #include "frame/sign_in_screen.hpp"
 #include "platform/ui/app.hpp"
 #include "shell/key_dispatch.hpp"
@@ -211,6 +212,7 @@ void pump_events(RootView& view, platform::ui::Context<RootView>& cx) {
     outcome.events_applied = engine::apply_agent_event(view);
     outcome.command_line_busy = command_line_busy(view);
     view.sync_output_buffers();
+    frame::watch_cli_install(view, now);
     if (!view.signed_in) account::take_approved_sign_in(view);
     mirror_permission_request(view);
     view.ensure_pane_slots();

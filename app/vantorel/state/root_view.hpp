@@ -250,9 +250,16 @@ class RootView : public vantorel_core::AppState {
     // Answers the built-in agent's waiting approval (allowed or refused), then closes `pending_command` with
     // its decision line in the conversation.
     void answer_permission(bool allow);
-    // Stops the active pane's turn: a command-line agent is interrupted; a built-in turn gets its stop flag,
-    // which also ends a wait for an approval with a refusal. The busy flag is left to the worker.
+    // Stops the active pane's turn: a command-line agent is interrupted (its waiting permission request
+    // refused and its prompt removed; a message queued behind the turn goes back into the composer when
+    // the agent is not reading its input, since it would die with the agent); a built-in turn gets its stop
+    // flag, which also ends a wait for an approval with a refusal. The busy flag is left to the worker.
     void stop_turn();
+    // The command-line agent's waiting permission request in `pane` is refused and its prompt removed.
+    void refuse_cli_permission(std::size_t pane);
+    // The message queued in the active pane goes back into the composer, in front of the draft with a
+    // blank line between.
+    void return_queued_to_draft();
     // Copies each built-in pane's output buffer into the pane's last assistant message where they differ
     // (the buffer first held to its tail).
     void sync_output_buffers();
@@ -531,7 +538,7 @@ class RootView : public vantorel_core::AppState {
     std::size_t cli_install_prompt_pane = 0;
     std::uint8_t cli_install_kind = kNoCliAgent;
     std::size_t cli_install_pane = 0;  // the pane the running installation was started for
-    std::uint32_t cli_install_recheck = 0;  // frames until the next look for the agent being installed
+    std::optional<Instant> cli_install_look_at;  // the next look for the agent being installed; none: at once
     // The update offer was put off into the slim bar, or the bar was closed; neither is saved nor cleared.
     bool update_later = false;
     bool update_dismissed = false;

@@ -80,52 +80,6 @@ TEST(FrameRender, WarmUpCountdownStopsAtZero) {
     EXPECT_EQ(seen, (std::vector<int>{3, 2, 1, 0, 0}));
 }
 
-TEST(FrameRender, InstallWatchLooksEvery121FramesAndSwitchesThePaneOnceFound) {
-    struct Case {
-        const char* name;
-        bool place_claude;
-        std::uint8_t kind_after;
-        std::uint32_t recheck_after;
-        shell::PaneAgent pane_after;
-    } cases[] = {
-        {"found on the 121st frame", true, 2, 0, shell::PaneAgent::Claude},
-        {"not found: armed again", false, 0, 120, shell::PaneAgent::Builtin},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        // The agents' search path holds the fixture agents; "claude" is hidden until the test places it.
-        std::optional<engine::testing::HiddenAgent> hidden;
-        hidden.emplace("claude");
-        handlers::testing::RootHost host;
-        auto frame = [&] {
-            host.with_view([&](RootView& v, ui::Context<RootView>& cx) { (void)v.render(host.window->window(), cx); });
-        };
-        host.with_view([](RootView& v, ui::Context<RootView>&) {
-            v.pane_agent.assign(1, shell::PaneAgent::Builtin);
-            v.cli_install_kind = 0;
-            v.cli_install_pane = 0;
-            v.cli_install_recheck = 120;
-        });
-        for (int i = 0; i < 120; ++i) frame();
-        EXPECT_EQ(host.view().cli_install_kind, 0);
-        EXPECT_EQ(host.view().cli_install_recheck, 0u);
-        if (c.place_claude) hidden.reset();
-        frame();
-        EXPECT_EQ(host.view().cli_install_kind, c.kind_after);
-        EXPECT_EQ(host.view().cli_install_recheck, c.recheck_after);
-        ASSERT_FALSE(host.view().pane_agent.empty());
-        EXPECT_EQ(host.view().pane_agent[0], c.pane_after);
-    }
-    // With no agent being installed nothing of the watch runs, whatever the countdown holds.
-    handlers::testing::RootHost host;
-    host.with_view([&](RootView& v, ui::Context<RootView>& cx) {
-        v.cli_install_kind = 2;
-        v.cli_install_recheck = 7;
-        (void)v.render(host.window->window(), cx);
-    });
-    EXPECT_EQ(host.view().cli_install_recheck, 7u);
-}
-
 TEST(NavBar, SegmentsShowTheModeAndAClickSavesIt) {
     FrameHost host;
     const struct {

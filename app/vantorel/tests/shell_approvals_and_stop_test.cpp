@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <atomic>
 #include <future>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "agent/bridge/cli_permission.hpp"
 #include "agent/bridge/cli_session.hpp"
 #include "agent/tools/approval.hpp"
 #include "engine/pane_agent_switch.hpp"
@@ -113,6 +116,61 @@ TEST(StopTurn, CommandLinePaneIsInterruptedWithoutLogOrStopFlag) {
             if (line.find("interrupt") != std::string::npos) return true;
         return false;
     })) << "the agent was sent its interrupt request";
+}
+
+TEST(StopTurn, CommandLineStopRefusesTheWaitingPermissionRequestAndRemovesItsPrompt) {
+    vantorel::engine::testing::FakeAgents agents;
+    agents.write_scenario("claude", nlohmann::json::object());
+    Host h;
+    vantorel::engine::switch_pane_agent(h.view, 0, vantorel::shell::PaneAgent::Claude);
+    ASSERT_TRUE(h.view.pane_cli[0]);
+    agent::BridgeEvent::PermissionRequest request;
+    request.request_id = "req-7";
+    request.tool_name = "Write";
+    h.view.pane_permission[0] = request;
+
+    h.view.stop_turn();
+
+    EXPECT_FALSE(h.view.pane_permission[0].has_value()) << "the prompt stays after the stop";
+    const std::string denial = agent::claude_deny_response("req-7");
+    EXPECT_TRUE(eventually([&] {
+        for (const std::string& line : agents.input_lines())
+            if (line + "\n" == denial) return true;
+        return false;
+    })) << "the agent was sent no denial";
+    // Approve after the stop has nothing to answer.
+    h.view.answer_cli_permission(true);
+    const std::string allow = agent::claude_allow_response(request);
+    for (const std::string& line : agents.input_lines()) EXPECT_NE(line + "\n", allow);
+}
+
+TEST(StopTurn, AMessageQueuedBehindAnAgentThatDoesNotReadGoesBackIntoTheDraft) {
+    vantorel::engine::testing::FakeAgents agents;
+    agents.write_scenario("claude", {{"turns", {{{{"stall", true}}}}}});
+    Host h;
+    vantorel::engine::switch_pane_agent(h.view, 0, vantorel::shell::PaneAgent::Claude);
+    ASSERT_TRUE(h.view.pane_cli[0]);
+    agent::CliSession& session = *h.view.pane_cli[0];
+    session.send_user_turn("first", {});
+    ASSERT_TRUE(eventually([&] { return !agents.input_lines().empty(); }));
+    // More than the agent's input takes while it does not read; sent from a thread so that a send that
+    // blocks shows as a failure.
+    std::atomic<bool> sent{false};
+    std::thread sender([&] {
+        session.send_user_turn(std::string(300 * 1024, 'y'), {});
+        sent = true;
+    });
+    const bool returned = eventually([&] { return sent.load(); });
+    if (!returned) session.stop();
+    sender.join();
+    ASSERT_TRUE(returned) << "the send waited for the agent";
+    h.view.queued_text[0] = "queued message";
+    h.view.set_input("draft");
+
+    h.view.stop_turn();
+
+    EXPECT_EQ(h.view.input, "queued message\n\ndraft");
+    EXPECT_FALSE(h.view.queued_text[0].has_value());
 }
 
 }  // namespace

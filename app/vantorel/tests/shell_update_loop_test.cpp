@@ -21,6 +21,7 @@
 #include "dashboard/snapshot.hpp"
 #include "engine/pane_agent_switch.hpp"
 #include "engine_test_support.hpp"
+#include "handlers/frame_handlers.hpp"
 #include "log_lines.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/update_steps.hpp"
@@ -755,6 +756,27 @@ TEST(UpdateLoopDashboard, RefetchAfterThreeHundredOneStepsAndOneJobAtATime) {
     h.step(2);
     EXPECT_EQ(h.fakes->dashboard_jobs.size(), 4u);
     EXPECT_EQ(h.view->dashboard_job_tick - started, 301u);
+}
+
+// --- The install watch ----------------------------------------------------------------------------------
+
+// The watch runs on the loop's clock, so an idle window that draws no frame still finds the agent.
+TEST(UpdateLoopInstallWatch, FindsTheInstalledAgentWithinItsIntervalWithoutFrames) {
+    std::optional<vantorel::engine::testing::HiddenAgent> hidden;
+    hidden.emplace("claude");
+    LoopHost h;
+    h.view->pane_agent.assign(1, PaneAgent::Builtin);
+    h.view->cli_install_kind = 0;
+    h.view->cli_install_pane = 0;
+    h.step();  // the first look: not there yet
+    EXPECT_EQ(h.view->cli_install_kind, 0);
+    hidden.reset();
+    const int steps_per_interval = static_cast<int>(vantorel::handlers::kInstallRecheckInterval / 50ms);
+    h.step(steps_per_interval - 1);
+    EXPECT_EQ(h.view->pane_agent[0], PaneAgent::Builtin) << "looked before the interval passed";
+    h.step(1);
+    EXPECT_EQ(h.view->cli_install_kind, vantorel::shell::kNoCliAgent);
+    EXPECT_EQ(h.view->pane_agent[0], PaneAgent::Claude);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "agent/bridge/cli_env.hpp"
 #include "base/env.hpp"
 #include "bridge/cli_process.hpp"
+#include "platform/process/self.hpp"
 
 namespace agent::testing {
 
@@ -25,6 +26,8 @@ class FixtureAgentsOnPath : public ::testing::Environment {
         const std::string inherited = vantorel_core::env_var("PATH").value_or("/usr/bin:/bin");
         ASSERT_TRUE(preset_cli_path(fixture_agent_bin().string() + ":" + inherited))
             << "the agents' PATH was composed before the tests could fix it";
+        // As the program does: helpers that outlive their agent come back to this process.
+        platform::process::become_child_subreaper();
     }
 };
 

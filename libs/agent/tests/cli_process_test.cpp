@@ -51,9 +51,10 @@ struct Channel {
     }
 };
 
-std::string read_stdout(const std::string& text, CliKind kind) {
+std::string read_stdout(const std::string& text, CliKind kind,
+                        std::optional<process::ExitStatus> status = process::ExitStatus::exited(0)) {
     Channel channel;
-    read_cli_stdout(std::make_unique<ChunkedText>(text, 7), channel.sender, kind);
+    read_cli_stdout(std::make_unique<ChunkedText>(text, 7), channel.sender, kind, [status] { return status; });
     return dump_events(channel.events());
 }
 
@@ -66,24 +67,38 @@ const std::string kCodexDone = R"({"type":"turn.completed","usage":{}})";
 const std::string kCodexFailed = R"({"type":"turn.failed","error":{"message":"boom"}})";
 
 TEST(CliStdoutReader, EndOfStreamEndsTheTurnThatWasRunning) {
+    const auto success = process::ExitStatus::exited(0);
+    const auto failure = process::ExitStatus::exited(1);
+    const auto killed = process::ExitStatus::killed_by(9);
     struct Case {
         const char* name;
         CliKind kind;
         std::string output;
+        std::optional<process::ExitStatus> status;  // how the agent's process ended
         std::string tail;  // what follows the events of the lines themselves
     };
     const Case cases[] = {
-        {"codex turn with its end", CliKind::Codex, kCodexText + "\n" + kCodexFailed + "\n", ""},
+        {"codex turn with its end", CliKind::Codex, kCodexText + "\n" + kCodexFailed + "\n", failure, ""},
         // The agent's "turn.completed" gives no event: the end of the stream ends the turn.
-        {"codex output without end", CliKind::Codex, kCodexText + "\n" + kCodexDone + "\n", "TurnEnd\n"},
-        {"codex printed nothing", CliKind::Codex, "", "TurnEnd \"세션 종료됨\"\n"},
-        {"claude printed nothing", CliKind::Claude, "", "TurnEnd \"세션 종료됨\"\n"},
+        {"codex output without end", CliKind::Codex, kCodexText + "\n" + kCodexDone + "\n", success, "TurnEnd\n"},
+        {"codex printed nothing", CliKind::Codex, "", success, "TurnEnd \"세션 종료됨\"\n"},
+        {"codex killed after output", CliKind::Codex, kCodexText + "\n", killed,
+         "TurnEnd \"세션 종료됨 (시그널 9)\"\n"},
+        {"claude printed nothing", CliKind::Claude, "", success, "TurnEnd \"세션 종료됨\"\n"},
+        {"claude printed nothing and failed", CliKind::Claude, "", failure,
+         "TurnEnd \"세션 종료됨 (종료 코드 1)\"\n"},
         // A Claude child serves many turns: each is judged by itself.
         {"claude dies after output in the second turn", CliKind::Claude,
-         kClaudeText + "\n" + kClaudeResult + "\n" + kClaudeText + "\r\n", "TurnEnd\n"},
+         kClaudeText + "\n" + kClaudeResult + "\n" + kClaudeText + "\r\n", failure,
+         "TurnEnd \"세션 종료됨 (종료 코드 1)\"\n"},
         {"claude dies before output in the second turn", CliKind::Claude,
-         kClaudeText + "\n" + kClaudeResult + "\n", "TurnEnd \"세션 종료됨\"\n"},
-        {"claude line without a final line feed", CliKind::Claude, kClaudeText, "TurnEnd\n"},
+         kClaudeText + "\n" + kClaudeResult + "\n", failure, "TurnEnd \"세션 종료됨 (종료 코드 1)\"\n"},
+        {"claude ends well after output without its result", CliKind::Claude, kClaudeText + "\n", success,
+         "TurnEnd\n"},
+        {"claude half a line, then a failure", CliKind::Claude, kClaudeText + "\n{\"type\":\"stream_ev", failure,
+         "TurnEnd \"세션 종료됨 (종료 코드 1)\"\n"},
+        {"claude line without a final line feed, status unknown", CliKind::Claude, kClaudeText, std::nullopt,
+         "TurnEnd\n"},
     };
     for (const Case& c : cases) {
         auto parse = c.kind == CliKind::Codex ? parse_codex_event : parse_claude_event;
@@ -99,7 +114,7 @@ TEST(CliStdoutReader, EndOfStreamEndsTheTurnThatWasRunning) {
             expected += dump_events(parse(line));
             start = end + 1;
         }
-        EXPECT_EQ(read_stdout(c.output, c.kind), expected + c.tail) << c.name;
+        EXPECT_EQ(read_stdout(c.output, c.kind, c.status), expected + c.tail) << c.name;
     }
 }
 
@@ -128,12 +143,26 @@ TEST(CliStdoutReader, ALineThatIsNotUtf8IsReadWithReplacementsAndTheStreamGoesOn
               "b\"\nTurnEnd\nTurnEnd \"세션 종료됨\"\n");
 }
 
+TEST(CliStdoutReader, ALineOverTheLimitIsDroppedWithALogLineAndTheStreamGoesOn) {
+    LogRecorder log;
+    Channel channel;
+    read_cli_stdout(std::make_unique<ChunkedText>(std::string(kCliLineLimit + 1, 'x') + "\n" + kClaudeText + "\n" +
+                                                      kClaudeResult + "\n",
+                                                  std::size_t{1} << 16),
+                    channel.sender, CliKind::Claude, [] { return process::ExitStatus::exited(0); });
+    EXPECT_EQ(dump_events(channel.events()), "TextDelta \"hi\"\nTurnEnd\nTurnEnd \"세션 종료됨\"\n");
+    const auto lines = log.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "warn agent::bridge [Claude] stdout 한 줄이 " + std::to_string(kCliLineLimit) +
+                                 " bytes 를 넘어 버렸습니다 (" + std::to_string(kCliLineLimit + 2) + " bytes)");
+}
+
 TEST(CliStdoutReader, StopsAtTheFirstFailedSendWithoutEndOfStreamHandling) {
     LogRecorder log;
     Channel channel;
     channel.receiver = BridgeReceiver(std::make_shared<BridgeChannel>());  // the session replaced its channel
     read_cli_stdout(std::make_unique<ChunkedText>(kClaudeText + "\n" + kClaudeText + "\n", 4096),
-                    channel.sender, CliKind::Claude);
+                    channel.sender, CliKind::Claude, [] { return process::ExitStatus::exited(0); });
     EXPECT_TRUE(log.lines().empty());
 }
 

@@ -4,6 +4,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include "agent/bridge/claude_stream.hpp"
 #include "agent/bridge/cli_env.hpp"
@@ -237,12 +239,13 @@ TEST_F(CliSessionTest, AChildThatDiesInALaterTurnEndsThatTurnOnce) {
     session->send_user_turn("one", {});
     EXPECT_EQ(dump_events(drain_until_turn_ends(*session, 1)).find("TurnEnd \""), std::string::npos);
 
-    // Dies after output in its second turn: the turn ends without an error, once.
+    // Dies after output in its second turn: the turn ends once, with the notice and the exit status.
     session->send_user_turn("two", {});
     BridgeEvents second = drain_until_turn_ends(*session, 1);
     for (auto& event : drain_for_a_moment(*session))
         second.push_back(std::move(event));
-    EXPECT_NE(dump_events(second).find("TextDelta \"two\"\nTurnEnd\n"), std::string::npos)
+    EXPECT_NE(dump_events(second).find("TextDelta \"two\"\nTurnEnd \"세션 종료됨 (종료 코드 3)\"\n"),
+              std::string::npos)
         << dump_events(second);
     EXPECT_EQ(std::count_if(second.begin(), second.end(),
                             [](auto& e) { return e.template is<BridgeEvent::TurnEnd>(); }),
@@ -259,10 +262,11 @@ TEST_F(CliSessionTest, AChildThatDiesInALaterTurnEndsThatTurnOnce) {
     const json argv = agents.starts()[1]["argv"];
     EXPECT_NE(std::find(argv.begin(), argv.end(), "--resume"), argv.end());
 
-    // Dies before any output in its second turn: "세션 종료됨".
+    // Dies before any output in its second turn: "세션 종료됨", with the status.
     session->send_user_turn("four", {});
     BridgeEvents fourth = drain_until_turn_ends(*session, 1);
-    EXPECT_NE(dump_events(fourth).find("TurnEnd \"세션 종료됨\""), std::string::npos) << dump_events(fourth);
+    EXPECT_NE(dump_events(fourth).find("TurnEnd \"세션 종료됨 (종료 코드 3)\""), std::string::npos)
+        << dump_events(fourth);
 }
 
 TEST_F(CliSessionTest, CodexRunsOneProcessPerTurnWithItsOverrides) {
@@ -342,6 +346,118 @@ TEST_F(CliSessionTest, DroppingASessionKillsItsChildAndItsDescendants) {
         [&] { return testing::process_ended(child) && testing::process_ended(sleeper); }));
     if (!testing::process_ended(sleeper))
         ::kill(sleeper, SIGKILL);
+}
+
+// The pid an agent recorded under `key`, once it has.
+int recorded_pid(const testing::FakeAgentDir& agents, const std::string& key) {
+    int pid = 0;
+    testing::eventually([&] {
+        for (auto& record : agents.records()) {
+            if (record.contains(key))
+                pid = record[key];
+        }
+        return pid != 0;
+    });
+    return pid;
+}
+
+// Kills what a failed test left running.
+struct KillAtEnd {
+    std::vector<int> pids;
+    ~KillAtEnd() {
+        for (int pid : pids) {
+            if (pid != 0 && !testing::process_ended(pid))
+                ::kill(pid, SIGKILL);
+        }
+    }
+};
+
+TEST_F(CliSessionTest, AStopThatTheAgentDoesNotTakeKillsItAfterTheGraceTimeWithoutBlocking) {
+    struct Case {
+        const char* name;
+        json turn;
+        std::size_t follow_up;  // bytes of a message sent after the agent stopped reading
+    };
+    const Case cases[] = {
+        // Reads one message, then neither reads nor prints: a long message cannot go into its input.
+        {"stops reading", {{{"out", text_line("a")}}, {{"stall", true}}}, 300 * 1024},
+        // Prints on and on, never reading the interrupt.
+        {"keeps printing", {{{"flood", "a"}}}, 0},
+    };
+    for (const Case& c : cases) {
+        testing::FakeAgentDir case_agents;
+        case_agents.write_scenario("claude", {{"startup", {kInit}}, {"turns", {c.turn}}});
+        auto now = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
+        auto session = start(CliKind::Claude, PermissionMode::Default);
+        ASSERT_TRUE(session) << c.name;
+        session->set_clock([now] { return *now; });
+        const int child = *session->child_id();
+        KillAtEnd sweep{{child}};
+        session->send_user_turn("hello", {});
+        BridgeEvents events;
+        ASSERT_TRUE(testing::eventually([&] {
+            for (auto& event : session->drain_events()) events.push_back(std::move(event));
+            return dump_events(events).find("TextDelta \"a\"") != std::string::npos;
+        })) << c.name;
+        if (c.follow_up > 0) {
+            // Sent from a thread of its own, so that a send that blocks shows as a failure here.
+            std::atomic<bool> sent{false};
+            std::thread sender([&] {
+                session->send_user_turn(std::string(c.follow_up, 'y'), {});
+                sent = true;
+            });
+            const bool returned = testing::eventually([&] { return sent.load(); });
+            if (!returned)
+                ::kill(child, SIGKILL);
+            sender.join();
+            ASSERT_TRUE(returned) << c.name << ": the send waited for the agent";
+            EXPECT_TRUE(session->input_waiting()) << c.name;
+        }
+        session->interrupt();
+        EXPECT_NE(dump_events(session->drain_events()).find("TurnEnd\n"), std::string::npos) << c.name;
+        EXPECT_FALSE(testing::process_ended(child)) << c.name << ": killed before the grace time";
+        *now += std::chrono::seconds(3);
+        (void)session->drain_events();
+        EXPECT_TRUE(testing::eventually([&] { return testing::process_ended(child); })) << c.name;
+        session.reset();
+    }
+}
+
+TEST_F(CliSessionTest, AnAgentThatEndsEndsItsTurnAndTheHelpersHoldingItsOutput) {
+    const std::string message = R"({"type":"item.completed","item":{"id":"i","type":"agent_message","text":"hi"}})";
+    struct Case {
+        const char* name;
+        CliKind kind;
+        json turn;
+        std::string events;  // of the turn
+    };
+    const Case cases[] = {
+        {"claude with a helper in its group, then a crash", CliKind::Claude,
+         {{{"out", text_line("partial")}}, {{"helper", "group"}}, {{"die", true}}},
+         "TextDelta \"partial\"\nTurnEnd \"세션 종료됨 (종료 코드 3)\"\n"},
+        {"codex with a helper in a session of its own", CliKind::Codex,
+         {{{"out", message}}, {{"helper", "session"}}}, "TextDelta \"hi\"\nTurnEnd\n"},
+    };
+    for (const Case& c : cases) {
+        testing::FakeAgentDir case_agents;
+        const std::string agent = c.kind == CliKind::Claude ? "claude" : "codex";
+        case_agents.write_scenario(agent, {{"startup", {kInit}}, {"turns", {c.turn}}});
+        auto session = start(c.kind, PermissionMode::Default);
+        ASSERT_TRUE(session) << c.name;
+        session->send_user_turn("go", {});
+        const int helper = recorded_pid(case_agents, "helper");
+        KillAtEnd sweep{{helper}};
+        ASSERT_NE(helper, 0) << c.name;
+        BridgeEvents events = drain_until_turn_ends(*session, 1);
+        std::string dumped;
+        for (const BridgeEvent& event : events) {
+            if (event.is<BridgeEvent::TextDelta>() || event.is<BridgeEvent::TurnEnd>())
+                dumped += dump_events({event});
+        }
+        EXPECT_EQ(dumped, c.events) << c.name;
+        EXPECT_TRUE(testing::eventually([&] { return testing::process_ended(helper); })) << c.name;
+        session.reset();
+    }
 }
 
 TEST(PermissionModes, TableAndCycle) {

@@ -1,13 +1,18 @@
 #include "platform/process/child.hpp"
 
+#include <dirent.h>
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
+#include <string>
 #include <thread>
 #include <unordered_set>
 
@@ -74,12 +79,17 @@ void ChildState::signal_locked(int signal) {
 
 namespace {
 
-// Stops every member of the tree of `root` (its process group and its descendants), rescanning until
-// a scan finds nobody new, and gives them with the pidfds they were stopped through. A stopped
-// process can neither start children nor exit and be reaped, so the tree holds still while it is
-// collected, and nothing is orphaned (and lost to init) before everything is found.
-std::map<pid_t, FileDescriptor> stop_tree(pid_t root) {
-    std::map<pid_t, FileDescriptor> stopped;
+struct StoppedMember {
+    FileDescriptor pidfd;
+    pid_t parent = 0;
+};
+
+// Stops every member of the tree of `root` (its process group and its descendants, but not the root
+// itself), rescanning until a scan finds nobody new, and gives them with the pidfds they were stopped
+// through. A stopped process can neither start children nor exit and be reaped, so the tree holds still
+// while it is collected, and nothing is orphaned (and lost to init) before everything is found.
+std::map<pid_t, StoppedMember> stop_tree(pid_t root) {
+    std::map<pid_t, StoppedMember> stopped;
     const pid_t self = ::getpid();
     // Enough for a tree whose members were all in the middle of starting children.
     constexpr int max_rounds = 16;
@@ -99,7 +109,7 @@ std::map<pid_t, FileDescriptor> stop_tree(pid_t root) {
             if (info->group != root && member_set.count(info->parent) == 0)
                 continue;
             send_signal(pidfd, member, SIGSTOP);
-            stopped.emplace(member, std::move(pidfd));
+            stopped.emplace(member, StoppedMember{std::move(pidfd), info->parent});
             found_new = true;
         }
         if (!found_new)
@@ -108,13 +118,95 @@ std::map<pid_t, FileDescriptor> stop_tree(pid_t root) {
     return stopped;
 }
 
+// Kills the stopped members; those that are this program's own children (orphans that came back to it)
+// go to the reaper, since nobody else will collect them.
+void kill_stopped(std::map<pid_t, StoppedMember>& stopped) {
+    const pid_t self = ::getpid();
+    for (auto& [pid, member] : stopped) {
+        send_signal(member.pidfd, pid, SIGKILL);
+        if (member.parent == self)
+            hand_to_reaper(std::make_shared<ChildState>(pid, std::move(member.pidfd)));
+    }
+}
+
+bool holds_any_pipe(pid_t pid, const std::vector<ino_t>& pipes) {
+    const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* entries = ::opendir(folder.c_str());
+    if (entries == nullptr)
+        return false;
+    bool holds = false;
+    while (!holds) {
+        const dirent* entry = ::readdir(entries);
+        if (entry == nullptr)
+            break;
+        char target[64];
+        const ssize_t length =
+            ::readlinkat(::dirfd(entries), entry->d_name, target, sizeof target - 1);
+        if (length <= 0)
+            continue;
+        target[length] = '\0';
+        unsigned long inode = 0;
+        if (std::sscanf(target, "pipe:[%lu]", &inode) != 1)
+            continue;
+        holds = std::find(pipes.begin(), pipes.end(), static_cast<ino_t>(inode)) != pipes.end();
+    }
+    ::closedir(entries);
+    return holds;
+}
+
+// This program's own children, other than `root`, that belong to what `root` left behind: in its
+// process group, or holding one of its pipes. Only orphans are such children, since every child the
+// program starts leads a group of its own and gets none of another child's pipes.
+std::vector<pid_t> orphans_of(pid_t root, const std::vector<ino_t>& pipes) {
+    std::vector<pid_t> orphans;
+    const pid_t self = ::getpid();
+    for (const ProcessInfo& info : list_processes()) {
+        if (info.parent != self || info.pid == root || info.state == 'Z')
+            continue;
+        if (info.group == root || (!pipes.empty() && holds_any_pipe(info.pid, pipes)))
+            orphans.push_back(info.pid);
+    }
+    return orphans;
+}
+
 }  // namespace
+
+void ChildState::end_tree_locked() {
+    const bool alive = !reaped;
+    if (alive) {
+        signal_locked(SIGSTOP);
+        // The child is not reaped, so its group id is still its own.
+        ::kill(-pid, SIGSTOP);
+    }
+    std::map<pid_t, StoppedMember> stopped = alive ? stop_tree(pid) : std::map<pid_t, StoppedMember>{};
+    for (pid_t orphan : orphans_of(pid, pipes)) {
+        if (stopped.count(orphan) != 0)
+            continue;
+        FileDescriptor pidfd = open_pidfd(orphan);
+        // An orphan is this program's child until it is reaped here, so its id cannot change hands.
+        send_signal(pidfd, orphan, SIGSTOP);
+        stopped.merge(stop_tree(orphan));
+        stopped.emplace(orphan, StoppedMember{std::move(pidfd), ::getpid()});
+    }
+    if (alive)
+        ::kill(-pid, SIGKILL);
+    kill_stopped(stopped);
+    if (alive)
+        signal_locked(SIGKILL);
+}
 
 }  // namespace detail
 
 Child::Child(std::shared_ptr<detail::ChildState> state, std::optional<WritePipe> in,
              std::optional<ReadPipe> out, std::optional<ReadPipe> err)
-    : state_(std::move(state)), stdin_(std::move(in)), stdout_(std::move(out)), stderr_(std::move(err)) {}
+    : state_(std::move(state)), stdin_(std::move(in)), stdout_(std::move(out)), stderr_(std::move(err)) {
+    for (int fd : {stdin_ ? stdin_->native_handle() : -1, stdout_ ? stdout_->native_handle() : -1,
+                   stderr_ ? stderr_->native_handle() : -1}) {
+        struct stat facts {};
+        if (fd >= 0 && ::fstat(fd, &facts) == 0 && S_ISFIFO(facts.st_mode))
+            state_->pipes.push_back(facts.st_ino);
+    }
+}
 
 Child::Child(Child&& other) noexcept
     : state_(std::move(other.state_)),
@@ -217,6 +309,40 @@ Outcome<ExitStatus> Child::wait() {
     }
 }
 
+Outcome<ExitStatus> Child::wait_ending_leftovers() {
+    for (;;) {
+        {
+            std::lock_guard lock(state_->mutex);
+            if (state_->reaped) {
+                state_->end_tree_locked();
+                if (state_->status)
+                    return *state_->status;
+                return system_error(ECHILD);
+            }
+            // Looks without collecting: the ended child keeps its ids while what it left is ended.
+            siginfo_t info{};
+            int result;
+            do {
+                result = ::waitid(P_PID, static_cast<id_t>(state_->pid), &info, WEXITED | WNOHANG | WNOWAIT);
+            } while (result < 0 && errno == EINTR);
+            if (result < 0) {
+                // Collected elsewhere (ECHILD) or not to be waited for: the reap says which.
+                auto ended = state_->reap_if_ended_locked();
+                return ended.ok() ? system_error(ECHILD) : ended.error();
+            }
+            if (info.si_pid != 0) {
+                state_->end_tree_locked();
+                auto ended = state_->reap_if_ended_locked();
+                if (!ended.ok())
+                    return ended.error();
+                if (ended->has_value())
+                    return **ended;
+            }
+        }
+        wait_until_ready(*state_, std::chrono::milliseconds(-1));
+    }
+}
+
 void Child::kill() {
     std::lock_guard lock(state_->mutex);
     if (state_->reaped)
@@ -234,16 +360,7 @@ void Child::hang_up() {
 void Child::kill_tree() {
     // Holding the lock keeps the child unreaped, so its id (and its group id) stays its own throughout.
     std::lock_guard lock(state_->mutex);
-    if (state_->reaped)
-        return;
-    const pid_t root = state_->pid;
-    state_->signal_locked(SIGSTOP);
-    ::kill(-root, SIGSTOP);
-    auto stopped = detail::stop_tree(root);
-    ::kill(-root, SIGKILL);
-    for (const auto& [pid, pidfd] : stopped)
-        detail::send_signal(pidfd, pid, SIGKILL);
-    state_->signal_locked(SIGKILL);
+    state_->end_tree_locked();
 }
 
 }  // namespace platform::process

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/process/child.hpp"
 #include "platform/process/pipe.hpp"
@@ -21,6 +22,10 @@ struct ChildState {
     // Kept open until the record goes, so that a waiter polling it never polls a reused descriptor.
     const FileDescriptor pidfd;
 
+    // The kernel's numbers of the pipes the child was started with: whoever still holds one of them
+    // after the child has gone is something the child left behind.
+    std::vector<ino_t> pipes;
+
     std::mutex mutex;
     bool reaped = false;
     std::optional<ExitStatus> status;  // none after reaping only when someone else collected the child
@@ -29,6 +34,9 @@ struct ChildState {
     Outcome<std::optional<ExitStatus>> reap_if_ended_locked();
     // With `mutex` held and the child not reaped: sends `signal` to the child.
     void signal_locked(int signal);
+    // With `mutex` held: stops and kills the child's tree (while it is unreaped) and the orphans it left
+    // that came back to this program, with their trees; see Child::kill_tree.
+    void end_tree_locked();
 };
 
 // Hands a dropped, still unreaped child to the process-wide reaper thread.

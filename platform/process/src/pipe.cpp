@@ -46,6 +46,8 @@ namespace detail {
 Outcome<std::size_t> write_some_without_sigpipe(int fd, std::string_view bytes) {
     // SIGPIPE for a pipe write goes to the writing thread: block it here, and take back the one this
     // write raised, so the program's signal dispositions (and those its children inherit) stay as they are.
+    // A write that was waiting for room when the reader went away returns the part that went in and still
+    // raises the signal, so it is taken back whatever the write returned.
     sigset_t pipe_signal;
     sigemptyset(&pipe_signal);
     sigaddset(&pipe_signal, SIGPIPE);
@@ -61,9 +63,12 @@ Outcome<std::size_t> write_some_without_sigpipe(int fd, std::string_view bytes) 
     } while (n < 0 && errno == EINTR);
     const int write_error = errno;
 
-    if (n < 0 && write_error == EPIPE && !was_pending) {
-        const timespec no_wait{0, 0};
-        while (sigtimedwait(&pipe_signal, nullptr, &no_wait) < 0 && errno == EINTR) {
+    if (!was_pending) {
+        sigpending(&pending);
+        if (sigismember(&pending, SIGPIPE) == 1) {
+            const timespec no_wait{0, 0};
+            while (sigtimedwait(&pipe_signal, nullptr, &no_wait) < 0 && errno == EINTR) {
+            }
         }
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
@@ -112,25 +117,39 @@ Outcome<std::size_t> BufferedReader::fill() {
 }
 
 Outcome<std::size_t> BufferedReader::read_line(std::string& line) {
-    std::size_t appended = 0;
+    auto read = read_line_within(line, std::string::npos);
+    if (!read)
+        return read.error();
+    return read->length;
+}
+
+Outcome<BufferedReader::BoundedLine> BufferedReader::read_line_within(std::string& line, std::size_t limit) {
+    const std::size_t kept = line.size();
+    BoundedLine read;
     for (;;) {
         if (begin_ == end_) {
             auto n = fill();
             if (!n)
                 return n.error();
             if (*n == 0)
-                return appended;
+                return read;
         }
         const char* start = buffer_.data() + begin_;
         const std::size_t available = end_ - begin_;
         const void* line_feed = std::memchr(start, '\n', available);
         const std::size_t take =
             line_feed != nullptr ? static_cast<const char*>(line_feed) - start + 1 : available;
-        line.append(start, take);
+        if (!read.too_long && line.size() - kept + take > limit) {
+            read.too_long = true;
+            line.resize(kept);
+            line.shrink_to_fit();
+        }
+        if (!read.too_long)
+            line.append(start, take);
         begin_ += take;
-        appended += take;
+        read.length += take;
         if (line_feed != nullptr)
-            return appended;
+            return read;
     }
 }
 

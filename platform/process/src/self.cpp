@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <climits>
@@ -37,6 +38,14 @@ int current_process_id() { return static_cast<int>(::getpid()); }
 void ignore_write_failure_signals() {
     ::signal(SIGPIPE, SIG_IGN);
     ::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool become_child_subreaper() {
+#ifdef PR_SET_CHILD_SUBREAPER
+    return ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) == 0;
+#else
+    return false;
+#endif
 }
 
 std::optional<SelfUsage> self_usage() {

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <set>
 #include <sstream>
 #include <thread>
 
 #include "platform/process/command.hpp"
 #include "platform/process/run.hpp"
+#include "platform/process/self.hpp"
 #include "process_table.hpp"
 #include "testing/temp_dir.hpp"
 
@@ -45,6 +47,17 @@ Child start(Command command) {
     EXPECT_TRUE(child.ok()) << (child.ok() ? "" : child.error().message);
     return std::move(child).value();
 }
+
+// Kills, when it goes, those of the processes that a failed test left running.
+struct KillAtEnd {
+    const std::vector<pid_t>& ids;
+    ~KillAtEnd() {
+        for (pid_t id : ids) {
+            if (!has_ended(id))
+                ::kill(id, SIGKILL);
+        }
+    }
+};
 
 std::string read_all(std::optional<ReadPipe> pipe) {
     EXPECT_TRUE(pipe.has_value());
@@ -240,15 +253,7 @@ TEST(KillTreeTest, EndsTheWholeTreeIncludingDescendantsThatLeftTheGroup) {
     }));
     const auto sleepers = recorded_ids(ids_file);
     // Should the test fail, no sleeper outlives it.
-    struct Sweep {
-        const std::vector<pid_t>& ids;
-        ~Sweep() {
-            for (pid_t id : ids) {
-                if (!has_ended(id))
-                    ::kill(id, SIGKILL);
-            }
-        }
-    } sweep{sleepers};
+    const KillAtEnd sweep{sleepers};
     for (pid_t sleeper : sleepers)
         ASSERT_FALSE(has_ended(sleeper)) << sleeper;
     // The test is only worth something if one sleeper really is outside the child's group. The one
@@ -283,6 +288,46 @@ TEST(KillTreeTest, TreeMembersFollowTheGroupAndTheParentLinks) {
     EXPECT_EQ(detail::tree_members(100, table), (std::vector<pid_t>{100, 101, 104, 105, 102, 103}));
 }
 
+// A child that starts two helpers holding its output, one in its group and one in a session of its
+// own, prints their ids and exits with status 3 at once.
+constexpr const char* leaving_helpers_script =
+    "sleep 600 & echo $!; setsid sleep 600 & echo $!; exit 3";
+
+TEST(KillTreeTest, HelpersAChildLeavesBehindAreEndedWhetherItWasReapedOrNot) {
+    ASSERT_TRUE(become_child_subreaper());
+    enum class End { WaitEndingLeftovers, ReapThenKillTree };
+    for (End end : {End::WaitEndingLeftovers, End::ReapThenKillTree}) {
+        const char* name = end == End::WaitEndingLeftovers ? "waited" : "reaped, then kill_tree";
+        auto child = start(Command("sh").args({"-c", leaving_helpers_script}).standard_output(Stdio::Pipe));
+        BufferedReader output(std::make_unique<ReadPipe>(std::move(*child.take_stdout())));
+        std::vector<pid_t> helpers;
+        for (int i = 0; i < 2; ++i) {
+            std::string line;
+            ASSERT_TRUE(output.read_line(line).ok()) << name;
+            helpers.push_back(std::stoi(line));
+        }
+        const KillAtEnd sweep{helpers};
+        if (end == End::WaitEndingLeftovers) {
+            auto status = child.wait_ending_leftovers();
+            ASSERT_TRUE(status.ok()) << name;
+            EXPECT_EQ(*status, ExitStatus::exited(3)) << name;
+        } else {
+            auto status = child.wait();
+            ASSERT_TRUE(status.ok()) << name;
+            // The one that left the group is this program's own child by now, so not lost to init.
+            ASSERT_TRUE(eventually([&] { return detail::read_process(helpers[1])->parent == ::getpid(); }))
+                << name;
+            child.kill_tree();
+        }
+        for (pid_t helper : helpers)
+            EXPECT_TRUE(eventually([&] { return is_gone(helper); })) << name << ": " << helper;
+        // With every holder gone, the output ends.
+        std::string rest;
+        auto read = output.read_line(rest);
+        EXPECT_TRUE(read.ok() && *read == 0) << name;
+    }
+}
+
 TEST(ReaperTest, ADroppedChildLeavesNoZombie) {
     pid_t finished_before_drop = 0;
     pid_t running_at_drop = 0;
@@ -308,6 +353,27 @@ TEST(WritePipeTest, WritingToAChildThatExitedIsAnErrorNotASignal) {
     sigset_t pending;
     sigpending(&pending);
     EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+}
+
+// A reader that goes away while a long write waits for room: the write returns the part that went in, and
+// the next one fails. Each raised SIGPIPE is taken back, so even a program that keeps the default
+// disposition goes on (run in a child process of its own, where that disposition is restored).
+TEST(WritePipeTest, AReaderThatLeavesDuringALongWriteIsAnErrorNotASignal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::signal(SIGPIPE, SIG_DFL);
+            // head reads what it needs of the first part and exits; the rest cannot fit in the pipe.
+            auto child = start(Command("head").args({"-c", "1"}).standard_input(Stdio::Pipe).standard_output(
+                Stdio::Null));
+            std::optional<WritePipe> input = child.take_stdin();
+            auto written = input->write_all(std::string(200 * 1024, 'z'));
+            sigset_t pending;
+            sigpending(&pending);
+            const bool refused = !written.ok() && written.error().code == EPIPE;
+            std::_Exit(refused && sigismember(&pending, SIGPIPE) == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -81,6 +81,62 @@ TEST(BufferedReaderTest, ReadsExactCountsAfterLinesAndFailsOnAnEarlyEnd) {
     EXPECT_EQ(rest, "{}");
 }
 
+// A line of `length` bytes without its line feed, then the rest: produced as it is read, never held whole.
+class LongLineThen final : public ByteReader {
+  public:
+    LongLineThen(std::size_t length, std::string rest) : left_(length), rest_(std::move(rest)) {}
+    Outcome<std::size_t> read_some(char* buffer, std::size_t size) override {
+        if (left_ > 0) {
+            const std::size_t n = std::min(size, left_);
+            std::fill_n(buffer, n, 'x');
+            left_ -= n;
+            return n;
+        }
+        const std::size_t n = std::min(size, rest_.size() - at_);
+        rest_.copy(buffer, n, at_);
+        at_ += n;
+        return n;
+    }
+
+  private:
+    std::size_t left_;
+    std::string rest_;
+    std::size_t at_ = 0;
+};
+
+TEST(BufferedReaderTest, ALineLongerThanTheLimitIsDroppedAndTheNextOneRead) {
+    struct Case {
+        const char* name;
+        std::size_t long_line;  // bytes before the first line feed
+        std::string rest;
+        std::vector<std::string> lines;  // "<dropped>" for a dropped line
+    };
+    const Case cases[] = {
+        {"at the limit with its line feed over it", 100, "\nnext\n", {"<dropped>", "next\n"}},
+        {"one under the limit with its line feed", 99, "\nnext\n", {std::string(99, 'x') + "\n", "next\n"}},
+        {"far over the limit", 1 << 20, "\na\nb", {"<dropped>", "a\n", "b"}},
+        {"over the limit up to the end", 5000, "", {"<dropped>"}},
+    };
+    for (const Case& c : cases) {
+        BufferedReader reader(std::make_unique<LongLineThen>(c.long_line, c.rest), 64);
+        std::vector<std::string> lines;
+        for (;;) {
+            std::string line;
+            auto read = reader.read_line_within(line, 100);
+            ASSERT_TRUE(read.ok()) << c.name;
+            if (read->length == 0)
+                break;
+            // Memory stays near the limit: the dropped line never grew the text past it.
+            EXPECT_LE(line.capacity(), 256u) << c.name;
+            if (read->too_long) {
+                EXPECT_TRUE(line.empty()) << c.name;
+            }
+            lines.push_back(read->too_long ? "<dropped>" : line);
+        }
+        EXPECT_EQ(lines, c.lines) << c.name;
+    }
+}
+
 TEST(ReadToEndTest, KeepsEverything) {
     ChunkedText source(std::string(100000, 'y'), 777);
     Drained drained = read_to_end(source);

@@ -1,5 +1,6 @@
 #include "bridge/cli_process.hpp"
 
+#include <future>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -28,12 +29,18 @@ bool is_output_event(const BridgeEvent& event) {
 
 // One line without its line feed and the carriage return before it; none at the end of the stream or
 // after a read error. Bytes that are not UTF-8 become replacement characters, so one bad line does
-// not cost the rest of the stream.
-std::optional<std::string> read_text_line(process::BufferedReader& reader) {
+// not cost the rest of the stream. A line over the limit is logged and read as an empty one.
+std::optional<std::string> read_text_line(process::BufferedReader& reader, CliKind kind, std::string_view stream,
+                                          std::size_t limit) {
     std::string line;
-    auto count = reader.read_line(line);
-    if (!count.ok() || *count == 0)
+    auto read = reader.read_line_within(line, limit);
+    if (!read.ok() || read->length == 0)
         return std::nullopt;
+    if (read->too_long) {
+        log::warn(kBridgeLogTarget, "[{}] {} 한 줄이 {} bytes 를 넘어 버렸습니다 ({} bytes)",
+                  vantorel_core::cli_display_name(kind), stream, limit, read->length);
+        return std::string();
+    }
     if (!line.empty() && line.back() == '\n')
         line.pop_back();
     if (!line.empty() && line.back() == '\r')
@@ -68,10 +75,9 @@ bool is_bridge_noise(std::string_view lower) {
                                 "unknown process id"});
 }
 
-void store_child(CliSessionState& session, process::Child child) {
+void store_child(CliSessionState& session, std::shared_ptr<process::Child> child) {
     std::lock_guard guard(session.child->lock);
-    session.child->child.reset();
-    session.child->child.emplace(std::move(child));
+    session.child->child = std::move(child);
 }
 
 }  // namespace
@@ -135,14 +141,15 @@ vantorel_core::Status spawn_claude_process(CliSessionState& session) {
     auto started = command.spawn();
     if (!started.ok())
         return vantorel_core::Error{started.error().message};
-    process::Child child = std::move(started).value();
+    auto child = std::make_shared<process::Child>(std::move(started).value());
 
     ++session.generation;
-    spawn_cli_stdout_reader(std::move(*child.take_stdout()), session.events_tx(), CliKind::Claude);
-    spawn_cli_stderr_reader(std::move(*child.take_stderr()), CliKind::Claude, session.conversation_missing,
+    spawn_cli_stdout_reader(std::move(*child->take_stdout()), session.events_tx(), CliKind::Claude,
+                            spawn_cli_exit_watch(child, CliKind::Claude));
+    spawn_cli_stderr_reader(std::move(*child->take_stderr()), CliKind::Claude, session.conversation_missing,
                             session.events_tx());
-    session.stdin_pipe.reset();
-    session.stdin_pipe = child.take_stdin();
+    session.input = std::make_shared<CliInputWriter>(
+        std::make_unique<process::WritePipe>(std::move(*child->take_stdin())), session.events_tx());
     store_child(session, std::move(child));
     return {};
 }
@@ -176,13 +183,23 @@ void spawn_codex_turn(CliSessionState& session, std::string_view prompt) {
         session.events_tx().send(BridgeEvent::TurnEnd{composed_cli_text("cli.error.codex_start", started.error().message)});
         return;
     }
-    process::Child child = std::move(started).value();
-    spawn_cli_stdout_reader(std::move(*child.take_stdout()), session.events_tx(), CliKind::Codex);
-    spawn_cli_stderr_reader(std::move(*child.take_stderr()), CliKind::Codex, nullptr, session.events_tx());
+    auto child = std::make_shared<process::Child>(std::move(started).value());
+    spawn_cli_stdout_reader(std::move(*child->take_stdout()), session.events_tx(), CliKind::Codex,
+                            spawn_cli_exit_watch(child, CliKind::Codex));
+    spawn_cli_stderr_reader(std::move(*child->take_stderr()), CliKind::Codex, nullptr, session.events_tx());
     store_child(session, std::move(child));
 }
 
-void read_cli_stdout(std::unique_ptr<process::ByteReader> source, const BridgeSender& sender, CliKind kind) {
+std::string session_ended_notice(const std::optional<process::ExitStatus>& status) {
+    if (status && status->signal())
+        return composed_cli_text("cli.error.session_ended_signal", std::to_string(*status->signal()));
+    if (status && status->code() && *status->code() != 0)
+        return composed_cli_text("cli.error.session_ended_code", std::to_string(*status->code()));
+    return composed_cli_text("cli.error.session_ended");
+}
+
+void read_cli_stdout(std::unique_ptr<process::ByteReader> source, const BridgeSender& sender, CliKind kind,
+                     const CliExitWait& exit_status, std::size_t line_limit) {
     process::BufferedReader reader(std::move(source));
     const std::string_view agent = vantorel_core::cli_display_name(kind);
     // A Claude child lives through many turns, so each turn is judged by itself: after a turn end the
@@ -191,7 +208,7 @@ void read_cli_stdout(std::unique_ptr<process::ByteReader> source, const BridgeSe
     const bool many_turns = kind == CliKind::Claude;
     bool saw_output = false;    // since the latest turn end
     bool saw_turn_end = false;  // during the child's life
-    while (std::optional<std::string> line = read_text_line(reader)) {
+    while (std::optional<std::string> line = read_text_line(reader, kind, "stdout", line_limit)) {
         BridgeEvents events = kind == CliKind::Codex ? parse_codex_event(*line) : parse_claude_event(*line);
         for (BridgeEvent& event : events) {
             if (is_output_event(event))
@@ -205,12 +222,18 @@ void read_cli_stdout(std::unique_ptr<process::ByteReader> source, const BridgeSe
                 return;
         }
     }
+    const std::optional<process::ExitStatus> status = exit_status();
+    const bool failed = status && !status->success();
     if (saw_turn_end && !saw_output) {
         log::debug(kBridgeLogTarget, "[{}] stdout EOF (정상 — turn 완료 후 종료)", agent);
         if (many_turns)
-            sender.send(BridgeEvent::TurnEnd{composed_cli_text("cli.error.session_ended")});
+            sender.send(BridgeEvent::TurnEnd{session_ended_notice(status)});
     } else if (saw_turn_end && !many_turns) {
         log::debug(kBridgeLogTarget, "[{}] stdout EOF (정상 — turn 완료 후 종료)", agent);
+    } else if (saw_output && failed) {
+        log::warn(kBridgeLogTarget, "[{}] stdout EOF — 산출물 후 비정상 종료 ({}). stderr 로그 확인.", agent,
+                  session_ended_notice(status));
+        sender.send(BridgeEvent::TurnEnd{session_ended_notice(status)});
     } else if (saw_output) {
         log::debug(kBridgeLogTarget, "[{}] stdout EOF (정상 — 산출물 후 종료, TurnDone 합성)", agent);
         sender.send(BridgeEvent::TurnEnd{});
@@ -218,7 +241,7 @@ void read_cli_stdout(std::unique_ptr<process::ByteReader> source, const BridgeSe
         log::warn(kBridgeLogTarget,
                   "[{}] stdout EOF — 산출물 없이 종료(크래시·로그아웃·rate-limit?). stderr 로그 확인.",
                   agent);
-        sender.send(BridgeEvent::TurnEnd{composed_cli_text("cli.error.session_ended")});
+        sender.send(BridgeEvent::TurnEnd{session_ended_notice(status)});
     }
 }
 
@@ -228,7 +251,7 @@ void read_cli_stderr(std::unique_ptr<process::ByteReader> source, CliKind kind,
     process::BufferedReader reader(std::move(source));
     const std::string_view agent = vantorel_core::cli_display_name(kind);
     bool tls_warned = false;
-    while (std::optional<std::string> line = read_text_line(reader)) {
+    while (std::optional<std::string> line = read_text_line(reader, kind, "stderr", kCliLineLimit)) {
         const std::string_view trimmed = vantorel_core::trim(*line);
         if (trimmed.empty())
             continue;
@@ -278,12 +301,31 @@ void start_detached_reader(Body body, std::string_view stream, CliKind kind) {
 
 }  // namespace
 
-void spawn_cli_stdout_reader(process::ReadPipe pipe, BridgeSender sender, CliKind kind) {
+void spawn_cli_stdout_reader(process::ReadPipe pipe, BridgeSender sender, CliKind kind, CliExitWait exit_status) {
     start_detached_reader(
-        [pipe = std::move(pipe), sender = std::move(sender), kind]() mutable {
-            read_cli_stdout(std::make_unique<process::ReadPipe>(std::move(pipe)), sender, kind);
+        [pipe = std::move(pipe), sender = std::move(sender), kind, exit_status = std::move(exit_status)]() mutable {
+            read_cli_stdout(std::make_unique<process::ReadPipe>(std::move(pipe)), sender, kind, exit_status);
         },
         "stdout", kind);
+}
+
+CliExitWait spawn_cli_exit_watch(std::shared_ptr<process::Child> child, CliKind kind) {
+    auto ended = std::make_shared<std::promise<std::optional<process::ExitStatus>>>();
+    std::shared_future<std::optional<process::ExitStatus>> status = ended->get_future().share();
+    start_detached_reader(
+        [child = std::move(child), ended]() mutable {
+            auto waited = child->wait_ending_leftovers();
+            child.reset();
+            ended->set_value(waited.ok() ? std::optional<process::ExitStatus>(*waited) : std::nullopt);
+        },
+        "exit", kind);
+    return [status]() -> std::optional<process::ExitStatus> {
+        try {
+            return status.get();
+        } catch (const std::future_error&) {
+            return std::nullopt;  // the watch could not be started, so nobody publishes
+        }
+    };
 }
 
 void spawn_cli_stderr_reader(process::ReadPipe pipe, CliKind kind,
@@ -312,6 +354,83 @@ bool write_cli_stdin_line(process::ByteWriter* pipe, std::string_view bytes) {
     if (bytes.empty())
         return true;
     return pipe->write_all(bytes).ok();
+}
+
+struct CliInputWriter::Shared {
+    Shared(std::unique_ptr<process::ByteWriter> writer, BridgeSender events)
+        : pipe(std::move(writer)), sender(std::move(events)) {}
+
+    struct Line {
+        std::string bytes;
+        std::optional<std::string> failure;
+    };
+
+    // The thread's body: the queued lines in order, until a write fails or the writer is dropped.
+    void run() {
+        for (;;) {
+            Line line;
+            {
+                std::unique_lock guard(mutex);
+                wake.wait(guard, [&] { return closed || !queue.empty(); });
+                if (closed)
+                    return;
+                line = std::move(queue.front());
+                queue.pop_front();
+                writing = true;
+            }
+            const bool written = write_cli_stdin_line(pipe.get(), line.bytes);
+            {
+                std::lock_guard guard(mutex);
+                writing = false;
+                if (written)
+                    continue;
+                broken = true;
+                queue.clear();
+            }
+            log::warn(kBridgeLogTarget, "[Claude] stdin 쓰기 실패 — 입력이 끊겼습니다");
+            if (line.failure)
+                sender.send(BridgeEvent::TurnEnd{std::move(*line.failure)});
+            return;
+        }
+    }
+
+    const std::unique_ptr<process::ByteWriter> pipe;
+    const BridgeSender sender;
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Line> queue;
+    bool writing = false;
+    bool broken = false;
+    bool closed = false;
+};
+
+CliInputWriter::CliInputWriter(std::unique_ptr<process::ByteWriter> pipe, BridgeSender sender)
+    : shared_(std::make_shared<Shared>(std::move(pipe), std::move(sender))) {
+    start_detached_reader([shared = shared_] { shared->run(); }, "stdin", CliKind::Claude);
+}
+
+CliInputWriter::~CliInputWriter() {
+    {
+        std::lock_guard guard(shared_->mutex);
+        shared_->closed = true;
+    }
+    shared_->wake.notify_all();
+}
+
+bool CliInputWriter::write(std::string line, std::optional<std::string> failure) {
+    {
+        std::lock_guard guard(shared_->mutex);
+        if (shared_->broken || shared_->closed)
+            return false;
+        shared_->queue.push_back({std::move(line), std::move(failure)});
+    }
+    shared_->wake.notify_one();
+    return true;
+}
+
+bool CliInputWriter::pending() const {
+    std::lock_guard guard(shared_->mutex);
+    return shared_->writing || !shared_->queue.empty();
 }
 
 }  // namespace agent

@@ -1,10 +1,14 @@
 #pragma once
 // The child processes of the command-line agents: their command lines and starts, the two reader
-// threads of each child, the process-tree kill, and the writes to Claude's input.
+// threads and the exit watch of each child, the process-tree kill, and the writer of Claude's input.
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,19 +47,38 @@ vantorel_core::Status spawn_claude_process(CliSessionState& session);
 // Starts the Codex process of one turn with its readers; a failed start becomes a turn end.
 void spawn_codex_turn(CliSessionState& session, std::string_view prompt);
 
-// The reader bodies. Lines that are not valid UTF-8 are read with replacement characters.
+// The longest line read from an agent, above the largest event the bridges accept; a longer one is
+// dropped with a log line and reading goes on after its line feed, so an agent printing without line
+// feeds costs no more memory than this.
+inline constexpr std::size_t kCliLineLimit = std::size_t{64} << 20;
+
+// Blocks until the agent's process has ended and gives how; none when that cannot be known.
+using CliExitWait = std::function<std::optional<platform::process::ExitStatus>()>;
+
+// The reader bodies. Lines that are not valid UTF-8 are read with replacement characters. At the end of
+// its output the stdout reader ends the turn that was running by the agent's exit status: an agent that
+// ended with a failure or a signal before its result shows "Session ended" with the status, whatever
+// text came before.
 void read_cli_stdout(std::unique_ptr<platform::process::ByteReader> source, const BridgeSender& sender,
-                     vantorel_core::CliKind kind);
+                     vantorel_core::CliKind kind, const CliExitWait& exit_status,
+                     std::size_t line_limit = kCliLineLimit);
 void read_cli_stderr(std::unique_ptr<platform::process::ByteReader> source, vantorel_core::CliKind kind,
                      const std::shared_ptr<std::atomic<bool>>& conversation_missing,
                      const BridgeSender& sender);
+// The turn end's notice for an agent process that ended as `status` (none: unknown).
+std::string session_ended_notice(const std::optional<platform::process::ExitStatus>& status);
 // Each runs its reader on a detached thread of its own.
 void spawn_cli_stdout_reader(platform::process::ReadPipe pipe, BridgeSender sender,
-                             vantorel_core::CliKind kind);
+                             vantorel_core::CliKind kind, CliExitWait exit_status);
 void spawn_cli_stderr_reader(platform::process::ReadPipe pipe, vantorel_core::CliKind kind,
                              std::shared_ptr<std::atomic<bool>> conversation_missing, BridgeSender sender);
 
-// The reader threads that have not ended yet, across all sessions.
+// Watches the child on a detached thread of its own: once it ends, what it left behind is ended with it
+// (so no helper keeps its output open and the turn waiting) and its status is published; the wait it
+// gives blocks until then.
+CliExitWait spawn_cli_exit_watch(std::shared_ptr<platform::process::Child> child, vantorel_core::CliKind kind);
+
+// The reader, writer and watch threads that have not ended yet, across all sessions.
 std::size_t running_cli_readers();
 
 // Ends the child and everything it started; never fails. The record stays valid for its owner.
@@ -63,5 +86,28 @@ void kill_process_tree(platform::process::Child& child);
 
 // Writes every byte of the line; false when there is no pipe or the write fails.
 bool write_cli_stdin_line(platform::process::ByteWriter* pipe, std::string_view bytes);
+
+// Claude's input, written in order by a detached thread of its own, so that an agent that stops reading
+// never blocks the caller (the window). A failed write ends the writer: what is still queued is dropped
+// and later lines are refused. Dropping the writer lets its thread end after the write under way, which
+// the kill of the agent ends.
+class CliInputWriter {
+  public:
+    CliInputWriter(std::unique_ptr<platform::process::ByteWriter> pipe, BridgeSender sender);
+    ~CliInputWriter();
+    CliInputWriter(const CliInputWriter&) = delete;
+    CliInputWriter& operator=(const CliInputWriter&) = delete;
+
+    // Queues the line; false once a write has failed. Should this line fail, `failure` (when given) ends
+    // the turn as its error.
+    bool write(std::string line, std::optional<std::string> failure = std::nullopt);
+    // Some line has not gone into the pipe yet: the agent is not reading what it was sent.
+    bool pending() const;
+
+    struct Shared;
+
+  private:
+    std::shared_ptr<Shared> shared_;
+};
 
 }  // namespace agent

@@ -1,6 +1,7 @@
 #include "agent/bridge/cli_session.hpp"
 
 #include <array>
+#include <chrono>
 #include <utility>
 
 #include "agent/bridge/claude_stream.hpp"
@@ -67,9 +68,20 @@ void kill_recorded_child(CliChildSlot& slot) {
         kill_process_tree(*slot.child);
 }
 
-bool write_line(CliSessionState& state, std::string_view line) {
-    return write_cli_stdin_line(state.stdin_pipe ? &*state.stdin_pipe : nullptr, line);
+// Queues the line for Claude's input; false when the input is gone. `failure_key` names the turn end's
+// error should the line not get through.
+bool write_line(CliSessionState& state, std::string_view line, std::string_view failure_key = {}) {
+    if (!state.input)
+        return false;
+    std::optional<std::string> failure;
+    if (!failure_key.empty())
+        failure = composed_cli_text(failure_key);
+    return state.input->write(std::string(line), std::move(failure));
 }
+
+// How long a stopped Claude turn may take to end by itself before its agent is killed: the interrupt
+// is answered at once by an agent that reads its input.
+constexpr std::chrono::seconds kStopGrace{3};
 
 }  // namespace
 
@@ -143,12 +155,12 @@ void CliSession::send_user_turn(std::string_view text, const std::vector<std::fi
                 log::error(kBridgeLogTarget, "[Claude] 세션 재시작 실패: {}", restarted.error().message);
         }
         const std::string line = build_claude_user_line(text, images);
-        if (!write_line(s, line)) {
+        if (!write_line(s, line, "cli.error.stdin_message")) {
             vantorel_core::Status restarted =
                 restart(std::string("Claude stdin 이 끊겨 세션을 재시작합니다."));
             if (!restarted.ok())
                 log::error(kBridgeLogTarget, "[Claude] 강제 재시작 실패: {}", restarted.error().message);
-            if (!write_line(s, line)) {
+            if (!write_line(s, line, "cli.error.stdin_message")) {
                 s.events_tx().send(BridgeEvent::TurnEnd{composed_cli_text("cli.error.stdin_message")});
             }
         }
@@ -166,7 +178,7 @@ void CliSession::send_user_turn(std::string_view text, const std::vector<std::fi
 BridgeEvents CliSession::drain_events() {
     CliSessionState& s = *state_;
     BridgeEvents passed;
-    for (ChannelEvent& queued : s.events_rx.take_all()) {
+    auto pass = [&](ChannelEvent& queued) {
         if (is_output_event(queued.event)) {
             if (!s.turn_open->exchange(true))
                 s.turn_generation = queued.generation;
@@ -174,11 +186,26 @@ BridgeEvents CliSession::drain_events() {
             // A child replaced while the session kept its channel may still deliver its end; it ends the
             // turn it was running, never one started after it was replaced.
             if (queued.generation < s.turn_generation)
-                continue;
+                return;
             if (!s.turn_open->exchange(false))
-                continue;
+                return;
         }
         passed.push_back(std::move(queued.event));
+    };
+    for (ChannelEvent& queued : s.events_rx.take_all()) {
+        // The agent's own end of a stopped turn: it took the interrupt, and lives on.
+        if (s.stop_deadline && queued.generation == s.generation && queued.event.is<BridgeEvent::TurnEnd>())
+            s.stop_deadline.reset();
+        pass(queued);
+    }
+    if (std::exchange(s.stop_end_due, false)) {
+        ChannelEvent stopped{s.generation, BridgeEvent::TurnEnd{}};
+        pass(stopped);
+    }
+    if (s.stop_deadline && s.clock() >= *s.stop_deadline) {
+        log::warn(kBridgeLogTarget, "[Claude] 중단 요청 후 응답이 없어 프로세스를 종료합니다");
+        s.stop_deadline.reset();
+        kill_recorded_child(*s.child);
     }
     return passed;
 }
@@ -189,7 +216,7 @@ void CliSession::answer_permission(const BridgeEvent::PermissionRequest& request
         return;
     const std::string line =
         allow ? claude_allow_response(request) : claude_deny_response(request.request_id);
-    if (!write_line(s, line)) {
+    if (!write_line(s, line, "cli.error.stdin_permission")) {
         s.events_tx().send(BridgeEvent::TurnEnd{composed_cli_text("cli.error.stdin_permission")});
     }
 }
@@ -200,7 +227,7 @@ void CliSession::answer_question(std::string_view tool_use_id, std::string_view 
         return;
     const std::string line = build_question_answer_line(
         tool_use_id, answer, is_error ? ToolResultKind::Error : ToolResultKind::Success);
-    if (!write_line(s, line)) {
+    if (!write_line(s, line, "cli.error.stdin_answer")) {
         s.events_tx().send(BridgeEvent::TurnEnd{composed_cli_text("cli.error.stdin_answer")});
     }
 }
@@ -248,16 +275,25 @@ std::optional<std::string> CliSession::model_label() const {
 
 void CliSession::interrupt() {
     CliSessionState& s = *state_;
-    if (s.kind == CliKind::Codex) {
+    if (s.kind == CliKind::Codex || !write_line(s, claude_interrupt_request())) {
         kill_recorded_child(*s.child);
-    } else if (!write_line(s, claude_interrupt_request())) {
-        kill_recorded_child(*s.child);
+    } else {
+        s.stop_deadline = s.clock() + kStopGrace;
     }
-    s.events_tx().send(BridgeEvent::TurnEnd{});
+    s.stop_end_due = true;
 }
 
 void CliSession::stop() {
+    state_->stop_deadline.reset();
     kill_recorded_child(*state_->child);
+}
+
+bool CliSession::input_waiting() const {
+    return state_->input && state_->input->pending();
+}
+
+void CliSession::set_clock(std::function<std::chrono::steady_clock::time_point()> clock) {
+    state_->clock = std::move(clock);
 }
 
 vantorel_core::Status CliSession::restart(std::optional<std::string> notice) {
@@ -268,7 +304,8 @@ vantorel_core::Status CliSession::restart(std::optional<std::string> notice) {
             kill_process_tree(*s.child->child);
         s.child->child.reset();
     }
-    s.stdin_pipe.reset();
+    s.input.reset();
+    s.stop_deadline.reset();
     s.replace_channel();
     vantorel_core::Status started = spawn_claude_process(s);
     if (!started.ok())

@@ -3,8 +3,10 @@
 // its child processes.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,11 +20,14 @@
 
 namespace agent {
 
-// The last child started, behind the session's one lock. Kills happen with the lock held.
+// The last child started, behind the session's one lock. Kills happen with the lock held. The child's
+// exit watch shares it until the child has ended.
 struct CliChildSlot {
     std::mutex lock;
-    std::optional<platform::process::Child> child;
+    std::shared_ptr<platform::process::Child> child;
 };
+
+class CliInputWriter;
 
 struct CliSessionState {
     vantorel_core::CliKind kind = vantorel_core::CliKind::Claude;
@@ -31,7 +36,7 @@ struct CliSessionState {
     std::optional<std::string> model;
     std::optional<std::string> resume_id;
     std::optional<std::string> reported_model;
-    std::optional<platform::process::WritePipe> stdin_pipe;  // Claude's input; always empty for Codex
+    std::shared_ptr<CliInputWriter> input;  // Claude's input; always none for Codex
     std::shared_ptr<CliChildSlot> child = std::make_shared<CliChildSlot>();
 
     std::shared_ptr<BridgeChannel> channel = std::make_shared<BridgeChannel>();
@@ -44,6 +49,12 @@ struct CliSessionState {
     std::vector<std::string> pending_images;  // Codex: the images of the turn being started
     std::shared_ptr<std::atomic<bool>> turn_open = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<std::atomic<bool>> conversation_missing = std::make_shared<std::atomic<bool>>(false);
+
+    // A stopped Claude turn: the session ends it at once (`stop_end_due`) and kills the child should the
+    // agent not end it itself by the deadline (it does not read its input, or keeps printing).
+    bool stop_end_due = false;
+    std::optional<std::chrono::steady_clock::time_point> stop_deadline;
+    std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };
 
     // A sender for the current channel that speaks for the current child.
     BridgeSender events_tx() const { return BridgeSender(channel, generation); }

@@ -2026,6 +2026,38 @@ constexpr TextRow kShownTexts[] = {
         "सत्र समाप्त हो गया",  // hi
         "انتهت الجلسة",  // ar
         "Сеанс завершён"}},  // ru
+    {"cli.error.session_ended_code", {
+        "Session ended (exit code {v})",  // en
+        "세션 종료됨 (종료 코드 {v})",  // ko
+        "เซสชันสิ้นสุดแล้ว (รหัสออก {v})",  // th
+        "セッションが終了しました (終了コード {v})",  // ja
+        "会话已结束（退出码 {v}）",  // zh
+        "工作階段已結束（結束代碼 {v}）",  // zh-hant
+        "Phiên đã kết thúc (mã thoát {v})",  // vi
+        "Sesi berakhir (kode keluar {v})",  // id
+        "La sesión terminó (código de salida {v})",  // es
+        "A sessão terminou (código de saída {v})",  // pt
+        "Sitzung beendet (Exit-Code {v})",  // de
+        "Session terminée (code de sortie {v})",  // fr
+        "सत्र समाप्त हो गया (निकास कोड {v})",  // hi
+        "انتهت الجلسة (رمز الخروج {v})",  // ar
+        "Сеанс завершён (код выхода {v})"}},  // ru
+    {"cli.error.session_ended_signal", {
+        "Session ended (signal {v})",  // en
+        "세션 종료됨 (시그널 {v})",  // ko
+        "เซสชันสิ้นสุดแล้ว (สัญญาณ {v})",  // th
+        "セッションが終了しました (シグナル {v})",  // ja
+        "会话已结束（信号 {v}）",  // zh
+        "工作階段已結束（訊號 {v}）",  // zh-hant
+        "Phiên đã kết thúc (tín hiệu {v})",  // vi
+        "Sesi berakhir (sinyal {v})",  // id
+        "La sesión terminó (señal {v})",  // es
+        "A sessão terminou (sinal {v})",  // pt
+        "Sitzung beendet (Signal {v})",  // de
+        "Session terminée (signal {v})",  // fr
+        "सत्र समाप्त हो गया (सिग्नल {v})",  // hi
+        "انتهت الجلسة (الإشارة {v})",  // ar
+        "Сеанс завершён (сигнал {v})"}},  // ru
     {"cli.tls_warning", {
         "⚠️ {v}: the TLS root certificates can't be found, so connecting keeps failing. Start the app from a terminal (to inherit the shell's PATH and certificates) or reinstall the CLI.",  // en
         "⚠️ {v}: TLS 루트 인증서를 찾지 못해 연결에 반복 실패합니다. 앱을 터미널에서 실행하거나(쉘 PATH·인증서 상속) CLI 를 재설치해 보세요.",  // ko

@@ -4,7 +4,9 @@
 // arrives through the session's event channel, which the UI thread drains with drain_events. Every
 // operation runs on the UI thread.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -75,10 +77,16 @@ class CliSession {
     // The chosen model, else the short name of the model the agent reported, else none.
     std::optional<std::string> model_label() const;
 
-    // Ends the running turn at once (Claude: the interrupt request, or the kill when it cannot be sent).
+    // Ends the running turn at once. Codex: the kill. Claude: the interrupt request, and the kill when it
+    // cannot be sent, or when the agent has not ended the turn itself a short grace time later (it does
+    // not read its input, or goes on printing); drain_events carries out that kill.
     void interrupt();
     // Kills the running child's process tree; a later Claude turn starts a new child.
     void stop();
+    // Claude: something sent has not gone into the agent's input yet (it is not reading it).
+    bool input_waiting() const;
+    // The clock of the stop's grace time; tests give their own.
+    void set_clock(std::function<std::chrono::steady_clock::time_point()> clock);
     // Claude: replaces the child and the event channel; the notice, when given, is the first event.
     vantorel_core::Status restart(std::optional<std::string> notice);
 

@@ -1,10 +1,11 @@
 #pragma once
 // A started child process: its pipes, its exit status, and the ways to end it.
 //
-// Every child is reaped exactly once: by try_wait, wait_for or wait, or, when the Child is dropped
-// before that, by the process-wide reaper thread, so a dropped child never stays a zombie. Once a
-// child has been reaped its id may belong to another process, so kill and kill_tree do nothing then:
-// "end it whether it exited or not" always means "unless it was already reaped".
+// Every child is reaped exactly once: by try_wait, wait_for, wait or wait_ending_leftovers, or, when
+// the Child is dropped before that, by the process-wide reaper thread, so a dropped child never stays a
+// zombie. Once a child has been reaped its id may belong to another process, so kill does nothing then,
+// and kill_tree ends only what the child left behind that came back to this program (see
+// become_child_subreaper in self.hpp).
 //
 // The waiting and ending operations may be called from several threads at once.
 
@@ -58,6 +59,10 @@ class Child {
     // Waits at most `limit` for the child to end.
     Outcome<std::optional<ExitStatus>> wait_for(std::chrono::milliseconds limit);
     Outcome<ExitStatus> wait();
+    // Waits for the child to end, then ends what it leaves behind (as kill_tree does) before reaping
+    // it, while its ids are still its own: helpers in its process group, and those that left the group
+    // but still hold one of its pipes, which would otherwise keep its output open without end.
+    Outcome<ExitStatus> wait_ending_leftovers();
 
     // Sends SIGKILL to this one process.
     void kill();
@@ -66,7 +71,9 @@ class Child {
     // Ends the child and every process it started: its own process group and the descendants that
     // left the group (found through /proc, for example after setsid). The whole tree is stopped
     // first so that nothing can start new processes or slip away to init while it is collected,
-    // then killed. Returns without waiting.
+    // then killed. Also after the child has ended or was reaped: the helpers it left that came back to
+    // this program as orphans (in its process group, or holding one of its pipes) are ended with
+    // their own trees. Returns without waiting; the ended orphans are reaped in the background.
     void kill_tree();
 
   private:

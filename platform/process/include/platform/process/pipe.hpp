@@ -93,6 +93,14 @@ class BufferedReader {
     // Appends the bytes up to and including the next line feed, or up to the end, to `line`; gives the
     // number of bytes appended, 0 at the end of the stream.
     Outcome<std::size_t> read_line(std::string& line);
+    // The same for a source that may send lines of any length: a line that would grow `line` past
+    // `limit` bytes is dropped (nothing of it stays in `line`) and skipped up to its line feed, so
+    // memory stays near the limit however long the line is.
+    struct BoundedLine {
+        std::size_t length = 0;  // bytes read for the line, 0 at the end of the stream
+        bool too_long = false;   // the line was dropped
+    };
+    Outcome<BoundedLine> read_line_within(std::string& line, std::size_t limit);
     // Appends exactly `count` bytes to `out`; an end before that is an error ("unexpected end of stream").
     Outcome<void> read_exact(std::size_t count, std::string& out);
 

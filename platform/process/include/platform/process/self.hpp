@@ -25,6 +25,11 @@ int current_process_id();
 // a child starts with every signal at its default again.
 void ignore_write_failure_signals();
 
+// Makes the program the receiver of its orphaned descendants (Linux: PR_SET_CHILD_SUBREAPER): a helper
+// whose parent ends comes back to this program instead of init, so it can still be found and ended
+// with the child it belongs to (Child::kill_tree). False where the system has no such thing.
+bool become_child_subreaper();
+
 // What the running program uses of the machine at this moment.
 struct SelfUsage {
     std::uint64_t resident_bytes = 0;  // memory held in RAM
