@@ -16,6 +16,10 @@ FileTree scan_project(std::string_view root, std::size_t limit) {
         // The limit is tested before each item, so the walk reads nothing past the last kept entry.
         if (tree.entries.size() >= limit) return walk::WalkControl::Stop;
         if (item.depth == 0) return walk::WalkControl::Continue;
+        // Git's own folder (at the root or in a nested repository) holds no project files, and a working
+        // repository's loose objects alone can outnumber the limit: it is neither entered nor counted.
+        // A ".git" file (a worktree's or a submodule's link) is git's too.
+        if (item.name == ".git") return walk::WalkControl::SkipDirectory;
         FileEntry entry;
         entry.path = vantorel_core::to_valid_utf8(item.relative_path);
         entry.name = vantorel_core::to_valid_utf8(item.name);

@@ -59,7 +59,7 @@ TEST(ScanProject, RepositoryRulesDotFilesAndLinks) {
     fs::create_directory_symlink(repo / "real", repo / "link");
     std::set<std::string> paths;
     for (const auto& e : scan_project(repo.string(), scan_limit).entries) paths.insert(e.path);
-    EXPECT_EQ(paths, (std::set<std::string>{".env", ".git", ".git/HEAD", ".gitignore", "link", "real", "real/inside.txt"}));
+    EXPECT_EQ(paths, (std::set<std::string>{".env", ".gitignore", "link", "real", "real/inside.txt"}));
     const FileTree tree = scan_project(repo.string(), scan_limit);
     auto link = std::find_if(tree.entries.begin(), tree.entries.end(), [](const FileEntry& e) { return e.path == "link"; });
     ASSERT_NE(link, tree.entries.end());
@@ -93,6 +93,31 @@ TEST(ScanProject, LimitCutsInWalkOrderBeforeSorting) {
     std::vector<std::string> got;
     for (const auto& e : tree.entries) got.push_back(e.path);
     EXPECT_EQ(got, expected);
+}
+
+// Git's own folder is never entered nor counted: a working repository's loose objects, more of them
+// than the limit, leave every project file in the tree, also those the walk reaches after ".git".
+TEST(ScanProject, GitFoldersAreNeitherListedNorCounted) {
+    TempDir tmp;
+    for (std::size_t i = 0; i < scan_limit + 127; ++i)
+        write_file(tmp / ".git/objects" / ("o" + std::to_string(i % 40)) / ("x" + std::to_string(i)), "");
+    write_file(tmp / "vendor/lib/.git/config", "");
+    write_file(tmp / "vendor/sub/.git", "gitdir: ../../.git/modules/sub\n");
+    std::vector<Row> expected{{"vendor", 0, true}, {"vendor/lib", 1, true}, {"vendor/sub", 1, true}};
+    for (int i = 0; i < 30; ++i) {
+        const std::string folder = "d" + std::to_string(i);
+        write_file(tmp / folder / "main.c", "");
+        expected.push_back({folder, 0, true});
+        expected.push_back({folder + "/main.c", 1, false});
+    }
+    std::sort(expected.begin(), expected.end(), [](const Row& a, const Row& b) { return a.path < b.path; });
+    for (std::size_t pool_size : {std::size_t{1}, std::size_t{8}}) {
+        SCOPED_TRACE(pool_size);
+        testing_support::ScopedFilePoolSize pool(pool_size);
+        EXPECT_EQ(rows(scan_project(tmp.path().string(), scan_limit)), expected);
+        EXPECT_EQ(rows(scan_project(tmp.path().string(), expected.size())), expected)
+            << "a limit of exactly the project's entries keeps them all";
+    }
 }
 
 // The scan takes the parallel walk: the limit keeps the same entries as a walk on one thread.

@@ -34,8 +34,9 @@ struct FileTree {
 // The scan every caller uses: at most this many entries.
 constexpr std::size_t scan_limit = 2000;
 
-// Walks `root` (hidden entries included, ignore files honoured, links not followed) and keeps the
-// first `limit` entries in walk order, then sorts them. Never fails: what cannot be read is missing.
+// Walks `root` (hidden entries included, ignore files honoured, links not followed, git's own ".git"
+// folders and files left out and not counted) and keeps the first `limit` entries in walk order, then
+// sorts them. Never fails: what cannot be read is missing.
 FileTree scan_project(std::string_view root, std::size_t limit);
 
 // The file entries whose path fuzzily matches `query`, best score first, then shorter paths, then
