@@ -299,7 +299,8 @@ curl_socket_t Transfer::on_open_socket(void* self_ptr, curlsocktype purpose, cur
             return CURL_SOCKET_BAD;
         }
     }
-    return socket(address->family, address->socktype, address->protocol);
+    // Close-on-exec, so a program started meanwhile never holds the connection open after we close it.
+    return socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
 std::optional<HttpError> Transfer::configure() {
