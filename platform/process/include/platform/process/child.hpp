@@ -68,6 +68,12 @@ class Child {
     // first so that nothing can start new processes or slip away to init while it is collected,
     // then killed. Returns without waiting.
     void kill_tree();
+    // Asks the child's process group (the one it leads when started in a group of its own) to end, with
+    // SIGTERM, so that the programs in it may clean up; kill_tree is the way to force it.
+    void terminate_group();
+    // Whether a member of the child's process group is still alive (zombies do not count). False once
+    // the child was reaped and none of its group is left.
+    bool group_running() const;
 
   private:
     friend class Command;
