@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "handlers/asking_pane.hpp"
 #include "handlers/pane_busy.hpp"
 #include "state/root_view.hpp"
 #include "state/shortcut_labels.hpp"
 #include "state/window_text.hpp"
 #include "style/theme_color.hpp"
 #include "style/theme_slots.hpp"
+#include "vantorel_core/text/diff.hpp"
 #include "vantorel_core/text/i18n.hpp"
 #include "widgets/answer_buttons.hpp"
 
@@ -69,12 +71,22 @@ CliModeChip cli_mode_chip_without_session(shell::PaneAgent agent, vantorel_core:
 }
 
 std::optional<ui::Div> render_approval_dock(const RootView& view, const RootContext& cx) {
-    if (!view.pending_command || !handlers::is_builtin_pane(view, view.active_pane))
+    // The request of another pane is shown here too, named by that pane, so it is answered knowingly.
+    const std::size_t asking = handlers::asking_pane(view).value_or(view.active_pane);
+    if (!view.pending_command || !handlers::is_builtin_pane(view, asking))
         return std::nullopt;
     const vantorel_core::Language lang = view.language;
     auto answer = [](bool allow) {
         return [allow](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) { v.answer_permission(allow); };
     };
+    std::string prompt(vantorel_core::i18n_lookup(lang, "perm.dock_prompt"));
+    if (asking != view.active_pane) {
+        const std::string project = asking < view.pane_roots.size() && view.pane_roots[asking]
+                                        ? vantorel_core::path_basename(*view.pane_roots[asking])
+                                        : std::string();
+        prompt = vantorel_core::i18n_lookup_with2(lang, "perm.dock_from_pane", std::to_string(asking + 1), project) +
+                 " — " + prompt;
+    }
     return ui::div()
         .flex()
         .flex_col()
@@ -83,7 +95,7 @@ std::optional<ui::Div> render_approval_dock(const RootView& view, const RootCont
         .rounded(ui::rems(0.5f))
         .bg(theme_color(slot::surface))
         .border(1.0f, theme_color(slot::border))
-        .child(ui::text(std::string(vantorel_core::i18n_lookup(lang, "perm.dock_prompt")))
+        .child(ui::text(std::move(prompt))
                    .text_size(ui::rems(0.75f))
                    .text_color(theme_color(slot::text_muted)))
         // The whole command, line breaks and all: the user approves exactly what runs.

@@ -2,24 +2,36 @@
 #include <utility>
 
 #include "agent/tools/approval.hpp"
+#include "handlers/asking_pane.hpp"
 #include "handlers/pane_busy.hpp"
 #include "state/root_view.hpp"
 
 namespace vantorel::shell {
 
 void RootView::answer_permission(bool allow) {
+    // The decision is recorded in the conversation of the pane whose turn asked, whichever pane is active;
+    // which one that is is asked before the answer releases the request.
+    const std::size_t pane = handlers::asking_pane(*this).value_or(active_pane);
     // The gate wakes the waiting worker itself; an answer with nothing waiting is dropped there.
     agent_control->answer(allow);
-    // While the active pane's turn runs, its last message is the answer being written: the update step keeps
+    std::vector<vantorel_core::ChatMessage>& conversation =
+        pane == active_pane || pane >= pane_messages.size() ? messages : pane_messages[pane];
+    // While that pane's turn runs, its last message is the answer being written: the update step keeps
     // replacing that message's text with the turn's output. The decision line goes in front of it, so it is
     // neither overwritten nor split from the answer it belongs to.
-    const std::size_t before = messages.size();
-    const bool running = handlers::is_pane_busy(*this, active_pane) && before > 0 &&
-                         messages.back().role == vantorel_core::ChatRole::Assistant;
+    const std::size_t before = conversation.size();
+    const bool running = handlers::is_pane_busy(*this, pane) && before > 0 &&
+                         conversation.back().role == vantorel_core::ChatRole::Assistant;
+    const std::size_t shown_before = messages.size();
     resolve_pending_command(allow ? vantorel_core::CommandDecision::Approved
                                   : vantorel_core::CommandDecision::Denied);
-    if (running && messages.size() == before + 1)
-        std::swap(messages[before - 1], messages[before]);
+    // The note is written into the shown conversation; another pane's goes on to that pane's.
+    if (&conversation != &messages && messages.size() == shown_before + 1) {
+        conversation.push_back(std::move(messages.back()));
+        messages.pop_back();
+    }
+    if (running && conversation.size() == before + 1)
+        std::swap(conversation[before - 1], conversation[before]);
 }
 
 }  // namespace vantorel::shell

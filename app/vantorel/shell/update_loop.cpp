@@ -103,22 +103,26 @@ bool handle_turn_ends(RootView& view) {
     bool any_ended = false;
     bool active_ended = false;
     std::vector<std::pair<std::size_t, std::string>> background_sends;
+    std::vector<std::size_t> ended;
     for (std::size_t pane = 0; pane < view.pane_busy.size(); ++pane) {
         if (pane >= view.pane_was_busy.size()) continue;
         const bool busy = pane_busy_now(view, pane);
         if (view.pane_was_busy[pane] && !busy) {
             any_ended = true;
+            ended.push_back(pane);
             if (pane == view.active_pane) {
                 active_ended = true;
             } else if (std::optional<std::string> queued = take_queued(view, pane)) {
                 background_sends.emplace_back(pane, std::move(*queued));
             }
         }
-        view.pane_was_busy[pane] = busy;
     }
     if (!any_ended) return false;
 
+    // The turn's last output is taken while the pane still counts as running; after that its buffer is
+    // stale and never written over the pane's messages again.
     view.sync_output_buffers();
+    for (const std::size_t pane : ended) view.pane_was_busy[pane] = false;
     if (active_ended) {
         finish_active_turn(view);
         if (std::optional<std::string> queued = take_queued(view, view.active_pane))
@@ -187,6 +191,11 @@ bool redraw_needed(RootView& view, const StepOutcome& outcome, Instant now) {
 void RootView::sync_output_buffers() {
     for (std::size_t pane = 0; pane < pane_output.size(); ++pane) {
         if (!update_steps::is_builtin(*this, pane) || !pane_output[pane]) continue;
+        // Only a running turn's buffer is newer than the pane's messages; an idle pane's holds its last
+        // turn's text, and the messages may have changed since (a decision line, suggestions taken off).
+        const bool running = update_steps::pane_busy_now(*this, pane) ||
+                             (pane < pane_was_busy.size() && pane_was_busy[pane]);
+        if (!running) continue;
         agent::PaneOutput& output = *pane_output[pane];
         std::lock_guard lock(output.mutex);
         if (output.text.empty()) continue;

@@ -1,11 +1,33 @@
 // Closing a main window, and the saving quit shared by the last window's close and Ctrl+Q.
 
+#include <chrono>
+
+#include "agent/tools/shell_tool.hpp"
 #include "handlers/editor_close.hpp"
 #include "platform/ui/app.hpp"
 #include "state/root_view.hpp"
 #include "vantorel_core/store/window_store.hpp"
 
 namespace vantorel::shell {
+
+namespace {
+
+// How long the quit waits for the shell commands it stopped: each is asked to end and killed after a
+// short grace, so this bound is only reached by a process the system cannot end.
+constexpr std::chrono::seconds kCommandEndWait{3};
+
+// Stops every turn of the window's panes as Stop does, and ends their command-line agents, so that no
+// work of a closed window goes on.
+void stop_every_turn(RootView& view) {
+    for (auto& flag : view.pane_cancel)
+        if (flag) flag->store(true);
+    for (auto& session : view.pane_cli) {
+        if (session) session->stop();
+        session.reset();
+    }
+}
+
+}  // namespace
 
 void RootView::close_window(platform::ui::Window& window, platform::ui::Context<RootView>&) {
     // An edited file keeps the window open until the close is asked for again.
@@ -14,6 +36,7 @@ void RootView::close_window(platform::ui::Window& window, platform::ui::Context<
     if (app.window_count() > 1) {
         // Another window stays: nothing is saved; a secondary window is forgotten so it is not reopened.
         if (auto id = std::exchange(window_id, std::nullopt)) vantorel_core::unregister_window(*id);
+        stop_every_turn(*this);
         window.close();
         return;
     }
@@ -22,12 +45,10 @@ void RootView::close_window(platform::ui::Window& window, platform::ui::Context<
 
 void RootView::quit_saving(platform::ui::App& app) {
     save_state();
-    for (auto& flag : pane_cancel)
-        if (flag) flag->store(true);
-    for (auto& session : pane_cli) {
-        if (session) session->stop();
-        session.reset();
-    }
+    stop_every_turn(*this);
+    // Every shell command still running, of this window or another, ends before the program does: left
+    // alone, its process group would go on changing the project after the program is gone.
+    agent::end_shell_commands(kCommandEndWait);
     // The application's quit waits, bounded, for the snapshot just handed to the background writer.
     app.quit();
 }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -15,7 +16,9 @@
 #include "agent/tools/approval.hpp"
 #include "engine/pane_agent_switch.hpp"
 #include "engine_test_support.hpp"
+#include "handlers/asking_pane.hpp"
 #include "log_lines.hpp"
+#include "shell/update_steps.hpp"
 
 namespace {
 
@@ -62,6 +65,38 @@ TEST(AnswerPermission, AnswersTheWaitingWorkerAndPostsTheDecision) {
         ASSERT_FALSE(h.view.messages.empty());
         EXPECT_EQ(h.view.messages.back(), (ChatMessage{ChatRole::Assistant, c.line}));
     }
+}
+
+// Pane 0 asks while pane 1 is active: the decision goes into pane 0's conversation, and pane 1's stays as it
+// was, also after later update steps that would copy pane 1's idle output buffer over its messages.
+TEST(AnswerPermission, TheDecisionLandsInThePaneThatAsked) {
+    Host h;
+    h.view.active_pane = 1;
+    const std::vector<ChatMessage> shown = {ChatMessage{ChatRole::User, "second question"},
+                                            ChatMessage{ChatRole::Assistant, "second answer"}};
+    h.view.messages = shown;
+    h.view.pane_messages.resize(2);
+    h.view.pane_messages[0] = {ChatMessage{ChatRole::User, "first question"}};
+    {
+        // Pane 1's last turn ended long ago; its buffer still holds that turn's text, with the suggestions
+        // its message no longer shows.
+        std::lock_guard lock(h.view.pane_output[1]->mutex);
+        h.view.pane_output[1]->text = "second answer⟦suggest⟧more⟦/suggest⟧";
+    }
+    auto answer = ask_gate(h.view.agent_control, h.view.pane_cancel[0], "echo one > p1.txt");
+    ASSERT_TRUE(eventually([&] { return h.view.agent_control->pending().has_value(); }));
+    vantorel::shell::update_steps::mirror_permission_request(h.view);
+    EXPECT_EQ(vantorel::handlers::asking_pane(h.view), std::optional<std::size_t>(0));
+
+    h.view.answer_permission(true);
+    h.view.sync_output_buffers();
+
+    ASSERT_EQ(answer.wait_for(30s), std::future_status::ready);
+    EXPECT_TRUE(answer.get());
+    EXPECT_EQ(h.view.messages, shown);
+    EXPECT_EQ(h.view.pane_messages[0],
+              (std::vector<ChatMessage>{ChatMessage{ChatRole::User, "first question"},
+                                        ChatMessage{ChatRole::Assistant, "✓ Approved — running: echo one > p1.txt"}}));
 }
 
 TEST(AnswerPermission, WithNothingPendingAddsNoLine) {

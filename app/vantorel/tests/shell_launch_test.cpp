@@ -5,17 +5,21 @@
 #include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <signal.h>
 
 #include "agent/bridge/cli_session.hpp"
+#include "agent/tools/shell_tool.hpp"
 #include "engine/pane_agent_switch.hpp"
 #include "engine_test_support.hpp"
 #include "platform/ui/menu.hpp"
 #include "root_view_host.hpp"
 #include "shell/launch.hpp"
 #include "shell/window_opening.hpp"
+#include "testing/child.hpp"
+#include "testing/temp_dir.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/protocol/single_instance.hpp"
 #include "vantorel_core/store/window_store.hpp"
@@ -278,6 +282,43 @@ TEST_F(LaunchTest, TheLastWindowsCloseStopsEveryPaneAndItsAgentProcess) {
     EXPECT_TRUE(vantorel::engine::testing::eventually([&] { return ::kill(*child, 0) != 0; }));
     EXPECT_TRUE(vantorel::shell::wait_for_pending_saves(20s));
     EXPECT_TRUE(std::filesystem::exists(host.data_dir() / "sessions.json"));
+}
+
+// Closing a window that another window outlives stops the turns of its own panes, as Stop would.
+TEST_F(LaunchTest, ClosingASecondWindowStopsItsTurns) {
+    auto first = host.open_first();
+    auto second = host.open_new_window(host.project().string());
+    RootView& view = vantorel::engine::testing::view_of(second);
+    view.pane_roots = {host.project().string(), host.project().string()};
+    view.ensure_pane_slots();
+    for (auto& flag : view.pane_cancel) flag->store(false);
+    ui::Window* window = host.app().active_window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(host.app().window_count(), 2u);
+    second.update([&](RootView& v, ui::Context<RootView>& cx) { v.close_window(*window, cx); });
+    EXPECT_EQ(host.app().window_count(), 1u);
+    EXPECT_FALSE(host.app().quitting());
+    for (const auto& flag : view.pane_cancel) EXPECT_TRUE(flag->load());
+}
+
+// The quit returns only once every shell command the agent started has ended, whichever window's turn
+// started it, so nothing of it runs on after the program.
+TEST_F(LaunchTest, QuittingEndsEveryRunningShellCommandFirst) {
+    testing_support::TempDir project;
+    auto entity = host.open_first();
+    agent::ToolOutput result;
+    std::thread turn([&] {
+        result = agent::run_shell_tool(
+            {{"command", "echo $$ > g.tmp && mv g.tmp group; sleep 30; echo slept > slept.txt"}}, project.path());
+    });
+    ASSERT_TRUE(vantorel::engine::testing::eventually([&] { return std::filesystem::exists(project / "group"); }));
+    const int group = std::stoi(testing_support::read_file(project / "group"));
+    entity.update([&](RootView& v, ui::Context<RootView>&) { v.quit_saving(host.app()); });
+    EXPECT_FALSE(testing_support::process_group_alive(group));
+    turn.join();
+    EXPECT_TRUE(result.is_error);
+    EXPECT_FALSE(std::filesystem::exists(project / "slept.txt"));
+    EXPECT_TRUE(vantorel::shell::wait_for_pending_saves(20s));
 }
 
 }  // namespace

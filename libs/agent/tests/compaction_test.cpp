@@ -35,7 +35,9 @@ struct RecordingModel : ChatModel {
         if (failure)
             return vantorel_core::Error{*failure};
         sink("streamed");
-        return ChatReply{reply, {}};
+        ChatReply answer;
+        answer.content = reply;
+        return answer;
     }
     std::uint64_t tokens_used() const override { return 0; }
 };

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <functional>
 #include <mutex>
+#include <thread>
 
 #include "agent/turn/model_roles.hpp"
 #include "testing/http_server.hpp"
@@ -356,17 +359,21 @@ TEST(GatewayClient, StopCheckEndsTheStreamWithThePartialReply) {
     FakeGateway gateway;
     gateway.server.enqueue(
         ScriptedResponse::streamed()
-            .sse_line(event(R"({"content":"a"})"))
             .sse_line(
                 event(R"({"tool_calls":[{"id":"t1","function":{"name":"write_file","arguments":"{\"pa"}}]})"))
+            .sse_line(event(R"({"content":"a"})"))
             .delay(30ms)
             .sse_line(event(R"({"content":"b"})"))
             .stall());
-    int lines_seen = 0;
+    // The stop comes with the first text: the tool call before it is kept, the text after it is not.
+    bool stopped = false;
     std::string sink;
     auto result = gateway.client.chat_stream(
-        "SYS", {AgentMessage::user_text("hi")}, {}, [&] { return ++lines_seen > 2; },
-        [&](std::string_view piece) { sink += piece; });
+        "SYS", {AgentMessage::user_text("hi")}, {}, [&] { return stopped; },
+        [&](std::string_view piece) {
+            sink += piece;
+            stopped = true;
+        });
     ASSERT_TRUE(result) << result.error().message;
     EXPECT_EQ(sink, "a");
     ASSERT_EQ(result->content.size(), 2u);
@@ -374,6 +381,66 @@ TEST(GatewayClient, StopCheckEndsTheStreamWithThePartialReply) {
     EXPECT_EQ(std::get<ToolUsePart>(result->content[1]), (ToolUsePart{"t1", "write_file", Json::object()}));
     EXPECT_EQ(result->stop_reason.kind, StopKind::ToolCalls);
     EXPECT_TRUE(gateway.sleeps.empty());
+}
+
+// A stop ends the call as a normal reply (what arrived so far) however silent the gateway is: before
+// its head, inside the stream, or while the client pauses between attempts. The per-read time-out is
+// left long here: a stop that only acted when it ran out would fail the case after it.
+TEST(GatewayClient, AStopEndsTheCallWhileTheGatewayIsSilent) {
+    struct Case {
+        const char* name;
+        std::function<void(FakeGateway&)> script;
+        std::string expected_sink;
+        std::size_t expected_posts;
+    };
+    const Case cases[] = {
+        {"silent before the head",
+         [](FakeGateway& gateway) { gateway.server.enqueue(ScriptedResponse::raw_response("").stall()); }, "", 1},
+        {"silent inside the stream",
+         [](FakeGateway& gateway) {
+             gateway.server.enqueue(ScriptedResponse::streamed().sse_line(event(R"({"content":"part"})")).stall());
+         },
+         "part", 1},
+        {"between attempts",
+         [](FakeGateway& gateway) {
+             gateway.server.enqueue(ScriptedResponse::hang_up());
+             gateway.server.enqueue(ScriptedResponse::streamed().sse_line("data: [DONE]"));
+         },
+         "", 1},
+    };
+    for (const Case& c : cases) {
+        FakeGateway gateway;
+        gateway.client.agent.read_timeout = 20s;
+        std::atomic<bool> stop{false};
+        // The pause between attempts is where this case stops; elsewhere the stop comes from another
+        // thread once the gateway has the request (and, inside the stream, once the first text is in).
+        gateway.client.agent.sleep = [&](std::chrono::milliseconds) { stop.store(true); };
+        c.script(gateway);
+        std::mutex sink_mutex;
+        std::string sink;
+        std::thread stopper([&] {
+            while (!stop.load()) {
+                bool ready = gateway.server.request_count() > 0;
+                if (!c.expected_sink.empty()) {
+                    std::lock_guard lock(sink_mutex);
+                    ready = ready && sink == c.expected_sink;
+                }
+                if (ready && std::string_view(c.name) != "between attempts") stop.store(true);
+                std::this_thread::sleep_for(5ms);
+            }
+        });
+        auto result = gateway.client.chat_stream("SYS", {AgentMessage::user_text("hi")}, {},
+                                                 [&] { return stop.load(); },
+                                                 [&](std::string_view piece) {
+                                                     std::lock_guard lock(sink_mutex);
+                                                     sink += piece;
+                                                 });
+        stop.store(true);
+        stopper.join();
+        ASSERT_TRUE(result) << c.name << ": " << result.error().message;
+        EXPECT_EQ(sink, c.expected_sink) << c.name;
+        EXPECT_EQ(gateway.server.request_count(), c.expected_posts) << c.name;
+    }
 }
 
 TEST(GatewayClient, DeadlineCutsALongStreamIntoANormalReply) {

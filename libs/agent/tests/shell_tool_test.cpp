@@ -4,11 +4,14 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <thread>
 
 #include "base/utf8.hpp"
+#include "testing/child.hpp"
 #include "tool_test_support.hpp"
 
 namespace agent {
@@ -70,22 +73,6 @@ TEST(ShellProgramChoice, FlagFollowsTheShellName) {
     EXPECT_EQ(shell_program(std::string("/bin/\xFF")).program, "/bin/sh");
 }
 
-bool group_has_live_members(int group) {
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        const auto close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream rest(line.substr(close + 2));
-        char state;
-        int parent, pgrp;
-        rest >> state >> parent >> pgrp;
-        if (pgrp == group && state != 'Z') return true;
-    }
-    return false;
-}
-
 TEST_F(ShellTool, TimeOutKillsTheWholeTree) {
     const auto started = std::chrono::steady_clock::now();
     const auto result = run("echo $$; sleep 30 & sleep 30", 1000);
@@ -101,10 +88,58 @@ TEST_F(ShellTool, TimeOutKillsTheWholeTree) {
     // The members were killed; the kernel may take a moment to retire them.
     bool gone = false;
     for (auto deadline = std::chrono::steady_clock::now() + 20s; !gone && std::chrono::steady_clock::now() < deadline;) {
-        gone = !group_has_live_members(group);
+        gone = !testing_support::process_group_alive(group);
         if (!gone) std::this_thread::sleep_for(10ms);
     }
     EXPECT_TRUE(gone);
+}
+
+template <class Predicate>
+bool eventually(Predicate predicate) {
+    // Generous: the condition is what is checked, not how fast it comes.
+    for (auto deadline = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < deadline;) {
+        if (predicate()) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return predicate();
+}
+
+// A command stopped by its turn's stop or by the program's end: its whole process group is gone, what
+// it would still have done never happens, and the result says it was stopped.
+TEST_F(ShellTool, AStoppedCommandEndsWithItsWholeGroup) {
+    struct Case {
+        const char* how;
+        std::function<void(std::atomic<bool>& turn_stop)> stop;
+    };
+    const Case cases[] = {
+        {"the turn's stop", [](std::atomic<bool>& turn_stop) { turn_stop.store(true); }},
+        {"the program's end", [](std::atomic<bool>&) { EXPECT_TRUE(end_shell_commands(30s)); }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(project.path("group"));
+        std::atomic<bool> turn_stop{false};
+        ToolOutput result;
+        std::thread worker([&] {
+            result = run_shell_tool({{"command", "echo $$ > g.tmp && mv g.tmp group; sleep 30; echo slept > slept.txt"}},
+                                    project.root(), ShellTimings{}, [&] { return turn_stop.load(); });
+        });
+        ASSERT_TRUE(eventually([&] { return std::filesystem::exists(project.path("group")); })) << c.how;
+        const int group = std::stoi(project.read("group"));
+        EXPECT_TRUE(testing_support::process_group_alive(group)) << c.how;
+        c.stop(turn_stop);
+        worker.join();
+        EXPECT_TRUE(result.is_error) << c.how;
+        EXPECT_EQ(result.text.rfind("⏹ 중단됨", 0), 0u) << c.how << ": " << result.text;
+        EXPECT_TRUE(eventually([&] { return !testing_support::process_group_alive(group); })) << c.how;
+        EXPECT_FALSE(std::filesystem::exists(project.path("slept.txt"))) << c.how;
+    }
+}
+
+TEST_F(ShellTool, ACommandOfAStoppedTurnDoesNotStart) {
+    const auto result = run_shell_tool({{"command", "echo ran > ran.txt"}}, project.root(), ShellTimings{},
+                                       [] { return true; });
+    EXPECT_TRUE(result.is_error);
+    EXPECT_FALSE(std::filesystem::exists(project.path("ran.txt")));
 }
 
 TEST_F(ShellTool, TimeOutShowsWholeSeconds) {

@@ -266,8 +266,9 @@ void use_model(TurnFixture& f, std::vector<std::function<Result<ChatReply>()>> r
 }
 
 ChatReply two_calls() {
-    return ChatReply{
-        {ToolUsePart{"a", "list_dir", Json::object()}, ToolUsePart{"b", "TodoWrite", Json::object()}}, {}};
+    ChatReply reply;
+    reply.content = {ToolUsePart{"a", "list_dir", Json::object()}, ToolUsePart{"b", "TodoWrite", Json::object()}};
+    return reply;
 }
 
 TEST(AgentTurn, StopAfterAReplyWithCallsAnswersEveryCallAsNotRun) {
@@ -343,6 +344,62 @@ TEST(AgentWorker, FailuresGetTheReloginOrNetworkHint) {
     }
 }
 
+// How a stream ended shows in the pane: an error event puts the gateway's text on a line of its own after
+// the partial answer, a stream that closes before its end marks the answer as cut off. Either way the
+// partial text is what the history keeps and sends again.
+TEST(AgentWorker, AStreamThatFailedOrBrokeOffSaysSo) {
+    using vantorel_core::Language;
+    struct Case {
+        const char* name;
+        ScriptedResponse script;
+        std::string partial;
+        std::string expected_output;
+    };
+    const std::string failure_line = vantorel_core::i18n_lookup_with(
+        Language::English, "err.no_response",
+        "The vantorel gateway reported an error mid-answer: upstream model exploded\n" +
+            std::string(vantorel_core::i18n_lookup(Language::English, "err.network")));
+    const Case cases[] = {
+        {"an error event",
+         std::move(ScriptedResponse::streamed()
+                       .sse_line(event(R"({"content":"Partial answer before error."})"))
+                       .sse_line(R"(data: {"error":{"message":"upstream model exploded"}})")),
+         "Partial answer before error.", "Partial answer before error.\n" + failure_line},
+        {"closed without its end", std::move(ScriptedResponse::streamed().sse_line(event(R"({"content":"stops mid-sen"})"))),
+         "stops mid-sen", "stops mid-sen\n⚠ The answer was cut off\n"},
+        {"ended with a finish reason and [DONE]", text_reply("all of it"), "all of it", "all of it"},
+    };
+    for (const Case& c : cases) {
+        TurnFixture f;
+        f.server.enqueue(c.script);
+        f.run_worker();
+        EXPECT_EQ(f.output(), c.expected_output) << c.name;
+        const auto history = f.pane_history();
+        ASSERT_EQ(history.size(), 2u) << c.name;
+        EXPECT_EQ(history[1], (AgentMessage{{TextPart{c.partial}}, MessageRole::Assistant})) << c.name;
+        EXPECT_EQ(f.server.request_count(), 1u) << c.name;
+    }
+}
+
+// Arguments the model sent as broken JSON are named as such to the model and on the pane's tool line; the
+// call is not run with an empty object in their place.
+TEST(AgentTurn, UnreadableToolArgumentsAreNamedAndNotRun) {
+    TurnFixture f;
+    const Json call = {{"index", 0}, {"id", "c1"}, {"function", {{"name", "read_file"}, {"arguments", R"({"path": "a.txt")"}}}};
+    f.server.enqueue(std::move(ScriptedResponse::streamed()
+                                   .sse_line(event(Json{{"tool_calls", Json::array({call})}}.dump()))
+                                   .sse_line(R"(data: {"choices":[{"delta":{},"finish_reason":"tool_calls"}]})")
+                                   .sse_line("data: [DONE]")));
+    f.server.enqueue(text_reply("retrying"));
+    ASSERT_TRUE(run_agent_turn(f.work.job, f.work.history, f.services));
+    ASSERT_EQ(f.work.history.size(), 4u);
+    EXPECT_EQ(f.work.history[2], (AgentMessage{{ToolResultPart{"c1", std::string(kUnreadableArgumentsText), true}},
+                                               MessageRole::User}));
+    EXPECT_NE(f.output().find("\n🔧 read_file — ⚠ arguments were not valid JSON\n"), std::string::npos) << f.output();
+    const Json second = Json::parse(f.server.requests().at(1).body);
+    EXPECT_EQ(second["messages"][3]["content"], "ERROR: " + std::string(kUnreadableArgumentsText));
+}
+
 TEST(AgentWorker, ACrashIsContainedAndRecorded) {
     TurnFixture f;
     std::vector<std::string> crashes;
@@ -388,7 +445,11 @@ TEST(AgentWorker, ReplacedHistoryGetsThisTurnAppended) {
         f.work.pane_history->messages = {AgentMessage::user_text("summary")};
     }
     f.work.history_version->store(5);  // compaction replaced it meanwhile
-    use_model(f, {[] { return Result<ChatReply>(ChatReply{{TextPart{"hi"}}, {}}); }});
+    use_model(f, {[] {
+                  ChatReply reply;
+                  reply.content = {TextPart{"hi"}};
+                  return Result<ChatReply>(std::move(reply));
+              }});
     f.run_worker();
     EXPECT_EQ(f.pane_history(),
               (std::vector<AgentMessage>{AgentMessage::user_text("summary"), AgentMessage::user_text("new"),

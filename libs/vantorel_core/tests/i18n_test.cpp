@@ -53,7 +53,7 @@ std::map<std::string, std::string> read_english_reference() {
 
 TEST(I18n, TableHoldsEveryKeyOnceWithItsEnglishText) {
     const std::map<std::string, std::string> reference = read_english_reference();
-    ASSERT_EQ(reference.size(), 362u);
+    ASSERT_EQ(reference.size(), 366u);
     std::set<std::string_view> seen;
     for (const TextRow& row : i18n_detail::ui_text_rows()) {
         EXPECT_TRUE(seen.insert(row.key).second) << "duplicate key " << row.key;
@@ -145,6 +145,8 @@ TEST(I18n, PlaceholderKeysAreTheKnownOnes) {
         {"gateway.read_failed", {"{n}", "{v}", "{t}"}},
         {"gateway.unsafe_base", {"{v}"}},
         {"gateway.connect_failed", {"{v}"}},
+        {"gateway.stream_error", {"{v}"}},
+        {"perm.dock_from_pane", {"{n}", "{v}"}},
         {"turn.step_limit", {"{n}"}},
         {"turn.mcp_config_refused", {"{v}"}},
         {"compact.failed", {"{v}"}},

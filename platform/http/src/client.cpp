@@ -124,6 +124,8 @@ std::string_view error_kind_name(ErrorKind kind) {
             return "InvalidUrl";
         case ErrorKind::TooManyRedirects:
             return "TooManyRedirects";
+        case ErrorKind::Cancelled:
+            return "Cancelled";
         case ErrorKind::Other:
             return "Other";
     }
@@ -187,6 +189,7 @@ class Transfer {
     std::optional<HttpError> idle_timeout_expired() const;
     HttpError finished_error() const;
     void note_activity() { activity_at_ = Clock::now(); }
+    bool cancel_requested() const { return request_.cancelled && request_.cancelled(); }
 
     Request request_;
     CURL* easy_ = nullptr;
@@ -259,6 +262,9 @@ std::size_t Transfer::on_body(char* data, std::size_t size, std::size_t count, v
 
 int Transfer::on_progress(void* self_ptr, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
     auto* self = static_cast<Transfer*>(self_ptr);
+    // Non-zero makes libcurl abort the transfer where it stands, a connection attempt included.
+    if (self->cancel_requested())
+        return 1;
     if (!self->upload_done_ && self->connected_) {
         if (uploaded >= static_cast<curl_off_t>(self->request_.body.size())) {
             self->upload_done_ = true;
@@ -299,7 +305,8 @@ curl_socket_t Transfer::on_open_socket(void* self_ptr, curlsocktype purpose, cur
             return CURL_SOCKET_BAD;
         }
     }
-    return socket(address->family, address->socktype, address->protocol);
+    // Close-on-exec, so a program started meanwhile never holds the connection open after we close it.
+    return socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
 std::optional<HttpError> Transfer::configure() {
@@ -426,7 +433,12 @@ Transfer::Pumped Transfer::pump() {
             failure_ = std::move(expired);
             return Pumped::Failed;
         }
-        auto wait = std::chrono::milliseconds(200);
+        if (cancel_requested()) {
+            failure_ = HttpError{ErrorKind::Cancelled, "the request was cancelled"};
+            return Pumped::Failed;
+        }
+        // With a cancel check, no wait is longer than the 100 ms it is asked within.
+        auto wait = std::chrono::milliseconds(request_.cancelled ? 100 : 200);
         if (connected_) {
             auto limit = upload_done_ ? request_.timeouts.read : request_.timeouts.write;
             if (limit) {
@@ -457,6 +469,9 @@ HttpError Transfer::finished_error() const {
             break;
         case CURLE_OPERATION_TIMEDOUT:
             kind = ErrorKind::TimedOut;
+            break;
+        case CURLE_ABORTED_BY_CALLBACK:
+            kind = ErrorKind::Cancelled;
             break;
         case CURLE_URL_MALFORMAT:
         case CURLE_UNSUPPORTED_PROTOCOL:

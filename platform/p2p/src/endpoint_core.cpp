@@ -1,4 +1,8 @@
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <asio/bind_executor.hpp>
 #include <asio/ip/v6_only.hpp>
@@ -38,7 +42,12 @@ Status EndpointCore::bind_sockets() {
         if (error) return Status(Error{address.text() + ": " + error.message()});
         UdpEndpoint local(ip, address.port);
         auto socket = std::make_unique<asio::ip::udp::socket>(io_);
-        socket->open(local.protocol(), error);
+        // Opened close-on-exec here (asio would not), so no child program ever holds the node's sockets.
+        const int descriptor = ::socket(local.protocol().family(), SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_UDP);
+        if (descriptor < 0)
+            error = asio::error_code(errno, asio::system_category());
+        else if (socket->assign(local.protocol(), descriptor, error); error)
+            ::close(descriptor);
         if (!error && ip.is_v6()) socket->set_option(asio::ip::v6_only(true), error);
         if (!error) socket->bind(local, error);
         if (error) return Status(Error{address.text() + ": " + error.message()});

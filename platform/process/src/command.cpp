@@ -230,11 +230,16 @@ Outcome<Child> Command::start(const char* terminal_slave) const {
         out = std::move(*connected_out);
         err = std::move(*connected_err);
     }
+    // Only the three standard streams go to the child: a descriptor some part of the program (or a
+    // library) opened without close-on-exec would otherwise keep a socket, a pipe's end or a file open
+    // for as long as the child, or anything it leaves behind, lives.
+    posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
     if (directory_)
         posix_spawn_file_actions_addchdir_np(&setup.actions, child_dir.c_str());
 
-    // The child starts with no blocked signals and the default SIGPIPE action, whatever the spawning
-    // thread had, so pipelines inside it behave as they do from a terminal.
+    // The child starts with no blocked signals and every signal at its default action, whatever the
+    // spawning thread had: this program ignores SIGPIPE for itself, and one started in the background
+    // by a shell ignores SIGINT and SIGQUIT, which would otherwise make Ctrl+C do nothing in a terminal.
     short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
     if (terminal_slave != nullptr) {
         // A new session is a new process group already; a session leader may not change its group.
@@ -248,8 +253,7 @@ Outcome<Child> Command::start(const char* terminal_slave) const {
     sigemptyset(&no_signals);
     posix_spawnattr_setsigmask(&setup.attributes, &no_signals);
     sigset_t default_signals;
-    sigemptyset(&default_signals);
-    sigaddset(&default_signals, SIGPIPE);
+    sigfillset(&default_signals);
     posix_spawnattr_setsigdefault(&setup.attributes, &default_signals);
 
     std::vector<char*> argv;

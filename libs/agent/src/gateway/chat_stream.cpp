@@ -56,6 +56,16 @@ ChatStream::Next ChatStream::feed_line(std::string_view line) {
     std::optional<Json> event = vantorel_core::parse_outside_json(payload);
     if (!event)
         return Next::Continue;
+    if (const Json* error = member(&*event, "error"); error != nullptr && !error->is_null()) {
+        close_thinking();
+        if (const std::string* message = string_member(error, "message"))
+            gateway_error_ = *message;
+        else if (error->is_string())
+            gateway_error_ = error->get<std::string>();
+        else
+            gateway_error_ = error->dump(-1, ' ', false, Json::error_handler_t::replace);
+        return Next::Failed;
+    }
     return apply_event(*event) ? Next::Continue : Next::Invalid;
 }
 
@@ -128,6 +138,7 @@ ChatReply ChatStream::reply() const {
         if (call.name.empty())
             continue;
         std::optional<Json> arguments = vantorel_core::parse_outside_json(call.arguments);
+        if (!arguments) reply.unreadable_calls.push_back(reply.content.size() - (visible_text_.empty() ? 0 : 1));
         reply.content.push_back(ToolUsePart{call.id, call.name, arguments ? std::move(*arguments) : Json::object()});
         has_tool_use = true;
     }

@@ -16,13 +16,17 @@ class ChatStream {
   public:
     explicit ChatStream(const TextSink& sink) : sink_(sink) {}
 
-    enum class Next { Continue, Done, Invalid };
+    enum class Next { Continue, Done, Invalid, Failed };
     // One line without its line ending. "[DONE]" ends the stream; other lines that are no "data:"
     // events, and events that do not parse, are passed over. An event whose tool call has an index of
     // kMaxToolCalls or more, or would grow one call's argument text past kMaxToolArgumentBytes, makes the
     // stream invalid (error() tells why); nothing is allocated for it.
+    // An event with an "error" member ends the stream as failed (gateway_error() holds its message).
     Next feed_line(std::string_view line);
     const std::string& error() const { return error_; }
+    const std::string& gateway_error() const { return gateway_error_; }
+    // Whether a choice named its finish reason.
+    bool finished() const { return finish_reason_.has_value(); }
 
     // No model makes this many calls in one reply; the bound keeps a server's index from sizing memory.
     static constexpr std::size_t kMaxToolCalls = 256;
@@ -45,6 +49,7 @@ class ChatStream {
     std::optional<std::string> finish_reason_;
     std::uint64_t total_tokens_ = 0;
     std::string error_;
+    std::string gateway_error_;
     bool think_open_ = false;
     bool content_started_ = false;
 };

@@ -86,7 +86,7 @@ struct Streaming {
 };
 using PostOutcome = std::variant<TransportFailure, ErrorStatus, Streaming>;
 
-PostOutcome post_json_bearer(const GatewayClient& client, const Json& body) {
+PostOutcome post_json_bearer(const GatewayClient& client, const Json& body, const StopCheck& stop) {
     http::Request request;
     request.method = "POST";
     request.url = fmt::format("{}/chat/completions", client.base_url);
@@ -96,6 +96,8 @@ PostOutcome post_json_bearer(const GatewayClient& client, const Json& body) {
     request.timeouts.connect = client.agent.connect_timeout;
     request.timeouts.read = client.agent.read_timeout;
     request.timeouts.write = client.agent.write_timeout;
+    // A stop ends the wait at once, whether the gateway is silent before its head or inside the stream.
+    request.cancelled = stop;
     auto sent = http::send(std::move(request));
     if (!sent)
         return TransportFailure{sent.error().description};
@@ -106,10 +108,10 @@ PostOutcome post_json_bearer(const GatewayClient& client, const Json& body) {
 }
 
 // The keys of the client's failure texts, the more specific of two similar texts first.
-constexpr std::array<std::string_view, 9> kFailureKeys = {
+constexpr std::array<std::string_view, 10> kFailureKeys = {
     "gateway.auth_expired", "gateway.error_status", "gateway.stalled",       "gateway.corrupt",
     "gateway.dropped_kind", "gateway.dropped",      "gateway.read_failed",   "gateway.unsafe_base",
-    "gateway.connect_failed",
+    "gateway.connect_failed", "gateway.stream_error",
 };
 
 // A failure's text as the logs record it and the turn runner reads it (it looks for the sign-in words): the
@@ -179,6 +181,19 @@ std::string read_failure_message(const http::HttpError& error, std::uint64_t lin
     if (decoding || closed)
         return logged_text("gateway.dropped", {std::to_string(line)});
     return logged_text("gateway.read_failed", {std::to_string(line), kind, text});
+}
+
+// The pause before a retry, cut short by a stop: it is slept in slices no longer than the 100 ms a stop
+// is noticed within. A pause the tests put in place is taken whole.
+void pause_unless_stopped(const GatewayAgent& agent, std::chrono::milliseconds pause,
+                          const std::function<bool()>& stopped) {
+    if (agent.sleep) {
+        agent.sleep(pause);
+        return;
+    }
+    constexpr std::chrono::milliseconds kSlice{100};
+    for (auto left = pause; left > std::chrono::milliseconds(0) && !stopped(); left -= kSlice)
+        std::this_thread::sleep_for(std::min(left, kSlice));
 }
 
 }  // namespace
@@ -254,16 +269,18 @@ Result<ChatReply> GatewayClient::chat_stream(std::string_view system_prompt,
     if (!is_safe_gateway_base(base_url))
         return Error{logged_text("gateway.unsafe_base", {vantorel_core::to_valid_utf8(base_url)})};
 
+    const auto stopped = [&stop] { return stop && stop(); };
     Json body = chat_request_body(*this, system_prompt, messages, tools);
-    PostOutcome outcome = post_json_bearer(*this, body);
+    PostOutcome outcome = post_json_bearer(*this, body, stop);
     for (std::size_t retry = 0;
          std::holds_alternative<TransportFailure>(outcome) && retry < agent.retry_delays.size(); ++retry) {
-        if (agent.sleep)
-            agent.sleep(agent.retry_delays[retry]);
-        else
-            std::this_thread::sleep_for(agent.retry_delays[retry]);
-        outcome = post_json_bearer(*this, body);
+        if (stopped()) break;
+        pause_unless_stopped(agent, agent.retry_delays[retry], stopped);
+        if (stopped()) break;
+        outcome = post_json_bearer(*this, body, stop);
     }
+    // A stop before the stream began ends the reply normally, with nothing in it.
+    if (stopped() && !std::holds_alternative<Streaming>(outcome)) return ChatReply{};
     if (auto* failure = std::get_if<TransportFailure>(&outcome))
         return Error{logged_text("gateway.connect_failed", {failure->description})};
     if (auto* failed = std::get_if<ErrorStatus>(&outcome))
@@ -273,10 +290,14 @@ Result<ChatReply> GatewayClient::chat_stream(std::string_view system_prompt,
     ChatStream stream(sink);
     auto deadline = std::chrono::steady_clock::now() + agent.stream_deadline;
     std::uint64_t line_number = 0;
+    bool body_ended = false;
+    std::optional<std::string> failure;
     for (;;) {
         auto line = response.read_line(kMaxEventLineBytes);
-        if (line && !line.value())
+        if (line && !line.value()) {
+            body_ended = true;
             break;
+        }
         ++line_number;
         // A stop or the deadline ends the reply normally; what was just read is discarded.
         if ((stop && stop()) || std::chrono::steady_clock::now() > deadline)
@@ -292,11 +313,18 @@ Result<ChatReply> GatewayClient::chat_stream(std::string_view system_prompt,
         if (next == ChatStream::Next::Invalid)
             return Error{read_failure_message({http::ErrorKind::InvalidData, stream.error()}, line_number,
                                               agent.read_timeout)};
+        if (next == ChatStream::Next::Failed) {
+            failure = logged_text("gateway.stream_error", {vantorel_core::to_valid_utf8(stream.gateway_error())});
+            break;
+        }
         if (next == ChatStream::Next::Done)
             break;
     }
     tokens_used_.fetch_add(stream.total_tokens());
-    return stream.reply();
+    ChatReply reply = stream.reply();
+    reply.failure = std::move(failure);
+    reply.cut_off = body_ended && !stream.finished();
+    return reply;
 }
 
 }  // namespace agent

@@ -27,6 +27,7 @@ bool ApprovalGate::approve(std::string_view tool_name, std::string_view summary,
         return false;
 
     pending_ = std::string(summary);
+    asker_ = &cancel;
     answer_ = NoAnswer;
     changed_.notify_all();
     while (answer_ == NoAnswer && !stopped())
@@ -35,6 +36,7 @@ bool ApprovalGate::approve(std::string_view tool_name, std::string_view summary,
     // An answer that came together with a stop is still the user's answer.
     bool allowed = answer_ == Allowed;
     pending_.reset();
+    asker_ = nullptr;
     answer_ = NoAnswer;
     changed_.notify_all();
     return allowed;
@@ -43,6 +45,12 @@ bool ApprovalGate::approve(std::string_view tool_name, std::string_view summary,
 std::optional<std::string> ApprovalGate::pending() const {
     std::lock_guard lock(mutex_);
     return pending_;
+}
+
+std::optional<ApprovalGate::Request> ApprovalGate::pending_request() const {
+    std::lock_guard lock(mutex_);
+    if (!pending_) return std::nullopt;
+    return Request{*pending_, asker_};
 }
 
 void ApprovalGate::answer(bool allow) {

@@ -1,6 +1,11 @@
 #include "agent/tools/shell_tool.hpp"
 
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include <fmt/core.h>
 
@@ -19,6 +24,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint64_t kDefaultTimeoutMs = 120000;
 constexpr std::uint64_t kMinTimeoutMs = 1000;
 constexpr std::uint64_t kMaxTimeoutMs = 600000;
+constexpr std::string_view kStoppedText = "⏹ 중단됨 — 사용자가 멈춰 명령을 종료했습니다.";
 constexpr const char* kLostOutputNote =
     "\n(일부 출력 유실 — 백그라운드 자식이 파이프를 잡고 있습니다. 출력이 필요한 명령은 `&` 백그라운드로 돌리지 마세요.)";
 
@@ -42,6 +48,67 @@ std::future<EndsOfText> start_reader(platform::process::ReadPipe pipe) {
 }
 
 char last_byte(const EndsOfText& text) { return text.tail.empty() ? text.head.back() : text.tail.back(); }
+
+// The shell commands running now, so that the program's end can stop them all and wait for them:
+// a command's process group would otherwise outlive the program and go on changing the project.
+class RunningCommands {
+  public:
+    struct Entry {
+        std::atomic<bool> ended{false};
+    };
+
+    std::shared_ptr<Entry> add() {
+        auto entry = std::make_shared<Entry>();
+        std::lock_guard lock(mutex_);
+        entries_.push_back(entry);
+        return entry;
+    }
+    void remove(const std::shared_ptr<Entry>& entry) {
+        {
+            std::lock_guard lock(mutex_);
+            std::erase(entries_, entry);
+        }
+        changed_.notify_all();
+    }
+    bool end_all(std::chrono::milliseconds limit) {
+        std::unique_lock lock(mutex_);
+        for (const auto& entry : entries_) entry->ended.store(true);
+        return changed_.wait_for(lock, limit, [this] { return entries_.empty(); });
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::shared_ptr<Entry>> entries_;
+};
+
+RunningCommands& running_commands() {
+    static RunningCommands* commands = new RunningCommands;  // never destroyed: tool threads may outlive main
+    return *commands;
+}
+
+// One command's place among the running ones, from before its start until its process group is gone.
+class RunningCommand {
+  public:
+    RunningCommand() : entry_(running_commands().add()) {}
+    ~RunningCommand() { running_commands().remove(entry_); }
+    RunningCommand(const RunningCommand&) = delete;
+    RunningCommand& operator=(const RunningCommand&) = delete;
+
+    bool ended() const { return entry_->ended.load(); }
+
+  private:
+    std::shared_ptr<RunningCommands::Entry> entry_;
+};
+
+// Asks the command's process group to end, gives it `grace` to do so, then kills what is left of its
+// tree; returns once the shell has ended or `kill_grace` has passed after the kill.
+void stop_command(platform::process::Child& child, const ShellTimings& timings) {
+    child.terminate_group();
+    for (const auto asked = Clock::now(); child.group_running() && Clock::now() - asked <= timings.stop_grace;)
+        std::this_thread::sleep_for(timings.kill_poll);
+    if (child.group_running()) child.kill_tree();
+}
 
 }  // namespace
 
@@ -119,11 +186,19 @@ std::chrono::milliseconds shell_timeout(const Json& arguments) {
     return std::chrono::milliseconds(static_cast<std::int64_t>(ms));
 }
 
-ToolOutput run_shell_tool(const Json& arguments, const std::filesystem::path& root, const ShellTimings& timings) {
+bool end_shell_commands(std::chrono::milliseconds limit) { return running_commands().end_all(limit); }
+
+ToolOutput run_shell_tool(const Json& arguments, const std::filesystem::path& root, const ShellTimings& timings,
+                          const std::function<bool()>& stop) {
     const std::string* command = text_argument(arguments, "command");
     if (!command) return ToolOutput::failure("command 누락");
     const std::chrono::milliseconds timeout = shell_timeout(arguments);
     const ShellProgram shell = shell_program(vantorel_core::env_var("SHELL"));
+    // Counted before the start, so that ending every command either waits for this one or finds it
+    // asked to end before it began.
+    RunningCommand running;
+    const auto stopped = [&] { return running.ended() || (stop && stop()); };
+    if (stopped()) return ToolOutput::failure(std::string(kStoppedText));
 
     platform::process::Command start(shell.program);
     start.arg(shell.flag)
@@ -139,7 +214,7 @@ ToolOutput run_shell_tool(const Json& arguments, const std::filesystem::path& ro
     std::future<EndsOfText> out = start_reader(std::move(*child.take_stdout()));
     std::future<EndsOfText> err = start_reader(std::move(*child.take_stderr()));
 
-    enum class Ending { Exited, TimedOut, StatusFailed } ending = Ending::Exited;
+    enum class Ending { Exited, TimedOut, Stopped, StatusFailed } ending = Ending::Exited;
     bool success = false;
     const auto started = Clock::now();
     for (;;) {
@@ -152,14 +227,21 @@ ToolOutput run_shell_tool(const Json& arguments, const std::filesystem::path& ro
             success = (*status)->success();
             break;
         }
+        if (stopped()) {
+            ending = Ending::Stopped;
+            break;
+        }
         if (Clock::now() - started > timeout) {
             ending = Ending::TimedOut;
             break;
         }
         std::this_thread::sleep_for(timings.poll);
     }
-    if (ending == Ending::TimedOut) {
-        child.kill_tree();
+    if (ending == Ending::TimedOut || ending == Ending::Stopped) {
+        if (ending == Ending::Stopped)
+            stop_command(child, timings);
+        else
+            child.kill_tree();
         const auto killed = Clock::now();
         for (;;) {
             auto status = child.try_wait();
@@ -187,12 +269,16 @@ ToolOutput run_shell_tool(const Json& arguments, const std::filesystem::path& ro
                 "⏱ 타임아웃({}s) — 명령을 강제 종료했습니다. 오래 도는 명령(서버 기동 등)은 백그라운드(`cmd &`)로 "
                 "띄우거나 timeout_ms 를 올리거나 더 짧게 나누세요.\n{}",
                 timeout.count() / 1000, output));
+        case Ending::Stopped:
+            return ToolOutput::failure(fmt::format("{}\n{}", kStoppedText, output));
         case Ending::StatusFailed:
             break;
     }
     return ToolOutput::failure(fmt::format("명령 상태 확인 실패\n{}", output));
 }
 
-ToolOutput handlers::bash(BuiltinTools& tools, const Json& arguments) { return run_shell_tool(arguments, tools.root()); }
+ToolOutput handlers::bash(BuiltinTools& tools, const Json& arguments) {
+    return run_shell_tool(arguments, tools.root(), ShellTimings{}, tools.stop_check());
+}
 
 }  // namespace agent

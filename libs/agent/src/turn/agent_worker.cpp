@@ -83,7 +83,10 @@ void report(const WorkerJob& work, const Outcome& outcome, const TurnServices& s
     // Written straight into the buffer, not mirrored: the phone learnt of the end already.
     if (work.job.output) {
         std::lock_guard lock(work.job.output->mutex);
-        work.job.output->text += text;
+        // On a line of its own, never glued to the partial answer the failure cut short.
+        std::string& output = work.job.output->text;
+        if (!output.empty() && output.back() != '\n') output += '\n';
+        output += text;
     }
 }
 

@@ -96,6 +96,9 @@ vantorel_core::Result<CompactionResult> compact_history(ChatModel& model,
         model.chat_stream(kCompactionPrompt, {AgentMessage::user_text(std::move(request))}, {}, stop, sink);
     if (!reply)
         return reply.error();
+    // A summary the gateway broke off with an error is no summary to replace the conversation with.
+    if (reply.value().failure)
+        return vantorel_core::Error{*reply.value().failure};
     std::string joined;
     for (const MessagePart& part : reply.value().content)
         if (const auto* text = std::get_if<TextPart>(&part))

@@ -1,5 +1,6 @@
 #include "agent/turn/turn_runner.hpp"
 
+#include <algorithm>
 #include <ctime>
 #include <mutex>
 #include <optional>
@@ -97,7 +98,7 @@ std::optional<std::string> read_project_memory(const std::filesystem::path& root
     return std::nullopt;
 }
 
-enum class LoopEnd { Answered, Stopped, StepLimit, Failed };
+enum class LoopEnd { Answered, Stopped, StepLimit, Failed, StreamFailed };
 
 struct StepLoop {
     ChatModel& model;
@@ -105,6 +106,7 @@ struct StepLoop {
     ApprovalHook& approval;
     const std::atomic<bool>& cancel;
     const TurnOutputSink& sink;
+    vantorel_core::Language language;
     const std::string& system_prompt;
     std::uint32_t max_steps;
     std::vector<AgentMessage>& history;
@@ -127,8 +129,18 @@ struct StepLoop {
                 failure = reply.error();
                 return LoopEnd::Failed;
             }
+            const std::optional<std::string> stream_failure = std::move(reply.value().failure);
+            const bool cut_off = reply.value().cut_off;
+            const std::vector<std::size_t> unreadable = std::move(reply.value().unreadable_calls);
+            // What arrived is kept and sent again with the next request, whatever ended the stream.
             history.push_back(AgentMessage{std::move(reply.value().content), MessageRole::Assistant});
             ++steps;
+            if (stream_failure) {
+                failure = vantorel_core::Error{*stream_failure};
+                return LoopEnd::StreamFailed;
+            }
+            if (cut_off)
+                append_turn_note(sink, language, "turn.cut_off", {});
             if (stopped())
                 return LoopEnd::Stopped;
             std::vector<ToolUsePart> calls = tool_uses(history.back());
@@ -136,25 +148,39 @@ struct StepLoop {
                 return LoopEnd::Answered;
             if (stopped())
                 return LoopEnd::Stopped;
-            std::string labels;
-            for (const ToolUsePart& call : calls) {
-                if (!labels.empty())
-                    labels += ", ";
-                labels += tool_call_label(call.name, call.arguments);
-            }
-            append_turn_output(sink, fmt::format("\n🔧 {}\n", labels));
-            run_calls(specs, calls);
+            append_turn_output(sink, labels_line(calls, unreadable, language),
+                               labels_line(calls, unreadable, vantorel_core::Language::Korean));
+            run_calls(specs, calls, unreadable);
         }
     }
 
-    // Runs the step's calls in order. When one raises, the results so far and the not-run answers for
-    // the rest are stored before the exception goes on, so the history stays answerable.
-    void run_calls(const std::vector<ToolSpec>& specs, const std::vector<ToolUsePart>& calls) {
+    // The step's line of call labels; a call whose arguments could not be read says so beside its label.
+    static std::string labels_line(const std::vector<ToolUsePart>& calls, const std::vector<std::size_t>& unreadable,
+                                   vantorel_core::Language in) {
+        std::string labels;
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            if (!labels.empty())
+                labels += ", ";
+            labels += tool_call_label(calls[i].name, calls[i].arguments);
+            if (std::find(unreadable.begin(), unreadable.end(), i) != unreadable.end())
+                labels += fmt::format(" — {}", vantorel_core::i18n_lookup(in, "tool.arguments_unreadable"));
+        }
+        return fmt::format("\n🔧 {}\n", labels);
+    }
+
+    // Runs the step's calls in order; a call whose arguments could not be read is answered without being
+    // run. When one raises, the results so far and the not-run answers for the rest are stored before the
+    // exception goes on, so the history stays answerable.
+    void run_calls(const std::vector<ToolSpec>& specs, const std::vector<ToolUsePart>& calls,
+                   const std::vector<std::size_t>& unreadable) {
         AgentMessage results{{}, MessageRole::User};
         try {
-            for (const ToolUsePart& call : calls) {
+            for (std::size_t i = 0; i < calls.size(); ++i) {
+                const ToolUsePart& call = calls[i];
                 ToolOutput output;
-                if (!lists(specs, call.name) && is_plan_todo_tool(call.name))
+                if (std::find(unreadable.begin(), unreadable.end(), i) != unreadable.end())
+                    output = ToolOutput::failure(std::string(kUnreadableArgumentsText));
+                else if (!lists(specs, call.name) && is_plan_todo_tool(call.name))
                     output = plan_todo_reply(call.name, call.arguments);
                 else
                     output = approve_and_run_tool(tools, approval, call.name, call.arguments);
@@ -318,7 +344,9 @@ vantorel_core::Status run_agent_turn(AgentJob job, std::vector<AgentMessage>& hi
         return made.error();
     std::unique_ptr<ChatModel> model = std::move(made.value());
 
-    BuiltinTools builtin(job.project_root);
+    std::atomic<bool> never_stopped{false};
+    const std::atomic<bool>& cancel = job.cancel ? *job.cancel : never_stopped;
+    BuiltinTools builtin(job.project_root, [&cancel] { return cancel.load(); });
     auto workspace = job.workspace ? job.workspace : std::make_shared<vantorel_core::SharedWorkspace>();
     vantorel_core::WorkspaceToolSource workspace_tools(workspace);
     const PaneMcpServers pane_mcp = pane_mcp_servers(job.mcp_slot.get(), job.project_root);
@@ -344,13 +372,12 @@ vantorel_core::Status run_agent_turn(AgentJob job, std::vector<AgentMessage>& hi
 
     TurnOutputSink sink{job.output, job.relay_events, job.session_key, services.publish_relay_text};
     const vantorel_core::Language language = vantorel_core::Language::from_index(job.language);
-    std::atomic<bool> never_stopped{false};
-    const std::atomic<bool>& cancel = job.cancel ? *job.cancel : never_stopped;
     if (pane_mcp.config_error)
         append_turn_note(sink, language, "turn.mcp_config_refused", *pane_mcp.config_error);
 
     for (int loop = 0;; ++loop) {
-        StepLoop steps{*model, tools, job.approval, cancel, sink, system_prompt, job.max_steps, history, {}};
+        StepLoop steps{*model,        tools,         job.approval, cancel, sink, language,
+                       system_prompt, job.max_steps, history,      {}};
         switch (steps.run()) {
             case LoopEnd::Answered:
                 return vantorel_core::Status::success();
@@ -361,6 +388,8 @@ vantorel_core::Status run_agent_turn(AgentJob job, std::vector<AgentMessage>& hi
             case LoopEnd::StepLimit:
                 append_turn_note(sink, language, "turn.step_limit", std::to_string(job.max_steps));
                 return vantorel_core::Status::success();
+            case LoopEnd::StreamFailed:
+                return steps.failure;
             case LoopEnd::Failed:
                 break;
         }

@@ -1770,6 +1770,70 @@ constexpr TextRow kShownTexts[] = {
         "vantorel गेटवे से कनेक्ट नहीं हो सका: {v}",  // hi
         "تعذّر الاتصال ببوابة vantorel: {v}",  // ar
         "Не удалось подключиться к шлюзу vantorel: {v}"}},  // ru
+    {"gateway.stream_error", {
+        "The vantorel gateway reported an error mid-answer: {v}",  // en
+        "vantorel 게이트웨이가 응답 도중 오류를 보냈습니다: {v}",  // ko
+        "เกตเวย์ vantorel แจ้งข้อผิดพลาดระหว่างการตอบ: {v}",  // th
+        "vantorel ゲートウェイが応答の途中でエラーを返しました: {v}",  // ja
+        "vantorel 网关在回答途中报告了错误：{v}",  // zh
+        "vantorel 閘道在回答途中回報了錯誤：{v}",  // zh-hant
+        "Cổng vantorel báo lỗi giữa chừng câu trả lời: {v}",  // vi
+        "Gateway vantorel melaporkan kesalahan di tengah jawaban: {v}",  // id
+        "La pasarela vantorel informó de un error a mitad de la respuesta: {v}",  // es
+        "O gateway vantorel relatou um erro no meio da resposta: {v}",  // pt
+        "Das vantorel-Gateway meldete mitten in der Antwort einen Fehler: {v}",  // de
+        "La passerelle vantorel a signalé une erreur en pleine réponse : {v}",  // fr
+        "vantorel गेटवे ने उत्तर के बीच में त्रुटि बताई: {v}",  // hi
+        "أبلغت بوابة vantorel عن خطأ في منتصف الإجابة: {v}",  // ar
+        "Шлюз vantorel сообщил об ошибке посреди ответа: {v}"}},  // ru
+    {"turn.cut_off", {
+        "⚠ The answer was cut off",  // en
+        "⚠ 답변이 중간에 끊겼습니다",  // ko
+        "⚠ คำตอบถูกตัดกลางคัน",  // th
+        "⚠ 回答が途中で途切れました",  // ja
+        "⚠ 回答在中途被截断",  // zh
+        "⚠ 回答在中途被截斷",  // zh-hant
+        "⚠ Câu trả lời bị cắt ngang",  // vi
+        "⚠ Jawaban terpotong",  // id
+        "⚠ La respuesta se cortó",  // es
+        "⚠ A resposta foi cortada",  // pt
+        "⚠ Die Antwort wurde abgeschnitten",  // de
+        "⚠ La réponse a été coupée",  // fr
+        "⚠ उत्तर बीच में कट गया",  // hi
+        "⚠ انقطعت الإجابة",  // ar
+        "⚠ Ответ оборвался"}},  // ru
+    {"tool.arguments_unreadable", {
+        "⚠ arguments were not valid JSON",  // en
+        "⚠ 인자가 올바른 JSON이 아님",  // ko
+        "⚠ อาร์กิวเมนต์ไม่ใช่ JSON ที่ถูกต้อง",  // th
+        "⚠ 引数が正しい JSON ではありません",  // ja
+        "⚠ 参数不是有效的 JSON",  // zh
+        "⚠ 參數不是有效的 JSON",  // zh-hant
+        "⚠ đối số không phải JSON hợp lệ",  // vi
+        "⚠ argumen bukan JSON yang valid",  // id
+        "⚠ los argumentos no eran JSON válido",  // es
+        "⚠ os argumentos não eram JSON válido",  // pt
+        "⚠ die Argumente waren kein gültiges JSON",  // de
+        "⚠ les arguments n’étaient pas du JSON valide",  // fr
+        "⚠ आर्ग्युमेंट मान्य JSON नहीं थे",  // hi
+        "⚠ الوسائط ليست JSON صالحًا",  // ar
+        "⚠ аргументы не были корректным JSON"}},  // ru
+    {"perm.dock_from_pane", {
+        "Asked by split pane {n} · {v}",  // en
+        "분할 창 {n} · {v}의 요청",  // ko
+        "คำขอจากบานหน้าต่างแยก {n} · {v}",  // th
+        "分割ペイン {n} · {v} からの要求",  // ja
+        "来自分屏窗格 {n} · {v} 的请求",  // zh
+        "來自分割窗格 {n} · {v} 的請求",  // zh-hant
+        "Yêu cầu từ khung chia {n} · {v}",  // vi
+        "Permintaan dari panel terpisah {n} · {v}",  // id
+        "Lo pide el panel dividido {n} · {v}",  // es
+        "Pedido do painel dividido {n} · {v}",  // pt
+        "Anfrage aus geteiltem Bereich {n} · {v}",  // de
+        "Demandé par le volet {n} · {v}",  // fr
+        "विभाजित पैन {n} · {v} का अनुरोध",  // hi
+        "طلب من الجزء المقسّم {n} · {v}",  // ar
+        "Запрос из разделённой панели {n} · {v}"}},  // ru
     {"kanban.column.todo", {
         "To do",  // en
         "할 일",  // ko

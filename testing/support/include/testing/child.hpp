@@ -24,4 +24,7 @@ enum class ChildOutput {
 ChildResult run_child(const std::vector<std::string>& argv, const std::string& input = {},
                       ChildOutput output = ChildOutput::Captured);
 
+// Whether a process of process group `group` is alive, as /proc lists them (zombies do not count).
+bool process_group_alive(int group);
+
 }  // namespace testing_support

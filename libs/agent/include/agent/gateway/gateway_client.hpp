@@ -39,6 +39,14 @@ struct StopReason {
 struct ChatReply {
     std::vector<MessagePart> content;
     StopReason stop_reason;
+    // The gateway's own failure text when it ended the stream with an error event; `content` holds what
+    // came before it.
+    std::optional<std::string> failure;
+    // The stream closed without "[DONE]" and without a finish reason: the answer may stop mid-sentence.
+    bool cut_off = false;
+    // Positions, among the reply's tool calls, of those whose argument text was not valid JSON; their
+    // arguments are an empty object.
+    std::vector<std::size_t> unreadable_calls;
 };
 
 using StopCheck = std::function<bool()>;

@@ -40,6 +40,13 @@ class ApprovalGate {
 
     // The UI's side.
     std::optional<std::string> pending() const;
+    // The waiting request together with the stop flag of the turn that asked, which tells the UI whose
+    // request it is; none when nothing waits.
+    struct Request {
+        std::string summary;
+        const std::atomic<bool>* asker = nullptr;
+    };
+    std::optional<Request> pending_request() const;
     // Answers the waiting request; ignored when none waits.
     void answer(bool allow);
     void set_mode(ApprovalMode mode);
@@ -51,6 +58,7 @@ class ApprovalGate {
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::optional<std::string> pending_;
+    const std::atomic<bool>* asker_ = nullptr;
     std::uint8_t answer_ = NoAnswer;
     ApprovalMode mode_;
 };

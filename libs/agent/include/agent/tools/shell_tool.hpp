@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@ struct ShellTimings {
     std::chrono::milliseconds poll{40};
     std::chrono::milliseconds kill_poll{50};
     std::chrono::milliseconds kill_grace{5000};
+    std::chrono::milliseconds stop_grace{500};  // from SIGTERM to the kill when the command is stopped
     std::chrono::milliseconds reader_wait{2000};
 };
 
@@ -34,8 +36,14 @@ ShellProgram shell_program(const std::optional<std::string>& shell_variable);
 // Clamped to 1000..600000; 120000 when absent.
 std::chrono::milliseconds shell_timeout(const Json& arguments);
 
+// Runs the command; when `stop` turns true (it is asked every poll) or every command is ended, the
+// command's process group is asked to end and then killed, and the result says it was stopped.
 ToolOutput run_shell_tool(const Json& arguments, const std::filesystem::path& root,
-                          const ShellTimings& timings = ShellTimings{});
+                          const ShellTimings& timings = ShellTimings{}, const std::function<bool()>& stop = {});
+
+// Stops every command running now, as a stop of its turn would, and waits up to `limit` for all of
+// them to end; false when some are still running then. For the program's end, so none outlives it.
+bool end_shell_commands(std::chrono::milliseconds limit);
 
 // Decodes a byte stream as UTF-8 (each invalid sequence becoming U+FFFD, exactly as
 // vantorel_core::to_valid_utf8 does for the whole) and keeps only the ends of the decoded text.

@@ -4,6 +4,7 @@
 
 #include <any>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -16,9 +17,12 @@ namespace agent {
 
 class BuiltinTools : public ToolSource {
 public:
-    explicit BuiltinTools(std::filesystem::path root) : root_(std::move(root)) {}
+    // `stop` tells whether the turn was stopped; a long-running tool asks it while it works.
+    explicit BuiltinTools(std::filesystem::path root, std::function<bool()> stop = {})
+        : root_(std::move(root)), stop_(std::move(stop)) {}
 
     const std::filesystem::path& root() const { return root_; }
+    const std::function<bool()>& stop_check() const { return stop_; }
 
     // The language-server clients started during this turn, keyed by server name; dropped with the
     // turn. Held type-erased so this header stays light; only the language-server tool touches it.
@@ -30,6 +34,7 @@ public:
 
 private:
     std::filesystem::path root_;
+    std::function<bool()> stop_;
     std::mutex lsp_mutex_;
     std::map<std::string, std::any> lsp_clients_;
 };

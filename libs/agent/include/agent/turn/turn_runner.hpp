@@ -22,6 +22,10 @@ vantorel_core::Status run_agent_turn(AgentJob job, std::vector<AgentMessage>& hi
 // The text every unanswered tool call gets when a turn ends before running it.
 inline constexpr std::string_view kNotRunText = "중단됨 — 실행되지 않음";
 
+// The result of a tool call whose argument text was not valid JSON: the call is not run.
+inline constexpr std::string_view kUnreadableArgumentsText =
+    "인자가 올바른 JSON이 아닙니다 — 실행하지 않았습니다. 인자를 올바른 JSON 객체로 다시 보내세요.";
+
 // When the last message is an assistant message with tool calls, appends a user message answering each
 // of them with the not-run error, so the next request is valid for the gateway.
 void answer_unanswered_tool_calls(std::vector<AgentMessage>& history);

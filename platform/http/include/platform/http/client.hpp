@@ -35,6 +35,7 @@ enum class ErrorKind {
     Tls,
     InvalidUrl,
     TooManyRedirects,  // the chain of redirects was longer than the request's hop limit
+    Cancelled,         // the request's cancel check said to give up
     Other,
 };
 
@@ -107,6 +108,9 @@ struct Request {
     // the total time-out spans the whole chain, and an Authorization header goes only to the scheme, host
     // and port of the address first requested.
     int max_redirects = 0;
+    // Asked at least every 100 ms while the request waits for anything (to connect, to send, for the head
+    // or for body bytes); true ends the wait with Cancelled and closes the connection. Empty: never.
+    std::function<bool()> cancelled;
 };
 
 class Transfer;

@@ -75,6 +75,12 @@ class Child {
     // this program as orphans (in its process group, or holding one of its pipes) are ended with
     // their own trees. Returns without waiting; the ended orphans are reaped in the background.
     void kill_tree();
+    // Asks the child's process group (the one it leads when started in a group of its own) to end, with
+    // SIGTERM, so that the programs in it may clean up; kill_tree is the way to force it.
+    void terminate_group();
+    // Whether a member of the child's process group is still alive (zombies do not count). False once
+    // the child was reaped and none of its group is left.
+    bool group_running() const;
 
   private:
     friend class Command;
