@@ -1,10 +1,23 @@
-// Runs the grep tool and ripgrep (hidden files included like the tool) with the same pattern over a
-// generated tree of 20,000 files and about 200 MB, side by side in one run. The figure that matters
-// is the time of a whole process running the tool once on the default file pool over that of `rg`
-// with its default threads (target: at most 1); it is printed at the end with the same ratio for a
-// pool of one thread and for `rg -j1`, each the median of several runs in turn. BM_GrepTool/<threads>
-// is the tool alone, in this process. Run it also under `taskset -c 0` and `taskset -c 0,1`.
+// Runs the grep tool and ripgrep (hidden files included like the tool) with the same pattern, side
+// by side in one run, over two trees:
+//
+// - a generated tree of 20,000 files and about 200 MB, the same on every machine;
+// - a real one: a Linux kernel source (about 78,000 files), a git work tree with its own ignore
+//   files, which `make bench` unpacks once (scripts/bench-corpora) into VANTOREL_BENCH_LINUX. Without
+//   it the real-tree figures are skipped with a message.
+//
+// The figure that matters is the time of a whole process running the tool once over that of `rg`
+// (target: at most 1), each the median of several runs in turn: on all cores (the default file pool
+// against rg's default threads) and on one (both pinned to one processor, a pool of one thread
+// against `rg -j1`). The real tree is searched in four shapes, several patterns each: a literal and a
+// literal with a class, a pattern without a leading literal, all listing files, and a literal found
+// on some 18,000 lines, listing them. Before timing, each pattern's files (and lines) are checked to
+// be rg's. BM_GrepTool/<threads> is the tool alone, in this process, on the generated tree.
+// `grep_bench --linux-only` runs the real-tree comparison alone.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +25,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,35 +78,80 @@ void generate_tree(const fs::path& root) {
     std::ofstream(root / ".complete") << "";
 }
 
-agent::ToolOutput run_tool(const fs::path& root) {
-    const agent::Json arguments = {{"pattern", kPattern}, {"max_results", 1'000'000}};
+enum class Listing { Files, Lines };
+
+struct Search {
+    std::string pattern;
+    Listing listing = Listing::Lines;
+};
+
+agent::ToolOutput run_tool(const fs::path& root, const Search& search) {
+    agent::Json arguments = {{"pattern", search.pattern}, {"max_results", 1'000'000}};
+    if (search.listing == Listing::Files) arguments["output_mode"] = "files_with_matches";
     return agent::run_grep_tool(arguments, root);
 }
 
-bool run_ripgrep(const fs::path& root, bool one_thread) {
-    std::vector<std::string> args{"rg"};
-    if (one_thread) args.emplace_back("-j1");
-    for (const char* arg : {"--hidden", "--no-messages", "-n", kPattern}) args.emplace_back(arg);
-    args.push_back(root.string());
-    return bench_support::run_program(std::move(args), bench_support::null_output());
+// The processor a pinned run uses: the last this process may run on.
+std::string pinned_processor() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0) return "0";
+    for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu)
+        if (CPU_ISSET(cpu, &set)) return std::to_string(cpu);
+    return "0";
 }
 
-// This program running the tool once in a process of its own, on a pool of `threads` (0: the default).
-bool run_tool_process(std::size_t threads) {
-    return bench_support::run_program({"/proc/self/exe", "--grep-once", std::to_string(threads)},
-                                      bench_support::null_output());
+enum class Cores { All, One };
+
+// On one core both programs are pinned to one processor (`taskset`) and run one thread.
+std::vector<std::string> pinned(Cores cores, std::vector<std::string> args) {
+    if (cores == Cores::All) return args;
+    args.insert(args.begin(), {"taskset", "-c", pinned_processor()});
+    return args;
 }
+
+std::vector<std::string> ripgrep_args(const fs::path& root, const Search& search, Cores cores) {
+    std::vector<std::string> args{"rg"};
+    if (cores == Cores::One) args.emplace_back("-j1");
+    for (const char* arg : {"--hidden", "--no-messages"}) args.emplace_back(arg);
+    args.emplace_back(search.listing == Listing::Files ? "-l" : "-n");
+    args.push_back("-e");
+    args.push_back(search.pattern);
+    args.push_back(root.string());
+    return pinned(cores, std::move(args));
+}
+
+bool run_ripgrep(const fs::path& root, const Search& search, Cores cores, int output = bench_support::null_output()) {
+    return bench_support::run_program(ripgrep_args(root, search, cores), output);
+}
+
+// This program's own file: /proc/self/exe would name `taskset` in a pinned run.
+const std::string& this_program() {
+    static const std::string path = fs::read_symlink("/proc/self/exe").string();
+    return path;
+}
+
+// This program running the tool once in a process of its own, on a pool of one thread or the default.
+bool run_tool_process(const fs::path& root, const Search& search, Cores cores) {
+    return bench_support::run_program(
+        pinned(cores, {this_program(), "--grep-once", cores == Cores::One ? "1" : "0", root.string(), search.pattern,
+                       search.listing == Listing::Files ? "files" : "lines"}),
+        bench_support::null_output());
+}
+
+const Search kGenerated{kPattern, Listing::Lines};
 
 void BM_GrepTool(benchmark::State& state) {
     vantorel_core::set_file_pool_size(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(run_tool(tree_root()));
+    for (auto _ : state) benchmark::DoNotOptimize(run_tool(tree_root(), kGenerated));
     state.counters["threads"] = static_cast<double>(vantorel_core::file_pool()->size());
     vantorel_core::set_file_pool_size(0);
 }
 BENCHMARK(BM_GrepTool)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Ripgrep(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(run_ripgrep(tree_root(), state.range(0) == 1));
+    const Cores cores = state.range(0) == 1 ? Cores::One : Cores::All;
+    for (auto _ : state) benchmark::DoNotOptimize(run_ripgrep(tree_root(), kGenerated, cores));
 }
 BENCHMARK(BM_Ripgrep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -107,33 +167,138 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+struct Timing {
+    double tool = 0;
+    double rg = 0;
+};
+
+// Whole processes in turn, so that a busy machine slows them alike.
+Timing time_in_turn(const fs::path& root, const Search& search, Cores cores, int runs) {
+    std::vector<double> tool, rg;
+    for (int i = 0; i < runs; ++i) {
+        tool.push_back(seconds_of([&] { run_tool_process(root, search, cores); }));
+        rg.push_back(seconds_of([&] { run_ripgrep(root, search, cores); }));
+    }
+    return {median(tool), median(rg)};
+}
+
+// The lines of a listing with the root taken off each path: for files the paths, for lines the
+// path and line number of each (the tool clips long lines, rg does not).
+std::set<std::string> listed(std::string_view text, const fs::path& root, Listing listing) {
+    const std::string prefix = root.string() + "/";
+    std::set<std::string> entries;
+    std::istringstream lines{std::string(text)};
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(prefix, 0) == 0) line.erase(0, prefix.size());
+        if (listing == Listing::Lines) {
+            const std::size_t number_end = line.find(':', line.find(':') + 1);
+            line = line.substr(0, number_end);
+        }
+        entries.insert(line);
+    }
+    return entries;
+}
+
+// Whether the tool lists what rg does, as a set (rg's threads print in no fixed order).
+bool same_as_ripgrep(const fs::path& root, const Search& search) {
+    const agent::ToolOutput tool = run_tool(root, search);
+    const std::string body = tool.text.rfind("# ", 0) == 0 ? tool.text.substr(tool.text.find('\n') + 1) : "";
+    const fs::path output = fs::temp_directory_path() / ("vantorel-grep-bench-rg-" + std::to_string(::getpid()));
+    {
+        const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        run_ripgrep(root, search, Cores::All, fd);
+        ::close(fd);
+    }
+    std::ifstream in(output, std::ios::binary);
+    const std::string rg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    fs::remove(output);
+    const auto tool_entries = listed(body, root, search.listing);
+    const auto rg_entries = listed(rg, root, search.listing);
+    if (tool_entries == rg_entries) return true;
+    std::printf("  %s: the tool lists %zu, rg %zu\n", search.pattern.c_str(), tool_entries.size(), rg_entries.size());
+    return false;
+}
+
+// The kernel tree's shapes of search, several patterns each.
+struct Shape {
+    const char* name;
+    Listing listing;
+    std::vector<const char*> patterns;
+};
+
+const Shape kShapes[] = {
+    {"literal, files", Listing::Files, {"spin_lock_irqsave", "EXPORT_SYMBOL_GPL", "MODULE_DESCRIPTION"}},
+    {"literal with a class, files", Listing::Files, {"kmalloc[(]", "mutex_unlock[(]", "of_property_read_u32[(]"}},
+    {"no leading literal, files", Listing::Files, {"[a-z]+_unlock[(]", "[a-z_]+_irq_handler[(]", "\\w+_init\\(void\\)",
+                                                   "[A-Z][a-z]+[A-Z][a-z]+[A-Z][a-z]+"}},
+    {"literal on ~18,000 lines, lines", Listing::Lines, {"EXPORT_SYMBOL_GPL", "spin_lock_irqsave", "container_of"}},
+};
+
+fs::path linux_tree() {
+    const char* folder = std::getenv("VANTOREL_BENCH_LINUX");
+    if (folder == nullptr || *folder == '\0') return {};
+    const fs::path tree = fs::path(folder) / "tree";
+    return fs::exists(tree / "MAINTAINERS") ? tree : fs::path();
+}
+
+// Prints tool/rg for every shape and pattern of the real tree, on all cores and on one.
+void compare_on_linux_tree() {
+    const fs::path root = linux_tree();
+    if (root.empty()) {
+        std::printf("no kernel tree (VANTOREL_BENCH_LINUX, unpacked by scripts/bench-corpora): real-tree figures "
+                    "skipped\n");
+        return;
+    }
+    std::printf("kernel tree %s\n", root.c_str());
+    bool all_same = true;
+    for (const Shape& shape : kShapes)
+        for (const char* pattern : shape.patterns) all_same = same_as_ripgrep(root, {pattern, shape.listing}) && all_same;
+    std::printf("the tool's output %s rg's\n", all_same ? "equals" : "DIFFERS FROM");
+    std::printf("%-34s %-40s %22s %22s\n", "shape", "pattern", "all cores: tool/rg", "one core: tool/rg -j1");
+    double worst_all = 0, worst_one = 0;
+    for (const Shape& shape : kShapes) {
+        for (const char* pattern : shape.patterns) {
+            const Search search{pattern, shape.listing};
+            run_ripgrep(root, search, Cores::All);  // warms the page cache for both
+            const Timing all = time_in_turn(root, search, Cores::All, 5);
+            const Timing one = time_in_turn(root, search, Cores::One, 3);
+            worst_all = std::max(worst_all, all.tool / all.rg);
+            worst_one = std::max(worst_one, one.tool / one.rg);
+            std::printf("%-34s %-40s %6.3f/%6.3f s %5.2f %6.3f/%6.3f s %5.2f\n", shape.name, pattern, all.tool, all.rg,
+                        all.tool / all.rg, one.tool, one.rg, one.tool / one.rg);
+            std::fflush(stdout);
+        }
+    }
+    std::printf("kernel tree, worst ratio: all cores %.2f, one core %.2f (target <= 1)\n", worst_all, worst_one);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string_view(argv[1]) == "--grep-once") {
+    if (argc == 6 && std::string_view(argv[1]) == "--grep-once") {
         vantorel_core::set_file_pool_size(std::stoul(argv[2]));
-        const auto result = run_tool(tree_root());
+        const Search search{argv[4], std::string_view(argv[5]) == "files" ? Listing::Files : Listing::Lines};
+        const auto result = run_tool(argv[3], search);
         std::fwrite(result.text.data(), 1, result.text.size(), stdout);
         return 0;
     }
+    if (argc >= 2 && std::string_view(argv[1]) == "--linux-only") {
+        compare_on_linux_tree();
+        return 0;
+    }
     generate_tree(tree_root());
-    const auto result = run_tool(tree_root());
+    const auto result = run_tool(tree_root(), kGenerated);
     std::printf("grep tool: %.40s…\n", result.text.c_str());
-    run_ripgrep(tree_root(), false);  // warms the page cache for both
+    run_ripgrep(tree_root(), kGenerated, Cores::All);  // warms the page cache for both
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    // Whole processes in turn, so that a busy machine slows them alike.
-    std::vector<double> tool, tool_one, rg, rg_one;
-    for (int i = 0; i < 7; ++i) {
-        tool.push_back(seconds_of([] { run_tool_process(0); }));
-        rg.push_back(seconds_of([] { run_ripgrep(tree_root(), false); }));
-        tool_one.push_back(seconds_of([] { run_tool_process(1); }));
-        rg_one.push_back(seconds_of([] { run_ripgrep(tree_root(), true); }));
-    }
-    std::printf("grep tool %.3f s (%zu threads), rg %.3f s: ratio %.2f (target <= 1)\n", median(tool),
-                vantorel_core::default_file_pool_size(), median(rg), median(tool) / median(rg));
-    std::printf("grep tool on one thread %.3f s, rg -j1 %.3f s: ratio %.2f; over rg %.2f\n", median(tool_one),
-                median(rg_one), median(tool_one) / median(rg_one), median(tool_one) / median(rg));
+    const Timing all = time_in_turn(tree_root(), kGenerated, Cores::All, 7);
+    const Timing one = time_in_turn(tree_root(), kGenerated, Cores::One, 7);
+    std::printf("generated tree: grep tool %.3f s (%zu threads), rg %.3f s: ratio %.2f (target <= 1)\n", all.tool,
+                vantorel_core::default_file_pool_size(), all.rg, all.tool / all.rg);
+    std::printf("generated tree, one core: grep tool %.3f s, rg -j1 %.3f s: ratio %.2f\n", one.tool, one.rg,
+                one.tool / one.rg);
+    compare_on_linux_tree();
     benchmark::Shutdown();
     return 0;
 }

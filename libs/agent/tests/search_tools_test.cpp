@@ -3,7 +3,12 @@
 #include <fmt/core.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <random>
+#include <vector>
+
+#include <re2/re2.h>
 
 #include "testing/file_pool_size.hpp"
 #include "tool_test_support.hpp"
@@ -247,23 +252,86 @@ TEST(GrepTool, ChunkTestNeverHidesALineMatch) {
     }
 }
 
-TEST(GrepTool, LiteralPrefilterNeverHidesALineMatch) {
+// Every line the expression matches on its own, as "path:number:line" sorted, with the header: what
+// the tool must list in content mode, found here the slow way, one line at a time.
+std::string lines_matched_one_by_one(const std::map<std::string, std::string>& files, const std::string& pattern,
+                                     bool ignore_case) {
+    RE2::Options options;
+    options.set_case_sensitive(!ignore_case);
+    const RE2 expression(pattern, options);
+    std::vector<std::string> listed;
+    std::size_t matched_files = 0;
+    for (const auto& [path, text] : files) {
+        std::size_t number = 0;
+        const std::size_t before = listed.size();
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t feed = std::min(text.find('\n', at), text.size());
+            std::string_view line(text.data() + at, feed - at);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            ++number;
+            if (RE2::PartialMatch(line, expression))
+                listed.push_back(fmt::format("{}:{}:{}", path, number, clip_line_200(line)));
+            at = feed + 1;
+        }
+        matched_files += listed.size() > before ? 1 : 0;
+    }
+    if (listed.empty()) return "(일치 없음)";
+    std::sort(listed.begin(), listed.end());
+    std::string out = fmt::format("# {} 파일, {} 매치\n", matched_files, listed.size());
+    for (const std::string& line : listed) out += line + "\n";
+    return out;
+}
+
+// The tool's output with its lines after the header sorted, as `lines_matched_one_by_one` lists them.
+std::string sorted_listing(const ToolOutput& output) {
+    const std::size_t header_end = output.text.find('\n');
+    if (header_end == std::string::npos) return output.text;
+    std::vector<std::string> lines;
+    for (std::size_t at = header_end + 1; at < output.text.size();) {
+        const std::size_t feed = output.text.find('\n', at);
+        lines.push_back(output.text.substr(at, feed - at));
+        at = feed + 1;
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string out = output.text.substr(0, header_end + 1);
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
+// The literal every match holds, the expression run over whole chunks and the line expression
+// must together find exactly the lines the expression matches one by one: near misses of the
+// literals, carriage returns, lines of every length, files past one read, on one thread and many.
+TEST(GrepTool, FindsTheLinesTheExpressionMatchesOneByOne) {
     test::ToolProject project;
+    std::map<std::string, std::string> files;
     std::mt19937 random(5);
-    // Near misses of the literals below, their repeated bytes, and texts short and long enough for
-    // a literal to fall at every place of a sixteen-byte block and at the very end of the file.
-    const char* pieces[] = {"ab", "ba", "a", "b", "_", "\n", "x", "aab", "abab", "frob", "nicate", "frobnicate_", "Frob"};
+    const char* pieces[] = {"ab", "ba", "a", "b", "_x", "(", "x", "\n", "\n", "\r\n", "\r", "한", ".", " ", "AB",
+                            "aB", "a_x(", "\t", "frob", "nicate", "frobnicate_", "Frob", "abab", "aab", "]", "{"};
     for (int f = 0; f < 40; ++f) {
         std::string text;
-        const int count = f < 20 ? f : 40 + f * 10;
+        const int count = f < 20 ? f : f < 38 ? 40 + f * 10 : 120'000;  // the last two read in several chunks
         for (int i = 0; i < count; ++i) text += pieces[random() % std::size(pieces)];
-        project.write("f" + std::to_string(f) + ".txt", text);
+        const std::string path = "d" + std::to_string(f % 3) + "/f" + std::to_string(f) + ".txt";
+        project.write(path, text);
+        files[path] = text;
     }
-    for (const char* pattern : {"ab", "ba", "aab", "abab", "aaa", "bb", "a_b", "b_", "frobnicate_", "obnic", "Frob",
-                                "xa", "frobnicate_[0-9]+", "nicatefrob"}) {
-        const Json plain = {{"pattern", pattern}, {"max_results", 100000}};
-        const Json without = {{"pattern", std::string("(?-m:)") + pattern}, {"max_results", 100000}};
-        EXPECT_EQ(grep(project, plain), grep(project, without)) << pattern;
+    const char* patterns[] = {
+        "ab", "ba", "aab", "abab", "bb", "frobnicate_", "obnic", "Frob", "nicatefrob", "a_x[(]", "[a-z]+_x[(]",
+        "_x\\(", "x+ab", "(ab)+x", "a(?:b|x)", "ab|ba", "(?i)AB", "A(?i)b", "(?i:a)B", "\\Qa.b\\E", "a\\.b",
+        "a\\x62", "\\x{61}b", "^ab", "ab$", "\\bab\\b", "a{2}b", "a{0}b", "a{1,}b", "ab?", "ab*x", "a.b",
+        "[ab]+_x", "한", "한+a", "x\\r", "a\\nb", "", "^$", "\\s+$", "(?s).", "(?U)a+b", "(?P<n>ab)x", "[]]a",
+        "[^a]b", "[a-]b", "\\pLb", "ab{2,3}", "(a|b)x", "b+a+", "[[:alpha:]]_x", "[(]", "\\{", "x{,3}", "[.]",
+        "nicate_?\\(", "\\s\\(", "(?m)^x", "ab\\b",
+    };
+    std::vector<std::pair<Json, std::string>> cases;
+    for (const char* pattern : patterns)
+        for (const bool ignore_case : {false, true})
+            cases.emplace_back(Json{{"pattern", pattern}, {"max_results", 1'000'000}, {"ignore_case", ignore_case}},
+                               lines_matched_one_by_one(files, pattern, ignore_case));
+    for (const std::size_t threads : {1u, 2u, 8u}) {
+        testing_support::ScopedFilePoolSize pool(threads);
+        for (const auto& [arguments, expected] : cases)
+            EXPECT_EQ(sorted_listing(grep(project, arguments)), expected) << arguments.dump() << " on " << threads << " threads";
     }
 }
 

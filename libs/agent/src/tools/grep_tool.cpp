@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cctype>
 #include <cstring>
@@ -29,6 +30,7 @@
 #include "platform/process/pipe.hpp"
 #include "platform/walk/glob.hpp"
 #include "platform/walk/walker.hpp"
+#include "tools/required_literal.hpp"
 #include "tools/tool_handlers.hpp"
 #include "vantorel_core/text/text.hpp"
 
@@ -100,19 +102,6 @@ std::uint64_t count_line_feeds(std::string_view text) {
     return count;
 }
 
-// Literal text that every match of `pattern` holds: the plain characters it begins with, when it
-// has no alternation. Empty when there is none to rely on.
-std::string required_literal(std::string_view pattern, bool ignore_case) {
-    if (ignore_case || pattern.find('|') != std::string_view::npos) return {};
-    std::size_t end = 0;
-    while (end < pattern.size() && (std::isalnum(static_cast<unsigned char>(pattern[end])) || pattern[end] == '_' ||
-                                    pattern[end] == ' ' || pattern[end] == '-' || pattern[end] == ':'))
-        ++end;
-    // A quantifier after the text may make its last character optional.
-    if (end < pattern.size() && std::string_view("*?{+").find(pattern[end]) != std::string_view::npos && end > 0) --end;
-    return std::string(pattern.substr(0, end));
-}
-
 // How common a byte is in source text, 0 for the rarest; the finder below looks for the two
 // rarest bytes of its literal, so that few places need a full comparison.
 int byte_commonness(unsigned char byte) {
@@ -139,16 +128,21 @@ public:
     }
 
     bool empty() const { return literal_.empty(); }
+    std::size_t size() const { return literal_.size(); }
 
-    bool found_in(std::string_view text) const {
+    // Where the literal first stands in `text` from `from` on; npos when nowhere.
+    std::size_t find(std::string_view text, std::size_t from = 0) const {
         const std::size_t n = literal_.size();
-        if (n == 0) return true;
-        if (text.size() < n) return false;
-        if (n == 1) return std::memchr(text.data(), literal_[0], text.size()) != nullptr;
+        if (n == 0) return from;
+        if (text.size() < from + n) return std::string_view::npos;
         const char* data = text.data();
+        if (n == 1) {
+            const void* found = std::memchr(data + from, literal_[0], text.size() - from);
+            return found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : std::string_view::npos;
+        }
         const std::size_t starts = text.size() - n + 1;  // the places the literal may begin
         const char a = literal_[first_], b = literal_[second_];
-        std::size_t at = 0;
+        std::size_t at = from;
 #if defined(__SSE2__)
         const __m128i want_a = _mm_set1_epi8(a), want_b = _mm_set1_epi8(b);
         for (; at + 16 <= starts; at += 16) {
@@ -157,16 +151,16 @@ public:
             unsigned mask = static_cast<unsigned>(
                 _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(got_a, want_a), _mm_cmpeq_epi8(got_b, want_b))));
             while (mask != 0) {
-                if (std::memcmp(data + at + static_cast<unsigned>(__builtin_ctz(mask)), literal_.data(), n) == 0)
-                    return true;
+                const std::size_t place = at + static_cast<unsigned>(__builtin_ctz(mask));
+                if (std::memcmp(data + place, literal_.data(), n) == 0) return place;
                 mask &= mask - 1;
             }
         }
 #endif
         for (; at < starts; ++at)
             if (data[at + first_] == a && data[at + second_] == b && std::memcmp(data + at, literal_.data(), n) == 0)
-                return true;
-        return false;
+                return at;
+        return std::string_view::npos;
     }
 
 private:
@@ -195,13 +189,45 @@ bool chunk_test_is_sound(std::string_view pattern) {
 
 // What every file's scan reads; shared by the scans running at once on the file pool.
 struct SearchSettings {
-    const RE2& line_expression;
-    const RE2* chunk_expression;  // none when the chunk test is not sound
+    std::uint64_t serial;  // tells one search's expressions from another's on a thread
+    std::string pattern;
+    RE2::Options options;
+    bool chunk_test;               // whether the whole-chunk expression finds the matching lines
     const LiteralFinder& literal;  // held by every matching line; may be empty
+    bool literal_is_pattern;       // every line holding the literal matches
     Mode mode;
     std::uint64_t context;
     std::uint64_t max_results;
 };
+
+std::uint64_t next_search_serial() {
+    static std::atomic<std::uint64_t> serial{0};
+    return ++serial;
+}
+
+// The expressions one thread matches with, compiled on its first file of a search. An RE2 object
+// may be shared by threads, but every match then takes its cache's reader lock, on which the
+// pool's threads queue; a thread's own object takes no lock that another thread holds.
+struct ThreadExpressions {
+    std::uint64_t serial = 0;
+    std::unique_ptr<RE2> line;
+    std::unique_ptr<RE2> chunk;  // none when the chunk test is not sound
+};
+
+const ThreadExpressions& expressions_for(const SearchSettings& settings) {
+    thread_local ThreadExpressions mine;
+    if (mine.serial == settings.serial) return mine;
+    mine.line = std::make_unique<RE2>(settings.pattern, settings.options);
+    mine.chunk.reset();
+    if (settings.chunk_test) {
+        RE2::Options chunk_options = settings.options;
+        chunk_options.set_never_nl(true);
+        mine.chunk = std::make_unique<RE2>("(?m)" + settings.pattern, chunk_options);
+        if (!mine.chunk->ok()) mine.chunk.reset();
+    }
+    mine.serial = settings.serial;
+    return mine;
+}
 
 // One file's results, held back until the whole file has proved to be valid UTF-8.
 struct FileResult {
@@ -222,43 +248,39 @@ struct Search {
     bool ended = false;
 };
 
+// The start of the line that holds byte `at` of a text of whole lines.
+std::size_t line_start(std::string_view text, std::size_t at) {
+    if (at == 0) return 0;
+    const std::size_t feed = text.rfind('\n', at - 1);
+    return feed == std::string_view::npos ? 0 : feed + 1;
+}
+
 // One file's scan, as if `base_results` results had been counted before it. Its results are held
 // here until the file has been read to its end as UTF-8.
 class FileScan {
 public:
     FileScan(const SearchSettings& settings, std::string path, std::uint64_t base_results)
-        : search_(settings), base_results_(base_results) {
+        : search_(settings), expressions_(expressions_for(settings)), base_results_(base_results) {
         result_.path = std::move(path);
     }
 
     // Whole lines, each ended by "\n".
     bool feed_lines(std::string_view chunk) {
         if (!valid_utf8_fast(chunk)) return false;
-        if (can_skip(chunk)) {
-            skip_lines(chunk);
-            return true;
-        }
         scan_lines(chunk);
         return true;
     }
 
-    // The rest of the file: whole lines, then perhaps a last line without "\n". When nothing in it
-    // can match, its lines need not even be counted.
+    // The rest of the file: whole lines, then perhaps a last line without "\n"; none when the file
+    // has matches and is not UTF-8.
     std::optional<FileResult> finish_rest(std::string_view rest) {
-        // A file in which nothing matched gives no results, UTF-8 or not: most files need no check.
-        if (result_.matches == 0 && can_skip(rest)) return finish({});
-        if (!valid_utf8_fast(rest)) return std::nullopt;
-        if (can_skip(rest)) return finish({});
         const std::size_t last_feed = rest.rfind('\n');
         const std::size_t whole = last_feed == std::string_view::npos ? 0 : last_feed + 1;
         scan_lines(rest.substr(0, whole));
-        return finish(rest.substr(whole));
-    }
-
-    // The last line, without "\n" (may be empty: then there is none); none when it is not UTF-8.
-    std::optional<FileResult> finish(std::string_view last) {
-        if (!valid_utf8_fast(last)) return std::nullopt;
-        if (!last.empty()) scan_line(last);
+        const std::string_view last = rest.substr(whole);
+        if (!last.empty()) take_line(last, !capped_ && line_matches(last));
+        // A file in which nothing matched gives no results, UTF-8 or not: most files need no check.
+        if (result_.matches > 0 && !valid_utf8_fast(rest)) return std::nullopt;
         // After-context cannot run past the last line.
         for (std::size_t k = queue_head_; k < queue_.size(); ++k) {
             Segment& segment = queue_[k];
@@ -276,6 +298,13 @@ private:
         std::uint64_t to;  // inclusive
     };
 
+    // A line of a chunk that may match: its bytes [from, to), "\n" at `to`.
+    struct Candidate {
+        std::size_t from;
+        std::size_t to;
+        bool matches;  // known to match; otherwise the line expression decides
+    };
+
     bool queued() const { return queue_head_ < queue_.size(); }
     void pop_segment() {
         if (++queue_head_ < queue_.size()) return;
@@ -285,18 +314,68 @@ private:
 
     std::uint64_t results_so_far() const { return base_results_ + result_.results; }
 
-    bool can_skip(std::string_view chunk) const {
-        if (queued()) return false;
-        if (capped_) return true;
-        // Far cheaper than the expression's own scan, which stops at every occurrence of its first byte.
-        if (!search_.literal.empty() && !search_.literal.found_in(chunk)) return true;
-        if (!search_.chunk_expression) return false;
-        if (std::memchr(chunk.data(), '\r', chunk.size())) return false;
-        return !RE2::PartialMatch(chunk, *search_.chunk_expression);
+    // Whole lines, each ended by "\n". The lines that may match are found over the whole chunk at
+    // once, by the literal every match holds or by the expression over the chunk, so the lines
+    // between them cost no call of their own; only a chunk whose lines the chunk expression cannot
+    // judge (no sound one, or carriage returns, which a line loses before it is matched) is taken
+    // line by line.
+    void scan_lines(std::string_view chunk) {
+        const bool whole_chunk =
+            expressions_.chunk && std::memchr(chunk.data(), '\r', chunk.size()) == nullptr;
+        // The expression runs faster over the chunk than once per line holding a literal of one byte.
+        const bool by_literal = !search_.literal.empty() && (search_.literal.size() > 1 || !whole_chunk);
+        std::size_t at = 0;
+        while (at < chunk.size()) {
+            const std::optional<Candidate> next = capped_ ? std::nullopt : next_candidate(chunk, at, by_literal, whole_chunk);
+            if (!next) break;
+            if (next->from > at) pass_lines(chunk.substr(at, next->from - at));
+            const std::string_view line = chunk.substr(next->from, next->to - next->from);
+            take_line(line, next->matches || line_matches(line));
+            at = next->to + 1;
+        }
+        if (at < chunk.size()) pass_lines(chunk.substr(at));
+    }
+
+    // The next line from `at` (a line start) on that may match; none when no line can.
+    std::optional<Candidate> next_candidate(std::string_view chunk, std::size_t at, bool by_literal,
+                                            bool whole_chunk) const {
+        if (!search_.literal.empty()) {
+            const std::size_t found = search_.literal.find(chunk, at);
+            if (found == std::string_view::npos) return std::nullopt;
+            if (by_literal) return Candidate{line_start(chunk, found), chunk.find('\n', found), search_.literal_is_pattern};
+        }
+        if (whole_chunk) {
+            re2::StringPiece match;
+            if (!expressions_.chunk->Match(chunk, at, chunk.size(), RE2::UNANCHORED, &match, 1)) return std::nullopt;
+            const std::size_t found = static_cast<std::size_t>(match.data() - chunk.data());
+            if (found >= chunk.size()) return std::nullopt;  // an empty match after the last line
+            // The match lies within one line (it never spans "\n"), and that line matches on its own.
+            return Candidate{line_start(chunk, found), chunk.find('\n', found), true};
+        }
+        return Candidate{at, chunk.find('\n', at), false};
+    }
+
+    bool line_matches(std::string_view line) const {
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!search_.literal.empty() && search_.literal.find(line) == std::string_view::npos) return false;
+        return search_.literal_is_pattern || RE2::PartialMatch(line, *expressions_.line);
+    }
+
+    // Whole lines none of which matches: those a pending after-context still wants are taken one by
+    // one, the rest are counted, their last few kept for the before-context of a later match.
+    void pass_lines(std::string_view lines) {
+        std::size_t at = 0;
+        while (queued() && at < lines.size()) {
+            const std::size_t end = lines.find('\n', at);
+            take_line(lines.substr(at, end - at), false);
+            at = end + 1;
+        }
+        if (at < lines.size()) skip_lines(lines.substr(at));
     }
 
     void skip_lines(std::string_view chunk) {
-        if (search_.mode != Mode::Content || search_.context == 0 || capped_) {
+        if (search_.mode != Mode::Content) return;  // line numbers are only written in content mode
+        if (search_.context == 0 || capped_) {
             lines_ += count_line_feeds(chunk);
             return;
         }
@@ -315,28 +394,19 @@ private:
         for (std::size_t k = 0; k < tail.size(); ++k) remember(lines_ - 1 - k, tail[k]);
     }
 
-    // Whole lines, each ended by "\n".
-    void scan_lines(std::string_view chunk) {
-        std::size_t at = 0;
-        while (at < chunk.size()) {
-            const std::size_t end = chunk.find('\n', at);
-            scan_line(chunk.substr(at, end - at));
-            at = end + 1;
-        }
-    }
-
     void remember(std::uint64_t index, std::string_view line) {
         Slot& slot = ring_[index % kRingSize];
         slot.index = index;
         slot.text = clip_line_200(line);
     }
 
-    void scan_line(std::string_view line) {
+    // The next line of the file, and whether it matches.
+    void take_line(std::string_view line, bool matches) {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const std::uint64_t i = lines_++;
         const bool content = search_.mode == Mode::Content;
         if (content && (search_.context > 0 || queued())) remember(i, line);
-        if (!capped_ && RE2::PartialMatch(line, search_.line_expression)) {
+        if (!capped_ && matches) {
             ++result_.matches;
             if (content) {
                 if (!(search_.context > 0 || queued())) remember(i, line);
@@ -386,6 +456,7 @@ private:
     };
 
     const SearchSettings& search_;
+    const ThreadExpressions& expressions_;
     const std::uint64_t base_results_;
     FileResult result_;
     std::uint64_t lines_ = 0;
@@ -491,14 +562,6 @@ ToolOutput run_grep_tool(const Json& arguments, const std::filesystem::path& roo
             "정규식 오류: {}\n(grep 은 RE2 문법입니다 — lookahead(?=)/lookbehind(?<=)/backreference(\\1) 미지원. 단순 패턴으로 "
             "바꾸거나 여러 번 검색하세요.)",
             line_expression.error()));
-    std::unique_ptr<RE2> chunk_expression;
-    if (chunk_test_is_sound(*pattern)) {
-        RE2::Options chunk_options = options;
-        chunk_options.set_never_nl(true);
-        chunk_expression = std::make_unique<RE2>("(?m)" + *pattern, chunk_options);
-        if (!chunk_expression->ok()) chunk_expression.reset();
-    }
-
     const std::uint64_t max_results = integer_argument(arguments, "max_results").value_or(kDefaultMaxResults);
     const std::uint64_t context = std::min(integer_argument(arguments, "context").value_or(0), kMaxContext);
     const Mode mode = mode_of(text_argument(arguments, "output_mode"));
@@ -516,10 +579,17 @@ ToolOutput run_grep_tool(const Json& arguments, const std::filesystem::path& roo
         start = confined->string();
     }
 
-    const std::string literal_text = required_literal(*pattern, bool_argument(arguments, "ignore_case"));
-    const LiteralFinder literal(literal_text);
-    const SearchSettings settings{line_expression, chunk_expression.get(), literal, mode,
-                                  mode == Mode::Content ? context : 0, max_results};
+    const RequiredLiteral required = required_literal(*pattern, bool_argument(arguments, "ignore_case"));
+    const LiteralFinder literal(required.text);
+    const SearchSettings settings{next_search_serial(),
+                                  *pattern,
+                                  options,
+                                  chunk_test_is_sound(*pattern),
+                                  literal,
+                                  required.whole_pattern,
+                                  mode,
+                                  mode == Mode::Content ? context : 0,
+                                  max_results};
     Search search{settings};
     const std::string root_text = root.string();
     const std::shared_ptr<vantorel_core::WorkPool> pool = vantorel_core::file_pool();

@@ -1,0 +1,390 @@
+#include "tools/required_literal.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/utf8.hpp"
+
+namespace agent {
+
+namespace {
+
+// What the parse knows of every match of a part of the pattern.
+struct Known {
+    std::optional<std::string> exact;  // every match is this text
+    std::string prefix;                // every match begins with it
+    std::string suffix;                // every match ends with it
+    std::string best;                  // the longest text every match holds
+    bool plain = true;                 // literal text only: no assertion, class or repeat
+};
+
+Known text_known(std::string text) {
+    Known known;
+    known.prefix = known.suffix = known.best = text;
+    known.exact = std::move(text);
+    return known;
+}
+
+// A part that may match in many ways, or one this reader does not follow.
+Known nothing_known() {
+    Known known;
+    known.plain = false;
+    return known;
+}
+
+// An anchor or boundary: it matches no text, but not everywhere.
+Known assertion_known() {
+    Known known = text_known("");
+    known.plain = false;
+    return known;
+}
+
+const std::string& longer(const std::string& a, const std::string& b) { return b.size() > a.size() ? b : a; }
+
+// `a` and then `b`: the end of one and the start of the other join into a longer run.
+Known followed_by(const Known& a, const Known& b) {
+    if (a.exact && b.exact) {
+        Known known = text_known(*a.exact + *b.exact);
+        known.plain = a.plain && b.plain;
+        return known;
+    }
+    Known known;
+    known.plain = false;
+    known.prefix = a.exact ? *a.exact + b.prefix : a.prefix;
+    known.suffix = b.exact ? a.suffix + *b.exact : b.suffix;
+    known.best = longer(longer(a.best, b.best), a.suffix + b.prefix);
+    known.best = longer(longer(known.best, known.prefix), known.suffix);
+    return known;
+}
+
+// One or more matches of `part` in a row: each begins and ends as one match of it does.
+Known repeated(const Known& part) {
+    Known known;
+    known.plain = false;
+    known.prefix = part.prefix;
+    known.suffix = part.suffix;
+    known.best = part.best;
+    return known;
+}
+
+// Reads a pattern that RE2 has compiled, so only what RE2 accepts needs to be followed; anything
+// else gives up, and a part it cannot place is taken as matching in unknown ways.
+class PatternReader {
+public:
+    PatternReader(std::string_view pattern, bool ignore_case) : pattern_(pattern), fold_(ignore_case) {}
+
+    std::optional<Known> read() {
+        Known known = alternation();
+        if (failed_ || at_ != pattern_.size()) return std::nullopt;
+        return known;
+    }
+
+private:
+    // A character an escape or a class stands for, or none when it stands for several.
+    enum class EscapeKind { Character, Class, Assertion, Quote };
+    struct Escape {
+        EscapeKind kind;
+        std::string text;
+    };
+
+    bool more() const { return at_ < pattern_.size() && !failed_; }
+    char peek() const { return pattern_[at_]; }
+    Known fail() {
+        failed_ = true;
+        return nothing_known();
+    }
+
+    Known alternation() {
+        Known first = concatenation();
+        bool several = false;
+        while (more() && peek() == '|') {
+            ++at_;
+            concatenation();
+            several = true;
+        }
+        return several ? nothing_known() : first;
+    }
+
+    Known concatenation() {
+        Known known = text_known("");
+        while (more() && peek() != '|' && peek() != ')') {
+            const Known part = atom();
+            known = followed_by(known, quantified(part));
+        }
+        return known;
+    }
+
+    Known atom() {
+        switch (peek()) {
+            case '(':
+                return group();
+            case '[':
+                return character_class();
+            case '.':
+                ++at_;
+                return nothing_known();
+            case '^':
+            case '$':
+                ++at_;
+                return assertion_known();
+            case '\\':
+                ++at_;
+                return escaped_atom();
+            case '*':
+            case '+':
+            case '?':
+                return fail();
+            default:
+                return literal_character(take_character());
+        }
+    }
+
+    // The repeats after a part: any that allows none leaves nothing known.
+    Known quantified(Known part) {
+        while (more()) {
+            const char c = peek();
+            if (c == '*' || c == '?') {
+                ++at_;
+                part = nothing_known();
+            } else if (c == '+') {
+                ++at_;
+                part = repeated(part);
+            } else if (c == '{') {
+                const std::optional<unsigned long> least = repeat_count();
+                if (!least) break;  // not a repeat: a literal "{" follows
+                part = *least >= 1 ? repeated(part) : nothing_known();
+            } else {
+                break;
+            }
+            if (more() && peek() == '?') ++at_;  // non-greedy
+        }
+        return part;
+    }
+
+    // "{n}", "{n,}" or "{n,m}": the least count; none (nothing read) when the brace starts no repeat.
+    std::optional<unsigned long> repeat_count() {
+        std::size_t at = at_ + 1;
+        const std::size_t digits = at;
+        while (at < pattern_.size() && std::isdigit(static_cast<unsigned char>(pattern_[at]))) ++at;
+        if (at == digits || at - digits > 9) return std::nullopt;
+        const unsigned long least = std::stoul(std::string(pattern_.substr(digits, at - digits)));
+        if (at < pattern_.size() && pattern_[at] == ',') {
+            ++at;
+            while (at < pattern_.size() && std::isdigit(static_cast<unsigned char>(pattern_[at]))) ++at;
+        }
+        if (at >= pattern_.size() || pattern_[at] != '}') return std::nullopt;
+        at_ = at + 1;
+        return least;
+    }
+
+    Known group() {
+        ++at_;  // "("
+        const bool outer_fold = fold_;
+        if (more() && peek() == '?') {
+            ++at_;
+            if (more() && peek() == 'P') {  // (?P<name>...)
+                const std::size_t close = pattern_.find('>', at_);
+                if (pattern_.substr(at_, 2) != "P<" || close == std::string_view::npos) return fail();
+                at_ = close + 1;
+            } else {
+                bool negated = false;
+                while (more() && peek() != ')' && peek() != ':') {
+                    const char flag = pattern_[at_++];
+                    if (flag == '-') negated = true;
+                    else if (flag == 'i') fold_ = !negated;
+                    else if (flag != 'm' && flag != 's' && flag != 'U') return fail();
+                }
+                if (!more()) return fail();
+                // "(?flags)" holds for the rest of the enclosing group, which restores the case rule.
+                if (pattern_[at_++] == ')') return text_known("");
+            }
+        }
+        Known inner = alternation();
+        if (!more() || peek() != ')') return fail();
+        ++at_;
+        fold_ = outer_fold;
+        return inner;
+    }
+
+    // A class of one character is that character; any other class matches in several ways.
+    Known character_class() {
+        ++at_;  // "["
+        bool negated = false;
+        if (more() && peek() == '^') {
+            negated = true;
+            ++at_;
+        }
+        std::vector<std::string> members;
+        bool several = false;
+        for (bool first = true; more() && (first || peek() != ']'); first = false) {
+            if (pattern_.substr(at_, 2) == "[:") {
+                const std::size_t close = pattern_.find(":]", at_ + 2);
+                if (close == std::string_view::npos) return fail();
+                at_ = close + 2;
+                several = true;
+                continue;
+            }
+            const std::optional<std::string> member = class_character();
+            if (member) members.push_back(*member);
+            else several = true;
+            if (at_ + 1 < pattern_.size() && peek() == '-' && pattern_[at_ + 1] != ']') {  // a range
+                ++at_;
+                class_character();
+                several = true;
+            }
+        }
+        if (!more()) return fail();
+        ++at_;  // "]"
+        if (negated || several || members.size() != 1) return nothing_known();
+        return literal_character(members.front());
+    }
+
+    std::optional<std::string> class_character() {
+        if (peek() != '\\') return take_character();
+        ++at_;
+        const Escape escape = read_escape();
+        if (escape.kind != EscapeKind::Character) return std::nullopt;
+        return escape.text;
+    }
+
+    Known escaped_atom() {
+        const Escape escape = read_escape();
+        switch (escape.kind) {
+            case EscapeKind::Character:
+                return literal_character(escape.text);
+            case EscapeKind::Assertion:
+                return assertion_known();
+            case EscapeKind::Quote: {
+                Known known = text_known("");
+                for (std::size_t at = 0; at < escape.text.size();) {
+                    const std::size_t length = character_length(escape.text, at);
+                    known = followed_by(known, literal_character(escape.text.substr(at, length)));
+                    at += length;
+                }
+                return known;
+            }
+            case EscapeKind::Class:
+                break;
+        }
+        return nothing_known();
+    }
+
+    // The escape after a backslash.
+    Escape read_escape() {
+        if (!more()) {
+            failed_ = true;
+            return {EscapeKind::Class, {}};
+        }
+        const char c = pattern_[at_++];
+        switch (c) {
+            case 'a': return {EscapeKind::Character, "\a"};
+            case 'f': return {EscapeKind::Character, "\f"};
+            case 't': return {EscapeKind::Character, "\t"};
+            case 'n': return {EscapeKind::Character, "\n"};
+            case 'r': return {EscapeKind::Character, "\r"};
+            case 'v': return {EscapeKind::Character, "\v"};
+            case 'x': return hex_character();
+            case 'b':
+            case 'B':
+            case 'A':
+            case 'z':
+                return {EscapeKind::Assertion, {}};
+            case 'Q': {
+                const std::size_t end = pattern_.find("\\E", at_);
+                std::string text(pattern_.substr(at_, end == std::string_view::npos ? std::string_view::npos : end - at_));
+                at_ = end == std::string_view::npos ? pattern_.size() : end + 2;
+                return {EscapeKind::Quote, std::move(text)};
+            }
+            case 'p':
+            case 'P':
+                if (more() && peek() == '{') {
+                    const std::size_t close = pattern_.find('}', at_);
+                    if (close == std::string_view::npos) failed_ = true;
+                    else at_ = close + 1;
+                } else if (more()) {
+                    at_ += character_length(pattern_, at_);
+                }
+                return {EscapeKind::Class, {}};
+            default:
+                break;
+        }
+        if (c >= '0' && c <= '7') {  // an octal code: not followed
+            for (int digits = 0; digits < 2 && more() && peek() >= '0' && peek() <= '7'; ++digits) ++at_;
+            return {EscapeKind::Class, {}};
+        }
+        // \d, \s, \w and their opposites, \C and anything else that is not punctuation.
+        if (static_cast<unsigned char>(c) >= 0x80 || std::isalnum(static_cast<unsigned char>(c)))
+            return {EscapeKind::Class, {}};
+        return {EscapeKind::Character, std::string(1, c)};
+    }
+
+    // "\xHH" or "\x{H...}".
+    Escape hex_character() {
+        std::size_t begin = at_, end = at_ + 2;
+        if (more() && peek() == '{') {
+            begin = at_ + 1;
+            end = pattern_.find('}', begin);
+            if (end == std::string_view::npos) {
+                failed_ = true;
+                return {EscapeKind::Class, {}};
+            }
+            at_ = end + 1;
+        } else {
+            at_ = std::min(end, pattern_.size());
+        }
+        const std::string digits(pattern_.substr(begin, end - begin));
+        if (digits.empty() || digits.size() > 6 ||
+            digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+            return {EscapeKind::Class, {}};
+        const unsigned long code = std::stoul(digits, nullptr, 16);
+        if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {EscapeKind::Class, {}};
+        std::string text;
+        vantorel_core::append_utf8(text, static_cast<char32_t>(code));
+        return {EscapeKind::Character, std::move(text)};
+    }
+
+    static std::size_t character_length(std::string_view text, std::size_t at) {
+        const std::size_t length = vantorel_core::utf8_sequence_length(text, at);
+        return length == 0 ? 1 : length;
+    }
+
+    std::string take_character() {
+        const std::size_t length = character_length(pattern_, at_);
+        std::string character(pattern_.substr(at_, length));
+        at_ += length;
+        return character;
+    }
+
+    // A character compared without case is no literal unless case cannot change it: only ASCII
+    // characters other than letters are sure of that (folding reaches beyond ASCII, as "k" to
+    // the Kelvin sign).
+    Known literal_character(std::string character) const {
+        const bool caseless = character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x80 &&
+                              !std::isalpha(static_cast<unsigned char>(character[0]));
+        if (fold_ && !caseless) return nothing_known();
+        return text_known(std::move(character));
+    }
+
+    std::string_view pattern_;
+    std::size_t at_ = 0;
+    bool fold_;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+RequiredLiteral required_literal(std::string_view pattern, bool ignore_case) {
+    const std::optional<Known> known = PatternReader(pattern, ignore_case).read();
+    if (!known) return {};
+    RequiredLiteral literal;
+    literal.text = known->best;
+    literal.whole_pattern = known->exact && known->plain && !literal.text.empty() &&
+                            literal.text.find_first_of("\r\n") == std::string::npos;
+    return literal;
+}
+
+}  // namespace agent
