@@ -7,7 +7,9 @@
 //   copies the lines out of the session);
 //   the editor with a 400,000-byte file of 10,000 lines, active, the caret in the middle: a frame with the
 //   text unchanged (tables_built_per_frame 0) and a frame after one typed character (the line-start table
-//   built again, the line count unchanged), each under 5 ms.
+//   built again, the line count unchanged), each under 5 ms;
+//   a file of one 200,000-character line opened as a click in the tree opens it, and a frame after a key:
+//   each under 16 ms (the line is shown cut, so no frame shapes all of it).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -239,6 +241,49 @@ void BM_EditorTypedCharacterFrame(benchmark::State& state) {
     state.counters["lines"] = static_cast<double>(e.h.view.read().editor_line_count);
 }
 BENCHMARK(BM_EditorTypedCharacterFrame)->Unit(benchmark::kMillisecond);
+
+// A minified file: one line of 200,000 characters between two short ones.
+std::string one_long_line_file() {
+    std::string text = "// minified\n";
+    while (text.size() < 200'000) text += "var a=1;";
+    return text + "\n// end\n";
+}
+
+void open_long_line(Harness& h, const std::string& text) {
+    h.change([&](RootView& v) {
+        v.show_workbench = true;
+        v.open_file = vantorel_core::EditorDoc::open_file_text("dist/app.min.js", (h.dir / "app.min.js").string(),
+                                                               text, vantorel_core::Language::English);
+        v.editor_focused = true;
+        v.input_focused = false;
+        v.editor_line_count = -1;
+    });
+}
+
+void BM_EditorLongLineFirstFrame(benchmark::State& state) {
+    Harness h{[](RootView& v, ui::Window& w, ui::Context<RootView>& cx) {
+        return vantorel::panes::render_editor_pane(v, w, cx);
+    }};
+    const std::string text = one_long_line_file();
+    for (auto _ : state) {
+        open_long_line(h, text);
+        h.frame();
+    }
+}
+BENCHMARK(BM_EditorLongLineFirstFrame)->Unit(benchmark::kMillisecond);
+
+void BM_EditorLongLineKeystrokeFrame(benchmark::State& state) {
+    Harness h{[](RootView& v, ui::Window& w, ui::Context<RootView>& cx) {
+        return vantorel::panes::render_editor_pane(v, w, cx);
+    }};
+    open_long_line(h, one_long_line_file());
+    h.settle();
+    for (auto _ : state) {
+        h.change([](RootView& v) { v.open_file->buffer.set_cursor(20, vantorel_core::SelectionMode::Collapse); });
+        h.frame();
+    }
+}
+BENCHMARK(BM_EditorLongLineKeystrokeFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 
 #include "handlers/editor_close.hpp"
 #include "handlers/open_with_shell.hpp"
+#include "platform/files/beneath.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/services.hpp"
 #include "state/root_view.hpp"
@@ -84,6 +85,8 @@ void open_file(shell::RootView& view, std::string_view rel_path, platform::ui::C
     if (!may_drop_open_file(view, "open " + full.string())) return;
     view.open_file = vantorel_core::EditorDoc::open_file_text(std::string(rel_path), full.string(), *text,
                                                                view.language);
+    // A file this user may not write opens read-only, as a cut one does: a save would be refused.
+    if (!platform::files::may_write_file(full)) view.open_file->read_only = true;
     view.discard_attempt.reset();
     // The editor's line list starts again at the first line, whatever the old file's line count was.
     view.editor_line_count = -1;

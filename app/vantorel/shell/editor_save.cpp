@@ -1,20 +1,22 @@
 // Saving the editor's file (Ctrl+S, the editor's save button). A file that another program changed since it
 // was opened or saved is not overwritten by the first save: that one only warns, the next one writes.
 //
-// The new text goes to a temporary file in the file's own folder that is then renamed over it, so a write
-// that fails midway (a full disk) leaves the old file whole. The file keeps its permission bits, and a
-// symbolic link keeps being a link: the file it leads to is the one replaced. Where the folder allows no
-// new file, the file is written in place.
+// A file whose bytes differ from the text opened or last saved is changed outside, whether or not it still
+// reads as text. The writing itself is the file layer's: a file the user may not write is
+// refused, owner, group and mode are kept, and a failed write leaves the file as it was. A symbolic link
+// keeps being a link: the file it leads to is the one written. A failure is shown with its reason.
 
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "handlers/listener_frame.hpp"
 #include "platform/files/beneath.hpp"
 #include "platform/ui/entity.hpp"
 #include "state/root_view.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/store/whole_file.hpp"
+#include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::shell {
 namespace {
@@ -52,7 +54,7 @@ void RootView::save_editor_file(platform::ui::Context<RootView>& cx) {
 
     if (!doc.external_change) {
         // A file that cannot be read (deleted, say) is no outside change: it is written again.
-        const vantorel_core::WholeFile on_disk = vantorel_core::read_file_text(doc.full_path);
+        const vantorel_core::WholeFile on_disk = vantorel_core::read_file_bytes(doc.full_path);
         if (on_disk.ok() && doc.differs_from_saved(on_disk.contents)) {
             doc.external_change = true;
             vantorel_core::log::warn("vantorel", "파일 외부 변경 감지: {} — 다시 ⌘S 누르면 덮어씀", doc.full_path);
@@ -64,6 +66,9 @@ void RootView::save_editor_file(platform::ui::Context<RootView>& cx) {
     const auto written = replace_file_text(doc.full_path, doc.text_for_save());
     if (!written) {
         vantorel_core::log::warn("vantorel", "파일 저장 실패 {}: {}", doc.full_path, written.error().message);
+        const std::string name = fs::path(doc.rel_path).filename().string();
+        handlers::show_toast_text(*this, vantorel_core::i18n_lookup_with2(language, "editor.save_failed", name,
+                                                                          written.error().message));
     } else {
         doc.mark_saved();
         doc.external_change = false;

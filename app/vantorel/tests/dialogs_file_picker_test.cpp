@@ -27,6 +27,13 @@ const std::string kLongFolder =
 
 // README.md at the root, src/ui/view.rs, a deep folder, 35 similar notes, a file with a space in its name,
 // two equally good matches of different lengths, a binary file and one over 400,000 bytes.
+// `bytes` bytes of "x" in lines of a hundred bytes each, short enough for the editor to show whole.
+std::string hundred_byte_lines(std::size_t bytes) {
+    std::string text(bytes, 'x');
+    for (std::size_t i = 99; i < bytes; i += 100) text[i] = '\n';
+    return text;
+}
+
 void write_project(const std::filesystem::path& root) {
     using testing_support::write_file;
     write_file(root / "README.md", "# readme\n");
@@ -42,7 +49,7 @@ void write_project(const std::filesystem::path& root) {
     write_file(root / "keep/keep.txt", "short\n");
     write_file(root / "keep/keep.txt.old", "longer\n");
     write_file(root / "img/logo.bin", std::string("\xff\xfe\x00\x01\x80", 5));
-    write_file(root / "big.txt", std::string(450'000, 'x'));
+    write_file(root / "big.txt", hundred_byte_lines(450'000));
 }
 
 // A row's text: the name, then the folder.
@@ -276,7 +283,7 @@ TEST(FilePicker, EnterOrAClickOpensTheHighlightedFile) {
             EXPECT_EQ(v.open_file->read_only, c.read_only) << c.query;
             if (c.read_only) {
                 EXPECT_EQ(v.open_file->buffer.text,
-                          std::string(400'000, 'x') + vantorel_core::editor_cut_notice(vantorel_core::Language::English))
+                          hundred_byte_lines(400'000) + vantorel_core::editor_cut_notice(vantorel_core::Language::English))
                     << c.query << ": cut at 400,000 bytes, the notice behind";
             } else {
                 EXPECT_TRUE(v.editor_focused) << c.query;

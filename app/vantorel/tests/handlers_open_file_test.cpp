@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.hpp"
 #include "handlers/open_file.hpp"
 #include "handlers/open_with_shell.hpp"
 #include "handlers_root_host.hpp"
@@ -37,8 +38,15 @@ struct Project {
     RootHost host;
 };
 
+// `bytes` bytes of `fill` in lines of a hundred bytes each, short enough for the editor to show whole.
+std::string lines_of(std::size_t bytes, char fill) {
+    std::string text(bytes, fill);
+    for (std::size_t i = 99; i < bytes; i += 100) text[i] = '\n';
+    return text;
+}
+
 TEST(OpenFile, TextUpToTheLimitIsEditableBeyondItCutAndReadOnly) {
-    const std::string limit(vantorel_core::kEditorTextLimitBytes, 'a');
+    const std::string limit = lines_of(vantorel_core::kEditorTextLimitBytes, 'a');
     struct Case {
         std::string name;
         std::string content;
@@ -46,6 +54,11 @@ TEST(OpenFile, TextUpToTheLimitIsEditableBeyondItCutAndReadOnly) {
         bool read_only;
     };
     const std::string korean = "가";  // three bytes
+    std::string korean_lines;
+    while (korean_lines.size() < 2 * vantorel_core::kEditorTextLimitBytes) {
+        for (int i = 0; i < 1000; ++i) korean_lines += korean;
+        korean_lines += "\n";
+    }
     const std::vector<Case> cases = {
         {"exact.txt", limit, limit, false},
         {"one-more.txt", limit + "b", limit + vantorel_core::editor_cut_notice(vantorel_core::Language::English), true},
@@ -53,18 +66,11 @@ TEST(OpenFile, TextUpToTheLimitIsEditableBeyondItCutAndReadOnly) {
         {"split.txt", limit.substr(2) + korean + "tail",
          limit.substr(2) + vantorel_core::editor_cut_notice(vantorel_core::Language::English), true},
         // Characters that straddle the pieces the file is checked in are whole characters.
-        {"straddling.txt", std::string(65535, 'x') + korean + std::string(65533, 'y') + korean,
-         std::string(65535, 'x') + korean + std::string(65533, 'y') + korean, false},
-        {"long-korean.txt", [&] {
-             std::string text;
-             while (text.size() < 2 * vantorel_core::kEditorTextLimitBytes) text += korean;
-             return text;
-         }(),
-         [&] {
-             std::string text;
-             while (text.size() + korean.size() <= vantorel_core::kEditorTextLimitBytes) text += korean;
-             return text + vantorel_core::editor_cut_notice(vantorel_core::Language::English);
-         }(),
+        {"straddling.txt", lines_of(65535, 'x') + korean + lines_of(65533, 'y') + korean,
+         lines_of(65535, 'x') + korean + lines_of(65533, 'y') + korean, false},
+        {"long-korean.txt", korean_lines,
+         std::string(vantorel_core::cut_to_bytes(korean_lines, vantorel_core::kEditorTextLimitBytes)) +
+             vantorel_core::editor_cut_notice(vantorel_core::Language::English),
          true},
     };
     for (const Case& c : cases) {
@@ -125,9 +131,12 @@ TEST(OpenFile, AHugeFileOpensCutWithoutBeingReadIntoMemory) {
     const shell::RootView& view = p.host.view();
     ASSERT_TRUE(view.open_file);
     EXPECT_TRUE(view.open_file->read_only);
-    EXPECT_EQ(view.open_file->buffer.text.size(),
-              vantorel_core::kEditorTextLimitBytes + vantorel_core::editor_cut_notice(vantorel_core::Language::English).size());
-    EXPECT_EQ(view.open_file->buffer.text.substr(0, 10), "head line\n");
+    // Its second line, 400,000 NUL bytes up to the limit, is shown cut as any line too long to show whole.
+    const std::string& text = view.open_file->buffer.text;
+    EXPECT_EQ(text.substr(0, 10), "head line\n");
+    EXPECT_EQ(text.substr(10, 4096), std::string(4096, '\0'));
+    EXPECT_TRUE(text.ends_with(vantorel_core::editor_cut_notice(vantorel_core::Language::English)));
+    EXPECT_LT(text.size(), std::size_t{5000});
     // The peak resident size (in KiB) grew by far less than the file.
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024);
 }
@@ -197,6 +206,21 @@ TEST(FilePicker, EnterWithoutMatchesLeavesThePickerOpen) {
     p.host.with_view([&](shell::RootView& view, auto& cx) { view.open_picked_file(cx); });
     EXPECT_TRUE(p.host.view().file_picker_open);
     EXPECT_FALSE(p.host.view().open_file);
+}
+
+// A file the user may not write opens read-only, as a cut one does, and keeps the keyboard where it was.
+TEST(OpenFile, AFileTheUserMayNotWriteOpensReadOnly) {
+    Project p;
+    write_file(p.path("ro.txt"), "kept\n");
+    fs::permissions(p.path("ro.txt"), fs::perms(0444));
+    write_file(p.path("rw.txt"), "mine\n");
+    p.open("ro.txt");
+    ASSERT_TRUE(p.host.view().open_file);
+    EXPECT_TRUE(p.host.view().open_file->read_only);
+    EXPECT_EQ(p.host.view().open_file->buffer.text, "kept\n");
+    p.open("rw.txt");
+    ASSERT_TRUE(p.host.view().open_file);
+    EXPECT_FALSE(p.host.view().open_file->read_only);
 }
 
 TEST(OpenWithDefaultApp, OpensOnlyWhatExists) {

@@ -162,17 +162,17 @@ TEST_F(EditorPaneTest, HeaderNoticeAndSaveButtonPerState) {
     const std::vector<Case> cases = {
         {"as saved", false, false, false, {}, 4},
         {"edited", true, false, false, {"● Unsaved"}, 14},
-        {"changed on disk", false, true, false, {"⚠ Changed externally — ⌘S again to overwrite"}, 4},
+        {"changed on disk", false, true, false, {"⚠ Changed externally — Ctrl+S again to overwrite"}, 4},
         {"edited and changed on disk",
          true,
          true,
          false,
-         {"⚠ Changed externally — ⌘S again to overwrite"},
+         {"⚠ Changed externally — Ctrl+S again to overwrite"},
          14},
         {"read only", false, false, true, {"Read only"}, std::nullopt},
         {"read only with an edit in its buffer", true, false, true, {"Read only"}, std::nullopt},
     };
-    const std::vector<std::string> all = {"● Unsaved", "⚠ Changed externally — ⌘S again to overwrite",
+    const std::vector<std::string> all = {"● Unsaved", "⚠ Changed externally — Ctrl+S again to overwrite",
                                           "Read only"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,7 +194,7 @@ TEST_F(EditorPaneTest, HeaderNoticeAndSaveButtonPerState) {
         if (c.save_background) {
             EXPECT_EQ(save.front().background, std::optional<ui::Color>(theme_color(*c.save_background)));
             EXPECT_EQ(save.front().text_color, theme_color(*c.save_background == 14 ? 15 : 9));
-            EXPECT_EQ(save.front().text, "Save ⌘S");
+            EXPECT_EQ(save.front().text, "Save Ctrl+S");
         }
         EXPECT_EQ(window().element({"editor-close"}).text, "✕ Close");
     }
@@ -406,13 +406,13 @@ TEST_F(EditorPaneTest, SavingAfterAnotherWriterWarnsOnceThenOverwrites) {
     window().click({"editor-save"});
     window().run_until_idle();
     EXPECT_EQ(on_disk("shared.txt"), "theirs\n");
-    EXPECT_TRUE(shows_text("⚠ Changed externally — ⌘S again to overwrite"));
+    EXPECT_TRUE(shows_text("⚠ Changed externally — Ctrl+S again to overwrite"));
     EXPECT_FALSE(shows_text("● Unsaved"));
 
     window().click({"editor-save"});
     window().run_until_idle();
     EXPECT_EQ(on_disk("shared.txt"), "one\nmine ");
-    EXPECT_FALSE(shows_text("⚠ Changed externally — ⌘S again to overwrite"));
+    EXPECT_FALSE(shows_text("⚠ Changed externally — Ctrl+S again to overwrite"));
     EXPECT_FALSE(shows_text("● Unsaved"));
     EXPECT_EQ(window().element({"editor-save"}).background, std::optional<ui::Color>(theme_color(4)))
         << "the button's look follows the save";

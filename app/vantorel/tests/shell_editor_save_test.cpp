@@ -3,17 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-
 #include "handlers/open_file.hpp"
 #include "handlers_root_host.hpp"
 #include "state/root_view.hpp"
+#include "testing/file_limits.hpp"
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/log/log.hpp"
 
@@ -22,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using handlers::testing::RootHost;
+using testing_support::FileSizeLimit;
 using testing_support::read_file;
 using testing_support::write_file;
 
@@ -94,13 +93,29 @@ TEST(SaveEditorFile, AfterAnOutsideChangeTheFirstSaveWarnsAndTheSecondOverwrites
     EXPECT_EQ(e.log.take(), (std::vector<LogLines::Line>{{Level::Info, "파일 저장: " + path}}));
 }
 
-TEST(SaveEditorFile, OutsideTextThatOnlyChangedLineEndsIsNoChange) {
-    Editor e("notes.txt", "a\nb\n");
-    e.set_text("a\nb\nc\n");
-    write_file(e.path, "a\r\nb\r\n");
-    e.save();
-    EXPECT_FALSE(e.doc().external_change);
-    EXPECT_EQ(read_file(e.path), "a\nb\nc\n");
+// A changed file is an outside change whether or not its bytes still read as UTF-8 text.
+TEST(SaveEditorFile, EveryOutsideChangeOfTheBytesWarnsFirst) {
+    struct Case {
+        const char* name;
+        std::string theirs;
+    };
+    const Case cases[] = {
+        {"utf-8 text", "a\nc\n"},
+        {"latin-1 bytes", "a\n\xe9t\xe9\n"},
+        {"a NUL byte", std::string("a\nb\0\n", 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Editor e("notes.txt", "a\nb\n");
+        e.set_text("a\nb\nmine\n");
+        write_file(e.path, c.theirs);
+        e.save();
+        EXPECT_TRUE(e.doc().external_change);
+        EXPECT_EQ(read_file(e.path), c.theirs);
+        e.save();
+        EXPECT_EQ(read_file(e.path), "a\nb\nmine\n");
+        EXPECT_FALSE(e.doc().external_change);
+    }
 }
 
 TEST(SaveEditorFile, ADeletedFileIsWrittenAgain) {
@@ -142,26 +157,6 @@ TEST(SaveEditorFile, ALinkStaysALinkAndItsTargetIsWritten) {
     EXPECT_EQ(read_file(e.path), "through the link\n");
 }
 
-// A file-size limit makes the write fail partway, as a full disk would.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limited = old_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, old_handler_);
-    }
-
-  private:
-    rlimit old_{};
-    void (*old_handler_)(int) = nullptr;
-};
-
 TEST(SaveEditorFile, AFailedWriteLeavesTheFileWholeAndTheEditorAsItWas) {
     const std::string original(3000, 'o');
     Editor e("big.txt", original);
@@ -175,6 +170,7 @@ TEST(SaveEditorFile, AFailedWriteLeavesTheFileWholeAndTheEditorAsItWas) {
     EXPECT_EQ(read_file(e.path), original);
     EXPECT_EQ(e.doc().buffer.text, longer);
     EXPECT_TRUE(e.doc().has_unsaved_edits());
+    EXPECT_EQ(e.host.view().toast, "Couldn't save big.txt: File too large (os error 27)");
     std::vector<LogLines::Line> lines = e.log.take();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].level, Level::Warn);

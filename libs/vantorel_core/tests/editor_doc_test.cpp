@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/utf8.hpp"
+
 namespace vantorel_core {
 namespace {
 
@@ -70,8 +72,38 @@ TEST(EditorDoc, UnsavedMarkAndSave) {
     EXPECT_FALSE(doc.has_unsaved_edits());
 }
 
+// `bytes` bytes of `fill` in lines of a hundred bytes each.
+std::string lines_of(std::size_t bytes, char fill) {
+    std::string text(bytes, fill);
+    for (std::size_t i = 99; i < bytes; i += 100) text[i] = '\n';
+    return text;
+}
+
+// A line too long to shape on every frame is shown cut with its length, and the file opens read-only; the
+// other lines stay whole.
+TEST(EditorDoc, ALongLineIsShownCutAndTheFileReadOnly) {
+    const std::string korean = "가";
+    std::string long_line;
+    while (long_line.size() < 200'000) long_line += korean;
+    const std::size_t characters = long_line.size() / korean.size();
+    EditorDoc doc = EditorDoc::open_file_text("a", "/a", "first\n" + long_line + "\nlast\n", Language::English);
+    EXPECT_TRUE(doc.read_only);
+    const std::string kept(cut_to_bytes(long_line, 4096));
+    EXPECT_EQ(doc.buffer.text, "first\n" + kept + " " +
+                                   i18n_lookup_with(Language::English, "editor.line_cut_notice",
+                                                    std::to_string(characters)) +
+                                   "\nlast\n");
+    EXPECT_EQ(i18n_lookup_with(Language::English, "editor.line_cut_notice", "66667"),
+              "…(this line has 66667 characters: only its beginning is shown, read-only)");
+
+    const std::string longest(4096, 'x');
+    EditorDoc whole = EditorDoc::open_file_text("a", "/a", "first\n" + longest + "\n", Language::English);
+    EXPECT_FALSE(whole.read_only);
+    EXPECT_EQ(whole.buffer.text, "first\n" + longest + "\n");
+}
+
 TEST(EditorDoc, LargeFilesAreCutAndReadOnly) {
-    const std::string limit(kEditorTextLimitBytes, 'a');
+    const std::string limit = lines_of(kEditorTextLimitBytes, 'a');
     EditorDoc whole = EditorDoc::open_file_text("a", "/a", limit, Language::Korean);
     EXPECT_FALSE(whole.read_only);
     EXPECT_EQ(whole.buffer.text, limit);
@@ -81,10 +113,10 @@ TEST(EditorDoc, LargeFilesAreCutAndReadOnly) {
     EXPECT_EQ(cut.buffer.text, limit + "\n\n…(파일이 커서 일부만 표시 — 읽기 전용)");
 
     // A cut never splits a character: the three-byte 한 that straddles the limit is left out whole.
-    const std::string straddling = std::string(kEditorTextLimitBytes - 1, 'a') + "한";
+    const std::string straddling = lines_of(kEditorTextLimitBytes - 1, 'a') + "한";
     EditorDoc cut_on_boundary = EditorDoc::open_file_text("a", "/a", straddling, Language::English);
     EXPECT_EQ(cut_on_boundary.buffer.text,
-              std::string(kEditorTextLimitBytes - 1, 'a') +
+              lines_of(kEditorTextLimitBytes - 1, 'a') +
                   "\n\n…(the file is too large: only its beginning is shown, read-only)");
 }
 

@@ -57,7 +57,56 @@ std::uint64_t hash_style(const TextStyle& s) {
     return h;
 }
 
+// The bytes of a symbol from the Control Pictures block, which shows a control character.
+constexpr std::size_t kSymbolBytes = 3;
+
+// C0 controls and DEL are not drawn by the shaper (a NUL even ends the text there). Tab and line feed keep
+// their meaning, and so does a CR that starts a CR LF.
+bool shown_as_symbol(std::string_view text, std::size_t at) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c == '\t' || c == '\n') return false;
+    if (c == '\r') return at + 1 >= text.size() || text[at + 1] != '\n';
+    return c < 0x20 || c == 0x7f;
+}
+
+// The text the layout holds: each control character replaced by its symbol (U+2400 + code, U+2421 for
+// DEL), one cell wide. `symbols` gets the offsets of those characters.
+std::string with_control_symbols(std::string_view text, std::vector<std::size_t>& symbols) {
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!shown_as_symbol(text, i)) {
+            if (!symbols.empty()) shown.push_back(text[i]);
+            continue;
+        }
+        if (symbols.empty()) {
+            shown.reserve(text.size() + 16);
+            shown.assign(text.substr(0, i));
+        }
+        const auto c = static_cast<unsigned char>(text[i]);
+        const unsigned code = c == 0x7f ? 0x21 : c;
+        shown += {static_cast<char>(0xe2), static_cast<char>(0x90), static_cast<char>(0x80 + code)};
+        symbols.push_back(i);
+    }
+    return shown;
+}
+
 }  // namespace
+
+std::size_t ShapedText::layout_index(std::size_t text_index) const {
+    const auto before = std::lower_bound(symbols.begin(), symbols.end(), text_index) - symbols.begin();
+    return text_index + static_cast<std::size_t>(before) * (kSymbolBytes - 1);
+}
+
+std::size_t ShapedText::text_index(std::size_t layout_index) const {
+    std::size_t passed = 0;
+    for (std::size_t symbol : symbols) {
+        const std::size_t start = symbol + passed * (kSymbolBytes - 1);
+        if (layout_index <= start) break;
+        if (layout_index < start + kSymbolBytes) return symbol;
+        ++passed;
+    }
+    return layout_index - passed * (kSymbolBytes - 1);
+}
 
 std::uint64_t hash_combine(std::uint64_t seed, std::uint64_t value) {
     value *= 0x9E3779B97F4A7C15ull;
@@ -117,7 +166,7 @@ std::size_t TextLayout::index_for_position(Point point) const {
     for (int i = 0; i < trailing && static_cast<std::size_t>(p - text) < length; ++i) {
         p = g_utf8_next_char(p);
     }
-    return std::min(static_cast<std::size_t>(p - text), length);
+    return shaped.text_index(std::min(static_cast<std::size_t>(p - text), length));
 }
 
 std::optional<CaretPosition> TextLayout::position_for_index(std::size_t index) const {
@@ -129,7 +178,7 @@ std::optional<CaretPosition> TextLayout::position_for_index(std::size_t index) c
         return std::nullopt;
     }
     PangoRectangle pos;
-    pango_layout_index_to_pos(shaped.layout, static_cast<int>(index), &pos);
+    pango_layout_index_to_pos(shaped.layout, static_cast<int>(shaped.layout_index(index)), &pos);
     CaretPosition caret;
     caret.origin = {state_->bounds.origin.x + static_cast<float>(pos.x) / PANGO_SCALE,
                     state_->bounds.origin.y + static_cast<float>(pos.y) / PANGO_SCALE};
@@ -176,7 +225,9 @@ std::shared_ptr<ShapedText> TextSystem::shape(std::string_view text, const std::
     if (runs) shaped->runs = *runs;
     PangoLayout* layout = pango_layout_new(context_);
     shaped->layout = layout;
-    pango_layout_set_text(layout, shaped->text.data(), static_cast<int>(shaped->text.size()));
+    const std::string shown = with_control_symbols(shaped->text, shaped->symbols);
+    const std::string& laid_out = shaped->symbols.empty() ? shaped->text : shown;
+    pango_layout_set_text(layout, laid_out.data(), static_cast<int>(laid_out.size()));
 
     PangoFontDescription* font = pango_font_description_new();
     pango_font_description_set_family(font, style.family == FontFamily::Mono ? kMonoFamilies : kSansFamilies);
@@ -205,7 +256,7 @@ std::shared_ptr<ShapedText> TextSystem::shape(std::string_view text, const std::
                                                                          : PANGO_ALIGN_LEFT);
 
     PangoAttrList* attrs = pango_attr_list_new();
-    std::size_t n = shaped->text.size();
+    std::size_t n = laid_out.size();
     insert(attrs,
            pango_attr_line_height_new_absolute(static_cast<int>(style.line_height_in_px() * PANGO_SCALE)), 0,
            n);
@@ -217,7 +268,8 @@ std::shared_ptr<ShapedText> TextSystem::shape(std::string_view text, const std::
     }
     if (runs) {
         for (const TextRun& run : *runs) {
-            std::size_t start = std::min(run.start, n), end = std::min(run.end, n);
+            std::size_t start = std::min(shaped->layout_index(std::min(run.start, shaped->text.size())), n);
+            std::size_t end = std::min(shaped->layout_index(std::min(run.end, shaped->text.size())), n);
             if (start >= end) {
                 continue;
             }

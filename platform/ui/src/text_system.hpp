@@ -20,7 +20,13 @@ namespace platform::ui {
 
 struct ShapedText {
     PangoLayout* layout = nullptr;
-    std::string text;  // the bytes the layout holds (offsets refer to them)
+    std::string text;  // the text as given; offsets refer to its bytes
+    // Where `text` holds a control character that the layout shows as its visible symbol (three bytes in
+    // the layout for one here), in order; empty for most texts, whose layout holds `text` itself.
+    std::vector<std::size_t> symbols;
+    // An offset into `text` as an offset into the layout's text, and back (inside a symbol: its start).
+    std::size_t layout_index(std::size_t text_index) const;
+    std::size_t text_index(std::size_t layout_index) const;
     float width = 0, height = 0;
     float baseline = 0;
     float line_height = 0;

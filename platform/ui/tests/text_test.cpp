@@ -49,6 +49,30 @@ TEST(StyledTextLayout, IndexAndPositionRoundTripOnKoreanEmojiAndMixedText) {
     }
 }
 
+// Control characters (a NUL, other C0 controls, DEL) are drawn as one visible symbol each; the text after
+// them is drawn, and every offset of the text as given has its own caret.
+TEST(StyledTextLayout, ControlCharactersAreDrawnAndTheTextAfterThemToo) {
+    const std::string samples[] = {std::string("ab\0cd", 5), std::string("x\0y", 3), "a\x01\x1b[b", "del\x7f!",
+                                   "lone\rcr", "tab\tstays"};
+    for (const std::string& sample : samples) {
+        SCOPED_TRACE(::testing::PrintToString(sample));
+        StyledText styled(sample, {TextRun{0, sample.size(), rgb(0xff0000), std::nullopt, std::nullopt, std::nullopt,
+                                           false, std::nullopt}});
+        Harness h([&](Window&) { return div().p(px(10)).child(div().w(px(380)).child(styled_text(styled))); });
+        TextLayout layout = styled.layout();
+        ASSERT_TRUE(layout.is_laid_out());
+        float previous_x = -1;
+        for (std::size_t offset = 0; offset <= sample.size(); ++offset) {
+            auto caret = layout.position_for_index(offset);
+            ASSERT_TRUE(caret.has_value()) << "@" << offset;
+            EXPECT_GT(caret->origin.x, previous_x) << "@" << offset << ": carets advance left to right";
+            previous_x = caret->origin.x;
+            Point probe{caret->origin.x + 0.25f, caret->origin.y + caret->line_height / 2};
+            EXPECT_EQ(layout.index_for_position(probe), offset) << "@" << offset;
+        }
+    }
+}
+
 TEST(StyledTextLayout, PointsOutsideTheGlyphsGiveTheNearestIndex) {
     StyledText styled("first line of text that wraps onto a second line");
     Harness h([&](Window&) { return div().child(div().w(px(150)).child(styled_text(styled))); });

@@ -3259,21 +3259,21 @@ constexpr TextRow kUiTexts[] = {
         "● غير محفوظ",  // ar
         "● Не сохранено"}},  // ru
     {"editor.external_changed", {
-        "⚠ Changed externally — ⌘S again to overwrite",  // en
-        "⚠ 외부에서 변경됨 — 덮어쓰려면 ⌘S를 다시 누르세요",  // ko
-        "⚠ มีการเปลี่ยนแปลงจากภายนอก — กด ⌘S อีกครั้งเพื่อเขียนทับ",  // th
-        "⚠ 外部で変更されました — 上書きするにはもう一度 ⌘S",  // ja
-        "⚠ 文件已在外部更改 — 再按一次 ⌘S 覆盖",  // zh
-        "⚠ 檔案已在外部變更 — 再按一次 ⌘S 覆寫",  // zh-hant
-        "⚠ Đã thay đổi bên ngoài — nhấn ⌘S lần nữa để ghi đè",  // vi
-        "⚠ Diubah dari luar — tekan ⌘S lagi untuk menimpa",  // id
-        "⚠ Modificado externamente: pulsa ⌘S otra vez para sobrescribir",  // es
-        "⚠ Alterado externamente — pressione ⌘S de novo para sobrescrever",  // pt
-        "⚠ Extern geändert — erneut ⌘S zum Überschreiben",  // de
-        "⚠ Modifié ailleurs — ⌘S à nouveau pour écraser",  // fr
-        "⚠ बाहर से बदला गया — ओवरराइट करने के लिए फिर से ⌘S दबाएँ",  // hi
-        "⚠ تغيّر من خارج المحرر — اضغط ⌘S مجددًا للكتابة فوقه",  // ar
-        "⚠ Изменён извне — нажмите ⌘S ещё раз, чтобы перезаписать"}},  // ru
+        "⚠ Changed externally — Ctrl+S again to overwrite",  // en
+        "⚠ 외부에서 변경됨 — 덮어쓰려면 Ctrl+S를 다시 누르세요",  // ko
+        "⚠ มีการเปลี่ยนแปลงจากภายนอก — กด Ctrl+S อีกครั้งเพื่อเขียนทับ",  // th
+        "⚠ 外部で変更されました — 上書きするにはもう一度 Ctrl+S",  // ja
+        "⚠ 文件已在外部更改 — 再按一次 Ctrl+S 覆盖",  // zh
+        "⚠ 檔案已在外部變更 — 再按一次 Ctrl+S 覆寫",  // zh-hant
+        "⚠ Đã thay đổi bên ngoài — nhấn Ctrl+S lần nữa để ghi đè",  // vi
+        "⚠ Diubah dari luar — tekan Ctrl+S lagi untuk menimpa",  // id
+        "⚠ Modificado externamente: pulsa Ctrl+S otra vez para sobrescribir",  // es
+        "⚠ Alterado externamente — pressione Ctrl+S de novo para sobrescrever",  // pt
+        "⚠ Extern geändert — erneut Strg+S zum Überschreiben",  // de
+        "⚠ Modifié ailleurs — Ctrl+S à nouveau pour écraser",  // fr
+        "⚠ बाहर से बदला गया — ओवरराइट करने के लिए फिर से Ctrl+S दबाएँ",  // hi
+        "⚠ تغيّر من خارج المحرر — اضغط Ctrl+S مجددًا للكتابة فوقه",  // ar
+        "⚠ Изменён извне — нажмите Ctrl+S ещё раз, чтобы перезаписать"}},  // ru
     {"editor.readonly", {
         "Read only",  // en
         "읽기 전용",  // ko
@@ -3291,21 +3291,21 @@ constexpr TextRow kUiTexts[] = {
         "للقراءة فقط",  // ar
         "Только чтение"}},  // ru
     {"editor.save", {
-        "Save ⌘S",  // en
-        "저장 ⌘S",  // ko
-        "บันทึก ⌘S",  // th
-        "保存 ⌘S",  // ja
-        "保存 ⌘S",  // zh
-        "儲存 ⌘S",  // zh-hant
-        "Lưu ⌘S",  // vi
-        "Simpan ⌘S",  // id
-        "Guardar ⌘S",  // es
-        "Salvar ⌘S",  // pt
-        "Speichern ⌘S",  // de
-        "Enregistrer ⌘S",  // fr
-        "सहेजें ⌘S",  // hi
-        "حفظ ⌘S",  // ar
-        "Сохранить ⌘S"}},  // ru
+        "Save Ctrl+S",  // en
+        "저장 Ctrl+S",  // ko
+        "บันทึก Ctrl+S",  // th
+        "保存 Ctrl+S",  // ja
+        "保存 Ctrl+S",  // zh
+        "儲存 Ctrl+S",  // zh-hant
+        "Lưu Ctrl+S",  // vi
+        "Simpan Ctrl+S",  // id
+        "Guardar Ctrl+S",  // es
+        "Salvar Ctrl+S",  // pt
+        "Speichern Strg+S",  // de
+        "Enregistrer Ctrl+S",  // fr
+        "सहेजें Ctrl+S",  // hi
+        "حفظ Ctrl+S",  // ar
+        "Сохранить Ctrl+S"}},  // ru
     {"editor.unsaved_discard", {
         "Unsaved changes in {name}: Ctrl+S saves, repeat to discard",  // en
         "{name}에 저장하지 않은 변경이 있습니다: Ctrl+S로 저장, 한 번 더 하면 버립니다",  // ko

@@ -2410,6 +2410,38 @@ constexpr TextRow kShownTexts[] = {
         "अन्य",  // hi
         "أخرى",  // ar
         "прочее"}},  // ru
+    {"editor.save_failed", {
+        "Couldn't save {name}: {reason}",  // en
+        "{name} 저장 실패: {reason}",  // ko
+        "บันทึก {name} ไม่ได้: {reason}",  // th
+        "{name} を保存できませんでした: {reason}",  // ja
+        "无法保存 {name}：{reason}",  // zh
+        "無法儲存 {name}：{reason}",  // zh-hant
+        "Không lưu được {name}: {reason}",  // vi
+        "Tidak dapat menyimpan {name}: {reason}",  // id
+        "No se pudo guardar {name}: {reason}",  // es
+        "Não foi possível salvar {name}: {reason}",  // pt
+        "{name} konnte nicht gespeichert werden: {reason}",  // de
+        "Impossible d'enregistrer {name} : {reason}",  // fr
+        "{name} सहेजा नहीं जा सका: {reason}",  // hi
+        "تعذّر حفظ {name}: {reason}",  // ar
+        "Не удалось сохранить {name}: {reason}"}},  // ru
+    {"editor.line_cut_notice", {
+        "…(this line has {n} characters: only its beginning is shown, read-only)",  // en
+        "…(이 줄은 {n}자라 앞부분만 표시 — 읽기 전용)",  // ko
+        "…(บรรทัดนี้มี {n} อักขระ: แสดงเพียงส่วนต้น อ่านอย่างเดียว)",  // th
+        "…（この行は {n} 文字のため先頭のみ表示 — 読み取り専用）",  // ja
+        "…（此行有 {n} 个字符，仅显示开头部分 — 只读）",  // zh
+        "…（此行有 {n} 個字元，僅顯示開頭部分 — 唯讀）",  // zh-hant
+        "…(dòng này có {n} ký tự: chỉ hiển thị phần đầu, chỉ đọc)",  // vi
+        "…(baris ini berisi {n} karakter: hanya bagian awal yang ditampilkan, hanya baca)",  // id
+        "…(esta línea tiene {n} caracteres: solo se muestra el principio, de solo lectura)",  // es
+        "…(esta linha tem {n} caracteres: só o início é exibido, somente leitura)",  // pt
+        "…(diese Zeile hat {n} Zeichen: nur ihr Anfang wird gezeigt, schreibgeschützt)",  // de
+        "…(cette ligne compte {n} caractères : seul le début est affiché, en lecture seule)",  // fr
+        "…(इस पंक्ति में {n} वर्ण हैं: केवल शुरुआत दिखाई गई है, केवल पढ़ने के लिए)",  // hi
+        "…(يحتوي هذا السطر على {n} حرفًا: تُعرض بدايته فقط، للقراءة فقط)",  // ar
+        "…(в этой строке {n} символов: показано только начало, только чтение)"}},  // ru
     {"editor.cut_notice", {
         "…(the file is too large: only its beginning is shown, read-only)",  // en
         "…(파일이 커서 일부만 표시 — 읽기 전용)",  // ko

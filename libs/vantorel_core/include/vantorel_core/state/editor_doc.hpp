@@ -30,8 +30,8 @@ struct EditorDoc {
 
     static EditorDoc open(std::string rel_path, std::string full_path, std::string_view file_text,
                           DocAccess access);
-    // `open` for a file's whole text as read: a text over kEditorTextLimitBytes is cut on a character
-    // boundary, gets the cut notice in `language` and opens read-only.
+    // `open` for a file's whole text as read: a text over kEditorTextLimitBytes, or a line of over 4,096 bytes,
+    // is cut on a character boundary, gets its cut notice in `language` and opens read-only.
     static EditorDoc open_file_text(std::string rel_path, std::string full_path, std::string_view file_text,
                                     Language language);
 

@@ -32,16 +32,22 @@ private:
 Outcome<ReadFile> open_for_reading_beneath(const std::filesystem::path& root, const std::filesystem::path& relative);
 
 enum class ReplaceMode {
-    // A temporary file beside the target, renamed over it; the target keeps its permission bits.
-    // Where the folder refuses a new file, the target is truncated and written in place.
+    // A temporary file beside the target, given the target's owner, group and permission bits, renamed
+    // over it. The target is rewritten in place instead where the folder refuses a new file, where the
+    // owner or group cannot be given, and where the file has more than one name.
     AtomicWhereAllowed,
     InPlace,
 };
 
-// Creates or replaces the file with exactly `content`. On failure a temporary file is removed and
-// the target is untouched (in place: it may have been truncated).
+// Creates or replaces the file with exactly `content`. A file this user may not write, or that has no
+// write bit at all, is refused ("Permission denied"). On failure the target is as it was: a temporary
+// file is removed, and a file rewritten in place gets its old bytes back.
 Outcome<void> write_file_beneath(const std::filesystem::path& root, const std::filesystem::path& relative,
                                  std::string_view content, ReplaceMode mode = ReplaceMode::AtomicWhereAllowed);
+
+// Whether write_file_beneath would write the file at `path` (following links) rather than refuse it: a
+// missing file may be created, an existing regular file needs a write bit and this user's right to write.
+bool may_write_file(const std::filesystem::path& path);
 
 // The error of a path that names something other than a file or a folder ("Not a regular file").
 SystemError not_a_regular_file();
