@@ -20,6 +20,7 @@
 #include "agent/turn/turn_services.hpp"
 #include "dashboard/snapshot.hpp"
 #include "engine/pane_agent_switch.hpp"
+#include "engine/prompt_submit.hpp"
 #include "engine_test_support.hpp"
 #include "log_lines.hpp"
 #include "platform/ui/window.hpp"
@@ -386,7 +387,7 @@ TEST(UpdateLoopTurnEnd, ATurnInAPaneNotShownIsStoredInItsOwnSessionWhileItRuns) 
     EXPECT_EQ(vantorel_core::load_session_messages(h.project_name(), "session one"),
               (std::vector<ChatMessage>{{ChatRole::User, "one"}, {ChatRole::Assistant, "streamed so far"}}));
     EXPECT_EQ(vantorel_core::load_session_messages(h.project_name(), "session zero"),
-              std::vector<ChatMessage>{{ChatRole::User, "zero"}});
+              (std::vector<ChatMessage>{{ChatRole::User, "zero"}}));
 }
 
 // The first answer titles a new session: the index then holds the session once, under its title, with the
