@@ -86,12 +86,13 @@ void submit_builtin(RootView& view, std::size_t pane) {
     const std::string project = pane < view.pane_roots.size() && view.pane_roots[pane]
                                     ? vantorel_core::path_basename(*view.pane_roots[pane])
                                     : std::string();
-    view.pane_turn_origin[pane] = shell::TurnOrigin{project, view.session_label};
     view.messages.push_back({vantorel_core::ChatRole::User, text});
     view.suggestions.clear();
     view.messages.push_back({vantorel_core::ChatRole::Assistant, std::string()});
 
+    // The save gives a conversation without a label its label, so the turn's session is known after it.
     view.save_state();
+    view.pane_turn_origin[pane] = shell::TurnOrigin{project, view.session_label};
     view.clear_input();
     {
         std::lock_guard lock(view.pane_output[pane]->mutex);

@@ -112,18 +112,14 @@ std::string mcp_servers_text(const std::vector<agent::McpServerConfig>& servers,
     return text;
 }
 
-void run_slash_command(RootView& view) {
-    const std::vector<std::size_t> rows = view.slash_matches();
-    if (!rows.empty()) {
-        const std::size_t row = rows[std::min(view.slash_selection, rows.size() - 1)];
-        if (vantorel_core::kSlashCommands[row].name == "new")
-            view.save_state();
-    }
+void run_slash_command(RootView& view, shell::Instant now) {
     const std::optional<std::string_view> accepted = view.accept_slash_command();
     if (!accepted)
         return;
     const std::string name(*accepted);
-    if (name == "new" || name == "clear") {
+    if (name == "new") {
+        view.start_new_session(now);
+    } else if (name == "clear") {
         view.save_state();
     } else if (name == "mcp") {
         list_mcp_servers(view);

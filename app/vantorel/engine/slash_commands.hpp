@@ -1,11 +1,13 @@
 #pragma once
-// The application's part of the composer's own slash commands: saves around "new" and "clear", the
-// project's MCP servers for "mcp", and a background compaction of the pane's conversation for "compact".
+// The application's part of the composer's own slash commands: the new session of "new", the save after
+// "clear", the project's MCP servers for "mcp", and a background compaction of the pane's conversation for
+// "compact".
 
 #include <string>
 #include <vector>
 
 #include "agent/mcp/mcp_client.hpp"
+#include "platform/ui/backend.hpp"
 #include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::shell {
@@ -17,7 +19,8 @@ namespace vantorel::engine {
 // The "mcp" answer for the configured servers (none: the text that tells how to add one).
 std::string mcp_servers_text(const std::vector<agent::McpServerConfig>& servers, vantorel_core::Language language);
 
-// Runs the slash command picked in the composer's popover.
-void run_slash_command(shell::RootView& view);
+// Runs the slash command picked in the composer's popover; "new" starts the session as the pane's button
+// does (`now` is the window clock's time).
+void run_slash_command(shell::RootView& view, platform::ui::Instant now);
 
 }  // namespace vantorel::engine

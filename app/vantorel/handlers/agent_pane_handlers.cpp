@@ -58,24 +58,7 @@ void stop_turn_keeping_queued(RootView& view) {
 
 void on_pane_new_session(RootView& view, platform::ui::Window& window, std::size_t pane) {
     view.switch_pane(pane);
-    view.save_state();
-    const std::size_t active = view.active_pane;
-    const bool builtin = active >= view.pane_agent.size() || view.pane_agent[active] == PaneAgent::Builtin;
-    if (builtin) {
-        stop_turn_keeping_queued(view);
-        const shell::Instant now = window.app().clock().now();
-        view.sidebar_mark = now.time_since_epoch() < kSessionRefreshLead ? now : now - kSessionRefreshLead;
-        view.new_session();
-    } else {
-        view.messages.clear();
-        view.older_messages.clear();
-    }
-    if (active < view.pane_turn_origin.size())
-        view.pane_turn_origin[active].reset();
-    release_pane_slot(view.pane_history, active);
-    view.restart_active_pane();
-    view.expanded_texts.clear();
-    view.save_state();
+    view.start_new_session(window.app().clock().now());
 }
 
 void on_load_more(RootView& view) {
@@ -90,6 +73,27 @@ void on_scrollbar_position(platform::ui::ListState& state, float y, float viewpo
 }  // namespace vantorel::handlers
 
 namespace vantorel::shell {
+
+void RootView::start_new_session(Instant now) {
+    save_state();
+    const std::size_t active = active_pane;
+    const bool builtin = active >= pane_agent.size() || pane_agent[active] == PaneAgent::Builtin;
+    if (builtin) {
+        handlers::stop_turn_keeping_queued(*this);
+        constexpr auto lead = handlers::kSessionRefreshLead;
+        sidebar_mark = now.time_since_epoch() < lead ? now : now - lead;
+        new_session();
+    } else {
+        messages.clear();
+        older_messages.clear();
+    }
+    if (active < pane_turn_origin.size())
+        pane_turn_origin[active].reset();
+    handlers::release_pane_slot(pane_history, active);
+    restart_active_pane();
+    expanded_texts.clear();
+    save_state();
+}
 
 void RootView::on_timeline_scroll(const platform::ui::ListScrollEvent& event) {
     if (event.first_visible == 0 && !older_messages.empty())

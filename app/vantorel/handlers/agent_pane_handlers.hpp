@@ -20,8 +20,7 @@ void on_pane_folder(RootView& view, RootContext& cx, std::size_t pane);
 void on_open_pane_folder(RootView& view, platform::ui::Window& window, const std::string& folder);
 // "pane-views": the pane becomes active and the workspace views dialog opens on its folder.
 void on_pane_views(RootView& view, std::size_t pane);
-// "pane-new": a new session in the pane (a new built-in session, or a fresh command-line agent session),
-// saved before and after.
+// "pane-new": the pane becomes active and gets a new session (`RootView::start_new_session`).
 void on_pane_new_session(RootView& view, platform::ui::Window& window, std::size_t pane);
 // "load-more": the next page of older messages in front of the timeline.
 void on_load_more(RootView& view);

@@ -28,9 +28,9 @@ void remove_file_reference(shell::RootView& view, std::size_t index) {
 
 void insert_mention(shell::RootView& view, std::string_view path) { view.insert_file_mention(path); }
 
-void run_slash_row(shell::RootView& view, std::size_t index) {
+void run_slash_row(shell::RootView& view, std::size_t index, shell::Instant now) {
     view.slash_selection = index;
-    engine::run_slash_command(view);
+    engine::run_slash_command(view, now);
 }
 
 }  // namespace vantorel::handlers

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ui/backend.hpp"
+
 namespace platform::ui {
 class Window;
 }
@@ -31,7 +33,7 @@ void remove_file_reference(shell::RootView& view, std::size_t index);
 // Replaces the composer's trailing "@" word by the mention of `path`.
 void insert_mention(shell::RootView& view, std::string_view path);
 
-// Highlights slash row `index` and runs the command it names.
-void run_slash_row(shell::RootView& view, std::size_t index);
+// Highlights slash row `index` and runs the command it names (`now`: the window clock's time).
+void run_slash_row(shell::RootView& view, std::size_t index, platform::ui::Instant now);
 
 }  // namespace vantorel::handlers

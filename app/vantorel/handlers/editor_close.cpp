@@ -15,7 +15,12 @@ bool holds_unsaved_text(const vantorel_core::EditorDoc& doc) {
 }
 
 bool may_drop_open_file(shell::RootView& view, std::string_view action) {
-    if (!view.open_file || !holds_unsaved_text(*view.open_file)) {
+    return may_drop_document(view, view.open_file ? &*view.open_file : nullptr, action);
+}
+
+bool may_drop_document(shell::RootView& view, const vantorel_core::EditorDoc* document,
+                       std::string_view action) {
+    if (!document || !holds_unsaved_text(*document)) {
         view.discard_attempt.reset();
         return true;
     }
@@ -25,7 +30,7 @@ bool may_drop_open_file(shell::RootView& view, std::string_view action) {
         return true;
     }
     view.discard_attempt = shell::DiscardAttempt{std::string(action), view.tick};
-    const std::string name = std::filesystem::path(view.open_file->rel_path).filename().string();
+    const std::string name = std::filesystem::path(document->rel_path).filename().string();
     show_toast_text(view, vantorel_core::i18n_lookup_with(view.language, "editor.unsaved_discard", name));
     return false;
 }

@@ -30,6 +30,10 @@ bool holds_unsaved_text(const vantorel_core::EditorDoc& doc);
 // with unsaved text only when the same action was refused within kDiscardRepeatSteps update steps. A refusal
 // shows the toast "editor.unsaved_discard" with the file's name and remembers the action and its step.
 bool may_drop_open_file(shell::RootView& view, std::string_view action);
+// The same check for `document` (none: nothing to drop), which may be another window's open file: the
+// refusal's toast and the remembered action are `view`'s.
+bool may_drop_document(shell::RootView& view, const vantorel_core::EditorDoc* document,
+                       std::string_view action);
 
 // Drops the open file with its unsaved changes and gives the keyboard back to the composer.
 void close_editor_file(shell::RootView& view);

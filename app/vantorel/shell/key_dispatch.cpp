@@ -21,6 +21,7 @@
 #include "platform/ui/app.hpp"
 #include "platform/ui/events.hpp"
 #include "platform/ui/services.hpp"
+#include "shell/open_windows.hpp"
 #include "shell/rename_field.hpp"
 #include "shell/selection_copies.hpp"
 #include "shell/terminal_keys.hpp"
@@ -285,9 +286,10 @@ Outcome run_user_binding(RootView& view, const Key& key) {
 
 // Escape and Ctrl+W close one thing, the topmost open layer: the palette (which takes the keys even over
 // the file picker), then the file picker, the pairing dialog, help, onboarding and the settings panel, the
-// menus and the search bar; the dialogs that close only by their own buttons keep the key from all beneath. Only when none of them is open do they close the open
-// file, which keeps unsaved edits unless the key comes again within a few seconds. False when nothing was
-// open.
+// menus and the search bar; the dialogs that close only by their own buttons keep the key from all beneath.
+// Only when none of them is open do they close the open file, and only where the editor is shown (the
+// workbench): the file keeps unsaved edits unless the key comes again within a few seconds. False when
+// nothing was open.
 bool close_topmost_layer(RootView& view, Context<RootView>& cx) {
     if (view.palette_open) {
         view.palette_open = false;
@@ -313,7 +315,7 @@ bool close_topmost_layer(RootView& view, Context<RootView>& cx) {
     } else if (view.search_open) {
         view.search_open = false;
         view.search_marked_range.reset();
-    } else if (view.open_file) {
+    } else if (view.open_file && view.show_workbench) {
         handlers::request_close_editor_file(view);
     } else {
         return false;
@@ -332,7 +334,7 @@ Outcome run_window_key(RootView& view, const Key& key, Window& window, Context<R
     auto default_of = [&view](ShortcutAction action) { return !view.has_custom_binding(action); };
     if (key.ctrl) {
         if (key.is("q") && !key.shift) {
-            if (handlers::may_drop_open_file(view, handlers::kQuitAction)) view.quit_saving(window.app());
+            if (may_quit_every_window(view, window.app())) view.quit_saving(window.app());
             return Outcome::Handled;
         }
         if (key.is("n") && key.shift) {
@@ -556,7 +558,7 @@ Outcome complete_mention(RootView& view, const Key& key) {
     return Outcome::Handled;
 }
 
-Outcome run_slash_popovers(RootView& view, const Key& key) {
+Outcome run_slash_popovers(RootView& view, const Key& key, Window& window) {
     const bool accept = key.is("tab") || key.is("enter");
     const std::int32_t step = key.is("up") ? -1 : key.is("down") ? 1 : 0;
     if (!accept && step == 0) return Outcome::Pass;
@@ -569,7 +571,7 @@ Outcome run_slash_popovers(RootView& view, const Key& key) {
     }
     if (view.slash_popup_open() && runs_builtin_agent(view)) {
         if (accept)
-            engine::run_slash_command(view);
+            engine::run_slash_command(view, window.app().clock().now());
         else
             view.move_slash_selection(step);
         return Outcome::Handled;
@@ -607,7 +609,7 @@ Outcome dispatch(RootView& view, KeyDownEvent& event, Window& window, Context<Ro
     if (outcome == Outcome::Pass) outcome = copy_selection(view, key, window);
     if (outcome == Outcome::Pass) outcome = pass_to_terminal(view, event, key, window);
     if (outcome == Outcome::Pass) outcome = complete_mention(view, key);
-    if (outcome == Outcome::Pass) outcome = run_slash_popovers(view, key);
+    if (outcome == Outcome::Pass) outcome = run_slash_popovers(view, key, window);
     if (outcome == Outcome::Pass) outcome = edit_composer(view, key, window, cx);
     return outcome;
 }

@@ -1,5 +1,5 @@
 // Enter in the command palette: the entry's own part runs in the window state, and the window adds what
-// needs it: saves around a new or forked session, a fresh command-line agent for a new session, and the
+// needs it: the new session (as the pane's button starts it), saves around a forked session, and the
 // project folder opened on the desktop.
 
 #include <algorithm>
@@ -16,9 +16,8 @@ void RootView::run_palette_item(platform::ui::Context<RootView>& cx) {
     const std::vector<std::size_t> rows = palette_matches();
     if (!rows.empty()) {
         const std::size_t selected = rows[std::min(palette_selection, rows.size() - 1)];
-        // The conversation left behind is saved before the new session empties it.
-        if (selected == vantorel_core::kPaletteNewSession || selected == vantorel_core::kPaletteForkSession)
-            save_state();
+        // The conversation left behind is saved before the fork empties it.
+        if (selected == vantorel_core::kPaletteForkSession) save_state();
     }
     switch (run_palette_selection()) {
         case vantorel_core::kPaletteForkSession:
@@ -28,8 +27,7 @@ void RootView::run_palette_item(platform::ui::Context<RootView>& cx) {
             handlers::open_with_shell(cx.app().services(), project_root);
             break;
         case vantorel_core::kPaletteNewSession:
-            restart_active_pane();
-            save_state();
+            start_new_session(cx.app().clock().now());
             break;
         default:
             break;

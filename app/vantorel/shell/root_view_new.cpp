@@ -16,6 +16,7 @@
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/key_dispatch.hpp"
+#include "shell/open_windows.hpp"
 #include "state/root_view.hpp"
 #include "vantorel_core/cli/cli_transcripts.hpp"
 #include "vantorel_core/git/git.hpp"
@@ -154,6 +155,7 @@ RootView::RootView(BuildKey, platform::ui::Window& window) : focus_handle(window
     signed_in = account.base_url.empty() || services.has_stored_account(account);
 
     ensure_pane_slots();
+    restore_pane_texts(settings.pane_session_labels, settings.pane_drafts);
     std::fill(pane_model_mode.begin(), pane_model_mode.end(), mode);
     const std::size_t panes = std::max<std::size_t>(pane_roots.size(), 1);
     pane_cli_session = settings.pane_cli_session;
@@ -284,6 +286,7 @@ void RootView::become_new_window(std::optional<std::string> folder) {
     std::fill(pane_agent.begin(), pane_agent.end(), PaneAgent::Builtin);
     for (auto& list : pane_messages) list.clear();
     messages.clear();
+    restore_pane_texts({}, {});
 
     std::string chosen = folder && !is_blank(*folder) ? *folder : working_directory().value_or("");
     if (!chosen.empty()) {
@@ -322,6 +325,7 @@ void RootView::become_restored_window(std::string id, const vantorel_core::Windo
     if (active < pane_roots.size()) active_pane = active;
     messages = active_pane < pane_messages.size() ? pane_messages[active_pane]
                                                   : std::vector<vantorel_core::ChatMessage>{};
+    restore_pane_texts(state.pane_session_labels, state.pane_drafts);
 
     engine::refill_cli_panes(*this, state.pane_mode);
     apply_pane_roles(state.pane_model_mode);
@@ -333,6 +337,7 @@ void RootView::become_restored_window(std::string id, const vantorel_core::Windo
 
 platform::ui::Entity<RootView> RootView::build(platform::ui::Window& window) {
     auto entity = window.app().new_entity<RootView>(BuildKey{}, window);
+    remember_root_view(window, entity.downgrade());
     // Scrolling the timeline to its top pages in older messages; the handler reaches the view weakly.
     entity.update([](RootView& view, platform::ui::Context<RootView>& cx) {
         view.timeline_list_state.set_scroll_handler(handlers::list_scroll_listener(

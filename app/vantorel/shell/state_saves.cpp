@@ -2,9 +2,11 @@
 // and a secondary window's layout record.
 
 #include <algorithm>
+#include <utility>
 
 #include "shell/state_writer.hpp"
 #include "state/root_view.hpp"
+#include "vantorel_core/store/session_store.hpp"
 #include "vantorel_core/store/settings.hpp"
 #include "vantorel_core/store/window_store.hpp"
 #include "vantorel_core/text/diff.hpp"
@@ -14,22 +16,96 @@ namespace vantorel::shell {
 
 namespace {
 
-// Every pane's list, with the active pane's entry replaced by the visible messages (the list extended with
-// empty lists when it does not reach the active pane).
-std::vector<std::vector<vantorel_core::ChatMessage>> panes_with_active(const RootView& view) {
-    std::vector<std::vector<vantorel_core::ChatMessage>> panes = view.pane_messages;
-    if (panes.size() < view.active_pane + 1) panes.resize(view.active_pane + 1);
-    panes[view.active_pane] = view.messages;
-    return panes;
+// A per-pane list with the active pane's entry replaced by what the window shows (the list extended with
+// empty entries when it does not reach the active pane).
+template <class T>
+std::vector<T> with_active_entry(std::vector<T> list, std::size_t active_pane, const T& shown) {
+    if (list.size() < active_pane + 1)
+        list.resize(active_pane + 1);
+    list[active_pane] = shown;
+    return list;
 }
 
-// The stored session the save writes: only for a built-in pane with a session label and a folder.
-std::optional<std::pair<std::string, std::string>> session_to_store(const RootView& view) {
-    const std::size_t pane = view.active_pane;
-    if (pane < view.pane_agent.size() && view.pane_agent[pane] != PaneAgent::Builtin) return std::nullopt;
-    if (view.session_label.empty()) return std::nullopt;
+std::vector<std::vector<vantorel_core::ChatMessage>> panes_with_active(const RootView& view) {
+    return with_active_entry(view.pane_messages, view.active_pane, view.messages);
+}
+
+std::vector<std::string> drafts_with_active(const RootView& view) {
+    return with_active_entry(view.pane_drafts, view.active_pane, view.input);
+}
+
+std::vector<std::string> session_labels_with_active(const RootView& view) {
+    return with_active_entry(view.pane_session_labels, view.active_pane, view.session_label);
+}
+
+// The per-pane texts as the saved window state keeps them: none at all when every one is empty, so a window
+// with nothing to keep writes its file as it always did.
+std::vector<std::string> texts_to_keep(std::vector<std::string> texts) {
+    if (std::all_of(texts.begin(), texts.end(), [](const std::string& text) { return text.empty(); }))
+        texts.clear();
+    return texts;
+}
+
+bool is_builtin_pane(const RootView& view, std::size_t pane) {
+    return pane >= view.pane_agent.size() || view.pane_agent[pane] == PaneAgent::Builtin;
+}
+
+// The project a pane's conversations are stored under: its folder's base name; none without a folder.
+std::optional<std::string> pane_project(const RootView& view, std::size_t pane) {
     if (pane >= view.pane_roots.size() || !view.pane_roots[pane]) return std::nullopt;
-    return std::pair{vantorel_core::path_basename(*view.pane_roots[pane]), view.session_label};
+    return vantorel_core::path_basename(*view.pane_roots[pane]);
+}
+
+// A built-in conversation with messages and a folder but no label yet gets a new one, so that this save
+// already stores it: a conversation without a label would be in no session when the pane moves on.
+void label_unlabelled_conversations(RootView& view) {
+    for (std::size_t pane = 0; pane < view.pane_count(); ++pane) {
+        if (!is_builtin_pane(view, pane) || !pane_project(view, pane))
+            continue;
+        const bool active = pane == view.active_pane;
+        if (!active && pane >= view.pane_session_labels.size())
+            continue;
+        std::string& label = active ? view.session_label : view.pane_session_labels[pane];
+        const bool has_messages = active
+                                      ? !view.messages.empty()
+                                      : pane < view.pane_messages.size() && !view.pane_messages[pane].empty();
+        if (label.empty() && has_messages)
+            label = view.add_new_session_label(pane);
+    }
+}
+
+// The conversations the save stores: every built-in pane's with a label and a folder, each under its own
+// session, the active pane's first; a session shown in two panes is stored from the first of them. A pane
+// not shown holds what it had when it was left, plus what its running turn wrote since; one without
+// messages has nothing the store lacks.
+std::vector<StoredConversation> conversations_to_store(const RootView& view) {
+    std::vector<StoredConversation> stored;
+    auto add = [&](std::size_t pane) {
+        if (!is_builtin_pane(view, pane))
+            return;
+        const std::optional<std::string> project = pane_project(view, pane);
+        const bool active = pane == view.active_pane;
+        if (!project || (!active && pane >= view.pane_session_labels.size()))
+            return;
+        const std::string& label = active ? view.session_label : view.pane_session_labels[pane];
+        if (label.empty())
+            return;
+        const bool listed = std::any_of(stored.begin(), stored.end(), [&](const StoredConversation& session) {
+            return session.project == *project && session.label == label;
+        });
+        if (listed)
+            return;
+        if (active) {
+            stored.push_back({*project, label, view.messages});
+        } else if (pane < view.pane_messages.size() && !view.pane_messages[pane].empty()) {
+            stored.push_back({*project, label, view.pane_messages[pane]});
+        }
+    };
+    add(view.active_pane);
+    for (std::size_t pane = 0; pane < view.pane_count(); ++pane)
+        if (pane != view.active_pane)
+            add(pane);
+    return stored;
 }
 
 std::string_view permission_mode_name(std::uint8_t mode) {
@@ -64,16 +140,60 @@ std::vector<std::string> workspace_tab_names(const RootView& view) {
 }  // namespace
 
 void RootView::save_state() {
+    label_unlabelled_conversations(*this);
     StateSnapshot snapshot;
     snapshot.window_key = save_key;
     snapshot.messages_path = messages_path;
     snapshot.panes_path = panes_path;
     snapshot.messages = messages;
     snapshot.panes = panes_with_active(*this);
-    snapshot.session = session_to_store(*this);
+    snapshot.sessions = conversations_to_store(*this);
+    snapshot.retired = std::exchange(retired_sessions, {});
     snapshot.is_secondary = is_secondary;
-    if (is_secondary) persist_window_layout(*this);
+    // The saved window state names the session of each pane's conversation; it is written with the
+    // conversations whenever a label changed, so a restart finds every conversation under its own session.
+    std::vector<std::string> labels = session_labels_with_active(*this);
+    const bool labels_changed = labels != recorded_session_labels;
+    recorded_session_labels = std::move(labels);
+    if (is_secondary) {
+        persist_window_layout(*this);
+    } else if (labels_changed) {
+        save_ui_settings();
+    }
     state_writer().submit(std::move(snapshot));
+}
+
+bool RootView::title_active_session() {
+    const std::string old_label = session_label;
+    if (!auto_title_session())
+        return false;
+    if (const std::optional<std::string> project = pane_project(*this, active_pane);
+        project && old_label != session_label)
+        retired_sessions.emplace_back(*project, old_label);
+    return true;
+}
+
+void RootView::restore_pane_texts(const std::vector<std::string>& labels,
+                                  const std::vector<std::string>& drafts) {
+    ensure_pane_slots();
+    for (std::size_t pane = 0; pane < pane_drafts.size(); ++pane)
+        pane_drafts[pane] = pane < drafts.size() ? drafts[pane] : std::string();
+    for (std::size_t pane = 0; pane < pane_session_labels.size(); ++pane) {
+        std::string label = pane < labels.size() ? labels[pane] : std::string();
+        // A label is taken back only for the conversation stored under it: one recorded before a later
+        // change that was never saved would store this pane's conversation over another session.
+        const std::optional<std::string> project = pane_project(*this, pane);
+        const std::vector<vantorel_core::ChatMessage> none;
+        const std::vector<vantorel_core::ChatMessage>& shown =
+            pane < pane_messages.size() ? pane_messages[pane] : none;
+        if (!label.empty() && (!project || vantorel_core::load_session_messages(*project, label) != shown))
+            label.clear();
+        pane_session_labels[pane] = std::move(label);
+    }
+    session_label =
+        active_pane < pane_session_labels.size() ? pane_session_labels[active_pane] : std::string();
+    set_input(active_pane < pane_drafts.size() ? pane_drafts[active_pane] : std::string());
+    recorded_session_labels = session_labels_with_active(*this);
 }
 
 void RootView::save_ui_settings() {
@@ -107,6 +227,8 @@ void RootView::save_ui_settings() {
     settings.codex_enabled = codex_enabled;
     settings.workspace_tabs = workspace_tab_names(*this);
     settings.workspace_tab = vantorel_core::workspace_tab_name(workspace_tab);
+    settings.pane_drafts = texts_to_keep(drafts_with_active(*this));
+    settings.pane_session_labels = texts_to_keep(session_labels_with_active(*this));
     settings.active_shell = show_workbench ? "workbench" : "workspace";
     settings.keybinds.clear();
     const std::vector<std::uint8_t> all_actions = {0, 1, 2, 3, 4, 5, 6, 7};
@@ -131,6 +253,8 @@ void persist_window_layout(const RootView& view) {
     state.mode = vantorel_core::agent_role_name(view.mode);
     state.active_pane = view.active_pane;
     state.panes_messages = panes_with_active(view);
+    state.pane_drafts = texts_to_keep(drafts_with_active(view));
+    state.pane_session_labels = texts_to_keep(session_labels_with_active(view));
     (void)vantorel_core::save_window_state(*view.window_id, state);
 }
 

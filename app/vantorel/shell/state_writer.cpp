@@ -14,10 +14,32 @@ void persist_workbench(const StateSnapshot& snapshot) {
         (void)vantorel_core::write_messages_file(snapshot.messages_path, snapshot.messages);
         (void)vantorel_core::write_panes_file(snapshot.panes_path, snapshot.panes);
     }
-    if (snapshot.session) {
-        (void)vantorel_core::save_session(snapshot.session->first, snapshot.session->second, snapshot.messages);
+    for (const StoredConversation& session : snapshot.sessions)
+        (void)vantorel_core::save_session(session.project, session.label, session.messages);
+    for (const auto& [project, label] : snapshot.retired) {
+        const bool written_again = std::any_of(
+            snapshot.sessions.begin(), snapshot.sessions.end(), [&](const StoredConversation& session) {
+                return session.project == project && session.label == label;
+            });
+        if (!written_again)
+            vantorel_core::delete_session(project, label);
     }
 }
+
+namespace {
+
+// Whether `newer` writes every session `older` writes, so that writing `older` first would change nothing
+// that stays.
+bool covers(const StateSnapshot& newer, const StateSnapshot& older) {
+    return std::all_of(older.sessions.begin(), older.sessions.end(), [&](const StoredConversation& old) {
+        return std::any_of(newer.sessions.begin(), newer.sessions.end(),
+                           [&](const StoredConversation& session) {
+                               return session.project == old.project && session.label == old.label;
+                           });
+    });
+}
+
+}  // namespace
 
 // Shared by the writer object and its thread, so that a thread still running when the object goes away (or
 // the process ends) never touches freed state.
@@ -43,12 +65,17 @@ void StateWriter::submit(StateSnapshot snapshot) {
     bool start_thread = false;
     {
         std::lock_guard lock(queue_->mutex);
-        std::erase_if(queue_->waiting,
-                      [&](const StateSnapshot& queued) {
-                          // Only a snapshot of the same session is superseded: one that stores another
-                          // session (the one left by a switch) still has to reach its file.
-                          return queued.window_key == snapshot.window_key && queued.session == snapshot.session;
-                      });
+        // Only a snapshot whose sessions the new one all writes is superseded: one that stores another
+        // session (the one left by a switch) still has to reach its file. The sessions it was to delete are
+        // deleted by the new one.
+        std::vector<std::pair<std::string, std::string>> retired;
+        std::erase_if(queue_->waiting, [&](StateSnapshot& queued) {
+            if (queued.window_key != snapshot.window_key || !covers(snapshot, queued))
+                return false;
+            retired.insert(retired.end(), queued.retired.begin(), queued.retired.end());
+            return true;
+        });
+        snapshot.retired.insert(snapshot.retired.begin(), retired.begin(), retired.end());
         queue_->waiting.push_back(std::move(snapshot));
         start_thread = !queue_->thread_started;
         queue_->thread_started = true;

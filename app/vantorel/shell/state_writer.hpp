@@ -21,19 +21,32 @@
 
 namespace vantorel::shell {
 
+// One pane's conversation as the save stores it: under (project, session label).
+struct StoredConversation {
+    std::string project;
+    std::string label;
+    std::vector<vantorel_core::ChatMessage> messages;
+    bool operator==(const StoredConversation&) const = default;
+};
+
 // What a save of one window writes; taken on the UI thread, owned by the writer afterwards.
 struct StateSnapshot {
     std::uint64_t window_key = 0;  // which window took it
     std::filesystem::path messages_path;
     std::filesystem::path panes_path;
-    std::vector<vantorel_core::ChatMessage> messages;               // the active pane's messages
-    std::vector<std::vector<vantorel_core::ChatMessage>> panes;     // every pane's list
-    std::optional<std::pair<std::string, std::string>> session;  // (project, session label) to store
+    std::vector<vantorel_core::ChatMessage> messages;            // the active pane's messages
+    std::vector<std::vector<vantorel_core::ChatMessage>> panes;  // every pane's list
+    // Every built-in pane's conversation, each under its own session, each session once.
+    std::vector<StoredConversation> sessions;
+    // Stored sessions, as (project, label), deleted after the conversations are written: the old labels
+    // of renamed sessions. One that `sessions` writes again stays.
+    std::vector<std::pair<std::string, std::string>> retired;
     bool is_secondary = false;
 };
 
-// Writes one snapshot: the first window's two conversation files, then the stored session. Every failure
-// is ignored; each store writes a temporary file and renames it, so a failed write keeps the old file.
+// Writes one snapshot: the first window's two conversation files, then the stored sessions, then the
+// retired ones are deleted. Every failure is ignored; each store writes a temporary file and renames it, so
+// a failed write keeps the old file.
 void persist_workbench(const StateSnapshot& snapshot);
 
 class StateWriter {

@@ -61,7 +61,7 @@ void finish_active_turn(RootView& view) {
     const bool same_session = pane < view.pane_turn_origin.size() && view.pane_turn_origin[pane] &&
                               *view.pane_turn_origin[pane] == current_origin(view);
     if (same_session) {
-        view.auto_title_session();
+        view.title_active_session();
         if (!view.messages.empty() && view.messages.back().role == vantorel_core::ChatRole::Assistant) {
             vantorel_core::SuggestionSplit split = vantorel_core::extract_suggestions(view.messages.back().text);
             view.messages.back().text = std::move(split.text);
@@ -139,8 +139,10 @@ bool handle_turn_ends(RootView& view) {
 }
 
 void save_during_long_turn(RootView& view, Instant now) {
-    const std::size_t pane = view.active_pane;
-    const bool running = is_builtin(view, pane) ? pane_busy_now(view, pane) : cli_turn_open(view, pane);
+    // Every pane's conversation is saved, so a turn running in a pane not shown is stored as it goes too.
+    bool running = false;
+    for (std::size_t pane = 0; pane < view.pane_count() && !running; ++pane)
+        running = is_builtin(view, pane) ? pane_busy_now(view, pane) : cli_turn_open(view, pane);
     if (!running) return;
     if (view.turn_autosave_at && now - *view.turn_autosave_at <= kTurnSaveInterval) return;
     view.sync_output_buffers();

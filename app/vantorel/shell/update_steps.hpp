@@ -18,7 +18,7 @@ bool command_line_busy(const RootView& view);
 // Turn ends of built-in panes: title and suggestions of the active pane's turn, queued messages sent (the
 // panes' drafts kept), the save. True when some turn ended (the step then saved).
 bool handle_turn_ends(RootView& view);
-// While the active pane's turn runs: a save at once, then every 30 s.
+// While a turn runs in any pane: a save at once, then every 30 s.
 void save_during_long_turn(RootView& view, Instant now);
 
 // Sends `text` from the active pane as if typed there; the composer's draft and its mentioned files are put

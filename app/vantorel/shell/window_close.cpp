@@ -5,6 +5,7 @@
 #include "agent/tools/shell_tool.hpp"
 #include "handlers/editor_close.hpp"
 #include "platform/ui/app.hpp"
+#include "shell/open_windows.hpp"
 #include "state/root_view.hpp"
 #include "vantorel_core/store/window_store.hpp"
 
@@ -30,10 +31,14 @@ void stop_every_turn(RootView& view) {
 }  // namespace
 
 void RootView::close_window(platform::ui::Window& window, platform::ui::Context<RootView>&) {
-    // An edited file keeps the window open until the close is asked for again.
-    if (!handlers::may_drop_open_file(*this, handlers::kQuitAction)) return;
     platform::ui::App& app = window.app();
-    if (app.window_count() > 1) {
+    // An edited file keeps the window open until the close is asked for again; the last window's close
+    // quits, which asks about every window.
+    const bool last = app.window_count() <= 1;
+    if (!(last ? may_quit_every_window(*this, app)
+               : handlers::may_drop_open_file(*this, handlers::kQuitAction)))
+        return;
+    if (!last) {
         // Another window stays: nothing is saved; a secondary window is forgotten so it is not reopened.
         if (auto id = std::exchange(window_id, std::nullopt)) vantorel_core::unregister_window(*id);
         stop_every_turn(*this);
@@ -44,13 +49,22 @@ void RootView::close_window(platform::ui::Window& window, platform::ui::Context<
 }
 
 void RootView::quit_saving(platform::ui::App& app) {
-    save_state();
-    stop_every_turn(*this);
+    // Quitting closes every window: each saves and stops its agents, not only this one.
+    for (const platform::ui::Entity<RootView>& other : open_root_views(app, this))
+        other.update([](RootView& view, platform::ui::Context<RootView>&) { view.end_for_quit(); });
+    end_for_quit();
     // Every shell command still running, of this window or another, ends before the program does: left
     // alone, its process group would go on changing the project after the program is gone.
     agent::end_shell_commands(kCommandEndWait);
-    // The application's quit waits, bounded, for the snapshot just handed to the background writer.
+    // The application's quit waits, bounded, for the snapshots just handed to the background writer.
     app.quit();
+}
+
+void RootView::end_for_quit() {
+    // The drafts are kept with the window's state, so the next start shows them again.
+    save_state();
+    save_ui_settings();
+    stop_every_turn(*this);
 }
 
 }  // namespace vantorel::shell

@@ -179,6 +179,9 @@ class RootView : public vantorel_core::AppState {
     void save_state();
     // Saves the window's UI state into the settings file (a secondary window: its layout record).
     void save_ui_settings();
+    // Titles the active pane's session from its first message (`auto_title_session`). The copy stored under
+    // the old label is deleted by the next save, once that save wrote the conversation under the new one.
+    bool title_active_session();
 
     // --- The window's frame and its lifecycle (frame/, shell/) --------------------------------------------
     // The window's root element, built every frame.
@@ -186,16 +189,19 @@ class RootView : public vantorel_core::AppState {
     // With other windows open, closes this one (a secondary window leaves the window-layout index, nothing
     // is saved); as the last window, saves and quits (`quit_saving`).
     void close_window(platform::ui::Window& window, platform::ui::Context<RootView>& cx);
-    // The saving quit: the conversations saved, every pane's stop flag set, every command-line agent session
-    // stopped and dropped, then the application quits.
+    // The saving quit: every open window ends as `end_for_quit` says, then the application quits.
     void quit_saving(platform::ui::App& app);
+    // The window's part of a quit: the conversations and the UI state with the drafts saved, every pane's
+    // stop flag set, every command-line agent session stopped and dropped.
+    void end_for_quit();
 
     // --- Pane entries, the input method's range, search and onboarding (handlers/) --------------------
     // Appends an assistant message with `text` to the pane's conversation: the visible one for the active
     // pane, else the pane's stored list.
     void push_pane_message(std::size_t pane, std::string_view text);
-    // Makes `pane` the active pane for a request from a phone: the old pane keeps its messages, draft and
-    // role, the new one's are restored. Nothing for the active pane itself or a pane out of range.
+    // Makes `pane` the active pane for a request from a phone: the old pane keeps its messages, session
+    // label, draft and role, the new one's are restored. Nothing for the active pane itself or a pane out
+    // of range. `switch_pane` builds on it.
     void switch_pane_remote(std::size_t pane);
     using AppState::focused_text;
     // The byte range of the focused text field that an input-method call applies to: `range` (UTF-16
@@ -226,6 +232,11 @@ class RootView : public vantorel_core::AppState {
     // Starts a fresh command-line agent session in the active pane (no resume, queue emptied); nothing for
     // a built-in pane.
     void restart_active_pane();
+    // A new session in the active pane, for every way of asking for one (the pane's "＋ Session" button, the
+    // palette, "/new"), saved before and after: a built-in pane's running turn is stopped, the message
+    // queued behind it goes back into the composer in front of the draft, and the pane gets a new built-in
+    // session; a command-line pane gets a fresh agent session. `now` is the window clock's time.
+    void start_new_session(Instant now);
     // Sends a user turn to a command-line agent pane, or switches its model for "/model <name>".
     void send_cli_input(std::size_t pane, std::string_view text, const std::vector<std::string>& images);
     // Closes the active pane's question card with one answer list per question, or as dismissed.
@@ -308,9 +319,9 @@ class RootView : public vantorel_core::AppState {
     // it fills its parent and draws nothing. Every view with a text field places one.
     platform::ui::Div text_input_element(platform::ui::Context<RootView>& cx);
     // --- Window commands (shell/) -------------------------------------------------------------------
-    // Makes pane `pane` active: the old pane keeps its messages, draft and role; the new pane's are
-    // restored, its command-line session counts as read, and the project tree and change list are those of
-    // its folder. Nothing for the active pane or a pane out of range. Saves nothing.
+    // Makes pane `pane` active: the old pane keeps its messages, session label, draft and role; the new
+    // pane's are restored, its command-line session counts as read, and the project tree and change list
+    // are those of its folder. Nothing for the active pane or a pane out of range. Saves nothing.
     void switch_pane(std::size_t pane);
     // Writes the open file. After an outside change the first call only warns; the next one overwrites.
     void save_editor_file(platform::ui::Context<RootView>& cx);
@@ -359,6 +370,9 @@ class RootView : public vantorel_core::AppState {
     void restore_previous_panes();
     void load_workspace();
     void apply_pane_roles(const std::vector<std::string>& role_names);
+    // The saved drafts and session labels of the panes, by pane (a pane beyond a list gets none). A label
+    // whose stored conversation is not the one the pane shows is dropped.
+    void restore_pane_texts(const std::vector<std::string>& labels, const std::vector<std::string>& drafts);
     void open_active_pane_folder();
     // What turns the first window's state into a secondary window's.
     void become_new_window(std::optional<std::string> folder);
@@ -461,6 +475,15 @@ class RootView : public vantorel_core::AppState {
     std::size_t terminal_search_index = 0;
     std::vector<std::string> pane_drafts;
     std::vector<std::vector<vantorel_core::ChatMessage>> pane_messages;
+    // The session label of each inactive pane's built-in conversation (the active pane's is
+    // `session_label`); empty for a conversation that has none yet.
+    std::vector<std::string> pane_session_labels;
+    // Stored sessions whose copy the next save deletes once it has written the conversations: the old
+    // labels of sessions that were renamed, as (project, label).
+    std::vector<std::pair<std::string, std::string>> retired_sessions;
+    // The pane session labels the window's saved state last recorded; a save records them again when
+    // they changed.
+    std::vector<std::string> recorded_session_labels;
 
     // --- Paths --------------------------------------------------------------------------------------
     std::filesystem::path panes_path;     // "sessions.json": every pane's list

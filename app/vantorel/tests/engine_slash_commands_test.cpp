@@ -37,7 +37,7 @@ struct SlashHost {
     }
     void run(const std::string& typed) {
         view->set_input(typed);
-        run_slash_command(*view);
+        run_slash_command(*view, host.app().clock().now());
     }
     vantorel::testing::RootViewHost host;
     std::vector<agent::CompactionJob> jobs;

@@ -411,6 +411,38 @@ TEST(KeyDispatch, EscapeClosesTheTopmostLayerFirst) {
     }
 }
 
+// The editor is shown only in the workbench: in the workspace view Escape and Ctrl+W never reach the open
+// file, which keeps its edits (Ctrl+W closes the window, as it does with nothing open).
+TEST(KeyDispatch, KeysInTheWorkspaceViewNeverReachTheHiddenEditor) {
+    {
+        SCOPED_TRACE("escape twice");
+        KeyHost host;
+        host.set(settle);
+        host.set([](RootView& v) {
+            open_edited(v);
+            v.show_workbench = false;
+        });
+        host.press("escape");
+        host.press("escape");
+        ASSERT_TRUE(host.view().open_file);
+        EXPECT_EQ(host.view().open_file->buffer.text, "savedtyped ");
+        EXPECT_EQ(host.view().toast, "");
+        EXPECT_FALSE(host.app.quitting());
+    }
+    {
+        SCOPED_TRACE("ctrl-w with a saved file");
+        KeyHost host;
+        host.set(settle);
+        host.set([](RootView& v) {
+            open_in_editor(v, "saved");
+            v.show_workbench = false;
+        });
+        host.press("ctrl-w");
+        EXPECT_TRUE(host.view().open_file) << "the file is not closed behind the workspace";
+        EXPECT_TRUE(host.app.quitting()) << "the last window closes";
+    }
+}
+
 // An edited file survives the first close, quit or Escape: the toast tells how to save or to discard, and only
 // the same action again within 3 s drops the edits.
 TEST(KeyDispatch, UnsavedEditsNeedTheCloseRepeated) {

@@ -85,7 +85,6 @@ TEST(SaveState, NoStoredSessionWithoutABuiltInSessionAndFolder) {
     };
     const std::vector<Case> cases = {
         {"command-line pane", [](RootView& v) { v.pane_agent[0] = PaneAgent::Claude; }},
-        {"empty session label", [](RootView& v) { v.session_label.clear(); }},
         {"no folder", [](RootView& v) { v.pane_roots[0].reset(); }},
     };
     for (const Case& c : cases) {
@@ -206,8 +205,10 @@ TEST(PersistWindowLayout, RestoredWindowShowsWhatTheClosedOneSaved) {
         v.workspace_tab = vantorel_core::WorkspaceTab::Todo;
         v.side_panel_open = false;
         v.pane_messages[0] = {user("left")};
+        v.pane_drafts[0] = "left draft";
         v.active_pane = 1;
         v.messages = {user("right"), assistant("ok")};
+        v.set_input("right draft, not sent");
         vantorel::shell::persist_window_layout(v);
     });
     const std::string id = *view.read().window_id;
@@ -221,6 +222,8 @@ TEST(PersistWindowLayout, RestoredWindowShowsWhatTheClosedOneSaved) {
     EXPECT_EQ(r.active_pane, 1u);
     EXPECT_EQ(r.messages, (std::vector<ChatMessage>{user("right"), assistant("ok")}));
     EXPECT_EQ(r.pane_messages.at(0), std::vector<ChatMessage>{user("left")});
+    EXPECT_EQ(r.input, "right draft, not sent");
+    EXPECT_EQ(r.pane_drafts.at(0), "left draft");
     EXPECT_EQ(r.pane_cli_session.at(1), std::optional<std::string>("claude:s1"));
     EXPECT_EQ(r.mode, vantorel_core::AgentRole::Logic);
     EXPECT_EQ(r.workspace_tab, vantorel_core::WorkspaceTab::Todo);

@@ -66,7 +66,7 @@ TEST(StateWriter, ASnapshotOfAnotherSessionDoesNotReplaceAWaitingOne) {
     StateWriter writer([recorder](const StateSnapshot& s) { recorder->write(s); });
     auto of_session = [](std::string text, std::string label) {
         StateSnapshot s = snapshot(1, std::move(text));
-        s.session = std::make_pair(std::string("proj"), std::move(label));
+        s.sessions = {{"proj", std::move(label), s.messages}};
         return s;
     };
     writer.submit(of_session("a1", "old"));

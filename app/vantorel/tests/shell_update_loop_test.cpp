@@ -20,6 +20,7 @@
 #include "agent/turn/turn_services.hpp"
 #include "dashboard/snapshot.hpp"
 #include "engine/pane_agent_switch.hpp"
+#include "engine/prompt_submit.hpp"
 #include "engine_test_support.hpp"
 #include "handlers/frame_handlers.hpp"
 #include "log_lines.hpp"
@@ -363,6 +364,61 @@ TEST(UpdateLoopTurnEnd, LongTurnSavesEveryThirtySecondsAndAtItsEnd) {
     EXPECT_FALSE(h.view->turn_autosave_at);
     vantorel::shell::wait_for_pending_saves(std::chrono::seconds(20));
     EXPECT_NE(testing_support::read_file(h.view->messages_path).find("the end"), std::string::npos);
+}
+
+// A turn running in a pane not shown is stored in that pane's own session while it runs, not only once it
+// ends; the shown pane's session keeps its own conversation.
+TEST(UpdateLoopTurnEnd, ATurnInAPaneNotShownIsStoredInItsOwnSessionWhileItRuns) {
+    LoopHost h;
+    h.two_panes();
+    h.view->session_label = "session zero";
+    h.view->messages = {{ChatRole::User, "zero"}};
+    h.view->switch_pane(1);
+    h.view->session_label = "session one";
+    h.view->messages = {{ChatRole::User, "one"}, {ChatRole::Assistant, ""}};
+    h.view->switch_pane(0);
+    h.view->pane_busy[1]->store(true);
+    h.view->pane_was_busy[1] = true;
+    {
+        std::lock_guard lock(h.view->pane_output[1]->mutex);
+        h.view->pane_output[1]->text = "streamed so far";
+    }
+    h.step();
+    ASSERT_TRUE(vantorel::shell::wait_for_pending_saves(std::chrono::seconds(20)));
+    EXPECT_EQ(vantorel_core::load_session_messages(h.project_name(), "session one"),
+              (std::vector<ChatMessage>{{ChatRole::User, "one"}, {ChatRole::Assistant, "streamed so far"}}));
+    EXPECT_EQ(vantorel_core::load_session_messages(h.project_name(), "session zero"),
+              (std::vector<ChatMessage>{{ChatRole::User, "zero"}}));
+}
+
+// The first answer titles a new session: the index then holds the session once, under its title, with the
+// whole conversation, and the copy stored under the old label when the message was sent is gone.
+TEST(UpdateLoopTurnEnd, ATitledSessionLeavesNoCopyUnderItsOldLabel) {
+    LoopHost h;
+    h.view->new_session();
+    const std::string first_label = h.view->session_label;
+    h.view->set_input("hello one");
+    vantorel::engine::submit_prompt(*h.view);
+    ASSERT_TRUE(vantorel::shell::wait_for_pending_saves(std::chrono::seconds(20)));
+    ASSERT_EQ(vantorel_core::load_session_messages(h.project_name(), first_label).size(), 2u)
+        << "the send stored the conversation under the new session's label";
+    {
+        std::lock_guard lock(h.view->pane_output[0]->mutex);
+        h.view->pane_output[0]->text = "the answer";
+    }
+    h.view->pane_busy[0]->store(false);
+    h.step();
+    ASSERT_EQ(h.view->session_label, "hello one");
+    ASSERT_TRUE(vantorel::shell::wait_for_pending_saves(std::chrono::seconds(20)));
+    std::vector<vantorel_core::SessionMeta> entries;
+    for (const vantorel_core::SessionMeta& meta : vantorel_core::load_session_index())
+        if (meta.project == h.project_name()) entries.push_back(meta);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].label, "hello one");
+    EXPECT_EQ(entries[0].msg_count, 2u);
+    EXPECT_EQ(vantorel_core::load_session_messages(h.project_name(), "hello one"),
+              (std::vector<ChatMessage>{{ChatRole::User, "hello one"}, {ChatRole::Assistant, "the answer"}}));
+    EXPECT_TRUE(vantorel_core::load_session_messages(h.project_name(), first_label).empty());
 }
 
 // --- Output buffers and sign-in --------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "widgets/chat_chips.hpp"
 
 #include "handlers/chat_actions.hpp"
+#include "platform/ui/app.hpp"
 #include "state/root_view.hpp"
 #include "style/theme_color.hpp"
 #include "style/theme_slots.hpp"
@@ -145,8 +146,8 @@ ui::Div render_slash_rows(std::size_t index, std::size_t command, std::size_t hi
                    .child(ui::text(std::string(vantorel_core::i18n_lookup(language, row.description_key)))))
         .on_click(listener<ui::ClickEvent>(
             cx, Redraw::Yes,
-            [index](RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
-                handlers::run_slash_row(view, index);
+            [index](RootView& view, const ui::ClickEvent&, ui::Window& window, handlers::RootContext&) {
+                handlers::run_slash_row(view, index, window.app().clock().now());
             }));
 }
 

@@ -67,7 +67,8 @@ TEST(Palette, RowEffects) {
         std::function<void(const AppState&)> check;
     };
     const Case cases[] = {
-        {kPaletteNewSession, true, [](const AppState& s) { EXPECT_EQ(s.session_label, "새 세션 1"); }},
+        // The window starts the new session (it stops a running turn first): the record keeps its own.
+        {kPaletteNewSession, true, [](const AppState& s) { EXPECT_EQ(s.session_label, "kept"); }},
         {kPaletteOpenProject, true, [](const AppState& s) { EXPECT_EQ(s.session_label, "kept"); }},
         {kPaletteToggleTerminal, true, [](const AppState& s) { EXPECT_TRUE(s.terminal_open); }},
         {kPaletteToggleSidePanel, true, [](const AppState& s) { EXPECT_FALSE(s.side_panel_open); }},

@@ -66,13 +66,17 @@ TEST(Settings, ValuesRoundTrip) {
     s.pane_cli_session = {"claude:abc", std::nullopt};
     s.keybinds = {{"palette", "ctrl-k"}};
     s.lang = "ko";
+    s.pane_drafts = {"not sent yet", ""};
+    s.pane_session_labels = {"새 세션 2", "fix the build"};
     ASSERT_TRUE(settings_save(s, path).ok());
     EXPECT_EQ(settings_load(path), s);
     const std::string text = read_file(path);
     EXPECT_NE(text.find("\"font_size\": 16.5,"), std::string::npos);
     EXPECT_NE(text.find("\"C:\\\\work\\\\app\""), std::string::npos);
-    EXPECT_NE(text.find("  \"keybinds\": [\n    [\n      \"palette\",\n      \"ctrl-k\"\n    ]\n  ]\n}"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find(
+            "  \"keybinds\": [\n    [\n      \"palette\",\n      \"ctrl-k\"\n    ]\n  ],\n  \"pane_drafts\""),
+        std::string::npos);
 
     s.font_size = 0.1f;  // written as the shortest decimal of the 32-bit value
     ASSERT_TRUE(settings_save(s, path).ok());

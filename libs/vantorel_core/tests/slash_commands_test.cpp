@@ -80,13 +80,15 @@ TEST(SlashCommands, AcceptClearEmptiesConversationAndComposer) {
     EXPECT_EQ(state.projects.size(), 1u);
 }
 
-TEST(SlashCommands, AcceptNewStartsASession) {
+// The window starts the new session (it stops a running turn first); the record only empties the composer.
+TEST(SlashCommands, AcceptNewEmptiesTheComposerAndLeavesTheSessionToTheWindow) {
     AppState state;
     state.input = "/new";
+    state.session_label = "work";
     state.messages = numbered_messages(2);
     EXPECT_EQ(state.accept_slash_command(), "new");
-    EXPECT_EQ(state.session_label, "새 세션 1");
-    EXPECT_TRUE(state.messages.empty());
+    EXPECT_EQ(state.session_label, "work");
+    EXPECT_EQ(state.messages, numbered_messages(2));
     EXPECT_EQ(state.input, "");
 }
 

@@ -180,6 +180,19 @@ TEST_F(WindowStoreTest, StateRoundTripsInKeyOrder) {
     EXPECT_EQ(load_window_state(kA), full_state());
 }
 
+// The panes' drafts and session labels come after the 13 keys, only when there are any (a file without
+// them reads as empty lists, as full_state's file above does).
+TEST_F(WindowStoreTest, PaneDraftsAndSessionLabelsRoundTripAfterTheMessages) {
+    WindowState state = full_state();
+    state.pane_drafts = {"unsent \"text\"", ""};
+    state.pane_session_labels = {"새 세션 1", "fix the build"};
+    ASSERT_TRUE(save_window_state(kA, state));
+    const std::string saved = read_file(window_file_path(kA));
+    EXPECT_LT(saved.find("\"panes_messages\""), saved.find("\"pane_drafts\""));
+    EXPECT_LT(saved.find("\"pane_drafts\""), saved.find("\"pane_session_labels\""));
+    EXPECT_EQ(load_window_state(kA), state);
+}
+
 TEST_F(WindowStoreTest, MissingStateIsAbsent) {
     EXPECT_EQ(load_window_state(kA), std::nullopt);
 }

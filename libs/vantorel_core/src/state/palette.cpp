@@ -48,7 +48,6 @@ std::size_t AppState::run_palette_selection() {
     palette_open = false;
     palette_marked_range.reset();
     switch (code) {
-        case kPaletteNewSession:
         case kPaletteForkSession:
             new_session();
             break;
@@ -65,7 +64,8 @@ std::size_t AppState::run_palette_selection() {
         case kPaletteOpenSettings:
             settings_open = true;
             break;
-        default:  // kPaletteOpenProject: the caller opens the folder chooser
+        default:  // kPaletteOpenProject and kPaletteNewSession: the caller opens the folder chooser or
+                  // starts the session, which stops a turn still running in the pane first
             break;
     }
     return code;

@@ -65,7 +65,7 @@ std::optional<std::string_view> AppState::accept_slash_command() {
 
 bool AppState::run_builtin_slash(std::string_view name) {
     if (name == "new") {
-        new_session();
+        // The window starts the session: a turn still running in the pane has to be stopped first.
     } else if (name == "compact") {
         compact_messages();
     } else if (name == "clear") {

@@ -74,9 +74,15 @@ std::string shown_session_label(std::string_view label, Language language) {
 }
 
 void AppState::new_session() {
+    session_label = add_new_session_label(active_pane);
+    messages.clear();
+    older_messages.clear();
+}
+
+std::string AppState::add_new_session_label(std::size_t pane) {
     std::optional<std::size_t> project;
-    if (active_pane < pane_roots.size() && pane_roots[active_pane])
-        project = find_or_add_project(path_basename(*pane_roots[active_pane]));
+    if (pane < pane_roots.size() && pane_roots[pane])
+        project = find_or_add_project(path_basename(*pane_roots[pane]));
     else if (!projects.empty())
         project = 0;
 
@@ -93,9 +99,7 @@ void AppState::new_session() {
     } else {
         label = new_session_label(1);
     }
-    session_label = std::move(label);
-    messages.clear();
-    older_messages.clear();
+    return label;
 }
 
 bool AppState::auto_title_session() {

@@ -79,6 +79,10 @@ Json settings_to_json(const Settings& s) {
     Json keybinds = Json::array();
     for (const auto& [action, binding] : s.keybinds) keybinds.push_back(Json::array({action, binding}));
     out["keybinds"] = keybinds;
+    if (!s.pane_drafts.empty())
+        out["pane_drafts"] = s.pane_drafts;
+    if (!s.pane_session_labels.empty())
+        out["pane_session_labels"] = s.pane_session_labels;
     return out;
 }
 
@@ -129,6 +133,13 @@ Settings decode_settings(const Json& value) {
     text("workspace_tab", s.workspace_tab);
     text("active_shell", s.active_shell);
     if (const Json* v = r.find("keybinds")) s.keybinds = decode_keybinds(*v);
+    // The per-pane lists added later have no place in the positional form.
+    if (value.is_object()) {
+        if (auto v = value.find("pane_drafts"); v != value.end())
+            s.pane_drafts = decode_texts(*v);
+        if (auto v = value.find("pane_session_labels"); v != value.end())
+            s.pane_session_labels = decode_texts(*v);
+    }
     return s;
 }
 

@@ -181,6 +181,10 @@ Json window_state_to_json(const WindowState& state) {
     out["mode"] = state.mode;
     out["active_pane"] = state.active_pane;
     out["panes_messages"] = std::move(panes_messages);
+    if (!state.pane_drafts.empty())
+        out["pane_drafts"] = texts_to_json(state.pane_drafts);
+    if (!state.pane_session_labels.empty())
+        out["pane_session_labels"] = texts_to_json(state.pane_session_labels);
     return out;
 }
 
@@ -208,6 +212,13 @@ WindowState decode_window_state(const Json& value) {
     read_field(record, "active_pane", state.active_pane, decode_pane_index);
     read_field(record, "panes_messages", state.panes_messages,
                [](const Json& v) { return decode_array<std::vector<ChatMessage>>(v, decode_chat_messages); });
+    // The per-pane lists added later have no place in the positional form.
+    if (value.is_object()) {
+        if (auto v = value.find("pane_drafts"); v != value.end())
+            state.pane_drafts = texts(*v);
+        if (auto v = value.find("pane_session_labels"); v != value.end())
+            state.pane_session_labels = texts(*v);
+    }
     return state;
 }
 

@@ -186,14 +186,16 @@ struct AppState {
     void move_slash_selection(std::int32_t delta);
     // The accepted command's name; none when no row matches.
     std::optional<std::string_view> accept_slash_command();
-    // True for "new", "compact", "clear" and "mcp", after their part in this record ran.
+    // True for "new", "compact", "clear" and "mcp", after their part in this record ran. The new session
+    // of "new" is the window's to start.
     bool run_builtin_slash(std::string_view name);
     void compact_messages();
 
     // --- Command palette ------------------------------------------------------------------------------
     std::vector<std::size_t> palette_matches() const;
     void move_palette_selection(std::int32_t delta);
-    // The PaletteAction of the highlighted row, or kPaletteNothingRan.
+    // The PaletteAction of the highlighted row, or kPaletteNothingRan. The new session of "New session"
+    // is the window's to start.
     std::size_t run_palette_selection();
 
     // --- Conversation search, mentions, older messages -----------------------------------------------
@@ -204,7 +206,12 @@ struct AppState {
     std::size_t load_older_messages();
 
     // --- Projects, sessions and panes ----------------------------------------------------------------
+    // Starts an empty conversation under a new label (`add_new_session_label` of the active pane).
     void new_session();
+    // A new "새 세션 N" label for a conversation of `pane`: N is the first number whose label the pane's
+    // project (else the first project) does not list yet; the project lists it first and unfolds. Without
+    // any project, "새 세션 1".
+    std::string add_new_session_label(std::size_t pane);
     bool auto_title_session();
     std::size_t find_or_add_project(std::string_view name);
     void remove_project(std::size_t project_index);

@@ -1,6 +1,6 @@
 #pragma once
 // The user's settings and the main window's last UI state: 27 keys in "settings.json" in the configuration
-// directory, always read whole and written whole.
+// directory, always read whole and written whole, and two per-pane lists written only when not empty.
 
 #include <filesystem>
 #include <optional>
@@ -41,6 +41,11 @@ struct Settings {
     std::string workspace_tab = "calendar";
     std::string active_shell = "workbench";
     std::vector<std::pair<std::string, std::string>> keybinds;
+    // Per pane: the composer text not sent yet, and the label of the built-in conversation. Both are
+    // written only when they hold something and read only from the object form; a file without them reads
+    // as empty lists.
+    std::vector<std::string> pane_drafts;
+    std::vector<std::string> pane_session_labels;
 
     bool operator==(const Settings&) const = default;
 };

@@ -34,6 +34,10 @@ struct WindowState {
     std::string mode;
     std::uint64_t active_pane = 0;
     std::vector<std::vector<ChatMessage>> panes_messages;  // per pane, oldest first
+    // Per pane: the composer text not sent yet, and the label of the built-in conversation. Written only
+    // when not empty and read only from the object form.
+    std::vector<std::string> pane_drafts;
+    std::vector<std::string> pane_session_labels;
 
     bool operator==(const WindowState&) const = default;
 };
@@ -62,7 +66,8 @@ Status save_window_index(const std::vector<std::string>& ids);
 std::optional<WindowState> load_window_state(std::string_view id);
 Status save_window_state(std::string_view id, const WindowState& state);
 
-// The JSON forms: an object with the 13 keys in field order; reading also takes the positional array.
+// The JSON forms: an object with the 13 keys in field order (and the two per-pane lists after them when
+// they hold something); reading also takes the positional array of the 13.
 Json window_state_to_json(const WindowState& state);
 WindowState decode_window_state(const Json& value);
 
