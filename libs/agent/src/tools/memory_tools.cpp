@@ -48,6 +48,8 @@ ToolOutput remember_tool(const std::filesystem::path& root, const Json& argument
     if (std::filesystem::is_symlink(lock_path, error))
         return ToolOutput::failure(fmt::format("메모리 저장 실패: {}", std::generic_category().message(ELOOP)));
     vantorel_core::FileLock lock = vantorel_core::acquire_file_lock(lock_path);
+    if (!lock.held())
+        return ToolOutput::failure(fmt::format("메모리 저장 실패: {}", vantorel_core::lock_not_taken(lock).message));
     // Read and written beneath the root without following links: a repository that ships memory.md
     // (or anything beside it) as a link out of the project gets an error, never a file written outside.
     std::string text;
