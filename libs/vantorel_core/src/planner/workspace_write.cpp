@@ -1,4 +1,5 @@
 #include "vantorel_core/planner/workspace_write.hpp"
+#include "vantorel_core/store/file_lock_try.hpp"
 
 #include <charconv>
 #include <string>

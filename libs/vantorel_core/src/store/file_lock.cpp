@@ -1,4 +1,5 @@
 #include "vantorel_core/store/file_lock.hpp"
+#include "vantorel_core/store/file_lock_try.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -6,6 +6,7 @@
 #include "vantorel_core/store/conversation_files.hpp"
 #include "vantorel_core/store/data_dir.hpp"
 #include "vantorel_core/store/file_lock.hpp"
+#include "vantorel_core/store/file_lock_try.hpp"
 #include "vantorel_core/text/siphash.hpp"
 
 namespace vantorel_core {
