@@ -73,7 +73,8 @@ int serve_mcp(std::istream& in, std::ostream& out) {
             if (written) {
                 replace_store(std::move(*written));
             } else {
-                // Without the lock the call was not carried out: it runs on a copy only to answer it.
+                // Nothing reached the file (no lock, or the write failed): without the lock the call runs on a
+                // copy only to be answered, and the copy is put back either way.
                 if (!reply) handle();
                 replace_store(before);
                 if (reply) report_save_failure(*reply, written.error().message);
