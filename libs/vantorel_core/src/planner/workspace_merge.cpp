@@ -96,9 +96,11 @@ ListEdits<T> list_edits(const std::vector<T>& base, const std::vector<T>& mine) 
     return edits;
 }
 
+enum class ListKind { Todos, Events };
+
 template <class T>
 std::vector<T> merge_list(const std::vector<T>& base, const std::vector<T>& mine, std::vector<T> theirs,
-                          std::string_view what) {
+                          ListKind kind) {
     const ListEdits<T> edits = list_edits(base, mine);
     if (edits.changed.empty() && edits.removed.empty() && edits.added.empty()) return theirs;
     // Where each base item is in the file now; none when another writer removed or changed it.
@@ -107,7 +109,11 @@ std::vector<T> merge_list(const std::vector<T>& base, const std::vector<T>& mine
     std::vector<bool> removed(theirs.size(), false);
     for (const auto& [index, item] : edits.changed) {
         if (!in_theirs[index]) {
-            log::info(log_target, "워크스페이스 병합: 다른 곳에서 바뀐 {} 변경은 버림", what);
+            if (kind == ListKind::Todos) {
+                log::info(log_target, "워크스페이스 병합: 다른 곳에서 바뀐 할 일 변경은 버림");
+            } else {
+                log::info(log_target, "워크스페이스 병합: 다른 곳에서 바뀐 이벤트 변경은 버림");
+            }
             continue;
         }
         theirs[*in_theirs[index]] = *item;
@@ -272,8 +278,8 @@ void merge_cards(const KanbanBoard& base, const KanbanBoard& mine, KanbanBoard& 
 
 WorkspaceStore merge_workspace_changes(const WorkspaceStore& base, const WorkspaceStore& mine, WorkspaceStore theirs) {
     if (mine == base) return theirs;
-    theirs.todos = merge_list(base.todos, mine.todos, std::move(theirs.todos), "할 일");
-    theirs.events = merge_list(base.events, mine.events, std::move(theirs.events), "이벤트");
+    theirs.todos = merge_list(base.todos, mine.todos, std::move(theirs.todos), ListKind::Todos);
+    theirs.events = merge_list(base.events, mine.events, std::move(theirs.events), ListKind::Events);
     merge_cards(base.kanban, mine.kanban, theirs.kanban);
     return theirs;
 }
