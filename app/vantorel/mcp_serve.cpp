@@ -11,6 +11,7 @@
 #include "vantorel_core/protocol/program_version.hpp"
 #include "base/utf8.hpp"
 #include "vantorel_core/planner/workspace_tools.hpp"
+#include "vantorel_core/planner/workspace_write.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace vantorel {
@@ -48,23 +49,42 @@ int serve_mcp(std::istream& in, std::ostream& out) {
         if (!message) continue;
 
         std::optional<Json> reply;
-        if (vantorel_core::is_writing_call(*message)) {
-            vantorel_core::FileLock lock = vantorel_core::acquire_file_lock(lock_path);
-            vantorel_core::WorkspaceStore before;
-            {
-                std::lock_guard guard(workspace->mutex);
-                if (auto fresh = vantorel_core::load_workspace_store(workspace_path)) workspace->store = std::move(*fresh);
-                before = workspace->store;
-            }
+        auto handle = [&] {
             reply = vantorel_core::mcp_handle_request(*message, tools, server_name, vantorel_core::program_version);
+        };
+        auto replace_store = [&](vantorel_core::WorkspaceStore store) {
             std::lock_guard guard(workspace->mutex);
-            vantorel_core::Status saved = vantorel_core::save_workspace_store(workspace_path, workspace->store);
-            if (!saved) {
-                workspace->store = std::move(before);
-                if (reply) report_save_failure(*reply, saved.error().message);
+            workspace->store = std::move(store);
+        };
+        auto current_store = [&] {
+            std::lock_guard guard(workspace->mutex);
+            return workspace->store;
+        };
+        if (vantorel_core::is_writing_call(*message)) {
+            // The call is carried out on the file as it is under the lock, never on the copy last read.
+            const vantorel_core::WorkspaceStore before = current_store();
+            vantorel_core::FileLock lock = vantorel_core::acquire_file_lock(lock_path);
+            vantorel_core::Result<vantorel_core::WorkspaceStore> written = vantorel_core::change_workspace_file(
+                workspace_path, lock, before, [&](vantorel_core::WorkspaceStore& store) {
+                    replace_store(std::move(store));
+                    handle();
+                    store = current_store();
+                });
+            if (written) {
+                replace_store(std::move(*written));
+            } else {
+                // Nothing reached the file (no lock, or the write failed): without the lock the call runs on a
+                // copy only to be answered, and the copy is put back either way.
+                if (!reply) handle();
+                replace_store(before);
+                if (reply) report_save_failure(*reply, written.error().message);
             }
         } else {
-            reply = vantorel_core::mcp_handle_request(*message, tools, server_name, vantorel_core::program_version);
+            // Listings show the file as it is now, read without the lock as every reader does.
+            if (vantorel_core::is_tool_call(*message)) {
+                if (auto fresh = vantorel_core::load_workspace_store(workspace_path)) replace_store(std::move(*fresh));
+            }
+            handle();
         }
         if (reply) {
             out << vantorel_core::to_compact_json(*reply) << '\n';

@@ -6,6 +6,7 @@
 
 #include "handlers/listener_frame.hpp"
 #include "handlers/planner_item_handlers.hpp"
+#include "planner/item_title.hpp"
 #include "handlers/workspace_handlers.hpp"
 #include "platform/ui/window.hpp"
 #include "state/root_view.hpp"
@@ -143,7 +144,7 @@ Div render_calendar_tab(shell::RootView& view, Context<shell::RootView>& cx) {
                                   .text_size(rems(0.75f))
                                   .text_color(theme_color(slot::text_faint))
                                   .child(text(shell::window_text(view, "calendar.this_month"))));
-        for (const auto& [index, event] : listed) list = std::move(list).child(calendar_event_row(index, event, cx));
+        for (const auto& [index, event] : listed) list = std::move(list).child(calendar_event_row(view, index, event, cx));
         body = std::move(body).child(std::move(list));
     }
     return body;
@@ -207,7 +208,8 @@ Div calendar_day_cell(std::uint32_t day, Date today, const std::vector<TodoItem>
     return cell;
 }
 
-Div calendar_event_row(std::size_t index, const CalendarEvent& event, Context<shell::RootView>& cx) {
+Div calendar_event_row(const shell::RootView& view, std::size_t index, const CalendarEvent& event,
+                       Context<shell::RootView>& cx) {
     const handlers::EventIdentity identity = identity_of(event);
     return div()
         .flex()
@@ -240,7 +242,7 @@ Div calendar_event_row(std::size_t index, const CalendarEvent& event, Context<sh
                    .min_w(px(0))
                    .text_size(rems(0.875f))
                    .text_color(theme_color(slot::text_secondary))
-                   .child(text(event.title)))
+                   .child(text(shown_item_title(view, event.title))))
         .child(div()
                    .id({"cal-del", index})
                    .padding_x(rems(0.25f))

@@ -45,8 +45,8 @@ platform::ui::Div calendar_day_cell(std::uint32_t day, vantorel_core::Date today
                                     platform::ui::Context<shell::RootView>& cx);
 
 // The row of the event at `index` of the store; its controls act on it while it keeps its date, time and
-// title.
-platform::ui::Div calendar_event_row(std::size_t index, const vantorel_core::CalendarEvent& event,
+// title. The title shows as `shown_item_title` gives it.
+platform::ui::Div calendar_event_row(const shell::RootView& view, std::size_t index, const vantorel_core::CalendarEvent& event,
                                      platform::ui::Context<shell::RootView>& cx);
 
 }  // namespace vantorel::planner

@@ -8,6 +8,7 @@
 
 #include "handlers/listener_frame.hpp"
 #include "handlers/planner_item_handlers.hpp"
+#include "planner/item_title.hpp"
 #include "platform/ui/window.hpp"
 #include "state/root_view.hpp"
 #include "state/window_text.hpp"
@@ -76,6 +77,7 @@ Div render_kanban_board(shell::RootView& view, Context<shell::RootView>& cx) {
     Div board = div().flex().gap(rems(0.5f)).p(rems(1)).size_full();
     for (std::size_t c = 0; c < columns.size(); ++c) {
         columns[c].title = shown_column_title(view, columns[c].title);
+        for (KanbanCard& card : columns[c].cards) card.title = shown_item_title(view, card.title);
         board = std::move(board).child(kanban_column(c, columns[c], columns.size(), cx));
     }
     return board;

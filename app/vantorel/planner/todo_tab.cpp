@@ -8,6 +8,7 @@
 
 #include "handlers/listener_frame.hpp"
 #include "handlers/planner_item_handlers.hpp"
+#include "planner/item_title.hpp"
 #include "platform/ui/window.hpp"
 #include "state/root_view.hpp"
 #include "state/today_local.hpp"
@@ -134,12 +135,13 @@ Div render_todo_tab(shell::RootView& view, Context<shell::RootView>& cx) {
                                              std::to_string(todos.size())))))
                               .child(std::move(buttons)));
     for (std::size_t index : todo_display_order(todos, view.hide_done_todos)) {
-        body = std::move(body).child(todo_row(index, todos, today, cx));
+        body = std::move(body).child(todo_row(view, index, todos, today, cx));
     }
     return body;
 }
 
-Div todo_row(std::size_t index, const std::vector<TodoItem>& todos, Date today, Context<shell::RootView>& cx) {
+Div todo_row(const shell::RootView& view, std::size_t index, const std::vector<TodoItem>& todos, Date today,
+             Context<shell::RootView>& cx) {
     const TodoItem& todo = todos[index];
     Div check = div()
                     .id({"todo-check", index})
@@ -188,7 +190,7 @@ Div todo_row(std::size_t index, const std::vector<TodoItem>& todos, Date today, 
                              .text_size(rems(0.875f))
                              .text_color(theme_color(todo.done ? slot::text_faint : slot::text_secondary))
                              .when(todo.done, [](Div d) { return std::move(d).line_through(); })
-                             .child(text(todo.text)));
+                             .child(text(shown_item_title(view, todo.text))));
     if (todo.due) {
         row = std::move(row).child(div()
                                        .text_size(rems(0.75f))

@@ -27,8 +27,8 @@ bool is_overdue(const vantorel_core::TodoItem& todo, vantorel_core::Date today);
 platform::ui::Div render_todo_tab(shell::RootView& view, platform::ui::Context<shell::RootView>& cx);
 
 // The row of the todo at `index` of the frame's copy; its controls act on the store's todo at that index
-// while it still has the same text.
-platform::ui::Div todo_row(std::size_t index, const std::vector<vantorel_core::TodoItem>& todos,
+// while it still has the same text. The text shows as `shown_item_title` gives it.
+platform::ui::Div todo_row(const shell::RootView& view, std::size_t index, const std::vector<vantorel_core::TodoItem>& todos,
                            vantorel_core::Date today, platform::ui::Context<shell::RootView>& cx);
 
 }  // namespace vantorel::planner

@@ -38,9 +38,10 @@ void take_pair_code(RootView& view);
 bool is_plain_session_id(std::string_view id);
 
 // "workspace.json": an outside change reloaded (true) unless the window has unsaved edits; the window's
-// edits written under the file lock.
+// edits merged into the file as it is under the file lock, taken without waiting (true when the window now
+// shows more than its own edits: what other writers added meanwhile).
 bool reload_changed_workspace(RootView& view, Instant now);
-void save_workspace(RootView& view, Instant now);
+bool save_workspace(RootView& view, Instant now);
 // Once a minute of the local clock: today's timed events 0 to 15 minutes ahead, each announced once.
 void fire_calendar_reminders(RootView& view, platform::ui::PlatformServices& desktop);
 // The dashboard job started while its tab shows a project with a dashboard; its completion taken (true

@@ -17,13 +17,17 @@
 
 #include "dashboard/snapshot.hpp"
 #include "handlers/workspace_handlers.hpp"
+#include "planner/item_title.hpp"
 #include "planner/reminder_items.hpp"
 #include "platform/ui/services.hpp"
 #include "shell/update_steps.hpp"
 #include "state/today_local.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/planner/calendar.hpp"
+#include "vantorel_core/planner/workspace_merge.hpp"
+#include "vantorel_core/planner/workspace_write.hpp"
 #include "vantorel_core/store/file_lock.hpp"
+#include "vantorel_core/store/file_lock_try.hpp"
 
 namespace vantorel::shell::update_steps {
 
@@ -68,15 +72,18 @@ bool reload_changed_workspace(RootView& view, Instant now) {
     if (!mtime) return false;
     if (view.workspace_mtime == mtime) return false;
     {
-        // Edits not yet written win: the save below writes them over the file.
+        // Unsaved edits are merged into the file by the save that follows, which shows the merged file.
         std::lock_guard lock(view.workspace->mutex);
         if (view.workspace->store != view.workspace_saved) return false;
     }
     std::optional<vantorel_core::WorkspaceStore> read = vantorel_core::load_workspace_store(view.workspace_path);
     if (!read) return false;
     {
+        // An edit made since the look above (by this window's agent) is kept on top of what was read.
         std::lock_guard lock(view.workspace->mutex);
-        view.workspace->store = *read;
+        view.workspace->store = view.workspace->store == view.workspace_saved
+                                    ? *read
+                                    : vantorel_core::merge_workspace_changes(view.workspace_saved, view.workspace->store, *read);
     }
     vantorel_core::log::info("vantorel", "workspace.json 외부 변경 감지 — 리로드(칸반 {} 칼럼, 이벤트 {})",
                              read->kanban.columns.size(), read->events.size());
@@ -87,7 +94,7 @@ bool reload_changed_workspace(RootView& view, Instant now) {
     return true;
 }
 
-void save_workspace(RootView& view, Instant now) {
+bool save_workspace(RootView& view, Instant now) {
     // The copy is built only once the store is known to differ: a default store already holds a board with
     // its columns, and this check runs on every step of an idle window, which must allocate nothing.
     std::optional<vantorel_core::WorkspaceStore> changed;
@@ -96,30 +103,49 @@ void save_workspace(RootView& view, Instant now) {
         if (view.workspace->store == view.workspace_saved) {
             view.workspace_failed.reset();
             view.workspace_retry_at.reset();
-            return;
+            return false;
         }
-        if (view.workspace_retry_at && now < *view.workspace_retry_at) return;
+        if (view.workspace_retry_at && now < *view.workspace_retry_at) return false;
         changed.emplace(view.workspace->store);
     }
-    vantorel_core::WorkspaceStore& copy = *changed;
-    vantorel_core::FileLock file_lock = vantorel_core::acquire_file_lock(vantorel_core::workspace_lock_path(view.workspace_path));
-    const vantorel_core::Status written = vantorel_core::save_workspace_store(view.workspace_path, copy);
-    if (!written.ok()) {
+    const vantorel_core::WorkspaceStore& mine = *changed;
+    // The update step never waits for the lock: while another writer holds it, the edits stay unsaved and
+    // the next step tries again.
+    vantorel_core::FileLock file_lock =
+        vantorel_core::try_file_lock(vantorel_core::workspace_lock_path(view.workspace_path));
+    if (!file_lock.held()) return false;
+    // The window's edits are the difference from the copy it last loaded or saved, carried onto the file as
+    // the other writers left it: never the window's whole copy over theirs.
+    vantorel_core::Result<vantorel_core::WorkspaceStore> merged = vantorel_core::change_workspace_file(
+        view.workspace_path, file_lock, view.workspace_saved, [&](vantorel_core::WorkspaceStore& file) {
+            file = vantorel_core::merge_workspace_changes(view.workspace_saved, mine, std::move(file));
+        });
+    if (!merged) {
         // What reached the file stays `workspace_saved`, so the edits remain unsaved: the reload does not load
         // over them, and the write is tried again a few seconds later. The warning comes once per change.
-        if (view.workspace_failed != copy)
-            vantorel_core::log::warn("vantorel", "워크스페이스 저장 실패: {}", written.error().message);
-        view.workspace_failed = std::move(copy);
+        if (view.workspace_failed != mine)
+            vantorel_core::log::warn("vantorel", "워크스페이스 저장 실패: {}", merged.error().message);
+        view.workspace_failed = mine;
         view.workspace_retry_at = now + kSaveRetryInterval;
-        return;
+        return false;
     }
-    vantorel_core::log::debug("vantorel", "워크스페이스 저장(투두 {}, 이벤트 {})", copy.todos.size(), copy.events.size());
-    view.workspace_saved = std::move(copy);
+    vantorel_core::log::debug("vantorel", "워크스페이스 저장(투두 {}, 이벤트 {})", merged->todos.size(),
+                              merged->events.size());
+    bool shown_changed = false;
+    {
+        // The window shows the merged file; an edit made while it was written is kept on top of it.
+        std::lock_guard lock(view.workspace->mutex);
+        vantorel_core::WorkspaceStore& store = view.workspace->store;
+        store = store == mine ? *merged : vantorel_core::merge_workspace_changes(mine, store, *merged);
+        shown_changed = store != mine;
+    }
+    view.workspace_saved = std::move(*merged);
     view.workspace_failed.reset();
     view.workspace_retry_at.reset();
     // The window's own write is not taken for an outside change.
     view.workspace_mtime = modification_time(view.workspace_path);
     file_lock.release();
+    return shown_changed;
 }
 
 void fire_calendar_reminders(RootView& view, platform::ui::PlatformServices& desktop) {
@@ -143,7 +169,7 @@ void fire_calendar_reminders(RootView& view, platform::ui::PlatformServices& des
         if (!view.calendar_fired.insert(upcoming.text).second) continue;
         const auto first = std::find_if(items.begin(), items.end(),
                                         [&](const planner::ReminderItem& item) { return item.key == upcoming.text; });
-        const std::string title = first != items.end() ? first->title : std::string();
+        const std::string title = first != items.end() ? planner::shown_item_title(view, first->title) : std::string();
         desktop.show_notification(
             strip_notification_text(vantorel_core::i18n_lookup(view.language, "reminder.title")),
             strip_notification_text(reminder_message(view.language, upcoming.ahead, title)));

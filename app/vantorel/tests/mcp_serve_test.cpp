@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "testing/child.hpp"
 #include "testing/temp_dir.hpp"
@@ -95,7 +98,7 @@ TEST_F(McpServeTest, ClosedOutputNeitherKillsTheServerNorLosesACall) {
     auto run = run_child({VANTOREL_EXECUTABLE, "--mcp-serve"},
                          "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"initialize\"}\n"
                          "{\"id\":2,\"method\":\"tools/call\",\"params\":{\"name\":\"kanban_add\","
-                         "\"arguments\":{\"title\":\"after the reader left\"}}}\n",
+                         "\"arguments\":{\"column\":0,\"title\":\"after the reader left\"}}}\n",
                          testing_support::ChildOutput::ClosedByReader);
     EXPECT_EQ(run.exit_status, 0);
     auto store = vantorel_core::load_workspace_store(workspace);
@@ -117,7 +120,7 @@ TEST_F(McpServeTest, FailedSaveIsReportedAndUndone) {
     write_file(workspace / "inside", "x");
     write_file(dir / "data/workspace.json.bad/inside", "x");
     auto run = serve(
-        "{\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"kanban_add\",\"arguments\":{\"title\":\"lost\"}}}\n"
+        "{\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"kanban_add\",\"arguments\":{\"column\":0,\"title\":\"lost\"}}}\n"
         "{\"id\":2,\"method\":\"tools/call\",\"params\":{\"name\":\"kanban_list\"}}\n");
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_NE(run.out.find("\"id\":1,\"result\":{\"content\":[{\"type\":\"text\",\"text\":\"워크스페이스 저장 실패: "),
@@ -144,32 +147,72 @@ TEST_F(McpServeTest, OfficialSdkClientCompletesEveryCall) {
     EXPECT_EQ(run.out.find("\"isError\":true"), std::string::npos);
 }
 
-TEST_F(McpServeTest, ConcurrentWritersLoseNoCard) {
-    constexpr int per_writer = 15;
-    auto requests = [&](const std::string& who) {
-        std::string input;
-        for (int i = 0; i < per_writer; ++i)
-            input += "{\"id\":" + std::to_string(i) + ",\"method\":\"tools/call\",\"params\":{\"name\":\"kanban_add\","
-                     "\"arguments\":{\"title\":\"" + who + std::to_string(i) + "\"}}}\n";
-        return input;
-    };
-    std::thread first([&] { serve(requests("a")); });
-    std::thread second([&] { serve(requests("b")); });
-    // A writer that works as a window does: lock, re-read, change, save.
-    std::thread window([&] {
-        for (int i = 0; i < per_writer; ++i) {
-            vantorel_core::FileLock lock = vantorel_core::acquire_file_lock(dir / "data/workspace.lock");
-            auto store = vantorel_core::load_workspace_store(workspace).value_or(vantorel_core::WorkspaceStore{});
-            store.kanban_add(0, "w" + std::to_string(i));
-            (void)vantorel_core::save_workspace_store(workspace, store);
-        }
-    });
-    first.join();
-    second.join();
-    window.join();
+std::string call_line(int id, const std::string& name, const std::string& arguments) {
+    return "{\"id\":" + std::to_string(id) + ",\"method\":\"tools/call\",\"params\":{\"name\":\"" + name +
+           "\",\"arguments\":" + arguments + "}}";
+}
+
+// Listings show the file as another writer left it after the server started, and a move acts on the file
+// as it is: a card that is no longer where the caller saw it is an error, not "done". A shell script talks
+// to the server through two FIFOs, one request and one reply at a time, and puts the prepared files in place
+// between two requests.
+TEST_F(McpServeTest, ListingsAndMovesSeeTheFileAsItIsNow) {
+    vantorel_core::WorkspaceStore first;
+    first.kanban_add(0, "outside");
+    first.calendar_add("2026-01-02", std::nullopt, "outside event");
+    vantorel_core::WorkspaceStore moved = first;
+    moved.kanban.shift_card(0, 0, 1);
+    std::filesystem::create_directories(dir / "data");
+    ASSERT_TRUE(vantorel_core::save_workspace_store(dir / "first.json", first).ok());
+    ASSERT_TRUE(vantorel_core::save_workspace_store(dir / "moved.json", moved).ok());
+    write_file(dir / "requests/1", call_line(1, "kanban_list", "{}"));
+    write_file(dir / "requests/2", call_line(2, "kanban_list", "{}"));
+    write_file(dir / "requests/3", call_line(3, "calendar_list", "{}"));
+    write_file(dir / "requests/4", call_line(4, "kanban_move", R"({"column":0,"index":0,"delta":1})"));
+    const std::string script =
+        "set -e; cd \"$1\"; mkfifo to_server from_server\n"
+        "\"$2\" --mcp-serve <to_server >from_server & exec 3>to_server 4<from_server\n"
+        "ask() { cat requests/$1 >&3; echo >&3; read -r reply <&4; printf '%s\\n' \"$reply\"; }\n"
+        "ask 1; mv first.json data/workspace.json; ask 2; ask 3; mv moved.json data/workspace.json; ask 4\n"
+        "exec 3>&-; wait\n";
+    auto run = run_child({"/bin/sh", "-c", script, "sh", dir.path().string(), VANTOREL_EXECUTABLE});
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    const std::string& replies = run.out;
+    EXPECT_NE(replies.find(R"("id":1,"result":{"content":[{"type":"text","text":"[할 일]\n  (없음)\n)"), std::string::npos)
+        << replies;
+    EXPECT_NE(replies.find(R"("id":2,"result":{"content":[{"type":"text","text":"[할 일]\n  0: outside\n)"), std::string::npos)
+        << replies;
+    EXPECT_NE(replies.find(R"("id":3,"result":{"content":[{"type":"text","text":"0: 2026-01-02 outside event"}])"),
+              std::string::npos)
+        << replies;
+    EXPECT_NE(replies.find(R"("id":4,"result":{"content":[{"type":"text","text":"잘못된 index: 칼럼 0에 카드 없음"}],"isError":true})"),
+              std::string::npos)
+        << replies;
     auto store = vantorel_core::load_workspace_store(workspace);
     ASSERT_TRUE(store.has_value());
-    EXPECT_EQ(store->kanban.columns[0].cards.size(), 3u * per_writer);
+    EXPECT_EQ(*store, moved) << "the failed move changed nothing";
+}
+
+// A writer killed in the middle of a write leaves its lock and its temporary file: the next writer takes
+// the lock at once, since its owner no longer runs, and clears the temporary file away.
+TEST_F(McpServeTest, AKilledWritersLockAndTemporaryFileAreCleared) {
+    const pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(killed, nullptr, 0), killed);
+    const std::string pid = std::to_string(killed);
+    write_file(dir / "data/workspace.lock", pid + "\n");
+    write_file(dir / ("data/workspace." + pid + ".ws.tmp"), "{\"todos\":");
+    const auto running = dir / ("data/workspace." + std::to_string(::getpid()) + ".ws.tmp");
+    write_file(running, "a running writer's");
+    auto run = serve(call_line(1, "kanban_add", R"({"column":0,"title":"after the kill"})") + "\n");
+    EXPECT_NE(run.out.find("카드 추가: after the kill"), std::string::npos) << run.out;
+    auto store = vantorel_core::load_workspace_store(workspace);
+    ASSERT_TRUE(store.has_value());
+    ASSERT_EQ(store->kanban.columns[0].cards.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir / ("data/workspace." + pid + ".ws.tmp")));
+    EXPECT_TRUE(std::filesystem::exists(running)) << "a running writer's temporary file stays";
+    EXPECT_FALSE(std::filesystem::exists(dir / "data/workspace.lock"));
 }
 
 }  // namespace

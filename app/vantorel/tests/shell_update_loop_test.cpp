@@ -11,7 +11,9 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "agent/bridge/cli_session.hpp"
@@ -23,11 +25,14 @@
 #include "engine/prompt_submit.hpp"
 #include "engine_test_support.hpp"
 #include "handlers/frame_handlers.hpp"
+#include "handlers/planner_item_handlers.hpp"
 #include "log_lines.hpp"
+#include "testing/child.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/update_steps.hpp"
 #include "terminal/session.hpp"
 #include "vantorel_core/planner/workspace_store.hpp"
+#include "vantorel_core/planner/workspace_write.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
 #include "vantorel_core/store/session_store.hpp"
 #include "widgets/caret.hpp"
@@ -651,20 +656,199 @@ TEST(UpdateLoopWorkspace, OutsideEditIsReloadedWithinASecond) {
               std::vector<std::string>{"workspace.json 외부 변경 감지 — 리로드(칸반 4 칼럼, 이벤트 2)"});
 }
 
-TEST(UpdateLoopWorkspace, UnsavedEditsWinAndTheOwnSaveIsNotReloaded) {
+// What an agent's server does for one call: under the lock, the file as it is now, changed and written.
+void agent_write(const LoopHost& h, const std::function<void(WorkspaceStore&)>& change) {
+    vantorel_core::FileLock lock = vantorel_core::acquire_file_lock(vantorel_core::workspace_lock_path(h.view->workspace_path));
+    ASSERT_TRUE(vantorel_core::change_workspace_file(h.view->workspace_path, lock, WorkspaceStore{}, change).ok());
+}
+
+void add_in_window(RootView& view, vantorel_core::WorkspaceTab tab, const std::string& line) {
+    view.workspace_tab = tab;
+    view.set_input(line);
+    view.add_workspace_item();
+}
+
+// Every card title on the board, and whether any id is on two cards or not below `next_id`.
+struct BoardCheck {
+    std::vector<std::string> titles;
+    bool ids_unique = true;
+};
+BoardCheck check_board(const WorkspaceStore& store) {
+    BoardCheck out;
+    std::set<std::uint64_t> ids;
+    for (const auto& column : store.kanban.columns) {
+        for (const auto& card : column.cards) {
+            out.titles.push_back(card.title);
+            if (!ids.insert(card.id).second || card.id >= store.kanban.next_id) out.ids_unique = false;
+        }
+    }
+    std::sort(out.titles.begin(), out.titles.end());
+    return out;
+}
+
+// An agent writes between the window's edits and its save: the save carries the edits onto the file as the
+// agent left it, new cards take the file's next ids, and the window then shows the merged file.
+TEST(UpdateLoopWorkspace, SaveMergesTheWindowsEditsIntoTheFileAsItIsNow) {
+    LoopHost h([](vantorel::testing::RootViewHost&) {
+        WorkspaceStore first;
+        first.kanban_add(0, "old");
+        ASSERT_TRUE(vantorel_core::save_workspace_store(vantorel_core::workspace_json_path(), first).ok());
+    });
+    vantorel::testing::LogLines log;
+    add_in_window(*h.view, vantorel_core::WorkspaceTab::Kanban, "mine");
+    add_in_window(*h.view, vantorel_core::WorkspaceTab::Todo, "my todo");
+    {
+        std::lock_guard lock(h.view->workspace->mutex);
+        h.view->workspace->store.kanban.shift_card(0, 0, 1);  // "old" to the second column
+    }
+    agent_write(h, [](WorkspaceStore& store) {
+        store.kanban_add(0, "agent card");
+        store.calendar_add("2026-03-07", std::nullopt, "agent event");
+    });
+    h.step();
+
+    WorkspaceStore expected;
+    expected.kanban.columns[0].cards = {{3, "mine", std::nullopt}, {2, "agent card", std::nullopt}};
+    expected.kanban.columns[1].cards = {{1, "old", std::nullopt}};
+    expected.kanban.next_id = 4;
+    expected.todos.push_back(todo_item("my todo"));
+    expected.events.push_back({"2026-03-07", std::nullopt, "agent event", std::nullopt});
+    EXPECT_EQ(stored(h), expected) << "nothing either writer made is lost, no id is used twice";
+    EXPECT_EQ(in_window(h), expected);
+    EXPECT_EQ(log.containing("워크스페이스 저장(투두 1, 이벤트 1)").size(), 1u);
+    h.step(60);
+    EXPECT_TRUE(log.containing("외부 변경 감지").empty()) << "the window's own write is no outside change";
+    EXPECT_EQ(in_window(h), expected);
+    EXPECT_FALSE(std::filesystem::exists(vantorel_core::workspace_lock_path(h.view->workspace_path)));
+}
+
+// Another writer holds the lock: the step does not wait for it (a waiting step would take a live holder's
+// lock over after 20 s and write beside it), the edit stays unsaved and is saved once the lock is free.
+// (Before the window tried without waiting, this test would wait 20 s in the first step and then fail.)
+TEST(UpdateLoopWorkspace, ALockHeldByARunningWriterIsTriedAgainLater) {
     LoopHost h([](vantorel::testing::RootViewHost&) {
         ASSERT_TRUE(vantorel_core::save_workspace_store(vantorel_core::workspace_json_path(), store_with(3, 0)).ok());
     });
-    vantorel::testing::LogLines log;
-    edit_in_window(h, "mine");
-    ASSERT_TRUE(vantorel_core::save_workspace_store(h.view->workspace_path, store_with(5, 1)).ok());
+    const auto lock_path = vantorel_core::workspace_lock_path(h.view->workspace_path);
+    const std::string holder = std::to_string(::getpid()) + "\n";  // a process that runs: this one
+    testing_support::write_file(lock_path, holder);
+    edit_in_window(h, "waiting");
+    h.step(10);
+    EXPECT_EQ(stored(h), store_with(3, 0)) << "nothing is written beside the holder";
+    EXPECT_EQ(testing_support::read_file(lock_path), holder);
+    EXPECT_EQ(in_window(h), store_with(3, 0, "waiting")) << "the edit stays in the window, unsaved";
+    std::filesystem::remove(lock_path);
     h.step();
-    EXPECT_EQ(stored(h), store_with(3, 0, "mine")) << "the window's store is written over the outside change";
-    EXPECT_EQ(in_window(h), store_with(3, 0, "mine"));
-    EXPECT_EQ(log.containing("워크스페이스 저장(투두 1, 이벤트 0)").size(), 1u);
-    h.step(60);
-    EXPECT_TRUE(log.containing("외부 변경 감지").empty()) << "the window's own write is no outside change";
-    EXPECT_FALSE(std::filesystem::exists(vantorel_core::workspace_lock_path(h.view->workspace_path)));
+    EXPECT_EQ(stored(h), store_with(3, 0, "waiting"));
+}
+
+// Two windows on one board, each adding cards and one moving its own: every card is in the file once, with
+// an id of its own, the moves stay made, and both windows show the file.
+TEST(UpdateLoopWorkspace, TwoWindowsKeepEachOthersEdits) {
+    LoopHost h;
+    auto second_entity = h.host.open_new_window(h.host.project().string());
+    RootView& second = view_of(second_entity);
+    second.warmup_frames = 0;
+    second.input_focused = false;
+    std::vector<std::string> titles;
+    for (int i = 0; i < 6; ++i) {
+        add_in_window(*h.view, vantorel_core::WorkspaceTab::Kanban, "one" + std::to_string(i));
+        add_in_window(second, vantorel_core::WorkspaceTab::Kanban, "two" + std::to_string(i));
+        titles.push_back("one" + std::to_string(i));
+        titles.push_back("two" + std::to_string(i));
+        h.step();
+    }
+    h.step(21);
+    // The first window moves each of its cards to the second column while the second window adds more.
+    for (int i = 0; i < 6; ++i) {
+        WorkspaceStore shown = in_window(h);
+        const auto& cards = shown.kanban.columns[0].cards;
+        const auto mine = std::find_if(cards.begin(), cards.end(), [](const auto& c) { return c.title.starts_with("one"); });
+        ASSERT_NE(mine, cards.end());
+        vantorel::handlers::shift_card_right(*h.view, 0, static_cast<std::size_t>(mine - cards.begin()), mine->id);
+        add_in_window(second, vantorel_core::WorkspaceTab::Kanban, "late" + std::to_string(i));
+        titles.push_back("late" + std::to_string(i));
+        h.step();
+    }
+    h.step(21);
+    const WorkspaceStore file = stored(h);
+    std::sort(titles.begin(), titles.end());
+    const BoardCheck board = check_board(file);
+    EXPECT_EQ(board.titles, titles);
+    EXPECT_TRUE(board.ids_unique);
+    for (const auto& card : file.kanban.columns[0].cards) EXPECT_FALSE(card.title.starts_with("one")) << card.title;
+    EXPECT_EQ(file.kanban.columns[1].cards.size(), 6u);
+    EXPECT_EQ(in_window(h), file);
+    std::lock_guard lock(second.workspace->mutex);
+    EXPECT_EQ(second.workspace->store, file);
+}
+
+// The window's update loop beside two real agent servers, all three writing at once: every item an agent
+// was told is added, and every item typed in the window, is in the file afterwards.
+TEST(UpdateLoopWorkspace, WindowAndTwoAgentServersLoseNothing) {
+    LoopHost h;
+    constexpr int per_agent = 120;
+    auto requests = [](const std::string& who) {
+        std::string input;
+        for (int i = 0; i < per_agent; ++i) {
+            const std::string id = std::to_string(i);
+            input += i % 3 == 2 ? "{\"id\":" + id + ",\"method\":\"tools/call\",\"params\":{\"name\":\"calendar_add\","
+                                  "\"arguments\":{\"date\":\"2026-03-09\",\"title\":\"" + who + id + "\"}}}\n"
+                                : "{\"id\":" + id + ",\"method\":\"tools/call\",\"params\":{\"name\":\"kanban_add\","
+                                  "\"arguments\":{\"column\":0,\"title\":\"" + who + id + "\"}}}\n";
+        }
+        return input;
+    };
+    auto first = std::async(std::launch::async, [&] {
+        return testing_support::run_child({VANTOREL_EXECUTABLE, "--mcp-serve"}, requests("a"));
+    });
+    auto second = std::async(std::launch::async, [&] {
+        return testing_support::run_child({VANTOREL_EXECUTABLE, "--mcp-serve"}, requests("b"));
+    });
+    std::vector<std::string> typed;
+    int round = 0;
+    while (first.wait_for(0s) != std::future_status::ready || second.wait_for(0s) != std::future_status::ready) {
+        if (round < 40) {
+            const std::string line = "w" + std::to_string(round);
+            add_in_window(*h.view, round % 2 == 0 ? vantorel_core::WorkspaceTab::Kanban : vantorel_core::WorkspaceTab::Todo,
+                          line);
+            typed.push_back(line);
+        } else if (round < 50) {
+            // Moves of the window's first cards, each named by its id.
+            WorkspaceStore shown = in_window(h);
+            const auto& cards = shown.kanban.columns[0].cards;
+            if (!cards.empty()) vantorel::handlers::shift_card_right(*h.view, 0, 0, cards.front().id);
+        }
+        ++round;
+        h.step();
+        std::this_thread::sleep_for(1ms);
+    }
+    const testing_support::ChildResult runs[] = {first.get(), second.get()};
+    h.step(25);
+
+    const WorkspaceStore file = stored(h);
+    std::set<std::string> in_file;
+    for (const auto& column : file.kanban.columns)
+        for (const auto& card : column.cards) in_file.insert(card.title);
+    for (const auto& todo : file.todos) in_file.insert(todo.text);
+    for (const auto& event : file.events) in_file.insert(event.title);
+    int answered = 0;
+    for (std::size_t agent = 0; agent < 2; ++agent) {
+        const std::string who = agent == 0 ? "a" : "b";
+        EXPECT_EQ(runs[agent].exit_status, 0);
+        for (int i = 0; i < per_agent; ++i) {
+            const std::string title = who + std::to_string(i);
+            const bool done = runs[agent].out.find("추가: " + title + "\"") != std::string::npos ||
+                              runs[agent].out.find("추가: 2026-03-09 " + title + "\"") != std::string::npos;
+            if (!done) continue;
+            ++answered;
+            EXPECT_TRUE(in_file.count(title)) << title << " was answered as added";
+        }
+    }
+    EXPECT_EQ(answered, 2 * per_agent) << runs[0].out << runs[1].out;
+    for (const std::string& line : typed) EXPECT_TRUE(in_file.count(line)) << line << " was typed in the window";
+    EXPECT_TRUE(check_board(file).ids_unique);
+    EXPECT_EQ(in_window(h), file);
 }
 
 TEST(UpdateLoopWorkspace, FailedSaveIsRetriedAndNotReloadedOver) {
@@ -689,8 +873,8 @@ TEST(UpdateLoopWorkspace, FailedSaveIsRetriedAndNotReloadedOver) {
 
     std::filesystem::remove_all(blocker);
     h.step(50);  // past the 5 s retry
-    EXPECT_EQ(stored(h), store_with(3, 0, "unsaved"));
-    EXPECT_EQ(log.containing("워크스페이스 저장(투두 1, 이벤트 0)").size(), 1u);
+    EXPECT_EQ(stored(h), store_with(5, 2, "unsaved")) << "the edit is carried onto the outside change";
+    EXPECT_EQ(log.containing("워크스페이스 저장(투두 1, 이벤트 2)").size(), 1u);
     EXPECT_TRUE(log.containing("외부 변경 감지").empty());
 }
 

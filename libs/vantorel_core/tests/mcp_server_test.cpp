@@ -72,26 +72,47 @@ TEST_F(McpServerTest, ToolListOrderAndSchemas) {
                                                "calendar_remove", "calendar_list"}));
 }
 
+// A call that cannot be carried out as asked (a column, card or step that does not exist, an argument of
+// the wrong type) is an error naming what is wrong, never a success that changed nothing.
 TEST_F(McpServerTest, KanbanTools) {
+    const std::string bad_column = "E:잘못된 column: 0~2 중 하나의 정수";
+    const std::string bad_delta = "E:잘못된 delta: -1 또는 1의 정수로, 칼럼 0에서 0~2 안의 칼럼으로";
+    const std::string not_an_object = "E:잘못된 인자: 객체가 아님";
     const std::pair<std::pair<std::string, std::string>, std::string> cases[] = {
-        {{"kanban_add", R"({"column":3,"title":"x"})"}, "E:잘못된 column"},
-        {{"kanban_add", R"({"column":0,"title":"   "})"}, "E:잘못된 column"},
+        {{"kanban_add", R"({"column":3,"title":"x"})"}, bad_column},
+        {{"kanban_add", R"({"column":-1,"title":"x"})"}, bad_column},
+        {{"kanban_add", R"({"column":1.5,"title":"x"})"}, bad_column},
+        {{"kanban_add", R"({"column":"1","title":"x"})"}, bad_column},
+        {{"kanban_add", R"({"title":"x"})"}, bad_column},
+        {{"kanban_add", R"({"column":0,"title":"   "})"}, "E:빈 title"},
         {{"kanban_add", R"({"column":0})"}, "E:title 누락"},
-        {{"kanban_add", R"([1])"}, "E:title 누락"},
-        {{"kanban_add", R"({"column":-1,"title":"a"})"}, "ok:카드 추가: a"},
-        {{"kanban_add", R"({"column":1.5,"title":"b"})"}, "ok:카드 추가: b"},
-        {{"kanban_add", R"({"column":"1","title":" c "})"}, "ok:카드 추가:  c "},
+        {{"kanban_add", R"([1])"}, not_an_object},
+        {{"kanban_add", R"({"column":0,"title":"a"})"}, "ok:카드 추가: a"},
         {{"kanban_add", R"({"column":2,"title":"d"})"}, "ok:카드 추가: d"},
-        {{"kanban_move", R"({"column":0,"index":0,"delta":2})"}, "ok:이동 완료"},
-        {{"kanban_move", R"({"column":0,"index":9,"delta":1})"}, "ok:이동 완료"},
-        {{"kanban_move", R"({"column":0,"index":0,"delta":4294967297})"}, "ok:이동 완료"},
-        {{"kanban_move", R"({"column":0,"index":0,"delta":1.0})"}, "ok:이동 완료"},
-        {{"kanban_list", ""}, "ok:[할 일]\n  0:  c \n[진행 중]\n  0: b\n[완료]\n  0: d\n  1: a"},
+        {{"kanban_move", R"("notanobject")"}, not_an_object},
+        {{"kanban_move", R"([1,2])"}, not_an_object},
+        {{"kanban_move", R"(null)"}, not_an_object},
+        {{"kanban_move", R"({"column":5,"index":0,"delta":1})"}, bad_column},
+        {{"kanban_move", R"({"column":"0","index":0,"delta":1})"}, bad_column},
+        {{"kanban_move", R"({"column":0,"index":999,"delta":1})"}, "E:잘못된 index: 칼럼 0에서 0~0 중 하나의 정수"},
+        {{"kanban_move", R"({"column":0,"index":"0","delta":1})"}, "E:잘못된 index: 칼럼 0에서 0~0 중 하나의 정수"},
+        {{"kanban_move", R"({"column":1,"index":0,"delta":1})"}, "E:잘못된 index: 칼럼 1에 카드 없음"},
+        {{"kanban_move", R"({"column":0,"index":0,"delta":"1"})"}, bad_delta},
+        {{"kanban_move", R"({"column":0,"index":0,"delta":1.5})"}, bad_delta},
+        {{"kanban_move", R"({"column":0,"index":0,"delta":1.0})"}, bad_delta},
+        {{"kanban_move", R"({"column":0,"index":0,"delta":2})"}, bad_delta},
+        {{"kanban_move", R"({"column":0,"index":0,"delta":4294967297})"}, bad_delta},
+        {{"kanban_move", R"({"column":0,"index":0,"delta":0})"}, bad_delta},
+        {{"kanban_move", R"({"column":0,"index":0,"delta":-1})"}, bad_delta},
+        {{"kanban_move", R"({"column":0,"index":0})"}, bad_delta},
+        {{"kanban_list", ""}, "ok:[할 일]\n  0: a\n[진행 중]\n  (없음)\n[완료]\n  0: d"},
+        {{"kanban_move", R"({"column":0,"index":0,"delta":1})"}, "ok:이동 완료: a → [진행 중]"},
+        {{"kanban_move", R"({"column":2,"index":0,"delta":-1})"}, "ok:이동 완료: d → [진행 중]"},
+        {{"kanban_list", ""}, "ok:[할 일]\n  (없음)\n[진행 중]\n  0: a\n  1: d\n[완료]\n  (없음)"},
         {{"KANBAN_LIST", ""}, "E:알 수 없는 워크스페이스 툴: KANBAN_LIST"},
     };
     for (const auto& [request, expected] : cases) EXPECT_EQ(call(request.first, request.second), expected) << request.second;
-    EXPECT_EQ(workspace->store.kanban.next_id, 5u);
-    EXPECT_EQ(workspace->store.kanban.columns[2].cards[1].id, 1u);
+    EXPECT_EQ(workspace->store.kanban.next_id, 3u);
 }
 
 TEST_F(McpServerTest, CalendarTools) {

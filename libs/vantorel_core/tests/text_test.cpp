@@ -1,5 +1,6 @@
 #include "base/utf8.hpp"
 #include "vantorel_core/text/text.hpp"
+#include "vantorel_core/text/visible_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,22 @@ TEST(Text, TrimUsesTheWhiteSpaceProperty) {
         {" \u2028\u2029 ", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(trim(c.input), c.expected) << c.input;
+}
+
+TEST(Text, VisibleCharacters) {
+    const std::pair<std::string, bool> cases[] = {
+        {"", false},
+        {std::string(3, '\0'), false},
+        {"\u200D\u200D", false},           // ZERO WIDTH JOINER
+        {"\uFEFF", false},                  // byte order mark
+        {" \t\u3000\u2028\u00A0", false},  // white space and separators
+        {"\u3164\u2800", false},           // Hangul filler, blank Braille pattern
+        {"\u200Da\u200D", true},
+        {"할 일", true},
+        {"\U0001F600", true},
+        {"\xFF", true},  // not UTF-8: shown as a replacement character
+    };
+    for (const auto& [text, visible] : cases) EXPECT_EQ(has_visible_char(text), visible) << text;
 }
 
 TEST(Text, Utf8Validation) {

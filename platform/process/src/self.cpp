@@ -35,6 +35,16 @@ Outcome<std::filesystem::path> read_current_executable() {
 
 int current_process_id() { return static_cast<int>(::getpid()); }
 
+bool process_running(int pid) {
+    if (pid <= 0) return false;
+    // EPERM: the process exists but belongs to another user.
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return false;
+    const std::optional<detail::ProcessInfo> info = detail::read_process(static_cast<pid_t>(pid));
+    // A process that ended between the two looks has no entry; without /proc at all the signal's answer stands.
+    if (!info) return !detail::read_proc_file("/proc/self/stat");
+    return info->state != 'Z';
+}
+
 void ignore_write_failure_signals() {
     ::signal(SIGPIPE, SIG_IGN);
     ::signal(SIGXFSZ, SIG_IGN);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
@@ -54,6 +56,30 @@ TEST(ThreadNameTest, LongNamesAreCutToWhatTheSystemKeeps) {
         }).join();
         EXPECT_STREQ(name, c.kept);
     }
+}
+
+TEST(ProcessRunningTest, OnlyALiveProcessCounts) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    // The child has ended but is not reaped yet: it is a zombie until waited for.
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT), 0);
+    const bool zombie_running = process_running(child);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    struct Case {
+        const char* name;
+        int pid;
+        bool running;
+    } cases[] = {
+        {"this process", current_process_id(), true},
+        {"the first process, of another user", 1, true},
+        {"a reaped child", child, false},
+        {"zero", 0, false},
+        {"negative", -1, false},
+    };
+    EXPECT_FALSE(zombie_running) << "an ended child not yet reaped";
+    for (const Case& c : cases) EXPECT_EQ(process_running(c.pid), c.running) << c.name;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "base/env.hpp"
 #include "base/utf8.hpp"
 #include "vantorel_core/store/file_lock.hpp"
+#include "vantorel_core/store/file_lock_try.hpp"
 #include "vantorel_core/store/json_file.hpp"
 #include "vantorel_core/store/whole_file.hpp"
 #include "vantorel_core/text/text.hpp"

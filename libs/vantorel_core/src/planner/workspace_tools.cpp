@@ -50,6 +50,18 @@ std::size_t as_index(std::uint64_t value) {
     return value > SIZE_MAX ? SIZE_MAX : static_cast<std::size_t>(value);
 }
 
+// The "column" argument when it is a whole number naming a column of the board.
+std::optional<std::size_t> column_argument(const WorkspaceStore& store, const Json& arguments) {
+    const std::optional<std::uint64_t> column = non_negative_integer(arguments, "column");
+    if (!column || *column >= store.kanban.columns.size()) return std::nullopt;
+    return as_index(*column);
+}
+
+std::string column_error(const WorkspaceStore& store) {
+    if (store.kanban.columns.empty()) return "잘못된 column: 칼럼 없음";
+    return fmt::format("잘못된 column: 0~{} 중 하나의 정수", store.kanban.columns.size() - 1);
+}
+
 }  // namespace
 
 Json integer_param(std::string_view description) {
@@ -86,20 +98,33 @@ std::vector<ToolSpec> workspace_tools() {
 
 ToolOutput workspace_tool_call(WorkspaceStore& store, std::string_view name, const Json& arguments) {
     if (name == "kanban_add") {
+        if (!arguments.is_object()) return ToolOutput::failure("잘못된 인자: 객체가 아님");
         const std::string* title = string_argument(arguments, "title");
         if (title == nullptr) return ToolOutput::failure("title 누락");
-        const std::size_t column = as_index(non_negative_integer(arguments, "column").value_or(0));
-        if (!store.kanban_add(column, *title)) return ToolOutput::failure("잘못된 column");
+        const std::optional<std::size_t> column = column_argument(store, arguments);
+        if (!column) return ToolOutput::failure(column_error(store));
+        if (!store.kanban_add(*column, *title)) return ToolOutput::failure("빈 title");
         return ToolOutput::success(fmt::format("카드 추가: {}", *title));
     }
     if (name == "kanban_move") {
-        const std::size_t column = as_index(non_negative_integer(arguments, "column").value_or(0));
-        const std::size_t index = as_index(non_negative_integer(arguments, "index").value_or(0));
-        // The low 32 bits of the step, read as a signed value.
-        const auto delta = static_cast<std::int32_t>(
-            static_cast<std::uint32_t>(static_cast<std::uint64_t>(signed_integer(arguments, "delta").value_or(0))));
-        store.kanban.shift_card(column, index, delta);
-        return ToolOutput::success("이동 완료");
+        if (!arguments.is_object()) return ToolOutput::failure("잘못된 인자: 객체가 아님");
+        const std::optional<std::size_t> column = column_argument(store, arguments);
+        if (!column) return ToolOutput::failure(column_error(store));
+        const std::vector<KanbanCard>& cards = store.kanban.columns[*column].cards;
+        const std::optional<std::uint64_t> index = non_negative_integer(arguments, "index");
+        if (cards.empty()) return ToolOutput::failure(fmt::format("잘못된 index: 칼럼 {}에 카드 없음", *column));
+        if (!index || *index >= cards.size())
+            return ToolOutput::failure(fmt::format("잘못된 index: 칼럼 {}에서 0~{} 중 하나의 정수", *column, cards.size() - 1));
+        const std::optional<std::int64_t> delta = signed_integer(arguments, "delta");
+        const std::int64_t target = delta ? static_cast<std::int64_t>(*column) + *delta : -1;
+        if (!delta || (*delta != -1 && *delta != 1) || target < 0 ||
+            static_cast<std::size_t>(target) >= store.kanban.columns.size())
+            return ToolOutput::failure(fmt::format("잘못된 delta: -1 또는 1의 정수로, 칼럼 {}에서 0~{} 안의 칼럼으로",
+                                                   *column, store.kanban.columns.size() - 1));
+        const std::string title = cards[as_index(*index)].title;
+        store.kanban.shift_card(*column, as_index(*index), static_cast<std::int32_t>(*delta));
+        return ToolOutput::success(fmt::format("이동 완료: {} → [{}]", title,
+                                               store.kanban.columns[static_cast<std::size_t>(target)].title));
     }
     if (name == "kanban_list") return ToolOutput::success(store.kanban_text());
     if (name == "calendar_add") {

@@ -88,11 +88,14 @@ std::optional<Json> mcp_handle_request(const Json& message, ToolSource& tools, s
     return error_reply(id, -32601, fmt::format("method not found: {}", method));
 }
 
-bool is_writing_call(const Json& message) {
+bool is_tool_call(const Json& message) {
     if (!message.is_object()) return false;
     auto method = message.find("method");
-    if (method == message.end() || !method->is_string() || method->get_ref<const std::string&>() != "tools/call")
-        return false;
+    return method != message.end() && method->is_string() && method->get_ref<const std::string&>() == "tools/call";
+}
+
+bool is_writing_call(const Json& message) {
+    if (!is_tool_call(message)) return false;
     auto params = message.find("params");
     if (params == message.end() || !params->is_object()) return false;
     auto name = params->find("name");

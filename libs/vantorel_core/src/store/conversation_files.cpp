@@ -63,6 +63,7 @@ void migrate_legacy_sessions() {
 
     // Held from here to the index write, so a concurrent save_session's new entry is never replaced.
     FileLock lock = acquire_file_lock(session_index_lock_path());
+    if (!lock.held()) return;  // tried again at the next start
     std::error_code error;
     if (metadata_readable(session_index_path())) {
         std::filesystem::remove(legacy, error);

@@ -6,6 +6,7 @@
 #include "vantorel_core/store/conversation_files.hpp"
 #include "vantorel_core/store/data_dir.hpp"
 #include "vantorel_core/store/file_lock.hpp"
+#include "vantorel_core/store/file_lock_try.hpp"
 #include "vantorel_core/text/siphash.hpp"
 
 namespace vantorel_core {
@@ -63,6 +64,7 @@ Status save_session(std::string_view project, std::string_view label, const std:
     if (Status written = write_messages_file(path, messages); !written) return written;
 
     FileLock lock = acquire_file_lock(session_index_lock_path());
+    if (!lock.held()) return lock_not_taken(lock);
     std::vector<SessionMeta> index = load_session_index();
     const std::uint64_t now = now_millis();
     bool found = false;
@@ -86,6 +88,7 @@ void delete_session(std::string_view project, std::string_view label) {
     std::error_code ignored;
     std::filesystem::remove(session_file_path(project, session_file_stem(project, label)), ignored);
     FileLock lock = acquire_file_lock(session_index_lock_path());
+    if (!lock.held()) return;
     std::vector<SessionMeta> index = load_session_index();
     std::erase_if(index, [&](const SessionMeta& meta) { return meta.project == project && meta.label == label; });
     (void)save_session_index(index);

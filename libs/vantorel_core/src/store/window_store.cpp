@@ -111,6 +111,8 @@ void register_window(std::string_view id) {
         return;
     create_windows_dir_quietly();
     FileLock lock = acquire_file_lock(window_index_lock_path());
+    if (!lock.held())
+        return;
     std::vector<std::string> ids = load_window_index();
     if (std::find(ids.begin(), ids.end(), id) == ids.end())
         ids.emplace_back(id);
@@ -123,9 +125,11 @@ void unregister_window(std::string_view id) {
     create_windows_dir_quietly();
     {
         FileLock lock = acquire_file_lock(window_index_lock_path());
-        std::vector<std::string> ids = load_window_index();
-        std::erase(ids, id);
-        (void)save_window_index(ids);
+        if (lock.held()) {
+            std::vector<std::string> ids = load_window_index();
+            std::erase(ids, id);
+            (void)save_window_index(ids);
+        }
     }
     std::error_code ignored;
     std::filesystem::remove(window_file_path(id), ignored);

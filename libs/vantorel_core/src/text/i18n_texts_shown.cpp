@@ -1866,6 +1866,22 @@ constexpr TextRow kShownTexts[] = {
         "प्रगति में",  // hi
         "قيد التنفيذ",  // ar
         "В работе"}},  // ru
+    {"planner.untitled", {
+        "(untitled)",  // en
+        "(제목 없음)",  // ko
+        "(ไม่มีชื่อ)",  // th
+        "(無題)",  // ja
+        "(无标题)",  // zh
+        "(無標題)",  // zh-hant
+        "(không có tiêu đề)",  // vi
+        "(tanpa judul)",  // id
+        "(sin título)",  // es
+        "(sem título)",  // pt
+        "(ohne Titel)",  // de
+        "(sans titre)",  // fr
+        "(शीर्षकहीन)",  // hi
+        "(بلا عنوان)",  // ar
+        "(без названия)"}},  // ru
     {"kanban.column.done", {
         "Done",  // en
         "완료",  // ko

@@ -20,6 +20,8 @@ std::optional<Json> parse_mcp_line(std::string_view line);
 std::optional<Json> mcp_handle_request(const Json& message, ToolSource& tools, std::string_view server_name,
                                        std::string_view server_version);
 
+// True for a "tools/call" message.
+bool is_tool_call(const Json& message);
 // True for "tools/call" of a tool whose name ends in "_add", "_move" or "_remove".
 bool is_writing_call(const Json& message);
 

@@ -1,6 +1,7 @@
 #pragma once
 // Lock files that serialise read-modify-write cycles on a shared file across threads and processes.
-// The lock file holds the creator's process id and a line feed; its age decides whether it is stale.
+// The lock file holds the creator's process id and a line feed. A lock whose creator still runs is never
+// taken from it; one whose creator is gone is abandoned and taken at once (file_lock_try.hpp: without waiting).
 
 #include <chrono>
 #include <filesystem>
@@ -56,11 +57,11 @@ private:
     LockFileIdentity identity_;
 };
 
-// Blocks until the lock file at `path` is created by this call, or gives up after 20 s of failing to create
-// it at all (held() is then false). Polls every 5 ms, sleeping between any two tries; a lock file more than
-// 10 s old is stale and removed at once; after 20 s of waiting on a live lock the waiter removes it and takes
-// it. An entry that has no readable age (a dangling link) is waited on like a live lock; one that cannot be
-// removed (a folder) leaves the caller without the lock after the 20 s.
+// Blocks until the lock file at `path` is created by this call, polling every 5 ms and sleeping between any
+// two tries. An abandoned lock is removed and taken at once: its owner process is no longer running, or it
+// names no owner and is more than 10 s old. A lock whose owner runs is waited on whatever its age; after 20 s
+// without the lock (held, or an entry that cannot be created or removed, such as a folder) the call gives up
+// and held() is false, and the caller's write fails instead of going on unlocked.
 FileLock acquire_file_lock(const std::filesystem::path& path, const LockClock& clock = system_lock_clock());
 
 }  // namespace vantorel_core

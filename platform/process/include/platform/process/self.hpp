@@ -19,6 +19,10 @@ Outcome<std::filesystem::path> read_current_executable();
 // The id of the running process.
 int current_process_id();
 
+// Whether a process with this id is running on the machine (of any user); a process that has ended but
+// is not yet reaped by its parent (a zombie) is not running. Ids of zero or below name no process.
+bool process_running(int pid);
+
 // Makes a write that cannot be carried out fail with an error instead of ending the process: a pipe or
 // socket whose reader is gone (SIGPIPE, the write fails with EPIPE) and a file past the size limit the
 // process was started with (SIGXFSZ, the write fails with EFBIG). Called first thing in every run mode;

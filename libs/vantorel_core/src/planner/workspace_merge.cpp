@@ -1,0 +1,287 @@
+#include "vantorel_core/planner/workspace_merge.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "vantorel_core/log/log.hpp"
+
+namespace vantorel_core {
+
+namespace {
+
+constexpr std::string_view log_target = "vantorel";
+
+// Above this many cells the middle of two lists is not aligned item by item: its items all count as changed.
+constexpr std::size_t max_alignment_cells = std::size_t{1} << 22;
+
+// For each item of `from`, the index of the same item in `to` along the longest common subsequence of the
+// two lists; none for an item `to` does not keep. The common head and tail are matched first, so the usual
+// edit (one item added, changed or removed) costs no table at all.
+template <class T, class Equal>
+std::vector<std::optional<std::size_t>> align(const std::vector<T>& from, const std::vector<T>& to, Equal equal) {
+    std::vector<std::optional<std::size_t>> match(from.size());
+    std::size_t head = 0;
+    while (head < from.size() && head < to.size() && equal(from[head], to[head])) {
+        match[head] = head;
+        ++head;
+    }
+    std::size_t tail = 0;
+    while (tail < from.size() - head && tail < to.size() - head &&
+           equal(from[from.size() - 1 - tail], to[to.size() - 1 - tail])) {
+        match[from.size() - 1 - tail] = to.size() - 1 - tail;
+        ++tail;
+    }
+    const std::size_t rows = from.size() - head - tail;
+    const std::size_t columns = to.size() - head - tail;
+    if (rows == 0 || columns == 0 || rows * columns > max_alignment_cells) return match;
+    // lengths[r][c]: the longest common subsequence of the middles' suffixes from r and from c.
+    std::vector<std::uint32_t> lengths((rows + 1) * (columns + 1), 0);
+    auto at = [&](std::size_t r, std::size_t c) -> std::uint32_t& { return lengths[r * (columns + 1) + c]; };
+    for (std::size_t r = rows; r-- > 0;) {
+        for (std::size_t c = columns; c-- > 0;) {
+            at(r, c) = equal(from[head + r], to[head + c]) ? at(r + 1, c + 1) + 1 : std::max(at(r + 1, c), at(r, c + 1));
+        }
+    }
+    for (std::size_t r = 0, c = 0; r < rows && c < columns;) {
+        if (equal(from[head + r], to[head + c])) {
+            match[head + r] = head + c;
+            ++r;
+            ++c;
+        } else if (at(r + 1, c) >= at(r, c + 1)) {
+            ++r;
+        } else {
+            ++c;
+        }
+    }
+    return match;
+}
+
+// --- Todos and events: lists without ids ------------------------------------------------------------------
+
+template <class T>
+struct ListEdits {
+    std::vector<std::pair<std::size_t, const T*>> changed;  // base index → the item it became
+    std::vector<std::size_t> removed;                        // base indexes
+    // Added items, each after a base index (none: before every base item).
+    std::vector<std::pair<std::optional<std::size_t>, const T*>> added;
+};
+
+// The edits that turn `base` into `mine`: between two items both keep, removed and added items are paired up
+// in order as changed ones, and the rest are removals or additions.
+template <class T>
+ListEdits<T> list_edits(const std::vector<T>& base, const std::vector<T>& mine) {
+    ListEdits<T> edits;
+    const auto kept = align(base, mine, std::equal_to<T>{});
+    std::size_t b = 0;
+    std::size_t m = 0;
+    std::optional<std::size_t> last_base;
+    while (b < base.size() || m < mine.size()) {
+        std::size_t b_end = b;
+        while (b_end < base.size() && !kept[b_end]) ++b_end;
+        const std::size_t m_end = b_end < base.size() ? *kept[b_end] : mine.size();
+        const std::size_t pairs = std::min(b_end - b, m_end - m);
+        for (std::size_t i = 0; i < pairs; ++i) edits.changed.emplace_back(b + i, &mine[m + i]);
+        for (std::size_t i = b + pairs; i < b_end; ++i) edits.removed.push_back(i);
+        if (b_end > b) last_base = b_end - 1;
+        for (std::size_t j = m + pairs; j < m_end; ++j) edits.added.emplace_back(last_base, &mine[j]);
+        if (b_end == base.size()) break;
+        last_base = b_end;
+        b = b_end + 1;
+        m = m_end + 1;
+    }
+    return edits;
+}
+
+enum class ListKind { Todos, Events };
+
+template <class T>
+std::vector<T> merge_list(const std::vector<T>& base, const std::vector<T>& mine, std::vector<T> theirs,
+                          ListKind kind) {
+    const ListEdits<T> edits = list_edits(base, mine);
+    if (edits.changed.empty() && edits.removed.empty() && edits.added.empty()) return theirs;
+    // Where each base item is in the file now; none when another writer removed or changed it.
+    const auto in_theirs = align(base, theirs, std::equal_to<T>{});
+
+    std::vector<bool> removed(theirs.size(), false);
+    for (const auto& [index, item] : edits.changed) {
+        if (!in_theirs[index]) {
+            if (kind == ListKind::Todos) {
+                log::info(log_target, "워크스페이스 병합: 다른 곳에서 바뀐 할 일 변경은 버림");
+            } else {
+                log::info(log_target, "워크스페이스 병합: 다른 곳에서 바뀐 이벤트 변경은 버림");
+            }
+            continue;
+        }
+        theirs[*in_theirs[index]] = *item;
+    }
+    for (std::size_t index : edits.removed) {
+        if (in_theirs[index]) removed[*in_theirs[index]] = true;
+    }
+    // An added item goes after the nearest earlier base item that the file still has.
+    std::vector<std::vector<const T*>> before(theirs.size() + 1);
+    for (const auto& [after, item] : edits.added) {
+        std::size_t slot = 0;
+        for (std::optional<std::size_t> anchor = after; anchor;) {
+            if (in_theirs[*anchor]) {
+                slot = *in_theirs[*anchor] + 1;
+                break;
+            }
+            anchor = *anchor == 0 ? std::nullopt : std::optional<std::size_t>(*anchor - 1);
+        }
+        before[slot].push_back(item);
+    }
+    std::vector<T> out;
+    out.reserve(theirs.size() + edits.added.size());
+    for (std::size_t i = 0; i <= theirs.size(); ++i) {
+        for (const T* item : before[i]) out.push_back(*item);
+        if (i < theirs.size() && !removed[i]) out.push_back(std::move(theirs[i]));
+    }
+    return out;
+}
+
+// --- Cards: matched by id ---------------------------------------------------------------------------------
+
+struct CardPlace {
+    std::size_t column = 0;
+    std::size_t position = 0;
+};
+
+std::unordered_map<std::uint64_t, CardPlace> card_places(const KanbanBoard& board) {
+    std::unordered_map<std::uint64_t, CardPlace> places;
+    for (std::size_t c = 0; c < board.columns.size(); ++c) {
+        const auto& cards = board.columns[c].cards;
+        for (std::size_t p = 0; p < cards.size(); ++p) places.try_emplace(cards[p].id, CardPlace{c, p});
+    }
+    return places;
+}
+
+// The cards of `mine` that moved: to another column, or out of the order the cards both copies hold in
+// one column keep.
+std::unordered_set<std::uint64_t> moved_cards(const KanbanBoard& base, const KanbanBoard& mine,
+                                              const std::unordered_map<std::uint64_t, CardPlace>& base_places) {
+    std::unordered_set<std::uint64_t> moved;
+    for (std::size_t c = 0; c < mine.columns.size(); ++c) {
+        std::vector<std::uint64_t> now;
+        for (const KanbanCard& card : mine.columns[c].cards) {
+            auto found = base_places.find(card.id);
+            if (found == base_places.end()) continue;
+            if (found->second.column == c) {
+                now.push_back(card.id);
+            } else {
+                moved.insert(card.id);
+            }
+        }
+        std::vector<std::uint64_t> before;
+        if (c < base.columns.size()) {
+            const std::unordered_set<std::uint64_t> here(now.begin(), now.end());
+            for (const KanbanCard& card : base.columns[c].cards)
+                if (here.count(card.id)) before.push_back(card.id);
+        }
+        const auto kept = align(now, before, std::equal_to<std::uint64_t>{});
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (!kept[i]) moved.insert(now[i]);
+    }
+    return moved;
+}
+
+// Takes the card with `id` out of the board; none when no column holds it.
+std::optional<KanbanCard> take_card(KanbanBoard& board, std::uint64_t id) {
+    for (KanbanColumn& column : board.columns) {
+        auto found = std::find_if(column.cards.begin(), column.cards.end(), [&](const KanbanCard& c) { return c.id == id; });
+        if (found == column.cards.end()) continue;
+        KanbanCard card = std::move(*found);
+        column.cards.erase(found);
+        return card;
+    }
+    return std::nullopt;
+}
+
+KanbanCard* find_card(KanbanBoard& board, std::uint64_t id) {
+    for (KanbanColumn& column : board.columns)
+        for (KanbanCard& card : column.cards)
+            if (card.id == id) return &card;
+    return nullptr;
+}
+
+// Puts `card` into `column` of `board` after the nearest card that comes before it in `mine_cards` and is in
+// that column of the board too (ids of added cards translated through `new_ids`); first when there is none.
+void place_card(KanbanBoard& board, std::size_t column, KanbanCard card, const std::vector<KanbanCard>& mine_cards,
+                std::size_t mine_position, const std::unordered_map<std::uint64_t, std::uint64_t>& new_ids) {
+    auto& cards = board.columns[column].cards;
+    std::size_t insert_at = 0;
+    for (std::size_t p = mine_position; p-- > 0;) {
+        std::uint64_t id = mine_cards[p].id;
+        if (auto renamed = new_ids.find(id); renamed != new_ids.end()) id = renamed->second;
+        auto found = std::find_if(cards.begin(), cards.end(), [&](const KanbanCard& c) { return c.id == id; });
+        if (found != cards.end()) {
+            insert_at = static_cast<std::size_t>(found - cards.begin()) + 1;
+            break;
+        }
+    }
+    cards.insert(cards.begin() + static_cast<std::ptrdiff_t>(insert_at), std::move(card));
+}
+
+void merge_cards(const KanbanBoard& base, const KanbanBoard& mine, KanbanBoard& theirs) {
+    const auto base_places = card_places(base);
+    const auto mine_places = card_places(mine);
+
+    for (const auto& [id, place] : base_places) {
+        if (!mine_places.count(id)) (void)take_card(theirs, id);
+    }
+    for (const auto& [id, place] : mine_places) {
+        auto was = base_places.find(id);
+        if (was == base_places.end()) continue;
+        const KanbanCard& now = mine.columns[place.column].cards[place.position];
+        const KanbanCard& before = base.columns[was->second.column].cards[was->second.position];
+        if (now.title == before.title && now.label == before.label) continue;
+        if (KanbanCard* card = find_card(theirs, id)) {
+            card->title = now.title;
+            card->label = now.label;
+        } else {
+            log::info(log_target, "워크스페이스 병합: 다른 곳에서 지운 카드 #{} 변경은 버림", id);
+        }
+    }
+
+    const auto moved = moved_cards(base, mine, base_places);
+    std::unordered_map<std::uint64_t, std::uint64_t> new_ids;
+    for (std::size_t c = 0; c < mine.columns.size(); ++c) {
+        const auto& cards = mine.columns[c].cards;
+        for (std::size_t p = 0; p < cards.size(); ++p) {
+            const KanbanCard& card = cards[p];
+            const bool added = !base_places.count(card.id);
+            if (!added && !moved.count(card.id)) continue;
+            if (c >= theirs.columns.size()) {
+                log::info(log_target, "워크스페이스 병합: 없는 칼럼 {}(으)로 가는 카드 #{}는 버림", c, card.id);
+                continue;
+            }
+            if (added) {
+                const std::uint64_t id = theirs.next_id++;
+                new_ids.emplace(card.id, id);
+                place_card(theirs, c, KanbanCard{id, card.title, card.label}, cards, p, new_ids);
+                continue;
+            }
+            std::optional<KanbanCard> taken = take_card(theirs, card.id);
+            if (!taken) {
+                log::info(log_target, "워크스페이스 병합: 다른 곳에서 지운 카드 #{} 이동은 버림", card.id);
+                continue;
+            }
+            place_card(theirs, c, std::move(*taken), cards, p, new_ids);
+        }
+    }
+}
+
+}  // namespace
+
+WorkspaceStore merge_workspace_changes(const WorkspaceStore& base, const WorkspaceStore& mine, WorkspaceStore theirs) {
+    if (mine == base) return theirs;
+    theirs.todos = merge_list(base.todos, mine.todos, std::move(theirs.todos), ListKind::Todos);
+    theirs.events = merge_list(base.events, mine.events, std::move(theirs.events), ListKind::Events);
+    merge_cards(base.kanban, mine.kanban, theirs.kanban);
+    return theirs;
+}
+
+}  // namespace vantorel_core

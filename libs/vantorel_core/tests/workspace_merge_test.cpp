@@ -1,0 +1,158 @@
+#include "vantorel_core/planner/workspace_merge.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vantorel_core/log/log.hpp"
+
+namespace vantorel_core {
+namespace {
+
+// The messages logged while it lives.
+class MergeLog final : public log::Logger {
+public:
+    MergeLog() : previous_(log::installed()) { log::install(this); }
+    ~MergeLog() override { log::install(previous_); }
+    bool enabled(log::Level, std::string_view) const override { return true; }
+    void write(log::Level, std::string_view, std::string_view message) override { messages.emplace_back(message); }
+    std::vector<std::string> messages;
+
+private:
+    log::Logger* previous_;
+};
+
+// The store as one line: each column's cards ("id title", "!label"), next_id, todos ("+" done) and events.
+std::string dump(const WorkspaceStore& store) {
+    std::string out;
+    for (const KanbanColumn& column : store.kanban.columns) {
+        out += "[";
+        for (std::size_t i = 0; i < column.cards.size(); ++i) {
+            const KanbanCard& card = column.cards[i];
+            if (i > 0) out += ", ";
+            out += std::to_string(card.id) + " " + card.title;
+            if (card.label) out += "!" + std::to_string(*card.label);
+        }
+        out += "] ";
+    }
+    out += "next " + std::to_string(store.kanban.next_id) + "; todos";
+    for (const TodoItem& todo : store.todos) out += " " + std::string(todo.done ? "+" : "") + todo.text;
+    out += "; events";
+    for (const CalendarEvent& event : store.events) {
+        out += " " + event.title;
+        if (event.label) out += "!" + std::to_string(*event.label);
+    }
+    return out;
+}
+
+// A board of three columns from lists of (id, title), with next_id past the highest id.
+WorkspaceStore board(std::vector<std::vector<std::pair<std::uint64_t, std::string>>> columns,
+                     std::vector<std::string> todos = {}, std::vector<std::string> events = {}) {
+    WorkspaceStore store;
+    columns.resize(3);
+    std::uint64_t next = 1;
+    for (std::size_t c = 0; c < 3; ++c) {
+        for (const auto& [id, title] : columns[c]) {
+            store.kanban.columns[c].cards.push_back({id, title, std::nullopt});
+            next = std::max(next, id + 1);
+        }
+    }
+    store.kanban.next_id = next;
+    for (const std::string& text : todos) store.todos.push_back({text, false, std::nullopt, std::nullopt, 0});
+    for (const std::string& title : events) store.events.push_back({"2026-03-05", std::nullopt, title, std::nullopt});
+    return store;
+}
+
+void add_card(WorkspaceStore& store, std::size_t column, std::string title) { store.kanban_add(column, title); }
+
+struct Case {
+    const char* name;
+    WorkspaceStore base;
+    std::function<void(WorkspaceStore&)> edit;    // the window's edits, on a copy of `base`
+    std::function<void(WorkspaceStore&)> others;  // what other writers did to the file meanwhile
+    std::string merged;
+    std::vector<std::string> logged = {};
+};
+
+TEST(WorkspaceMerge, EditsOfBothSidesAreKept) {
+    const std::vector<Case> cases = {
+        {"no edits: the file as it is", board({{{1, "a"}}}), [](WorkspaceStore&) {},
+         [](WorkspaceStore& s) { add_card(s, 1, "x"); }, "[1 a] [2 x] [] next 3; todos; events"},
+        {"cards added on both sides take the file's next ids", board({{{1, "a"}}}),
+         [](WorkspaceStore& s) {
+             add_card(s, 0, "w1");
+             add_card(s, 2, "w2");
+         },
+         [](WorkspaceStore& s) {
+             add_card(s, 0, "x");
+             add_card(s, 0, "y");
+         },
+         "[1 a, 4 w1, 2 x, 3 y] [] [5 w2] next 6; todos; events"},
+        {"a card moved to another column while others added", board({{{1, "a"}, {2, "b"}}}),
+         [](WorkspaceStore& s) { s.kanban.shift_card(0, 0, 1); },
+         [](WorkspaceStore& s) { add_card(s, 1, "x"); },
+         "[2 b] [1 a, 3 x] [] next 4; todos; events"},
+        {"a card moved within its column", board({{{1, "a"}, {2, "b"}, {3, "c"}}}),
+         [](WorkspaceStore& s) { s.kanban.move_card(0, 2, 0, 0); },
+         [](WorkspaceStore& s) { s.kanban.columns[0].cards.erase(s.kanban.columns[0].cards.begin() + 1); },
+         "[3 c, 1 a] [] [] next 4; todos; events"},
+        {"a label set on a card another writer moved", board({{{1, "a"}}}),
+         [](WorkspaceStore& s) { s.kanban.columns[0].cards[0].label = 2; },
+         [](WorkspaceStore& s) { s.kanban.shift_card(0, 0, 1); }, "[] [1 a!2] [] next 2; todos; events"},
+        {"a card deleted here that another writer changed", board({{{1, "a"}, {2, "b"}}}),
+         [](WorkspaceStore& s) { s.kanban.columns[0].cards.erase(s.kanban.columns[0].cards.begin()); },
+         [](WorkspaceStore& s) { s.kanban.columns[0].cards[0].label = 1; }, "[2 b] [] [] next 3; todos; events"},
+        {"a move of a card another writer deleted is dropped", board({{{1, "a"}}}),
+         [](WorkspaceStore& s) { s.kanban.shift_card(0, 0, 1); },
+         [](WorkspaceStore& s) { s.kanban.columns[0].cards.clear(); }, "[] [] [] next 2; todos; events",
+         {"워크스페이스 병합: 다른 곳에서 지운 카드 #1 이동은 버림"}},
+        {"a label on a card another writer deleted is dropped", board({{{1, "a"}}}),
+         [](WorkspaceStore& s) { s.kanban.columns[0].cards[0].label = 0; },
+         [](WorkspaceStore& s) { s.kanban.columns[0].cards.clear(); }, "[] [] [] next 2; todos; events",
+         {"워크스페이스 병합: 다른 곳에서 지운 카드 #1 변경은 버림"}},
+        {"ids handed out by the file are never handed out again", board({}),
+         [](WorkspaceStore& s) { add_card(s, 0, "w"); },
+         [](WorkspaceStore& s) {
+             add_card(s, 0, "x");
+             s.kanban.columns[0].cards.clear();
+         },
+         "[2 w] [] [] next 3; todos; events"},
+        {"a todo ticked while others added one", board({}, {"a", "b"}),
+         [](WorkspaceStore& s) { s.todos[1].done = true; },
+         [](WorkspaceStore& s) { s.todos.push_back({"z", false, std::nullopt, std::nullopt, 0}); },
+         "[] [] [] next 1; todos a +b z; events"},
+        {"todos added and deleted here, others' kept in place", board({}, {"a", "b", "c"}),
+         [](WorkspaceStore& s) {
+             s.remove_todo(0);
+             s.todos.push_back({"w", false, std::nullopt, std::nullopt, 0});
+         },
+         [](WorkspaceStore& s) { s.todos.insert(s.todos.begin() + 1, {"z", false, std::nullopt, std::nullopt, 0}); },
+         "[] [] [] next 1; todos z b c w; events"},
+        {"an event removed here while others added events", board({}, {}, {"e1", "e2"}),
+         [](WorkspaceStore& s) { s.remove_event(0); },
+         [](WorkspaceStore& s) { s.calendar_add("2026-03-06", std::nullopt, "e3"); },
+         "[] [] [] next 1; todos; events e2 e3"},
+        {"a label on an event another writer removed is dropped", board({}, {}, {"e1", "e2"}),
+         [](WorkspaceStore& s) { s.events[0].label = 3; }, [](WorkspaceStore& s) { s.remove_event(0); },
+         "[] [] [] next 1; todos; events e2", {"워크스페이스 병합: 다른 곳에서 바뀐 이벤트 변경은 버림"}},
+        {"two equal todos: the ticked one is the one at its place", board({}, {"same", "x", "same"}),
+         [](WorkspaceStore& s) { s.todos[2].done = true; },
+         [](WorkspaceStore& s) { s.todos.insert(s.todos.begin(), {"new", false, std::nullopt, std::nullopt, 0}); },
+         "[] [] [] next 1; todos new same x +same; events"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MergeLog log;
+        WorkspaceStore mine = c.base;
+        c.edit(mine);
+        WorkspaceStore theirs = c.base;
+        c.others(theirs);
+        EXPECT_EQ(dump(merge_workspace_changes(c.base, mine, theirs)), c.merged);
+        EXPECT_EQ(log.messages, c.logged);
+    }
+}
+
+}  // namespace
+}  // namespace vantorel_core
