@@ -174,6 +174,9 @@ const Kept kKept[] = {
     {"libs/agent/src/turn/turn_runner.cpp", ""},
     // The result of a tool call that a stop left unrun, sent to the model.
     {"libs/agent/include/agent/turn/turn_runner.hpp", "중단됨 — 실행되지 않음"},
+    // The result of a tool call whose arguments were not valid JSON, sent to the model.
+    {"libs/agent/include/agent/turn/turn_runner.hpp",
+     "인자가 올바른 JSON이 아닙니다 — 실행하지 않았습니다. 인자를 올바른 JSON 객체로 다시 보내세요."},
     // The built-in tools' descriptions and results go to the model.
     {"libs/agent/src/tools/tool_catalog.cpp", ""},
     {"libs/agent/src/tools/tools.cpp", ""},

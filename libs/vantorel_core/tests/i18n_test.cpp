@@ -53,7 +53,7 @@ std::map<std::string, std::string> read_english_reference() {
 
 TEST(I18n, TableHoldsEveryKeyOnceWithItsEnglishText) {
     const std::map<std::string, std::string> reference = read_english_reference();
-    ASSERT_EQ(reference.size(), 369u);
+    ASSERT_EQ(reference.size(), 371u);
     std::set<std::string_view> seen;
     for (const TextRow& row : i18n_detail::ui_text_rows()) {
         EXPECT_TRUE(seen.insert(row.key).second) << "duplicate key " << row.key;
@@ -153,6 +153,8 @@ TEST(I18n, PlaceholderKeysAreTheKnownOnes) {
         {"turn.mcp_config_refused", {"{v}"}},
         {"compact.failed", {"{v}"}},
         {"cli.error.codex_start", {"{v}"}},
+        {"cli.error.session_ended_code", {"{v}"}},
+        {"cli.error.session_ended_signal", {"{v}"}},
         {"cli.tls_warning", {"{v}"}},
         {"session.default_label", {"{n}"}},
         {"perm.note.approved", {"{v}"}},
