@@ -294,7 +294,7 @@ TEST(GatewayClient, ReadFailuresGiveTheTextOfTheirRow) {
     // room for the envelope) ends the stream as soon as that much arrived, whether the server would ever end
     // the line or not.
     const std::size_t line_bound = std::size_t{17} << 20;
-    for (const std::string start : {std::string("data: "),
+    for (const std::string& start : {std::string("data: "),
                                     event(R"({"tool_calls":[{"index":0,"function":{"name":"x","arguments":")")}) {
         cases.push_back({"endless line",
                          ScriptedResponse::streamed()
