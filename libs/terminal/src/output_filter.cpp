@@ -43,34 +43,6 @@ bool is_digit(unsigned char c) {
 bool is_final(unsigned char c) {
     return c >= 0x40 && c <= 0x7e;
 }
-// Whether libvterm gives the character (UTF-8, possibly incomplete) a cell of its own. Marks that
-// combine, format characters and anything undecodable count as without width.
-bool has_width(std::string_view character) {
-    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(character.data());
-    utf8proc_int32_t code_point = -1;
-    if (utf8proc_iterate(bytes, static_cast<utf8proc_ssize_t>(character.size()), &code_point) !=
-            static_cast<utf8proc_ssize_t>(character.size()) ||
-        code_point < 0)
-        return false;
-    if (code_point < 0x80)
-        return code_point >= 0x20 && code_point != 0x7f;
-    switch (utf8proc_category(code_point)) {
-        case UTF8PROC_CATEGORY_MN:
-        case UTF8PROC_CATEGORY_ME:
-        case UTF8PROC_CATEGORY_MC:
-        case UTF8PROC_CATEGORY_CF:
-        case UTF8PROC_CATEGORY_CC:
-        case UTF8PROC_CATEGORY_CN:
-        case UTF8PROC_CATEGORY_CO:
-        case UTF8PROC_CATEGORY_CS:
-        case UTF8PROC_CATEGORY_ZL:
-        case UTF8PROC_CATEGORY_ZP:
-            return false;
-        default:
-            return utf8proc_charwidth(code_point) >= 1;
-    }
-}
-
 // libvterm designates only the sets it has tables for.
 bool is_known_set(char final_byte) {
     return final_byte == '0' || final_byte == 'A' || final_byte == 'B';
@@ -106,7 +78,42 @@ std::string_view cut_pieces(std::string_view text, std::size_t limit) {
 
 }  // namespace
 
+bool has_width(std::string_view character) {
+    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(character.data());
+    utf8proc_int32_t code_point = -1;
+    if (utf8proc_iterate(bytes, static_cast<utf8proc_ssize_t>(character.size()), &code_point) !=
+            static_cast<utf8proc_ssize_t>(character.size()) ||
+        code_point < 0)
+        return false;
+    if (code_point < 0x80)
+        return code_point >= 0x20 && code_point != 0x7f;
+    switch (utf8proc_category(code_point)) {
+        case UTF8PROC_CATEGORY_MN:
+        case UTF8PROC_CATEGORY_ME:
+        case UTF8PROC_CATEGORY_MC:
+        case UTF8PROC_CATEGORY_CF:
+        case UTF8PROC_CATEGORY_CC:
+        case UTF8PROC_CATEGORY_CN:
+        case UTF8PROC_CATEGORY_CO:
+        case UTF8PROC_CATEGORY_CS:
+        case UTF8PROC_CATEGORY_ZL:
+        case UTF8PROC_CATEGORY_ZP:
+            return false;
+        default:
+            return utf8proc_charwidth(code_point) >= 1;
+    }
+}
+
+bool is_mark(std::string_view character) {
+    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(character.data());
+    utf8proc_int32_t code_point = -1;
+    return utf8proc_iterate(bytes, static_cast<utf8proc_ssize_t>(character.size()), &code_point) ==
+               static_cast<utf8proc_ssize_t>(character.size()) &&
+           code_point >= 0xa0 && !has_width(character);
+}
+
 void OutputFilter::feed(std::string_view bytes, Target& target) {
+    ended_in_text_ = false;
     std::size_t pass_from = 0;  // the start of the bytes to pass on unchanged
     // Where the sequence being read continues in this chunk; what came of it before is in held_.
     std::size_t sequence_from = state_ == State::Ground ? no_position : 0;
@@ -253,6 +260,7 @@ void OutputFilter::feed(std::string_view bytes, Target& target) {
                 note_text(bytes.substr(i, stop - i));
                 guard_utf8(i, stop);
                 if (stop == size) {
+                    ended_in_text_ = stop > i && !in_string_ && !held_c1_lead_;
                     i = size;
                     break;
                 }

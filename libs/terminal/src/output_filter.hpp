@@ -33,6 +33,13 @@
 
 namespace terminal::detail {
 
+// Whether libvterm gives the character (one UTF-8 code point, possibly incomplete) a cell of its own.
+// Marks that combine, format characters and anything undecodable count as without width.
+bool has_width(std::string_view character);
+// Whether the character (one whole UTF-8 code point) is one libvterm adds to the cell before it: a
+// mark, a joiner or another character without width above the controls.
+bool is_mark(std::string_view character);
+
 class OutputFilter {
   public:
     // libvterm 0.1.4 keeps 16 parameters (parameters and sub-parameters alike); one more crashes it.
@@ -54,6 +61,9 @@ class OutputFilter {
     explicit OutputFilter(std::size_t screen_cells) : screen_cells_(screen_cells) {}
 
     void feed(std::string_view bytes, Target& target);
+
+    // Whether the last chunk fed ended in printed text (not in a sequence, a string or a control).
+    bool ended_in_text() const { return ended_in_text_; }
 
     // True while any of G0 to G3 holds a set other than ASCII (line drawing, UK).
     bool other_sets_designated() const {
@@ -113,6 +123,7 @@ class OutputFilter {
     static constexpr std::size_t printed_tail_bytes = 32;
     std::string printed_tail_;
     bool held_c1_lead_ = false;  // the last chunk ended with the lead byte of a C1 control or of text
+    bool ended_in_text_ = false;
     std::size_t screen_cells_;
 };
 

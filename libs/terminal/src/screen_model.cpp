@@ -206,11 +206,13 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
     }
 
     void clear_scrollback() override {
+        flush_held_glyph();
         scrollback.clear();
         main_offset = 0;
     }
 
     void report_size() override {
+        flush_held_glyph();
         const std::string answer = "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t";
         on_output(answer.data(), answer.size(), this);
     }
@@ -333,16 +335,142 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
                 return;  // still cut: wait for more
             if (taken < wanted) {
                 // Never completed: shown as one replacement character, as when it arrives in one chunk.
-                vterm_input_write(vt, "\xef\xbf\xbd", 3);
+                to_vterm("\xef\xbf\xbd");
             } else {
-                vterm_input_write(vt, pending, pending_size);
+                to_vterm(std::string_view(pending, pending_size));
             }
             pending_size = 0;
         }
         const std::size_t cut = cut_character_start(bytes);
-        vterm_input_write(vt, bytes.data(), cut);
+        to_vterm(bytes.substr(0, cut));
         for (std::size_t i = cut; i < bytes.size(); ++i)
             pending[pending_size++] = bytes[i];
+    }
+
+    // libvterm adds a mark to the character before it only while the cursor stands just past that
+    // character. After a character written in the row's last cell the cursor stays on it (to wrap with
+    // the next character), and a mark that begins a write of its own is dropped there, though in the
+    // same write it combines. Where the writes are cut depends on how the output came in, so:
+    // - the last character of every write, with its marks, is held back and written together with the
+    //   marks that begin the next write (or alone, when the next write begins otherwise);
+    // - a character that a feed ended with where a mark no longer reaches it (the cursor did not move
+    //   when it was written) is written again in its cell with the marks the next feed begins with.
+    // Rewriting it (a step back and forth, which also ends the wait to wrap, then the character and its
+    // marks) gives its cell what the uncut output gives; the pen cannot have changed in between, since
+    // anything but marks ends the wait.
+    void to_vterm(std::string_view bytes) {
+        if (bytes.empty())
+            return;
+        std::size_t marks = leading_marks(bytes);
+        if (!glyph_at_end.empty()) {
+            if (marks > 0) {
+                append_marks(glyph_at_end, bytes.substr(0, marks));
+                const std::string again = "\b\x1b[C" + glyph_at_end;
+                vterm_input_write(vt, again.data(), again.size());
+                bytes.remove_prefix(marks);
+                if (bytes.empty())
+                    return;
+                marks = 0;
+            }
+            glyph_at_end.clear();
+        }
+        if (!held_glyph.empty()) {
+            if (marks > 0) {
+                held_glyph.append(bytes.substr(0, marks));
+                bytes.remove_prefix(marks);
+                if (bytes.empty() && held_glyph.size() <= held_glyph_limit)
+                    return;
+            }
+            write_held_glyph();
+        }
+        const std::size_t tail = trailing_glyph_start(bytes);
+        vterm_input_write(vt, bytes.data(), tail);
+        held_glyph.assign(bytes.substr(tail));
+    }
+
+    void write_held_glyph() {
+        vterm_input_write(vt, held_glyph.data(), held_glyph.size());
+        held_glyph.clear();
+    }
+
+    // After a feed: the held character is written, and kept for the next feed when the cursor did not
+    // move for it.
+    void end_feed() {
+        if (held_glyph.empty())
+            return;
+        VTermState* state = vterm_obtain_state(vt);
+        VTermPos before{};
+        VTermPos after{};
+        vterm_state_get_cursorpos(state, &before);
+        vterm_input_write(vt, held_glyph.data(), held_glyph.size());
+        vterm_state_get_cursorpos(state, &after);
+        if (filter.ended_in_text() && before.row == after.row && before.col == after.col)
+            glyph_at_end = std::move(held_glyph);
+        held_glyph.clear();
+    }
+
+    // Before anything but a write: what is held goes to libvterm first, so the order stays.
+    void flush_held_glyph() {
+        if (!held_glyph.empty())
+            write_held_glyph();
+        glyph_at_end.clear();
+    }
+
+    // libvterm keeps six code points in a cell; more marks than that are dropped by it anyway.
+    static void append_marks(std::string& glyph, std::string_view marks) {
+        if (glyph.size() + marks.size() <= held_glyph_limit)
+            glyph.append(marks);
+    }
+
+    // The code point that ends at `end`, or an empty view when the bytes before it do not end one.
+    static std::string_view code_point_before(std::string_view bytes, std::size_t end) {
+        std::size_t start = end;
+        while (start > 0 && end - start < 4) {
+            --start;
+            if (!is_continuation(bytes[start]))
+                return bytes.substr(start, end - start);
+        }
+        return {};
+    }
+
+    // Whether `bytes` end with a whole character (or are empty): a write cut there decodes as the uncut
+    // one does.
+    static bool ends_whole(std::string_view bytes) {
+        if (bytes.empty() || static_cast<unsigned char>(bytes.back()) < 0x80)
+            return true;
+        const std::string_view last = code_point_before(bytes, bytes.size());
+        return !last.empty() && last.size() == utf8_length(static_cast<unsigned char>(last[0])) &&
+               vantorel_core::is_valid_utf8(last);
+    }
+
+    // The length of the marks that `bytes` begins with.
+    static std::size_t leading_marks(std::string_view bytes) {
+        std::size_t at = 0;
+        while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) >= 0xC0) {
+            const std::size_t length = std::min(utf8_length(static_cast<unsigned char>(bytes[at])), bytes.size() - at);
+            if (!detail::is_mark(bytes.substr(at, length)))
+                break;
+            at += length;
+        }
+        return at;
+    }
+
+    // Where the last character of `bytes` with the marks after it begins, or bytes.size() when the bytes
+    // do not end in a printed character.
+    static std::size_t trailing_glyph_start(std::string_view bytes) {
+        std::size_t end = bytes.size();
+        while (end > 0 && bytes.size() - end <= held_glyph_limit) {
+            const std::string_view last = code_point_before(bytes, end);
+            if (last.empty())
+                break;
+            const std::size_t start = end - last.size();
+            if (detail::has_width(last))
+                return ends_whole(bytes.substr(0, start)) ? start : bytes.size();
+            if (!detail::is_mark(last))
+                break;
+            end = start;
+        }
+        return bytes.size();
     }
 
     static bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
@@ -425,6 +553,9 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
     std::exception_ptr callback_failure;
     char pending[4] = {};
     std::size_t pending_size = 0;
+    static constexpr std::size_t held_glyph_limit = 32;
+    std::string held_glyph;
+    std::string glyph_at_end;
     std::function<void()> row_store_hook;
     detail::OutputFilter filter;
     std::string replies;
@@ -450,6 +581,7 @@ void ScreenModel::feed(std::string_view bytes) {
     if (bytes.empty())
         return;
     impl_->filter.feed(bytes, *impl_);
+    impl_->end_feed();
     if (impl_->callback_failure)
         std::rethrow_exception(std::exchange(impl_->callback_failure, nullptr));
 }

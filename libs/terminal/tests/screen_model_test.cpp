@@ -552,6 +552,52 @@ TEST(ScreenModelTest, ARepeatGivesTheScreenOfTheCharactersWrittenOut) {
     }
 }
 
+// After a character written in the row's last cell, a mark still joins that character when the output
+// is cut between them (libvterm alone drops a mark that begins a write of its own there), and the
+// character after the marks wraps as it does in the uncut output.
+TEST(ScreenModelTest, AMarkAfterACharacterAtTheRowsEndStaysWithItHoweverTheOutputIsCut) {
+    struct Place {
+        const char* name;
+        std::string before;  // where the cursor stands, in which modes
+        std::string character;
+        std::uint16_t row;
+        std::uint16_t col;
+        std::string after = "z";  // printed after the marks: wraps, or with autowrap off takes the cell
+    };
+    const std::vector<Place> places = {
+        {"the last column", "\x1b[1;80H", "e", 0, 79},
+        {"after a full row", std::string(79, 'x'), "e", 0, 79},
+        {"a wide one in the last two columns", "\x1b[1;79H", "\xe4\xb8\xad", 0, 78},
+        {"autowrap off", "\x1b[?7l\x1b[1;80H", "e", 0, 79, "\x1b[m"},
+        {"the right margin", "\x1b[?69h\x1b[1;10s\x1b[1;10H", "e", 0, 9},
+        {"insert mode", "text\x1b[1;80H\x1b[4h", "e", 0, 79},
+        {"the last row (scrolled up by the wrap)", "\x1b[14;80H", "e", 12, 79},
+        {"not at the end", "\x1b[1;40H", "e", 0, 39},
+    };
+    const std::vector<std::pair<const char*, std::string>> marks = {
+        {"an accent", "\xcc\x81"},
+        {"an emoji selector", "\xef\xb8\x8f"},
+        {"two marks", "\xcc\x81\xcc\xa3"},
+        {"a zero-width space", "\xe2\x80\x8b"},
+    };
+    for (const Place& place : places) {
+        for (const auto& [mark_name, mark] : marks) {
+            const std::string bytes = place.before + place.character + mark + place.after;
+            ScreenModel whole(rows, cols);
+            whole.feed(bytes);
+            const TerminalSnapshot expected = whole.snapshot();
+            ASSERT_EQ(expected.at(place.row, place.col).text, place.character + mark) << place.name << ", " << mark_name;
+            for_every_split(bytes, [&](const ScreenModel& model, std::size_t split) {
+                const TerminalSnapshot got = model.snapshot();
+                EXPECT_TRUE(got.cells == expected.cells && got.cursor == expected.cursor &&
+                            model.scrollback_lines() == whole.scrollback_lines())
+                    << place.name << ", " << mark_name << ", split at " << split << ": cell holds "
+                    << got.at(place.row, place.col).text;
+            });
+        }
+    }
+}
+
 // A C1 control written in UTF-8 (U+0080 to U+009F) does nothing, and a character cut short by a control
 // or an escape shows as one replacement character: the screen is that of the output so mended, however
 // it is cut. libvterm runs C1 controls in ways no terminal does (in insert mode one writes past the row
