@@ -112,8 +112,47 @@ bool is_mark(std::string_view character) {
            code_point >= 0xa0 && !has_width(character);
 }
 
+std::size_t last_character_start(std::string_view text) {
+    constexpr std::size_t most_bytes = 32;  // a character and its marks: libvterm keeps six in a cell
+    std::size_t end = text.size();
+    for (std::size_t back = 1; back <= 3 && back <= end; ++back) {
+        const auto byte = static_cast<unsigned char>(text[end - back]);
+        if (is_continuation(static_cast<char>(byte)))
+            continue;
+        if (byte >= 0xc0 && (byte >= 0xf0 ? 4u : byte >= 0xe0 ? 3u : 2u) > back)
+            end -= back;
+        break;
+    }
+    const auto code_point_start = [&](std::size_t before) {
+        std::size_t start = before - 1;
+        while (start > 0 && before - start < 4 && is_continuation(text[start]))
+            --start;
+        return start;
+    };
+    while (end > 0 && text.size() - end <= most_bytes) {
+        const std::size_t start = code_point_start(end);
+        const std::string_view piece = text.substr(start, end - start);
+        if (has_width(piece)) {
+            if (start == 0 || static_cast<unsigned char>(text[start - 1]) < 0x80)
+                return start;
+            const std::size_t before = code_point_start(start);
+            const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data() + before);
+            utf8proc_int32_t code_point = -1;
+            const bool whole = utf8proc_iterate(bytes, static_cast<utf8proc_ssize_t>(start - before), &code_point) ==
+                                   static_cast<utf8proc_ssize_t>(start - before) &&
+                               code_point >= 0;
+            return whole ? start : text.size();
+        }
+        if (!is_mark(piece))
+            break;
+        end = start;
+    }
+    return text.size();
+}
+
 void OutputFilter::feed(std::string_view bytes, Target& target) {
     ended_in_text_ = false;
+    std::size_t last_text_from = 0;  // where the text that ends the chunk begins
     std::size_t pass_from = 0;  // the start of the bytes to pass on unchanged
     // Where the sequence being read continues in this chunk; what came of it before is in held_.
     std::size_t sequence_from = state_ == State::Ground ? no_position : 0;
@@ -261,6 +300,7 @@ void OutputFilter::feed(std::string_view bytes, Target& target) {
                 guard_utf8(i, stop);
                 if (stop == size) {
                     ended_in_text_ = stop > i && !in_string_ && !held_c1_lead_;
+                    last_text_from = i;
                     i = size;
                     break;
                 }
@@ -401,6 +441,10 @@ void OutputFilter::feed(std::string_view bytes, Target& target) {
     if (state_ == State::Escape || state_ == State::Csi) {
         flush(sequence_from);
         held_.append(bytes.substr(sequence_from));
+    } else if (ended_in_text_ && pass_from < size) {
+        const std::size_t text_from = std::max(last_text_from, pass_from);
+        flush(text_from);
+        target.write_text_end(bytes.substr(text_from));
     } else {
         flush(size);
     }

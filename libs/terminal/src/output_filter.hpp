@@ -39,6 +39,10 @@ bool has_width(std::string_view character);
 // Whether the character (one whole UTF-8 code point) is one libvterm adds to the cell before it: a
 // mark, a joiner or another character without width above the controls.
 bool is_mark(std::string_view character);
+// Where the printed character that `text` ends with begins, with the marks after it and a character the
+// end cuts short; text.size() when the text ends otherwise, or when the bytes before that character do
+// not end in a whole character (a write cut there would decode them differently).
+std::size_t last_character_start(std::string_view text);
 
 class OutputFilter {
   public:
@@ -52,6 +56,9 @@ class OutputFilter {
         virtual void write(std::string_view bytes) = 0;
         virtual void clear_scrollback() = 0;
         virtual void report_size() = 0;
+        // The printed text a chunk ends with (after the rest of the chunk): a mark the next chunk begins
+        // with belongs to its last character.
+        virtual void write_text_end(std::string_view text) = 0;
 
       protected:
         ~Target() = default;

@@ -178,41 +178,47 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
     }
 
     // The filter's output: to libvterm, in pieces.
-    void write(std::string_view bytes) override {
+    void write(std::string_view bytes) override { write_out(bytes, false); }
+
+    void write_text_end(std::string_view text) override { write_out(text, true); }
+
+    // `ends_text`: the bytes are the printed text a chunk ends with, whose last character is written
+    // on its own (see `to_vterm`).
+    void write_out(std::string_view bytes, bool ends_text) {
         if (filter.other_sets_designated())
-            write_character_set_runs(bytes);
+            write_character_set_runs(bytes, ends_text);
         else
-            write_pieces(bytes);
+            write_pieces(bytes, ends_text);
     }
 
-    void write_pieces(std::string_view bytes) {
+    void write_pieces(std::string_view bytes, bool ends_text) {
         for (std::size_t at = 0; at < bytes.size(); at += write_piece_size)
-            write_whole_characters(bytes.substr(at, write_piece_size));
+            write_whole_characters(bytes.substr(at, write_piece_size), ends_text && at + write_piece_size >= bytes.size());
     }
 
     // libvterm picks the decoding of a run of text by its first byte: a run that begins with UTF-8
     // decodes the ASCII after it as ASCII, past the set that should draw it (q as q rather than a line),
     // and where a run begins depends on how the output was cut. While another set is designated, ASCII
     // after other text is therefore written as a run of its own, so it is always drawn in its set.
-    void write_character_set_runs(std::string_view bytes) {
+    void write_character_set_runs(std::string_view bytes, bool ends_text) {
         std::size_t from = 0;
         for (std::size_t i = 1; i < bytes.size(); ++i) {
             if (static_cast<unsigned char>(bytes[i - 1]) >= 0x80 && static_cast<unsigned char>(bytes[i]) < 0x80) {
-                write_pieces(bytes.substr(from, i - from));
+                write_pieces(bytes.substr(from, i - from), false);
                 from = i;
             }
         }
-        write_pieces(bytes.substr(from));
+        write_pieces(bytes.substr(from), ends_text);
     }
 
     void clear_scrollback() override {
-        flush_held_glyph();
+        last_character.clear();
         scrollback.clear();
         main_offset = 0;
     }
 
     void report_size() override {
-        flush_held_glyph();
+        last_character.clear();
         const std::string answer = "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t";
         on_output(answer.data(), answer.size(), this);
     }
@@ -324,7 +330,8 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
     // libvterm loses a UTF-8 character cut by the end of a chunk when plain ASCII text came before it
     // in that chunk (it shows U+FFFD instead). So the cut character's first bytes are kept back and
     // written together with the rest of it, which the next chunk brings; the byte order never changes.
-    void write_whole_characters(std::string_view bytes) {
+    void write_whole_characters(std::string_view bytes, bool ends_text) {
+        std::string completed;  // the character the last write cut, now whole (or its replacement)
         if (pending_size > 0) {
             const std::size_t wanted = utf8_length(static_cast<unsigned char>(pending[0])) - pending_size;
             std::size_t taken = 0;
@@ -333,114 +340,79 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
             bytes.remove_prefix(taken);
             if (taken < wanted && bytes.empty())
                 return;  // still cut: wait for more
-            if (taken < wanted) {
-                // Never completed: shown as one replacement character, as when it arrives in one chunk.
-                to_vterm("\xef\xbf\xbd");
-            } else {
-                to_vterm(std::string_view(pending, pending_size));
-            }
+            // Never completed: shown as one replacement character, as when it arrives in one chunk.
+            completed = taken < wanted ? std::string("\xef\xbf\xbd") : std::string(pending, pending_size);
             pending_size = 0;
         }
         const std::size_t cut = cut_character_start(bytes);
-        to_vterm(bytes.substr(0, cut));
+        std::string_view whole = bytes.substr(0, cut);
         for (std::size_t i = cut; i < bytes.size(); ++i)
             pending[pending_size++] = bytes[i];
+        // The marks after the completed character go with it.
+        if (!completed.empty()) {
+            const std::size_t marks = leading_marks(whole);
+            completed.append(whole.substr(0, marks));
+            whole.remove_prefix(marks);
+        }
+        if (!ends_text) {
+            to_vterm(completed);
+            to_vterm(whole);
+            return;
+        }
+        if (whole.empty()) {
+            write_last_character(completed);
+            return;
+        }
+        const std::size_t last = detail::last_character_start(whole);
+        to_vterm(completed);
+        to_vterm(whole.substr(0, last));
+        write_last_character(whole.substr(last));
     }
 
     // libvterm adds a mark to the character before it only while the cursor stands just past that
     // character. After a character written in the row's last cell the cursor stays on it (to wrap with
     // the next character), and a mark that begins a write of its own is dropped there, though in the
-    // same write it combines. Where the writes are cut depends on how the output came in, so:
-    // - the last character of every write, with its marks, is held back and written together with the
-    //   marks that begin the next write (or alone, when the next write begins otherwise);
-    // - a character that a feed ended with where a mark no longer reaches it (the cursor did not move
-    //   when it was written) is written again in its cell with the marks the next feed begins with.
-    // Rewriting it (a step back and forth, which also ends the wait to wrap, then the character and its
-    // marks) gives its cell what the uncut output gives; the pen cannot have changed in between, since
-    // anything but marks ends the wait.
+    // same write it combines. So the character a chunk's text ends with is written on its own; when
+    // the cursor did not move for it, it is kept, and written again in its cell with the marks the next
+    // chunk begins with: a step back and forth (which also ends the wait to wrap), then the character
+    // and its marks, which gives the cell what the uncut output gives. The pen cannot have changed in
+    // between: anything but marks ends the wait.
     void to_vterm(std::string_view bytes) {
         if (bytes.empty())
             return;
-        std::size_t marks = leading_marks(bytes);
-        if (!glyph_at_end.empty()) {
+        if (!last_character.empty()) {
+            const std::size_t marks = leading_marks(bytes);
             if (marks > 0) {
-                append_marks(glyph_at_end, bytes.substr(0, marks));
-                const std::string again = "\b\x1b[C" + glyph_at_end;
+                if (last_character.size() + marks <= last_character_limit)
+                    last_character.append(bytes.substr(0, marks));
+                const std::string again = "\b\x1b[C" + last_character;
                 vterm_input_write(vt, again.data(), again.size());
                 bytes.remove_prefix(marks);
                 if (bytes.empty())
                     return;
-                marks = 0;
             }
-            glyph_at_end.clear();
+            last_character.clear();
         }
-        if (!held_glyph.empty()) {
-            if (marks > 0) {
-                held_glyph.append(bytes.substr(0, marks));
-                bytes.remove_prefix(marks);
-                if (bytes.empty() && held_glyph.size() <= held_glyph_limit)
-                    return;
-            }
-            write_held_glyph();
-        }
-        const std::size_t tail = trailing_glyph_start(bytes);
-        vterm_input_write(vt, bytes.data(), tail);
-        held_glyph.assign(bytes.substr(tail));
+        vterm_input_write(vt, bytes.data(), bytes.size());
     }
 
-    void write_held_glyph() {
-        vterm_input_write(vt, held_glyph.data(), held_glyph.size());
-        held_glyph.clear();
-    }
-
-    // After a feed: the held character is written, and kept for the next feed when the cursor did not
-    // move for it.
-    void end_feed() {
-        if (held_glyph.empty())
+    // `character`: a printed character and its marks, or marks alone (which go to the one kept).
+    void write_last_character(std::string_view character) {
+        if (character.empty())
             return;
+        const std::size_t first = std::min(utf8_length_of(static_cast<unsigned char>(character[0])), character.size());
+        if (!detail::has_width(character.substr(0, first))) {
+            to_vterm(character);
+            return;
+        }
         VTermState* state = vterm_obtain_state(vt);
         VTermPos before{};
         VTermPos after{};
         vterm_state_get_cursorpos(state, &before);
-        vterm_input_write(vt, held_glyph.data(), held_glyph.size());
+        to_vterm(character);
         vterm_state_get_cursorpos(state, &after);
-        if (filter.ended_in_text() && before.row == after.row && before.col == after.col)
-            glyph_at_end = std::move(held_glyph);
-        held_glyph.clear();
-    }
-
-    // Before anything but a write: what is held goes to libvterm first, so the order stays.
-    void flush_held_glyph() {
-        if (!held_glyph.empty())
-            write_held_glyph();
-        glyph_at_end.clear();
-    }
-
-    // libvterm keeps six code points in a cell; more marks than that are dropped by it anyway.
-    static void append_marks(std::string& glyph, std::string_view marks) {
-        if (glyph.size() + marks.size() <= held_glyph_limit)
-            glyph.append(marks);
-    }
-
-    // The code point that ends at `end`, or an empty view when the bytes before it do not end one.
-    static std::string_view code_point_before(std::string_view bytes, std::size_t end) {
-        std::size_t start = end;
-        while (start > 0 && end - start < 4) {
-            --start;
-            if (!is_continuation(bytes[start]))
-                return bytes.substr(start, end - start);
-        }
-        return {};
-    }
-
-    // Whether `bytes` end with a whole character (or are empty): a write cut there decodes as the uncut
-    // one does.
-    static bool ends_whole(std::string_view bytes) {
-        if (bytes.empty() || static_cast<unsigned char>(bytes.back()) < 0x80)
-            return true;
-        const std::string_view last = code_point_before(bytes, bytes.size());
-        return !last.empty() && last.size() == utf8_length(static_cast<unsigned char>(last[0])) &&
-               vantorel_core::is_valid_utf8(last);
+        if (before.row == after.row && before.col == after.col && character.size() <= last_character_limit)
+            last_character.assign(character);
     }
 
     // The length of the marks that `bytes` begins with.
@@ -455,25 +427,10 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
         return at;
     }
 
-    // Where the last character of `bytes` with the marks after it begins, or bytes.size() when the bytes
-    // do not end in a printed character.
-    static std::size_t trailing_glyph_start(std::string_view bytes) {
-        std::size_t end = bytes.size();
-        while (end > 0 && bytes.size() - end <= held_glyph_limit) {
-            const std::string_view last = code_point_before(bytes, end);
-            if (last.empty())
-                break;
-            const std::size_t start = end - last.size();
-            if (detail::has_width(last))
-                return ends_whole(bytes.substr(0, start)) ? start : bytes.size();
-            if (!detail::is_mark(last))
-                break;
-            end = start;
-        }
-        return bytes.size();
-    }
-
     static bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+    // The length of the character a byte begins: 1 for ASCII (and for a byte that begins none).
+    static std::size_t utf8_length_of(unsigned char byte) { return byte < 0xC0 ? 1 : utf8_length(byte); }
 
     static std::size_t utf8_length(unsigned char lead) {
         if (lead >= 0xF0)
@@ -553,9 +510,9 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
     std::exception_ptr callback_failure;
     char pending[4] = {};
     std::size_t pending_size = 0;
-    static constexpr std::size_t held_glyph_limit = 32;
-    std::string held_glyph;
-    std::string glyph_at_end;
+    // A character and its marks: libvterm keeps six code points in a cell.
+    static constexpr std::size_t last_character_limit = 32;
+    std::string last_character;
     std::function<void()> row_store_hook;
     detail::OutputFilter filter;
     std::string replies;
@@ -581,7 +538,6 @@ void ScreenModel::feed(std::string_view bytes) {
     if (bytes.empty())
         return;
     impl_->filter.feed(bytes, *impl_);
-    impl_->end_feed();
     if (impl_->callback_failure)
         std::rethrow_exception(std::exchange(impl_->callback_failure, nullptr));
 }
