@@ -191,9 +191,14 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
             write_pieces(bytes, ends_text);
     }
 
+    // A piece never ends between a character and the marks after it (see `to_vterm`).
     void write_pieces(std::string_view bytes, bool ends_text) {
-        for (std::size_t at = 0; at < bytes.size(); at += write_piece_size)
-            write_whole_characters(bytes.substr(at, write_piece_size), ends_text && at + write_piece_size >= bytes.size());
+        for (std::size_t at = 0; at < bytes.size();) {
+            std::size_t size = std::min(write_piece_size, bytes.size() - at);
+            size += leading_marks(bytes.substr(at + size, last_character_limit));
+            write_whole_characters(bytes.substr(at, size), ends_text && at + size == bytes.size());
+            at += size;
+        }
     }
 
     // libvterm picks the decoding of a run of text by its first byte: a run that begins with UTF-8

@@ -598,6 +598,20 @@ TEST(ScreenModelTest, AMarkAfterACharacterAtTheRowsEndStaysWithItHoweverTheOutpu
     }
 }
 
+// The model writes a long chunk to libvterm in pieces of 16 KiB; a piece never parts a mark from the
+// character in the row's last cell.
+TEST(ScreenModelTest, AMarkAtTheEdgeOfTheModelsOwnPiecesStaysWithItsCharacter) {
+    constexpr std::size_t piece = 16 * 1024;
+    const std::string move = "\x1b[1;80H";
+    std::string output(piece - move.size() - 1, '\r');
+    output += move + "e";
+    ASSERT_EQ(output.size(), piece);
+    output += "\xcc\x81\x1b[m";
+    ScreenModel model(rows, cols);
+    model.feed(output);
+    EXPECT_EQ(model.snapshot().at(0, 79).text, "e\xcc\x81");
+}
+
 // A C1 control written in UTF-8 (U+0080 to U+009F) does nothing, and a character cut short by a control
 // or an escape shows as one replacement character: the screen is that of the output so mended, however
 // it is cut. libvterm runs C1 controls in ways no terminal does (in insert mode one writes past the row
