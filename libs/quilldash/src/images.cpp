@@ -229,7 +229,8 @@ RenderBox make_img_leaf(platform::layout::LayoutTree& tree, Node element, const 
     layout_style.width = platform::layout::Dimension::px(side("width", picture ? picture->width : 0));
     layout_style.height = platform::layout::Dimension::px(side("height", picture ? picture->height : 0));
 
-    RenderBox box = element_box(style, tree.new_leaf(layout_style, nullptr));
+    // A replaced element: the size it was given is also its narrowest, so a flex row never squeezes it.
+    RenderBox box = element_box(style, tree.new_leaf(layout_style, nullptr, platform::layout::Measured::Replaced));
     if (!picture && !box.background) box.background = Rgb{42, 44, 50};
     box.image = std::move(picture);
     return box;
@@ -251,11 +252,11 @@ RenderBox make_svg_leaf(platform::layout::LayoutTree& tree, Node element, const 
         if (style.width.kind == StyleLength::Kind::Auto) layout_style.width = platform::layout::Dimension::px(box_width);
         if (style.height.kind == StyleLength::Kind::Auto)
             layout_style.height = platform::layout::Dimension::px(box_height);
-        RenderBox box = element_box(style, tree.new_leaf(layout_style, nullptr));
+        RenderBox box = element_box(style, tree.new_leaf(layout_style, nullptr, platform::layout::Measured::Replaced));
         box.image = std::move(picture);
         return box;
     }
-    RenderBox box = element_box(style, tree.new_leaf(layout_style, nullptr));
+    RenderBox box = element_box(style, tree.new_leaf(layout_style, nullptr, platform::layout::Measured::Replaced));
     if (std::optional<std::pair<std::string, Rgb>> path = find_svg_path(element)) {
         Polyline polyline;
         polyline.points = path_points(std::move(path->first));

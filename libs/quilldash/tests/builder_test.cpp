@@ -187,6 +187,42 @@ box 0 0 200x48
     'x' 0 0 26x28
     'y' 30 0 8x28
 )"},
+    // A picture beside text in a flex row keeps the size it was given; the text wraps in what is left.
+    // A picture beside text in a flex row keeps the size it was given; the text wraps in what is left.
+    {"picture_keeps_its_size_beside_a_long_paragraph",
+     "<div style='display:flex; width:300px; align-items:flex-start'><img width=40 height=40>"
+     "<p>aaaa bbbb cccc dddd eeee ffff gggg hhhh</p></div>",
+     300, R"(
+box 0 0 300x60
+  box 0 0 300x60
+    box 0 0 40x40
+    box 40 10 260x40
+      'aaaa ' 0 0 40x20
+      'bbbb ' 40 0 40x20
+      'cccc ' 80 0 40x20
+      'dddd ' 120 0 40x20
+      'eeee ' 160 0 40x20
+      'ffff ' 200 0 40x20
+      'gggg ' 0 20 40x20
+      'hhhh' 40 20 32x20
+)"},
+    {"sized_svg_keeps_its_size_beside_a_long_paragraph",
+     "<div style='display:flex; width:300px; align-items:flex-start'><svg width=40 height=30></svg>"
+     "<p>aaaa bbbb cccc dddd eeee ffff gggg hhhh</p></div>",
+     300, R"(
+box 0 0 300x60
+  box 0 0 300x60
+    image 0 0 40x30
+    box 40 10 260x40
+      'aaaa ' 0 0 40x20
+      'bbbb ' 40 0 40x20
+      'cccc ' 80 0 40x20
+      'dddd ' 120 0 40x20
+      'eeee ' 160 0 40x20
+      'ffff ' 200 0 40x20
+      'gggg ' 0 20 40x20
+      'hhhh' 40 20 32x20
+)"},
     {"inline_svg_polyline_and_image", "<div><svg a<b=1><path d='M1 1L2 2'/></svg><svg viewBox='0 0 4 2'></svg></div>",
      200, R"(
 box 0 0 200x2

@@ -54,7 +54,8 @@ std::optional<std::string> decode_base64(std::string_view text);
 RenderBox element_box(const ElementStyle& style, platform::layout::NodeId node);
 
 // The leaf of an img element: its picture from a data address or, with `allow_network`, an http(s) address,
-// sized by its attributes or its picture; a grey 40 × 40 tile when there is no picture. With a page budget, its
+// sized by its attributes or its picture; a grey 40 × 40 tile when there is no picture. Both picture leaves are
+// replaced elements: the size they are given is also their narrowest. With a page budget, its
 // loads keep the page's deadline and a picture that no longer fits the budget is no picture.
 RenderBox make_img_leaf(platform::layout::LayoutTree& tree, platform::html::Node element, const ElementStyle& style,
                         bool allow_network, PageBudget* budget = nullptr);
