@@ -67,17 +67,22 @@ RenderBox text_leaf(LayoutTarget target, const InlineRun& run) {
         if (run.border_color) style.border = {1, 1, 1, 1};
     }
     TextMeasure& measure = target.measures.emplace_back();
-    // A plain word carries the space that followed it in the source; a chip keeps its margin instead.
-    measure.text = chip || !run.space_after ? run.text : run.text + " ";
+    // A plain word carries the space that followed it in the source, in the face of the text it stood in; a
+    // chip keeps its margin instead.
+    const bool spaced = !chip && run.space_after;
+    measure.text = spaced ? run.text + " " : run.text;
     measure.font_size = run.font_size;
     measure.line_height = run.line_height;
     measure.bold = run.bold;
     measure.monospace = run.monospace;
+    if (spaced && *run.space_after != TextFace{run.font_size, run.bold, run.monospace})
+        measure.space_face = run.space_after;
     RenderBox box;
     box.node = target.tree.new_leaf(style, &measure);
     box.text = BoxText{measure.text, run.font_size, run.color, run.bold};
     box.line_height = run.line_height;
     box.underline = run.underline;
+    box.underline_space = spaced && run.underline_space;
     box.monospace = run.monospace;
     if (chip) {
         box.background = run.background;
@@ -105,7 +110,7 @@ RenderBox build(Node element, LayoutTarget target, const std::vector<StyleRule>&
         content = first == std::string::npos ? std::string() : content.substr(first);
         content.erase(content.find_last_not_of('\n') + 1);
         TextMeasure& measure = target.measures.emplace_back(TextMeasure{content, style.font_size, style.line_height,
-                                                                        style.bold, true});
+                                                                        style.bold, true, std::nullopt});
         RenderBox box = element_box(style, target.tree.new_leaf(to_layout_style(style), &measure));
         box.text = BoxText{std::move(content), style.font_size, style.color, style.bold};
         box.line_height = style.line_height;
@@ -162,8 +167,10 @@ RenderBox build(Node element, LayoutTarget target, const std::vector<StyleRule>&
     container.display = layout::Display::Flex;
     container.flex_direction = layout::FlexDirection::Row;
     container.flex_wrap = contains(declarations, "nowrap") ? layout::FlexWrap::NoWrap : layout::FlexWrap::Wrap;
-    std::vector<InlineRun> runs =
-        collect_inline_runs(element, rules, style.color, style.font_size, style.bold, false, false, style.line_height);
+    // The element's own text starts from its own tag's face and underline, as an inline child's does.
+    std::vector<InlineRun> runs = collect_inline_runs(element, rules, style.color, style.font_size, style.bold,
+                                                      declares_underline(declarations), is_monospace_tag(name),
+                                                      style.line_height);
     if (name == "li") {
         if (std::optional<std::string> marker = list_marker(element)) {
             InlineRun run;
@@ -172,7 +179,7 @@ RenderBox build(Node element, LayoutTarget target, const std::vector<StyleRule>&
             run.line_height = style.line_height;
             run.bold = style.bold;
             run.color = style.color;
-            run.space_after = true;  // the marker stands apart from the item's words
+            run.space_after = TextFace{run.font_size, run.bold, false};  // the marker stands apart from the words
             runs.insert(runs.begin(), std::move(run));
         }
     }

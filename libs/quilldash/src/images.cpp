@@ -38,13 +38,15 @@ bool is_stb_format(std::string_view bytes) {
            starts_with(bytes, "GIF87a") || starts_with(bytes, "GIF89a");
 }
 
-// nullopt: the decoder could not read the bytes; an empty optional inside: read, but over the bounds.
-std::optional<std::optional<DecodedImage>> decode_raster(std::string_view bytes) {
+// nullopt: the decoder could not read the bytes; an empty optional inside: read, but over the bounds or not
+// admitted by the gate (asked with the header's size, before anything is decoded).
+std::optional<std::optional<DecodedImage>> decode_raster(std::string_view bytes, const PictureGate& admit) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     if (is_webp(bytes)) {
         int width = 0, height = 0;
         if (WebPGetInfo(data, bytes.size(), &width, &height) == 0) return std::nullopt;
-        if (!within_bounds(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)))
+        if (!within_bounds(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)) ||
+            (admit && !admit(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height))))
             return std::optional<DecodedImage>{};
         std::uint8_t* pixels = WebPDecodeRGBA(data, bytes.size(), &width, &height);
         if (pixels == nullptr) return std::nullopt;
@@ -59,7 +61,8 @@ std::optional<std::optional<DecodedImage>> decode_raster(std::string_view bytes)
     const int length = static_cast<int>(bytes.size());
     int width = 0, height = 0, channels = 0;
     if (stbi_info_from_memory(data, length, &width, &height, &channels) == 0) return std::nullopt;
-    if (!within_bounds(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)))
+    if (!within_bounds(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)) ||
+        (admit && !admit(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height))))
         return std::optional<DecodedImage>{};
     std::uint8_t* pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 4);
     if (pixels == nullptr) return std::nullopt;
@@ -96,9 +99,9 @@ std::vector<std::pair<float, float>> path_points(std::string data) {
 
 }  // namespace
 
-std::optional<DecodedImage> decode_image(std::string_view bytes) {
-    if (auto raster = decode_raster(bytes)) return std::move(*raster);
-    return render_svg_markup(bytes);
+std::optional<DecodedImage> decode_image(std::string_view bytes, const PictureGate& admit) {
+    if (auto raster = decode_raster(bytes, admit)) return std::move(*raster);
+    return render_svg_markup(bytes, admit);
 }
 
 std::string inline_svg_markup(Node svg) {
@@ -110,7 +113,9 @@ std::string inline_svg_markup(Node svg) {
     return markup;
 }
 
-std::optional<DecodedImage> render_inline_svg(Node svg) { return render_svg_markup(inline_svg_markup(svg)); }
+std::optional<DecodedImage> render_inline_svg(Node svg, const PictureGate& admit) {
+    return render_svg_markup(inline_svg_markup(svg), admit);
+}
 
 std::optional<std::pair<std::string, Rgb>> find_svg_path(Node node) {
     std::vector<Node> stack{node};
@@ -188,18 +193,29 @@ RenderBox element_box(const ElementStyle& style, platform::layout::NodeId node) 
     return box;
 }
 
-bool PageBudget::take_picture(const DecodedImage& picture) {
-    const std::uint64_t pixels = std::uint64_t{picture.width} * picture.height;
-    if (pixels > picture_pixels) return false;
+bool PageBudget::admit_picture(std::uint32_t width, std::uint32_t height) {
+    const std::uint64_t pixels = std::uint64_t{width} * height;
+    if (pixels > picture_pixels || fetch.deadline.passed()) return false;
     picture_pixels -= pixels;
     return true;
 }
 
 namespace {
 
-// The picture when the page's budget still holds it.
-std::optional<DecodedImage> within_budget(std::optional<DecodedImage> picture, PageBudget* budget) {
-    if (picture && budget && !budget->take_picture(*picture)) return std::nullopt;
+// The picture `make` decodes or draws through the page's gate: nothing once the deadline has passed, and
+// nothing decoded when its size no longer fits the budget. Pixels admitted for a picture that then fails to
+// decode go back to the budget.
+template <class Make>
+std::optional<DecodedImage> within_budget(PageBudget* budget, Make&& make) {
+    if (budget == nullptr) return make(PictureGate{});
+    if (budget->fetch.deadline.passed()) return std::nullopt;
+    std::uint64_t admitted = 0;
+    std::optional<DecodedImage> picture = make([&](std::uint32_t width, std::uint32_t height) {
+        if (!budget->admit_picture(width, height)) return false;
+        admitted = std::uint64_t{width} * height;
+        return true;
+    });
+    if (!picture) budget->picture_pixels += admitted;
     return picture;
 }
 
@@ -212,13 +228,15 @@ RenderBox make_img_leaf(platform::layout::LayoutTree& tree, Node element, const 
     const std::size_t comma = src.find(',');
     if (comma != std::string::npos && comma >= 10 && starts_with(src, "data:image") &&
         src.substr(0, comma).find("base64") != std::string::npos) {
-        if (std::optional<std::string> bytes = decode_base64(std::string_view(src).substr(comma + 1)))
-            picture = decode_image(*bytes);
+        picture = within_budget(budget, [&](const PictureGate& admit) -> std::optional<DecodedImage> {
+            std::optional<std::string> bytes = decode_base64(std::string_view(src).substr(comma + 1));
+            if (!bytes) return std::nullopt;
+            return decode_image(*bytes, admit);
+        });
     } else if (allow_network && (starts_with(src, "http://") || starts_with(src, "https://"))) {
         if (std::optional<std::string> body = fetch_resource(src, 4, budget ? budget->fetch : FetchSettings{}))
-            picture = decode_image(*body);
+            picture = within_budget(budget, [&](const PictureGate& admit) { return decode_image(*body, admit); });
     }
-    picture = within_budget(std::move(picture), budget);
 
     auto side = [&](const char* attribute, std::uint32_t picture_side) {
         if (auto text = element_attr(element, attribute))
@@ -229,7 +247,8 @@ RenderBox make_img_leaf(platform::layout::LayoutTree& tree, Node element, const 
     layout_style.width = platform::layout::Dimension::px(side("width", picture ? picture->width : 0));
     layout_style.height = platform::layout::Dimension::px(side("height", picture ? picture->height : 0));
 
-    RenderBox box = element_box(style, tree.new_leaf(layout_style, nullptr));
+    // A replaced element: the size it was given is also its narrowest, so a flex row never squeezes it.
+    RenderBox box = element_box(style, tree.new_leaf(layout_style, nullptr, platform::layout::Measured::Replaced));
     if (!picture && !box.background) box.background = Rgb{42, 44, 50};
     box.image = std::move(picture);
     return box;
@@ -247,15 +266,16 @@ RenderBox make_svg_leaf(platform::layout::LayoutTree& tree, Node element, const 
     const float box_height = side("height", view_height);
 
     platform::layout::Style layout_style = to_layout_style(style);
-    if (std::optional<DecodedImage> picture = within_budget(render_inline_svg(element), budget)) {
+    if (std::optional<DecodedImage> picture =
+            within_budget(budget, [&](const PictureGate& admit) { return render_inline_svg(element, admit); })) {
         if (style.width.kind == StyleLength::Kind::Auto) layout_style.width = platform::layout::Dimension::px(box_width);
         if (style.height.kind == StyleLength::Kind::Auto)
             layout_style.height = platform::layout::Dimension::px(box_height);
-        RenderBox box = element_box(style, tree.new_leaf(layout_style, nullptr));
+        RenderBox box = element_box(style, tree.new_leaf(layout_style, nullptr, platform::layout::Measured::Replaced));
         box.image = std::move(picture);
         return box;
     }
-    RenderBox box = element_box(style, tree.new_leaf(layout_style, nullptr));
+    RenderBox box = element_box(style, tree.new_leaf(layout_style, nullptr, platform::layout::Measured::Replaced));
     if (std::optional<std::pair<std::string, Rgb>> path = find_svg_path(element)) {
         Polyline polyline;
         polyline.points = path_points(std::move(path->first));

@@ -144,12 +144,16 @@ void paint_image(PageImage& target, const DecodedImage& source, float x, float y
     const std::int64_t first_row = std::max<std::int64_t>(0, -top), last_row = std::min<std::int64_t>(rows, target.height - top);
     const std::int64_t first_column = std::max<std::int64_t>(0, -left),
                        last_column = std::min<std::int64_t>(columns, target.width - left);
+    // Each target pixel takes the source pixel under its centre, in whole numbers: a picture drawn at its own
+    // size is copied exactly, and one drawn at twice its size repeats every pixel exactly twice.
+    auto source_index = [](std::int64_t target, std::int64_t target_size, std::uint32_t source_size) {
+        const std::int64_t index = (2 * target + 1) * std::int64_t{source_size} / (2 * target_size);
+        return static_cast<std::uint32_t>(std::min<std::int64_t>(index, std::int64_t{source_size} - 1));
+    };
     for (std::int64_t r = first_row; r < last_row; ++r) {
-        const std::uint32_t source_row = std::min(
-            source.height - 1, to_pixel_unsigned(static_cast<float>(r) / h * static_cast<float>(source.height)));
+        const std::uint32_t source_row = source_index(r, rows, source.height);
         for (std::int64_t c = first_column; c < last_column; ++c) {
-            const std::uint32_t source_column = std::min(
-                source.width - 1, to_pixel_unsigned(static_cast<float>(c) / w * static_cast<float>(source.width)));
+            const std::uint32_t source_column = source_index(c, columns, source.width);
             const std::size_t at = (std::size_t{source_row} * source.width + source_column) * 4;
             if (at + 3 >= source.pixels.size()) continue;
             const std::uint8_t* p = &source.pixels[at];
@@ -202,8 +206,14 @@ void blend_rect(PageImage& image, std::int32_t x, std::int32_t y, std::int32_t w
             detail::blend_pixel(image, column, row, colour, alpha);
 }
 
-void paint_node(const RenderBox& box, float offset_x, float offset_y, const layout::LayoutTree& tree,
-                TextSystem& fonts, GlyphCache& cache, PageImage& image, float opacity) {
+namespace {
+
+// Whether a box's underline runs on under the space that ends its text: the next box of the line is underlined
+// by the same element.
+enum class SpaceUnderline : std::uint8_t { Bare, Underlined };
+
+void paint_box(const RenderBox& box, float offset_x, float offset_y, const layout::LayoutTree& tree,
+               TextSystem& fonts, GlyphCache& cache, PageImage& image, float opacity, SpaceUnderline space) {
     const layout::Layout& l = tree.layout(box.node);
     const float x = offset_x + l.x, y = offset_y + l.y, w = l.width, h = l.height;
     const float effective = opacity * box.opacity.value_or(1.0f);
@@ -247,7 +257,7 @@ void paint_node(const RenderBox& box, float offset_x, float offset_y, const layo
         const float origin_x = x + style.border.left + padding_left;
         const float origin_y = y + style.border.top + padding_top;
         // The space that parts a word from the next one only widens the box: the word is drawn alone, so the
-        // space stays on its right in every script and is never underlined.
+        // space stays on its right in every script, and it is underlined only when the underline runs on.
         const bool spaced = !box.text->text.empty() && box.text->text.back() == ' ';
         BoxText word;
         if (spaced) {
@@ -259,8 +269,8 @@ void paint_node(const RenderBox& box, float offset_x, float offset_y, const layo
         if (box.underline) {
             const float font_size = box.text->font_size;
             float length = std::max(0.0f, w - padding_left - padding_right);
-            if (spaced) {
-                const TextMeasure measure{drawn.text, font_size, box.line_height, drawn.bold, box.monospace};
+            if (spaced && space == SpaceUnderline::Bare) {
+                const TextMeasure measure{drawn.text, font_size, box.line_height, drawn.bold, box.monospace, std::nullopt};
                 length = std::min(length, measure_text(&measure, fonts).width);
             }
             fill_or_set(image, origin_x, origin_y + 1.05f * font_size, length, std::max(font_size / 14, 1.0f),
@@ -268,7 +278,21 @@ void paint_node(const RenderBox& box, float offset_x, float offset_y, const layo
         }
     }
     if (box.polyline) paint_polyline(image, *box.polyline, x, y, w, h);
-    for (const RenderBox& child : box.children) paint_node(child, x, y, tree, fonts, cache, image, effective);
+    for (std::size_t i = 0; i < box.children.size(); ++i) {
+        const RenderBox& child = box.children[i];
+        // The next box is on the same line of a wrapping row when it starts to the right of this one.
+        const bool runs_on = child.underline_space && i + 1 < box.children.size() &&
+                             tree.layout(box.children[i + 1].node).x > tree.layout(child.node).x;
+        paint_box(child, x, y, tree, fonts, cache, image, effective,
+                  runs_on ? SpaceUnderline::Underlined : SpaceUnderline::Bare);
+    }
+}
+
+}  // namespace
+
+void paint_node(const RenderBox& box, float offset_x, float offset_y, const layout::LayoutTree& tree,
+                TextSystem& fonts, GlyphCache& cache, PageImage& image, float opacity) {
+    paint_box(box, offset_x, offset_y, tree, fonts, cache, image, opacity, SpaceUnderline::Bare);
 }
 
 }  // namespace quilldash

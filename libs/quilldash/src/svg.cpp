@@ -35,7 +35,7 @@ void document_size(RsvgHandle* handle, double& width, double& height) {
 
 }  // namespace
 
-std::optional<DecodedImage> render_svg_markup(std::string_view bytes) {
+std::optional<DecodedImage> render_svg_markup(std::string_view bytes, const PictureGate& admit) {
     if (bytes.empty()) return std::nullopt;
     GError* error = nullptr;
     // Made from the bytes alone, with no base file: the markup can reach no file or address of its own.
@@ -52,9 +52,9 @@ std::optional<DecodedImage> render_svg_markup(std::string_view bytes) {
         const double scale = std::fmin(8.0, std::fmax(1.0, 128.0 / std::fmax(1.0, std::fmin(w, h))));
         const std::uint32_t width = saturating_u32(std::ceil(w * scale));
         const std::uint32_t height = saturating_u32(std::ceil(h * scale));
-        // The size is checked before the canvas is made.
+        // The size is checked, and admitted, before the canvas is made.
         if (width > 0 && height > 0 && width <= max_picture_side && height <= max_picture_side &&
-            std::uint64_t{width} * height <= max_picture_pixels) {
+            std::uint64_t{width} * height <= max_picture_pixels && (!admit || admit(width, height))) {
             cairo_surface_t* surface =
                 cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(width), static_cast<int>(height));
             if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {

@@ -53,12 +53,12 @@ PangoLayout* layout_for(TextSystem& system, const std::string& text, float font_
 
 }  // namespace detail
 
-platform::layout::Size measure_text(const TextMeasure* measure, TextSystem& system) {
-    if (measure == nullptr) return {0, 0};
-    const float font_size = measure->font_size;
-    if (!(font_size > 0)) return {0, 0};
-    const float line_px = font_size * line_height_factor(measure->line_height);
-    PangoLayout* layout = detail::layout_for(system, measure->text, font_size, measure->bold, measure->monospace);
+namespace {
+
+// The widest laid-out line of `text` in px and the number of lines.
+std::pair<double, int> laid_out_lines(TextSystem& system, const std::string& text, float font_size, bool bold,
+                                      bool monospace) {
+    PangoLayout* layout = detail::layout_for(system, text, font_size, bold, monospace);
     // Shaped at a bounded size; widths scale back to the asked size.
     const double scale = static_cast<double>(font_size) / detail::shaping_size(font_size);
     double width = 0;
@@ -69,6 +69,24 @@ platform::layout::Size measure_text(const TextMeasure* measure, TextSystem& syst
         const double line_width = static_cast<double>(logical.width) / PANGO_SCALE * scale;
         if (!std::isnan(line_width)) width = std::max(width, line_width);
         ++lines;
+    }
+    return {width, lines};
+}
+
+}  // namespace
+
+platform::layout::Size measure_text(const TextMeasure* measure, TextSystem& system) {
+    if (measure == nullptr) return {0, 0};
+    const float font_size = measure->font_size;
+    if (!(font_size > 0)) return {0, 0};
+    const float line_px = font_size * line_height_factor(measure->line_height);
+    const bool foreign_space = measure->space_face && !measure->text.empty() && measure->text.back() == ' ';
+    // A space in another face is measured apart and added to the text before it.
+    const std::string& text = foreign_space ? measure->text.substr(0, measure->text.size() - 1) : measure->text;
+    auto [width, lines] = laid_out_lines(system, text, font_size, measure->bold, measure->monospace);
+    if (foreign_space) {
+        const TextFace& face = *measure->space_face;
+        if (face.font_size > 0) width += laid_out_lines(system, " ", face.font_size, face.bold, face.monospace).first;
     }
     const double height = std::ceil(static_cast<double>(lines) * line_px);
     return {static_cast<float>(std::ceil(width)),

@@ -187,6 +187,42 @@ box 0 0 200x48
     'x' 0 0 26x28
     'y' 30 0 8x28
 )"},
+    // A picture beside text in a flex row keeps the size it was given; the text wraps in what is left.
+    // A picture beside text in a flex row keeps the size it was given; the text wraps in what is left.
+    {"picture_keeps_its_size_beside_a_long_paragraph",
+     "<div style='display:flex; width:300px; align-items:flex-start'><img width=40 height=40>"
+     "<p>aaaa bbbb cccc dddd eeee ffff gggg hhhh</p></div>",
+     300, R"(
+box 0 0 300x60
+  box 0 0 300x60
+    box 0 0 40x40
+    box 40 10 260x40
+      'aaaa ' 0 0 40x20
+      'bbbb ' 40 0 40x20
+      'cccc ' 80 0 40x20
+      'dddd ' 120 0 40x20
+      'eeee ' 160 0 40x20
+      'ffff ' 200 0 40x20
+      'gggg ' 0 20 40x20
+      'hhhh' 40 20 32x20
+)"},
+    {"sized_svg_keeps_its_size_beside_a_long_paragraph",
+     "<div style='display:flex; width:300px; align-items:flex-start'><svg width=40 height=30></svg>"
+     "<p>aaaa bbbb cccc dddd eeee ffff gggg hhhh</p></div>",
+     300, R"(
+box 0 0 300x60
+  box 0 0 300x60
+    image 0 0 40x30
+    box 40 10 260x40
+      'aaaa ' 0 0 40x20
+      'bbbb ' 40 0 40x20
+      'cccc ' 80 0 40x20
+      'dddd ' 120 0 40x20
+      'eeee ' 160 0 40x20
+      'ffff ' 200 0 40x20
+      'gggg ' 0 20 40x20
+      'hhhh' 40 20 32x20
+)"},
     {"inline_svg_polyline_and_image", "<div><svg a<b=1><path d='M1 1L2 2'/></svg><svg viewBox='0 0 4 2'></svg></div>",
      200, R"(
 box 0 0 200x2
@@ -235,6 +271,59 @@ TEST(Builder, ChipAndWordBoxesCarryTheirRuns) {
     EXPECT_EQ(p.children[1].background, (Rgb{1, 2, 3}));
     EXPECT_EQ(p.children[1].background_alpha, 0.5f);
     EXPECT_EQ(p.children[1].text->text, "c");
+}
+
+// An element whose words are its own (a flex item, a block child) starts them from its own tag's face and
+// underline, as it would as an inline child of a paragraph.
+TEST(Builder, OwnWordsTakeTheirTagsFaceAndUnderline) {
+    struct Case {
+        const char* item;
+        bool monospace, underline;
+    };
+    const Case cases[] = {
+        {"<code class=hash>ab12 cd34</code>", true, false}, {"<kbd>Ctrl K</kbd>", true, false},
+        {"<tt>t t</tt>", true, false},  {"<samp>s s</samp>", true, false},
+        {"<var>v v</var>", true, false}, {"<a href=x>the guide</a>", false, true},
+        {"<u>long phrase</u>", false, true}, {"<span style='text-decoration: underline'>s s</span>", false, true},
+        {"<span>plain words</span>", false, false}, {"<b>bold words</b>", false, false},
+    };
+    for (const Case& c : cases) {
+        for (const char* container : {"<div style='display:flex'>", "<div style='flex-direction:column'>"}) {
+            SCOPED_TRACE(std::string(container) + c.item);
+            auto built = build_body(std::string(container) + c.item + "</div>", 400);
+            const RenderBox& item = built->root.children.at(0).children.at(0);
+            ASSERT_EQ(item.children.size(), 2u);
+            for (const RenderBox& word : item.children) {
+                EXPECT_EQ(word.monospace, c.monospace) << word.text->text;
+                EXPECT_EQ(word.underline, c.underline) << word.text->text;
+            }
+            const TextMeasure& first = built->measures.at(0);
+            EXPECT_EQ(first.monospace, c.monospace);
+            EXPECT_TRUE(item.children[0].underline_space == c.underline) << "one line under both words";
+        }
+    }
+}
+
+// The space after inline code stands in the text around it: the code's leaf measures it in that face.
+TEST(Builder, SpaceAfterInlineCodeIsMeasuredInTheSurroundingFace) {
+    auto built = build_body("<p>run <code>--dry-run</code> in <b>bold</b> <code>a b</code></p>", 400);
+    struct Expected {
+        const char* text;
+        std::optional<TextFace> space_face;
+    };
+    const Expected expected[] = {
+        {"run ", std::nullopt},
+        {"--dry-run ", TextFace{16, false, false}},
+        {"in ", std::nullopt},
+        {"bold ", TextFace{16, false, false}},
+        {"a ", std::nullopt},
+        {"b", std::nullopt},
+    };
+    ASSERT_EQ(built->measures.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(built->measures[i].text, expected[i].text);
+        EXPECT_EQ(built->measures[i].space_face, expected[i].space_face) << expected[i].text;
+    }
 }
 
 TEST(Builder, DeepNestingStopsDescending) {

@@ -112,9 +112,10 @@ InlineRun word(std::string text, float size = 16, Rgb color = root_color) {
     return run;
 }
 
-// A word that white space followed in the source.
-InlineRun spaced(InlineRun run) {
-    run.space_after = true;
+// A word that white space followed in the source; the space in the face of the section's own text unless
+// another is given.
+InlineRun spaced(InlineRun run, TextFace space = TextFace{16, false, false}) {
+    run.space_after = space;
     return run;
 }
 
@@ -193,7 +194,7 @@ const RunsCase runs_cases[] = {
     {"nested_inline_values_inherit",
      "<section><span style='font-size:20px; color:#fff'><tt>m <strong>s</strong></tt></span></section>",
      {},
-     {spaced(with(word("m", 20, {255, 255, 255}), [](InlineRun& r) { r.monospace = true; })),
+     {spaced(with(word("m", 20, {255, 255, 255}), [](InlineRun& r) { r.monospace = true; }), TextFace{20, false, true}),
       with(word("s", 20, {255, 255, 255}),
            [](InlineRun& r) {
                r.monospace = true;
@@ -206,11 +207,35 @@ const RunsCase runs_cases[] = {
     {"space_only_where_the_source_has_white_space",
      "<section><b>bold words</b>, a <a>link</a> b<i>c</i></section>",
      {},
-     {spaced(with(word("bold"), [](InlineRun& r) { r.bold = true; })), with(word("words"), [](InlineRun& r) { r.bold = true; }),
+     {spaced(with(word("bold"), [](InlineRun& r) { r.bold = true; }), TextFace{16, true, false}),
+      with(word("words"), [](InlineRun& r) { r.bold = true; }),
       spaced(word(",")), spaced(word("a")),
       spaced(with(word("link", 16, {59, 130, 246}), [](InlineRun& r) { r.underline = true; })), word("b"), word("c")}},
     {"white_space_only_text_parts_two_elements", "<section><b>x</b> <i>y</i></section>", {},
      {spaced(with(word("x"), [](InlineRun& r) { r.bold = true; })), word("y")}},
+    // A space stands in the face of the text it is written in: after inline code it is the text's around it.
+    {"space_after_inline_code_is_in_the_surrounding_face", "<section><code>--dry-run</code> in <code>a b</code></section>",
+     {},
+     {spaced(with(word("--dry-run"), [](InlineRun& r) { r.monospace = true; })), spaced(word("in")),
+      spaced(with(word("a"), [](InlineRun& r) { r.monospace = true; }), TextFace{16, false, true}),
+      with(word("b"), [](InlineRun& r) { r.monospace = true; })}},
+    // The spaces between the words of one underlining element are underlined; a space before a word that is
+    // not underlined, or between two underlining elements, is not.
+    {"underline_runs_across_the_spaces_of_one_element",
+     "<section><a>the <b>guide</b></a> next <u>x</u> <u>y</u></section>",
+     {},
+     {spaced(with(word("the", 16, {59, 130, 246}),
+                  [](InlineRun& r) {
+                      r.underline = true;
+                      r.underline_space = true;
+                  })),
+      spaced(with(word("guide", 16, {59, 130, 246}),
+                  [](InlineRun& r) {
+                      r.underline = true;
+                      r.bold = true;
+                  })),
+      spaced(word("next")), spaced(with(word("x"), [](InlineRun& r) { r.underline = true; })),
+      with(word("y"), [](InlineRun& r) { r.underline = true; })}},
     {"comments_and_images_give_nothing", "<section>a<!-- c --><img src=x>b</section>", {}, {word("a"), word("b")}},
 };
 

@@ -111,6 +111,41 @@ TEST(DecodeImage, PictureOverTheBoundIsNoPicture) {
     EXPECT_TRUE(decode_image(png_of(16384, 1, 0, 0, 0)));
 }
 
+// Every kind of picture asks its gate with the size it would have before a pixel is decoded or drawn: refused,
+// it is no picture; admitted, it is a picture of that size.
+TEST(DecodeImage, TheGateIsAskedWithThePicturesSizeFirst) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::uint32_t width, height;
+    };
+    const Case cases[] = {
+        {"png", png_of(3, 2, 10, 20, 30, 40), 3, 2},
+        {"jpeg", jpeg_of(4, 4), 4, 4},
+        {"gif", gif_red_pixel, 1, 1},
+        {"webp", webp_of(2, 2, 1, 2, 3, 200), 2, 2},
+        {"svg at the size it is drawn at",
+         R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100"><rect width="9" height="9"/></svg>)", 256,
+         128},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool admitted : {false, true}) {
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> asked;
+            const auto picture = decode_image(c.bytes, [&](std::uint32_t width, std::uint32_t height) {
+                asked.emplace_back(width, height);
+                return admitted;
+            });
+            EXPECT_EQ(asked, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{c.width, c.height}}));
+            ASSERT_EQ(picture.has_value(), admitted);
+            if (picture) {
+                EXPECT_EQ(picture->width, c.width);
+                EXPECT_EQ(picture->height, c.height);
+            }
+        }
+    }
+}
+
 TEST(RenderSvgMarkup, ScalesSmallIconsToAShorterSideOf128) {
     struct Case {
         const char* markup;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <vector>
 #include <limits>
 
 namespace quilldash {
@@ -245,6 +247,64 @@ TEST(Paint, ImagesScaleByNearestNeighbour) {
     EXPECT_EQ(canvas.at(5, 5), black_pixel);
 }
 
+// A source picture whose every pixel holds its own column and row, so a painted pixel tells where it came from.
+DecodedImage numbered_picture(std::uint32_t width, std::uint32_t height) {
+    DecodedImage picture;
+    picture.width = width;
+    picture.height = height;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        for (std::uint32_t x = 0; x < width; ++x) {
+            picture.pixels.push_back(static_cast<std::uint8_t>(x & 0xFF));
+            picture.pixels.push_back(static_cast<std::uint8_t>(x >> 8));
+            picture.pixels.push_back(static_cast<std::uint8_t>(y));
+            picture.pixels.push_back(255);
+        }
+    }
+    return picture;
+}
+
+// Each target pixel takes the source pixel under its centre.
+TEST(Paint, ImagesSampleTheSourcePixelUnderEachPixelsCentre) {
+    struct Case {
+        const char* name;
+        std::uint32_t source_width, source_height, width, height;
+        std::function<std::uint32_t(std::uint32_t)> column, row;  // the source index of a target index
+    };
+    auto same = [](std::uint32_t t) { return t; };
+    auto from_list = [](std::vector<std::uint32_t> list) {
+        return [list](std::uint32_t t) { return list.at(t); };
+    };
+    const Case cases[] = {
+        {"a chart drawn at its own size is an exact copy", 600, 200, 600, 200, same, same},
+        {"twice the size repeats every pixel exactly twice", 7, 5, 14, 10, [](std::uint32_t t) { return t / 2; },
+         [](std::uint32_t t) { return t / 2; }},
+        {"half the size takes the second of every two pixels", 12, 8, 6, 4,
+         [](std::uint32_t t) { return 2 * t + 1; }, [](std::uint32_t t) { return 2 * t + 1; }},
+        {"one and a half times", 10, 6, 15, 9, from_list({0, 1, 1, 2, 3, 3, 4, 5, 5, 6, 7, 7, 8, 9, 9}),
+         from_list({0, 1, 1, 2, 3, 3, 4, 5, 5})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(c.width + 2, c.height + 2);
+        RenderBox box = box_at(canvas, 1, 1, static_cast<float>(c.width), static_cast<float>(c.height));
+        box.image = numbered_picture(c.source_width, c.source_height);
+        canvas.paint(box);
+        std::size_t wrong = 0;
+        for (std::uint32_t y = 0; y < c.height; ++y) {
+            for (std::uint32_t x = 0; x < c.width; ++x) {
+                const Pixel p = canvas.at(1 + x, 1 + y);
+                const std::uint32_t column = p[0] | (std::uint32_t{p[1]} << 8), row = p[2];
+                if (column != c.column(x) || row != c.row(y)) {
+                    if (wrong++ < 3) ADD_FAILURE() << "pixel " << x << "," << y << " from " << column << "," << row;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0u);
+        EXPECT_EQ(canvas.at(0, 0), black_pixel);
+        EXPECT_EQ(canvas.at(c.width + 1, c.height + 1), black_pixel);
+    }
+}
+
 TEST(Paint, PolylineIsOpaqueEvenInATranslucentBox) {
     Canvas canvas(24, 24);
     RenderBox box = box_at(canvas, 0, 0, 20, 20);
@@ -298,6 +358,40 @@ TEST(Paint, TextIsDrawnInItsColourInsideTheBox) {
     // The underline: one full row at 1.05 × 20 px below the origin.
     EXPECT_EQ(canvas.at(150, 21), (Pixel{255, 0, 0, 255}));
     EXPECT_EQ(canvas.at(150, 30), black_pixel);
+}
+
+// The word "the" and its space in a box 60 px wide, followed by a second underlined box: the underline runs on
+// under the space only when the two are underlined by one element and the second is on the same line.
+TEST(Paint, UnderlineRunsOnUnderTheSpaceToTheNextBoxOfTheLine) {
+    struct Case {
+        const char* name;
+        bool underline_space;
+        float next_x, next_y;
+        bool space_underlined;
+    };
+    const Case cases[] = {
+        {"one element, one line", true, 60, 0, true},
+        {"the next box wrapped onto the next line", true, 0, 30, false},
+        {"the next box is not underlined by the same element", false, 60, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(140, 60);
+        RenderBox row = box_at(canvas, 0, 0, 140, 60);
+        RenderBox first = box_at(canvas, 0, 0, 60, 30);
+        first.text = BoxText{"the ", 20, white, false};
+        first.underline = true;
+        first.underline_space = c.underline_space;
+        RenderBox second = box_at(canvas, c.next_x, c.next_y, 60, 30);
+        second.text = BoxText{"guide", 20, white, false};
+        second.underline = true;
+        canvas.tree.add_child(row.node, first.node);
+        canvas.tree.add_child(row.node, second.node);
+        row.children = {first, second};
+        canvas.paint(row);
+        EXPECT_EQ(canvas.at(5, 21), white_pixel) << "under the word";
+        EXPECT_EQ(canvas.at(55, 21), c.space_underlined ? white_pixel : black_pixel) << "under the space";
+    }
 }
 
 TEST(SaturatingConversions, Table) {

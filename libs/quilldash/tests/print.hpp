@@ -51,8 +51,12 @@ inline void PrintTo(const ElementStyle& s, std::ostream* os) {
         << s.border_left << " radius " << s.border_radius << " hidden " << s.hidden << "}";
 }
 
+inline std::ostream& operator<<(std::ostream& os, const TextFace& f) {
+    return os << "face(" << f.font_size << (f.bold ? " bold" : "") << (f.monospace ? " mono" : "") << ")";
+}
+
 inline void PrintTo(const InlineRun& r, std::ostream* os) {
-    *os << "{'" << r.text << "' size " << r.font_size << " lh " << r.line_height << " bold " << r.bold << " u "
+    *os << "{'" << r.text << "' space " << r.space_after << " u-space " << r.underline_space << " size " << r.font_size << " lh " << r.line_height << " bold " << r.bold << " u "
         << r.underline << " mono " << r.monospace << " br " << r.line_break << " color " << r.color << " bg "
         << r.background << " bga " << r.background_alpha << " bc " << r.border_color << "}";
 }

@@ -146,6 +146,38 @@ TEST(RenderPage, PicturesBeyondThePagesPixelBudgetArePlaceholders) {
     EXPECT_EQ(at(page, 60, 256 + 20), page_background) << "the placeholder is 40 px wide";
 }
 
+// The page's deadline ends the making of its pictures too: once it has passed, an img from a data address and an
+// inline svg are neither decoded nor drawn, and stand in as the grey tile and the empty box.
+TEST(RenderPage, PicturesPastThePagesDeadlineAreNotMade) {
+    const std::string green_square =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128"><rect width="128" height="128" fill="#00ff00"/></svg>)";
+    const std::string inline_square =
+        R"(<svg style="width:128px; height:128px" width="128" height="128"><rect width="128" height="128" fill="#00ff00"/></svg>)";
+    const std::string html = "<body style='flex-direction:row; align-items:flex-start'><img width=128 height=128 "
+                             "src='data:image/svg+xml;base64," +
+                             vantorel_core::encode_base64(green_square) + "'>" + inline_square + "</body>";
+    const Pixel green{0, 255, 0, 255}, placeholder{42, 44, 50, 255};
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds load_time;
+        Pixel img, svg;
+    };
+    const Case cases[] = {
+        {"within the deadline", std::chrono::milliseconds(15000), green, green},
+        {"past the deadline", std::chrono::milliseconds(0), placeholder, page_background},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageSettings settings;
+        settings.load_time = c.load_time;
+        settings.fetch.deadline.clock = SteppingClock{};
+        const PageImage page = render_page(html, 400, false, settings);
+        ASSERT_EQ(page.height, 128u);
+        EXPECT_EQ(at(page, 20, 20), c.img);
+        EXPECT_EQ(at(page, 128 + 64, 64), c.svg);
+    }
+}
+
 TEST(RenderPage, HeightIsCappedAndEveryPixelOpaque) {
     const PageImage tall = render_page("<body><div style='height:100000px; background:#fff'></div></body>", 8, false);
     EXPECT_EQ(tall.height, max_page_side);

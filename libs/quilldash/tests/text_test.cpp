@@ -8,7 +8,7 @@ namespace quilldash {
 namespace {
 
 TextMeasure text(std::string t, float size = 16, float line_height = 1.25f, bool mono = false) {
-    return TextMeasure{std::move(t), size, line_height, false, mono};
+    return TextMeasure{std::move(t), size, line_height, false, mono, std::nullopt};
 }
 
 TEST(MeasureText, LineHeightsAndWidths) {
@@ -45,6 +45,38 @@ TEST(MeasureText, WidestLineOfPre) {
     // Monospace: six characters are twice as wide as three.
     TextMeasure three = text("abc", 16, 1.25f, true);
     EXPECT_NEAR(measure_text(&widest, fonts).width, 2 * measure_text(&three, fonts).width, 2);
+}
+
+// The space that ends a leaf's text in another face (after inline code, the text around it) is as wide as a
+// space of that face, not of the text's own.
+TEST(MeasureText, ASpaceInAnotherFaceIsThatFacesSpace) {
+    struct Case {
+        const char* name;
+        const char* word;
+        bool monospace;
+        TextFace space;
+    };
+    const Case cases[] = {
+        {"text space after monospace code", "--dry-run", true, TextFace{16, false, false}},
+        {"monospace space after a plain word", "in", false, TextFace{16, false, true}},
+        {"a larger space after small text", "small", false, TextFace{32, false, false}},
+    };
+    TextSystem fonts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextMeasure word = text(c.word, 16, 1.25f, c.monospace);
+        TextMeasure own_space = text(std::string(c.word) + " ", 16, 1.25f, c.monospace);
+        TextMeasure other_space = own_space;
+        other_space.space_face = c.space;
+        TextMeasure space = text(" ", c.space.font_size, 1.25f, c.space.monospace);
+        const float word_width = measure_text(&word, fonts).width, space_width = measure_text(&space, fonts).width;
+        const platform::layout::Size measured = measure_text(&other_space, fonts);
+        // Each width is rounded up on its own, the sum once.
+        EXPECT_LE(measured.width, word_width + space_width);
+        EXPECT_GE(measured.width, word_width + space_width - 1);
+        EXPECT_GT(std::fabs(measured.width - measure_text(&own_space, fonts).width), 2);
+        EXPECT_EQ(measured.height, 20) << "the line keeps the text's own height";
+    }
 }
 
 TEST(MeasureText, LongLinesWrapAt2000Px) {

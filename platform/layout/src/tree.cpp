@@ -152,6 +152,7 @@ struct LayoutTree::Node {
     Style style;
     void* context = nullptr;
     bool measured = false;
+    bool replaced = false;
     bool has_measured = false;  // measured at least once since the last change: its baseline is known
     float last_baseline = 0;
     // What the box's size can depend on besides the sizes its parent fixes: fractions of the parent's inner
@@ -173,11 +174,12 @@ struct LayoutTree::Node {
 
     static constexpr NodeId kNoParent = std::numeric_limits<NodeId>::max();
 
-    void reset(const Style& s, void* ctx, bool is_measured) {
+    void reset(const Style& s, void* ctx, Measured kind) {
         set_style(s);
         reads_room_height = wraps_at_room_height;
         context = ctx;
-        measured = is_measured;
+        measured = kind != Measured::No;
+        replaced = kind == Measured::Replaced;
         parent = kNoParent;
         children.clear();
         layout = {};
@@ -219,7 +221,7 @@ NodeId LayoutTree::new_leaf(const Style& style, void* context, Measured measured
         rounded_.emplace_back();
     }
     auto id = static_cast<NodeId>(count_++);
-    nodes_[id].reset(style, context, measured == Measured::Yes);
+    nodes_[id].reset(style, context, measured);
     if (id < labels_.size()) {
         labels_[id].clear();
     }
@@ -898,7 +900,11 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
                                                  : shrink_space(avail_cross, it.margins_cross());
                 Request r = child_request(std::nullopt, it.known_cross_for_base,
                                           AvailableSpace::min_content(), cross_space);
-                (row ? r.ignore_style_width : r.ignore_style_height) = true;
+                // A picture's content is the size it was given; any other box's is what its content needs.
+                const Dimension& main_style = row ? it.style->width : it.style->height;
+                if (!(nodes_[it.id].replaced && main_style.unit == Unit::Px)) {
+                    (row ? r.ignore_style_width : r.ignore_style_height) = true;
+                }
                 Size sz = compute_node(it.id, r);
                 float content_min = main_of(sz.width, sz.height);
                 if (auto specified = resolve(row ? it.style->width : it.style->height, inner_main)) {

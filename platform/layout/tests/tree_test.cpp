@@ -20,6 +20,9 @@ struct FakeText {
 
 MeasureOutput measure_fake_text(const MeasureInput& in, void* context) {
     const auto* text = static_cast<const FakeText*>(context);
+    if (text == nullptr) {
+        return {};
+    }
     float limit = 1e9f;
     if (in.known_width) {
         limit = *in.known_width;
@@ -237,6 +240,58 @@ TEST(FlexLayout, AutomaticMinimumKeepsTheLongestWordUnlessOverflowIsHidden) {
         } else {
             EXPECT_EQ(got, "row 0 0 60x30\n  fixed 0 0 40x10\n  text 40 0 20x30\n");
         }
+    }
+}
+
+// A picture (a replaced leaf with no content of its own to measure) beside a long text in a 300 px row, or
+// under a tall box in a 100 px column: a width or height given in px is its narrowest size, so the text
+// gives way and the picture keeps its size; a fraction or an explicit minimum of 0 lets it shrink, and so
+// does an ordinary leaf of the same size.
+struct PictureCase {
+    const char* name;
+    FlexDirection direction;
+    Measured kind;
+    Style picture;
+    const char* expected;
+};
+
+TEST(FlexLayout, PictureKeepsItsGivenSizeAsItsAutomaticMinimum) {
+    Style fraction_wide = sized(40, 40);
+    fraction_wide.width = Dimension::fraction(0.1f);
+    Style shrinkable = sized(40, 40);
+    shrinkable.min_width = Dimension::px(0);
+    const PictureCase cases[] = {
+        {"a picture beside a long text", FlexDirection::Row, Measured::Replaced, sized(40, 40),
+         "row 0 0 300x40\n  text 0 0 260x30\n  picture 260 0 40x40\n"},
+        {"an ordinary leaf of the same size shrinks", FlexDirection::Row, Measured::Yes, sized(40, 40),
+         "row 0 0 300x40\n  text 0 0 279x20\n  picture 279 0 21x40\n"},
+        {"a width in a fraction is compressible", FlexDirection::Row, Measured::Replaced, fraction_wide,
+         "row 0 0 300x40\n  text 0 0 284x20\n  picture 284 0 16x40\n"},
+        {"an explicit minimum of 0 lets it shrink", FlexDirection::Row, Measured::Replaced, shrinkable,
+         "row 0 0 300x40\n  text 0 0 279x20\n  picture 279 0 21x40\n"},
+        {"a picture under a tall box in a column", FlexDirection::Column, Measured::Replaced, sized(40, 40),
+         "row 0 0 300x100\n  text 0 0 0x60\n  picture 0 60 40x40\n"},
+    };
+    for (const PictureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Builder b;
+        FakeText words{{50, 50, 50, 50, 50, 50, 50, 50, 50, 50}};
+        Style container;
+        container.flex_direction = c.direction;
+        container.align_items = AlignItems::Start;
+        container.width = Dimension::px(300);
+        if (c.direction == FlexDirection::Column) {
+            container.height = Dimension::px(100);
+        }
+        Style text_style;
+        if (c.direction == FlexDirection::Column) {
+            text_style.height = Dimension::px(80);  // a box whose height, not its text, asks for the room
+        }
+        const NodeId text = b.text("text", c.direction == FlexDirection::Column ? nullptr : &words, text_style);
+        const NodeId picture = b.tree.new_leaf(c.picture, nullptr, c.kind);
+        b.tree.set_label(picture, "picture");
+        const NodeId r = b.box("row", container, {text, picture});
+        EXPECT_EQ(b.run(r, 300, 500), c.expected);
     }
 }
 

@@ -54,6 +54,9 @@ struct RenderBox {
     float line_height = 0;  // multiplier of the text's font size; 0 without text
     bool hidden = false;
     bool underline = false;
+    // The underline runs on under the space that ends the text, to the next box when that one is on the
+    // same line: the two are underlined by one element.
+    bool underline_space = false;
     bool monospace = false;
     platform::layout::NodeId node = 0;
 };

@@ -9,6 +9,7 @@
 
 #include "platform/html/document.hpp"
 #include "quilldash/style.hpp"
+#include "quilldash/text.hpp"
 
 namespace quilldash {
 
@@ -25,8 +26,11 @@ struct InlineRun {
     bool underline = false;
     bool monospace = false;
     bool line_break = false;
-    // White space followed the run in the source, so a space separates it from the next run.
-    bool space_after = false;
+    // White space followed the run in the source, so a space separates it from the next run; the space is in
+    // the face of the text it stands in, which for a space after an inline element is the text around it.
+    std::optional<TextFace> space_after;
+    // The space after the run is underlined: the run and the next one are underlined by one element.
+    bool underline_space = false;
     Rgb color;
     bool operator==(const InlineRun&) const = default;
 };
@@ -41,6 +45,10 @@ std::vector<InlineRun> collect_inline_runs(platform::html::Node element, const s
                                            float line_height);
 
 bool is_inline_tag(std::string_view tag);
+// The tags whose text is set in the monospace face.
+bool is_monospace_tag(std::string_view tag);
+// Whether an element with this declaration text underlines its text (a plain substring test).
+bool declares_underline(std::string_view declarations);
 
 // The words of every text below `node`, joined by single spaces.
 std::string collapsed_text_content(platform::html::Node node);

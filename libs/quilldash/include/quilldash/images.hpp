@@ -3,6 +3,7 @@
 // picture leaves of the layout tree, img and inline svg, with their stand-ins when no picture can be made.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,24 +23,31 @@ constexpr std::uint64_t max_picture_pixels = 16777216;
 // All the decoded pictures of one page together hold at most this many pixels; later ones are no picture.
 constexpr std::uint64_t max_page_picture_pixels = 64u * 1024 * 1024;
 
+// Asked with a picture's size in pixels, read from its header (or, for SVG, the size it is drawn at) before any
+// pixel is decoded or drawn: whether to go on. Refused, there is no picture.
+using PictureGate = std::function<bool(std::uint32_t width, std::uint32_t height)>;
+
 // What the pictures and loads of one page may still use: decoded pixels, and the loader's settings with the
-// one deadline of all the page's loads.
+// one deadline of all the page's loads, which also ends the decoding and drawing of its pictures.
 struct PageBudget {
     std::uint64_t picture_pixels = max_page_picture_pixels;
     FetchSettings fetch;
 
-    // Takes the picture's pixels from the budget; false, taking nothing, when they no longer fit.
-    bool take_picture(const DecodedImage& picture);
+    // Whether a picture of width × height may still be made: the deadline has not passed and its pixels fit,
+    // which are then taken from the budget.
+    bool admit_picture(std::uint32_t width, std::uint32_t height);
 };
 
-// A raster picture by its content, else the same bytes as SVG markup.
-std::optional<DecodedImage> decode_image(std::string_view bytes);
-// SVG markup drawn at its own size, scaled up so that its shorter side reaches 128 px (at most 8 times).
-std::optional<DecodedImage> render_svg_markup(std::string_view bytes);
+// A raster picture by its content, else the same bytes as SVG markup; with a gate, decoded only when the gate
+// admits its size.
+std::optional<DecodedImage> decode_image(std::string_view bytes, const PictureGate& admit = {});
+// SVG markup drawn at its own size, scaled up so that its shorter side reaches 128 px (at most 8 times); with a
+// gate, drawn only when the gate admits that size.
+std::optional<DecodedImage> render_svg_markup(std::string_view bytes, const PictureGate& admit = {});
 // The serialised markup of an svg element, with the SVG namespace added when no "xmlns" appears in it.
 std::string inline_svg_markup(platform::html::Node svg);
 // That markup drawn as above.
-std::optional<DecodedImage> render_inline_svg(platform::html::Node svg);
+std::optional<DecodedImage> render_inline_svg(platform::html::Node svg, const PictureGate& admit = {});
 // The "d" text and stroke colour of the first path element (depth first) that has a "d".
 std::optional<std::pair<std::string, Rgb>> find_svg_path(platform::html::Node node);
 
@@ -54,8 +62,10 @@ std::optional<std::string> decode_base64(std::string_view text);
 RenderBox element_box(const ElementStyle& style, platform::layout::NodeId node);
 
 // The leaf of an img element: its picture from a data address or, with `allow_network`, an http(s) address,
-// sized by its attributes or its picture; a grey 40 × 40 tile when there is no picture. With a page budget, its
-// loads keep the page's deadline and a picture that no longer fits the budget is no picture.
+// sized by its attributes or its picture; a grey 40 × 40 tile when there is no picture. Both picture leaves are
+// replaced elements: the size they are given is also their narrowest. With a page budget, its loads keep the
+// page's deadline, and a picture past the deadline or no longer fitting the budget is neither decoded nor
+// shown.
 RenderBox make_img_leaf(platform::layout::LayoutTree& tree, platform::html::Node element, const ElementStyle& style,
                         bool allow_network, PageBudget* budget = nullptr);
 // The leaf of an inline svg element: its rasterised picture, else a polyline through the numbers of its first

@@ -4,11 +4,20 @@
 // wraps there; every laid-out line counts exactly font size × line-height factor.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/layout/tree.hpp"
 
 namespace quilldash {
+
+// The face a text is set in: size, weight and family.
+struct TextFace {
+    float font_size = 16;
+    bool bold = false;
+    bool monospace = false;
+    bool operator==(const TextFace&) const = default;
+};
 
 // The context of a text leaf: what to measure and how.
 struct TextMeasure {
@@ -17,6 +26,9 @@ struct TextMeasure {
     float line_height = 1.25f;  // 0 or less means 1.25
     bool bold = false;
     bool monospace = false;
+    // The face of the one space that ends `text`, when it is not the text's own: the space after a run of
+    // inline code, say, stands in the text around the code and is as wide as a space of that text.
+    std::optional<TextFace> space_face;
 };
 
 // One render's fonts; never shared between renders or threads.

@@ -56,7 +56,10 @@ struct Layout {
     float first_baseline = 0;                     // from the top of the border box
 };
 
-enum class Measured : std::uint8_t { No, Yes };
+// How a leaf gets its content size: not at all (a box that may take children), from the measure function, or
+// as a replaced element (a picture): measured too, but a width or height in px in its style is also its
+// narrowest content size, so a flex line never squeezes a picture below the size it was given.
+enum class Measured : std::uint8_t { No, Yes, Replaced };
 
 class LayoutTree {
   public:
