@@ -272,6 +272,7 @@ std::shared_ptr<ShapedText> TextSystem::shape(std::string_view text, const std::
     }
     shaped->baseline = static_cast<float>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
     shaped->line_height = style.line_height_in_px();
+    shaped->ellipsized = pango_layout_is_ellipsized(layout) != FALSE;
     cache_[key] = {shaped, frame_};
     return shaped;
 }

@@ -25,6 +25,7 @@ struct ShapedText {
     float baseline = 0;
     float line_height = 0;
     std::optional<float> wrap_width;
+    bool ellipsized = false;  // the text did not fit and ends in "…"
     // What decides the pixels besides `text`: the runs, and the style and wrap width as one key.
     std::vector<TextRun> runs;
     std::uint64_t look = 0;

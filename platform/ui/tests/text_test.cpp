@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "harness.hpp"
+#include "platform/ui/label_style.hpp"
+#include "platform/ui/painted_text.hpp"
 
 namespace platform::ui {
 namespace {
@@ -84,6 +86,57 @@ TEST(TextElements, NoWrapWithEllipsisKeepsOneLineInTheBoxWidth) {
     EXPECT_EQ(clipped.bounds.size.width, 60);
     EXPECT_NEAR(clipped.bounds.size.height, 16 * 1.3f, 1.0f);
     EXPECT_LT(h.window->element({"natural"}).bounds.size.width, 40);
+}
+
+// A truncating label in a row gives way to the controls beside it: whatever the row's width, the
+// buttons keep their whole size inside the row, the label stays on one line and is cut with "…" once
+// it no longer fits, down to nothing.
+TEST(TextElements, ATruncatingLabelGivesWayToItsRowsControls) {
+    const std::string name = "customer_portal_authentication_service_backend_refactoring_2026";
+    const auto button = [](const char* id, const char* label) {
+        return div().id(id).flex_none().whitespace_nowrap().padding_x(px(4)).child(text(label));
+    };
+    float row_width = 0;
+    Harness h([&](Window&) {
+        return div().items_start().child(div()
+                                             .id("row")
+                                             .flex()
+                                             .flex_row()
+                                             .w(px(row_width))
+                                             .child(truncate(div().id("label")).child(text("📂 " + name)))
+                                             .child(button("new", "+ Session"))
+                                             .child(button("folder", "Folder")));
+    }, {2200, 100});
+    row_width = 2000;
+    h.window->window().refresh();
+    h.window->run_until_idle();
+    const float new_width = h.window->element({"new"}).bounds.size.width;
+    const float folder_width = h.window->element({"folder"}).bounds.size.width;
+    const float line = h.window->element({"new"}).bounds.size.height;
+    EXPECT_FALSE(shows_cut_text(h.window->window(), h.window->element({"label"}))) << "a label with room is whole";
+    const struct {
+        float width;
+        bool cut;
+    } cases[] = {{2000, false}, {400, true}, {200, true}, {new_width + folder_width + 1, true},
+                 {new_width + folder_width - 10, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        row_width = c.width;
+        h.window->window().refresh();
+        h.window->run_until_idle();
+        const ElementInfo row = h.window->element({"row"});
+        const ElementInfo label = h.window->element({"label"});
+        const ElementInfo folder = h.window->element({"folder"});
+        EXPECT_EQ(h.window->element({"new"}).bounds.size.width, new_width);
+        EXPECT_EQ(folder.bounds.size.width, folder_width);
+        EXPECT_LT(label.bounds.size.height, 1.5f * line) << "one line";
+        EXPECT_GE(label.bounds.size.width, 0);
+        EXPECT_EQ(shows_cut_text(h.window->window(), label), c.cut);
+        EXPECT_EQ(label.text, "📂 " + name) << "the element keeps the whole text";
+        if (c.width >= new_width + folder_width) {
+            EXPECT_LE(folder.bounds.right(), row.bounds.right() + 0.5f);
+        }
+    }
 }
 
 TEST(TextElements, TextStyleIsInheritedAndRemsFollowTheWindow) {

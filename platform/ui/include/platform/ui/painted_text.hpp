@@ -1,0 +1,11 @@
+#pragma once
+// What the last painted frame of a window shows of its texts, for tests that check how labels fit.
+
+#include "platform/ui/window.hpp"
+
+namespace platform::ui {
+
+// Whether a text painted inside the element's bounds in the window's last frame was cut short with "…".
+bool shows_cut_text(const Window& window, const ElementInfo& element);
+
+}  // namespace platform::ui
