@@ -194,11 +194,14 @@ ui::Div render_composer(RootView& view, ui::Window& window, ui::Context<RootView
     }
     // 8. The toolbar row: the left group (mode picker or model chips, divider, provider chips) at one end,
     //    the permission-mode chip at the other.
+    //    Nothing in it wraps: the chips keep their one line, and the permission-mode chip's name is cut.
     add(ui::div()
             .flex()
             .flex_row()
             .items_center()
             .justify_between()
+            .gap(ui::rems(0.5f))
+            .whitespace_nowrap()
             .child(render_agent_chips(view, cx))
             .child(render_permission_mode_chip(view, cx)));
     // 9. The command-line agents' update notices (the update list is not empty).

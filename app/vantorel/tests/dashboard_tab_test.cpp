@@ -182,14 +182,21 @@ TEST_F(DashboardTabTest, BodyFollowsTheSlotsAndTheLoadingFlag) {
     }
 }
 
-TEST_F(DashboardTabTest, PictureShowsAtItsNaturalSize) {
+// The picture shows at its own size where it fits; a page wider than the tab (the 1040 px page in a 900 px
+// window) is scaled down to the tab's width less its padding, its height in proportion.
+TEST_F(DashboardTabTest, PictureFitsTheWidthItIsGiven) {
     open_project(true);
-    for (auto [width, height] : {std::pair{64, 40}, std::pair{1040, 700}, std::pair{0, 0}}) {
-        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-        set_slots(picture(width, height), std::nullopt, false);
+    const struct {
+        int width, height;
+        float shown_width, shown_height;
+    } cases[] = {{64, 40, 64, 40}, {876, 300, 876, 300}, {1040, 700, 876, 700.0f * 876 / 1040}, {0, 0, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        set_slots(picture(c.width, c.height), std::nullopt, false);
         const ui::Bounds page = window().element({ui::ElementId("dash-quilldash"), ui::ElementId("dash-page")}).bounds;
-        EXPECT_FLOAT_EQ(page.size.width, static_cast<float>(width));
-        EXPECT_FLOAT_EQ(page.size.height, static_cast<float>(height));
+        EXPECT_NEAR(page.size.width, c.shown_width, 1.0f);
+        EXPECT_NEAR(page.size.height, c.shown_height, 1.0f);
+        EXPECT_LE(page.right(), 900.0f);
     }
 }
 

@@ -1,5 +1,5 @@
 // The main window as a person sees it, against reference pictures: the workbench in the quad layout, the
-// pairing dialog over it, and the Codex install prompt with a toast.
+// pairing dialog over it, the Codex install prompt with a toast, and a half-screen window with long names.
 // Set VANTOREL_UPDATE_REFERENCE=1 to write new references (then look at them before checking them in).
 
 #include <gtest/gtest.h>
@@ -105,6 +105,40 @@ TEST(FramePicture, FilePickerAboveThePalette) {
     host.window->key_down("ctrl-shift-p");
     host.window->run_until_idle();
     compare(host, "frame_picker_over_palette");
+}
+
+// A half-screen window (900 × 600) on a project with a long folder name and a long file name: the pane
+// header keeps its buttons and cuts the name, the Files tree keeps its ＠ buttons, the status bar keeps one
+// line, the toast stands in the status bar's row.
+TEST(FramePicture, HalfScreenWindowWithLongNames) {
+    ThemeGuard theme;
+    vantorel_core::set_theme("dark");
+    FrameHost host({900, 600});
+    const std::filesystem::path folder =
+        host.base.root() / "customer_portal_authentication_service_backend_refactoring_2026";
+    for (const char* file : {"conversation_segment_view_picture_test_with_a_much_longer_name_than_usual.cpp",
+                             "README.md", "src/main.cpp"})
+        testing_support::write_file(folder / file, "text\n");
+    host.set([&](RootView& v) {
+        v.font_size = 15;
+        v.tick = 0;
+        v.input_focused = false;
+        v.set_split_layout(vantorel_core::SplitLayout::Single);
+        v.ensure_pane_slots();
+        v.pane_roots[0] = folder.string();
+        v.project_root = folder.string();
+        v.file_tree = file_tree::scan_project(v.project_root, shell::kProjectScanLimit);
+        v.left_panel_open = true;
+        v.side_panel_open = true;
+        v.side_panel_tab = 0;
+        v.messages = {{ChatRole::User, "Why does the build fail on the second run?"},
+                      {ChatRole::Assistant, "The generated header is written twice. Write it once, into the build folder."}};
+        v.health->store(account::HealthStatus{48, 2.0f, 2, true, true, true});
+        handlers::show_toast_text(v, "🗑 CLAUDE.md");
+    });
+    host.window->advance_clock(std::chrono::milliseconds(500));  // the messages' fade-in is over
+    host.window->run_until_idle();
+    compare(host, "frame_half_screen_long_names");
 }
 
 }  // namespace

@@ -1,0 +1,231 @@
+// The main window at a laptop's half screen (900 × 600) and at a large screen (1600 × 1000), with real,
+// long project and file names: every row keeps its controls inside the window, labels stay on one line
+// and are cut with "…", the popovers and the toast stay within their room and cover no input.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "file_tree/file_tree.hpp"
+#include "frame/frame_steps.hpp"
+#include "frame_host.hpp"
+#include "handlers/listener_frame.hpp"
+#include "platform/ui/painted_text.hpp"
+#include "testing/temp_dir.hpp"
+#include "vantorel_core/state/split_layout.hpp"
+
+namespace vantorel::testing {
+namespace {
+
+namespace ui = platform::ui;
+using shell::RootView;
+
+constexpr const char* kLongFolder = "customer_portal_authentication_service_backend_refactoring_2026";
+constexpr const char* kLongFile = "conversation_segment_view_picture_test_with_a_much_longer_name_than_usual.cpp";
+
+const ui::Size kSizes[] = {{900, 600}, {1600, 1000}};
+
+std::string size_name(ui::Size size) {
+    return std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height));
+}
+
+// A text leaf that wrapped is at least two lines tall.
+bool one_line(const ui::ElementInfo& leaf) { return leaf.bounds.size.height < 1.5f * leaf.font_size * 1.3f; }
+
+bool inside_horizontally(const ui::Bounds& inner, const ui::Bounds& outer) {
+    return inner.left() >= outer.left() - 0.5f && inner.right() <= outer.right() + 0.5f;
+}
+
+bool overlaps(const ui::Bounds& a, const ui::Bounds& b) {
+    return a.left() < b.right() && b.left() < a.right() && a.top() < b.bottom() && b.top() < a.bottom();
+}
+
+bool has_id(const ui::ElementInfo& info, const ui::ElementId& id) {
+    return std::find(info.id_path.begin(), info.id_path.end(), id) != info.id_path.end();
+}
+
+// Every text leaf below the element with `id`.
+std::vector<ui::ElementInfo> leaves_below(FrameHost& host, const ui::ElementId& id) {
+    std::vector<ui::ElementInfo> out;
+    for (const ui::ElementInfo& leaf : host.window->find_text_containing(""))
+        if (has_id(leaf, id) && !leaf.text.empty()) out.push_back(leaf);
+    return out;
+}
+
+// The column between the left sidebar and the side panel, where the pane and the composer stand.
+ui::Bounds middle_column(FrameHost& host) {
+    const float left = host.element("sidebar").bounds.right();
+    const float right = host.element("side-panel").bounds.left();
+    return {{left, 0}, {right - left, host.window->window().viewport_size().height}};
+}
+
+// One pane with the project folder `folder_name`, both side panels open, the Files tab showing a long file
+// name, a sampled status bar.
+void project_window(FrameHost& host, const std::string& folder_name) {
+    const std::filesystem::path folder = host.base.root() / folder_name;
+    std::filesystem::create_directories(folder);
+    for (const char* file : {kLongFile, "conversation_segment_view_picture_test.cpp", "main.cpp"})
+        testing_support::write_file(folder / file, "text\n");
+    host.set([&](RootView& v) {
+        v.font_size = 15;
+        v.input_focused = false;
+        v.set_split_layout(vantorel_core::SplitLayout::Single);
+        v.ensure_pane_slots();
+        v.pane_roots[0] = folder.string();
+        v.project_root = folder.string();
+        v.file_tree = file_tree::scan_project(v.project_root, shell::kProjectScanLimit);
+        v.left_panel_open = true;
+        v.side_panel_open = true;
+        v.side_panel_tab = 0;
+        v.health->store(account::HealthStatus{48, 2.0f, 2, true, true, true});
+    });
+}
+
+TEST(WindowSizes, PaneHeaderButtonsStayWholeAndTheFolderNameIsCut) {
+    for (const ui::Size size : kSizes) {
+        for (const std::string folder : {std::string("project"), std::string(kLongFolder)}) {
+            SCOPED_TRACE(size_name(size) + " " + folder);
+            FrameHost host(size);
+            project_window(host, folder);
+            const ui::Bounds pane = host.element("pane").bounds;
+            const ui::ElementInfo name = host.window->element({ui::ElementId("pane-folder-open", 0)});
+            EXPECT_EQ(name.text, "📂 " + folder) << "the element keeps the whole name";
+            const std::vector<ui::ElementInfo> name_leaves = leaves_below(host, ui::ElementId("pane-folder-open", 0));
+            ASSERT_EQ(name_leaves.size(), 1u);
+            EXPECT_TRUE(one_line(name_leaves[0]));
+            EXPECT_TRUE(inside_horizontally(name.bounds, pane));
+            if (folder == "project") {
+                EXPECT_FALSE(ui::shows_cut_text(host.window->window(), name));
+            } else if (size.width == 900) {
+                EXPECT_TRUE(ui::shows_cut_text(host.window->window(), name));
+            }
+            for (const char* button : {"pane-views", "pane-new", "pane-folder", "pane-claude", "pane-codex"}) {
+                SCOPED_TRACE(button);
+                const ui::ElementInfo info = host.window->element({ui::ElementId(button, 0)});
+                EXPECT_TRUE(inside_horizontally(info.bounds, pane));
+                EXPECT_GT(info.bounds.size.width, 0);
+                EXPECT_FALSE(ui::shows_cut_text(host.window->window(), info));
+                EXPECT_NEAR(info.bounds.top(), name.bounds.top(), 8) << "on the header's one row";
+                for (const ui::ElementInfo& leaf : leaves_below(host, ui::ElementId(button, 0)))
+                    EXPECT_TRUE(one_line(leaf)) << leaf.text;
+            }
+        }
+    }
+}
+
+// Each figure of the status bar is on one line in the bar, or left out whole; the first ones always show.
+TEST(WindowSizes, StatusBarFiguresKeepOneLineOrDropOut) {
+    for (const ui::Size size : kSizes) {
+        SCOPED_TRACE(size_name(size));
+        FrameHost host(size);
+        project_window(host, kLongFolder);
+        const ui::Bounds left = host.element("status-left").bounds;
+        EXPECT_NEAR(left.bottom(), size.height, 0.5f);
+        std::size_t shown = 0;
+        for (const ui::ElementInfo& leaf : leaves_below(host, ui::ElementId("status-left"))) {
+            SCOPED_TRACE(leaf.text);
+            EXPECT_TRUE(one_line(leaf));
+            const bool in_bar = leaf.bounds.top() >= left.top() - 0.5f && leaf.bounds.bottom() <= left.bottom() + 0.5f;
+            if (!in_bar) {
+                EXPECT_GE(leaf.bounds.top(), left.bottom()) << "a figure that does not fit is below the bar";
+                continue;
+            }
+            ++shown;
+            EXPECT_TRUE(inside_horizontally(leaf.bounds, left));
+        }
+        EXPECT_GE(shown, 3u);
+        EXPECT_TRUE(host.text("Sessions 1").bounds.bottom() <= left.bottom() + 0.5f);
+    }
+}
+
+TEST(WindowSizes, PermissionModeChipKeepsItsShortcutInView) {
+    for (const ui::Size size : kSizes) {
+        SCOPED_TRACE(size_name(size));
+        FrameHost host(size);
+        project_window(host, kLongFolder);
+        const ui::ElementInfo chip = host.element("perm-mode");
+        EXPECT_TRUE(inside_horizontally(chip.bounds, middle_column(host))) << "the chip stays in the composer";
+        for (const ui::ElementInfo& leaf : leaves_below(host, ui::ElementId("perm-mode"))) {
+            SCOPED_TRACE(leaf.text);
+            EXPECT_TRUE(one_line(leaf));
+            EXPECT_TRUE(inside_horizontally(leaf.bounds, chip.bounds));
+        }
+        EXPECT_TRUE(inside_horizontally(host.text("Shift+⇥").bounds, chip.bounds));
+    }
+}
+
+TEST(WindowSizes, FilesTreeRowsKeepTheirMentionButton) {
+    for (const ui::Size size : kSizes) {
+        SCOPED_TRACE(size_name(size));
+        FrameHost host(size);
+        project_window(host, kLongFolder);
+        const ui::Bounds panel = host.element("side-panel").bounds;
+        std::size_t rows = 0;
+        for (std::size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const ui::ElementInfo row = host.window->element({ui::ElementId("ft", i)});
+            const ui::ElementInfo button = host.window->element({ui::ElementId("ft-ref", i)});
+            EXPECT_TRUE(inside_horizontally(button.bounds, panel));
+            EXPECT_TRUE(inside_horizontally(button.bounds, row.bounds));
+            EXPECT_GT(button.bounds.size.width, 8);
+            for (const ui::ElementInfo& leaf : leaves_below(host, ui::ElementId("ft", i))) EXPECT_TRUE(one_line(leaf));
+            ++rows;
+        }
+        EXPECT_EQ(rows, 3u);
+        const std::vector<ui::ElementInfo> long_name = host.window->find_text(kLongFile);
+        ASSERT_EQ(long_name.size(), 1u);
+        EXPECT_TRUE(ui::shows_cut_text(host.window->window(), long_name[0]));
+    }
+}
+
+// The slash and mention lists are at most as wide as the composer they open over, less their margin; their
+// rows cut long texts inside the list.
+TEST(WindowSizes, PopoversFitTheComposerAndCutTheirRows) {
+    const struct {
+        const char* input;
+        const char* row_id;
+    } popovers[] = {{"/", "slash"}, {"@conv", "at"}};
+    for (const ui::Size size : kSizes) {
+        for (const auto& popover : popovers) {
+            SCOPED_TRACE(size_name(size) + " " + popover.input);
+            FrameHost host(size);
+            project_window(host, kLongFolder);
+            host.set([&](RootView& v) { v.set_input(popover.input); });
+            const ui::ElementInfo first = host.window->element({ui::ElementId(popover.row_id, 0)});
+            EXPECT_TRUE(inside_horizontally(first.bounds, middle_column(host))) << "the list stays over the composer";
+            for (std::size_t i = 0; i < 2; ++i) {
+                SCOPED_TRACE(i);
+                const ui::ElementInfo row = host.window->element({ui::ElementId(popover.row_id, i)});
+                for (const ui::ElementInfo& leaf : leaves_below(host, ui::ElementId(popover.row_id, i))) {
+                    SCOPED_TRACE(leaf.text);
+                    EXPECT_TRUE(one_line(leaf));
+                    EXPECT_TRUE(inside_horizontally(leaf.bounds, row.bounds));
+                }
+            }
+        }
+    }
+}
+
+// The toast stands in the status bar's row, over no input, at every size.
+TEST(WindowSizes, ToastCoversNoInput) {
+    for (const ui::Size size : kSizes) {
+        SCOPED_TRACE(size_name(size));
+        FrameHost host(size);
+        project_window(host, kLongFolder);
+        host.set([](RootView& v) {
+            v.set_input("a draft");
+            handlers::show_toast_text(v, "🗑 CLAUDE.md");
+        });
+        const ui::ElementInfo toast = host.text("🗑 CLAUDE.md");
+        EXPECT_FALSE(overlaps(toast.bounds, host.element("composer-input").bounds));
+        EXPECT_GE(toast.bounds.top(), size.height - frame::kStatusBarHeightPx);
+        EXPECT_LE(toast.bounds.bottom(), size.height);
+        EXPECT_TRUE(one_line(toast));
+    }
+}
+
+}  // namespace
+}  // namespace vantorel::testing
