@@ -188,14 +188,20 @@ TEST_F(DashboardTabTest, PictureFitsTheWidthItIsGiven) {
     open_project(true);
     const struct {
         int width, height;
-        float shown_width, shown_height;
-    } cases[] = {{64, 40, 64, 40}, {876, 300, 876, 300}, {1040, 700, 876, 700.0f * 876 / 1040}, {0, 0, 0, 0}};
+        bool fits;
+    } cases[] = {{64, 40, true}, {800, 300, true}, {1040, 700, false}, {1800, 400, false}, {0, 0, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
         set_slots(picture(c.width, c.height), std::nullopt, false);
+        const ui::Bounds body = window().element({ui::ElementId("dash-quilldash")}).bounds;
         const ui::Bounds page = window().element({ui::ElementId("dash-quilldash"), ui::ElementId("dash-page")}).bounds;
-        EXPECT_NEAR(page.size.width, c.shown_width, 1.0f);
-        EXPECT_NEAR(page.size.height, c.shown_height, 1.0f);
+        // The room inside the body's padding, the same on both sides.
+        const float room = body.size.width - 2 * (page.origin.x - body.origin.x);
+        const float shown_width = c.fits ? static_cast<float>(c.width) : room;
+        const float shown_height = c.width == 0 ? 0 : static_cast<float>(c.height) * shown_width / static_cast<float>(c.width);
+        EXPECT_LT(room, 900.0f);
+        EXPECT_NEAR(page.size.width, shown_width, 1.0f);
+        EXPECT_NEAR(page.size.height, shown_height, 1.0f);
         EXPECT_LE(page.right(), 900.0f);
     }
 }
