@@ -129,6 +129,7 @@ ui::Div render_permission_mode_chip(const RootView& view, const RootContext& cx)
         const std::size_t mode = view.permission_mode < std::size(kBuiltinModeKeys) ? view.permission_mode : 0;
         // The mode's name gives way first where the toolbar is narrow; the shortcut keeps its size.
         return chip_shape("perm-mode")
+            .ml(ui::auto_length())
             .min_w(ui::px(0))
             .border(1.0f, theme_color(slot::border))
             .bg(theme_color(slot::selected))
@@ -149,6 +150,7 @@ ui::Div render_permission_mode_chip(const RootView& view, const RootContext& cx)
                                  : cli_mode_chip_without_session(view.pane_agent[pane], view.language);
     const vantorel_core::TintColors tint = vantorel_core::theme_tint_colors(chip.tint);
     return chip_shape("cli-perm-mode")
+        .ml(ui::auto_length())
         .min_w(ui::px(0))
         .border(1.0f, frame::to_color(tint.strong))
         .bg(frame::to_color(tint.faint))

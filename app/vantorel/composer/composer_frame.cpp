@@ -194,13 +194,17 @@ ui::Div render_composer(RootView& view, ui::Window& window, ui::Context<RootView
     }
     // 8. The toolbar row: the left group (mode picker or model chips, divider, provider chips) at one end,
     //    the permission-mode chip at the other.
-    //    Nothing in it wraps: the chips keep their one line, and the permission-mode chip's name is cut.
+    //    The chips keep their one line and their size: where the composer is too narrow for both ends, the
+    //    permission-mode chip moves onto a second line, still at the right end; the left group wraps its
+    //    own chips only where it alone is wider than the composer.
     add(ui::div()
             .flex()
             .flex_row()
+            .flex_wrap()
             .items_center()
             .justify_between()
-            .gap(ui::rems(0.5f))
+            .gap_x(ui::rems(0.5f))
+            .gap_y(ui::rems(0.25f))
             .whitespace_nowrap()
             .child(render_agent_chips(view, cx))
             .child(render_permission_mode_chip(view, cx)));

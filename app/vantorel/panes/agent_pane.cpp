@@ -79,6 +79,9 @@ ui::Div header_button(ui::ElementId id, std::string label) {
         .child(ui::text(std::move(label)));
 }
 
+// The least room the folder's name keeps in the header: its icon and about eight letters.
+constexpr float kFolderNameMinRem = 6;
+
 ui::Div pane_header(const RootView& view, RootContext& cx, std::size_t pane, const std::string& root) {
     // The folder's name gives way to the buttons: it shrinks and is cut with "…", the buttons keep their size.
     ui::Div folder = ui::truncate(ui::div())
@@ -94,7 +97,17 @@ ui::Div pane_header(const RootView& view, RootContext& cx, std::size_t pane, con
                                  handlers::on_open_pane_folder(view, window, root);
                              }));
 
-    ui::Div buttons = ui::div().flex().flex_row().flex_none().items_center().gap(ui::rems(0.25f));
+    // The buttons keep their size; where the pane is too narrow even for them alone, they wrap onto a
+    // second line of the header rather than run past the pane's edge.
+    ui::Div buttons = ui::div()
+                          .flex()
+                          .flex_row()
+                          .flex_wrap()
+                          .flex_shrink(1)
+                          .min_w(ui::px(0))
+                          .items_center()
+                          .justify_end()
+                          .gap(ui::rems(0.25f));
     if (workspace_views_missing(root)) {
         buttons = std::move(buttons).child(header_button({"pane-views", pane}, "📊")
                                                .on_click(handlers::listener<ui::ClickEvent>(
@@ -132,7 +145,16 @@ ui::Div pane_header(const RootView& view, RootContext& cx, std::size_t pane, con
         .padding_x(ui::rems(0.5f))
         .border_widths({0, 0, 0, 1})
         .border_color(theme_color(slot::divider))
-        .child(std::move(folder))
+        // The folder's room is what the buttons leave, but never less than a few letters of the name, so the
+        // header still tells which project the pane is on; the name's own box (its click target) is no
+        // wider than the name.
+        .child(ui::div()
+                   .flex()
+                   .flex_row()
+                   .flex_grow(1)
+                   .flex_basis(ui::px(0))
+                   .min_w(ui::rems(kFolderNameMinRem))
+                   .child(std::move(folder)))
         .child(std::move(buttons));
 }
 
