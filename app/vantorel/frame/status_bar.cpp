@@ -117,8 +117,11 @@ ui::Div render_status_bar(shell::RootView& view, handlers::RootContext& cx, ui::
         left = std::move(left).child(
             coloured_text(slot::text_muted, shell::window_text(view, "perf.stutter")));
 
+    // The bar's middle is the toast's place (it is centred in the bar's row): while one shows, the version
+    // keeps its room but is not drawn, so no half-covered text peeks out beside the pill.
     ui::Div version = ui::div()
                           .flex_shrink(0)
+                          .opacity(view.toast_frames > 0 ? 0.0f : 1.0f)
                           .whitespace_nowrap()
                           .padding_x(ui::rems(0.75f))
                           .text_color(theme_color(slot::text_faint))

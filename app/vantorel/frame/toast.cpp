@@ -12,8 +12,11 @@ namespace vantorel::frame {
 namespace ui = platform::ui;
 
 namespace {
-// The room the toast keeps from the window's sides when its text is long.
+// The room the toast keeps from the window's sides.
 constexpr float kToastMarginPx = 12;
+// The share of the row a long toast takes at most, so that the status bar's ends (the first figures, the
+// terminal button) stay in view beside it.
+constexpr float kToastWidthShare = 0.6f;
 }  // namespace
 
 Layer render_toast(const shell::RootView& view) {
@@ -27,6 +30,7 @@ Layer render_toast(const shell::RootView& view) {
         .items_center()
         .justify_center()
         .child(ui::truncate(ui::div())
+                   .max_w(ui::relative(kToastWidthShare))
                    .padding_x(ui::rems(0.75f))
                    .padding_y(ui::rems(0.125f))
                    .rounded_full()
