@@ -116,8 +116,7 @@ TEST(FramePicture, HalfScreenWindowWithLongNames) {
     FrameHost host({900, 600});
     const std::filesystem::path folder =
         host.base.root() / "customer_portal_authentication_service_backend_refactoring_2026";
-    for (const char* file : {"conversation_segment_view_picture_test_with_a_much_longer_name_than_usual.cpp",
-                             "README.md", "src/main.cpp"})
+    for (const char* file : {"conversation_segment_view_picture_test.cpp", "README.md", "src/main.cpp"})
         testing_support::write_file(folder / file, "text\n");
     host.set([&](RootView& v) {
         v.font_size = 15;

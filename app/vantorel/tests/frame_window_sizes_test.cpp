@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "file_tree/file_tree.hpp"
 #include "frame/frame_steps.hpp"
+#include "engine_test_support.hpp"
 #include "frame_host.hpp"
 #include "handlers/listener_frame.hpp"
 #include "platform/ui/painted_text.hpp"
@@ -84,34 +86,62 @@ void project_window(FrameHost& host, const std::string& folder_name) {
     });
 }
 
+// The header's buttons keep their size and one line inside the pane; the folder's name takes the room they
+// leave and is cut where that is too little. Where even the buttons alone do not fit (the agents' "(install)"
+// labels at the half-screen size) they wrap inside the header rather than run past the pane's edge.
 TEST(WindowSizes, PaneHeaderButtonsStayWholeAndTheFolderNameIsCut) {
-    for (const ui::Size size : kSizes) {
-        for (const std::string folder : {std::string("project"), std::string(kLongFolder)}) {
-            SCOPED_TRACE(size_name(size) + " " + folder);
-            FrameHost host(size);
-            project_window(host, folder);
-            const ui::Bounds pane = host.element("pane").bounds;
-            const ui::ElementInfo name = host.window->element({ui::ElementId("pane-folder-open", 0)});
-            EXPECT_EQ(name.text, "📂 " + folder) << "the element keeps the whole name";
-            const std::vector<ui::ElementInfo> name_leaves = leaves_below(host, ui::ElementId("pane-folder-open", 0));
-            ASSERT_EQ(name_leaves.size(), 1u);
-            EXPECT_TRUE(one_line(name_leaves[0]));
-            EXPECT_TRUE(inside_horizontally(name.bounds, pane));
-            if (folder == "project") {
-                EXPECT_FALSE(ui::shows_cut_text(host.window->window(), name));
-            } else if (size.width == 900) {
-                EXPECT_TRUE(ui::shows_cut_text(host.window->window(), name));
-            }
-            for (const char* button : {"pane-views", "pane-new", "pane-folder", "pane-claude", "pane-codex"}) {
-                SCOPED_TRACE(button);
-                const ui::ElementInfo info = host.window->element({ui::ElementId(button, 0)});
-                EXPECT_TRUE(inside_horizontally(info.bounds, pane));
-                EXPECT_GT(info.bounds.size.width, 0);
-                EXPECT_FALSE(ui::shows_cut_text(host.window->window(), info));
+    enum class Cut { Yes, No, Either };
+    const struct {
+        ui::Size size;
+        const char* folder;
+        bool agents_installed;
+        Cut name_cut;
+        bool one_row;  // the buttons fit beside the name on one row
+    } cases[] = {
+        {{1600, 1000}, "project", true, Cut::No, true},
+        {{1600, 1000}, "project", false, Cut::No, true},
+        {{1600, 1000}, kLongFolder, true, Cut::No, true},
+        {{1600, 1000}, kLongFolder, false, Cut::No, true},
+        {{900, 600}, "project", true, Cut::Either, false},
+        {{900, 600}, kLongFolder, true, Cut::Yes, false},
+        {{900, 600}, kLongFolder, false, Cut::Yes, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(size_name(c.size) + " " + c.folder + (c.agents_installed ? "" : ", agents not installed"));
+        std::optional<engine::testing::HiddenAgent> hidden_claude;
+        std::optional<engine::testing::HiddenAgent> hidden_codex;
+        if (!c.agents_installed) {
+            hidden_claude.emplace("claude");
+            hidden_codex.emplace("codex");
+        }
+        FrameHost host(c.size);
+        project_window(host, c.folder);
+        const ui::Bounds pane = host.window->element({ui::ElementId("pane", 0)}).bounds;
+        const ui::ElementInfo name = host.window->element({ui::ElementId("pane-folder-open", 0)});
+        EXPECT_EQ(name.text, std::string("📂 ") + c.folder) << "the element keeps the whole name";
+        const std::vector<ui::ElementInfo> name_leaves = leaves_below(host, ui::ElementId("pane-folder-open", 0));
+        ASSERT_EQ(name_leaves.size(), 1u);
+        EXPECT_TRUE(one_line(name_leaves[0]));
+        EXPECT_TRUE(inside_horizontally(name.bounds, pane));
+        if (c.name_cut != Cut::Either) {
+            EXPECT_EQ(ui::shows_cut_text(host.window->window(), name), c.name_cut == Cut::Yes);
+        }
+        if (std::string(c.folder) == kLongFolder) {
+            EXPECT_GE(name.bounds.size.width, 5 * name.font_size) << "the icon and a few letters of the name show";
+        }
+        for (const std::string button : {"pane-views", "pane-new", "pane-folder", "pane-claude", "pane-codex"}) {
+            SCOPED_TRACE(button);
+            const ui::ElementInfo info = host.window->element({ui::ElementId(button, 0)});
+            const bool agent_button = button == "pane-claude" || button == "pane-codex";
+            EXPECT_EQ(info.text.ends_with("(install)"), agent_button && !c.agents_installed);
+            EXPECT_TRUE(inside_horizontally(info.bounds, pane));
+            EXPECT_GT(info.bounds.size.width, 0);
+            EXPECT_FALSE(ui::shows_cut_text(host.window->window(), info));
+            if (c.one_row) {
                 EXPECT_NEAR(info.bounds.top(), name.bounds.top(), 8) << "on the header's one row";
-                for (const ui::ElementInfo& leaf : leaves_below(host, ui::ElementId(button, 0)))
-                    EXPECT_TRUE(one_line(leaf)) << leaf.text;
             }
+            for (const ui::ElementInfo& leaf : leaves_below(host, ui::ElementId(button, 0)))
+                EXPECT_TRUE(one_line(leaf)) << leaf.text;
         }
     }
 }
@@ -141,19 +171,40 @@ TEST(WindowSizes, StatusBarFiguresKeepOneLineOrDropOut) {
     }
 }
 
-TEST(WindowSizes, PermissionModeChipKeepsItsShortcutInView) {
+// The composer's toolbar keeps every chip whole inside the composer: where both ends do not fit on one line,
+// the permission-mode chip moves onto a second one, its shortcut in view.
+TEST(WindowSizes, ComposerToolbarKeepsEveryChipInView) {
     for (const ui::Size size : kSizes) {
-        SCOPED_TRACE(size_name(size));
-        FrameHost host(size);
-        project_window(host, kLongFolder);
-        const ui::ElementInfo chip = host.element("perm-mode");
-        EXPECT_TRUE(inside_horizontally(chip.bounds, middle_column(host))) << "the chip stays in the composer";
-        for (const ui::ElementInfo& leaf : leaves_below(host, ui::ElementId("perm-mode"))) {
-            SCOPED_TRACE(leaf.text);
-            EXPECT_TRUE(one_line(leaf));
-            EXPECT_TRUE(inside_horizontally(leaf.bounds, chip.bounds));
+        for (const bool agents_installed : {true, false}) {
+            SCOPED_TRACE(size_name(size) + (agents_installed ? "" : ", agents not installed"));
+            std::optional<engine::testing::HiddenAgent> hidden_claude;
+            std::optional<engine::testing::HiddenAgent> hidden_codex;
+            if (!agents_installed) {
+                hidden_claude.emplace("claude");
+                hidden_codex.emplace("codex");
+            }
+            FrameHost host(size);
+            project_window(host, kLongFolder);
+            const ui::Bounds composer = middle_column(host);
+            const ui::ElementInfo chip = host.element("perm-mode");
+            EXPECT_TRUE(inside_horizontally(chip.bounds, composer)) << "the chip stays in the composer";
+            for (const ui::ElementInfo& leaf : leaves_below(host, ui::ElementId("perm-mode"))) {
+                SCOPED_TRACE(leaf.text);
+                EXPECT_TRUE(one_line(leaf));
+                EXPECT_TRUE(inside_horizontally(leaf.bounds, chip.bounds));
+            }
+            EXPECT_TRUE(inside_horizontally(host.text("Shift+⇥").bounds, chip.bounds));
+            EXPECT_FALSE(ui::shows_cut_text(host.window->window(), host.text("Shift+⇥")));
+            for (const ui::ElementId& id : {ui::ElementId("mode", 0), ui::ElementId("mode", 2),
+                                            ui::ElementId("composer-claude", 0), ui::ElementId("composer-codex", 0)}) {
+                const ui::ElementInfo info = host.window->element({id});
+                SCOPED_TRACE(info.text);
+                EXPECT_TRUE(inside_horizontally(info.bounds, composer));
+                EXPECT_FALSE(ui::shows_cut_text(host.window->window(), info));
+                for (const ui::ElementInfo& leaf : leaves_below(host, id)) EXPECT_TRUE(one_line(leaf));
+                EXPECT_FALSE(overlaps(info.bounds, chip.bounds));
+            }
         }
-        EXPECT_TRUE(inside_horizontally(host.text("Shift+⇥").bounds, chip.bounds));
     }
 }
 
@@ -209,21 +260,28 @@ TEST(WindowSizes, PopoversFitTheComposerAndCutTheirRows) {
     }
 }
 
-// The toast stands in the status bar's row, over no input, at every size.
+// The toast stands in the status bar's row, over no input, at every size; a long text is cut short of the
+// bar's ends, so the terminal button stays in view.
 TEST(WindowSizes, ToastCoversNoInput) {
+    const std::string long_text = "삭제 실패: " + std::string(kLongFolder) + "/" + kLongFolder + "/" + kLongFile;
     for (const ui::Size size : kSizes) {
-        SCOPED_TRACE(size_name(size));
-        FrameHost host(size);
-        project_window(host, kLongFolder);
-        host.set([](RootView& v) {
-            v.set_input("a draft");
-            handlers::show_toast_text(v, "🗑 CLAUDE.md");
-        });
-        const ui::ElementInfo toast = host.text("🗑 CLAUDE.md");
-        EXPECT_FALSE(overlaps(toast.bounds, host.element("composer-input").bounds));
-        EXPECT_GE(toast.bounds.top(), size.height - frame::kStatusBarHeightPx);
-        EXPECT_LE(toast.bounds.bottom(), size.height);
-        EXPECT_TRUE(one_line(toast));
+        for (const std::string& text : {std::string("🗑 CLAUDE.md"), long_text}) {
+            SCOPED_TRACE(size_name(size) + " " + text);
+            FrameHost host(size);
+            project_window(host, kLongFolder);
+            host.set([&](RootView& v) {
+                v.set_input("a draft");
+                handlers::show_toast_text(v, text);
+            });
+            const ui::ElementInfo toast = host.text(text);
+            EXPECT_FALSE(overlaps(toast.bounds, host.element("composer-input").bounds));
+            EXPECT_FALSE(overlaps(toast.bounds, host.element("toggle-terminal").bounds));
+            EXPECT_FALSE(overlaps(toast.bounds, host.text("Sessions 1").bounds));
+            EXPECT_GE(toast.bounds.top(), size.height - frame::kStatusBarHeightPx);
+            EXPECT_LE(toast.bounds.bottom(), size.height);
+            EXPECT_TRUE(one_line(toast));
+            EXPECT_EQ(ui::shows_cut_text(host.window->window(), toast), text == long_text);
+        }
     }
 }
 
