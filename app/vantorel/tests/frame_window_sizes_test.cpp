@@ -15,6 +15,7 @@
 #include "engine_test_support.hpp"
 #include "frame_host.hpp"
 #include "handlers/listener_frame.hpp"
+#include "handlers/open_file.hpp"
 #include "platform/ui/painted_text.hpp"
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/state/split_layout.hpp"
@@ -142,6 +143,31 @@ TEST(WindowSizes, PaneHeaderButtonsStayWholeAndTheFolderNameIsCut) {
             }
             for (const ui::ElementInfo& leaf : leaves_below(host, ui::ElementId(button, 0)))
                 EXPECT_TRUE(one_line(leaf)) << leaf.text;
+        }
+    }
+}
+
+// The editor's header cuts the file's path and keeps its notice and its Save and Close buttons whole, on the
+// header's one line inside the pane.
+TEST(WindowSizes, EditorHeaderCutsThePathAndKeepsItsButtons) {
+    for (const ui::Size size : kSizes) {
+        SCOPED_TRACE(size_name(size));
+        FrameHost host(size);
+        project_window(host, kLongFolder);
+        host.with_view([](RootView& v, ui::Context<RootView>& cx) { handlers::open_file(v, kLongFile, cx); });
+        host.set([](RootView& v) { v.open_file->saved_text = "the text before an edit"; });
+        const ui::Bounds column = middle_column(host);
+        const ui::ElementInfo path = host.text(std::string("📄 ") + kLongFile);
+        EXPECT_TRUE(one_line(path));
+        EXPECT_EQ(ui::shows_cut_text(host.window->window(), path), size.width == 900);
+        for (const ui::ElementInfo& control : {host.element("editor-save"), host.element("editor-close"),
+                                               host.text("● Unsaved")}) {
+            SCOPED_TRACE(control.text);
+            EXPECT_TRUE(inside_horizontally(control.bounds, column));
+            EXPECT_FALSE(overlaps(control.bounds, path.bounds));
+            EXPECT_FALSE(ui::shows_cut_text(host.window->window(), control));
+            EXPECT_NEAR(control.bounds.center().y, path.bounds.center().y, 4) << "on the header's one line";
+            for (const ui::ElementInfo& leaf : host.window->find_text(control.text)) EXPECT_TRUE(one_line(leaf));
         }
     }
 }
