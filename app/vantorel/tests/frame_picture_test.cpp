@@ -10,6 +10,7 @@
 #include "file_tree/file_tree.hpp"
 #include "frame_host.hpp"
 #include "handlers/listener_frame.hpp"
+#include "project_window.hpp"
 #include "testing/reference_picture.hpp"
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/state/split_layout.hpp"
@@ -114,25 +115,12 @@ TEST(FramePicture, HalfScreenWindowWithLongNames) {
     ThemeGuard theme;
     vantorel_core::set_theme("dark");
     FrameHost host({900, 600});
-    const std::filesystem::path folder =
-        host.base.root() / "customer_portal_authentication_service_backend_refactoring_2026";
-    for (const char* file : {"conversation_segment_view_picture_test.cpp", "README.md", "src/main.cpp"})
-        testing_support::write_file(folder / file, "text\n");
+    open_project_window(host, "customer_portal_authentication_service_backend_refactoring_2026",
+                        {"conversation_segment_view_picture_test.cpp", "README.md", "src/main.cpp"});
     host.set([&](RootView& v) {
-        v.font_size = 15;
         v.tick = 0;
-        v.input_focused = false;
-        v.set_split_layout(vantorel_core::SplitLayout::Single);
-        v.ensure_pane_slots();
-        v.pane_roots[0] = folder.string();
-        v.project_root = folder.string();
-        v.file_tree = file_tree::scan_project(v.project_root, shell::kProjectScanLimit);
-        v.left_panel_open = true;
-        v.side_panel_open = true;
-        v.side_panel_tab = 0;
         v.messages = {{ChatRole::User, "Why does the build fail on the second run?"},
                       {ChatRole::Assistant, "The generated header is written twice. Write it once, into the build folder."}};
-        v.health->store(account::HealthStatus{48, 2.0f, 2, true, true, true});
         handlers::show_toast_text(v, "🗑 CLAUDE.md");
     });
     host.window->advance_clock(std::chrono::milliseconds(500));  // the messages' fade-in is over

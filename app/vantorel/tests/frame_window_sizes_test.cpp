@@ -5,20 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "file_tree/file_tree.hpp"
 #include "frame/frame_steps.hpp"
 #include "engine_test_support.hpp"
 #include "frame_host.hpp"
 #include "handlers/listener_frame.hpp"
 #include "handlers/open_file.hpp"
 #include "platform/ui/painted_text.hpp"
-#include "testing/temp_dir.hpp"
-#include "vantorel_core/state/split_layout.hpp"
+#include "project_window.hpp"
 
 namespace vantorel::testing {
 namespace {
@@ -65,26 +62,9 @@ ui::Bounds middle_column(FrameHost& host) {
     return {{left, 0}, {right - left, host.window->window().viewport_size().height}};
 }
 
-// One pane with the project folder `folder_name`, both side panels open, the Files tab showing a long file
-// name, a sampled status bar.
+// The project window on `folder_name`, whose Files tab shows a very long and a long file name.
 void project_window(FrameHost& host, const std::string& folder_name) {
-    const std::filesystem::path folder = host.base.root() / folder_name;
-    std::filesystem::create_directories(folder);
-    for (const char* file : {kLongFile, "conversation_segment_view_picture_test.cpp", "main.cpp"})
-        testing_support::write_file(folder / file, "text\n");
-    host.set([&](RootView& v) {
-        v.font_size = 15;
-        v.input_focused = false;
-        v.set_split_layout(vantorel_core::SplitLayout::Single);
-        v.ensure_pane_slots();
-        v.pane_roots[0] = folder.string();
-        v.project_root = folder.string();
-        v.file_tree = file_tree::scan_project(v.project_root, shell::kProjectScanLimit);
-        v.left_panel_open = true;
-        v.side_panel_open = true;
-        v.side_panel_tab = 0;
-        v.health->store(account::HealthStatus{48, 2.0f, 2, true, true, true});
-    });
+    open_project_window(host, folder_name, {kLongFile, "conversation_segment_view_picture_test.cpp", "main.cpp"});
 }
 
 // The header's buttons keep their size and one line inside the pane; the folder's name takes the room they
@@ -255,6 +235,32 @@ TEST(WindowSizes, FilesTreeRowsKeepTheirMentionButton) {
         const std::vector<ui::ElementInfo> long_name = host.window->find_text(kLongFile);
         ASSERT_EQ(long_name.size(), 1u);
         EXPECT_TRUE(ui::shows_cut_text(host.window->window(), long_name[0]));
+    }
+}
+
+// The Review tab's rows cut a long file name and keep its line counts whole inside the panel.
+TEST(WindowSizes, ReviewRowsKeepTheirLineCounts) {
+    for (const ui::Size size : kSizes) {
+        SCOPED_TRACE(size_name(size));
+        FrameHost host(size);
+        project_window(host, kLongFolder);
+        host.set([](RootView& v) {
+            v.side_panel_tab = 1;
+            v.review_files = {{std::string("src/") + kLongFile, 120, 7}, {"main.cpp", 1, 0}};
+        });
+        const ui::Bounds panel = host.element("side-panel").bounds;
+        for (std::size_t i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            const ui::ElementInfo row = host.window->element({ui::ElementId("review", i)});
+            EXPECT_TRUE(inside_horizontally(row.bounds, panel));
+            for (const ui::ElementInfo& leaf : leaves_below(host, ui::ElementId("review", i))) {
+                SCOPED_TRACE(leaf.text);
+                EXPECT_TRUE(one_line(leaf));
+                EXPECT_TRUE(inside_horizontally(leaf.bounds, row.bounds));
+            }
+        }
+        EXPECT_TRUE(ui::shows_cut_text(host.window->window(), host.text(kLongFile)));
+        EXPECT_FALSE(ui::shows_cut_text(host.window->window(), host.text("+120")));
     }
 }
 
