@@ -292,6 +292,35 @@ TEST(WindowSizes, PopoversFitTheComposerAndCutTheirRows) {
     }
 }
 
+// The file picker and the command palette are at most as wide as the window less a margin, in a window
+// narrower than their panels too; their rows cut long paths and titles inside the panel.
+TEST(WindowSizes, PickerAndPaletteFitTheWindow) {
+    for (const ui::Size size : {ui::Size{480, 600}, ui::Size{900, 600}}) {
+        SCOPED_TRACE(size_name(size));
+        FrameHost host(size);
+        open_project_window(host, kLongFolder, {kLongFile, "src/conversation_segment_view_picture_test.cpp"});
+        const ui::Bounds window_box{{0, 0}, size};
+        for (const bool palette : {false, true}) {
+            SCOPED_TRACE(palette ? "palette" : "file picker");
+            host.set([&](RootView& v) {
+                v.palette_open = palette;
+                v.file_picker_open = !palette;
+                v.file_picker_query = "conv";
+            });
+            const ui::ElementId first_row = palette ? ui::ElementId("palette", 0) : ui::ElementId("filepick", 0);
+            const ui::ElementInfo row = host.window->element({first_row});
+            EXPECT_GE(row.bounds.left(), 8.0f);
+            EXPECT_LE(row.bounds.right(), size.width - 8.0f);
+            for (const ui::ElementInfo& leaf : leaves_below(host, first_row)) {
+                SCOPED_TRACE(leaf.text);
+                EXPECT_TRUE(one_line(leaf));
+                EXPECT_TRUE(inside_horizontally(leaf.bounds, row.bounds));
+                EXPECT_TRUE(inside_horizontally(leaf.bounds, window_box));
+            }
+        }
+    }
+}
+
 // The toast stands in the status bar's row, over no input, at every size; a long text is cut short of the
 // bar's ends, so the terminal button stays in view.
 TEST(WindowSizes, ToastCoversNoInput) {
