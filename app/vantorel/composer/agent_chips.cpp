@@ -68,7 +68,8 @@ std::vector<std::string> model_names(const shell::RootView& view, PaneAgent agen
 }  // namespace
 
 ui::Div render_agent_chips(const shell::RootView& view, const handlers::RootContext& cx) {
-    ui::Div group = ui::div().flex().flex_row().items_center().gap(ui::rems(0.25f));
+    ui::Div group =
+        ui::div().flex().flex_row().flex_wrap().flex_shrink(1).min_w(ui::px(0)).items_center().gap(ui::rems(0.25f));
     const PaneAgent agent = active_agent(view);
     if (agent == PaneAgent::Builtin) {
         for (const RoleButton& button : kRoleButtons)

@@ -12,6 +12,7 @@
 #include "vantorel_core/text/diff.hpp"
 #include "vantorel_core/text/i18n.hpp"
 #include "widgets/answer_buttons.hpp"
+#include "platform/ui/label_style.hpp"
 
 namespace vantorel::composer {
 
@@ -126,13 +127,18 @@ ui::Div render_permission_mode_chip(const RootView& view, const RootContext& cx)
     if (handlers::is_builtin_pane(view, pane)) {
         // A value beyond the three modes (a hand-edited settings file) reads as the first.
         const std::size_t mode = view.permission_mode < std::size(kBuiltinModeKeys) ? view.permission_mode : 0;
+        // The mode's name gives way first where the toolbar is narrow; the shortcut keeps its size.
         return chip_shape("perm-mode")
+            .ml(ui::auto_length())
+            .min_w(ui::px(0))
             .border(1.0f, theme_color(slot::border))
             .bg(theme_color(slot::selected))
             .text_color(theme_color(slot::text_secondary))
             .hover({.background = theme_color(slot::hover)})
-            .child(ui::text(shell::window_text(view, kBuiltinModeKeys[mode])))
+            .child(ui::truncate(ui::div()).child(ui::text(shell::window_text(view, kBuiltinModeKeys[mode]))))
             .child(ui::div()
+                       .flex_none()
+                       .whitespace_nowrap()
                        .text_color(theme_color(slot::text_faint))
                        .child(ui::text(shell::join_shortcut_parts({"shift", "⇥"}))))
             .on_click(handlers::listener<ui::ClickEvent>(
@@ -144,11 +150,13 @@ ui::Div render_permission_mode_chip(const RootView& view, const RootContext& cx)
                                  : cli_mode_chip_without_session(view.pane_agent[pane], view.language);
     const vantorel_core::TintColors tint = vantorel_core::theme_tint_colors(chip.tint);
     return chip_shape("cli-perm-mode")
+        .ml(ui::auto_length())
+        .min_w(ui::px(0))
         .border(1.0f, frame::to_color(tint.strong))
         .bg(frame::to_color(tint.faint))
         .text_color(frame::to_color(tint.solid))
         .hover({.background = theme_color(slot::hover)})
-        .child(ui::text(std::string(chip.label)))
+        .child(ui::truncate(ui::div()).child(ui::text(std::string(chip.label))))
         .on_click(handlers::listener<ui::ClickEvent>(
             cx, Redraw::No, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext& rcx) {
                 v.cycle_cli_permission_mode(rcx);

@@ -194,11 +194,18 @@ ui::Div render_composer(RootView& view, ui::Window& window, ui::Context<RootView
     }
     // 8. The toolbar row: the left group (mode picker or model chips, divider, provider chips) at one end,
     //    the permission-mode chip at the other.
+    //    The chips keep their one line and their size: where the composer is too narrow for both ends, the
+    //    permission-mode chip moves onto a second line, still at the right end; the left group wraps its
+    //    own chips only where it alone is wider than the composer.
     add(ui::div()
             .flex()
             .flex_row()
+            .flex_wrap()
             .items_center()
             .justify_between()
+            .gap_x(ui::rems(0.5f))
+            .gap_y(ui::rems(0.25f))
+            .whitespace_nowrap()
             .child(render_agent_chips(view, cx))
             .child(render_permission_mode_chip(view, cx)));
     // 9. The command-line agents' update notices (the update list is not empty).

@@ -39,6 +39,8 @@ ui::Div render_provider_label(const shell::RootView& view, const handlers::RootC
     const ui::Color brand = brand_color(kind);
     return ui::div()
         .id({std::move(id_name), pane})
+        .flex_none()
+        .whitespace_nowrap()
         .padding_y(ui::rems(0.25f))
         .padding_x(ui::rems(0.5f))
         .rounded(ui::rems(0.375f))

@@ -10,6 +10,7 @@
 #include "style/theme_slots.hpp"
 #include "vantorel_core/cli/cli_kind.hpp"
 #include "widgets/chat_chips.hpp"
+#include "platform/ui/label_style.hpp"
 
 namespace vantorel::composer {
 
@@ -28,19 +29,35 @@ PaneAgent active_agent(const shell::RootView& view) {
     return view.active_pane < view.pane_agent.size() ? view.pane_agent[view.active_pane] : PaneAgent::Builtin;
 }
 
-// The frame the three popovers share; `width` in px.
+// The frame the three popovers share: `width` px wide where the composer has the room, else as wide as
+// the composer less the same margin on its other side, so the popover's right edge always shows.
 ui::Div popover_frame(float width) {
     return ui::div()
-        .absolute()
-        .bottom(ui::px(kAboveComposerBottom))
-        .left(ui::px(kFromComposerLeft))
         .w(ui::px(width))
+        .flex_shrink(1)
+        .min_w(ui::px(0))
+        .overflow_hidden()
         .bg(theme_color(slot::panel))
         .border(1, theme_color(slot::border))
         .rounded(ui::rems(0.5f))
         .p(ui::rems(0.25f))
         .flex()
         .flex_col();
+}
+
+// Places a popover over the composer's input row, in the room between the composer's margins. The room
+// itself takes no pointer events, so what lies beside a narrow popover stays clickable.
+ui::Element placed_over_composer(ui::Div popover) {
+    return ui::div()
+        .absolute()
+        .bottom(ui::px(kAboveComposerBottom))
+        .left(ui::px(kFromComposerLeft))
+        .right(ui::px(kFromComposerLeft))
+        .flex()
+        .flex_row()
+        .items_end()
+        .child(std::move(popover))
+        .into_element();
 }
 
 ui::Div cli_slash_row(const handlers::RootContext& cx, std::size_t index, const std::string& candidate,
@@ -56,7 +73,7 @@ ui::Div cli_slash_row(const handlers::RootContext& cx, std::size_t index, const 
               [](ui::Div d) {
                   return std::move(d).bg(theme_color(slot::selected)).text_color(theme_color(slot::text));
               })
-        .child(ui::div()
+        .child(ui::truncate(ui::div())
                    .text_size(ui::rems(0.75f))
                    .text_color(theme_color(slot::text_secondary))
                    .child(ui::text("/" + candidate)))
@@ -82,7 +99,7 @@ ui::Element render_slash_popover(const shell::RootView& view, const handlers::Ro
     for (std::size_t position = 0; position < matches.size(); ++position)
         popover = std::move(popover).child(
             conversation::render_slash_rows(position, matches[position], selected, view.language, cx));
-    return std::move(popover).into_element();
+    return placed_over_composer(std::move(popover));
 }
 
 ui::Element render_mention_popover(const shell::RootView& view, const handlers::RootContext& cx) {
@@ -96,7 +113,7 @@ ui::Element render_mention_popover(const shell::RootView& view, const handlers::
     ui::Div popover = popover_frame(360);
     for (std::size_t i = 0; i < files.size(); ++i)
         popover = std::move(popover).child(conversation::render_mention_rows(i, files[i]->path, files[i]->name, cx));
-    return std::move(popover).into_element();
+    return placed_over_composer(std::move(popover));
 }
 
 RowWindow cli_slash_row_window(std::size_t count, std::size_t selected) {
@@ -118,7 +135,7 @@ ui::Element render_cli_slash_popover(const shell::RootView& view, const handlers
                           .id("cli-slash-popover")
                           .max_h(ui::px(300))
                           .overflow_y_scroll()
-                          .child(ui::div()
+                          .child(ui::truncate(ui::div())
                                      .text_size(ui::rems(0.75f))
                                      .text_color(theme_color(slot::text_faint))
                                      .padding_y(ui::rems(0.25f))
@@ -128,7 +145,7 @@ ui::Element render_cli_slash_popover(const shell::RootView& view, const handlers
     const RowWindow rows = cli_slash_row_window(candidates.size(), selected);
     for (std::size_t i = rows.first; i < rows.last; ++i)
         popover = std::move(popover).child(cli_slash_row(cx, i, candidates[i], i == selected));
-    return std::move(popover).into_element();
+    return placed_over_composer(std::move(popover));
 }
 
 std::vector<ui::Element> render_composer_popovers(const shell::RootView& view, const handlers::RootContext& cx) {

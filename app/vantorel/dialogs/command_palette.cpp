@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "handlers/dialog_rows.hpp"
+#include "platform/ui/label_style.hpp"
 #include "state/root_view.hpp"
 #include "state/window_text.hpp"
 #include "style/theme_color.hpp"
@@ -35,10 +36,13 @@ ui::Div command_row(const shell::RootView& root, handlers::RootContext& cx, std:
         .items_center()
         .justify_between()
         .when(selected, [](ui::Div d) { return std::move(d).text_color(theme_color(slot::text)); })
-        .child(ui::div()
+        .gap(ui::rems(0.75f))
+        .child(ui::truncate(ui::div())
                    .text_color(theme_color(slot::text))
                    .child(ui::text(command_text(root.language, entry.key, "title"))))
         .child(ui::div()
+                   .flex_none()
+                   .whitespace_nowrap()
                    .text_color(theme_color(slot::text_faint))
                    .child(ui::text(command_text(root.language, entry.key, "hint"))))
         .on_click(handlers::listener<ui::ClickEvent>(

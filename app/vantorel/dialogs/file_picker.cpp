@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "handlers/dialog_rows.hpp"
+#include "platform/ui/label_style.hpp"
 #include "state/root_view.hpp"
 #include "state/window_text.hpp"
 #include "style/theme_color.hpp"
@@ -39,14 +40,9 @@ ui::Div file_row(std::string_view path, std::size_t position, bool selected, han
     const NameAndFolder parts = split_path(path);
     return quick_open_row(ui::ElementId("filepick", position), selected)
         .items_baseline()
-        .child(ui::div()
-                   .flex_none()
-                   .text_color(theme_color(slot::text))
-                   .child(ui::text(std::string(parts.name))))
-        .child(ui::div()
-                   .flex_1()
-                   .min_w(ui::px(0))
-                   .text_ellipsis()
+        // The folder gives way first (it takes only the room the name leaves), then the name; both are cut.
+        .child(ui::truncate(ui::div()).text_color(theme_color(slot::text)).child(ui::text(std::string(parts.name))))
+        .child(ui::truncate(ui::div().flex_1())
                    .text_color(theme_color(slot::text_faint))
                    .child(ui::text(std::string(parts.folder))))
         .on_click(handlers::listener<ui::ClickEvent>(

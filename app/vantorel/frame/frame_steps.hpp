@@ -28,6 +28,7 @@ platform::ui::Div render_nav_bar(shell::RootView& view, handlers::RootContext& c
 // 3. The slim update bar (an offer put off), between the main area and the status bar.
 Layer render_update_bar(shell::RootView& view, handlers::RootContext& cx);
 // 4. The 24 px bar at the bottom; `now` decides whether the stutter badge still shows.
+inline constexpr float kStatusBarHeightPx = 24.0f;
 platform::ui::Div render_status_bar(shell::RootView& view, handlers::RootContext& cx, platform::ui::Instant now);
 
 // --- Layers -----------------------------------------------------------------------------------------------

@@ -22,7 +22,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr float kStatusBarHeightPx = 24.0f;
 // The stutter badge shows this long after a slow render.
 constexpr auto kStutterBadge = std::chrono::milliseconds(1500);
 
@@ -50,19 +49,28 @@ Reachability server_state(const account::HealthStatus& health) {
     }
 }
 
+constexpr float kStatusRowHeightPx = kStatusBarHeightPx - 1;  // below the top border
+
+// An item of the bar's left part: one line, its whole width, as tall as the bar with its text centred.
+ui::Div bar_item(ui::Div item) {
+    return std::move(item)
+        .flex()
+        .flex_row()
+        .flex_none()
+        .items_center()
+        .h(ui::px(kStatusRowHeightPx))
+        .whitespace_nowrap();
+}
+
 ui::Div coloured_text(std::size_t colour, std::string text) {
-    return ui::div().text_color(theme_color(colour)).child(ui::text(std::move(text)));
+    return bar_item(ui::div().text_color(theme_color(colour)).child(ui::text(std::move(text))));
 }
 
 ui::Div reachability_item(const shell::RootView& view, Reachability state) {
-    return ui::div()
-        .flex()
-        .flex_row()
-        .items_center()
+    return bar_item(ui::div())
         .gap(ui::rems(0.25f))
         .child(coloured_text(state.dot, "●"))
-        .child(coloured_text(slot::text_faint,
-                             shell::window_text(view, state.key)));
+        .child(coloured_text(slot::text_faint, shell::window_text(view, state.key)));
 }
 
 // Panes with a project folder; never 0, so a fresh window reads one session.
@@ -78,28 +86,19 @@ std::size_t sessions_with_project(const shell::RootView& view) {
 ui::Div render_status_bar(shell::RootView& view, handlers::RootContext& cx, ui::Instant now) {
     const account::HealthStatus health = view.health ? view.health->load() : account::HealthStatus{};
 
-    ui::Div health_group = ui::div()
-                               .flex()
-                               .flex_row()
-                               .items_center()
-                               .gap(ui::rems(0.75f))
-                               .child(reachability_item(view, internet_state(health)))
-                               .child(reachability_item(view, server_state(health)));
-    if (health.sampled) {
-        health_group = std::move(health_group)
-                           .child(coloured_text(slot::text_faint,
-                                                fmt::format("CPU {:.0f}%", std::round(health.cpu_percent))))
-                           .child(coloured_text(slot::text_faint, fmt::format("RAM {}MB", health.mem_mib)));
-    }
-
+    // The items stand in order of importance on one line of the bar's height; an item that does not fit
+    // wraps onto a second line, which the bar hides, so the least important drop out whole, never cut.
     ui::Div left = ui::div()
+                       .id("status-left")
                        .flex()
                        .flex_row()
+                       .flex_wrap()
                        .flex_1()
                        .min_w(ui::px(0))
+                       .h(ui::px(kStatusRowHeightPx))
                        .overflow_hidden()
                        .items_center()
-                       .gap(ui::rems(0.75f))
+                       .gap_x(ui::rems(0.75f))
                        .child(coloured_text(
                            slot::text_muted,
                            fmt::format("{} {}", vantorel_core::i18n_lookup(view.language, "status.sessions"),
@@ -107,13 +106,23 @@ ui::Div render_status_bar(shell::RootView& view, handlers::RootContext& cx, ui::
                        .child(coloured_text(slot::text_faint, vantorel_core::i18n_lookup_with(
                                                                   view.language, "status.processes",
                                                                   std::to_string(agent::live_workers()))))
-                       .child(std::move(health_group));
+                       .child(reachability_item(view, internet_state(health)))
+                       .child(reachability_item(view, server_state(health)));
+    if (health.sampled) {
+        left = std::move(left)
+                   .child(coloured_text(slot::text_faint, fmt::format("CPU {:.0f}%", std::round(health.cpu_percent))))
+                   .child(coloured_text(slot::text_faint, fmt::format("RAM {}MB", health.mem_mib)));
+    }
     if (view.frame_stamp && now - *view.frame_stamp < kStutterBadge)
         left = std::move(left).child(
             coloured_text(slot::text_muted, shell::window_text(view, "perf.stutter")));
 
+    // The bar's middle is the toast's place (it is centred in the bar's row): while one shows, the version
+    // keeps its room but is not drawn, so no half-covered text peeks out beside the pill.
     ui::Div version = ui::div()
                           .flex_shrink(0)
+                          .opacity(view.toast_frames > 0 ? 0.0f : 1.0f)
+                          .whitespace_nowrap()
                           .padding_x(ui::rems(0.75f))
                           .text_color(theme_color(slot::text_faint))
                           .child(ui::text(fmt::format("Vantorel v{}", vantorel_core::program_version)));
@@ -121,6 +130,8 @@ ui::Div render_status_bar(shell::RootView& view, handlers::RootContext& cx, ui::
     ui::Div terminal_button =
         ui::div()
             .id("toggle-terminal")
+            .flex_none()
+            .whitespace_nowrap()
             .padding_x(ui::rems(0.5f))
             .rounded(ui::rems(0.375f))
             .cursor(ui::Cursor::PointingHand)

@@ -16,6 +16,7 @@
 #include "timeline/timeline_item.hpp"
 #include "vantorel_core/text/diff.hpp"
 #include "vantorel_core/text/i18n.hpp"
+#include "platform/ui/label_style.hpp"
 
 namespace vantorel::panes {
 
@@ -66,6 +67,8 @@ ui::Div pane_frame(const RootView& view, RootContext& cx, std::size_t pane) {
 ui::Div header_button(ui::ElementId id, std::string label) {
     return ui::div()
         .id(std::move(id))
+        .flex_none()
+        .whitespace_nowrap()
         .padding_y(ui::rems(0.25f))
         .padding_x(ui::rems(0.5f))
         .rounded(ui::rems(0.375f))
@@ -76,8 +79,12 @@ ui::Div header_button(ui::ElementId id, std::string label) {
         .child(ui::text(std::move(label)));
 }
 
+// The least room the folder's name keeps in the header: its icon and about eight letters.
+constexpr float kFolderNameMinRem = 6;
+
 ui::Div pane_header(const RootView& view, RootContext& cx, std::size_t pane, const std::string& root) {
-    ui::Div folder = ui::div()
+    // The folder's name gives way to the buttons: it shrinks and is cut with "…", the buttons keep their size.
+    ui::Div folder = ui::truncate(ui::div())
                          .id({"pane-folder-open", pane})
                          .text_size(ui::rems(0.75f))
                          .text_color(theme_color(slot::text_muted))
@@ -90,7 +97,17 @@ ui::Div pane_header(const RootView& view, RootContext& cx, std::size_t pane, con
                                  handlers::on_open_pane_folder(view, window, root);
                              }));
 
-    ui::Div buttons = ui::div().flex().flex_row().items_center().gap(ui::rems(0.25f));
+    // The buttons keep their size; where the pane is too narrow even for them alone, they wrap onto a
+    // second line of the header rather than run past the pane's edge.
+    ui::Div buttons = ui::div()
+                          .flex()
+                          .flex_row()
+                          .flex_wrap()
+                          .flex_shrink(1)
+                          .min_w(ui::px(0))
+                          .items_center()
+                          .justify_end()
+                          .gap(ui::rems(0.25f));
     if (workspace_views_missing(root)) {
         buttons = std::move(buttons).child(header_button({"pane-views", pane}, "📊")
                                                .on_click(handlers::listener<ui::ClickEvent>(
@@ -122,12 +139,22 @@ ui::Div pane_header(const RootView& view, RootContext& cx, std::size_t pane, con
         .flex_row()
         .items_center()
         .justify_between()
+        .gap(ui::rems(0.5f))
         .flex_shrink(0)
         .padding_y(ui::rems(0.25f))
         .padding_x(ui::rems(0.5f))
         .border_widths({0, 0, 0, 1})
         .border_color(theme_color(slot::divider))
-        .child(std::move(folder))
+        // The folder's room is what the buttons leave, but never less than a few letters of the name, so the
+        // header still tells which project the pane is on; the name's own box (its click target) is no
+        // wider than the name.
+        .child(ui::div()
+                   .flex()
+                   .flex_row()
+                   .flex_grow(1)
+                   .flex_basis(ui::px(0))
+                   .min_w(ui::rems(kFolderNameMinRem))
+                   .child(std::move(folder)))
         .child(std::move(buttons));
 }
 
@@ -284,7 +311,8 @@ ui::Div placeholder_body(const RootView& view, const std::string& root) {
         .items_center()
         .justify_center()
         .gap(ui::rems(0.25f))
-        .child(ui::div()
+        .child(ui::truncate(ui::div())
+                   .max_w(ui::relative(1))
                    .text_size(ui::rems(0.875f))
                    .text_color(theme_color(slot::text_secondary))
                    .child(ui::text("📂 " + vantorel_core::path_basename(root))))

@@ -6,6 +6,7 @@
 
 #include "handlers/editor_close.hpp"
 #include "handlers/editor_pane_handlers.hpp"
+#include "platform/ui/label_style.hpp"
 #include "platform/ui/list.hpp"
 #include "platform/ui/window.hpp"
 #include "state/root_view.hpp"
@@ -30,12 +31,18 @@ namespace {
 constexpr float kHoverOpacity = 0.85f;
 
 ui::Div small_text(std::string text, std::size_t colour) {
-    return ui::div().text_size(ui::rems(0.75f)).text_color(theme_color(colour)).child(ui::text(std::move(text)));
+    return ui::div()
+        .flex_none()
+        .whitespace_nowrap()
+        .text_size(ui::rems(0.75f))
+        .text_color(theme_color(colour))
+        .child(ui::text(std::move(text)));
 }
 
 ui::Div header_left(const RootView& view, const vantorel_core::EditorDoc& doc) {
     ui::Div left = ui::div().flex().flex_row().items_center().gap(ui::rems(0.5f)).min_w(ui::px(0));
-    left = std::move(left).child(small_text("📄 " + doc.rel_path, slot::text_secondary));
+    // The path gives way to the notices and the buttons: it is cut with "…"; the notices keep one line.
+    left = std::move(left).child(ui::truncate(small_text("📄 " + doc.rel_path, slot::text_secondary)));
     switch (editor_notice(doc)) {
         case EditorNotice::Unsaved:
             left = std::move(left).child(small_text(shell::window_text(view, "editor.unsaved"), slot::accent));
@@ -54,6 +61,7 @@ ui::Div header_left(const RootView& view, const vantorel_core::EditorDoc& doc) {
 ui::Div save_button(const RootView& view, RootContext& cx, bool modified) {
     return ui::div()
         .id("editor-save")
+        .whitespace_nowrap()
         .padding_x(ui::rems(0.5f))
         .rounded(ui::rems(0.375f))
         .text_size(ui::rems(0.75f))
@@ -72,6 +80,7 @@ ui::Div save_button(const RootView& view, RootContext& cx, bool modified) {
 ui::Div close_button(const RootView& view, RootContext& cx) {
     return ui::div()
         .id("editor-close")
+        .whitespace_nowrap()
         .padding_x(ui::rems(0.5f))
         .rounded(ui::rems(0.375f))
         .text_size(ui::rems(0.75f))
@@ -95,6 +104,7 @@ ui::Div header(const RootView& view, RootContext& cx, const vantorel_core::Edito
         .flex_row()
         .items_center()
         .justify_between()
+        .gap(ui::rems(0.5f))
         .flex_shrink(0)
         .padding_x(ui::rems(0.75f))
         .padding_y(ui::rems(0.5f))

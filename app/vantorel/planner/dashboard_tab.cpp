@@ -111,9 +111,10 @@ Div header(const shell::RootView& view, Context<shell::RootView>& cx) {
                        })));
 }
 
+// The page's picture at its own size where the window has the room, else scaled down to the width the tab
+// gives it (its height following), so its right side never runs past the window's edge.
 Div image_body(const std::shared_ptr<const Image>& image) {
     const auto width = static_cast<float>(image->width);
-    const auto height = static_cast<float>(image->height);
     return div()
         .id("dash-quilldash")
         .flex()
@@ -122,7 +123,7 @@ Div image_body(const std::shared_ptr<const Image>& image) {
         .min_h(px(0))
         .overflow_y_scroll()
         .p(rems(0.75f))
-        .child(img(image).id("dash-page").flex_none().w(px(width)).h(px(height)));
+        .child(img(image).id("dash-page").flex_none().w(relative(1)).max_w(px(width)));
 }
 
 Div widgets_body(Div content) {

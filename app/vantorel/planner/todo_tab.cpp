@@ -193,12 +193,15 @@ Div todo_row(const shell::RootView& view, std::size_t index, const std::vector<T
                              .child(text(shown_item_title(view, todo.text))));
     if (todo.due) {
         row = std::move(row).child(div()
+                                       .flex_none()
+                                       .whitespace_nowrap()
                                        .text_size(rems(0.75f))
                                        .text_color(theme_color(is_overdue(todo, today) ? slot::danger : slot::text_faint))
                                        .child(text("📅 " + *todo.due)));
     }
     return std::move(row).child(div()
                                     .id({"todo-del", index})
+                                    .flex_none()
                                     .padding_x(rems(0.25f))
                                     .text_size(rems(0.75f))
                                     .text_color(theme_color(slot::text_faint))

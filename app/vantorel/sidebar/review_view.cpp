@@ -96,6 +96,7 @@ ui::Div diff_view(RootView& view, const RootContext& cx) {
                                     .id("review-back")
                                     .flex()
                                     .flex_row()
+                                    .min_w(ui::px(0))
                                     .items_center()
                                     .gap(ui::rems(0.25f))
                                     .padding_x(ui::rems(0.5f))
@@ -104,7 +105,8 @@ ui::Div diff_view(RootView& view, const RootContext& cx) {
                                     .text_size(ui::rems(0.75f))
                                     .text_color(theme_color(slot::text_secondary))
                                     .hover({.background = theme_color(slot::hover)})
-                                    .child(ui::text(fmt::format("‹ {}", conversation::chip_file_name(path))))
+                                    .child(ui::truncate(ui::div()).child(
+                                        ui::text(fmt::format("‹ {}", conversation::chip_file_name(path)))))
                                     .on_click(handlers::listener<ui::ClickEvent>(
                                         cx, Redraw::Yes,
                                         [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
@@ -112,6 +114,8 @@ ui::Div diff_view(RootView& view, const RootContext& cx) {
                                         })))
                          .child(ui::div()
                                     .id("diff-mode")
+                                    .flex_none()
+                                    .whitespace_nowrap()
                                     .padding_x(ui::rems(0.5f))
                                     .padding_y(ui::rems(0.25f))
                                     .rounded(ui::rems(0.375f))
@@ -183,8 +187,7 @@ std::optional<ui::Div> ReviewRows::render_review_rows() {
         .rounded(ui::rems(0.375f))
         .text_size(ui::rems(0.75f))
         .hover({.background = theme_color(slot::hover)})
-        .child(ui::div()
-                   .min_w(ui::px(0))
+        .child(ui::truncate(ui::div())
                    .text_color(theme_color(slot::text_secondary))
                    .child(ui::text(std::string(conversation::chip_file_name(file.path)))))
         .child(ui::div()
@@ -193,6 +196,7 @@ std::optional<ui::Div> ReviewRows::render_review_rows() {
                    .items_center()
                    .gap(ui::rems(0.25f))
                    .flex_none()
+                   .whitespace_nowrap()
                    .child(ui::div()
                               .text_color(theme_color(slot::diff_added))
                               .child(ui::text(fmt::format("+{}", file.added))))

@@ -142,16 +142,16 @@ ui::Div render_project_tree(const TreeRows& rows, std::size_t index, const handl
                          .flex_none()
                          .text_color(theme_color(entry.is_dir ? slot::text_muted : slot::text_faint))
                          .child(ui::text(entry.is_dir ? (expanded ? "▾" : "▸") : "·")))
-              .child(ui::div()
-                         .text_color(theme_color(entry.is_dir ? slot::text_secondary : slot::text_muted))
+              .child(fill_ellipsis(ui::div().text_color(
+                                       theme_color(entry.is_dir ? slot::text_secondary : slot::text_muted)))
                          .child(ui::text(entry.name)));
     if (!entry.is_dir) {
         row =
             std::move(row)
-                .child(ui::div().flex_grow(1).flex_shrink(1).flex_basis(ui::px(0)))
                 .child(
                     ui::div()
                         .id({"ft-ref", index})
+                        .flex_none()
                         .padding_x(ui::rems(0.25f))
                         .rounded(ui::rems(0.375f))
                         .text_color(theme_color(referenced ? slot::accent : slot::text_faint))

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/ui/element.hpp"
+#include "platform/ui/label_style.hpp"
 #include "style/theme_color.hpp"
 #include "style/theme_slots.hpp"
 #include "vantorel_core/text/i18n.hpp"
@@ -14,14 +15,7 @@ namespace vantorel::sidebar {
 
 // A row's label that takes the room the row leaves and cuts its text short with an ellipsis.
 inline platform::ui::Div fill_ellipsis(platform::ui::Div d) {
-    return std::move(d)
-        .flex_grow(1)
-        .flex_shrink(1)
-        .flex_basis(platform::ui::px(0))
-        .min_w(platform::ui::px(0))
-        .overflow_hidden()
-        .whitespace_nowrap()
-        .text_ellipsis();
+    return platform::ui::truncate(std::move(d).flex_grow(1).flex_basis(platform::ui::px(0)));
 }
 
 // A small glyph button at the end of a row; the pointer over it brings a wash and brighter text.

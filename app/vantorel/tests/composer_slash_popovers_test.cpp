@@ -79,7 +79,7 @@ TEST_F(Popover, BuiltInCommandsMatchingTheSlashWord) {
     };
     const std::vector<Case> cases = {
         {"/", {0, 1, 2, 3, 4, 5}},
-        {"/co", {1}},
+        {"/co", {1, 3}},   // compact by its name, clear by its shown title "Clear conversation"
         {"/대화", {1, 3}},  // in the labels of compact and clear only
         {"/co ", {}},      // a blank after the word closes it
         {"co", {}},

@@ -437,7 +437,7 @@ TEST(ChatChips, TheHighlightedSlashRowIsTheLastWhenTheSelectionIsPastTheEndAndAC
     Scene scene(chat_panel);
     scene.edit([](RootView& v) {
         v.messages = {user("old question"), assistant("old answer")};
-        v.set_input("/a");  // "compact" and "clear"
+        v.set_input("/conv");  // "Compact conversation" and "Clear conversation"
         v.slash_selection = 5;
     });
     auto& w = scene.w();

@@ -182,14 +182,27 @@ TEST_F(DashboardTabTest, BodyFollowsTheSlotsAndTheLoadingFlag) {
     }
 }
 
-TEST_F(DashboardTabTest, PictureShowsAtItsNaturalSize) {
+// The picture shows at its own size where it fits; a page wider than the tab (the 1040 px page in a 900 px
+// window) is scaled down to the tab's width less its padding, its height in proportion.
+TEST_F(DashboardTabTest, PictureFitsTheWidthItIsGiven) {
     open_project(true);
-    for (auto [width, height] : {std::pair{64, 40}, std::pair{1040, 700}, std::pair{0, 0}}) {
-        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
-        set_slots(picture(width, height), std::nullopt, false);
+    const struct {
+        int width, height;
+        bool fits;
+    } cases[] = {{64, 40, true}, {800, 300, true}, {1040, 700, false}, {1800, 400, false}, {0, 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        set_slots(picture(c.width, c.height), std::nullopt, false);
+        const ui::Bounds body = window().element({ui::ElementId("dash-quilldash")}).bounds;
         const ui::Bounds page = window().element({ui::ElementId("dash-quilldash"), ui::ElementId("dash-page")}).bounds;
-        EXPECT_FLOAT_EQ(page.size.width, static_cast<float>(width));
-        EXPECT_FLOAT_EQ(page.size.height, static_cast<float>(height));
+        // The room inside the body's padding, the same on both sides.
+        const float room = body.size.width - 2 * (page.origin.x - body.origin.x);
+        const float shown_width = c.fits ? static_cast<float>(c.width) : room;
+        const float shown_height = c.width == 0 ? 0 : static_cast<float>(c.height) * shown_width / static_cast<float>(c.width);
+        EXPECT_LT(room, 900.0f);
+        EXPECT_NEAR(page.size.width, shown_width, 1.0f);
+        EXPECT_NEAR(page.size.height, shown_height, 1.0f);
+        EXPECT_LE(page.right(), 900.0f);
     }
 }
 

@@ -115,19 +115,24 @@ TEST(OverlayClicks, AnOverlayEntryTakesTheClickFromTheControlBeneathIt) {
     }
 }
 
+// The toast stands in the status bar's row; a press on it is nobody's: nothing in the bar beneath it acts,
+// and the composer does not take the keys.
 TEST(OverlayClicks, TheToastTakesNoClickAndLetsNothingBeneathHaveIt) {
     FrameHost host;
     host.set([](RootView& v) {
         v.show_workbench = true;
         v.input_focused = false;
-        v.toast = "A notice long enough to lie over the composer";
+        v.toast = "A notice long enough to lie over the status bar's middle";
         v.toast_frames = 40;
     });
-    const ui::ElementInfo toast = host.text("A notice long enough to lie over the composer");
-    const ui::Point at = toast.bounds.center();
-    ASSERT_TRUE(host.element("composer-input").bounds.contains(at)) << "the toast lies over the composer";
-    host.window->click(at);
-    EXPECT_FALSE(host.view().input_focused) << "the composer beneath the toast took no press";
+    const ui::ElementInfo toast = host.text("A notice long enough to lie over the status bar's middle");
+    for (const ui::Point at : {toast.bounds.center(), ui::Point{toast.bounds.left() + 4, toast.bounds.center().y},
+                               ui::Point{toast.bounds.right() - 4, toast.bounds.center().y}}) {
+        host.window->click(at);
+        EXPECT_FALSE(host.view().input_focused) << "the composer took no press";
+        EXPECT_FALSE(host.view().terminal_open) << "the status bar took no press";
+        EXPECT_EQ(host.view().toast_frames, 40u) << "the toast stays";
+    }
 }
 
 }  // namespace

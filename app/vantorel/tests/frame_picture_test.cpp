@@ -1,5 +1,5 @@
 // The main window as a person sees it, against reference pictures: the workbench in the quad layout, the
-// pairing dialog over it, and the Codex install prompt with a toast.
+// pairing dialog over it, the Codex install prompt with a toast, and a half-screen window with long names.
 // Set VANTOREL_UPDATE_REFERENCE=1 to write new references (then look at them before checking them in).
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include "file_tree/file_tree.hpp"
 #include "frame_host.hpp"
 #include "handlers/listener_frame.hpp"
+#include "project_window.hpp"
 #include "testing/reference_picture.hpp"
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/state/split_layout.hpp"
@@ -105,6 +106,26 @@ TEST(FramePicture, FilePickerAboveThePalette) {
     host.window->key_down("ctrl-shift-p");
     host.window->run_until_idle();
     compare(host, "frame_picker_over_palette");
+}
+
+// A half-screen window (900 × 600) on a project with a long folder name and a long file name: the pane
+// header keeps its buttons and cuts the name, the Files tree keeps its ＠ buttons, the status bar keeps one
+// line, the toast stands in the status bar's row.
+TEST(FramePicture, HalfScreenWindowWithLongNames) {
+    ThemeGuard theme;
+    vantorel_core::set_theme("dark");
+    FrameHost host({900, 600});
+    open_project_window(host, "customer_portal_authentication_service_backend_refactoring_2026",
+                        {"conversation_segment_view_picture_test.cpp", "README.md", "src/main.cpp"});
+    host.set([&](RootView& v) {
+        v.tick = 0;
+        v.messages = {{ChatRole::User, "Why does the build fail on the second run?"},
+                      {ChatRole::Assistant, "The generated header is written twice. Write it once, into the build folder."}};
+        handlers::show_toast_text(v, "🗑 CLAUDE.md");
+    });
+    host.window->advance_clock(std::chrono::milliseconds(500));  // the messages' fade-in is over
+    host.window->run_until_idle();
+    compare(host, "frame_half_screen_long_names");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "engine_test_support.hpp"
 #include "engine/pane_agent_switch.hpp"
+#include "frame/frame_steps.hpp"
 #include "frame_host.hpp"
 #include "handlers/frame_handlers.hpp"
 #include "handlers/listener_frame.hpp"
@@ -308,7 +309,7 @@ TEST(FileNamePrompt, TitleNameCaretAndInvalidNames) {
     }
 }
 
-TEST(Toast, PillAboveTheBottomGoesAwayAfterFortySteps) {
+TEST(Toast, PillInTheStatusBarsRowGoesAwayAfterFortySteps) {
     FrameHost host;
     host.set([](RootView& v) {
         v.input_focused = false;
@@ -316,8 +317,8 @@ TEST(Toast, PillAboveTheBottomGoesAwayAfterFortySteps) {
     });
     const ui::ElementInfo pill = host.text("Copied");
     EXPECT_NEAR(pill.bounds.origin.x + pill.bounds.size.width / 2, 720.0f, 1.0f);
-    EXPECT_LT(pill.bounds.origin.y + pill.bounds.size.height, 900.0f - 40.0f + 0.5f);
-    EXPECT_GT(pill.bounds.origin.y + pill.bounds.size.height, 900.0f - 40.0f - 20.0f);
+    EXPECT_GE(pill.bounds.top(), 900.0f - frame::kStatusBarHeightPx);
+    EXPECT_LE(pill.bounds.bottom(), 900.0f);
 
     // The clock moves in 10 ms steps, so the 50 ms update steps come on time.
     auto advance = [&](int ms) { host.backend->advance(host.app, std::chrono::milliseconds(ms), std::chrono::milliseconds(10)); };
@@ -352,7 +353,7 @@ TEST(Toast, EmptyTextShowsAnEmptyPillAboveTheOpenPrompt) {
     // An empty text still shows the pill (padding and border only) at the same place.
     host.set([](RootView& v) { handlers::show_toast_text(v, ""); });
     EXPECT_FALSE(host.shows_text("Copied"));
-    EXPECT_EQ(pixel_at(host.window->pixels(), 720, 900 - 40 - 4), expected);
+    EXPECT_EQ(pixel_at(host.window->pixels(), 720, static_cast<int>(900 - frame::kStatusBarHeightPx / 2)), expected);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "style/theme_color.hpp"
 #include "style/theme_slots.hpp"
 #include "vantorel_core/state/slash_commands.hpp"
+#include "platform/ui/label_style.hpp"
 
 namespace vantorel::conversation {
 
@@ -93,9 +94,8 @@ ui::Div render_mention_rows(std::size_t index, std::string_view relative_path, s
         .rounded(ui::rems(0.375f))
         .text_size(ui::rems(0.75f))
         .hover({.background = frame::theme_color(slot::hover)})
-        .child(ui::div().text_color(frame::theme_color(slot::text)).child(ui::text(std::string(name))))
-        .child(ui::div()
-                   .min_w(ui::px(0))
+        .child(ui::truncate(ui::div()).text_color(frame::theme_color(slot::text)).child(ui::text(std::string(name))))
+        .child(ui::truncate(ui::div())
                    .text_color(frame::theme_color(slot::text_faint))
                    .child(ui::text(std::string(relative_path))))
         .on_click(
@@ -131,16 +131,18 @@ ui::Div render_slash_rows(std::size_t index, std::size_t command, std::size_t hi
                    .items_center()
                    .gap(ui::rems(0.5f))
                    .child(ui::div()
+                              .flex_none()
+                              .whitespace_nowrap()
                               .text_size(ui::rems(0.75f))
                               .font_weight(ui::FontWeight::Medium)
                               .text_color(frame::theme_color(slot::text))
                               .child(ui::text("/" + std::string(row.name))))
-                   .child(ui::div()
+                   .child(ui::truncate(ui::div())
                               .text_size(ui::rems(0.75f))
                               .text_color(frame::theme_color(slot::text_secondary))
                               .child(ui::text(
                                   std::string(vantorel_core::i18n_lookup(language, row.title_key))))))
-        .child(ui::div()
+        .child(ui::truncate(ui::div())
                    .text_size(ui::rems(0.75f))
                    .text_color(frame::theme_color(slot::text_faint))
                    .child(ui::text(std::string(vantorel_core::i18n_lookup(language, row.description_key)))))

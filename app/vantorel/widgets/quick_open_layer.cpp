@@ -11,6 +11,11 @@ namespace ui = platform::ui;
 namespace slot = frame::slot;
 using frame::theme_color;
 
+namespace {
+// The room the panel keeps from the window's sides in a window narrower than the panel.
+constexpr float kPanelMarginPx = 16;
+}  // namespace
+
 ui::Div quick_open_search_row(ui::Div text_input, std::string text, bool is_query) {
     return ui::div()
         .relative_position()
@@ -47,6 +52,7 @@ ui::Div quick_open_layer(float panel_width_px, ui::Div search_row, ui::Div list)
     ui::Div panel = ui::div()
                         .mt(ui::px(120))
                         .w(ui::px(panel_width_px))
+                        .max_w(ui::relative(1))
                         .bg(theme_color(slot::panel))
                         .border(1, theme_color(slot::border))
                         .rounded(ui::rems(0.5f))
@@ -62,6 +68,7 @@ ui::Div quick_open_layer(float panel_width_px, ui::Div search_row, ui::Div list)
         .h(ui::relative(1))
         .bg(theme_color(slot::scrim))
         .pointer_through()  // clicks beside the rows reach the window's controls beneath
+        .padding_x(ui::px(kPanelMarginPx))
         .flex()
         .flex_col()
         .items_center()

@@ -14,24 +14,38 @@ std::vector<ChatMessage> numbered_messages(int count) {
     return out;
 }
 
-TEST(SlashCommands, MatchesByNameOrLoweredTitle) {
-    const std::pair<const char*, std::vector<std::size_t>> cases[] = {
-        {"/", {0, 1, 2, 3, 4, 5}},
-        {"/re", {4}},
-        {"/세션", {0, 5}},  // through the titles of new and fork
-        {"/NEW", {0}},
-        {"/mcp", {2}},  // name and lowered title both match: listed once
-        {"/new x", {}},
-        {"/new\tx", {}},  // only a blank ends the word
-        {"new", {}},
-        {" /new", {}},
-        {"", {}},
-        {"/zzz", {}},
+// A row is found by its name, its built-in Korean title and the title the window shows in its language.
+TEST(SlashCommands, MatchesByNameBuiltInTitleOrShownTitle) {
+    struct Case {
+        Language language;
+        const char* input;
+        std::vector<std::size_t> expected;
     };
-    for (const auto& [input, expected] : cases) {
+    const Case cases[] = {
+        {Language::English, "/", {0, 1, 2, 3, 4, 5}},
+        {Language::English, "/re", {4}},
+        {Language::English, "/세션", {0, 5}},  // through the built-in titles of new and fork
+        {Language::English, "/NEW", {0}},
+        {Language::English, "/mcp", {2}},  // name and lowered titles all match: listed once
+        {Language::English, "/sess", {0, 5}},  // "New session", "Fork session"
+        {Language::English, "/Conver", {1, 3}},  // "Compact conversation", "Clear conversation"
+        {Language::English, "/sitzung", {}},
+        {Language::German, "/sitzung", {0, 5}},  // "Neue Sitzung", "Sitzung abzweigen"
+        {Language::German, "/세션", {0, 5}},
+        {Language::Korean, "/세션", {0, 5}},
+        {Language::Korean, "/sess", {}},
+        {Language::English, "/new x", {}},
+        {Language::English, "/new\tx", {}},  // only a blank ends the word
+        {Language::English, "new", {}},
+        {Language::English, " /new", {}},
+        {Language::English, "", {}},
+        {Language::English, "/zzz", {}},
+    };
+    for (const auto& [language, input, expected] : cases) {
         AppState state;
+        state.language = language;
         state.input = input;
-        EXPECT_EQ(state.slash_matches(), expected) << input;
+        EXPECT_EQ(state.slash_matches(), expected) << input << " in " << language.code();
         EXPECT_EQ(state.slash_popup_open(), !expected.empty()) << input;
     }
 }

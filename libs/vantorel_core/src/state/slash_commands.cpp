@@ -7,6 +7,7 @@
 
 #include "vantorel_core/state/selection_wrap.hpp"
 #include "vantorel_core/state/app_state.hpp"
+#include "vantorel_core/text/i18n.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace vantorel_core {
@@ -33,8 +34,11 @@ std::vector<std::size_t> AppState::slash_matches() const {
         return rows;
     std::string query = to_lower(text.substr(1));
     for (std::size_t i = 0; i < kSlashCommands.size(); ++i) {
+        // The row is found by what it shows too: its title in the window's language ("/sess" for
+        // "New session"), besides its name and built-in title.
         if (kSlashCommands[i].name.find(query) != std::string_view::npos ||
-            lowered_titles()[i].find(query) != std::string::npos)
+            lowered_titles()[i].find(query) != std::string::npos ||
+            to_lower(i18n_lookup(language, kSlashCommands[i].title_key)).find(query) != std::string::npos)
             rows.push_back(i);
     }
     return rows;
