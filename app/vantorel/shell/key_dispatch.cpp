@@ -334,7 +334,7 @@ Outcome run_window_key(RootView& view, const Key& key, Window& window, Context<R
     auto default_of = [&view](ShortcutAction action) { return !view.has_custom_binding(action); };
     if (key.ctrl) {
         if (key.is("q") && !key.shift) {
-            if (may_quit_every_window(view, window.app())) view.quit_saving(window.app());
+            quit_every_window(view, cx, QuitFrom::Window);
             return Outcome::Handled;
         }
         if (key.is("n") && key.shift) {

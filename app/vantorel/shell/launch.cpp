@@ -6,6 +6,7 @@
 
 #include "platform/ui/app.hpp"
 #include "platform/ui/menu.hpp"
+#include "shell/open_windows.hpp"
 #include "shell/state_writer.hpp"
 #include "shell/window_opening.hpp"
 #include "state/root_view.hpp"
@@ -94,6 +95,7 @@ void launch_app(platform::ui::App& app, std::optional<vantorel_core::InstanceGua
     app.services().activate_application();
     app.on_action(std::string(platform::ui::actions::new_window), handle_new_window_action);
     app.on_action(std::string(platform::ui::actions::quit), handle_quit_action);
+    app.on_action(std::string(platform::ui::actions::terminate), handle_terminate_action);
     app.services().set_menus({application_menu()});
 
     restore_secondary_windows(app);
@@ -105,6 +107,12 @@ void handle_new_window_action(platform::ui::App& app) {
     app.defer([&app] { open_requested_window(app, std::nullopt); });
 }
 
-void handle_quit_action(platform::ui::App& app) { app.quit(); }
+void handle_quit_action(platform::ui::App& app) {
+    quit_from_active_window(app, QuitFrom::Window);
+}
+
+void handle_terminate_action(platform::ui::App& app) {
+    quit_from_active_window(app, QuitFrom::System);
+}
 
 }  // namespace vantorel::shell

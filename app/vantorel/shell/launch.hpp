@@ -39,7 +39,10 @@ void launch_app(platform::ui::App& app, std::optional<vantorel_core::InstanceGua
 
 // "vantorel::NewWindow": a new window on the running process's working directory, after the current update.
 void handle_new_window_action(platform::ui::App& app);
-// "vantorel::Quit": quits at once; nothing new is saved.
+// "vantorel::Quit" (the menu's Quit): the quit of Ctrl+Q, asked from the active window
+// (`quit_from_active_window`).
 void handle_quit_action(platform::ui::App& app);
+// "vantorel::Terminate" (SIGINT, SIGTERM): the quit that asks nothing and keeps every edit.
+void handle_terminate_action(platform::ui::App& app);
 
 }  // namespace vantorel::shell

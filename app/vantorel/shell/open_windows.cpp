@@ -60,4 +60,48 @@ bool may_quit_every_window(RootView& asking, platform::ui::App& app) {
     return handlers::may_drop_document(asking, unsaved, handlers::kQuitAction);
 }
 
+namespace {
+
+// A quit nobody can answer keeps the edits: the document is written as Ctrl+S writes it.
+void save_unsaved_document(RootView& view, platform::ui::Context<RootView>& cx) {
+    if (view.open_file && handlers::holds_unsaved_text(*view.open_file))
+        view.save_editor_file(cx);
+}
+
+}  // namespace
+
+void quit_every_window(RootView& asking, platform::ui::Context<RootView>& cx, QuitFrom from) {
+    platform::ui::App& app = cx.app();
+    if (from == QuitFrom::Window) {
+        if (!may_quit_every_window(asking, app))
+            return;
+    } else {
+        for (const platform::ui::Entity<RootView>& other : open_root_views(app, &asking))
+            other.update(save_unsaved_document);
+        save_unsaved_document(asking, cx);
+    }
+    asking.quit_saving(app);
+}
+
+void quit_from_active_window(platform::ui::App& app, QuitFrom from) {
+    std::vector<platform::ui::Entity<RootView>> views = open_root_views(app, nullptr);
+    if (views.empty()) {
+        app.quit();
+        return;
+    }
+    const platform::ui::Window* active = app.active_window();
+    std::size_t asking = 0;
+    for (const KnownView& known : known_views()) {
+        if (active == nullptr || known.app != &app || known.window_id != active->window_id())
+            continue;
+        std::optional<platform::ui::Entity<RootView>> view = known.view.upgrade();
+        for (std::size_t i = 0; view && i < views.size(); ++i)
+            if (&views[i].read() == &view->read())
+                asking = i;
+    }
+    views[asking].update([from](RootView& view, platform::ui::Context<RootView>& cx) {
+        quit_every_window(view, cx, from);
+    });
+}
+
 }  // namespace vantorel::shell

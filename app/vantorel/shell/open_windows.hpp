@@ -27,4 +27,18 @@ std::vector<platform::ui::Entity<RootView>> open_root_views(platform::ui::App& a
 // action), the first such window's document named in `asking`'s toast.
 bool may_quit_every_window(RootView& asking, platform::ui::App& app);
 
+// Where a quit request comes from: a person at a window, who can answer the question about an unsaved
+// document, or the system (SIGINT, SIGTERM), where nobody can.
+enum class QuitFrom { Window, System };
+
+// Every quit of the application goes through here: Ctrl+Q, the menu's Quit, the last window's close and a
+// termination signal. From a window it asks first (`may_quit_every_window`) and then saves every window
+// (`RootView::quit_saving`); from the system it asks nothing: each window's unsaved document is saved as
+// Ctrl+S saves it, then every window is saved and the application quits.
+void quit_every_window(RootView& asking, platform::ui::Context<RootView>& cx, QuitFrom from);
+
+// `quit_every_window` asked from the active main window (else the first one open); with no main window
+// open the application quits at once.
+void quit_from_active_window(platform::ui::App& app, QuitFrom from);
+
 }  // namespace vantorel::shell

@@ -17,7 +17,8 @@ void RootView::write_swap_script(platform::ui::Context<RootView>& cx, updater::H
             session.reset();
         }
     };
-    steps.quit = [&cx] { cx.app().quit(); };
+    // The restart into the new version quits as every quit does: every window saved with its drafts.
+    steps.quit = [this, &cx] { quit_saving(cx.app()); };
     steps.set_update_message = [this](updater::UpdateStatus status) { download_status->store(std::move(status)); };
     steps.redraw = [&cx] { cx.notify(); };
     updater::write_swap_script(downloaded_update->load(), steps, std::move(environment));

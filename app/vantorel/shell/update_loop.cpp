@@ -143,7 +143,11 @@ void save_during_long_turn(RootView& view, Instant now) {
     bool running = false;
     for (std::size_t pane = 0; pane < view.pane_count() && !running; ++pane)
         running = is_builtin(view, pane) ? pane_busy_now(view, pane) : cli_turn_open(view, pane);
-    if (!running) return;
+    // Once no turn runs, the next one to start is saved at once again.
+    if (!running) {
+        view.turn_autosave_at.reset();
+        return;
+    }
     if (view.turn_autosave_at && now - *view.turn_autosave_at <= kTurnSaveInterval) return;
     view.sync_output_buffers();
     view.save_state();

@@ -30,22 +30,19 @@ void stop_every_turn(RootView& view) {
 
 }  // namespace
 
-void RootView::close_window(platform::ui::Window& window, platform::ui::Context<RootView>&) {
-    platform::ui::App& app = window.app();
-    // An edited file keeps the window open until the close is asked for again; the last window's close
-    // quits, which asks about every window.
-    const bool last = app.window_count() <= 1;
-    if (!(last ? may_quit_every_window(*this, app)
-               : handlers::may_drop_open_file(*this, handlers::kQuitAction)))
-        return;
-    if (!last) {
-        // Another window stays: nothing is saved; a secondary window is forgotten so it is not reopened.
-        if (auto id = std::exchange(window_id, std::nullopt)) vantorel_core::unregister_window(*id);
-        stop_every_turn(*this);
-        window.close();
+void RootView::close_window(platform::ui::Window& window, platform::ui::Context<RootView>& cx) {
+    // The last window's close is the application's quit, which asks about every window.
+    if (window.app().window_count() <= 1) {
+        quit_every_window(*this, cx, QuitFrom::Window);
         return;
     }
-    quit_saving(app);
+    // An edited file keeps the window open until the close is asked for again.
+    if (!handlers::may_drop_open_file(*this, handlers::kQuitAction))
+        return;
+    // Another window stays: nothing is saved; a secondary window is forgotten so it is not reopened.
+    if (auto id = std::exchange(window_id, std::nullopt)) vantorel_core::unregister_window(*id);
+    stop_every_turn(*this);
+    window.close();
 }
 
 void RootView::quit_saving(platform::ui::App& app) {

@@ -238,14 +238,17 @@ TEST(CommandPalette, OpenProjectWithoutAFolderOpensNothingAndCloses) {
 }
 
 TEST(CommandPalette, AClickedRowRunsItsCommandNewSessionRestartsTheAgentForkKeepsIt) {
-    GTEST_SKIP() << "pending: the palette's New session now goes through the window's start_new_session, which labels the session at its first save; the expectation is still the old one";
+    // New session on a command-line pane does what the pane's button does: a fresh agent and an empty
+    // conversation (the new agent's start notice only), the built-in session label left alone; Fork keeps the
+    // agent and empties the conversation under a new label.
     struct Case {
         std::string query;
         std::size_t command;
         bool restarted;
+        bool new_label;
     };
-    for (const Case& c : {Case{"세션", vantorel_core::kPaletteNewSession, true},
-                          Case{"세션", vantorel_core::kPaletteForkSession, false}}) {
+    for (const Case& c : {Case{"세션", vantorel_core::kPaletteNewSession, true, false},
+                          Case{"세션", vantorel_core::kPaletteForkSession, false, true}}) {
         vantorel::engine::testing::FakeAgents agents;
         LayersHost host;
         host.set([&](RootView& v) {
@@ -253,6 +256,7 @@ TEST(CommandPalette, AClickedRowRunsItsCommandNewSessionRestartsTheAgentForkKeep
             v.ensure_pane_slots();
             vantorel::engine::switch_pane_agent(v, 0, vantorel::shell::PaneAgent::Claude);
             v.session_label = "old";
+            v.messages = {{vantorel_core::ChatRole::User, "earlier"}};
         });
         const void* before = host.view().pane_cli[0].get();
         ASSERT_NE(before, nullptr);
@@ -262,7 +266,10 @@ TEST(CommandPalette, AClickedRowRunsItsCommandNewSessionRestartsTheAgentForkKeep
         vantorel::shell::wait_for_pending_saves(std::chrono::seconds(20));
         const RootView& v = host.view();
         EXPECT_FALSE(v.palette_open) << c.command;
-        EXPECT_TRUE(v.session_label.starts_with("새 세션 ")) << c.command;
+        EXPECT_EQ(v.session_label.starts_with("새 세션 "), c.new_label) << c.command << ": " << v.session_label;
+        EXPECT_EQ(v.session_label == "old", !c.new_label) << c.command;
+        const bool earlier_kept = std::any_of(v.messages.begin(), v.messages.end(), [](const auto& m) { return m.text == "earlier"; });
+        EXPECT_FALSE(earlier_kept) << c.command << ": the old conversation is gone from the pane";
         ASSERT_TRUE(v.pane_cli[0]) << c.command;
         EXPECT_EQ(v.pane_cli[0].get() != before, c.restarted) << c.command;
     }

@@ -18,7 +18,9 @@
 #include "handlers/agent_pane_handlers.hpp"
 #include "platform/ui/list.hpp"
 #include "root_view_element_host.hpp"
+#include "shell/state_writer.hpp"
 #include "state/root_view.hpp"
+#include "vantorel_core/store/session_store.hpp"
 
 namespace {
 
@@ -72,7 +74,6 @@ class PaneHandlersTest : public ::testing::Test {
 };
 
 TEST_F(PaneHandlersTest, NewSessionOnABuiltInPane) {
-    GTEST_SKIP() << "pending: a conversation without a label is now stored at its first save, so the session count it expects is the old one";
     two_panes();
     host().change([&](RootView& v) {
         v.messages = conversation(6, "visible ");
@@ -85,8 +86,16 @@ TEST_F(PaneHandlersTest, NewSessionOnABuiltInPane) {
     window().click({ui::ElementId("pane-new", 1)});
     window().run_until_idle();
     EXPECT_EQ(view().active_pane, 1u);
-    EXPECT_EQ(sessions_of("pane1"), before + 1);
+    // The conversation left behind had no label: it is stored under one of its own before the new session
+    // starts, so the project lists both.
+    EXPECT_EQ(sessions_of("pane1"), before + 2);
     EXPECT_TRUE(view().session_label.starts_with(vantorel_core::kNewSessionLabelPrefix));
+    ASSERT_TRUE(vantorel::shell::wait_for_pending_saves(std::chrono::seconds(20)));
+    const std::vector<std::string> labels = view().projects[view().find_or_add_project("pane1")].sessions;
+    ASSERT_EQ(labels.size(), before + 2);
+    EXPECT_EQ(labels.front(), view().session_label) << "the new session comes first";
+    EXPECT_EQ(vantorel_core::load_session_messages("pane1", labels[1]), conversation(4, "stored "));
+    EXPECT_TRUE(vantorel_core::load_session_messages("pane1", view().session_label).empty());
     EXPECT_TRUE(view().messages.empty());
     EXPECT_TRUE(view().older_messages.empty());
     EXPECT_EQ(view().sidebar_mark, now - std::chrono::seconds(3)) << "the session lists reload soon";

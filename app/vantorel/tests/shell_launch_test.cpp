@@ -137,10 +137,11 @@ TEST_F(LaunchTest, MenuModelAndItsDispatch) {
     EXPECT_TRUE(vantorel_core::load_window_index().empty());
     EXPECT_FALSE(host.app().quitting());
 
-    // Quit: at once, nothing new saved.
+    // Quit: with nothing unsaved at once, and it saves the window as Ctrl+Q does.
     ASSERT_TRUE(ui::dispatch_menu_item(host.app(), menus[0].items[3]));
     EXPECT_TRUE(host.app().quitting());
-    EXPECT_FALSE(std::filesystem::exists(host.data_dir() / "sessions.json"));
+    EXPECT_TRUE(vantorel::shell::wait_for_pending_saves(20s));
+    EXPECT_TRUE(std::filesystem::exists(host.data_dir() / "sessions.json"));
 }
 
 TEST_F(LaunchTest, RestoreDropsAMissingRecordSilently) {

@@ -34,7 +34,6 @@ using vantorel_core::ChatMessage;
 using vantorel_core::ChatRole;
 
 TEST(PaneSessionsOnX, AMessageSentInEachPaneLandsInThatPanesSession) {
-    GTEST_SKIP() << "pending: the real-window walk does not finish yet";
     [[maybe_unused]] testing_support::PausedLeakCheck paused_leak_check;
     vantorel::testing::SdlOnX x;
     if (!x.server)
@@ -63,7 +62,7 @@ TEST(PaneSessionsOnX, AMessageSentInEachPaneLandsInThatPanesSession) {
     std::optional<ui::WindowHandle>& handle = opened.handle;
     live.run(
         [&](ui::App& app) {
-            vantorel::testing::open_root_window(app, "vantorel-pane-sessions", {1400, 800}, opened);
+            vantorel::testing::open_root_window(app, "vantorel-pane-sessions", {1200, 760}, opened);
         },
         [&](LiveApp& l) {
             ASSERT_TRUE(handle);
@@ -84,6 +83,8 @@ TEST(PaneSessionsOnX, AMessageSentInEachPaneLandsInThatPanesSession) {
                 v.show_workbench = true;
                 v.input_focused = true;
                 v.editor_focused = false;
+                // The hint about moving between panes was already seen: it would cover the panes.
+                v.pane_nav_hint_shown = true;
                 handlers::choose_split_layout(v, vantorel_core::SplitLayout::LeftRight);
                 v.pane_roots = {host.project().string(), host.project().string()};
                 v.ensure_pane_slots();
@@ -111,7 +112,8 @@ TEST(PaneSessionsOnX, AMessageSentInEachPaneLandsInThatPanesSession) {
                 xdotool({"mousemove", "--window", id, std::to_string(static_cast<int>(at->x)),
                          std::to_string(static_cast<int>(at->y)), "click", "1"});
                 ASSERT_TRUE(l.wait_until(
-                    [&] { return with_view([&](RootView& v) { return v.active_pane == pane; }); }));
+                    [&] { return with_view([&](RootView& v) { return v.active_pane == pane; }); }))
+                    << "clicked at " << at->x << "," << at->y;
                 xdotool({"type", "--delay", "15", text});
                 ASSERT_TRUE(l.wait_until([&] {
                     return with_view([&](RootView& v) { return v.input == text; });
@@ -125,6 +127,8 @@ TEST(PaneSessionsOnX, AMessageSentInEachPaneLandsInThatPanesSession) {
                 }));
             };
             send_in_pane(1, "YYY");
+            if (::testing::Test::HasFatalFailure())
+                return;
             send_in_pane(0, "ZZZ");
             EXPECT_EQ(with_view([](RootView& v) { return v.session_label; }), "session zero");
         });

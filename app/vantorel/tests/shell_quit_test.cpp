@@ -4,15 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/ui/menu.hpp"
 #include "root_view_host.hpp"
+#include "shell/launch.hpp"
 #include "shell/state_writer.hpp"
 #include "shell_key_host.hpp"
 #include "state/root_view.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
 #include "vantorel_core/store/conversation_files.hpp"
 #include "vantorel_core/store/settings.hpp"
+#include "vantorel_core/store/window_store.hpp"
 
 namespace {
 
@@ -75,6 +81,71 @@ TEST(QuitEveryWindow, WithoutUnsavedDocumentsCtrlQQuitsAtOnce) {
     t.first.view.update([](RootView& v, platform::ui::Context<RootView>&) { v.open_file.reset(); });
     t.second.window->key_down("ctrl-q");
     EXPECT_TRUE(t.host.app().quitting());
+}
+
+// Every way of quitting goes the one way: from a person (Ctrl+Q in the second window, the menu's Quit, the
+// last window's close) the first request asks about the first window's unsaved file and the second one,
+// within the toast's time, quits; a termination signal, which nobody can answer, quits at once and writes
+// the file. Every way saves both windows' drafts.
+TEST(QuitEveryWindow, EveryWayOfQuittingAsksOrKeepsTheEditsAndSavesTheDrafts) {
+    namespace actions = platform::ui::actions;
+    struct Case {
+        const char* name;
+        std::function<void(TwoWindows&)> ask;
+        bool asks_first;
+    };
+    const Case cases[] = {
+        {"Ctrl+Q in the second window", [](TwoWindows& t) { t.second.window->key_down("ctrl-q"); }, true},
+        {"the menu's Quit",
+         [](TwoWindows& t) {
+             platform::ui::dispatch_menu_item(t.host.app(), {"Quit Vantorel", std::string(actions::quit)});
+         },
+         true},
+        {"the last window's close",
+         [](TwoWindows& t) {
+             if (t.host.app().window_count() > 1)
+                 t.second.window->window().handle_close_request();
+             t.first.window->window().handle_close_request();
+         },
+         true},
+        {"SIGTERM", [](TwoWindows& t) { platform::ui::dispatch_terminate(t.host.app()); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TwoWindows t;
+        // The handlers and the close action the program's launch installs.
+        t.host.app().on_action(std::string(actions::quit), vantorel::shell::handle_quit_action);
+        t.host.app().on_action(std::string(actions::terminate), vantorel::shell::handle_terminate_action);
+        for (RootViewHost::Shown* shown : {&t.first, &t.second})
+            shown->window->window().set_close_action(std::string(actions::close_window));
+        const std::filesystem::path file = t.host.project() / "a.txt";
+        testing_support::write_file(file, "saved");
+        t.first.view.update([&](RootView& v, platform::ui::Context<RootView>&) {
+            v.open_file->full_path = file.string();
+        });
+        t.second.view.update([](RootView& v, platform::ui::Context<RootView>&) { v.set_input("second draft"); });
+
+        c.ask(t);
+        if (c.asks_first) {
+            EXPECT_FALSE(t.host.app().quitting()) << "the unsaved file keeps the program open";
+            const std::string toasts = t.first.view.read().toast + t.second.view.read().toast;
+            EXPECT_NE(toasts.find("a.txt"), std::string::npos) << toasts;
+            c.ask(t);
+        }
+        EXPECT_TRUE(t.host.app().quitting());
+        ASSERT_TRUE(vantorel::shell::wait_for_pending_saves(20s));
+        EXPECT_EQ(testing_support::read_file(file), c.asks_first ? "saved" : "savededited ")
+            << "dropped only when the user said so twice";
+        const std::string settings = testing_support::read_file(t.host.settings_file());
+        EXPECT_NE(settings.find("first window's draft"), std::string::npos);
+        // The second window, unless it was closed on its own before (then it is forgotten), keeps its draft
+        // in its layout record.
+        if (const std::optional<std::string> id = t.second.view.read().window_id) {
+            const std::optional<vantorel_core::WindowState> state = vantorel_core::load_window_state(*id);
+            ASSERT_TRUE(state);
+            EXPECT_EQ(state->pane_drafts, std::vector<std::string>{"second draft"});
+        }
+    }
 }
 
 }  // namespace

@@ -331,45 +331,58 @@ TEST(UpdateLoopTurnEnd, ActivePaneSendsItsQueuedMessageAndKeepsTheDraft) {
     EXPECT_FALSE(h.view->queued_text[0]);
 }
 
+// A long turn is saved at once, then every 30 s while it streams, and once more at its end; the same for a
+// turn in the shown pane and for one in a pane not shown, each stored in its own pane's session.
 TEST(UpdateLoopTurnEnd, LongTurnSavesEveryThirtySecondsAndAtItsEnd) {
-    GTEST_SKIP() << "pending: the save during a long turn now runs while a turn runs in any pane; the expectation is still the one of the shown pane alone";
-    LoopHost h;
-    h.view->messages = {{ChatRole::User, "q"}, {ChatRole::Assistant, ""}};
-    h.view->pane_busy[0]->store(true);
-    std::vector<platform::ui::Instant> saves;
-    std::string last_saved_text;
-    std::optional<platform::ui::Instant> last;
-    for (int i = 0; i < 1400; ++i) {  // 70 s
-        const std::string text = "part " + std::to_string(i);
-        {
-            std::lock_guard lock(h.view->pane_output[0]->mutex);
-            h.view->pane_output[0]->text = text;
+    for (const std::size_t turn_pane : {0u, 1u}) {
+        SCOPED_TRACE("turn in pane " + std::to_string(turn_pane));
+        LoopHost h;
+        h.two_panes();
+        h.view->switch_pane(turn_pane);
+        h.view->session_label = "long turn";
+        h.view->messages = {{ChatRole::User, "q"}, {ChatRole::Assistant, ""}};
+        h.view->switch_pane(0);
+        // As a send starts it: the worker's flag is up and the loop counts the pane as running.
+        h.view->pane_busy[turn_pane]->store(true);
+        h.view->pane_was_busy[turn_pane] = true;
+        auto stored_text = [&] {
+            const std::vector<ChatMessage> stored = vantorel_core::load_session_messages(h.project_name(), "long turn");
+            return stored.empty() ? std::string() : stored.back().text;
+        };
+        std::vector<platform::ui::Instant> saves;
+        std::string last_saved_text;
+        std::optional<platform::ui::Instant> last;
+        for (int i = 0; i < 1400; ++i) {  // 70 s
+            const std::string text = "part " + std::to_string(i);
+            {
+                std::lock_guard lock(h.view->pane_output[turn_pane]->mutex);
+                h.view->pane_output[turn_pane]->text = text;
+            }
+            h.step();
+            if (h.view->turn_autosave_at != last) {
+                last = h.view->turn_autosave_at;
+                saves.push_back(*last);
+                last_saved_text = text;
+            }
         }
-        h.step();
-        if (h.view->turn_autosave_at != last) {
-            last = h.view->turn_autosave_at;
-            saves.push_back(*last);
-            last_saved_text = text;
+        ASSERT_EQ(saves.size(), 3u);
+        for (std::size_t i = 1; i < saves.size(); ++i) {
+            EXPECT_GE(saves[i] - saves[i - 1], 30s);
+            EXPECT_LE(saves[i] - saves[i - 1], 31s);
         }
-    }
-    ASSERT_EQ(saves.size(), 3u);
-    for (std::size_t i = 1; i < saves.size(); ++i) {
-        EXPECT_GE(saves[i] - saves[i - 1], 30s);
-        EXPECT_LE(saves[i] - saves[i - 1], 31s);
-    }
-    vantorel::shell::wait_for_pending_saves(std::chrono::seconds(20));
-    EXPECT_NE(testing_support::read_file(h.view->messages_path).find(last_saved_text), std::string::npos)
-        << "the save copies the output buffer first";
+        ASSERT_TRUE(vantorel::shell::wait_for_pending_saves(std::chrono::seconds(20)));
+        EXPECT_EQ(stored_text(), last_saved_text) << "the save copies the output buffer first";
 
-    {
-        std::lock_guard lock(h.view->pane_output[0]->mutex);
-        h.view->pane_output[0]->text = "the end";
+        {
+            std::lock_guard lock(h.view->pane_output[turn_pane]->mutex);
+            h.view->pane_output[turn_pane]->text = "the end";
+        }
+        h.view->pane_busy[turn_pane]->store(false);
+        h.step(2);
+        EXPECT_FALSE(h.view->turn_autosave_at) << "the next turn is saved at once again";
+        ASSERT_TRUE(vantorel::shell::wait_for_pending_saves(std::chrono::seconds(20)));
+        EXPECT_EQ(stored_text(), "the end");
     }
-    h.view->pane_busy[0]->store(false);
-    h.step();
-    EXPECT_FALSE(h.view->turn_autosave_at);
-    vantorel::shell::wait_for_pending_saves(std::chrono::seconds(20));
-    EXPECT_NE(testing_support::read_file(h.view->messages_path).find("the end"), std::string::npos);
 }
 
 // A turn running in a pane not shown is stored in that pane's own session while it runs, not only once it

@@ -154,8 +154,8 @@ void HeadlessBackend::run_real_time(App& app) {
     while (!stopped_) {
         if (quit_signalled) {
             quit_signalled = 0;
-            // The same path as the windowing system's quit request: the application's handler, else quit.
-            if (!app.dispatch_app_action(actions::quit)) app.quit();
+            // The same path as the SDL back end's quit event, which SDL sends for these signals.
+            dispatch_terminate(app);
             continue;
         }
         run_until_idle(app);

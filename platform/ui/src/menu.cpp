@@ -12,4 +12,8 @@ bool dispatch_menu_item(App& app, const MenuItem& item) {
     return app.dispatch_app_action(item.action);
 }
 
+void dispatch_terminate(App& app) {
+    if (!app.dispatch_app_action(actions::terminate) && !app.dispatch_app_action(actions::quit)) app.quit();
+}
+
 }  // namespace platform::ui

@@ -578,9 +578,9 @@ void SdlBackend::Impl::handle(const SDL_Event& event, const SDL_Event* next, boo
     consumed_next = false;
     switch (event.type) {
         case SDL_QUIT:
-            if (app && !app->dispatch_app_action(std::string(actions::quit))) {
-                app->quit();
-            }
+            // SDL sends its quit event for SIGINT and SIGTERM; the last window's close is not one (the
+            // window's own close request handles it), so this is always the system asking.
+            if (app) dispatch_terminate(*app);
             return;
         case SDL_WINDOWEVENT: {
             SdlPlatformWindow* w = window_for(event.window.windowID);

@@ -3,6 +3,8 @@
 // thread, the way a person at the X server would; the script reaches the UI thread only through `ui_call`.
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <memory>
@@ -21,9 +23,13 @@ class LiveApp {
     explicit LiveApp(std::shared_ptr<platform::ui::SdlBackend> backend)
         : backend(std::move(backend)), app(this->backend) {}
 
-    // Runs `fn` on the UI thread and gives its result.
+    // Runs `fn` on the UI thread and gives its result. Called on the UI thread itself (a `wait_until`
+    // condition that asks again), it runs `fn` at once: queued, it would wait for itself forever. A UI thread
+    // that does not come to the call within two minutes is stuck; the run ends there with a message rather
+    // than hanging until the test runner's time-out.
     template <class F>
     auto ui_call(F fn) -> decltype(fn()) {
+        if (std::this_thread::get_id() == ui_thread_) return fn();
         using R = decltype(fn());
         auto task = std::make_shared<std::packaged_task<R()>>(std::move(fn));
         auto result = task->get_future();
@@ -32,6 +38,10 @@ class LiveApp {
             calls_.push_back([task] { (*task)(); });
         }
         backend->wake();
+        if (result.wait_for(std::chrono::minutes(2)) != std::future_status::ready) {
+            std::fputs("LiveApp: the UI thread did not run a call within two minutes\n", stderr);
+            std::abort();
+        }
         return result.get();
     }
 
@@ -48,6 +58,7 @@ class LiveApp {
     // Starts the application with `on_launch`, then runs `script` on its own thread and quits once it ends.
     // A launch that quits already (its window did not open) runs no script.
     void run(const std::function<void(platform::ui::App&)>& on_launch, const std::function<void(LiveApp&)>& script) {
+        ui_thread_ = std::this_thread::get_id();
         app.run([&](platform::ui::App& a) {
             on_launch(a);
             if (a.quitting()) return;
@@ -81,6 +92,7 @@ class LiveApp {
     std::mutex mutex_;
     std::vector<std::function<void()>> calls_;
     std::thread driver_;
+    std::thread::id ui_thread_;
 };
 
 }  // namespace testing_support

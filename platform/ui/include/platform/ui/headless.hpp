@@ -68,7 +68,7 @@ class HeadlessBackend : public Backend {
   public:
     HeadlessBackend();
     // For a running program: the system clock; `run` sleeps until the next timer, a `wake()` or a signal and
-    // returns only after quit(); SIGINT and SIGTERM dispatch "vantorel::Quit" (else quit). One per process.
+    // returns only after quit(); SIGINT and SIGTERM go to `dispatch_terminate`. One per process.
     explicit HeadlessBackend(RealTime);
     ~HeadlessBackend() override;
 

@@ -14,7 +14,13 @@ namespace actions {
 inline constexpr std::string_view quit = "vantorel::Quit";
 inline constexpr std::string_view new_window = "vantorel::NewWindow";
 inline constexpr std::string_view close_window = "vantorel::CloseWindow";
+// The system asks the program to end (SIGINT, SIGTERM): nobody is at the window to answer a question.
+inline constexpr std::string_view terminate = "vantorel::Terminate";
 }  // namespace actions
+
+// Dispatches `actions::terminate` to the application's handler; without one, `actions::quit`; without
+// that either, the application quits.
+void dispatch_terminate(App& app);
 
 // Runs the item's action on the active window's focus path, else the application's handler; false when no
 // handler took it. A separator dispatches nothing.
