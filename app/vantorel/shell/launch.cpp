@@ -6,6 +6,7 @@
 
 #include "platform/ui/app.hpp"
 #include "platform/ui/menu.hpp"
+#include "shell/open_windows.hpp"
 #include "shell/state_writer.hpp"
 #include "shell/window_opening.hpp"
 #include "state/root_view.hpp"
@@ -105,6 +106,9 @@ void handle_new_window_action(platform::ui::App& app) {
     app.defer([&app] { open_requested_window(app, std::nullopt); });
 }
 
-void handle_quit_action(platform::ui::App& app) { app.quit(); }
+void handle_quit_action(platform::ui::App& app) {
+    end_every_turn(app, nullptr);
+    app.quit();
+}
 
 }  // namespace vantorel::shell

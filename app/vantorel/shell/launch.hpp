@@ -39,7 +39,8 @@ void launch_app(platform::ui::App& app, std::optional<vantorel_core::InstanceGua
 
 // "vantorel::NewWindow": a new window on the running process's working directory, after the current update.
 void handle_new_window_action(platform::ui::App& app);
-// "vantorel::Quit": quits at once; nothing new is saved.
+// "vantorel::Quit" (the menu's Quit, and SIGTERM or SIGINT through the backend): every turn ends
+// (`end_every_turn`), then the application quits; nothing new is saved.
 void handle_quit_action(platform::ui::App& app);
 
 }  // namespace vantorel::shell

@@ -27,4 +27,9 @@ std::vector<platform::ui::Entity<RootView>> open_root_views(platform::ui::App& a
 // action), the first such window's document named in `asking`'s toast.
 bool may_quit_every_window(RootView& asking, platform::ui::App& app);
 
+// Every way the program ends goes through here before the application quits: each open window's turns
+// stop (`RootView::stop_every_turn`), `running` (the view whose update is running, or none) among them,
+// and the shell commands they started end, waited for with a bound.
+void end_every_turn(platform::ui::App& app, RootView* running);
+
 }  // namespace vantorel::shell
