@@ -86,6 +86,7 @@ void quit_every_window(RootView& asking, platform::ui::Context<RootView>& cx, Qu
 void quit_from_active_window(platform::ui::App& app, QuitFrom from) {
     std::vector<platform::ui::Entity<RootView>> views = open_root_views(app, nullptr);
     if (views.empty()) {
+        end_every_turn(app, nullptr);
         app.quit();
         return;
     }

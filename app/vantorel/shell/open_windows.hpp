@@ -41,4 +41,9 @@ void quit_every_window(RootView& asking, platform::ui::Context<RootView>& cx, Qu
 // open the application quits at once.
 void quit_from_active_window(platform::ui::App& app, QuitFrom from);
 
+// Every way the program ends goes through here before the application quits: each open window's turns
+// stop (`RootView::stop_every_turn`), `running` (the view whose update is running, or none) among them,
+// and the shell commands they started end, waited for with a bound.
+void end_every_turn(platform::ui::App& app, RootView* running);
+
 }  // namespace vantorel::shell

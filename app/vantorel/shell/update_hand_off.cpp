@@ -1,6 +1,7 @@
 #include <utility>
 
 #include "platform/ui/app.hpp"
+#include "shell/open_windows.hpp"
 #include "state/root_view.hpp"
 
 namespace vantorel::shell {
@@ -8,15 +9,7 @@ namespace vantorel::shell {
 void RootView::write_swap_script(platform::ui::Context<RootView>& cx, updater::HandOffEnvironment environment) {
     updater::HandOffSteps steps;
     steps.save_state = [this] { save_state(); };
-    steps.stop_agents = [this] {
-        for (const agent::SharedFlag& cancel : pane_cancel)
-            if (cancel) cancel->store(true);
-        for (std::unique_ptr<agent::CliSession>& session : pane_cli) {
-            if (!session) continue;
-            session->stop();
-            session.reset();
-        }
-    };
+    steps.stop_agents = [this, &cx] { end_every_turn(cx.app(), this); };
     // The restart into the new version quits as every quit does: every window saved with its drafts.
     steps.quit = [this, &cx] { quit_saving(cx.app()); };
     steps.set_update_message = [this](updater::UpdateStatus status) { download_status->store(std::move(status)); };

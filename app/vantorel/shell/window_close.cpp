@@ -17,18 +17,25 @@ namespace {
 // short grace, so this bound is only reached by a process the system cannot end.
 constexpr std::chrono::seconds kCommandEndWait{3};
 
-// Stops every turn of the window's panes as Stop does, and ends their command-line agents, so that no
-// work of a closed window goes on.
-void stop_every_turn(RootView& view) {
-    for (auto& flag : view.pane_cancel)
+}  // namespace
+
+void RootView::stop_every_turn() {
+    for (auto& flag : pane_cancel)
         if (flag) flag->store(true);
-    for (auto& session : view.pane_cli) {
+    for (auto& session : pane_cli) {
         if (session) session->stop();
         session.reset();
     }
 }
 
-}  // namespace
+void end_every_turn(platform::ui::App& app, RootView* running) {
+    for (const platform::ui::Entity<RootView>& other : open_root_views(app, running))
+        other.update([](RootView& view, platform::ui::Context<RootView>&) { view.stop_every_turn(); });
+    if (running != nullptr) running->stop_every_turn();
+    // Every shell command still running, of this window or another, ends before the program does: left
+    // alone, its process group would go on changing the project after the program is gone.
+    agent::end_shell_commands(kCommandEndWait);
+}
 
 void RootView::close_window(platform::ui::Window& window, platform::ui::Context<RootView>& cx) {
     // The last window's close is the application's quit, which asks about every window.
@@ -41,18 +48,16 @@ void RootView::close_window(platform::ui::Window& window, platform::ui::Context<
         return;
     // Another window stays: nothing is saved; a secondary window is forgotten so it is not reopened.
     if (auto id = std::exchange(window_id, std::nullopt)) vantorel_core::unregister_window(*id);
-    stop_every_turn(*this);
+    stop_every_turn();
     window.close();
 }
 
 void RootView::quit_saving(platform::ui::App& app) {
-    // Quitting closes every window: each saves and stops its agents, not only this one.
+    // Quitting closes every window: each saves, not only this one.
     for (const platform::ui::Entity<RootView>& other : open_root_views(app, this))
         other.update([](RootView& view, platform::ui::Context<RootView>&) { view.end_for_quit(); });
     end_for_quit();
-    // Every shell command still running, of this window or another, ends before the program does: left
-    // alone, its process group would go on changing the project after the program is gone.
-    agent::end_shell_commands(kCommandEndWait);
+    end_every_turn(app, this);
     // The application's quit waits, bounded, for the snapshots just handed to the background writer.
     app.quit();
 }
@@ -61,7 +66,6 @@ void RootView::end_for_quit() {
     // The drafts are kept with the window's state, so the next start shows them again.
     save_state();
     save_ui_settings();
-    stop_every_turn(*this);
 }
 
 }  // namespace vantorel::shell

@@ -189,11 +189,14 @@ class RootView : public vantorel_core::AppState {
     // With other windows open, closes this one (a secondary window leaves the window-layout index, nothing
     // is saved); as the last window, saves and quits (`quit_saving`).
     void close_window(platform::ui::Window& window, platform::ui::Context<RootView>& cx);
-    // The saving quit: every open window ends as `end_for_quit` says, then the application quits.
+    // The saving quit: every open window saves as `end_for_quit` says, every turn ends (`end_every_turn`),
+    // then the application quits.
     void quit_saving(platform::ui::App& app);
-    // The window's part of a quit: the conversations and the UI state with the drafts saved, every pane's
-    // stop flag set, every command-line agent session stopped and dropped.
+    // The window's part of a saving quit: the conversations and the UI state with the drafts saved.
     void end_for_quit();
+    // Stops every turn of the window's panes as Stop does: every pane's stop flag set (a running shell
+    // command ends with its process group), every command-line agent session stopped and dropped.
+    void stop_every_turn();
 
     // --- Pane entries, the input method's range, search and onboarding (handlers/) --------------------
     // Appends an assistant message with `text` to the pane's conversation: the visible one for the active

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -86,7 +87,6 @@ TEST(CliPrompts, TextsByAgentPromptAndLanguage) {
 }
 
 TEST(CliPrompts, YesInstallTypesTheCommandAndThePaneSwitchesOnceFound) {
-    GTEST_SKIP() << "pending: the install watch now runs on the update loop's clock, which this frame-driven test does not advance yet";
     RecordingShell shell;
     AgentPath path;
     FrameHost host;
@@ -99,9 +99,13 @@ TEST(CliPrompts, YesInstallTypesTheCommandAndThePaneSwitchesOnceFound) {
     EXPECT_TRUE(host.view().terminal_open);
     EXPECT_TRUE(eventually([&] { return shell.lines() == "npm i -g @anthropic-ai/claude-code\n"; })) << shell.lines();
     EXPECT_EQ(host.view().cli_install_kind, 0);
+    // The window draws nothing while idle: only the update loop's clock moves, in its own steps.
+    const auto step = std::chrono::milliseconds(50);
+    host.backend->advance(host.app, handlers::kInstallRecheckInterval, step);
+    EXPECT_EQ(host.view().pane_agent.at(0), shell::PaneAgent::Builtin) << "the agent is not on the path yet";
+    EXPECT_EQ(host.view().cli_install_kind, 0);
     path.place("claude");
-    // The watch looks on the 121st frame after the click.
-    for (int frame = 0; frame < 121 && host.view().cli_install_kind != 2; ++frame) host.redraw();
+    host.backend->advance(host.app, handlers::kInstallRecheckInterval + step, step);
     EXPECT_EQ(host.view().cli_install_kind, 2);
     EXPECT_EQ(host.view().pane_agent.at(0), shell::PaneAgent::Claude);
     // A stale click on the gone prompt does nothing.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "platform/ui/menu.hpp"
 #include "root_view_host.hpp"
 #include "shell/launch.hpp"
+#include "shell/open_windows.hpp"
 #include "shell/window_opening.hpp"
 #include "testing/child.hpp"
 #include "testing/temp_dir.hpp"
@@ -323,3 +325,95 @@ TEST_F(LaunchTest, QuittingEndsEveryRunningShellCommandFirst) {
 }
 
 }  // namespace
+
+// Every way a window or the program ends: each stops the turns of the windows it ends, whose shell commands
+// then end with their whole process group and whose command-line agents end, and a window left open goes
+// on. SIGTERM and SIGINT reach the program as the menu's Quit does (the backend dispatches that action).
+TEST(EveryEnd, QuittingOrClosingStopsTheTurnsOfTheWindowsItEnds) {
+    enum class Ends { Both, Second };
+    struct Case {
+        const char* name;
+        std::function<void(vantorel::testing::RootViewHost&)> end;  // done with the second window active
+        Ends ends;
+    };
+    const Case cases[] = {
+        {"Ctrl+Q", [](vantorel::testing::RootViewHost& h) { press(h, "ctrl-q"); }, Ends::Both},
+        {"the menu's Quit", [](vantorel::testing::RootViewHost& h) {
+             h.app().dispatch_app_action(std::string(ui::actions::quit));
+         }, Ends::Both},
+        {"closing the second window", [](vantorel::testing::RootViewHost& h) {
+             h.app().active_window()->handle_close_request();
+         }, Ends::Second},
+        {"Ctrl+W in the second window", [](vantorel::testing::RootViewHost& h) { press(h, "ctrl-w"); }, Ends::Second},
+        {"closing the last window", [](vantorel::testing::RootViewHost& h) {
+             h.app().windows().front()->handle_close_request();  // the first window is closed before it
+             h.backend().run_until_idle(h.app());
+             h.app().active_window()->handle_close_request();
+         }, Ends::Both},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vantorel::engine::testing::FakeAgents agents;
+        agents.write_scenario("claude", {{"turns", nlohmann::json::array()}});
+        vantorel::testing::RootViewHost host;
+        vantorel::shell::launch_app(host.app(), std::nullopt, {[](std::chrono::milliseconds) {}});
+        host.backend().run_until_idle(host.app());
+        press(host, "ctrl-shift-n");
+        ASSERT_EQ(host.app().window_count(), 2u);
+        const auto open_views = vantorel::shell::open_root_views(host.app(), nullptr);
+        ASSERT_EQ(open_views.size(), 2u);
+        std::vector<RootView*> views = {&vantorel::engine::testing::view_of(open_views[0]),
+                                        &vantorel::engine::testing::view_of(open_views[1])};
+
+        // Each window: a shell command of pane 0's turn, a Claude agent in pane 1.
+        struct Running {
+            std::filesystem::path folder;
+            std::thread turn;
+            agent::ToolOutput result;
+            int group = 0;
+            int agent = 0;
+        };
+        std::vector<testing_support::TempDir> folders(2);
+        Running running[2];
+        for (std::size_t w = 0; w < 2; ++w) {
+            RootView& view = *views[w];
+            view.pane_roots = {host.project().string(), host.project().string()};
+            view.ensure_pane_slots();
+            for (auto& flag : view.pane_cancel) flag->store(false);
+            vantorel::engine::switch_pane_agent(view, 1, vantorel::shell::PaneAgent::Claude);
+            ASSERT_TRUE(view.pane_cli[1]);
+            running[w].agent = *view.pane_cli[1]->child_id();
+            running[w].folder = folders[w].path();
+            running[w].turn = std::thread([&r = running[w], stop = view.pane_cancel[0]] {
+                r.result = agent::run_shell_tool(
+                    {{"command", "echo $$ > g.tmp && mv g.tmp group; sleep 30; echo slept > slept.txt"}}, r.folder,
+                    agent::ShellTimings{}, [stop] { return stop->load(); });
+            });
+            ASSERT_TRUE(vantorel::engine::testing::eventually(
+                [&] { return std::filesystem::exists(running[w].folder / "group"); }));
+            running[w].group = std::stoi(testing_support::read_file(running[w].folder / "group"));
+        }
+        // The second window, opened last, is the active one, as for a user who just used it.
+        ASSERT_EQ(host.app().active_window(), host.app().windows().back());
+
+        c.end(host);
+        host.backend().run_until_idle(host.app());
+        EXPECT_EQ(host.app().quitting(), c.ends == Ends::Both);
+        for (std::size_t w = 0; w < 2; ++w) {
+            const bool ended = w == 1 || c.ends == Ends::Both;
+            SCOPED_TRACE(w == 0 ? "first window" : "second window");
+            if (!ended) {
+                EXPECT_TRUE(testing_support::process_group_alive(running[w].group));
+                EXPECT_EQ(::kill(running[w].agent, 0), 0);
+                views[w]->stop_every_turn();
+            }
+            running[w].turn.join();
+            EXPECT_TRUE(running[w].result.is_error);
+            EXPECT_TRUE(vantorel::engine::testing::eventually(
+                [&] { return !testing_support::process_group_alive(running[w].group); }));
+            EXPECT_TRUE(vantorel::engine::testing::eventually([&] { return ::kill(running[w].agent, 0) != 0; }));
+            EXPECT_FALSE(std::filesystem::exists(running[w].folder / "slept.txt"));
+        }
+        EXPECT_TRUE(vantorel::shell::wait_for_pending_saves(20s));
+    }
+}

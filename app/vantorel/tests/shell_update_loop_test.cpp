@@ -442,23 +442,55 @@ TEST(UpdateLoopTurnEnd, ATitledSessionLeavesNoCopyUnderItsOldLabel) {
 
 // --- Output buffers and sign-in --------------------------------------------------------------------------
 
-TEST(UpdateLoopOutput, BuffersGoToTheirPanesLastAssistantMessage) {
-    GTEST_SKIP() << "pending: an idle pane's messages are no longer rewritten from its output buffer, which this expectation still asks for";
-    LoopHost h;
-    h.two_panes();
-    h.view->messages = {{ChatRole::User, "q"}, {ChatRole::Assistant, ""}};
-    h.view->pane_messages[1] = {{ChatRole::User, "only a question"}};
-    for (std::size_t pane : {0u, 1u}) {
-        std::lock_guard lock(h.view->pane_output[pane]->mutex);
-        h.view->pane_output[pane]->text = std::string(40000, 'x') + "tail";
+// A running turn's buffer is newer than its pane's messages and reaches that pane's last assistant message,
+// shown pane or not; a pane whose turn has finished keeps its messages, whatever its old buffer holds.
+TEST(UpdateLoopOutput, ARunningTurnsBufferGoesToItsOwnPanesLastAssistantMessage) {
+    enum class Turn { Running, JustEnded, Finished };
+    struct Case {
+        const char* name;
+        std::size_t pane;  // pane 0 is the shown one
+        Turn turn;
+        std::vector<ChatMessage> before;
+        std::vector<ChatMessage> after;  // empty: the pane's last message ends with the buffer's tail
+    };
+    const std::string streamed = std::string(40000, 'x') + "tail";
+    const Case cases[] = {
+        {"shown pane, running", 0, Turn::Running, {{ChatRole::User, "q"}, {ChatRole::Assistant, ""}}, {}},
+        {"other pane, running", 1, Turn::Running, {{ChatRole::User, "q"}, {ChatRole::Assistant, ""}}, {}},
+        {"other pane, ended since the last step", 1, Turn::JustEnded,
+         {{ChatRole::User, "q"}, {ChatRole::Assistant, "x"}}, {}},
+        {"running, last message the user's", 1, Turn::Running, {{ChatRole::User, "only a question"}},
+         {{ChatRole::User, "only a question"}}},
+        {"shown pane, finished", 0, Turn::Finished,
+         {{ChatRole::User, "q"}, {ChatRole::Assistant, "the answer"}, {ChatRole::Assistant, "✓ Approved"}},
+         {{ChatRole::User, "q"}, {ChatRole::Assistant, "the answer"}, {ChatRole::Assistant, "✓ Approved"}}},
+        {"other pane, finished", 1, Turn::Finished, {{ChatRole::User, "q"}, {ChatRole::Assistant, "the answer"}},
+         {{ChatRole::User, "q"}, {ChatRole::Assistant, "the answer"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopHost h;
+        h.two_panes();
+        std::vector<ChatMessage>& shown_or_other = c.pane == 0 ? h.view->messages : h.view->pane_messages[1];
+        shown_or_other = c.before;
+        {
+            std::lock_guard lock(h.view->pane_output[c.pane]->mutex);
+            h.view->pane_output[c.pane]->text = streamed;
+        }
+        h.view->pane_busy[c.pane]->store(c.turn == Turn::Running);
+        h.view->pane_was_busy[c.pane] = c.turn != Turn::Finished;
+        h.step();
+        const std::vector<ChatMessage>& messages = c.pane == 0 ? h.view->messages : h.view->pane_messages[1];
+        if (!c.after.empty()) {
+            EXPECT_EQ(messages, c.after);
+            continue;
+        }
+        ASSERT_EQ(messages.size(), c.before.size());
+        EXPECT_LT(messages.back().text.size(), 40000u);
+        EXPECT_TRUE(messages.back().text.ends_with("tail"));
+        std::lock_guard lock(h.view->pane_output[c.pane]->mutex);
+        EXPECT_EQ(h.view->pane_output[c.pane]->text, messages.back().text) << "the buffer itself is held to its tail";
     }
-    h.step();
-    EXPECT_LT(h.view->messages[1].text.size(), 40000u);
-    EXPECT_TRUE(h.view->messages[1].text.ends_with("tail"));
-    EXPECT_EQ(h.view->pane_messages[1], (std::vector<ChatMessage>{{ChatRole::User, "only a question"}}))
-        << "a pane whose last message is the user's gets nothing";
-    std::lock_guard lock(h.view->pane_output[0]->mutex);
-    EXPECT_EQ(h.view->pane_output[0]->text, h.view->messages[1].text) << "the buffer itself is held to its tail";
 }
 
 TEST(UpdateLoopSignIn, ApprovedCountsOnlyWithAStoredAccount) {
