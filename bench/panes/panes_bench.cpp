@@ -278,8 +278,14 @@ void BM_EditorLongLineKeystrokeFrame(benchmark::State& state) {
     }};
     open_long_line(h, one_long_line_file());
     h.settle();
+    // The caret goes back and forth between the long line's start and its shown end, so every frame
+    // measures the caret on that line anew.
+    std::size_t offset = 20;
     for (auto _ : state) {
-        h.change([](RootView& v) { v.open_file->buffer.set_cursor(20, vantorel_core::SelectionMode::Collapse); });
+        offset = offset == 20 ? 4'000 : 20;
+        h.change([offset](RootView& v) {
+            v.open_file->buffer.set_cursor(offset, vantorel_core::SelectionMode::Collapse);
+        });
         h.frame();
     }
 }

@@ -71,7 +71,7 @@ void open_file(shell::RootView& view, std::string_view rel_path, platform::ui::C
     // One byte past the limit is kept: it tells a file that is cut, and where its last character ends.
     const std::optional<std::string> text = read_text_head(full, vantorel_core::kEditorTextLimitBytes + 1);
     if (!text) {
-        open_with_default_app(cx.app().services(), view.project_root, rel_path);
+        open_with_default_app(view, rel_path, cx);
         return;
     }
     if (view.open_file && view.open_file->full_path == full.string() && holds_unsaved_text(*view.open_file)) {
@@ -97,13 +97,13 @@ void open_file(shell::RootView& view, std::string_view rel_path, platform::ui::C
     cx.notify();
 }
 
-void open_with_default_app(platform::ui::PlatformServices& services, std::string_view root,
-                           std::string_view rel_path) {
-    const std::filesystem::path full = joined(root, rel_path);
+void open_with_default_app(const shell::RootView& view, std::string_view rel_path,
+                           platform::ui::Context<shell::RootView>& cx) {
+    const std::filesystem::path full = joined(view.project_root, rel_path);
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(full, error);
     if (error || !std::filesystem::exists(status)) return;
-    open_with_shell(services, full.string());
+    open_with_shell_from_window(full.string(), cx);
 }
 
 }  // namespace vantorel::handlers

@@ -22,8 +22,8 @@ namespace vantorel::handlers {
 
 // Opens `rel_path` (relative to the view's project folder) in the editor, replacing the open file with its
 // unsaved changes. A text over the editor's limit is cut and opened read-only; a file that cannot be read as
-// UTF-8 text (missing, a folder, refused, another encoding) goes to the default program instead and the
-// editor stays as it was.
+// UTF-8 text (missing, a folder, refused, another encoding) goes to the default program instead (a failure
+// of that shows in the toast) and the editor stays as it was.
 void open_file(shell::RootView& view, std::string_view rel_path, platform::ui::Context<shell::RootView>& cx);
 
 // The first `keep` bytes of the regular file at `path` when the whole file is valid UTF-8; none when it is
@@ -31,8 +31,9 @@ void open_file(shell::RootView& view, std::string_view rel_path, platform::ui::C
 // any size costs no more memory than its head.
 std::optional<std::string> read_text_head(const std::filesystem::path& path, std::size_t keep);
 
-// Opens `root` joined with `rel_path` with its default program; nothing when nothing exists there.
-void open_with_default_app(platform::ui::PlatformServices& services, std::string_view root,
-                           std::string_view rel_path);
+// Opens `rel_path` (relative to the view's project folder) with its default program; nothing when nothing
+// exists there. When the program cannot be started the window's toast says so.
+void open_with_default_app(const shell::RootView& view, std::string_view rel_path,
+                           platform::ui::Context<shell::RootView>& cx);
 
 }  // namespace vantorel::handlers

@@ -107,7 +107,7 @@ void open_file_in_editor(RootView& view, const std::string& rel_path, RootContex
 
 void open_file_with_default_app(RootView& view, const std::string& rel_path, RootContext& cx) {
     view.file_menu_path.reset();
-    open_with_default_app(cx.app().services(), view.project_root, rel_path);
+    open_with_default_app(view, rel_path, cx);
 }
 
 void open_file_in_external_editor(RootView& view, const std::string& rel_path, const std::string& program) {

@@ -1,8 +1,7 @@
 #include "handlers/timeline_text.hpp"
 
 #include "handlers/open_with_shell.hpp"
-#include "platform/ui/app.hpp"
-#include "platform/ui/window.hpp"
+#include "platform/ui/entity.hpp"
 #include "state/root_view.hpp"
 
 namespace vantorel::handlers {
@@ -27,13 +26,13 @@ bool drag_selectable_text(shell::RootView& view, std::uint64_t pane, std::uint64
     return true;
 }
 
-bool release_selectable_text(shell::RootView& view, platform::ui::Window& window,
-                             const std::vector<conversation::LinkSpan>& links, std::size_t index) {
+bool release_selectable_text(shell::RootView& view, const std::vector<conversation::LinkSpan>& links,
+                             std::size_t index, platform::ui::Context<shell::RootView>& cx) {
     const auto& selection = view.timeline_selection;
     if (selection && selection->anchor != selection->focus) return false;  // the end of a drag
     for (const auto& link : links) {
         if (link.range.start <= index && index < link.range.end) {
-            open_with_shell(window.app().services(), link.url);
+            open_with_shell_from_window(link.url, cx);
             view.timeline_selection.reset();
             return true;
         }

@@ -12,7 +12,8 @@
 #include "conversation/styled_text.hpp"
 
 namespace platform::ui {
-class Window;
+template <class T>
+class Context;
 }
 namespace vantorel::shell {
 class RootView;
@@ -29,9 +30,9 @@ void press_selectable_text(shell::RootView& view, std::uint64_t pane, std::uint6
 bool drag_selectable_text(shell::RootView& view, std::uint64_t pane, std::uint64_t message,
                           std::uint64_t segment, std::size_t index);
 // A left release at `index`: on a plain click (no selection, or a collapsed one) the first link under the
-// index opens and the selection is cleared. True when a link opened.
-bool release_selectable_text(shell::RootView& view, platform::ui::Window& window,
-                             const std::vector<conversation::LinkSpan>& links, std::size_t index);
+// index opens (a failure to open it shows in the toast) and the selection is cleared. True when a link opened.
+bool release_selectable_text(shell::RootView& view, const std::vector<conversation::LinkSpan>& links,
+                             std::size_t index, platform::ui::Context<shell::RootView>& cx);
 // An expand button: the text at (message, segment) is shown whole from now on.
 void expand_text(shell::RootView& view, std::uint64_t message, std::uint64_t segment);
 // A tool card header: opens a closed card and closes an open one.

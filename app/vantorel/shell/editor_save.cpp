@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "handlers/listener_frame.hpp"
 #include "platform/files/beneath.hpp"
@@ -63,14 +64,15 @@ void RootView::save_editor_file(platform::ui::Context<RootView>& cx) {
         }
     }
 
-    const auto written = replace_file_text(doc.full_path, doc.text_for_save());
+    std::string text = doc.text_for_save();
+    const auto written = replace_file_text(doc.full_path, text);
     if (!written) {
         vantorel_core::log::warn("vantorel", "파일 저장 실패 {}: {}", doc.full_path, written.error().message);
         const std::string name = fs::path(doc.rel_path).filename().string();
         handlers::show_toast_text(*this, vantorel_core::i18n_lookup_with2(language, "editor.save_failed", name,
                                                                           written.error().message));
     } else {
-        doc.mark_saved();
+        doc.mark_saved(std::move(text));
         doc.external_change = false;
         vantorel_core::log::info("vantorel", "파일 저장: {}", doc.full_path);
     }

@@ -24,7 +24,7 @@ void RootView::run_palette_item(platform::ui::Context<RootView>& cx) {
             save_state();
             break;
         case vantorel_core::kPaletteOpenProject:
-            handlers::open_with_shell(cx.app().services(), project_root);
+            handlers::open_with_shell_from_window(project_root, cx);
             break;
         case vantorel_core::kPaletteNewSession:
             start_new_session(cx.app().clock().now());

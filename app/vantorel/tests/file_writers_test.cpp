@@ -74,6 +74,7 @@ TEST(FileWriters, EveryWriterKeepsWhatTheFileOwnerExpects) {
     const bool root = ::geteuid() == 0;
     const std::vector<FileKind> kinds = {
         {"crlf", "one\r\ntwo\r\nthree\r\n"},
+        {"mixed line ends", "one\ntwo\r\nthree\nfour\r\nfive\n"},
         {"byte order mark", "\xEF\xBB\xBFone\ntwo\n"},
         {"no final newline", "one\ntwo"},
         {"tabs", "\tone\n\ttwo\n"},

@@ -1,5 +1,6 @@
 // Opening project files: the editor for text within its limit, read-only and cut beyond it, the default
-// program for anything that is not UTF-8 text; the file picker's matches and its Enter action.
+// program for anything that is not UTF-8 text, with the opener's failure shown; the file picker's matches and its
+// Enter action.
 
 #include <gtest/gtest.h>
 
@@ -7,17 +8,21 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/utf8.hpp"
 #include "handlers/open_file.hpp"
 #include "handlers/open_with_shell.hpp"
+#include "handlers/side_panel_handlers.hpp"
+#include "handlers/timeline_text.hpp"
 #include "handlers_root_host.hpp"
 #include "platform/ui/headless.hpp"
 #include "state/root_view.hpp"
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
+#include "vantorel_core/state/palette.hpp"
 
 namespace vantorel::handlers {
 namespace {
@@ -226,10 +231,71 @@ TEST(OpenFile, AFileTheUserMayNotWriteOpensReadOnly) {
 TEST(OpenWithDefaultApp, OpensOnlyWhatExists) {
     Project p;
     write_file(p.path("doc.pdf"), "%PDF");
-    auto& services = p.host.backend->fake_services();
-    open_with_default_app(services, p.host.base.project().string(), "doc.pdf");
-    open_with_default_app(services, p.host.base.project().string(), "nothing.pdf");
+    p.host.with_view([&](shell::RootView& view, auto& cx) {
+        open_with_default_app(view, "doc.pdf", cx);
+        open_with_default_app(view, "nothing.pdf", cx);
+    });
     EXPECT_EQ(p.opened(), std::vector<std::string>{p.path("doc.pdf").string()});
+}
+
+// Every way the window hands a file or link to the desktop's opener: when the opener fails (its report comes
+// back later, as a child process's does), the toast names what could not be opened and why; when it works,
+// no toast.
+TEST(OpenWithShell, EveryWayOutOfTheWindowShowsTheOpenersFailure) {
+    using Open = std::function<void(shell::RootView&, RootContext&)>;
+    struct Case {
+        const char* name;
+        Open open;
+        std::string shown;  // what the toast calls the target
+    };
+    const Case cases[] = {
+        {"a latin-1 file clicked in the tree",
+         [](shell::RootView& view, RootContext& cx) { activate_tree_row(view, "latin1.txt", false, cx); },
+         "latin1.txt"},
+        {"the file menu's default program",
+         [](shell::RootView& view, RootContext& cx) { open_file_with_default_app(view, "doc.pdf", cx); }, "doc.pdf"},
+        {"a latin-1 file picked from the @-list",
+         [](shell::RootView& view, RootContext& cx) {
+             view.file_tree = file_tree::scan_project(view.project_root, 2000);
+             view.file_picker_open = true;
+             view.file_picker_query = "latin1";
+             view.file_picker_selection = 0;
+             view.open_picked_file(cx);
+         },
+         "latin1.txt"},
+        {"a link in the chat",
+         [](shell::RootView& view, RootContext& cx) {
+             release_selectable_text(view, {conversation::LinkSpan{{0, 9}, "https://example.invalid/a"}}, 3, cx);
+         },
+         "https://example.invalid/a"},
+        {"the palette's project folder",
+         [](shell::RootView& view, RootContext& cx) {
+             view.palette_open = true;
+             view.palette_query.clear();
+             view.palette_selection = vantorel_core::kPaletteOpenProject;
+             view.run_palette_item(cx);
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        for (const bool fails : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (fails ? ", opener fails" : ", opener works"));
+            Project p;
+            write_file(p.path("latin1.txt"), "caf\xe9\n");
+            write_file(p.path("doc.pdf"), "%PDF");
+            const std::string shown = c.shown.empty() ? p.host.base.project().filename().string() : c.shown;
+            if (fails) p.host.backend->fake_services().open_failure = "xdg-open failed (exit code 4)";
+            p.host.with_view([&](shell::RootView& view, RootContext& cx) {
+                view.language = vantorel_core::Language::English;
+                c.open(view, cx);
+            });
+            ASSERT_EQ(p.opened().size(), 1u);
+            EXPECT_TRUE(p.host.view().toast.empty()) << "the opener's answer comes later";
+            p.host.window->run_until_idle();
+            EXPECT_FALSE(p.host.view().open_file);
+            EXPECT_EQ(p.host.view().toast, fails ? "Can't open " + shown + ": xdg-open failed (exit code 4)" : "");
+        }
+    }
 }
 
 TEST(OpenWithShell, TheTargetGoesOutWholeAsOneArgumentAndAnEmptyOneNotAtAll) {

@@ -93,7 +93,8 @@ TEST(SaveEditorFile, AfterAnOutsideChangeTheFirstSaveWarnsAndTheSecondOverwrites
     EXPECT_EQ(e.log.take(), (std::vector<LogLines::Line>{{Level::Info, "파일 저장: " + path}}));
 }
 
-// A changed file is an outside change whether or not its bytes still read as UTF-8 text.
+// A changed file is an outside change whether or not its bytes still read as UTF-8 text, and when only its
+// line ends changed.
 TEST(SaveEditorFile, EveryOutsideChangeOfTheBytesWarnsFirst) {
     struct Case {
         const char* name;
@@ -103,6 +104,8 @@ TEST(SaveEditorFile, EveryOutsideChangeOfTheBytesWarnsFirst) {
         {"utf-8 text", "a\nc\n"},
         {"latin-1 bytes", "a\n\xe9t\xe9\n"},
         {"a NUL byte", std::string("a\nb\0\n", 5)},
+        {"line ends only", "a\r\nb\r\n"},
+        {"one line end only", "a\nb\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

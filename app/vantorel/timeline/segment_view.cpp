@@ -140,10 +140,11 @@ ui::Element render_selectable_text(RootView& root, std::uint64_t pane, std::uint
                          listener<ui::MouseUpEvent>(
                              cx, Redraw::No,
                              [layout, links = std::move(styles.links)](
-                                 RootView& view, const ui::MouseUpEvent& event, ui::Window& window,
+                                 RootView& view, const ui::MouseUpEvent& event, ui::Window&,
                                  handlers::RootContext& root_cx) {
-                                 if (handlers::release_selectable_text(view, window, links,
-                                                                       layout.index_for_position(event.position)))
+                                 if (handlers::release_selectable_text(view, links,
+                                                                       layout.index_for_position(event.position),
+                                                                       root_cx))
                                      root_cx.notify();
                              }));
 

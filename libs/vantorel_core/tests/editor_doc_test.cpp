@@ -18,7 +18,7 @@ TEST(EditorDoc, OpenNormalisesLineEnds) {
     const Case cases[] = {
         {"crlf round trip", "a\r\nb\r\n", "a\nb\n", true, "a\r\nb\r\n"},
         {"lf alone", "a\nb\n", "a\nb\n", false, "a\nb\n"},
-        {"mixed line ends", "a\r\nb\n", "a\nb\n", true, "a\r\nb\r\n"},
+        {"mixed line ends", "a\r\nb\n", "a\nb\n", true, "a\r\nb\n"},
         {"lone cr stays", "a\rb", "a\rb", false, "a\rb"},
         {"cr beside crlf stays", "a\r\r\nb", "a\r\nb", true, "a\r\r\nb"},
         {"empty", "", "", false, ""},
@@ -27,6 +27,7 @@ TEST(EditorDoc, OpenNormalisesLineEnds) {
         EditorDoc doc = EditorDoc::open("src/a.txt", "/p/src/a.txt", c.file, DocAccess::Editable);
         EXPECT_EQ(doc.buffer.text, c.buffer) << c.name;
         EXPECT_EQ(doc.saved_text, c.buffer) << c.name;
+        EXPECT_EQ(doc.saved_bytes, c.file) << c.name;
         EXPECT_EQ(doc.crlf, c.crlf) << c.name;
         EXPECT_EQ(doc.text_for_save(), c.saved_back) << c.name;
     }
@@ -49,14 +50,65 @@ TEST(EditorDoc, EditedCrlfTextIsSavedWithCrlf) {
     EXPECT_EQ(doc.text_for_save(), "x\r\ny\r\nz");
 }
 
-TEST(EditorDoc, DiffersFromSavedIgnoresLineEnds) {
+// Lines keep the end they were read with: a changed line keeps its own, a line split off another takes that
+// line's, lines joined keep the end of the last of them, and a file nobody typed in keeps every byte.
+TEST(EditorDoc, EachLineKeepsItsOwnLineEnd) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string edited;  // the buffer after the edit (LF line ends)
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"typing on line 2 leaves line 4's end", "one\r\ntwo\r\nthree\r\nfour\nfive\r\n",
+         "one\ntwo!\nthree\nfour\nfive\n", "one\r\ntwo!\r\nthree\r\nfour\nfive\r\n"},
+        {"typing on an LF line", "one\r\ntwo\nthree\r\n", "one\ntwo!\nthree\n", "one\r\ntwo!\nthree\r\n"},
+        {"splitting a CR LF line", "a\nbc\r\nd\n", "a\nb\nc\nd\n", "a\nb\r\nc\r\nd\n"},
+        {"splitting an LF line", "ab\nc\r\n", "a\nb\nc\n", "a\nb\nc\r\n"},
+        {"a new line after a CR LF line", "a\r\nb\n", "a\nnew\nb\n", "a\r\nnew\r\nb\n"},
+        {"joining two lines keeps the second's end", "a\r\nb\nc\r\n", "ab\nc\n", "ab\nc\r\n"},
+        {"a line removed", "a\r\nb\nc\r\nd\n", "a\nc\nd\n", "a\r\nc\r\nd\n"},
+        {"a line added and another changed far below", "a\r\nb\nc\r\nd\ne\r\nf\n", "a\nnew\nb\nc\nd\nE\nf\n",
+         "a\r\nnew\r\nb\nc\r\nd\nE\r\nf\n"},
+        {"a new final line after a last line without end", "a\r\nb\nc", "a\nb\nc\nd", "a\r\nb\nc\nd"},
+        {"all CR LF stays all CR LF", "a\r\nb\r\n", "a\nx\nb\n", "a\r\nx\r\nb\r\n"},
+        {"no CR LF adds none", "a\nb", "a\nx\nb\n", "a\nx\nb\n"},
+        {"an untouched file keeps every byte", "a\r\r\nb\rc\n\r\nd", "a\r\nb\rc\n\nd", "a\r\r\nb\rc\n\r\nd"},
+    };
+    for (const Case& c : cases) {
+        EditorDoc doc = EditorDoc::open("a", "/a", c.file, DocAccess::Editable);
+        doc.buffer.text = c.edited;
+        EXPECT_EQ(doc.text_for_save(), c.saved) << c.name;
+    }
+}
+
+// After a save, the ends written are the ones the next save keeps.
+TEST(EditorDoc, TheEndsWrittenAreKeptByTheNextSave) {
+    EditorDoc doc = EditorDoc::open("a", "/a", "a\r\nb\nc\r\n", DocAccess::Editable);
+    doc.buffer.text = "a\nx\nb\nc\n";
+    std::string written = doc.text_for_save();
+    ASSERT_EQ(written, "a\r\nx\r\nb\nc\r\n");
+    doc.mark_saved(written);
+    EXPECT_EQ(doc.saved_bytes, written);
+    doc.buffer.text = "a\nx\nb!\nc\n";
+    EXPECT_EQ(doc.text_for_save(), "a\r\nx\r\nb!\nc\r\n");
+}
+
+// Any byte that differs is an outside change: line ends alone, or bytes that are not UTF-8.
+TEST(EditorDoc, DiffersFromSavedComparesEveryByte) {
     EditorDoc doc = EditorDoc::open("a", "/a", "x\n", DocAccess::Editable);
-    EXPECT_FALSE(doc.differs_from_saved("x\r\n"));
     EXPECT_FALSE(doc.differs_from_saved("x\n"));
+    EXPECT_TRUE(doc.differs_from_saved("x\r\n"));
     EXPECT_TRUE(doc.differs_from_saved("y\n"));
     EXPECT_TRUE(doc.differs_from_saved("x\n\n"));
     EXPECT_TRUE(doc.differs_from_saved("x"));
     EXPECT_TRUE(doc.differs_from_saved("x\r"));
+    EXPECT_TRUE(doc.differs_from_saved("x\xe9\n"));
+
+    EditorDoc dos = EditorDoc::open("a", "/a", "x\r\ny\r\n", DocAccess::Editable);
+    EXPECT_FALSE(dos.differs_from_saved("x\r\ny\r\n"));
+    EXPECT_TRUE(dos.differs_from_saved("x\ny\n"));
+    EXPECT_TRUE(dos.differs_from_saved("x\r\ny\n"));
 }
 
 TEST(EditorDoc, UnsavedMarkAndSave) {
@@ -66,8 +118,9 @@ TEST(EditorDoc, UnsavedMarkAndSave) {
     EXPECT_TRUE(doc.has_unsaved_edits());
     doc.external_change = true;
     EXPECT_FALSE(doc.has_unsaved_edits());
-    doc.mark_saved();
+    doc.mark_saved("xy");
     EXPECT_EQ(doc.saved_text, "xy");
+    EXPECT_EQ(doc.saved_bytes, "xy");
     EXPECT_FALSE(doc.external_change);
     EXPECT_FALSE(doc.has_unsaved_edits());
 }

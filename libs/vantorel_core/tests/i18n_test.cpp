@@ -53,7 +53,7 @@ std::map<std::string, std::string> read_english_reference() {
 
 TEST(I18n, TableHoldsEveryKeyOnceWithItsEnglishText) {
     const std::map<std::string, std::string> reference = read_english_reference();
-    ASSERT_EQ(reference.size(), 371u);
+    ASSERT_EQ(reference.size(), 372u);
     std::set<std::string_view> seen;
     for (const TextRow& row : i18n_detail::ui_text_rows()) {
         EXPECT_TRUE(seen.insert(row.key).second) << "duplicate key " << row.key;
@@ -100,6 +100,7 @@ TEST(I18n, PlaceholderKeysAreTheKnownOnes) {
         {"editor.unsaved_discard", {"{name}"}},
         {"editor.save_failed", {"{name}", "{reason}"}},
         {"editor.line_cut_notice", {"{n}"}},
+        {"editor.open_failed", {"{name}", "{reason}"}},
         {"status.processes", {"{n}"}},
         {"composer.agent_installing", {"{v}"}},
         {"composer.agent_install", {"{v}"}},

@@ -53,6 +53,12 @@ void FakeServices::pick_folder(const FolderPickerRequest& request,
     pending_answers.push_back([answer = std::move(answer), value] { answer(value); });
 }
 
+void FakeServices::open_url(const std::string& url, std::function<void(std::string)> failed) {
+    opened_urls.push_back(url);
+    if (open_failure && failed)
+        pending_answers.push_back([failed = std::move(failed), reason = *open_failure] { failed(reason); });
+}
+
 vantorel_core::Status FakeServices::move_to_trash(const std::string& path) {
     trashed_paths.push_back(path);
     if (trash_failure) return vantorel_core::Error{*trash_failure};

@@ -160,8 +160,8 @@ public:
             });
         }).detach();
     }
-    void open_url(const std::string& url) override {
-        in_background("open " + url, [url](desktop::Desktop& d) { return d.open(url); });
+    void open_url(const std::string& url, std::function<void(std::string)> failed) override {
+        in_background("open " + url, [url](desktop::Desktop& d) { return d.open(url); }, std::move(failed));
     }
     void reveal_path(const std::string& path) override {
         in_background("reveal " + path, [path](desktop::Desktop& d) { return d.reveal(path); });
@@ -184,15 +184,21 @@ public:
 
 private:
     // Starting xdg-open can take a while (it may wait for the program it starts): never on the UI thread.
-    void in_background(std::string what, std::function<Status(desktop::Desktop&)> job) {
+    // `failed`, when given, hears the job's error on the UI thread after it is reported.
+    void in_background(std::string what, std::function<Status(desktop::Desktop&)> job,
+                       std::function<void(std::string)> failed = {}) {
         auto desktop = impl_.options.desktop;
         auto mailbox = impl_.mailbox;
         auto report = [this](const std::string& m) { impl_.report(m); };
-        std::thread([desktop, mailbox, what = std::move(what), job = std::move(job), report] {
+        std::thread([desktop, mailbox, what = std::move(what), job = std::move(job), report,
+                     failed = std::move(failed)] {
             Status status = job(*desktop);
             if (!status) {
                 std::string message = what + " failed: " + status.error().message;
-                mailbox->post([report, message] { report(message); });
+                mailbox->post([report, message, failed, reason = status.error().message] {
+                    report(message);
+                    if (failed) failed(reason);
+                });
             }
         }).detach();
     }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -263,6 +264,37 @@ TEST_F(SdlBackendOnX, TypesIntoAFieldClicksAButtonAndSavesAScreenshot) {
                    EXPECT_TRUE(write_png(*shot, file.string()).ok());
                });
     EXPECT_TRUE(errors_.empty());
+}
+
+// The opener runs on its own thread; its failure comes back to the one who asked, on the UI thread, with the
+// desktop's reason. An opener that works reports nothing.
+TEST_F(SdlBackendOnX, TheOpenersFailureReachesTheCallerOnTheUiThread) {
+    live_->run([&](App& app) { open_greeter(app, "vantorel-opener", {{40, 40}, {320, 160}}); },
+               [&](LiveApp& live) {
+                   const std::thread::id ui_thread = live.ui_call([] { return std::this_thread::get_id(); });
+                   std::optional<std::string> reason, opened_reason;
+                   std::thread::id heard_on;
+                   live.ui_call([&] {
+                       live.app.services().open_url("/p/works.pdf",
+                                                    [&](std::string r) { opened_reason = std::move(r); });
+                       return 0;
+                   });
+                   EXPECT_TRUE(live.wait_until([&] { return desktop_->opened().size() == 1; }));
+                   desktop_->fail_with("xdg-open failed (exit code 4)");
+                   live.ui_call([&] {
+                       live.app.services().open_url("/p/latin1.txt", [&](std::string r) {
+                           reason = std::move(r);
+                           heard_on = std::this_thread::get_id();
+                       });
+                       return 0;
+                   });
+                   EXPECT_TRUE(live.wait_until([&] { return reason.has_value(); }));
+                   EXPECT_EQ(reason.value_or(""), "xdg-open failed (exit code 4)");
+                   EXPECT_EQ(heard_on, ui_thread);
+                   EXPECT_FALSE(live.ui_call([&] { return opened_reason.has_value(); }));
+                   EXPECT_EQ(desktop_->opened(), (std::vector<std::string>{"/p/works.pdf", "/p/latin1.txt"}));
+               });
+    EXPECT_EQ(errors_, std::vector<std::string>{"open /p/latin1.txt failed: xdg-open failed (exit code 4)"});
 }
 
 TEST_F(SdlBackendOnX, TwoWindowsKeepTheirOwnInputAndACloseRequestRunsTheCloseAction) {

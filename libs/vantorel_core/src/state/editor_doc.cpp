@@ -1,7 +1,10 @@
 #include "vantorel_core/state/editor_doc.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/utf8.hpp"
 
@@ -52,11 +55,129 @@ bool contains_crlf(std::string_view text) {
     return text.find("\r\n") != std::string_view::npos;
 }
 
+// The most line edits between the saved text and the buffer that are matched line by line; past that (a
+// file rewritten whole), the changed stretch takes the ends of the saved lines by position.
+constexpr std::size_t kMaxMatchedEdits = 1000;
+
+// The text's lines, split at "\n"; the last one is what follows the last "\n" (empty after a final one).
+std::vector<std::string_view> split_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t newline = text.find('\n'); newline != std::string_view::npos;
+         newline = text.find('\n', start)) {
+        lines.push_back(text.substr(start, newline - start));
+        start = newline + 1;
+    }
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+// For each "\n" of the file's bytes, whether a CR comes before it.
+std::vector<bool> crlf_ends(std::string_view bytes) {
+    std::vector<bool> ends;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n')
+            ends.push_back(i > 0 && bytes[i - 1] == '\r');
+    }
+    return ends;
+}
+
+// A line of the saved text and the line of the buffer that is the same line, unchanged.
+using LinePair = std::pair<std::size_t, std::size_t>;
+
+// The lines `from` and `to` have in common, in order, as the shortest edit script over whole lines finds
+// them (Myers' greedy search); none when they differ by more than `max_edits` lines.
+std::optional<std::vector<LinePair>> common_lines(const std::vector<std::string_view>& from,
+                                                  const std::vector<std::string_view>& to, std::size_t max_edits) {
+    const auto n = static_cast<std::ptrdiff_t>(from.size());
+    const auto m = static_cast<std::ptrdiff_t>(to.size());
+    const auto limit = static_cast<std::ptrdiff_t>(std::min<std::size_t>(max_edits, from.size() + to.size()));
+    // furthest[k + offset]: the furthest index into `from` reached on diagonal k (= x - y).
+    const std::ptrdiff_t offset = limit + 1;
+    std::vector<std::ptrdiff_t> furthest(static_cast<std::size_t>(2 * limit + 3), 0);
+    auto at = [&](std::ptrdiff_t k) -> std::ptrdiff_t& { return furthest[static_cast<std::size_t>(k + offset)]; };
+    // After each round d, the diagonals -d..d of `furthest`, kept for walking back.
+    std::vector<std::vector<std::ptrdiff_t>> rounds;
+    for (std::ptrdiff_t d = 0; d <= limit; ++d) {
+        bool reached_end = false;
+        for (std::ptrdiff_t k = -d; k <= d; k += 2) {
+            std::ptrdiff_t x = (k == -d || (k != d && at(k - 1) < at(k + 1))) ? at(k + 1) : at(k - 1) + 1;
+            std::ptrdiff_t y = x - k;
+            while (x < n && y < m && from[static_cast<std::size_t>(x)] == to[static_cast<std::size_t>(y)]) {
+                ++x;
+                ++y;
+            }
+            at(k) = x;
+            reached_end = reached_end || (k == n - m && x >= n);
+        }
+        rounds.emplace_back(furthest.begin() + (offset - d), furthest.begin() + (offset + d + 1));
+        if (!reached_end) continue;
+
+        std::vector<LinePair> pairs;
+        std::ptrdiff_t x = n, y = m;
+        for (std::ptrdiff_t step = d; step > 0; --step) {
+            const std::vector<std::ptrdiff_t>& before = rounds[static_cast<std::size_t>(step - 1)];
+            auto reached = [&](std::ptrdiff_t k) { return before[static_cast<std::size_t>(k + step - 1)]; };
+            const std::ptrdiff_t k = x - y;
+            const std::ptrdiff_t from_k = (k == -step || (k != step && reached(k - 1) < reached(k + 1))) ? k + 1 : k - 1;
+            const std::ptrdiff_t from_x = reached(from_k);
+            const std::ptrdiff_t from_y = from_x - from_k;
+            while (x > from_x && y > from_y) {
+                --x;
+                --y;
+                pairs.emplace_back(static_cast<std::size_t>(x), static_cast<std::size_t>(y));
+            }
+            x = from_x;
+            y = from_y;
+        }
+        while (x > 0 && y > 0) {
+            --x;
+            --y;
+            pairs.emplace_back(static_cast<std::size_t>(x), static_cast<std::size_t>(y));
+        }
+        std::reverse(pairs.begin(), pairs.end());
+        return pairs;
+    }
+    return std::nullopt;
+}
+
+// The unchanged lines of the saved text and the buffer, in order, closed by the pair (old count, new count):
+// the common beginning and end first, then the lines matched in the stretch between them.
+std::vector<LinePair> matched_lines(const std::vector<std::string_view>& old_lines,
+                                    const std::vector<std::string_view>& new_lines) {
+    const std::size_t old_count = old_lines.size();
+    const std::size_t new_count = new_lines.size();
+    std::size_t prefix = 0;
+    while (prefix < old_count && prefix < new_count && old_lines[prefix] == new_lines[prefix])
+        ++prefix;
+    std::size_t suffix = 0;
+    while (suffix < old_count - prefix && suffix < new_count - prefix &&
+           old_lines[old_count - 1 - suffix] == new_lines[new_count - 1 - suffix])
+        ++suffix;
+
+    std::vector<LinePair> matched;
+    for (std::size_t i = 0; i < prefix; ++i)
+        matched.emplace_back(i, i);
+    const std::vector<std::string_view> old_middle(old_lines.begin() + static_cast<std::ptrdiff_t>(prefix),
+                                                   old_lines.end() - static_cast<std::ptrdiff_t>(suffix));
+    const std::vector<std::string_view> new_middle(new_lines.begin() + static_cast<std::ptrdiff_t>(prefix),
+                                                   new_lines.end() - static_cast<std::ptrdiff_t>(suffix));
+    if (auto middle = common_lines(old_middle, new_middle, kMaxMatchedEdits)) {
+        for (const auto& [old_line, new_line] : *middle)
+            matched.emplace_back(prefix + old_line, prefix + new_line);
+    }
+    for (std::size_t i = suffix; i > 0; --i)
+        matched.emplace_back(old_count - i, new_count - i);
+    matched.emplace_back(old_count, new_count);
+    return matched;
+}
+
 }  // namespace
 
 EditorDoc EditorDoc::open(std::string rel_path, std::string full_path, std::string_view file_text,
                           DocAccess access) {
     EditorDoc doc;
+    doc.saved_bytes = std::string(file_text);
     doc.crlf = contains_crlf(file_text);
     std::string text = doc.crlf ? crlf_to_lf(file_text) : std::string(file_text);
     doc.saved_text = text;
@@ -84,21 +205,56 @@ EditorDoc EditorDoc::open_file_text(std::string rel_path, std::string full_path,
     return open(std::move(rel_path), std::move(full_path), shown, DocAccess::ReadOnly);
 }
 
-bool EditorDoc::differs_from_saved(std::string_view text) const {
-    if (contains_crlf(text))
-        return crlf_to_lf(text) != saved_text;
-    return text != saved_text;
+bool EditorDoc::differs_from_saved(std::string_view on_disk) const {
+    return on_disk != saved_bytes;
 }
 
 std::string EditorDoc::text_for_save() const {
+    if (buffer.text == saved_text)
+        return saved_bytes;
     if (!crlf)
         return buffer.text;
+
+    const std::vector<bool> saved_ends = crlf_ends(saved_bytes);
+    const std::vector<std::string_view> old_lines = split_lines(saved_text);
+    const std::vector<std::string_view> new_lines = split_lines(buffer.text);
+    const std::size_t old_count = old_lines.size();
+    const std::size_t new_count = new_lines.size();
+    // Whether a line of the saved text ended with CR LF; its last line has no end, so a line split from it
+    // takes the end of the line before.
+    auto old_end = [&](std::size_t line) -> bool {
+        if (line + 1 < old_count)
+            return saved_ends[line];
+        return line > 0 && saved_ends[line - 1];
+    };
+
+    // Which lines of the buffer end with CR LF.
+    std::vector<bool> new_ends(new_count, false);
+    std::size_t old_line = 0, new_line = 0;
+    for (const auto& [old_match, new_match] : matched_lines(old_lines, new_lines)) {
+        // The changed stretch before this match: its lines take the ends of the saved lines they replace, in
+        // order, and its last line the end of the last of them (the end a join of lines keeps). Lines put in
+        // where none was removed take the end of the line above them.
+        const std::size_t old_run = old_match - old_line;
+        const std::size_t new_run = new_match - new_line;
+        for (std::size_t k = 0; k < new_run; ++k) {
+            std::size_t source = old_line > 0 ? old_line - 1 : 0;
+            if (old_run > 0)
+                source = k + 1 == new_run ? old_match - 1 : old_line + std::min(k, old_run - 1);
+            new_ends[new_line + k] = old_end(source);
+        }
+        if (old_match < old_count)
+            new_ends[new_match] = old_end(old_match);
+        old_line = old_match + 1;
+        new_line = new_match + 1;
+    }
+
     std::string out;
-    out.reserve(buffer.text.size() + buffer.text.size() / 16);
-    for (char c : buffer.text) {
-        if (c == '\n')
-            out.push_back('\r');
-        out.push_back(c);
+    out.reserve(buffer.text.size() + new_count);
+    for (std::size_t i = 0; i < new_count; ++i) {
+        out.append(new_lines[i]);
+        if (i + 1 < new_count)
+            out.append(new_ends[i] ? "\r\n" : "\n");
     }
     return out;
 }
@@ -107,8 +263,10 @@ bool EditorDoc::has_unsaved_edits() const {
     return !read_only && !external_change && buffer.text != saved_text;
 }
 
-void EditorDoc::mark_saved() {
+void EditorDoc::mark_saved(std::string written) {
     saved_text = buffer.text;
+    crlf = contains_crlf(written);
+    saved_bytes = std::move(written);
     external_change = false;
 }
 

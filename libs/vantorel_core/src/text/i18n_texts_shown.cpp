@@ -2458,6 +2458,22 @@ constexpr TextRow kShownTexts[] = {
         "…(इस पंक्ति में {n} वर्ण हैं: केवल शुरुआत दिखाई गई है, केवल पढ़ने के लिए)",  // hi
         "…(يحتوي هذا السطر على {n} حرفًا: تُعرض بدايته فقط، للقراءة فقط)",  // ar
         "…(в этой строке {n} символов: показано только начало, только чтение)"}},  // ru
+    {"editor.open_failed", {
+        "Can't open {name}: {reason}",  // en
+        "{name} 열 수 없음: {reason}",  // ko
+        "เปิด {name} ไม่ได้: {reason}",  // th
+        "{name} を開けません: {reason}",  // ja
+        "无法打开 {name}：{reason}",  // zh
+        "無法開啟 {name}：{reason}",  // zh-hant
+        "Không mở được {name}: {reason}",  // vi
+        "Tidak dapat membuka {name}: {reason}",  // id
+        "No se puede abrir {name}: {reason}",  // es
+        "Não é possível abrir {name}: {reason}",  // pt
+        "{name} kann nicht geöffnet werden: {reason}",  // de
+        "Impossible d'ouvrir {name} : {reason}",  // fr
+        "{name} खोली नहीं जा सकती: {reason}",  // hi
+        "تعذّر فتح {name}: {reason}",  // ar
+        "Не удаётся открыть {name}: {reason}"}},  // ru
     {"editor.cut_notice", {
         "…(the file is too large: only its beginning is shown, read-only)",  // en
         "…(파일이 커서 일부만 표시 — 읽기 전용)",  // ko

@@ -1,7 +1,9 @@
 #pragma once
-// The file open in the editor pane: its edit buffer, its paths, the text as last opened or saved, and
-// flags. A file with CR LF line ends is edited with LF alone and written back with CR LF; a text read
-// back from disk is compared with the saved text regardless of its line ends.
+// The file open in the editor pane: its edit buffer, its paths, the file's bytes and text as last opened
+// or saved, and flags. Lines are edited with LF alone; each line is written back with the end it was read
+// with (CR LF or LF), and a new line takes the end of the line it was split from, so a file nobody typed
+// in is written back byte for byte. Any byte that differs between the file on disk and the bytes last
+// opened or saved is an outside change, line ends included.
 
 #include <cstddef>
 #include <string>
@@ -24,8 +26,9 @@ struct EditorDoc {
     std::string rel_path;          // as the open action was given it, relative to the project root
     std::string full_path;         // the file that is read and written
     std::string saved_text;        // LF form, as opened or last saved
+    std::string saved_bytes;       // the file's bytes, as opened or last saved
     bool read_only = false;        // only the beginning of a too-large file is shown; saving is refused
-    bool crlf = false;             // the file held at least one CR LF when opened
+    bool crlf = false;             // the file held at least one CR LF when opened or last saved
     bool external_change = false;  // a save found the file on disk changed since it was opened or saved
 
     static EditorDoc open(std::string rel_path, std::string full_path, std::string_view file_text,
@@ -35,16 +38,18 @@ struct EditorDoc {
     static EditorDoc open_file_text(std::string rel_path, std::string full_path, std::string_view file_text,
                                     Language language);
 
-    // Compares `text` (CR LF or LF line ends) with `saved_text`.
-    bool differs_from_saved(std::string_view text) const;
-    // The buffer's text with the file's own line ends.
+    // Whether the file's bytes `on_disk` differ in any byte from those last opened or saved.
+    bool differs_from_saved(std::string_view on_disk) const;
+    // The buffer's text with each line's own end: a line matched with a line of the saved text keeps that
+    // line's end, a changed or new line takes the end of the line it replaces or was split from.
     std::string text_for_save() const;
 
     // The editor header's unsaved mark: an editable document whose text differs from the saved one
     // and that has no pending external change.
     bool has_unsaved_edits() const;
-    // After a successful write: the buffer's text becomes the saved text.
-    void mark_saved();
+    // After a successful write of `written` (text_for_save's bytes): the buffer's text becomes the saved
+    // text and `written` the saved bytes.
+    void mark_saved(std::string written);
 };
 
 }  // namespace vantorel_core

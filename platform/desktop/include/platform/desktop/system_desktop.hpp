@@ -15,7 +15,9 @@ struct SystemDesktopOptions {
     // How long a program that is expected to finish at once (gio trash, notify-send) may take.
     std::chrono::milliseconds quick_program_limit{10'000};
     // xdg-open may stay running as long as the application it started; a failure shows within this time.
-    std::chrono::milliseconds opener_grace{1'500};
+    // Without a desktop session it tries its fallbacks one by one and gives up only after a few seconds, so
+    // the wait (on a background thread) is long enough to hear that.
+    std::chrono::milliseconds opener_grace{10'000};
 };
 
 class SystemDesktop : public Desktop {

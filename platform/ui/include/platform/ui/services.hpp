@@ -40,7 +40,9 @@ class PlatformServices {
     // Directories only; the answer (none when cancelled) comes later on the UI thread.
     virtual void pick_folder(const FolderPickerRequest& request,
                              std::function<void(std::optional<std::string>)> answer) = 0;
-    virtual void open_url(const std::string& url) = 0;
+    // Opens a link or file with the desktop's program for it. The opener runs in the background; when it
+    // fails, `failed` (if given) hears why, later on the UI thread.
+    virtual void open_url(const std::string& url, std::function<void(std::string)> failed = {}) = 0;
     virtual void reveal_path(const std::string& path) = 0;
     virtual vantorel_core::Status move_to_trash(const std::string& path) = 0;
     virtual void show_notification(const std::string& title, const std::string& body) = 0;
