@@ -60,6 +60,7 @@ void WorkPool::enqueue(std::shared_ptr<detail::PoolJob> job, QueuePlace place) {
         if (stopping_) return;
         if (place == QueuePlace::Front) queue_.push_front(std::move(job));
         else queue_.push_back(std::move(job));
+        queued_.store(queue_.size(), std::memory_order_relaxed);
         wake = idle_ > 0;
     }
     // Busy threads come back to the queue by themselves; waking only idle ones saves a system call
@@ -80,6 +81,7 @@ void WorkPool::work() {
             if (stopping_) return;
             job = std::move(queue_.front());
             queue_.pop_front();
+            queued_.store(queue_.size(), std::memory_order_relaxed);
         }
         if (job->claim()) job->run_claimed();
     }

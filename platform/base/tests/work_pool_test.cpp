@@ -5,8 +5,11 @@
 #include <sched.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <future>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -108,6 +111,156 @@ TEST(WorkPool, WithdrawnJobsNeverRunAndCancelWaitsForRunningOnes) {
         blocker.get();
     }  // the pool's threads have ended: whatever was queued had its chance
     EXPECT_FALSE(withdrawn_ran);
+}
+
+// Busy work of about `units` × a few microseconds, different per item.
+int busy(int item, int units) {
+    volatile std::uint64_t sum = 0;
+    for (int k = 0; k < units * 1000; ++k) sum = sum + static_cast<std::uint64_t>(k);
+    return item;
+}
+
+// Results come back in the order the items went in, and an item's exception where it is taken,
+// on pools without threads and with a few.
+TEST(OrderedItems, ResultsComeInTheOrderTheItemsWentIn) {
+    for (std::size_t threads : {1u, 2u, 8u}) {
+        SCOPED_TRACE(threads);
+        WorkPool pool(threads);
+        OrderedItems<int, int> items(pool, [](const int& item) {
+            if (item == 700) throw std::runtime_error("unreadable");
+            return busy(item, (item * 7919) % 20);
+        }, 4);
+        std::vector<int> taken;
+        auto take = [&] {
+            try {
+                auto [item, result] = items.take();
+                EXPECT_EQ(item, result);
+                taken.push_back(result);
+            } catch (const std::runtime_error&) {
+                taken.push_back(-1);
+            }
+        };
+        for (int i = 0; i < 1000; ++i) {
+            while (items.full()) take();
+            items.put(i);
+        }
+        while (!items.empty()) take();
+        std::vector<int> expected(1000);
+        for (int i = 0; i < 1000; ++i) expected[static_cast<std::size_t>(i)] = i == 700 ? -1 : i;
+        EXPECT_EQ(taken, expected);
+    }
+}
+
+// A long item holds up only its own thread: while it runs, the others work through every item
+// behind it. (Handed out in fixed groups, the items behind it in its group would wait for it.)
+TEST(OrderedItems, ALongItemHoldsUpNoOtherThread) {
+    constexpr int kItems = 200;
+    WorkPool pool(4);
+    std::atomic<int> others_done{0};
+    std::atomic<bool> long_item_saw_all{false};
+    OrderedItems<int, int> items(pool, [&](const int& item) {
+        if (item == 0) {
+            // Waits for the rest; bounded, so that a fault fails the test rather than hanging it.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (others_done.load() < kItems - 1 && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+            long_item_saw_all = others_done.load() == kItems - 1;
+            return item;
+        }
+        busy(item, 1);
+        others_done.fetch_add(1);
+        return item;
+    }, 64);
+    for (int i = 0; i < kItems; ++i) items.put(i);
+    // The owner is not among the threads that work through them: it waits for the oldest.
+    EXPECT_EQ(items.take().second, 0);
+    EXPECT_TRUE(long_item_saw_all);
+    for (int i = 1; i < kItems; ++i) EXPECT_EQ(items.take().second, i);
+}
+
+// Spins until `done` holds; bounded, so that a fault fails the test rather than hanging it.
+template <class F>
+bool spin_until(F&& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    return done();
+}
+
+// While items wait, the pool's other jobs still get a thread: a helper gives its thread back to
+// them between items instead of working through every item first.
+TEST(OrderedItems, OtherJobsOfThePoolGetAThreadBetweenItems) {
+    constexpr int kItems = 20'000;
+    WorkPool pool(2);
+    std::atomic<int> begun{0};
+    std::mutex mutex;
+    std::set<std::thread::id> threads;  // those that have worked on an item
+    auto both_on_items = [&] {
+        std::lock_guard lock(mutex);
+        return threads.size() >= 2;
+    };
+    OrderedItems<int, int> items(pool, [&](const int& item) {
+        begun.fetch_add(1);
+        {
+            std::lock_guard lock(mutex);
+            threads.insert(std::this_thread::get_id());
+        }
+        // No item ends before both of the pool's threads are on items, however busy the machine.
+        spin_until(both_on_items);
+        return busy(item, 5);
+    }, kItems);
+    for (int i = 0; i < kItems; ++i) items.put(i);
+    ASSERT_TRUE(spin_until(both_on_items));
+    std::atomic<int> begun_when_it_ran{-1};
+    PoolTask<int> side = pool.submit([&] {
+        begun_when_it_ran = begun.load();
+        return 0;
+    }, QueuePlace::Front);
+    for (int i = 0; i < kItems; ++i) EXPECT_EQ(items.take().second, i);
+    ASSERT_TRUE(side.finished());
+    // Run by a pool thread while items still waited; a helper that kept its thread to the last item
+    // would have let it run only once every item had begun.
+    EXPECT_GE(begun_when_it_ran.load(), 2);
+    EXPECT_LT(begun_when_it_ran.load(), kItems - 2);
+}
+
+// Items not taken when it goes are never begun, and those being worked on are waited for: the work
+// may use what the owner holds.
+TEST(OrderedItems, GoingAwayWaitsForItemsBeingWorkedOnAndBeginsNoOther) {
+    WorkPool pool(4);
+    std::atomic<int> begun{0};
+    std::atomic<int> running{0};
+    std::atomic<bool> leaving{false};
+    std::atomic<bool> release{false};
+    int running_after = -1, begun_after = -1;
+    // The items begun are held until their owner has begun to go.
+    std::thread releaser([&] {
+        spin_until([&] { return leaving.load(); });
+        release = true;
+    });
+    {
+        auto held = std::make_unique<int>(7);  // what the work uses of its owner's
+        OrderedItems<int, int> items(pool, [&, value = held.get()](const int& item) {
+            begun.fetch_add(1);
+            running.fetch_add(1);
+            spin_until([&] { return release.load(); });
+            const int result = item + *value;
+            running.fetch_sub(1);
+            return result;
+        }, 256);
+        struct Leaving {
+            std::atomic<bool>& flag;
+            ~Leaving() { flag = true; }
+        } leaving_first{leaving};  // goes before `items`
+        for (int i = 0; i < 500; ++i) items.put(i);
+        EXPECT_TRUE(spin_until([&] { return begun.load() > 0; }));
+    }
+    running_after = running.load();
+    begun_after = begun.load();
+    releaser.join();
+    for (int i = 0; i < 4; ++i) pool.submit([] { return 0; }).get();
+    EXPECT_EQ(running_after, 0);
+    EXPECT_EQ(begun.load(), begun_after);
+    EXPECT_LT(begun_after, 500);
 }
 
 // One thread per core the process may run on, at most 8.

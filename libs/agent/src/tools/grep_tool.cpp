@@ -1,8 +1,8 @@
 // grep: a regular expression over the lines of the project's files. Files are read in chunks of whole
 // lines, so memory stays at one chunk plus the file's pending results; a file's results count only
-// once the whole file has proved to be valid UTF-8. The files are scanned on the file pool, a few
-// per thread ahead of the walk, and their results committed in walk order: the output, its order
-// and the result limit are those of a scan file after file, and the limit ends the walk.
+// once the whole file has proved to be valid UTF-8. The files are scanned on the file pool, one at
+// a time per thread, ahead of the walk, and their results committed in walk order: the output, its
+// order and the result limit are those of a scan file after file, and the limit ends the walk.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -41,8 +41,9 @@ namespace {
 constexpr std::uint64_t kDefaultMaxResults = 100;
 constexpr std::uint64_t kMaxContext = 10;
 constexpr std::size_t kChunkBytes = 256 * 1024;
-constexpr std::size_t kFirstBatchFiles = 4;  // files per job on the pool at first
-constexpr std::size_t kBatchFiles = 64;       // and once the walk is under way
+// Files scanned ahead of the commit, per thread: enough to keep the other threads busy while one
+// scans the largest files of a tree.
+constexpr std::size_t kFilesAheadPerThread = 512;
 constexpr std::size_t kRingSize = 32;  // more than 2 × kMaxContext + 1 lines
 constexpr const char* kCapNote = "… (최대 결과 도달 — head_limit/패턴을 좁히세요)\n";
 
@@ -259,15 +260,17 @@ std::size_t line_start(std::string_view text, std::size_t at) {
 // here until the file has been read to its end as UTF-8.
 class FileScan {
 public:
-    FileScan(const SearchSettings& settings, std::string path, std::uint64_t base_results)
-        : search_(settings), expressions_(expressions_for(settings)), base_results_(base_results) {
-        result_.path = std::move(path);
-    }
+    // `path` as reported; it is copied into the result only when the file has one, so a file
+    // without a match costs no allocation.
+    FileScan(const SearchSettings& settings, std::string_view path, std::uint64_t base_results)
+        : search_(settings), expressions_(expressions_for(settings)), base_results_(base_results), path_(path) {}
 
-    // Whole lines, each ended by "\n".
+    // Whole lines, each ended by "\n". The lines not yet counted are counted before the chunk's
+    // bytes are gone.
     bool feed_lines(std::string_view chunk) {
         if (!valid_utf8_fast(chunk)) return false;
         scan_lines(chunk);
+        count_skipped();
         return true;
     }
 
@@ -282,12 +285,14 @@ public:
         // A file in which nothing matched gives no results, UTF-8 or not: most files need no check.
         if (result_.matches > 0 && !valid_utf8_fast(rest)) return std::nullopt;
         // After-context cannot run past the last line.
+        if (queued()) count_skipped();
         for (std::size_t k = queue_head_; k < queue_.size(); ++k) {
             Segment& segment = queue_[k];
             if (segment.kind == Segment::Lines && segment.to >= lines_) segment.to = lines_ == 0 ? 0 : lines_ - 1;
         }
         drain(/*at_end=*/true);
         result_.capped = capped_;
+        if (result_.matches > 0) result_.path = std::string(path_);
         return std::move(result_);
     }
 
@@ -376,7 +381,9 @@ private:
     void skip_lines(std::string_view chunk) {
         if (search_.mode != Mode::Content) return;  // line numbers are only written in content mode
         if (search_.context == 0 || capped_) {
-            lines_ += count_line_feeds(chunk);
+            // Counted only when a later line is taken, or the chunk ends: most files never match.
+            count_skipped();
+            skipped_ = chunk;
             return;
         }
         // Keep the last lines for the before-context of a match in the next chunk.
@@ -400,8 +407,15 @@ private:
         slot.text = clip_line_200(line);
     }
 
+    // Adds the lines skipped and not yet counted to the count.
+    void count_skipped() {
+        lines_ += count_line_feeds(skipped_);
+        skipped_ = {};
+    }
+
     // The next line of the file, and whether it matches.
     void take_line(std::string_view line, bool matches) {
+        count_skipped();
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         const std::uint64_t i = lines_++;
         const bool content = search_.mode == Mode::Content;
@@ -442,7 +456,7 @@ private:
             }
             while (segment.from <= segment.to && segment.from < lines_) {
                 const Slot& slot = ring_[segment.from % kRingSize];
-                result_.body += fmt::format("{}:{}:{}\n", result_.path, segment.from + 1, slot.text);
+                result_.body += fmt::format("{}:{}:{}\n", path_, segment.from + 1, slot.text);
                 ++segment.from;
             }
             if (segment.from <= segment.to && !at_end) return;  // waits for lines still to come
@@ -458,8 +472,10 @@ private:
     const SearchSettings& search_;
     const ThreadExpressions& expressions_;
     const std::uint64_t base_results_;
+    const std::string_view path_;
     FileResult result_;
     std::uint64_t lines_ = 0;
+    std::string_view skipped_;  // whole lines passed over and not yet in `lines_`
     std::uint64_t window_end_ = 0;
     bool capped_ = false;
     // Segments from `queue_head_` on wait to be written; a vector, as most files never queue one.
@@ -487,12 +503,12 @@ std::optional<std::size_t> read_up_to(int fd, char* buffer, std::size_t size) {
 // reuses its read buffer from file to file, so no read pays for clearing a fresh buffer. Plain
 // descriptors rather than stdio: opening and closing a stdio stream takes a lock shared by the
 // whole process, on which the threads would queue.
-std::optional<FileResult> scan_file(const SearchSettings& settings, const std::string& full_path, std::string reported,
+std::optional<FileResult> scan_file(const SearchSettings& settings, const std::string& full_path, std::string_view reported,
                                     std::uint64_t base_results) {
     thread_local std::vector<char> storage;
     const platform::process::FileDescriptor file(::open(full_path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.is_open()) return std::nullopt;
-    FileScan scan(settings, std::move(reported), base_results);
+    FileScan scan(settings, reported, base_results);
     std::size_t used = 0;  // bytes of an unfinished line kept from the last read
     for (;;) {
         if (storage.size() < used + kChunkBytes) storage.resize(used + kChunkBytes);
@@ -538,7 +554,8 @@ void commit(Search& search, FileResult&& file) {
 void commit_scanned_ahead(Search& search, const std::string& full_path, std::optional<FileResult>&& scanned) {
     if (!scanned) return;
     if (search.results > 0 && search.results + scanned->results >= search.settings.max_results) {
-        scanned = scan_file(search.settings, full_path, std::move(scanned->path), search.results);
+        const std::string path = std::move(scanned->path);
+        scanned = scan_file(search.settings, full_path, path, search.results);
         if (!scanned) return;
     }
     commit(search, std::move(*scanned));
@@ -593,48 +610,29 @@ ToolOutput run_grep_tool(const Json& arguments, const std::filesystem::path& roo
     Search search{settings};
     const std::string root_text = root.string();
     const std::shared_ptr<vantorel_core::WorkPool> pool = vantorel_core::file_pool();
-    // Files go to the pool in batches: a job per file would cost more in waking threads than the
-    // scan of a small file. The first batches are small, so that every thread soon has work; on one
-    // thread each file is scanned as the walk reaches it.
-    std::size_t batch_files = pool->size() > 1 ? kFirstBatchFiles : 1;
+    // Each file is one item for the pool, scanned ahead of the commit while it walks on; a thread
+    // meets a large file (some are tens of megabytes) without keeping the others from the files
+    // behind it. On one thread each file is scanned as the walk reaches it.
     struct Pending {
         std::string full_path;
         std::string reported;
     };
-    struct Scanned {
-        std::string full_path;
-        std::optional<FileResult> result;
-    };
-    std::vector<Pending> batch;
-    vantorel_core::OrderedJobs<std::vector<Scanned>> ahead(*pool, 16);
-    auto submit_batch = [&] {
-        ahead.submit([&settings, files = std::move(batch)] {
-            std::vector<Scanned> scanned;
-            scanned.reserve(files.size());
-            for (const Pending& file : files)
-                scanned.push_back({file.full_path, scan_file(settings, file.full_path, file.reported, 0)});
-            return scanned;
-        });
-        batch.clear();
-        if (pool->size() > 1) batch_files = std::min(2 * batch_files, kBatchFiles);
-    };
+    vantorel_core::OrderedItems<Pending, std::optional<FileResult>> ahead(
+        *pool, [&settings](const Pending& file) { return scan_file(settings, file.full_path, file.reported, 0); },
+        kFilesAheadPerThread);
     auto commit_oldest = [&] {
-        for (Scanned& file : ahead.take()) {
-            if (search.ended) break;
-            commit_scanned_ahead(search, file.full_path, std::move(file.result));
-        }
+        auto [file, scanned] = ahead.take();
+        if (!search.ended) commit_scanned_ahead(search, file.full_path, std::move(scanned));
     };
     platform::walk::walk(start, platform::walk::search_tool_options(), [&](const platform::walk::WalkEntry& entry) {
         if (entry.kind != platform::walk::EntryKind::File) return platform::walk::WalkControl::Continue;
         std::string reported = reported_path(root_text, entry.path);
         if (glob && !glob->matches(reported)) return platform::walk::WalkControl::Continue;
-        batch.push_back({std::string(entry.path), std::move(reported)});
-        if (batch.size() < batch_files) return platform::walk::WalkControl::Continue;
-        submit_batch();
         while (ahead.full() && !search.ended) commit_oldest();
-        return search.ended ? platform::walk::WalkControl::Stop : platform::walk::WalkControl::Continue;
+        if (search.ended) return platform::walk::WalkControl::Stop;
+        ahead.put({std::string(entry.path), std::move(reported)});
+        return platform::walk::WalkControl::Continue;
     });
-    if (!batch.empty() && !search.ended) submit_batch();
     while (!ahead.empty() && !search.ended) commit_oldest();
     if (search.body.empty()) return ToolOutput::success("(일치 없음)");
     return ToolOutput::success(fmt::format("# {} 파일, {} 매치\n", search.files, search.matches) + search.body);

@@ -8,6 +8,7 @@
 // its jobs are plain calls made where their results are taken.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -38,6 +39,11 @@ public:
     void run_claimed();
     // Blocks until a job that another thread claimed has run.
     void wait_until_done() const;
+    // Whether the job has run or was withdrawn: nothing of it runs any more.
+    bool finished() const {
+        const int state = state_.load(std::memory_order_acquire);
+        return state == Done || state == Withdrawn;
+    }
 
 private:
     virtual void execute() noexcept = 0;
@@ -91,6 +97,8 @@ public:
     void cancel() {
         if (job_) job_->cancel();
     }
+    // Whether the job has run or was withdrawn.
+    bool finished() const { return !job_ || job_->finished(); }
 
 private:
     friend class WorkPool;
@@ -111,6 +119,8 @@ public:
 
     // The number of threads the work is spread over, at least 1.
     std::size_t size() const { return size_; }
+    // The number of jobs waiting for a thread: a long-running job can give its thread back to them.
+    std::size_t waiting_jobs() const { return queued_.load(std::memory_order_relaxed); }
 
     // Queues `work` (a callable returning a value). A job must not own the pool it runs on.
     template <class F>
@@ -130,6 +140,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::shared_ptr<detail::PoolJob>> queue_;
+    std::atomic<std::size_t> queued_{0};  // the queue's length, read without the lock
     std::size_t idle_ = 0;  // threads waiting for a job
     bool stopping_ = false;
     std::vector<std::thread> workers_;
@@ -171,6 +182,156 @@ private:
     WorkPool& pool_;
     std::size_t ahead_;
     std::deque<PoolTask<T>> tasks_;
+};
+
+// Items put in order, each worked on by one of the pool's threads, their results taken in the
+// order the items were put. A thread takes the oldest item no thread has begun, one item at a time,
+// so a long item holds up only the thread on it: the others go on with the items behind it, as far
+// as the window of items put and not yet taken reaches. Threads are asked for only while items wait,
+// and give themselves back to the pool when none is left or after a few items (the pool's other
+// work, such as reading folders, goes on between). Taking an item no thread has begun works on it right there; on a pool
+// of one thread every item is worked on where it is taken, right after it is put.
+// When it goes, no item is begun any more and those being worked on are waited for, so the work
+// may use what its owner holds. Put and take from one thread.
+template <class In, class Out>
+class OrderedItems {
+public:
+    OrderedItems(WorkPool& pool, std::function<Out(const In&)> work, std::size_t window_per_thread)
+        : pool_(pool),
+          state_(std::make_shared<State>(std::move(work), pool.size() > 1 ? window_per_thread * pool.size() : 1)) {}
+    ~OrderedItems() {
+        state_->stopping.store(true, std::memory_order_release);
+        for (PoolTask<int>& helper : helpers_) helper.cancel();
+    }
+    OrderedItems(const OrderedItems&) = delete;
+    OrderedItems& operator=(const OrderedItems&) = delete;
+
+    // Whether the oldest result must be taken before another item is put.
+    bool full() const { return state_->put_count() - taken_ >= state_->slots.size(); }
+    bool empty() const { return state_->put_count() == taken_; }
+
+    void put(In item) {
+        State& state = *state_;
+        const std::size_t index = state.put_count();
+        Slot& slot = state.slot(index);
+        slot.in.emplace(std::move(item));
+        slot.out.reset();
+        slot.error = nullptr;
+        slot.done.store(false, std::memory_order_relaxed);
+        state.put.store(index + 1, std::memory_order_release);
+        ask_for_helpers(kWaitingForHelper);
+    }
+
+    // The oldest item and its result. An exception its work threw is thrown here.
+    std::pair<In, Out> take() {
+        State& state = *state_;
+        Slot& slot = state.slot(taken_);
+        if (!state.claim(taken_)) {
+            ask_for_helpers(1);
+            for (bool done = slot.done.load(std::memory_order_acquire); !done;
+                 done = slot.done.load(std::memory_order_acquire))
+                slot.done.wait(false, std::memory_order_acquire);
+        }
+        ++taken_;
+        if (slot.error) std::rethrow_exception(std::exchange(slot.error, nullptr));
+        std::pair<In, Out> result{std::move(*slot.in), std::move(*slot.out)};
+        slot.in.reset();
+        slot.out.reset();
+        return result;
+    }
+
+private:
+    struct Slot {
+        std::optional<In> in;
+        std::optional<Out> out;
+        std::exception_ptr error;
+        std::atomic<bool> done{false};
+    };
+
+    struct State {
+        State(std::function<Out(const In&)> work_, std::size_t window) : work(std::move(work_)), slots(window) {}
+        std::size_t put_count() const { return put.load(std::memory_order_acquire); }
+        Slot& slot(std::size_t index) { return slots[index % slots.size()]; }
+        std::size_t waiting() const {
+            return put.load(std::memory_order_acquire) - next.load(std::memory_order_acquire);
+        }
+
+        // Takes the oldest item no thread has begun if that is item `only` (any item when npos),
+        // and works on it here.
+        bool claim(std::size_t only = static_cast<std::size_t>(-1)) {
+            std::size_t index = next.load(std::memory_order_acquire);
+            for (;;) {
+                if (index >= put.load(std::memory_order_acquire)) return false;
+                if (only != static_cast<std::size_t>(-1) && index != only) return false;
+                if (next.compare_exchange_weak(index, index + 1, std::memory_order_acq_rel)) break;
+            }
+            Slot& item = slot(index);
+            try {
+                item.out.emplace(work(*item.in));
+            } catch (...) {
+                item.error = std::current_exception();
+            }
+            item.done.store(true, std::memory_order_release);
+            item.done.notify_all();
+            return true;
+        }
+
+        // Whether an item nobody has begun comes within a few tens of microseconds; spins, as a
+        // wait that sleeps would cost as much as the thread's giving itself back.
+        bool wait_for_item() const {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+            for (;;) {
+                for (int spin = 0; spin < 64; ++spin) {
+                    if (next.load(std::memory_order_acquire) < put.load(std::memory_order_acquire)) return true;
+                    if (stopping.load(std::memory_order_acquire)) return false;
+#if defined(__x86_64__) || defined(__i386__)
+                    __builtin_ia32_pause();
+#endif
+                }
+                if (std::chrono::steady_clock::now() >= until) return false;
+            }
+        }
+
+        const std::function<Out(const In&)> work;
+        std::vector<Slot> slots;
+        std::atomic<std::size_t> put{0};   // items put so far
+        std::atomic<std::size_t> next{0};  // the oldest item no thread has begun
+        std::atomic<std::size_t> helpers{0};         // pool jobs asked for and not yet ended
+        std::atomic<std::size_t> helpers_queued{0};  // and of those, the ones not yet begun
+        std::atomic<bool> stopping{false};
+    };
+
+    // A pool thread more while at least `waiting` items wait and fewer threads than the pool has are
+    // on them.
+    void ask_for_helpers(std::size_t waiting) {
+        State& state = *state_;
+        if (pool_.size() < 2 || state.waiting() < waiting) return;
+        if (state.helpers.load(std::memory_order_acquire) >= pool_.size()) return;
+        state.helpers.fetch_add(1, std::memory_order_acq_rel);
+        state.helpers_queued.fetch_add(1, std::memory_order_acq_rel);
+        std::erase_if(helpers_, [](const PoolTask<int>& helper) { return helper.finished(); });
+        // A helper stays while items come, and gives its thread back as soon as other jobs than
+        // helpers wait for one (such as reading the folders of the walk that puts the items) or no
+        // item has come for a moment: asking for a thread again costs the asker a wake-up of it.
+        helpers_.push_back(pool_.submit([shared = state_, pool = &pool_] {
+            shared->helpers_queued.fetch_sub(1, std::memory_order_acq_rel);
+            const auto others_wait = [&] {
+                return pool->waiting_jobs() > shared->helpers_queued.load(std::memory_order_acquire);
+            };
+            while (!shared->stopping.load(std::memory_order_acquire) && !others_wait())
+                if (!shared->claim() && !shared->wait_for_item()) break;
+            shared->helpers.fetch_sub(1, std::memory_order_acq_rel);
+            return 0;
+        }));
+    }
+
+    // Short items are worth a thread's wake-up only a few at a time.
+    static constexpr std::size_t kWaitingForHelper = 8;
+
+    WorkPool& pool_;
+    std::shared_ptr<State> state_;
+    std::size_t taken_ = 0;
+    std::vector<PoolTask<int>> helpers_;
 };
 
 // The number of processor cores this process may run on (its affinity mask), at most 8, at least 1.
