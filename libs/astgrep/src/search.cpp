@@ -267,30 +267,28 @@ void astgrep_search_tree(std::string_view pattern, const TSLanguage* language, s
                          const std::function<bool(std::string_view path)>& wanted,
                          const std::function<bool(std::string_view path, FileOutcome& outcome)>& take) {
     namespace walk = platform::walk;
-    struct Searched {
-        std::string path;
-        FileOutcome outcome;
-    };
     const vantorel_core::Result<PatternNode> compiled = detail::compile_pattern(pattern, language);
     const std::shared_ptr<vantorel_core::WorkPool> pool = vantorel_core::file_pool();
-    // Source files differ in size by hundreds of times: many jobs run ahead, so that a large file
-    // at the head of the order does not leave the other threads without work. Not without bound:
-    // what runs ahead of a caller that ends the search is wasted.
-    vantorel_core::OrderedJobs<Searched> ahead(*pool, 32);
+    // Source files differ in size by hundreds of times: each file goes to the next free thread,
+    // and many run ahead, so that a large file at the head of the order does not leave the other
+    // threads without work. Not without bound: what runs ahead of a caller that ends the search is
+    // wasted.
+    vantorel_core::OrderedItems<std::string, FileOutcome> ahead(
+        *pool, [&compiled, language](const std::string& path) { return search_file(compiled, language, path); }, 32);
     bool ended = false;
     auto take_oldest = [&] {
-        Searched oldest = ahead.take();
-        ended = !take(oldest.path, oldest.outcome);
+        auto [path, outcome] = ahead.take();
+        ended = !take(path, outcome);
     };
     walk::walk(start, walk::structural_search_options(), [&](const walk::WalkEntry& entry) {
         if (entry.kind != walk::EntryKind::File || !wanted(entry.path))
             return walk::WalkControl::Continue;
-        ahead.submit([&compiled, language, path = std::string(entry.path)] {
-            return Searched{path, search_file(compiled, language, path)};
-        });
         while (ahead.full() && !ended)
             take_oldest();
-        return ended ? walk::WalkControl::Stop : walk::WalkControl::Continue;
+        if (ended)
+            return walk::WalkControl::Stop;
+        ahead.put(std::string(entry.path));
+        return walk::WalkControl::Continue;
     });
     while (!ahead.empty() && !ended)
         take_oldest();

@@ -17,29 +17,6 @@
 namespace vantorel_core {
 namespace {
 
-// Results come back in the order the jobs went in, whichever thread ran them and whenever.
-TEST(WorkPool, OrderedJobsGiveResultsInSubmissionOrder) {
-    for (std::size_t threads : {1u, 2u, 8u}) {
-        SCOPED_TRACE(threads);
-        WorkPool pool(threads);
-        OrderedJobs<int> jobs(pool);
-        std::vector<int> taken;
-        for (int i = 0; i < 500; ++i) {
-            // Uneven work, so later jobs often finish first.
-            jobs.submit([i] {
-                volatile std::uint64_t sum = 0;
-                for (int k = 0; k < (i * 7919) % 20'000; ++k) sum = sum + static_cast<std::uint64_t>(k);
-                return i;
-            });
-            while (jobs.full()) taken.push_back(jobs.take());
-        }
-        while (!jobs.empty()) taken.push_back(jobs.take());
-        std::vector<int> expected(500);
-        for (int i = 0; i < 500; ++i) expected[static_cast<std::size_t>(i)] = i;
-        EXPECT_EQ(taken, expected);
-    }
-}
-
 // A pool of one has no threads: a job is a plain call made where its result is taken.
 TEST(WorkPool, PoolOfOneRunsJobsWhereTheyAreTaken) {
     WorkPool pool(1);

@@ -146,44 +146,6 @@ private:
     std::vector<std::thread> workers_;
 };
 
-// Jobs whose results are taken in the order they were submitted; `ahead_per_thread` jobs per thread
-// run ahead. Jobs whose run times vary widely want more of them: a long job at the head of the
-// order keeps the other threads busy only as far as the jobs behind it reach. On a pool of one
-// thread none runs ahead: each job runs when its result is taken, right after it is submitted, as a
-// plain call would.
-// When it goes, jobs not begun are withdrawn and those running are waited for, so the jobs may use
-// what its owner holds.
-template <class T>
-class OrderedJobs {
-public:
-    explicit OrderedJobs(WorkPool& pool, std::size_t ahead_per_thread = 8)
-        : pool_(pool), ahead_(pool.size() > 1 ? ahead_per_thread * pool.size() : 0) {}
-    ~OrderedJobs() {
-        for (PoolTask<T>& task : tasks_) task.cancel();
-    }
-    OrderedJobs(const OrderedJobs&) = delete;
-    OrderedJobs& operator=(const OrderedJobs&) = delete;
-
-    template <class F>
-    void submit(F&& work) {
-        tasks_.push_back(pool_.submit(std::forward<F>(work)));
-    }
-    // Whether the oldest result should be taken before another job is submitted.
-    bool full() const { return tasks_.size() > ahead_; }
-    bool empty() const { return tasks_.empty(); }
-    // The oldest job's result.
-    T take() {
-        T result = std::move(tasks_.front().get());
-        tasks_.pop_front();
-        return result;
-    }
-
-private:
-    WorkPool& pool_;
-    std::size_t ahead_;
-    std::deque<PoolTask<T>> tasks_;
-};
-
 // Items put in order, each worked on by one of the pool's threads, their results taken in the
 // order the items were put. A thread takes the oldest item no thread has begun, one item at a time,
 // so a long item holds up only the thread on it: the others go on with the items behind it, as far
