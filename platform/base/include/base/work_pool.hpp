@@ -179,7 +179,7 @@ public:
         slot.in.emplace(std::move(item));
         slot.out.reset();
         slot.error = nullptr;
-        slot.done.store(false, std::memory_order_relaxed);
+        slot.done.store(0, std::memory_order_relaxed);
         state.put.store(index + 1, std::memory_order_release);
         ask_for_helpers(kWaitingForHelper);
     }
@@ -190,9 +190,7 @@ public:
         Slot& slot = state.slot(taken_);
         if (!state.claim(taken_)) {
             ask_for_helpers(1);
-            for (bool done = slot.done.load(std::memory_order_acquire); !done;
-                 done = slot.done.load(std::memory_order_acquire))
-                slot.done.wait(false, std::memory_order_acquire);
+            while (slot.done.load(std::memory_order_acquire) == 0) slot.done.wait(0, std::memory_order_acquire);
         }
         ++taken_;
         if (slot.error) std::rethrow_exception(std::exchange(slot.error, nullptr));
@@ -207,7 +205,7 @@ private:
         std::optional<In> in;
         std::optional<Out> out;
         std::exception_ptr error;
-        std::atomic<bool> done{false};
+        std::atomic<int> done{0};  // an int: waited on by the address itself, not a shared proxy
     };
 
     struct State {
@@ -233,7 +231,7 @@ private:
             } catch (...) {
                 item.error = std::current_exception();
             }
-            item.done.store(true, std::memory_order_release);
+            item.done.store(1, std::memory_order_release);
             item.done.notify_all();
             return true;
         }
