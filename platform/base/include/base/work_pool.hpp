@@ -7,6 +7,7 @@
 // wait never deadlocks, also on a pool thread, and a pool of size one has no threads of its own:
 // its jobs are plain calls made where their results are taken.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -149,10 +150,11 @@ private:
 // Items put in order, each worked on by one of the pool's threads, their results taken in the
 // order the items were put. A thread takes the oldest item no thread has begun, one item at a time,
 // so a long item holds up only the thread on it: the others go on with the items behind it, as far
-// as the window of items put and not yet taken reaches. Threads are asked for only while items wait,
-// and give themselves back to the pool when none is left or after a few items (the pool's other
-// work, such as reading folders, goes on between). Taking an item no thread has begun works on it right there; on a pool
-// of one thread every item is worked on where it is taken, right after it is put.
+// as the window of items put and not yet taken reaches. Threads are asked for only while items
+// wait, and give themselves back to the pool when other jobs wait for a thread or no item has come
+// for a moment (the pool's other work, such as reading the folders of the walk that puts the items,
+// goes on between). Taking an item no thread has begun works on it right there; on a pool of one
+// thread every item is worked on where it is taken, right after it is put.
 // When it goes, no item is begun any more and those being worked on are waited for, so the work
 // may use what its owner holds. Put and take from one thread.
 template <class In, class Out>
@@ -160,7 +162,8 @@ class OrderedItems {
 public:
     OrderedItems(WorkPool& pool, std::function<Out(const In&)> work, std::size_t window_per_thread)
         : pool_(pool),
-          state_(std::make_shared<State>(std::move(work), pool.size() > 1 ? window_per_thread * pool.size() : 1)) {}
+          state_(std::make_shared<State>(std::move(work),
+                                         pool.size() > 1 ? std::max<std::size_t>(window_per_thread, 1) * pool.size() : 1)) {}
     ~OrderedItems() {
         state_->stopping.store(true, std::memory_order_release);
         for (PoolTask<int>& helper : helpers_) helper.cancel();
@@ -184,7 +187,7 @@ public:
         ask_for_helpers(kWaitingForHelper);
     }
 
-    // The oldest item and its result. An exception its work threw is thrown here.
+    // The oldest item and its result; not when empty. An exception its work threw is thrown here.
     std::pair<In, Out> take() {
         State& state = *state_;
         Slot& slot = state.slot(taken_);
