@@ -53,7 +53,7 @@ void start_compaction(RootView& view) {
         std::lock_guard lock(view.pane_history[pane]->mutex);
         std::vector<agent::AgentMessage>& history = view.pane_history[pane]->messages;
         if (history.empty())
-            history = history_from_entries(view.messages);
+            history = active_conversation_history(view);
         snapshot = history;
     }
     const std::size_t older = agent::split_for_compaction(snapshot, agent::kCompactionKeep);
