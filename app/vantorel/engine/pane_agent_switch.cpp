@@ -31,6 +31,10 @@ void switch_pane_agent(shell::RootView& view, std::size_t pane, PaneAgent agent)
     // missing or fails to start): it is refused, as a replaced request is, so the agent never waits on it.
     view.refuse_cli_permission(pane);
 
+    // A turn still running in the pane is stopped in its session, a built-in answer so far closed by the
+    // stop note; the other agent's output never lands in that answer.
+    view.leave_turn_session(pane, shell::LeaveTurn::Stop);
+
     const auto kind = static_cast<CliKind>(agent);
     if (agent != PaneAgent::Builtin && !agent::cli_installed(kind)) {
         view.cli_install_kind = shell::kNoCliAgent;
@@ -38,9 +42,6 @@ void switch_pane_agent(shell::RootView& view, std::size_t pane, PaneAgent agent)
         view.cli_install_prompt_pane = pane;
         return;
     }
-    // A turn still running in the pane is stopped in its session, a built-in answer so far closed by the
-    // stop note; the other agent's output never lands in that answer.
-    view.leave_turn_session(pane, shell::LeaveTurn::Stop);
 
     if (agent == PaneAgent::Builtin) {
         view.pane_cli[pane].reset();

@@ -18,8 +18,8 @@ namespace vantorel::engine {
 std::vector<std::string> default_slash_commands(shell::PaneAgent agent);
 
 // Stops what ran in the pane in its own session (`leave_turn_session`) and resets its per-turn state; for
-// a command-line agent starts a new session (an install offer when the agent is missing, with the pane's
-// turn left running; a notice when it fails to start; in both cases the pane keeps its kind and session).
+// a command-line agent starts a new session (an install offer when the agent is missing, a notice when it
+// fails to start; in both cases the pane keeps its kind and session).
 void switch_pane_agent(shell::RootView& view, std::size_t pane, shell::PaneAgent agent);
 
 }  // namespace vantorel::engine

@@ -414,6 +414,7 @@ TEST(TurnSessions, CompactionChangesTheConversationOnlyWhenItCompleted) {
         ASSERT_TRUE(host.view().pane_busy[0]->load()) << "the compaction runs";
         if (c.during) c.during(host);
         host.settle_turns();
+        host.stream_deadline.reset();  // the next turn's answer streams in full
 
         const std::string shown = host.view().messages.back().text;
         if (!c.note_key.empty()) {

@@ -161,7 +161,7 @@ TEST(Compaction, OnlyACompletedSummaryChangesTheHistory) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BackgroundFixture f({TextPart{"PARTIAL SUMMARY: the user "}}, std::nullopt, c.shape);
-        f.job.language = static_cast<std::uint8_t>(vantorel_core::Language::English.index());
+        f.job.language = static_cast<std::uint8_t>(vantorel_core::Language(vantorel_core::Language::English).index());
         compact_in_background(f.job, f.services);
         if (c.replaced) {
             ASSERT_EQ(f.job.pane_history->messages.size(), 4u);
