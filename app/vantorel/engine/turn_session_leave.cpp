@@ -98,9 +98,9 @@ void RootView::leave_turn_session(std::size_t pane, LeaveTurn how) {
         pane_cancel[pane] = std::make_shared<std::atomic<bool>>(false);
         pane_output[pane] = std::make_shared<agent::PaneOutput>();
         pane_was_busy[pane] = false;
-        pane_turn_origin[pane].reset();
         save_state();
     }
+    pane_turn_origin[pane].reset();
     // What the pane shows next starts from an empty history for the model; a hand-back of the old turn
     // lands in the history it took along.
     pane_history[pane] = std::make_shared<agent::PaneHistory>();

@@ -77,7 +77,8 @@ void open_session_in_active_pane(RootView& view, const std::string& label, std::
     else if (std::optional<std::string> folder = view.active_pane_root())
         project_name = vantorel_core::path_basename(*folder);
     // One session is shown in one pane only: a second copy would store over the first one's messages.
-    if (const std::optional<std::size_t> shown = view.pane_showing_session(project_name, label)) {
+    if (const std::optional<std::size_t> shown = view.pane_showing_session(project_name, label);
+        shown && *shown != view.active_pane) {
         view.switch_pane(*shown);
         return;
     }

@@ -314,7 +314,9 @@ TEST(TurnSessions, EveryWayABusyPaneShowsSomethingElseKeepsTheTurnInItsSession) 
         } else {
             EXPECT_EQ(host.view().input, "queued ask") << "the queued message is back in the composer";
             EXPECT_FALSE(host.view().queued_text[host.view().active_pane]);
-            if (shown.label != "first s") EXPECT_EQ(first.size(), 2u) << "nothing else lands in the left session";
+            if (shown.label != "first s") {
+                EXPECT_EQ(first.size(), 2u) << "nothing else lands in the left session";
+            }
         }
         if (shown.label != "first s") {
             for (const ChatMessage& message : host.stored(shown.label, shown.project))
@@ -328,14 +330,16 @@ TEST(TurnSessions, EveryWayABusyPaneShowsSomethingElseKeepsTheTurnInItsSession) 
         host.set([](RootView& v) { vantorel::engine::submit_prompt(v); });
         host.settle_turns();
         ASSERT_EQ(host.gateway.request_count(), before + 1);
-        const std::vector<ChatMessage> after = host.stored(shown.label, shown.project);
+        // The first answer titles a new session, so its label is read again.
+        const std::vector<ChatMessage> after = host.stored(host.view().session_label, shown.project);
         ASSERT_GE(after.size(), 2u);
         EXPECT_EQ(after[after.size() - 2], user("last ask"));
         EXPECT_EQ(after.back(), assistant("ANS[last]"));
         const std::vector<ChatMessage> sent_with(after.begin(), after.end() - 1);
         EXPECT_EQ(request_history(host.gateway.requests().back()), model_history(sent_with));
-        if (shown.label != "first s")
+        if (shown.label != "first s") {
             EXPECT_EQ(host.stored("first s")[1], assistant(first_answer)) << "the first session is not touched again";
+        }
     }
 }
 
@@ -375,21 +379,24 @@ TEST(TurnSessions, CompactionChangesTheConversationOnlyWhenItCompleted) {
         std::optional<std::chrono::milliseconds> deadline;
     };
     const std::vector<Case> cases = {
-        {"completed", [] { return answer("SUMMARY: the user asked"); }, {}, true, ""},
+        {"completed", [] { return answer("SUMMARY: the user asked"); }, {}, true, "", std::nullopt},
         {"stopped",
          [] { return std::move(ScriptedResponse::streamed().sse_line(sse_text("PARTIAL SUMMARY: the user ")).stall()); },
          [](TurnHost& h) {
              h.wait_for_output(0, "PARTIAL");
              h.set([](RootView& v) { v.stop_turn(); });
          },
-         false, "turn.stopped"},
-        {"cut off",
-         [] {
+         false, "turn.stopped", std::nullopt},
+        {"cut off",  // the stream ends without a finish reason or "[DONE]"
+         [] { return std::move(ScriptedResponse::streamed().sse_line(sse_text("PARTIAL SUMMARY: the user "))); }, {},
+         false, "compact.cut_off", std::nullopt},
+        {"broken off", [] {
              return std::move(
                  ScriptedResponse::streamed().sse_line(sse_text("PARTIAL SUMMARY: the user ")).close_abruptly());
          },
-         {}, false, "compact.cut_off"},
-        {"failed", [] { return ScriptedResponse::with_body(500, R"({"error":"boom"})"); }, {}, false, "compact.failed"},
+         {}, false, "compact.failed", std::nullopt},
+        {"failed", [] { return ScriptedResponse::with_body(500, R"({"error":"boom"})"); }, {}, false, "compact.failed",
+         std::nullopt},
         {"timed out",
          [] {
              return std::move(ScriptedResponse::streamed()
