@@ -69,6 +69,9 @@ std::optional<std::string> send_token(RootView& view) {
 }
 
 void submit_builtin(RootView& view, std::size_t pane) {
+    // Without a folder the exchange would be stored in no session: the composer says so, the draft stays.
+    if (!pane_can_send(view, pane))
+        return;
     const std::string text(vantorel_core::trim(view.input));
     if (view.pane_busy[pane]->load()) {
         if (text.empty())
@@ -105,7 +108,7 @@ void submit_builtin(RootView& view, std::size_t pane) {
         if (!history.empty()) {
             history.push_back(agent::AgentMessage::user_text(text));
         } else {
-            history = history_from_entries(view.messages);
+            history = active_conversation_history(view);
         }
         snapshot = history;
     }
@@ -191,6 +194,16 @@ void submit_cli(RootView& view, std::size_t pane, PaneAgent agent) {
 
 std::vector<agent::AgentMessage> history_from_entries(std::span<const vantorel_core::ChatMessage> messages) {
     return conversation::strip_think_blocks(messages);
+}
+
+std::vector<agent::AgentMessage> active_conversation_history(const RootView& view) {
+    std::vector<vantorel_core::ChatMessage> whole = view.older_messages;
+    whole.insert(whole.end(), view.messages.begin(), view.messages.end());
+    return history_from_entries(whole);
+}
+
+bool pane_can_send(const RootView& view, std::size_t pane) {
+    return pane < view.pane_roots.size() && view.pane_roots[pane].has_value();
 }
 
 void submit_prompt(RootView& view) {

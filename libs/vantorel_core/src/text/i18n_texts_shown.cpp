@@ -1962,6 +1962,54 @@ constexpr TextRow kShownTexts[] = {
         "⚠ संक्षेपण विफल: {v}",  // hi
         "⚠ فشل الضغط: {v}",  // ar
         "⚠ Не удалось сжать: {v}"}},  // ru
+    {"compact.cut_off", {
+        "⚠ Compaction failed: the summary was cut off, so the conversation stays as it was",  // en
+        "⚠ 압축 실패: 요약이 중간에 끊겨 대화를 그대로 두었습니다",  // ko
+        "⚠ บีบอัดไม่สำเร็จ: บทสรุปถูกตัดกลางคัน จึงคงบทสนทนาไว้ตามเดิม",  // th
+        "⚠ 圧縮に失敗しました: 要約が途中で途切れたため、会話はそのままです",  // ja
+        "⚠ 压缩失败：摘要中途被截断，对话保持原样",  // zh
+        "⚠ 壓縮失敗：摘要中途被截斷，對話維持原樣",  // zh-hant
+        "⚠ Nén thất bại: bản tóm tắt bị cắt ngang nên cuộc trò chuyện được giữ nguyên",  // vi
+        "⚠ Pemadatan gagal: ringkasan terpotong, jadi percakapan dibiarkan seperti semula",  // id
+        "⚠ Falló la compactación: el resumen se cortó, así que la conversación queda como estaba",  // es
+        "⚠ Falha na compactação: o resumo foi cortado, por isso a conversa ficou como estava",  // pt
+        "⚠ Komprimieren fehlgeschlagen: Die Zusammenfassung brach ab, das Gespräch bleibt unverändert",  // de
+        "⚠ Échec de la compaction : le résumé a été coupé, la conversation reste telle quelle",  // fr
+        "⚠ संक्षेपण विफल: सारांश बीच में कट गया, इसलिए बातचीत पहले जैसी ही है",  // hi
+        "⚠ فشل الضغط: انقطع الملخص، لذا بقيت المحادثة كما كانت",  // ar
+        "⚠ Не удалось сжать: сводка оборвалась, поэтому разговор остался прежним"}},  // ru
+    {"compact.timed_out", {
+        "⚠ Compaction failed: the summary did not finish in time, so the conversation stays as it was",  // en
+        "⚠ 압축 실패: 요약이 제시간에 끝나지 않아 대화를 그대로 두었습니다",  // ko
+        "⚠ บีบอัดไม่สำเร็จ: บทสรุปไม่เสร็จทันเวลา จึงคงบทสนทนาไว้ตามเดิม",  // th
+        "⚠ 圧縮に失敗しました: 要約が時間内に終わらなかったため、会話はそのままです",  // ja
+        "⚠ 压缩失败：摘要未能按时完成，对话保持原样",  // zh
+        "⚠ 壓縮失敗：摘要未能及時完成，對話維持原樣",  // zh-hant
+        "⚠ Nén thất bại: bản tóm tắt không xong kịp thời nên cuộc trò chuyện được giữ nguyên",  // vi
+        "⚠ Pemadatan gagal: ringkasan tidak selesai tepat waktu, jadi percakapan dibiarkan seperti semula",  // id
+        "⚠ Falló la compactación: el resumen no terminó a tiempo, así que la conversación queda como estaba",  // es
+        "⚠ Falha na compactação: o resumo não terminou a tempo, por isso a conversa ficou como estava",  // pt
+        "⚠ Komprimieren fehlgeschlagen: Die Zusammenfassung wurde nicht rechtzeitig fertig, das Gespräch bleibt unverändert",  // de
+        "⚠ Échec de la compaction : le résumé n’a pas abouti à temps, la conversation reste telle quelle",  // fr
+        "⚠ संक्षेपण विफल: सारांश समय पर पूरा नहीं हुआ, इसलिए बातचीत पहले जैसी ही है",  // hi
+        "⚠ فشل الضغط: لم يكتمل الملخص في الوقت المحدد، لذا بقيت المحادثة كما كانت",  // ar
+        "⚠ Не удалось сжать: сводка не успела завершиться, поэтому разговор остался прежним"}},  // ru
+    {"composer.no_folder", {
+        "📁 Open a folder for this pane to send: its conversation is kept with the folder's project",  // en
+        "📁 보내려면 이 창의 폴더를 여세요: 대화는 폴더의 프로젝트에 저장됩니다",  // ko
+        "📁 เปิดโฟลเดอร์ของแผงนี้เพื่อส่งข้อความ: บทสนทนาจะเก็บไว้กับโปรเจกต์ของโฟลเดอร์",  // th
+        "📁 送信するには、このペインのフォルダーを開いてください: 会話はフォルダーのプロジェクトに保存されます",  // ja
+        "📁 要发送，请先为此窗格打开文件夹：对话保存在该文件夹的项目中",  // zh
+        "📁 要傳送，請先為此窗格開啟資料夾：對話會儲存在該資料夾的專案中",  // zh-hant
+        "📁 Hãy mở một thư mục cho khung này để gửi: cuộc trò chuyện được lưu cùng dự án của thư mục",  // vi
+        "📁 Buka folder untuk panel ini agar bisa mengirim: percakapan disimpan bersama proyek folder itu",  // id
+        "📁 Abre una carpeta en este panel para enviar: la conversación se guarda con el proyecto de la carpeta",  // es
+        "📁 Abra uma pasta neste painel para enviar: a conversa fica guardada com o projeto da pasta",  // pt
+        "📁 Öffne für diesen Bereich einen Ordner, um zu senden: Das Gespräch wird beim Projekt des Ordners gespeichert",  // de
+        "📁 Ouvrez un dossier pour ce volet afin d’envoyer : la conversation est gardée avec le projet du dossier",  // fr
+        "📁 भेजने के लिए इस पैन का फ़ोल्डर खोलें: बातचीत फ़ोल्डर के प्रोजेक्ट के साथ रखी जाती है",  // hi
+        "📁 افتح مجلدًا لهذه اللوحة لكي ترسل: تُحفظ المحادثة مع مشروع المجلد",  // ar
+        "📁 Откройте папку для этой панели, чтобы отправлять: разговор хранится в проекте папки"}},  // ru
     {"notice.turn_done", {
         "The task is done",  // en
         "작업이 완료됐어요",  // ko
