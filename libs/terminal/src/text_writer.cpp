@@ -223,6 +223,16 @@ void TextWriter::process(std::string_view text) {
 
     const std::size_t size = text.size();
     std::size_t i = 0;
+    // A character (not a mark) of `length` bytes at `i`, gathered into the write; a write that holds as
+    // many characters as libvterm decodes at once goes first.
+    const auto gather_character = [&](std::size_t length) {
+        if (points >= most_points_per_write)
+            flush(i);
+        cell = 1;
+        ++points;
+        last_high = true;
+        i += length;
+    };
     while (i < size) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
@@ -282,12 +292,7 @@ void TextWriter::process(std::string_view text) {
         }
         if (d.kind == Decoded::Invalid) {
             end_glyph(i);
-            if (points >= most_points_per_write)
-                flush(i);
-            cell = 1;
-            ++points;
-            last_high = true;
-            i += d.length;
+            gather_character(d.length);
             continue;
         }
         const std::uint32_t cp = d.code_point;
@@ -363,12 +368,7 @@ void TextWriter::process(std::string_view text) {
                 step_to_last_cell = col + 2 >= now.row_width;
             }
         }
-        if (points >= most_points_per_write)
-            flush(i);
-        cell = 1;
-        ++points;
-        last_high = true;
-        i += d.length;
+        gather_character(d.length);
     }
     end_glyph(size);
     flush(size);
