@@ -151,6 +151,8 @@ TEST(LibvtermLimitsTest, WhatLibvtermAloneShowsWrongTheModelShowsRight) {
         {"and what comes after it overwrites the row's last cell", {"\x1b[?7l" + std::string(79, 'a') + "\xe4\xb8\xad" "b"},
          0, 79, "", "b"},
         {"a C1 control in UTF-8 moves the cursor back", {"a\xc2\x85" "b"}, 0, 0, "b", "a"},
+        {"a mark after the 1024th character of a write leaves its character",
+         {"\x1b[?7l" + std::string(1023, 'x') + "e" + acute}, 0, 79, acute, "e" + acute},
         {"switching to 132 columns clears the screen", {"abc\x1b[?3h"}, 0, 0, "a", ""},
     };
     for (const Case& c : cases) {
