@@ -4,13 +4,13 @@
 // filter, the text writer, libvterm, the scrollback ring, taking the answers to queries) into a 14 × 80
 // screen whose scrollback is already full, so every scrolled line replaces the oldest (targets: at least
 // 12 MB/s on one core, and at least 0.9 times libvterm alone on the same output in the same run, libvterm
-// keeping its scrolled-off rows too). Snapshot: the panel's per-frame copy of the screen while scrolled
+// keeping its scrolled-off rows too; the program ends with that ratio). Snapshot: the panel's per-frame copy of the screen while scrolled
 // back (target: under 0.2 ms).
 #include <benchmark/benchmark.h>
-#include <time.h>
 #include <vterm.h>
 
 #include <algorithm>
+#include <map>
 
 #include <cstdint>
 #include <cstdio>
@@ -183,7 +183,7 @@ void BM_FeedMixedOutput(benchmark::State& state) {
         model.feed(output);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * output.size()));
 }
-BENCHMARK(BM_FeedMixedOutput)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FeedMixedOutput)->Unit(benchmark::kMillisecond)->Repetitions(12)->ReportAggregatesOnly(true);
 
 void BM_FeedLibvtermAlone(benchmark::State& state) {
     const std::string& output = real_output();
@@ -192,40 +192,7 @@ void BM_FeedLibvtermAlone(benchmark::State& state) {
         alone.feed(output);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * output.size()));
 }
-BENCHMARK(BM_FeedLibvtermAlone)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-double thread_seconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// The ratio of the two throughputs, from rounds that feed the output through each side in turn, each
-// timed by this thread's own CPU time (what other programs on the machine do counts for neither side).
-void print_ratio() {
-    const std::string& output = real_output();
-    ModelFeed model;
-    AloneFeed alone;
-    const auto timed = [](auto& side, const std::string& bytes) {
-        const double start = thread_seconds();
-        side.feed(bytes);
-        return thread_seconds() - start;
-    };
-    timed(model, output);
-    timed(alone, output);
-    std::vector<double> ratios;
-    for (int round = 0; round < 15; ++round) {
-        // Each side first in every other round, so a slower stretch of the machine falls on both.
-        const bool model_first = round % 2 == 0;
-        const double first = model_first ? timed(model, output) : timed(alone, output);
-        const double second = model_first ? timed(alone, output) : timed(model, output);
-        ratios.push_back(model_first ? second / first : first / second);
-    }
-    std::sort(ratios.begin(), ratios.end());
-    std::printf("terminal output, %.1f MB of real output: throughput %.2f times libvterm alone's (median of %zu "
-                "rounds; target >= 0.9)\n",
-                static_cast<double>(output.size()) / 1e6, ratios[ratios.size() / 2], ratios.size());
-}
+BENCHMARK(BM_FeedLibvtermAlone)->Unit(benchmark::kMillisecond)->Repetitions(12)->ReportAggregatesOnly(true);
 
 void BM_SnapshotScrolledBack(benchmark::State& state) {
     SharedScreen screen(rows, cols);
@@ -241,14 +208,41 @@ void BM_SnapshotScrolledBack(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapshotScrolledBack)->Unit(benchmark::kMicrosecond);
 
+// Keeps the medians of the two feeds' throughputs for the ratio printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto rate = run.counters.find("bytes_per_second");
+            if (run.aggregate_name == "median" && rate != run.counters.end())
+                medians[run.run_name.function_name] = rate->second.value;
+        }
+    }
+    std::map<std::string, double> medians;
+};
+
 }  // namespace
 
+// The repetitions of the two feeds are interleaved at random, so a slower stretch of a shared machine falls
+// on both sides of the ratio.
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    print_ratio();
+    const auto model = reporter.medians.find("BM_FeedMixedOutput");
+    const auto alone = reporter.medians.find("BM_FeedLibvtermAlone");
+    if (model != reporter.medians.end() && alone != reporter.medians.end() && alone->second > 0)
+        std::printf("terminal output, %.1f MB of real output: the session's feed at %.2f times libvterm alone's "
+                    "throughput (medians; target >= 0.9)\n",
+                    static_cast<double>(real_output().size()) / 1e6, model->second / alone->second);
     return 0;
 }
