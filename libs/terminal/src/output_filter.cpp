@@ -232,7 +232,6 @@ void OutputFilter::feed(std::string_view bytes, Target& target) {
                         osc_command_started_ = false;
                     } else if (c == 0x98 || c == 0x9e || c == 0x9f) {  // SOS, PM, APC
                         state_ = State::String;
-                        sos_ = c == 0x98;
                         status_request_ = false;
                     }
                     // Any other is a C1 control, which libvterm runs.
@@ -345,7 +344,6 @@ void OutputFilter::feed(std::string_view bytes, Target& target) {
                     break;
                 }
                 state_ = State::String;
-                sos_ = false;
                 status_request_ = false;
                 if (c == ';')
                     break;
@@ -366,8 +364,7 @@ void OutputFilter::feed(std::string_view bytes, Target& target) {
                 ++dcs_command_length_;
                 if (is_final(c)) {
                     state_ = State::String;
-                    sos_ = false;
-                    status_request_ = dcs_command_length_ == 2 && dcs_command_[0] == '$' && dcs_command_[1] == 'q';
+                        status_request_ = dcs_command_length_ == 2 && dcs_command_[0] == '$' && dcs_command_[1] == 'q';
                 }
                 break;
         }

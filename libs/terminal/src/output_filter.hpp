@@ -99,7 +99,6 @@ class OutputFilter {
     std::size_t escape_intermediates_ = 0;
     Sequence sequence_;
     std::string held_;  // an unfinished control sequence from the end of earlier chunks
-    bool sos_ = false;  // the string is an SOS, in which controls do nothing
     bool status_request_ = false;  // the string is a DCS $ q
     std::size_t dcs_command_length_ = 0;
     char dcs_command_[2] = {};
