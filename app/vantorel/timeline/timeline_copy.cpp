@@ -10,7 +10,7 @@ bool copy_timeline_selection(const shell::RootView& root, platform::ui::Window& 
     if (!root.timeline_selection) return false;
     const auto& selection = *root.timeline_selection;
     const auto messages = pane_message_list(root.messages, root.pane_messages, root.active_pane, selection.pane);
-    const std::string text = selected_timeline_text(messages, root.expanded_texts, selection);
+    const std::string text = selected_timeline_text(messages, root.expanded_texts, selection, root.language);
     if (text.empty()) return false;
     handlers::write_clipboard(window, text);
     return true;
