@@ -362,6 +362,38 @@ constexpr TextRow kShownTexts[] = {
         "नियम फ़ाइल नहीं बन सकी: {p}",  // hi
         "تعذّر إنشاء ملف القواعد: {p}",  // ar
         "Не удалось создать файл правил: {p}"}},  // ru
+    {"toast.clipboard_read_failed", {
+        "Couldn't read the clipboard: {v}",  // en
+        "클립보드를 읽지 못했습니다: {v}",  // ko
+        "อ่านคลิปบอร์ดไม่สำเร็จ: {v}",  // th
+        "クリップボードを読み取れませんでした: {v}",  // ja
+        "无法读取剪贴板：{v}",  // zh
+        "無法讀取剪貼簿：{v}",  // zh-hant
+        "Không đọc được bảng nhớ tạm: {v}",  // vi
+        "Gagal membaca papan klip: {v}",  // id
+        "No se pudo leer el portapapeles: {v}",  // es
+        "Não foi possível ler a área de transferência: {v}",  // pt
+        "Zwischenablage konnte nicht gelesen werden: {v}",  // de
+        "Impossible de lire le presse-papiers : {v}",  // fr
+        "क्लिपबोर्ड पढ़ा नहीं जा सका: {v}",  // hi
+        "تعذّرت قراءة الحافظة: {v}",  // ar
+        "Не удалось прочитать буфер обмена: {v}"}},  // ru
+    {"toast.clipboard_write_failed", {
+        "Couldn't copy to the clipboard: {v}",  // en
+        "클립보드에 복사하지 못했습니다: {v}",  // ko
+        "คัดลอกไปยังคลิปบอร์ดไม่สำเร็จ: {v}",  // th
+        "クリップボードにコピーできませんでした: {v}",  // ja
+        "无法复制到剪贴板：{v}",  // zh
+        "無法複製到剪貼簿：{v}",  // zh-hant
+        "Không sao chép được vào bảng nhớ tạm: {v}",  // vi
+        "Gagal menyalin ke papan klip: {v}",  // id
+        "No se pudo copiar al portapapeles: {v}",  // es
+        "Não foi possível copiar para a área de transferência: {v}",  // pt
+        "Kopieren in die Zwischenablage fehlgeschlagen: {v}",  // de
+        "Impossible de copier dans le presse-papiers : {v}",  // fr
+        "क्लिपबोर्ड पर कॉपी नहीं हो सका: {v}",  // hi
+        "تعذّر النسخ إلى الحافظة: {v}",  // ar
+        "Не удалось скопировать в буфер обмена: {v}"}},  // ru
     {"agent.plan", {
         "📋 Plan",  // en
         "📋 계획",  // ko
