@@ -11,7 +11,6 @@
 #include "engine/image_attachments.hpp"
 #include "file_tree/project_overview.hpp"
 #include "state/root_view.hpp"
-#include "vantorel_core/git/git.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/state/agent_role.hpp"
 #include "vantorel_core/store/session_store.hpp"
@@ -132,7 +131,8 @@ void submit_builtin(RootView& view, std::size_t pane) {
                         .project_root = root,
                         .attachments = std::move(attachments),
                         .project_overview = file_tree::project_overview(view.file_tree, root, kOverviewMaxLines),
-                        .git_summary = vantorel_core::uncommitted_summary(root),
+                        // Read by the turn, whose stop ends a git that hangs; the window never waits for it.
+                        .git_summary = std::nullopt,
                         .session_key = vantorel_core::session_file_stem(project, view.session_label),
                         .workspace = view.workspace,
                         .mcp_slot = view.pane_mcp_slot[pane],

@@ -362,6 +362,38 @@ constexpr TextRow kShownTexts[] = {
         "नियम फ़ाइल नहीं बन सकी: {p}",  // hi
         "تعذّر إنشاء ملف القواعد: {p}",  // ar
         "Не удалось создать файл правил: {p}"}},  // ru
+    {"toast.clipboard_read_failed", {
+        "Couldn't read the clipboard: {v}",  // en
+        "클립보드를 읽지 못했습니다: {v}",  // ko
+        "อ่านคลิปบอร์ดไม่สำเร็จ: {v}",  // th
+        "クリップボードを読み取れませんでした: {v}",  // ja
+        "无法读取剪贴板：{v}",  // zh
+        "無法讀取剪貼簿：{v}",  // zh-hant
+        "Không đọc được bảng nhớ tạm: {v}",  // vi
+        "Gagal membaca papan klip: {v}",  // id
+        "No se pudo leer el portapapeles: {v}",  // es
+        "Não foi possível ler a área de transferência: {v}",  // pt
+        "Zwischenablage konnte nicht gelesen werden: {v}",  // de
+        "Impossible de lire le presse-papiers : {v}",  // fr
+        "क्लिपबोर्ड पढ़ा नहीं जा सका: {v}",  // hi
+        "تعذّرت قراءة الحافظة: {v}",  // ar
+        "Не удалось прочитать буфер обмена: {v}"}},  // ru
+    {"toast.clipboard_write_failed", {
+        "Couldn't copy to the clipboard: {v}",  // en
+        "클립보드에 복사하지 못했습니다: {v}",  // ko
+        "คัดลอกไปยังคลิปบอร์ดไม่สำเร็จ: {v}",  // th
+        "クリップボードにコピーできませんでした: {v}",  // ja
+        "无法复制到剪贴板：{v}",  // zh
+        "無法複製到剪貼簿：{v}",  // zh-hant
+        "Không sao chép được vào bảng nhớ tạm: {v}",  // vi
+        "Gagal menyalin ke papan klip: {v}",  // id
+        "No se pudo copiar al portapapeles: {v}",  // es
+        "Não foi possível copiar para a área de transferência: {v}",  // pt
+        "Kopieren in die Zwischenablage fehlgeschlagen: {v}",  // de
+        "Impossible de copier dans le presse-papiers : {v}",  // fr
+        "क्लिपबोर्ड पर कॉपी नहीं हो सका: {v}",  // hi
+        "تعذّر النسخ إلى الحافظة: {v}",  // ar
+        "Не удалось скопировать в буфер обмена: {v}"}},  // ru
     {"agent.plan", {
         "📋 Plan",  // en
         "📋 계획",  // ko
@@ -1818,6 +1850,54 @@ constexpr TextRow kShownTexts[] = {
         "⚠ आर्ग्युमेंट मान्य JSON नहीं थे",  // hi
         "⚠ الوسائط ليست JSON صالحًا",  // ar
         "⚠ аргументы не были корректным JSON"}},  // ru
+    {"tool.unknown", {
+        "⚠ no such tool",  // en
+        "⚠ 알 수 없는 툴",  // ko
+        "⚠ ไม่มีเครื่องมือนี้",  // th
+        "⚠ そのツールはありません",  // ja
+        "⚠ 没有此工具",  // zh
+        "⚠ 沒有此工具",  // zh-hant
+        "⚠ không có công cụ này",  // vi
+        "⚠ alat ini tidak ada",  // id
+        "⚠ esa herramienta no existe",  // es
+        "⚠ essa ferramenta não existe",  // pt
+        "⚠ dieses Werkzeug gibt es nicht",  // de
+        "⚠ cet outil n’existe pas",  // fr
+        "⚠ ऐसा कोई टूल नहीं है",  // hi
+        "⚠ لا توجد أداة بهذا الاسم",  // ar
+        "⚠ такого инструмента нет"}},  // ru
+    {"turn.mcp_flooded", {
+        "⚠ MCP server {v} was stopped: it sent far more messages than any server needs to.",  // en
+        "⚠ MCP 서버 {v}를 중지했습니다 — 필요 이상으로 메시지를 쏟아냈습니다.",  // ko
+        "⚠ หยุดเซิร์ฟเวอร์ MCP {v} แล้ว: ส่งข้อความมากเกินกว่าที่เซิร์ฟเวอร์ใดจำเป็นต้องส่ง",  // th
+        "⚠ MCP サーバー {v} を停止しました: 必要をはるかに超えるメッセージを送ってきました。",  // ja
+        "⚠ 已停止 MCP 服务器 {v}：它发送的消息远超任何服务器所需。",  // zh
+        "⚠ 已停止 MCP 伺服器 {v}：它傳送的訊息遠超任何伺服器所需。",  // zh-hant
+        "⚠ Đã dừng máy chủ MCP {v}: nó gửi quá nhiều tin nhắn so với mức cần thiết.",  // vi
+        "⚠ Server MCP {v} dihentikan: server itu mengirim jauh lebih banyak pesan daripada yang diperlukan.",  // id
+        "⚠ Se detuvo el servidor MCP {v}: enviaba muchos más mensajes de los que ningún servidor necesita.",  // es
+        "⚠ O servidor MCP {v} foi parado: enviava muito mais mensagens do que qualquer servidor precisa.",  // pt
+        "⚠ MCP-Server {v} wurde gestoppt: Er sendete weit mehr Nachrichten, als ein Server je braucht.",  // de
+        "⚠ Le serveur MCP {v} a été arrêté : il envoyait bien plus de messages qu’aucun serveur n’en a besoin.",  // fr
+        "⚠ MCP सर्वर {v} रोक दिया गया: वह ज़रूरत से कहीं ज़्यादा संदेश भेज रहा था।",  // hi
+        "⚠ أُوقف خادم MCP {v}: كان يرسل رسائل أكثر بكثير مما يحتاجه أي خادم.",  // ar
+        "⚠ Сервер MCP {v} остановлен: он присылал намного больше сообщений, чем нужно любому серверу."}},  // ru
+    {"timeline.cut_marker", {
+        "⟦…beginning left out — the output was too long and was cut to keep things fast⟧",  // en
+        "⟦…앞부분 생략 — 출력이 너무 길어 성능을 위해 잘림⟧",  // ko
+        "⟦…ละส่วนต้น — เอาต์พุตยาวเกินไปจึงถูกตัดเพื่อประสิทธิภาพ⟧",  // th
+        "⟦…前半を省略 — 出力が長すぎるためパフォーマンスのために切り詰めました⟧",  // ja
+        "⟦…已省略开头 — 输出过长，为保证性能已截断⟧",  // zh
+        "⟦…已省略開頭 — 輸出過長，為確保效能已截斷⟧",  // zh-hant
+        "⟦…đã lược phần đầu — đầu ra quá dài nên đã bị cắt để giữ hiệu năng⟧",  // vi
+        "⟦…bagian awal dihilangkan — keluaran terlalu panjang dan dipotong demi kinerja⟧",  // id
+        "⟦…se omitió el principio: la salida era demasiado larga y se recortó por rendimiento⟧",  // es
+        "⟦…início omitido — a saída era longa demais e foi cortada por desempenho⟧",  // pt
+        "⟦…Anfang ausgelassen – die Ausgabe war zu lang und wurde der Geschwindigkeit wegen gekürzt⟧",  // de
+        "⟦…début omis — la sortie était trop longue et a été coupée pour rester rapide⟧",  // fr
+        "⟦…शुरुआती हिस्सा छोड़ा गया — आउटपुट बहुत लंबा था, इसलिए गति के लिए काटा गया⟧",  // hi
+        "⟦…حُذفت البداية — كان الناتج طويلًا جدًا فقُصّ حفاظًا على الأداء⟧",  // ar
+        "⟦…начало опущено — вывод был слишком длинным и обрезан ради скорости⟧"}},  // ru
     {"perm.dock_from_pane", {
         "Asked by split pane {n} · {v}",  // en
         "분할 창 {n} · {v}의 요청",  // ko
