@@ -31,9 +31,10 @@ void open_file(shell::RootView& view, std::string_view rel_path, platform::ui::C
 // any size costs no more memory than its head.
 std::optional<std::string> read_text_head(const std::filesystem::path& path, std::size_t keep);
 
-// Opens `rel_path` (relative to the view's project folder) with its default program; nothing when nothing
-// exists there. When the program cannot be started the window's toast says so.
-void open_with_default_app(const shell::RootView& view, std::string_view rel_path,
+// Opens `rel_path` (relative to the view's project folder) with its default program. When nothing exists
+// there (gone since the tree was scanned, a link to nothing), or the program cannot be started, the
+// window's toast says so.
+void open_with_default_app(shell::RootView& view, std::string_view rel_path,
                            platform::ui::Context<shell::RootView>& cx);
 
 }  // namespace vantorel::handlers

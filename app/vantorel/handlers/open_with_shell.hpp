@@ -29,4 +29,7 @@ void open_with_shell(platform::ui::PlatformServices& services, std::string_view 
 // default program, a link in the chat, the palette's project folder — goes through here.
 void open_with_shell_from_window(std::string_view target, platform::ui::Context<shell::RootView>& cx);
 
+// The toast of a target the window could not open, and why.
+void show_open_failed(shell::RootView& view, std::string_view target, std::string_view reason);
+
 }  // namespace vantorel::handlers

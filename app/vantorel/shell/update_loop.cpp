@@ -196,7 +196,7 @@ bool redraw_needed(RootView& view, const StepOutcome& outcome, Instant now) {
                             (view.warmup_frames > 0 && view.show_workbench) || outcome.toast_counted ||
                             view.pair_dialog_open || signing_in;
 
-    if (busy || outcome.dashboard_finished || continuous || outcome.events_applied || outcome.command_line_busy ||
+    if (busy || outcome.dashboard_finished || outcome.file_search_arrived || continuous || outcome.events_applied || outcome.command_line_busy ||
         outcome.workspace_reloaded || busy_changed || release_arrived || frame_stale)
         return true;
     // The caret of the field that has the keys, the composer's or the editor's, blinks.
@@ -263,6 +263,7 @@ void pump_events(RootView& view, platform::ui::Context<RootView>& cx) {
     fire_calendar_reminders(view, app.services());
     trigger_dashboard_refresh(view);
     outcome.dashboard_finished = take_dashboard_completion(view);
+    outcome.file_search_arrived = view.project_file_search.take_arrival();
 
     outcome.old_tick = view.tick;
     ++view.tick;

@@ -58,6 +58,7 @@ struct StepOutcome {
     bool command_line_busy = false;
     bool workspace_reloaded = false;
     bool dashboard_finished = false;
+    bool file_search_arrived = false;  // the picker's or the mention list's whole-project answer came in
     bool toast_counted = false;  // a toast was up at the start of the count (also the step that removes it)
     std::uint64_t old_tick = 0;
 };
