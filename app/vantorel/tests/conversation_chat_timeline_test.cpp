@@ -385,11 +385,10 @@ ui::Div chat_panel(RootView& root, ui::Context<RootView>& cx, ui::Window&) {
     for (std::size_t i = 0; i < root.mentioned_files.size(); ++i)
         chips = std::move(chips).child(conv::render_context_chips(i, root.mentioned_files[i], cx));
     ui::Div mentions = ui::div().id("mentions").flex().flex_col();
-    const std::vector<std::pair<std::string, std::string>> files = {{"src/main.cpp", "main.cpp"},
-                                                                    {"src/map.hpp", "map.hpp"}};
+    const std::vector<std::string> files = {"src/main.cpp", "src/map.hpp"};
     if (root.mention_query())
         for (std::size_t i = 0; i < files.size(); ++i)
-            mentions = std::move(mentions).child(conv::render_mention_rows(i, files[i].first, files[i].second, cx));
+            mentions = std::move(mentions).child(conv::render_mention_rows(i, files[i], cx));
     ui::Div slash = ui::div().id("slash-rows").flex().flex_col();
     const std::vector<std::size_t> matches = root.slash_matches();
     for (std::size_t i = 0; i < matches.size(); ++i)
