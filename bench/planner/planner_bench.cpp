@@ -33,6 +33,29 @@ bool file_has_card(const std::filesystem::path& path, const std::string& title) 
     return false;
 }
 
+constexpr int kAdders = 4;
+
+// How many of the adding agents have a card in the file ("agent<k>-<i>"), and how many cards they have.
+struct AgentCards {
+    int agents = 0;
+    std::size_t cards = 0;
+};
+AgentCards agent_cards(const std::filesystem::path& path) {
+    AgentCards out;
+    const std::optional<vantorel_core::WorkspaceStore> store = vantorel_core::load_workspace_store(path);
+    if (!store) return out;
+    bool seen[kAdders] = {};
+    for (const auto& column : store->kanban.columns)
+        for (const auto& card : column.cards)
+            for (int agent = 0; agent < kAdders; ++agent)
+                if (card.title.starts_with("agent" + std::to_string(agent) + "-")) {
+                    seen[agent] = true;
+                    ++out.cards;
+                }
+    for (const bool agent_seen : seen) out.agents += agent_seen ? 1 : 0;
+    return out;
+}
+
 void BM_PlannerEnterToFileBesideFourAgents(benchmark::State& state) {
     bench_support::BenchFolder folder;
     vantorel::shell::install_window_services(bench_support::offline_window_services());
@@ -51,12 +74,18 @@ void BM_PlannerEnterToFileBesideFourAgents(benchmark::State& state) {
         root.update([](RootView& view, ui::Context<RootView>& cx) { vantorel::shell::pump_events(view, cx); });
     };
 
-    testing_support::PlannerAgents agents({VANTOREL_EXECUTABLE, 4, true, std::chrono::milliseconds(20), 100000});
-    // The agents are under way before the first card is typed.
-    for (int i = 0; i < 10; ++i) {
+    testing_support::PlannerAgents agents({VANTOREL_EXECUTABLE, kAdders, true, std::chrono::milliseconds(20), 100000});
+    // Every agent is writing before the first card is typed: a loaded machine starts them slowly.
+    const Clock::time_point started = Clock::now();
+    while (agent_cards(workspace).agents < kAdders) {
         step();
         std::this_thread::sleep_for(kStepInterval);
+        if (Clock::now() - started > std::chrono::seconds(60)) {
+            state.SkipWithError("the agents did not all write within 60 s");
+            return;
+        }
     }
+    const std::size_t agent_cards_before = agent_cards(workspace).cards;
 
     double total_ms = 0, largest_ms = 0;
     int cards = 0;
@@ -87,6 +116,8 @@ void BM_PlannerEnterToFileBesideFourAgents(benchmark::State& state) {
     }
     state.counters["mean_ms"] = cards > 0 ? total_ms / cards : 0;
     state.counters["max_ms"] = largest_ms;
+    // The cards the agents added while the window's cards were typed: the delays were measured beside them.
+    state.counters["agent_cards_meanwhile"] = static_cast<double>(agent_cards(workspace).cards - agent_cards_before);
 }
 
 }  // namespace

@@ -776,8 +776,12 @@ TEST(UpdateLoopWorkspace, SaveMergesTheWindowsEditsIntoTheFileAsItIsNow) {
     EXPECT_EQ(stored(h), expected) << "nothing either writer made is lost, no id is used twice";
     EXPECT_EQ(in_window(h), expected);
     EXPECT_EQ(log.containing("워크스페이스 저장(투두 1, 이벤트 1)").size(), 1u);
+    // The agent's write may have been reloaded (with the window's edits on top) before the window's write
+    // landed; the window's own write is never taken for one.
+    const std::size_t outside_changes = log.containing("외부 변경 감지").size();
+    EXPECT_LE(outside_changes, 1u);
     h.step(60);
-    EXPECT_TRUE(log.containing("외부 변경 감지").empty()) << "the window's own write is no outside change";
+    EXPECT_EQ(log.containing("외부 변경 감지").size(), outside_changes) << "the window's own write is no outside change";
     EXPECT_EQ(in_window(h), expected);
     EXPECT_FALSE(std::filesystem::exists(vantorel_core::workspace_lock_path(h.view->workspace_path)));
 }
@@ -949,8 +953,16 @@ TEST(UpdateLoopWorkspace, WindowAndTwoAgentServersLoseNothing) {
 TEST(UpdateLoopWorkspace, EachWindowEditReachesTheFileBesideFourBusyAgentServers) {
     LoopHost h;
     testing_support::PlannerAgents agents({VANTOREL_EXECUTABLE, 4, true, 20ms, 400});
-    ASSERT_TRUE(vantorel::testing::step_until([&] { h.step(); }, [&] { return !check_board(stored(h)).titles.empty(); }))
-        << "the agents are writing";
+    // Every adding agent has written before the first card is typed (a loaded machine starts them slowly).
+    ASSERT_TRUE(vantorel::testing::step_until([&] { h.step(); }, [&] {
+        const std::vector<std::string> titles = check_board(stored(h)).titles;
+        for (int agent = 0; agent < 4; ++agent)
+            if (std::none_of(titles.begin(), titles.end(), [&](const std::string& t) {
+                    return t.starts_with("agent" + std::to_string(agent) + "-");
+                }))
+                return false;
+        return true;
+    })) << "the agents are writing";
     for (int i = 0; i < 8; ++i) {
         const std::string title = "typed" + std::to_string(i);
         add_in_window(*h.view, vantorel_core::WorkspaceTab::Kanban, title);
