@@ -165,10 +165,20 @@ Div render_workspace_view(shell::RootView& view, Window& window, Context<shell::
                      .child(tab_strip_row(tabs, view, cx));
     if (const std::optional<std::string> folder = view.active_pane_root())
         column = std::move(column).child(rulebook_bar(view, view.workspace_tab, *folder, cx));
-    return std::move(column)
+    column = std::move(column)
         // A column, so a body that grows (the dashboard's scrolling boxes) gets the whole height.
-        .child(div().flex().flex_col().flex_1().min_h(px(0)).overflow_hidden().child(std::move(body)))
-        .child(input_row(view, window, cx));
+        .child(div().flex().flex_col().flex_1().min_h(px(0)).overflow_hidden().child(std::move(body)));
+    // Edits the planner file has not taken for a few seconds (another writer holds its lock) are said so.
+    if (view.workspace_unsaved_notice)
+        column = std::move(column).child(div()
+                                             .id("ws-unsaved-notice")
+                                             .flex_none()
+                                             .padding_x(rems(0.75f))
+                                             .padding_y(rems(0.25f))
+                                             .text_size(rems(0.75f))
+                                             .text_color(theme_color(slot::warning))
+                                             .child(text(shell::window_text(view, "planner.unsaved_notice"))));
+    return std::move(column).child(input_row(view, window, cx));
 }
 
 }  // namespace vantorel::planner

@@ -258,8 +258,11 @@ void pump_events(RootView& view, platform::ui::Context<RootView>& cx) {
     route_remote_sends(view);
     deliver_remote_answers(view);
     take_pair_code(view);
-    outcome.workspace_reloaded = reload_changed_workspace(view, now);
-    if (save_workspace(view, now)) outcome.workspace_reloaded = true;
+    // While a way out of the window is under way, it takes the planner writer's results itself.
+    if (!view.leaving) {
+        outcome.workspace_reloaded = reload_changed_workspace(view, now);
+        if (save_workspace(view, now)) outcome.workspace_reloaded = true;
+    }
     fire_calendar_reminders(view, app.services());
     trigger_dashboard_refresh(view);
     outcome.dashboard_finished = take_dashboard_completion(view);

@@ -2,6 +2,7 @@
 // The named steps of one window update (`pump_events`), in the order the step runs them. Each step's own
 // condition decides whether it does any work; an idle window's step allocates nothing.
 
+#include <cstdint>
 #include <string>
 
 #include "state/root_view.hpp"
@@ -40,11 +41,28 @@ void take_pair_code(RootView& view);
 // 128 bytes. It becomes an argument of the agent's command line.
 bool is_plain_session_id(std::string_view id);
 
-// "workspace.json": an outside change reloaded (true) unless the window has unsaved edits; the window's
-// edits merged into the file as it is under the file lock, taken without waiting (true when the window now
-// shows more than its own edits: what other writers added meanwhile).
+// "workspace.json": an outside change reloaded (true), the window's unsaved edits carried onto it; the
+// window's edits handed to its planner writer, which waits for the file lock on its own thread and merges
+// them into the file as it is under the lock (true when the window now shows more than its own edits, what
+// other writers added meanwhile, or when the unsaved-edits notice came or went).
 bool reload_changed_workspace(RootView& view, Instant now);
 bool save_workspace(RootView& view, Instant now);
+
+// What the window took back from its planner writer.
+enum class PlannerTake : std::uint8_t {
+    Nothing,            // nothing handed, or all of it taken back
+    Waiting,            // edits handed; the writer waits for the lock
+    Writing,            // the writer is writing
+    Written,            // a write reached the file; the window shows the file
+    WrittenWithOthers,  // the same, and the file held what others wrote meanwhile
+    Failed,             // the write failed: handed again a few seconds later
+    TimedOut,           // a way out's bound passed before the lock was had: nothing written
+};
+// The writer's finished write taken back into the window (never waits).
+PlannerTake take_planner_write(RootView& view, Instant now);
+// The window's edits handed to the writer when they differ from the file's copy, the writer started at the
+// first; keeps the unsaved-edits notice (`workspace_unsaved_notice`) current. True when the notice changed.
+bool hand_planner_edits(RootView& view, Instant now);
 // Once a minute of the local clock: today's timed events 0 to 15 minutes ahead, each announced once.
 void fire_calendar_reminders(RootView& view, platform::ui::PlatformServices& desktop);
 // The dashboard job started while its tab shows a project with a dashboard; its completion taken (true

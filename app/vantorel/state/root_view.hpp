@@ -54,6 +54,7 @@
 #include "platform/ui/text.hpp"
 #include "state/editor_line_table.hpp"
 #include "state/pane_agent.hpp"
+#include "state/planner_write_slot.hpp"
 #include "state/shared_slot.hpp"
 #include "state/terminal_run.hpp"
 #include "state/window_services.hpp"
@@ -98,6 +99,8 @@ struct RenameField {
 struct DiscardAttempt {
     std::string action;
     std::uint64_t tick = 0;
+    // The full path of the document the refusal named, which may be another window's: Ctrl+S saves it.
+    std::string document_path;
     bool operator==(const DiscardAttempt&) const = default;
 };
 
@@ -210,11 +213,10 @@ class RootView : public vantorel_core::AppState {
     // With other windows open, closes this one (a secondary window leaves the window-layout index, nothing
     // is saved); as the last window, saves and quits (`quit_saving`).
     void close_window(platform::ui::Window& window, platform::ui::Context<RootView>& cx);
-    // The saving quit: every open window saves as `end_for_quit` says, every turn ends (`end_every_turn`),
-    // then the application quits.
-    void quit_saving(platform::ui::App& app);
-    // The window's part of a saving quit: the conversations and the UI state with the drafts saved.
-    void end_for_quit();
+    // The saving quit: every turn ends (`end_every_turn`), every open window keeps its unsaved work as
+    // `leave_windows` says, then the application quits.
+    // `asked_by_person`: someone at a window asked, who is shown what the windows wait for.
+    void quit_saving(platform::ui::App& app, bool asked_by_person = true);
     // Stops every turn of the window as Stop does: the stop flag of every pane and every detached turn set
     // (a running shell command ends with its process group), every command-line agent session stopped and
     // dropped.
@@ -501,6 +503,16 @@ class RootView : public vantorel_core::AppState {
     // A store whose write failed: warned about once, and written again no sooner than `workspace_retry_at`.
     std::optional<vantorel_core::WorkspaceStore> workspace_failed;
     std::optional<Instant> workspace_retry_at;
+    // Since when the window has shown edits that the file does not hold yet (none: it holds them all), and
+    // whether that is long enough for the planner to say so.
+    std::optional<Instant> workspace_unsaved_since;
+    bool workspace_unsaved_notice = false;
+    // Edits that a way out could not write (the lock stayed held past its bound), kept in the window state
+    // so the next start carries them onto the file; a start that took them keeps them here until they are
+    // written, so a start that ends first loses nothing either.
+    std::optional<PlannerEdits> kept_planner_edits;
+    // A way out of this window is under way: it waits for the planner writer before it goes on.
+    bool leaving = false;
 
     // --- Window identity ----------------------------------------------------------------------------
     std::optional<std::string> window_id;  // secondary windows only
@@ -621,6 +633,9 @@ class RootView : public vantorel_core::AppState {
     std::size_t cli_slash_selection = 0;
     // Identifies this window's snapshots in the background writer.
     std::uint64_t save_key = 0;
+
+    // The planner writer's thread ends when the window goes.
+    PlannerWriter planner_writer;
 
     // --- Released first ---------------------------------------------------------------------------
     std::optional<terminal::TerminalSession> terminal;

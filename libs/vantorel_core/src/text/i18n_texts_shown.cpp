@@ -2778,6 +2778,54 @@ constexpr TextRow kShownTexts[] = {
         "स्वैप सहायक शुरू नहीं हो सका",  // hi
         "تعذّر تشغيل مساعد الاستبدال",  // ar
         "Не удалось запустить помощник замены"}},  // ru
+    {"planner.unsaved_notice", {
+        "Planner changes not saved yet: waiting for the planner file",  // en
+        "플래너 변경이 아직 저장되지 않았습니다: 플래너 파일을 기다리는 중",  // ko
+        "การเปลี่ยนแปลงในแพลนเนอร์ยังไม่ได้บันทึก: กำลังรอไฟล์แพลนเนอร์",  // th
+        "プランナーの変更はまだ保存されていません: プランナーファイルを待っています",  // ja
+        "计划器的更改尚未保存：正在等待计划器文件",  // zh
+        "規劃器的變更尚未儲存：正在等待規劃器檔案",  // zh-hant
+        "Thay đổi trong trình lập kế hoạch chưa được lưu: đang chờ tệp kế hoạch",  // vi
+        "Perubahan perencana belum disimpan: menunggu berkas perencana",  // id
+        "Cambios del planificador aún sin guardar: esperando el archivo del planificador",  // es
+        "Alterações do planejador ainda não salvas: aguardando o arquivo do planejador",  // pt
+        "Planer-Änderungen noch nicht gespeichert: warte auf die Planer-Datei",  // de
+        "Modifications du planificateur pas encore enregistrées : en attente du fichier du planificateur",  // fr
+        "प्लानर के बदलाव अभी सहेजे नहीं गए: प्लानर फ़ाइल की प्रतीक्षा",  // hi
+        "لم تُحفظ تغييرات المخطط بعد: بانتظار ملف المخطط",  // ar
+        "Изменения планировщика ещё не сохранены: ожидание файла планировщика"}},  // ru
+    {"planner.saving_on_exit", {
+        "Saving planner changes…",  // en
+        "플래너 변경을 저장하는 중…",  // ko
+        "กำลังบันทึกการเปลี่ยนแปลงในแพลนเนอร์…",  // th
+        "プランナーの変更を保存しています…",  // ja
+        "正在保存计划器的更改…",  // zh
+        "正在儲存規劃器的變更…",  // zh-hant
+        "Đang lưu thay đổi trong trình lập kế hoạch…",  // vi
+        "Menyimpan perubahan perencana…",  // id
+        "Guardando los cambios del planificador…",  // es
+        "Salvando as alterações do planejador…",  // pt
+        "Planer-Änderungen werden gespeichert…",  // de
+        "Enregistrement des modifications du planificateur…",  // fr
+        "प्लानर के बदलाव सहेजे जा रहे हैं…",  // hi
+        "جارٍ حفظ تغييرات المخطط…",  // ar
+        "Сохранение изменений планировщика…"}},  // ru
+    {"planner.kept_for_next_start", {
+        "Planner changes could not be saved now: they are kept and applied at the next start",  // en
+        "플래너 변경을 지금 저장하지 못했습니다: 보관해 두었다가 다음 시작 때 반영합니다",  // ko
+        "บันทึกการเปลี่ยนแปลงในแพลนเนอร์ไม่ได้ในตอนนี้: เก็บไว้และจะนำไปใช้เมื่อเริ่มครั้งถัดไป",  // th
+        "プランナーの変更を今は保存できませんでした: 保管して次回の起動時に反映します",  // ja
+        "暂时无法保存计划器的更改：已保留，将在下次启动时应用",  // zh
+        "暫時無法儲存規劃器的變更：已保留，將在下次啟動時套用",  // zh-hant
+        "Chưa thể lưu thay đổi trong trình lập kế hoạch: đã giữ lại và sẽ áp dụng ở lần khởi động sau",  // vi
+        "Perubahan perencana tidak dapat disimpan sekarang: disimpan dan diterapkan saat mulai berikutnya",  // id
+        "No se pudieron guardar ahora los cambios del planificador: se conservan y se aplicarán al próximo inicio",  // es
+        "Não foi possível salvar agora as alterações do planejador: ficam guardadas e serão aplicadas no próximo início",  // pt
+        "Planer-Änderungen konnten jetzt nicht gespeichert werden: sie bleiben erhalten und werden beim nächsten Start übernommen",  // de
+        "Impossible d'enregistrer maintenant les modifications du planificateur : elles sont conservées et appliquées au prochain démarrage",  // fr
+        "प्लानर के बदलाव अभी सहेजे नहीं जा सके: इन्हें रखा गया है और अगली शुरुआत में लागू किया जाएगा",  // hi
+        "تعذّر حفظ تغييرات المخطط الآن: تم الاحتفاظ بها وستُطبَّق عند التشغيل التالي",  // ar
+        "Не удалось сохранить изменения планировщика сейчас: они сохранены и будут применены при следующем запуске"}},  // ru
 };
 // clang-format on
 
