@@ -53,7 +53,7 @@ std::map<std::string, std::string> read_english_reference() {
 
 TEST(I18n, TableHoldsEveryKeyOnceWithItsEnglishText) {
     const std::map<std::string, std::string> reference = read_english_reference();
-    ASSERT_EQ(reference.size(), 372u);
+    ASSERT_EQ(reference.size(), 374u);
     std::set<std::string_view> seen;
     for (const TextRow& row : i18n_detail::ui_text_rows()) {
         EXPECT_TRUE(seen.insert(row.key).second) << "duplicate key " << row.key;
@@ -111,7 +111,9 @@ TEST(I18n, PlaceholderKeysAreTheKnownOnes) {
         {"cli.model_changed", {"{v}"}},
         {"toast.delete_failed", {"{p}"}},
         {"toast.account_delete_failed", {"{v}"}},
-        {"toast.rulebook_failed", {"{p}"}},
+        {"scaffold.links_outside", {"{p}"}},
+        {"scaffold.is_link", {"{p}"}},
+        {"scaffold.not_created", {"{p}", "{reason}"}},
         {"codex.hint.sandbox", {"{v}"}},
         {"codex.hint.runtime", {"{v}"}},
         {"compact.started", {"{n}"}},
