@@ -32,8 +32,8 @@ void toggle_project_expanded(RootView& view, std::size_t project);
 void toggle_project_menu(RootView& view, std::size_t project);
 // "✕" of a row and the menu's remove item: the project leaves the list (its sessions stay stored).
 void unregister_project(RootView& view, std::size_t project);
-// The menu's open-folder item.
-void reveal_project_folder(RootView& view, platform::ui::PlatformServices& services, const std::string& folder);
+// The menu's open-folder item: the folder opened with the desktop's program; its failure shows in the toast.
+void reveal_project_folder(RootView& view, const std::string& folder, RootContext& cx);
 
 // A session row: saves, shows the stored session `label` of project `project` in the active pane (the
 // active pane's folder names the project once that index is gone), records it in the session history,
