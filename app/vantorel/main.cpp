@@ -63,7 +63,8 @@ int user_main(int argc, char** argv) {
         return 1;
     }
     if (auto* failed = std::get_if<vantorel_core::InstanceFailed>(&outcome)) {
-        vantorel_core::log::info(log_target, "single-instance 비활성({}) — 단독 실행", failed->message);
+        // A second start will not find this one: windows opened from it then live in processes of their own.
+        vantorel_core::log::warn(log_target, "single-instance 비활성({}) — 단독 실행", failed->message);
     }
     // A failed update of the last run left one line beside the settings: log it once.
     updater::log_update_failure_note();

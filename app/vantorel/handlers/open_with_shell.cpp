@@ -15,26 +15,38 @@ namespace {
 
 // What the toast calls the target: a file or folder by its last name, a link whole.
 std::string shown_name(std::string_view target) {
-    if (target.find("://") != std::string_view::npos) return std::string(target);
+    if (target.find("://") != std::string_view::npos || target.starts_with("mailto:")) return std::string(target);
     return vantorel_core::path_basename(target);
 }
 
-}  // namespace
-
-void open_with_shell(platform::ui::PlatformServices& services, std::string_view target,
-                     std::function<void(std::string)> failed) {
-    if (target.empty()) return;
-    services.open_url(std::string(target), std::move(failed));
-}
-
-void open_with_shell_from_window(std::string_view target, platform::ui::Context<shell::RootView>& cx) {
-    auto failed = [weak = cx.weak_entity(), name = shown_name(target)](std::string reason) {
-        weak.update([&](shell::RootView& view, platform::ui::Context<shell::RootView>& view_cx) {
+// The failure report for `target`, heard on the UI thread: the window's toast, while the window lives.
+std::function<void(std::string)> toast_on_failure(platform::ui::WeakEntity<shell::RootView> window,
+                                                  std::string_view target) {
+    return [window = std::move(window), name = shown_name(target)](std::string reason) {
+        window.update([&](shell::RootView& view, platform::ui::Context<shell::RootView>& view_cx) {
             show_toast_text(view, vantorel_core::i18n_lookup_with2(view.language, "editor.open_failed", name, reason));
             view_cx.notify();
         });
     };
-    open_with_shell(cx.app().services(), target, std::move(failed));
+}
+
+}  // namespace
+
+std::function<void(std::string_view)> window_opener(platform::ui::Context<shell::RootView>& cx) {
+    // The platform services live as long as the application, which outlives every window and thread.
+    return [services = &cx.app().services(), window = cx.weak_entity()](std::string_view target) {
+        if (target.empty()) return;
+        services->open_url(std::string(target), toast_on_failure(window, target));
+    };
+}
+
+void open_with_shell_from_window(std::string_view target, platform::ui::Context<shell::RootView>& cx) {
+    window_opener(cx)(target);
+}
+
+void reveal_from_window(std::string_view path, platform::ui::Context<shell::RootView>& cx) {
+    if (path.empty()) return;
+    cx.app().services().reveal_path(std::string(path), toast_on_failure(cx.weak_entity(), path));
 }
 
 }  // namespace vantorel::handlers

@@ -32,8 +32,7 @@ void RootView::start_update(platform::ui::Context<RootView>& cx) {
         services.current_executable ? services.current_executable() : std::nullopt;
     if (!executable) {
         const std::string& page = release->release.download_url;
-        handlers::open_with_shell(cx.app().services(),
-                                  page.empty() ? updater::download_host_page() : std::string_view(page));
+        handlers::open_with_shell_from_window(page.empty() ? updater::download_host_page() : std::string_view(page), cx);
         cx.notify();
         return;
     }

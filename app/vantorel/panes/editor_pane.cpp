@@ -41,8 +41,12 @@ ui::Div small_text(std::string text, std::size_t colour) {
 
 ui::Div header_left(const RootView& view, const vantorel_core::EditorDoc& doc) {
     ui::Div left = ui::div().flex().flex_row().items_center().gap(ui::rems(0.5f)).min_w(ui::px(0));
-    // The path gives way to the notices and the buttons: it is cut with "…"; the notices keep one line.
+    // The path gives way to the notices and the buttons: it is cut with "…"; the notices keep one line. A file
+    // whose link leads out of the project names where a save writes.
     left = std::move(left).child(ui::truncate(small_text("📄 " + doc.rel_path, slot::text_secondary)));
+    if (!doc.outside_target.empty())
+        left = std::move(left).child(
+            ui::truncate(small_text("→ " + doc.outside_target, slot::accent)).id("editor-link-target"));
     switch (editor_notice(doc)) {
         case EditorNotice::Unsaved:
             left = std::move(left).child(small_text(shell::window_text(view, "editor.unsaved"), slot::accent));

@@ -75,8 +75,8 @@ Div set_up_screen(const shell::RootView& view, Context<shell::RootView>& cx) {
                        .on_click(handlers::listener<ClickEvent>(
                            cx, Redraw::Yes,
                            [](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
-                               handlers::init_workspace_view(vantorel_core::WorkspaceTab::Dashboard,
-                                                             v.active_pane_root().value_or(std::string()));
+                               (void)handlers::init_workspace_view(v, vantorel_core::WorkspaceTab::Dashboard,
+                                                                   v.active_pane_root().value_or(std::string()));
                            }))
                        .child(text(shell::window_text(view, "dashboard.init_btn")))));
 }
@@ -106,8 +106,8 @@ Div header(const shell::RootView& view, Context<shell::RootView>& cx) {
                                                          RootContext&) { handlers::refresh_dashboard(v); })))
         .child(header_action("dash-web", vantorel_core::i18n_lookup(view.language, "dash.web_edit"))
                    .on_click(handlers::listener<ClickEvent>(
-                       cx, Redraw::No, [](shell::RootView&, const ClickEvent&, Window& window, RootContext&) {
-                           handlers::open_dashboard_web(window.app().services());
+                       cx, Redraw::No, [](shell::RootView&, const ClickEvent&, Window&, RootContext& rcx) {
+                           handlers::open_dashboard_web(rcx);
                        })));
 }
 

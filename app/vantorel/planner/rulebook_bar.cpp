@@ -47,9 +47,9 @@ Div rulebook_bar(const shell::RootView& view, vantorel_core::WorkspaceTab tab, c
                    .hover(StyleRefinement{.background = theme_color(slot::hover)})
                    .on_click(handlers::listener<ClickEvent>(
                        cx, handlers::Redraw::Yes,
-                       [exists, folder, tab](shell::RootView& v, const ClickEvent&, Window& window,
-                                             handlers::RootContext&) {
-                           handlers::open_or_create_rulebook(v, window.app().services(), exists, folder, tab);
+                       [exists, folder, tab](shell::RootView& v, const ClickEvent&, Window&,
+                                             handlers::RootContext& rcx) {
+                           handlers::open_or_create_rulebook(v, exists, folder, tab, rcx);
                        }))
                    .child(text(shell::window_text(view, exists ? "ws.rulebook.edit" : "ws.rulebook.create"))));
 }

@@ -179,8 +179,8 @@ ui::Div action_menu(const RootView& view, std::size_t ix, const vantorel_core::S
             item("project-reveal", "📁", "folder.open")
                 .on_click(handlers::listener<ui::ClickEvent>(
                     cx, Redraw::Yes,
-                    [folder = std::move(*folder)](RootView& v, const ui::ClickEvent&, ui::Window& w, RootContext&) {
-                        handlers::reveal_project_folder(v, w.app().services(), folder);
+                    [folder = std::move(*folder)](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext& rcx) {
+                        handlers::reveal_project_folder(v, folder, rcx);
                     })));
     }
     panel = std::move(panel).child(item("project-unregister", "✕", "project.remove")

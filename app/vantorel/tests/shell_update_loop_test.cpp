@@ -793,6 +793,7 @@ TEST(UpdateLoopWorkspace, ALockHeldByARunningWriterIsWaitedForOffTheWindowsStep)
         ASSERT_TRUE(vantorel_core::save_workspace_store(vantorel_core::workspace_json_path(), store_with(3, 0)).ok());
     });
     const auto lock_path = vantorel_core::workspace_lock_path(h.view->workspace_path);
+    // Another writer of this process, on a descriptor of its own: the window's try meets its kernel lock.
     vantorel_core::FileLock holder = vantorel_core::acquire_file_lock(lock_path);
     ASSERT_TRUE(holder.held());
     edit_in_window(h, "waiting");
@@ -800,6 +801,7 @@ TEST(UpdateLoopWorkspace, ALockHeldByARunningWriterIsWaitedForOffTheWindowsStep)
     std::this_thread::sleep_for(50ms);
     h.step(10);
     EXPECT_EQ(stored(h), store_with(3, 0)) << "nothing is written beside the holder";
+    EXPECT_EQ(testing_support::read_file(lock_path), std::to_string(::getpid()) + "\n");
     EXPECT_EQ(in_window(h), store_with(3, 0, "waiting")) << "the edit stays in the window, unsaved";
     holder.release();
     ASSERT_TRUE(settle(h));

@@ -267,7 +267,7 @@ TEST_F(SdlBackendOnX, TypesIntoAFieldClicksAButtonAndSavesAScreenshot) {
 }
 
 // The opener runs on its own thread; its failure comes back to the one who asked, on the UI thread, with the
-// desktop's reason. An opener that works reports nothing.
+// desktop's reason. An opener that works reports nothing. So does the file manager's reveal.
 TEST_F(SdlBackendOnX, TheOpenersFailureReachesTheCallerOnTheUiThread) {
     live_->run([&](App& app) { open_greeter(app, "vantorel-opener", {{40, 40}, {320, 160}}); },
                [&](LiveApp& live) {
@@ -293,8 +293,17 @@ TEST_F(SdlBackendOnX, TheOpenersFailureReachesTheCallerOnTheUiThread) {
                    EXPECT_EQ(heard_on, ui_thread);
                    EXPECT_FALSE(live.ui_call([&] { return opened_reason.has_value(); }));
                    EXPECT_EQ(desktop_->opened(), (std::vector<std::string>{"/p/works.pdf", "/p/latin1.txt"}));
+                   // The file manager's "reveal" reports its failure the same way.
+                   std::optional<std::string> reveal_reason;
+                   live.ui_call([&] {
+                       live.app.services().reveal_path("/p/notes.txt", [&](std::string r) { reveal_reason = std::move(r); });
+                       return 0;
+                   });
+                   EXPECT_TRUE(live.wait_until([&] { return reveal_reason.has_value(); }));
+                   EXPECT_EQ(reveal_reason.value_or(""), "xdg-open failed (exit code 4)");
                });
-    EXPECT_EQ(errors_, std::vector<std::string>{"open /p/latin1.txt failed: xdg-open failed (exit code 4)"});
+    EXPECT_EQ(errors_, (std::vector<std::string>{"open /p/latin1.txt failed: xdg-open failed (exit code 4)",
+                                                 "reveal /p/notes.txt failed: xdg-open failed (exit code 4)"}));
 }
 
 TEST_F(SdlBackendOnX, TwoWindowsKeepTheirOwnInputAndACloseRequestRunsTheCloseAction) {

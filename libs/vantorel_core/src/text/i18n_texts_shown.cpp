@@ -346,22 +346,54 @@ constexpr TextRow kShownTexts[] = {
         "account.json हटाया नहीं जा सका: {v}",  // hi
         "تعذّر حذف account.json: {v}",  // ar
         "Не удалось удалить account.json: {v}"}},  // ru
-    {"toast.rulebook_failed", {
-        "Couldn't create the rules file: {p}",  // en
-        "규칙 파일 생성 실패: {p}",  // ko
-        "สร้างไฟล์กฎไม่สำเร็จ: {p}",  // th
-        "ルールファイルの作成に失敗: {p}",  // ja
-        "创建规则文件失败：{p}",  // zh
-        "建立規則檔失敗：{p}",  // zh-hant
-        "Không tạo được tệp quy tắc: {p}",  // vi
-        "Gagal membuat berkas aturan: {p}",  // id
-        "No se pudo crear el archivo de reglas: {p}",  // es
-        "Não foi possível criar o arquivo de regras: {p}",  // pt
-        "Regeldatei konnte nicht erstellt werden: {p}",  // de
-        "Impossible de créer le fichier de règles : {p}",  // fr
-        "नियम फ़ाइल नहीं बन सकी: {p}",  // hi
-        "تعذّر إنشاء ملف القواعد: {p}",  // ar
-        "Не удалось создать файл правил: {p}"}},  // ru
+    {"scaffold.links_outside", {
+        "not created: {p} links outside the project",  // en
+        "생성 안 함: {p} 이(가) 프로젝트 밖으로 이어지는 링크임",  // ko
+        "ไม่ได้สร้าง: {p} เป็นลิงก์ไปนอกโปรเจกต์",  // th
+        "作成しませんでした: {p} はプロジェクト外へのリンクです",  // ja
+        "未创建：{p} 是指向项目外的链接",  // zh
+        "未建立：{p} 是指向專案外的連結",  // zh-hant
+        "không tạo: {p} liên kết ra ngoài dự án",  // vi
+        "tidak dibuat: {p} menaut ke luar proyek",  // id
+        "no creado: {p} enlaza fuera del proyecto",  // es
+        "não criado: {p} aponta para fora do projeto",  // pt
+        "nicht erstellt: {p} verweist aus dem Projekt hinaus",  // de
+        "non créé : {p} pointe hors du projet",  // fr
+        "नहीं बनाया: {p} प्रोजेक्ट के बाहर लिंक करता है",  // hi
+        "لم يُنشأ: {p} رابط إلى خارج المشروع",  // ar
+        "не создано: {p} — ссылка за пределы проекта"}},  // ru
+    {"scaffold.is_link", {
+        "not created: {p} is a link",  // en
+        "생성 안 함: {p} 이(가) 링크임",  // ko
+        "ไม่ได้สร้าง: {p} เป็นลิงก์",  // th
+        "作成しませんでした: {p} はリンクです",  // ja
+        "未创建：{p} 是链接",  // zh
+        "未建立：{p} 是連結",  // zh-hant
+        "không tạo: {p} là liên kết",  // vi
+        "tidak dibuat: {p} adalah tautan",  // id
+        "no creado: {p} es un enlace",  // es
+        "não criado: {p} é um link",  // pt
+        "nicht erstellt: {p} ist ein Link",  // de
+        "non créé : {p} est un lien",  // fr
+        "नहीं बनाया: {p} एक लिंक है",  // hi
+        "لم يُنشأ: {p} رابط",  // ar
+        "не создано: {p} — ссылка"}},  // ru
+    {"scaffold.not_created", {
+        "not created: {p}: {reason}",  // en
+        "생성 안 함: {p}: {reason}",  // ko
+        "ไม่ได้สร้าง: {p}: {reason}",  // th
+        "作成しませんでした: {p}: {reason}",  // ja
+        "未创建：{p}：{reason}",  // zh
+        "未建立：{p}：{reason}",  // zh-hant
+        "không tạo: {p}: {reason}",  // vi
+        "tidak dibuat: {p}: {reason}",  // id
+        "no creado: {p}: {reason}",  // es
+        "não criado: {p}: {reason}",  // pt
+        "nicht erstellt: {p}: {reason}",  // de
+        "non créé : {p} : {reason}",  // fr
+        "नहीं बनाया: {p}: {reason}",  // hi
+        "لم يُنشأ: {p}: {reason}",  // ar
+        "не создано: {p}: {reason}"}},  // ru
     {"toast.clipboard_read_failed", {
         "Couldn't read the clipboard: {v}",  // en
         "클립보드를 읽지 못했습니다: {v}",  // ko
