@@ -144,6 +144,8 @@ vantorel_core::Status spawn_claude_process(CliSessionState& session) {
     auto child = std::make_shared<process::Child>(std::move(started).value());
 
     ++session.generation;
+    session.turns_sent = 0;
+    session.turns_ended = 0;
     spawn_cli_stdout_reader(std::move(*child->take_stdout()), session.events_tx(), CliKind::Claude,
                             spawn_cli_exit_watch(child, CliKind::Claude));
     spawn_cli_stderr_reader(std::move(*child->take_stderr()), CliKind::Claude, session.conversation_missing,
