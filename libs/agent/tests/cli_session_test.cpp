@@ -121,8 +121,9 @@ TEST_F(CliSessionTest, ClaudeTurnsAnswersModesModelAndInterrupt) {
          at = dumped.find("TLS 루트", at + 1))
         ++tls_notices;
     EXPECT_EQ(tls_notices, 1u);
-    // turn_open is not checked here: the start-up notices come from the standard-error reader, which may
-    // deliver them after the first turn's end, and output reopens the turn by design.
+    // The start-up notices come from the standard-error reader, which may deliver them after the first
+    // turn's end: as failed results they open no turn (the pane would otherwise hold the next message back).
+    EXPECT_FALSE(session->turn_open());
 
     // Second turn: a permission request (answered with the full input) and a question.
     session->send_user_turn("write it", {});
