@@ -39,9 +39,9 @@ void switch_pane_agent(shell::RootView& view, std::size_t pane, PaneAgent agent)
         std::lock_guard lock(view.pane_output[pane]->mutex);
         view.pane_output[pane]->text.clear();
     }
-    // The waiting permission request ends with the switch, whatever comes of it (also when the new agent is
-    // missing or fails to start): it is refused, as a replaced request is, so the agent never waits on it.
-    view.refuse_cli_permission(pane);
+    // What the agent waits on ends with the switch, whatever comes of it (also when the new agent is missing
+    // or fails to start): its permission requests are refused, so it never waits on one.
+    view.close_cli_requests(pane, shell::CliRequestsEnd::TurnEnded);
 
     if (agent == PaneAgent::Builtin) {
         view.pane_cli[pane].reset();

@@ -51,7 +51,7 @@ void stop_turn_keeping_queued(RootView& view) {
     const bool busy = pane < view.pane_busy.size() && view.pane_busy[pane] && view.pane_busy[pane]->load();
     if (!busy) return;
     view.stop_turn();
-    view.return_queued_to_draft();
+    view.return_queued_to_draft(pane);
 }
 
 }  // namespace

@@ -44,8 +44,8 @@ bool any_builtin_busy(const RootView& view) {
     return false;
 }
 
-bool cli_turn_open(const RootView& view, std::size_t pane) {
-    return pane < view.pane_cli.size() && view.pane_cli[pane] && view.pane_cli[pane]->turn_open();
+bool cli_pane_busy(const RootView& view, std::size_t pane) {
+    return pane < view.pane_cli.size() && view.pane_cli[pane] && view.pane_cli[pane]->busy();
 }
 
 // The project name and session of the active pane now, as `submit_prompt` records them with a turn.
@@ -85,7 +85,7 @@ std::optional<std::string> take_queued(RootView& view, std::size_t pane) {
 
 bool command_line_busy(const RootView& view) {
     for (std::size_t pane = 0; pane < view.pane_cli.size(); ++pane)
-        if (cli_turn_open(view, pane)) return true;
+        if (cli_pane_busy(view, pane)) return true;
     return false;
 }
 
@@ -142,7 +142,7 @@ void save_during_long_turn(RootView& view, Instant now) {
     // Every pane's conversation is saved, so a turn running in a pane not shown is stored as it goes too.
     bool running = false;
     for (std::size_t pane = 0; pane < view.pane_count() && !running; ++pane)
-        running = is_builtin(view, pane) ? pane_busy_now(view, pane) : cli_turn_open(view, pane);
+        running = is_builtin(view, pane) ? pane_busy_now(view, pane) : cli_pane_busy(view, pane);
     // Once no turn runs, the next one to start is saved at once again.
     if (!running) {
         view.turn_autosave_at.reset();

@@ -12,7 +12,7 @@ class PlatformServices;
 
 namespace vantorel::shell::update_steps {
 
-// Some pane's command-line session has a turn open.
+// Some pane's command-line session has a turn open or a stop that still waits.
 bool command_line_busy(const RootView& view);
 
 // Turn ends of built-in panes: title and suggestions of the active pane's turn, queued messages sent (the
