@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "agent/bridge/claude_stream.hpp"
 #include "engine/pane_agent_switch.hpp"
@@ -46,6 +47,15 @@ struct ClaudeWindow {
         return engine::testing::eventually([&] {
             step();
             return done();
+        });
+    }
+    // Steps until the turn is over and the pane's conversation holds every one of `lines`.
+    bool step_until_idle_holding(const std::vector<std::string>& lines) {
+        return step_until([&] {
+            const std::string text = pane_text();
+            for (const std::string& line : lines)
+                if (text.find(line) == std::string::npos) return false;
+            return !busy();
         });
     }
     // The pane's conversation, one message a line.

@@ -108,11 +108,7 @@ TEST(CliPermissionRequests, WhatTheAgentWaitsOnGoesWithItsTurnOrItsExitWithALine
         SCOPED_TRACE(c.name);
         ClaudeWindow w(json{{"turns", json::array({c.turn})}});
         w.paste_and_send("go");
-        ASSERT_TRUE(w.step_until([&] {
-            for (const std::string& line : c.lines)
-                if (w.pane_text().find(line) == std::string::npos) return false;
-            return !w.busy();
-        })) << w.pane_text();
+        ASSERT_TRUE(w.step_until_idle_holding(c.lines)) << w.pane_text();
         EXPECT_FALSE(w.host.has("cli-perm-allow")) << "the prompt outlives its turn";
         EXPECT_FALSE(w.host.has("cli-question-option-0-0")) << "the card outlives its turn";
         EXPECT_TRUE(w.view().pane_permission.at(0).waiting.empty());
