@@ -163,6 +163,7 @@ TEST(I18n, PlaceholderKeysAreTheKnownOnes) {
         {"git.today.count", {"{n}"}},
         {"update.fail.apply", {"{v}"}},
         {"update.fail.restart", {"{v}"}},
+        {"turn.mcp_flooded", {"{v}"}},
         {"toast.clipboard_read_failed", {"{v}"}},
         {"toast.clipboard_write_failed", {"{v}"}},
         {"cli.line_dropped", {"{v}"}},
