@@ -173,7 +173,7 @@ ui::Div render_composer(RootView& view, ui::Window& window, ui::Context<RootView
     if (std::optional<ui::Div> dock = render_approval_dock(view, cx))
         add(std::move(*dock));
     // 2. The command-line permission prompt.
-    if (pane < view.pane_permission.size() && view.pane_permission[pane])
+    if (pane < view.pane_permission.size() && !view.pane_permission[pane].waiting.empty())
         add(render_cli_permission_prompt(view, cx));
     // 3. The question card.
     if (question)

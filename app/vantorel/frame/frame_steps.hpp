@@ -19,8 +19,8 @@ using Layer = std::optional<platform::ui::Div>;
 // The watch that follows an install started from the command-line agent prompt, run by every update step
 // (also while the window is idle and draws nothing): one look for the agent every
 // `handlers::kInstallRecheckInterval` of the loop's clock; once found the pane it was started for
-// switches to it.
-void watch_cli_install(shell::RootView& view, platform::ui::Instant now);
+// switches to it. True when it switched the pane (the window then shows the agent).
+bool watch_cli_install(shell::RootView& view, platform::ui::Instant now);
 
 // --- The window's column --------------------------------------------------------------------------------
 // 1. The 38 px bar across the top: brand, the two mode segments, the help button.

@@ -13,7 +13,7 @@ class PlatformServices;
 
 namespace vantorel::shell::update_steps {
 
-// Some pane's command-line session has a turn open.
+// Some pane's command-line session has a turn open or a stop that still waits.
 bool command_line_busy(const RootView& view);
 
 // Turn ends of built-in panes: title and suggestions of the active pane's turn, queued messages sent (the
@@ -30,10 +30,11 @@ void save_during_long_turn(RootView& view, Instant now);
 void send_in_active_pane(RootView& view, const std::string& text);
 
 // The phone: the pending approval mirrored (and announced once), remote sends routed to their panes, remote
-// answers delivered, the pairing code picked up.
-void mirror_permission_request(RootView& view);
-void route_remote_sends(RootView& view);
-void deliver_remote_answers(RootView& view);
+// answers delivered, the pairing code picked up. The first three say whether they changed what the window
+// shows: the approval shown or gone, a send or an answer taken.
+bool mirror_permission_request(RootView& view);
+bool route_remote_sends(RootView& view);
+bool deliver_remote_answers(RootView& view);
 void take_pair_code(RootView& view);
 
 // A command-line session id of a phone's send ("claude:" or "codex:" and the agent's id) is used only when
@@ -65,13 +66,20 @@ PlannerTake take_planner_write(RootView& view, Instant now);
 bool hand_planner_edits(RootView& view, Instant now);
 // Once a minute of the local clock: today's timed events 0 to 15 minutes ahead, each announced once.
 void fire_calendar_reminders(RootView& view, platform::ui::PlatformServices& desktop);
-// The dashboard job started while its tab shows a project with a dashboard; its completion taken (true
-// when it finished in this step).
-void trigger_dashboard_refresh(RootView& view);
+// The dashboard job started while its tab shows a project with a dashboard (true when it started in this
+// step, so the tab says it loads); its completion taken (true when it finished in this step).
+bool trigger_dashboard_refresh(RootView& view);
 bool take_dashboard_completion(RootView& view);
+
+// Whether a slot that another thread writes and the frame shows holds another value than the step last saw
+// (the installer download's status, the agents' update list, the health sample); the values are kept.
+bool shown_slots_changed(RootView& view);
 
 // What the steps before the redraw decision saw.
 struct StepOutcome {
+    // A step switched what the window shows without an input event (the install watch, the sign-in, the
+    // phone's requests, a turn's end, the dashboard's start, a shown slot): the step redraws.
+    bool state_switched = false;
     bool events_applied = false;
     bool command_line_busy = false;
     bool workspace_reloaded = false;

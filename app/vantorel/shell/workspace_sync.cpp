@@ -306,14 +306,14 @@ void fire_calendar_reminders(RootView& view, platform::ui::PlatformServices& des
     }
 }
 
-void trigger_dashboard_refresh(RootView& view) {
-    if (view.show_workbench || view.workspace_tab != vantorel_core::WorkspaceTab::Dashboard) return;
+bool trigger_dashboard_refresh(RootView& view) {
+    if (view.show_workbench || view.workspace_tab != vantorel_core::WorkspaceTab::Dashboard) return false;
     const std::size_t pane = view.active_pane;
-    if (pane >= view.pane_roots.size() || !view.pane_roots[pane]) return;
+    if (pane >= view.pane_roots.size() || !view.pane_roots[pane]) return false;
     const std::string& folder = *view.pane_roots[pane];
-    if (!handlers::rulebook_exists(folder, vantorel_core::WorkspaceTab::Dashboard)) return;
-    if (view.dashboard_job_key == folder && view.tick - view.dashboard_job_tick < kDashboardRefetchSteps) return;
-    if (view.dashboard_running) return;
+    if (!handlers::rulebook_exists(folder, vantorel_core::WorkspaceTab::Dashboard)) return false;
+    if (view.dashboard_job_key == folder && view.tick - view.dashboard_job_tick < kDashboardRefetchSteps) return false;
+    if (view.dashboard_running) return false;
 
     view.dashboard_running = true;
     view.dashboard_job_key = folder;
@@ -327,6 +327,7 @@ void trigger_dashboard_refresh(RootView& view) {
     } else {
         view.dashboard_done->store(true);
     }
+    return true;
 }
 
 bool take_dashboard_completion(RootView& view) {

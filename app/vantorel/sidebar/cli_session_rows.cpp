@@ -38,7 +38,7 @@ std::optional<std::string_view> bound_session(const RootView& view, std::size_t 
 bool pane_runs_turn(const RootView& view, std::size_t pane) {
     const bool builtin = pane >= view.pane_agent.size() || view.pane_agent[pane] == PaneAgent::Builtin;
     if (builtin) return pane < view.pane_busy.size() && view.pane_busy[pane] && view.pane_busy[pane]->load();
-    return pane < view.pane_cli.size() && view.pane_cli[pane] && view.pane_cli[pane]->turn_open();
+    return pane < view.pane_cli.size() && view.pane_cli[pane] && view.pane_cli[pane]->busy();
 }
 
 std::optional<PaneAgent> active_cli_agent(const RootView& view) {

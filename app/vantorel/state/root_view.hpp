@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -93,6 +94,26 @@ struct RenameField {
     std::string name;        // typed so far
     bool operator==(const RenameField&) const = default;
 };
+
+// The permission requests a command-line agent waits on in one pane, oldest first. The composer shows the
+// first with its place in the run of requests it belongs to ("2 of 3"): `answered` counts the run's
+// requests already answered, and a run ends once none waits.
+struct CliPermissionQueue {
+    std::deque<agent::BridgeEvent::PermissionRequest> waiting;
+    std::size_t answered = 0;
+    bool operator==(const CliPermissionQueue&) const = default;
+};
+
+// What the update step last saw in the slots that other threads write and the frame shows; a change redraws.
+struct SeenSlots {
+    updater::UpdateStatus download;
+    std::vector<agent::CliUpdate> cli_updates;
+    vantorel::account::HealthStatus health;
+};
+
+// Why the requests a command-line agent still waits on end without an answer: the user stopped the turn,
+// or the agent's turn ended (it finished, exited, or the pane left it).
+enum class CliRequestsEnd : std::uint8_t { Stopped, TurnEnded };
 
 // An action that was refused because it would have dropped the open file's unsaved edits, and the
 // update-loop step it came in; the same action again soon after goes ahead.
@@ -304,16 +325,22 @@ class RootView : public vantorel_core::AppState {
     // Answers the built-in agent's waiting approval (allowed or refused), then closes `pending_command` with
     // its decision line in the conversation.
     void answer_permission(bool allow);
-    // Stops the active pane's turn: a command-line agent is interrupted (its waiting permission request
-    // refused and its prompt removed; a message queued behind the turn goes back into the composer when
-    // the agent is not reading its input, since it would die with the agent); a built-in turn gets its stop
-    // flag, which also ends a wait for an approval with a refusal. The busy flag is left to the worker.
+    // Stops the active pane's turn (the stop button, Escape): a command-line agent is interrupted, what it
+    // waits on is closed (`close_cli_requests`) and the message queued behind the turn goes back into the
+    // composer, since no turn that ran to its end has read it; a built-in turn gets its stop flag, which
+    // also ends a wait for an approval with a refusal. The busy flag is left to the worker.
     void stop_turn();
-    // The command-line agent's waiting permission request in `pane` is refused and its prompt removed.
-    void refuse_cli_permission(std::size_t pane);
-    // The message queued in the active pane goes back into the composer, in front of the draft with a
-    // blank line between.
-    void return_queued_to_draft();
+    // Stops the active pane's turn so that the queued message goes out next (send now, re-run): on a
+    // command-line pane it is sent once the agent has ended the stopped turn itself, and goes back into
+    // the composer when the agent had to be killed; a built-in pane sends it when the worker ends.
+    void stop_turn_sending_queued();
+    // Every request of the command-line agent in `pane` that still waits ends: its permission requests are
+    // refused (the agent is told, so it never waits on one) and its question card is closed, each with a
+    // line in the pane that says so. Nothing when nothing waits.
+    void close_cli_requests(std::size_t pane, CliRequestsEnd why);
+    // The message queued in `pane` goes back into that pane's draft (the composer for the active pane), in
+    // front of it with a blank line between. False when nothing was queued.
+    bool return_queued_to_draft(std::size_t pane);
     // Copies each built-in pane's output buffer into the pane's last assistant message where they differ
     // (the buffer first held to its tail).
     void sync_output_buffers();
@@ -332,8 +359,9 @@ class RootView : public vantorel_core::AppState {
     // The numbered choices of the active command-line pane's last answer, offered as quick replies: two to
     // nine of them, followed by at most 80 characters of other text; none for a built-in pane.
     std::vector<conversation::NumberedChoice> composer_list_rows() const;
-    // Answers the active pane's command-line permission request (the whole request goes back, so the agent
-    // runs the tool with the input it sent); the request is gone afterwards in every case.
+    // Answers the first of the active pane's command-line permission requests (the whole request goes
+    // back, so the agent runs the tool with the input it sent); the request is gone afterwards in every
+    // case, and the next one shows.
     void answer_cli_permission(bool allow);
     // Closes the active pane's question card with the chosen option of each question, or as dismissed.
     void close_cli_question(bool dismissed);
@@ -489,6 +517,7 @@ class RootView : public vantorel_core::AppState {
     std::shared_ptr<ReleaseSlot> release_info = std::make_shared<ReleaseSlot>();
     vantorel_core::JankWindow frame_times;  // the last 120 frame durations; budget kFrameBudgetMs
     std::shared_ptr<HealthSlot> health;
+    SeenSlots seen_slots;
 
     // --- Planner ------------------------------------------------------------------------------------
     std::set<std::string> calendar_fired;  // keys of the reminders already announced
@@ -572,7 +601,7 @@ class RootView : public vantorel_core::AppState {
 
     // --- Per-pane state of the command-line agents ---------------------------------------------------
     std::vector<std::vector<std::string>> pane_permission_options;
-    std::vector<std::optional<agent::BridgeEvent::PermissionRequest>> pane_permission;
+    std::vector<CliPermissionQueue> pane_permission;
     std::vector<std::vector<std::optional<std::string>>> pane_question_answers;  // one per question
     std::vector<std::optional<agent::BridgeEvent::Question>> pane_question;
     std::vector<std::optional<std::string>> pane_cli_mode_pending;

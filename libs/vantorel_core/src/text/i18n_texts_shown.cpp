@@ -2858,6 +2858,118 @@ constexpr TextRow kShownTexts[] = {
         "प्लानर के बदलाव अभी सहेजे नहीं जा सके: इन्हें रखा गया है और अगली शुरुआत में लागू किया जाएगा",  // hi
         "تعذّر حفظ تغييرات المخطط الآن: تم الاحتفاظ بها وستُطبَّق عند التشغيل التالي",  // ar
         "Не удалось сохранить изменения планировщика сейчас: они сохранены и будут применены при следующем запуске"}},  // ru
+    {"cli.line_dropped", {
+        "A line of the agent's output was longer than the limit and was left out ({v} bytes)",  // en
+        "에이전트 출력의 한 줄이 한도를 넘어 빠졌습니다 ({v} bytes)",  // ko
+        "บรรทัดหนึ่งในผลลัพธ์ของเอเจนต์ยาวเกินขีดจำกัดจึงถูกตัดออก ({v} ไบต์)",  // th
+        "エージェントの出力の 1 行が上限を超えたため省かれました（{v} バイト）",  // ja
+        "智能体输出中有一行超出上限，已被略去（{v} 字节）",  // zh
+        "代理輸出中有一行超出上限，已被略去（{v} 位元組）",  // zh-hant
+        "Một dòng trong đầu ra của tác tử dài quá giới hạn nên đã bị bỏ qua ({v} byte)",  // vi
+        "Satu baris keluaran agen melebihi batas dan dilewati ({v} byte)",  // id
+        "Una línea de la salida del agente superaba el límite y se omitió ({v} bytes)",  // es
+        "Uma linha da saída do agente passou do limite e foi omitida ({v} bytes)",  // pt
+        "Eine Zeile der Agentenausgabe war länger als erlaubt und wurde ausgelassen ({v} Bytes)",  // de
+        "Une ligne de la sortie de l’agent dépassait la limite et a été omise ({v} octets)",  // fr
+        "एजेंट के आउटपुट की एक पंक्ति सीमा से लंबी थी और छोड़ दी गई ({v} बाइट)",  // hi
+        "تجاوز سطر من مخرجات الوكيل الحد المسموح فحُذف ({v} بايت)",  // ar
+        "Строка вывода агента превысила предел и была пропущена ({v} байт)"}},  // ru
+    {"perm.position", {
+        "Request {n} of {v}",  // en
+        "요청 {n}/{v}",  // ko
+        "คำขอ {n} จาก {v}",  // th
+        "リクエスト {n}/{v}",  // ja
+        "请求 {n}/{v}",  // zh
+        "請求 {n}/{v}",  // zh-hant
+        "Yêu cầu {n}/{v}",  // vi
+        "Permintaan {n} dari {v}",  // id
+        "Solicitud {n} de {v}",  // es
+        "Pedido {n} de {v}",  // pt
+        "Anfrage {n} von {v}",  // de
+        "Demande {n} sur {v}",  // fr
+        "अनुरोध {n} / {v}",  // hi
+        "الطلب {n} من {v}",  // ar
+        "Запрос {n} из {v}"}},  // ru
+    {"perm.closed.stopped", {
+        "🚫 Denied, the turn was stopped: {v}",  // en
+        "🚫 중단되어 거부됨: {v}",  // ko
+        "🚫 ถูกปฏิเสธ เพราะหยุดเทิร์นแล้ว: {v}",  // th
+        "🚫 ターンを停止したため拒否: {v}",  // ja
+        "🚫 已停止本轮，已拒绝：{v}",  // zh
+        "🚫 已停止本輪，已拒絕：{v}",  // zh-hant
+        "🚫 Đã từ chối vì lượt đã dừng: {v}",  // vi
+        "🚫 Ditolak, giliran dihentikan: {v}",  // id
+        "🚫 Denegado, se detuvo el turno: {v}",  // es
+        "🚫 Negado, o turno foi interrompido: {v}",  // pt
+        "🚫 Abgelehnt, der Durchgang wurde gestoppt: {v}",  // de
+        "🚫 Refusé, le tour a été arrêté : {v}",  // fr
+        "🚫 अस्वीकृत, टर्न रोक दिया गया: {v}",  // hi
+        "🚫 رُفض، أُوقف الدور: {v}",  // ar
+        "🚫 Отклонено, ход остановлен: {v}"}},  // ru
+    {"perm.closed.ended", {
+        "🚫 Denied without an answer, the agent's turn ended: {v}",  // en
+        "🚫 에이전트의 턴이 끝나 응답 없이 거부됨: {v}",  // ko
+        "🚫 ถูกปฏิเสธโดยไม่มีคำตอบ เพราะเทิร์นของเอเจนต์จบแล้ว: {v}",  // th
+        "🚫 エージェントのターンが終わったため、回答なしで拒否: {v}",  // ja
+        "🚫 智能体本轮已结束，未作答即拒绝：{v}",  // zh
+        "🚫 代理本輪已結束，未作答即拒絕：{v}",  // zh-hant
+        "🚫 Đã từ chối khi chưa trả lời vì lượt của tác tử đã kết thúc: {v}",  // vi
+        "🚫 Ditolak tanpa jawaban, giliran agen berakhir: {v}",  // id
+        "🚫 Denegado sin respuesta, terminó el turno del agente: {v}",  // es
+        "🚫 Negado sem resposta, o turno do agente terminou: {v}",  // pt
+        "🚫 Ohne Antwort abgelehnt, der Durchgang des Agenten ist beendet: {v}",  // de
+        "🚫 Refusé sans réponse, le tour de l’agent est terminé : {v}",  // fr
+        "🚫 बिना उत्तर अस्वीकृत, एजेंट का टर्न समाप्त हो गया: {v}",  // hi
+        "🚫 رُفض دون رد، انتهى دور الوكيل: {v}",  // ar
+        "🚫 Отклонено без ответа, ход агента завершён: {v}"}},  // ru
+    {"cli.question.closed", {
+        "❔ The question was closed unanswered, the agent's turn ended: {v}",  // en
+        "❔ 에이전트의 턴이 끝나 질문이 답 없이 닫혔습니다: {v}",  // ko
+        "❔ คำถามถูกปิดโดยไม่มีคำตอบ เพราะเทิร์นของเอเจนต์จบแล้ว: {v}",  // th
+        "❔ エージェントのターンが終わったため、質問は未回答のまま閉じられました: {v}",  // ja
+        "❔ 智能体本轮已结束，问题未作答即关闭：{v}",  // zh
+        "❔ 代理本輪已結束，問題未作答即關閉：{v}",  // zh-hant
+        "❔ Câu hỏi đã đóng khi chưa trả lời vì lượt của tác tử đã kết thúc: {v}",  // vi
+        "❔ Pertanyaan ditutup tanpa jawaban, giliran agen berakhir: {v}",  // id
+        "❔ La pregunta se cerró sin respuesta, terminó el turno del agente: {v}",  // es
+        "❔ A pergunta foi fechada sem resposta, o turno do agente terminou: {v}",  // pt
+        "❔ Die Frage wurde unbeantwortet geschlossen, der Durchgang des Agenten ist beendet: {v}",  // de
+        "❔ La question a été fermée sans réponse, le tour de l’agent est terminé : {v}",  // fr
+        "❔ प्रश्न बिना उत्तर बंद हो गया, एजेंट का टर्न समाप्त हो गया: {v}",  // hi
+        "❔ أُغلق السؤال دون إجابة، انتهى دور الوكيل: {v}",  // ar
+        "❔ Вопрос закрыт без ответа, ход агента завершён: {v}"}},  // ru
+    {"cli.stop.killed", {
+        "⚠️ {v} did not answer the stop and was ended",  // en
+        "⚠️ {v}이(가) 중단 요청에 응답하지 않아 종료했습니다",  // ko
+        "⚠️ {v} ไม่ตอบสนองต่อการหยุดจึงถูกปิด",  // th
+        "⚠️ {v} が停止に応答しなかったため終了しました",  // ja
+        "⚠️ {v} 未响应停止请求，已被结束",  // zh
+        "⚠️ {v} 未回應停止請求，已被結束",  // zh-hant
+        "⚠️ {v} không phản hồi lệnh dừng nên đã bị kết thúc",  // vi
+        "⚠️ {v} tidak menanggapi penghentian dan diakhiri",  // id
+        "⚠️ {v} no respondió a la detención y se cerró",  // es
+        "⚠️ {v} não respondeu à interrupção e foi encerrado",  // pt
+        "⚠️ {v} hat auf das Stoppen nicht reagiert und wurde beendet",  // de
+        "⚠️ {v} n’a pas répondu à l’arrêt et a été fermé",  // fr
+        "⚠️ {v} ने रोकने का उत्तर नहीं दिया, इसलिए उसे बंद किया गया",  // hi
+        "⚠️ لم يستجب {v} للإيقاف فأُنهي",  // ar
+        "⚠️ {v} не ответил на остановку и был завершён"}},  // ru
+    {"queue.returned", {
+        "↩ The waiting message is back in the composer",  // en
+        "↩ 대기 중이던 메시지를 입력창으로 되돌렸습니다",  // ko
+        "↩ ข้อความที่รออยู่กลับไปอยู่ในช่องพิมพ์แล้ว",  // th
+        "↩ 待機中のメッセージを入力欄に戻しました",  // ja
+        "↩ 等待中的消息已放回输入框",  // zh
+        "↩ 等待中的訊息已放回輸入框",  // zh-hant
+        "↩ Tin nhắn đang chờ đã được đưa lại vào ô soạn",  // vi
+        "↩ Pesan yang menunggu dikembalikan ke kotak tulis",  // id
+        "↩ El mensaje en espera volvió al cuadro de texto",  // es
+        "↩ A mensagem em espera voltou para a caixa de texto",  // pt
+        "↩ Die wartende Nachricht steht wieder im Eingabefeld",  // de
+        "↩ Le message en attente est revenu dans la zone de saisie",  // fr
+        "↩ प्रतीक्षारत संदेश वापस लिखने के बॉक्स में है",  // hi
+        "↩ عادت الرسالة المنتظرة إلى مربع الكتابة",  // ar
+        "↩ Ожидавшее сообщение возвращено в поле ввода"}},  // ru
 };
 // clang-format on
 
