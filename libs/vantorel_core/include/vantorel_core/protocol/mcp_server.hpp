@@ -16,9 +16,17 @@ inline constexpr std::size_t mcp_max_nesting = json_max_nesting;
 // Parses one line of the wire format: exactly one JSON value, a repeated key allowed, at most 127 levels.
 std::optional<Json> parse_mcp_line(std::string_view line);
 
-// nullopt for a message that gets no reply (not an object, no string "method", or no "id").
+// nullopt for a message that gets no reply (not an object, no string "method", or no "id"). A batch (an
+// array) and a request whose id is no string, number or null are answered with the invalid-request error
+// (-32600, id null): neither names a request that could be answered by its id.
 std::optional<Json> mcp_handle_request(const Json& message, ToolSource& tools, std::string_view server_name,
                                        std::string_view server_version);
+
+// JSON-RPC error codes the server answers with besides its methods' own.
+inline constexpr int jsonrpc_parse_error = -32700;
+inline constexpr int jsonrpc_invalid_request = -32600;
+// The reply {"jsonrpc":"2.0","id":id,"error":{"code":code,"message":message}}.
+Json mcp_error_reply(const Json& id, int code, std::string message);
 
 // True for a "tools/call" message.
 bool is_tool_call(const Json& message);
