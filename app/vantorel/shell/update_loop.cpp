@@ -11,6 +11,7 @@
 #include "agent/bridge/cli_session.hpp"
 #include "agent/bridge/event_text.hpp"
 #include "engine/agent_events.hpp"
+#include "engine/cli_session_files.hpp"
 #include "engine/prompt_submit.hpp"
 #include "frame/frame_steps.hpp"
 #include "frame/sign_in_screen.hpp"
@@ -185,7 +186,7 @@ bool redraw_needed(RootView& view, const StepOutcome& outcome, Instant now) {
                             view.pair_dialog_open || signing_in;
 
     if (busy || outcome.dashboard_finished || continuous || outcome.events_applied || outcome.command_line_busy ||
-        outcome.workspace_reloaded || busy_changed || release_arrived || frame_stale)
+        outcome.workspace_reloaded || outcome.cli_sessions_read || busy_changed || release_arrived || frame_stale)
         return true;
     // The caret of the field that has the keys, the composer's or the editor's, blinks.
     const bool caret_shown = view.input_focused || editor_is_active(view);
@@ -241,6 +242,7 @@ void pump_events(RootView& view, platform::ui::Context<RootView>& cx) {
     fire_calendar_reminders(view, app.services());
     trigger_dashboard_refresh(view);
     outcome.dashboard_finished = take_dashboard_completion(view);
+    outcome.cli_sessions_read = engine::take_cli_session_reads(view);
 
     outcome.old_tick = view.tick;
     ++view.tick;
