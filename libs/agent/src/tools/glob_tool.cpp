@@ -44,6 +44,19 @@ std::string reported_path(std::string_view root, std::string_view walked) {
     return out;
 }
 
+std::string shown_path(std::string_view reported) {
+    std::string shown;
+    for (const char c : vantorel_core::to_valid_utf8(reported)) {
+        if (c == '\n')
+            shown += "\\n";
+        else if (c == '\r')
+            shown += "\\r";
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 ToolOutput run_glob_tool(const Json& arguments, const std::filesystem::path& root) {
     const std::string* pattern = text_argument(arguments, "pattern");
     if (!pattern) return ToolOutput::failure("pattern 누락");
@@ -57,7 +70,7 @@ ToolOutput run_glob_tool(const Json& arguments, const std::filesystem::path& roo
         if (entry.kind != platform::walk::EntryKind::File) return platform::walk::WalkControl::Continue;
         const std::string relative = reported_path(root_text, entry.path);
         if (!glob->matches(relative)) return platform::walk::WalkControl::Continue;
-        found.push_back(vantorel_core::to_valid_utf8(relative));
+        found.push_back(shown_path(relative));
         return found.size() >= max_results ? platform::walk::WalkControl::Stop : platform::walk::WalkControl::Continue;
     });
     if (found.empty()) return ToolOutput::success("(일치 파일 없음)");
