@@ -11,9 +11,11 @@
 // against rg's default threads) and on one (both pinned to one processor, a pool of one thread
 // against `rg -j1`). The real tree is searched in four shapes, several patterns each: a literal and a
 // literal with a class, a pattern without a leading literal, all listing files, and a literal found
-// on some 18,000 lines, listing them. Before timing, each pattern's files (and lines) are checked to
+// on some 18,000 lines, listing them; and in them again ignoring case (`rg -i`), with literals in
+// small letters and in mixed case. Before timing, each pattern's files (and lines) are checked to
 // be rg's. BM_GrepTool/<threads> is the tool alone, in this process, on the generated tree.
-// `grep_bench --linux-only` runs the real-tree comparison alone.
+// `grep_bench --linux-only [text]` runs the real-tree comparison alone (of the shapes whose name holds
+// the text).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -80,14 +82,18 @@ void generate_tree(const fs::path& root) {
 
 enum class Listing { Files, Lines };
 
+enum class Case { Sensitive, Ignored };
+
 struct Search {
     std::string pattern;
     Listing listing = Listing::Lines;
+    Case letter_case = Case::Sensitive;
 };
 
 agent::ToolOutput run_tool(const fs::path& root, const Search& search) {
     agent::Json arguments = {{"pattern", search.pattern}, {"max_results", 1'000'000}};
     if (search.listing == Listing::Files) arguments["output_mode"] = "files_with_matches";
+    if (search.letter_case == Case::Ignored) arguments["ignore_case"] = true;
     return agent::run_grep_tool(arguments, root);
 }
 
@@ -115,6 +121,7 @@ std::vector<std::string> ripgrep_args(const fs::path& root, const Search& search
     if (cores == Cores::One) args.emplace_back("-j1");
     for (const char* arg : {"--hidden", "--no-messages"}) args.emplace_back(arg);
     args.emplace_back(search.listing == Listing::Files ? "-l" : "-n");
+    if (search.letter_case == Case::Ignored) args.emplace_back("-i");
     args.push_back("-e");
     args.push_back(search.pattern);
     args.push_back(root.string());
@@ -135,7 +142,8 @@ const std::string& this_program() {
 bool run_tool_process(const fs::path& root, const Search& search, Cores cores) {
     return bench_support::run_program(
         pinned(cores, {this_program(), "--grep-once", cores == Cores::One ? "1" : "0", root.string(), search.pattern,
-                       search.listing == Listing::Files ? "files" : "lines"}),
+                       search.listing == Listing::Files ? "files" : "lines",
+                       search.letter_case == Case::Ignored ? "ignore-case" : "case"}),
         bench_support::null_output());
 }
 
@@ -224,6 +232,7 @@ struct Shape {
     const char* name;
     Listing listing;
     std::vector<const char*> patterns;
+    Case letter_case = Case::Sensitive;
 };
 
 const Shape kShapes[] = {
@@ -232,6 +241,15 @@ const Shape kShapes[] = {
     {"no leading literal, files", Listing::Files, {"[a-z]+_unlock[(]", "[a-z_]+_irq_handler[(]", "\\w+_init\\(void\\)",
                                                    "[A-Z][a-z]+[A-Z][a-z]+[A-Z][a-z]+"}},
     {"literal on ~18,000 lines, lines", Listing::Lines, {"EXPORT_SYMBOL_GPL", "spin_lock_irqsave", "container_of"}},
+    // Agents often ask ignoring case, in every way of writing the literal.
+    {"-i small literal, files", Listing::Files, {"spinlock_t", "spin_lock_irqsave", "module_description"},
+     Case::Ignored},
+    {"-i mixed-case literal, files", Listing::Files, {"Spin_Lock_IrqSave", "Export_Symbol_GPL", "MODULE_description"},
+     Case::Ignored},
+    {"-i literal with a class, files", Listing::Files, {"kmalloc[(]", "Mutex_Unlock[(]", "of_property_read_u32[(]"},
+     Case::Ignored},
+    {"-i no leading literal, files", Listing::Files, {"[a-z]+_unlock[(]"}, Case::Ignored},
+    {"-i literal on many lines, lines", Listing::Lines, {"spin_lock_irqsave", "Container_Of"}, Case::Ignored},
 };
 
 fs::path linux_tree() {
@@ -241,8 +259,9 @@ fs::path linux_tree() {
     return fs::exists(tree / "MAINTAINERS") ? tree : fs::path();
 }
 
-// Prints tool/rg for every shape and pattern of the real tree, on all cores and on one.
-void compare_on_linux_tree() {
+// Prints tool/rg for every shape and pattern of the real tree, on all cores and on one; with `only`,
+// for the shapes whose name holds it.
+void compare_on_linux_tree(std::string_view only = {}) {
     const fs::path root = linux_tree();
     if (root.empty()) {
         std::printf("no kernel tree (VANTOREL_BENCH_LINUX, unpacked by scripts/bench-corpora): real-tree figures "
@@ -250,15 +269,19 @@ void compare_on_linux_tree() {
         return;
     }
     std::printf("kernel tree %s\n", root.c_str());
-    bool all_same = true;
+    std::vector<Shape> shapes;
     for (const Shape& shape : kShapes)
-        for (const char* pattern : shape.patterns) all_same = same_as_ripgrep(root, {pattern, shape.listing}) && all_same;
+        if (std::string_view(shape.name).find(only) != std::string_view::npos) shapes.push_back(shape);
+    bool all_same = true;
+    for (const Shape& shape : shapes)
+        for (const char* pattern : shape.patterns)
+            all_same = same_as_ripgrep(root, {pattern, shape.listing, shape.letter_case}) && all_same;
     std::printf("the tool's output %s rg's\n", all_same ? "equals" : "DIFFERS FROM");
     std::printf("%-34s %-40s %22s %22s\n", "shape", "pattern", "all cores: tool/rg", "one core: tool/rg -j1");
     double worst_all = 0, worst_one = 0;
-    for (const Shape& shape : kShapes) {
+    for (const Shape& shape : shapes) {
         for (const char* pattern : shape.patterns) {
-            const Search search{pattern, shape.listing};
+            const Search search{pattern, shape.listing, shape.letter_case};
             run_ripgrep(root, search, Cores::All);  // warms the page cache for both
             const Timing all = time_in_turn(root, search, Cores::All, 5);
             const Timing one = time_in_turn(root, search, Cores::One, 3);
@@ -275,15 +298,16 @@ void compare_on_linux_tree() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 6 && std::string_view(argv[1]) == "--grep-once") {
+    if (argc == 7 && std::string_view(argv[1]) == "--grep-once") {
         vantorel_core::set_file_pool_size(std::stoul(argv[2]));
-        const Search search{argv[4], std::string_view(argv[5]) == "files" ? Listing::Files : Listing::Lines};
+        const Search search{argv[4], std::string_view(argv[5]) == "files" ? Listing::Files : Listing::Lines,
+                            std::string_view(argv[6]) == "ignore-case" ? Case::Ignored : Case::Sensitive};
         const auto result = run_tool(argv[3], search);
         std::fwrite(result.text.data(), 1, result.text.size(), stdout);
         return 0;
     }
     if (argc >= 2 && std::string_view(argv[1]) == "--linux-only") {
-        compare_on_linux_tree();
+        compare_on_linux_tree(argc >= 3 ? argv[2] : "");
         return 0;
     }
     generate_tree(tree_root());

@@ -81,7 +81,8 @@ struct Timeline {
                                 root, Redraw::Yes,
                                 [m](RootView& view, const ui::ClickEvent&, ui::Window& window, RootContext&) {
                                     if (m < view.messages.size())
-                                        vantorel::handlers::write_clipboard(window, view.messages[m].text);
+                                        vantorel::handlers::write_clipboard(view, window.app().services(),
+                                                                            view.messages[m].text);
                                     vantorel::handlers::show_toast(view, "toast.copied");
                                 }))
                             .child(ui::text("12:0" + std::to_string(m % 10)))))

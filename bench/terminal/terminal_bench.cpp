@@ -1,17 +1,27 @@
-// The terminal's two hot paths. Output: mixed build output fed in 8,192-byte chunks through the reader
-// thread's step (parser lock, the output filter, libvterm, the scrollback ring, taking the answers to
-// queries) into a 14 × 80 screen whose scrollback is already full, so every scrolled line replaces the
-// oldest (targets: at least 12 MB/s on one core, and at least 0.9 times libvterm alone on the same
-// output in the same run). Snapshot: the panel's per-frame copy of the screen while scrolled back
-// (target: under 0.2 ms).
+// The terminal's two hot paths. Output: real program output (colour listings of system folders and of a
+// folder of Korean file names, Korean text, and a full-screen editor paging through that text, with its
+// cursor updates) fed in 8,192-byte chunks through the reader thread's step (parser lock, the output
+// filter, the text writer, libvterm, the scrollback ring, taking the answers to queries) into a 14 × 80
+// screen whose scrollback is already full, so every scrolled line replaces the oldest (targets: at least
+// 12 MB/s on one core, and at least 0.9 times libvterm alone on the same output in the same run, libvterm
+// keeping its scrolled-off rows too; the program ends with that ratio). Snapshot: the panel's per-frame copy of the screen while scrolled
+// back (target: under 0.2 ms).
 #include <benchmark/benchmark.h>
 #include <vterm.h>
 
+#include <algorithm>
+#include <map>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "i18n_table.hpp"
 #include "session_parts.hpp"
+#include "testing/temp_dir.hpp"
 
 namespace {
 
@@ -22,51 +32,81 @@ constexpr std::uint16_t rows = 14;
 constexpr std::uint16_t cols = 80;
 constexpr std::size_t chunk_size = 8192;
 
-// About a megabyte of what a build, a test run and a few full-screen redraws print.
-std::string mixed_output() {
-    const char* files[] = {"src/screen_model.cpp", "libs/agent/src/turn_runner.cpp", "app/main.cpp",
-                           "platform/process/src/command.cpp", "tests/session_test.cpp"};
+// What a shell command prints, its line feeds made the CR LF a terminal gets; empty when it fails.
+std::string output_of(const std::string& command, bool terminal_line_ends) {
     std::string out;
-    std::uint32_t state = 12345;
-    auto next = [&](std::uint32_t n) {
-        state = state * 1103515245u + 12345u;
-        return (state >> 16) % n;
-    };
-    for (int i = 0; out.size() < (1u << 20); ++i) {
-        const char* file = files[next(5)];
-        switch (next(8)) {
-            case 0:
-                out += "\x1b[1;32m[" + std::to_string(i % 400) + "/400]\x1b[0m Building CXX object " + file + ".o\r\n";
-                break;
-            case 1:
-                out += std::string("\x1b[1m") + file + ":" + std::to_string(next(900)) +
-                       ":7: \x1b[1;35mwarning:\x1b[0m unused variable \x1b[1m'x'\x1b[0m [-Wunused]\r\n";
-                break;
-            case 2:
-                out += "\x1b[38;5;" + std::to_string(next(256)) + "m" + "test\tcase\t" + std::to_string(i) +
-                       "\x1b[0m\tpassed\r\n";
-                break;
-            case 3:
-                out += "\x1b[38;2;" + std::to_string(next(256)) + ";" + std::to_string(next(256)) + ";90m" +
-                       "rgb progress " + std::to_string(next(100)) + "%\x1b[0m\r\n";
-                break;
-            case 4:
-                out += "빌드 완료: 경고 " + std::to_string(next(9)) + "개, 오류 없음 — 한글 출력 확인\r\n";
-                break;
-            case 5:
-                out += "downloading " + std::to_string(next(100)) + "%\r\x1b[Kdownloaded\r\n";
-                break;
-            case 6:
-                if (next(16) == 0)
-                    out += "\x1b[2J\x1b[H";
-                out += "\x1b[5;10H\x1b[7m status \x1b[0m\x1b[14;1H\r\n";
-                break;
-            default:
-                out += "    at frame #" + std::to_string(i) + " in " + file + "\r\n";
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[65536];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    if (!terminal_line_ends)
+        return out;
+    std::string converted;
+    converted.reserve(out.size() + out.size() / 16);
+    for (const char c : out) {
+        if (c == '\n') converted += '\r';
+        converted += c;
+    }
+    return converted;
+}
+
+// The program's own Korean texts, one per line, and as the names of files in `folder`.
+std::string korean_texts(const std::filesystem::path& folder) {
+    std::string all;
+    int n = 0;
+    for (const auto& row : vantorel_core::i18n_detail::ui_text_rows()) {
+        const std::string_view text = row.texts[vantorel_core::Language::Korean];
+        if (text.empty())
+            continue;
+        all.append(text);
+        all += '\n';
+        std::string name;
+        for (const char c : text.substr(0, 90))
+            name += (c == '/' || static_cast<unsigned char>(c) < 0x20) ? '_' : c;
+        while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80) name.pop_back();
+        if (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0xC0) name.pop_back();
+        ++n;
+        testing_support::write_file(folder / (std::to_string(n) + "-" + name), std::string(n % 5000, 'x'));
+    }
+    return all;
+}
+
+// About 1.5 MB of real output; what a missing program would print is left out.
+std::string real_output() {
+    static const std::string output = [] {
+        testing_support::TempDir dir;
+        const std::filesystem::path names = dir / "이름";
+        std::filesystem::create_directories(names);
+        testing_support::write_file(dir / "texts.txt", korean_texts(names));
+        std::string listings = output_of("ls -l --color=always /usr/bin /usr/lib/x86_64-linux-gnu /usr/include 2>/dev/null", true);
+        const std::string korean_listing = output_of("ls -l --color=always '" + names.string() + "'", true);
+        const std::string text = output_of("cat '" + (dir / "texts.txt").string() + "'", true);
+        // vim in a pseudo-terminal of the screen's size, paging through the Korean text and back.
+        std::string editor;
+        if (std::system("command -v vim >/dev/null 2>&1 && command -v script >/dev/null 2>&1") == 0) {
+            std::string keys;
+            for (int i = 0; i < 60; ++i) keys += "\x06";  // Ctrl-F
+            for (int i = 0; i < 60; ++i) keys += "\x02";  // Ctrl-B
+            keys += ":q!\r";
+            testing_support::write_file(dir / "keys", keys);
+            editor = output_of("cd '" + dir.path().string() + "' && script -q -e -c "
+                               "\"stty rows 14 cols 80; TERM=xterm-256color vim -u NONE -N -n -i NONE texts.txt\" "
+                               "/dev/null < keys", false);
+        }
+        std::string out;
+        while (out.size() < (3u << 19)) {
+            out += listings.substr(0, 200000);
+            out += korean_listing;
+            out += text;
+            out += editor;
+            out += "\x1b[0m";
+            if (listings.empty() && korean_listing.empty() && text.empty() && editor.empty())
                 break;
         }
-    }
-    return out;
+        return out;
+    }();
+    return output;
 }
 
 void fill_scrollback(SharedScreen& screen) {
@@ -76,56 +116,88 @@ void fill_scrollback(SharedScreen& screen) {
     terminal::detail::feed_chunk(screen, lines);
 }
 
-void BM_FeedMixedOutput(benchmark::State& state) {
-    const std::string output = mixed_output();
-    SharedScreen screen(rows, cols);
-    fill_scrollback(screen);
-    for (auto _ : state) {
+// The session's side: the reader thread's step for each chunk, into a screen whose scrollback is full.
+class ModelFeed {
+  public:
+    ModelFeed() { fill_scrollback(screen_); }
+    void feed(const std::string& output) {
         for (std::size_t at = 0; at < output.size(); at += chunk_size)
-            terminal::detail::feed_chunk(screen, std::string_view(output).substr(at, chunk_size));
+            terminal::detail::feed_chunk(screen_, std::string_view(output).substr(at, chunk_size));
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * output.size()));
-}
-BENCHMARK(BM_FeedMixedOutput)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// For comparison: libvterm alone on the same output, its scrolled-off lines handed to a callback that
-// keeps nothing. The difference to the benchmark above is the session's own work.
-void BM_FeedLibvtermAlone(benchmark::State& state) {
-    const std::string output = mixed_output();
-    VTerm* vt = vterm_new(rows, cols);
-    vterm_set_utf8(vt, 1);
-    VTermScreen* screen = vterm_obtain_screen(vt);
-    static const VTermScreenCallbacks callbacks = {
+  private:
+    SharedScreen screen_{rows, cols};
+};
+
+// For comparison: libvterm alone on the same output, its scrolled-off rows kept whole (cells as libvterm
+// gives them) in a ring of the same length. The difference to the session's side is the session's own work.
+class AloneFeed {
+  public:
+    AloneFeed() : vt_(vterm_new(rows, cols)) {
+        vterm_set_utf8(vt_, 1);
+        VTermScreen* screen = vterm_obtain_screen(vt_);
+        vterm_screen_set_callbacks(screen, &callbacks, this);
+        vterm_screen_enable_altscreen(screen, 1);
+        vterm_screen_reset(screen, 1);
+    }
+    ~AloneFeed() { vterm_free(vt_); }
+    AloneFeed(const AloneFeed&) = delete;
+    AloneFeed& operator=(const AloneFeed&) = delete;
+
+    void feed(const std::string& output) {
+        for (std::size_t at = 0; at < output.size(); at += chunk_size) {
+            const auto chunk = std::string_view(output).substr(at, chunk_size);
+            vterm_input_write(vt_, chunk.data(), chunk.size());
+        }
+        benchmark::DoNotOptimize(ring_.data());
+    }
+
+  private:
+    static int push_line(int count, const VTermScreenCell* cells, void* user) {
+        auto* self = static_cast<AloneFeed*>(user);
+        std::memcpy(self->ring_.data() + self->next_ * cols, cells,
+                    sizeof(VTermScreenCell) * static_cast<std::size_t>(std::min<int>(count, cols)));
+        self->next_ = (self->next_ + 1) % ScreenModel::scrollback_limit;
+        return 1;
+    }
+    static constexpr VTermScreenCallbacks callbacks = {
         .damage = nullptr,
         .moverect = nullptr,
         .movecursor = nullptr,
         .settermprop = nullptr,
         .bell = nullptr,
         .resize = nullptr,
-        .sb_pushline = [](int, const VTermScreenCell* cells, void*) {
-            benchmark::DoNotOptimize(cells);
-            return 1;
-        },
+        .sb_pushline = &AloneFeed::push_line,
         .sb_popline = nullptr,
+        .sb_clear = nullptr,
     };
-    vterm_screen_set_callbacks(screen, &callbacks, nullptr);
-    vterm_screen_enable_altscreen(screen, 1);
-    vterm_screen_reset(screen, 1);
-    for (auto _ : state) {
-        for (std::size_t at = 0; at < output.size(); at += chunk_size) {
-            const auto chunk = std::string_view(output).substr(at, chunk_size);
-            vterm_input_write(vt, chunk.data(), chunk.size());
-        }
-    }
-    vterm_free(vt);
+    VTerm* vt_;
+    std::vector<VTermScreenCell> ring_ = std::vector<VTermScreenCell>(ScreenModel::scrollback_limit * cols);
+    std::size_t next_ = 0;
+};
+
+void BM_FeedMixedOutput(benchmark::State& state) {
+    const std::string& output = real_output();
+    ModelFeed model;
+    for (auto _ : state)
+        model.feed(output);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * output.size()));
 }
-BENCHMARK(BM_FeedLibvtermAlone)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FeedMixedOutput)->Unit(benchmark::kMillisecond)->Repetitions(12)->ReportAggregatesOnly(true);
+
+void BM_FeedLibvtermAlone(benchmark::State& state) {
+    const std::string& output = real_output();
+    AloneFeed alone;
+    for (auto _ : state)
+        alone.feed(output);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * output.size()));
+}
+BENCHMARK(BM_FeedLibvtermAlone)->Unit(benchmark::kMillisecond)->Repetitions(12)->ReportAggregatesOnly(true);
 
 void BM_SnapshotScrolledBack(benchmark::State& state) {
     SharedScreen screen(rows, cols);
     fill_scrollback(screen);
-    terminal::detail::feed_chunk(screen, mixed_output().substr(0, 64 * 1024));
+    terminal::detail::feed_chunk(screen, real_output().substr(0, 64 * 1024));
     // Half scrollback, half live rows, as when the user has just started scrolling back.
     screen.with([](ScreenModel& model) { model.set_scrollback(7); });
     for (auto _ : state) {
@@ -136,6 +208,41 @@ void BM_SnapshotScrolledBack(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapshotScrolledBack)->Unit(benchmark::kMicrosecond);
 
+// Keeps the medians of the two feeds' throughputs for the ratio printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+  public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const auto rate = run.counters.find("bytes_per_second");
+            if (run.aggregate_name == "median" && rate != run.counters.end())
+                medians[run.run_name.function_name] = rate->second.value;
+        }
+    }
+    std::map<std::string, double> medians;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+// The repetitions of the two feeds are interleaved at random, so a slower stretch of a shared machine falls
+// on both sides of the ratio.
+int main(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const auto model = reporter.medians.find("BM_FeedMixedOutput");
+    const auto alone = reporter.medians.find("BM_FeedLibvtermAlone");
+    if (model != reporter.medians.end() && alone != reporter.medians.end() && alone->second > 0)
+        std::printf("terminal output, %.1f MB of real output: the session's feed at %.2f times libvterm alone's "
+                    "throughput (medians; target >= 0.9)\n",
+                    static_cast<double>(real_output().size()) / 1e6, model->second / alone->second);
+    return 0;
+}

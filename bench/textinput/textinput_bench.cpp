@@ -1,7 +1,11 @@
 // The text input and the editor lines, per frame. Targets, on one core:
 //   the composer input holding 64 KB, unchanged and unselected: under 1 ms per frame of the element (one
 //   fingerprint, one text comparison, no shaping);
-//   60 visible lines of a 400,000-byte file rebuilt for a caret blink: under 3 ms.
+//   60 visible lines of a 400,000-byte file rebuilt for a caret blink: under 3 ms;
+//   the whole main window, 1600 × 1000, with 1 MB in the composer (one word, or 20,000 lines of a log): the
+//   frame of a keystroke (typed through the window's key path, then laid out, painted and rasterized as the
+//   desktop back end does) and of a caret blink within 16 ms. The first frame after pasting the megabyte is
+//   printed too: it shapes all of it once.
 // The "Frame" variants draw the whole headless window (layout and paint as well) for comparison.
 #include <benchmark/benchmark.h>
 
@@ -13,9 +17,12 @@
 #include <vector>
 
 #include "../support/bench_window.hpp"
+#include "handlers/text_input_handlers.hpp"
 #include "platform/ui/list.hpp"
+#include "platform/ui/paint.hpp"
 #include "state/root_view.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
+#include "widgets/caret.hpp"
 #include "widgets/editor_line.hpp"
 #include "widgets/text_input.hpp"
 
@@ -168,6 +175,140 @@ void BM_EditorLinesBlinkFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EditorLinesBlinkFrame)->Unit(benchmark::kMicrosecond);
+
+// ---- 1 MB in the composer of the whole window ----
+
+constexpr std::size_t kPastedBytes = 1024 * 1024;
+constexpr std::size_t kPastedLines = 20'000;
+
+enum class Pasted { OneWord, LogLines };
+
+// A megabyte without a space (a minified line or an encoded blob), or 20,000 lines of a log.
+std::string pasted_text(Pasted shape, int variant = 0) {
+    std::string text;
+    text.reserve(kPastedBytes + 128);
+    if (shape == Pasted::OneWord) {
+        const std::string piece = "aGVsbG8td29ybGQtMDEyMzQ1Njc4OQ" + std::to_string(variant);
+        while (text.size() < kPastedBytes)
+            text += piece;
+        text.resize(kPastedBytes);
+        return text;
+    }
+    const std::size_t per_line = kPastedBytes / kPastedLines;
+    for (std::size_t i = 0; i < kPastedLines; ++i) {
+        std::string line = "2024-05-0" + std::to_string(variant % 10) + " 12:00:" + std::to_string(i % 60) +
+                           " ERROR worker[" + std::to_string(i % 97) + "] request " + std::to_string(i) +
+                           " failed: connection reset";
+        line.resize(per_line - 1, ' ');
+        text += line + "\n";
+    }
+    return text;
+}
+
+// The main window as a person sees it, with its composer focused; frames are rasterized like the desktop
+// back end rasterizes them (only what changed).
+struct MainWindow {
+    bench_support::BenchFolder dir;
+    bench_support::RootWindow win;
+    platform::ui::KeptRaster raster;
+
+    MainWindow() {
+        std::filesystem::current_path(dir / "project");
+        vantorel::shell::install_window_services(bench_support::offline_window_services());
+        win.open({1600, 1000});
+        win.root().update([](RootView& view, ui::Context<RootView>&) { vantorel::handlers::focus_input(view); });
+        win.settle();
+        frame();
+    }
+    void frame() {
+        win.window().draw();
+        raster.update(win.window().scene(), win.window().viewport_size());
+    }
+    void paste(const std::string& text) {
+        win.backend().fake_services().clipboard = text;
+        win.window().handle_key_down(ui::Keystroke::parse("ctrl-v"));
+        frame();
+    }
+    std::size_t input_size() {
+        std::size_t size = 0;
+        win.root().update([&](RootView& view, ui::Context<RootView>&) { size = view.input.size(); });
+        return size;
+    }
+};
+
+// Typing in the middle of the pasted text: a letter, then a backspace, each a keystroke of its own frame.
+void BM_KeystrokeFrame1MB(benchmark::State& state) {
+    const Pasted shape = static_cast<Pasted>(state.range(0));
+    MainWindow main;
+    main.paste(pasted_text(shape));
+    if (main.input_size() + 2 < pasted_text(shape).size()) {
+        state.SkipWithError("the paste did not reach the composer");
+        return;
+    }
+    main.win.root().update([](RootView& view, ui::Context<RootView>&) {
+        view.input_set_cursor(view.input.size() / 2, vantorel_core::SelectionMode::Collapse);
+    });
+    main.frame();
+    bool letter = true;
+    for (auto _ : state) {
+        main.win.window().handle_key_down(ui::Keystroke::parse(letter ? "x" : "backspace"));
+        main.frame();
+        letter = !letter;
+    }
+    state.SetLabel(shape == Pasted::OneWord ? "one word" : "20,000 lines");
+}
+BENCHMARK(BM_KeystrokeFrame1MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Typing at the end of it, where the caret is after the paste.
+void BM_KeystrokeAtEndFrame1MB(benchmark::State& state) {
+    const Pasted shape = static_cast<Pasted>(state.range(0));
+    MainWindow main;
+    main.paste(pasted_text(shape));
+    bool letter = true;
+    for (auto _ : state) {
+        main.win.window().handle_key_down(ui::Keystroke::parse(letter ? "x" : "backspace"));
+        main.frame();
+        letter = !letter;
+    }
+    state.SetLabel(shape == Pasted::OneWord ? "one word" : "20,000 lines");
+}
+BENCHMARK(BM_KeystrokeAtEndFrame1MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The caret's blink: the next phase of the update loop's ticks, nothing else changed.
+void BM_CaretBlinkFrame1MB(benchmark::State& state) {
+    const Pasted shape = static_cast<Pasted>(state.range(0));
+    MainWindow main;
+    main.paste(pasted_text(shape));
+    for (auto _ : state) {
+        main.win.root().update([](RootView& view, ui::Context<RootView>& cx) {
+            view.tick += vantorel::dialogs::kCaretBlinkTicks;
+            cx.notify();
+        });
+        main.frame();
+    }
+    state.SetLabel(shape == Pasted::OneWord ? "one word" : "20,000 lines");
+}
+BENCHMARK(BM_CaretBlinkFrame1MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Ctrl+V of a megabyte never seen before into the empty composer, and the frame that shows it.
+void BM_FirstFrameAfterPaste1MB(benchmark::State& state) {
+    const Pasted shape = static_cast<Pasted>(state.range(0));
+    MainWindow main;
+    int variant = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string text = pasted_text(shape, ++variant);
+        main.win.root().update([](RootView& view, ui::Context<RootView>& cx) {
+            view.clear_input();
+            cx.notify();
+        });
+        main.frame();
+        state.ResumeTiming();
+        main.paste(text);
+    }
+    state.SetLabel(shape == Pasted::OneWord ? "one word" : "20,000 lines");
+}
+BENCHMARK(BM_FirstFrameAfterPaste1MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // The MCP client's two readers of outside input. An input whose first byte is even is a configuration
 // file's text for the configuration parser. Otherwise the next line gives the piece sizes and the longest
-// line allowed, and the rest is a server's standard output, fed through a real pipe to the line reader;
-// every message it queues is then read as a reply, a tool list and a tool result would be.
+// line allowed, and the rest is a server's standard output, fed through a real pipe to the line reader
+// while the request with id 1 waits; every message it queues (never more than the bound) is then read as a
+// reply, a tool list and a tool result would be.
 
 #include <chrono>
 #include <cstdint>
@@ -28,10 +29,13 @@ void read_stream(vantorel_fuzz::FuzzInput& input) {
     const std::string_view sizes = input.take_line();
     const std::size_t max_line_bytes = 1 + input.take_byte() * 16;
     auto queue = std::make_shared<agent::MessageQueue>();
+    // As while a request waits: its answers are kept, and what else comes up to the bound.
+    queue->expect(1);
     {
         vantorel_fuzz::PipeFeed feed(vantorel_fuzz::split_by_sizes(input.rest(), sizes));
         agent::read_mcp_stdout_lines(feed.take_reader(), queue, max_line_bytes);
     }
+    if (queue->size() > agent::kMaxQueuedMessages) std::abort();
     const auto now = std::chrono::steady_clock::now();
     agent::Json message;
     while (queue->pop_until(now, message) == agent::MessageQueue::Wait::Message) {

@@ -1,12 +1,14 @@
 // Feeds random output to a real terminal session for a given time and ends non-zero when the session's
 // screen cannot be read; a crash ends the program itself, which the calling script reports.
 //
-//   terminal_soak <seconds> [seed]      starts a shell on a pseudo-terminal and has it run the emitter
-//   terminal_soak --emit <seconds> <seed>  writes random output to its standard output for that long
+//   terminal_soak <seconds> [seed] [dictionary]   starts a shell on a pseudo-terminal and has it run the emitter
+//   terminal_soak --emit <seconds> <seed> [dictionary]  writes random output to its standard output for that long
 //
 // The output mixes random bytes with well-formed sequences (cursor moves to the edges, margins, origin,
-// autowrap and insert modes, repeats, erasures, character sets, strings) and text over a table of
-// narrow, wide, combining and zero-width characters, so the screen model meets every mix of them.
+// autowrap and insert modes, repeats, erasures, character sets, strings) and text: a few narrow, wide,
+// combining and zero-width characters, and, given the terminal fuzz target's dictionary (written by
+// fuzz/terminal_feed/make-dictionary from the Unicode classes), every character and sequence in it, in
+// runs that pile marks, jamo and selectors onto one character.
 
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -25,6 +28,33 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The entries of a libFuzzer dictionary: one quoted string a line, with \xNN, \\ and \" escapes.
+std::vector<std::string> read_dictionary(const char* path) {
+    std::vector<std::string> entries;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        const auto open = line.find('"');
+        const auto close = line.rfind('"');
+        if (line.empty() || line[0] == '#' || open == std::string::npos || close <= open)
+            continue;
+        std::string entry;
+        for (std::size_t i = open + 1; i < close; ++i) {
+            if (line[i] == '\\' && i + 1 < close && line[i + 1] == 'x' && i + 3 < close) {
+                entry += static_cast<char>(std::stoi(line.substr(i + 2, 2), nullptr, 16));
+                i += 3;
+            } else if (line[i] == '\\' && i + 1 < close) {
+                entry += line[++i];
+            } else {
+                entry += line[i];
+            }
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+std::vector<std::string> dictionary;
 
 const std::vector<std::string_view> characters = {
     "a",  "Z",  " ",  "~",  "\xc3\xa9", "\xe4\xb8\xad", "\xed\x95\x9c", "\xf0\x9f\x98\x80", "\xef\xbc\xa1",
@@ -61,8 +91,19 @@ std::string random_output(std::mt19937& random, std::size_t pieces) {
         switch (random() % 8) {
             case 0:
             case 1:
-            case 2:
                 out += characters[random() % characters.size()];
+                break;
+            case 2:
+                // A run from the dictionary: the same entry several times (marks, jamo, selectors piling
+                // onto the character before) or a few different ones.
+                if (!dictionary.empty()) {
+                    const std::string& entry = dictionary[random() % dictionary.size()];
+                    const auto repeats = random() % 4 == 0 ? 1 + random() % 40 : 1;
+                    for (std::uint32_t k = 0; k < repeats; ++k) out += entry;
+                    for (auto n = random() % 3; n > 0; --n) out += dictionary[random() % dictionary.size()];
+                } else {
+                    out += characters[random() % characters.size()];
+                }
                 break;
             case 3:
                 out += sequences[random() % sequences.size()];
@@ -94,7 +135,7 @@ int emit(int seconds, std::uint32_t seed) {
     return ::write(STDOUT_FILENO, reset.data(), reset.size()) < 0 ? 1 : 0;
 }
 
-int soak(int seconds, std::uint32_t seed) {
+int soak(int seconds, std::uint32_t seed, const std::string& dictionary_path) {
     const std::uint16_t rows = 24;
     const std::uint16_t cols = 80;
     auto session = terminal::spawn_session("/bin/bash", std::nullopt, rows, cols);
@@ -106,7 +147,8 @@ int soak(int seconds, std::uint32_t seed) {
     const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (length <= 0) return 2;
     session->write_input("exec '" + std::string(self, static_cast<std::size_t>(length)) + "' --emit " +
-                         std::to_string(seconds) + " " + std::to_string(seed) + "\n");
+                         std::to_string(seconds) + " " + std::to_string(seed) +
+                         (dictionary_path.empty() ? "" : " '" + dictionary_path + "'") + "\n");
     const auto give_up = Clock::now() + std::chrono::seconds(seconds + 60);
     std::uint64_t snapshots = 0;
     while (!session->output_ended() && Clock::now() < give_up) {
@@ -134,13 +176,21 @@ int soak(int seconds, std::uint32_t seed) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 4 && std::string_view(argv[1]) == "--emit")
+    if (argc >= 4 && std::string_view(argv[1]) == "--emit") {
+        if (argc >= 5)
+            dictionary = read_dictionary(argv[4]);
         return emit(std::atoi(argv[2]), static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10)));
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: terminal_soak <seconds> [seed]\n");
+        std::fprintf(stderr, "usage: terminal_soak <seconds> [seed] [dictionary]\n");
         return 2;
     }
     const std::uint32_t seed =
         argc >= 3 ? static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10)) : std::random_device{}();
-    return soak(std::atoi(argv[1]), seed);
+    const std::string dictionary_path = argc >= 4 ? argv[3] : "";
+    if (!dictionary_path.empty() && read_dictionary(dictionary_path.c_str()).empty()) {
+        std::fprintf(stderr, "terminal_soak: no entries in %s\n", dictionary_path.c_str());
+        return 2;
+    }
+    return soak(std::atoi(argv[1]), seed, dictionary_path);
 }

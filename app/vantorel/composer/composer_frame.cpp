@@ -181,6 +181,14 @@ ui::Div render_composer(RootView& view, ui::Window& window, ui::Context<RootView
     // 4. The other busy panes.
     if (std::optional<std::string> status = composer_status_text(view))
         add(render_status_row(std::move(*status)));
+    // 4a. Why a built-in pane without a folder does not send: its exchange would be stored nowhere.
+    if (builtin && !engine::pane_can_send(view, pane))
+        add(ui::div()
+                .id("composer-no-folder")
+                .padding(ui::Sides<ui::Length>{ui::px(0), ui::px(0), ui::px(0), ui::rems(0.25f)})
+                .child(ui::text(shell::window_text(view, "composer.no_folder"))
+                           .text_size(ui::rems(0.75f))
+                           .text_color(theme_color(slot::text_muted))));
     // 5. The resume notice (the user stopped the pane's command-line turn; the pane is idle).
     if (std::optional<ui::Div> notice = panes::render_cli_resume_notice(view, cx))
         add(std::move(*notice));

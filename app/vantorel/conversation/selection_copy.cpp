@@ -6,6 +6,7 @@
 #include "conversation/inline_markdown.hpp"
 #include "conversation/list_text.hpp"
 #include "conversation/message_parser.hpp"
+#include "conversation/shown_text.hpp"
 #include "conversation/table_grid.hpp"
 
 namespace vantorel::conversation {
@@ -36,13 +37,15 @@ struct IndexedText {
     std::string text;
 };
 
-std::vector<IndexedText> message_display_texts(const vantorel_core::ChatMessage& message) {
+std::vector<IndexedText> message_display_texts(const vantorel_core::ChatMessage& message,
+                                               vantorel_core::Language language) {
     std::vector<IndexedText> texts;
     if (message.role != vantorel_core::ChatRole::Assistant) {
         texts.push_back({kWholeMessageSegment, style_inline_markdown(message.text).text});
         return texts;
     }
-    const std::vector<Segment> segments = parse_segments(message.text);
+    std::string cut_storage;
+    const std::vector<Segment> segments = parse_segments(shown_message_text(language, message.text, cut_storage));
     for (std::size_t i = 0; i < segments.size(); ++i)
         if (std::optional<std::string> text = display_text(segments[i])) texts.push_back({i, std::move(*text)});
     return texts;
@@ -69,7 +72,8 @@ std::span<const vantorel_core::ChatMessage> pane_message_list(
 }
 
 std::string selected_timeline_text(std::span<const vantorel_core::ChatMessage> messages,
-                                   const ExpandedTexts& expanded_texts, const TimelineSelection& selection) {
+                                   const ExpandedTexts& expanded_texts, const TimelineSelection& selection,
+                                   vantorel_core::Language language) {
     const TimelinePoint start = std::min(selection.anchor, selection.focus);
     const TimelinePoint end = std::max(selection.anchor, selection.focus);
     const std::pair first{start.message, start.segment};
@@ -79,7 +83,7 @@ std::string selected_timeline_text(std::span<const vantorel_core::ChatMessage> m
     std::string joined;
     bool any = false;
     for (std::uint64_t m = start.message; m <= end.message && m < count; ++m) {
-        for (const IndexedText& piece : message_display_texts(messages[m])) {
+        for (const IndexedText& piece : message_display_texts(messages[m], language)) {
             const std::pair here{m, piece.segment};
             if (here < first || here > last) continue;
             const TextWindow window =

@@ -11,6 +11,7 @@
 
 #include "conversation/selectable_text.hpp"
 #include "vantorel_core/store/chat_records.hpp"
+#include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::conversation {
 
@@ -25,9 +26,11 @@ std::span<const vantorel_core::ChatMessage> pane_message_list(
     const std::vector<std::vector<vantorel_core::ChatMessage>>& pane_messages, std::uint64_t active_pane,
     std::uint64_t pane);
 
-// The selected text of `messages` (the selection's pane), one piece per selected text, joined by line feeds.
-// Tool cards, tool output, alerts and thinking blocks take no part. Empty when nothing is selected.
+// The selected text of `messages` (the selection's pane), one piece per selected text, joined by line feeds,
+// as a window in `language` shows it. Tool cards, tool output, alerts and thinking blocks take no part. Empty
+// when nothing is selected.
 std::string selected_timeline_text(std::span<const vantorel_core::ChatMessage> messages,
-                                   const ExpandedTexts& expanded_texts, const TimelineSelection& selection);
+                                   const ExpandedTexts& expanded_texts, const TimelineSelection& selection,
+                                   vantorel_core::Language language = vantorel_core::Language::English);
 
 }  // namespace vantorel::conversation

@@ -1,7 +1,5 @@
 #include "engine/pane_agent_switch.hpp"
 
-#include <mutex>
-
 #include "agent/bridge/cli_env.hpp"
 #include "agent/bridge/cli_session.hpp"
 #include "state/root_view.hpp"
@@ -28,20 +26,22 @@ void switch_pane_agent(shell::RootView& view, std::size_t pane, PaneAgent agent)
     view.ensure_pane_slots();
     if (pane >= view.pane_agent.size())
         return;
-    if (pane == view.active_pane) {
-        view.suggestions.clear();
-        view.pane_turn_origin[pane].reset();
-    }
-    // Cancel first: a built-in turn still running in the pane stops at its next check.
-    view.pane_cancel[pane]->store(true);
-    view.pane_busy[pane]->store(false);
-    {
-        std::lock_guard lock(view.pane_output[pane]->mutex);
-        view.pane_output[pane]->text.clear();
-    }
+    if (pane == view.active_pane) view.suggestions.clear();
     // The waiting permission request ends with the switch, whatever comes of it (also when the new agent is
     // missing or fails to start): it is refused, as a replaced request is, so the agent never waits on it.
     view.refuse_cli_permission(pane);
+
+    // A turn still running in the pane is stopped in its session, a built-in answer so far closed by the
+    // stop note; the other agent's output never lands in that answer.
+    view.leave_turn_session(pane, shell::LeaveTurn::Stop);
+
+    const auto kind = static_cast<CliKind>(agent);
+    if (agent != PaneAgent::Builtin && !agent::cli_installed(kind)) {
+        view.cli_install_kind = shell::kNoCliAgent;
+        view.cli_install_prompt = static_cast<std::uint8_t>(agent);
+        view.cli_install_prompt_pane = pane;
+        return;
+    }
 
     if (agent == PaneAgent::Builtin) {
         view.pane_cli[pane].reset();
@@ -52,13 +52,6 @@ void switch_pane_agent(shell::RootView& view, std::size_t pane, PaneAgent agent)
         return;
     }
 
-    const auto kind = static_cast<CliKind>(agent);
-    if (!agent::cli_installed(kind)) {
-        view.cli_install_kind = shell::kNoCliAgent;
-        view.cli_install_prompt = static_cast<std::uint8_t>(agent);
-        view.cli_install_prompt_pane = pane;
-        return;
-    }
     const std::string folder =
         pane < view.pane_roots.size() && view.pane_roots[pane] ? *view.pane_roots[pane] : view.project_root;
     const auto mode = static_cast<agent::PermissionMode>(static_cast<std::uint8_t>(agent) * 4 + 2);

@@ -11,7 +11,6 @@
 #include "engine/image_attachments.hpp"
 #include "file_tree/project_overview.hpp"
 #include "state/root_view.hpp"
-#include "vantorel_core/git/git.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/state/agent_role.hpp"
 #include "vantorel_core/store/session_store.hpp"
@@ -69,6 +68,9 @@ std::optional<std::string> send_token(RootView& view) {
 }
 
 void submit_builtin(RootView& view, std::size_t pane) {
+    // Without a folder the exchange would be stored in no session: the composer says so, the draft stays.
+    if (!pane_can_send(view, pane))
+        return;
     const std::string text(vantorel_core::trim(view.input));
     if (view.pane_busy[pane]->load()) {
         if (text.empty())
@@ -105,7 +107,7 @@ void submit_builtin(RootView& view, std::size_t pane) {
         if (!history.empty()) {
             history.push_back(agent::AgentMessage::user_text(text));
         } else {
-            history = history_from_entries(view.messages);
+            history = active_conversation_history(view);
         }
         snapshot = history;
     }
@@ -129,7 +131,8 @@ void submit_builtin(RootView& view, std::size_t pane) {
                         .project_root = root,
                         .attachments = std::move(attachments),
                         .project_overview = file_tree::project_overview(view.file_tree, root, kOverviewMaxLines),
-                        .git_summary = vantorel_core::uncommitted_summary(root),
+                        // Read by the turn, whose stop ends a git that hangs; the window never waits for it.
+                        .git_summary = std::nullopt,
                         .session_key = vantorel_core::session_file_stem(project, view.session_label),
                         .workspace = view.workspace,
                         .mcp_slot = view.pane_mcp_slot[pane],
@@ -191,6 +194,16 @@ void submit_cli(RootView& view, std::size_t pane, PaneAgent agent) {
 
 std::vector<agent::AgentMessage> history_from_entries(std::span<const vantorel_core::ChatMessage> messages) {
     return conversation::strip_think_blocks(messages);
+}
+
+std::vector<agent::AgentMessage> active_conversation_history(const RootView& view) {
+    std::vector<vantorel_core::ChatMessage> whole = view.older_messages;
+    whole.insert(whole.end(), view.messages.begin(), view.messages.end());
+    return history_from_entries(whole);
+}
+
+bool pane_can_send(const RootView& view, std::size_t pane) {
+    return pane < view.pane_roots.size() && view.pane_roots[pane].has_value();
 }
 
 void submit_prompt(RootView& view) {

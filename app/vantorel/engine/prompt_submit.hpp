@@ -2,6 +2,7 @@
 // The one send operation of a main window: the composer's text (and attachments) go to the active pane,
 // queued while its turn runs, as a new built-in turn on a worker thread, or to its command-line agent.
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -17,6 +18,14 @@ namespace vantorel::engine {
 // The built-in agent's history of visible messages: assistant texts without their thinking spans and
 // suggestion blocks; messages left blank are skipped.
 std::vector<agent::AgentMessage> history_from_entries(std::span<const vantorel_core::ChatMessage> messages);
+
+// The history the model gets for the active pane's conversation when the pane holds none: its older
+// messages and its visible ones, as `history_from_entries` gives them.
+std::vector<agent::AgentMessage> active_conversation_history(const shell::RootView& view);
+
+// Whether the pane can send to the built-in agent: only a pane with a folder of its own, whose
+// conversation is stored under that folder's project.
+bool pane_can_send(const shell::RootView& view, std::size_t pane);
 
 // Sends the composer to the active pane. Runs on the UI thread and starts at most one thread.
 void submit_prompt(shell::RootView& view);

@@ -53,7 +53,7 @@ void start_compaction(RootView& view) {
         std::lock_guard lock(view.pane_history[pane]->mutex);
         std::vector<agent::AgentMessage>& history = view.pane_history[pane]->messages;
         if (history.empty())
-            history = history_from_entries(view.messages);
+            history = active_conversation_history(view);
         snapshot = history;
     }
     const std::size_t older = agent::split_for_compaction(snapshot, agent::kCompactionKeep);
@@ -72,6 +72,9 @@ void start_compaction(RootView& view) {
     view.pane_cancel[pane]->store(false);
     view.pane_busy[pane]->store(true);
     view.pane_was_busy[pane] = true;
+    // Bound to the session it compacts, as a turn is: a pane that moves on leaves it running there.
+    if (const std::optional<std::string> project = view.pane_project(pane))
+        view.pane_turn_origin[pane] = shell::TurnOrigin{*project, view.session_label};
     const std::size_t live = agent::raise_live_workers();
     vantorel_core::log::info("vantorel", "compact worker 시작 pane={} (살아있는 워커={})", pane, live);
     agent::CompactionJob job{.token = std::move(token),
@@ -120,6 +123,8 @@ void run_slash_command(RootView& view, shell::Instant now) {
     if (name == "new") {
         view.start_new_session(now);
     } else if (name == "clear") {
+        // The model forgets the cleared conversation too; a turn still running is stopped.
+        view.leave_turn_session(view.active_pane, shell::LeaveTurn::Stop);
         view.save_state();
     } else if (name == "mcp") {
         list_mcp_servers(view);

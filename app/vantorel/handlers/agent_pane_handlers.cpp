@@ -4,7 +4,6 @@
 #include <chrono>
 
 #include "handlers/open_with_shell.hpp"
-#include "handlers/pane_history.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/list.hpp"
 #include "platform/ui/window.hpp"
@@ -41,21 +40,6 @@ void on_pane_views(RootView& view, std::size_t pane) {
     view.views_dialog_open = true;
 }
 
-namespace {
-
-// A built-in pane's running turn is stopped as the stop button does, and the message queued behind it goes
-// back into the composer, in front of the draft with a blank line between: sent later, it would start the
-// new session with the old one's text.
-void stop_turn_keeping_queued(RootView& view) {
-    const std::size_t pane = view.active_pane;
-    const bool busy = pane < view.pane_busy.size() && view.pane_busy[pane] && view.pane_busy[pane]->load();
-    if (!busy) return;
-    view.stop_turn();
-    view.return_queued_to_draft();
-}
-
-}  // namespace
-
 void on_pane_new_session(RootView& view, platform::ui::Window& window, std::size_t pane) {
     view.switch_pane(pane);
     view.start_new_session(window.app().clock().now());
@@ -78,8 +62,10 @@ void RootView::start_new_session(Instant now) {
     save_state();
     const std::size_t active = active_pane;
     const bool builtin = active >= pane_agent.size() || pane_agent[active] == PaneAgent::Builtin;
+    // The running turn is stopped in the session it belongs to; sent later, the message queued behind it
+    // would start the new session with the old one's text, so it goes back into the composer.
+    leave_turn_session(active, LeaveTurn::Stop);
     if (builtin) {
-        handlers::stop_turn_keeping_queued(*this);
         constexpr auto lead = handlers::kSessionRefreshLead;
         sidebar_mark = now.time_since_epoch() < lead ? now : now - lead;
         new_session();
@@ -87,9 +73,6 @@ void RootView::start_new_session(Instant now) {
         messages.clear();
         older_messages.clear();
     }
-    if (active < pane_turn_origin.size())
-        pane_turn_origin[active].reset();
-    handlers::release_pane_slot(pane_history, active);
     restart_active_pane();
     expanded_texts.clear();
     save_state();

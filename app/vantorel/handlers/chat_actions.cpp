@@ -3,6 +3,8 @@
 #include "engine/prompt_submit.hpp"
 #include "engine/slash_commands.hpp"
 #include "handlers/listener_frame.hpp"
+#include "platform/ui/app.hpp"
+#include "platform/ui/window.hpp"
 #include "handlers/pane_message_list.hpp"
 #include "state/root_view.hpp"
 
@@ -12,8 +14,7 @@ bool copy_message_text(shell::RootView& view, platform::ui::Window& window, std:
                        std::size_t index) {
     const std::vector<vantorel_core::ChatMessage>* list = pane_message_list(view, pane);
     if (list == nullptr || index >= list->size()) return false;  // the list changed since the frame was built
-    write_clipboard(window, (*list)[index].text);
-    return true;
+    return write_clipboard(view, window.app().services(), (*list)[index].text);
 }
 
 void send_suggestion(shell::RootView& view, std::string text) {

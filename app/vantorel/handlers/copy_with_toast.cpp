@@ -1,12 +1,13 @@
 #include "handlers/copy_with_toast.hpp"
 
 #include "handlers/listener_frame.hpp"
+#include "platform/ui/app.hpp"
+#include "platform/ui/window.hpp"
 
 namespace vantorel::handlers {
 
 void copy_with_toast(shell::RootView& view, platform::ui::Window& window, const std::string& text) {
-    write_clipboard(window, text);
-    show_toast(view, "toast.copied");
+    if (write_clipboard(view, window.app().services(), text)) show_toast(view, "toast.copied");
 }
 
 }  // namespace vantorel::handlers

@@ -1,9 +1,11 @@
 #include "handlers/listener_frame.hpp"
 
 #include "platform/ui/app.hpp"
+#include "platform/ui/services.hpp"
 #include "platform/ui/window.hpp"
 #include "state/root_view.hpp"
 #include "state/window_text.hpp"
+#include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::handlers {
 
@@ -16,8 +18,22 @@ void show_toast_text(RootView& view, std::string text) {
     view.toast_frames = kToastFrames;
 }
 
-void write_clipboard(platform::ui::Window& window, const std::string& text) {
-    window.app().services().write_clipboard(text);
+bool write_clipboard(RootView& view, platform::ui::PlatformServices& services, const std::string& text) {
+    const vantorel_core::Status written = services.write_clipboard(text);
+    if (!written)
+        show_toast_text(view, vantorel_core::i18n_lookup_with(view.language, "toast.clipboard_write_failed",
+                                                              written.error().message));
+    return written.ok();
+}
+
+std::optional<std::string> read_clipboard(RootView& view, platform::ui::PlatformServices& services) {
+    vantorel_core::Result<std::optional<std::string>> text = services.read_clipboard();
+    if (!text) {
+        show_toast_text(view, vantorel_core::i18n_lookup_with(view.language, "toast.clipboard_read_failed",
+                                                              text.error().message));
+        return std::nullopt;
+    }
+    return std::move(*text);
 }
 
 }  // namespace vantorel::handlers

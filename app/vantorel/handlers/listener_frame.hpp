@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,6 +32,7 @@
 
 namespace platform::ui {
 class Window;
+class PlatformServices;
 struct ListScrollEvent;
 }  // namespace platform::ui
 
@@ -146,7 +148,10 @@ void show_toast(RootView& view, std::string_view key);
 // Shows a text made by the caller (a message with a file name in it, …) as the toast.
 void show_toast_text(RootView& view, std::string text);
 
-// Puts `text` on the clipboard as one plain-text entry.
-void write_clipboard(platform::ui::Window& window, const std::string& text);
+// Puts `text` on the clipboard as one plain-text entry; true when it is there. When it cannot be, the toast
+// says why.
+bool write_clipboard(RootView& view, platform::ui::PlatformServices& services, const std::string& text);
+// The clipboard's text; none when it holds none, and when it cannot be read (the toast then says why).
+std::optional<std::string> read_clipboard(RootView& view, platform::ui::PlatformServices& services);
 
 }  // namespace vantorel::handlers

@@ -1,9 +1,10 @@
 #include "handlers/sidebar_handlers.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "handlers/open_with_shell.hpp"
-#include "handlers/pane_history.hpp"
 #include "state/root_view.hpp"
 #include "state/window_services.hpp"
 #include "vantorel_core/store/session_store.hpp"
@@ -70,12 +71,21 @@ void reveal_project_folder(RootView& view, platform::ui::PlatformServices& servi
 }
 
 void open_session_in_active_pane(RootView& view, const std::string& label, std::size_t project) {
-    view.save_state();
     std::string project_name;
     if (project < view.projects.size())
         project_name = view.projects[project].name;
     else if (std::optional<std::string> folder = view.active_pane_root())
         project_name = vantorel_core::path_basename(*folder);
+    // One session is shown in one pane only: a second copy would store over the first one's messages.
+    if (const std::optional<std::size_t> shown = view.pane_showing_session(project_name, label);
+        shown && *shown != view.active_pane) {
+        view.switch_pane(*shown);
+        return;
+    }
+
+    view.save_state();
+    const std::size_t active = view.active_pane;
+    view.leave_turn_session(active, shell::LeaveTurn::KeepRunning);
 
     view.session_label = label;
     if (!view.session_history.empty() && view.session_history_cursor + 1 < view.session_history.size())
@@ -83,16 +93,20 @@ void open_session_in_active_pane(RootView& view, const std::string& label, std::
     view.session_history.push_back(label);
     view.session_history_cursor = view.session_history.size() - 1;
 
-    view.messages = vantorel_core::load_session_messages(project_name, label);
-    view.older_messages.clear();
+    if (!view.resume_detached_turn(shell::TurnOrigin{project_name, label}))
+        show_stored_conversation(view, vantorel_core::load_session_messages(project_name, label));
     view.suggestions.clear();
     view.mentioned_files.clear();
-    const std::size_t active = view.active_pane;
-    if (active < view.pane_turn_origin.size()) view.pane_turn_origin[active].reset();
     view.timeline_selection.reset();
     view.expanded_texts.clear();
-    release_pane_slot(view.pane_history, active);
     view.save_state();
+}
+
+void show_stored_conversation(RootView& view, std::vector<vantorel_core::ChatMessage> stored) {
+    const std::size_t shown = std::min(stored.size(), vantorel_core::kOlderMessagesPage);
+    const auto first_shown = stored.end() - static_cast<std::ptrdiff_t>(shown);
+    view.older_messages.assign(std::make_move_iterator(stored.begin()), std::make_move_iterator(first_shown));
+    view.messages.assign(std::make_move_iterator(first_shown), std::make_move_iterator(stored.end()));
 }
 
 void archive_session(RootView& view, std::size_t project, std::size_t session, const std::string& label) {

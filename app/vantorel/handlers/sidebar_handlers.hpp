@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "handlers/listener_frame.hpp"
+#include "vantorel_core/store/chat_records.hpp"
 
 namespace platform::ui {
 class PlatformServices;
@@ -35,11 +37,16 @@ void unregister_project(RootView& view, std::size_t project);
 // The menu's open-folder item.
 void reveal_project_folder(RootView& view, platform::ui::PlatformServices& services, const std::string& folder);
 
-// A session row: saves, shows the stored session `label` of project `project` in the active pane (the
-// active pane's folder names the project once that index is gone), records it in the session history,
-// drops what belonged to the previous conversation (older messages, follow-ups, attachments, selection,
-// expanded texts, the turn origin, the pane's agent history) and saves again.
+// A session row: a session another pane shows already makes that pane active; else the active pane's turn
+// goes on bound to the session it leaves, and the pane shows the stored session `label` of project
+// `project` (the active pane's folder names the project once that index is gone), with its older messages
+// as older history, or takes back the turn that runs detached for it. Records it in the session history,
+// drops what belonged to the previous conversation (follow-ups, attachments, selection, expanded texts) and
+// saves before and after.
 void open_session_in_active_pane(RootView& view, const std::string& label, std::size_t project);
+// Shows a stored conversation in the active pane: its last page of messages, the earlier ones as older
+// history that scrolling up or "load more" brings back.
+void show_stored_conversation(RootView& view, std::vector<vantorel_core::ChatMessage> stored);
 // "🗄": deletes the stored session at (`project`, `session`) when that entry still holds `label`, so a list
 // that changed since the frame never deletes another conversation.
 void archive_session(RootView& view, std::size_t project, std::size_t session, const std::string& label);

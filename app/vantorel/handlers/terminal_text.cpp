@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "handlers/listener_frame.hpp"
+#include "platform/ui/app.hpp"
 #include "platform/ui/services.hpp"
 #include "platform/ui/window.hpp"
 #include "state/root_view.hpp"
@@ -55,7 +56,7 @@ bool LowerCaseSearch::found_in(std::string_view text) const {
 }
 
 void paste_into_terminal(shell::RootView& view, platform::ui::PlatformServices& services) {
-    const std::optional<std::string> text = services.read_clipboard();
+    const std::optional<std::string> text = read_clipboard(view, services);
     if (!text || text->empty() || !view.terminal)
         return;
     // Bracketed while the program asked for it, so it can tell a paste from typing.
@@ -132,7 +133,7 @@ bool RootView::copy_terminal_selection(platform::ui::Window& window) {
     }
     if (vantorel_core::trim(text).empty())
         return false;
-    handlers::write_clipboard(window, text);
+    if (!handlers::write_clipboard(*this, window.app().services(), text)) return true;  // the toast says why; the selection stays
     terminal_selection.reset();
     window.refresh();
     return true;

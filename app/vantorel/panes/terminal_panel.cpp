@@ -5,6 +5,8 @@
 #include <string>
 
 #include "handlers/terminal_panel.hpp"
+#include "platform/ui/text_metrics.hpp"
+#include "platform/ui/window.hpp"
 #include "sidebar/search_bar.hpp"
 #include "state/root_view.hpp"
 #include "style/theme_color.hpp"
@@ -20,6 +22,7 @@ using frame::theme_color;
 namespace {
 
 constexpr float kRowHeight = 16.0f;
+constexpr float kTerminalTextSize = 0.75f;  // rem
 
 struct RowMarks {
     std::optional<std::pair<std::size_t, std::size_t>> selected;  // first and last selected row
@@ -67,8 +70,8 @@ const std::vector<std::vector<sidebar::TerminalRun>>& screen_rows(shell::RootVie
     return view.terminal_rows;
 }
 
-ui::Div render_row(const std::vector<sidebar::TerminalRun>& runs, std::size_t row, const RowMarks& marks,
-                   handlers::RootContext& cx) {
+ui::Div render_row(const std::vector<sidebar::TerminalRun>& runs, std::size_t row, float cell_width,
+                   const RowMarks& marks, handlers::RootContext& cx) {
     const bool selected = marks.selected && row >= marks.selected->first && row <= marks.selected->second;
     bool hit = false;
     if (!selected && !marks.query.empty()) {
@@ -83,7 +86,7 @@ ui::Div render_row(const std::vector<sidebar::TerminalRun>& runs, std::size_t ro
                           .flex_none()
                           .h(ui::px(kRowHeight))
                           .line_height(ui::px(kRowHeight))
-                          .children(sidebar::render_terminal_rows(runs));
+                          .children(sidebar::render_terminal_rows(runs, cell_width));
     // The selection wins over a search hit on the same row.
     if (selected)
         element = std::move(element).bg(theme_color(slot::hover));
@@ -119,7 +122,7 @@ ui::Div render_output(shell::RootView& view, ui::Window& window, handlers::RootC
             .relative_position()
             .padding_x(ui::rems(0.75f))
             .padding_y(ui::rems(0.25f))
-            .text_size(ui::rems(0.75f))
+            .text_size(ui::rems(kTerminalTextSize))
             .text_color(theme_color(slot::text_secondary))
             .font_family(ui::FontFamily::Mono)
             .whitespace_nowrap()
@@ -152,9 +155,13 @@ ui::Div render_output(shell::RootView& view, ui::Window& window, handlers::RootC
             marks.selected = std::minmax(view.terminal_selection->anchor, view.terminal_selection->focus);
         if (view.search_open && view.search_in_terminal)
             marks.query = vantorel_core::to_lower(vantorel_core::trim(view.search_query));
+        // Each run is as wide as its cells, so every cell starts at its column whatever the faces that draw
+        // its characters.
+        const float cell_width = ui::monospace_advance(kTerminalTextSize * window.rem_size());
         std::vector<ui::Element> rows;
         rows.reserve(screen.size());
-        for (std::size_t r = 0; r < screen.size(); ++r) rows.push_back(render_row(screen[r], r, marks, cx));
+        for (std::size_t r = 0; r < screen.size(); ++r)
+            rows.push_back(render_row(screen[r], r, cell_width, marks, cx));
         output = std::move(output).children(std::move(rows));
     }
     if (view.search_open && view.search_in_terminal)
@@ -168,13 +175,26 @@ std::vector<sidebar::TerminalRun> terminal_row_runs(const terminal::TerminalSnap
     std::vector<sidebar::TerminalRun> runs;
     const std::size_t begin = row * screen.cols;
     const std::size_t end = std::min(begin + screen.cols, screen.cells.size());
+    // Whether the last run is plain ASCII, one character per cell, which the monospace face draws on the
+    // grid as one text.
+    bool last_is_ascii = false;
     for (std::size_t i = begin; i < end; ++i) {
         const terminal::TerminalCell& cell = screen.cells[i];
-        if (cell.wide_continuation) continue;
-        if (runs.empty() || !(runs.back().color == cell.fg))
-            runs.push_back({cell.fg, cell.text});
-        else
+        if (cell.wide_continuation) {
+            // The second half of a wide character: a run of its own without text, so the next cell starts
+            // after it. A second half whose first half was overwritten shows as a blank cell.
+            const bool after_its_first_half = i > begin && !screen.cells[i - 1].wide_continuation;
+            runs.push_back({cell.fg, after_its_first_half ? std::string() : std::string(" ")});
+            last_is_ascii = false;
+            continue;
+        }
+        const bool ascii = sidebar::is_ascii_run(cell.text);
+        if (ascii && last_is_ascii && runs.back().color == cell.fg) {
             runs.back().text += cell.text;
+            continue;
+        }
+        runs.push_back({cell.fg, cell.text});
+        last_is_ascii = ascii;
     }
     return runs;
 }

@@ -17,8 +17,10 @@ namespace vantorel::panes {
 // The height of the panel, whatever the window's size; the screen stays 14 × 80.
 inline constexpr float kTerminalPanelHeight = 262.0f;
 
-// Row `row` of the snapshot as its runs: neighbouring cells with equal foreground colours, joined. The
-// second half of a wide character adds nothing, so a row of Korean text reads as it was written.
+// Row `row` of the snapshot as its runs: neighbouring cells of plain ASCII with equal foreground colours,
+// joined, and each other cell on its own (a character with its marks; the second half of a wide character
+// as a run without text), so each is drawn at its column (`sidebar::terminal_run_cells`). The second half
+// adds no text, so a row of Korean text reads as it was written.
 std::vector<sidebar::TerminalRun> terminal_row_runs(const terminal::TerminalSnapshot& screen, std::size_t row);
 
 // The panel, drawn by the window while `terminal_open` is set.

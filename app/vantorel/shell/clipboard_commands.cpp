@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/ui/app.hpp"
+#include "handlers/listener_frame.hpp"
 #include "platform/ui/services.hpp"
 #include "state/root_view.hpp"
 
@@ -37,7 +38,8 @@ std::string_view without_outer_line_feeds(std::string_view text) {
 void RootView::cut_editor_selection(platform::ui::Context<RootView>& cx) {
     if (!open_file || open_file->buffer.selection_empty()) return;
     vantorel_core::EditBuffer& buffer = open_file->buffer;
-    cx.app().services().write_clipboard(buffer.selected_text());
+    // A text the clipboard did not take stays where it is; the toast says why.
+    if (!handlers::write_clipboard(*this, cx.app().services(), buffer.selected_text())) return;
     // A read-only file gives its text to the clipboard but keeps it.
     if (!open_file->read_only) buffer.insert("");
     cx.notify();
@@ -45,7 +47,7 @@ void RootView::cut_editor_selection(platform::ui::Context<RootView>& cx) {
 
 void RootView::paste_into_editor(platform::ui::Context<RootView>& cx) {
     if (!open_file || open_file->read_only) return;
-    const std::optional<std::string> text = cx.app().services().read_clipboard();
+    const std::optional<std::string> text = handlers::read_clipboard(*this, cx.app().services());
     if (!text) return;
     open_file->buffer.insert(with_lf_line_ends(*text));
     cx.notify();
@@ -53,13 +55,13 @@ void RootView::paste_into_editor(platform::ui::Context<RootView>& cx) {
 
 void RootView::cut_input_selection(platform::ui::Context<RootView>& cx) {
     if (input_selection_start == input_selection_end) return;
-    cx.app().services().write_clipboard(input_selected_text());
+    if (!handlers::write_clipboard(*this, cx.app().services(), input_selected_text())) return;
     input_insert("");
     cx.notify();
 }
 
 void RootView::paste_into_input(platform::ui::Context<RootView>& cx) {
-    const std::optional<std::string> text = cx.app().services().read_clipboard();
+    const std::optional<std::string> text = handlers::read_clipboard(*this, cx.app().services());
     if (!text) return;
     const std::string lf = with_lf_line_ends(*text);
     input_insert(without_outer_line_feeds(lf));

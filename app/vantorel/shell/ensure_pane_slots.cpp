@@ -44,6 +44,7 @@ void RootView::ensure_pane_slots() {
     grow(pane_compacting, target, [] { return false; });
     grow_default(pane_drafts, target);
     grow_default(pane_messages, target);
+    grow_default(pane_older_messages, target);
     grow_default(pane_session_labels, target);
     grow(pane_was_busy, target, [] { return false; });
     grow(pane_list_state, target, [] {

@@ -150,7 +150,7 @@ struct EditorField {
         buffer.selection_end = buffer.text.size();
         buffer.cursor_at_start = false;
     }
-    void copy() { copy_editor_selection(view.open_file, window); }
+    void copy() { copy_editor_selection(view, window); }
     void paste() { view.paste_into_editor(cx); }
     void cut() { view.cut_editor_selection(cx); }
     void undo() { buffer.undo(); }

@@ -7,7 +7,6 @@
 #include "base/utf8.hpp"
 #include "engine/pane_agent_switch.hpp"
 #include "file_tree/file_tree.hpp"
-#include "handlers/pane_history.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/services.hpp"
 #include "state/root_view.hpp"
@@ -38,6 +37,9 @@ void apply_folder(RootView& view, std::size_t pane, const std::string& folder) {
 
     view.save_state();
     view.switch_pane(pane);
+    // The pane's turn belongs to the old folder's session: it is stopped there (a shell command it runs ends
+    // too) before the pane moves on, and the message queued behind it comes back into the composer.
+    if (!same_folder) view.leave_turn_session(pane, LeaveTurn::Stop);
 
     view.set_pane_root(pane, folder);
     view.file_tree = file_tree::scan_project(folder, kProjectScanLimit);
@@ -50,7 +52,6 @@ void apply_folder(RootView& view, std::size_t pane, const std::string& folder) {
 
     if (!same_folder) {
         view.new_session();
-        handlers::release_pane_slot(view.pane_history, pane);
         if (pane < view.pane_agent.size() && view.pane_agent[pane] != PaneAgent::Builtin) {
             // The agent starts afresh in the new folder: the old folder's session is not resumed.
             if (pane < view.pane_cli_session.size()) view.pane_cli_session[pane].reset();

@@ -1,22 +1,23 @@
 #include "shell/selection_copies.hpp"
 
 #include "handlers/listener_frame.hpp"
-#include "vantorel_core/state/app_state.hpp"
-#include "vantorel_core/state/editor_doc.hpp"
+#include "platform/ui/app.hpp"
+#include "platform/ui/window.hpp"
+#include "state/root_view.hpp"
 
 namespace vantorel::shell {
 
-bool copy_editor_selection(const std::optional<vantorel_core::EditorDoc>& open_file, platform::ui::Window& window) {
-    if (!open_file) return false;
-    const vantorel_core::EditBuffer& buffer = open_file->buffer;
+bool copy_editor_selection(RootView& view, platform::ui::Window& window) {
+    if (!view.open_file) return false;
+    const vantorel_core::EditBuffer& buffer = view.open_file->buffer;
     if (buffer.selection_start >= buffer.selection_end) return false;
-    handlers::write_clipboard(window, buffer.selected_text());
+    handlers::write_clipboard(view, window.app().services(), buffer.selected_text());
     return true;
 }
 
-bool copy_input_selection(const vantorel_core::AppState& state, platform::ui::Window& window) {
-    if (state.input_selection_start >= state.input_selection_end) return false;
-    handlers::write_clipboard(window, state.input_selected_text());
+bool copy_input_selection(RootView& view, platform::ui::Window& window) {
+    if (view.input_selection_start >= view.input_selection_end) return false;
+    handlers::write_clipboard(view, window.app().services(), view.input_selected_text());
     return true;
 }
 

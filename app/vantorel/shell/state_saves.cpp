@@ -50,17 +50,21 @@ bool is_builtin_pane(const RootView& view, std::size_t pane) {
     return pane >= view.pane_agent.size() || view.pane_agent[pane] == PaneAgent::Builtin;
 }
 
-// The project a pane's conversations are stored under: its folder's base name; none without a folder.
-std::optional<std::string> pane_project(const RootView& view, std::size_t pane) {
-    if (pane >= view.pane_roots.size() || !view.pane_roots[pane]) return std::nullopt;
-    return vantorel_core::path_basename(*view.pane_roots[pane]);
+// The whole conversation a save stores under a session: the older messages, then the visible ones.
+std::vector<vantorel_core::ChatMessage> whole_conversation(const std::vector<vantorel_core::ChatMessage>& older,
+                                                          const std::vector<vantorel_core::ChatMessage>& shown) {
+    std::vector<vantorel_core::ChatMessage> whole;
+    whole.reserve(older.size() + shown.size());
+    whole.insert(whole.end(), older.begin(), older.end());
+    whole.insert(whole.end(), shown.begin(), shown.end());
+    return whole;
 }
 
 // A built-in conversation with messages and a folder but no label yet gets a new one, so that this save
 // already stores it: a conversation without a label would be in no session when the pane moves on.
 void label_unlabelled_conversations(RootView& view) {
     for (std::size_t pane = 0; pane < view.pane_count(); ++pane) {
-        if (!is_builtin_pane(view, pane) || !pane_project(view, pane))
+        if (!is_builtin_pane(view, pane) || !view.pane_project(pane))
             continue;
         const bool active = pane == view.active_pane;
         if (!active && pane >= view.pane_session_labels.size())
@@ -83,7 +87,7 @@ std::vector<StoredConversation> conversations_to_store(const RootView& view) {
     auto add = [&](std::size_t pane) {
         if (!is_builtin_pane(view, pane))
             return;
-        const std::optional<std::string> project = pane_project(view, pane);
+        const std::optional<std::string> project = view.pane_project(pane);
         const bool active = pane == view.active_pane;
         if (!project || (!active && pane >= view.pane_session_labels.size()))
             return;
@@ -95,16 +99,26 @@ std::vector<StoredConversation> conversations_to_store(const RootView& view) {
         });
         if (listed)
             return;
+        static const std::vector<vantorel_core::ChatMessage> none;
         if (active) {
-            stored.push_back({*project, label, view.messages});
+            stored.push_back({*project, label, whole_conversation(view.older_messages, view.messages)});
         } else if (pane < view.pane_messages.size() && !view.pane_messages[pane].empty()) {
-            stored.push_back({*project, label, view.pane_messages[pane]});
+            const auto& older = pane < view.pane_older_messages.size() ? view.pane_older_messages[pane] : none;
+            stored.push_back({*project, label, whole_conversation(older, view.pane_messages[pane])});
         }
     };
     add(view.active_pane);
     for (std::size_t pane = 0; pane < view.pane_count(); ++pane)
         if (pane != view.active_pane)
             add(pane);
+    // A turn that went on for a session no pane shows is stored under that session.
+    for (const DetachedTurn& turn : view.detached_turns) {
+        const bool listed = std::any_of(stored.begin(), stored.end(), [&](const StoredConversation& session) {
+            return session.project == turn.origin.project && session.label == turn.origin.session;
+        });
+        if (!listed && !turn.origin.session.empty())
+            stored.push_back({turn.origin.project, turn.origin.session, whole_conversation(turn.older, turn.messages)});
+    }
     return stored;
 }
 
@@ -139,6 +153,11 @@ std::vector<std::string> workspace_tab_names(const RootView& view) {
 
 }  // namespace
 
+std::optional<std::string> RootView::pane_project(std::size_t pane) const {
+    if (pane >= pane_roots.size() || !pane_roots[pane]) return std::nullopt;
+    return vantorel_core::path_basename(*pane_roots[pane]);
+}
+
 void RootView::save_state() {
     label_unlabelled_conversations(*this);
     StateSnapshot snapshot;
@@ -167,7 +186,7 @@ bool RootView::title_active_session() {
     const std::string old_label = session_label;
     if (!auto_title_session())
         return false;
-    if (const std::optional<std::string> project = pane_project(*this, active_pane);
+    if (const std::optional<std::string> project = pane_project(active_pane);
         project && old_label != session_label)
         retired_sessions.emplace_back(*project, old_label);
     return true;
@@ -182,16 +201,28 @@ void RootView::restore_pane_texts(const std::vector<std::string>& labels,
         std::string label = pane < labels.size() ? labels[pane] : std::string();
         // A label is taken back only for the conversation stored under it: one recorded before a later
         // change that was never saved would store this pane's conversation over another session.
-        const std::optional<std::string> project = pane_project(*this, pane);
+        const std::optional<std::string> project = pane_project(pane);
         const std::vector<vantorel_core::ChatMessage> none;
         const std::vector<vantorel_core::ChatMessage>& shown =
             pane < pane_messages.size() ? pane_messages[pane] : none;
-        if (!label.empty() && (!project || vantorel_core::load_session_messages(*project, label) != shown))
+        // The stored session holds the older messages the pane showed no more in front of its list; they
+        // come back as its older history.
+        std::vector<vantorel_core::ChatMessage> stored;
+        if (!label.empty() && project) stored = vantorel_core::load_session_messages(*project, label);
+        const bool ends_with_shown =
+            stored.size() >= shown.size() && (!shown.empty() || stored.empty()) &&
+            std::equal(shown.begin(), shown.end(), stored.end() - static_cast<std::ptrdiff_t>(shown.size()));
+        if (!label.empty() && (!project || !ends_with_shown))
             label.clear();
+        pane_older_messages[pane].clear();
+        if (!label.empty())
+            pane_older_messages[pane].assign(stored.begin(), stored.end() - static_cast<std::ptrdiff_t>(shown.size()));
         pane_session_labels[pane] = std::move(label);
     }
     session_label =
         active_pane < pane_session_labels.size() ? pane_session_labels[active_pane] : std::string();
+    older_messages =
+        active_pane < pane_older_messages.size() ? pane_older_messages[active_pane] : std::vector<vantorel_core::ChatMessage>{};
     set_input(active_pane < pane_drafts.size() ? pane_drafts[active_pane] : std::string());
     recorded_session_labels = session_labels_with_active(*this);
 }

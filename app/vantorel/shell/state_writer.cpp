@@ -16,7 +16,9 @@ void persist_workbench(const StateSnapshot& snapshot) {
     }
     for (const StoredConversation& session : snapshot.sessions)
         (void)vantorel_core::save_session(session.project, session.label, session.messages);
-    for (const auto& [project, label] : snapshot.retired) {
+    for (const auto& retired : snapshot.retired) {
+        const std::string& project = retired.first;
+        const std::string& label = retired.second;
         const bool written_again = std::any_of(
             snapshot.sessions.begin(), snapshot.sessions.end(), [&](const StoredConversation& session) {
                 return session.project == project && session.label == label;

@@ -1,6 +1,7 @@
 // One update step of a main window: everything other threads, the phone, the planner file and the clock
 // bring into the window's state, and the decision whether to redraw it.
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -100,6 +101,17 @@ void send_in_active_pane(RootView& view, const std::string& text) {
     view.mentioned_files = std::move(draft_files);
 }
 
+bool finish_detached_turns(RootView& view) {
+    const auto ended = [](const DetachedTurn& turn) { return !turn.busy || !turn.busy->load(); };
+    if (std::none_of(view.detached_turns.begin(), view.detached_turns.end(), ended)) return false;
+    // The last text of each ended turn goes into its conversation, which the save stores under its session
+    // before the window lets go of it.
+    view.sync_output_buffers();
+    view.save_state();
+    std::erase_if(view.detached_turns, ended);
+    return true;
+}
+
 bool handle_turn_ends(RootView& view) {
     bool any_ended = false;
     bool active_ended = false;
@@ -141,7 +153,7 @@ bool handle_turn_ends(RootView& view) {
 
 void save_during_long_turn(RootView& view, Instant now) {
     // Every pane's conversation is saved, so a turn running in a pane not shown is stored as it goes too.
-    bool running = false;
+    bool running = !view.detached_turns.empty();
     for (std::size_t pane = 0; pane < view.pane_count() && !running; ++pane)
         running = is_builtin(view, pane) ? pane_busy_now(view, pane) : cli_turn_open(view, pane);
     // Once no turn runs, the next one to start is saved at once again.
@@ -195,6 +207,20 @@ bool redraw_needed(RootView& view, const StepOutcome& outcome, Instant now) {
 
 }  // namespace update_steps
 
+namespace {
+
+// A running turn's buffer into the last assistant message of the conversation it writes.
+void copy_turn_output(agent::PaneOutput& output, std::vector<vantorel_core::ChatMessage>& target) {
+    std::lock_guard lock(output.mutex);
+    if (output.text.empty()) return;
+    agent::truncate_tool_output(output.text);
+    if (target.empty()) return;
+    vantorel_core::ChatMessage& last = target.back();
+    if (last.role == vantorel_core::ChatRole::Assistant && last.text != output.text) last.text = output.text;
+}
+
+}  // namespace
+
 void RootView::sync_output_buffers() {
     for (std::size_t pane = 0; pane < pane_output.size(); ++pane) {
         if (!update_steps::is_builtin(*this, pane) || !pane_output[pane]) continue;
@@ -203,20 +229,15 @@ void RootView::sync_output_buffers() {
         const bool running = update_steps::pane_busy_now(*this, pane) ||
                              (pane < pane_was_busy.size() && pane_was_busy[pane]);
         if (!running) continue;
-        agent::PaneOutput& output = *pane_output[pane];
-        std::lock_guard lock(output.mutex);
-        if (output.text.empty()) continue;
-        agent::truncate_tool_output(output.text);
-        std::vector<vantorel_core::ChatMessage>* target = nullptr;
         if (pane == active_pane) {
-            target = &messages;
+            copy_turn_output(*pane_output[pane], messages);
         } else if (pane < pane_messages.size()) {
-            target = &pane_messages[pane];
+            copy_turn_output(*pane_output[pane], pane_messages[pane]);
         }
-        if (target == nullptr || target->empty()) continue;
-        vantorel_core::ChatMessage& last = target->back();
-        if (last.role == vantorel_core::ChatRole::Assistant && last.text != output.text) last.text = output.text;
     }
+    // A detached turn's buffer is newer than its conversation for as long as the window keeps it.
+    for (DetachedTurn& turn : detached_turns)
+        if (turn.output) copy_turn_output(*turn.output, turn.messages);
 }
 
 void pump_events(RootView& view, platform::ui::Context<RootView>& cx) {
@@ -232,7 +253,8 @@ void pump_events(RootView& view, platform::ui::Context<RootView>& cx) {
     if (!view.signed_in) account::take_approved_sign_in(view);
     mirror_permission_request(view);
     view.ensure_pane_slots();
-    const bool turn_saved = handle_turn_ends(view);
+    const bool detached_saved = finish_detached_turns(view);
+    const bool turn_saved = handle_turn_ends(view) || detached_saved;
     if (!turn_saved) save_during_long_turn(view, now);
     route_remote_sends(view);
     deliver_remote_answers(view);

@@ -18,6 +18,9 @@ bool command_line_busy(const RootView& view);
 // Turn ends of built-in panes: title and suggestions of the active pane's turn, queued messages sent (the
 // panes' drafts kept), the save. True when some turn ended (the step then saved).
 bool handle_turn_ends(RootView& view);
+// Ends of detached turns: each ended turn's last text is stored in its own session, then the window lets go
+// of it. True when some ended (the step then saved).
+bool finish_detached_turns(RootView& view);
 // While a turn runs in any pane: a save at once, then every 30 s.
 void save_during_long_turn(RootView& view, Instant now);
 

@@ -22,6 +22,8 @@ constexpr std::chrono::seconds kCommandEndWait{3};
 void RootView::stop_every_turn() {
     for (auto& flag : pane_cancel)
         if (flag) flag->store(true);
+    for (DetachedTurn& turn : detached_turns)
+        if (turn.cancel) turn.cancel->store(true);
     for (auto& session : pane_cli) {
         if (session) session->stop();
         session.reset();

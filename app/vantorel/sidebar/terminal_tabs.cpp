@@ -1,5 +1,6 @@
 #include "sidebar/terminal_tabs.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -89,11 +90,25 @@ std::vector<ui::Element> render_terminal_tabs(const shell::RootView& view, const
     return tabs;
 }
 
-std::vector<ui::Element> render_terminal_rows(const std::vector<TerminalRun>& runs) {
+bool is_ascii_run(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7f;
+    });
+}
+
+std::size_t terminal_run_cells(const TerminalRun& run) {
+    return is_ascii_run(run.text) ? run.text.size() : 1;
+}
+
+std::vector<ui::Element> render_terminal_rows(const std::vector<TerminalRun>& runs, float cell_width) {
     std::vector<ui::Element> texts;
     texts.reserve(runs.size());
     for (const TerminalRun& run : runs)
-        texts.push_back(ui::div().text_color(terminal_run_color(run.color)).child(ui::text(run.text)));
+        texts.push_back(ui::div()
+                            .flex_none()
+                            .w(ui::px(cell_width * static_cast<float>(terminal_run_cells(run))))
+                            .text_color(terminal_run_color(run.color))
+                            .child(ui::text(run.text)));
     return texts;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "handlers/listener_frame.hpp"
@@ -22,7 +23,14 @@ platform::ui::Color terminal_run_color(const terminal::TerminalColor& color);
 // button ("term-close", i); the active tab highlighted.
 std::vector<platform::ui::Element> render_terminal_tabs(const shell::RootView& view, const handlers::RootContext& cx);
 
-// One text element per run, in order, in the run's colour.
-std::vector<platform::ui::Element> render_terminal_rows(const std::vector<TerminalRun>& runs);
+// Whether a run's text is plain printable ASCII, one character per cell.
+bool is_ascii_run(std::string_view text);
+// The cells of the screen row a run covers: one per character of a run of plain ASCII, else one (a
+// character with its marks, or the second half of a wide character, which has no text).
+std::size_t terminal_run_cells(const TerminalRun& run);
+
+// One text element per run, in order, in the run's colour, as wide as the run's cells of `cell_width` px,
+// so each starts at its column.
+std::vector<platform::ui::Element> render_terminal_rows(const std::vector<TerminalRun>& runs, float cell_width);
 
 }  // namespace vantorel::sidebar

@@ -108,6 +108,27 @@ struct TurnOrigin {
     bool operator==(const TurnOrigin&) const = default;
 };
 
+// A built-in turn that goes on for a session no pane shows any more, with the slots its worker writes into
+// and the session's conversation: the update loop copies the turn's text into it, the saves store it under
+// the session, and it is dropped once the turn has ended and been saved. Opening the session in a pane again
+// gives the turn back to that pane.
+struct DetachedTurn {
+    TurnOrigin origin;
+    std::vector<vantorel_core::ChatMessage> older;     // the session's older messages, oldest first
+    std::vector<vantorel_core::ChatMessage> messages;  // the conversation the turn's answer grows in
+    agent::SharedFlag busy;
+    agent::SharedFlag cancel;
+    std::shared_ptr<agent::PaneOutput> output;
+    std::shared_ptr<agent::PaneHistory> history;
+    std::shared_ptr<std::atomic<std::uint64_t>> history_version;
+};
+
+// What becomes of a pane's running turn when the pane is about to show something else.
+enum class LeaveTurn : std::uint8_t {
+    KeepRunning,  // the turn goes on for its own session and its answer is stored there
+    Stop,         // the turn is stopped, its answer so far ends with the stop note in its session
+};
+
 // The composer's text input render keeps one laid-out text, keyed by the text's hash (-1: none yet).
 struct InputTextCache {
     std::int64_t key = -1;
@@ -209,8 +230,9 @@ class RootView : public vantorel_core::AppState {
     void quit_saving(platform::ui::App& app);
     // The window's part of a saving quit: the conversations and the UI state with the drafts saved.
     void end_for_quit();
-    // Stops every turn of the window's panes as Stop does: every pane's stop flag set (a running shell
-    // command ends with its process group), every command-line agent session stopped and dropped.
+    // Stops every turn of the window as Stop does: the stop flag of every pane and every detached turn set
+    // (a running shell command ends with its process group), every command-line agent session stopped and
+    // dropped.
     void stop_every_turn();
 
     // --- Pane entries, the input method's range, search and onboarding (handlers/) --------------------
@@ -250,6 +272,22 @@ class RootView : public vantorel_core::AppState {
     // Starts a fresh command-line agent session in the active pane (no resume, queue emptied); nothing for
     // a built-in pane.
     void restart_active_pane();
+    // Every way a pane comes to show something else than its session (another stored session, a new
+    // session, another folder, another agent, a phone's request for a command-line session) calls this
+    // first, while the pane still shows the session its turn belongs to. The message queued behind the turn
+    // goes back into the pane's draft. A running built-in turn either goes on bound to its session
+    // (`KeepRunning`: the window keeps the session's conversation beside the panes until the turn ends) or
+    // is stopped (`Stop`: its answer so far and the stop note stay in the session). Either way the pane gets
+    // fresh turn slots and an empty history for the model, so nothing the old worker hands back reaches what
+    // the pane shows next. A command-line turn is interrupted. A pane whose turn ran is saved.
+    void leave_turn_session(std::size_t pane, LeaveTurn how);
+    // The pane whose built-in conversation is the stored session (project, label); none when no pane shows it.
+    std::optional<std::size_t> pane_showing_session(std::string_view project, std::string_view label) const;
+    // Gives the active pane the detached turn of `origin` back, with its conversation; false when no turn
+    // of that session runs detached.
+    bool resume_detached_turn(const TurnOrigin& origin);
+    // The project a pane's conversations are stored under: its folder's base name; none without a folder.
+    std::optional<std::string> pane_project(std::size_t pane) const;
     // A new session in the active pane, for every way of asking for one (the pane's "＋ Session" button, the
     // palette, "/new"), saved before and after: a built-in pane's running turn is stopped, the message
     // queued behind it goes back into the composer in front of the draft, and the pane gets a new built-in
@@ -493,6 +531,10 @@ class RootView : public vantorel_core::AppState {
     std::size_t terminal_search_index = 0;
     std::vector<std::string> pane_drafts;
     std::vector<std::vector<vantorel_core::ChatMessage>> pane_messages;
+    // The older messages of each inactive pane's conversation (the active pane's are `older_messages`).
+    std::vector<std::vector<vantorel_core::ChatMessage>> pane_older_messages;
+    // Built-in turns still running for sessions no pane shows, oldest first.
+    std::vector<DetachedTurn> detached_turns;
     // The session label of each inactive pane's built-in conversation (the active pane's is
     // `session_label`); empty for a conversation that has none yet.
     std::vector<std::string> pane_session_labels;

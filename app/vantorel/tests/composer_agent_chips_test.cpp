@@ -318,6 +318,8 @@ TEST(ProviderLabel, MissingAgentRecordsTheOfferAndStillStopsTheBuiltInTurn) {
         root.pane_busy[0]->store(true);
         root.pane_cancel[0]->store(false);
     });
+    // The turn's worker keeps the flags it was started with; the pane moves on with fresh ones.
+    const agent::SharedFlag turn_cancel = v.pane_cancel[0];
     vantorel::engine::testing::HiddenAgent hidden("codex");
     auto& w = *shown.window;
     w.run_until_idle();
@@ -328,7 +330,7 @@ TEST(ProviderLabel, MissingAgentRecordsTheOfferAndStillStopsTheBuiltInTurn) {
     EXPECT_FALSE(v.pane_cli[0]);
     EXPECT_EQ(v.cli_install_prompt, 1);
     EXPECT_EQ(v.cli_install_prompt_pane, 0u);
-    EXPECT_TRUE(v.pane_cancel[0]->load());
+    EXPECT_TRUE(turn_cancel->load());
     EXPECT_FALSE(v.pane_busy[0]->load());
     EXPECT_EQ(w.element({ui::ElementId("pane-codex", 0)}).text, "Codex (install)");
 }

@@ -43,7 +43,7 @@ TEST(ComposerPicture, ABusyPaneWithItsQueueReferencesAndTheOtherBusyPanes) {
     change(shown.view, [](RootView& v) {
         v.font_size = 15;
         v.tick = 0;
-        v.pane_roots.assign(3, std::nullopt);
+        v.pane_roots.assign(3, v.project_root);  // panes that can send
         v.ensure_pane_slots();
         for (std::size_t pane = 0; pane < 3; ++pane) v.pane_busy[pane]->store(true);
         v.queued_text[0] = "Then run the whole test suite\nand report the failures";

@@ -40,7 +40,8 @@ class ComposerHost {
             },
             size);
         view = &engine::testing::view_of(shown_.view);
-        view->pane_roots.assign(panes, std::nullopt);
+        // Every pane on the project: a built-in pane sends only with a folder of its own.
+        view->pane_roots.assign(panes, host_.project().string());
         view->ensure_pane_slots();
         shown = true;
         redraw();

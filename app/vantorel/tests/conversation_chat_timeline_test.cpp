@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "agent/bridge/event_text.hpp"
 #include "conversation/selectable_text.hpp"
 #include "handlers/chat_actions.hpp"
 #include "platform/ui/list.hpp"
@@ -16,6 +17,7 @@
 #include "style/theme_color.hpp"
 #include "timeline/chat_message.hpp"
 #include "timeline/segment_view.hpp"
+#include "timeline/timeline_copy.hpp"
 #include "timeline/timeline_item.hpp"
 #include "vantorel_core/text/i18n.hpp"
 #include "widget_test_support.hpp"
@@ -226,6 +228,39 @@ TEST(ChatMessageRow, CopyMsgCopiesTheStoredTextOfItsOwnPaneWithoutAToast) {
             EXPECT_EQ(vantorel::handlers::copy_message_text(v, w.window(), c.pane, c.index), c.copies);
         });
         EXPECT_EQ(scene.clipboard(), c.copies ? "q" : "before") << c.pane << "/" << c.index;
+    }
+}
+
+// An answer cut to its tail keeps the marker as stored; the window shows it in its own language, on the
+// top of the tail and once "Show earlier" shows the whole, and a selection copies what is shown.
+TEST(ChatMessageRow, TheCutMarkerIsShownInTheWindowsLanguage) {
+    const std::string tail(20000, 'x');
+    const std::string stored = std::string(agent::kOutputCutMarker) + tail;
+    const vantorel_core::Language languages[] = {vantorel_core::Language::English, vantorel_core::Language::Korean,
+                                                 vantorel_core::Language::from_code("de")};
+    for (const vantorel_core::Language language : languages) {
+        Scene scene;
+        scene.edit([&](RootView& v) {
+            v.language = language;
+            v.messages = {user("q"), assistant(stored)};
+        });
+        auto& w = scene.w();
+        const std::string marker = std::string(vantorel_core::i18n_lookup(language, "timeline.cut_marker")) + "\n";
+        const std::uint64_t number = conv::selectable_text_number(0, 1, 0);
+        w.click({ui::ElementId("seg-more-top", number)});
+        const std::string shown = w.element({seltext(0, 1, 0)}).text;
+        EXPECT_EQ(shown, marker + tail) << language.code();
+        if (language != vantorel_core::Language::Korean) {
+            EXPECT_EQ(shown.find("앞부분 생략"), std::string::npos) << language.code();
+        }
+        scene.edit([&](RootView& v) {
+            v.timeline_selection = conv::TimelineSelection{0, {1, 0, 0}, {1, 0, marker.size()}};
+        });
+        scene.shown.view.update([&](RootView& v, ui::Context<RootView>&) {
+            EXPECT_TRUE(conv::copy_timeline_selection(v, w.window()));
+        });
+        EXPECT_EQ(scene.clipboard(), marker) << language.code();
+        EXPECT_EQ(scene.view().messages[1].text, stored) << "kept as stored";
     }
 }
 

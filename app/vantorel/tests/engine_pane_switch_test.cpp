@@ -39,6 +39,7 @@ TEST(SwitchPaneAgent, ToClaudeStartsASessionWithTheDefaults) {
         h.view.pane_output[0]->text = "left over";
     }
     h.view.pane_cli_session[0] = "claude:old-1";
+    const agent::SharedFlag turn_cancel = h.view.pane_cancel[0];  // the worker's; the pane gets fresh slots
     switch_pane_agent(h.view, 0, PaneAgent::Claude);
 
     EXPECT_EQ(h.view.pane_agent[0], PaneAgent::Claude);
@@ -49,7 +50,7 @@ TEST(SwitchPaneAgent, ToClaudeStartsASessionWithTheDefaults) {
     EXPECT_EQ(h.view.messages.back(), (ChatMessage{ChatRole::Assistant, "✅ Claude session started"}));
     EXPECT_TRUE(h.view.suggestions.empty());
     EXPECT_FALSE(h.view.pane_turn_origin[0]);
-    EXPECT_TRUE(h.view.pane_cancel[0]->load());
+    EXPECT_TRUE(turn_cancel->load());
     EXPECT_FALSE(h.view.pane_busy[0]->load());
     std::lock_guard lock(h.view.pane_output[0]->mutex);
     EXPECT_EQ(h.view.pane_output[0]->text, "");

@@ -34,6 +34,7 @@ struct SendHost {
         host.install();
         entity = host.open_first();
         view = &view_of(entity);
+        view->pane_roots = {host.project().string()};  // a built-in pane sends only with a folder
         view->ensure_pane_slots();
     }
     void send(const std::string& text) {
@@ -192,6 +193,8 @@ TEST(SubmitPrompt, BuiltinTurnRunsAgainstTheGateway) {
     vantorel::testing::RootViewHost host;
     auto entity = host.open_first();
     shell::RootView& v = view_of(entity);
+    v.pane_roots = {host.project().string()};
+    v.ensure_pane_slots();
     v.set_input("hi");
     submit_prompt(v);
     EXPECT_TRUE(v.pane_busy[0]->load());

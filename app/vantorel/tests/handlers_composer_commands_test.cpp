@@ -39,7 +39,8 @@ struct CommandHost {
         host.install();
         entity = host.open_first();
         view = &view_of(entity);
-        view->pane_roots = {std::nullopt, std::nullopt};
+        // Both panes on the project: a built-in pane sends only with a folder of its own.
+        view->pane_roots = {host.project().string(), host.project().string()};
         view->ensure_pane_slots();
     }
     // Runs `f(view, cx)` inside an update, as a listener does.

@@ -306,7 +306,7 @@ TEST(ListenerFrame, TheClipboardFollowUpWritesOnePlainTextEntry) {
     RootHost host([](RootView&, Window&, RootContext& cx) {
         return div().id("copy").size(px(40)).on_click(listener<ClickEvent>(
             cx, Redraw::Yes, [](RootView& view, const ClickEvent&, Window& window, RootContext&) {
-                write_clipboard(window, "첫 줄\nsecond line");
+                write_clipboard(view, window.app().services(), "첫 줄\nsecond line");
                 show_toast(view, "toast.copied");
             }));
     });

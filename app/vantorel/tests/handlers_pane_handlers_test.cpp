@@ -126,9 +126,10 @@ TEST_F(PaneHandlersTest, NewSessionOnABusyBuiltInPaneStopsTheTurnAndKeepsTheQueu
             v.queued_text[1] = "queued ask";
             v.set_input(c.draft);
         });
+        const agent::SharedFlag turn_cancel = view().pane_cancel[1];  // the worker's; the pane gets fresh slots
         window().click({ui::ElementId("pane-new", 1)});
         window().run_until_idle();
-        EXPECT_TRUE(view().pane_cancel[1]->load()) << "stopped as the stop button does";
+        EXPECT_TRUE(turn_cancel->load()) << "stopped as the stop button does";
         EXPECT_FALSE(view().queued_text[1]);
         EXPECT_EQ(view().input, c.expected_input);
         EXPECT_TRUE(view().messages.empty());

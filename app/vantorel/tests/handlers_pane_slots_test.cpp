@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "handlers/listener_frame.hpp"
-#include "handlers/pane_history.hpp"
 #include "handlers_root_host.hpp"
 #include "platform/ui/list.hpp"
 #include "platform/ui/window.hpp"
@@ -163,42 +162,6 @@ TEST(PaneSlots, AMessageForAPaneWithoutAListIsDropped) {
         const PaneView before = snapshot(view);
         view.push_pane_message(view.pane_messages.size() + 3, "lost");
         EXPECT_EQ(snapshot(view), before);
-    });
-}
-
-TEST(PaneSlots, ReleasingAPaneSlotEmptiesItsHistoryInPlaceSoARunningWorkerWritesOn) {
-    RootHost host;
-    host.with_view([](RootView& view, RootContext&) {
-        two_panes_with_drafts(view);
-        for (std::size_t pane : {0, 1}) {
-            std::lock_guard lock(view.pane_history[pane]->mutex);
-            view.pane_history[pane]->messages = {agent::AgentMessage::user_text("q"),
-                                                 agent::AgentMessage::assistant_text("a")};
-        }
-        std::shared_ptr<agent::PaneHistory> worker_copy = view.pane_history[1];
-
-        // The worker holds the lock while it writes; the release waits for it and empties what it wrote.
-        std::thread worker;
-        {
-            std::unique_lock lock(worker_copy->mutex);
-            worker = std::thread([&] { release_pane_slot(view.pane_history, 1); });
-            worker_copy->messages.push_back(agent::AgentMessage::assistant_text("streamed"));
-        }
-        worker.join();
-
-        EXPECT_EQ(view.pane_history[1], worker_copy) << "the same list, not a new one";
-        EXPECT_TRUE(view.pane_history[1]->messages.empty());
-        EXPECT_EQ(view.pane_history[0]->messages.size(), 2u) << "other panes keep theirs";
-
-        {
-            std::lock_guard lock(worker_copy->mutex);
-            worker_copy->messages.push_back(agent::AgentMessage::assistant_text("after"));
-        }
-        EXPECT_EQ(view.pane_history[1]->messages,
-                  std::vector<agent::AgentMessage>{agent::AgentMessage::assistant_text("after")});
-
-        release_pane_slot(view.pane_history, view.pane_history.size());  // beyond the list: nothing
-        EXPECT_EQ(view.pane_history[0]->messages.size(), 2u);
     });
 }
 

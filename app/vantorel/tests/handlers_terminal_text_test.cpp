@@ -186,11 +186,11 @@ TEST_F(TerminalTextTest, CopiesTheSelectedRowsInScreenOrderWithoutTrailingBlanks
         {{14, 20}, std::nullopt},  // starts below the screen
     };
     for (const auto& c : cases) {
-        host().window().window().app().services().write_clipboard("before");
+        ASSERT_TRUE(host().window().window().app().services().write_clipboard("before"));
         view().terminal_selection = c.selection;
         const bool copied = host().with_view(
             [](RootView& v, ui::Window& window, ui::Context<RootView>&) { return v.copy_terminal_selection(window); });
-        const std::string clipboard = host().window().window().app().services().read_clipboard().value_or("");
+        const std::string clipboard = host().window().window().app().services().read_clipboard()->value_or("");
         EXPECT_EQ(copied, c.copied.has_value()) << c.selection.anchor << "–" << c.selection.focus;
         EXPECT_EQ(clipboard, c.copied.value_or("before")) << c.selection.anchor << "–" << c.selection.focus;
         if (c.copied) {
@@ -210,7 +210,7 @@ TEST_F(TerminalTextTest, NothingIsSearchedCopiedOrPastedWithoutASession) {
     view().terminal_selection = TerminalSelection{0, 2};
     EXPECT_FALSE(host().with_view(
         [](RootView& v, ui::Window& window, ui::Context<RootView>&) { return v.copy_terminal_selection(window); }));
-    host().window().window().app().services().write_clipboard("text");
+    ASSERT_TRUE(host().window().window().app().services().write_clipboard("text"));
     vantorel::handlers::paste_into_terminal(view(), host().window().window().app().services());
     EXPECT_FALSE(view().terminal.has_value());
 }
@@ -275,7 +275,7 @@ TEST_F(TerminalPasteTest, WritesTheClipboardWithTerminalLineEndsAndSkipsAnEmptyO
     view().terminal->set_scrollback(0);
     for (const std::optional<std::string>& clip :
          {std::optional<std::string>("a\r\nb\nc\rd"), std::optional<std::string>(""), std::optional<std::string>("z")}) {
-        services.write_clipboard(clip.value_or(""));
+        ASSERT_TRUE(services.write_clipboard(clip.value_or("")));
         vantorel::handlers::paste_into_terminal(view(), services);
     }
     const std::string expected = "a\rb\rc\rdz";
@@ -291,7 +291,7 @@ class TerminalBracketedPasteTest : public TerminalPasteTest {
 TEST_F(TerminalBracketedPasteTest, WritesThePasteBetweenTheMarkers) {
     start_and_wait_for("ready");
     auto& services = host().window().window().app().services();
-    services.write_clipboard("echo one\necho two\n");
+    ASSERT_TRUE(services.write_clipboard("echo one\necho two\n"));
     vantorel::handlers::paste_into_terminal(view(), services);
     const std::string expected = "\x1b[200~echo one\recho two\r\x1b[201~";
     EXPECT_EQ(recorded(expected), expected);

@@ -463,10 +463,62 @@ TEST_F(TerminalPanelTest, RowsAreRunsOfTheForegroundColourOnly) {
     EXPECT_EQ(runs[3].color, TerminalColor::default_color());
     EXPECT_EQ(trimmed_row(runs[3].text), "DEF");
 
+    // Korean text: each syllable a run of its own, its second cell a run without text, the ASCII between
+    // them runs of their own; joined, the row reads as written.
     const std::size_t korean = *row_index("한글 줄 테스트");
     const auto korean_runs = vantorel::panes::terminal_row_runs(screen, korean);
-    ASSERT_EQ(korean_runs.size(), 1u);
-    EXPECT_EQ(trimmed_row(korean_runs[0].text), "한글 줄 테스트");
+    std::string joined;
+    for (const auto& run : korean_runs) joined += run.text;
+    EXPECT_EQ(trimmed_row(joined), "한글 줄 테스트");
+    ASSERT_GE(korean_runs.size(), 6u);
+    const std::vector<std::string> first = {"한", "", "글", "", " ", "줄"};
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(korean_runs[i].text, first[i]) << i;
+        EXPECT_EQ(vantorel::sidebar::terminal_run_cells(korean_runs[i]), 1u) << i;
+    }
+}
+
+// Each cell is drawn at its column, whatever face draws it: a row of Hangul ends where a row of as many
+// ASCII cells does, text after wide characters starts at its column, and a mark is drawn on its cell.
+TEST_F(TerminalPanelTest, EveryCellIsDrawnAtItsColumn) {
+    use_script_shell(
+        "printf '|1234567890|\\n|가나다라마|\\n가나다 abc\\nx中\\314\\201y|\\n'\n"
+        "echo last\n");
+    host().change([](RootView& v) { vantorel::handlers::toggle_terminal_panel(v); });
+    ASSERT_TRUE(shows_row("last"));
+    redraw();
+    const auto left_of = [&](const std::string& text) -> std::optional<float> {
+        const auto found = window().window().find_text_elements(text, false);
+        if (found.empty()) return std::nullopt;
+        return found.front().bounds.origin.x;
+    };
+    const auto digits = window().window().find_text_elements("|1234567890|", false);
+    ASSERT_FALSE(digits.empty());
+    const float x0 = digits.front().bounds.origin.x;
+    const float cell = digits.front().bounds.size.width / 80.0f;  // the run spans the whole row
+    ASSERT_GT(cell, 0.0f);
+    const struct {
+        const char* text;
+        int column;
+    } cells[] = {
+        {"가", 1}, {"나", 3}, {"다", 5}, {"라", 7}, {"마", 9},
+        {" abc", 6},
+        {"中\xcc\x81", 1},
+        {"y|", 3},
+    };
+    for (const auto& c : cells) {
+        const auto x = left_of(c.text);
+        ASSERT_TRUE(x.has_value()) << c.text;
+        // The layout puts elements on whole pixels: within one pixel of the column, whatever came before.
+        EXPECT_NEAR(*x, x0 + cell * static_cast<float>(c.column), 1.0f) << c.text;
+    }
+    // The closing bar after five syllables stands where the one after ten digits does.
+    std::optional<float> bar_after_hangul;
+    for (const auto& found : window().window().find_text_elements("|", false))
+        if (found.text.find_first_not_of(' ', 1) == std::string::npos && found.bounds.origin.x > x0)
+            bar_after_hangul = found.bounds.origin.x;
+    ASSERT_TRUE(bar_after_hangul.has_value());
+    EXPECT_NEAR(*bar_after_hangul, x0 + cell * 11.0f, 1.0f);
 }
 
 }  // namespace

@@ -176,10 +176,11 @@ TEST(PaneSessions, AConversationWithoutALabelIsStoredByItsFirstSave) {
     }
 }
 
-// The pane's "＋ Session" button, the palette's "New session" and "/new" start the new session the same way:
-// a running turn is stopped, the message queued behind it comes back into the composer in front of the draft
-// and is never sent as the new session's first message.
-TEST(PaneSessions, EveryWayOfAskingForANewSessionStopsTheTurnAndKeepsTheQueuedText) {
+// The pane's "＋ Session" button, the palette's "New session" and "/new" start the new session the same way
+// on an idle pane: the conversation stays stored under its session, the new one starts empty and the draft
+// stays in the composer ("/new" is typed in its place). A busy pane's way, with a real worker, is in
+// shell_turn_sessions_test.cpp.
+TEST(PaneSessions, EveryWayOfAskingForANewSessionStartsItTheSameWay) {
     struct Way {
         const char* name;
         bool keeps_draft;  // "/new" is typed in the composer in place of a draft
@@ -202,53 +203,29 @@ TEST(PaneSessions, EveryWayOfAskingForANewSessionStopsTheTurnAndKeepsTheQueuedTe
              h.press("enter");
          }},
     };
-    struct State {
-        const char* name;
-        bool busy;
-        std::optional<std::string> queued;
-        std::string draft;
-    };
-    const std::vector<State> states = {
-        {"idle", false, std::nullopt, "typed draft"},
-        {"busy with a queued message", true, "queued ask", ""},
-        {"busy with a queued message and a draft", true, "queued ask", "typed draft"},
-    };
     for (const Way& way : ways) {
-        for (const State& state : states) {
-            SCOPED_TRACE(std::string(way.name) + ", " + state.name);
-            SessionHost host;
-            host.set([&](RootView& v) {
-                v.pane_roots = {host.base.project().string()};
-                v.ensure_pane_slots();
-                v.session_label = "old work";
-                v.messages = {user("earlier"), assistant("answer")};
-                v.pane_busy[0]->store(state.busy);
-                v.pane_was_busy[0] = state.busy;
-                v.queued_text[0] = state.queued;
-                v.set_input(state.draft);
-            });
-            way.ask(host);
+        SCOPED_TRACE(way.name);
+        SessionHost host;
+        host.set([&](RootView& v) {
+            v.pane_roots = {host.base.project().string()};
+            v.ensure_pane_slots();
+            v.session_label = "old work";
+            v.messages = {user("earlier"), assistant("answer")};
+            v.set_input("typed draft");
+        });
+        way.ask(host);
 
-            const std::string draft = way.keeps_draft ? state.draft : "";
-            std::string expected_input = draft;
-            if (state.queued)
-                expected_input = draft.empty() ? *state.queued : *state.queued + "\n\n" + draft;
-            const RootView& v = host.view();
-            EXPECT_EQ(v.input, expected_input);
-            EXPECT_FALSE(v.queued_text[0]) << "nothing waits to be sent";
-            EXPECT_EQ(v.pane_cancel[0]->load(), state.busy) << "a running turn is stopped";
-            EXPECT_TRUE(v.messages.empty());
-            EXPECT_TRUE(v.session_label.starts_with(vantorel_core::kNewSessionLabelPrefix));
-
-            // The stopped turn ends: the new session starts with nothing sent.
-            host.set([](RootView& view) { view.pane_busy[0]->store(false); });
-            host.step();
-            EXPECT_TRUE(host.jobs.empty());
-            EXPECT_TRUE(host.view().messages.empty());
-            wait_for_saves();
-            EXPECT_EQ(vantorel_core::load_session_messages(host.project(), "old work"),
-                      (std::vector<ChatMessage>{user("earlier"), assistant("answer")}));
-        }
+        const RootView& v = host.view();
+        EXPECT_EQ(v.input, way.keeps_draft ? "typed draft" : "");
+        EXPECT_FALSE(v.queued_text[0]) << "nothing waits to be sent";
+        EXPECT_TRUE(v.messages.empty());
+        EXPECT_TRUE(v.session_label.starts_with(vantorel_core::kNewSessionLabelPrefix));
+        host.step();
+        EXPECT_TRUE(host.jobs.empty());
+        EXPECT_TRUE(host.view().messages.empty());
+        wait_for_saves();
+        EXPECT_EQ(vantorel_core::load_session_messages(host.project(), "old work"),
+                  (std::vector<ChatMessage>{user("earlier"), assistant("answer")}));
     }
 }
 

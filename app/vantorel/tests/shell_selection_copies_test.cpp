@@ -15,7 +15,7 @@ TEST(SelectionCopies, EditorSelectionGoesToTheClipboard) {
     auto& clipboard = host.backend->fake_services().clipboard;
     bool copied = true;
     // No file open: nothing.
-    host.with_view([&](RootView& v, auto&) { copied = vantorel::shell::copy_editor_selection(v.open_file, host.window->window()); });
+    host.with_view([&](RootView& v, auto&) { copied = vantorel::shell::copy_editor_selection(v, host.window->window()); });
     EXPECT_FALSE(copied);
     EXPECT_FALSE(clipboard);
     // A caret alone: nothing.
@@ -23,7 +23,7 @@ TEST(SelectionCopies, EditorSelectionGoesToTheClipboard) {
         v.open_file = vantorel_core::EditorDoc::open("a.txt", "/tmp/a.txt", "첫 줄\n둘째", vantorel_core::DocAccess::Editable);
         v.open_file->buffer.set_cursor(2, SelectionMode::Collapse);
     });
-    host.with_view([&](RootView& v, auto&) { copied = vantorel::shell::copy_editor_selection(v.open_file, host.window->window()); });
+    host.with_view([&](RootView& v, auto&) { copied = vantorel::shell::copy_editor_selection(v, host.window->window()); });
     EXPECT_FALSE(copied);
     EXPECT_FALSE(clipboard);
     // A selection made backwards copies the same text.
@@ -31,7 +31,7 @@ TEST(SelectionCopies, EditorSelectionGoesToTheClipboard) {
         v.open_file->buffer.set_cursor(std::string("첫 줄\n둘").size(), SelectionMode::Collapse);
         v.open_file->buffer.set_cursor(std::string("첫 ").size(), SelectionMode::Extend);
     });
-    host.with_view([&](RootView& v, auto&) { copied = vantorel::shell::copy_editor_selection(v.open_file, host.window->window()); });
+    host.with_view([&](RootView& v, auto&) { copied = vantorel::shell::copy_editor_selection(v, host.window->window()); });
     EXPECT_TRUE(copied);
     EXPECT_EQ(clipboard, "줄\n둘");
 }

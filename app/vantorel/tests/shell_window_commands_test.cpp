@@ -299,6 +299,30 @@ TEST(CutInputSelection, CopiesAndCollapsesTheSelection) {
     EXPECT_EQ(b.text(), "hello");
 }
 
+// A cut whose text the clipboard does not take deletes nothing, in the composer and in the editor; the
+// toast says why.
+TEST(CutInputSelection, AClipboardThatDoesNotTakeTheTextKeepsIt) {
+    Clipboard b;
+    b.host.backend->fake_services().clipboard_failure = "another program kept the clipboard";
+    b.host.with_view([&](RootView& view, auto& cx) {
+        view.set_input("hello world");
+        view.input_selection_start = 0;
+        view.input_selection_end = 5;
+        view.cut_input_selection(cx);
+        EXPECT_EQ(view.input, "hello world");
+        EXPECT_EQ(view.input_selection_end, 5u);
+        EXPECT_EQ(view.toast, "Couldn't copy to the clipboard: another program kept the clipboard");
+        view.toast.clear();
+        view.open_file = vantorel_core::EditorDoc::open("a.txt", "/tmp/a.txt", "one two", vantorel_core::DocAccess::Editable);
+        view.open_file->buffer.selection_start = 0;
+        view.open_file->buffer.selection_end = 3;
+        view.cut_editor_selection(cx);
+        EXPECT_EQ(view.open_file->buffer.text, "one two");
+        EXPECT_EQ(view.toast, "Couldn't copy to the clipboard: another program kept the clipboard");
+    });
+    EXPECT_EQ(b.text(), std::nullopt);
+}
+
 struct EditorClipboard : Clipboard {
     explicit EditorClipboard(vantorel_core::DocAccess access) {
         host.with_view([&](RootView& view, auto&) {

@@ -371,9 +371,10 @@ TEST(SidebarSessionRows, OpeningASessionLoadsItAndSavesAroundIt) {
     EXPECT_EQ(view.session_history, (std::vector<std::string>{"one", "two", "three"}));
     EXPECT_EQ(view.session_history_cursor, 2u);
     EXPECT_TRUE(view.pane_history[0]->messages.empty());
-    // The conversation left behind was saved under its own session before the switch.
+    // The conversation left behind was saved under its own session before the switch, its older messages
+    // in front.
     EXPECT_EQ(vantorel_core::load_session_messages("alpha", "two"),
-              std::vector<ChatMessage>{user_message("before the switch")});
+              (std::vector<ChatMessage>{user_message("older"), user_message("before the switch")}));
     EXPECT_EQ(vantorel_core::load_session_messages("alpha", "three"), stored);
     pointer_away(*host);
     EXPECT_EQ(host->window->element({{"session", 2}}).background, theme_color(4));

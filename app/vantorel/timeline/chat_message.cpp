@@ -4,9 +4,11 @@
 #include <string>
 
 #include "agent/bridge/cli_text.hpp"
+#include "agent/bridge/event_text.hpp"
 #include "conversation/content_hash.hpp"
 #include "conversation/message_parser.hpp"
 #include "conversation/selectable_text.hpp"
+#include "conversation/shown_text.hpp"
 #include "handlers/chat_actions.hpp"
 #include "state/root_view.hpp"
 #include "state/window_text.hpp"
@@ -27,9 +29,13 @@ float row_fade_in(float t) {
 }
 
 std::shared_ptr<const std::vector<Segment>> cached_segments(RootView& root, std::string_view text) {
-    const std::uint64_t key = text_hash(text);
+    std::uint64_t key = text_hash(text);
+    // A cut message shows its marker in the window's language, so its segments depend on that as well.
+    if (text.starts_with(agent::kOutputCutMarker)) key ^= (root.language.index() + 1) * 0x9E3779B97F4A7C15ull;
     if (auto hit = root.segment_cache.get(key)) return hit;
-    auto made = std::make_shared<const std::vector<Segment>>(parse_segments(text));
+    std::string cut_storage;
+    auto made = std::make_shared<const std::vector<Segment>>(
+        parse_segments(shown_message_text(root.language, text, cut_storage)));
     root.segment_cache.insert(key, made);
     return made;
 }

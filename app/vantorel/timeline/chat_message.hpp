@@ -21,8 +21,8 @@ inline constexpr double kRowFadeInMs = 220;
 // The fade-in's curve over the animation's linear progress t (0..1): 1 − (1 − t)³.
 float row_fade_in(float t);
 
-// The segments of an assistant text from the window's segment cache, parsed and stored on a miss. The list
-// is shared with the cache and never changed after it is made.
+// The segments of an assistant text as the window shows it (shown_message_text) from the window's segment
+// cache, parsed and stored on a miss. The list is shared with the cache and never changed after it is made.
 std::shared_ptr<const std::vector<Segment>> cached_segments(shell::RootView& root, std::string_view text);
 
 // The row of `message`, the message at `message_index` of pane `pane`'s list.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 
 namespace agent {
@@ -22,6 +23,9 @@ AgentMessage results() {
 struct RecordingModel : ChatModel {
     std::vector<MessagePart> reply;
     std::optional<std::string> failure;
+    bool cut_off = false;
+    bool timed_out = false;
+    std::shared_ptr<std::atomic<bool>> stop_while_streaming;  // set, as Stop does, while the reply streams
     int calls = 0;
     std::string system_prompt;
     std::vector<AgentMessage> sent;
@@ -35,8 +39,11 @@ struct RecordingModel : ChatModel {
         if (failure)
             return vantorel_core::Error{*failure};
         sink("streamed");
+        if (stop_while_streaming) stop_while_streaming->store(true);
         ChatReply answer;
         answer.content = reply;
+        answer.cut_off = cut_off;
+        answer.timed_out = timed_out;
         return answer;
     }
     std::uint64_t tokens_used() const override { return 0; }
@@ -81,7 +88,7 @@ TEST(Compaction, SummaryBecomesFirstPartOfTheRecentUserMessage) {
     EXPECT_EQ(result.value().compacted, 4u);
     ASSERT_EQ(result.value().messages.size(), 4u);
     EXPECT_EQ(result.value().messages[0],
-              (AgentMessage{{TextPart{"[Earlier conversation summary]\n- goal kept"}, TextPart{"u2"}},
+              (AgentMessage{{TextPart{"[Earlier conversation summary]\n- goal kept\n\n"}, TextPart{"u2"}},
                             MessageRole::User}));
     EXPECT_EQ(model.system_prompt.size(), 404u);
     ASSERT_EQ(model.sent.size(), 1u);
@@ -93,7 +100,7 @@ TEST(Compaction, SummaryBecomesFirstPartOfTheRecentUserMessage) {
 TEST(Compaction, RecentPartStartingWithResultsGetsItsOwnSummaryMessage) {
     auto made = with_summary("s", {results(), answer("a")});
     ASSERT_EQ(made.size(), 3u);
-    EXPECT_EQ(made[0], user("[Earlier conversation summary]\ns"));
+    EXPECT_EQ(made[0], user("[Earlier conversation summary]\ns\n\n"));
 }
 
 TEST(Compaction, TranscriptOfCallsAndFailedResults) {
@@ -116,20 +123,57 @@ struct BackgroundFixture {
                       std::make_shared<std::atomic<std::uint64_t>>(7),
                       std::make_shared<std::atomic<bool>>(true),
                       2};
-    BackgroundFixture(std::vector<MessagePart> reply, std::optional<std::string> failure) {
+    BackgroundFixture(std::vector<MessagePart> reply, std::optional<std::string> failure,
+                      std::function<void(RecordingModel&, CompactionJob&)> shape = {}) {
         job.pane_history->messages = eight();
-        services.make_model = [this, reply, failure](std::string_view role,
-                                                     std::string) -> Result<std::unique_ptr<ChatModel>> {
+        services.make_model = [this, reply, failure, shape](std::string_view role,
+                                                            std::string) -> Result<std::unique_ptr<ChatModel>> {
             EXPECT_EQ(role, "flow");
             auto made = std::make_unique<RecordingModel>();
             made->reply = reply;
             made->failure = failure;
+            if (shape) shape(*made, job);
             model = made.get();
             return std::unique_ptr<ChatModel>(std::move(made));
         };
         raise_live_workers();
     }
 };
+
+// Only a summary that completed replaces the older messages; a part of one (stopped, cut off, out of time)
+// leaves the history and its version as they were, and the pane is told why.
+TEST(Compaction, OnlyACompletedSummaryChangesTheHistory) {
+    struct Case {
+        const char* name;
+        std::function<void(RecordingModel&, CompactionJob&)> shape;
+        bool replaced;
+        std::string output;
+    };
+    const std::vector<Case> cases = {
+        {"completed", {}, true, "streamed"},
+        {"stopped", [](RecordingModel& m, CompactionJob& j) { m.stop_while_streaming = j.cancel; }, false,
+         "streamed\n⏹ Stopped\n"},
+        {"cut off", [](RecordingModel& m, CompactionJob&) { m.cut_off = true; }, false,
+         "streamed\n⚠ Compaction failed: the summary was cut off, so the conversation stays as it was"},
+        {"timed out", [](RecordingModel& m, CompactionJob&) { m.timed_out = true; }, false,
+         "streamed\n⚠ Compaction failed: the summary did not finish in time, so the conversation stays as it was"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackgroundFixture f({TextPart{"PARTIAL SUMMARY: the user "}}, std::nullopt, c.shape);
+        f.job.language = static_cast<std::uint8_t>(vantorel_core::Language(vantorel_core::Language::English).index());
+        compact_in_background(f.job, f.services);
+        if (c.replaced) {
+            ASSERT_EQ(f.job.pane_history->messages.size(), 4u);
+            EXPECT_EQ(f.job.history_version->load(), 8u);
+        } else {
+            EXPECT_EQ(f.job.pane_history->messages, eight());
+            EXPECT_EQ(f.job.history_version->load(), 7u);
+        }
+        EXPECT_EQ(f.job.output->text, c.output);
+        EXPECT_FALSE(f.job.busy->load());
+    }
+}
 
 TEST(Compaction, BackgroundReplacesTheHistoryAndBumpsTheVersion) {
     BackgroundFixture f({TextPart{"sum"}}, std::nullopt);

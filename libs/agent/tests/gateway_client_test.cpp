@@ -554,6 +554,8 @@ TEST(GatewayClient, DeadlineCutsALongStreamIntoANormalReply) {
     ASSERT_TRUE(made.result) << made.result.error().message;
     EXPECT_LT(std::chrono::steady_clock::now() - started, 8s);
     EXPECT_LT(made.sink.size(), lines);
+    EXPECT_TRUE(made.result->timed_out) << "the reply says it ran out of time";
+    EXPECT_FALSE(made.result->cut_off);
     // What arrived before the deadline is the reply (nothing, when the machine was slower than the deadline).
     if (made.sink.empty())
         EXPECT_TRUE(made.result->content.empty());

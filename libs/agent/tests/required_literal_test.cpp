@@ -2,15 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace agent {
 namespace {
 
 struct LiteralCase {
     const char* pattern;
     bool ignore_case;
-    const char* text;
+    const char* text;  // the letters compared without case in capitals
     bool whole_pattern;
 };
+
+// The literal's text with its letters compared without case in capitals; a case bit on anything
+// else than a small letter shows as "?".
+std::string shown(const RequiredLiteral& literal) {
+    std::string text = literal.text;
+    if (literal.case_bits.empty()) return text;
+    if (literal.case_bits.size() != text.size()) return "case bits of another length";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (literal.case_bits[i] == '\0') continue;
+        text[i] = literal.case_bits[i] == '\x20' && text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 32) : '?';
+    }
+    return text;
+}
 
 // The literal is the longest run every match holds, wherever it stands in the pattern.
 TEST(RequiredLiteral, LongestRunEveryMatchHolds) {
@@ -44,14 +59,24 @@ TEST(RequiredLiteral, LongestRunEveryMatchHolds) {
         {"ab\\pLefg", false, "efg", false},
         {"ab\\p{Greek}efg", false, "efg", false},
         {"ab[[:alpha:]]efg", false, "efg", false},
-        // Letters compared without case hold none; other ASCII characters still do.
-        {"Frob_x[(]", true, "_", false},
-        {"(?i)frob(1)", false, "1", false},
-        {"(?i)frob[(]12", false, "(12", false},
-        {"(?i:frob)_nicate", false, "_nicate", false},
-        {"frob(?i)_nicate", false, "frob_", false},
-        {"(?i)ab(?-i)cd", false, "cd", false},
-        {"(a(?i)b)cd", false, "cd", false},  // the case rule ends with its group
+        // Letters compared without case are compared with their case bit; "k", "s" and letters beyond
+        // ASCII fold to more than their two ASCII forms and hold none.
+        {"Frob_x[(]", true, "FROB_X(", true},
+        {"(?i)frob(1)", false, "FROB1", true},
+        {"(?i)frob[(]12", false, "FROB(12", true},
+        {"(?i:frob)_nicate", false, "FROB_nicate", true},
+        {"frob(?i)_nicate", false, "frob_NICATE", true},
+        {"(?i)ab(?-i)cd", false, "ABcd", true},
+        {"(a(?i)b)cd", false, "aBcd", true},  // the case rule ends with its group
+        {"spinlock_t", true, "PINLOC", false},
+        {"Spin_Lock_IrqSave", true, "PIN_LOC", false},
+        {"MUTEX_unlock[(]", true, "MUTEX_UNLOC", false},
+        {"(?i)ks", false, "", false},
+        {"(?i)\\x{4B}ab", false, "AB", false},
+        {"(?i)éab", false, "AB", false},
+        {"(?i)[a]b", false, "AB", true},
+        {"(?i)[ab]cd", false, "CD", false},
+        {"(?i)\\Qa.b\\E", false, "A.B", true},
         // Nothing to rely on.
         {"a|b", false, "", false},
         {"foo|foobar", false, "", false},
@@ -64,7 +89,7 @@ TEST(RequiredLiteral, LongestRunEveryMatchHolds) {
     };
     for (const LiteralCase& c : cases) {
         const RequiredLiteral literal = required_literal(c.pattern, c.ignore_case);
-        EXPECT_EQ(literal.text, c.text) << c.pattern;
+        EXPECT_EQ(shown(literal), c.text) << c.pattern;
         EXPECT_EQ(literal.whole_pattern, c.whole_pattern) << c.pattern;
     }
 }

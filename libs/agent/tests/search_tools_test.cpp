@@ -306,7 +306,11 @@ TEST(GrepTool, FindsTheLinesTheExpressionMatchesOneByOne) {
     std::map<std::string, std::string> files;
     std::mt19937 random(5);
     const char* pieces[] = {"ab", "ba", "a", "b", "_x", "(", "x", "\n", "\n", "\r\n", "\r", "한", ".", " ", "AB",
-                            "aB", "a_x(", "\t", "frob", "nicate", "frobnicate_", "Frob", "abab", "aab", "]", "{"};
+                            "aB", "a_x(", "\t", "frob", "nicate", "frobnicate_", "Frob", "abab", "aab", "]", "{",
+                            // Near misses of letters compared without case: the Kelvin sign and the long s fold
+                            // to "k" and "s", a case bit set on "[" or "@" gives "{" or "`".
+                            "spinlock_t", "SpinLock_T", "\xC5\xBFpin\xE2\x84\xAAlock_t", "pinlo", "PINLO", "k",
+                            "S", "\xE2\x84\xAA", "\xC5\xBF", "@", "`", "[", "Spin_Lock"};
     for (int f = 0; f < 40; ++f) {
         std::string text;
         const int count = f < 20 ? f : f < 38 ? 40 + f * 10 : 120'000;  // the last two read in several chunks
@@ -321,7 +325,8 @@ TEST(GrepTool, FindsTheLinesTheExpressionMatchesOneByOne) {
         "a\\x62", "\\x{61}b", "^ab", "ab$", "\\bab\\b", "a{2}b", "a{0}b", "a{1,}b", "ab?", "ab*x", "a.b",
         "[ab]+_x", "한", "한+a", "x\\r", "a\\nb", "", "^$", "\\s+$", "(?s).", "(?U)a+b", "(?P<n>ab)x", "[]]a",
         "[^a]b", "[a-]b", "\\pLb", "ab{2,3}", "(a|b)x", "b+a+", "[[:alpha:]]_x", "[(]", "\\{", "x{,3}", "[.]",
-        "nicate_?\\(", "\\s\\(", "(?m)^x", "ab\\b",
+        "nicate_?\\(", "\\s\\(", "(?m)^x", "ab\\b", "spinlock_t", "SPINLOCK_T", "pinlo", "spin_lock[(_]",
+        "ck_t", "lock", "sK", "(?i)pin(?-i)lock", "Spin_Lock", "[@`]", "`a", "@x", "\\x{212A}", "pinlo.*lock_t",
     };
     std::vector<std::pair<Json, std::string>> cases;
     for (const char* pattern : patterns)

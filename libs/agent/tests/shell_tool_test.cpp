@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "base/utf8.hpp"
+#include "platform/process/self.hpp"
 #include "testing/child.hpp"
 #include "tool_test_support.hpp"
 
@@ -104,34 +105,64 @@ bool eventually(Predicate predicate) {
     return predicate();
 }
 
-// A command stopped by its turn's stop or by the program's end: its whole process group is gone, what
-// it would still have done never happens, and the result says it was stopped.
-TEST_F(ShellTool, AStoppedCommandEndsWithItsWholeGroup) {
-    struct Case {
-        const char* how;
-        std::function<void(std::atomic<bool>& turn_stop)> stop;
+std::vector<int> recorded_ids(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::vector<int> ids;
+    for (int id; in >> id;) ids.push_back(id);
+    return ids;
+}
+
+// Every shape a command's processes can take, ended every way a command ends: afterwards the process
+// table holds none of them, not even as a zombie, and what they would still have done never happens.
+// Each command appends the ids of its processes to "ids" before it waits.
+TEST_F(ShellTool, AnEndedCommandLeavesNothingWhereverItsProcessesWent) {
+    // As the program is: what leaves the command's tree comes back here.
+    ASSERT_TRUE(platform::process::become_child_subreaper());
+    struct Shape {
+        const char* name;
+        const char* command;
+        std::size_t processes;
     };
-    const Case cases[] = {
-        {"the turn's stop", [](std::atomic<bool>& turn_stop) { turn_stop.store(true); }},
-        {"the program's end", [](std::atomic<bool>&) { EXPECT_TRUE(end_shell_commands(30s)); }},
+    const Shape shapes[] = {
+        {"stays in its group", "echo $$ >> ids; sleep 57 & echo $! >> ids; sleep 57; echo late > late.txt", 2},
+        {"calls setsid",
+         "setsid sh -c 'echo $$ >> ids; sleep 57 & echo $! >> ids; wait; echo late > late.txt'", 2},
+        {"double-forks five daemons",
+         "for i in 1 2 3 4 5; do setsid sh -c '(sleep 57; echo late >> late.txt) & echo $! >> ids' "
+         "</dev/null >/dev/null 2>&1 & done; wait; sleep 57",
+         5},
+        {"ignores SIGTERM", "trap '' TERM; echo $$ >> ids; sleep 57 & echo $! >> ids; sleep 57; echo late > late.txt",
+         2},
     };
-    for (const Case& c : cases) {
-        std::filesystem::remove(project.path("group"));
-        std::atomic<bool> turn_stop{false};
-        ToolOutput result;
-        std::thread worker([&] {
-            result = run_shell_tool({{"command", "echo $$ > g.tmp && mv g.tmp group; sleep 30; echo slept > slept.txt"}},
-                                    project.root(), ShellTimings{}, [&] { return turn_stop.load(); });
-        });
-        ASSERT_TRUE(eventually([&] { return std::filesystem::exists(project.path("group")); })) << c.how;
-        const int group = std::stoi(project.read("group"));
-        EXPECT_TRUE(testing_support::process_group_alive(group)) << c.how;
-        c.stop(turn_stop);
-        worker.join();
-        EXPECT_TRUE(result.is_error) << c.how;
-        EXPECT_EQ(result.text.rfind("⏹ 중단됨", 0), 0u) << c.how << ": " << result.text;
-        EXPECT_TRUE(eventually([&] { return !testing_support::process_group_alive(group); })) << c.how;
-        EXPECT_FALSE(std::filesystem::exists(project.path("slept.txt"))) << c.how;
+    enum class End { TurnStop, TimeOut, ProgramEnd };
+    const std::pair<End, const char*> ends[] = {
+        {End::TurnStop, "the turn's stop"}, {End::TimeOut, "the time-out"}, {End::ProgramEnd, "the program's end"}};
+    for (const Shape& shape : shapes) {
+        for (const auto& [end, end_name] : ends) {
+            const std::string name = std::string(shape.name) + ", " + end_name;
+            std::filesystem::remove(project.path("ids"));
+            std::atomic<bool> turn_stop{false};
+            ToolOutput result;
+            Json arguments = {{"command", shape.command}};
+            if (end == End::TimeOut) arguments["timeout_ms"] = 1000;
+            std::thread worker([&] {
+                result = run_shell_tool(arguments, project.root(), ShellTimings{}, [&] { return turn_stop.load(); });
+            });
+            const bool ready = eventually([&] { return recorded_ids(project.path("ids")).size() == shape.processes; });
+            if (end == End::TurnStop) turn_stop.store(true);
+            if (end == End::ProgramEnd) {
+                EXPECT_TRUE(end_shell_commands(30s)) << name;
+            }
+            worker.join();
+            ASSERT_TRUE(ready) << name;
+            EXPECT_TRUE(result.is_error) << name;
+            EXPECT_EQ(result.text.rfind(end == End::TimeOut ? "⏱ 타임아웃(1s)" : "⏹ 중단됨", 0), 0u)
+                << name << ": " << result.text;
+            for (int id : recorded_ids(project.path("ids")))
+                EXPECT_TRUE(eventually([&] { return !testing_support::process_listed(id); })) << name << ": " << id;
+            EXPECT_TRUE(eventually([] { return testing_support::zombie_children().empty(); })) << name;
+            EXPECT_FALSE(std::filesystem::exists(project.path("late.txt"))) << name;
+        }
     }
 }
 

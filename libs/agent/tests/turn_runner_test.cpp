@@ -8,6 +8,8 @@
 
 #include "agent/turn/agent_worker.hpp"
 #include "agent/turn/model_roles.hpp"
+#include "agent/tools/tool_executor.hpp"
+#include "base/env.hpp"
 #include "base/utf8.hpp"
 #include "testing/http_server.hpp"
 #include "testing/temp_dir.hpp"
@@ -398,6 +400,140 @@ TEST(AgentTurn, UnreadableToolArgumentsAreNamedAndNotRun) {
     EXPECT_NE(f.output().find("\n🔧 read_file — ⚠ arguments were not valid JSON\n"), std::string::npos) << f.output();
     const Json second = Json::parse(f.server.requests().at(1).body);
     EXPECT_EQ(second["messages"][3]["content"], "ERROR: " + std::string(kUnreadableArgumentsText));
+}
+
+TEST(AgentTurn, AnUnknownToolIsNamedAsSuchAndNotRun) {
+    TurnFixture f;
+    f.server.enqueue(tool_reply("c1", "kanban_nope", Json::object()));
+    f.server.enqueue(text_reply("ok"));
+    ASSERT_TRUE(run_agent_turn(f.work.job, f.work.history, f.services));
+    ASSERT_EQ(f.work.history.size(), 4u);
+    EXPECT_EQ(f.work.history[2],
+              (AgentMessage{{ToolResultPart{"c1", "알 수 없는 툴: kanban_nope", true}}, MessageRole::User}));
+    EXPECT_NE(f.output().find("\n🔧 kanban_nope — ⚠ no such tool\n"), std::string::npos) << f.output();
+}
+
+std::string file_text(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error) ? testing_support::read_file(path) : std::string();
+}
+
+// A program on PATH, as a shell script.
+void put_program(const std::filesystem::path& folder, const std::string& name, const std::string& script) {
+    testing_support::write_file(folder / name, "#!/bin/sh\n" + script);
+    std::filesystem::permissions(folder / name, std::filesystem::perms::owner_all);
+}
+
+// Every tool call that waits on something outside takes the turn's stop: against a peer that never
+// answers, the turn ends within a second of the stop, the call answered as stopped.
+TEST(AgentTurn, AStopEndsEveryWaitOnTheOutsideWithinASecond) {
+    const std::string fake_mcp = std::string(VANTOREL_TEST_FIXTURES) + "/mcp/fake_server.py";
+    const std::string fake_lsp = std::string(VANTOREL_SOURCE_DIR) + "/libs/lsp_client/tests/fixtures/fake_lsp.py";
+    struct Row {
+        const char* name;
+        // Sets the turn up against its silent peer; gives the test whether the call has reached it.
+        std::function<std::function<bool()>(TurnFixture&, HttpServer& peer, const std::filesystem::path& bin)> plant;
+        // How the stopped call's answer begins; empty when the turn stops before it asks for any call.
+        std::string result;
+    };
+    const auto first_call = [](TurnFixture& f, const std::string& tool, const Json& arguments) {
+        f.server.enqueue(tool_reply("c1", tool, arguments));
+        f.server.enqueue(text_reply("never asked"));
+    };
+    const Row rows[] = {
+        {"web_search, DuckDuckGo",
+         [&](TurnFixture& f, HttpServer& peer, const std::filesystem::path&) -> std::function<bool()> {
+             first_call(f, "web_search", {{"query", "q"}, {"engine", "duckduckgo"}});
+             return [&peer] { return peer.request_count() > 0; };
+         },
+         std::string(kStoppedCallText)},
+        {"web_search, Bing",
+         [&](TurnFixture& f, HttpServer& peer, const std::filesystem::path&) -> std::function<bool()> {
+             first_call(f, "web_search", {{"query", "q"}, {"engine", "bing"}});
+             return [&peer] { return peer.request_count() > 0; };
+         },
+         std::string(kStoppedCallText)},
+        {"MCP call",
+         [&](TurnFixture& f, HttpServer&, const std::filesystem::path& bin) -> std::function<bool()> {
+             const Json config = {{"mcpServers", {{"s", {{"command", VANTOREL_PYTHON3},
+                                                          {"args", {fake_mcp, "silent_call"}},
+                                                          {"env", {{"FAKE_MCP_LOG", (bin / "mcp.log").string()}}}}}}}};
+             std::filesystem::create_directories(f.temp.path() / ".vantorel");
+             testing_support::write_file(f.temp.path() / ".vantorel/mcp.json", config.dump());
+             first_call(f, "s__echo", Json::object());
+             return [log = bin / "mcp.log"] { return file_text(log).find("tools/call") != std::string::npos; };
+         },
+         std::string(kStoppedCallText)},
+        {"LSP call",
+         [&](TurnFixture& f, HttpServer&, const std::filesystem::path& bin) -> std::function<bool()> {
+             put_program(bin, "gopls",
+                         "FAKE_LSP_LOG='" + (bin / "lsp.log").string() + "' exec " + VANTOREL_PYTHON3 + " '" +
+                             fake_lsp + "' hang\n");
+             testing_support::write_file(f.temp.path() / "main.go", "package main\n");
+             first_call(f, "lsp", {{"operation", "hover"}, {"filePath", "main.go"}, {"line", 1}, {"character", 1}});
+             return [log = bin / "lsp.log"] { return file_text(log).find("textDocument/hover") != std::string::npos; };
+         },
+         std::string(kStoppedCallText)},
+        {"git run",
+         [&](TurnFixture& f, HttpServer&, const std::filesystem::path& bin) -> std::function<bool()> {
+             put_program(bin, "git", "touch '" + (bin / "git.ran").string() + "'; exec sleep 600\n");
+             f.work.job.git_summary.reset();  // the turn reads the git status itself
+             f.server.enqueue(text_reply("never asked"));
+             return [ran = bin / "git.ran"] { return std::filesystem::exists(ran); };
+         },
+         ""},
+        {"shell command",
+         [&](TurnFixture& f, HttpServer&, const std::filesystem::path& bin) -> std::function<bool()> {
+             first_call(f, "bash", {{"command", "touch '" + (bin / "sh.ran").string() + "'; sleep 600"}});
+             return [ran = bin / "sh.ran"] { return std::filesystem::exists(ran); };
+         },
+         "⏹ 중단됨 — 사용자가 멈춰 명령을 종료했습니다."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TurnFixture f;
+        HttpServer peer;
+        peer.set_handler([](const testing_support::RecordedRequest&) {
+            return ScriptedResponse::with_body(200, "", "text/html").delay_head(10min);
+        });
+        testing_support::TempDir bin;
+        testing_support::ScopedEnv ddg("VANTOREL_SEARCH_DDG_URL", peer.url("/html/").c_str());
+        testing_support::ScopedEnv bing("VANTOREL_SEARCH_BING_URL", peer.url("/search").c_str());
+        const std::string search_path = bin.path().string() + ":" + vantorel_core::env_var("PATH").value_or("");
+        testing_support::ScopedEnv path("PATH", search_path.c_str());
+        const std::function<bool()> reached = row.plant(f, peer, bin.path());
+
+        std::optional<std::chrono::steady_clock::time_point> stopped_at;
+        std::thread stopper([&] {
+            for (const auto give_up = std::chrono::steady_clock::now() + 60s;
+                 !reached() && std::chrono::steady_clock::now() < give_up;)
+                std::this_thread::sleep_for(10ms);
+            stopped_at = std::chrono::steady_clock::now();
+            f.cancel->store(true);
+        });
+        ASSERT_TRUE(run_agent_turn(f.work.job, f.work.history, f.services));
+        const auto ended_at = std::chrono::steady_clock::now();
+        stopper.join();
+        EXPECT_TRUE(reached());
+        EXPECT_LT(ended_at - *stopped_at, 1s);
+        EXPECT_NE(f.output().find("\n⏹ Stopped\n"), std::string::npos) << f.output();
+        EXPECT_EQ(f.server.request_count(), row.result.empty() ? 0u : 1u);
+        if (row.result.empty()) continue;
+        ASSERT_EQ(f.work.history.size(), 3u);
+        const auto& result = std::get<ToolResultPart>(f.work.history[2].parts.at(0));
+        EXPECT_EQ(result.content.rfind(row.result, 0), 0u) << result.content;
+        EXPECT_TRUE(result.is_error);
+        if (std::string(row.name) == "MCP call") {
+            // The server is told the request is off; it may come a moment after the turn's end.
+            const std::string cancel = R"({"jsonrpc":"2.0","method":"notifications/cancelled",)"
+                                       R"("params":{"requestId":3,"reason":"The user stopped the turn."}})";
+            for (const auto give_up = std::chrono::steady_clock::now() + 30s;
+                 file_text(bin / "mcp.log").find(cancel) == std::string::npos &&
+                 std::chrono::steady_clock::now() < give_up;)
+                std::this_thread::sleep_for(10ms);
+            EXPECT_NE(file_text(bin / "mcp.log").find(cancel), std::string::npos) << file_text(bin / "mcp.log");
+        }
+    }
 }
 
 TEST(AgentWorker, ACrashIsContainedAndRecorded) {

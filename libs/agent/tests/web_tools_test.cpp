@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <optional>
+#include <thread>
+
+#include "agent/tools/tool_executor.hpp"
+
 #include "testing/http_server.hpp"
 
 namespace agent {
@@ -19,6 +25,37 @@ WebToolSettings loopback() {
 }
 
 Json url_args(const std::string& url) { return Json::object({{"url", url}}); }
+
+// A page that never comes, before its head or in the middle of its body, is given up once the turn is
+// stopped: the call returns within a second of the stop, saying so.
+TEST(WebFetch, AStopEndsTheWaitForASilentServer) {
+    struct Case {
+        const char* name;
+        ScriptedResponse response;
+    };
+    const Case cases[] = {
+        {"no head", ScriptedResponse::with_body(200, "", "text/html").delay_head(std::chrono::minutes(10))},
+        {"body stalls", std::move(ScriptedResponse::streamed(200, "text/html").chunk("<p>par").stall())},
+    };
+    for (const Case& c : cases) {
+        HttpServer server;
+        server.enqueue(c.response);
+        std::atomic<bool> stop{false};
+        std::optional<std::chrono::steady_clock::time_point> stopped_at;
+        std::thread stopper([&] {
+            server.wait_for_requests(1, std::chrono::seconds(60));
+            // Past the head, when there is one to come.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            stopped_at = std::chrono::steady_clock::now();
+            stop.store(true);
+        });
+        const auto out = web_fetch_tool(url_args(server.url("/")), loopback(), [&] { return stop.load(); });
+        const auto ended_at = std::chrono::steady_clock::now();
+        stopper.join();
+        EXPECT_EQ(out, vantorel_core::ToolOutput::failure(std::string(kStoppedCallText))) << c.name;
+        EXPECT_LT(ended_at - *stopped_at, std::chrono::seconds(1)) << c.name;
+    }
+}
 
 TEST(WebFetch, UrlParsing) {
     struct Case {

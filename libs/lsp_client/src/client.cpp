@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <thread>
 
 #include "base/utf8.hpp"
@@ -65,7 +67,8 @@ Result<std::unique_ptr<LspClient>> LspClient::start(const ServerConfig& config, 
     if (!input) return Error{"stdin 없음"};
     auto output = child->take_stdout();
     if (!output) return Error{"stdout 없음"};
-    auto connection = std::make_unique<Connection>(Connection{std::move(*child), std::move(*input), FrameReader(std::move(*output))});
+    auto connection = std::make_unique<Connection>(
+        Connection{std::move(*child), std::move(*input), FrameReader(std::move(*output), options.stop)});
     std::unique_ptr<LspClient> client(new LspClient(config.name, root_uri, std::move(connection), options));
 
     Json capabilities = Json::object();
@@ -93,10 +96,12 @@ Result<std::unique_ptr<LspClient>> LspClient::start(const ServerConfig& config, 
 
 namespace {
 
-vantorel_core::Status write_message(platform::process::WritePipe& pipe, const Json& message, Clock::time_point deadline) {
+vantorel_core::Status write_message(platform::process::WritePipe& pipe, const Json& message, Clock::time_point deadline,
+                                    const platform::process::StopCheck& stop) {
     const std::string body = vantorel_core::to_compact_json(message);
     const std::string framed = fmt::format("Content-Length: {}\r\n\r\n", body.size()) + body;
-    auto written = platform::process::write_all_before(pipe, framed, deadline);
+    auto written = platform::process::write_all_before(pipe, framed, deadline, stop);
+    if (!written && written.error().code == ECANCELED) return Error{std::string(FrameReader::kStoppedText)};
     if (!written) return Error{written.error().message};
     return vantorel_core::Status::success();
 }
@@ -127,7 +132,7 @@ Result<Json> LspClient::request_within(std::string_view method, const Json& para
         connection_->child.kill_tree();
         return error;
     };
-    if (auto written = write_message(connection_->input, message, Clock::now() + options_.write_timeout); !written)
+    if (auto written = write_message(connection_->input, message, Clock::now() + options_.write_timeout, options_.stop); !written)
         return fail(written.error());
     const auto deadline = Clock::now() + timeout;
     for (;;) {
@@ -165,19 +170,23 @@ Result<Json> LspClient::request_within(std::string_view method, const Json& para
             } else {
                 answer = method_not_found(value["id"]);
             }
-            if (auto written = write_message(connection_->input, answer, Clock::now() + options_.write_timeout); !written)
+            if (auto written = write_message(connection_->input, answer, Clock::now() + options_.write_timeout, options_.stop); !written)
                 return fail(written.error());
         }
     }
 }
 
 void LspClient::notify(std::string_view method, const Json& params) {
+    send_notification(method, params, options_.stop);
+}
+
+void LspClient::send_notification(std::string_view method, const Json& params, const platform::process::StopCheck& stop) {
     if (broken_) return;
     Json message = Json::object();
     message["jsonrpc"] = "2.0";
     message["method"] = method;
     message["params"] = params;
-    if (auto written = write_message(connection_->input, message, Clock::now() + options_.write_timeout); !written)
+    if (auto written = write_message(connection_->input, message, Clock::now() + options_.write_timeout, stop); !written)
         vantorel_core::log::warn(log_target, "lsp: notify 실패 {}: {}", method, written.error().message);
 }
 
@@ -216,7 +225,8 @@ void LspClient::did_open(const std::filesystem::path& path) {
 
 void LspClient::shutdown() {
     if (!connection_) return;
-    notify("exit", Json::object());
+    // Also after a stop, so the server may end on its own before it is killed.
+    send_notification("exit", Json::object(), {});
     const auto start = Clock::now();
     while (Clock::now() - start < options_.exit_wait) {
         auto status = connection_->child.try_wait();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/process/pipe.hpp"
 #include "platform/process/timed_pipe.hpp"
@@ -16,7 +17,11 @@ using FrameClock = std::chrono::steady_clock;
 
 class FrameReader {
 public:
-    explicit FrameReader(platform::process::ReadPipe pipe) : pipe_(std::move(pipe)) {}
+    // `stop` is asked at least every 100 ms while a read waits; true fails the read (kStoppedText).
+    explicit FrameReader(platform::process::ReadPipe pipe, platform::process::StopCheck stop = {})
+        : pipe_(std::move(pipe)), stop_(std::move(stop)) {}
+
+    static constexpr std::string_view kStoppedText = "LSP 요청 취소됨 (중단)";
 
     // One line up to and including its line feed.
     vantorel_core::Result<std::string> read_line(FrameClock::time_point deadline) {
@@ -53,9 +58,11 @@ public:
 
 private:
     vantorel_core::Status fill(FrameClock::time_point deadline) {
-        switch (platform::process::wait_readable(pipe_, deadline)) {
+        switch (platform::process::wait_readable(pipe_, deadline, stop_)) {
             case platform::process::Readiness::TimedOut:
                 return vantorel_core::Error{"LSP 응답 타임아웃"};
+            case platform::process::Readiness::Stopped:
+                return vantorel_core::Error{std::string(kStoppedText)};
             case platform::process::Readiness::Failed:
                 return vantorel_core::Error{"LSP 출력 읽기 실패"};
             case platform::process::Readiness::Ready:
@@ -70,6 +77,7 @@ private:
     }
 
     platform::process::ReadPipe pipe_;
+    platform::process::StopCheck stop_;
     std::string buffer_ = std::string(8192, '\0');
     std::size_t begin_ = 0;
     std::size_t end_ = 0;

@@ -1,35 +1,24 @@
 #include "output_filter.hpp"
 
-#include <utf8proc.h>
-
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 namespace terminal::detail {
 
 namespace {
 
-constexpr char esc = 0x1b;
-constexpr char shift_out = 0x0e;  // G1 into GL
-constexpr char shift_in = 0x0f;   // G0 into GL
+constexpr unsigned char esc = 0x1b;
+constexpr unsigned char bel = 0x07;
 constexpr std::size_t no_position = static_cast<std::size_t>(-1);
-constexpr char c1_lead = static_cast<char>(0xc2);  // U+0080 to U+00BF begin with it in UTF-8
-
-constexpr std::string_view replacement_character = "\xef\xbf\xbd";
-
-bool is_continuation(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
-// The second byte of a C1 control in UTF-8 (U+0080 to U+009F).
-bool is_c1_second(unsigned char c) {
-    return c >= 0x80 && c <= 0x9f;
-}
+// Cancels what libvterm's parser is in, without doing anything else.
+constexpr std::string_view cancel = "\x18";
 
 bool is_cancel(unsigned char c) {
     return c == 0x18 || c == 0x1a;  // CAN, SUB
+}
+bool is_ignored(unsigned char c) {
+    return c == 0x00 || c == 0x7f;  // NUL, DEL: libvterm's parser skips them everywhere
 }
 bool is_intermediate(unsigned char c) {
     return c >= 0x20 && c <= 0x2f;
@@ -43,504 +32,358 @@ bool is_digit(unsigned char c) {
 bool is_final(unsigned char c) {
     return c >= 0x40 && c <= 0x7e;
 }
-// libvterm designates only the sets it has tables for.
-bool is_known_set(char final_byte) {
-    return final_byte == '0' || final_byte == 'A' || final_byte == 'B';
-}
 
+// Whether any byte of the text is from 0x80 on, eight at a time.
+bool has_high_byte(std::string_view text) {
+    std::size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        if ((word & 0x8080808080808080ull) != 0)
+            return true;
+    }
+    for (; at < text.size(); ++at)
+        if (static_cast<unsigned char>(text[at]) >= 0x80)
+            return true;
+    return false;
+}
 
 // One parameter of a control sequence: its sub-parameters, as written, joined by ':'.
 struct Parameter {
-    std::string_view text;
+    std::string text;
     std::size_t pieces = 1;
 };
 
-// The texts of parameters first to last (exclusive), joined by ';'.
-std::string joined(const std::vector<Parameter>& parameters, std::size_t first, std::size_t last) {
+// The parameter with each number above the largest value written as that value, cut to `limit` pieces.
+std::string clamped(std::string_view text, std::size_t limit) {
     std::string out;
-    for (std::size_t i = first; i < last; ++i) {
-        if (i > first)
+    std::size_t pieces = 1;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != ':')
+            continue;
+        const std::string_view piece = text.substr(from, i - from);
+        const std::size_t digits = piece.find_first_not_of('0');
+        const std::string_view significant = digits == std::string_view::npos ? std::string_view() : piece.substr(digits);
+        if (significant.size() > 5 ||
+            (significant.size() == 5 && significant > std::to_string(OutputFilter::max_parameter_value)))
+            out += std::to_string(OutputFilter::max_parameter_value);
+        else
+            out += piece;
+        if (i == text.size() || ++pieces > limit)
+            break;
+        out += ':';
+        from = i + 1;
+    }
+    return out;
+}
+
+std::string joined(const std::vector<Parameter>& parameters) {
+    std::string out;
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        if (i > 0)
             out += ';';
         out += parameters[i].text;
     }
     return out;
 }
 
-// A parameter cut to `limit` pieces.
-std::string_view cut_pieces(std::string_view text, std::size_t limit) {
-    std::size_t pieces = 1;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == ':' && ++pieces > limit)
-            return text.substr(0, i);
-    }
-    return text;
-}
-
 }  // namespace
 
-bool has_width(std::string_view character) {
-    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(character.data());
-    utf8proc_int32_t code_point = -1;
-    if (utf8proc_iterate(bytes, static_cast<utf8proc_ssize_t>(character.size()), &code_point) !=
-            static_cast<utf8proc_ssize_t>(character.size()) ||
-        code_point < 0)
-        return false;
-    if (code_point < 0x80)
-        return code_point >= 0x20 && code_point != 0x7f;
-    switch (utf8proc_category(code_point)) {
-        case UTF8PROC_CATEGORY_MN:
-        case UTF8PROC_CATEGORY_ME:
-        case UTF8PROC_CATEGORY_MC:
-        case UTF8PROC_CATEGORY_CF:
-        case UTF8PROC_CATEGORY_CC:
-        case UTF8PROC_CATEGORY_CN:
-        case UTF8PROC_CATEGORY_CO:
-        case UTF8PROC_CATEGORY_CS:
-        case UTF8PROC_CATEGORY_ZL:
-        case UTF8PROC_CATEGORY_ZP:
-            return false;
-        default:
-            return utf8proc_charwidth(code_point) >= 1;
-    }
-}
-
-bool is_mark(std::string_view character) {
-    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(character.data());
-    utf8proc_int32_t code_point = -1;
-    return utf8proc_iterate(bytes, static_cast<utf8proc_ssize_t>(character.size()), &code_point) ==
-               static_cast<utf8proc_ssize_t>(character.size()) &&
-           code_point >= 0xa0 && !has_width(character);
-}
-
-std::size_t last_character_start(std::string_view text) {
-    constexpr std::size_t most_bytes = 32;  // a character and its marks: libvterm keeps six in a cell
-    std::size_t end = text.size();
-    for (std::size_t back = 1; back <= 3 && back <= end; ++back) {
-        const auto byte = static_cast<unsigned char>(text[end - back]);
-        if (is_continuation(static_cast<char>(byte)))
-            continue;
-        if (byte >= 0xc0 && (byte >= 0xf0 ? 4u : byte >= 0xe0 ? 3u : 2u) > back)
-            end -= back;
-        break;
-    }
-    const auto code_point_start = [&](std::size_t before) {
-        std::size_t start = before - 1;
-        while (start > 0 && before - start < 4 && is_continuation(text[start]))
-            --start;
-        return start;
-    };
-    while (end > 0 && text.size() - end <= most_bytes) {
-        const std::size_t start = code_point_start(end);
-        const std::string_view piece = text.substr(start, end - start);
-        if (has_width(piece)) {
-            if (start == 0 || static_cast<unsigned char>(text[start - 1]) < 0x80)
-                return start;
-            const std::size_t before = code_point_start(start);
-            const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data() + before);
-            utf8proc_int32_t code_point = -1;
-            const bool whole = utf8proc_iterate(bytes, static_cast<utf8proc_ssize_t>(start - before), &code_point) ==
-                                   static_cast<utf8proc_ssize_t>(start - before) &&
-                               code_point >= 0;
-            return whole ? start : text.size();
-        }
-        if (!is_mark(piece))
-            break;
-        end = start;
-    }
-    return text.size();
-}
-
 void OutputFilter::feed(std::string_view bytes, Target& target) {
-    ended_in_text_ = false;
-    std::size_t last_text_from = 0;  // where the text that ends the chunk begins
-    std::size_t pass_from = 0;  // the start of the bytes to pass on unchanged
-    // Where the sequence being read continues in this chunk; what came of it before is in held_.
-    std::size_t sequence_from = state_ == State::Ground ? no_position : 0;
+    const std::size_t size = bytes.size();
+    std::size_t pass_from = 0;  // the start of the bytes still to pass on unchanged
+    // Where the control sequence being read begins in this chunk (what came of it before is in held_);
+    // no_position once it is dropped.
+    std::size_t sequence_from = in_csi() && !dropped() ? 0 : no_position;
+    std::size_t escape_at = no_position;  // the ESC in this chunk that began the escape being read
+
     const auto flush = [&](std::size_t up_to) {
-        if (up_to <= pass_from)
-            return;
-        target.write(bytes.substr(pass_from, up_to - pass_from));
-        pass_from = up_to;
-    };
-    // A control byte inside a sequence acts where it stands (libvterm runs it and goes on with the
-    // sequence), so it is written at once and the sequence so far is held back.
-    const auto write_control_out_of_line = [&](std::size_t at) {
-        flush(sequence_from);
-        held_.append(bytes.substr(sequence_from, at - sequence_from));
-        target.write(bytes.substr(at, 1));
-        sequence_from = pass_from = at + 1;
-    };
-    // Bytes are passed on in as few writes as possible: an escape sequence stays within the bytes passed
-    // unless it has to be held, changed or acted on.
-    const auto begin_escape = [&](std::size_t at) {
-        if (!held_.empty()) {
-            // An unfinished sequence from an earlier chunk is dropped whole, as libvterm would cancel it.
-            flush(sequence_from);
-            held_.clear();
-            pass_from = at;
-        } else if (other_sets_designated()) {
-            flush(at);  // text is written in runs of its own while another set is designated
+        if (up_to > pass_from) {
+            target.write(bytes.substr(pass_from, up_to - pass_from));
+            pass_from = up_to;
         }
-        in_string_ = false;  // ESC \ ends a string, any other escape cancels it
-        state_ = State::Escape;
-        escape_has_intermediate_ = false;
-        escape_intermediate_ = 0;
-        sequence_ = Sequence{};
-        sequence_.length = 1;
-        sequence_from = at;
     };
-    const auto drop_sequence = [&](std::size_t resume_at) {
+    // The sequence never reaches libvterm: dropped, or carried out here. libvterm may be inside an
+    // escape that the sequence's ESC would have ended (an ESC of an earlier chunk, or one the sequence's
+    // own ESC cancels), which would swallow what comes next: that escape is cancelled.
+    const auto withdraw_sequence = [&](std::size_t resume_at) {
         flush(sequence_from);
+        target.write(cancel);
         held_.clear();
         pass_from = resume_at;
         sequence_from = no_position;
     };
-
-    // The sequence stays as it was written: what was held back goes first, the rest is passed with the
-    // bytes after it.
-    const auto release_held = [&] {
-        if (!held_.empty()) {
+    // Anything that cancels the sequence: libvterm drops it, so what was held back of it goes too.
+    const auto abandon_sequence = [&](std::size_t resume_at) {
+        if (sequence_from != no_position && !held_.empty()) {
             flush(sequence_from);
-            target.write(held_);
             held_.clear();
+            pass_from = resume_at;
         }
         sequence_from = no_position;
     };
-    // The sequence ends before `end`, with `final_byte` (0 when it ended as invalid).
-    const auto end_sequence = [&](std::size_t end, char final_byte) {
-        end_parameter();
-        state_ = State::Ground;
-        if (final_byte == 'b' && sequence_.leader == 0 && !sequence_.intermediate) {
-            flush(sequence_from);
-            held_.clear();
-            sequence_from = no_position;
-            pass_from = end;
-            write_repeat(sequence_.first, target);
-            return;
-        }
-        if (sequence_.separators >= max_parameters) {
-            flush(sequence_from);
-            if (final_byte != 0)
-                write_rewritten(held_ + std::string(bytes.substr(sequence_from, end - sequence_from)), target);
-            held_.clear();
-            sequence_from = no_position;
-            pass_from = end;
-        } else {
-            release_held();
-        }
-        if (final_byte != 0) {
-            if (sequence_acts(final_byte))
-                flush(end);
-            on_sequence_end(final_byte, target);
-        }
+    const auto grow_sequence = [&](std::size_t at) {
+        if (++sequence_.length > max_sequence_bytes)
+            withdraw_sequence(at + 1);
     };
 
-    const std::size_t size = bytes.size();
-    // libvterm's UTF-8 decoder keeps a lead byte across controls and whole escape sequences and joins it
-    // with the bytes after them, and it runs C1 controls (U+0080 to U+009F) as no terminal does: one of
-    // them in insert mode makes it write past the row. So in the text from `from` to `to` a C1 control is
-    // dropped, and a character cut short by a control (or by the escape at `to`) is written as one
-    // replacement character, as libvterm shows a character cut short by text. A character that the
-    // chunk's end cuts is left to the screen model's writes, which hold it for the next chunk; only the
-    // lead of a possible C1 control is held here.
-    const auto guard_utf8 = [&](std::size_t from, std::size_t to) {
-        for (std::size_t at = from; at < to; ++at) {
-            const auto lead = static_cast<unsigned char>(bytes[at]);
-            if (lead < 0xc0)
-                continue;
-            const std::size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
-            std::size_t next = at + 1;
-            while (next < size && next < at + length && is_continuation(bytes[next]))
-                ++next;
-            if (next < at + length && next == size) {
-                if (bytes[at] == c1_lead) {
-                    flush(at);
-                    pass_from = size;
-                    held_c1_lead_ = true;
-                }
-                return;
+    for (std::size_t i = 0; i < size; ++i) {
+        auto c = static_cast<unsigned char>(bytes[i]);
+        if (state_ == State::Ground) {
+            // Text up to the next ESC; controls among it act where they stand.
+            const void* found = std::memchr(bytes.data() + i, esc, size - i);
+            const std::size_t stop =
+                found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data()) : size;
+            const std::string_view text = bytes.substr(i, stop - i);
+            if (has_high_byte(text)) {
+                flush(i);
+                target.write_text(text);
+                pass_from = stop;
             }
-            if (next < at + length) {
-                const auto after = static_cast<unsigned char>(bytes[next]);
-                if (after < 0x20 || after == 0x7f) {
-                    flush(at);
-                    target.write(replacement_character);
-                    pass_from = next;
-                }
-            } else if (bytes[at] == c1_lead && is_c1_second(static_cast<unsigned char>(bytes[at + 1]))) {
-                flush(at);
-                pass_from = next;
-            }
-            at = next - 1;
-        }
-    };
-    std::size_t start = 0;
-    if (held_c1_lead_ && size > 0) {
-        // The lead byte that ended the last chunk: a C1 control with this chunk's first byte, or text.
-        held_c1_lead_ = false;
-        if (is_c1_second(static_cast<unsigned char>(bytes[0]))) {
-            start = pass_from = 1;
-            if (!printed_tail_.empty() && printed_tail_.back() == c1_lead)
-                printed_tail_.pop_back();
-        } else if (static_cast<unsigned char>(bytes[0]) < 0x20 || bytes[0] == 0x7f) {
-            target.write(replacement_character);  // cut short by a control or an escape
-        } else {
-            target.write(std::string_view(&c1_lead, 1));
-        }
-    }
-    for (std::size_t i = start; i < size; ++i) {
-        const auto c = static_cast<unsigned char>(bytes[i]);
-        switch (state_) {
-            case State::Ground: {
-                // Text up to the next ESC is passed on; only the last shift in it counts.
-                const void* found = std::memchr(bytes.data() + i, esc, size - i);
-                const std::size_t stop = found ? static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data())
-                                               : size;
-                note_text(bytes.substr(i, stop - i));
-                guard_utf8(i, stop);
-                if (stop == size) {
-                    ended_in_text_ = stop > i && !in_string_ && !held_c1_lead_;
-                    last_text_from = i;
-                    i = size;
-                    break;
-                }
-                i = stop;
-                begin_escape(i);
+            if (stop == size)
                 break;
+            i = stop;
+            c = esc;
+        }
+
+        // A sequence too long to keep is skipped to where libvterm would have ended it; the controls
+        // in it still act.
+        const bool skipping = in_csi() && dropped();
+        if (is_ignored(c)) {
+            if (sequence_from != no_position)
+                grow_sequence(i);
+            continue;
+        }
+        if (is_cancel(c)) {
+            abandon_sequence(i);
+            escape_in_string_ = false;
+            state_ = State::Ground;
+            continue;
+        }
+        if (c == esc) {
+            abandon_sequence(i);
+            if (in_string()) {
+                escape_in_string_ = true;
+            } else {
+                state_ = State::Escape;
+                escape_at = i;
             }
+            escape_intermediates_ = 0;
+            continue;
+        }
+        // BEL ends a string (or, after an ESC in one, ends it and is ignored).
+        const bool string_bel = c == bel && in_string();
+        if (c < 0x20 && !string_bel) {
+            // A control acts at once, inside a sequence too: libvterm runs it and goes on with the
+            // sequence, so a sequence that may still change is held back behind it.
+            if (sequence_from != no_position) {
+                flush(sequence_from);
+                held_.append(bytes.substr(sequence_from, i - sequence_from));
+                target.write(bytes.substr(i, 1));
+                sequence_from = pass_from = i + 1;
+            } else if (state_ == State::Escape) {
+                escape_at = no_position;  // the ESC goes on before the control
+            }
+            continue;
+        }
+        if (skipping) {
+            flush(i);
+            pass_from = i + 1;
+        }
+
+        // After an ESC: ESC and a byte from 0x40 to 0x5f are that byte's C1 control, except in a
+        // string, where only ESC \ is (it ends the string); any other byte ends the string and is read
+        // as part of an escape.
+        bool c1 = false;
+        if (in_string() && escape_in_string_) {
+            escape_in_string_ = false;
+            if (c == '\\') {
+                c1 = true;
+                c = 0x9c;
+            } else {
+                state_ = State::Escape;
+                escape_at = no_position;
+            }
+        } else if (state_ == State::Escape && escape_intermediates_ == 0 && c >= 0x40 && c < 0x60) {
+            c1 = true;
+            c += 0x40;
+        }
+
+        switch (state_) {
+            case State::Ground:
+                break;
 
             case State::Escape: {
-                if (c == static_cast<unsigned char>(esc)) {
-                    // ESC cancels the escape it is in: dropped, as when the chunk's end had cut it.
-                    drop_sequence(i);
-                    begin_escape(i);
-                } else if (c < 0x20) {
-                    if (c == static_cast<unsigned char>(shift_out) || c == static_cast<unsigned char>(shift_in))
-                        charsets_.left = c == static_cast<unsigned char>(shift_out) ? 1 : 0;
-                    if (is_cancel(c)) {
-                        drop_sequence(i);  // the cancel byte itself is passed on
-                        state_ = State::Ground;
-                    } else {
-                        write_control_out_of_line(i);
+                if (c1) {
+                    state_ = State::Ground;
+                    if (c == 0x9b) {  // CSI
+                        state_ = State::CsiLeader;
+                        sequence_ = Sequence{};
+                        // An ESC of an earlier chunk went on to libvterm already.
+                        sequence_from = escape_at == no_position ? i : escape_at;
+                        sequence_.length = i + 1 - sequence_from;
+                    } else if (c == 0x90) {  // DCS
+                        state_ = State::DcsCommand;
+                        dcs_command_length_ = 0;
+                    } else if (c == 0x9d) {  // OSC
+                        state_ = State::OscCommand;
+                        osc_command_ = 0;
+                        osc_command_started_ = false;
+                    } else if (c == 0x98 || c == 0x9e || c == 0x9f) {  // SOS, PM, APC
+                        state_ = State::String;
+                        status_request_ = false;
                     }
-                } else if (c == '[') {
-                    state_ = State::Csi;
-                    ++sequence_.length;
+                    // Any other is a C1 control, which libvterm runs.
                 } else if (is_intermediate(c)) {
-                    if (!escape_has_intermediate_)
-                        escape_intermediate_ = static_cast<char>(c);
-                    escape_has_intermediate_ = true;
-                    if (++sequence_.length > max_sequence_bytes) {
-                        drop_sequence(i + 1);
-                        state_ = State::CsiDropped;
-                    }
+                    ++escape_intermediates_;
                 } else if (c >= 0x30 && c <= 0x7e) {
                     state_ = State::Ground;
-                    const std::size_t escape_from = sequence_from;
-                    release_held();
-                    // The text before a designation is written under the sets it was printed in.
-                    if (escape_has_intermediate_)
-                        flush(escape_from);
-                    on_escape_final(static_cast<char>(c));
-                    in_string_ = !escape_has_intermediate_ && (c == ']' || c == 'P');
-                    if (c == '8' && !escape_has_intermediate_) {
+                    if (escape_intermediates_ == 0 && (c == '7' || c == '8' || c == 'c')) {
                         flush(i + 1);
-                        restore_charsets(target);
+                        if (c == '7')
+                            target.save_charsets();
+                        else if (c == '8')
+                            target.restore_charsets();
+                        else
+                            target.forget_saved_charsets();
                     }
-                } else if (++sequence_.length > max_sequence_bytes) {
-                    // DEL and bytes from 0x80 on are ignored inside an escape; too many of them drop it.
-                    drop_sequence(i + 1);
-                    state_ = State::CsiDropped;
                 }
+                // Other bytes are ignored inside an escape.
+                escape_at = state_ == State::Escape ? escape_at : no_position;
                 break;
             }
 
-            case State::Csi: {
-                Sequence& s = sequence_;
-                // Parameters first: most of a sequence's bytes are digits and separators.
-                if (c >= '0' && c <= ';' && !s.intermediate) {
-                    s.in_parameters = true;
+            case State::CsiLeader:
+                if (is_leader(c)) {
+                    if (sequence_.leaders++ == 0)
+                        sequence_.leader = static_cast<char>(c);
+                    if (!skipping)
+                        grow_sequence(i);
+                    break;
+                }
+                state_ = State::CsiParameters;
+                [[fallthrough]];
+            case State::CsiParameters:
+                if (is_digit(c) || c == ':' || c == ';') {
+                    Sequence& s = sequence_;
                     if (is_digit(c)) {
-                        s.value = std::min<std::uint32_t>(s.value * 10 + (c - '0'), 100000);
+                        s.value = std::min<std::uint32_t>(s.value * 10 + (c - '0'), max_parameter_value + 1);
                     } else {
                         end_parameter();
                         ++s.separators;
                     }
-                    if (++s.length > max_sequence_bytes) {
-                        drop_sequence(i + 1);
-                        state_ = State::CsiDropped;
+                    if (skipping)
+                        break;
+                    grow_sequence(i);
+                    // libvterm fails as it reads such a parameter, even in a sequence cancelled later:
+                    // from here on the sequence is held back, to be rewritten or dropped.
+                    if (sequence_from != no_position && (s.separators + 1 > max_parameters || s.value > max_parameter_value)) {
+                        flush(sequence_from);
+                        held_.append(bytes.substr(sequence_from, i + 1 - sequence_from));
+                        sequence_from = pass_from = i + 1;
                     }
                     break;
                 }
-                if (c == static_cast<unsigned char>(esc)) {
-                    // ESC cancels the sequence and begins the next one.
-                    drop_sequence(i);
-                    begin_escape(i);
+                end_parameter();
+                state_ = State::CsiIntermediates;
+                [[fallthrough]];
+            case State::CsiIntermediates: {
+                if (is_intermediate(c)) {
+                    sequence_.intermediate = true;
+                    if (!skipping)
+                        grow_sequence(i);
                     break;
                 }
-                if (c < 0x20) {
-                    if (c == static_cast<unsigned char>(shift_out) || c == static_cast<unsigned char>(shift_in))
-                        charsets_.left = c == static_cast<unsigned char>(shift_out) ? 1 : 0;
-                    if (is_cancel(c)) {
-                        drop_sequence(i);
-                        state_ = State::Ground;
-                    } else {
-                        write_control_out_of_line(i);
-                    }
+                state_ = State::Ground;
+                if (skipping)
+                    break;
+                if (!is_final(c)) {
+                    // An invalid sequence: libvterm drops it with this byte.
+                    if (!held_.empty())
+                        withdraw_sequence(i + 1);
+                    sequence_from = no_position;
                     break;
                 }
-                if (c == 0x7f) {
-                    ++s.length;
-                } else if (c >= 0x80) {
-                    // Ends the sequence as invalid; libvterm reads the byte again as text.
-                    end_sequence(i, 0);
-                    --i;
-                    break;
-                } else if (is_leader(c) && !s.in_parameters && !s.intermediate) {
-                    if (s.leader == 0)
-                        s.leader = static_cast<char>(c);
-                    ++s.length;
-                } else if (is_intermediate(c)) {
-                    if (!s.intermediate)
-                        s.first_intermediate = static_cast<char>(c);
-                    s.intermediate = true;
-                    ++s.length;
-                } else {
-                    // A final byte, or a byte that ends the sequence as invalid (libvterm drops both).
-                    end_sequence(i + 1, is_final(c) ? static_cast<char>(c) : 0);
+                const Sequence& s = sequence_;
+                const char final_byte = static_cast<char>(c);
+                if (s.leaders == 0 && !s.intermediate && final_byte == 'b') {
+                    withdraw_sequence(i + 1);
+                    target.repeat(s.first);
                     break;
                 }
-                if (s.length > max_sequence_bytes) {
-                    drop_sequence(i + 1);
-                    state_ = State::CsiDropped;
+                if (s.separators + 1 > max_parameters || s.too_large) {
+                    std::string whole = std::move(held_);
+                    held_.clear();
+                    whole.append(bytes.substr(sequence_from, i + 1 - sequence_from));
+                    flush(sequence_from);
+                    write_rewritten(whole, target);
+                    pass_from = i + 1;
+                } else if (!held_.empty()) {
+                    flush(sequence_from);
+                    target.write(held_);
+                    held_.clear();
                 }
+                sequence_from = no_position;
+                flush(i + 1);
+                on_sequence_end(final_byte, target);
                 break;
             }
 
-            case State::CsiDropped: {
-                if (c == static_cast<unsigned char>(esc)) {
-                    begin_escape(i);
-                } else if (c < 0x20) {
-                    if (is_cancel(c))
-                        state_ = State::Ground;
-                    pass_from = i;  // the control byte is passed on
-                    flush(i + 1);
-                } else if (c >= 0x80) {
+            case State::OscCommand:
+                if (is_digit(c)) {
+                    // libvterm adds the digits up in an int: the command keeps its first digits.
+                    const std::uint32_t next = osc_command_ * 10 + (c - '0');
+                    if (osc_command_started_ && next > max_osc_command) {
+                        flush(i);
+                        pass_from = i + 1;
+                    } else {
+                        osc_command_ = next;
+                        osc_command_started_ = true;
+                    }
+                    break;
+                }
+                state_ = State::String;
+                status_request_ = false;
+                if (c == ';')
+                    break;
+                [[fallthrough]];
+            case State::String:
+                if (c == bel || (c1 && c == 0x9c)) {
                     state_ = State::Ground;
-                    pass_from = i;
-                } else {
+                } else if (status_request_ && c >= 0x80) {
+                    flush(i);
+                    target.write("?");
                     pass_from = i + 1;
-                    if (is_final(c) && !is_leader(c))
-                        state_ = State::Ground;
                 }
                 break;
-            }
+
+            case State::DcsCommand:
+                if (dcs_command_length_ < sizeof dcs_command_)
+                    dcs_command_[dcs_command_length_] = static_cast<char>(c);
+                ++dcs_command_length_;
+                if (is_final(c)) {
+                    state_ = State::String;
+                        status_request_ = dcs_command_length_ == 2 && dcs_command_[0] == '$' && dcs_command_[1] == 'q';
+                }
+                break;
         }
     }
 
-    if (state_ == State::Escape || state_ == State::Csi) {
+    if (sequence_from != no_position) {
         flush(sequence_from);
         held_.append(bytes.substr(sequence_from));
-    } else if (ended_in_text_ && pass_from < size) {
-        const std::size_t text_from = std::max(last_text_from, pass_from);
-        flush(text_from);
-        target.write_text_end(bytes.substr(text_from));
-    } else {
-        flush(size);
+        pass_from = size;
     }
-}
-
-void OutputFilter::note_text(std::string_view text) {
-    const void* out = memrchr(text.data(), shift_out, text.size());
-    const void* in = memrchr(text.data(), shift_in, text.size());
-    if (out != nullptr || in != nullptr)
-        charsets_.left = std::less<const void*>()(in, out) ? 1 : 0;
-    if (in_string_) {
-        // BEL, CAN and SUB end a string; its text is no output.
-        const std::size_t end = text.find_first_of("\x07\x18\x1a");
-        if (end == std::string_view::npos)
-            return;
-        in_string_ = false;
-        text.remove_prefix(end + 1);
-    }
-    // The printed bytes' tail, controls left out (they print nothing). Only the last few bytes of the
-    // stretch are looked at; a stretch shorter than the tail adds to what earlier ones left.
-    char kept[printed_tail_bytes];
-    std::size_t count = 0;
-    std::size_t at = text.size();
-    while (at > 0 && count < printed_tail_bytes) {
-        const auto c = static_cast<unsigned char>(text[--at]);
-        if (c >= 0x20 && c != 0x7f)
-            kept[printed_tail_bytes - ++count] = static_cast<char>(c);
-    }
-    if (count == 0)
-        return;
-    const std::string_view added(kept + printed_tail_bytes - count, count);
-    if (count == printed_tail_bytes) {
-        printed_tail_.assign(added);
-        return;
-    }
-    printed_tail_.append(added);
-    if (printed_tail_.size() > printed_tail_bytes)
-        printed_tail_.erase(0, printed_tail_.size() - printed_tail_bytes);
-}
-
-void OutputFilter::write_repeat(std::uint32_t count, Target& target) const {
-    // The last character with a width and the marks printed after it (libvterm keeps at most six code
-    // points in a cell). The tail may begin inside a character: decoding starts at its first lead byte.
-    // Bytes that do not decode, or a character still incomplete, leave nothing to repeat.
-    constexpr int most_in_cell = 6;
-    const std::string_view tail = printed_tail_;
-    std::size_t at = 0;
-    while (at < tail.size() && (static_cast<unsigned char>(tail[at]) & 0xC0) == 0x80)
-        ++at;
-    // The character's bytes, gathered piece by piece: a C1 control among them is left out.
-    std::string character;
-    bool have_character = false;
-    int code_points = 0;
-    while (at < tail.size()) {
-        const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(tail.data() + at);
-        utf8proc_int32_t code_point = -1;
-        const utf8proc_ssize_t length =
-            utf8proc_iterate(bytes, static_cast<utf8proc_ssize_t>(tail.size() - at), &code_point);
-        if (length <= 0 || code_point < 0) {
-            have_character = false;
-            at += 1;
-            continue;
-        }
-        const std::string_view piece = tail.substr(at, static_cast<std::size_t>(length));
-        if (code_point >= 0x80 && code_point <= 0x9f) {
-            // A C1 control: never written, so nothing of the character.
-        } else if (has_width(piece)) {
-            character.assign(piece);
-            have_character = true;
-            code_points = 1;
-        } else if (have_character && code_points < most_in_cell) {
-            character.append(piece);
-            ++code_points;
-        }
-        at += piece.size();
-    }
-    if (!have_character)
-        return;
-    const std::size_t times =
-        std::clamp<std::size_t>(count, 1, std::max<std::size_t>(screen_cells_, 1));
-    // Written in pieces of a few kilobytes, each a whole number of characters.
-    const std::size_t per_piece = std::max<std::size_t>(1, 4096 / character.size());
-    std::string piece;
-    for (std::size_t k = 0; k < std::min(times, per_piece); ++k)
-        piece += character;
-    for (std::size_t left = times; left > 0;) {
-        const std::size_t now = std::min(left, per_piece);
-        target.write(std::string_view(piece).substr(0, now * character.size()));
-        left -= now;
-    }
+    flush(size);
 }
 
 void OutputFilter::end_parameter() {
     Sequence& s = sequence_;
     if (s.separators == 0)
-        s.first = s.value;
+        s.first = std::min(s.value, max_parameter_value);
+    if (s.value > max_parameter_value)
+        s.too_large = true;
     if (s.value == 3)
         s.modes[0] = true;
     else if (s.value == 1048)
@@ -550,78 +393,28 @@ void OutputFilter::end_parameter() {
     s.value = 0;
 }
 
-void OutputFilter::on_escape_final(char final_byte) {
-    if (escape_has_intermediate_) {
-        const char designator = escape_intermediate_;
-        if (designator >= '(' && designator <= '+' && is_known_set(final_byte))
-            charsets_.sets[designator - '('] = final_byte;
-        return;
-    }
-    switch (final_byte) {
-        case '7':
-            saved_charsets_ = charsets_;
-            break;
-        case 'c':
-            charsets_ = saved_charsets_ = Charsets{};
-            break;
-        case 'n':
-            charsets_.left = 2;
-            break;
-        case 'o':
-            charsets_.left = 3;
-            break;
-        case '~':
-            charsets_.right = 1;
-            break;
-        case '}':
-            charsets_.right = 2;
-            break;
-        case '|':
-            charsets_.right = 3;
-            break;
-        default:
-            break;
-    }
-}
-
-bool OutputFilter::sequence_acts(char final_byte) const {
-    const Sequence& s = sequence_;
-    if (s.intermediate)
-        return false;
-    if (s.leader == 0)
-        return (final_byte == 'J' && s.first == 3 && s.separators == 0) || (final_byte == 't' && s.first == 18);
-    return s.leader == '?' && (final_byte == 'h' || final_byte == 'l') && (s.modes[0] || s.modes[1] || s.modes[2]);
-}
-
 void OutputFilter::on_sequence_end(char final_byte, Target& target) {
     const Sequence& s = sequence_;
-    if (s.leader == 0 && !s.intermediate) {
-        if (final_byte == 'J' && s.first == 3 && s.separators == 0)
-            target.clear_scrollback();
-        else if (final_byte == 't' && s.first == 18)
-            target.report_size();
+    if (s.intermediate || s.leaders > 1)
         return;
-    }
-    if (s.leader == '?' && !s.intermediate && (final_byte == 'h' || final_byte == 'l')) {
-        const bool set = final_byte == 'h';
+    if (s.leaders == 0 && final_byte == 't' && s.first == 18) {
+        target.report_size();
+    } else if (s.leader == '?' && (final_byte == 'h' || final_byte == 'l')) {
         if (s.modes[1] || s.modes[2]) {
-            if (set)
-                saved_charsets_ = charsets_;
+            if (final_byte == 'h')
+                target.save_charsets();
             else
-                restore_charsets(target);
+                target.restore_charsets();
         }
         // 80 or 132 columns: the screen is cleared and the cursor homed; the margins are reset.
         if (s.modes[0])
             target.write("\x1b[r\x1b[H\x1b[2J");
-        return;
     }
-    if (s.leader == 0 && s.first_intermediate == '!' && final_byte == 'p')
-        charsets_ = Charsets{};  // soft reset
 }
 
 void OutputFilter::write_rewritten(std::string_view bytes, Target& target) const {
-    // bytes: ESC, what libvterm ignores before '[', '[', leader, parameters (DEL ignored), intermediates,
-    // final. Rebuilt without the ignored bytes.
+    // bytes: ESC (unless an earlier chunk passed it), '[', leader, parameters, intermediates, final, with
+    // the bytes libvterm ignores among them. Rebuilt without those.
     std::size_t at = bytes.find('[');
     if (at == std::string_view::npos)
         return;
@@ -632,7 +425,7 @@ void OutputFilter::write_rewritten(std::string_view bytes, Target& target) const
     char final_byte = 0;
     for (; at < bytes.size(); ++at) {
         const auto c = static_cast<unsigned char>(bytes[at]);
-        if (c == 0x7f)
+        if (is_ignored(c))
             continue;
         if (is_leader(c) && parameter_text.empty() && intermediates.empty())
             leader += static_cast<char>(c);
@@ -641,19 +434,17 @@ void OutputFilter::write_rewritten(std::string_view bytes, Target& target) const
         else if (is_intermediate(c))
             intermediates += static_cast<char>(c);
         else {
-            final_byte = is_final(c) ? static_cast<char>(c) : 0;
+            final_byte = static_cast<char>(c);
             break;
         }
     }
-    if (final_byte == 0)
-        return;  // an invalid sequence does nothing
-
+    // libvterm keeps the first leader byte only when there are more than it holds; none do here.
     std::vector<Parameter> parameters;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= parameter_text.size(); ++i) {
         if (i == parameter_text.size() || parameter_text[i] == ';') {
             const std::string_view text = std::string_view(parameter_text).substr(start, i - start);
-            parameters.push_back({text, static_cast<std::size_t>(std::count(text.begin(), text.end(), ':')) + 1});
+            parameters.push_back({std::string(text), static_cast<std::size_t>(std::count(text.begin(), text.end(), ':')) + 1});
             start = i + 1;
         }
     }
@@ -673,10 +464,10 @@ void OutputFilter::write_rewritten(std::string_view bytes, Target& target) const
         for (const Parameter& p : parameters) {
             if (pieces >= max_parameters)
                 break;
-            kept.push_back({cut_pieces(p.text, max_parameters - pieces), 0});
+            kept.push_back({clamped(p.text, max_parameters - pieces), 0});
             pieces += std::min(p.pieces, max_parameters - pieces);
         }
-        sequence(joined(kept, 0, kept.size()));
+        sequence(joined(kept));
         return;
     }
 
@@ -687,7 +478,7 @@ void OutputFilter::write_rewritten(std::string_view bytes, Target& target) const
     std::vector<Parameter> packed;
     const auto emit_packed = [&] {
         if (!packed.empty())
-            sequence(joined(packed, 0, packed.size()));
+            sequence(joined(packed));
         packed.clear();
         packed_pieces = 0;
     };
@@ -709,43 +500,16 @@ void OutputFilter::write_rewritten(std::string_view bytes, Target& target) const
             emit_packed();
         if (pieces > max_parameters) {
             // One parameter with more sub-parameters than libvterm keeps: cut.
-            packed.push_back({cut_pieces(parameters[i].text, max_parameters), max_parameters});
+            packed.push_back({clamped(parameters[i].text, max_parameters), max_parameters});
             emit_packed();
         } else {
             for (std::size_t k = i; k < i + group; ++k)
-                packed.push_back(parameters[k]);
+                packed.push_back({clamped(parameters[k].text, max_parameters), parameters[k].pieces});
             packed_pieces += pieces;
         }
         i += group;
     }
     emit_packed();
-}
-
-void OutputFilter::restore_charsets(Target& target) {
-    const Charsets& saved = saved_charsets_;
-    std::string out;
-    for (int set = 0; set < 4; ++set) {
-        out += esc;
-        out += static_cast<char>('(' + set);
-        out += saved.sets[set];
-    }
-    switch (saved.left) {
-        case 0:
-            out += shift_in;
-            break;
-        case 1:
-            out += shift_out;
-            break;
-        case 2:
-            out += "\x1bn";
-            break;
-        default:
-            out += "\x1bo";
-            break;
-    }
-    out += saved.right == 1 ? "\x1b~" : saved.right == 2 ? "\x1b}" : "\x1b|";
-    target.write(out);
-    charsets_ = saved;
 }
 
 }  // namespace terminal::detail

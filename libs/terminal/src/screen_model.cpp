@@ -11,9 +11,11 @@
 #include <limits>
 #include <utility>
 
+#include "libvterm_state.h"
 #include "output_filter.hpp"
 #include "scrollback_ring.hpp"
 #include "screen_model_testing.hpp"
+#include "text_writer.hpp"
 #include "base/utf8.hpp"
 #include "vantorel_core/text/text.hpp"
 
@@ -105,9 +107,9 @@ std::uint8_t flags_of(const VTermScreenCell& cell) {
                                      (cell.attrs.reverse ? AttributeRun::Inverse : 0));
 }
 
-// The bits of a cell's attributes that libvterm sets (bold to dhl), in the low half of the number
+// The bits of a cell's attributes that libvterm sets (bold to baseline), in the low half of the number
 // that holds them and the foreground colour; the rest of that word is padding.
-constexpr std::uint64_t used_attribute_bits = 0xFFFFFFFF00007FFFull;
+constexpr std::uint64_t used_attribute_bits = 0xFFFFFFFF0003FFFFull;
 static_assert(std::endian::native == std::endian::little);
 static_assert(sizeof(VTermScreenCellAttrs) == 4 && sizeof(VTermColor) == 4 &&
                   offsetof(VTermScreenCell, fg) == offsetof(VTermScreenCell, attrs) + 4,
@@ -118,11 +120,6 @@ void trim_end_in_place(std::string& text) {
 }
 
 }  // namespace
-
-// libvterm 0.1.4 copies a window title onto the stack when the whole title arrives in one write, so
-// a title of megabytes overflows the stack; cut into pieces, it keeps only a short start of it. The
-// pieces are small enough for any thread's stack.
-constexpr std::size_t write_piece_size = 16 * 1024;
 
 VTermKey vterm_key_of(TerminalKey key) {
     switch (key) {
@@ -158,16 +155,16 @@ constexpr std::string_view paste_end = "\x1b[201~";
 
 struct ScreenModel::Impl final : detail::OutputFilter::Target {
     Impl(std::uint16_t row_count, std::uint16_t col_count)
-        : rows(row_count), cols(col_count), scrollback(scrollback_limit),
-          filter(std::size_t{row_count} * col_count) {
-        vt = vterm_new(rows, cols);
+        : rows(row_count), cols(col_count), vt(vterm_new(rows, cols)), screen(vterm_obtain_screen(vt)),
+          scrollback(scrollback_limit), text_writer(vt, screen, rows, cols) {
         vterm_set_utf8(vt, 1);
         // What libvterm sends back (answers to queries, the bytes of keys) goes to `output`.
         vterm_output_set_callback(vt, &Impl::on_output, this);
-        screen = vterm_obtain_screen(vt);
         vterm_screen_set_callbacks(screen, &callbacks, this);
         vterm_screen_enable_altscreen(screen, 1);
         vterm_screen_reset(screen, 1);
+        vantorel_vterm_charsets(vt, &initial_charsets);
+        saved_charsets = initial_charsets;
     }
     ~Impl() { vterm_free(vt); }
 
@@ -177,55 +174,43 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
             self->output->append(bytes, size);
     }
 
-    // The filter's output: to libvterm, in pieces.
-    void write(std::string_view bytes) override { write_out(bytes, false); }
-
-    void write_text_end(std::string_view text) override { write_out(text, true); }
-
-    // `ends_text`: the bytes are the printed text a chunk ends with, whose last character is written
-    // on its own (see `to_vterm`).
-    void write_out(std::string_view bytes, bool ends_text) {
-        if (filter.other_sets_designated())
-            write_character_set_runs(bytes, ends_text);
-        else
-            write_pieces(bytes, ends_text);
-    }
-
-    // A piece never ends between a character and the marks after it (see `to_vterm`).
-    void write_pieces(std::string_view bytes, bool ends_text) {
-        for (std::size_t at = 0; at < bytes.size();) {
-            std::size_t size = std::min(write_piece_size, bytes.size() - at);
-            size += leading_marks(bytes.substr(at + size, last_character_limit));
-            write_whole_characters(bytes.substr(at, size), ends_text && at + size == bytes.size());
-            at += size;
-        }
-    }
-
-    // libvterm picks the decoding of a run of text by its first byte: a run that begins with UTF-8
-    // decodes the ASCII after it as ASCII, past the set that should draw it (q as q rather than a line),
-    // and where a run begins depends on how the output was cut. While another set is designated, ASCII
-    // after other text is therefore written as a run of its own, so it is always drawn in its set.
-    void write_character_set_runs(std::string_view bytes, bool ends_text) {
-        std::size_t from = 0;
-        for (std::size_t i = 1; i < bytes.size(); ++i) {
-            if (static_cast<unsigned char>(bytes[i - 1]) >= 0x80 && static_cast<unsigned char>(bytes[i]) < 0x80) {
-                write_pieces(bytes.substr(from, i - from), false);
-                from = i;
-            }
-        }
-        write_pieces(bytes.substr(from), ends_text);
-    }
-
-    void clear_scrollback() override {
-        last_character.clear();
-        scrollback.clear();
-        main_offset = 0;
-    }
+    // The filter's output.
+    void write(std::string_view bytes) override { text_writer.write(bytes); }
+    void write_text(std::string_view bytes) override { text_writer.write_text(bytes); }
+    void repeat(std::uint32_t count) override { text_writer.repeat(count); }
 
     void report_size() override {
-        last_character.clear();
         const std::string answer = "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t";
         on_output(answer.data(), answer.size(), this);
+    }
+
+    void save_charsets() override { vantorel_vterm_charsets(vt, &saved_charsets); }
+    void forget_saved_charsets() override { saved_charsets = initial_charsets; }
+
+    // Designates the saved sets and shifts again where they differ from the current ones.
+    void restore_charsets() override {
+        VantorelCharsets now{};
+        vantorel_vterm_charsets(vt, &now);
+        std::string out;
+        for (int set = 0; set < 4; ++set) {
+            // UTF-8 has no designation of its own; ASCII reads the same.
+            const char wanted = saved_charsets.sets[set] == 'u' ? 'B' : saved_charsets.sets[set];
+            const char current = now.sets[set] == 'u' ? 'B' : now.sets[set];
+            if (wanted != current) {
+                out += '\x1b';
+                out += static_cast<char>('(' + set);
+                out += wanted;
+            }
+        }
+        if (saved_charsets.gl != now.gl) {
+            static constexpr std::string_view shifts[] = {"\x0f", "\x0e", "\x1bn", "\x1bo"};
+            out += shifts[saved_charsets.gl & 3];
+        }
+        if (saved_charsets.gr != now.gr && saved_charsets.gr >= 1) {
+            static constexpr std::string_view shifts[] = {"", "\x1b~", "\x1b}", "\x1b|"};
+            out += shifts[saved_charsets.gr & 3];
+        }
+        text_writer.write(out);
     }
 
     // What libvterm sends while `produce` runs, kept apart from the replies waiting.
@@ -248,6 +233,14 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
             if (!self->callback_failure)
                 self->callback_failure = std::current_exception();
         }
+        return 1;
+    }
+
+    // CSI 3 J: the saved lines go.
+    static int on_clear_scrollback(void* user) {
+        auto* self = static_cast<Impl*>(user);
+        self->scrollback.clear();
+        self->main_offset = 0;
         return 1;
     }
 
@@ -332,133 +325,6 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
             row.sizes.clear();
     }
 
-    // libvterm loses a UTF-8 character cut by the end of a chunk when plain ASCII text came before it
-    // in that chunk (it shows U+FFFD instead). So the cut character's first bytes are kept back and
-    // written together with the rest of it, which the next chunk brings; the byte order never changes.
-    void write_whole_characters(std::string_view bytes, bool ends_text) {
-        std::string completed;  // the character the last write cut, now whole (or its replacement)
-        if (pending_size > 0) {
-            const std::size_t wanted = utf8_length(static_cast<unsigned char>(pending[0])) - pending_size;
-            std::size_t taken = 0;
-            while (taken < wanted && taken < bytes.size() && is_continuation(bytes[taken]))
-                pending[pending_size++] = bytes[taken++];
-            bytes.remove_prefix(taken);
-            if (taken < wanted && bytes.empty())
-                return;  // still cut: wait for more
-            // Never completed: shown as one replacement character, as when it arrives in one chunk.
-            completed = taken < wanted ? std::string("\xef\xbf\xbd") : std::string(pending, pending_size);
-            pending_size = 0;
-        }
-        const std::size_t cut = cut_character_start(bytes);
-        std::string_view whole = bytes.substr(0, cut);
-        for (std::size_t i = cut; i < bytes.size(); ++i)
-            pending[pending_size++] = bytes[i];
-        // The marks after the completed character go with it.
-        if (!completed.empty()) {
-            const std::size_t marks = leading_marks(whole);
-            completed.append(whole.substr(0, marks));
-            whole.remove_prefix(marks);
-        }
-        if (!ends_text) {
-            to_vterm(completed);
-            to_vterm(whole);
-            return;
-        }
-        if (whole.empty()) {
-            write_last_character(completed);
-            return;
-        }
-        const std::size_t last = detail::last_character_start(whole);
-        to_vterm(completed);
-        to_vterm(whole.substr(0, last));
-        write_last_character(whole.substr(last));
-    }
-
-    // libvterm adds a mark to the character before it only while the cursor stands just past that
-    // character. After a character written in the row's last cell the cursor stays on it (to wrap with
-    // the next character), and a mark that begins a write of its own is dropped there, though in the
-    // same write it combines. So the character a chunk's text ends with is written on its own; when
-    // the cursor did not move for it, it is kept, and written again in its cell with the marks the next
-    // chunk begins with: a step back and forth (which also ends the wait to wrap), then the character
-    // and its marks, which gives the cell what the uncut output gives. The pen cannot have changed in
-    // between: anything but marks ends the wait.
-    void to_vterm(std::string_view bytes) {
-        if (bytes.empty())
-            return;
-        if (!last_character.empty()) {
-            const std::size_t marks = leading_marks(bytes);
-            if (marks > 0) {
-                if (last_character.size() + marks <= last_character_limit)
-                    last_character.append(bytes.substr(0, marks));
-                const std::string again = "\b\x1b[C" + last_character;
-                vterm_input_write(vt, again.data(), again.size());
-                bytes.remove_prefix(marks);
-                if (bytes.empty())
-                    return;
-            }
-            last_character.clear();
-        }
-        vterm_input_write(vt, bytes.data(), bytes.size());
-    }
-
-    // `character`: a printed character and its marks, or marks alone (which go to the one kept).
-    void write_last_character(std::string_view character) {
-        if (character.empty())
-            return;
-        const std::size_t first = std::min(utf8_length_of(static_cast<unsigned char>(character[0])), character.size());
-        if (!detail::has_width(character.substr(0, first))) {
-            to_vterm(character);
-            return;
-        }
-        VTermState* state = vterm_obtain_state(vt);
-        VTermPos before{};
-        VTermPos after{};
-        vterm_state_get_cursorpos(state, &before);
-        to_vterm(character);
-        vterm_state_get_cursorpos(state, &after);
-        if (before.row == after.row && before.col == after.col && character.size() <= last_character_limit)
-            last_character.assign(character);
-    }
-
-    // The length of the marks that `bytes` begins with.
-    static std::size_t leading_marks(std::string_view bytes) {
-        std::size_t at = 0;
-        while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) >= 0xC0) {
-            const std::size_t length = std::min(utf8_length(static_cast<unsigned char>(bytes[at])), bytes.size() - at);
-            if (!detail::is_mark(bytes.substr(at, length)))
-                break;
-            at += length;
-        }
-        return at;
-    }
-
-    static bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
-    // The length of the character a byte begins: 1 for ASCII (and for a byte that begins none).
-    static std::size_t utf8_length_of(unsigned char byte) { return byte < 0xC0 ? 1 : utf8_length(byte); }
-
-    static std::size_t utf8_length(unsigned char lead) {
-        if (lead >= 0xF0)
-            return 4;
-        if (lead >= 0xE0)
-            return 3;
-        return 2;
-    }
-
-    // Where a UTF-8 character that the end of `bytes` cuts begins, or bytes.size() when none is cut.
-    static std::size_t cut_character_start(std::string_view bytes) {
-        std::size_t start = bytes.size();
-        for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
-            const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
-            if ((byte & 0xC0) == 0x80)
-                continue;
-            if ((byte & 0xC0) == 0xC0 && byte < 0xF8 && utf8_length(byte) > back)
-                start = bytes.size() - back;
-            break;
-        }
-        return start;
-    }
-
     std::size_t held() const { return alternate_active ? 0 : scrollback.size(); }
     std::size_t offset() const { return alternate_active ? 0 : main_offset; }
 
@@ -513,13 +379,11 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
     std::size_t main_offset = 0;
     bool alternate_active = false;
     std::exception_ptr callback_failure;
-    char pending[4] = {};
-    std::size_t pending_size = 0;
-    // A character and its marks: libvterm keeps six code points in a cell.
-    static constexpr std::size_t last_character_limit = 32;
-    std::string last_character;
     std::function<void()> row_store_hook;
     detail::OutputFilter filter;
+    detail::TextWriter text_writer;
+    VantorelCharsets initial_charsets{};
+    VantorelCharsets saved_charsets{};
     std::string replies;
     std::string* output = &replies;
 };
@@ -533,6 +397,7 @@ const VTermScreenCallbacks ScreenModel::Impl::callbacks = {
     .resize = nullptr,
     .sb_pushline = &ScreenModel::Impl::on_push_line,
     .sb_popline = nullptr,
+    .sb_clear = &ScreenModel::Impl::on_clear_scrollback,
 };
 
 ScreenModel::ScreenModel(std::uint16_t rows, std::uint16_t cols) : impl_(std::make_unique<Impl>(rows, cols)) {}

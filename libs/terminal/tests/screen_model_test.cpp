@@ -393,7 +393,8 @@ TEST(ScreenModelTest, AHugeTitleInOneFeedIsReadAndTheOutputGoesOn) {
     EXPECT_EQ(model.row_text(0), "after");
 }
 
-// clear sends CSI 3 J after CSI 2 J: the saved lines go, the screen stays; other erasures keep them.
+// clear sends CSI 3 J after CSI 2 J: the saved lines go, the screen stays; so they do for the selective
+// CSI ? 3 J, as in xterm; other erasures keep them.
 TEST(ScreenModelTest, EraseSavedLinesEmptiesTheScrollback) {
     struct Case {
         std::string erase;
@@ -404,7 +405,7 @@ TEST(ScreenModelTest, EraseSavedLinesEmptiesTheScrollback) {
         {"\x1b[3J", 0, "L20"},
         {"\x1b[H\x1b[2J\x1b[3J", 0, ""},
         {"\x1b[2J", 20, ""},
-        {"\x1b[?3J", 20, "L20"},
+        {"\x1b[?3J", 0, "L20"},
     };
     for (const auto& c : cases) {
         ScreenModel model(rows, cols);
@@ -598,18 +599,59 @@ TEST(ScreenModelTest, AMarkAfterACharacterAtTheRowsEndStaysWithItHoweverTheOutpu
     }
 }
 
-// The model writes a long chunk to libvterm in pieces of 16 KiB; a piece never parts a mark from the
-// character in the row's last cell.
-TEST(ScreenModelTest, AMarkAtTheEdgeOfTheModelsOwnPiecesStaysWithItsCharacter) {
-    constexpr std::size_t piece = 16 * 1024;
-    const std::string move = "\x1b[1;80H";
-    std::string output(piece - move.size() - 1, '\r');
-    output += move + "e";
-    ASSERT_EQ(output.size(), piece);
-    output += "\xcc\x81\x1b[m";
-    ScreenModel model(rows, cols);
-    model.feed(output);
-    EXPECT_EQ(model.snapshot().at(0, 79).text, "e\xcc\x81");
+// libvterm decodes at most 1024 characters of a write at once, and a mark that comes after the last of
+// them reaches it apart from its character; with autowrap off every character lands in the row's last
+// cell, where such a mark would not join. However long the text, the mark stays with its character.
+TEST(ScreenModelTest, AMarkAfterThousandsOfCharactersStaysWithItsCharacter) {
+    for (const std::size_t before : {510u, 511u, 512u, 513u, 1022u, 1023u, 1024u, 1025u, 5000u}) {
+        ScreenModel model(rows, cols);
+        model.feed("\x1b[?7l" + std::string(before, 'x') + "e\xcc\x81\xc3\xa9");
+        EXPECT_EQ(model.snapshot().at(0, 79).text, "\xc3\xa9") << before;
+        ScreenModel marked(rows, cols);
+        marked.feed("\x1b[?7l" + std::string(before, 'x') + "e\xcc\x81");
+        EXPECT_EQ(marked.snapshot().at(0, 79).text, "e\xcc\x81") << before;
+    }
+}
+
+// A cell holds a character and at most five marks; the marks after those are dropped, however the output
+// is cut. A mark libvterm finds wide (U+3099) joins its character without widening the cell, and where it
+// cannot join (its character in the row's last cell) it is dropped; autowrap off keeps a wide character
+// on its row, over the last two cells, and what comes after it overwrites the last.
+TEST(ScreenModelTest, ACellHoldsACharacterAndFiveMarksAndNoMarkWidensIt) {
+    const std::string acute = "\xcc\x81";
+    const std::string voiced = "\xe3\x82\x99";
+    const auto times = [](const std::string& part, int count) {
+        std::string out;
+        for (int i = 0; i < count; ++i) out += part;
+        return out;
+    };
+    const std::vector<CellCase> cases = {
+        {"eight marks on a letter", "a" + times(acute, 8) + "b",
+         {{0, 0, cell("a" + times(acute, 5))}, {0, 1, cell("b")}}, "a" + times(acute, 5) + "b"},
+        {"marks on a syllable of jamo", "\xe1\x84\x80\xe1\x85\xa1\xe1\x86\xab" + times(acute, 6) + "x",
+         {{0, 0, cell("\xe1\x84\x80\xe1\x85\xa1\xe1\x86\xab" + times(acute, 3))}, {0, 2, cell("x")}}, ""},
+        {"marks on a wide character", "\xe4\xb8\xad" + times(acute, 7) + "x",
+         {{0, 0, cell("\xe4\xb8\xad" + times(acute, 5))}, {0, 2, cell("x")}}, ""},
+        {"a wide mark on kana", "\xe3\x81\x8b" + voiced + "x",
+         {{0, 0, cell("\xe3\x81\x8b" + voiced)}, {0, 2, cell("x")}}, "\xe3\x81\x8b" + voiced + "x"},
+        {"wide marks on a letter", "a" + times(voiced, 9) + "x", {{0, 0, cell("a" + times(voiced, 5))}, {0, 1, cell("x")}},
+         "a" + times(voiced, 5) + "x"},
+        {"a wide mark on the row's last cell", "\x1b[1;80Ha" + voiced + acute + "\r\ny",
+         {{0, 79, cell("a" + acute)}, {1, 0, cell("y")}}, ""},
+        {"autowrap off, a wide character at the row's end", "\x1b[?7l" + std::string(79, 'a') + "\xe4\xb8\xad" + acute + "b",
+         {{0, 77, cell("a")}, {0, 78, cell("\xe4\xb8\xad" + acute)}, {0, 79, cell("b")}, {1, 0, cell(" ")}}, ""},
+    };
+    for (const auto& c : cases) {
+        for_every_split(c.bytes, [&](const ScreenModel& model, std::size_t split) {
+            const auto snapshot = model.snapshot();
+            for (const auto& expected : c.cells)
+                EXPECT_EQ(snapshot.at(expected.row, expected.col).text, expected.cell.text)
+                    << c.name << ", split at " << split << ", cell " << expected.row << "," << expected.col;
+            if (!c.row0_text.empty()) {
+                EXPECT_EQ(model.row_text(0), c.row0_text) << c.name << ", split at " << split;
+            }
+        });
+    }
 }
 
 // A C1 control written in UTF-8 (U+0080 to U+009F) does nothing, and a character cut short by a control

@@ -121,6 +121,43 @@ TEST_F(ShellSessionTest, SequencesWithManyParametersFromTheShellDrawAndTheShellG
 }
 
 // A program that asks the terminal gets its answers: it waits for each before it asks the next.
+// Program output that ended the whole program, `cat` from files: marks, jamo, wide characters and emoji
+// in the mixes that crashed libvterm or piled marks into one cell. The session shows each and goes on.
+TEST_F(ShellSessionTest, MarksJamoAndWideCharactersCatFromFilesLeaveTheSessionRunning) {
+    const auto times = [](const std::string& part, int count) {
+        std::string out;
+        for (int i = 0; i < count; ++i) out += part;
+        return out;
+    };
+    const std::string voiced = "\xe3\x82\x99";  // U+3099
+    const std::vector<std::string> outputs = {
+        "a" + times(voiced, 40),
+        "\xe1\x86\xab\xe3\x80\xaa\xe2\x80\x8c\x1b[2H\x1b[79b",  // U+11AB U+302A U+200C, CSI 2 H, CSI 79 b
+        "a" + times("\xe3\x80\xaa\xe3\x80\xab\xe3\x80\xac\xe3\x80\xad\xe3\x80\xae\xe3\x80\xaf", 8),
+        "\xe1\x84\x80\xe1\x85\xa1\xe1\x86\xab" + times("\xcc\x81", 12) + "\x1b[40b",  // jamo L V T and marks
+        "\xed\x95\x9c" + times("\xe1\x85\xa1\xe1\x86\xab", 20) + "\x1b[b",                // jamo after a syllable
+        times("\xe4\xb8\xad", 39) + "a" + times(voiced, 9) + "\xe4\xb8\xad" + times("\xcc\x81", 9),
+        "\x1b[?7l" + std::string(79, 'a') + "\xe4\xb8\xad" + times(voiced, 3) + "b\x1b[b",
+        "\xf0\x9f\x91\xa9\xf0\x9f\x8f\xbd\xe2\x80\x8d\xf0\x9f\x92\xbb\xef\xb8\x8f" + times("\xf0\x9f\x8f\xbb", 10) +
+            "\x1b[20b",
+        "\x1b[4h" + times("\xe4\xb8\xad\xe3\x80\xaa", 50) + "\x1b[4l",
+        "\x1b[80G\xe4\xb8\xad" + voiced + "\r\x1b[79G\xe4\xb8\xad" + voiced + times("\xcc\x81", 3) + "a\x1b[80Ga" + voiced,
+    };
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        write_file(folder_.path() / ("out" + std::to_string(i)), outputs[i]);
+    auto session = start();
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const std::string done = "done-" + std::to_string(i) + "-$((1 + 1))";
+        session.write_input("cat out" + std::to_string(i) + "; printf '\\033[0m\\033[?7h\\033[4l\\r\\n'; echo " + done + "\n");
+        const std::string wanted = "done-" + std::to_string(i) + "-2";
+        ASSERT_TRUE(eventually([&] { return has_line(session, wanted); })) << "output " << i << ":\n" << screen_text(session);
+        const auto snapshot = session.screen_snapshot();
+        ASSERT_EQ(snapshot.cells.size(), 1120u);
+        EXPECT_TRUE(std::all_of(snapshot.cells.begin(), snapshot.cells.end(),
+                                [](const TerminalCell& cell) { return !cell.text.empty(); }));
+    }
+}
+
 TEST_F(ShellSessionTest, AProgramGetsTheAnswersToItsQueries) {
     const auto script = folder_ / "ask.py";
     write_file(script, R"(import os, sys, termios, tty

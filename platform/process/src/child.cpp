@@ -17,6 +17,7 @@
 #include <unordered_set>
 
 #include "child_state.hpp"
+#include "known_children.hpp"
 #include "process_table.hpp"
 
 namespace platform::process {
@@ -53,6 +54,8 @@ ExitStatus decode_wait_status(int raw) {
 }  // namespace
 
 Outcome<std::optional<ExitStatus>> ChildState::reap_if_ended_locked() {
+    // The reap and the id's removal from the known children are one step for anyone looking for orphans.
+    auto known = lock_known_children();
     int raw = 0;
     pid_t result;
     do {
@@ -64,11 +67,14 @@ Outcome<std::optional<ExitStatus>> ChildState::reap_if_ended_locked() {
         const int error = errno;
         // ECHILD: something else in the program collected it (SIGCHLD ignored, or a wait for any child).
         // Either way the id is no longer ours to signal.
-        if (error == ECHILD)
+        if (error == ECHILD) {
             reaped = true;
+            forget_known_child(pid);
+        }
         return system_error(error);
     }
     reaped = true;
+    forget_known_child(pid);
     status = decode_wait_status(raw);
     return status;
 }
@@ -77,12 +83,17 @@ void ChildState::signal_locked(int signal) {
     send_signal(pidfd, pid, signal);
 }
 
-namespace {
+// Whether the pinned process has ended (a zombie counts as ended).
+bool has_ended(const FileDescriptor& pidfd, pid_t pid) {
+    if (pidfd.is_open()) {
+        pollfd watched{pidfd.get(), POLLIN, 0};
+        return ::poll(&watched, 1, 0) > 0;
+    }
+    const auto info = read_process(pid);
+    return !info || info->state == 'Z';
+}
 
-struct StoppedMember {
-    FileDescriptor pidfd;
-    pid_t parent = 0;
-};
+namespace {
 
 // Stops every member of the tree of `root` (its process group and its descendants, but not the root
 // itself), rescanning until a scan finds nobody new, and gives them with the pidfds they were stopped
@@ -119,13 +130,13 @@ std::map<pid_t, StoppedMember> stop_tree(pid_t root) {
 }
 
 // Kills the stopped members; those that are this program's own children (orphans that came back to it)
-// go to the reaper, since nobody else will collect them.
+// are adopted, since nobody else will collect them.
 void kill_stopped(std::map<pid_t, StoppedMember>& stopped) {
     const pid_t self = ::getpid();
     for (auto& [pid, member] : stopped) {
         send_signal(member.pidfd, pid, SIGKILL);
         if (member.parent == self)
-            hand_to_reaper(std::make_shared<ChildState>(pid, std::move(member.pidfd)));
+            adopt_orphan(pid);
     }
 }
 
@@ -154,24 +165,28 @@ bool holds_any_pipe(pid_t pid, const std::vector<ino_t>& pipes) {
     return holds;
 }
 
-// This program's own children, other than `root`, that belong to what `root` left behind: in its
-// process group, or holding one of its pipes. Only orphans are such children, since every child the
-// program starts leads a group of its own and gets none of another child's pipes.
-std::vector<pid_t> orphans_of(pid_t root, const std::vector<ino_t>& pipes) {
+// This program's own children, other than the child itself, that belong to what it left behind: in
+// its process group, holding one of its pipes, or started with its tree mark. Only orphans are such
+// children, since every child the program starts leads a group of its own, gets none of another
+// child's pipes and a tree mark of its own.
+std::vector<pid_t> orphans_of(const ChildState& child) {
     std::vector<pid_t> orphans;
-    const pid_t self = ::getpid();
-    for (const ProcessInfo& info : list_processes()) {
-        if (info.parent != self || info.pid == root || info.state == 'Z')
+    for (pid_t pid : children_of_self()) {
+        if (pid == child.pid)
             continue;
-        if (info.group == root || (!pipes.empty() && holds_any_pipe(info.pid, pipes)))
-            orphans.push_back(info.pid);
+        const auto info = read_process(pid);
+        if (!info || info->state == 'Z')
+            continue;
+        if (info->group == child.pid || (!child.pipes.empty() && holds_any_pipe(pid, child.pipes)) ||
+            (!child.mark.empty() && environment_holds(pid, kTreeMarkVariable, child.mark)))
+            orphans.push_back(pid);
     }
     return orphans;
 }
 
 }  // namespace
 
-void ChildState::end_tree_locked() {
+std::map<pid_t, StoppedMember> ChildState::stop_tree_locked() {
     const bool alive = !reaped;
     if (alive) {
         signal_locked(SIGSTOP);
@@ -179,19 +194,34 @@ void ChildState::end_tree_locked() {
         ::kill(-pid, SIGSTOP);
     }
     std::map<pid_t, StoppedMember> stopped = alive ? stop_tree(pid) : std::map<pid_t, StoppedMember>{};
-    for (pid_t orphan : orphans_of(pid, pipes)) {
+    for (pid_t orphan : orphans_of(*this)) {
         if (stopped.count(orphan) != 0)
             continue;
         FileDescriptor pidfd = open_pidfd(orphan);
-        // An orphan is this program's child until it is reaped here, so its id cannot change hands.
+        // An orphan is this program's child until it is reaped, so its id cannot change hands meanwhile.
         send_signal(pidfd, orphan, SIGSTOP);
         stopped.merge(stop_tree(orphan));
         stopped.emplace(orphan, StoppedMember{std::move(pidfd), ::getpid()});
     }
-    if (alive)
+    return stopped;
+}
+
+void ChildState::end_tree_locked(std::map<pid_t, StoppedMember> more) {
+    std::map<pid_t, StoppedMember> stopped = stop_tree_locked();
+    // Those found earlier that left every link to the child since (an orphan of an orphan that moved
+    // to a session of its own, say) are stopped with what they started.
+    for (auto& [member, found] : more) {
+        // Without a pidfd the id may have changed hands since it was found.
+        if (stopped.count(member) != 0 || !found.pidfd.is_open() || has_ended(found.pidfd, member))
+            continue;
+        send_signal(found.pidfd, member, SIGSTOP);
+        stopped.merge(stop_tree(member));
+        stopped.emplace(member, std::move(found));
+    }
+    if (!reaped)
         ::kill(-pid, SIGKILL);
     kill_stopped(stopped);
-    if (alive)
+    if (!reaped)
         signal_locked(SIGKILL);
 }
 
@@ -361,6 +391,73 @@ void Child::kill_tree() {
     // Holding the lock keeps the child unreaped, so its id (and its group id) stays its own throughout.
     std::lock_guard lock(state_->mutex);
     state_->end_tree_locked();
+}
+
+namespace {
+
+// Asks the members of `stopped` not asked yet to end, then lets the whole stopped tree go on, so that
+// each may run its cleanup; the asked ones join `asked`.
+void ask_to_end(std::map<pid_t, detail::StoppedMember> stopped, std::map<pid_t, detail::StoppedMember>& asked) {
+    const pid_t self = ::getpid();
+    for (auto& [pid, member] : stopped)
+        if (asked.count(pid) == 0)
+            detail::send_signal(member.pidfd, pid, SIGTERM);
+    for (auto& [pid, member] : stopped) {
+        detail::send_signal(member.pidfd, pid, SIGCONT);
+        // An orphan that ends of it is collected like any other.
+        if (member.parent == self)
+            detail::adopt_orphan(pid);
+        asked.insert_or_assign(pid, std::move(member));
+    }
+}
+
+}  // namespace
+
+void Child::end_tree(std::chrono::milliseconds grace, std::chrono::milliseconds poll) {
+    using Clock = std::chrono::steady_clock;
+    std::map<pid_t, detail::StoppedMember> asked;
+    bool child_asked = false;
+    // Asks, with the tree held still, everything of it not asked yet; true when nothing was left to ask.
+    const auto ask_the_rest = [&] {
+        // Holding the lock keeps the child unreaped, so its id and its group id stay its own meanwhile.
+        std::lock_guard lock(state_->mutex);
+        std::map<pid_t, detail::StoppedMember> stopped = state_->stop_tree_locked();
+        const bool child_alive = !state_->reaped && !detail::has_ended(state_->pidfd, state_->pid);
+        std::erase_if(stopped, [&](const auto& entry) { return detail::has_ended(entry.second.pidfd, entry.first); });
+        const bool nothing_left = stopped.empty() && !child_alive;
+        if (!state_->reaped && !child_asked) {
+            ::kill(-state_->pid, SIGTERM);
+            state_->signal_locked(SIGTERM);
+            child_asked = true;
+        }
+        ask_to_end(std::move(stopped), asked);
+        if (!state_->reaped) {
+            ::kill(-state_->pid, SIGCONT);
+            state_->signal_locked(SIGCONT);
+        }
+        return nothing_left;
+    };
+    const auto all_asked_ended = [&] {
+        {
+            std::lock_guard lock(state_->mutex);
+            if (!state_->reaped && !detail::has_ended(state_->pidfd, state_->pid))
+                return false;
+        }
+        return std::all_of(asked.begin(), asked.end(),
+                           [](const auto& entry) { return detail::has_ended(entry.second.pidfd, entry.first); });
+    };
+
+    if (ask_the_rest())
+        return;
+    const auto deadline = Clock::now() + grace;
+    while (Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::min<Clock::duration>(poll, deadline - Clock::now()));
+        // Once all that was asked has gone, a last look finds what was started meanwhile.
+        if (all_asked_ended() && ask_the_rest())
+            return;
+    }
+    std::lock_guard lock(state_->mutex);
+    state_->end_tree_locked(std::move(asked));
 }
 
 }  // namespace platform::process

@@ -5,9 +5,11 @@
 
 #include <sys/types.h>
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/process/child.hpp"
@@ -15,12 +17,26 @@
 
 namespace platform::process::detail {
 
+// One member of a tree being ended, pinned by its pidfd (closed where the kernel has none).
+struct StoppedMember {
+    FileDescriptor pidfd;
+    pid_t parent = 0;
+};
+
+// The variable every started child gets in its environment, with a value of its own (the tree mark):
+// its descendants inherit it, so one that left the child's group and lost its parent link can still
+// be told as the child's when it comes back to this program.
+inline constexpr const char* kTreeMarkVariable = "VANTOREL_PROCESS_TREE";
+
 struct ChildState {
-    ChildState(pid_t id, FileDescriptor process_fd) : pid(id), pidfd(std::move(process_fd)) {}
+    ChildState(pid_t id, FileDescriptor process_fd, std::string tree_mark = {})
+        : pid(id), pidfd(std::move(process_fd)), mark(std::move(tree_mark)) {}
 
     const pid_t pid;
     // Kept open until the record goes, so that a waiter polling it never polls a reused descriptor.
     const FileDescriptor pidfd;
+    // The value of kTreeMarkVariable the child was started with; empty for an adopted orphan.
+    const std::string mark;
 
     // The kernel's numbers of the pipes the child was started with: whoever still holds one of them
     // after the child has gone is something the child left behind.
@@ -34,13 +50,23 @@ struct ChildState {
     Outcome<std::optional<ExitStatus>> reap_if_ended_locked();
     // With `mutex` held and the child not reaped: sends `signal` to the child.
     void signal_locked(int signal);
-    // With `mutex` held: stops and kills the child's tree (while it is unreaped) and the orphans it left
-    // that came back to this program, with their trees; see Child::kill_tree.
-    void end_tree_locked();
+    // With `mutex` held: stops every member of the child's tree — the child itself while it is
+    // unreaped, its group, its descendants, and the orphans it left that came back to this program,
+    // with their descendants — and gives them (the child itself aside) with the pidfds they were
+    // stopped through.
+    std::map<pid_t, StoppedMember> stop_tree_locked();
+    // With `mutex` held: kills the child's tree as stop_tree_locked finds it, and `more` (members
+    // found earlier) with their descendants; see Child::kill_tree.
+    void end_tree_locked(std::map<pid_t, StoppedMember> more = {});
 };
 
 // Hands a dropped, still unreaped child to the process-wide reaper thread.
 void hand_to_reaper(std::shared_ptr<ChildState> state);
+// Wakes the reaper thread (starting it when it is not running yet), so that it looks again.
+void wake_reaper();
+
+// Whether the process `pid`, pinned by `pidfd` when that is open, has ended (a zombie counts as ended).
+bool has_ended(const FileDescriptor& pidfd, pid_t pid);
 
 // A pidfd for `pid`, or a closed descriptor where the kernel has none.
 FileDescriptor open_pidfd(pid_t pid);

@@ -9,10 +9,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "child_state.hpp"
+#include "known_children.hpp"
 #include "platform/process/lookup.hpp"
 
 extern char** environ;
@@ -261,19 +264,29 @@ Outcome<Child> Command::start(const char* terminal_slave) const {
     for (const auto& argument : arguments_)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    const auto environment = child_environment();
+    // The child's own tree mark, which everything it starts inherits (see kTreeMarkVariable).
+    static std::atomic<std::uint64_t> started{0};
+    const std::string mark = std::to_string(::getpid()) + "." + std::to_string(++started);
+    Command marked(*this);
+    marked.env(detail::kTreeMarkVariable, mark);
+    const auto environment = marked.child_environment();
     std::vector<char*> envp;
     for (const auto& entry : environment)
         envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);
 
     pid_t pid = 0;
-    const int failure =
-        ::posix_spawn(&pid, executable.c_str(), &setup.actions, &setup.attributes, argv.data(), envp.data());
-    if (failure != 0)
-        return system_error(failure);
+    {
+        // Registered before anything may look for orphans, so the new child is never taken for one.
+        auto known = detail::lock_known_children();
+        const int failure =
+            ::posix_spawn(&pid, executable.c_str(), &setup.actions, &setup.attributes, argv.data(), envp.data());
+        if (failure != 0)
+            return system_error(failure);
+        detail::note_known_child(pid);
+    }
 
-    auto state = std::make_shared<detail::ChildState>(pid, detail::open_pidfd(pid));
+    auto state = std::make_shared<detail::ChildState>(pid, detail::open_pidfd(pid), mark);
     auto optional_writer = [](FileDescriptor fd) {
         return fd.is_open() ? std::optional<WritePipe>(WritePipe(std::move(fd))) : std::nullopt;
     };

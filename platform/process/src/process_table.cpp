@@ -86,6 +86,60 @@ std::vector<ProcessInfo> list_processes() {
     return table;
 }
 
+std::vector<pid_t> children_of_self() {
+    std::vector<pid_t> children;
+    DIR* threads = ::opendir("/proc/self/task");
+    bool listed = false;
+    if (threads != nullptr) {
+        while (const dirent* entry = ::readdir(threads)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            const auto text = read_proc_file(std::string("/proc/self/task/") + entry->d_name + "/children");
+            if (!text)
+                continue;
+            listed = true;
+            const char* cursor = text->data();
+            const char* end = cursor + text->size();
+            while (cursor < end) {
+                pid_t pid = 0;
+                auto [after, error] = std::from_chars(cursor, end, pid);
+                if (error == std::errc() && pid > 0)
+                    children.push_back(pid);
+                cursor = after == cursor ? cursor + 1 : after;
+            }
+        }
+        ::closedir(threads);
+    }
+    if (listed)
+        return children;
+    const pid_t self = ::getpid();
+    for (const ProcessInfo& info : list_processes())
+        if (info.parent == self)
+            children.push_back(info.pid);
+    return children;
+}
+
+bool environment_holds(pid_t pid, std::string_view name, std::string_view value) {
+    const auto text = read_proc_file("/proc/" + std::to_string(pid) + "/environ");
+    if (!text)
+        return false;
+    // The entries are NUL-terminated "NAME=value" strings.
+    std::string entry;
+    entry.reserve(name.size() + value.size() + 1);
+    entry.append(name).append("=").append(value);
+    std::string_view rest(*text);
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\0');
+        const std::string_view one = rest.substr(0, end);
+        if (one == entry)
+            return true;
+        if (end == std::string_view::npos)
+            break;
+        rest.remove_prefix(end + 1);
+    }
+    return false;
+}
+
 std::vector<pid_t> tree_members(pid_t root, const std::vector<ProcessInfo>& table) {
     std::vector<pid_t> members{root};
     std::unordered_set<pid_t> seen{root};

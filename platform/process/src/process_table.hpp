@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::process::detail {
@@ -23,6 +24,14 @@ std::optional<std::string> read_proc_file(const std::string& path);
 
 std::vector<ProcessInfo> list_processes();
 std::optional<ProcessInfo> read_process(pid_t pid);
+
+// The ids of this program's own children, zombies included, from the children lists of its threads
+// (or from the whole table where the system keeps no such lists).
+std::vector<pid_t> children_of_self();
+
+// Whether the environment the process was started with holds the variable `name` with exactly
+// `value`; false when it cannot be read (another user's process, or one that has ended).
+bool environment_holds(pid_t pid, std::string_view name, std::string_view value);
 
 // The root, the members of the root's process group, and every descendant of either, in discovery
 // order (a parent before its children).

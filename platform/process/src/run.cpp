@@ -64,14 +64,23 @@ Outcome<CapturedOutput> run_and_capture(Command command, const CaptureOptions& o
         deadline = Clock::now() + *options.time_limit;
     // After a kill, a descendant that escaped the tree could hold the pipes open for ever.
     constexpr std::chrono::seconds after_kill_grace(2);
+    // The longest wait between two looks at the stop.
+    constexpr std::chrono::milliseconds stop_poll(100);
     std::string_view unwritten = options.input;
+    const auto stop_asked = [&] { return options.stop && options.stop(); };
+    const auto ended_early = [&] { return captured.timed_out || captured.stopped; };
+    // Ends the child's tree for a stop, or for the time limit.
+    const auto end_early = [&](bool stopped) {
+        child->kill_tree();
+        (stopped ? captured.stopped : captured.timed_out) = true;
+    };
 
     while (input || output || errors) {
-        if (deadline && Clock::now() >= *deadline) {
-            if (captured.timed_out)
-                break;
-            child->kill_tree();
-            captured.timed_out = true;
+        const bool past_deadline = deadline && Clock::now() >= *deadline;
+        if (ended_early() && past_deadline)
+            break;
+        if (!ended_early() && (past_deadline || stop_asked())) {
+            end_early(!past_deadline);
             input.reset();
             deadline = Clock::now() + after_kill_grace;
         }
@@ -82,7 +91,10 @@ Outcome<CapturedOutput> run_and_capture(Command command, const CaptureOptions& o
             watched.push_back({output->native_handle(), POLLIN, 0});
         if (errors)
             watched.push_back({errors->native_handle(), POLLIN, 0});
-        if (::poll(watched.data(), watched.size(), poll_timeout(deadline)) < 0 && errno != EINTR) {
+        int timeout = poll_timeout(deadline);
+        if (options.stop && !ended_early() && (timeout < 0 || timeout > stop_poll.count()))
+            timeout = static_cast<int>(stop_poll.count());
+        if (::poll(watched.data(), watched.size(), timeout) < 0 && errno != EINTR) {
             return system_error(errno);
         }
         for (const pollfd& entry : watched) {
@@ -109,17 +121,22 @@ Outcome<CapturedOutput> run_and_capture(Command command, const CaptureOptions& o
         }
     }
 
-    if (deadline && !captured.timed_out) {
-        auto ended = child->wait_for(std::chrono::ceil<std::chrono::milliseconds>(
-            std::max(*deadline - Clock::now(), Clock::duration::zero())));
+    // The streams are closed; the child may still run, within its time limit and until a stop.
+    while (!ended_early() && (deadline || options.stop)) {
+        auto slice = deadline ? std::max(*deadline - Clock::now(), Clock::duration::zero()) : Clock::duration(stop_poll);
+        if (options.stop)
+            slice = std::min<Clock::duration>(slice, stop_poll);
+        auto ended = child->wait_for(std::chrono::ceil<std::chrono::milliseconds>(slice));
         if (!ended)
             return ended.error();
         if (ended->has_value()) {
             captured.status = **ended;
             return captured;
         }
-        child->kill_tree();
-        captured.timed_out = true;
+        if (stop_asked())
+            end_early(true);
+        else if (deadline && Clock::now() >= *deadline)
+            end_early(false);
     }
     auto status = child->wait();
     if (!status)

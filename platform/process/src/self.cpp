@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "known_children.hpp"
 #include "process_table.hpp"
 
 namespace platform::process {
@@ -52,7 +53,10 @@ void ignore_write_failure_signals() {
 
 bool become_child_subreaper() {
 #ifdef PR_SET_CHILD_SUBREAPER
-    return ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) == 0;
+    if (::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0)
+        return false;
+    detail::start_adopting_orphans();
+    return true;
 #else
     return false;
 #endif

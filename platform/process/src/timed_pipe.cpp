@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "no_sigpipe.hpp"
@@ -19,26 +20,32 @@ int milliseconds_until(Deadline deadline) {
     return left.count() > 1'000'000'000 ? 1'000'000'000 : static_cast<int>(left.count());
 }
 
-Readiness wait_for(int fd, short events, Deadline deadline) {
+Readiness wait_for(int fd, short events, Deadline deadline, const StopCheck& stop) {
+    // The longest slice of a wait between two looks at the stop.
+    constexpr int stop_poll_ms = 100;
     for (;;) {
+        if (stop && stop())
+            return Readiness::Stopped;
+        const int left = milliseconds_until(deadline);
         pollfd entry{fd, events, 0};
-        int ready = ::poll(&entry, 1, milliseconds_until(deadline));
+        int ready = ::poll(&entry, 1, stop ? std::min(left, stop_poll_ms) : left);
         if (ready > 0)
             return Readiness::Ready;
-        if (ready == 0)
+        // A slice shorter than what was left is followed by the next one.
+        if (ready == 0 && (!stop || left <= stop_poll_ms))
             return Readiness::TimedOut;
-        if (errno != EINTR)
+        if (ready < 0 && errno != EINTR)
             return Readiness::Failed;
     }
 }
 
 }  // namespace
 
-Readiness wait_readable(const ReadPipe& pipe, Deadline deadline) {
-    return wait_for(pipe.native_handle(), POLLIN, deadline);
+Readiness wait_readable(const ReadPipe& pipe, Deadline deadline, const StopCheck& stop) {
+    return wait_for(pipe.native_handle(), POLLIN, deadline, stop);
 }
 
-Outcome<void> write_all_before(WritePipe& pipe, std::string_view bytes, Deadline deadline) {
+Outcome<void> write_all_before(WritePipe& pipe, std::string_view bytes, Deadline deadline, const StopCheck& stop) {
     const int fd = pipe.native_handle();
     const int flags = ::fcntl(fd, F_GETFL);
     if (!(flags & O_NONBLOCK))
@@ -51,9 +58,11 @@ Outcome<void> write_all_before(WritePipe& pipe, std::string_view bytes, Deadline
         }
         if (written.error().code != EAGAIN && written.error().code != EWOULDBLOCK)
             return written.error();
-        Readiness ready = wait_for(fd, POLLOUT, deadline);
+        Readiness ready = wait_for(fd, POLLOUT, deadline, stop);
         if (ready == Readiness::TimedOut)
             return system_error(ETIMEDOUT);
+        if (ready == Readiness::Stopped)
+            return system_error(ECANCELED);
         if (ready == Readiness::Failed)
             return system_error(errno);
     }

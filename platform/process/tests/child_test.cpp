@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <set>
@@ -340,6 +341,93 @@ TEST(ReaperTest, ADroppedChildLeavesNoZombie) {
     }
     EXPECT_TRUE(eventually([&] { return is_gone(finished_before_drop); }));
     EXPECT_TRUE(eventually([&] { return is_gone(running_at_drop); }));
+}
+
+// As a subreaper the program collects what comes back to it: an orphan that ends leaves no zombie,
+// whether it ended before or after coming back.
+TEST(ReaperTest, OrphansThatComeBackAreCollected) {
+    ASSERT_TRUE(become_child_subreaper());
+    // Each helper prints its id. The first comes back alive when the subshell that started it exits
+    // and ends later; the second ends at once, and its parent (exec'd into sleep) never collects it, so
+    // it comes back already a zombie when that parent ends.
+    constexpr const char* script = R"(
+(sh -c 'echo $$; exec sleep 0.3' &)
+sh -c 'sh -c "echo \$\$" & exec sleep 0.3' &
+wait
+)";
+    auto child = start(Command("sh").args({"-c", script}).standard_output(Stdio::Pipe));
+    BufferedReader output(std::make_unique<ReadPipe>(std::move(*child.take_stdout())));
+    std::vector<pid_t> helpers;
+    for (std::string line; helpers.size() < 2 && output.read_line(line).ok() && !line.empty();)
+        helpers.push_back(std::stoi(line));
+    ASSERT_EQ(helpers.size(), 2u);
+    ASSERT_TRUE(child.wait().ok());
+    for (pid_t helper : helpers)
+        EXPECT_TRUE(eventually([&] { return is_gone(helper); })) << helper;
+}
+
+// The orphan scans never take a child that its owner waits for: started and ended while scans run
+// without pause, each child still reports its own exit code.
+TEST(ReaperTest, TheOwnerOfAChildKeepsItsExitStatus) {
+    ASSERT_TRUE(become_child_subreaper());
+    std::atomic<bool> done{false};
+    std::thread scanner([&] {
+        while (!done.load())
+            collect_orphans();
+    });
+    for (int code = 0; code < 60; ++code) {
+        auto child = start(Command("sh").args({"-c", "exit " + std::to_string(code % 100)}));
+        auto status = child.wait();
+        ASSERT_TRUE(status.ok()) << code << ": " << status.error().message;
+        EXPECT_EQ(*status, ExitStatus::exited(code % 100));
+    }
+    done.store(true);
+    scanner.join();
+}
+
+// Ending gently: every member of the tree is asked first and may clean up, one that ignores the ask is
+// killed after the grace, and the helpers that left the tree by every way are ended with it.
+TEST(EndTreeTest, AsksEveryMemberFirstAndKillsWhatStaysAfterTheGrace) {
+    ASSERT_TRUE(become_child_subreaper());
+    testing_support::TempDir temp;
+    const auto ids_file = temp / "ids";
+    const auto cleaned = temp / "cleaned";
+    // A member that cleans up on SIGTERM, one that ignores it, one in a session of its own and a
+    // daemon that double-forked away with no pipe of the child's: all but the child print their ids.
+    const std::string script =
+        "trap 'echo x >> \"$2\"; exit 0' TERM; "
+        "(trap '' TERM; exec sleep 600) & echo $! >> \"$1\"; "
+        "setsid sh -c 'trap \"echo y >> \\\"$2\\\"; exit 0\" TERM; echo $$ >> \"$1\"; sleep 600 & wait' - \"$1\" \"$2\" & "
+        "setsid sh -c 'sleep 600 & echo $! >> \"$1\"' - \"$1\" </dev/null >/dev/null 2>&1; "
+        "sleep 600 & wait";
+    auto child = start(Command("sh").args({"-c", script, "tree", ids_file.string(), cleaned.string()}));
+    ASSERT_TRUE(eventually([&] { return recorded_ids(ids_file).size() == 3; }));
+    const auto members = recorded_ids(ids_file);
+    const KillAtEnd sweep{members};
+
+    const auto started = std::chrono::steady_clock::now();
+    child.end_tree(400ms);
+    // The one that ignores SIGTERM holds the ending for the grace.
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 400ms);
+    auto status = child.wait_for(30s);
+    ASSERT_TRUE(status.ok() && status->has_value());
+    // The child itself ran its cleanup and exited instead of being killed.
+    EXPECT_EQ(**status, ExitStatus::exited(0));
+    const std::string cleanups = testing_support::read_file(cleaned);
+    EXPECT_TRUE(cleanups == "x\ny\n" || cleanups == "y\nx\n") << cleanups;
+    for (pid_t member : members)
+        EXPECT_TRUE(eventually([&] { return is_gone(member); })) << member;
+}
+
+// A tree that ends on the ask is not held for the grace.
+TEST(EndTreeTest, ReturnsOnceEverythingAskedHasGone) {
+    auto child = start(Command("sh").args({"-c", "sleep 600 & sleep 600 & wait"}));
+    const auto started = std::chrono::steady_clock::now();
+    child.end_tree(30s);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 20s);
+    auto status = child.wait_for(30s);
+    ASSERT_TRUE(status.ok() && status->has_value());
+    EXPECT_EQ(**status, ExitStatus::killed_by(SIGTERM));
 }
 
 TEST(WritePipeTest, WritingToAChildThatExitedIsAnErrorNotASignal) {

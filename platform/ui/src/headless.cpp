@@ -59,6 +59,17 @@ void FakeServices::open_url(const std::string& url, std::function<void(std::stri
         pending_answers.push_back([failed = std::move(failed), reason = *open_failure] { failed(reason); });
 }
 
+vantorel_core::Result<std::optional<std::string>> FakeServices::read_clipboard() {
+    if (clipboard_failure) return vantorel_core::Error{*clipboard_failure};
+    return clipboard;
+}
+
+vantorel_core::Status FakeServices::write_clipboard(const std::string& text) {
+    if (clipboard_failure) return vantorel_core::Error{*clipboard_failure};
+    clipboard = text;
+    return {};
+}
+
 vantorel_core::Status FakeServices::move_to_trash(const std::string& path) {
     trashed_paths.push_back(path);
     if (trash_failure) return vantorel_core::Error{*trash_failure};

@@ -173,6 +173,9 @@ void paint_quad(cairo_t* cr, const Scene::Quad& q, float opacity) {
 }
 
 void paint_text(cairo_t* cr, const Scene::Text& t, float opacity) {
+    if (!t.shaped->layout) {
+        return;  // a text in pieces is painted piece by piece
+    }
     if (opacity < 1) {
         cairo_push_group(cr);
     }

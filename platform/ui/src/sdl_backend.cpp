@@ -18,6 +18,7 @@
 #include "platform/ui/paint.hpp"
 #include "platform/ui/window.hpp"
 #include "sdl_keys.hpp"
+#include "x11_clipboard.hpp"
 
 namespace platform::ui {
 
@@ -119,22 +120,31 @@ public:
         return Bounds{{static_cast<float>(rect.x), static_cast<float>(rect.y)},
                       {static_cast<float>(rect.w), static_cast<float>(rect.h)}};
     }
-    std::optional<std::string> read_clipboard() override {
+    // On X11 the clipboard is spoken over a connection of its own: SDL's read gives nothing for a text that
+    // comes in increments (any larger one), and leaves its sender waiting.
+    Result<std::optional<std::string>> read_clipboard() override {
+        if (x11_clipboard_) {
+            return x11_clipboard_->read();
+        }
         if (!SDL_HasClipboardText()) {
-            return std::nullopt;
+            return std::optional<std::string>{};
         }
         char* text = SDL_GetClipboardText();
         if (!text) {
-            return std::nullopt;
+            return Error{sdl_error("the clipboard could not be read")};
         }
         std::string out = text;
         SDL_free(text);
-        return out;
+        return std::optional<std::string>{std::move(out)};
     }
-    void write_clipboard(const std::string& text) override {
-        if (SDL_SetClipboardText(text.c_str()) != 0) {
-            impl_.report(sdl_error("clipboard write failed"));
+    Status write_clipboard(const std::string& text) override {
+        if (x11_clipboard_) {
+            return x11_clipboard_->write(text);
         }
+        if (SDL_SetClipboardText(text.c_str()) != 0) {
+            return Error{sdl_error("the clipboard could not be written")};
+        }
+        return {};
     }
     void pick_folder(const FolderPickerRequest& request,
                      std::function<void(std::optional<std::string>)> answer) override {
@@ -183,6 +193,9 @@ public:
     }
 
 private:
+    std::unique_ptr<X11Clipboard> x11_clipboard_ =
+        std::string_view(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "") == "x11" ? X11Clipboard::connect()
+                                                                                                : nullptr;
     // Starting xdg-open can take a while (it may wait for the program it starts): never on the UI thread.
     // `failed`, when given, hears the job's error on the UI thread after it is reported.
     void in_background(std::string what, std::function<Status(desktop::Desktop&)> job,

@@ -1,5 +1,7 @@
 #include "text_system.hpp"
 
+#include "text_pieces.hpp"
+
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -153,40 +155,93 @@ std::size_t TextLayout::index_for_position(Point point) const {
     if (!is_laid_out()) {
         return 0;
     }
-    const ShapedText& shaped = *state_->painted;
-    float x = point.x - state_->bounds.origin.x;
-    float y = point.y - state_->bounds.origin.y;
-    y = std::clamp(y, 0.0f, std::max(0.0f, shaped.height - 0.5f));
-    int index = 0, trailing = 0;
-    pango_layout_xy_to_index(shaped.layout, static_cast<int>(x * PANGO_SCALE),
-                             static_cast<int>(y * PANGO_SCALE), &index, &trailing);
-    const char* text = pango_layout_get_text(shaped.layout);
-    std::size_t length = std::strlen(text);
-    const char* p = text + index;
-    for (int i = 0; i < trailing && static_cast<std::size_t>(p - text) < length; ++i) {
-        p = g_utf8_next_char(p);
-    }
-    return shaped.text_index(std::min(static_cast<std::size_t>(p - text), length));
+    return state_->painted->index_at(point.x - state_->bounds.origin.x, point.y - state_->bounds.origin.y);
 }
 
 std::optional<CaretPosition> TextLayout::position_for_index(std::size_t index) const {
-    if (!is_laid_out()) {
+    if (!is_laid_out() || index > state_->painted->text.size()) {
         return std::nullopt;
     }
-    const ShapedText& shaped = *state_->painted;
-    if (index > shaped.text.size()) {
-        return std::nullopt;
+    CaretPosition caret = state_->painted->caret_at(index);
+    caret.origin.x += state_->bounds.origin.x;
+    caret.origin.y += state_->bounds.origin.y;
+    return caret;
+}
+
+namespace {
+
+// The piece that holds byte `index`; at a cut between two pieces, the later one, whose line starts there.
+std::size_t piece_of_index(const std::vector<ShapedText::Piece>& pieces, std::size_t index) {
+    auto after = std::upper_bound(pieces.begin(), pieces.end(), index,
+                                  [](std::size_t i, const ShapedText::Piece& piece) { return i < piece.start; });
+    return after == pieces.begin() ? 0 : static_cast<std::size_t>(after - pieces.begin()) - 1;
+}
+
+// The piece placed at height `y`: the last that starts at or above it.
+std::size_t piece_at_height(const std::vector<ShapedText::Piece>& pieces, float y) {
+    auto after = std::upper_bound(pieces.begin(), pieces.end(), y,
+                                  [](float at, const ShapedText::Piece& piece) { return at < piece.top; });
+    return after == pieces.begin() ? 0 : static_cast<std::size_t>(after - pieces.begin()) - 1;
+}
+
+}  // namespace
+
+std::size_t ShapedText::line_count() const {
+    return layout ? static_cast<std::size_t>(pango_layout_get_line_count(layout)) : 0;
+}
+
+std::size_t ShapedText::line_start(std::size_t line) const {
+    PangoLayoutLine* shaped_line = layout ? pango_layout_get_line_readonly(layout, static_cast<int>(line)) : nullptr;
+    return shaped_line ? text_index(static_cast<std::size_t>(shaped_line->start_index)) : text.size();
+}
+
+float ShapedText::line_top(std::size_t line) const {
+    if (!layout) return 0;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    for (std::size_t i = 0; i < line && pango_layout_iter_next_line(iter); ++i) {
+    }
+    int top = 0, bottom = 0;
+    pango_layout_iter_get_line_yrange(iter, &top, &bottom);
+    pango_layout_iter_free(iter);
+    return static_cast<float>(top) / PANGO_SCALE;
+}
+
+std::size_t ShapedText::index_at(float x, float y) const {
+    if (!pieces.empty()) {
+        const Piece& piece = pieces[piece_at_height(pieces, y)];
+        const float within = std::clamp(y - piece.top, 0.0f, std::max(0.0f, piece.height - 0.5f));
+        return piece.start + std::min(piece.shaped->index_at(x, within), piece.size);
+    }
+    y = std::clamp(y, 0.0f, std::max(0.0f, height - 0.5f));
+    int index = 0, trailing = 0;
+    pango_layout_xy_to_index(layout, static_cast<int>(x * PANGO_SCALE), static_cast<int>(y * PANGO_SCALE), &index,
+                             &trailing);
+    const char* shown = pango_layout_get_text(layout);
+    std::size_t length = std::strlen(shown);
+    const char* p = shown + index;
+    for (int i = 0; i < trailing && static_cast<std::size_t>(p - shown) < length; ++i) {
+        p = g_utf8_next_char(p);
+    }
+    return text_index(std::min(static_cast<std::size_t>(p - shown), length));
+}
+
+CaretPosition ShapedText::caret_at(std::size_t index) const {
+    if (!pieces.empty()) {
+        const Piece& piece = pieces[piece_of_index(pieces, index)];
+        // An offset inside the line break after a piece is the end of its last line.
+        CaretPosition caret = piece.shaped->caret_at(std::min(index - piece.start, piece.size));
+        caret.origin.y += piece.top;
+        return caret;
     }
     PangoRectangle pos;
-    pango_layout_index_to_pos(shaped.layout, static_cast<int>(shaped.layout_index(index)), &pos);
+    pango_layout_index_to_pos(layout, static_cast<int>(layout_index(std::min(index, text.size()))), &pos);
     CaretPosition caret;
-    caret.origin = {state_->bounds.origin.x + static_cast<float>(pos.x) / PANGO_SCALE,
-                    state_->bounds.origin.y + static_cast<float>(pos.y) / PANGO_SCALE};
+    caret.origin = {static_cast<float>(pos.x) / PANGO_SCALE, static_cast<float>(pos.y) / PANGO_SCALE};
     caret.line_height = static_cast<float>(pos.height) / PANGO_SCALE;
     return caret;
 }
 
-TextSystem::TextSystem() {
+TextSystem::TextSystem(std::size_t pieces_from) : pieces_from_(pieces_from) {
     font_map_ = pango_cairo_font_map_new();
     pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(font_map_), 96.0);
     context_ = pango_font_map_create_context(font_map_);
@@ -217,12 +272,81 @@ std::shared_ptr<ShapedText> TextSystem::shape(std::string_view text, const std::
         it->second.last_frame = frame_;
         return it->second.shaped;
     }
+    static const std::vector<TextRun> no_runs;
+    const std::vector<TextRun>& given = runs ? *runs : no_runs;
+    // An ellipsized line shows the start of its text only, in one layout.
+    const bool ellipsized = style.white_space == WhiteSpace::NoWrap && style.overflow == TextOverflow::EndEllipsis;
+    std::shared_ptr<ShapedText> shaped = text.size() >= pieces_from_ && !ellipsized
+                                             ? lay_out_in_pieces(text, given, style, wrap_width, look)
+                                             : lay_out(text, given, style, wrap_width, look);
+    cache_[key] = {shaped, frame_};
+    return shaped;
+}
+
+std::shared_ptr<const ShapedText> TextSystem::earlier_version(std::string_view text, std::uint64_t look) const {
+    std::shared_ptr<const ShapedText> best;
+    std::size_t best_shared = 0;
+    for (const std::weak_ptr<const ShapedText>& weak : texts_in_pieces_) {
+        std::shared_ptr<const ShapedText> candidate = weak.lock();
+        if (!candidate || candidate->look != look) continue;
+        // The bytes both share at their starts and ends; a text that shares little is laid out anew.
+        const std::size_t shared = shared_bytes(candidate->text, text);
+        if (shared > best_shared) {
+            best_shared = shared;
+            best = std::move(candidate);
+        }
+    }
+    return best_shared >= text.size() / 4 ? best : nullptr;
+}
+
+std::shared_ptr<ShapedText> TextSystem::lay_out_in_pieces(std::string_view text, const std::vector<TextRun>& runs,
+                                                          const TextStyle& style, std::optional<float> wrap_width,
+                                                          std::uint64_t look) {
+    const std::shared_ptr<const ShapedText> earlier = earlier_version(text, look);
+    const ParagraphCuts cuts = style.white_space == WhiteSpace::NoWrap || !wrap_width ? ParagraphCuts::None
+                               : *wrap_width <= 0                                    ? ParagraphCuts::AtWordStarts
+                                                                                     : ParagraphCuts::AtLineStarts;
+    auto shaped = std::make_shared<ShapedText>();
+    shaped->pieces = cut_into_pieces(
+        text, runs, earlier.get(), cuts, [&](std::string_view piece, std::vector<TextRun> piece_runs) {
+            return lay_out(piece, piece_runs, style, wrap_width, look);
+        });
+    shaped->text.assign(text);
+    shaped->runs = runs;
+    shaped->wrap_width = wrap_width;
+    shaped->look = look;
+    // Summed in double: a float loses the fractions of a line height tens of thousands of lines down.
+    double top = 0;
+    float left = 0, right = 0, bottom = 0;
+    for (ShapedText::Piece& piece : shaped->pieces) {
+        piece.top = static_cast<float>(top);
+        const ShapedText& part = *piece.shaped;
+        shaped->width = std::max(shaped->width, part.width);
+        left = std::min(left, part.reach.left());
+        right = std::max(right, part.reach.right());
+        bottom = std::max(bottom, piece.top + std::min(part.reach.bottom(), piece.height));
+        top += piece.height;
+    }
+    const ShapedText& first = *shaped->pieces.front().shaped;
+    shaped->exact_height = static_cast<float>(top);
+    shaped->height = static_cast<float>(std::ceil(top));
+    shaped->reach = {{left, first.reach.top()}, {right - left, bottom - first.reach.top()}};
+    shaped->baseline = first.baseline;
+    shaped->line_height = first.line_height;
+    texts_in_pieces_.push_back(shaped);
+    return shaped;
+}
+
+std::shared_ptr<ShapedText> TextSystem::lay_out(std::string_view text, const std::vector<TextRun>& given,
+                                                const TextStyle& style, std::optional<float> wrap_width,
+                                                std::uint64_t look) {
+    const std::vector<TextRun>* runs = given.empty() ? nullptr : &given;
     ++shape_count_;
     auto shaped = std::make_shared<ShapedText>();
     shaped->text.assign(text);
     shaped->wrap_width = wrap_width;
     shaped->look = look;
-    if (runs) shaped->runs = *runs;
+    shaped->runs = given;
     PangoLayout* layout = pango_layout_new(context_);
     shaped->layout = layout;
     const std::string shown = with_control_symbols(shaped->text, shaped->symbols);
@@ -319,13 +443,15 @@ std::shared_ptr<ShapedText> TextSystem::shape(std::string_view text, const std::
     const int bottom = std::max(ink.y + ink.height, logical.y + logical.height);
     shaped->reach = {{static_cast<float>(left), static_cast<float>(top)},
                      {static_cast<float>(right - left), static_cast<float>(bottom - top)}};
+    PangoRectangle exact;
+    pango_layout_get_extents(layout, nullptr, &exact);
+    shaped->exact_height = static_cast<float>(exact.height) / PANGO_SCALE;
     if (shaped->text.empty()) {
-        shaped->height = style.line_height_in_px();
+        shaped->height = shaped->exact_height = style.line_height_in_px();
     }
     shaped->baseline = static_cast<float>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
     shaped->line_height = style.line_height_in_px();
     shaped->ellipsized = pango_layout_is_ellipsized(layout) != FALSE;
-    cache_[key] = {shaped, frame_};
     return shaped;
 }
 
@@ -337,6 +463,7 @@ void TextSystem::end_frame() {
             ++it;
         }
     }
+    std::erase_if(texts_in_pieces_, [](const std::weak_ptr<const ShapedText>& text) { return text.expired(); });
     ++frame_;
 }
 

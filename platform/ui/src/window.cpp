@@ -172,6 +172,7 @@ struct Window::State {
     std::uint32_t build(Element& slot, const BuildContext& ctx);
     layout::MeasureOutput measure(const layout::MeasureInput& in, ElementNode& n);
     std::shared_ptr<ShapedText> shaped_for_paint(ElementNode& n, float width);
+    void push_text(const std::shared_ptr<ShapedText>& shaped, Point origin, Color color, Bounds mask, float opacity);
     void paint(ElementNode& n, Point parent_origin, const PaintFrame& frame);
     void paint_list(ElementNode& n, Bounds bounds, const PaintFrame& frame);
     void paint_deferred();
@@ -377,6 +378,28 @@ std::shared_ptr<ShapedText> Window::State::shaped_for_paint(ElementNode& n, floa
     return text.shape(st->text, &st->runs, st->serial, ts, wrap);
 }
 
+// A text in pieces paints the pieces its clip shows, so a long text costs a frame what it shows of it.
+void Window::State::push_text(const std::shared_ptr<ShapedText>& shaped, Point origin, Color color, Bounds mask,
+                              float opacity) {
+    if (shaped->pieces.empty()) {
+        scene.push({Scene::Text{shaped, origin, color}, mask, opacity});
+        return;
+    }
+    for (const ShapedText::Piece& piece : shaped->pieces) {
+        const Point at{origin.x, origin.y + piece.top};
+        const Bounds& r = piece.shaped->reach;
+        if (at.y + std::min(r.bottom(), piece.height) < mask.top()) continue;
+        if (at.y + r.top() > mask.bottom()) break;
+        // Lines a piece keeps hidden below its own lie under the next piece's.
+        Bounds clip = mask;
+        if (piece.size < piece.shaped->text.size()) {
+            const float bottom = std::min(mask.bottom(), at.y + piece.height);
+            clip.size.height = std::max(0.0f, bottom - clip.top());
+        }
+        scene.push({Scene::Text{piece.shaped, at, color}, clip, opacity});
+    }
+}
+
 Bounds Window::State::content_box(const ElementNode& n, Bounds b) const {
     const Style& s = n.style;
     float l = s.border_widths.left + s.padding.left.to_px(rem, b.size.width);
@@ -472,7 +495,7 @@ void Window::State::paint(ElementNode& n, Point parent_origin, const PaintFrame&
         case ElementNode::Kind::Text:
         case ElementNode::Kind::StyledText: {
             auto shaped = shaped_for_paint(n, content.size.width);
-            scene.push({Scene::Text{shaped, content.origin, text_color}, frame.mask, opacity});
+            push_text(shaped, content.origin, text_color, frame.mask, opacity);
             if (n.kind == ElementNode::Kind::StyledText && n.styled_text.state()) {
                 n.styled_text.state()->painted = shaped;
                 n.styled_text.state()->bounds = content;

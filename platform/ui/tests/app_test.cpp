@@ -214,8 +214,8 @@ TEST(Services, FakesRecordWhatTheApplicationAsked) {
     EXPECT_EQ(picked, std::optional<std::string>("/home/me/project"));
     EXPECT_EQ(s.folder_requests.at(0).prompt, "프로젝트 폴더 선택");
 
-    f.app.services().write_clipboard("copied");
-    EXPECT_EQ(f.app.services().read_clipboard(), std::optional<std::string>("copied"));
+    ASSERT_TRUE(f.app.services().write_clipboard("copied"));
+    EXPECT_EQ(*f.app.services().read_clipboard(), std::optional<std::string>("copied"));
     f.app.services().open_url("https://example.invalid/");
     EXPECT_EQ(s.opened_urls, std::vector<std::string>{"https://example.invalid/"});
     f.app.services().set_menus({Menu{"Vantorel", {MenuItem{"Quit", "vantorel::Quit"}}}});

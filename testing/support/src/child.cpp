@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 extern char** environ;
 
@@ -182,21 +184,53 @@ ChildResult run_forked(const std::function<std::string()>& body, std::size_t add
     return result;
 }
 
+namespace {
+
+struct StatLine {
+    int pid = 0;
+    char state = '?';
+    int parent = 0;
+    int group = 0;
+};
+
+std::optional<StatLine> read_stat(const std::filesystem::path& folder) {
+    std::ifstream stat(folder / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) return std::nullopt;
+    // After the command name in parentheses: state, parent, process group.
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    StatLine read;
+    read.pid = std::atoi(line.c_str());
+    std::istringstream rest(line.substr(close + 2));
+    rest >> read.state >> read.parent >> read.group;
+    return read;
+}
+
+std::vector<StatLine> process_table() {
+    std::vector<StatLine> table;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error))
+        if (auto read = read_stat(entry.path()); read && read->pid > 0) table.push_back(*read);
+    return table;
+}
+
+}  // namespace
+
 bool process_group_alive(int group) {
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        // After the command name in parentheses: state, parent, process group.
-        const auto close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream rest(line.substr(close + 2));
-        char state = '?';
-        int parent = 0, process_group = 0;
-        rest >> state >> parent >> process_group;
-        if (process_group == group && state != 'Z') return true;
-    }
+    for (const StatLine& line : process_table())
+        if (line.group == group && line.state != 'Z') return true;
     return false;
+}
+
+bool process_listed(int pid) { return read_stat("/proc/" + std::to_string(pid)).has_value(); }
+
+std::vector<int> zombie_children() {
+    std::vector<int> zombies;
+    const int self = ::getpid();
+    for (const StatLine& line : process_table())
+        if (line.parent == self && line.state == 'Z') zombies.push_back(line.pid);
+    return zombies;
 }
 
 }  // namespace testing_support

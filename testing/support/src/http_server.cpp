@@ -146,6 +146,10 @@ ScriptedResponse& ScriptedResponse::stall() {
     steps_.push_back({StepKind::Stall, {}});
     return *this;
 }
+ScriptedResponse& ScriptedResponse::hold() {
+    steps_.push_back({StepKind::Hold, {}});
+    return *this;
+}
 ScriptedResponse& ScriptedResponse::close_abruptly() {
     steps_.push_back({StepKind::Close, {}});
     return *this;
@@ -198,6 +202,14 @@ void HttpServer::enqueue(ScriptedResponse response) {
 void HttpServer::set_handler(Handler handler) {
     std::lock_guard lock(mutex_);
     handler_ = std::move(handler);
+}
+
+void HttpServer::release() {
+    {
+        std::lock_guard lock(mutex_);
+        ++releases_;
+    }
+    changed_.notify_all();
 }
 
 std::vector<RecordedRequest> HttpServer::requests() const {
@@ -410,6 +422,14 @@ void HttpServer::play(int socket, const ScriptedResponse& response) {
             case StepKind::Stall:
                 wait_for_client_to_leave(socket);
                 return;
+            case StepKind::Hold: {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stopping_ || releases_ > 0; });
+                if (stopping_)
+                    return;
+                --releases_;
+                break;
+            }
             case StepKind::Close:
                 return;
             case StepKind::Reset: {

@@ -316,6 +316,7 @@ Result<ChatReply> GatewayClient::chat_stream(std::string_view system_prompt,
     auto deadline = std::chrono::steady_clock::now() + agent.stream_deadline;
     std::uint64_t line_number = 0;
     bool body_ended = false;
+    bool timed_out = false;
     std::optional<std::string> failure;
     for (;;) {
         auto line = response.read_line(kMaxEventLineBytes);
@@ -325,8 +326,12 @@ Result<ChatReply> GatewayClient::chat_stream(std::string_view system_prompt,
         }
         ++line_number;
         // A stop or the deadline ends the reply normally; what was just read is discarded.
-        if ((stop && stop()) || std::chrono::steady_clock::now() > deadline)
+        if (stop && stop())
             break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            timed_out = true;
+            break;
+        }
         if (!line)
             return Error{read_failure_message(line.error(), line_number, agent.read_timeout)};
         const std::string& text = *line.value();
@@ -349,6 +354,7 @@ Result<ChatReply> GatewayClient::chat_stream(std::string_view system_prompt,
     ChatReply reply = stream.reply();
     reply.failure = std::move(failure);
     reply.cut_off = body_ended && !stream.finished();
+    reply.timed_out = timed_out;
     return reply;
 }
 

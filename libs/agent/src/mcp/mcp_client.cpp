@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "mcp/mcp_line_reader.hpp"
+#include "agent/tools/tool_executor.hpp"
 #include "platform/process/command.hpp"
 #include "vantorel_core/store/json_file.hpp"
 #include "vantorel_core/protocol/json_rpc.hpp"
@@ -30,32 +31,47 @@ constexpr const char* log_target = "agent::mcp";
 
 class McpClient final : public McpTransport {
 public:
-    McpClient(platform::process::Child child, platform::process::WritePipe stdin_pipe,
+    McpClient(std::shared_ptr<platform::process::Child> child, platform::process::WritePipe stdin_pipe,
               std::shared_ptr<MessageQueue> messages, McpLimits limits)
         : child_(std::move(child)), stdin_(std::move(stdin_pipe)), messages_(std::move(messages)), limits_(limits) {}
 
     ~McpClient() override {
-        child_.kill();
+        child_->kill();
         stdin_.close();
         messages_->abandon();
     }
 
-    Result<Json> request(std::string_view method, const Json& params) override {
+    Result<Json> request(std::string_view method, const Json& params, const std::function<bool()>& stop) override {
         const std::uint64_t id = next_id_++;
-        if (auto written = write_line(mcp_request_json(id, method, params)); !written) return written.error();
+        messages_->expect(id);
+        // Whatever ends the wait, no later message is kept for this request.
+        struct Unexpect {
+            MessageQueue& queue;
+            ~Unexpect() { queue.expect(std::nullopt); }
+        } unexpect{*messages_};
+        if (auto written = write_line(mcp_request_json(id, method, params)); !written) {
+            // A server stopped for flooding says so rather than that its pipe is broken.
+            if (auto reason = messages_->close_reason()) return Error{*reason};
+            return written.error();
+        }
         // The first answer waits for the server's start-up as well.
         const auto timeout = method == "initialize" ? limits_.initialize_timeout.value_or(limits_.request_timeout)
                                                     : limits_.request_timeout;
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         for (;;) {
             Json message;
-            switch (messages_->pop_until(deadline, message)) {
+            switch (messages_->pop_until(deadline, message, stop)) {
                 case MessageQueue::Wait::TimedOut:
                     return Error{fmt::format("MCP 응답 타임아웃 (method={}, {}s)", method,
                                              std::chrono::duration_cast<std::chrono::seconds>(timeout).count())};
                 case MessageQueue::Wait::Closed:
                     if (auto reason = messages_->close_reason()) return Error{*reason};
                     return Error{fmt::format("MCP stdout 종료 (method={})", method)};
+                case MessageQueue::Wait::Stopped:
+                    // The server may drop the work; its late answer, if any, is passed over.
+                    (void)notify("notifications/cancelled",
+                                 Json::object({{"requestId", id}, {"reason", "The user stopped the turn."}}));
+                    return Error{std::string(kMcpStoppedText)};
                 case MessageQueue::Wait::Message:
                     break;
             }
@@ -76,6 +92,8 @@ public:
         return write_line(notification);
     }
 
+    bool flooded() override { return messages_->flooded(); }
+
 private:
     Status write_line(const Json& value) {
         std::string line = vantorel_core::to_compact_json(value) + "\n";
@@ -84,7 +102,7 @@ private:
         return Status::success();
     }
 
-    platform::process::Child child_;
+    std::shared_ptr<platform::process::Child> child_;
     platform::process::WritePipe stdin_;
     std::shared_ptr<MessageQueue> messages_;
     McpLimits limits_;
@@ -150,10 +168,14 @@ Result<std::unique_ptr<McpTransport>> mcp_spawn_server(const McpServerConfig& co
     if (!child) return Error{fmt::format("MCP 서버 '{}' 실행 실패", config.name)};
     auto stdin_pipe = child->take_stdin();
     auto stdout_pipe = child->take_stdout();
-    auto queue = std::make_shared<MessageQueue>();
-    std::thread(read_mcp_stdout_lines, std::move(*stdout_pipe), queue, limits.max_line_bytes).detach();
+    auto process = std::make_shared<platform::process::Child>(std::move(*child));
+    auto queue = std::make_shared<MessageQueue>(config.name);
+    // A server that floods is stopped by the reader at once, whether a request waits or not.
+    std::thread(read_mcp_stdout_lines, std::move(*stdout_pipe), queue, limits.max_line_bytes,
+                [process] { process->kill(); })
+        .detach();
     return std::unique_ptr<McpTransport>(
-        std::make_unique<McpClient>(std::move(*child), std::move(*stdin_pipe), std::move(queue), limits));
+        std::make_unique<McpClient>(std::move(process), std::move(*stdin_pipe), std::move(queue), limits));
 }
 
 Json mcp_request_json(std::uint64_t id, std::string_view method, const Json& params) {
@@ -232,7 +254,9 @@ std::vector<ToolSpec> McpServerSet::list_tools() {
     return specs;
 }
 
-ToolOutput McpServerSet::call_tool(std::string_view name, const Json& arguments) {
+ToolOutput McpServerSet::call_tool(std::string_view name, const Json& arguments) { return call_tool(name, arguments, {}); }
+
+ToolOutput McpServerSet::call_tool(std::string_view name, const Json& arguments, const std::function<bool()>& stop) {
     const std::size_t split = name.find("__");
     if (split == std::string_view::npos)
         return ToolOutput::failure(fmt::format("MCP 툴 이름 형식 오류(서버 prefix 없음): {}", name));
@@ -241,11 +265,33 @@ ToolOutput McpServerSet::call_tool(std::string_view name, const Json& arguments)
     for (auto& guarded : entries_) {
         std::unique_lock lock(guarded->mutex);
         if (guarded->entry.name != server) continue;
-        auto answer = guarded->entry.client->request("tools/call", mcp_call_params(tool, arguments));
+        auto answer = guarded->entry.client->request("tools/call", mcp_call_params(tool, arguments), stop);
+        if (!answer && answer.error().message == kMcpStoppedText) return ToolOutput::failure(std::string(kStoppedCallText));
         if (!answer) return ToolOutput::failure(fmt::format("MCP 호출 실패: {}", answer.error().message));
         return mcp_result_text(*answer);
     }
     return ToolOutput::failure(fmt::format("MCP 서버 없음: {}", server));
+}
+
+std::vector<std::string> McpServerSet::take_flood_stops() {
+    std::vector<std::string> names;
+    for (auto& guarded : entries_) {
+        std::lock_guard lock(guarded->mutex);
+        if (!guarded->flood_told && guarded->entry.client->flooded()) {
+            guarded->flood_told = true;
+            names.push_back(guarded->entry.name);
+        }
+    }
+    return names;
+}
+
+McpTurnTools::McpTurnTools(McpServerSet& servers, std::function<bool()> stop)
+    : servers_(servers), stop_(std::move(stop)) {}
+
+std::vector<ToolSpec> McpTurnTools::list_tools() { return servers_.list_tools(); }
+
+ToolOutput McpTurnTools::call_tool(std::string_view name, const Json& arguments) {
+    return servers_.call_tool(name, arguments, stop_);
 }
 
 std::shared_ptr<McpServerSet> mcp_start_servers(const std::vector<McpServerConfig>& configs, const McpLimits& limits) {

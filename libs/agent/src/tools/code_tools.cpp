@@ -79,6 +79,7 @@ ToolOutput lsp_tool(BuiltinTools& tools, const Json& arguments, const LspToolSet
     if (*operation != lsp_client::LspOperation::WorkspaceSymbol && !confined)
         return ToolOutput::failure("루트 밖 경로 거부");
 
+    const auto stopped = [&] { return tools.stop_check() && tools.stop_check()(); };
     std::lock_guard lock(tools.lsp_clients_mutex());
     auto& clients = tools.lsp_clients();
     std::shared_ptr<lsp_client::LspClient> client;
@@ -94,7 +95,9 @@ ToolOutput lsp_tool(BuiltinTools& tools, const Json& arguments, const LspToolSet
         lsp_client::LspOptions options;
         options.request_timeout = settings.request_timeout;
         options.did_open_pause = settings.did_open_pause;
+        options.stop = tools.stop_check();
         auto started = lsp_client::LspClient::start(*server, tools.root(), options);
+        if (!started && stopped()) return ToolOutput::failure(std::string(kStoppedCallText));
         if (!started) return ToolOutput::failure(fmt::format("LSP 서버 연결 실패({}): {}", server->name, started.error().message));
         client = std::shared_ptr<lsp_client::LspClient>(std::move(*started));
         clients[server->name] = client;
@@ -102,6 +105,7 @@ ToolOutput lsp_tool(BuiltinTools& tools, const Json& arguments, const LspToolSet
     const std::filesystem::path path = confined ? *confined : std::filesystem::path(*file_path);
     if (*operation != lsp_client::LspOperation::WorkspaceSymbol) client->did_open(path);
     auto result = lsp_client::run_operation(*client, *operation, path, line, character, query);
+    if (!result && stopped()) return ToolOutput::failure(std::string(kStoppedCallText));
     if (!result) return ToolOutput::failure(fmt::format("LSP 오류: {}", result.error().message));
     std::error_code error;
     auto canonical_root = std::filesystem::canonical(tools.root(), error);

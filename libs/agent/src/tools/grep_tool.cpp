@@ -104,22 +104,27 @@ std::uint64_t count_line_feeds(std::string_view text) {
 }
 
 // How common a byte is in source text, 0 for the rarest; the finder below looks for the two
-// rarest bytes of its literal, so that few places need a full comparison.
-int byte_commonness(unsigned char byte) {
+// rarest bytes of its literal, so that few places need a full comparison. A letter compared without
+// case is as common as its small and capital forms together, about its small one's.
+int byte_commonness(unsigned char byte, bool either_case) {
     static constexpr std::string_view kCommonFirst =
         " etaoinsrlcdhupmf\n\tgby.,;()w=_\"v:k-/'>x<*0{}1[]j2#q&z+";
     const std::size_t at = kCommonFirst.find(static_cast<char>(std::tolower(byte)));
     if (at == std::string_view::npos) return 0;
     // Capitals are rarer than their small letters.
-    return static_cast<int>(kCommonFirst.size() - at) * 2 - (std::isupper(byte) ? 1 : 0);
+    return static_cast<int>(kCommonFirst.size() - at) * 2 - (!either_case && std::isupper(byte) ? 1 : 0);
 }
 
 // Finds a literal in a text. The candidates are the places where the literal's two rarest bytes
 // stand at their offsets from it, sixteen places at a time; only they are compared in full. The
 // library's memmem stops far more often, at every place where a chosen pair of bytes matches.
+// Letters compared without case are compared with their case bit (0x20) set in the text's byte:
+// only the two cases of an ASCII letter give its small form so.
 class LiteralFinder {
 public:
-    explicit LiteralFinder(std::string_view literal) : literal_(literal) {
+    LiteralFinder(std::string_view literal, std::string_view case_bits)
+        : literal_(literal), case_bits_(case_bits.empty() ? std::string(literal.size(), '\0') : case_bits),
+          folds_(!case_bits.empty()) {
         if (literal_.size() < 2) return;
         for (std::size_t i = 1; i < literal_.size(); ++i)
             if (rank(i) < rank(first_)) first_ = i;
@@ -137,37 +142,59 @@ public:
         if (n == 0) return from;
         if (text.size() < from + n) return std::string_view::npos;
         const char* data = text.data();
-        if (n == 1) {
+        if (n == 1 && !folds_) {
             const void* found = std::memchr(data + from, literal_[0], text.size() - from);
             return found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : std::string_view::npos;
         }
         const std::size_t starts = text.size() - n + 1;  // the places the literal may begin
         const char a = literal_[first_], b = literal_[second_];
+        const char bit_a = case_bits_[first_], bit_b = case_bits_[second_];
         std::size_t at = from;
 #if defined(__SSE2__)
         const __m128i want_a = _mm_set1_epi8(a), want_b = _mm_set1_epi8(b);
+        const __m128i mask_a = _mm_set1_epi8(bit_a), mask_b = _mm_set1_epi8(bit_b);
         for (; at + 16 <= starts; at += 16) {
             const __m128i got_a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + first_));
             const __m128i got_b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + second_));
-            unsigned mask = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(got_a, want_a), _mm_cmpeq_epi8(got_b, want_b))));
+            unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+                _mm_cmpeq_epi8(_mm_or_si128(got_a, mask_a), want_a), _mm_cmpeq_epi8(_mm_or_si128(got_b, mask_b), want_b))));
             while (mask != 0) {
                 const std::size_t place = at + static_cast<unsigned>(__builtin_ctz(mask));
-                if (std::memcmp(data + place, literal_.data(), n) == 0) return place;
+                if (stands_at(data + place)) return place;
                 mask &= mask - 1;
             }
         }
 #endif
         for (; at < starts; ++at)
-            if (data[at + first_] == a && data[at + second_] == b && std::memcmp(data + at, literal_.data(), n) == 0)
-                return at;
+            if ((data[at + first_] | bit_a) == a && (data[at + second_] | bit_b) == b && stands_at(data + at)) return at;
         return std::string_view::npos;
     }
 
 private:
-    int rank(std::size_t i) const { return byte_commonness(static_cast<unsigned char>(literal_[i])); }
+    int rank(std::size_t i) const {
+        return byte_commonness(static_cast<unsigned char>(literal_[i]), case_bits_[i] != '\0');
+    }
+
+    // Whether the literal stands at `place`, eight bytes at a time.
+    bool stands_at(const char* place) const {
+        if (!folds_) return std::memcmp(place, literal_.data(), literal_.size()) == 0;
+        const std::size_t n = literal_.size();
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t got, want, bits;
+            std::memcpy(&got, place + i, 8);
+            std::memcpy(&want, literal_.data() + i, 8);
+            std::memcpy(&bits, case_bits_.data() + i, 8);
+            if ((got | bits) != want) return false;
+        }
+        for (; i < n; ++i)
+            if ((place[i] | case_bits_[i]) != literal_[i]) return false;
+        return true;
+    }
 
     std::string_view literal_;
+    std::string case_bits_;  // one for each byte of the literal; all 0 when nothing folds
+    bool folds_;
     std::size_t first_ = 0;
     std::size_t second_ = 0;
 };
@@ -597,7 +624,7 @@ ToolOutput run_grep_tool(const Json& arguments, const std::filesystem::path& roo
     }
 
     const RequiredLiteral required = required_literal(*pattern, bool_argument(arguments, "ignore_case"));
-    const LiteralFinder literal(required.text);
+    const LiteralFinder literal(required.text, required.case_bits);
     const SearchSettings settings{next_search_serial(),
                                   *pattern,
                                   options,

@@ -13,20 +13,36 @@ namespace agent {
 
 namespace {
 
-// What the parse knows of every match of a part of the pattern.
-struct Known {
-    std::optional<std::string> exact;  // every match is this text
-    std::string prefix;                // every match begins with it
-    std::string suffix;                // every match ends with it
-    std::string best;                  // the longest text every match holds
-    bool plain = true;                 // literal text only: no assertion, class or repeat
+// Literal text with the case rule of each byte: `case_bits` holds 0x20 for a letter compared
+// without case (kept in lower case in `text`), 0 for a byte compared as it is.
+struct Run {
+    std::string text;
+    std::string case_bits;
+
+    std::size_t size() const { return text.size(); }
+    Run operator+(const Run& other) const { return {text + other.text, case_bits + other.case_bits}; }
 };
 
-Known text_known(std::string text) {
+// What the parse knows of every match of a part of the pattern.
+struct Known {
+    std::optional<Run> exact;  // every match is this text
+    Run prefix;                // every match begins with it
+    Run suffix;                // every match ends with it
+    Run best;                  // the longest text every match holds
+    bool plain = true;         // literal text only: no assertion, class or repeat
+};
+
+Known text_known(Run text) {
     Known known;
     known.prefix = known.suffix = known.best = text;
     known.exact = std::move(text);
     return known;
+}
+
+Known text_known(std::string text) {
+    Run run{std::move(text), {}};
+    run.case_bits.assign(run.text.size(), '\0');
+    return text_known(std::move(run));
 }
 
 // A part that may match in many ways, or one this reader does not follow.
@@ -43,7 +59,7 @@ Known assertion_known() {
     return known;
 }
 
-const std::string& longer(const std::string& a, const std::string& b) { return b.size() > a.size() ? b : a; }
+const Run& longer(const Run& a, const Run& b) { return b.size() > a.size() ? b : a; }
 
 // `a` and then `b`: the end of one and the start of the other join into a longer run.
 Known followed_by(const Known& a, const Known& b) {
@@ -359,14 +375,16 @@ private:
         return character;
     }
 
-    // A character compared without case is no literal unless case cannot change it: only ASCII
-    // characters other than letters are sure of that (folding reaches beyond ASCII, as "k" to
-    // the Kelvin sign).
+    // A character compared without case is literal when case cannot change it (ASCII other than
+    // letters), and a folded letter when its only other case is its ASCII one; folding reaches beyond
+    // ASCII for the rest (beyond ASCII itself, and "k" and "s": the Kelvin sign and the long s).
     Known literal_character(std::string character) const {
-        const bool caseless = character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x80 &&
-                              !std::isalpha(static_cast<unsigned char>(character[0]));
-        if (fold_ && !caseless) return nothing_known();
-        return text_known(std::move(character));
+        const unsigned char byte = static_cast<unsigned char>(character[0]);
+        const bool ascii = character.size() == 1 && byte < 0x80;
+        if (!fold_ || (ascii && !std::isalpha(byte))) return text_known(std::move(character));
+        const char lower = static_cast<char>(std::tolower(byte));
+        if (!ascii || lower == 'k' || lower == 's') return nothing_known();
+        return text_known(Run{std::string(1, lower), std::string(1, '\x20')});
     }
 
     std::string_view pattern_;
@@ -381,7 +399,8 @@ RequiredLiteral required_literal(std::string_view pattern, bool ignore_case) {
     const std::optional<Known> known = PatternReader(pattern, ignore_case).read();
     if (!known) return {};
     RequiredLiteral literal;
-    literal.text = known->best;
+    literal.text = known->best.text;
+    if (known->best.case_bits.find_first_not_of('\0') != std::string::npos) literal.case_bits = known->best.case_bits;
     literal.whole_pattern = known->exact && known->plain && !literal.text.empty() &&
                             literal.text.find_first_of("\r\n") == std::string::npos;
     return literal;

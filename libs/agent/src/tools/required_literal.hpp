@@ -9,17 +9,23 @@
 namespace agent {
 
 struct RequiredLiteral {
-    // Held by every match; empty when the pattern has none to rely on.
+    // Held by every match; empty when the pattern has none to rely on. An ASCII letter compared
+    // without case stands here in lower case.
     std::string text;
+    // One byte for each byte of `text`: 0x20 where the byte is a letter compared without case (the
+    // case bit a text's byte is masked with before it is compared), else 0. Empty when no letter is.
+    std::string case_bits;
     // The pattern is this text and nothing else (no anchor, class, repeat or alternative), so every
     // place the text stands is a match.
     bool whole_pattern = false;
 };
 
 // The longest run of literal text that every match of `pattern` holds. Letters compared without
-// case (`ignore_case`, or the pattern's own `(?i)`) hold no literal; parts of the pattern that may
-// match in several ways (alternatives, optional parts) break the run. A pattern this reader does not
-// follow gives none, which is always safe.
+// case (`ignore_case`, or the pattern's own `(?i)`) are kept when case folding joins only the two
+// ASCII forms of them; the others (a letter beyond ASCII, and "k" and "s", which fold to the Kelvin
+// sign and the long s) break the run, as do parts of the pattern that may match in several ways
+// (alternatives, optional parts). A pattern this reader does not follow gives none, which is always
+// safe.
 RequiredLiteral required_literal(std::string_view pattern, bool ignore_case);
 
 }  // namespace agent

@@ -13,6 +13,7 @@
 #include "base/env.hpp"
 #include "base/utf8.hpp"
 #include "platform/process/command.hpp"
+#include "platform/process/self.hpp"
 #include "tools/tool_handlers.hpp"
 
 namespace agent {
@@ -101,13 +102,17 @@ class RunningCommand {
     std::shared_ptr<RunningCommands::Entry> entry_;
 };
 
-// Asks the command's process group to end, gives it `grace` to do so, then kills what is left of its
-// tree; returns once the shell has ended or `kill_grace` has passed after the kill.
-void stop_command(platform::process::Child& child, const ShellTimings& timings) {
-    child.terminate_group();
-    for (const auto asked = Clock::now(); child.group_running() && Clock::now() - asked <= timings.stop_grace;)
+// Ends the command and everything it started, wherever it went (its group, the descendants that left
+// it, the helpers that came back to this program): each is asked to end with SIGTERM and killed once
+// `stop_grace` has passed; then waits up to `kill_grace` for the shell itself to be gone. The turn's
+// stop, the time-out and the program's end all end a command this way.
+void end_command(platform::process::Child& child, const ShellTimings& timings) {
+    child.end_tree(timings.stop_grace, timings.kill_poll);
+    for (const auto killed = Clock::now();;) {
+        auto status = child.try_wait();
+        if (!status || *status || Clock::now() - killed > timings.kill_grace) break;
         std::this_thread::sleep_for(timings.kill_poll);
-    if (child.group_running()) child.kill_tree();
+    }
 }
 
 }  // namespace
@@ -237,21 +242,13 @@ ToolOutput run_shell_tool(const Json& arguments, const std::filesystem::path& ro
         }
         std::this_thread::sleep_for(timings.poll);
     }
-    if (ending == Ending::TimedOut || ending == Ending::Stopped) {
-        if (ending == Ending::Stopped)
-            stop_command(child, timings);
-        else
-            child.kill_tree();
-        const auto killed = Clock::now();
-        for (;;) {
-            auto status = child.try_wait();
-            if (!status || *status || Clock::now() - killed > timings.kill_grace) break;
-            std::this_thread::sleep_for(timings.kill_poll);
-        }
-    }
+    if (ending == Ending::TimedOut || ending == Ending::Stopped) end_command(child, timings);
 
     ReaderOutput standard_output = join_output_reader(std::move(out), timings.reader_wait);
     ReaderOutput standard_error = join_output_reader(std::move(err), timings.reader_wait);
+    // The helpers ended with the command, and those whose parent it was, came back to this program:
+    // collected now, none of them waits as a zombie for the reaper's next look.
+    platform::process::collect_orphans();
     std::vector<EndsOfText> pieces;
     pieces.push_back(std::move(standard_output.text));
     if (standard_error.text.total > 0) {

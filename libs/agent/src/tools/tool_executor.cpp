@@ -32,8 +32,10 @@ constexpr std::array<Route, kBuiltinToolCount> kRoutes = {{
 ToolOutput execute_tool(BuiltinTools& tools, std::string_view name, const Json& arguments) {
     for (const Route& route : kRoutes)
         if (route.name.size() == name.size() && route.name == name) return route.handler(tools, arguments);
-    return ToolOutput::failure(fmt::format("알 수 없는 툴: {}", name));
+    return unknown_tool_result(name);
 }
+
+ToolOutput unknown_tool_result(std::string_view name) { return ToolOutput::failure(fmt::format("알 수 없는 툴: {}", name)); }
 
 std::vector<ToolSpec> BuiltinTools::list_tools() { return builtin_tool_specs(); }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "agent/tools/result_cut.hpp"
+#include "agent/tools/tool_executor.hpp"
 #include "agent/tools/web_tools.hpp"
 #include "base/utf8.hpp"
 #include "platform/http/client.hpp"
@@ -260,14 +261,14 @@ std::string html_to_text(std::string_view html) {
     return assemble_lines(text);
 }
 
-ToolOutput web_fetch_tool(const Json& arguments) { return web_fetch_tool(arguments, WebToolSettings{}); }
-
-ToolOutput web_fetch_tool(const Json& arguments, const WebToolSettings& settings) {
+ToolOutput web_fetch_tool(const Json& arguments, const WebToolSettings& settings, const std::function<bool()>& stop) {
     auto url_it = arguments.is_object() ? arguments.find("url") : arguments.end();
     if (!arguments.is_object() || url_it == arguments.end() || !url_it->is_string()) return ToolOutput::failure("url 누락");
     if (!parse_http_url(url_it->get_ref<const std::string&>())) return ToolOutput::failure("http(s) URL 만 지원합니다");
     std::string current = url_it->get<std::string>();
+    const auto stopped = [&] { return stop && stop(); };
     for (int hop = 0;; ++hop) {
+        if (stopped()) return ToolOutput::failure(std::string(kStoppedCallText));
         if (hop >= max_requests) return ToolOutput::failure(fmt::format("리다이렉트 {}회 초과", max_requests));
         auto target = parse_http_url(current);
         if (!target) return ToolOutput::failure("URL 파싱 실패");
@@ -288,6 +289,7 @@ ToolOutput web_fetch_tool(const Json& arguments, const WebToolSettings& settings
         request.timeouts.connect = settings.connect_timeout;
         request.timeouts.total = settings.request_timeout;
         request.proxy = platform::http::ProxyUse::Never;
+        request.cancelled = stopped;
         // The connection itself is checked too, so a second DNS answer cannot reach a private address.
         std::string refused_address;
         request.address_guard = [&](const platform::http::PeerAddress& peer) {
@@ -298,6 +300,8 @@ ToolOutput web_fetch_tool(const Json& arguments, const WebToolSettings& settings
         };
         auto sent = platform::http::send(std::move(request));
         if (!sent) {
+            if (sent.error().kind == platform::http::ErrorKind::Cancelled)
+                return ToolOutput::failure(std::string(kStoppedCallText));
             if (!refused_address.empty())
                 return ToolOutput::failure(fmt::format("사설/내부 주소 접근 차단: {} → {}", target->host, refused_address));
             return ToolOutput::failure(fmt::format("요청 실패: {}", sent.error().description));
@@ -322,6 +326,8 @@ ToolOutput web_fetch_tool(const Json& arguments, const WebToolSettings& settings
         std::string body;
         while (body.size() < body_cap) {
             auto piece = response.read_some(body_cap - body.size());
+            if (!piece && piece.error().kind == platform::http::ErrorKind::Cancelled)
+                return ToolOutput::failure(std::string(kStoppedCallText));
             if (!piece) return ToolOutput::failure(fmt::format("본문 읽기 실패: {}", piece.error().description));
             if (!piece.value()) break;
             body += *piece.value();

@@ -1,7 +1,9 @@
 #include <fmt/format.h>
 
+#include <functional>
 #include <variant>
 
+#include "agent/tools/tool_executor.hpp"
 #include "agent/tools/web_tools.hpp"
 #include "base/env.hpp"
 #include "base/utf8.hpp"
@@ -81,14 +83,19 @@ std::optional<std::string> decode_bing_base64(std::string_view text) {
     return out;
 }
 
-using PageOrFailure = std::variant<std::string, std::string>;  // index 0: page text, 1: failure text
+// Stands for a page that was given up because the turn was stopped.
+struct Stopped {};
+using PageOrFailure = std::variant<std::string, std::string, Stopped>;  // page text, failure text, stopped
 
-PageOrFailure fetch_page(platform::http::Request request, const WebToolSettings& settings) {
+PageOrFailure fetch_page(platform::http::Request request, const WebToolSettings& settings,
+                         const std::function<bool()>& stop) {
     request.user_agent = web_user_agent();
     request.timeouts.connect = settings.connect_timeout;
     request.timeouts.total = settings.request_timeout;
+    request.cancelled = stop;
     for (int redirects = 0;; ++redirects) {
         auto sent = platform::http::send(request);
+        if (!sent && sent.error().kind == platform::http::ErrorKind::Cancelled) return Stopped{};
         if (!sent) return PageOrFailure(std::in_place_index<1>, fmt::format("요청 실패: {}", sent.error().description));
         platform::http::Response& response = sent.value();
         const int status = response.status();
@@ -113,6 +120,7 @@ PageOrFailure fetch_page(platform::http::Request request, const WebToolSettings&
             continue;
         }
         auto body = response.read_to_end(page_limit);
+        if (!body && body.error().kind == platform::http::ErrorKind::Cancelled) return Stopped{};
         if (!body || !vantorel_core::is_valid_utf8(body.value())) return PageOrFailure(std::in_place_index<0>, std::string());
         return PageOrFailure(std::in_place_index<0>, std::move(body.value()));
     }
@@ -190,9 +198,7 @@ std::string result_text(const std::string& query, Engine engine, const std::vect
 
 }  // namespace
 
-ToolOutput web_search_tool(const Json& arguments) { return web_search_tool(arguments, WebToolSettings{}); }
-
-ToolOutput web_search_tool(const Json& arguments, const WebToolSettings& settings) {
+ToolOutput web_search_tool(const Json& arguments, const WebToolSettings& settings, const std::function<bool()>& stop) {
     auto query_it = arguments.is_object() ? arguments.find("query") : arguments.end();
     if (!arguments.is_object() || query_it == arguments.end() || !query_it->is_string())
         return ToolOutput::failure("query 누락");
@@ -226,7 +232,9 @@ ToolOutput web_search_tool(const Json& arguments, const WebToolSettings& setting
             request.url = bing_url + "?q=" + vantorel_core::percent_encode_strict(query) + "&setlang=en";
             request.headers = {{"Accept-Language", "en-US,en;q=0.9"}};
         }
-        PageOrFailure page = fetch_page(std::move(request), settings);
+        if (stop && stop()) return ToolOutput::failure(std::string(kStoppedCallText));
+        PageOrFailure page = fetch_page(std::move(request), settings, stop);
+        if (page.index() == 2) return ToolOutput::failure(std::string(kStoppedCallText));
         if (page.index() == 1) {
             note = fmt::format("{}: {}", engine_name(engine), std::get<1>(page));
             continue;

@@ -51,7 +51,7 @@ std::size_t split_for_compaction(const std::vector<AgentMessage>& messages, std:
 }
 
 std::vector<AgentMessage> with_summary(std::string_view summary, std::vector<AgentMessage> recent) {
-    std::string block = fmt::format("[Earlier conversation summary]\n{}", summary);
+    std::string block = fmt::format("[Earlier conversation summary]\n{}\n\n", summary);
     if (!recent.empty() && recent.front().role == MessageRole::User && holds_text(recent.front()) &&
         !holds_tool_result(recent.front())) {
         auto& parts = recent.front().parts;
@@ -96,9 +96,18 @@ vantorel_core::Result<CompactionResult> compact_history(ChatModel& model,
         model.chat_stream(kCompactionPrompt, {AgentMessage::user_text(std::move(request))}, {}, stop, sink);
     if (!reply)
         return reply.error();
-    // A summary the gateway broke off with an error is no summary to replace the conversation with.
+    // A summary the gateway broke off with an error is no summary to replace the conversation with, nor is
+    // one that was stopped, cut off or out of time: whatever part of it arrived stays unused.
     if (reply.value().failure)
         return vantorel_core::Error{*reply.value().failure};
+    if (stop && stop()) {
+        unchanged.end = SummaryEnd::Stopped;
+        return unchanged;
+    }
+    if (reply.value().cut_off || reply.value().timed_out) {
+        unchanged.end = reply.value().cut_off ? SummaryEnd::CutOff : SummaryEnd::TimedOut;
+        return unchanged;
+    }
     std::string joined;
     for (const MessagePart& part : reply.value().content)
         if (const auto* text = std::get_if<TextPart>(&part))
@@ -128,8 +137,15 @@ void compact_in_background(CompactionJob job, const TurnServices& services) {
         const std::atomic<bool>& cancel = job.cancel ? *job.cancel : never;
         auto result = compact_history(
             *model.value(), job.messages, kCompactionKeep, [&] { return cancel.load(); }, append);
+        const auto language = vantorel_core::Language::from_index(job.language);
         if (!result) {
             failure = result.error().message;
+        } else if (result.value().end == SummaryEnd::Stopped) {
+            append("\n" + std::string(vantorel_core::i18n_lookup(language, "turn.stopped")) + "\n");
+        } else if (result.value().end != SummaryEnd::Completed) {
+            const bool cut_off = result.value().end == SummaryEnd::CutOff;
+            append("\n" + std::string(vantorel_core::i18n_lookup(language, cut_off ? "compact.cut_off"
+                                                                                   : "compact.timed_out")));
         } else if (result.value().compacted > 0) {
             if (job.pane_history) {
                 std::lock_guard lock(job.pane_history->mutex);

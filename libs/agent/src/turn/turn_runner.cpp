@@ -14,6 +14,7 @@
 #include "agent/tools/tools.hpp"
 #include "agent/turn/turn_output.hpp"
 #include "base/utf8.hpp"
+#include "vantorel_core/git/git.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/planner/workspace_tools.hpp"
 #include "vantorel_core/store/whole_file.hpp"
@@ -100,6 +101,14 @@ std::optional<std::string> read_project_memory(const std::filesystem::path& root
 
 enum class LoopEnd { Answered, Stopped, StepLimit, Failed, StreamFailed };
 
+// A line in the pane for every MCP server stopped for flooding since the last look.
+void note_flooded_servers(McpServerSet* servers, const TurnOutputSink& sink, vantorel_core::Language language) {
+    if (servers == nullptr)
+        return;
+    for (const std::string& name : servers->take_flood_stops())
+        append_turn_note(sink, language, "turn.mcp_flooded", name);
+}
+
 struct StepLoop {
     ChatModel& model;
     ToolSource& tools;
@@ -110,6 +119,7 @@ struct StepLoop {
     const std::string& system_prompt;
     std::uint32_t max_steps;
     std::vector<AgentMessage>& history;
+    McpServerSet* mcp_servers;
     vantorel_core::Error failure;
 
     bool stopped() const { return cancel.load(); }
@@ -148,29 +158,47 @@ struct StepLoop {
                 return LoopEnd::Answered;
             if (stopped())
                 return LoopEnd::Stopped;
-            append_turn_output(sink, labels_line(calls, unreadable, language),
-                               labels_line(calls, unreadable, vantorel_core::Language::Korean));
+            const std::vector<std::size_t> unknown = unknown_calls(specs, calls);
+            append_turn_output(sink, labels_line(calls, unreadable, unknown, language),
+                               labels_line(calls, unreadable, unknown, vantorel_core::Language::Korean));
             run_calls(specs, calls, unreadable);
         }
     }
 
-    // The step's line of call labels; a call whose arguments could not be read says so beside its label.
+    // Positions of the calls naming a tool the turn does not offer (and that is no plan-todo tool).
+    static std::vector<std::size_t> unknown_calls(const std::vector<ToolSpec>& specs,
+                                                  const std::vector<ToolUsePart>& calls) {
+        std::vector<std::size_t> unknown;
+        for (std::size_t i = 0; i < calls.size(); ++i)
+            if (!lists(specs, calls[i].name) && !is_plan_todo_tool(calls[i].name))
+                unknown.push_back(i);
+        return unknown;
+    }
+
+    // The step's line of call labels; a call whose arguments could not be read, or that names no tool
+    // the turn offers, says so beside its label.
     static std::string labels_line(const std::vector<ToolUsePart>& calls, const std::vector<std::size_t>& unreadable,
-                                   vantorel_core::Language in) {
+                                   const std::vector<std::size_t>& unknown, vantorel_core::Language in) {
+        const auto among = [](const std::vector<std::size_t>& positions, std::size_t i) {
+            return std::find(positions.begin(), positions.end(), i) != positions.end();
+        };
         std::string labels;
         for (std::size_t i = 0; i < calls.size(); ++i) {
             if (!labels.empty())
                 labels += ", ";
             labels += tool_call_label(calls[i].name, calls[i].arguments);
-            if (std::find(unreadable.begin(), unreadable.end(), i) != unreadable.end())
+            if (among(unreadable, i))
                 labels += fmt::format(" — {}", vantorel_core::i18n_lookup(in, "tool.arguments_unreadable"));
+            else if (among(unknown, i))
+                labels += fmt::format(" — {}", vantorel_core::i18n_lookup(in, "tool.unknown"));
         }
         return fmt::format("\n🔧 {}\n", labels);
     }
 
-    // Runs the step's calls in order; a call whose arguments could not be read is answered without being
-    // run. When one raises, the results so far and the not-run answers for the rest are stored before the
-    // exception goes on, so the history stays answerable.
+    // Runs the step's calls in order; a call whose arguments could not be read, or that names no tool
+    // the turn offers, is answered without being run, and so is every call after a stop. When one
+    // raises, the results so far and the not-run answers for the rest are stored before the exception
+    // goes on, so the history stays answerable.
     void run_calls(const std::vector<ToolSpec>& specs, const std::vector<ToolUsePart>& calls,
                    const std::vector<std::size_t>& unreadable) {
         AgentMessage results{{}, MessageRole::User};
@@ -178,13 +206,18 @@ struct StepLoop {
             for (std::size_t i = 0; i < calls.size(); ++i) {
                 const ToolUsePart& call = calls[i];
                 ToolOutput output;
-                if (std::find(unreadable.begin(), unreadable.end(), i) != unreadable.end())
+                if (stopped())
+                    output = ToolOutput::failure(std::string(kNotRunText));
+                else if (std::find(unreadable.begin(), unreadable.end(), i) != unreadable.end())
                     output = ToolOutput::failure(std::string(kUnreadableArgumentsText));
                 else if (!lists(specs, call.name) && is_plan_todo_tool(call.name))
                     output = plan_todo_reply(call.name, call.arguments);
+                else if (!lists(specs, call.name))
+                    output = unknown_tool_result(call.name);
                 else
                     output = approve_and_run_tool(tools, approval, call.name, call.arguments);
                 results.parts.push_back(ToolResultPart{call.id, cut_head_tail(output.text), output.is_error});
+                note_flooded_servers(mcp_servers, sink, language);
             }
         } catch (...) {
             for (std::size_t i = results.parts.size(); i < calls.size(); ++i)
@@ -352,9 +385,12 @@ vantorel_core::Status run_agent_turn(AgentJob job, std::vector<AgentMessage>& hi
     const PaneMcpServers pane_mcp = pane_mcp_servers(job.mcp_slot.get(), job.project_root);
     const std::shared_ptr<McpServerSet>& mcp = pane_mcp.servers;
     ToolBox local_tools(builtin, workspace_tools);
+    std::optional<McpTurnTools> mcp_tools;
     std::optional<ToolBox> all_tools;
-    if (mcp && !mcp->empty())
-        all_tools.emplace(local_tools, *mcp);
+    if (mcp && !mcp->empty()) {
+        mcp_tools.emplace(*mcp, [&cancel] { return cancel.load(); });
+        all_tools.emplace(local_tools, *mcp_tools);
+    }
     ToolSource& tools = all_tools ? static_cast<ToolSource&>(*all_tools) : local_tools;
 
     std::string attachments = attachments_text(job.project_root, job.attachments);
@@ -365,7 +401,9 @@ vantorel_core::Status run_agent_turn(AgentJob job, std::vector<AgentMessage>& hi
     if (auto memory = read_project_memory(job.project_root))
         prompt.memory_section = memory_section(*memory);
     prompt.project_overview = job.project_overview;
-    prompt.git_summary = job.git_summary;
+    prompt.git_summary = job.git_summary ? *job.git_summary
+                                         : vantorel_core::uncommitted_summary(job.project_root.string(),
+                                                                              [&cancel] { return cancel.load(); });
     prompt.language_name = reply_language_name(job.language);
     prompt.date_text = local_date_text(services.now_millis());
     std::string system_prompt = build_system_prompt(prompt);
@@ -374,10 +412,12 @@ vantorel_core::Status run_agent_turn(AgentJob job, std::vector<AgentMessage>& hi
     const vantorel_core::Language language = vantorel_core::Language::from_index(job.language);
     if (pane_mcp.config_error)
         append_turn_note(sink, language, "turn.mcp_config_refused", *pane_mcp.config_error);
+    // A server that flooded between turns is told about at the next one.
+    note_flooded_servers(mcp.get(), sink, language);
 
     for (int loop = 0;; ++loop) {
-        StepLoop steps{*model,        tools,         job.approval, cancel, sink, language,
-                       system_prompt, job.max_steps, history,      {}};
+        StepLoop steps{*model,        tools,         job.approval, cancel,    sink, language,
+                       system_prompt, job.max_steps, history,      mcp.get(), {}};
         switch (steps.run()) {
             case LoopEnd::Answered:
                 return vantorel_core::Status::success();

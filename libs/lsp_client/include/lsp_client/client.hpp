@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,9 @@ struct LspOptions {
     std::chrono::milliseconds exit_poll{100};
     // A Content-Length above this fails the request instead of allocating it.
     std::size_t max_content_length = 256 * 1024 * 1024;
+    // Asked at least every 100 ms while a request waits on the server (to write, for its answer); once
+    // it says so the request fails, the client is broken and its server ended. Empty: never.
+    std::function<bool()> stop;
 };
 
 class LspClient {
@@ -46,7 +50,7 @@ public:
 
     const std::string& name() const { return name_; }
     const std::string& root_uri() const { return root_uri_; }
-    // True after a time-out or a broken stream: the connection can no longer be trusted.
+    // True after a time-out, a stop or a broken stream: the connection can no longer be trusted.
     bool broken() const { return broken_; }
 
     vantorel_core::Result<Json> request(std::string_view method, const Json& params);
@@ -60,6 +64,7 @@ public:
 private:
     LspClient(std::string name, std::string root_uri, std::unique_ptr<Connection> connection, LspOptions options);
     void shutdown();
+    void send_notification(std::string_view method, const Json& params, const std::function<bool()>& stop);
     vantorel_core::Result<Json> request_within(std::string_view method, const Json& params,
                                                std::chrono::milliseconds timeout);
 

@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -65,10 +66,14 @@ std::vector<std::string> safety_options_for(std::string_view subcommand) {
 // the first run.
 class GitRunner {
   public:
-    GitRunner(std::string_view directory, DirectoryPassing passing)
-        : directory_(directory), passing_(passing) {}
+    // `stop` ends every run of the runner once it says so (asked at least every 100 ms); a stopped run
+    // counts as failed, and so does every run after it.
+    GitRunner(std::string_view directory, DirectoryPassing passing, std::function<bool()> stop = {})
+        : directory_(directory), passing_(passing), stop_(std::move(stop)) {}
 
     std::optional<std::string> output(const std::vector<std::string>& arguments) {
+        if (stop_ && stop_())
+            return std::nullopt;
         if (!filter_overrides_)
             filter_overrides_ = find_filter_overrides();
         std::vector<GitSetting> settings = kSafetySettings;
@@ -107,8 +112,10 @@ class GitRunner {
         command.env("GIT_OPTIONAL_LOCKS", "0")
             .standard_input(process::Stdio::Null)
             .process_group(process::ProcessGroup::Own);
-        auto run = process::run_and_capture(std::move(command));
-        if (!run || !run->status.success())
+        process::CaptureOptions options;
+        options.stop = stop_;
+        auto run = process::run_and_capture(std::move(command), options);
+        if (!run || run->stopped || !run->status.success())
             return std::nullopt;
         return std::move(run->standard_output);
     }
@@ -153,6 +160,7 @@ class GitRunner {
 
     std::string directory_;
     DirectoryPassing passing_;
+    std::function<bool()> stop_;
     std::optional<std::vector<GitSetting>> filter_overrides_;
 };
 
@@ -229,8 +237,8 @@ std::vector<DiffLine> git_file_diff(std::string_view directory, std::string_view
     return parse_diff_lines(text.value_or(""));
 }
 
-std::string uncommitted_summary(std::string_view directory) {
-    GitRunner runner(directory, DirectoryPassing::GitOption);
+std::string uncommitted_summary(std::string_view directory, const std::function<bool()>& stop) {
+    GitRunner runner(directory, DirectoryPassing::GitOption, stop);
     auto run = [&](std::vector<std::string> arguments) { return trimmed_or_none(runner.output(arguments)); };
     if (!run({"rev-parse", "--is-inside-work-tree"}))
         return "";

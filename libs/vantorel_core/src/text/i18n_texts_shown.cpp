@@ -362,6 +362,38 @@ constexpr TextRow kShownTexts[] = {
         "नियम फ़ाइल नहीं बन सकी: {p}",  // hi
         "تعذّر إنشاء ملف القواعد: {p}",  // ar
         "Не удалось создать файл правил: {p}"}},  // ru
+    {"toast.clipboard_read_failed", {
+        "Couldn't read the clipboard: {v}",  // en
+        "클립보드를 읽지 못했습니다: {v}",  // ko
+        "อ่านคลิปบอร์ดไม่สำเร็จ: {v}",  // th
+        "クリップボードを読み取れませんでした: {v}",  // ja
+        "无法读取剪贴板：{v}",  // zh
+        "無法讀取剪貼簿：{v}",  // zh-hant
+        "Không đọc được bảng nhớ tạm: {v}",  // vi
+        "Gagal membaca papan klip: {v}",  // id
+        "No se pudo leer el portapapeles: {v}",  // es
+        "Não foi possível ler a área de transferência: {v}",  // pt
+        "Zwischenablage konnte nicht gelesen werden: {v}",  // de
+        "Impossible de lire le presse-papiers : {v}",  // fr
+        "क्लिपबोर्ड पढ़ा नहीं जा सका: {v}",  // hi
+        "تعذّرت قراءة الحافظة: {v}",  // ar
+        "Не удалось прочитать буфер обмена: {v}"}},  // ru
+    {"toast.clipboard_write_failed", {
+        "Couldn't copy to the clipboard: {v}",  // en
+        "클립보드에 복사하지 못했습니다: {v}",  // ko
+        "คัดลอกไปยังคลิปบอร์ดไม่สำเร็จ: {v}",  // th
+        "クリップボードにコピーできませんでした: {v}",  // ja
+        "无法复制到剪贴板：{v}",  // zh
+        "無法複製到剪貼簿：{v}",  // zh-hant
+        "Không sao chép được vào bảng nhớ tạm: {v}",  // vi
+        "Gagal menyalin ke papan klip: {v}",  // id
+        "No se pudo copiar al portapapeles: {v}",  // es
+        "Não foi possível copiar para a área de transferência: {v}",  // pt
+        "Kopieren in die Zwischenablage fehlgeschlagen: {v}",  // de
+        "Impossible de copier dans le presse-papiers : {v}",  // fr
+        "क्लिपबोर्ड पर कॉपी नहीं हो सका: {v}",  // hi
+        "تعذّر النسخ إلى الحافظة: {v}",  // ar
+        "Не удалось скопировать в буфер обмена: {v}"}},  // ru
     {"agent.plan", {
         "📋 Plan",  // en
         "📋 계획",  // ko
@@ -1818,6 +1850,54 @@ constexpr TextRow kShownTexts[] = {
         "⚠ आर्ग्युमेंट मान्य JSON नहीं थे",  // hi
         "⚠ الوسائط ليست JSON صالحًا",  // ar
         "⚠ аргументы не были корректным JSON"}},  // ru
+    {"tool.unknown", {
+        "⚠ no such tool",  // en
+        "⚠ 알 수 없는 툴",  // ko
+        "⚠ ไม่มีเครื่องมือนี้",  // th
+        "⚠ そのツールはありません",  // ja
+        "⚠ 没有此工具",  // zh
+        "⚠ 沒有此工具",  // zh-hant
+        "⚠ không có công cụ này",  // vi
+        "⚠ alat ini tidak ada",  // id
+        "⚠ esa herramienta no existe",  // es
+        "⚠ essa ferramenta não existe",  // pt
+        "⚠ dieses Werkzeug gibt es nicht",  // de
+        "⚠ cet outil n’existe pas",  // fr
+        "⚠ ऐसा कोई टूल नहीं है",  // hi
+        "⚠ لا توجد أداة بهذا الاسم",  // ar
+        "⚠ такого инструмента нет"}},  // ru
+    {"turn.mcp_flooded", {
+        "⚠ MCP server {v} was stopped: it sent far more messages than any server needs to.",  // en
+        "⚠ MCP 서버 {v}를 중지했습니다 — 필요 이상으로 메시지를 쏟아냈습니다.",  // ko
+        "⚠ หยุดเซิร์ฟเวอร์ MCP {v} แล้ว: ส่งข้อความมากเกินกว่าที่เซิร์ฟเวอร์ใดจำเป็นต้องส่ง",  // th
+        "⚠ MCP サーバー {v} を停止しました: 必要をはるかに超えるメッセージを送ってきました。",  // ja
+        "⚠ 已停止 MCP 服务器 {v}：它发送的消息远超任何服务器所需。",  // zh
+        "⚠ 已停止 MCP 伺服器 {v}：它傳送的訊息遠超任何伺服器所需。",  // zh-hant
+        "⚠ Đã dừng máy chủ MCP {v}: nó gửi quá nhiều tin nhắn so với mức cần thiết.",  // vi
+        "⚠ Server MCP {v} dihentikan: server itu mengirim jauh lebih banyak pesan daripada yang diperlukan.",  // id
+        "⚠ Se detuvo el servidor MCP {v}: enviaba muchos más mensajes de los que ningún servidor necesita.",  // es
+        "⚠ O servidor MCP {v} foi parado: enviava muito mais mensagens do que qualquer servidor precisa.",  // pt
+        "⚠ MCP-Server {v} wurde gestoppt: Er sendete weit mehr Nachrichten, als ein Server je braucht.",  // de
+        "⚠ Le serveur MCP {v} a été arrêté : il envoyait bien plus de messages qu’aucun serveur n’en a besoin.",  // fr
+        "⚠ MCP सर्वर {v} रोक दिया गया: वह ज़रूरत से कहीं ज़्यादा संदेश भेज रहा था।",  // hi
+        "⚠ أُوقف خادم MCP {v}: كان يرسل رسائل أكثر بكثير مما يحتاجه أي خادم.",  // ar
+        "⚠ Сервер MCP {v} остановлен: он присылал намного больше сообщений, чем нужно любому серверу."}},  // ru
+    {"timeline.cut_marker", {
+        "⟦…beginning left out — the output was too long and was cut to keep things fast⟧",  // en
+        "⟦…앞부분 생략 — 출력이 너무 길어 성능을 위해 잘림⟧",  // ko
+        "⟦…ละส่วนต้น — เอาต์พุตยาวเกินไปจึงถูกตัดเพื่อประสิทธิภาพ⟧",  // th
+        "⟦…前半を省略 — 出力が長すぎるためパフォーマンスのために切り詰めました⟧",  // ja
+        "⟦…已省略开头 — 输出过长，为保证性能已截断⟧",  // zh
+        "⟦…已省略開頭 — 輸出過長，為確保效能已截斷⟧",  // zh-hant
+        "⟦…đã lược phần đầu — đầu ra quá dài nên đã bị cắt để giữ hiệu năng⟧",  // vi
+        "⟦…bagian awal dihilangkan — keluaran terlalu panjang dan dipotong demi kinerja⟧",  // id
+        "⟦…se omitió el principio: la salida era demasiado larga y se recortó por rendimiento⟧",  // es
+        "⟦…início omitido — a saída era longa demais e foi cortada por desempenho⟧",  // pt
+        "⟦…Anfang ausgelassen – die Ausgabe war zu lang und wurde der Geschwindigkeit wegen gekürzt⟧",  // de
+        "⟦…début omis — la sortie était trop longue et a été coupée pour rester rapide⟧",  // fr
+        "⟦…शुरुआती हिस्सा छोड़ा गया — आउटपुट बहुत लंबा था, इसलिए गति के लिए काटा गया⟧",  // hi
+        "⟦…حُذفت البداية — كان الناتج طويلًا جدًا فقُصّ حفاظًا على الأداء⟧",  // ar
+        "⟦…начало опущено — вывод был слишком длинным и обрезан ради скорости⟧"}},  // ru
     {"perm.dock_from_pane", {
         "Asked by split pane {n} · {v}",  // en
         "분할 창 {n} · {v}의 요청",  // ko
@@ -1962,6 +2042,54 @@ constexpr TextRow kShownTexts[] = {
         "⚠ संक्षेपण विफल: {v}",  // hi
         "⚠ فشل الضغط: {v}",  // ar
         "⚠ Не удалось сжать: {v}"}},  // ru
+    {"compact.cut_off", {
+        "⚠ Compaction failed: the summary was cut off, so the conversation stays as it was",  // en
+        "⚠ 압축 실패: 요약이 중간에 끊겨 대화를 그대로 두었습니다",  // ko
+        "⚠ บีบอัดไม่สำเร็จ: บทสรุปถูกตัดกลางคัน จึงคงบทสนทนาไว้ตามเดิม",  // th
+        "⚠ 圧縮に失敗しました: 要約が途中で途切れたため、会話はそのままです",  // ja
+        "⚠ 压缩失败：摘要中途被截断，对话保持原样",  // zh
+        "⚠ 壓縮失敗：摘要中途被截斷，對話維持原樣",  // zh-hant
+        "⚠ Nén thất bại: bản tóm tắt bị cắt ngang nên cuộc trò chuyện được giữ nguyên",  // vi
+        "⚠ Pemadatan gagal: ringkasan terpotong, jadi percakapan dibiarkan seperti semula",  // id
+        "⚠ Falló la compactación: el resumen se cortó, así que la conversación queda como estaba",  // es
+        "⚠ Falha na compactação: o resumo foi cortado, por isso a conversa ficou como estava",  // pt
+        "⚠ Komprimieren fehlgeschlagen: Die Zusammenfassung brach ab, das Gespräch bleibt unverändert",  // de
+        "⚠ Échec de la compaction : le résumé a été coupé, la conversation reste telle quelle",  // fr
+        "⚠ संक्षेपण विफल: सारांश बीच में कट गया, इसलिए बातचीत पहले जैसी ही है",  // hi
+        "⚠ فشل الضغط: انقطع الملخص، لذا بقيت المحادثة كما كانت",  // ar
+        "⚠ Не удалось сжать: сводка оборвалась, поэтому разговор остался прежним"}},  // ru
+    {"compact.timed_out", {
+        "⚠ Compaction failed: the summary did not finish in time, so the conversation stays as it was",  // en
+        "⚠ 압축 실패: 요약이 제시간에 끝나지 않아 대화를 그대로 두었습니다",  // ko
+        "⚠ บีบอัดไม่สำเร็จ: บทสรุปไม่เสร็จทันเวลา จึงคงบทสนทนาไว้ตามเดิม",  // th
+        "⚠ 圧縮に失敗しました: 要約が時間内に終わらなかったため、会話はそのままです",  // ja
+        "⚠ 压缩失败：摘要未能按时完成，对话保持原样",  // zh
+        "⚠ 壓縮失敗：摘要未能及時完成，對話維持原樣",  // zh-hant
+        "⚠ Nén thất bại: bản tóm tắt không xong kịp thời nên cuộc trò chuyện được giữ nguyên",  // vi
+        "⚠ Pemadatan gagal: ringkasan tidak selesai tepat waktu, jadi percakapan dibiarkan seperti semula",  // id
+        "⚠ Falló la compactación: el resumen no terminó a tiempo, así que la conversación queda como estaba",  // es
+        "⚠ Falha na compactação: o resumo não terminou a tempo, por isso a conversa ficou como estava",  // pt
+        "⚠ Komprimieren fehlgeschlagen: Die Zusammenfassung wurde nicht rechtzeitig fertig, das Gespräch bleibt unverändert",  // de
+        "⚠ Échec de la compaction : le résumé n’a pas abouti à temps, la conversation reste telle quelle",  // fr
+        "⚠ संक्षेपण विफल: सारांश समय पर पूरा नहीं हुआ, इसलिए बातचीत पहले जैसी ही है",  // hi
+        "⚠ فشل الضغط: لم يكتمل الملخص في الوقت المحدد، لذا بقيت المحادثة كما كانت",  // ar
+        "⚠ Не удалось сжать: сводка не успела завершиться, поэтому разговор остался прежним"}},  // ru
+    {"composer.no_folder", {
+        "📁 Open a folder for this pane to send: its conversation is kept with the folder's project",  // en
+        "📁 보내려면 이 창의 폴더를 여세요: 대화는 폴더의 프로젝트에 저장됩니다",  // ko
+        "📁 เปิดโฟลเดอร์ของแผงนี้เพื่อส่งข้อความ: บทสนทนาจะเก็บไว้กับโปรเจกต์ของโฟลเดอร์",  // th
+        "📁 送信するには、このペインのフォルダーを開いてください: 会話はフォルダーのプロジェクトに保存されます",  // ja
+        "📁 要发送，请先为此窗格打开文件夹：对话保存在该文件夹的项目中",  // zh
+        "📁 要傳送，請先為此窗格開啟資料夾：對話會儲存在該資料夾的專案中",  // zh-hant
+        "📁 Hãy mở một thư mục cho khung này để gửi: cuộc trò chuyện được lưu cùng dự án của thư mục",  // vi
+        "📁 Buka folder untuk panel ini agar bisa mengirim: percakapan disimpan bersama proyek folder itu",  // id
+        "📁 Abre una carpeta en este panel para enviar: la conversación se guarda con el proyecto de la carpeta",  // es
+        "📁 Abra uma pasta neste painel para enviar: a conversa fica guardada com o projeto da pasta",  // pt
+        "📁 Öffne für diesen Bereich einen Ordner, um zu senden: Das Gespräch wird beim Projekt des Ordners gespeichert",  // de
+        "📁 Ouvrez un dossier pour ce volet afin d’envoyer : la conversation est gardée avec le projet du dossier",  // fr
+        "📁 भेजने के लिए इस पैन का फ़ोल्डर खोलें: बातचीत फ़ोल्डर के प्रोजेक्ट के साथ रखी जाती है",  // hi
+        "📁 افتح مجلدًا لهذه اللوحة لكي ترسل: تُحفظ المحادثة مع مشروع المجلد",  // ar
+        "📁 Откройте папку для этой панели, чтобы отправлять: разговор хранится в проекте папки"}},  // ru
     {"notice.turn_done", {
         "The task is done",  // en
         "작업이 완료됐어요",  // ko

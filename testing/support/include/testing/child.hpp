@@ -38,5 +38,9 @@ ChildResult run_forked(const std::function<std::string()>& body, std::size_t add
 
 // Whether a process of process group `group` is alive, as /proc lists them (zombies do not count).
 bool process_group_alive(int group);
+// Whether /proc lists the process at all (a zombie is listed).
+bool process_listed(int pid);
+// The children of the test process that have ended and wait to be collected.
+std::vector<int> zombie_children();
 
 }  // namespace testing_support

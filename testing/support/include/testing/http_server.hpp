@@ -51,6 +51,9 @@ class ScriptedResponse {
     ScriptedResponse& raw(std::string bytes);  // bytes written as they stand (a malformed chunk)
     ScriptedResponse& delay(std::chrono::milliseconds duration);
     ScriptedResponse& stall();           // send nothing more until the client leaves or the server stops
+    // Send nothing more until the test calls `HttpServer::release` (each call lets one held step go on) or
+    // the server stops; the rest of the steps follow.
+    ScriptedResponse& hold();
     ScriptedResponse& close_abruptly();  // close the connection without the terminating chunk
     ScriptedResponse& reset();           // close with a TCP reset
     // Send the bytes again and again until the client leaves or the server stops.
@@ -59,7 +62,7 @@ class ScriptedResponse {
   private:
     friend class HttpServer;
     enum class Mode { Fixed, Chunked, NoResponse, Raw };
-    enum class StepKind { Chunk, Raw, Delay, Stall, Close, Reset, Repeat };
+    enum class StepKind { Chunk, Raw, Delay, Stall, Hold, Close, Reset, Repeat };
     struct Step {
         StepKind kind;
         std::string data;
@@ -94,6 +97,8 @@ class HttpServer {
     // From now on the server reads only the request heads and then waits, never taking a body, so a
     // client's upload stalls once the socket buffers are full.
     void refuse_to_read_bodies();
+    // Lets one response waiting at a `hold` step go on (a later one, when none waits yet).
+    void release();
 
     std::vector<RecordedRequest> requests() const;
     std::size_t request_count() const;
@@ -121,6 +126,7 @@ class HttpServer {
     std::deque<ScriptedResponse> queue_;
     Handler handler_;
     bool read_bodies_ = true;
+    std::size_t releases_ = 0;  // `release` calls not yet taken by a held response
     std::vector<RecordedRequest> requests_;
     std::thread accept_thread_;
     std::vector<std::thread> connection_threads_;

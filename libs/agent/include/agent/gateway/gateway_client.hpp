@@ -44,6 +44,8 @@ struct ChatReply {
     std::optional<std::string> failure;
     // The stream closed without "[DONE]" and without a finish reason: the answer may stop mid-sentence.
     bool cut_off = false;
+    // The stream was still going when the client's stream deadline passed: the answer ends where it was.
+    bool timed_out = false;
     // Positions, among the reply's tool calls, of those whose argument text was not valid JSON; their
     // arguments are an empty object.
     std::vector<std::size_t> unreadable_calls;

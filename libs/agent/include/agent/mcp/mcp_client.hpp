@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -44,12 +45,23 @@ struct McpLimits {
     std::size_t max_line_bytes = 64 * 1024 * 1024;
 };
 
-// The two operations a started server is used through.
+// The error text of a request given up because `stop` said so.
+inline constexpr std::string_view kMcpStoppedText = "MCP 요청 취소됨 (중단)";
+
+// The operations a started server is used through.
 class McpTransport {
 public:
     virtual ~McpTransport() = default;
-    virtual vantorel_core::Result<Json> request(std::string_view method, const Json& params) = 0;
+    // Waits for the answer; `stop` is asked at least every 100 ms, and once it says so the request is
+    // cancelled with "notifications/cancelled" and fails with kMcpStoppedText.
+    virtual vantorel_core::Result<Json> request(std::string_view method, const Json& params,
+                                                const std::function<bool()>& stop) = 0;
+    vantorel_core::Result<Json> request(std::string_view method, const Json& params) {
+        return request(method, params, {});
+    }
     virtual vantorel_core::Status notify(std::string_view method, const Json& params) = 0;
+    // Whether the server was stopped because it wrote more messages than any server has to say.
+    virtual bool flooded() = 0;
 };
 
 // Starts the server (argv, never a shell; the program's own working folder; the inherited environment
@@ -82,13 +94,31 @@ public:
 
     std::vector<vantorel_core::ToolSpec> list_tools() override;
     vantorel_core::ToolOutput call_tool(std::string_view name, const Json& arguments) override;
+    // The call given up once `stop` says so (the result is then kStoppedCallText).
+    vantorel_core::ToolOutput call_tool(std::string_view name, const Json& arguments,
+                                        const std::function<bool()>& stop);
+    // The names of the servers stopped for flooding since the last time this was asked.
+    std::vector<std::string> take_flood_stops();
 
 private:
     struct Guarded {
         std::mutex mutex;
         McpServerEntry entry;
+        bool flood_told = false;
     };
     std::vector<std::unique_ptr<Guarded>> entries_;
+};
+
+// The set as one turn uses it: every call gives up its wait once the turn is stopped.
+class McpTurnTools final : public vantorel_core::ToolSource {
+public:
+    McpTurnTools(McpServerSet& servers, std::function<bool()> stop);
+    std::vector<vantorel_core::ToolSpec> list_tools() override;
+    vantorel_core::ToolOutput call_tool(std::string_view name, const Json& arguments) override;
+
+private:
+    McpServerSet& servers_;
+    std::function<bool()> stop_;
 };
 
 // Starts every configured server in order, skipping (with a warning) those that fail; never fails.

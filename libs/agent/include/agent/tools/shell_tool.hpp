@@ -22,7 +22,8 @@ struct ShellTimings {
     std::chrono::milliseconds poll{40};
     std::chrono::milliseconds kill_poll{50};
     std::chrono::milliseconds kill_grace{5000};
-    std::chrono::milliseconds stop_grace{500};  // from SIGTERM to the kill when the command is stopped
+    // From SIGTERM to the kill when the command is stopped, times out or ends with the program.
+    std::chrono::milliseconds stop_grace{500};
     std::chrono::milliseconds reader_wait{2000};
 };
 
@@ -36,8 +37,9 @@ ShellProgram shell_program(const std::optional<std::string>& shell_variable);
 // Clamped to 1000..600000; 120000 when absent.
 std::chrono::milliseconds shell_timeout(const Json& arguments);
 
-// Runs the command; when `stop` turns true (it is asked every poll) or every command is ended, the
-// command's process group is asked to end and then killed, and the result says it was stopped.
+// Runs the command; when `stop` turns true (it is asked every poll), every command is ended, or the
+// time-out passes, everything the command started, wherever it went, is asked to end and then killed,
+// and the result says it was stopped or timed out.
 ToolOutput run_shell_tool(const Json& arguments, const std::filesystem::path& root,
                           const ShellTimings& timings = ShellTimings{}, const std::function<bool()>& stop = {});
 

@@ -39,7 +39,14 @@ private:
     std::map<std::string, std::any> lsp_clients_;
 };
 
-// Runs one built-in call: "알 수 없는 툴: <name>" for a name outside the catalog.
+// The result of a call that was waiting on the outside (a peer, a server, a program) when the turn was
+// stopped: the wait was given up.
+inline constexpr std::string_view kStoppedCallText = "⏹ 중단됨 — 사용자가 멈춰 호출을 취소했습니다.";
+
+// Runs one built-in call: unknown_tool_result for a name outside the catalog.
 ToolOutput execute_tool(BuiltinTools& tools, std::string_view name, const Json& arguments);
+
+// The answer to a call of a tool nobody offers: "알 수 없는 툴: <name>".
+ToolOutput unknown_tool_result(std::string_view name);
 
 }  // namespace agent

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,9 +46,11 @@ struct WebToolSettings {
 // The browser-like User-Agent both tools send.
 std::string web_user_agent();
 
-vantorel_core::ToolOutput web_fetch_tool(const Json& arguments);
-vantorel_core::ToolOutput web_fetch_tool(const Json& arguments, const WebToolSettings& settings);
-vantorel_core::ToolOutput web_search_tool(const Json& arguments);
-vantorel_core::ToolOutput web_search_tool(const Json& arguments, const WebToolSettings& settings);
+// Both ask `stop` (the turn's stop) at least every 100 ms while they wait on the network; once it says
+// so the request is given up and the result is kStoppedCallText.
+vantorel_core::ToolOutput web_fetch_tool(const Json& arguments, const WebToolSettings& settings = {},
+                                         const std::function<bool()>& stop = {});
+vantorel_core::ToolOutput web_search_tool(const Json& arguments, const WebToolSettings& settings = {},
+                                          const std::function<bool()>& stop = {});
 
 }  // namespace agent

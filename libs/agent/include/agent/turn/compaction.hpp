@@ -26,10 +26,15 @@ struct CompactionJob {
     std::uint8_t language = 0;  // UI language index
 };
 
+// How the summary request ended. Only a completed summary replaces the older messages: one that was
+// stopped, cut off or ran out of time is a part of a summary, and the conversation stays as it was.
+enum class SummaryEnd : std::uint8_t { Completed, Stopped, CutOff, TimedOut };
+
 struct CompactionResult {
     std::vector<AgentMessage> messages;
     std::string summary;        // empty when nothing was compacted
     std::size_t compacted = 0;  // older messages the summary replaces; 0 = nothing changed
+    SummaryEnd end = SummaryEnd::Completed;
 };
 
 inline constexpr std::size_t kCompactionKeep = 4;
@@ -41,6 +46,8 @@ vantorel_core::Result<CompactionResult> compact_history(ChatModel& model,
                                                         const std::vector<AgentMessage>& messages,
                                                         std::size_t keep, const StopCheck& stop,
                                                         const TextSink& sink);
+// The summary block, ended by a blank line so that the text after it starts apart, in front of the recent
+// messages: inside their first user text, or as a user message of its own.
 std::vector<AgentMessage> with_summary(std::string_view summary, std::vector<AgentMessage> recent);
 std::string render_transcript(const std::vector<AgentMessage>& messages);
 

@@ -52,7 +52,8 @@ struct AgentJob {
     std::filesystem::path project_root;
     std::vector<std::string> attachments;  // as the user gave them, relative to the root or absolute
     std::string project_overview;          // ends with "</project-tree>"
-    std::string git_summary;               // empty when nothing is uncommitted
+    // The "<git-status>" block; none: the turn reads it itself, stopping git with the turn.
+    std::optional<std::string> git_summary;
     std::string session_key;
     std::shared_ptr<vantorel_core::SharedWorkspace> workspace;
     std::shared_ptr<McpSlot> mcp_slot;

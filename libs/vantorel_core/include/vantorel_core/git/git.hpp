@@ -11,6 +11,7 @@
 // error output is never read. Nothing here reports an error.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,7 +39,9 @@ std::vector<NumstatEntry> git_numstat_changes(std::string_view directory);
 std::vector<DiffLine> git_file_diff(std::string_view directory, std::string_view path);
 
 // The "<git-status>" block (branch, uncommitted changes, the last five commits); empty outside a work tree.
-std::string uncommitted_summary(std::string_view directory);
+// Once `stop` says so (it is asked at least every 100 ms while git runs), the running git is ended and
+// the block is built from what came before; empty when the first run did not finish.
+std::string uncommitted_summary(std::string_view directory, const std::function<bool()>& stop = {});
 
 struct CommitSummary {
     std::vector<std::pair<std::string, std::uint64_t>> types;  // most frequent first, ties by type text

@@ -72,15 +72,17 @@ class Child {
     // left the group (found through /proc, for example after setsid). The whole tree is stopped
     // first so that nothing can start new processes or slip away to init while it is collected,
     // then killed. Also after the child has ended or was reaped: the helpers it left that came back to
-    // this program as orphans (in its process group, or holding one of its pipes) are ended with
-    // their own trees. Returns without waiting; the ended orphans are reaped in the background.
+    // this program as orphans (in its process group, holding one of its pipes, or started with its
+    // tree mark, an environment variable every descendant inherits) are ended with their own trees.
+    // Returns without waiting; the ended orphans are reaped in the background.
     void kill_tree();
-    // Asks the child's process group (the one it leads when started in a group of its own) to end, with
-    // SIGTERM, so that the programs in it may clean up; kill_tree is the way to force it.
-    void terminate_group();
-    // Whether a member of the child's process group is still alive (zombies do not count). False once
-    // the child was reaped and none of its group is left.
-    bool group_running() const;
+    // Ends the child and everything it started, wherever it went — the same tree kill_tree ends — giving
+    // each a chance to clean up: the tree is held still while every member is asked to end with SIGTERM,
+    // then let go on; once all of it has gone (looked at every `poll`), or at the latest after `grace`,
+    // what is left, and what it started meanwhile, is killed as kill_tree does. Returns then, without
+    // reaping the child; the orphans among the members are reaped in the background.
+    void end_tree(std::chrono::milliseconds grace,
+                  std::chrono::milliseconds poll = std::chrono::milliseconds(20));
 
   private:
     friend class Command;

@@ -3,6 +3,7 @@
 // writes: one thread feeds the input and drains both pipes together.
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,9 @@ struct CaptureOptions {
     std::string input;
     // When the child runs longer, its whole process tree is ended and `timed_out` is set.
     std::optional<std::chrono::milliseconds> time_limit;
+    // Asked at least every 100 ms while the child runs; once it says so, the child's whole process tree
+    // is ended and `stopped` is set. Empty: never.
+    std::function<bool()> stop = {};
 };
 
 struct CapturedOutput {
@@ -25,6 +29,7 @@ struct CapturedOutput {
     std::string standard_output;
     std::string standard_error;
     bool timed_out = false;
+    bool stopped = false;
 };
 
 // Starts the command with its output and error piped and waits for its end. Fails only when it cannot

@@ -31,8 +31,18 @@ void ignore_write_failure_signals();
 
 // Makes the program the receiver of its orphaned descendants (Linux: PR_SET_CHILD_SUBREAPER): a helper
 // whose parent ends comes back to this program instead of init, so it can still be found and ended
-// with the child it belongs to (Child::kill_tree). False where the system has no such thing.
+// with the child it belongs to (Child::kill_tree). From then on the program also collects every such
+// orphan when it ends (see collect_orphans), so none stays a zombie. Every child the program starts
+// itself must then be started through Command: a child started any other way counts as an orphan, and
+// its exit status is collected before its starter could wait for it. False where the system has no
+// such thing.
 bool become_child_subreaper();
+
+// Adopts, now, every orphan that came back to the program (a child it did not start through Command and
+// that nobody collects yet): each is reaped as soon as it ends. The reaper does this on its own after
+// every collection and about once a second; a caller that has just ended a tree calls it so that no
+// zombie waits for that. Does nothing before become_child_subreaper succeeded.
+void collect_orphans();
 
 // What the running program uses of the machine at this moment.
 struct SelfUsage {

@@ -3,6 +3,7 @@
 // that passes the deadline is reported instead of blocking the caller for ever.
 
 #include <chrono>
+#include <functional>
 #include <string_view>
 
 #include "platform/process/outcome.hpp"
@@ -12,12 +13,17 @@ namespace platform::process {
 
 using Deadline = std::chrono::steady_clock::time_point;
 
-enum class Readiness { Ready, TimedOut, Failed };
+enum class Readiness { Ready, TimedOut, Failed, Stopped };
+
+// Asked at least every 100 ms while a wait below lasts; true gives the wait up. Empty: never.
+using StopCheck = std::function<bool()>;
 
 // Waits until the pipe has bytes (or its end) to read.
-Readiness wait_readable(const ReadPipe& pipe, Deadline deadline);
+Readiness wait_readable(const ReadPipe& pipe, Deadline deadline, const StopCheck& stop = {});
 
-// Writes every byte before the deadline; a time-out is the error "timed out" (code ETIMEDOUT).
-Outcome<void> write_all_before(WritePipe& pipe, std::string_view bytes, Deadline deadline);
+// Writes every byte before the deadline; a time-out is the error "timed out" (code ETIMEDOUT), a stop
+// the error ECANCELED.
+Outcome<void> write_all_before(WritePipe& pipe, std::string_view bytes, Deadline deadline,
+                               const StopCheck& stop = {});
 
 }  // namespace platform::process

@@ -31,6 +31,8 @@ class FakeServices : public PlatformServices {
   public:
     std::vector<Bounds> displays{{{0, 0}, {1920, 1080}}};  // empty: no display
     std::optional<std::string> clipboard;
+    // When set, reading and writing the clipboard fail with this reason and leave it as it is.
+    std::optional<std::string> clipboard_failure;
     std::deque<std::optional<std::string>> folder_answers;  // scripted answers, in order; none: cancelled
     std::vector<FolderPickerRequest> folder_requests;
     std::vector<std::string> opened_urls, revealed_paths, trashed_paths;
@@ -43,8 +45,8 @@ class FakeServices : public PlatformServices {
     std::vector<Menu> menus;
 
     std::optional<Bounds> primary_display_bounds() override;
-    std::optional<std::string> read_clipboard() override { return clipboard; }
-    void write_clipboard(const std::string& text) override { clipboard = text; }
+    vantorel_core::Result<std::optional<std::string>> read_clipboard() override;
+    vantorel_core::Status write_clipboard(const std::string& text) override;
     void pick_folder(const FolderPickerRequest& request,
                      std::function<void(std::optional<std::string>)> answer) override;
     void open_url(const std::string& url, std::function<void(std::string)> failed) override;

@@ -35,8 +35,11 @@ class PlatformServices {
   public:
     virtual ~PlatformServices() = default;
     virtual std::optional<Bounds> primary_display_bounds() = 0;
-    virtual std::optional<std::string> read_clipboard() = 0;
-    virtual void write_clipboard(const std::string& text) = 0;
+    // The clipboard's text, of any size; none when it holds no text. An error says why it could not be read
+    // (the program holding it did not hand it over).
+    virtual vantorel_core::Result<std::optional<std::string>> read_clipboard() = 0;
+    // Puts `text` on the clipboard as one plain-text entry; an error says why it could not.
+    virtual vantorel_core::Status write_clipboard(const std::string& text) = 0;
     // Directories only; the answer (none when cancelled) comes later on the UI thread.
     virtual void pick_folder(const FolderPickerRequest& request,
                              std::function<void(std::optional<std::string>)> answer) = 0;

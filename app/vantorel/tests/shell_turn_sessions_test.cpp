@@ -1,0 +1,466 @@
+// A turn's work lands in the session it began in: every way a busy pane comes to show something else lets
+// the real worker, against a loopback gateway, go on for its own session or stops it there, each stored
+// session file holds exactly its own messages, and the gateway's next request holds only the history of the
+// session the pane then shows. Compaction changes the conversation only when its summary completed.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "agent/gateway/gateway_client.hpp"
+#include "agent/turn/jobs.hpp"
+#include "agent/turn/model_roles.hpp"
+#include "agent/turn/turn_services.hpp"
+#include "engine/prompt_submit.hpp"
+#include "engine/slash_commands.hpp"
+#include "engine_test_support.hpp"
+#include "handlers/agent_chips.hpp"
+#include "handlers/agent_pane_handlers.hpp"
+#include "handlers/choose_split_layout.hpp"
+#include "handlers/sidebar_handlers.hpp"
+#include "shell/picked_folder.hpp"
+#include "shell/state_writer.hpp"
+#include "shell_key_host.hpp"
+#include "state/root_view.hpp"
+#include "testing/http_server.hpp"
+#include "vantorel_core/state/palette.hpp"
+#include "vantorel_core/store/session_store.hpp"
+#include "vantorel_core/text/i18n.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::ScriptedResponse;
+using vantorel::shell::LeaveTurn;
+using vantorel::shell::PaneAgent;
+using vantorel::shell::RootView;
+using vantorel_core::ChatMessage;
+using vantorel_core::ChatRole;
+using vantorel_core::SplitLayout;
+
+ChatMessage user(std::string text) { return {ChatRole::User, std::move(text)}; }
+ChatMessage assistant(std::string text) { return {ChatRole::Assistant, std::move(text)}; }
+
+std::string sse_text(const std::string& text) {
+    return "data: " + nlohmann::json{{"choices", {{{"delta", {{"content", text}}}}}}}.dump();
+}
+// A whole answer at once.
+ScriptedResponse answer(const std::string& text) {
+    return std::move(ScriptedResponse::streamed()
+                         .sse_line(sse_text(text))
+                         .sse_line(R"(data: {"choices":[{"delta":{},"finish_reason":"stop"}]})")
+                         .sse_line("data: [DONE]"));
+}
+// An answer that streams its first part, then waits for the test's release before the rest.
+ScriptedResponse held_answer(const std::string& first, const std::string& rest) {
+    return std::move(ScriptedResponse::streamed()
+                         .sse_line(sse_text(first))
+                         .hold()
+                         .sse_line(sse_text(rest))
+                         .sse_line(R"(data: {"choices":[{"delta":{},"finish_reason":"stop"}]})")
+                         .sse_line("data: [DONE]"));
+}
+
+// The user and assistant texts of a gateway request, in order, as (role, text).
+using Exchange = std::vector<std::pair<std::string, std::string>>;
+Exchange request_history(const testing_support::RecordedRequest& request) {
+    Exchange out;
+    const nlohmann::json body = nlohmann::json::parse(request.body);
+    for (const nlohmann::json& message : body.at("messages")) {
+        const std::string role = message.at("role");
+        if (role == "user" || role == "assistant") out.emplace_back(role, message.value("content", ""));
+    }
+    return out;
+}
+// What the model is given for a stored conversation.
+Exchange model_history(const std::vector<ChatMessage>& messages) {
+    Exchange out;
+    for (const agent::AgentMessage& message : vantorel::engine::history_from_entries(messages))
+        out.emplace_back(message.role == agent::MessageRole::User ? "user" : "assistant",
+                         agent::concat_text_parts(message));
+    return out;
+}
+
+// A window whose built-in turns run on real workers against a loopback gateway.
+struct TurnHost : vantorel::testing::KeyHost {
+    TurnHost() {
+        agent::TurnServices services = agent::default_turn_services();
+        services.make_model = [this](std::string_view role, std::string token)
+            -> vantorel_core::Result<std::unique_ptr<agent::ChatModel>> {
+            auto client = std::make_unique<agent::GatewayClient>(agent::hosted_client_for_role(role, token));
+            client->base_url = gateway.url("/v1");
+            if (stream_deadline) client->agent.stream_deadline = *stream_deadline;
+            return std::unique_ptr<agent::ChatModel>(std::move(client));
+        };
+        agent::install_turn_services(services);
+        set(vantorel::testing::settle);
+        set([&](RootView& v) {
+            v.pane_roots = {base.project().string()};
+            v.ensure_pane_slots();
+        });
+    }
+    ~TurnHost() {
+        // Every turn ends before the gateway goes away; none outlives the test.
+        with_view([](RootView& v, auto&) { v.stop_every_turn(); });
+        gateway.release();
+        EXPECT_TRUE(vantorel::engine::testing::eventually([] { return agent::live_workers() == 0; }));
+        agent::install_turn_services(agent::default_turn_services());
+    }
+
+    std::string project() const { return base.project().filename().string(); }
+    std::size_t project_row() {
+        std::size_t row = 0;
+        with_view([&](RootView& v, auto&) { row = v.find_or_add_project(project()); });
+        return row;
+    }
+    void send(const std::string& text) {
+        set([&](RootView& v) {
+            v.set_input(text);
+            vantorel::engine::submit_prompt(v);
+        });
+    }
+    void step() { base.backend().advance(base.app(), 50ms, 50ms); }
+    // Update steps until no turn runs in the window any more and every save is written.
+    void settle_turns() {
+        ASSERT_TRUE(vantorel::engine::testing::eventually([&] {
+            step();
+            const RootView& v = view();
+            for (std::size_t pane = 0; pane < v.pane_busy.size(); ++pane)
+                if (v.pane_busy[pane]->load() || v.pane_was_busy[pane]) return false;
+            return v.detached_turns.empty() && agent::live_workers() == 0;
+        }));
+        ASSERT_TRUE(vantorel::shell::wait_for_pending_saves(20s));
+    }
+    // Until the active pane's turn has shown `text`.
+    void wait_for_output(std::size_t pane, const std::string& text) {
+        ASSERT_TRUE(vantorel::engine::testing::eventually([&] {
+            std::lock_guard lock(view().pane_output[pane]->mutex);
+            return view().pane_output[pane]->text.find(text) != std::string::npos;
+        }));
+    }
+    std::vector<ChatMessage> stored(const std::string& label, std::string project_name = {}) const {
+        return vantorel_core::load_session_messages(project_name.empty() ? project() : project_name, label);
+    }
+    std::string stopped_note() const {
+        return "\n" + std::string(vantorel_core::i18n_lookup(view().language, "turn.stopped")) + "\n";
+    }
+
+    testing_support::HttpServer gateway;
+    std::optional<std::chrono::milliseconds> stream_deadline;
+};
+
+// What a path leaves the pane showing, for the checks after it.
+struct Outcome {
+    std::string project;  // the project of the session the pane shows
+    std::string label;    // that session
+};
+
+// Every way a busy pane comes to show something else. The first turn, "first s", streams "ANS[first s] part
+// one" and holds; the way runs; the gateway lets the rest of the answer go. A way that keeps the turn bound
+// stores the whole answer in "first s", one that stops it the part shown and the stop note. The pane then
+// sends "next ask", whose request must carry only its own session's history.
+TEST(TurnSessions, EveryWayABusyPaneShowsSomethingElseKeepsTheTurnInItsSession) {
+    struct Way {
+        const char* name;
+        bool keeps_running;
+        // The pane keeps showing the turn's session (a pane switch or layout only moves the focus), so the
+        // message queued behind the turn is sent there when it ends; every other way puts it back into the
+        // composer.
+        bool queue_stays;
+        std::function<void(TurnHost&)> before;  // setup before the first send (panes, stored sessions)
+        std::function<Outcome(TurnHost&)> way;
+    };
+    const auto open_from_sidebar = [](TurnHost& h, const std::string& label) {
+        const std::size_t row = h.project_row();
+        h.set([&](RootView& v) { vantorel::handlers::open_session_in_active_pane(v, label, row); });
+    };
+    const auto store_second = [](TurnHost& h) {
+        ASSERT_TRUE(vantorel_core::save_session(h.project(), "second s", {user("second s"), assistant("ANS[second s]")}).ok());
+    };
+    const auto new_session_label = [](TurnHost& h) { return Outcome{h.project(), h.view().session_label}; };
+    // Two panes on the project: pane 0 shows "zero s", pane 1 (active) is where the first turn runs.
+    const auto two_panes = [](TurnHost& h) {
+        ASSERT_TRUE(vantorel_core::save_session(h.project(), "zero s", {user("zero s"), assistant("ANS[zero s]")}).ok());
+        const std::size_t row = h.project_row();
+        h.set([&](RootView& v) {
+            vantorel::handlers::choose_split_layout(v, SplitLayout::LeftRight);
+            v.pane_roots = {h.base.project().string(), h.base.project().string()};
+            v.ensure_pane_slots();
+            vantorel::handlers::open_session_in_active_pane(v, "zero s", row);
+            v.switch_pane(1);
+            v.session_label = "first s";
+        });
+    };
+    const std::vector<Way> ways = {
+        {"a stored session's row in the sidebar", true, false, store_second,
+         [&](TurnHost& h) {
+             open_from_sidebar(h, "second s");
+             return Outcome{h.project(), "second s"};
+         }},
+        {"the sidebar row, then back to the running session", true, false, store_second,
+         [&](TurnHost& h) {
+             open_from_sidebar(h, "second s");
+             open_from_sidebar(h, "first s");
+             EXPECT_TRUE(h.view().detached_turns.empty()) << "the pane took its turn back";
+             return Outcome{h.project(), "first s"};
+         }},
+        {"the pane's new-session button", false, false, {},
+         [&](TurnHost& h) {
+             h.window->click({platform::ui::ElementId("pane-new", 0)});
+             h.window->run_until_idle();
+             return new_session_label(h);
+         }},
+        {"the palette's new session", false, false, {},
+         [&](TurnHost& h) {
+             h.set([](RootView& v) {
+                 v.palette_open = true;
+                 v.palette_query.clear();
+                 v.palette_selection = vantorel_core::kPaletteNewSession;
+             });
+             h.press("enter");
+             return new_session_label(h);
+         }},
+        {"/new", false, false, {},
+         [&](TurnHost& h) {
+             h.set([](RootView& v) { v.set_input("/new"); });
+             h.press("enter");
+             return new_session_label(h);
+         }},
+        {"a folder picked for the pane", false, false, {},
+         [&](TurnHost& h) {
+             const std::filesystem::path other = h.base.root() / "other";
+             std::filesystem::create_directories(other);
+             vantorel::shell::apply_picked_folder(h.root, 0, other.string());
+             h.redraw();
+             return Outcome{"other", h.view().session_label};
+         }},
+        {"the agent switched, and back", false, false, {},
+         [&](TurnHost& h) {
+             h.set([](RootView& v) { vantorel::handlers::on_provider_chip_click(v, 0, PaneAgent::Codex); });
+             EXPECT_EQ(h.view().pane_agent[0], PaneAgent::Codex);
+             h.set([](RootView& v) { vantorel::handlers::on_provider_chip_click(v, 0, PaneAgent::Codex); });
+             EXPECT_EQ(h.view().pane_agent[0], PaneAgent::Builtin);
+             return Outcome{h.project(), "first s"};
+         }},
+        {"a phone's send to a command-line session", false, false, {},
+         [&](TurnHost& h) {
+             auto sends = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
+             sends->emplace_back("codex:phone-1", "from the phone");
+             h.base.services().take_relay_messages = [sends] { return std::exchange(*sends, {}); };
+             h.base.install();
+             h.step();
+             EXPECT_EQ(h.view().pane_agent[0], PaneAgent::Codex);
+             h.base.services().take_relay_messages = nullptr;
+             h.base.install();
+             h.set([](RootView& v) { vantorel::handlers::on_provider_chip_click(v, 0, PaneAgent::Codex); });
+             return Outcome{h.project(), "first s"};
+         }},
+        {"a layout without the busy pane", true, true, two_panes,
+         [&](TurnHost& h) {
+             h.set([](RootView& v) { vantorel::handlers::choose_split_layout(v, SplitLayout::Single); });
+             EXPECT_EQ(h.view().active_pane, 0u);
+             return Outcome{h.project(), "zero s"};
+         }},
+        {"a phone's pane switch", true, true, two_panes,
+         [&](TurnHost& h) {
+             h.set([](RootView& v) { v.switch_pane_remote(0); });
+             return Outcome{h.project(), "zero s"};
+         }},
+        {"another pane opening the running session", true, true, two_panes,
+         [&](TurnHost& h) {
+             h.set([](RootView& v) { v.switch_pane(0); });
+             open_from_sidebar(h, "first s");
+             EXPECT_EQ(h.view().active_pane, 1u) << "the pane that shows it comes forward";
+             return Outcome{h.project(), "first s"};
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        vantorel::engine::testing::FakeAgents agents;
+        agents.write_scenario("codex", nlohmann::json::object());
+        TurnHost host;
+        if (way.before) way.before(host);
+        if (host.view().session_label.empty()) host.set([](RootView& v) { v.session_label = "first s"; });
+        const std::size_t pane = host.view().active_pane;
+        host.gateway.enqueue(held_answer("ANS[first s] part one", " part two"));
+        if (way.queue_stays) host.gateway.enqueue(answer("ANS[next]"));
+        host.send("first s");
+        host.set([](RootView& v) { v.set_input("queued ask"); });
+        host.set([](RootView& v) { vantorel::engine::submit_prompt(v); });
+        ASSERT_EQ(host.view().queued_text[pane], "queued ask");
+        host.wait_for_output(pane, "part one");
+
+        const Outcome shown = way.way(host);
+        host.gateway.release();
+        host.settle_turns();
+        ASSERT_EQ(host.gateway.request_count(), way.queue_stays ? 2u : 1u)
+            << "only a pane that still shows the turn's session sends the message queued behind it";
+
+        const std::string first_answer = way.keeps_running ? "ANS[first s] part one part two"
+                                                           : "ANS[first s] part one" + host.stopped_note();
+        std::vector<ChatMessage> first = host.stored("first s");
+        ASSERT_GE(first.size(), 2u);
+        EXPECT_EQ(first[0], user("first s"));
+        EXPECT_EQ(first[1], assistant(first_answer));
+        if (way.queue_stays) {
+            // Sent behind the turn in its own session, its answer there too.
+            EXPECT_EQ(first, (std::vector<ChatMessage>{user("first s"), assistant(first_answer), user("queued ask"),
+                                                       assistant("ANS[next]")}));
+        } else {
+            EXPECT_EQ(host.view().input, "queued ask") << "the queued message is back in the composer";
+            EXPECT_FALSE(host.view().queued_text[host.view().active_pane]);
+            if (shown.label != "first s") {
+                EXPECT_EQ(first.size(), 2u) << "nothing else lands in the left session";
+            }
+        }
+        if (shown.label != "first s") {
+            for (const ChatMessage& message : host.stored(shown.label, shown.project))
+                EXPECT_EQ(message.text.find("first s"), std::string::npos) << message.text;
+        }
+
+        // The next send in the pane: its request holds the shown session's history and nothing else.
+        host.gateway.enqueue(answer("ANS[last]"));
+        const std::size_t before = host.gateway.request_count();
+        host.set([](RootView& v) { v.set_input("last ask"); });
+        host.set([](RootView& v) { vantorel::engine::submit_prompt(v); });
+        host.settle_turns();
+        ASSERT_EQ(host.gateway.request_count(), before + 1);
+        // The first answer titles a new session, so its label is read again.
+        const std::vector<ChatMessage> after = host.stored(host.view().session_label, shown.project);
+        ASSERT_GE(after.size(), 2u);
+        EXPECT_EQ(after[after.size() - 2], user("last ask"));
+        EXPECT_EQ(after.back(), assistant("ANS[last]"));
+        const std::vector<ChatMessage> sent_with(after.begin(), after.end() - 1);
+        EXPECT_EQ(request_history(host.gateway.requests().back()), model_history(sent_with));
+        if (shown.label != "first s") {
+            EXPECT_EQ(host.stored("first s")[1], assistant(first_answer)) << "the first session is not touched again";
+        }
+    }
+}
+
+// A pane without a folder keeps its draft and says why it does not send, also when it shows a stored
+// session opened from the sidebar.
+TEST(TurnSessions, APaneWithoutAFolderDoesNotSend) {
+    TurnHost host;
+    ASSERT_TRUE(vantorel_core::save_session(host.project(), "stored s", {user("old"), assistant("ANS[old]")}).ok());
+    const std::size_t row = host.project_row();
+    host.set([&](RootView& v) {
+        v.pane_roots = {std::nullopt};
+        vantorel::handlers::open_session_in_active_pane(v, "stored s", row);
+        v.set_input("hello there");
+        vantorel::engine::submit_prompt(v);
+    });
+    EXPECT_EQ(host.view().input, "hello there");
+    EXPECT_FALSE(host.view().pane_busy[0]->load());
+    EXPECT_TRUE(host.has("composer-no-folder"));
+    EXPECT_TRUE(host.shows_text(vantorel_core::i18n_lookup(host.view().language, "composer.no_folder")));
+    EXPECT_EQ(host.gateway.request_count(), 0u);
+    EXPECT_EQ(host.stored("stored s"), (std::vector<ChatMessage>{user("old"), assistant("ANS[old]")}));
+
+    host.set([&](RootView& v) { v.pane_roots = {host.base.project().string()}; });
+    EXPECT_FALSE(host.has("composer-no-folder"));
+}
+
+// "/compact" on a stored conversation of eight messages: only a summary that completed replaces the older
+// messages for the model; a stopped, cut off, failed or timed-out one leaves the model's history as it was
+// and says so. Every case keeps every message in the stored session file, the older ones included.
+TEST(TurnSessions, CompactionChangesTheConversationOnlyWhenItCompleted) {
+    struct Case {
+        const char* name;
+        std::function<ScriptedResponse()> summary;
+        std::function<void(TurnHost&)> during;  // while the summary streams
+        bool replaced;
+        std::string note_key;  // the line the pane shows after the summary's text; empty for none
+        std::optional<std::chrono::milliseconds> deadline;
+    };
+    const std::vector<Case> cases = {
+        {"completed", [] { return answer("SUMMARY: the user asked"); }, {}, true, "", std::nullopt},
+        {"stopped",
+         [] { return std::move(ScriptedResponse::streamed().sse_line(sse_text("PARTIAL SUMMARY: the user ")).stall()); },
+         [](TurnHost& h) {
+             h.wait_for_output(0, "PARTIAL");
+             h.set([](RootView& v) { v.stop_turn(); });
+         },
+         false, "turn.stopped", std::nullopt},
+        {"cut off",  // the stream ends without a finish reason or "[DONE]"
+         [] { return std::move(ScriptedResponse::streamed().sse_line(sse_text("PARTIAL SUMMARY: the user "))); }, {},
+         false, "compact.cut_off", std::nullopt},
+        {"broken off", [] {
+             return std::move(
+                 ScriptedResponse::streamed().sse_line(sse_text("PARTIAL SUMMARY: the user ")).close_abruptly());
+         },
+         {}, false, "compact.failed", std::nullopt},
+        {"failed", [] { return ScriptedResponse::with_body(500, R"({"error":"boom"})"); }, {}, false, "compact.failed",
+         std::nullopt},
+        {"timed out",
+         [] {
+             return std::move(ScriptedResponse::streamed()
+                                  .delay(20ms)
+                                  .sse_line(sse_text("PARTIAL SUMMARY: the user "))
+                                  .sse_line(sse_text("more"))
+                                  .stall());
+         },
+         {}, false, "compact.timed_out", 0ms},
+    };
+    const std::vector<ChatMessage> eight = vantorel::engine::testing::conversation(8, "m");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TurnHost host;
+        host.stream_deadline = c.deadline;
+        ASSERT_TRUE(vantorel_core::save_session(host.project(), "long s", eight).ok());
+        const std::size_t row = host.project_row();
+        host.set([&](RootView& v) { vantorel::handlers::open_session_in_active_pane(v, "long s", row); });
+        host.gateway.enqueue(c.summary());
+        host.set([](RootView& v) { v.set_input("/compact"); });
+        host.press("enter");
+        ASSERT_TRUE(host.view().pane_busy[0]->load()) << "the compaction runs";
+        if (c.during) c.during(host);
+        host.settle_turns();
+        host.stream_deadline.reset();  // the next turn's answer streams in full
+
+        const std::string shown = host.view().messages.back().text;
+        if (!c.note_key.empty()) {
+            const std::string note(vantorel_core::i18n_lookup(host.view().language, c.note_key));
+            EXPECT_NE(shown.find(note.substr(0, note.find('{'))), std::string::npos) << shown;
+        }
+        // Every message stays in the stored session, the hidden older ones first.
+        std::vector<ChatMessage> file = host.stored("long s");
+        ASSERT_GE(file.size(), eight.size() + 1);
+        EXPECT_EQ(std::vector<ChatMessage>(file.begin(), file.begin() + 8), eight);
+
+        // The model's next request: the summary in place of the older messages, or every message.
+        host.gateway.enqueue(answer("ANS[hello]"));
+        host.send("HELLO");
+        host.settle_turns();
+        const Exchange sent = request_history(host.gateway.requests().back());
+        std::string joined;
+        for (const auto& [role, text] : sent) joined += role + ":" + text + "|";
+        if (c.replaced) {
+            EXPECT_NE(joined.find("[Earlier conversation summary]\nSUMMARY: the user asked\n\n"), std::string::npos)
+                << joined;
+            EXPECT_EQ(joined.find("user:m0|"), std::string::npos) << joined;
+        } else {
+            EXPECT_EQ(joined.find("[Earlier conversation summary]"), std::string::npos) << joined;
+            EXPECT_NE(joined.find("user:m0|"), std::string::npos) << joined;
+        }
+        file = host.stored("long s");
+        EXPECT_EQ(std::vector<ChatMessage>(file.begin(), file.begin() + 8), eight);
+        EXPECT_EQ(file.back(), assistant("ANS[hello]"));
+
+        // A load brings the older messages back as older history.
+        host.set([&](RootView& v) {
+            vantorel::handlers::open_session_in_active_pane(v, "zzz other", row);
+            vantorel::handlers::open_session_in_active_pane(v, "long s", row);
+        });
+        std::vector<ChatMessage> whole = host.view().older_messages;
+        whole.insert(whole.end(), host.view().messages.begin(), host.view().messages.end());
+        EXPECT_EQ(whole, file);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,377 @@
+#include "text_writer.hpp"
+
+#include <algorithm>
+
+#include "base/utf8.hpp"
+
+namespace terminal::detail {
+
+namespace {
+
+constexpr std::string_view replacement_character = "\xef\xbf\xbd";
+// libvterm decodes at most 1024 code points of a write at once (its buffer of 4096 bytes); a mark after
+// the last of them would reach it apart from its character.
+constexpr std::size_t most_points_per_write = 512;
+constexpr int most_in_cell = VTERM_MAX_CHARS_PER_CELL;
+
+bool is_printable_ascii(unsigned char c) {
+    return c >= 0x20 && c < 0x7f;
+}
+
+// One UTF-8 character as libvterm's decoder reads it.
+struct Decoded {
+    enum Kind : std::uint8_t {
+        Valid,       // `code_point`
+        Invalid,     // shown as one replacement character
+        Incomplete,  // the text ends before the character does
+        CutShort,    // another byte than a continuation byte comes before the character ends
+    } kind;
+    std::size_t length;  // the bytes it takes
+    std::uint32_t code_point = 0;
+};
+
+Decoded decode(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    std::size_t length = 0;
+    std::uint32_t value = 0;
+    std::uint32_t least = 0;
+    if (lead >= 0xc0 && lead < 0xe0) {
+        length = 2, value = lead & 0x1f, least = 0x80;
+    } else if (lead >= 0xe0 && lead < 0xf0) {
+        length = 3, value = lead & 0x0f, least = 0x800;
+    } else if (lead >= 0xf0 && lead < 0xf8) {
+        length = 4, value = lead & 0x07, least = 0x10000;
+    } else if (lead >= 0xf8 && lead < 0xfc) {
+        length = 5, value = lead & 0x03, least = 0x200000;
+    } else if (lead >= 0xfc && lead < 0xfe) {
+        length = 6, value = lead & 0x01, least = 0x4000000;
+    } else {
+        return {Decoded::Invalid, 1};  // a continuation byte without a lead, or 0xfe, 0xff
+    }
+    std::size_t next = at + 1;
+    for (; next < at + length; ++next) {
+        if (next == text.size())
+            return {Decoded::Incomplete, next - at};
+        const auto c = static_cast<unsigned char>(text[next]);
+        if ((c & 0xc0) != 0x80)
+            return {Decoded::CutShort, next - at};
+        value = value << 6 | (c & 0x3f);
+    }
+    if (value < least || (value >= 0xd800 && value <= 0xdfff) || value == 0xfffe || value == 0xffff)
+        return {Decoded::Invalid, length};
+    return {Decoded::Valid, length, value};
+}
+
+bool joins(const VantorelTextState& s) {
+    return s.cursor.row == s.glyph_pos.row && s.cursor.col == s.glyph_pos.col + s.glyph_width;
+}
+
+}  // namespace
+
+void TextWriter::to_vterm(std::string_view bytes) {
+    if (!bytes.empty())
+        vterm_input_write(vt_, bytes.data(), bytes.size());
+}
+
+void TextWriter::resolve_pending() {
+    if (pending_size_ > 0) {
+        pending_size_ = 0;
+        to_vterm(replacement_character);
+    }
+}
+
+void TextWriter::write(std::string_view bytes) {
+    resolve_pending();
+    to_vterm(bytes);
+}
+
+void TextWriter::write_text(std::string_view text) {
+    if (pending_size_ == 0) {
+        process(text);
+        return;
+    }
+    std::string joined(pending_, pending_size_);
+    pending_size_ = 0;
+    joined.append(text);
+    process(joined);
+}
+
+void TextWriter::repeat(std::uint32_t count) {
+    resolve_pending();
+    VantorelTextState s;
+    vantorel_vterm_text_state(vt_, &s);
+    if (s.glyph_length == 0 || s.glyph_width <= 0)
+        return;
+    std::string glyph;
+    for (int i = 0; i < s.glyph_length; ++i)
+        vantorel_core::append_utf8(glyph, static_cast<char32_t>(s.glyph[i]));
+    const std::size_t times = std::clamp<std::size_t>(count, 1, std::max<std::size_t>(std::size_t{rows_} * cols_, 1));
+    // Written in pieces of a few kilobytes, each a whole number of glyphs.
+    const std::size_t per_piece = std::max<std::size_t>(1, 4096 / glyph.size());
+    std::string piece;
+    for (std::size_t k = 0; k < std::min(times, per_piece); ++k)
+        piece += glyph;
+    for (std::size_t left = times; left > 0;) {
+        const std::size_t now = std::min(left, per_piece);
+        process(std::string_view(piece).substr(0, now * glyph.size()));
+        left -= now;
+    }
+}
+
+void TextWriter::process(std::string_view text) {
+    VantorelTextState s;
+    vantorel_vterm_text_state(vt_, &s);
+    bool fresh = true;                // `s` is libvterm's state after everything written
+    const bool autowrap = s.autowrap;  // text never changes it
+    bool gl_known = true;             // SO and SI change GL
+    bool gl_is_table = s.gl_is_table;
+
+    std::size_t out_from = 0;   // the bytes from here on are gathered for the next write
+    std::size_t points = 0;     // code points gathered
+    bool last_high = false;     // the last byte gathered is from 0x80 on
+    int cell = -1;              // code points of the glyph a mark now joins; -1: libvterm's state says
+    bool rejoining = false;     // the glyph in the row's last cell is being written again with marks
+    std::string rejoin;
+
+    const auto flush = [&](std::size_t up_to) {
+        if (up_to > out_from) {
+            to_vterm(text.substr(out_from, up_to - out_from));
+            fresh = false;
+            out_from = up_to;
+        }
+        points = 0;
+        last_high = false;
+    };
+    const auto drop = [&](std::size_t at, std::size_t length) {
+        flush(at);
+        out_from = at + length;
+    };
+    const auto state = [&](std::size_t at) -> const VantorelTextState& {
+        flush(at);
+        if (!fresh) {
+            vantorel_vterm_text_state(vt_, &s);
+            fresh = true;
+        }
+        return s;
+    };
+    const auto end_rejoin = [&] {
+        if (rejoining) {
+            to_vterm(rejoin);
+            fresh = false;
+            rejoining = false;
+        }
+    };
+    // With autowrap off, a wide glyph that ends at the row's end leaves the cursor on the row's last cell
+    // (libvterm leaves it on the glyph's first), once its marks are written: what comes next overwrites
+    // that cell. A tab moves there whatever the margins.
+    bool step_to_last_cell = false;
+    const auto step = [&](std::size_t at) {
+        if (step_to_last_cell) {
+            flush(at);
+            to_vterm("\t");
+            fresh = false;
+            step_to_last_cell = false;
+        }
+    };
+    // A mark that libvterm would not add to the glyph at the row's end (the cursor stands on it, not after
+    // it; or, with autowrap off, on the last cell of a wide glyph): the glyph is written again in its cell
+    // with the marks, as one write.
+    const auto begin_rejoin = [&](const VantorelTextState& at) {
+        if (at.glyph_length == 0 || at.glyph_width <= 0 || at.glyph_pos.col == 0 || at.cursor.row != at.glyph_pos.row ||
+            at.glyph_pos.col + at.glyph_width < at.glyph_row_width)
+            return false;
+        const bool on_glyph = at.cursor.col == at.glyph_pos.col;
+        const bool on_its_last_cell = !autowrap && at.glyph_width == 2 && at.cursor.col == at.glyph_pos.col + 1;
+        if (!on_glyph && !on_its_last_cell)
+            return false;
+        // The glyph is still in its cell (nothing erased or overwrote it since).
+        VTermScreenCell in_cell{};
+        vterm_screen_get_cell(screen_, at.glyph_pos, &in_cell);
+        for (int k = 0; k < VTERM_MAX_CHARS_PER_CELL; ++k) {
+            if (in_cell.chars[k] != (k < at.glyph_length ? at.glyph[k] : 0))
+                return false;
+            if (in_cell.chars[k] == 0)
+                break;
+        }
+        rejoin.clear();
+        for (int k = 0; k < at.glyph_length; ++k)
+            if (k == 0 || vantorel_vterm_width(at.glyph[k]) <= 0)
+                vantorel_core::append_utf8(rejoin, static_cast<char32_t>(at.glyph[k]));
+        const VTermPos target = at.glyph_pos;
+        fresh = false;
+        if (on_its_last_cell) {
+            to_vterm("\b");
+        } else {
+            // Back a cell and forward by a tab: the wait to wrap ends and the cursor is on the glyph again
+            // (a cursor sequence could be held inside the margins).
+            to_vterm("\b\t");
+            VTermPos now{};
+            vterm_state_get_cursorpos(vterm_obtain_state(vt_), &now);
+            if (now.col > target.col)
+                to_vterm("\b");
+        }
+        rejoining = true;
+        step_to_last_cell = !autowrap && at.glyph_width == 2;
+        return true;
+    };
+
+    // Whatever is not a mark ends the glyph before it.
+    const auto end_glyph = [&](std::size_t at) {
+        end_rejoin();
+        step(at);
+    };
+
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    // A character (not a mark) of `length` bytes at `i`, gathered into the write; a write that holds as
+    // many characters as libvterm decodes at once goes first.
+    const auto gather_character = [&](std::size_t length) {
+        if (points >= most_points_per_write)
+            flush(i);
+        cell = 1;
+        ++points;
+        last_high = true;
+        i += length;
+    };
+    while (i < size) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            end_glyph(i);
+            if (!is_printable_ascii(c)) {
+                // A control ends libvterm's decoding of the text; a mark after it is libvterm's to place.
+                if (c == 0x0e || c == 0x0f)
+                    gl_known = false;
+                cell = -1;
+                last_high = false;
+                ++points;
+                ++i;
+                continue;
+            }
+            // A run of printable ASCII.
+            if (last_high && (!gl_known || gl_is_table))
+                flush(i);
+            if (!gl_known) {
+                gl_is_table = state(i).gl_is_table;
+                gl_known = true;
+            }
+            std::size_t end = i + 1;
+            while (end < size && is_printable_ascii(static_cast<unsigned char>(text[end])))
+                ++end;
+            for (std::size_t at = i; at < end;) {
+                if (points >= most_points_per_write)
+                    flush(at);
+                const std::size_t take = std::min(end - at, most_points_per_write - points);
+                points += take;
+                at += take;
+            }
+            cell = 1;
+            last_high = false;
+            i = end;
+            continue;
+        }
+
+        const Decoded d = decode(text, i);
+        if (d.kind == Decoded::Incomplete) {
+            end_glyph(i);
+            flush(i);
+            std::copy(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), pending_);
+            pending_size_ = size - i;
+            return;
+        }
+        if (d.kind == Decoded::CutShort) {
+            // libvterm would wait for the rest of it over a control, and so join it with the bytes after
+            // the control, or over a write that begins with ASCII: written as one replacement character,
+            // as libvterm shows it when the next byte is in the same write.
+            end_glyph(i);
+            drop(i, d.length);
+            to_vterm(replacement_character);
+            fresh = false;
+            cell = 1;
+            i += d.length;
+            continue;
+        }
+        if (d.kind == Decoded::Invalid) {
+            end_glyph(i);
+            gather_character(d.length);
+            continue;
+        }
+        const std::uint32_t cp = d.code_point;
+        if (cp >= 0x80 && cp < 0xa0) {
+            // A C1 control. A mark after it goes to libvterm in a write of its own now: libvterm's state
+            // says where it joins.
+            if (rejoining) {
+                out_from = i + d.length;
+            } else {
+                drop(i, d.length);
+                if (cell > 0)
+                    cell = -1;
+            }
+            i += d.length;
+            continue;
+        }
+
+        if (vantorel_vterm_is_combining(cp)) {
+            if (cell < 0) {
+                const VantorelTextState& now = state(i);
+                if (joins(now))
+                    cell = now.glyph_length;
+                else if (begin_rejoin(now))
+                    cell = now.glyph_length;
+                else
+                    cell = 0;  // it begins a glyph of its own
+            }
+            bool keep = cell < most_in_cell;
+            if (keep && cell > 0 && vantorel_vterm_width(cp) > 0) {
+                // Written at the start of a write, it joins without adding its width; it cannot join a
+                // glyph at the row's end. Dropped there, the marks after it are placed by libvterm's state.
+                keep = !rejoining && joins(state(i));
+                if (!keep && !rejoining) {
+                    drop(i, d.length);
+                    cell = -1;
+                    i += d.length;
+                    continue;
+                }
+            }
+            if (!keep) {
+                drop(i, d.length);
+            } else if (rejoining) {
+                rejoin.append(text.substr(i, d.length));
+                out_from = i + d.length;
+                ++cell;
+            } else {
+                ++cell;
+                ++points;
+                last_high = true;
+            }
+            i += d.length;
+            continue;
+        }
+
+        end_glyph(i);
+        if (!autowrap || cols_ < 2) {
+            const int width = vantorel_vterm_width(cp);
+            if (width == 2 && cols_ < 2) {
+                drop(i, d.length);  // never fits
+                cell = -1;
+                i += d.length;
+                continue;
+            }
+            if (width == 2) {
+                // Autowrap off: a wide character that does not fit goes over the row's last two cells.
+                const VantorelTextState& now = state(i);
+                int col = now.cursor.col;
+                if (col > 0 && col + 2 > now.row_width) {
+                    to_vterm("\b");
+                    fresh = false;
+                    --col;
+                }
+                step_to_last_cell = col + 2 >= now.row_width;
+            }
+        }
+        gather_character(d.length);
+    }
+    end_glyph(size);
+    flush(size);
+}
+
+}  // namespace terminal::detail
