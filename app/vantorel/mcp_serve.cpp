@@ -32,9 +32,11 @@ void write_reply(std::ostream& out, const vantorel_core::Json& reply) {
     out.clear();  // a failed write is ignored; reading goes on
 }
 
-// A line that could not be read as a message: JSON-RPC's parse error, with no id to echo.
-void reply_unreadable(std::ostream& out, std::string message) {
-    write_reply(out, vantorel_core::mcp_error_reply(nullptr, vantorel_core::jsonrpc_parse_error, std::move(message)));
+// A line too long to be read: JSON-RPC's parse error, with no id to echo (none was read).
+void reply_too_long(std::ostream& out) {
+    write_reply(out, vantorel_core::mcp_error_reply(
+                         nullptr, vantorel_core::jsonrpc_parse_error,
+                         fmt::format("parse error: the line is longer than {} bytes", kMaxRequestLineBytes)));
 }
 
 // A writing call whose store could not be saved is answered as a tool failure, and the change it made in
@@ -65,17 +67,15 @@ int serve_mcp(std::unique_ptr<platform::process::ByteReader> in, std::ostream& o
         // The end of the input, or a read error: the client is gone.
         if (!read || read->length == 0) break;
         if (read->too_long) {
-            reply_unreadable(out, fmt::format("parse error: the line is longer than {} bytes", kMaxRequestLineBytes));
+            reply_too_long(out);
             continue;
         }
         if (!line.empty() && line.back() == '\n') line.pop_back();
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!vantorel_core::is_valid_utf8(line)) {
-            reply_unreadable(out, "parse error: the line is not valid UTF-8");
-            continue;
-        }
+        // A line that is not UTF-8, or not one JSON value, gets no answer (it names no request to answer);
+        // the lines after it are served.
+        if (!vantorel_core::is_valid_utf8(line)) continue;
         if (vantorel_core::trim(line).empty()) continue;
-        // A line that is not one JSON value is passed over without an answer.
         std::optional<Json> message = vantorel_core::parse_mcp_line(line);
         if (!message) continue;
 

@@ -109,27 +109,21 @@ TEST_F(McpServeTest, ClosedOutputNeitherKillsTheServerNorLosesACall) {
     EXPECT_EQ(store->kanban.columns[0].cards[0].title, "after the reader left");
 }
 
-// A line the server cannot take is answered when it can be (JSON-RPC's parse error for bytes that are not
-// UTF-8, its invalid-request error for a batch or an id that is no string, number or null) or passed over
-// (text that is not one JSON value, however deep), and every line after it is served.
+// A line the server cannot take is answered when it names a request (an id that is no string, number or
+// null gets JSON-RPC's invalid-request error) or passed over without an answer (bytes that are not UTF-8,
+// text that is not one JSON value however deep, a batch), and every line after it is served.
 TEST_F(McpServeTest, ABadLineNeverLosesTheLinesAfterIt) {
-    const std::string parse_error =
-        R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"parse error: the line is not valid UTF-8"}})"
-        "\n";
     const std::string bad_id =
         R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"invalid request: the id must be a string, a number or null"}})"
-        "\n";
-    const std::string batch =
-        R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"invalid request: batches are not supported"}})"
         "\n";
     struct Case {
         const char* name;
         std::string line;
         std::string answer;  // empty: none
     } cases[] = {
-        {"bytes that are not UTF-8", "\xFF\xFE", parse_error},
-        {"a cut character inside a request", "{\"id\":1,\"method\":\"initialize\",\"p\":\"\xE2\x82\"}", parse_error},
-        {"a batch", R"([{"id":1,"method":"initialize"}])", batch},
+        {"bytes that are not UTF-8", "\xFF\xFE", ""},
+        {"a cut character inside a request", "{\"id\":1,\"method\":\"initialize\",\"p\":\"\xE2\x82\"}", ""},
+        {"a batch", R"([{"id":1,"method":"initialize"}])", ""},
         {"an object id", R"({"id":{"a":1},"method":"initialize"})", bad_id},
         {"an array id", R"({"id":[1],"method":"tools/list"})", bad_id},
         {"a boolean id", R"({"id":false,"method":"initialize"})", bad_id},
@@ -184,7 +178,7 @@ TEST_F(McpServeTest, AnEndlessLineIsSkippedInBoundedMemory) {
     EXPECT_EQ(run.out, "{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":" + initialize +
                            R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"parse error: the line is longer than 16777216 bytes"}})"
                            "\n{\"jsonrpc\":\"2.0\",\"id\":2,\"result\":" + initialize);
-    EXPECT_LT(run.peak_kib, 96 * 1024);
+    EXPECT_LT(run.peak_kib, 96 * 1024 + testing_support::freed_memory_held_kib);
     std::printf("[ peak ] --mcp-serve with a 200 MiB line: %ld KiB\n", run.peak_kib);
 }
 

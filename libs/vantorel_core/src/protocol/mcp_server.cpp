@@ -46,8 +46,6 @@ std::optional<Json> parse_mcp_line(std::string_view line) {
 
 std::optional<Json> mcp_handle_request(const Json& message, ToolSource& tools, std::string_view server_name,
                                        std::string_view server_version) {
-    if (message.is_array())
-        return error_reply(nullptr, jsonrpc_invalid_request, "invalid request: batches are not supported");
     if (!message.is_object()) return std::nullopt;
     auto method_it = message.find("method");
     if (method_it == message.end() || !method_it->is_string()) return std::nullopt;
