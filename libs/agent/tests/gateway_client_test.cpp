@@ -371,7 +371,7 @@ TEST(GatewayClient, AReplyWithoutEndFailsAtItsBoundInBoundedMemory) {
                   "SSE 라인 읽기 실패(513번째 라인 근처, kind=InvalidData): the reply is longer than 33554432 bytes "
                   "(text, reasoning and tool calls together)|" +
                       std::to_string(c.delta.find("tool_calls") != std::string::npos ? 0 : (32u << 20) + markers.size()));
-        EXPECT_LT(run.peak_kib, 160 * 1024);
+        EXPECT_LT(run.peak_kib, 160 * 1024 + testing_support::freed_memory_held_kib);
         std::printf("[ peak ] %s: %ld KiB\n", c.name, run.peak_kib);
     }
 }

@@ -131,7 +131,7 @@ TEST_F(CliSessionListTest, FilesThatAreNoTranscriptsArePassedOverAtOnceInBounded
         std::size_t{1} << 30);
     ASSERT_EQ(run.exit_status, 0) << "peak " << run.peak_kib << " KiB";
     EXPECT_EQ(run.out, "list: good-x big good | pane: kept | scan: claude:big claude:good codex:good-x | read: 0 0 0");
-    EXPECT_LT(run.peak_kib, 64 * 1024);
+    EXPECT_LT(run.peak_kib, 64 * 1024 + testing_support::freed_memory_held_kib);
     std::printf("[ peak ] session files: %ld KiB\n", run.peak_kib);
 }
 

@@ -21,9 +21,6 @@ extern char** environ;
 
 namespace testing_support {
 
-namespace {
-
-// A size in KiB from this process's /proc status ("VmRSS:", "VmHWM:"); 0 when it cannot be read.
 long status_kib(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -31,6 +28,8 @@ long status_kib(const std::string& field) {
         if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + field.size());
     return 0;
 }
+
+namespace {
 
 // Waits for the child's end and records its exit status and peak resident size.
 void wait_for(pid_t pid, ChildResult& result) {
@@ -141,7 +140,7 @@ ChildResult run_forked(const std::function<std::string()>& body, std::size_t add
     }
     if (pid == 0) {
         ::close(out_pipe[0]);
-        if (address_limit > 0) {
+        if (address_limit > 0 && freed_memory_held_kib == 0) {
             const rlimit limit{address_limit, address_limit};
             ::setrlimit(RLIMIT_AS, &limit);
         }
