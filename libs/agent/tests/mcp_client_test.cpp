@@ -266,6 +266,7 @@ bool eventually(Predicate predicate, std::chrono::seconds limit = 60s) {
 // A server that answers and then writes log notifications without end, with no request waiting: none of
 // them is kept, the server is stopped once it plainly floods, and the next turn is told so once.
 TEST(McpServers, AServerThatFloodsIsStoppedHavingCostNoMemory) {
+    testing_support::reset_peak_kib();
     const long before = testing_support::status_kib("VmRSS:");
     auto set = mcp_start_servers({fake("f", "flood")}, short_limits());
     ASSERT_EQ(set->size(), 1u);
@@ -291,6 +292,7 @@ TEST(McpServers, NotificationsNoRequestWaitsForAreNotKept) {
     ScopedEnv done("FAKE_MCP_DONE", (dir / "done").c_str());
     McpLimits limits = short_limits();
     limits.max_line_bytes = 64 * 1024;
+    testing_support::reset_peak_kib();
     const long before = testing_support::status_kib("VmRSS:");
     auto set = mcp_start_servers({fake("c", "idle_chatter")}, limits);
     ASSERT_EQ(set->size(), 1u);

@@ -29,6 +29,11 @@ long status_kib(const std::string& field) {
     return 0;
 }
 
+void reset_peak_kib() {
+    // "5" resets the peak resident size of the process that writes it (proc(5), clear_refs).
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 namespace {
 
 // Waits for the child's end and records its exit status and peak resident size.

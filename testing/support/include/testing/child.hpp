@@ -29,6 +29,9 @@ ChildResult run_child(const std::vector<std::string>& argv, const std::string& i
 
 // A size in KiB from the test process's /proc status ("VmRSS:", "VmHWM:"); 0 when it cannot be read.
 long status_kib(const std::string& field);
+// Sets the test process's peak resident size ("VmHWM:") back to what it holds now, so a peak read later
+// shows what came after, not what an earlier test of the same process used.
+void reset_peak_kib();
 
 // What a sanitizer build keeps of freed memory to catch late uses (its quarantine, 256 MiB by default):
 // kept all the same, however little the code measured holds. A bound on peak memory adds it.
