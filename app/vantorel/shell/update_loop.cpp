@@ -12,6 +12,7 @@
 #include "agent/bridge/cli_session.hpp"
 #include "agent/bridge/event_text.hpp"
 #include "engine/agent_events.hpp"
+#include "engine/cli_session_files.hpp"
 #include "engine/prompt_submit.hpp"
 #include "frame/frame_steps.hpp"
 #include "frame/sign_in_screen.hpp"
@@ -217,7 +218,8 @@ bool redraw_needed(RootView& view, const StepOutcome& outcome, Instant now) {
                             view.pair_dialog_open || signing_in;
 
     if (busy || outcome.dashboard_finished || continuous || outcome.events_applied || outcome.command_line_busy ||
-        outcome.workspace_reloaded || outcome.state_switched || busy_changed || release_arrived || frame_stale)
+        outcome.workspace_reloaded || outcome.state_switched || outcome.cli_sessions_read || busy_changed ||
+        release_arrived || frame_stale)
         return true;
     // The caret of the field that has the keys, the composer's or the editor's, blinks.
     const bool caret_shown = view.input_focused || editor_is_active(view);
@@ -290,6 +292,7 @@ void pump_events(RootView& view, platform::ui::Context<RootView>& cx) {
     outcome.dashboard_finished = take_dashboard_completion(view);
     if (shown_slots_changed(view)) switched = true;
     outcome.state_switched = switched;
+    outcome.cli_sessions_read = engine::take_cli_session_reads(view);
 
     outcome.old_tick = view.tick;
     ++view.tick;

@@ -84,6 +84,7 @@ struct StepOutcome {
     bool command_line_busy = false;
     bool workspace_reloaded = false;
     bool dashboard_finished = false;
+    bool cli_sessions_read = false;  // a read of the command-line agents' session files reached the window
     bool toast_counted = false;  // a toast was up at the start of the count (also the step that removes it)
     std::uint64_t old_tick = 0;
 };

@@ -13,10 +13,6 @@
 
 namespace vantorel::sidebar {
 
-// Rebuilds the window's session list when the active pane's folder (empty text without one) differs from
-// the folder the list was built for; otherwise touches nothing.
-void refresh_cli_list_for_active_folder(shell::RootView& view);
-
 // The marker of a listed session: "⟳" while a pane showing it runs a turn, else "●" while it is unread,
 // else empty.
 std::string_view cli_session_marker(const shell::RootView& view, const std::string& id);

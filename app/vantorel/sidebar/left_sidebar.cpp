@@ -4,6 +4,7 @@
 #include <fmt/core.h>
 #include <utility>
 
+#include "engine/cli_session_files.hpp"
 #include "handlers/sidebar_handlers.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
@@ -362,7 +363,7 @@ ui::Div render_project_item(const RootView& view, std::size_t ix, const vantorel
 
 ui::Div render_sidebar(RootView& view, ui::Window& window, ui::Context<RootView>& cx) {
     sync_sidebar_sessions(view, window.app().clock().now());
-    refresh_cli_list_for_active_folder(view);
+    engine::refresh_stale_cli_session_list(view);
     const std::string current_session = view.session_label;
     std::optional<std::string> current_project;
     if (std::optional<std::string> folder = view.active_pane_root())

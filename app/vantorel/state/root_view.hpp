@@ -169,6 +169,21 @@ inline constexpr std::size_t kSelectableTextCacheLimit = 256;
 using DashboardImageSlot = SharedSlot<std::shared_ptr<const platform::ui::Image>>;
 using DashboardResultSlot = SharedSlot<std::optional<vantorel::dashboard::DashboardData>>;
 
+// What the threads that read the command-line agents' session files hand back to the window (the UI thread
+// never reads those files: one may be a FIFO, a device or a file without end).
+struct CliTranscriptRead {
+    std::size_t pane = 0;
+    std::string session;              // the pane's stored session reference when the read started
+    std::size_t messages_before = 0;  // the pane's message count then
+    std::vector<vantorel_core::ChatMessage> messages;
+};
+struct CliSessionReads {
+    // The rows of the list job numbered `first` (a newer job makes an older one's rows stale).
+    std::optional<std::pair<std::uint64_t, vantorel_core::CliSessionCache>> list;
+    std::vector<CliTranscriptRead> transcripts;
+};
+using CliSessionReadSlot = SharedSlot<CliSessionReads>;
+
 // `recording_shortcut` when no key is being recorded.
 inline constexpr std::uint8_t kNotRecording = 8;
 // `cli_login_needed` when no command-line agent asked for a login (0 Claude, 1 Codex).
@@ -608,6 +623,9 @@ class RootView : public vantorel_core::AppState {
     std::vector<bool> pane_cli_interrupted;
     std::set<std::string> unread_cli_sessions;
     vantorel_core::CliSessionCache cli_session_cache;  // the session list of the active pane's project
+    std::shared_ptr<CliSessionReadSlot> cli_session_reads = std::make_shared<CliSessionReadSlot>();
+    std::uint64_t cli_list_job = 0;                    // the number of the last list job started
+    std::optional<std::string> cli_list_pending_root;  // the root that job lists, until its rows arrive
     std::set<std::string> pinned_cli_sessions;
     std::set<std::string> archived_cli_sessions;
     std::vector<std::optional<std::string>> pane_cli_session;  // "claude:<id>" or "codex:<id>"
