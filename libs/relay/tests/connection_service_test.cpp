@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "relay/relay_endpoint.hpp"
+#include "testing/handshake_flood.hpp"
 #include "testing/relay_phone.hpp"
 
 namespace relay {
@@ -564,6 +565,44 @@ TEST_F(ConnectionServiceTest, APairedPhoneConnectingAnewIsServedThroughAFloodOfS
         }
         phone_done = true;
         for (auto& thread : flooding) thread.join();
+        EXPECT_TRUE(failed.empty()) << ::testing::PrintToString(failed);
+    }
+}
+
+// Floods of Initial packets that start handshakes and never finish them, from the paired phone's own address
+// or from fifty others, sent on and on from before the phone's first request to after its last: many times the
+// node's bound of handshakes in flight arrive during the phone's twenty requests, each of which connects anew.
+// The node validates every address with a Retry first, so the flood holds no handshake and pushes none of the
+// phone's out: every request is answered.
+TEST_F(ConnectionServiceTest, APairedPhoneIsServedThroughAFloodOfUnfinishedHandshakes) {
+    struct Flood {
+        const char* name;
+        int addresses;  // 0: the phone's own address
+    };
+    const Flood floods[] = {{"from the phone's address", 0}, {"from fifty addresses", 50}};
+    constexpr std::size_t handshakes = 8;
+    start(120s, {4, 2, 120s, handshakes});
+    FakePhone phone;
+    gate.pair(phone.id());
+    for (const Flood& flood : floods) {
+        SCOPED_TRACE(flood.name);
+        std::vector<std::string> from;
+        for (int i = 0; i < flood.addresses; ++i) from.push_back("127.0.0." + std::to_string(2 + i));
+        if (from.empty()) from.push_back("127.0.0.1");
+        testing_support::HandshakeFlood flooding({node().address, from, std::string(relay_alpn), 2});
+        ASSERT_EQ(flooding.error(), "");
+        ASSERT_TRUE(flooding.wait_sent(4 * handshakes));
+        std::vector<std::string> failed;
+        for (int i = 0; i < 20; ++i) {
+            // Each request waits until more Initials than the bound arrived after its start, so every one of
+            // the phone's handshakes is under way while the bound would be reached.
+            const std::uint64_t before = flooding.sent();
+            const testing_support::RelayReply reply = phone.request(node(), {RelayRequest::List{}});
+            if (describe(reply.answer()) != "sessions s1")
+                failed.push_back(std::to_string(i) + ": " + reply.connect_error + " " + reply.bytes);
+            ASSERT_TRUE(flooding.wait_sent(before + 2 * handshakes));
+        }
+        flooding.stop();
         EXPECT_TRUE(failed.empty()) << ::testing::PrintToString(failed);
     }
 }
