@@ -108,7 +108,8 @@ double peak_rss_mb(pid_t pid) {
     return -1;
 }
 
-void flood_while_the_phone_asks(benchmark::State& state, std::vector<std::string> from, unsigned per_second) {
+void flood_while_the_phone_asks(benchmark::State& state, std::vector<std::string> from, unsigned per_second,
+                                bool answer_retry = false) {
     for (auto _ : state) {
         const platform::p2p::SecretKey phone_key = platform::p2p::generate_secret_key();
         int report[2], stay[2];
@@ -136,7 +137,7 @@ void flood_while_the_phone_asks(benchmark::State& state, std::vector<std::string
         testing_support::FakePhone phone(phone_key);  // made after the fork: its threads run in this process only
 
         testing_support::HandshakeFlood flood(
-            {node.address.address, from, std::string(relay::relay_alpn), 4, per_second, false, 2 * per_second});
+            {node.address.address, from, std::string(relay::relay_alpn), 4, per_second, answer_retry, 2 * per_second});
         const auto started = std::chrono::steady_clock::now();  // the prepared Initials go out from here
         flood.wait_sent(500);
         int failed = 0;
@@ -162,17 +163,31 @@ void flood_while_the_phone_asks(benchmark::State& state, std::vector<std::string
     }
 }
 
-void BM_FloodFromFiftyAddresses(benchmark::State& state) {
+std::vector<std::string> fifty_addresses() {
     std::vector<std::string> from;
     for (int i = 0; i < 50; ++i) from.push_back("127.0.0." + std::to_string(2 + i));
-    flood_while_the_phone_asks(state, from, 7000);
+    return from;
 }
+
+void BM_FloodFromFiftyAddresses(benchmark::State& state) { flood_while_the_phone_asks(state, fifty_addresses(), 7000); }
 BENCHMARK(BM_FloodFromFiftyAddresses)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FloodFromThePhonesAddress(benchmark::State& state) {
     flood_while_the_phone_asks(state, {"127.0.0.1"}, 20000);
 }
 BENCHMARK(BM_FloodFromThePhonesAddress)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same floods from a peer that answers each Retry once and then goes silent: every attempt passes address
+// validation and holds a handshake, so the node's bound of handshakes in flight is what keeps it in check.
+void BM_ValidatedFloodFromFiftyAddresses(benchmark::State& state) {
+    flood_while_the_phone_asks(state, fifty_addresses(), 7000, true);
+}
+BENCHMARK(BM_ValidatedFloodFromFiftyAddresses)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ValidatedFloodFromThePhonesAddress(benchmark::State& state) {
+    flood_while_the_phone_asks(state, {"127.0.0.1"}, 20000, true);
+}
+BENCHMARK(BM_ValidatedFloodFromThePhonesAddress)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
