@@ -45,7 +45,9 @@ public:
 class OnePhoneGate final : public relay::RelayPairingGate {
 public:
     explicit OnePhoneGate(platform::p2p::NodeId phone) : phone_(phone) {}
-    bool admit(const platform::p2p::NodeId& phone, const std::optional<std::string>&) override { return phone == phone_; }
+    bool admit(const platform::p2p::NodeId& phone, const std::optional<std::string>&) override {
+        return phone == phone_;
+    }
     bool is_paired(const platform::p2p::NodeId& phone) override { return phone == phone_; }
 
 private:
@@ -169,7 +171,9 @@ std::vector<std::string> fifty_addresses() {
     return from;
 }
 
-void BM_FloodFromFiftyAddresses(benchmark::State& state) { flood_while_the_phone_asks(state, fifty_addresses(), 7000); }
+void BM_FloodFromFiftyAddresses(benchmark::State& state) {
+    flood_while_the_phone_asks(state, fifty_addresses(), 7000);
+}
 BENCHMARK(BM_FloodFromFiftyAddresses)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FloodFromThePhonesAddress(benchmark::State& state) {

@@ -681,7 +681,8 @@ void ConnectionCore::close_with(const ngtcp2_connection_close_error& error, std:
     if (closed_) return;
     // A connection closed before its first packet was read or written has no keys to protect a close with
     // (the transport would abort): it just ends, and its peer's handshake times out.
-    if (conn_ && initial_keys_ && !ngtcp2_conn_is_in_closing_period(conn_) && !ngtcp2_conn_is_in_draining_period(conn_)) {
+    if (conn_ && initial_keys_ && !ngtcp2_conn_is_in_closing_period(conn_) &&
+        !ngtcp2_conn_is_in_draining_period(conn_)) {
         std::array<std::uint8_t, max_datagram> buffer;
         ngtcp2_path_storage storage;
         ngtcp2_path_storage_zero(&storage);

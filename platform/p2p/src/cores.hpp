@@ -190,7 +190,8 @@ private:
     void on_datagram(std::size_t socket, std::size_t length);
     // Address validation of a client's Initial: the original destination connection id its Retry token
     // names, or none after answering a first Initial with a Retry (or dropping one whose token is not valid).
-    std::optional<ngtcp2_cid> validate_address(std::size_t socket, const UdpEndpoint& from, const ngtcp2_pkt_hd& header);
+    std::optional<ngtcp2_cid> validate_address(std::size_t socket, const UdpEndpoint& from,
+                                               const ngtcp2_pkt_hd& header);
 
     asio::io_context& io_;
     EndpointConfig config_;
