@@ -3,7 +3,8 @@
 // and its default bounds, one worker per core), so that its peak memory is its own. Targets: with 6,000 client
 // Initial packets at about 7,000 a second from fifty addresses, none of the phone's requests fails; at about
 // 20,000 a second from the phone's own address, at most two fail; the node's peak resident size stays under
-// 100 MB in both.
+// 100 MB in both. With RELAY_FLOOD_NODE and its companions set (see `running_node`) it floods a node that runs
+// already, such as the program's own, instead.
 #include <benchmark/benchmark.h>
 
 #include <asio/io_context.hpp>
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <optional>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -110,41 +113,75 @@ double peak_rss_mb(pid_t pid) {
     return -1;
 }
 
+// A node of this program's own, in a fresh process, with `phone` paired; none when it did not start.
+std::optional<Node> start_node(const platform::p2p::NodeId& phone, int& stay) {
+    int report[2], keep[2];
+    if (pipe(report) != 0 || pipe(keep) != 0) return std::nullopt;
+    const std::string phone_id = hex(phone);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // A fresh program image, so that the node's resident size is its own and nothing of this process's.
+        dup2(keep[0], 0);
+        dup2(report[1], 1);
+        execl("/proc/self/exe", "relay_flood_bench", serve_switch, phone_id.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(report[1]);
+    close(keep[0]);
+    stay = keep[1];
+    Node node;
+    node.pid = pid;
+    std::uint16_t port = 0;
+    const bool started = read(report[0], &port, sizeof port) == sizeof port &&
+                         read(report[0], node.address.node_id.data(), node.address.node_id.size()) ==
+                             static_cast<ssize_t>(node.address.node_id.size());
+    close(report[0]);
+    if (!started) return std::nullopt;
+    node.address.address = {"127.0.0.1", port};
+    return node;
+}
+
+// A node that runs already, the program's own relay node for one: RELAY_FLOOD_NODE is "<ip>:<port>",
+// RELAY_FLOOD_NODE_KEY the node's key file, RELAY_FLOOD_PEERS its paired-phones file (the phone is written
+// into it) and RELAY_FLOOD_PID the process whose resident size is reported.
+std::optional<Node> running_node(const platform::p2p::NodeId& phone) {
+    const char* at = std::getenv("RELAY_FLOOD_NODE");
+    const char* key_file = std::getenv("RELAY_FLOOD_NODE_KEY");
+    const char* peers = std::getenv("RELAY_FLOOD_PEERS");
+    const char* pid = std::getenv("RELAY_FLOOD_PID");
+    if (!at || !key_file || !peers || !pid) return std::nullopt;
+    const std::string address = at;
+    const auto colon = address.rfind(':');
+    std::ifstream key_in(key_file, std::ios::binary);
+    platform::p2p::SecretKey key{};
+    if (colon == std::string::npos || !key_in.read(reinterpret_cast<char*>(key.data()), key.size())) return std::nullopt;
+    std::ofstream(peers) << "[\"" << platform::p2p::node_id_text(phone) << "\"]";
+    Node node;
+    node.pid = std::stoi(pid);
+    node.address = {{address.substr(0, colon), static_cast<std::uint16_t>(std::stoi(address.substr(colon + 1)))},
+                    platform::p2p::node_id_of(key)};
+    return node;
+}
+
 void flood_while_the_phone_asks(benchmark::State& state, std::vector<std::string> from, unsigned per_second,
                                 bool answer_retry = false) {
     for (auto _ : state) {
         const platform::p2p::SecretKey phone_key = platform::p2p::generate_secret_key();
-        int report[2], stay[2];
-        if (pipe(report) != 0 || pipe(stay) != 0) return state.SkipWithError("pipe");
-        const std::string phone_id = hex(platform::p2p::node_id_of(phone_key));
-        const pid_t pid = fork();
-        if (pid == 0) {
-            // A fresh program image, so that the node's resident size is its own and nothing of this process's.
-            dup2(stay[0], 0);
-            dup2(report[1], 1);
-            execl("/proc/self/exe", "relay_flood_bench", serve_switch, phone_id.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(report[1]);
-        close(stay[0]);
-        Node node;
-        node.pid = pid;
-        std::uint16_t port = 0;
-        if (read(report[0], &port, sizeof port) != sizeof port ||
-            read(report[0], node.address.node_id.data(), node.address.node_id.size()) !=
-                static_cast<ssize_t>(node.address.node_id.size()))
-            return state.SkipWithError("the node did not start");
-        node.address.address = {"127.0.0.1", port};
-        const double idle_mb = peak_rss_mb(pid);
+        const platform::p2p::NodeId phone_id = platform::p2p::node_id_of(phone_key);
+        const bool external = std::getenv("RELAY_FLOOD_NODE") != nullptr;
+        int stay = -1;
+        const std::optional<Node> node = external ? running_node(phone_id) : start_node(phone_id, stay);
+        if (!node) return state.SkipWithError("no node");
+        const double idle_mb = peak_rss_mb(node->pid);
         testing_support::FakePhone phone(phone_key);  // made after the fork: its threads run in this process only
 
-        testing_support::HandshakeFlood flood(
-            {node.address.address, from, std::string(relay::relay_alpn), 4, per_second, answer_retry, 2 * per_second});
+        testing_support::HandshakeFlood flood({node->address.address, from, std::string(relay::relay_alpn), 4,
+                                               per_second, answer_retry, 2 * per_second});
         const auto started = std::chrono::steady_clock::now();  // the prepared Initials go out from here
         flood.wait_sent(500);
         int failed = 0;
         for (int i = 0; i < 20; ++i) {
-            const auto reply = phone.request(node.address, {relay::RelayRequest::List{}});
+            const auto reply = phone.request(node->address, {relay::RelayRequest::List{}});
             const auto answer = reply.answer();
             if (!answer || !std::holds_alternative<relay::RelayResponse::Sessions>(answer->body)) ++failed;
         }
@@ -157,11 +194,12 @@ void flood_while_the_phone_asks(benchmark::State& state, std::vector<std::string
         state.counters["initials_per_s"] = static_cast<double>(flood.sent()) / seconds;
         state.counters["phone_asked_s"] = asked_s;
         state.counters["node_idle_mb"] = idle_mb;
-        state.counters["node_peak_mb"] = peak_rss_mb(pid);
-        close(stay[1]);
-        close(report[0]);
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
+        state.counters["node_peak_mb"] = peak_rss_mb(node->pid);
+        if (!external) {
+            close(stay);
+            kill(node->pid, SIGKILL);
+            waitpid(node->pid, nullptr, 0);
+        }
     }
 }
 
