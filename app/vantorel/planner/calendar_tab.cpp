@@ -235,8 +235,9 @@ Div calendar_event_row(const shell::RootView& view, std::size_t index, const Cal
                            handlers::cycle_event_label(v, index, identity);
                        }))
                    .child(handlers::status_chip_style(event.label)))
+        // As wide as a date and a time in its text size, so the titles beside line up.
         .child(div()
-                   .min_w(px(80))
+                   .w(rems(6.5f))
                    .flex_none()
                    .whitespace_nowrap()
                    .text_size(rems(0.75f))
