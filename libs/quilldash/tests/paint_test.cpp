@@ -390,8 +390,11 @@ TEST(Paint, EachLineIsDrawnOnItsRow) {
         };
         for (std::uint32_t y = 0; y < 30; ++y) {
             const bool drawn = std::find(c.rows.begin(), c.rows.end(), y) != c.rows.end();
-            if (drawn) EXPECT_EQ(canvas.at(150, y), white_pixel) << "row " << y;
-            else if (!near(y)) EXPECT_EQ(canvas.at(150, y), black_pixel) << "row " << y;
+            if (drawn) {
+                EXPECT_EQ(canvas.at(150, y), white_pixel) << "row " << y;
+            } else if (!near(y)) {
+                EXPECT_EQ(canvas.at(150, y), black_pixel) << "row " << y;
+            }
         }
     }
 }
