@@ -453,68 +453,72 @@ std::optional<bool> expected_cut(std::size_t title) {
     return std::nullopt;
 }
 
-TEST(WindowSizes, KanbanCardsKeepTheirButtonsAndCutTheirTitles) {
+// Runs `check` on the planner's view on `tab` at every size, in English and German, with the window's box.
+template <class Check>
+void at_every_size(WorkspaceTab tab, Check check) {
     for (const ui::Size size : kPlannerSizes) {
         for (const Language language : {Language::English, Language::German}) {
             SCOPED_TRACE(case_name(size, language));
             FrameHost host(size);
-            planner_window(host, WorkspaceTab::Kanban, language);
-            const ui::Bounds window_box{{0, 0}, size};
-            for (std::size_t column = 0; column < 3; ++column) {
-                const ui::Bounds column_box = host.window->element({ui::ElementId("kb-col", column)}).bounds;
-                EXPECT_TRUE(inside_horizontally(column_box, window_box));
-                for (std::size_t card = 0; card < 3; ++card) {
-                    std::vector<ui::ElementId> controls = {card_id("kb-label", column, card), card_id("kb-del", column, card)};
-                    if (column > 0) controls.push_back(card_id("kb-l", column, card));
-                    if (column < 2) controls.push_back(card_id("kb-r", column, card));
-                    expect_row_holds(host, card_id("kb-card", column, card), controls, kTitles[card], expected_cut(card),
-                                     column_box);
-                }
-            }
+            planner_window(host, tab, language);
+            check(host, ui::Bounds{{0, 0}, size});
         }
     }
+}
+
+TEST(WindowSizes, KanbanCardsKeepTheirButtonsAndCutTheirTitles) {
+    at_every_size(WorkspaceTab::Kanban, [](FrameHost& host, const ui::Bounds& window_box) {
+        for (std::size_t column = 0; column < 3; ++column) {
+            const ui::Bounds column_box = host.window->element({ui::ElementId("kb-col", column)}).bounds;
+            EXPECT_TRUE(inside_horizontally(column_box, window_box));
+            for (std::size_t card = 0; card < 3; ++card) {
+                std::vector<ui::ElementId> controls = {card_id("kb-label", column, card), card_id("kb-del", column, card)};
+                if (column > 0) controls.push_back(card_id("kb-l", column, card));
+                if (column < 2) controls.push_back(card_id("kb-r", column, card));
+                expect_row_holds(host, card_id("kb-card", column, card), controls, kTitles[card], expected_cut(card),
+                                 column_box);
+            }
+        }
+    });
 }
 
 TEST(WindowSizes, CalendarEventRowsKeepTheirDateAndDeleteButton) {
-    for (const ui::Size size : kPlannerSizes) {
-        for (const Language language : {Language::English, Language::German}) {
-            SCOPED_TRACE(case_name(size, language));
-            FrameHost host(size);
-            planner_window(host, WorkspaceTab::Calendar, language);
-            const ui::Bounds window_box{{0, 0}, size};
-            for (std::size_t event = 0; event < 3; ++event) {
-                // The rows are listed by date and time, which all share: in the store's order.
-                expect_row_holds(host, ui::ElementId("ev-row", event),
-                                 {ui::ElementId("ev-label", event), ui::ElementId("cal-del", event)}, kTitles[event],
-                                 expected_cut(event), window_box);
-                for (const ui::ElementInfo& date : host.window->find_text(month_day(handlers::today_local(), 1) + " 09:30")) {
-                    EXPECT_TRUE(one_line(date));
-                    EXPECT_FALSE(ui::shows_cut_text(host.window->window(), date));
-                }
-            }
+    at_every_size(WorkspaceTab::Calendar, [](FrameHost& host, const ui::Bounds& window_box) {
+        // The rows are listed by date and time, which all share: in the store's order.
+        for (std::size_t event = 0; event < 3; ++event) {
+            expect_row_holds(host, ui::ElementId("ev-row", event),
+                             {ui::ElementId("ev-label", event), ui::ElementId("cal-del", event)}, kTitles[event],
+                             expected_cut(event), window_box);
         }
-    }
+        const std::vector<ui::ElementInfo> dates =
+            host.window->find_text(month_day(handlers::today_local(), 1) + " 09:30");
+        EXPECT_EQ(dates.size(), 3u);
+        for (const ui::ElementInfo& date : dates) {
+            EXPECT_TRUE(one_line(date));
+            EXPECT_FALSE(ui::shows_cut_text(host.window->window(), date));
+        }
+    });
 }
 
 TEST(WindowSizes, TodoRowsKeepTheirMarksDateAndDeleteButton) {
-    for (const ui::Size size : kPlannerSizes) {
-        for (const Language language : {Language::English, Language::German}) {
-            SCOPED_TRACE(case_name(size, language));
-            FrameHost host(size);
-            planner_window(host, WorkspaceTab::Todo, language);
-            const ui::Bounds window_box{{0, 0}, size};
-            for (std::size_t todo = 0; todo < 3; ++todo) {
-                expect_row_holds(host, ui::ElementId("todo-row", todo),
-                                 {ui::ElementId("todo-check", todo), ui::ElementId("todo-label", todo),
-                                  ui::ElementId("todo-pri", todo), ui::ElementId("todo-del", todo)},
-                                 kTitles[todo], expected_cut(todo), window_box);
-            }
-            const ui::ElementInfo hide = host.element("todo-hide-done");
-            EXPECT_TRUE(inside_horizontally(hide.bounds, window_box));
-            for (const ui::ElementInfo& leaf : leaves_below(host, ui::ElementId("todo-hide-done")))
-                EXPECT_FALSE(ui::shows_cut_text(host.window->window(), leaf));
+    at_every_size(WorkspaceTab::Todo, [](FrameHost& host, const ui::Bounds& window_box) {
+        for (std::size_t todo = 0; todo < 3; ++todo) {
+            expect_row_holds(host, ui::ElementId("todo-row", todo),
+                             {ui::ElementId("todo-check", todo), ui::ElementId("todo-label", todo),
+                              ui::ElementId("todo-pri", todo), ui::ElementId("todo-del", todo)},
+                             kTitles[todo], expected_cut(todo), window_box);
         }
-    }
+        const std::vector<ui::ElementInfo> dues = host.window->find_text("📅 " + month_day(handlers::today_local(), 1));
+        EXPECT_EQ(dues.size(), 3u);
+        for (const ui::ElementInfo& due : dues) {
+            EXPECT_TRUE(one_line(due));
+            EXPECT_FALSE(ui::shows_cut_text(host.window->window(), due));
+            EXPECT_TRUE(inside_horizontally(due.bounds, window_box));
+        }
+        EXPECT_TRUE(inside_horizontally(host.element("todo-hide-done").bounds, window_box));
+        for (const ui::ElementInfo& leaf : leaves_below(host, ui::ElementId("todo-hide-done")))
+            EXPECT_FALSE(ui::shows_cut_text(host.window->window(), leaf));
+    });
 }
 
 // The planner's tabs hold more rows than their room at the half-screen size: the wheel over a tab, and the
