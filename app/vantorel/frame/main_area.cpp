@@ -18,6 +18,9 @@ namespace ui = platform::ui;
 
 namespace {
 
+// The least width of the panes' column between the side panels.
+constexpr float kPaneColumnMinWidth = 360.0f;
+
 ui::Div layout_bar(const shell::RootView& view, ui::Context<shell::RootView>& cx) {
     return ui::div()
         .flex()
@@ -46,7 +49,9 @@ ui::Div render_main_area(shell::RootView& view, ui::Window& window, ui::Context<
                          .flex()
                          .flex_col()
                          .flex_1()
-                         .min_w(ui::px(0))
+                         // The panes' column keeps room for a pane's header and the composer's toolbar; the
+                         // side panels beside it give way first.
+                         .min_w(ui::px(kPaneColumnMinWidth))
                          .h_full()
                          .bg(theme_color(slot::bg))
                          .child(layout_bar(view, cx))

@@ -51,6 +51,8 @@ std::vector<Element> workspace_tab_strip(const std::vector<WorkspaceTab>& tabs, 
         Div tab =
             div()
                 .id({"ws-tab", p})
+                .flex_none()
+                .whitespace_nowrap()
                 .flex()
                 .items_center()
                 .gap(rems(0.25f))

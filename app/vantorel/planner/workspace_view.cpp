@@ -8,6 +8,7 @@
 #include "planner/rulebook_bar.hpp"
 #include "planner/todo_tab.hpp"
 #include "planner/workspace_tab_strip.hpp"
+#include "platform/ui/label_style.hpp"
 #include "platform/ui/window.hpp"
 #include "state/root_view.hpp"
 #include "state/shortcut_labels.hpp"
@@ -112,9 +113,9 @@ Div tab_strip_row(const std::vector<WorkspaceTab>& tabs, shell::RootView& view, 
                                                       [](shell::RootView& v, const ClickEvent&, Window&,
                                                          RootContext&) { handlers::toggle_views_dialog(v); }))
                    .child(text("＋")))
-        .child(div()
+        // The hint gives way to the tabs: cut short, or to nothing, where the strip is narrow.
+        .child(truncate(div())
                    .ml(auto_length())
-                   .flex_none()
                    .text_size(rems(0.75f))
                    .text_color(theme_color(slot::text_faint))
                    .child(text(vantorel_core::i18n_lookup_with(view.language, "ws.tab_move",

@@ -31,6 +31,7 @@ using shell::RootView;
 namespace {
 
 constexpr float kSidebarWidth = 260.0f;
+constexpr float kSidebarMinWidth = 200.0f;
 
 ui::StyleRefinement hover_wash() {
     return {.background = theme_color(slot::hover)};
@@ -390,8 +391,10 @@ ui::Div render_sidebar(RootView& view, ui::Window& window, ui::Context<RootView>
         .id("sidebar")
         .flex()
         .flex_col()
-        .flex_none()
+        // Narrower, down to its least width, where the window leaves the panes' column too little room.
+        .flex_shrink(1)
         .w(ui::px(kSidebarWidth))
+        .min_w(ui::px(kSidebarMinWidth))
         .h_full()
         .bg(theme_color(slot::bg))
         .border_widths({.right = 1})

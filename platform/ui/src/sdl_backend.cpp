@@ -779,6 +779,10 @@ Result<std::unique_ptr<PlatformWindow>> SdlBackend::open_window(const WindowOpti
     if (!sdl_window) {
         return Error{sdl_error("cannot open the window")};
     }
+    if (const std::optional<Size>& least = impl_->options.min_window_size) {
+        SDL_SetWindowMinimumSize(sdl_window, std::max(1, static_cast<int>(least->width)),
+                                 std::max(1, static_cast<int>(least->height)));
+    }
     std::unique_ptr<WindowOutput> output = impl_->open_output(sdl_window);
     if (!output) {
         std::string message = sdl_error("cannot draw into the window");
