@@ -106,13 +106,12 @@ ui::Element render_mention_popover(const shell::RootView& view, const handlers::
     const std::optional<std::string> query = view.mention_query();
     if (!query)
         return nullptr;
-    const std::vector<const file_tree::FileEntry*> files =
-        file_tree::fuzzy_search_files(view.file_tree, *query, kMentionMatchLimit);
+    const std::vector<std::string> files = view.project_file_matches(*query, shell::kMentionMatchLimit);
     if (files.empty())
         return nullptr;
     ui::Div popover = popover_frame(360);
     for (std::size_t i = 0; i < files.size(); ++i)
-        popover = std::move(popover).child(conversation::render_mention_rows(i, files[i]->path, files[i]->name, cx));
+        popover = std::move(popover).child(conversation::render_mention_rows(i, files[i], cx));
     return placed_over_composer(std::move(popover));
 }
 

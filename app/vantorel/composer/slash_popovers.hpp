@@ -13,8 +13,6 @@ namespace vantorel::composer {
 
 // Rows of the command-line slash popover shown around the selection: at most this many.
 inline constexpr std::size_t kCliSlashRowWindow = 9;
-// Project files the mention popover lists.
-inline constexpr std::size_t kMentionMatchLimit = 8;
 
 // The range [first, last) of the candidate indexes shown for `count` candidates with the (clamped)
 // selection `selected`: the selection is always among them, the last row once it is 8 or more.

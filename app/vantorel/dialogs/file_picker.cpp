@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "file_tree/file_tree.hpp"
 #include "handlers/dialog_rows.hpp"
 #include "platform/ui/label_style.hpp"
 #include "state/root_view.hpp"
@@ -41,10 +42,10 @@ ui::Div file_row(std::string_view path, std::size_t position, bool selected, han
     return quick_open_row(ui::ElementId("filepick", position), selected)
         .items_baseline()
         // The folder gives way first (it takes only the room the name leaves), then the name; both are cut.
-        .child(ui::truncate(ui::div()).text_color(theme_color(slot::text)).child(ui::text(std::string(parts.name))))
+        .child(ui::truncate(ui::div()).text_color(theme_color(slot::text)).child(ui::text(file_tree::shown_name(parts.name))))
         .child(ui::truncate(ui::div().flex_1())
                    .text_color(theme_color(slot::text_faint))
-                   .child(ui::text(std::string(parts.folder))))
+                   .child(ui::text(file_tree::shown_name(parts.folder))))
         .on_click(handlers::listener<ui::ClickEvent>(
             cx, handlers::Redraw::Yes,
             [position](shell::RootView& view, const ui::ClickEvent&, ui::Window&,

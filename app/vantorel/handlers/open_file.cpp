@@ -138,12 +138,17 @@ std::string shown_outside_path(const std::filesystem::path& path) {
     return path.string();
 }
 
-void open_with_default_app(const shell::RootView& view, std::string_view rel_path,
+void open_with_default_app(shell::RootView& view, std::string_view rel_path,
                            platform::ui::Context<shell::RootView>& cx) {
     const std::filesystem::path full = joined(view.project_root, rel_path);
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(full, error);
-    if (error || !std::filesystem::exists(status)) return;
+    if (error || !std::filesystem::exists(status)) {
+        const std::error_code missing = error ? error : std::make_error_code(std::errc::no_such_file_or_directory);
+        show_open_failed(view, full.string(), missing.message());
+        cx.notify();
+        return;
+    }
     open_with_shell_from_window(full.string(), cx);
 }
 

@@ -39,9 +39,10 @@ std::optional<std::filesystem::path> editor_write_target(const std::filesystem::
 // `path` as the editor's header names a place out of the project: under the home folder as "~/…".
 std::string shown_outside_path(const std::filesystem::path& path);
 
-// Opens `rel_path` (relative to the view's project folder) with its default program; nothing when nothing
-// exists there. When the program cannot be started the window's toast says so.
-void open_with_default_app(const shell::RootView& view, std::string_view rel_path,
+// Opens `rel_path` (relative to the view's project folder) with its default program. When nothing exists
+// there (gone since the tree was scanned, a link to nothing), or the program cannot be started, the
+// window's toast says so.
+void open_with_default_app(shell::RootView& view, std::string_view rel_path,
                            platform::ui::Context<shell::RootView>& cx);
 
 }  // namespace vantorel::handlers

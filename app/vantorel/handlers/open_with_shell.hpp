@@ -32,4 +32,7 @@ void open_with_shell_from_window(std::string_view target, platform::ui::Context<
 // Shows the folder that holds `path` in the desktop's file manager; a failure shows as open_with_shell_from_window's.
 void reveal_from_window(std::string_view path, platform::ui::Context<shell::RootView>& cx);
 
+// The toast of a target the window could not open, and why.
+void show_open_failed(shell::RootView& view, std::string_view target, std::string_view reason);
+
 }  // namespace vantorel::handlers

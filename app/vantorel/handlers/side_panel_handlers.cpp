@@ -141,7 +141,8 @@ void start_new_file_prompt(RootView& view, const std::string& folder) {
 
 void start_rename_prompt(RootView& view, const std::string& rel_path, const std::string& name) {
     view.file_menu_path.reset();
-    view.rename = shell::RenameField{rel_path, true, name};
+    // The field holds text: a name that is not UTF-8, or holds controls, starts in its shown form.
+    view.rename = shell::RenameField{rel_path, true, file_tree::shown_name(name)};
 }
 
 void delete_file_to_recycle_bin(RootView& view, const std::string& rel_path, RootContext& cx) {
@@ -154,12 +155,13 @@ void delete_file_to_recycle_bin(RootView& view, const std::string& rel_path, Roo
     const vantorel_core::Status trashed = cx.app().services().move_to_trash(target->string());
     if (!trashed.ok()) {
         show_toast_text(view,
-                        vantorel_core::i18n_lookup_with(view.language, "toast.delete_failed", rel_path));
+                        vantorel_core::i18n_lookup_with(view.language, "toast.delete_failed",
+                                                        file_tree::shown_name(rel_path)));
         return;
     }
     if (trashes_open_file) close_editor_file(view);
-    view.file_tree = file_tree::scan_project(view.project_root, shell::kProjectScanLimit);
-    show_toast_text(view, fmt::format("🗑 {}", rel_path));
+    file_tree::rescan_project(view.file_tree, view.project_root, shell::kProjectScanLimit);
+    show_toast_text(view, fmt::format("🗑 {}", file_tree::shown_name(rel_path)));
 }
 
 void open_review_diff(RootView& view, const std::string& rel_path) {

@@ -43,7 +43,8 @@ ui::Div header_left(const RootView& view, const vantorel_core::EditorDoc& doc) {
     ui::Div left = ui::div().flex().flex_row().items_center().gap(ui::rems(0.5f)).min_w(ui::px(0));
     // The path gives way to the notices and the buttons: it is cut with "…"; the notices keep one line. A file
     // whose link leads out of the project names where a save writes.
-    left = std::move(left).child(ui::truncate(small_text("📄 " + doc.rel_path, slot::text_secondary)));
+    left = std::move(left).child(
+        ui::truncate(small_text("📄 " + file_tree::shown_name(doc.rel_path), slot::text_secondary)));
     if (!doc.outside_target.empty())
         left = std::move(left).child(
             ui::truncate(small_text("→ " + doc.outside_target, slot::accent)).id("editor-link-target"));

@@ -549,14 +549,12 @@ Outcome pass_to_terminal(RootView& view, KeyDownEvent& event, const Key& key, Wi
     return Outcome::Handled;
 }
 
-constexpr std::size_t kMentionMatchLimit = 8;
-
 Outcome complete_mention(RootView& view, const Key& key) {
     const std::optional<std::string> query = view.mention_query();
     if (!query || !(key.is("tab") || key.is("enter"))) return Outcome::Pass;
-    const auto matches = file_tree::fuzzy_search_files(view.file_tree, *query, kMentionMatchLimit);
+    const std::vector<std::string> matches = view.project_file_matches(*query, kMentionMatchLimit);
     if (matches.empty()) return Outcome::Pass;
-    view.insert_file_mention(matches.front()->path);
+    view.insert_file_mention(matches.front());
     return Outcome::Handled;
 }
 

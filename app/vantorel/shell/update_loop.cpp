@@ -217,9 +217,9 @@ bool redraw_needed(RootView& view, const StepOutcome& outcome, Instant now) {
                             (view.warmup_frames > 0 && view.show_workbench) || outcome.toast_counted ||
                             view.pair_dialog_open || signing_in;
 
-    if (busy || outcome.dashboard_finished || continuous || outcome.events_applied || outcome.command_line_busy ||
-        outcome.workspace_reloaded || outcome.state_switched || outcome.cli_sessions_read || busy_changed ||
-        release_arrived || frame_stale)
+    if (busy || outcome.dashboard_finished || outcome.file_search_arrived || continuous || outcome.events_applied ||
+        outcome.command_line_busy || outcome.workspace_reloaded || outcome.state_switched ||
+        outcome.cli_sessions_read || busy_changed || release_arrived || frame_stale)
         return true;
     // The caret of the field that has the keys, the composer's or the editor's, blinks.
     const bool caret_shown = view.input_focused || editor_is_active(view);
@@ -293,6 +293,7 @@ void pump_events(RootView& view, platform::ui::Context<RootView>& cx) {
     if (shown_slots_changed(view)) switched = true;
     outcome.state_switched = switched;
     outcome.cli_sessions_read = engine::take_cli_session_reads(view);
+    outcome.file_search_arrived = view.project_file_search.take_arrival();
 
     outcome.old_tick = view.tick;
     ++view.tick;

@@ -4,6 +4,8 @@
 #include <fmt/core.h>
 #include <utility>
 
+#include "dashboard/data_source.hpp"
+#include "file_tree/file_tree.hpp"
 #include "handlers/side_panel_handlers.hpp"
 #include "platform/ui/list.hpp"
 #include "platform/ui/window.hpp"
@@ -94,14 +96,37 @@ ui::Div files_body(RootView& view, const RootContext& cx) {
         view.file_list_key = count;
     }
     TreeRows rows = std::move(copies);
-    return ui::list(view.side_list_state,
-                    [rows = std::move(rows), root = cx.weak_entity()](std::size_t index) {
-                        return render_project_tree(rows, index, root);
-                    })
+    ui::Div list = ui::list(view.side_list_state,
+                            [rows = std::move(rows), root = cx.weak_entity()](std::size_t index) {
+                                return render_project_tree(rows, index, root);
+                            })
+                       .flex_grow(1)
+                       .flex_shrink(1)
+                       .flex_basis(ui::px(0))
+                       .min_h(ui::px(0));
+    if (!view.file_tree.cut()) return list;
+    // A project larger than the scan's limit says how much of it the tree holds; the picker and the
+    // mention list still search all of it.
+    const std::string shown_of = vantorel_core::i18n_lookup_with2(
+        view.language, "files.shown_of",
+        dashboard::group_thousands(static_cast<std::int64_t>(view.file_tree.entries.size())),
+        dashboard::group_thousands(static_cast<std::int64_t>(view.file_tree.found)));
+    return ui::div()
+        .flex()
+        .flex_col()
         .flex_grow(1)
         .flex_shrink(1)
         .flex_basis(ui::px(0))
-        .min_h(ui::px(0));
+        .min_h(ui::px(0))
+        .child(ui::truncate(ui::div())
+                   .id("files-cut")
+                   .flex_none()
+                   .padding_x(ui::rems(0.5f))
+                   .padding_y(ui::rems(0.25f))
+                   .text_size(ui::rems(0.75f))
+                   .text_color(theme_color(slot::text_faint))
+                   .child(ui::text(shown_of)))
+        .child(std::move(list));
 }
 
 }  // namespace
@@ -145,7 +170,7 @@ ui::Div render_project_tree(const TreeRows& rows, std::size_t index, const handl
                          .child(ui::text(entry.is_dir ? (expanded ? "▾" : "▸") : "·")))
               .child(fill_ellipsis(ui::div().text_color(
                                        theme_color(entry.is_dir ? slot::text_secondary : slot::text_muted)))
-                         .child(ui::text(entry.name)));
+                         .child(ui::text(file_tree::shown_name(entry.name))));
     if (!entry.is_dir) {
         row =
             std::move(row)

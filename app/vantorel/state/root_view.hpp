@@ -192,6 +192,8 @@ inline constexpr std::uint8_t kNoLoginNeeded = 2;
 inline constexpr std::uint8_t kNoCliAgent = 2;
 // The project scan of a window is bounded.
 inline constexpr std::size_t kProjectScanLimit = 2000;
+// Project files the mention popover lists (and Tab or Enter takes the first of).
+inline constexpr std::size_t kMentionMatchLimit = 8;
 // The frame budget the window's frame times are measured against, in milliseconds.
 inline constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 // Drawn beyond the visible area of a pane's timeline list, in px.
@@ -438,6 +440,10 @@ class RootView : public vantorel_core::AppState {
     // --- Files and the composer's popovers (handlers/) ----------------------------------------------
     // The file picker's matches: relative paths of project files, best first, at most 30.
     std::vector<std::string> file_picker_matches() const;
+    // The project files whose path fuzzily matches `query`, best first, at most `limit`: from the whole
+    // project when the scanned tree was cut at its limit (searched off the UI thread; the tree's own
+    // matches stand in until the answer is in), else from the tree.
+    std::vector<std::string> project_file_matches(std::string_view query, std::size_t limit) const;
     // Enter in the file picker: opens the selected match; nothing without matches.
     void open_picked_file(platform::ui::Context<RootView>& cx);
     // The command-line agent's slash commands (with "model <name>" entries) that the composer text, a "/"
@@ -687,6 +693,8 @@ class RootView : public vantorel_core::AppState {
     // --- Released first ---------------------------------------------------------------------------
     std::optional<terminal::TerminalSession> terminal;
     file_tree::FileTree file_tree;
+    // The window's search over the whole project, which the picker and the mention list read.
+    mutable file_tree::ProjectFileSearch project_file_search;
 };
 
 // A secondary window that was open when the program last ran, rebuilt from its saved layout.

@@ -333,3 +333,56 @@ TEST(FilePicker, AClickOnTheScrimReachesTheWindowBeneathAndThePickerStays) {
 }
 
 }  // namespace
+
+namespace {
+
+// A project far larger than the tree's scan: 10,000 files spread over 50 folders, and one deep file the
+// scan's limit leaves out. The Files panel says how much it shows; Ctrl+P and the @-list search the
+// whole project (on the window's thread service) and find the deep file.
+TEST(LargeProject, TheDeepFileIsFoundByThePickerAndByMention) {
+    LayersHost host;
+    const std::filesystem::path root = host.base.root() / "kernel";
+    for (int i = 0; i < 10'000; ++i) {
+        char folder[16];
+        std::snprintf(folder, sizeof folder, "folder%02d", i % 50);
+        testing_support::write_file(root / folder / ("file" + std::to_string(i) + ".txt"), "");
+    }
+    const std::string deep = "zeta/drivers/net/ethernet/intel/e1000/e1000_main.c";
+    testing_support::write_file(root / deep, "int e1000;\n");
+    host.set([&](RootView& v) {
+        v.show_workbench = true;
+        v.project_root = root.string();
+        v.file_tree = file_tree::scan_project(v.project_root, vantorel::shell::kProjectScanLimit);
+        v.side_panel_open = true;
+        v.side_panel_tab = 0;
+    });
+    const file_tree::FileTree& tree = host.view().file_tree;
+    ASSERT_TRUE(tree.cut());
+    ASSERT_TRUE(std::none_of(tree.entries.begin(), tree.entries.end(),
+                             [&](const file_tree::FileEntry& e) { return e.path == deep; }));
+    EXPECT_EQ(host.window->element({"files-cut"}).text, "2,000 of 10,057 shown");
+
+    host.press("ctrl-p");
+    host.type("e1000_main");
+    ASSERT_EQ(host.window->find({ui::ElementId("filepick", 0)}).size(), 1u);
+    EXPECT_EQ(host.window->element({ui::ElementId("filepick", 0)}).text,
+              "e1000_main.czeta/drivers/net/ethernet/intel/e1000");
+    host.press("enter");
+    ASSERT_TRUE(host.view().open_file.has_value());
+    EXPECT_EQ(host.view().open_file->rel_path, deep);
+
+    host.set([](RootView& v) {
+        v.open_file.reset();
+        v.mentioned_files.clear();
+        v.set_input("look at @e1000_ma");
+    });
+    ASSERT_EQ(host.window->find({ui::ElementId("at", 0)}).size(), 1u);
+    EXPECT_EQ(host.window->element({ui::ElementId("at", 0)}).text,
+              "e1000_main.czeta/drivers/net/ethernet/intel/e1000/e1000_main.c");
+    host.window->click({ui::ElementId("at", 0)});
+    host.window->run_until_idle();
+    EXPECT_EQ(host.view().input, "look at @e1000_main.c ");
+    EXPECT_EQ(host.view().mentioned_files, std::vector<std::string>{deep});
+}
+
+}  // namespace

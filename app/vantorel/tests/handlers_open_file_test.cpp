@@ -118,7 +118,8 @@ TEST(OpenFile, WhatIsNotUtf8TextGoesToTheDefaultProgram) {
 
     p.open("image.bin");
     p.open("folder");
-    p.open("missing.txt");  // nothing there: nothing is opened
+    p.open("missing.txt");  // nothing there: nothing is opened, and the toast says why
+    EXPECT_EQ(p.host.view().toast, "Can't open missing.txt: No such file or directory");
     p.open("late.log");
     p.open("truncated.txt");
     EXPECT_EQ(p.opened(), (std::vector<std::string>{p.path("image.bin").string(), p.path("folder").string(),

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "file_tree/file_tree.hpp"
@@ -21,6 +22,7 @@
 #include "platform/ui/list.hpp"
 #include "platform/ui/window.hpp"
 #include "sidebar/file_menu.hpp"
+#include "shell/rename_field.hpp"
 #include "sidebar/side_panel.hpp"
 #include "sidebar_view_host.hpp"
 #include "state/root_view.hpp"
@@ -442,10 +444,110 @@ TEST(SidePanelFileMenu, TrashMovesTheFileAndRescansTheProject) {
               std::vector<std::string>{(fs::canonical(root) / "docs" / "o'clock.txt").string()});
     const RootView& view = host->view();
     EXPECT_FALSE(view.open_file.has_value());
-    EXPECT_TRUE(view.file_tree.expanded.empty());
+    EXPECT_EQ(view.file_tree.expanded, std::unordered_set<std::string>{"docs"}) << "the open folder stays open";
     EXPECT_EQ(view.toast, "🗑 docs/o'clock.txt");
     EXPECT_EQ(view.toast_frames, 40u);
     EXPECT_FALSE(view.file_menu_path.has_value());
+}
+
+// Every change the program makes to the project itself (a file moved to the trash, made, renamed) scans
+// it again, and the folders that were open stay open: the rows the user was looking at stay in view.
+TEST(SidePanelTree, TheProgramsOwnChangesKeepTheOpenFolders) {
+    struct Case {
+        const char* name;
+        std::function<void(RootHost&)> change;
+        std::string shown;  // a row the change brought, in an open folder
+    };
+    const std::vector<Case> cases = {
+        {"move to trash",
+         [](RootHost& host) {
+             host.with_view([](RootView& view, auto&) { view.file_menu_path = "src/lib/x.c"; });
+             host.redraw();
+             host.window->click({{"fm-delete", 0}});
+         },
+         "src/lib/x.c"},
+        {"new file",
+         [](RootHost& host) {
+             host.with_view([](RootView& view, auto& cx) {
+                 vantorel::shell::commit_rename_field(view, {"src/lib", false, "y.c"}, cx);
+             });
+         },
+         "src/lib/y.c"},
+        {"rename",
+         [](RootHost& host) {
+             host.with_view([](RootView& view, auto& cx) {
+                 vantorel::shell::commit_rename_field(view, {"docs/a.md", true, "b.md"}, cx);
+             });
+         },
+         "docs/b.md"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto host = panel_host();
+        const fs::path root = host->base.root() / "keep-open";
+        write_file(root / "src/lib/x.c", "x");
+        write_file(root / "src/main.c", "m");
+        write_file(root / "docs/a.md", "a");
+        write_file(root / "zz/closed.txt", "z");
+        use_project(*host, root);
+        host->with_view([](RootView& view, auto&) {
+            for (const char* folder : {"src", "src/lib", "docs"}) view.file_tree.toggle_dir(folder);
+        });
+        host->redraw();
+        c.change(*host);
+        host->redraw();
+        EXPECT_EQ(host->view().file_tree.expanded, (std::unordered_set<std::string>{"src", "src/lib", "docs"}));
+        EXPECT_FALSE(host->window->find_text(fs::path(c.shown).filename().string()).empty()) << c.shown;
+        EXPECT_TRUE(host->window->find_text("closed.txt").empty()) << "a closed folder stays closed";
+    }
+}
+
+// Names as the tree shows them and opens them: a name that is not UTF-8 shows U+FFFD and still opens
+// its file; a line feed or a direction override shows as a visible symbol, in the row and in the
+// @-chip; every click that cannot open says why.
+TEST(SidePanelTree, OddNamesShowSafelyOpenTheirFilesAndSayWhyNot) {
+    auto host = panel_host({340, 700});
+    const fs::path root = host->base.root() / "odd";
+    const std::string latin1 = std::string("caf\xE9") + ".txt";
+    write_file(root / latin1, "coffee\n");
+    write_file(root / "two\nlines.c", "int two;\n");
+    write_file(root / "rtl\u202Etxt.exe.c", "int rtl;\n");
+    write_file(root / "gone.txt", "soon gone\n");
+    fs::create_directories(root / "folder");
+    fs::create_symlink(root / "folder", root / "link-to-folder");
+    use_project(*host, root);
+    EXPECT_FALSE(host->window->find_text("caf\uFFFD.txt").empty());
+    EXPECT_FALSE(host->window->find_text("two\u240Alines.c").empty());
+    EXPECT_FALSE(host->window->find_text("rtl[U+202E]txt.exe.c").empty());
+    EXPECT_TRUE(host->window->find_text_containing("two\n").empty()) << "a line feed never splits its row";
+
+    host->window->click({{"ft", row_of(*host, latin1)}});
+    pointer_away(*host);
+    ASSERT_TRUE(host->view().open_file.has_value());
+    EXPECT_EQ(host->view().open_file->rel_path, latin1);
+    EXPECT_EQ(host->view().open_file->saved_text, "coffee\n");
+
+    host->window->click({{"ft-ref", row_of(*host, "two\nlines.c")}});
+    pointer_away(*host);
+    EXPECT_EQ(host->view().mentioned_files, std::vector<std::string>{"two\nlines.c"});
+
+    struct Case {
+        std::string path;
+        std::string toast;
+    };
+    fs::remove(root / "gone.txt");  // after the scan: the row is still there
+    const std::vector<Case> cases = {
+        {"gone.txt", "Can't open gone.txt: No such file or directory"},
+        {"link-to-folder", "Can't open link-to-folder: opener failed"},
+    };
+    host->backend->fake_services().open_failure = "opener failed";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        host->with_view([](RootView& view, auto&) { view.toast.clear(); });
+        host->window->click({{"ft", row_of(*host, c.path)}});
+        host->window->run_until_idle();
+        EXPECT_EQ(host->view().toast, c.toast);
+    }
 }
 
 // The menu lies over the rows below the pressed one: a click on any of its entries runs that entry alone,

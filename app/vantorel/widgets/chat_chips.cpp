@@ -1,5 +1,6 @@
 #include "widgets/chat_chips.hpp"
 
+#include "file_tree/file_tree.hpp"
 #include "handlers/chat_actions.hpp"
 #include "platform/ui/app.hpp"
 #include "state/root_view.hpp"
@@ -67,7 +68,7 @@ ui::Div render_context_chips(std::size_t index, std::string_view path, const han
         .bg(frame::theme_color(slot::selected))
         .text_size(ui::rems(0.75f))
         .text_color(frame::theme_color(slot::text_secondary))
-        .child(ui::text("@" + std::string(chip_file_name(path))))
+        .child(ui::text("@" + file_tree::shown_name(chip_file_name(path))))
         .child(ui::div()
                    .id(ui::ElementId("ctx-remove", index))
                    .text_color(frame::theme_color(slot::text_faint))
@@ -80,8 +81,7 @@ ui::Div render_context_chips(std::size_t index, std::string_view path, const han
                        })));
 }
 
-ui::Div render_mention_rows(std::size_t index, std::string_view relative_path, std::string_view name,
-                            const handlers::RootContext& cx) {
+ui::Div render_mention_rows(std::size_t index, std::string_view relative_path, const handlers::RootContext& cx) {
     return ui::div()
         .id(ui::ElementId("at", index))
         .flex()
@@ -94,10 +94,10 @@ ui::Div render_mention_rows(std::size_t index, std::string_view relative_path, s
         .rounded(ui::rems(0.375f))
         .text_size(ui::rems(0.75f))
         .hover({.background = frame::theme_color(slot::hover)})
-        .child(ui::truncate(ui::div()).text_color(frame::theme_color(slot::text)).child(ui::text(std::string(name))))
+        .child(ui::truncate(ui::div()).text_color(frame::theme_color(slot::text)).child(ui::text(file_tree::shown_name(chip_file_name(relative_path)))))
         .child(ui::truncate(ui::div())
                    .text_color(frame::theme_color(slot::text_faint))
-                   .child(ui::text(std::string(relative_path))))
+                   .child(ui::text(file_tree::shown_name(relative_path))))
         .on_click(
             listener<ui::ClickEvent>(cx, Redraw::Yes,
                                      [path = std::string(relative_path)](

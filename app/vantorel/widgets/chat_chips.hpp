@@ -23,8 +23,9 @@ platform::ui::Div render_suggestion_chips(std::size_t index, const std::string& 
 // The chip of mentioned file `index` with its remove button.
 platform::ui::Div render_context_chips(std::size_t index, std::string_view path, const handlers::RootContext& cx);
 
-// Mention row `index` for the file at `relative_path` named `name`; a click inserts the mention.
-platform::ui::Div render_mention_rows(std::size_t index, std::string_view relative_path, std::string_view name,
+// Mention row `index` for the file at `relative_path` (its name, then its path, both in their shown
+// form); a click inserts the mention.
+platform::ui::Div render_mention_rows(std::size_t index, std::string_view relative_path,
                                       const handlers::RootContext& cx);
 
 // Slash row `index` for the built-in command `command` (0..5 of the slash command table); the row at

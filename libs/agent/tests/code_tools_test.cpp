@@ -86,5 +86,23 @@ TEST(LspTool, ClangdThroughTheTool) {
     EXPECT_EQ(tools.lsp_clients().size(), 1u);  // one server for the turn
 }
 
+// A file the server cannot be given as text fails the call with the reason, instead of an answer
+// about an empty document; the same server then answers for a readable file, emoji and all.
+TEST(LspTool, AFileThatIsNotTextFailsToOpen) {
+    TempDir root;
+    write_file(root / "compile_flags.txt", "-std=c11\n");
+    write_file(root / "latin1.c", std::string("int add(int a, int b) { return a + b; } /* caf\xE9 */\nint w = add(1, 2);\n"));
+    write_file(root / "emoji.c", "int add(int a, int b) { return a + b; }\n/* 😀😀 */ int w = add(5, 6);\n");
+    BuiltinTools tools(root.path());
+    LspToolSettings settings;
+    settings.did_open_pause = 0ms;
+    auto bad = lsp_tool(tools, args(R"j({"operation":"hover","filePath":"latin1.c","line":2,"character":9})j"), settings);
+    EXPECT_TRUE(bad.is_error);
+    EXPECT_EQ(bad.text, "LSP 파일 열기 실패: stream did not contain valid UTF-8");
+    auto good = lsp_tool(tools, args(R"j({"operation":"goToDefinition","filePath":"emoji.c","line":2,"character":18})j"), settings);
+    EXPECT_FALSE(good.is_error) << good.text;
+    EXPECT_EQ(good.text, "emoji.c:1:5");
+}
+
 }  // namespace
 }  // namespace agent

@@ -5,7 +5,9 @@
 #include <array>
 #include <utility>
 
+#include "astgrep/lang.hpp"
 #include "syntax_tree.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace astgrep::detail {
 namespace {
@@ -37,15 +39,25 @@ class PatternBuilder {
         if (takes_next_placeholder(node)) {
             const Placeholder& placeholder = pattern_.placeholders[next_++];
             if (!placeholder.name)
-                return PatternNode{PatternNode::Kind::Many, {}, {}};
-            return PatternNode{PatternNode::Kind::Meta, *placeholder.name, {}};
+                return PatternNode{PatternNode::Kind::Many, {}, {}, {}};
+            return PatternNode{PatternNode::Kind::Meta, *placeholder.name, {}, {}};
         }
-        PatternNode out{PatternNode::Kind::Node, ts_node_type(node), {}};
+        PatternNode out{PatternNode::Kind::Node, ts_node_type(node), {}, {}};
+        out.start = ts_node_start_byte(node);
+        out.end = ts_node_end_byte(node);
         std::vector<TSNode> children;
         cursor_.children_of(node, children);
         out.children.reserve(children.size());
-        for (TSNode child : children)
+        for (TSNode child : children) {
+            // A placeholder word inside a comment is never taken, so dropping the comment keeps
+            // the placeholders in order.
+            const bool comment = ts_node_is_extra(child) && !ts_node_is_error(child);
+            if (comment || ts_node_start_byte(child) == ts_node_end_byte(child))
+                continue;
             out.children.push_back(build(child, depth + 1));
+        }
+        if (out.children.empty())
+            out.leaf = node_text(pattern_.text, node);
         return out;
     }
 
@@ -92,11 +104,67 @@ bool is_unwrapped_root_kind(std::string_view kind) {
 }
 
 void unwrap_pattern_root(PatternNode& root) {
-    while (root.kind == PatternNode::Kind::Node && root.children.size() == 1 &&
-           is_unwrapped_root_kind(root.text)) {
+    for (;;) {
+        if (root.kind != PatternNode::Kind::Node || root.children.empty())
+            return;
+        // C++ puts the ";" after a class at file level beside the class, not inside it.
+        const bool wrapper = is_unwrapped_root_kind(root.text);
+        if (wrapper && root.children.size() == 2 && root.children.back().leaf == ";")
+            root.children.pop_back();
+        if (root.children.size() != 1)
+            return;
+        const PatternNode& only = root.children.front();
+        if (!wrapper && !(only.kind == PatternNode::Kind::Node && only.start == root.start && only.end == root.end))
+            return;
         PatternNode child = std::move(root.children.front());
         root = std::move(child);
     }
+}
+
+bool has_error_node(const PatternNode& node) {
+    if (node.kind != PatternNode::Kind::Node)
+        return false;
+    if (node.text == "ERROR")
+        return true;
+    for (const PatternNode& child : node.children) {
+        if (has_error_node(child))
+            return true;
+    }
+    return false;
+}
+
+// Text the pattern is parsed inside of. C and C++ read a call such as `f($A)` at file level as a
+// macro's type or a declaration, and take statements only in a function: a pattern there is tried
+// as an expression (unless it ends a statement or a block), at file level, and in a function body,
+// and the first reading without syntax errors is kept.
+struct Context {
+    std::string_view before;
+    std::string_view after;
+};
+constexpr Context file_level{"", ""};
+constexpr Context c_expression{"int vantorel_pattern = (", ");\n"};
+constexpr Context c_function_body{"void vantorel_pattern(void) {\n", "\n}\n"};
+
+std::vector<Context> contexts_for(std::string_view pattern, const TSLanguage* language) {
+    if (language != ast_lang_grammar(AstLang::C) && language != ast_lang_grammar(AstLang::Cpp))
+        return {file_level};
+    const std::string_view written = vantorel_core::trim(pattern);
+    if (!written.empty() && (written.back() == ';' || written.back() == '}'))
+        return {file_level, c_function_body};
+    return {c_expression, file_level, c_function_body};
+}
+
+// The outermost node covering exactly [start, end), if any.
+std::optional<TSNode> node_spanning(TSNode root, std::size_t start, std::size_t end) {
+    TSNode node = ts_node_descendant_for_byte_range(root, static_cast<std::uint32_t>(start),
+                                                    static_cast<std::uint32_t>(end));
+    if (ts_node_is_null(node) || ts_node_start_byte(node) != start || ts_node_end_byte(node) != end)
+        return std::nullopt;
+    for (TSNode parent = ts_node_parent(node);
+         !ts_node_is_null(parent) && ts_node_start_byte(parent) == start && ts_node_end_byte(parent) == end;
+         parent = ts_node_parent(parent))
+        node = parent;
+    return node;
 }
 
 }  // namespace
@@ -133,16 +201,38 @@ vantorel_core::Result<PatternNode> compile_pattern(std::string_view pattern, con
     auto parser = Parser::create(language);
     if (!parser)
         return parser.error();
-    const std::optional<Tree> tree = parser->parse(rewritten.text);
-    if (!tree)
-        return vantorel_core::Error{fmt::format("패턴 파싱 실패: {}", pattern)};
-    const TSNode root = tree->root();
-    PatternBuilder builder(rewritten, root);
-    PatternNode compiled = builder.build(root);
-    if (!builder.within_depth())
-        return vantorel_core::Error{fmt::format("패턴 파싱 실패: {}", pattern)};
-    unwrap_pattern_root(compiled);
-    return compiled;
+    std::optional<PatternNode> first;
+    for (const Context& context : contexts_for(rewritten.text, language)) {
+        RewrittenPattern placed{std::string(context.before) + rewritten.text + std::string(context.after),
+                                rewritten.placeholders};
+        for (Placeholder& placeholder : placed.placeholders)
+            placeholder.offset += context.before.size();
+        const std::optional<Tree> tree = parser->parse(placed.text);
+        if (!tree)
+            return vantorel_core::Error{fmt::format("패턴 파싱 실패: {}", pattern)};
+        TSNode focus = tree->root();
+        if (!context.before.empty()) {
+            // The pattern's own bytes, without the blanks around it.
+            const std::string_view text = rewritten.text;
+            const std::size_t lead = text.size() - vantorel_core::trim_start(text).size();
+            const std::size_t written = vantorel_core::trim(text).size();
+            const std::optional<TSNode> spanning =
+                node_spanning(focus, context.before.size() + lead, context.before.size() + lead + written);
+            if (!spanning)
+                continue;
+            focus = *spanning;
+        }
+        PatternBuilder builder(placed, focus);
+        PatternNode compiled = builder.build(focus);
+        if (!builder.within_depth())
+            return vantorel_core::Error{fmt::format("패턴 파싱 실패: {}", pattern)};
+        unwrap_pattern_root(compiled);
+        if (!has_error_node(compiled))
+            return compiled;
+        if (!first && context.before.empty())
+            first = std::move(compiled);
+    }
+    return std::move(*first);
 }
 
 }  // namespace astgrep::detail

@@ -35,11 +35,20 @@ struct PatternNode {
     Kind kind = Kind::Node;
     // The node's type name for Node, the metavariable's name for Meta.
     std::string text;
-    std::vector<PatternNode> children;  // Node only: all children, named and anonymous
+    // Node only: its children as written, named and anonymous; comments and the zero-width tokens
+    // the parser supplies for what the pattern left out (a missing ";") are not among them.
+    std::vector<PatternNode> children;
+    // Node only, for a node without children: its exact text, which a file's leaf must repeat.
+    std::string leaf;
+    // Node only: the bytes of the rewritten pattern it covers.
+    std::size_t start = 0;
+    std::size_t end = 0;
 };
 
-// Rewrites and parses the pattern and builds its node tree, with the root's wrapper
-// (module, program, document, source_file) removed when it has a single child.
+// Rewrites and parses the pattern and builds its node tree. The root is unwrapped while it has a
+// single child: a file wrapper (module, program, translation_unit, ...) always, any other node when
+// the child covers all of it, so that `f($A)` is the call and not the statement the parser wraps
+// it in; `f($A);`, with its semicolon written, stays a statement.
 vantorel_core::Result<PatternNode> compile_pattern(std::string_view pattern, const TSLanguage* language);
 
 }  // namespace astgrep::detail

@@ -55,7 +55,8 @@ std::string line_text(std::string_view source, TSNode node) {
     return std::string(vantorel_core::cut_to_bytes(vantorel_core::trim(text), max_text_bytes));
 }
 
-// Metavariable name to the exact source text it stands for, within one attempted match.
+// Metavariable name to the exact source text it stands for, within one attempted match. Names are
+// only ever added, so an attempt that fails is undone by cutting the list back to its length before.
 class Bindings {
   public:
     const std::string_view* find(std::string_view name) const {
@@ -65,23 +66,45 @@ class Bindings {
         }
         return nullptr;
     }
-    void set(std::string_view name, std::string_view text) {
-        for (auto& [bound_name, bound_text] : entries_) {
-            if (bound_name == name) {
-                bound_text = text;
-                return;
-            }
-        }
-        entries_.emplace_back(name, text);
-    }
-    void merge_from(const Bindings& other) {
-        for (const auto& [name, text] : other.entries_)
-            set(name, text);
-    }
+    void add(std::string_view name, std::string_view text) { entries_.emplace_back(name, text); }
+    std::size_t size() const { return entries_.size(); }
+    void cut_to(std::size_t size) { entries_.resize(size); }
 
   private:
     std::vector<std::pair<std::string_view, std::string_view>> entries_;
 };
+
+// A file node that a pattern's list of children may pass over: comments (and whatever else the
+// grammar lets stand anywhere), the parser's zero-width tokens, and the separators a pattern may
+// leave out (a statement's ";", a trailing ","). Named nodes are the code itself, and other tokens
+// (brackets, keywords, operators) tell constructs apart: `delete $P;` is not `delete[] p;`.
+bool may_pass_over(TSNode node) {
+    if (ts_node_is_extra(node) || ts_node_is_missing(node) || ts_node_start_byte(node) == ts_node_end_byte(node))
+        return true;
+    if (ts_node_is_named(node))
+        return false;
+    const std::string_view type = ts_node_type(node);
+    return type == ";" || type == ",";
+}
+
+// `($X)` in C or C++: `sizeof($T)` parses as a parenthesized expression, while the file's
+// `sizeof(struct s)` holds the "(", a type and ")" as three children of its own.
+const PatternNode* parenthesized_metavariable(const PatternNode& pattern) {
+    if (pattern.kind != PatternNode::Kind::Node || pattern.text != "parenthesized_expression" ||
+        pattern.children.size() != 3 || pattern.children[1].kind != PatternNode::Kind::Meta ||
+        pattern.children[0].leaf != "(" || pattern.children[2].leaf != ")")
+        return nullptr;
+    return &pattern.children[1];
+}
+
+// A "," beside a `$$$` in the pattern: the run may be empty, and the comma with it, so that
+// `f($A, $$$)` also matches `f(x)`.
+bool separates_a_run(const std::vector<PatternNode>& patterns, std::size_t j) {
+    if (patterns[j].kind != PatternNode::Kind::Node || patterns[j].leaf != ",")
+        return false;
+    const auto is_many = [&](std::size_t k) { return k < patterns.size() && patterns[k].kind == PatternNode::Kind::Many; };
+    return (j > 0 && is_many(j - 1)) || is_many(j + 1);
+}
 
 class Matcher {
   public:
@@ -91,24 +114,21 @@ class Matcher {
           root_pattern_(&root_pattern),
           root_types_(ts_language_symbol_count(ts_node_language(root)), Known::Unknown) {}
 
+    // Whether the node has the pattern's shape. The node the walk stands on may be anything; inside
+    // a list of children a metavariable stands for a named node only.
     bool node_matches(const PatternNode& pattern, TSNode node, Bindings& bindings, std::size_t depth = 0) {
         switch (pattern.kind) {
             case PatternNode::Kind::Many:
                 return true;
-            case PatternNode::Kind::Meta: {
-                const std::string_view text = node_text(source_, node);
-                if (const std::string_view* bound = bindings.find(pattern.text))
-                    return *bound == text;
-                bindings.set(pattern.text, text);
-                return true;
-            }
+            case PatternNode::Kind::Meta:
+                return bind(pattern, node, bindings);
             case PatternNode::Kind::Node:
                 break;
         }
         if (!has_type(pattern, node))
             return false;
         if (pattern.children.empty())
-            return true;
+            return node_text(source_, node) == pattern.leaf;
         // One list of children per level of the pattern, kept for the whole search: the walk asks
         // this of every node, and a fresh list each time would allocate for most of them.
         if (depth == children_.size())
@@ -119,6 +139,15 @@ class Matcher {
     }
 
   private:
+    // A metavariable met again must stand for the same text, byte for byte.
+    bool bind(const PatternNode& meta, TSNode node, Bindings& bindings) {
+        const std::string_view text = node_text(source_, node);
+        if (const std::string_view* bound = bindings.find(meta.text))
+            return *bound == text;
+        bindings.add(meta.text, text);
+        return true;
+    }
+
     // Whether the node's type name is the pattern node's. The walk asks this of every node for the
     // pattern's root, so for that one the answer is remembered per symbol: a node's symbol always
     // carries the same name (symbols that share a name share one public symbol).
@@ -134,38 +163,67 @@ class Matcher {
         return known == Known::Same;
     }
 
-    // Pattern children from `j` against nodes from `i`: each pattern child takes the first node
-    // it matches, skipping others; `$$$` tries every split point of the remaining nodes.
+    // One pattern child against the nodes from `i`: how many nodes it took (1, or 3 for a
+    // parenthesized metavariable met as "(", a named node and ")"), or 0 when it does not match.
+    std::size_t match_one(const PatternNode& pattern, const std::vector<TSNode>& nodes, std::size_t i,
+                          Bindings& bindings, std::size_t depth) {
+        const TSNode node = nodes[i];
+        if (pattern.kind == PatternNode::Kind::Meta)
+            return ts_node_is_named(node) && !ts_node_is_extra(node) && bind(pattern, node, bindings) ? 1 : 0;
+        if (node_matches(pattern, node, bindings, depth))
+            return 1;
+        if (const PatternNode* meta = parenthesized_metavariable(pattern); meta != nullptr && i + 2 < nodes.size()) {
+            const TSNode inner = nodes[i + 1];
+            if (std::string_view(ts_node_type(node)) == "(" && !ts_node_is_named(node) &&
+                std::string_view(ts_node_type(nodes[i + 2])) == ")" && !ts_node_is_named(nodes[i + 2]) &&
+                ts_node_is_named(inner) && bind(*meta, inner, bindings))
+                return 3;
+        }
+        return 0;
+    }
+
+    // Pattern children from `j` against nodes from `i`, in order: each pattern child takes the next
+    // node, with only the nodes `may_pass_over` allows passed over before it and after the last;
+    // `$$$` takes any run of nodes, trying every length, and a comma beside it may go with an empty
+    // run. A failed attempt leaves no binding behind.
     bool match_children(const std::vector<PatternNode>& patterns, std::size_t j,
                         const std::vector<TSNode>& nodes, std::size_t i, Bindings& bindings,
                         std::size_t depth) {
-        if (j >= patterns.size())
-            return true;
-        while (i < nodes.size()) {
+        while (j < patterns.size()) {
             const PatternNode& pattern = patterns[j];
             if (pattern.kind == PatternNode::Kind::Many) {
                 if (j + 1 == patterns.size())
                     return true;
+                const std::size_t kept = bindings.size();
                 for (std::size_t k = i; k <= nodes.size(); ++k) {
-                    Bindings rest;
-                    if (match_children(patterns, j + 1, nodes, k, rest, depth)) {
-                        bindings.merge_from(rest);
+                    if (match_children(patterns, j + 1, nodes, k, bindings, depth))
                         return true;
-                    }
+                    bindings.cut_to(kept);
                 }
                 return false;
             }
-            std::size_t k = i;
-            while (k < nodes.size() && !node_matches(pattern, nodes[k], bindings, depth))
-                ++k;
-            if (k == nodes.size())
+            if (i < nodes.size()) {
+                const std::size_t kept = bindings.size();
+                if (const std::size_t taken = match_one(pattern, nodes, i, bindings, depth); taken > 0) {
+                    i += taken;
+                    ++j;
+                    continue;
+                }
+                bindings.cut_to(kept);
+                if (may_pass_over(nodes[i])) {
+                    ++i;
+                    continue;
+                }
+            }
+            if (!separates_a_run(patterns, j))
                 return false;
-            i = k + 1;
-            if (++j == patterns.size())
-                return true;
+            ++j;
         }
-        return std::all_of(patterns.begin() + static_cast<std::ptrdiff_t>(j), patterns.end(),
-                           [](const PatternNode& p) { return p.kind == PatternNode::Kind::Many; });
+        for (; i < nodes.size(); ++i) {
+            if (!may_pass_over(nodes[i]))
+                return false;
+        }
+        return true;
     }
 
     enum class Known : std::uint8_t { Unknown, Same, Other };

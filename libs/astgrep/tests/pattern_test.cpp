@@ -73,14 +73,12 @@ std::string compiled_shape(std::string_view pattern, AstLang lang) {
 TEST(CompilePatternTest, MetavariablesStandForTheCodeWrittenInTheirPlace) {
     EXPECT_EQ(
         compiled_shape("console.log($$$)", AstLang::TypeScript),
-        "(expression_statement (call_expression (member_expression (identifier) (.) (property_identifier)) "
-        "(arguments (() $$$ ()))))");
+        "(call_expression (member_expression (identifier) (.) (property_identifier)) (arguments (() $$$ ())))");
     // A metavariable that begins a larger construct keeps that construct's shape around it.
     EXPECT_EQ(compiled_shape("f($A.b, $A == $B)", AstLang::TypeScript),
-              "(expression_statement (call_expression (identifier) (arguments (() (member_expression $A (.) "
-              "(property_identifier)) (,) (binary_expression $A (==) $B) ()))))");
-    EXPECT_EQ(compiled_shape("f($$$ARGS)", AstLang::TypeScript),
-              "(expression_statement (call_expression (identifier) (arguments (() $$$ ()))))");
+              "(call_expression (identifier) (arguments (() (member_expression $A (.) "
+              "(property_identifier)) (,) (binary_expression $A (==) $B) ())))");
+    EXPECT_EQ(compiled_shape("f($$$ARGS)", AstLang::TypeScript), "(call_expression (identifier) (arguments (() $$$ ())))");
 }
 
 TEST(CompilePatternTest, ALoneMetavariableIsTheWholePattern) {
@@ -89,15 +87,26 @@ TEST(CompilePatternTest, ALoneMetavariableIsTheWholePattern) {
 }
 
 TEST(CompilePatternTest, PlaceholdersInsideATokenAreNotTakenAndStopTheRest) {
-    // The first placeholder sits inside a comment, so neither it nor the later one becomes a metavariable.
+    // The first placeholder sits inside a comment, so neither it nor the later one becomes a
+    // metavariable; the comment itself is no part of the shape.
     EXPECT_EQ(compiled_shape("f(/* $A */ 1, $B)", AstLang::TypeScript),
-              "(expression_statement (call_expression (identifier) (arguments (() (comment) (number) (,) "
-              "(identifier) ()))))");
+              "(call_expression (identifier) (arguments (() (number) (,) (identifier) ())))");
 }
 
-TEST(CompilePatternTest, OnlyTheWrapperRootsWithOneChildAreUnwrapped) {
-    EXPECT_EQ(compiled_shape("x = 1", AstLang::Python),
-              "(expression_statement (assignment (identifier) (=) (integer)))");
+TEST(CompilePatternTest, LeavesKeepTheirText) {
+    auto compiled = compile_pattern("return -ENOMEM;", ast_lang_grammar(AstLang::C));
+    ASSERT_TRUE(compiled.ok());
+    EXPECT_EQ(shape(*compiled), "(return_statement (return) (unary_expression (-) (identifier)) (;))");
+    EXPECT_EQ(compiled->children[1].children[1].leaf, "ENOMEM");
+    EXPECT_EQ(compiled->children[2].leaf, ";");
+}
+
+TEST(CompilePatternTest, RootsAreUnwrappedToTheConstructWritten) {
+    // A statement the parser wraps around an expression is no part of the pattern: the assignment
+    // is found wherever it stands.
+    EXPECT_EQ(compiled_shape("x = 1", AstLang::Python), "(assignment (identifier) (=) (integer))");
+    // C's statement without its semicolon: the parser's missing ";" is left out too.
+    EXPECT_EQ(compiled_shape("f($A)", AstLang::C), "(call_expression (identifier) (argument_list (() $A ())))");
     // Two statements keep their module.
     EXPECT_EQ(compiled_shape("x\ny", AstLang::Python),
               "(module (expression_statement (identifier)) (expression_statement (identifier)))");

@@ -53,37 +53,42 @@ class SourceSearch {
     testing_support::TempDir dir_;
 };
 
-TEST(AstgrepSearchTest, ConsoleLogPatternMatchesEveryCallStatementWhateverItsNames) {
+TEST(AstgrepSearchTest, NamesInThePatternMustBeTheNamesInTheFile) {
     const std::string path = fixtures + "/calls.ts";
     const auto matches = search_ok("console.log($$$)", AstLang::TypeScript, path);
-    // Leaf text is not compared: foo.bar(1, 2) and console.error(...) have the same shape. Line 5
-    // holds two matches and reports one; line 6's call is not a statement.
-    EXPECT_THAT(lines_of(matches), ElementsAre(1, 2, 3, 5, 8, 10));
-    ASSERT_EQ(matches.size(), 6u);
+    // foo.bar(1, 2) and console.error(...) are other calls. Line 5 holds two calls and reports one.
+    EXPECT_THAT(lines_of(matches), ElementsAre(1, 3, 5, 10));
+    ASSERT_EQ(matches.size(), 4u);
     EXPECT_EQ(matches[0].file, path);
-    EXPECT_EQ(matches[0].text, "console.log(\"hello\");");
-    EXPECT_EQ(matches[2].text, "console.log();");
-    EXPECT_EQ(matches[3].text, "console.log(a);");
-    EXPECT_EQ(matches[4].text, "console.error(\"in\", \"body\");");
-    EXPECT_EQ(matches[5].text, "console.log(");
+    EXPECT_EQ(matches[0].text, "console.log(\"hello\")");
+    EXPECT_EQ(matches[1].text, "console.log()");
+    EXPECT_EQ(matches[2].text, "console.log(a)");
+    EXPECT_EQ(matches[3].text, "console.log(");
 }
 
-TEST(AstgrepSearchTest, RepeatedMetavariableNeedsTheSameTextAndSkipsNodesThatDisagree) {
+TEST(AstgrepSearchTest, RepeatedMetavariableNeedsTheSameTextAndNothingBetween) {
     const auto matches = search_ok("foo($A, $A)", AstLang::TypeScript, fixtures + "/same_arguments.ts");
-    EXPECT_THAT(lines_of(matches), ElementsAre(1, 2, 4));
+    // foo(x, y, x) has a third argument; foo(x, X) differs in case.
+    EXPECT_THAT(lines_of(matches), ElementsAre(1, 4));
 }
 
 TEST(AstgrepSearchTest, NestedMatchesAreNotReported) {
-    const auto matches = search_ok("if (a) {}", AstLang::TypeScript, fixtures + "/nested_if.ts");
-    // The outer if on line 1 hides the inner one; line 6's condition is no single identifier.
-    EXPECT_THAT(lines_of(matches), ElementsAre(1, 7));
+    const auto matches = search_ok("if ($C) { $$$ }", AstLang::TypeScript, fixtures + "/nested_if.ts");
+    // The outer ifs on lines 1 and 6 hide the ones inside them.
+    EXPECT_THAT(lines_of(matches), ElementsAre(1, 6));
     ASSERT_EQ(matches.size(), 2u);
     EXPECT_EQ(matches[0].text, "if (a) {");
-    EXPECT_EQ(matches[1].text, "if (c) { y(); }");
+    EXPECT_EQ(matches[1].text, "if (a.b) {");
+    // Only the inner if on line 7 tests `c`.
+    EXPECT_THAT(lines_of(search_ok("if (c) { $$$ }", AstLang::TypeScript, fixtures + "/nested_if.ts")),
+                ElementsAre(7));
 }
 
+// A pattern, a source and the lines a person reading the source would point at.
 struct MatchCase {
     std::string name;
+    AstLang lang;
+    std::string extension;
     std::string pattern;
     std::string source;
     std::vector<std::size_t> lines;
@@ -93,40 +98,122 @@ void PrintTo(const MatchCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class TypeScriptMatchTest : public ::testing::TestWithParam<MatchCase> {
+class StructuralMatchTest : public ::testing::TestWithParam<MatchCase> {
   protected:
     SourceSearch search_;
 };
 
-TEST_P(TypeScriptMatchTest, FindsTheExpectedLines) {
+TEST_P(StructuralMatchTest, FindsTheLinesAPersonWouldPointAt) {
     const MatchCase& c = GetParam();
-    EXPECT_THAT(lines_of(search_.run(c.pattern, AstLang::TypeScript, c.source, "case.ts")),
+    EXPECT_THAT(lines_of(search_.run(c.pattern, c.lang, c.source, "case." + c.extension)),
                 ElementsAreArray(c.lines));
 }
 
+// Shapes met in the kernel's drivers: the calls by name, whatever their arguments and wherever
+// they stand; comments inside a call do not hide it.
+const std::string kernel_locks =
+    "static void f(struct adapter *adapter, struct pci_dev *pdev)\n"  // 1
+    "{\n"
+    "\tunsigned long flags;\n"
+    "\tspin_lock_irqsave(&adapter->stats_lock, flags);\n"  // 4
+    "\tmodule_param(debug, int, 0);\n"
+    "\tdev_err(&pdev->dev, \"no memory\\n\");\n"
+    "\tmemset(a, 0, 4);\n"
+    "\tif (spin_lock_irqsave(&adapter->lock, flags))\n"  // 8
+    "\t\treturn;\n"
+    "\tspin_unlock_irqrestore(&adapter->stats_lock, flags);\n"
+    "\tspin_lock_irqsave(&adapter->lock);\n"
+    "\tspin_lock_irqsave(&adapter->lock, /* saved */ flags);\n"  // 12
+    "\tspin_lock_irqsave(&adapter->lock, flags, 1);\n"
+    "}\n";
+
+const std::string kernel_returns =
+    "int probe(void)\n"
+    "{\n"
+    "\tif (!buf)\n"
+    "\t\treturn -ENOMEM;\n"  // 4
+    "\tif (bad)\n"
+    "\t\treturn -EINVAL;\n"
+    "\treturn ENOMEM;\n"
+    "\t/* return -ENOMEM; */\n"
+    "\treturn - ENOMEM ;\n"  // 9
+    "\treturn -ENOMEM + 1;\n"
+    "\treturn -(ENOMEM);\n"
+    "}\n";
+
+const std::string kernel_copies =
+    "void g(struct a *dst, const struct a *src, char *buf, const char *s, size_t len)\n"
+    "{\n"
+    "\tmemcpy(dst, src, sizeof(*dst));\n"  // 3
+    "\tmemcpy(dst, src, sizeof(struct a));\n"  // 4
+    "\tmemset(dst, 0, sizeof(*dst));\n"
+    "\tstrscpy(buf, s, sizeof(buf));\n"
+    "\tmemcpy(buf, s, len);\n"
+    "\tmemcpy(buf, s, sizeof(buf) - 1);\n"
+    "\tmemcpy(buf, s, sizeof(u8 *));\n"  // 9
+    "}\n";
+
 INSTANTIATE_TEST_SUITE_P(
-    Cases, TypeScriptMatchTest,
+    Cases, StructuralMatchTest,
     ::testing::Values(
-        MatchCase{"ManyMatchesNoArguments", "f($$$)", "f();\nf(1);\nf(1, 2, 3);\n", {1, 2, 3}},
-        MatchCase{"ManyWithNameBehavesLikeMany", "f($$$ARGS)", "f();\nf(1, 2);\n", {1, 2}},
-        // The comma after `$$$` must be met, so a single argument does not match.
-        MatchCase{"ManyThenMoreChildrenNeedsThem", "f($$$, 9)", "f();\nf(1);\nf(1, 2);\n", {3}},
-        // Names bound before a `$$$` do not constrain their uses after it.
-        MatchCase{"BindingsAcrossManyAreIndependent", "f($A, $$$, $A)", "f(x, y, z);\nf(x);\n", {1}},
-        // A binding made by a candidate that then failed stays and rules out a later candidate.
-        MatchCase{"FailedCandidateKeepsItsBinding",
-                  "f(g($A, 1), $A)",
-                  "f(g(x, y), g(z, 1), z);\nf(g(z, 1), z);\n",
-                  {2}},
-        // Keywords, operators and punctuation must agree; names and literals need not.
-        MatchCase{"OperatorsMustAgree", "a + 1", "x + 2;\nx - 2;\ny + 3;\nx + y;\n", {1, 3}},
-        MatchCase{"MemberShapeKeptAroundMetavariable", "f($A.b)", "f(x.y);\nf(x);\nf(x.y.z);\n", {1, 3}},
-        MatchCase{"LowerCaseDollarNameIsLiteral", "f($x)", "f(y);\nf(1);\nf($x);\n", {1, 3}},
+        MatchCase{"CSpinLockCalls", AstLang::C, "c", "spin_lock_irqsave($L, $F)", kernel_locks, {4, 8, 12}},
+        MatchCase{"CSpinLockStatements", AstLang::C, "c", "spin_lock_irqsave($L, $F);", kernel_locks, {4, 12}},
+        MatchCase{"CReturnOneErrorCode", AstLang::C, "c", "return -ENOMEM;", kernel_returns, {4, 9}},
+        MatchCase{"CCopyOfASize", AstLang::C, "c", "memcpy($D, $S, sizeof($T))", kernel_copies, {3, 4, 9}},
+        MatchCase{"CRepeatedArgument", AstLang::C, "c", "foo($A, $A)",
+                  "void h(void) {\n  foo(x, x);\n  foo(x, y, x);\n  foo(x, y);\n  foo(p->a, p->a);\n}\n", {2, 5}},
+        MatchCase{"CIfWithBlock", AstLang::C, "c", "if ($C) { $$$ }",
+                  "void h(void) {\n  if (x) { a(); }\n  if (x) a();\n  if (x) {}\n}\n", {2, 4}},
+        MatchCase{"CppDeleteOfOneObject", AstLang::Cpp, "cpp", "delete $P;",
+                  "void f(int* a, int* b) {\n  delete a;\n  delete[] b;\n  g(a);\n}\n", {2}},
+        MatchCase{"CppQualifiedCall", AstLang::Cpp, "cpp", "std::move($X)",
+                  "void f() {\n  auto a = std::move(x);\n  auto b = std::forward<T>(x);\n  g(std::move(y));\n"
+                  "  auto c = move(z);\n}\n",
+                  {2, 4}},
+        MatchCase{"CppClassByAnyName", AstLang::Cpp, "cpp", "class $C { $$$ };",
+                  "#include <x>\nclass A { int x; };\nstruct B { int y; };\nclass C {};\n", {2, 4}},
+        MatchCase{"TsNamedCallOnly", AstLang::TypeScript, "ts", "f($$$)",
+                  "f();\nf(1);\nf(1, 2, 3);\ng(1);\nx.f(1);\n", {1, 2, 3}},
+        MatchCase{"TsManyWithNameBehavesLikeMany", AstLang::TypeScript, "ts", "f($$$ARGS)", "f();\nf(1, 2);\n", {1, 2}},
+        // The last argument must be the 9; the run before it may be empty, its comma with it.
+        MatchCase{"TsManyThenMoreChildrenNeedsThem", AstLang::TypeScript, "ts", "f($$$, 9)",
+                  "f();\nf(9);\nf(1, 9);\nf(1, 2, 9);\nf(1, 2);\nf(9, 1);\n", {2, 3, 4}},
+        // Equal names agree across a `$$$` too.
+        MatchCase{"TsBindingsAgreeAcrossMany", AstLang::TypeScript, "ts", "f($A, $$$, $A)",
+                  "f(x, y, z);\nf(x, y, x);\nf(x, x);\nf(x);\n", {2, 3}},
+        MatchCase{"TsFailedCandidateLeavesNoBinding", AstLang::TypeScript, "ts", "f(g($A, 1), $A)",
+                  "f(g(x, y), g(z, 1), z);\nf(g(z, 1), z);\nf(g(z, 1), y);\n", {2}},
+        MatchCase{"TsOperatorsAndLiteralsMustAgree", AstLang::TypeScript, "ts", "a + 1",
+                  "x + 2;\na - 1;\na + 1;\na + 2;\nb = a + 1;\n", {3, 5}},
+        MatchCase{"TsMetavariablesStandForAnyOperand", AstLang::TypeScript, "ts", "$A + 1",
+                  "x + 1;\nf(y) + 1;\nx + 2;\n", {1, 2}},
+        MatchCase{"TsMemberShapeKeptAroundMetavariable", AstLang::TypeScript, "ts", "f($A.b)",
+                  "f(x.b);\nf(x.y);\nf(x);\nf(x.y.b);\n", {1, 4}},
+        MatchCase{"TsLowerCaseDollarNameIsLiteral", AstLang::TypeScript, "ts", "f($x)", "f(y);\nf(1);\nf($x);\n", {3}},
+        // Semicolons are optional in the language: a pattern without one matches a statement with one.
+        MatchCase{"TsDeclarationWithOrWithoutSemicolon", AstLang::TypeScript, "ts", "const $X = 1",
+                  "const a = 1;\nconst b = 1\nlet c = 1;\nconst d = 2;\nconst e = 1, f = 1;\n", {1, 2}},
         // A pattern that is only a metavariable matches the root of every non-empty file.
-        MatchCase{"LoneMetavariableMatchesTheRoot", "$A", "\nlet a = 1;\nlet b = 2;\n", {2}},
-        MatchCase{"EmptyFileHasNoMatches", "if (a) {}", "", {}},
+        MatchCase{"TsLoneMetavariableMatchesTheRoot", AstLang::TypeScript, "ts", "$A", "\nlet a = 1;\nlet b = 2;\n", {2}},
+        MatchCase{"TsEmptyFileHasNoMatches", AstLang::TypeScript, "ts", "if (a) {}", "", {}},
         // An unparsable pattern only meets ERROR nodes.
-        MatchCase{"BrokenPatternMatchesOnlyErrors", "if (", "if (a) {}\nlet x = 1;\n", {}}));
+        MatchCase{"TsBrokenPatternMatchesOnlyErrors", AstLang::TypeScript, "ts", "if (", "if (a) {}\nlet x = 1;\n", {}},
+        MatchCase{"PyCallsByName", AstLang::Python, "py", "print($$$)",
+                  "print(1)\nx = 1\nif x:\n    print()\nlog(1)\ny = print(2)\n", {1, 4, 6}},
+        MatchCase{"PyMethodCallWithOneArgument", AstLang::Python, "py", "$X.append($Y)",
+                  "items.append(x)\nitems.extend(x)\nitems.append(a, b)\nself.seen.append(f(x))\n", {1, 4}},
+        MatchCase{"PyMethodTakingOnlySelf", AstLang::Python, "py", "def $F(self): $$$",
+                  "class A:\n    def a(self):\n        pass\n    def b(self, x):\n        pass\n    def c(this):\n"
+                  "        pass\n",
+                  {2}},
+        MatchCase{"RustUnwrapCalls", AstLang::Rust, "rs", "$X.unwrap()",
+                  "fn f() {\n    let a = x.unwrap();\n    let b = x.expect(\"e\");\n    let c = x.unwrap_or(1);\n"
+                  "    g(y.unwrap());\n}\n",
+                  {2, 5}},
+        MatchCase{"RustMacroByName", AstLang::Rust, "rs", "println!($$$)",
+                  "fn f() {\n    println!(\"{}\", x);\n    eprintln!(\"{}\", x);\n    println!();\n}\n", {2, 4}},
+        MatchCase{"RustFunctionWithReturnType", AstLang::Rust, "rs", "fn $NAME($$$) -> $RET { $$$ }",
+                  "fn add(a: i32, b: i32) -> i32 {\n    a + b\n}\nfn none() {}\n", {1}}));
 
 TEST(AstgrepSearchTest, CarriageReturnsAreDroppedAndLinesCountLineFeeds) {
     SourceSearch search;
@@ -134,14 +221,14 @@ TEST(AstgrepSearchTest, CarriageReturnsAreDroppedAndLinesCountLineFeeds) {
                                     "console.log(1);\r\nfoo(2);\r\n\r\nconsole.log(\r\n  3);\r\n", "crlf.ts");
     EXPECT_THAT(lines_of(matches), ElementsAre(1, 4));
     ASSERT_EQ(matches.size(), 2u);
-    EXPECT_EQ(matches[0].text, "console.log(1);");
+    EXPECT_EQ(matches[0].text, "console.log(1)");
     EXPECT_EQ(matches[1].text, "console.log(");
 }
 
 // Files are read whole whatever their size, across the sizes the reader grows its buffer at: the
 // match is the file's last bytes, with no line feed after it.
 TEST(AstgrepSearchTest, FilesAreReadToTheirLastByteWhateverTheirSize) {
-    const std::string call = "console.log(1);";
+    const std::string call = "console.log(1)";
     for (const std::size_t size : {call.size(), std::size_t{65'535}, std::size_t{65'536}, std::size_t{65'537},
                                    std::size_t{131'072}, std::size_t{300'001}}) {
         const std::size_t feeds = size - call.size();
@@ -223,13 +310,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "go",
                      "func $F($$$) { $$$ }",
                      "package main\n\nfunc a() {}\n\nvar v = 1\n\nfunc b(x int) int { return x }\n",
-                     {3, 7}},
-        LanguageCase{AstLang::Bash, "sh", "$A | $B", "ls | wc -l\necho hi\ncat f | grep x | sort\n", {1, 3}},
-        // JSON's root object holds a pair whose value is an array with a number.
-        LanguageCase{
-            AstLang::Json, "json", "{\"k\": [1]}", "\n{\n  \"a\": [1, 2],\n  \"b\": {\"c\": [3]}\n}\n", {2}},
-        LanguageCase{AstLang::Json, "json", "{\"k\": [1]}", "{\"a\": 1}\n", {}},
-        LanguageCase{AstLang::Ruby, "rb", "puts $A", "puts 1\nputs\nx = 2\nputs x\n", {1, 4}},
+                     {3}},
+        LanguageCase{AstLang::Bash, "sh", "$A | wc -l", "ls | wc -l\necho hi\ncat f | wc -c\nfind . | wc -l\n", {1, 4}},
+        // An object of one key "c" whose value is an array.
+        LanguageCase{AstLang::Json, "json", "{\"c\": [$$$]}",
+                     "\n{\n  \"a\": [1, 2],\n  \"b\": {\"c\": [3]}\n}\n", {4}},
+        LanguageCase{AstLang::Json, "json", "{\"c\": [$$$]}", "{\"c\": 1}\n", {}},
+        LanguageCase{AstLang::Ruby, "rb", "puts $A", "puts 1\nputs\nx = 2\nputs x\nprint x\n", {1, 4}},
         // The roots of C, C++, CSS and YAML are unwrapped like the others: a pattern finds the
         // construct wherever it stands in the file, not only a file made of it alone.
         LanguageCase{
@@ -240,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "free($A);",
                      "void f(char *p, char *q) {\n  free(p);\n  p = q;\n  free(q);\n}\n",
                      {2, 4}},
-        LanguageCase{AstLang::Cpp, "cpp", "class $C { $$$ };", "#include <x>\nclass A { int x; };\n", {1}},
+        LanguageCase{AstLang::Cpp, "cpp", "class $C { $$$ };", "#include <x>\nclass A { int x; };\n", {2}},
         LanguageCase{AstLang::Cpp, "hpp", "class $C { $$$ };", "#include <x>\nint y;\n", {}},
         LanguageCase{AstLang::Cpp,
                      "cc",
@@ -404,7 +491,7 @@ TEST(AstgrepSearchTest, OldestSupportedAbiIsAccepted) {
     // JSON's grammar is generated for ABI 14; read as 13, the runtime skips the tables 14 added.
     const TSLanguage grammar = with_abi(AstLang::Json, 13);
     testing_support::TempDir dir;
-    testing_support::write_file(dir / "a.json", "[1, [2]]\n");
+    testing_support::write_file(dir / "a.json", "[1, [1]]\n");
     auto result = astgrep_search("[1]", &grammar, (dir / "a.json").string());
     ASSERT_TRUE(result.ok()) << result.error().message;
     EXPECT_THAT(lines_of(*result), ElementsAre(1));

@@ -5,33 +5,72 @@
 #include "base/utf8.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <utility>
+#include <functional>
 #include <optional>
 
 namespace file_tree {
 
-FileTree scan_project(std::string_view root, std::size_t limit) {
+namespace {
+
+// Breadth-first order: shallower entries first, then by path bytes.
+bool shallower_first(const FileEntry& a, const FileEntry& b) {
+    if (a.depth != b.depth) return a.depth < b.depth;
+    return a.path < b.path;
+}
+
+// Keeps the `limit` first entries in breadth-first order (unordered among themselves).
+void keep_shallowest(std::vector<FileEntry>& entries, std::size_t limit) {
+    if (entries.size() <= limit) return;
+    std::nth_element(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(limit), entries.end(),
+                     shallower_first);
+    entries.resize(limit);
+}
+
+// The project walk of the scan and of the file search: every entry below the root but git's own.
+// `visit` sees each entry with its path relative to the root, real bytes.
+void walk_project(std::string_view root, const std::function<bool(const platform::walk::WalkEntry&)>& visit) {
     namespace walk = platform::walk;
-    FileTree tree;
     walk::walk(root, walk::project_scan_options(), [&](const walk::WalkEntry& item) {
-        // The limit is tested before each item, so the walk reads nothing past the last kept entry.
-        if (tree.entries.size() >= limit) return walk::WalkControl::Stop;
         if (item.depth == 0) return walk::WalkControl::Continue;
         // Git's own folder (at the root or in a nested repository) holds no project files, and a working
         // repository's loose objects alone can outnumber the limit: it is neither entered nor counted.
         // A ".git" file (a worktree's or a submodule's link) is git's too.
         if (item.name == ".git") return walk::WalkControl::SkipDirectory;
-        FileEntry entry;
-        entry.path = vantorel_core::to_valid_utf8(item.relative_path);
-        entry.name = vantorel_core::to_valid_utf8(item.name);
-        entry.depth = item.depth - 1;
-        entry.is_dir = item.kind == walk::EntryKind::Directory;
-        tree.entries.push_back(std::move(entry));
-        return walk::WalkControl::Continue;
+        return visit(item) ? walk::WalkControl::Continue : walk::WalkControl::Stop;
     });
-    // Which entries survive the limit follows the walk order; the sort comes after the cut.
-    std::stable_sort(tree.entries.begin(), tree.entries.end(),
-                     [](const FileEntry& a, const FileEntry& b) { return a.path < b.path; });
+}
+
+}  // namespace
+
+FileTree scan_project(std::string_view root, std::size_t limit) {
+    FileTree tree;
+    // The whole project is walked so that every top-level folder is kept whatever the walk order; the
+    // candidates are cut back to the limit whenever they reach twice it, so memory stays bounded.
+    const std::size_t prune_at = std::max<std::size_t>(limit * 2, 64);
+    walk_project(root, [&](const platform::walk::WalkEntry& item) {
+        ++tree.found;
+        FileEntry entry;
+        entry.path = std::string(item.relative_path);
+        entry.name = std::string(item.name);
+        entry.depth = item.depth - 1;
+        entry.is_dir = item.kind == platform::walk::EntryKind::Directory;
+        tree.entries.push_back(std::move(entry));
+        if (tree.entries.size() >= prune_at) keep_shallowest(tree.entries, limit);
+        return true;
+    });
+    keep_shallowest(tree.entries, limit);
+    std::sort(tree.entries.begin(), tree.entries.end(),
+              [](const FileEntry& a, const FileEntry& b) { return a.path < b.path; });
     return tree;
+}
+
+void rescan_project(FileTree& tree, std::string_view root, std::size_t limit) {
+    FileTree fresh = scan_project(root, limit);
+    for (const FileEntry& entry : fresh.entries)
+        if (entry.is_dir && tree.expanded.count(entry.path)) fresh.expanded.insert(entry.path);
+    tree = std::move(fresh);
 }
 
 void FileTree::toggle_dir(std::string_view path) {
@@ -89,6 +128,101 @@ std::vector<const FileEntry*> fuzzy_search_files(const FileTree& tree, std::stri
     std::vector<const FileEntry*> result;
     for (std::size_t i = 0; i < matches.size() && i < limit; ++i) result.push_back(matches[i].entry);
     return result;
+}
+
+std::vector<std::string> search_project_files(std::string_view root, std::string_view query, std::size_t limit,
+                                              const std::atomic<bool>& stop) {
+    struct Scored {
+        std::string path;
+        std::int32_t score;
+    };
+    const fuzzy::FuzzyQuery prepared(query);
+    std::vector<Scored> matches;
+    walk_project(root, [&](const platform::walk::WalkEntry& item) {
+        if (stop.load(std::memory_order_relaxed)) return false;
+        if (item.kind == platform::walk::EntryKind::Directory) return true;
+        if (auto score = prepared.score(item.relative_path)) matches.push_back({std::string(item.relative_path), *score});
+        return true;
+    });
+    // Walk order differs from run to run on the parallel walk; path order makes ties stable.
+    const auto better = [](const Scored& a, const Scored& b) {
+        if (a.score != b.score) return a.score > b.score;
+        if (a.path.size() != b.path.size()) return a.path.size() < b.path.size();
+        return a.path < b.path;
+    };
+    const std::size_t kept = std::min(limit, matches.size());
+    std::partial_sort(matches.begin(), matches.begin() + static_cast<std::ptrdiff_t>(kept), matches.end(), better);
+    std::vector<std::string> result;
+    result.reserve(kept);
+    for (std::size_t i = 0; i < kept; ++i) result.push_back(std::move(matches[i].path));
+    return result;
+}
+
+std::optional<std::vector<std::string>> ProjectFileSearch::find(std::string_view root, std::string_view query,
+                                                                std::size_t limit, const StartThread& start_thread) {
+    Request request{std::string(root), std::string(query), limit};
+    std::shared_ptr<std::atomic<bool>> stop;
+    {
+        std::lock_guard lock(state_->mutex);
+        if (state_->answered == request) return state_->answer;
+        if (state_->asked == request) return std::nullopt;
+        if (state_->stop_running) state_->stop_running->store(true);
+        stop = std::make_shared<std::atomic<bool>>(false);
+        state_->stop_running = stop;
+        state_->asked = request;
+    }
+    // The thread holds the shared state, so a window closed while it runs leaves it nothing dangling.
+    start_thread([state = state_, request = std::move(request), stop] {
+        auto paths = search_project_files(request.root, request.query, request.limit, *stop);
+        std::lock_guard lock(state->mutex);
+        if (stop->load() || state->asked != request) return;
+        state->answered = request;
+        state->answer = std::move(paths);
+        state->arrived = true;
+    });
+    return std::nullopt;
+}
+
+bool ProjectFileSearch::take_arrival() {
+    std::lock_guard lock(state_->mutex);
+    return std::exchange(state_->arrived, false);
+}
+
+namespace {
+
+// The marks that turn the direction of the text after them: embeddings, overrides, isolates and the
+// implicit marks.
+bool turns_direction(char32_t c) {
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F || c == 0x061C;
+}
+
+}  // namespace
+
+std::string shown_name(std::string_view name) {
+    std::string shown;
+    shown.reserve(name.size());
+    for (std::size_t at = 0; at < name.size();) {
+        const std::size_t length = vantorel_core::utf8_sequence_length(name, at);
+        if (length == 0) {
+            vantorel_core::append_utf8(shown, U'\uFFFD');
+            ++at;
+            continue;
+        }
+        const char32_t c = vantorel_core::decode_char_at(name, at).code_point;
+        at += length;
+        if (c < 0x20) {
+            vantorel_core::append_utf8(shown, U'\u2400' + c);  // the Control Pictures block
+        } else if (c == 0x7F) {
+            vantorel_core::append_utf8(shown, U'\u2421');
+        } else if ((c >= 0x80 && c <= 0x9F) || turns_direction(c)) {
+            char mark[16];
+            std::snprintf(mark, sizeof mark, "[U+%04X]", static_cast<unsigned>(c));
+            shown += mark;
+        } else {
+            vantorel_core::append_utf8(shown, c);
+        }
+    }
+    return shown;
 }
 
 }  // namespace file_tree

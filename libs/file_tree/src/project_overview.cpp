@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "base/utf8.hpp"
+
 #include <algorithm>
 #include <map>
 #include <utility>
@@ -114,7 +116,8 @@ std::string project_overview(const FileTree& tree, std::string_view root, std::s
     }
     if (budget == 0 && j < entries.size()) text += "... (truncated)\n";
     text += "</project-tree>";
-    return text;
+    // The tree keeps names' real bytes; what the agent reads is text.
+    return vantorel_core::to_valid_utf8(text);
 }
 
 }  // namespace file_tree

@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <set>
+#include <thread>
+#include <unordered_set>
 
 namespace file_tree {
 namespace {
@@ -76,23 +80,109 @@ TEST(ScanProject, RepositoryRulesDotFilesAndLinks) {
     EXPECT_EQ(paths, (std::set<std::string>{".gitignore", "target", "target/a", "other", "other/.ignore"}));
 }
 
-TEST(ScanProject, LimitCutsInWalkOrderBeforeSorting) {
+// A project larger than the limit keeps its entries breadth-first: every top-level entry, then the
+// entries one level down in path order, and so on; a kept entry's folder is always kept. Every entry
+// the walk found is counted, so the panel can say how many were left out.
+TEST(ScanProject, LimitKeepsEntriesBreadthFirstAndCountsAll) {
     TempDir tmp;
-    for (int i = 0; i < 30; ++i) write_file(tmp / ("d" + std::to_string(i % 3)) / ("f" + std::to_string(i)), "");
-    EXPECT_TRUE(scan_project(tmp.path().string(), 0).entries.empty());
-    std::vector<std::string> walk_order;
-    for (const auto& e : fs::directory_iterator(tmp.path())) {
-        walk_order.push_back(e.path().filename().string());
-        for (const auto& inner : fs::directory_iterator(e.path()))
-            walk_order.push_back(e.path().filename().string() + "/" + inner.path().filename().string());
+    // A walk into "a" alone would fill the limit: it holds far more than the others.
+    for (int i = 0; i < 40; ++i) write_file(tmp / "a/deep/er" / ("f" + std::to_string(i)), "");
+    write_file(tmp / "a/top.c", "");
+    write_file(tmp / "b/one.c", "");
+    write_file(tmp / "b/sub/two.c", "");
+    write_file(tmp / "z/last.c", "");
+    write_file(tmp / "README", "");
+    const std::size_t all = 40 + 3 /* a, a/deep, a/deep/er */ + 1 + 3 /* b, b/one.c, b/sub */ + 1 + 2 + 1;
+    struct Case {
+        std::size_t limit;
+        std::vector<std::string> kept;
+    };
+    const std::vector<Case> cases{
+        {0, {}},
+        {2, {"README", "a"}},
+        {4, {"README", "a", "b", "z"}},
+        {7, {"README", "a", "a/deep", "a/top.c", "b", "b/one.c", "z"}},
+        {9, {"README", "a", "a/deep", "a/top.c", "b", "b/one.c", "b/sub", "z", "z/last.c"}},
+        {11, {"README", "a", "a/deep", "a/deep/er", "a/top.c", "b", "b/one.c", "b/sub", "b/sub/two.c", "z",
+              "z/last.c"}},
+    };
+    for (std::size_t pool_size : {std::size_t{1}, std::size_t{8}}) {
+        testing_support::ScopedFilePoolSize pool(pool_size);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "limit " << c.limit << " pool " << pool_size);
+            const FileTree tree = scan_project(tmp.path().string(), c.limit);
+            std::vector<std::string> got;
+            for (const auto& e : tree.entries) got.push_back(e.path);
+            EXPECT_EQ(got, c.kept);
+            EXPECT_EQ(tree.found, all);
+            EXPECT_TRUE(tree.cut());
+        }
     }
-    const FileTree tree = scan_project(tmp.path().string(), 12);
-    ASSERT_EQ(tree.entries.size(), 12u);
-    std::vector<std::string> expected(walk_order.begin(), walk_order.begin() + 12);
-    std::sort(expected.begin(), expected.end());
-    std::vector<std::string> got;
-    for (const auto& e : tree.entries) got.push_back(e.path);
-    EXPECT_EQ(got, expected);
+    const FileTree whole = scan_project(tmp.path().string(), scan_limit);
+    EXPECT_EQ(whole.entries.size(), all);
+    EXPECT_EQ(whole.found, all);
+    EXPECT_FALSE(whole.cut());
+}
+
+// A name that is not UTF-8 keeps its real bytes, so the entry still names the file on disk; the
+// shown form is safe.
+TEST(ScanProject, EntriesKeepTheNamesRealBytes) {
+    TempDir tmp;
+    const std::string odd = std::string("caf\xE9") + ".c";
+    write_file(tmp / "src" / odd, "int x;");
+    const FileTree tree = scan_project(tmp.path().string(), scan_limit);
+    ASSERT_EQ(tree.entries.size(), 2u);
+    EXPECT_EQ(tree.entries[1].path, "src/" + odd);
+    EXPECT_EQ(tree.entries[1].name, odd);
+    EXPECT_TRUE(fs::exists(tmp.path() / tree.entries[1].path));
+    EXPECT_EQ(shown_name(tree.entries[1].name), "caf\xEF\xBF\xBD.c");
+}
+
+TEST(ShownName, ControlsDirectionMarksAndInvalidBytesAreVisible) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"main.c", "main.c"},
+        {"Über straße.txt", "Über straße.txt"},
+        {"日本語 😀.md", "日本語 😀.md"},
+        {"two\nlines.c", "two\u240Alines.c"},
+        {"tab\there\r", "tab\u2409here\u240D"},
+        {std::string("nul\0x", 5), "nul\u2400x"},
+        {"del\x7F", "del\u2421"},
+        {"c1\xC2\x85x", "c1[U+0085]x"},
+        {"rtl\u202Etxt.exe.c", "rtl[U+202E]txt.exe.c"},
+        {"a\u2066b\u2069\u200F\u061C", "a[U+2066]b[U+2069][U+200F][U+061C]"},
+        {"bad\xFF\xFE" "end", "bad\uFFFD\uFFFDend"},
+        {"cut\xE2\x82", "cut\uFFFD\uFFFD"},
+        {"over\xC0\xAFlong", "over\uFFFD\uFFFDlong"},
+        {"", ""},
+    };
+    for (const auto& [name, shown] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(shown_name(name), shown);
+    }
+}
+
+// The program's own change (a file made, renamed, moved to the trash) scans again and keeps the open
+// folders that are still folders; one that is gone or became a file is closed.
+TEST(RescanProject, KeepsOpenFoldersThatAreStillFolders) {
+    TempDir tmp;
+    write_file(tmp / "src/lib/x.c", "");
+    write_file(tmp / "src/main.c", "");
+    write_file(tmp / "docs/guide.md", "");
+    write_file(tmp / "old/a.txt", "");
+    FileTree tree = scan_project(tmp.path().string(), scan_limit);
+    for (const char* folder : {"src", "src/lib", "docs", "old"}) tree.toggle_dir(folder);
+    ASSERT_EQ(tree.expanded.size(), 4u);
+
+    fs::remove(tmp / "src/main.c");
+    write_file(tmp / "src/new.c", "");
+    fs::remove_all(tmp / "docs");
+    write_file(tmp / "docs", "now a file");
+    fs::rename(tmp / "old", tmp / "renamed");
+    rescan_project(tree, tmp.path().string(), scan_limit);
+
+    EXPECT_EQ(tree.expanded, (std::unordered_set<std::string>{"src", "src/lib"}));
+    EXPECT_EQ(paths_of(tree.visible_entries()),
+              (std::vector<std::string>{"docs", "renamed", "src", "src/lib", "src/lib/x.c", "src/new.c"}));
 }
 
 // Git's own folder is never entered nor counted: a working repository's loose objects, more of them
@@ -189,6 +279,55 @@ TEST(FuzzySearchFiles, LeavesOutFilesInsideGitFolders) {
               (std::vector<std::string>{".git", ".github", ".gitignore", "hooks.c", "vendor"}))
         << "the tree itself still lists .git";
 }
+
+// The file search walks the whole project, not the scanned entries: a deep file past the scan's limit
+// is found, ranked as the tree's search ranks, git's own files left out.
+TEST(SearchProjectFiles, FindsFilesBeyondTheScansLimit) {
+    TempDir tmp;
+    for (int i = 0; i < 300; ++i) write_file(tmp / ("d" + std::to_string(i % 30)) / ("f" + std::to_string(i) + ".c"), "");
+    write_file(tmp / "zz/one/two/three/e1000_main.c", "");
+    write_file(tmp / "zz/one/e1000_main.h", "");
+    write_file(tmp / ".git/e1000_main.c", "");
+    ASSERT_TRUE(scan_project(tmp.path().string(), 40).cut());
+    const std::atomic<bool> go{false};
+    EXPECT_EQ(search_project_files(tmp.path().string(), "e1000_main", 10, go),
+              (std::vector<std::string>{"zz/one/e1000_main.h", "zz/one/two/three/e1000_main.c"}));
+    EXPECT_EQ(search_project_files(tmp.path().string(), "e1000_main", 1, go),
+              (std::vector<std::string>{"zz/one/e1000_main.h"}));
+    EXPECT_TRUE(search_project_files(tmp.path().string(), "qqqq", 10, go).empty());
+    const std::atomic<bool> stopped{true};
+    EXPECT_TRUE(search_project_files(tmp.path().string(), "e1000_main", 10, stopped).empty());
+}
+
+// The window's search runs each query on a thread of its own and keeps only the latest query's
+// answer: an older search that finishes late is dropped and told to stop.
+TEST(ProjectFileSearch, KeepsTheLatestQuerysAnswer) {
+    TempDir tmp;
+    write_file(tmp / "src/alpha.c", "");
+    write_file(tmp / "src/beta.c", "");
+    const std::string root = tmp.path().string();
+    std::vector<std::function<void()>> started;
+    const ProjectFileSearch::StartThread defer = [&](std::function<void()> body) { started.push_back(std::move(body)); };
+    const auto run_on_thread = [](std::function<void()>& body) { std::thread(std::move(body)).join(); };
+
+    ProjectFileSearch search;
+    EXPECT_FALSE(search.find(root, "alpha", 10, defer));
+    EXPECT_FALSE(search.find(root, "alpha", 10, defer)) << "asked again while running";
+    ASSERT_EQ(started.size(), 1u) << "one search per query";
+    EXPECT_FALSE(search.find(root, "beta", 10, defer));
+    ASSERT_EQ(started.size(), 2u);
+    run_on_thread(started[0]);
+    EXPECT_FALSE(search.take_arrival()) << "the older query's answer is dropped";
+    EXPECT_FALSE(search.find(root, "beta", 10, defer));
+    run_on_thread(started[1]);
+    EXPECT_TRUE(search.take_arrival());
+    EXPECT_FALSE(search.take_arrival());
+    EXPECT_EQ(search.find(root, "beta", 10, defer), (std::vector<std::string>{"src/beta.c"}));
+    EXPECT_EQ(started.size(), 2u) << "an answered query starts nothing";
+    EXPECT_FALSE(search.find(root, "alpha", 10, defer)) << "another query starts again";
+    EXPECT_EQ(started.size(), 3u);
+}
+
 
 }  // namespace
 }  // namespace file_tree

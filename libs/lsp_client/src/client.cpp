@@ -40,6 +40,18 @@ Json symbol_kinds() {
     return Json::object({{"symbolKind", Json::object({{"valueSet", kinds}})}});
 }
 
+// The encoding named in the answer to "initialize": the standard capability, else the extension.
+PositionEncoding agreed_encoding(const Json& result) {
+    if (!result.is_object()) return PositionEncoding::Utf16;
+    const auto names_utf32 = [](const Json& value) { return value.is_string() && value.get<std::string>() == "utf-32"; };
+    if (auto capabilities = result.find("capabilities"); capabilities != result.end() && capabilities->is_object())
+        if (auto named = capabilities->find("positionEncoding"); named != capabilities->end())
+            return names_utf32(*named) ? PositionEncoding::Utf32 : PositionEncoding::Utf16;
+    if (auto named = result.find("offsetEncoding"); named != result.end())
+        return names_utf32(*named) ? PositionEncoding::Utf32 : PositionEncoding::Utf16;
+    return PositionEncoding::Utf16;
+}
+
 }  // namespace
 
 struct LspClient::Connection {
@@ -81,14 +93,21 @@ Result<std::unique_ptr<LspClient>> LspClient::start(const ServerConfig& config, 
     text_document["callHierarchy"] = Json::object();
     capabilities["textDocument"] = text_document;
     capabilities["workspace"] = Json::object({{"symbol", symbol_kinds()}});
+    // Character numbers counted in Unicode characters are what the tool's callers count; a server that
+    // only counts UTF-16 code units gets its positions converted. Offered the standard way and as
+    // "offsetEncoding", the older extension some servers (clangd 14) answer instead.
+    const Json encodings = options.offer_utf32_positions ? Json::array({"utf-32", "utf-16"}) : Json::array({"utf-16"});
+    capabilities["general"] = Json::object({{"positionEncodings", encodings}});
+    capabilities["offsetEncoding"] = encodings;
     Json params = Json::object();
     params["processId"] = static_cast<std::int64_t>(::getpid());
     params["rootUri"] = root_uri;
     params["workspaceFolders"] = Json::array({Json::object({{"name", "workspace"}, {"uri", root_uri}})});
     params["capabilities"] = capabilities;
     const auto initialize_timeout = options.initialize_timeout.value_or(options.request_timeout);
-    if (auto initialized = client->request_within("initialize", params, initialize_timeout); !initialized)
-        return Error{"LSP initialize"};
+    auto initialized = client->request_within("initialize", params, initialize_timeout);
+    if (!initialized) return Error{"LSP initialize"};
+    client->encoding_ = agreed_encoding(*initialized);
     client->notify("initialized", Json::object());
     vantorel_core::log::info(log_target, "lsp: {} 초기화 완료", config.name);
     return client;
@@ -210,17 +229,25 @@ std::string language_id_for(const std::filesystem::path& path) {
     return "plaintext";
 }
 
-void LspClient::did_open(const std::filesystem::path& path) {
-    // A file that cannot be read, or is not UTF-8 text, opens as an empty document.
+vantorel_core::Status LspClient::did_open(const std::filesystem::path& path) {
+    // An empty document in place of one that cannot be read would answer every query about nothing.
     vantorel_core::WholeFile file = vantorel_core::read_file_text(path);
-    std::string text = file.ok() ? std::move(file.contents) : std::string();
+    if (!file.ok()) return Error{file.error->message()};
+    const std::string uri = path_to_uri(path);
     Json document = Json::object();
-    document["uri"] = path_to_uri(path);
+    document["uri"] = uri;
     document["languageId"] = language_id_for(path);
     document["version"] = 0;
-    document["text"] = text;
+    document["text"] = file.contents;
     notify("textDocument/didOpen", Json::object({{"textDocument", document}}));
+    documents_[uri] = std::move(file.contents);
     std::this_thread::sleep_for(options_.did_open_pause);
+    return vantorel_core::Status::success();
+}
+
+const std::string* LspClient::document_text(const std::string& uri) const {
+    auto found = documents_.find(uri);
+    return found == documents_.end() ? nullptr : &found->second;
 }
 
 void LspClient::shutdown() {

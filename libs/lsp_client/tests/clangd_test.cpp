@@ -40,8 +40,8 @@ protected:
         ASSERT_TRUE(started.ok()) << started.error().message;
         client = std::move(*started);
         root_text = std::filesystem::canonical(project.path()).string();
-        client->did_open(project / "main.c");
-        client->did_open(project / "math.c");
+        ASSERT_TRUE(client->did_open(project / "main.c").ok());
+        ASSERT_TRUE(client->did_open(project / "math.c").ok());
     }
 
     std::string run(const char* operation, const char* file, std::uint32_t line, std::uint32_t character,
@@ -74,6 +74,44 @@ TEST_F(ClangdTest, QueriesGiveTheirTexts) {
     EXPECT_EQ(run("incomingCalls", "main.c", 2, 5), "main (function) main.c:3:5");
     // This clangd has no outgoing calls: the server's own error comes back.
     EXPECT_EQ(run("outgoingCalls", "main.c", 2, 5), "error: LSP error -32601: method not found");
+}
+
+// Characters outside the basic plane count once in the tool's positions and twice in UTF-16: the
+// answers name the symbol under the asked character, and the positions they give count characters,
+// whether the server agreed to count characters or the client converts its UTF-16 code units.
+TEST(ClangdPositions, LinesWithEmojiKeepTheirCharacters) {
+    TempDir project;
+    write_file(project / "compile_flags.txt", "-std=c11\n");
+    write_file(project / "emoji.c",
+               "int add(int a, int b) { return a + b; }\n"
+               "/* 😀😀 */ int w = add(5, 6);\n"
+               "/* 😀 */ int mul(int a, int b) { return a * b; }\n"
+               "int v = mul(1, 2); /* 😀 */ int u = mul(3, 4);\n");
+    const std::string root_text = std::filesystem::canonical(project.path()).string();
+    for (const bool offer_utf32 : {true, false}) {
+        SCOPED_TRACE(offer_utf32 ? "utf-32 agreed" : "utf-16 converted");
+        LspOptions options;
+        options.request_timeout = 60s;
+        options.initialize_timeout = 60s;
+        options.did_open_pause = 0ms;
+        options.offer_utf32_positions = offer_utf32;
+        auto started = LspClient::start(*server_for_path(".c"), project.path(), options);
+        ASSERT_TRUE(started.ok()) << started.error().message;
+        LspClient& client = **started;
+        EXPECT_EQ(client.position_encoding(), offer_utf32 ? PositionEncoding::Utf32 : PositionEncoding::Utf16);
+        ASSERT_TRUE(client.did_open(project / "emoji.c").ok());
+        const auto run = [&](const char* operation, std::uint32_t line, std::uint32_t character) {
+            auto result = run_operation(client, *parse_operation(operation), project / "emoji.c", line, character, "");
+            if (!result) return "error: " + result.error().message;
+            return format_lsp_result(operation, *result, root_text);
+        };
+        const std::string hover = run("hover", 2, 18);
+        EXPECT_NE(hover.find("add"), std::string::npos) << hover;
+        EXPECT_EQ(hover.find("variable"), std::string::npos) << hover;
+        EXPECT_EQ(run("goToDefinition", 2, 18), "emoji.c:1:5");
+        EXPECT_EQ(run("goToDefinition", 4, 36), "emoji.c:3:13");
+        EXPECT_EQ(run("findReferences", 3, 13), "emoji.c: 3:13, 4:9, 4:36");
+    }
 }
 
 TEST_F(ClangdTest, ShutdownIsQuick) {

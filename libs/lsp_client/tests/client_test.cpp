@@ -149,6 +149,76 @@ TEST(LspQueries, CallHierarchySendsTheFirstItem) {
     EXPECT_EQ(workspace_symbol(**client, "").value().dump(), R"({"query":""})");
 }
 
+TEST(LspPositions, CharactersAndUtf16Units) {
+    const std::string text = "int a;\n/* 😀😀 */ x\né😀b\n";
+    struct Case {
+        std::uint32_t line, characters, units;
+    };
+    const std::vector<Case> cases{
+        {0, 0, 0}, {0, 4, 4}, {0, 9, 9},   // plain text, and past the line's end
+        {1, 3, 3}, {1, 4, 5}, {1, 5, 7}, {1, 10, 12}, {1, 20, 22},
+        {2, 1, 1}, {2, 2, 3}, {2, 3, 4},  // a two-byte character counts one unit
+        {5, 3, 3},                        // past the last line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.line << ":" << c.characters);
+        EXPECT_EQ(utf16_units_before(text, c.line, c.characters), c.units);
+        EXPECT_EQ(characters_before(text, c.line, c.units), c.characters);
+    }
+    // A position between the two units of a surrogate pair stands for the character it is inside.
+    EXPECT_EQ(characters_before(text, 1, 4), 4u);
+}
+
+// A server that counts UTF-16 code units gets the asked character converted, and the positions of its
+// answer come back in characters; one that agreed to count characters gets them as they are.
+TEST(LspPositions, ConvertedUnlessTheServerCountsCharacters) {
+    TempDir root;
+    write_file(root / "f.x", "int add(int a, int b);\n/* 😀😀 */ int w = add(5, 6);\n");
+    struct Case {
+        const char* mode;
+        PositionEncoding encoding;
+        std::uint32_t sent_character;  // 0-based, on the wire
+    };
+    for (const Case& c : {Case{"ranges", PositionEncoding::Utf16, 19}, Case{"ranges_utf32", PositionEncoding::Utf32, 17}}) {
+        SCOPED_TRACE(c.mode);
+        ScopedEnv log("FAKE_LSP_LOG", (root / (std::string(c.mode) + ".jsonl")).c_str());
+        auto client = LspClient::start(fake(c.mode), root.path(), quick());
+        ASSERT_TRUE(client.ok()) << client.error().message;
+        EXPECT_EQ((*client)->position_encoding(), c.encoding);
+        ASSERT_TRUE((*client)->did_open(root / "f.x").ok());
+        auto answer = run_operation(**client, LspOperation::GoToDefinition, root / "f.x", 2, 18, "");
+        ASSERT_TRUE(answer.ok()) << answer.error().message;
+        EXPECT_EQ((*answer)[0]["range"]["start"].dump(), R"({"line":1,"character":17})");
+        EXPECT_EQ((*answer)[0]["range"]["end"].dump(), R"({"line":1,"character":17})");
+        const std::string sent = read_file(root / (std::string(c.mode) + ".jsonl"));
+        EXPECT_NE(sent.find("\"position\":{\"line\":1,\"character\":" + std::to_string(c.sent_character) + "}"),
+                  std::string::npos)
+            << sent;
+    }
+}
+
+// A file that cannot be read, or is not UTF-8, is not announced as an empty document: the error says why.
+TEST(LspClient, AFileThatIsNotTextIsNotOpened) {
+    TempDir root;
+    write_file(root / "bad.x", std::string("int x; /* caf\xE9 */\n"));
+    write_file(root / "good.x", "int x;\n");
+    ScopedEnv log("FAKE_LSP_LOG", (root / "log.jsonl").c_str());
+    auto client = LspClient::start(fake("plain"), root.path(), quick());
+    ASSERT_TRUE(client.ok());
+    const vantorel_core::Status bad = (*client)->did_open(root / "bad.x");
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error().message, "stream did not contain valid UTF-8");
+    const vantorel_core::Status missing = (*client)->did_open(root / "missing.x");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().message, "No such file or directory");
+    ASSERT_TRUE((*client)->did_open(root / "good.x").ok());
+    (void)workspace_symbol(**client, "");  // answered after the notifications before it are logged
+    const std::string sent = read_file(root / "log.jsonl");
+    EXPECT_EQ(sent.find("bad.x"), std::string::npos);
+    EXPECT_EQ(sent.find("missing.x"), std::string::npos);
+    EXPECT_NE(sent.find("good.x"), std::string::npos);
+}
+
 TEST(LspUris, EncodeAndDecode) {
     TempDir dir;
     write_file(dir / "한 #%.c", "");

@@ -94,7 +94,9 @@ ToolOutput lsp_tool(BuiltinTools& tools, const Json& arguments, const LspToolSet
         clients[server->name] = client;
     }
     const std::filesystem::path path = confined ? *confined : std::filesystem::path(*file_path);
-    if (*operation != lsp_client::LspOperation::WorkspaceSymbol) client->did_open(path);
+    if (*operation != lsp_client::LspOperation::WorkspaceSymbol)
+        if (vantorel_core::Status opened = client->did_open(path); !opened)
+            return ToolOutput::failure(fmt::format("LSP 파일 열기 실패: {}", opened.error().message));
     auto result = lsp_client::run_operation(*client, *operation, path, line, character, query);
     if (!result && stopped()) return ToolOutput::failure(std::string(kStoppedCallText));
     if (!result) return ToolOutput::failure(fmt::format("LSP 오류: {}", result.error().message));

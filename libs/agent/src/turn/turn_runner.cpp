@@ -312,8 +312,10 @@ std::string memory_section(std::string_view memory_file_text) {
 std::string attachments_text(const std::filesystem::path& project_root,
                              const std::vector<std::string>& paths) {
     std::string blocks;
-    for (const std::string& path : paths) {
-        auto text = read_text_file(project_root / path);
+    for (const std::string& real_path : paths) {
+        auto text = read_text_file(project_root / real_path);
+        // A name need not be UTF-8; the request is text.
+        const std::string path = vantorel_core::to_valid_utf8(real_path);
         if (!text) {
             blocks += fmt::format("\n# 첨부 파일: {} (읽기 실패: {})\n", path, text.error().message);
             continue;

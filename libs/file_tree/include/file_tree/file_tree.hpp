@@ -3,7 +3,12 @@
 // of folders the user has expanded. The sidebar, the side panel, the file picker and the composer's
 // file-reference popup all read one tree; a rescan replaces it whole.
 
+#include <atomic>
 #include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -12,8 +17,10 @@
 namespace file_tree {
 
 struct FileEntry {
-    std::string path;        // relative to the project root, '/' between components
-    std::string name;        // the last component of `path`
+    // Relative to the project root, '/' between components: the name's real bytes, which need not
+    // be UTF-8, so that the entry opens what it names. Shown through `shown_name`.
+    std::string path;
+    std::string name;        // the last component of `path`, real bytes too
     std::size_t depth = 0;   // the number of '/' in `path`
     bool is_dir = false;     // false for files and for symbolic links, whatever they point to
 };
@@ -21,6 +28,11 @@ struct FileEntry {
 struct FileTree {
     std::vector<FileEntry> entries;          // sorted by `path` as byte strings
     std::unordered_set<std::string> expanded;  // relative paths of expanded folders
+    // The entries the scan found, those it kept included: more than `entries` holds when the scan
+    // stopped at its limit.
+    std::size_t found = 0;
+
+    bool cut() const { return found > entries.size(); }
 
     // Collapses an expanded folder or expands a collapsed one; a path that is not a folder entry
     // changes nothing.
@@ -35,12 +47,62 @@ struct FileTree {
 constexpr std::size_t scan_limit = 2000;
 
 // Walks `root` (hidden entries included, ignore files honoured, links not followed, git's own ".git"
-// folders and files left out and not counted) and keeps the first `limit` entries in walk order, then
-// sorts them. Never fails: what cannot be read is missing.
+// folders and files left out and not counted) and keeps `limit` entries breadth-first: every entry
+// at the top before any inside a folder, a folder's own entries before those of its subfolders, and
+// within one depth in path order. Every entry found is counted in `found`. Never fails: what cannot
+// be read is missing.
 FileTree scan_project(std::string_view root, std::size_t limit);
+
+// The project scanned again after the program changed it itself (a file made, renamed or moved to
+// the trash): the folders open before stay open while they are still folders.
+void rescan_project(FileTree& tree, std::string_view root, std::size_t limit);
+
+// The name as the tree shows it: bytes that are not UTF-8 as U+FFFD, control characters as the
+// symbols that picture them (a line feed as "␊"), and the marks that turn text direction around
+// (U+202A-U+202E, U+2066-U+2069, U+200E, U+200F, U+061C) as "[U+202E]", so that a name can neither
+// break its row nor pass for another.
+std::string shown_name(std::string_view name);
 
 // The file entries whose path fuzzily matches `query`, best score first, then shorter paths, then
 // tree order; at most `limit` of them.
 std::vector<const FileEntry*> fuzzy_search_files(const FileTree& tree, std::string_view query, std::size_t limit);
+
+// The files of the whole project below `root` (the scan's walk and rules) whose path fuzzily
+// matches `query`, ranked as `fuzzy_search_files` ranks them; at most `limit` paths. Gives up, with
+// what it found so far, once `stop` is set.
+std::vector<std::string> search_project_files(std::string_view root, std::string_view query, std::size_t limit,
+                                              const std::atomic<bool>& stop);
+
+// The file search of a window: each new query runs `search_project_files` on a thread of its own,
+// and the latest query's answer is kept until the next one. Shared by the UI thread and the threads
+// it starts.
+class ProjectFileSearch {
+  public:
+    using StartThread = std::function<void(std::function<void()>)>;
+
+    // The answer for (root, query) when it is in; otherwise starts its search (once) and gives none.
+    // A search still running for an older query is told to stop.
+    std::optional<std::vector<std::string>> find(std::string_view root, std::string_view query, std::size_t limit,
+                                                 const StartThread& start_thread);
+    // Whether an answer came in since the last call: the window then draws again.
+    bool take_arrival();
+
+  private:
+    struct Request {
+        std::string root;
+        std::string query;
+        std::size_t limit = 0;
+        bool operator==(const Request&) const = default;
+    };
+    struct State {
+        std::mutex mutex;
+        std::optional<Request> asked;     // the latest query, running or answered
+        std::optional<Request> answered;  // the query `answer` belongs to
+        std::vector<std::string> answer;
+        std::shared_ptr<std::atomic<bool>> stop_running;  // the running search's stop flag
+        bool arrived = false;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
 
 }  // namespace file_tree

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "base/result.hpp"
 #include "lsp_client/server_table.hpp"
@@ -35,7 +36,13 @@ struct LspOptions {
     // Asked at least every 100 ms while a request waits on the server (to write, for its answer); once
     // it says so the request fails, the client is broken and its server ended. Empty: never.
     std::function<bool()> stop;
+    // Whether "initialize" offers the server positions counted in Unicode characters; without that (or
+    // when the server does not take it) they are counted in UTF-16 code units, the protocol's default.
+    bool offer_utf32_positions = true;
 };
+
+// What a position's character number counts on the wire.
+enum class PositionEncoding { Utf16, Utf32 };
 
 class LspClient {
 public:
@@ -56,8 +63,14 @@ public:
     vantorel_core::Result<Json> request(std::string_view method, const Json& params);
     // A failure is only logged.
     void notify(std::string_view method, const Json& params);
-    // Announces a file (its whole text, version 0); never fails.
-    void did_open(const std::filesystem::path& path);
+    // Announces a file (its whole text, version 0) and keeps its text for the positions of the queries
+    // that follow. A file that cannot be read or is not UTF-8 text is not announced: the error says why.
+    vantorel_core::Status did_open(const std::filesystem::path& path);
+
+    // The encoding the server agreed to in "initialize".
+    PositionEncoding position_encoding() const { return encoding_; }
+    // The text of the document at `uri` as last announced; none when it was not.
+    const std::string* document_text(const std::string& uri) const;
 
     struct Connection;
 
@@ -74,6 +87,8 @@ private:
     LspOptions options_;
     std::atomic<std::uint64_t> next_id_{1};
     bool broken_ = false;
+    PositionEncoding encoding_ = PositionEncoding::Utf16;
+    std::unordered_map<std::string, std::string> documents_;  // uri -> announced text
 };
 
 // The languageId of a file name's extension ("rs" → "rust", "C" → "cpp", …; "plaintext" otherwise).

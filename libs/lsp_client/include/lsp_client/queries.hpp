@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "lsp_client/client.hpp"
@@ -37,7 +38,14 @@ QueryResult outgoing_calls(LspClient& client, const std::filesystem::path& path,
 QueryResult document_symbol(LspClient& client, const std::filesystem::path& path);
 QueryResult workspace_symbol(LspClient& client, std::string_view query);
 
-// Runs the operation (the position arguments are ignored by the two that take none).
+// A character number of line `line` (both 0-based) in `text` converted between Unicode characters and
+// UTF-16 code units; a number past the line's end keeps its distance past it.
+std::uint32_t utf16_units_before(std::string_view text, std::uint32_t line, std::uint32_t characters);
+std::uint32_t characters_before(std::string_view text, std::uint32_t line, std::uint32_t utf16_units);
+
+// Runs the operation (the position arguments are ignored by the two that take none). `character` counts
+// Unicode characters, and so do the positions of the result, whatever the server counts: for a server
+// that counts UTF-16 code units both are converted with the texts of the files they are in.
 QueryResult run_operation(LspClient& client, LspOperation operation, const std::filesystem::path& path,
                           std::uint32_t line, std::uint32_t character, std::string_view query);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "base/utf8.hpp"
 #include "vantorel_core/state/app_state.hpp"
 
 namespace vantorel_core {
@@ -35,7 +36,8 @@ void AppState::insert_file_mention(std::string_view path) {
     std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     input.resize(word_start);
     input += '@';
-    input += name;
+    // The composer holds text; the real bytes of a name that is not UTF-8 stay in `mentioned_files`.
+    input += to_valid_utf8(name);
     input += ' ';
     // The caret follows the inserted name, so typing goes on after the mention rather than inside it.
     input_caret_to_end();

@@ -730,6 +730,22 @@ constexpr TextRow kShownTexts[] = {
         "अमान्य नाम: {p}",  // hi
         "اسم غير صالح: {p}",  // ar
         "Недопустимое имя: {p}"}},  // ru
+    {"files.shown_of", {
+        "{n} of {t} shown",  // en
+        "{n} / {t}개 표시",  // ko
+        "แสดง {n} จาก {t}",  // th
+        "{n} / {t} 件を表示",  // ja
+        "显示 {n} / {t}",  // zh
+        "顯示 {n} / {t}",  // zh-hant
+        "Hiển thị {n} / {t}",  // vi
+        "{n} dari {t} ditampilkan",  // id
+        "{n} de {t} mostrados",  // es
+        "{n} de {t} exibidos",  // pt
+        "{n} von {t} angezeigt",  // de
+        "{n} sur {t} affichés",  // fr
+        "{n} / {t} दिखाए गए",  // hi
+        "عرض {n} من {t}",  // ar
+        "Показано {n} из {t}"}},  // ru
     {"reminder.title", {
         "vantorel schedule",  // en
         "vantorel 일정",  // ko
