@@ -9,7 +9,7 @@
 #include <functional>
 #include <string_view>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 
 namespace vantorel::handlers {
 

@@ -11,7 +11,8 @@
 #include <system_error>
 #include <utility>
 
-#include "handlers/listener_frame.hpp"
+#include "handlers/follow_ups.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/files/beneath.hpp"
 #include "platform/ui/entity.hpp"
 #include "state/root_view.hpp"
