@@ -6,6 +6,7 @@
 
 #include "handlers/editor_close.hpp"
 #include "handlers/editor_pane_handlers.hpp"
+#include "handlers/text_input_handlers.hpp"
 #include "platform/ui/label_style.hpp"
 #include "platform/ui/list.hpp"
 #include "platform/ui/window.hpp"
