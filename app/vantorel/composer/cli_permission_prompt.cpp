@@ -6,7 +6,7 @@
 
 #include "base/utf8.hpp"
 #include "handlers/composer_handlers.hpp"
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "handlers/pane_busy.hpp"
 #include "state/root_view.hpp"
 #include "style/theme_color.hpp"

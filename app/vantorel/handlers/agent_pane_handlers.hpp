@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 
 namespace platform::ui {
 class ListState;

@@ -1,4 +1,5 @@
 #include "handlers/dialog_rows.hpp"
+#include "handlers/follow_ups.hpp"
 
 #include <algorithm>
 

@@ -4,7 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "handlers/listener_frame.hpp"
+#include "handlers/follow_ups.hpp"
+#include "listeners/listener_frame.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
 #include "vantorel_core/text/i18n.hpp"
 

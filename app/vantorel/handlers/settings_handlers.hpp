@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "state/settings_tab.hpp"
 #include "vantorel_core/planner/workspace_tab.hpp"
 #include "vantorel_core/state/app_state.hpp"

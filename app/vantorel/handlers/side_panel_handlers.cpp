@@ -1,4 +1,5 @@
 #include "handlers/side_panel_handlers.hpp"
+#include "handlers/follow_ups.hpp"
 
 #include <algorithm>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "vantorel_core/store/chat_records.hpp"
 
 namespace platform::ui {

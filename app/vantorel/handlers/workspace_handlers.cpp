@@ -5,7 +5,8 @@
 #include <system_error>
 
 #include "account/feature_telemetry.hpp"
-#include "handlers/listener_frame.hpp"
+#include "handlers/follow_ups.hpp"
+#include "listeners/listener_frame.hpp"
 #include "handlers/open_with_shell.hpp"
 #include "handlers/project_scaffold.hpp"
 #include "state/root_view.hpp"

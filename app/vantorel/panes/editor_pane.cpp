@@ -6,6 +6,7 @@
 
 #include "handlers/editor_close.hpp"
 #include "handlers/editor_pane_handlers.hpp"
+#include "handlers/text_input_handlers.hpp"
 #include "platform/ui/label_style.hpp"
 #include "platform/ui/list.hpp"
 #include "platform/ui/window.hpp"
@@ -139,7 +140,8 @@ ui::Div body(RootView& view, ui::Window& window, RootContext& cx, std::shared_pt
         body = std::move(body).child(view.text_input_element(cx));
     // The list builds its lines while it lays out, after this render's context is gone; they reach the
     // view through its handle and share this frame's table.
-    dialogs::EditorLineContext lines{std::move(starts), view.open_file->buffer.text.size(), cx.weak_entity()};
+    dialogs::EditorLineContext lines{std::move(starts), view.open_file->buffer.text.size(), cx.weak_entity(),
+                                     handlers::place_editor_cursor, handlers::drag_editor_selection};
     auto render_line = [lines = std::move(lines), window = &window, app = &cx.app()](std::size_t index) {
         return dialogs::render_editor_line(index, lines, *window, *app).id(ui::ElementId("editor-line", index));
     };

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "handlers/planner_item_handlers.hpp"
 #include "planner/item_title.hpp"
 #include "planner/scrolling_body.hpp"

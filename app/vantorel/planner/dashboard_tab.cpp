@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "handlers/workspace_handlers.hpp"
 #include "planner/dashboard_cards.hpp"
 #include "planner/scrolling_body.hpp"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "handlers/planner_item_handlers.hpp"
 #include "planner/item_title.hpp"
 #include "platform/ui/label_style.hpp"

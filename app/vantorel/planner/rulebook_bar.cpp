@@ -1,7 +1,7 @@
 #include "planner/rulebook_bar.hpp"
 
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "handlers/workspace_handlers.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/label_style.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <tuple>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "handlers/planner_item_handlers.hpp"
 #include "planner/item_title.hpp"
 #include "planner/scrolling_body.hpp"

@@ -1,6 +1,6 @@
 #include "planner/workspace_tab_strip.hpp"
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "handlers/workspace_handlers.hpp"
 #include "platform/ui/window.hpp"
 #include "state/root_view.hpp"

@@ -1,7 +1,8 @@
 #include "planner/workspace_view.hpp"
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "handlers/workspace_handlers.hpp"
+#include "handlers/text_input_handlers.hpp"
 #include "planner/calendar_tab.hpp"
 #include "planner/dashboard_tab.hpp"
 #include "planner/kanban_board.hpp"
@@ -144,7 +145,7 @@ Div input_row(shell::RootView& view, Window& window, Context<shell::RootView>& c
     // While the input takes text, the window's text-input element (typed text and input-method composition)
     // goes first in the box, so the input method places its candidates at this field.
     if (takes_text) box = std::move(box).child(view.text_input_element(cx));
-    box = std::move(box).child(dialogs::render_text_input(view, placeholder, window, cx));
+    box = std::move(box).child(dialogs::render_text_input(view, placeholder, window, cx, handlers::place_input_cursor));
     // A column, so the box takes the row's whole width.
     return div().flex().flex_col().flex_none().p(rems(0.75f)).child(std::move(box));
 }

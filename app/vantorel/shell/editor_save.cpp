@@ -16,7 +16,8 @@
 #include <system_error>
 #include <utility>
 
-#include "handlers/listener_frame.hpp"
+#include "handlers/follow_ups.hpp"
+#include "listeners/listener_frame.hpp"
 #include "handlers/open_file.hpp"
 #include "platform/files/beneath.hpp"
 #include "platform/ui/entity.hpp"

@@ -12,7 +12,7 @@
 #include "agent/turn/model_roles.hpp"
 #include "base/env.hpp"
 #include "engine/cli_session_files.hpp"
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/kept_planner_edits.hpp"

@@ -10,7 +10,8 @@
 
 #include "agent/tools/shell_tool.hpp"
 #include "handlers/editor_close.hpp"
-#include "handlers/listener_frame.hpp"
+#include "handlers/follow_ups.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/app.hpp"
 #include "shell/open_windows.hpp"
 #include "shell/update_steps.hpp"

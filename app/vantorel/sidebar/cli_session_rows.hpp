@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/element.hpp"
 #include "state/root_view.hpp"
 #include "vantorel_core/cli/cli_session_list.hpp"
