@@ -20,6 +20,7 @@
 #include "platform/ui/sdl_backend.hpp"
 #include "relay_node/relay_node.hpp"
 #include "shell/launch.hpp"
+#include "shell/window_opening.hpp"
 #include "state/window_services.hpp"
 #include "updater/hand_off.hpp"
 #include "vantorel_core/log/log.hpp"
@@ -63,7 +64,8 @@ int user_main(int argc, char** argv) {
         return 1;
     }
     if (auto* failed = std::get_if<vantorel_core::InstanceFailed>(&outcome)) {
-        vantorel_core::log::info(log_target, "single-instance 비활성({}) — 단독 실행", failed->message);
+        // A second start will not find this one: windows opened from it then live in processes of their own.
+        vantorel_core::log::warn(log_target, "single-instance 비활성({}) — 단독 실행", failed->message);
     }
     // A failed update of the last run left one line beside the settings: log it once.
     updater::log_update_failure_note();
@@ -107,6 +109,7 @@ vantorel_core::Result<std::shared_ptr<platform::ui::Backend>> make_backend() {
             std::make_shared<platform::ui::HeadlessBackend>(platform::ui::RealTime{}));
     platform::ui::SdlBackendOptions options;
     options.report_error = [](const std::string& message) { vantorel_core::log::warn(log_target, "{}", message); };
+    options.min_window_size = vantorel::shell::kMainWindowMinSize;
     auto sdl = platform::ui::SdlBackend::create(std::move(options));
     if (!sdl) return sdl.error();
     return std::shared_ptr<platform::ui::Backend>(std::move(*sdl));

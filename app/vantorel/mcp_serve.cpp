@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/process/pipe.hpp"
 #include "vantorel_core/store/file_lock.hpp"
 #include "vantorel_core/protocol/mcp_server.hpp"
 #include "vantorel_core/protocol/program_version.hpp"
@@ -20,6 +21,24 @@ namespace {
 
 constexpr const char* server_name = "vantorel";
 
+// The longest request line read, its line feed included. A real request is a few KiB (a card's title, an
+// event); the bound keeps a client's line without end from filling memory. A longer line is skipped to its
+// line feed and answered with an error, and the lines after it are served.
+constexpr std::size_t kMaxRequestLineBytes = std::size_t{16} << 20;
+
+void write_reply(std::ostream& out, const vantorel_core::Json& reply) {
+    out << vantorel_core::to_compact_json(reply) << '\n';
+    out.flush();
+    out.clear();  // a failed write is ignored; reading goes on
+}
+
+// A line too long to be read: JSON-RPC's parse error, with no id to echo (none was read).
+void reply_too_long(std::ostream& out) {
+    write_reply(out, vantorel_core::mcp_error_reply(
+                         nullptr, vantorel_core::jsonrpc_parse_error,
+                         fmt::format("parse error: the line is longer than {} bytes", kMaxRequestLineBytes)));
+}
+
 // A writing call whose store could not be saved is answered as a tool failure, and the change it made in
 // memory is undone, so the client is never told of a change that was lost.
 void report_save_failure(vantorel_core::Json& reply, const std::string& cause) {
@@ -32,7 +51,7 @@ void report_save_failure(vantorel_core::Json& reply, const std::string& cause) {
 
 }  // namespace
 
-int serve_mcp(std::istream& in, std::ostream& out) {
+int serve_mcp(std::unique_ptr<platform::process::ByteReader> in, std::ostream& out) {
     using vantorel_core::Json;
     const auto workspace_path = vantorel_core::workspace_json_path();
     const auto lock_path = vantorel_core::workspace_lock_path(workspace_path);
@@ -40,10 +59,22 @@ int serve_mcp(std::istream& in, std::ostream& out) {
     workspace->store = vantorel_core::load_workspace_store(workspace_path).value_or(vantorel_core::WorkspaceStore{});
     vantorel_core::WorkspaceToolSource tools(workspace);
 
+    platform::process::BufferedReader reader(std::move(in));
     std::string line;
-    while (std::getline(in, line)) {
+    for (;;) {
+        line.clear();
+        auto read = reader.read_line_within(line, kMaxRequestLineBytes);
+        // The end of the input, or a read error: the client is gone.
+        if (!read || read->length == 0) break;
+        if (read->too_long) {
+            reply_too_long(out);
+            continue;
+        }
+        if (!line.empty() && line.back() == '\n') line.pop_back();
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!vantorel_core::is_valid_utf8(line)) break;
+        // A line that is not UTF-8, or not one JSON value, gets no answer (it names no request to answer);
+        // the lines after it are served.
+        if (!vantorel_core::is_valid_utf8(line)) continue;
         if (vantorel_core::trim(line).empty()) continue;
         std::optional<Json> message = vantorel_core::parse_mcp_line(line);
         if (!message) continue;
@@ -86,18 +117,14 @@ int serve_mcp(std::istream& in, std::ostream& out) {
             }
             handle();
         }
-        if (reply) {
-            out << vantorel_core::to_compact_json(*reply) << '\n';
-            out.flush();
-            out.clear();  // a failed write is ignored; reading goes on
-        }
+        if (reply) write_reply(out, *reply);
     }
     return 0;
 }
 
 int run_mcp_serve() {
     std::ios::sync_with_stdio(false);
-    return serve_mcp(std::cin, std::cout);
+    return serve_mcp(std::make_unique<platform::process::ReadPipe>(platform::process::FileDescriptor(0)), std::cout);
 }
 
 }  // namespace vantorel

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!input.empty()) {
         std::string line(input.take_line());
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!vantorel_core::is_valid_utf8(line)) break;
+        if (!vantorel_core::is_valid_utf8(line)) continue;  // answered with a parse error; reading goes on
         auto message = vantorel_core::parse_mcp_line(line);
         if (!message) continue;
         auto reply = vantorel_core::mcp_handle_request(*message, tools, "vantorel", "0.0.0");

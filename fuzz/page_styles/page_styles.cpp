@@ -21,8 +21,8 @@ void visit(platform::html::Node root, const std::vector<quilldash::StyleRule>& r
             const quilldash::ElementStyle style =
                 quilldash::parse_declarations(declarations, quilldash::Rgb{230, 230, 230}, 16);
             (void)quilldash::to_layout_style(style);
-            (void)quilldash::collect_inline_runs(node, rules, style.color, style.font_size, style.bold, false, false,
-                                                 style.line_height);
+            (void)quilldash::collect_inline_runs(node, rules, style.color, style.font_size, style.bold,
+                                                 style.text_lines, false, style.line_height);
             (void)quilldash::collapsed_text_content(node);
         }
         for (std::size_t i = node.child_count(); i > 0; --i) stack.push_back(node.child(i - 1));

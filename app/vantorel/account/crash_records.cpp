@@ -10,6 +10,7 @@
 
 #include "agent/turn/turn_services.hpp"
 #include "base/utf8.hpp"
+#include "platform/process/regular_file.hpp"
 #include "vantorel_core/protocol/program_version.hpp"
 #include "vantorel_core/store/json_file.hpp"
 #include "vantorel_core/store/settings.hpp"
@@ -26,7 +27,7 @@ constexpr const char* crash_file_name = "crash-pending.jsonl";
 void append_line(const std::filesystem::path& file, const std::string& line) {
     std::error_code ignored;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
-    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    int fd = platform::process::open_regular_file(file.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
     if (fd < 0) return;
     const char* bytes = line.data();
     std::size_t left = line.size();

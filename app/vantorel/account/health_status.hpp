@@ -13,6 +13,7 @@ struct HealthStatus {
     bool online = true;         // the internet was reachable at the last probe
     bool probed = false;        // at least one probe has finished
     bool sampled = false;       // at least one CPU and memory sample has been stored
+    bool operator==(const HealthStatus&) const = default;
 };
 
 }  // namespace vantorel::account

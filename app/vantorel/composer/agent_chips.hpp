@@ -3,7 +3,7 @@
 // pane offers its three roles, a Claude or Codex pane its agent's models; a pane with a project folder
 // then offers, after a divider, the Claude and Codex chips that switch its agent.
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/element.hpp"
 
 namespace vantorel::composer {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "agent/bridge/cli_session.hpp"
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/element.hpp"
 #include "state/pane_agent.hpp"
 #include "vantorel_core/text/theme.hpp"

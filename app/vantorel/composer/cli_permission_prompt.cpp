@@ -1,11 +1,12 @@
 #include "composer/cli_permission_prompt.hpp"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/utf8.hpp"
 #include "handlers/composer_handlers.hpp"
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "handlers/pane_busy.hpp"
 #include "state/root_view.hpp"
 #include "style/theme_color.hpp"
@@ -52,10 +53,17 @@ std::string replace_all(std::string_view text, std::string_view from, std::strin
 
 ui::Div render_cli_permission_prompt(const RootView& view, const ui::Context<RootView>& cx) {
     const std::size_t pane = view.active_pane;
-    if (pane >= view.pane_permission.size() || !view.pane_permission[pane])
+    if (pane >= view.pane_permission.size() || view.pane_permission[pane].waiting.empty())
         return ui::div();
-    const agent::BridgeEvent::PermissionRequest& request = *view.pane_permission[pane];
+    const shell::CliPermissionQueue& queue = view.pane_permission[pane];
+    const agent::BridgeEvent::PermissionRequest& request = queue.waiting.front();
     const vantorel_core::Language lang = view.language;
+    // Of several requests at once, the one shown and how many there are: the others wait behind it.
+    const std::size_t run = queue.answered + queue.waiting.size();
+    std::optional<std::string> position;
+    if (run > 1)
+        position = vantorel_core::i18n_lookup_with2(lang, "perm.position", std::to_string(queue.answered + 1),
+                                                    std::to_string(run));
     // The agent name goes in first, so a "{p}" inside the tool name stays as it is.
     const std::string line = replace_all(
         replace_all(vantorel_core::i18n_lookup(lang, "perm.request"), "{p}", agent_name(view, pane)), "{t}",
@@ -74,6 +82,15 @@ ui::Div render_cli_permission_prompt(const RootView& view, const ui::Context<Roo
         .rounded(ui::rems(0.375f))
         .bg(theme_color(slot::selected))
         .border(1.0f, theme_color(slot::accent))
+        .when(position.has_value(),
+              [&](ui::Div card) {
+                  return std::move(card).child(ui::div()
+                                                   .id("cli-perm-position")
+                                                   .text_size(ui::rems(0.75f))
+                                                   .font_weight(ui::FontWeight::Semibold)
+                                                   .text_color(theme_color(slot::accent))
+                                                   .child(ui::text(*position)));
+              })
         .child(ui::text(line).text_size(ui::rems(0.75f)).text_color(theme_color(slot::text_secondary)))
         .when(!vantorel_core::trim(preview).empty(),
               [&](ui::Div card) {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "handlers/composer_handlers.hpp"
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "handlers/pane_busy.hpp"
 #include "state/root_view.hpp"
 #include "style/theme_color.hpp"

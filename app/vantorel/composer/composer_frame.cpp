@@ -7,6 +7,7 @@
 
 #include "composer/agent_chips.hpp"
 #include "composer/approval_dock.hpp"
+#include "composer/chip_clicks.hpp"
 #include "composer/cli_notices.hpp"
 #include "composer/cli_permission_prompt.hpp"
 #include "composer/cli_question_card.hpp"
@@ -14,7 +15,7 @@
 #include "composer/send_queue.hpp"
 #include "composer/slash_popovers.hpp"
 #include "engine/prompt_submit.hpp"
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "handlers/pane_busy.hpp"
 #include "handlers/text_input_handlers.hpp"
 #include "platform/ui/window.hpp"
@@ -122,7 +123,7 @@ ui::Div render_input_row(RootView& view, ui::Window& window, ui::Context<RootVie
                       .items_start()
                       .max_h(ui::px(kInputMaxHeightPx))
                       .overflow_y_scroll()
-                      .child(dialogs::render_text_input(view, placeholder, window, cx))
+                      .child(dialogs::render_text_input(view, placeholder, window, cx, handlers::place_input_cursor))
                       .on_click(handlers::listener<ui::ClickEvent>(
                           cx, Redraw::Yes, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
                               handlers::focus_input(v);
@@ -173,7 +174,7 @@ ui::Div render_composer(RootView& view, ui::Window& window, ui::Context<RootView
     if (std::optional<ui::Div> dock = render_approval_dock(view, cx))
         add(std::move(*dock));
     // 2. The command-line permission prompt.
-    if (pane < view.pane_permission.size() && view.pane_permission[pane])
+    if (pane < view.pane_permission.size() && !view.pane_permission[pane].waiting.empty())
         add(render_cli_permission_prompt(view, cx));
     // 3. The question card.
     if (question)
@@ -235,14 +236,16 @@ ui::Div render_composer(RootView& view, ui::Window& window, ui::Context<RootView
                                      .text_size(ui::rems(0.75f))
                                      .text_color(theme_color(slot::text_faint)));
         for (std::size_t i = 0; i < view.suggestions.size(); ++i)
-            row = std::move(row).child(conversation::render_suggestion_chips(i, view.suggestions[i], cx));
+            row = std::move(row).child(conversation::render_suggestion_chips(i, view.suggestions[i],
+                                                                            send_suggestion_click(cx, view.suggestions[i])));
         add(std::move(row));
     }
     // 12. File references, while no suggestion row takes their place.
     if (!suggesting && !view.mentioned_files.empty()) {
         ui::Div row = ui::div().flex().flex_row().items_center().gap(ui::rems(0.25f));
         for (std::size_t i = 0; i < view.mentioned_files.size(); ++i)
-            row = std::move(row).child(conversation::render_context_chips(i, view.mentioned_files[i], cx));
+            row = std::move(row).child(conversation::render_context_chips(i, view.mentioned_files[i],
+                                                                         remove_reference_click(cx, i)));
         add(std::move(row));
     }
     // 13. The input row.

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "composer/chip_clicks.hpp"
 #include "file_tree/file_tree.hpp"
 #include "state/root_view.hpp"
 #include "style/theme_color.hpp"
@@ -98,7 +99,8 @@ ui::Element render_slash_popover(const shell::RootView& view, const handlers::Ro
     ui::Div popover = popover_frame(340);
     for (std::size_t position = 0; position < matches.size(); ++position)
         popover = std::move(popover).child(
-            conversation::render_slash_rows(position, matches[position], selected, view.language, cx));
+            conversation::render_slash_rows(position, matches[position], selected, view.language,
+                                            run_slash_row_click(cx, position)));
     return placed_over_composer(std::move(popover));
 }
 
@@ -111,7 +113,8 @@ ui::Element render_mention_popover(const shell::RootView& view, const handlers::
         return nullptr;
     ui::Div popover = popover_frame(360);
     for (std::size_t i = 0; i < files.size(); ++i)
-        popover = std::move(popover).child(conversation::render_mention_rows(i, files[i], cx));
+        popover = std::move(popover).child(
+            conversation::render_mention_rows(i, files[i], insert_mention_click(cx, files[i])));
     return placed_over_composer(std::move(popover));
 }
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/element.hpp"
 
 namespace vantorel::composer {

@@ -34,6 +34,14 @@ struct FreeCardCursor {
     std::size_t from = 0;
 };
 
+// A warning shows with one mark: the alert block draws its own, so one the text brings along goes.
+std::string_view without_warning_mark(std::string_view text) {
+    for (std::string_view mark : {std::string_view("⚠️"), std::string_view("⚠")}) {
+        if (text.starts_with(mark)) return vantorel_core::trim_start(text.substr(mark.size()));
+    }
+    return text;
+}
+
 // Adds what one span turns into: a thinking block, the output of the first card still without one, or a
 // standalone output block or alert when no such card exists. A blank span adds nothing.
 void push_marker_segment(MarkerRow row, std::string_view content, std::vector<Segment>& segments,
@@ -55,7 +63,7 @@ void push_marker_segment(MarkerRow row, std::string_view content, std::vector<Se
     }
     cursor.from = segments.size();
     if (is_error)
-        output.push_back(segment::Alert{std::string(content)});
+        output.push_back(segment::Alert{std::string(without_warning_mark(content))});
     else
         output.push_back(segment::ToolOutputBlock{std::string(content)});
 }

@@ -4,7 +4,7 @@
 // dispatcher and text input; a click on a row runs that row's command. The layer lets the pointer through to
 // the window beneath it, so a click outside the rows does not close it.
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/element.hpp"
 
 namespace vantorel::dialogs {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/element.hpp"
 
 namespace vantorel::dialogs {

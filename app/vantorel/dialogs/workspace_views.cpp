@@ -6,6 +6,7 @@
 
 #include "handlers/dialog_rows.hpp"
 #include "handlers/workspace_handlers.hpp"
+#include "platform/ui/label_style.hpp"
 #include "state/root_view.hpp"
 #include "state/window_text.hpp"
 #include "style/theme_color.hpp"
@@ -75,8 +76,9 @@ std::vector<ui::Element> render_workspace_views_rows(const std::optional<std::st
                            .child(ui::div()
                                       .flex()
                                       .flex_col()
+                                      .flex_1()
                                       .min_w(ui::px(0))
-                                      .child(ui::div()
+                                      .child(ui::truncate(ui::div())
                                                  .text_size(ui::rems(0.875f))
                                                  .font_weight(ui::FontWeight::Medium)
                                                  .text_color(theme_color(slot::text))

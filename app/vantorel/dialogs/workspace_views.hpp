@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/element.hpp"
 
 namespace vantorel::dialogs {

@@ -229,14 +229,28 @@ void apply_tool_result(shell::RootView& view, std::size_t pane, const BridgeEven
         view.append_output(pane, "\n⚠️ " + *hint + "\n");
 }
 
+// Requests wait in the order they came, each shown in turn: agents send several at once for tool calls
+// they make in parallel. One sent again under the id of a waiting one takes that one's place.
 void apply_permission_request(shell::RootView& view, std::size_t pane, const BridgeEvent::PermissionRequest& event) {
     if (pane >= view.pane_permission.size())
         return;
-    std::optional<BridgeEvent::PermissionRequest>& slot = view.pane_permission[pane];
-    // A request the user can no longer see is refused, so the agent never waits on it.
-    if (slot && slot->request_id != event.request_id)
-        view.refuse_cli_permission(pane);
-    slot = event;
+    std::deque<BridgeEvent::PermissionRequest>& waiting = view.pane_permission[pane].waiting;
+    if (!event.request_id.empty()) {
+        for (BridgeEvent::PermissionRequest& request : waiting) {
+            if (request.request_id == event.request_id) {
+                request = event;
+                return;
+            }
+        }
+    }
+    waiting.push_back(event);
+}
+
+void apply_question(shell::RootView& view, std::size_t pane, const BridgeEvent::Question& event) {
+    if (pane >= view.pane_question.size() || pane >= view.pane_question_answers.size())
+        return;
+    view.pane_question_answers[pane].assign(event.questions.size(), std::nullopt);
+    view.pane_question[pane] = event;
 }
 
 void apply_turn_end(shell::RootView& view, std::size_t pane, const BridgeEvent::TurnEnd& event) {
@@ -251,10 +265,13 @@ void apply_turn_end(shell::RootView& view, std::size_t pane, const BridgeEvent::
     }
     if (pane < view.pane_cli_mode_pending.size())
         view.pane_cli_mode_pending[pane].reset();
+    // Nothing the agent asked in the turn can be answered after its end.
+    view.close_cli_requests(pane, shell::CliRequestsEnd::TurnEnded);
 
+    // A stopped turn: its message waits for the stop's own end (`apply_stop_end`), so that it never goes
+    // into the input of an agent about to be killed.
     if (pane < view.pane_cli_interrupted.size() && view.pane_cli_interrupted[pane]) {
         refresh_cli_session_list(view);
-        send_queued(view, pane);
         return;
     }
 
@@ -287,6 +304,22 @@ void apply_turn_end(shell::RootView& view, std::size_t pane, const BridgeEvent::
         const std::string& text = **reference;
         const std::size_t colon = text.find(':');
         view.unread_cli_sessions.insert(colon == std::string::npos ? text : text.substr(colon + 1));
+    }
+    send_queued(view, pane);
+}
+
+// The stop of the pane's turn is over. The message queued behind it goes out when the next turn will be
+// read: the agent ended the stopped turn itself, or (Codex) every turn is a process of its own. A Claude
+// agent that had to be killed would not read it: the message goes back into the pane's draft.
+void apply_stop_end(shell::RootView& view, std::size_t pane, agent::CliSession::StopEnd end) {
+    const agent::CliSession& session = *view.pane_cli[pane];
+    const bool claude = session.kind() == vantorel_core::CliKind::Claude;
+    const bool read_next = end == agent::CliSession::StopEnd::TurnEnded || !claude;
+    if (!read_next) {
+        view.append_output(pane, "\n" + vantorel_core::i18n_lookup_with(view.language, "cli.stop.killed", "Claude") + "\n");
+        if (view.return_queued_to_draft(pane))
+            view.append_output(pane, "\n" + std::string(vantorel_core::i18n_lookup(view.language, "queue.returned")) + "\n");
+        return;
     }
     send_queued(view, pane);
 }
@@ -352,10 +385,7 @@ void apply_pane_event(shell::RootView& view, std::size_t pane, const BridgeEvent
             } else if constexpr (std::is_same_v<T, BridgeEvent::PermissionRequest>) {
                 apply_permission_request(view, pane, value);
             } else if constexpr (std::is_same_v<T, BridgeEvent::Question>) {
-                if (pane < view.pane_question.size() && pane < view.pane_question_answers.size()) {
-                    view.pane_question_answers[pane].assign(value.questions.size(), std::nullopt);
-                    view.pane_question[pane] = value;
-                }
+                apply_question(view, pane, value);
             } else if constexpr (std::is_same_v<T, BridgeEvent::TurnEnd>) {
                 apply_turn_end(view, pane, value);
             }
@@ -371,10 +401,15 @@ bool apply_agent_event(shell::RootView& view) {
         if (pane >= view.pane_cli.size() || !view.pane_cli[pane])
             continue;
         agent::BridgeEvents events = view.pane_cli[pane]->drain_events();
-        if (events.empty())
-            continue;
         for (const BridgeEvent& event : events) apply_pane_event(view, pane, event);
-        applied = true;
+        applied = applied || !events.empty();
+        // After the events: the stopped turn's own end is among them.
+        if (pane < view.pane_cli.size() && view.pane_cli[pane]) {
+            if (std::optional<agent::CliSession::StopEnd> end = view.pane_cli[pane]->take_stop_end()) {
+                apply_stop_end(view, pane, *end);
+                applied = true;
+            }
+        }
     }
     return applied;
 }

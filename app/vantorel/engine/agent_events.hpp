@@ -16,7 +16,8 @@ class RootView;
 
 namespace vantorel::engine {
 
-// Drains every pane's session and applies what arrived; true when at least one event was applied.
+// Drains every pane's session and applies what arrived, then the end of a stop that came to its end; true
+// when at least one event or stop end was applied.
 bool apply_agent_event(shell::RootView& view);
 
 // Applies one event of the pane's session.

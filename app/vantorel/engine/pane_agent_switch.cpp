@@ -27,9 +27,9 @@ void switch_pane_agent(shell::RootView& view, std::size_t pane, PaneAgent agent)
     if (pane >= view.pane_agent.size())
         return;
     if (pane == view.active_pane) view.suggestions.clear();
-    // The waiting permission request ends with the switch, whatever comes of it (also when the new agent is
-    // missing or fails to start): it is refused, as a replaced request is, so the agent never waits on it.
-    view.refuse_cli_permission(pane);
+    // What the agent waits on ends with the switch, whatever comes of it (also when the new agent is missing
+    // or fails to start): its permission requests are refused, so it never waits on one.
+    view.close_cli_requests(pane, shell::CliRequestsEnd::TurnEnded);
 
     // A turn still running in the pane is stopped in its session, a built-in answer so far closed by the
     // stop note; the other agent's output never lands in that answer.

@@ -180,7 +180,7 @@ void submit_cli(RootView& view, std::size_t pane, PaneAgent agent) {
         if (!answers.empty())
             answers[0].push_back(text);
         view.finish_cli_question(answers, false);
-    } else if (pane < view.pane_cli.size() && view.pane_cli[pane] && view.pane_cli[pane]->turn_open()) {
+    } else if (pane < view.pane_cli.size() && view.pane_cli[pane] && view.pane_cli[pane]->busy()) {
         if (!text.empty())
             queue_text(view, pane, text);
     } else {

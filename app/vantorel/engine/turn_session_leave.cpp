@@ -11,7 +11,6 @@
 #include "state/root_view.hpp"
 #include "vantorel_core/text/diff.hpp"
 #include "vantorel_core/text/i18n.hpp"
-#include "vantorel_core/text/text.hpp"
 
 namespace vantorel::shell {
 
@@ -27,20 +26,6 @@ std::vector<vantorel_core::ChatMessage>& shown_messages(RootView& view, std::siz
 }
 std::vector<vantorel_core::ChatMessage>& shown_older(RootView& view, std::size_t pane) {
     return pane == view.active_pane ? view.older_messages : view.pane_older_messages[pane];
-}
-
-// The queued message goes back into the pane's draft, in front of what is typed there with a blank line
-// between: sent later, it would start what the pane shows next with the old session's text.
-void queued_back_to_draft(RootView& view, std::size_t pane) {
-    if (pane == view.active_pane) {
-        view.return_queued_to_draft();
-        return;
-    }
-    if (!view.queued_text[pane]) return;
-    std::string queued = std::move(*view.queued_text[pane]);
-    view.queued_text[pane].reset();
-    std::string& draft = view.pane_drafts[pane];
-    draft = vantorel_core::trim(draft).empty() ? std::move(queued) : queued + "\n\n" + draft;
 }
 
 // The stop note closes the turn's answer the way the worker closes a stopped turn.
@@ -68,11 +53,13 @@ std::optional<std::size_t> RootView::pane_showing_session(std::string_view proje
 void RootView::leave_turn_session(std::size_t pane, LeaveTurn how) {
     ensure_pane_slots();
     if (pane >= pane_count()) return;
-    queued_back_to_draft(*this, pane);
+    // The queued message goes back into the pane's draft: sent later, it would start what the pane shows next
+    // with the old session's text.
+    return_queued_to_draft(pane);
 
     if (!is_builtin(*this, pane)) {
         if (pane < pane_cli.size() && pane_cli[pane] && pane_cli[pane]->turn_open()) {
-            refuse_cli_permission(pane);
+            close_cli_requests(pane, CliRequestsEnd::Stopped);
             pane_cli[pane]->interrupt();
             pane_cli_interrupted[pane] = true;
         }

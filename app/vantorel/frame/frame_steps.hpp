@@ -4,12 +4,17 @@
 // the status bar); every later step is a layer over the window, and a later layer paints above an earlier
 // one. A layer step gives nothing while its layer is off: nothing of it is built then.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/backend.hpp"
 #include "platform/ui/element.hpp"
+
+namespace vantorel::shell {
+enum class NavMode : std::uint8_t;
+}
 
 namespace vantorel::frame {
 
@@ -19,12 +24,15 @@ using Layer = std::optional<platform::ui::Div>;
 // The watch that follows an install started from the command-line agent prompt, run by every update step
 // (also while the window is idle and draws nothing): one look for the agent every
 // `handlers::kInstallRecheckInterval` of the loop's clock; once found the pane it was started for
-// switches to it.
-void watch_cli_install(shell::RootView& view, platform::ui::Instant now);
+// switches to it. True when it switched the pane (the window then shows the agent).
+bool watch_cli_install(shell::RootView& view, platform::ui::Instant now);
 
 // --- The window's column --------------------------------------------------------------------------------
 // 1. The 38 px bar across the top: brand, the two mode segments, the help button.
 platform::ui::Div render_nav_bar(shell::RootView& view, handlers::RootContext& cx);
+// A navigation button's click: `mode` becomes the window's.
+handlers::FrameCallback<platform::ui::ClickEvent> nav_mode_click(const handlers::RootContext& cx,
+                                                                  shell::NavMode mode);
 // 3. The slim update bar (an offer put off), between the main area and the status bar.
 Layer render_update_bar(shell::RootView& view, handlers::RootContext& cx);
 // 4. The 24 px bar at the bottom; `now` decides whether the stutter badge still shows.

@@ -2,6 +2,7 @@
 
 #include "composer/composer_frame.hpp"
 #include "frame/pane_grid.hpp"
+#include "handlers/choose_split_layout.hpp"
 #include "panes/editor_pane.hpp"
 #include "panes/terminal_panel.hpp"
 #include "planner/workspace_view.hpp"
@@ -18,6 +19,9 @@ namespace ui = platform::ui;
 
 namespace {
 
+// The least width of the panes' column between the side panels.
+constexpr float kPaneColumnMinWidth = 360.0f;
+
 ui::Div layout_bar(const shell::RootView& view, ui::Context<shell::RootView>& cx) {
     return ui::div()
         .flex()
@@ -26,10 +30,20 @@ ui::Div layout_bar(const shell::RootView& view, ui::Context<shell::RootView>& cx
         .justify_end()
         .padding_x(ui::rems(0.5f))
         .padding_y(ui::rems(0.25f))
-        .child(dialogs::render_split_chooser(view, cx));
+        .child(dialogs::render_split_chooser(
+            view.split_layout, [&cx](vantorel_core::SplitLayout layout) { return split_layout_click(cx, layout); }));
 }
 
 }  // namespace
+
+handlers::FrameCallback<ui::ClickEvent> split_layout_click(const handlers::RootContext& cx,
+                                                           vantorel_core::SplitLayout layout) {
+    return handlers::listener<ui::ClickEvent>(
+        cx, handlers::Redraw::Yes,
+        [layout](shell::RootView& root, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+            handlers::choose_split_layout(root, layout);
+        });
+}
 
 ui::Div render_main_area(shell::RootView& view, ui::Window& window, ui::Context<shell::RootView>& cx) {
     if (!view.show_workbench) return planner::render_workspace_view(view, window, cx);
@@ -46,7 +60,9 @@ ui::Div render_main_area(shell::RootView& view, ui::Window& window, ui::Context<
                          .flex()
                          .flex_col()
                          .flex_1()
-                         .min_w(ui::px(0))
+                         // The panes' column keeps room for a pane's header and the composer's toolbar; the
+                         // side panels beside it give way first.
+                         .min_w(ui::px(kPaneColumnMinWidth))
                          .h_full()
                          .bg(theme_color(slot::bg))
                          .child(layout_bar(view, cx))

@@ -8,6 +8,7 @@
 #include "handlers/frame_handlers.hpp"
 #include "platform/ui/element.hpp"
 #include "platform/ui/entity.hpp"
+#include "vantorel_core/state/split_layout.hpp"
 
 namespace platform::ui {
 class Window;
@@ -21,6 +22,10 @@ namespace vantorel::frame {
 // The main area for this frame.
 platform::ui::Div render_main_area(shell::RootView& view, platform::ui::Window& window,
                                    platform::ui::Context<shell::RootView>& cx);
+
+// A split-layout button's click: the panes are arranged in `layout`.
+handlers::FrameCallback<platform::ui::ClickEvent> split_layout_click(const handlers::RootContext& cx,
+                                                                     vantorel_core::SplitLayout layout);
 
 // The 28 px strip in place of a closed sidebar (left) or side panel (right).
 platform::ui::Div render_panel_toggles(handlers::PanelSide side, handlers::RootContext& cx);

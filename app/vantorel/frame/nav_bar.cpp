@@ -31,6 +31,14 @@ std::string segment_label(const shell::RootView& view, std::string_view key, std
 
 }  // namespace
 
+handlers::FrameCallback<ui::ClickEvent> nav_mode_click(const handlers::RootContext& cx, NavMode mode) {
+    return handlers::listener<ui::ClickEvent>(
+        cx, handlers::Redraw::Yes,
+        [mode](shell::RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+            handlers::set_nav_mode(view, mode);
+        });
+}
+
 ui::Div render_nav_bar(shell::RootView& view, handlers::RootContext& cx) {
     const NavMode mode = handlers::nav_mode(view);
     ui::Div modes = ui::div()
@@ -41,10 +49,12 @@ ui::Div render_nav_bar(shell::RootView& view, handlers::RootContext& cx) {
                         .gap(ui::rems(0.25f))
                         .rounded(ui::rems(0.5f))
                         .bg(theme_color(slot::surface))
-                        .child(dialogs::nav_button(cx, mode, NavMode::Workspace, "shell-1",
-                                                   segment_label(view, "1", "nav.workspace")))
-                        .child(dialogs::nav_button(cx, mode, NavMode::Workbench, "shell-2",
-                                                   segment_label(view, "2", "nav.workbench")));
+                        .child(dialogs::nav_button(mode, NavMode::Workspace, "shell-1",
+                                                   segment_label(view, "1", "nav.workspace"),
+                                                   nav_mode_click(cx, NavMode::Workspace)))
+                        .child(dialogs::nav_button(mode, NavMode::Workbench, "shell-2",
+                                                   segment_label(view, "2", "nav.workbench"),
+                                                   nav_mode_click(cx, NavMode::Workbench)));
     ui::Div brand = ui::div()
                         .flex()
                         .flex_row()

@@ -3,7 +3,7 @@
 // and columns with a one-pixel gap between neighbours. The grid only arranges; every pane is built by
 // `render_agent_pane`.
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/element.hpp"
 
 namespace vantorel::frame {

@@ -11,7 +11,7 @@
 #include "frame/main_area.hpp"
 #include "frame/sign_in_screen.hpp"
 #include "frame/slow_frame.hpp"
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/element.hpp"
 #include "platform/ui/menu.hpp"

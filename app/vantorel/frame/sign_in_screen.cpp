@@ -77,9 +77,9 @@ ui::Div state_block(const shell::RootView& view, const handlers::RootContext& cx
                     .child(ui::text(shell::window_text(view, "login.reopen")))
                     .on_click(handlers::listener<ui::ClickEvent>(
                         cx, handlers::Redraw::Yes,
-                        [url = state.verify_url](shell::RootView&, const ui::ClickEvent&, ui::Window& window,
-                                                 handlers::RootContext&) {
-                            reopen_verify_url(window.app().services(), url);
+                        [url = state.verify_url](shell::RootView&, const ui::ClickEvent&, ui::Window&,
+                                                 handlers::RootContext& rcx) {
+                            reopen_verify_url(url, rcx);
                         })));
         }
         return block;
@@ -104,8 +104,8 @@ ui::Div state_block(const shell::RootView& view, const handlers::RootContext& cx
             .child(ui::text(shell::window_text(view, "login.cta")))
             .on_click(handlers::listener<ui::ClickEvent>(
                 cx, handlers::Redraw::Yes,
-                [](shell::RootView& root, const ui::ClickEvent&, ui::Window& window, handlers::RootContext&) {
-                    start_sign_in(root, window.app().services());
+                [](shell::RootView& root, const ui::ClickEvent&, ui::Window&, handlers::RootContext& rcx) {
+                    start_sign_in(root, rcx);
                 })));
 }
 
@@ -172,7 +172,7 @@ ui::Div render_login_screen(shell::RootView& view, const handlers::RootContext& 
         .child(std::move(card));
 }
 
-void start_sign_in(shell::RootView& view, ui::PlatformServices& services) {
+void start_sign_in(shell::RootView& view, ui::Context<shell::RootView>& cx) {
     {
         std::lock_guard lock(view.signin_status->mutex);
         account_client::SignInState& state = view.signin_status->state;
@@ -187,15 +187,15 @@ void start_sign_in(shell::RootView& view, ui::PlatformServices& services) {
     account_client::SignInServices sign_in;
     sign_in.make_client = [client = view.account] { return client; };
     sign_in.sleep = installed_sign_in_hooks().sleep;
-    // The platform services live as long as the application; the opener hands the job to its own thread.
-    sign_in.open_browser = [opener = &services](std::string_view url) { handlers::open_with_shell(*opener, url); };
+    // Called on the sign-in's own thread; a browser that cannot be started shows in the window's toast.
+    sign_in.open_browser = handlers::window_opener(cx);
     shell::installed_window_services().start_thread(
         [slot = view.signin_status, sign_in = std::move(sign_in)] { account_client::device_code_sign_in(slot, sign_in); });
 }
 
-void reopen_verify_url(ui::PlatformServices& services, const std::string& url) {
+void reopen_verify_url(const std::string& url, ui::Context<shell::RootView>& cx) {
     if (!account_client::is_openable_verify_url(url)) return;
-    handlers::open_with_shell(services, url);
+    handlers::open_with_shell_from_window(url, cx);
 }
 
 bool take_approved_sign_in(shell::RootView& view) {

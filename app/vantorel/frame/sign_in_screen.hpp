@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/element.hpp"
 
 namespace platform::ui {
@@ -28,10 +28,10 @@ platform::ui::Div render_login_screen(shell::RootView& view, const handlers::Roo
 
 // "login-btn": starts a sign-in unless one is running. The thread gets a copy of the window's account client
 // and opens the approval page through `services`.
-void start_sign_in(shell::RootView& view, platform::ui::PlatformServices& services);
+void start_sign_in(shell::RootView& view, platform::ui::Context<shell::RootView>& cx);
 
 // "verify-url": opens the address copied when the frame was drawn (http and https only).
-void reopen_verify_url(platform::ui::PlatformServices& services, const std::string& url);
+void reopen_verify_url(const std::string& url, platform::ui::Context<shell::RootView>& cx);
 
 // One step of the window's update loop while it is not signed in: once the sign-in slot says "approved" and
 // an account record can be read, the window counts as signed in. Returns whether it does now.

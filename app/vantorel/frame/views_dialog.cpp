@@ -4,6 +4,7 @@
 #include "frame/frame_steps.hpp"
 #include "handlers/dialog_rows.hpp"
 #include "handlers/frame_handlers.hpp"
+#include "platform/ui/label_style.hpp"
 #include "state/root_view.hpp"
 #include "state/window_text.hpp"
 #include "style/theme_color.hpp"
@@ -31,7 +32,7 @@ Layer render_views_dialog(shell::RootView& view, handlers::RootContext& cx) {
                        .text_size(ui::rems(0.75f))
                        .text_color(theme_color(slot::text_muted))
                        .child(ui::text(shell::window_text(view, "ws.views.notice"))))
-            .child(ui::div()
+            .child(ui::truncate(ui::div())
                        .text_size(ui::rems(0.75f))
                        .text_color(theme_color(slot::text_faint))
                        .child(ui::text("📂 " + name + "/.vantorel/")));

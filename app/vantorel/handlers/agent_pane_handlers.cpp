@@ -30,8 +30,8 @@ void on_pane_folder(RootView& view, RootContext& cx, std::size_t pane) {
     view.pick_folder(pane, cx);
 }
 
-void on_open_pane_folder(RootView&, platform::ui::Window& window, const std::string& folder) {
-    open_with_shell(window.app().services(), folder);
+void on_open_pane_folder(const std::string& folder, RootContext& cx) {
+    open_with_shell_from_window(folder, cx);
 }
 
 void on_pane_views(RootView& view, std::size_t pane) {

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 
 namespace platform::ui {
 class ListState;
@@ -16,8 +16,9 @@ namespace vantorel::handlers {
 void on_pane_click(RootView& view, std::size_t pane);
 // "open-folder" and "pane-folder": the folder picker; the chosen folder becomes the pane's.
 void on_pane_folder(RootView& view, RootContext& cx, std::size_t pane);
-// "pane-folder-open": the pane's folder (as the frame showed it) opened with the desktop's program.
-void on_open_pane_folder(RootView& view, platform::ui::Window& window, const std::string& folder);
+// "pane-folder-open": the pane's folder (as the frame showed it) opened with the desktop's program; its
+// failure shows in the toast.
+void on_open_pane_folder(const std::string& folder, RootContext& cx);
 // "pane-views": the pane becomes active and the workspace views dialog opens on its folder.
 void on_pane_views(RootView& view, std::size_t pane);
 // "pane-new": the pane becomes active and gets a new session (`RootView::start_new_session`).

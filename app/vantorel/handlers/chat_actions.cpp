@@ -2,7 +2,8 @@
 
 #include "engine/prompt_submit.hpp"
 #include "engine/slash_commands.hpp"
-#include "handlers/listener_frame.hpp"
+#include "handlers/follow_ups.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
 #include "handlers/pane_message_list.hpp"

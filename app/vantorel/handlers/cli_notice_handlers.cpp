@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "handlers/frame_handlers.hpp"
 #include "state/root_view.hpp"
 
 namespace vantorel::handlers {
@@ -26,7 +27,8 @@ std::optional<std::string> cli_update_command(std::uint8_t kind) {
 }
 
 void update_cli_agent(shell::RootView& view, std::uint8_t kind) {
-    if (const std::optional<std::string> command = cli_update_command(kind)) view.run_in_terminal(*command);
+    if (const std::optional<std::string> command = cli_update_command(kind))
+        view.run_in_terminal(with_agents_path(*command));
     dismiss_cli_update(view, kind);
 }
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "vantorel_core/cli/cli_session_list.hpp"
 
 namespace vantorel::handlers {

@@ -62,7 +62,7 @@ void RootView::send_now() {
         // The text goes out by the end-of-turn rule once the stop has taken effect.
         if (pane < queued_text.size())
             queued_text[pane] = std::move(outgoing);
-        stop_turn();
+        stop_turn_sending_queued();
         return;
     }
     if (handlers::is_builtin_pane(*this, pane)) {
@@ -133,10 +133,13 @@ std::vector<conversation::NumberedChoice> RootView::composer_list_rows() const {
 
 void RootView::answer_cli_permission(bool allow) {
     const std::size_t pane = active_pane;
-    if (pane >= pane_permission.size() || !pane_permission[pane])
+    if (pane >= pane_permission.size() || pane_permission[pane].waiting.empty())
         return;
-    const agent::BridgeEvent::PermissionRequest request = std::move(*pane_permission[pane]);
-    pane_permission[pane].reset();
+    CliPermissionQueue& queue = pane_permission[pane];
+    const agent::BridgeEvent::PermissionRequest request = std::move(queue.waiting.front());
+    queue.waiting.pop_front();
+    // The run ends with its last request; the next request starts a new one.
+    queue.answered = queue.waiting.empty() ? 0 : queue.answered + 1;
     if (pane < pane_cli.size() && pane_cli[pane])
         pane_cli[pane]->answer_permission(request, allow);
 }

@@ -47,7 +47,7 @@ bool rerun_last_message(shell::RootView& view) {
         return false;
     if (pane < view.queued_text.size())
         view.queued_text[pane] = last_user->text;
-    view.stop_turn();
+    view.stop_turn_sending_queued();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "handlers/copy_with_toast.hpp"
 
-#include "handlers/listener_frame.hpp"
+#include "handlers/follow_ups.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
 

@@ -1,4 +1,5 @@
 #include "handlers/dialog_rows.hpp"
+#include "handlers/follow_ups.hpp"
 
 #include <algorithm>
 
@@ -32,8 +33,8 @@ void generate_workspace_view(RootView& view, WorkspaceTab kind) {
     if (std::find(view.workspace_tabs.begin(), view.workspace_tabs.end(), kind) == view.workspace_tabs.end())
         view.toggle_workspace_tab(kind);
     view.workspace_tab = kind;
-    init_workspace_view(kind, views_dialog_folder(view).value_or(std::string()));
-    show_toast_text(view, shell::window_text(view, workspace_tab_label_key(kind)) + " · " + rulebook_shown_path(kind));
+    if (init_workspace_view(view, kind, views_dialog_folder(view).value_or(std::string())))
+        show_toast_text(view, shell::window_text(view, workspace_tab_label_key(kind)) + " · " + rulebook_shown_path(kind));
     view.save_ui_settings();
 }
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "vantorel_core/planner/workspace_tab.hpp"
 
 namespace vantorel::handlers {

@@ -4,7 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "handlers/listener_frame.hpp"
+#include "handlers/follow_ups.hpp"
+#include "listeners/listener_frame.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
 #include "vantorel_core/text/i18n.hpp"
 
@@ -15,21 +16,25 @@ bool holds_unsaved_text(const vantorel_core::EditorDoc& doc) {
 }
 
 bool may_drop_open_file(shell::RootView& view, std::string_view action) {
-    return may_drop_document(view, view.open_file ? &*view.open_file : nullptr, action);
+    return may_drop_document(view, &view, action);
 }
 
-bool may_drop_document(shell::RootView& view, const vantorel_core::EditorDoc* document,
-                       std::string_view action) {
+bool may_drop_document(shell::RootView& view, shell::RootView* holder, std::string_view action) {
+    const vantorel_core::EditorDoc* document = holder && holder->open_file ? &*holder->open_file : nullptr;
     if (!document || !holds_unsaved_text(*document)) {
         view.discard_attempt.reset();
         return true;
     }
     const std::optional<shell::DiscardAttempt>& last = view.discard_attempt;
-    if (last && last->action == action && view.tick >= last->tick && view.tick - last->tick <= kDiscardRepeatSteps) {
+    const bool shown = holder->show_workbench;
+    if (shown && last && last->action == action && last->document_path == document->full_path &&
+        view.tick >= last->tick && view.tick - last->tick <= kDiscardRepeatSteps) {
         view.discard_attempt.reset();
         return true;
     }
-    view.discard_attempt = shell::DiscardAttempt{std::string(action), view.tick};
+    view.discard_attempt = shell::DiscardAttempt{std::string(action), view.tick, document->full_path};
+    // The editor shows in the workbench only: a document hidden behind the planner is brought into view.
+    holder->show_workbench = true;
     const std::string name = std::filesystem::path(document->rel_path).filename().string();
     show_toast_text(view, vantorel_core::i18n_lookup_with(view.language, "editor.unsaved_discard", name));
     return false;

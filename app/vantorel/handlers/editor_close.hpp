@@ -27,13 +27,14 @@ inline constexpr std::string_view kQuitAction = "quit";
 bool holds_unsaved_text(const vantorel_core::EditorDoc& doc);
 
 // Whether `action` may drop the open document now. Yes when no file is open or it holds no unsaved text;
-// with unsaved text only when the same action was refused within kDiscardRepeatSteps update steps. A refusal
-// shows the toast "editor.unsaved_discard" with the file's name and remembers the action and its step.
+// with unsaved text only when the same action was refused within kDiscardRepeatSteps update steps and the
+// document is shown (its window shows the workbench, where the editor is). A refusal shows the toast
+// "editor.unsaved_discard" with the file's name, remembers the action, its step and the document, and
+// brings a hidden document into view, so a repeat never drops an edit the user could not see.
 bool may_drop_open_file(shell::RootView& view, std::string_view action);
-// The same check for `document` (none: nothing to drop), which may be another window's open file: the
+// The same check for the open file of `holder` (none: nothing to drop), which may be another window: the
 // refusal's toast and the remembered action are `view`'s.
-bool may_drop_document(shell::RootView& view, const vantorel_core::EditorDoc* document,
-                       std::string_view action);
+bool may_drop_document(shell::RootView& view, shell::RootView* holder, std::string_view action);
 
 // Drops the open file with its unsaved changes and gives the keyboard back to the composer.
 void close_editor_file(shell::RootView& view);

@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "agent/bridge/cli_env.hpp"
 #include "state/root_view.hpp"
+#include "updater/hand_off.hpp"
 
 namespace vantorel::handlers {
 
@@ -16,12 +18,16 @@ std::string_view cli_install_command(std::uint8_t kind) {
 
 std::string_view cli_login_command(std::uint8_t kind) { return kind == 0 ? "claude auth login" : "codex login"; }
 
+std::string with_agents_path(std::string_view command) {
+    return "env PATH=" + updater::shell_quoted(agent::cli_path()) + " " + std::string(command);
+}
+
 bool accept_cli_install(RootView& view) {
     const std::uint8_t kind = view.cli_install_prompt;
     const std::size_t pane = view.cli_install_prompt_pane;
     view.cli_install_prompt = shell::kNoCliAgent;
     if (kind >= shell::kNoCliAgent) return false;
-    view.run_in_terminal(cli_install_command(kind));
+    view.run_in_terminal(with_agents_path(cli_install_command(kind)));
     view.cli_install_pane = pane;
     view.cli_install_kind = kind;
     view.cli_install_look_at.reset();

@@ -7,9 +7,10 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 
 namespace vantorel::handlers {
 
@@ -28,6 +29,10 @@ inline constexpr std::chrono::seconds kInstallRecheckInterval{2};
 // The install command of a command-line agent (0 Claude, else Codex) and its login command.
 std::string_view cli_install_command(std::uint8_t kind);
 std::string_view cli_login_command(std::uint8_t kind);
+// `command` as the line the terminal runs to install or update an agent: with the PATH the agents are
+// looked up along (`agent::cli_path`). The terminal's login shell reads the profile again and may set
+// another PATH, under which the agent would be put where the window does not look, or npm not be found.
+std::string with_agents_path(std::string_view command);
 
 // "cli-install-yes": takes the pending offer; types the agent's install command into the terminal and
 // waits for the agent on the pane the offer was made for. False, changing nothing, without an offer.

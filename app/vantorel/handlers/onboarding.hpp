@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 
 namespace vantorel::handlers {
 

@@ -1,5 +1,9 @@
 #include "handlers/open_file.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -7,11 +11,13 @@
 #include <string>
 #include <system_error>
 
+#include "base/env.hpp"
 #include "base/utf8.hpp"
 
 #include "handlers/editor_close.hpp"
 #include "handlers/open_with_shell.hpp"
 #include "platform/files/beneath.hpp"
+#include "platform/files/links.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/services.hpp"
 #include "state/root_view.hpp"
@@ -36,10 +42,16 @@ struct FileCloser {
 }  // namespace
 
 std::optional<std::string> read_text_head(const std::filesystem::path& path, std::size_t keep) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error) || error) return std::nullopt;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return std::nullopt;
+    // Without waiting, and judged once open: a named pipe would hold the window until a writer came.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    std::FILE* stream = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? ::fdopen(fd, "rb") : nullptr;
+    if (stream == nullptr) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::unique_ptr<std::FILE, FileCloser> file(stream);
 
     std::string head;
     // The bytes of a sequence that the last piece ended inside of, checked with the next piece.
@@ -85,6 +97,14 @@ void open_file(shell::RootView& view, std::string_view rel_path, platform::ui::C
     if (!may_drop_open_file(view, "open " + full.string())) return;
     view.open_file = vantorel_core::EditorDoc::open_file_text(std::string(rel_path), full.string(), *text,
                                                                view.language);
+    // The user's own hand may write through a link out of the project, but sees where before the first save.
+    if (const std::optional<std::filesystem::path> target = editor_write_target(full)) {
+        view.open_file->write_path = target->string();
+        std::error_code error;
+        const std::filesystem::path root = std::filesystem::canonical(view.project_root, error);
+        if (!error && !platform::files::lies_below(root, *target))
+            view.open_file->outside_target = shown_outside_path(*target);
+    }
     // A file this user may not write opens read-only, as a cut one does: a save would be refused.
     if (!platform::files::may_write_file(full)) view.open_file->read_only = true;
     view.discard_attempt.reset();
@@ -95,6 +115,27 @@ void open_file(shell::RootView& view, std::string_view rel_path, platform::ui::C
     // A file shown read-only leaves the keyboard where it was.
     if (!read_only) view.input_focused = false;
     cx.notify();
+}
+
+std::optional<std::filesystem::path> editor_write_target(const std::filesystem::path& path) {
+    const std::optional<std::filesystem::path> destination = platform::files::link_destination(std::filesystem::absolute(path));
+    if (!destination) return std::nullopt;
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::canonical(destination->parent_path(), error);
+    if (error) return std::nullopt;
+    return folder / destination->filename();
+}
+
+std::string shown_outside_path(const std::filesystem::path& path) {
+    if (const std::optional<std::string> home = vantorel_core::env_var("HOME"); home && !home->empty()) {
+        std::error_code error;
+        const std::filesystem::path canonical_home = std::filesystem::canonical(*home, error);
+        if (!error && platform::files::lies_below(canonical_home, path)) {
+            const std::filesystem::path below = path.lexically_relative(canonical_home);
+            return below == "." ? std::string("~") : "~/" + below.generic_string();
+        }
+    }
+    return path.string();
 }
 
 void open_with_default_app(shell::RootView& view, std::string_view rel_path,

@@ -21,7 +21,8 @@ class RootView;
 namespace vantorel::handlers {
 
 // Opens `rel_path` (relative to the view's project folder) in the editor, replacing the open file with its
-// unsaved changes. A text over the editor's limit is cut and opened read-only; a file that cannot be read as
+// unsaved changes. A file opened through a link is saved where the link leads; when that lies out of the
+// project, the editor's header names it. A text over the editor's limit is cut and opened read-only; a file that cannot be read as
 // UTF-8 text (missing, a folder, refused, another encoding) goes to the default program instead (a failure
 // of that shows in the toast) and the editor stays as it was.
 void open_file(shell::RootView& view, std::string_view rel_path, platform::ui::Context<shell::RootView>& cx);
@@ -30,6 +31,13 @@ void open_file(shell::RootView& view, std::string_view rel_path, platform::ui::C
 // missing, a folder, unreadable or not UTF-8. The rest is checked piece by piece and not kept, so a file of
 // any size costs no more memory than its head.
 std::optional<std::string> read_text_head(const std::filesystem::path& path, std::size_t keep);
+
+// Where the editor's save writes the file at `path`: the end of its chain of links, in its canonical folder.
+// None when its folder cannot be found.
+std::optional<std::filesystem::path> editor_write_target(const std::filesystem::path& path);
+
+// `path` as the editor's header names a place out of the project: under the home folder as "~/…".
+std::string shown_outside_path(const std::filesystem::path& path);
 
 // Opens `rel_path` (relative to the view's project folder) with its default program. When nothing exists
 // there (gone since the tree was scanned, a link to nothing), or the program cannot be started, the

@@ -25,7 +25,7 @@ std::string_view pane_agent_label(const shell::RootView& view, std::size_t pane)
 bool is_pane_busy(const shell::RootView& view, std::size_t pane) {
     if (is_builtin_pane(view, pane))
         return pane < view.pane_busy.size() && view.pane_busy[pane] && view.pane_busy[pane]->load();
-    return pane < view.pane_cli.size() && view.pane_cli[pane] && view.pane_cli[pane]->turn_open();
+    return pane < view.pane_cli.size() && view.pane_cli[pane] && view.pane_cli[pane]->busy();
 }
 
 }  // namespace vantorel::handlers

@@ -18,7 +18,8 @@ bool is_builtin_pane(const shell::RootView& view, std::size_t pane);
 std::string_view pane_agent_label(const shell::RootView& view, std::size_t pane);
 
 // A built-in pane is busy while its turn flag is set; a command-line pane while its session's turn is open
-// (a command-line pane without a session never is). The flags belong to other threads and are read once.
+// or its stop still waits for the agent (a command-line pane without a session never is). The flags belong
+// to other threads and are read once.
 bool is_pane_busy(const shell::RootView& view, std::size_t pane);
 
 }  // namespace vantorel::handlers

@@ -1,13 +1,12 @@
 #include "handlers/project_scaffold.hpp"
 
 #include <cerrno>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <system_error>
 
-#include "platform/process/outcome.hpp"
-#include "vantorel_core/store/whole_file.hpp"
+#include "base/utf8.hpp"
+#include "platform/files/beneath.hpp"
+#include "platform/files/links.hpp"
 
 namespace vantorel::shell {
 namespace {
@@ -115,36 +114,6 @@ constexpr std::string_view kDashboardSourceTemplate =
     "# token = \"여기에-내-토큰\"\n"
     "# metrics = [\"revenue\", \"users\", \"admin\"]\n";
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-vantorel_core::Status os_failure(int code) {
-    return vantorel_core::Error{platform::process::system_error(code).message};
-}
-
-// Writes `bytes` through a file opened with `mode` and closes it, reporting the first failure.
-vantorel_core::Status write_through(const fs::path& path, const char* mode, std::string_view bytes) {
-    errno = 0;
-    std::FILE* raw = std::fopen(path.c_str(), mode);
-    if (raw == nullptr) return os_failure(errno != 0 ? errno : EIO);
-    FileHandle file(raw);
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size())
-        return os_failure(errno != 0 ? errno : EIO);
-    if (std::fclose(file.release()) != 0) return os_failure(errno != 0 ? errno : EIO);
-    return {};
-}
-
-// A file that does not exist yet gets the template; the exclusive open never replaces one that appeared
-// in the meantime. Failures are the caller's to ignore.
-void write_if_missing(const fs::path& path, std::string_view text) {
-    std::error_code error;
-    (void)fs::symlink_status(path, error);
-    if (!error) return;
-    (void)write_through(path, "wbx", text);
-}
-
 }  // namespace
 
 const std::string_view kWorkspaceRuleLine =
@@ -163,34 +132,68 @@ std::string_view rulebook_template(WorkspaceTab view) {
 
 std::string_view dashboard_source_template() { return kDashboardSourceTemplate; }
 
-vantorel_core::Status append_line_if_missing(const fs::path& file, std::string_view line) {
-    const vantorel_core::WholeFile current = vantorel_core::read_file_text(file);
-    if (!current.ok() && current.error->failure != vantorel_core::ReadFailure::Missing)
-        return vantorel_core::Error{current.error->message()};
-    const std::string_view text = current.ok() ? std::string_view(current.contents) : std::string_view();
-    if (text.find(line) != std::string_view::npos) return {};
-
-    std::string addition;
-    if (!text.empty() && !text.ends_with('\n')) addition.push_back('\n');
-    addition.append(line);
-    addition.push_back('\n');
-    return write_through(file, "ab", addition);
+platform::process::Outcome<void> append_line_if_missing(const fs::path& project, const fs::path& relative,
+                                                        std::string_view line) {
+    std::error_code error;
+    const fs::path root = fs::canonical(project, error);
+    if (error) return platform::process::system_error(error.value());
+    return platform::files::append_to_file_beneath(
+        root, relative, [line](std::string_view text) -> platform::process::Outcome<std::string> {
+            // A file that is not UTF-8 text is the user's, in an encoding this line would not fit.
+            if (!vantorel_core::is_valid_utf8(text))
+                return platform::process::SystemError{0, "stream did not contain valid UTF-8"};
+            if (text.find(line) != std::string_view::npos) return std::string();
+            std::string addition;
+            if (!text.empty() && !text.ends_with('\n')) addition.push_back('\n');
+            addition.append(line);
+            addition.push_back('\n');
+            return addition;
+        });
 }
 
-vantorel_core::Status scaffold_project_folder(const fs::path& project, WorkspaceTab view) {
-    const fs::path folder = project / ".vantorel";
-    std::error_code ignored;
-    fs::create_directories(folder, ignored);
-
-    const std::string name(vantorel_core::workspace_tab_name(view));
-    write_if_missing(folder / (name + ".md"), rulebook_template(view));
-    if (view == WorkspaceTab::Dashboard) {
-        write_if_missing(folder / "dashboard.local.toml", kDashboardSourceTemplate);
-        (void)append_line_if_missing(project / ".gitignore", kLocalTomlIgnoreLine);
+ScaffoldReport scaffold_project_folder(const fs::path& project, WorkspaceTab view) {
+    ScaffoldReport report;
+    std::error_code error;
+    const fs::path root = fs::canonical(project, error);
+    if (error) {
+        report.refused.push_back({".vantorel", platform::process::system_error(error.value()).message});
+        return report;
     }
-    (void)append_line_if_missing(folder / "memory.md", kWorkspaceRuleLine);
-    (void)append_line_if_missing(project / "CLAUDE.md", kWorkspaceRuleLine);
-    return append_line_if_missing(project / "AGENTS.md", kWorkspaceRuleLine);
+    // Whether the step left the file as it should be; a refusal is noted with what the path goes through.
+    const auto done = [&](const fs::path& relative, const platform::process::Outcome<void>& outcome) {
+        if (outcome) return true;
+        const platform::process::SystemError& failure = outcome.error();
+        ScaffoldRefusal refusal{relative.generic_string(), failure.message};
+        refusal.link = platform::files::is_link_error(failure) || platform::files::is_escape_error(failure);
+        refusal.links_outside = refusal.link && platform::files::leads_out_of(root, root / relative);
+        report.refused.push_back(std::move(refusal));
+        return false;
+    };
+    // A file that is there already is left as it is.
+    const auto create_if_missing = [&](const fs::path& relative, std::string_view text) {
+        auto created = platform::files::create_file_beneath(root, relative, text);
+        if (!created && created.error().code == EEXIST) created = {};
+        return done(relative, created);
+    };
+
+    const fs::path folder = ".vantorel";
+    const bool folder_made = done(folder, platform::files::create_folder_beneath(root, folder));
+    const std::string name(vantorel_core::workspace_tab_name(view));
+    if (folder_made) (void)create_if_missing(folder / (name + ".md"), rulebook_template(view));
+    if (view == WorkspaceTab::Dashboard) {
+        if (folder_made) (void)create_if_missing(folder / "dashboard.local.toml", kDashboardSourceTemplate);
+        (void)done(".gitignore", append_line_if_missing(root, ".gitignore", kLocalTomlIgnoreLine));
+    }
+    if (folder_made) (void)done(folder / "memory.md", append_line_if_missing(root, folder / "memory.md", kWorkspaceRuleLine));
+    (void)done("CLAUDE.md", append_line_if_missing(root, "CLAUDE.md", kWorkspaceRuleLine));
+    (void)done("AGENTS.md", append_line_if_missing(root, "AGENTS.md", kWorkspaceRuleLine));
+    return report;
+}
+
+std::string scaffold_refusal_text(vantorel_core::Language language, const ScaffoldRefusal& refusal) {
+    if (refusal.links_outside) return vantorel_core::i18n_lookup_with(language, "scaffold.links_outside", refusal.path);
+    if (refusal.link) return vantorel_core::i18n_lookup_with(language, "scaffold.is_link", refusal.path);
+    return vantorel_core::i18n_lookup_with2(language, "scaffold.not_created", refusal.path, refusal.reason);
 }
 
 }  // namespace vantorel::shell

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "account_client/token_store.hpp"
+#include "handlers/follow_ups.hpp"
 #include "handlers/settings_handlers.hpp"
 #include "platform/process/outcome.hpp"
 #include "state/root_view.hpp"

@@ -61,6 +61,6 @@ void run_update_action(RootView& view, bool ready_when_drawn, RootContext& cx) {
 
 std::string support_mail_link() { return "mailto:" + std::string(settings::support_mail_address()); }
 
-void open_support_mail(platform::ui::PlatformServices& services) { open_with_shell(services, support_mail_link()); }
+void open_support_mail(RootContext& cx) { open_with_shell_from_window(support_mail_link(), cx); }
 
 }  // namespace vantorel::handlers

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "state/settings_tab.hpp"
 #include "vantorel_core/planner/workspace_tab.hpp"
 #include "vantorel_core/state/app_state.hpp"
@@ -68,6 +68,7 @@ void toggle_workspace_tab_switch(RootView& view, vantorel_core::WorkspaceTab kin
 void run_update_action(RootView& view, bool ready_when_drawn, RootContext& cx);
 // "mailto:" and the support address, for the user's mail program.
 std::string support_mail_link();
-void open_support_mail(platform::ui::PlatformServices& services);
+// "cs-email": that link handed to the desktop; its failure shows in the toast.
+void open_support_mail(RootContext& cx);
 
 }  // namespace vantorel::handlers

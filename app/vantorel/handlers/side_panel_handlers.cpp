@@ -1,4 +1,5 @@
 #include "handlers/side_panel_handlers.hpp"
+#include "handlers/follow_ups.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "handlers/editor_close.hpp"
 #include "handlers/open_file.hpp"
+#include "handlers/open_with_shell.hpp"
 #include "platform/process/command.hpp"
 #include "platform/process/lookup.hpp"
 #include "platform/ui/app.hpp"
@@ -130,7 +132,7 @@ void reveal_file_in_explorer(RootView& view, const std::string& rel_path, RootCo
     view.file_menu_path.reset();
     const fs::path absolute = fs::path(view.project_root) / rel_path;
     if (!exists_at(absolute)) return;
-    cx.app().services().reveal_path(absolute.string());
+    reveal_from_window(absolute.string(), cx);
 }
 
 void start_new_file_prompt(RootView& view, const std::string& folder) {

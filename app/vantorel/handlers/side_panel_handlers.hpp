@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 
 namespace vantorel::handlers {
 

@@ -65,8 +65,8 @@ void unregister_project(RootView& view, std::size_t project) {
     view.project_menu.reset();
 }
 
-void reveal_project_folder(RootView& view, platform::ui::PlatformServices& services, const std::string& folder) {
-    open_with_shell(services, folder);
+void reveal_project_folder(RootView& view, const std::string& folder, RootContext& cx) {
+    open_with_shell_from_window(folder, cx);
     view.project_menu.reset();
 }
 

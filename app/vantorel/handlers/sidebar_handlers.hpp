@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "vantorel_core/store/chat_records.hpp"
 
 namespace platform::ui {
@@ -34,8 +34,8 @@ void toggle_project_expanded(RootView& view, std::size_t project);
 void toggle_project_menu(RootView& view, std::size_t project);
 // "✕" of a row and the menu's remove item: the project leaves the list (its sessions stay stored).
 void unregister_project(RootView& view, std::size_t project);
-// The menu's open-folder item.
-void reveal_project_folder(RootView& view, platform::ui::PlatformServices& services, const std::string& folder);
+// The menu's open-folder item: the folder opened with the desktop's program; its failure shows in the toast.
+void reveal_project_folder(RootView& view, const std::string& folder, RootContext& cx);
 
 // A session row: a session another pane shows already makes that pane active; else the active pane's turn
 // goes on bound to the session it leaves, and the pane shows the stored session `label` of project

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "handlers/listener_frame.hpp"
+#include "handlers/follow_ups.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/services.hpp"
 #include "platform/ui/window.hpp"

@@ -8,6 +8,7 @@
 #include "platform/ui/events.hpp"
 #include "platform/ui/geometry.hpp"
 #include "platform/ui/text.hpp"
+#include "state/editor_line_table.hpp"
 
 namespace vantorel::shell {
 class RootView;
@@ -15,12 +16,7 @@ class RootView;
 
 namespace vantorel::handlers {
 
-// A line of the editor text: its start offset and its end (the offset of its "\n", or the text end).
-struct EditorLineBounds {
-    std::size_t start = 0;
-    std::size_t end = 0;
-    bool operator==(const EditorLineBounds&) const = default;
-};
+using panes::EditorLineBounds;
 
 // A left press over the input text: the selection collapses at the byte offset nearest to `pointer` in
 // `layout` (the text shown in the frame). Focus, cursor side, composition and undo history stay as they are.

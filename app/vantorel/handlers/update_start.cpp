@@ -1,14 +1,13 @@
 // The update button: downloads the known release's installer on a thread of its own, or, where the program
 // cannot tell its own path (so nothing could be replaced), opens the release's download page instead.
 
-#include "handlers/update_start.hpp"
-
 #include <string>
 
 #include "handlers/open_with_shell.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/services.hpp"
 #include "state/root_view.hpp"
+#include "state/update_status_read.hpp"
 #include "updater/update_check.hpp"
 
 namespace vantorel::shell {
@@ -21,8 +20,6 @@ bool download_under_way(const updater::UpdateStatus& status) {
 
 }  // namespace
 
-std::optional<updater::ReleaseInfo> read_release_info(ReleaseSlot& slot) { return slot.load(); }
-
 void RootView::start_update(platform::ui::Context<RootView>& cx) {
     const std::optional<updater::ReleaseInfo> release = read_release_info(*release_info);
     if (!release) return;
@@ -32,8 +29,7 @@ void RootView::start_update(platform::ui::Context<RootView>& cx) {
         services.current_executable ? services.current_executable() : std::nullopt;
     if (!executable) {
         const std::string& page = release->release.download_url;
-        handlers::open_with_shell(cx.app().services(),
-                                  page.empty() ? updater::download_host_page() : std::string_view(page));
+        handlers::open_with_shell_from_window(page.empty() ? updater::download_host_page() : std::string_view(page), cx);
         cx.notify();
         return;
     }

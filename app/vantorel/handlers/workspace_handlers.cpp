@@ -5,12 +5,14 @@
 #include <system_error>
 
 #include "account/feature_telemetry.hpp"
-#include "handlers/listener_frame.hpp"
+#include "handlers/follow_ups.hpp"
+#include "listeners/listener_frame.hpp"
 #include "handlers/open_with_shell.hpp"
 #include "handlers/project_scaffold.hpp"
 #include "state/root_view.hpp"
 #include "state/window_services.hpp"
 #include "vantorel_core/git/git.hpp"
+#include "vantorel_core/log/log.hpp"
 #include "vantorel_core/store/json_file.hpp"
 
 namespace vantorel::handlers {
@@ -86,20 +88,23 @@ bool rulebook_exists(const std::filesystem::path& folder, WorkspaceTab kind) {
     return std::filesystem::exists(rulebook_path(folder, kind), error) && !error;
 }
 
-void open_or_create_rulebook(shell::RootView& view, platform::ui::PlatformServices& services, bool existed,
-                             const std::filesystem::path& folder, WorkspaceTab kind) {
+bool scaffold_project(shell::RootView& view, const std::filesystem::path& folder, WorkspaceTab kind) {
+    const shell::ScaffoldReport report = shell::scaffold_project_folder(folder, kind);
+    for (const shell::ScaffoldRefusal& refusal : report.refused)
+        vantorel_core::log::warn("vantorel", "프로젝트 파일 생성 거부 {}: {}", (folder / refusal.path).string(),
+                                 refusal.links_outside ? std::string("links outside the project") : refusal.reason);
+    if (report.complete()) return true;
+    show_toast_text(view, shell::scaffold_refusal_text(view.language, report.refused.front()));
+    return false;
+}
+
+void open_or_create_rulebook(shell::RootView& view, bool existed, const std::filesystem::path& folder,
+                             WorkspaceTab kind, platform::ui::Context<shell::RootView>& cx) {
     if (existed) {
-        open_with_shell(services, rulebook_path(folder, kind).string());
+        open_with_shell_from_window(rulebook_path(folder, kind).string(), cx);
         return;
     }
-    // The scaffolding reports only its last step, so whether the rulebook was made is read from the disk.
-    (void)shell::scaffold_project_folder(folder, kind);
-    if (rulebook_exists(folder, kind)) {
-        show_toast(view, "ws.views.created");
-    } else {
-        show_toast_text(view, vantorel_core::i18n_lookup_with(view.language, "toast.rulebook_failed",
-                                                              rulebook_shown_path(kind)));
-    }
+    if (scaffold_project(view, folder, kind)) show_toast(view, "ws.views.created");
 }
 
 void refresh_day_summary(shell::RootView& view) {
@@ -123,20 +128,19 @@ void prefill_event_date(shell::RootView& view, std::int32_t year, std::uint32_t 
     view.editor_focused = false;
 }
 
-void init_workspace_view(WorkspaceTab kind, const std::string& folder) {
-    if (folder.empty()) return;
-    (void)shell::scaffold_project_folder(folder, kind);
+bool init_workspace_view(shell::RootView& view, WorkspaceTab kind, const std::string& folder) {
+    if (folder.empty()) return true;
+    const bool complete = scaffold_project(view, folder, kind);
     const shell::WindowServices& services = shell::installed_window_services();
     if (services.track_feature) {
         services.track_feature("workspace.view.init",
                                vantorel_core::Json{{"view", vantorel_core::workspace_tab_name(kind)}});
     }
+    return complete;
 }
 
 void refresh_dashboard(shell::RootView& view) { view.dashboard_job_key.reset(); }
 
-void open_dashboard_web(platform::ui::PlatformServices& services) {
-    open_with_shell(services, kDashboardWebAddress);
-}
+void open_dashboard_web(platform::ui::Context<shell::RootView>& cx) { open_with_shell_from_window(kDashboardWebAddress, cx); }
 
 }  // namespace vantorel::handlers

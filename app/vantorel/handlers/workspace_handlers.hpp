@@ -11,7 +11,8 @@
 #include "vantorel_core/planner/workspace_tab.hpp"
 
 namespace platform::ui {
-class PlatformServices;
+template <class T>
+class Context;
 }
 namespace vantorel::shell {
 class RootView;
@@ -43,10 +44,15 @@ std::filesystem::path rulebook_path(const std::filesystem::path& folder, vantore
 std::string rulebook_shown_path(vantorel_core::WorkspaceTab kind);
 // Whether that rulebook file exists (its link followed); a failed query counts as no file.
 bool rulebook_exists(const std::filesystem::path& folder, vantorel_core::WorkspaceTab kind);
-// "ws-rulebook-action": opens the rulebook when it existed as the bar was drawn; otherwise scaffolds the
-// project folder for the kind and reports whether the rulebook now exists.
-void open_or_create_rulebook(shell::RootView& view, platform::ui::PlatformServices& services, bool existed,
-                             const std::filesystem::path& folder, vantorel_core::WorkspaceTab kind);
+// Scaffolds the project folder for the kind (handlers/project_scaffold.hpp): every refused file is logged,
+// and the first one shown in the window's toast ("not created: CLAUDE.md links outside the project"). True
+// when nothing was refused.
+bool scaffold_project(shell::RootView& view, const std::filesystem::path& folder, vantorel_core::WorkspaceTab kind);
+// "ws-rulebook-action": opens the rulebook when it existed as the bar was drawn (an opener's failure shows in
+// the toast); otherwise scaffolds the project folder for the kind, and the toast says "✓ Created" or what
+// was refused.
+void open_or_create_rulebook(shell::RootView& view, bool existed, const std::filesystem::path& folder,
+                             vantorel_core::WorkspaceTab kind, platform::ui::Context<shell::RootView>& cx);
 
 // "day-summary-btn": runs git for today's commit subjects in the active pane's folder (the working folder
 // when the pane has none), keeps their summary in `day_summary` and sends "workspace.summary.refresh".
@@ -55,15 +61,16 @@ void refresh_day_summary(shell::RootView& view);
 void prefill_event_date(shell::RootView& view, std::int32_t year, std::uint32_t month, std::uint32_t day);
 
 // Prepares a project folder for a workspace view (its rulebook and, for the dashboard, the data-source file)
-// and sends "workspace.view.init" with {"view": the kind's name}. An empty folder does nothing.
-void init_workspace_view(vantorel_core::WorkspaceTab kind, const std::string& folder);
+// through scaffold_project and sends "workspace.view.init" with {"view": the kind's name}. An empty folder
+// does nothing. False when a file was refused (the toast says which).
+bool init_workspace_view(shell::RootView& view, vantorel_core::WorkspaceTab kind, const std::string& folder);
 
 // The local dashboard editing page that "dash-web" opens.
 inline constexpr std::string_view kDashboardWebAddress = "http://localhost:5176";
 // "dash-refresh": forgets the project of the last dashboard job, so the update loop starts a new one at its
 // next step (or right after the running one ends). What is shown stays until the new job replaces it.
 void refresh_dashboard(shell::RootView& view);
-// "dash-web": hands the local dashboard page to the desktop's browser; the window does not change.
-void open_dashboard_web(platform::ui::PlatformServices& services);
+// "dash-web": hands the local dashboard page to the desktop's browser; an opener's failure shows in the toast.
+void open_dashboard_web(platform::ui::Context<shell::RootView>& cx);
 
 }  // namespace vantorel::handlers

@@ -93,8 +93,8 @@ ui::Div pane_header(const RootView& view, RootContext& cx, std::size_t pane, con
                          .child(ui::text("📂 " + vantorel_core::path_basename(root)))
                          .on_click(handlers::listener<ui::ClickEvent>(
                              cx, Redraw::No,
-                             [root](RootView& view, const ui::ClickEvent&, ui::Window& window, RootContext&) {
-                                 handlers::on_open_pane_folder(view, window, root);
+                             [root](RootView&, const ui::ClickEvent&, ui::Window&, RootContext& rcx) {
+                                 handlers::on_open_pane_folder(root, rcx);
                              }));
 
     // The buttons keep their size; where the pane is too narrow even for them alone, they wrap onto a

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/element.hpp"
 #include "vantorel_core/store/chat_records.hpp"
 

@@ -6,6 +6,7 @@
 
 #include "handlers/editor_close.hpp"
 #include "handlers/editor_pane_handlers.hpp"
+#include "handlers/text_input_handlers.hpp"
 #include "platform/ui/label_style.hpp"
 #include "platform/ui/list.hpp"
 #include "platform/ui/window.hpp"
@@ -41,8 +42,13 @@ ui::Div small_text(std::string text, std::size_t colour) {
 
 ui::Div header_left(const RootView& view, const vantorel_core::EditorDoc& doc) {
     ui::Div left = ui::div().flex().flex_row().items_center().gap(ui::rems(0.5f)).min_w(ui::px(0));
-    // The path gives way to the notices and the buttons: it is cut with "…"; the notices keep one line.
-    left = std::move(left).child(ui::truncate(small_text("📄 " + file_tree::shown_name(doc.rel_path), slot::text_secondary)));
+    // The path gives way to the notices and the buttons: it is cut with "…"; the notices keep one line. A file
+    // whose link leads out of the project names where a save writes.
+    left = std::move(left).child(
+        ui::truncate(small_text("📄 " + file_tree::shown_name(doc.rel_path), slot::text_secondary)));
+    if (!doc.outside_target.empty())
+        left = std::move(left).child(
+            ui::truncate(small_text("→ " + doc.outside_target, slot::accent)).id("editor-link-target"));
     switch (editor_notice(doc)) {
         case EditorNotice::Unsaved:
             left = std::move(left).child(small_text(shell::window_text(view, "editor.unsaved"), slot::accent));
@@ -134,7 +140,8 @@ ui::Div body(RootView& view, ui::Window& window, RootContext& cx, std::shared_pt
         body = std::move(body).child(view.text_input_element(cx));
     // The list builds its lines while it lays out, after this render's context is gone; they reach the
     // view through its handle and share this frame's table.
-    dialogs::EditorLineContext lines{std::move(starts), view.open_file->buffer.text.size(), cx.weak_entity()};
+    dialogs::EditorLineContext lines{std::move(starts), view.open_file->buffer.text.size(), cx.weak_entity(),
+                                     handlers::place_editor_cursor, handlers::drag_editor_selection};
     auto render_line = [lines = std::move(lines), window = &window, app = &cx.app()](std::size_t index) {
         return dialogs::render_editor_line(index, lines, *window, *app).id(ui::ElementId("editor-line", index));
     };

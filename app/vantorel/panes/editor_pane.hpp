@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/element.hpp"
 #include "state/editor_line_table.hpp"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/element.hpp"
 #include "sidebar/terminal_tabs.hpp"
 #include "terminal/snapshot.hpp"

@@ -4,10 +4,12 @@
 #include <mutex>
 #include <string>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "handlers/planner_item_handlers.hpp"
 #include "planner/item_title.hpp"
+#include "planner/scrolling_body.hpp"
 #include "handlers/workspace_handlers.hpp"
+#include "platform/ui/label_style.hpp"
 #include "platform/ui/window.hpp"
 #include "state/root_view.hpp"
 #include "state/today_local.hpp"
@@ -147,7 +149,7 @@ Div render_calendar_tab(shell::RootView& view, Context<shell::RootView>& cx) {
         for (const auto& [index, event] : listed) list = std::move(list).child(calendar_event_row(view, index, event, cx));
         body = std::move(body).child(std::move(list));
     }
-    return body;
+    return scrolling_body("cal-scroll", std::move(body));
 }
 
 Div weekday_header_cell(std::string_view name, bool sunday) {
@@ -212,6 +214,7 @@ Div calendar_event_row(const shell::RootView& view, std::size_t index, const Cal
                        Context<shell::RootView>& cx) {
     const handlers::EventIdentity identity = identity_of(event);
     return div()
+        .id({"ev-row", index})
         .flex()
         .items_center()
         .gap(rems(0.5f))
@@ -221,6 +224,7 @@ Div calendar_event_row(const shell::RootView& view, std::size_t index, const Cal
         .hover(StyleRefinement{.background = theme_color(slot::hover)})
         .child(div()
                    .id({"ev-label", index})
+                   .flex_none()
                    .flex()
                    .items_center()
                    .justify_center()
@@ -231,20 +235,21 @@ Div calendar_event_row(const shell::RootView& view, std::size_t index, const Cal
                            handlers::cycle_event_label(v, index, identity);
                        }))
                    .child(handlers::status_chip_style(event.label)))
+        // As wide as a date and a time in its text size, so the titles beside line up.
         .child(div()
-                   .w(px(80))
+                   .w(rems(6.5f))
                    .flex_none()
+                   .whitespace_nowrap()
                    .text_size(rems(0.75f))
                    .text_color(theme_color(slot::accent))
                    .child(text(event.time ? event.date + " " + *event.time : event.date)))
-        .child(div()
-                   .flex_1()
-                   .min_w(px(0))
+        .child(truncate(div().flex_1())
                    .text_size(rems(0.875f))
                    .text_color(theme_color(slot::text_secondary))
                    .child(text(shown_item_title(view, event.title))))
         .child(div()
                    .id({"cal-del", index})
+                   .flex_none()
                    .padding_x(rems(0.25f))
                    .text_size(rems(0.75f))
                    .text_color(theme_color(slot::text_faint))

@@ -4,9 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "handlers/workspace_handlers.hpp"
 #include "planner/dashboard_cards.hpp"
+#include "planner/scrolling_body.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/window.hpp"
@@ -75,8 +76,8 @@ Div set_up_screen(const shell::RootView& view, Context<shell::RootView>& cx) {
                        .on_click(handlers::listener<ClickEvent>(
                            cx, Redraw::Yes,
                            [](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
-                               handlers::init_workspace_view(vantorel_core::WorkspaceTab::Dashboard,
-                                                             v.active_pane_root().value_or(std::string()));
+                               (void)handlers::init_workspace_view(v, vantorel_core::WorkspaceTab::Dashboard,
+                                                                   v.active_pane_root().value_or(std::string()));
                            }))
                        .child(text(shell::window_text(view, "dashboard.init_btn")))));
 }
@@ -106,8 +107,8 @@ Div header(const shell::RootView& view, Context<shell::RootView>& cx) {
                                                          RootContext&) { handlers::refresh_dashboard(v); })))
         .child(header_action("dash-web", vantorel_core::i18n_lookup(view.language, "dash.web_edit"))
                    .on_click(handlers::listener<ClickEvent>(
-                       cx, Redraw::No, [](shell::RootView&, const ClickEvent&, Window& window, RootContext&) {
-                           handlers::open_dashboard_web(window.app().services());
+                       cx, Redraw::No, [](shell::RootView&, const ClickEvent&, Window&, RootContext& rcx) {
+                           handlers::open_dashboard_web(rcx);
                        })));
 }
 
@@ -115,28 +116,14 @@ Div header(const shell::RootView& view, Context<shell::RootView>& cx) {
 // gives it (its height following), so its right side never runs past the window's edge.
 Div image_body(const std::shared_ptr<const Image>& image) {
     const auto width = static_cast<float>(image->width);
-    return div()
-        .id("dash-quilldash")
-        .flex()
-        .flex_col()
-        .flex_1()
-        .min_h(px(0))
-        .overflow_y_scroll()
-        .p(rems(0.75f))
-        .child(img(image).id("dash-page").flex_none().w(relative(1)).max_w(px(width)));
+    return planner::scrolling_body(
+        "dash-quilldash",
+        div().flex().flex_col().p(rems(0.75f)).child(img(image).id("dash-page").flex_none().w(relative(1)).max_w(px(width))));
 }
 
 Div widgets_body(Div content) {
-    return div()
-        .id("dash-widgets")
-        .flex()
-        .flex_col()
-        .flex_1()
-        .min_h(px(0))
-        .overflow_y_scroll()
-        .p(rems(1))
-        .gap(rems(0.5f))
-        .child(std::move(content));
+    return planner::scrolling_body("dash-widgets",
+                                   div().flex().flex_col().p(rems(1)).gap(rems(0.5f)).child(std::move(content)));
 }
 
 Div muted_line(std::string line) {

@@ -6,9 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "handlers/planner_item_handlers.hpp"
 #include "planner/item_title.hpp"
+#include "platform/ui/label_style.hpp"
 #include "platform/ui/window.hpp"
 #include "state/root_view.hpp"
 #include "state/window_text.hpp"
@@ -47,6 +48,7 @@ Div card_button(const char* id, std::uint64_t number, const char* glyph, Color h
                 std::function<void(const ClickEvent&, Window&)> on_click) {
     return div()
         .id({id, number})
+        .flex_none()
         .padding_x(rems(0.25f))
         .text_size(rems(0.75f))
         .text_color(theme_color(slot::text_faint))
@@ -74,7 +76,8 @@ Div render_kanban_board(shell::RootView& view, Context<shell::RootView>& cx) {
         std::lock_guard lock(view.workspace->mutex);
         columns = view.workspace->store.kanban.columns;
     }
-    Div board = div().flex().gap(rems(0.5f)).p(rems(1)).size_full();
+    // The columns share the board's width and take its whole height, each scrolling its own cards.
+    Div board = div().flex().gap(rems(0.5f)).p(rems(1)).w_full().flex_1().min_h(px(0));
     for (std::size_t c = 0; c < columns.size(); ++c) {
         columns[c].title = shown_column_title(view, columns[c].title);
         for (KanbanCard& card : columns[c].cards) card.title = shown_item_title(view, card.title);
@@ -91,6 +94,8 @@ Div kanban_column(std::size_t column, const KanbanColumn& content, std::size_t c
                   .flex_col()
                   .flex_1()
                   .min_w(px(0))
+                  .min_h(px(0))
+                  .overflow_y_scroll()
                   .gap(rems(0.25f))
                   .p(rems(0.5f))
                   .rounded(rems(0.5f))
@@ -100,7 +105,7 @@ Div kanban_column(std::size_t column, const KanbanColumn& content, std::size_t c
                       [column](shell::RootView& v, const KanbanDragPayload& dragged, Window&, RootContext&) {
                           handlers::drop_card_on_column(v, column, dragged);
                       }))
-                  .child(div()
+                  .child(truncate(div())
                              .flex_none()
                              .padding({.bottom = rems(0.25f)})
                              .text_size(rems(0.75f))
@@ -137,17 +142,18 @@ Div kanban_card(std::size_t column, std::size_t index, const KanbanCard& card, s
                                     RootContext&) {
                     handlers::drop_card_on_card(v, column, index, id, dragged);
                 }))
+            .flex_none()
             .child(div()
                        .id({"kb-label", number})
+                       .flex_none()
                        .flex()
                        .items_center()
                        .justify_center()
                        .cursor(Cursor::PointingHand)
                        .on_click(on_card(cx, handlers::cycle_card_label, column, index, id))
                        .child(handlers::status_chip_style(card.label)))
-            .child(div()
-                       .flex_1()
-                       .min_w(px(0))
+            .child(truncate(div().flex_1())
+                       .id({"kb-title", number})
                        .text_size(rems(0.75f))
                        .text_color(theme_color(slot::text_secondary))
                        .child(text(card.title)));

@@ -1,9 +1,10 @@
 #include "planner/rulebook_bar.hpp"
 
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "handlers/workspace_handlers.hpp"
 #include "platform/ui/app.hpp"
+#include "platform/ui/label_style.hpp"
 #include "platform/ui/window.hpp"
 #include "state/root_view.hpp"
 #include "state/window_text.hpp"
@@ -32,13 +33,17 @@ Div rulebook_bar(const shell::RootView& view, vantorel_core::WorkspaceTab tab, c
         .border_widths({.bottom = 1})
         .border_color(theme_color(slot::divider))
         .text_size(rems(0.75f))
-        .child(div().text_color(theme_color(slot::text_faint)).child(text("⚙︎")))
+        .child(div().flex_none().text_color(theme_color(slot::text_faint)).child(text("⚙︎")))
         .child(div()
+                   .flex_none()
+                   .whitespace_nowrap()
                    .text_color(theme_color(slot::text_muted))
                    .child(text(shell::window_text(view, "ws.rulebook.rules"))))
-        .child(div().text_color(theme_color(slot::text_faint)).child(text(handlers::rulebook_shown_path(tab))))
+        .child(truncate(div()).text_color(theme_color(slot::text_faint)).child(text(handlers::rulebook_shown_path(tab))))
         .child(div()
                    .id("ws-rulebook-action")
+                   .flex_none()
+                   .whitespace_nowrap()
                    .ml(rems(0.25f))
                    .padding_x(rems(0.5f))
                    .rounded(rems(0.375f))
@@ -47,9 +52,9 @@ Div rulebook_bar(const shell::RootView& view, vantorel_core::WorkspaceTab tab, c
                    .hover(StyleRefinement{.background = theme_color(slot::hover)})
                    .on_click(handlers::listener<ClickEvent>(
                        cx, handlers::Redraw::Yes,
-                       [exists, folder, tab](shell::RootView& v, const ClickEvent&, Window& window,
-                                             handlers::RootContext&) {
-                           handlers::open_or_create_rulebook(v, window.app().services(), exists, folder, tab);
+                       [exists, folder, tab](shell::RootView& v, const ClickEvent&, Window&,
+                                             handlers::RootContext& rcx) {
+                           handlers::open_or_create_rulebook(v, exists, folder, tab, rcx);
                        }))
                    .child(text(shell::window_text(view, exists ? "ws.rulebook.edit" : "ws.rulebook.create"))));
 }

@@ -6,9 +6,11 @@
 #include <string>
 #include <tuple>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "handlers/planner_item_handlers.hpp"
 #include "planner/item_title.hpp"
+#include "planner/scrolling_body.hpp"
+#include "platform/ui/label_style.hpp"
 #include "platform/ui/window.hpp"
 #include "state/root_view.hpp"
 #include "state/today_local.hpp"
@@ -36,6 +38,8 @@ Div header_button(const char* id, std::string label, Color hover_text, std::func
                   Context<shell::RootView>& cx) {
     return div()
         .id(id)
+        .flex_none()
+        .whitespace_nowrap()
         .padding_y(rems(0.25f))
         .padding_x(rems(0.5f))
         .rounded(rems(0.375f))
@@ -105,7 +109,7 @@ Div render_todo_tab(shell::RootView& view, Context<shell::RootView>& cx) {
     }));
     const Date today = handlers::today_local();
 
-    Div buttons = div().flex().items_center().gap(rems(0.25f));
+    Div buttons = div().flex().flex_none().items_center().gap(rems(0.25f));
     if (done > 0) {
         buttons = std::move(buttons).child(header_button(
             "todo-clear-done",
@@ -127,7 +131,8 @@ Div render_todo_tab(shell::RootView& view, Context<shell::RootView>& cx) {
                               .flex()
                               .items_center()
                               .justify_between()
-                              .child(div()
+                              .gap(rems(0.5f))
+                              .child(truncate(div())
                                          .text_size(rems(0.75f))
                                          .text_color(theme_color(slot::text_faint))
                                          .child(text(vantorel_core::i18n_lookup_with2(
@@ -137,7 +142,7 @@ Div render_todo_tab(shell::RootView& view, Context<shell::RootView>& cx) {
     for (std::size_t index : todo_display_order(todos, view.hide_done_todos)) {
         body = std::move(body).child(todo_row(view, index, todos, today, cx));
     }
-    return body;
+    return scrolling_body("todo-scroll", std::move(body));
 }
 
 Div todo_row(const shell::RootView& view, std::size_t index, const std::vector<TodoItem>& todos, Date today,
@@ -145,6 +150,7 @@ Div todo_row(const shell::RootView& view, std::size_t index, const std::vector<T
     const TodoItem& todo = todos[index];
     Div check = div()
                     .id({"todo-check", index})
+                    .flex_none()
                     .size(px(16))
                     .flex()
                     .items_center()
@@ -165,6 +171,7 @@ Div todo_row(const shell::RootView& view, std::size_t index, const std::vector<T
     }
 
     Div row = div()
+                  .id({"todo-row", index})
                   .flex()
                   .items_center()
                   .gap(rems(0.5f))
@@ -175,6 +182,7 @@ Div todo_row(const shell::RootView& view, std::size_t index, const std::vector<T
                   .child(std::move(check))
                   .child(div()
                              .id({"todo-label", index})
+                             .flex_none()
                              .flex()
                              .items_center()
                              .cursor(Cursor::PointingHand)
@@ -184,9 +192,7 @@ Div todo_row(const shell::RootView& view, std::size_t index, const std::vector<T
                              .id({"todo-pri", index})
                              .cursor(Cursor::PointingHand)
                              .on_click(on_todo(cx, handlers::cycle_todo_priority, index, todo.text)))
-                  .child(div()
-                             .flex_1()
-                             .min_w(px(0))
+                  .child(truncate(div().flex_1())
                              .text_size(rems(0.875f))
                              .text_color(theme_color(todo.done ? slot::text_faint : slot::text_secondary))
                              .when(todo.done, [](Div d) { return std::move(d).line_through(); })

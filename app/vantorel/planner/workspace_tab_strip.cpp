@@ -1,6 +1,6 @@
 #include "planner/workspace_tab_strip.hpp"
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "handlers/workspace_handlers.hpp"
 #include "platform/ui/window.hpp"
 #include "state/root_view.hpp"
@@ -51,6 +51,8 @@ std::vector<Element> workspace_tab_strip(const std::vector<WorkspaceTab>& tabs, 
         Div tab =
             div()
                 .id({"ws-tab", p})
+                .flex_none()
+                .whitespace_nowrap()
                 .flex()
                 .items_center()
                 .gap(rems(0.25f))

@@ -1,13 +1,15 @@
 #include "planner/workspace_view.hpp"
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "handlers/workspace_handlers.hpp"
+#include "handlers/text_input_handlers.hpp"
 #include "planner/calendar_tab.hpp"
 #include "planner/dashboard_tab.hpp"
 #include "planner/kanban_board.hpp"
 #include "planner/rulebook_bar.hpp"
 #include "planner/todo_tab.hpp"
 #include "planner/workspace_tab_strip.hpp"
+#include "platform/ui/label_style.hpp"
 #include "platform/ui/window.hpp"
 #include "state/root_view.hpp"
 #include "state/shortcut_labels.hpp"
@@ -112,9 +114,9 @@ Div tab_strip_row(const std::vector<WorkspaceTab>& tabs, shell::RootView& view, 
                                                       [](shell::RootView& v, const ClickEvent&, Window&,
                                                          RootContext&) { handlers::toggle_views_dialog(v); }))
                    .child(text("＋")))
-        .child(div()
+        // The hint gives way to the tabs: cut short, or to nothing, where the strip is narrow.
+        .child(truncate(div())
                    .ml(auto_length())
-                   .flex_none()
                    .text_size(rems(0.75f))
                    .text_color(theme_color(slot::text_faint))
                    .child(text(vantorel_core::i18n_lookup_with(view.language, "ws.tab_move",
@@ -143,7 +145,7 @@ Div input_row(shell::RootView& view, Window& window, Context<shell::RootView>& c
     // While the input takes text, the window's text-input element (typed text and input-method composition)
     // goes first in the box, so the input method places its candidates at this field.
     if (takes_text) box = std::move(box).child(view.text_input_element(cx));
-    box = std::move(box).child(dialogs::render_text_input(view, placeholder, window, cx));
+    box = std::move(box).child(dialogs::render_text_input(view, placeholder, window, cx, handlers::place_input_cursor));
     // A column, so the box takes the row's whole width.
     return div().flex().flex_col().flex_none().p(rems(0.75f)).child(std::move(box));
 }
@@ -165,10 +167,20 @@ Div render_workspace_view(shell::RootView& view, Window& window, Context<shell::
                      .child(tab_strip_row(tabs, view, cx));
     if (const std::optional<std::string> folder = view.active_pane_root())
         column = std::move(column).child(rulebook_bar(view, view.workspace_tab, *folder, cx));
-    return std::move(column)
+    column = std::move(column)
         // A column, so a body that grows (the dashboard's scrolling boxes) gets the whole height.
-        .child(div().flex().flex_col().flex_1().min_h(px(0)).overflow_hidden().child(std::move(body)))
-        .child(input_row(view, window, cx));
+        .child(div().flex().flex_col().flex_1().min_h(px(0)).overflow_hidden().child(std::move(body)));
+    // Edits the planner file has not taken for a few seconds (another writer holds its lock) are said so.
+    if (view.workspace_unsaved_notice)
+        column = std::move(column).child(div()
+                                             .id("ws-unsaved-notice")
+                                             .flex_none()
+                                             .padding_x(rems(0.75f))
+                                             .padding_y(rems(0.25f))
+                                             .text_size(rems(0.75f))
+                                             .text_color(theme_color(slot::warning))
+                                             .child(text(shell::window_text(view, "planner.unsaved_notice"))));
+    return std::move(column).child(input_row(view, window, cx));
 }
 
 }  // namespace vantorel::planner

@@ -7,7 +7,6 @@
 #include "vantorel_core/cli/cli_transcripts.hpp"
 #include "vantorel_core/store/conversation_files.hpp"
 #include "vantorel_core/store/session_store.hpp"
-#include "vantorel_core/store/whole_file.hpp"
 
 namespace vantorel {
 namespace {
@@ -28,10 +27,7 @@ std::vector<vantorel_core::ChatMessage> cli_session_messages(std::string_view se
     auto found = std::find_if(sessions.begin(), sessions.end(),
                               [&](const vantorel_core::CliSessionEntry& entry) { return entry.id == session_id; });
     if (found == sessions.end()) return {};
-    // Whole and valid UTF-8, or nothing: a transcript cut at its first bad byte would show a wrong history.
-    const auto file = vantorel_core::read_file_text(found->path);
-    const std::string text = file.ok() ? file.contents : std::string();
-    return vantorel_core::read_cli_transcript(found->kind, text);
+    return vantorel_core::read_cli_transcript_file(found->kind, found->path);
 }
 
 std::vector<vantorel_core::ChatMessage> own_session_messages(std::string_view session_id) {

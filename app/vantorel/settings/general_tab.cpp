@@ -255,7 +255,7 @@ ui::Div support_row(const RootContext& cx) {
                        .on_click(handlers::listener<ui::ClickEvent>(
                            cx, Redraw::No,
                            [](RootView&, const ui::ClickEvent&, ui::Window&, RootContext& root_cx) {
-                               handlers::open_support_mail(root_cx.app().services());
+                               handlers::open_support_mail(root_cx);
                            }))
                        .child(ui::text("✉ " + std::string(support_mail_address())));
     return settings_row("Support", std::move(link));

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "handlers/settings_handlers.hpp"
+#include "platform/ui/label_style.hpp"
 #include "settings/settings_panel.hpp"
 #include "settings/settings_switch.hpp"
 #include "state/root_view.hpp"
@@ -56,13 +57,17 @@ ui::Div mode_row(const RootView& root, const ModeRow& mode) {
         .flex_row()
         .items_center()
         .justify_between()
+        .gap(ui::rems(0.5f))
         .child(ui::div()
                    .flex()
                    .flex_col()
-                   .child(settings_text(mode.name, 0.875f, slot::text))
+                   .flex_1()
+                   .min_w(ui::px(0))
+                   .child(ui::truncate(settings_text(mode.name, 0.875f, slot::text)))
                    .child(settings_text(i18n_lookup(root.language, mode.description_key), 0.75f, slot::text_faint)))
         .when(root.mode == mode.role, [&](ui::Div d) {
-            return std::move(d).child(settings_text(i18n_lookup(root.language, "common.current"), 0.75f, slot::accent));
+            return std::move(d).child(
+                settings_text(i18n_lookup(root.language, "common.current"), 0.75f, slot::accent).flex_none().whitespace_nowrap());
         });
 }
 

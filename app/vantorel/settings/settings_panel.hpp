@@ -3,7 +3,7 @@
 // column and the body of the selected tab. Built anew in every frame while `settings_open` is set; it only
 // reads the window's state, its controls' listeners change it.
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/element.hpp"
 
 namespace vantorel::settings {

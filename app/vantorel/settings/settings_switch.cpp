@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/ui/label_style.hpp"
 #include "style/theme_color.hpp"
 #include "style/theme_slots.hpp"
 
@@ -43,8 +44,9 @@ ui::Div settings_row(std::string_view label, ui::Element control) {
         .flex_row()
         .items_center()
         .justify_between()
-        .child(settings_text(label, 0.875f, slot::text_secondary))
-        .child(std::move(control));
+        .gap(ui::rems(0.5f))
+        .child(ui::truncate(settings_text(label, 0.875f, slot::text_secondary)))
+        .child(ui::div().flex_none().child(std::move(control)));
 }
 
 ui::Div settings_text(std::string_view text, float size_rem, std::size_t color) {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/element.hpp"
 #include "platform/ui/geometry.hpp"
 

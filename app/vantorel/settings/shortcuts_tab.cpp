@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "handlers/settings_handlers.hpp"
+#include "platform/ui/label_style.hpp"
 #include "settings/settings_panel.hpp"
 #include "settings/settings_switch.hpp"
 #include "state/root_view.hpp"
@@ -108,8 +109,9 @@ ui::Div render_binding_rows(const RootView& root, const RootContext& cx, Shortcu
         .items_center()
         .justify_between()
         .gap(ui::rems(0.5f))
-        .child(settings_text(i18n_lookup(root.language, action.label_key()), 0.875f, slot::text_secondary))
+        .child(ui::truncate(settings_text(i18n_lookup(root.language, action.label_key()), 0.875f, slot::text_secondary)))
         .child(ui::div()
+                   .flex_none()
                    .flex()
                    .flex_row()
                    .items_center()
@@ -125,8 +127,11 @@ ui::Div render_shortcut_row(std::string_view key_label, std::string_view descrip
         .flex_row()
         .items_center()
         .justify_between()
-        .child(settings_text(description, 0.875f, slot::text_secondary))
+        .gap(ui::rems(0.5f))
+        .child(ui::truncate(settings_text(description, 0.875f, slot::text_secondary)))
         .child(ui::div()
+                   .flex_none()
+                   .whitespace_nowrap()
                    .padding_x(ui::rems(0.5f))
                    .padding_y(ui::rems(0.25f))
                    .rounded(ui::rems(0.375f))

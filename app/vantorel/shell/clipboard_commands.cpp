@@ -5,7 +5,8 @@
 #include <string_view>
 
 #include "platform/ui/app.hpp"
-#include "handlers/listener_frame.hpp"
+#include "handlers/follow_ups.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/services.hpp"
 #include "state/root_view.hpp"
 

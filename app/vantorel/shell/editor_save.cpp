@@ -2,16 +2,23 @@
 // was opened or saved is not overwritten by the first save: that one only warns, the next one writes.
 //
 // A file whose bytes differ from the text opened or last saved is changed outside, whether or not it still
-// reads as text. The writing itself is the file layer's: a file the user may not write is
-// refused, owner, group and mode are kept, and a failed write leaves the file as it was. A symbolic link
-// keeps being a link: the file it leads to is the one written. A failure is shown with its reason.
+// reads as text. The writing itself is the file layer's: a file the user may not write is refused, and so
+// is anything that is no regular file (a named pipe put in the file's place would hold the window until a
+// reader came); owner, group, mode, access list and extended attributes are kept, and a failed write
+// leaves the file as it was. A symbolic link keeps being a link: the file it led to when the file was
+// opened is the one read and written, out of the project too (the header names it then). A failure is
+// shown with its reason, and nothing is logged as saved.
 
+#include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
 
-#include "handlers/listener_frame.hpp"
+#include "handlers/follow_ups.hpp"
+#include "listeners/listener_frame.hpp"
+#include "handlers/open_file.hpp"
 #include "platform/files/beneath.hpp"
 #include "platform/ui/entity.hpp"
 #include "state/root_view.hpp"
@@ -24,27 +31,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Links are followed at most this deep, as the kernel does.
-constexpr int kMaxLinkDepth = 40;
-
-// The file that holds the bytes of `path`: the end of its chain of symbolic links.
-fs::path link_destination(fs::path path) {
-    for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
-        std::error_code error;
-        if (!fs::is_symlink(fs::symlink_status(path, error)) || error) break;
-        fs::path next = fs::read_symlink(path, error);
-        if (error) break;
-        path = next.is_absolute() ? next : path.parent_path() / next;
-    }
-    return path;
+// The file a save writes: the one found when the document was opened.
+std::optional<fs::path> write_target(const vantorel_core::EditorDoc& doc) {
+    if (!doc.write_path.empty()) return fs::path(doc.write_path);
+    return handlers::editor_write_target(doc.full_path);
 }
 
-platform::process::Outcome<void> replace_file_text(const fs::path& path, std::string_view text) {
-    fs::path target = link_destination(fs::absolute(path));
-    std::error_code error;
-    const fs::path folder = fs::canonical(target.parent_path(), error);
-    if (error) return platform::process::system_error(error.value());
-    return platform::files::write_file_beneath(folder, target.filename(), text);
+platform::process::Outcome<void> replace_file_text(const fs::path& target, std::string_view text) {
+    return platform::files::write_file_beneath(target.parent_path(), target.filename(), text);
 }
 
 }  // namespace
@@ -53,9 +47,10 @@ void RootView::save_editor_file(platform::ui::Context<RootView>& cx) {
     if (!open_file || open_file->read_only) return;
     vantorel_core::EditorDoc& doc = *open_file;
 
-    if (!doc.external_change) {
+    const std::optional<fs::path> target = write_target(doc);
+    if (!doc.external_change && target) {
         // A file that cannot be read (deleted, say) is no outside change: it is written again.
-        const vantorel_core::WholeFile on_disk = vantorel_core::read_file_bytes(doc.full_path);
+        const vantorel_core::WholeFile on_disk = vantorel_core::read_file_bytes(*target);
         if (on_disk.ok() && doc.differs_from_saved(on_disk.contents)) {
             doc.external_change = true;
             vantorel_core::log::warn("vantorel", "파일 외부 변경 감지: {} — 다시 ⌘S 누르면 덮어씀", doc.full_path);
@@ -65,7 +60,8 @@ void RootView::save_editor_file(platform::ui::Context<RootView>& cx) {
     }
 
     std::string text = doc.text_for_save();
-    const auto written = replace_file_text(doc.full_path, text);
+    const auto written = target ? replace_file_text(*target, text)
+                                : platform::process::Outcome<void>(platform::process::system_error(ENOENT));
     if (!written) {
         vantorel_core::log::warn("vantorel", "파일 저장 실패 {}: {}", doc.full_path, written.error().message);
         const std::string name = fs::path(doc.rel_path).filename().string();

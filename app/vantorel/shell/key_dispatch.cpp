@@ -337,6 +337,8 @@ Outcome run_window_key(RootView& view, const Key& key, Window& window, Context<R
             quit_every_window(view, cx, QuitFrom::Window);
             return Outcome::Handled;
         }
+        // Ctrl+S saves the unsaved document, this window's or the one a prompt named, whatever has the keys.
+        if (key.is("s") && !key.shift && !key.alt && save_named_document(view, cx)) return Outcome::Handled;
         if (key.is("n") && key.shift) {
             platform::ui::App& app = window.app();
             app.defer([&app] { open_main_window(app); });

@@ -2,6 +2,7 @@
 // The main windows' root views of the process, for what concerns every window at once: the quit, which
 // asks about an unsaved document in any window and saves every window. Used on the UI thread only.
 
+#include <functional>
 #include <vector>
 
 #include "platform/ui/entity.hpp"
@@ -27,6 +28,11 @@ std::vector<platform::ui::Entity<RootView>> open_root_views(platform::ui::App& a
 // action), the first such window's document named in `asking`'s toast.
 bool may_quit_every_window(RootView& asking, platform::ui::App& app);
 
+// Ctrl+S from wherever the keys are: saves this window's open document when it holds unsaved text, else the
+// unsaved document the last refusal in this window named (`DiscardAttempt`), which may be another window's,
+// as that window's Ctrl+S does. False, saving nothing, when there is neither.
+bool save_named_document(RootView& view, platform::ui::Context<RootView>& cx);
+
 // Where a quit request comes from: a person at a window, who can answer the question about an unsaved
 // document, or the system (SIGINT, SIGTERM), where nobody can.
 enum class QuitFrom { Window, System };
@@ -40,6 +46,25 @@ void quit_every_window(RootView& asking, platform::ui::Context<RootView>& cx, Qu
 // `quit_every_window` asked from the active main window (else the first one open); with no main window
 // open the application quits at once.
 void quit_from_active_window(platform::ui::App& app, QuitFrom from);
+
+// How a way out treats what it could not write.
+struct LeaveOptions {
+    // A window closing while others stay: its planner edits that the file would not take go to a window that
+    // stays, which writes them as its own (else they are kept in the window state for the next start).
+    bool hand_over = false;
+    // Someone at a window asked: the windows say what they wait for, and show edits kept for a moment.
+    bool person = true;
+};
+
+// Every way out of a window or of the program goes through here (Ctrl+Q, the menu's Quit, the last
+// window's close, a second window's close, Ctrl+W, a termination signal, the restart into a new version):
+// each of `views` (`running` is the view whose update is running, or none) hands its planner edits to its
+// writer, which waits for the lock off the UI thread for at most 5 s; then every edit the file did not take
+// is kept (as `LeaveOptions` says) and the window says so, the conversations and the window state are saved,
+// and `then` runs. Without pending planner edits all of it happens before this returns; otherwise the
+// windows stay drawn until their writers are done.
+void leave_windows(platform::ui::App& app, RootView* running, const std::vector<platform::ui::Entity<RootView>>& views,
+                   LeaveOptions options, std::function<void(platform::ui::App&, RootView* running)> then);
 
 // Every way the program ends goes through here before the application quits: each open window's turns
 // stop (`RootView::stop_every_turn`), `running` (the view whose update is running, or none) among them,

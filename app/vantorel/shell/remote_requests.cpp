@@ -63,12 +63,12 @@ bool is_plain_session_id(std::string_view id) {
     return true;
 }
 
-void mirror_permission_request(RootView& view) {
+bool mirror_permission_request(RootView& view) {
     std::optional<std::string> request = view.agent_control->pending();
-    if (request == view.pending_command) return;
+    if (request == view.pending_command) return false;
     if (!request) {
         view.pending_command.reset();
-        return;
+        return true;
     }
     if (!view.pending_command) {
         const WindowServices& services = installed_window_services();
@@ -80,13 +80,14 @@ void mirror_permission_request(RootView& view) {
     }
     // A request that replaced another without a step in between is shown, but not announced again.
     view.pending_command = std::move(request);
+    return true;
 }
 
-void route_remote_sends(RootView& view) {
+bool route_remote_sends(RootView& view) {
     const WindowServices& services = installed_window_services();
-    if (!services.take_relay_messages) return;
+    if (!services.take_relay_messages) return false;
     std::vector<std::pair<std::string, std::string>> sends = services.take_relay_messages();
-    if (sends.empty()) return;
+    if (sends.empty()) return false;
     const std::string active_id = active_relay_session_id(view);
     for (const auto& [session_id, text] : sends) {
         if (vantorel_core::trim(text).empty()) continue;
@@ -106,12 +107,14 @@ void route_remote_sends(RootView& view) {
         if (!is_plain_session_id(agent_id)) continue;
         route_command_line_send(view, session_id, claude ? PaneAgent::Claude : PaneAgent::Codex, text);
     }
+    return true;
 }
 
-void deliver_remote_answers(RootView& view) {
+bool deliver_remote_answers(RootView& view) {
     const WindowServices& services = installed_window_services();
-    if (!services.take_relay_permission_answers) return;
+    if (!services.take_relay_permission_answers) return false;
     const std::vector<bool> answers = services.take_relay_permission_answers();
+    bool answered = false;
     for (const bool allow : answers) {
         // A phone answers the request it was shown: once that request is no longer the pending one (answered,
         // withdrawn or replaced), the answer is dropped.
@@ -119,7 +122,9 @@ void deliver_remote_answers(RootView& view) {
             view.agent_control->pending() != view.announced_permission)
             continue;
         view.answer_permission(allow);
+        answered = true;
     }
+    return answered;
 }
 
 void take_pair_code(RootView& view) {

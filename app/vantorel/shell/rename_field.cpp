@@ -8,6 +8,8 @@
 #include "base/utf8.hpp"
 #include "handlers/editor_close.hpp"
 #include "handlers/open_file.hpp"
+#include "platform/files/beneath.hpp"
+#include "platform/files/links.hpp"
 #include "platform/files/no_replace.hpp"
 #include "state/root_view.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
@@ -43,14 +45,19 @@ bool lies_inside(const fs::path& root, const fs::path& folder) {
     const fs::path real_root = fs::canonical(root, error);
     if (error) return false;
     const fs::path real_folder = fs::canonical(folder, error);
-    if (error) return false;
-    auto folder_at = real_folder.begin();
-    for (const fs::path& part : real_root) {
-        if (part.empty()) continue;  // the empty last part of a root written with a trailing separator
-        if (folder_at == real_folder.end() || *folder_at != part) return false;
-        ++folder_at;
-    }
-    return true;
+    return !error && platform::files::lies_below(real_root, real_folder);
+}
+
+// Creates the empty file `target` through the project's beneath-the-root writer: a link planted on the way
+// after the look at its folder cannot lead the new file out of the project.
+platform::process::Outcome<void> create_in_project(const fs::path& project_root, const fs::path& target) {
+    std::error_code error;
+    const fs::path root = fs::canonical(project_root, error);
+    if (error) return platform::process::system_error(error.value());
+    const fs::path folder = fs::canonical(target.parent_path(), error);
+    if (error) return platform::process::system_error(error.value());
+    return platform::files::create_file_beneath(root, folder.lexically_relative(root) / target.filename(), "",
+                                                platform::files::Links::StayBelow);
 }
 
 bool exists_as_entry(const fs::path& path) {
@@ -77,7 +84,7 @@ void create_file(RootView& view, const fs::path& target, const std::string& name
         show_notice(view, vantorel_core::i18n_lookup_with(view.language, "files.exists", name));
         return;
     }
-    auto created = platform::files::create_new_file(target);
+    auto created = create_in_project(view.project_root, target);
     if (!created) {
         // Something appeared there since the look above: it stays as it is.
         show_notice(view, created.error().code == EEXIST

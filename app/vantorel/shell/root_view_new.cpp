@@ -12,9 +12,10 @@
 #include "agent/turn/model_roles.hpp"
 #include "base/env.hpp"
 #include "engine/cli_session_files.hpp"
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
+#include "shell/kept_planner_edits.hpp"
 #include "shell/key_dispatch.hpp"
 #include "shell/open_windows.hpp"
 #include "state/root_view.hpp"
@@ -326,6 +327,7 @@ void RootView::become_restored_window(std::string id, const vantorel_core::Windo
     messages = active_pane < pane_messages.size() ? pane_messages[active_pane]
                                                   : std::vector<vantorel_core::ChatMessage>{};
     restore_pane_texts(state.pane_session_labels, state.pane_drafts);
+    take_kept_planner_edits(*this, state.kept_planner_edits);
 
     engine::refill_cli_panes(*this, state.pane_mode);
     apply_pane_roles(state.pane_model_mode);
@@ -351,6 +353,10 @@ platform::ui::Entity<RootView> RootView::build(platform::ui::Window& window) {
 
 platform::ui::Entity<RootView> RootView::create(platform::ui::Window& window) {
     auto entity = build(window);
+    // Planner edits the last run's way out could not write are the first window's to carry onto the file.
+    entity.update([](RootView& view, platform::ui::Context<RootView>&) {
+        take_kept_planner_edits(view, vantorel_core::settings_load(view.settings_path).kept_planner_edits);
+    });
     spawn_ui_refresh_loop(window.app(), entity.downgrade());
     return entity;
 }

@@ -1,6 +1,7 @@
 #include "shell/selection_copies.hpp"
 
-#include "handlers/listener_frame.hpp"
+#include "handlers/follow_ups.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
 #include "state/root_view.hpp"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "shell/kept_planner_edits.hpp"
 #include "shell/state_writer.hpp"
 #include "state/root_view.hpp"
 #include "vantorel_core/store/session_store.hpp"
@@ -261,6 +262,7 @@ void RootView::save_ui_settings() {
     settings.pane_drafts = texts_to_keep(drafts_with_active(*this));
     settings.pane_session_labels = texts_to_keep(session_labels_with_active(*this));
     settings.active_shell = show_workbench ? "workbench" : "workspace";
+    settings.kept_planner_edits = kept_planner_edits_to_json(kept_planner_edits);
     settings.keybinds.clear();
     const std::vector<std::uint8_t> all_actions = {0, 1, 2, 3, 4, 5, 6, 7};
     std::size_t cursor = 0;
@@ -286,6 +288,7 @@ void persist_window_layout(const RootView& view) {
     state.panes_messages = panes_with_active(view);
     state.pane_drafts = texts_to_keep(drafts_with_active(view));
     state.pane_session_labels = texts_to_keep(session_labels_with_active(view));
+    state.kept_planner_edits = kept_planner_edits_to_json(view.kept_planner_edits);
     (void)vantorel_core::save_window_state(*view.window_id, state);
 }
 

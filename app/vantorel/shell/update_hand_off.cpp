@@ -7,6 +7,12 @@
 namespace vantorel::shell {
 
 void RootView::write_swap_script(platform::ui::Context<RootView>& cx, updater::HandOffEnvironment environment) {
+    // The restart is a way out like the quit: an unsaved document in any window is asked about first, and
+    // the button pressed again within the prompt's time goes ahead.
+    if (downloaded_update->load() && !may_quit_every_window(*this, cx.app())) {
+        cx.notify();
+        return;
+    }
     updater::HandOffSteps steps;
     steps.save_state = [this] { save_state(); };
     steps.stop_agents = [this, &cx] { end_every_turn(cx.app(), this); };

@@ -12,6 +12,7 @@
 #include "agent/bridge/cli_session.hpp"
 #include "agent/bridge/event_text.hpp"
 #include "engine/agent_events.hpp"
+#include "engine/cli_session_files.hpp"
 #include "engine/prompt_submit.hpp"
 #include "frame/frame_steps.hpp"
 #include "frame/sign_in_screen.hpp"
@@ -45,8 +46,8 @@ bool any_builtin_busy(const RootView& view) {
     return false;
 }
 
-bool cli_turn_open(const RootView& view, std::size_t pane) {
-    return pane < view.pane_cli.size() && view.pane_cli[pane] && view.pane_cli[pane]->turn_open();
+bool cli_pane_busy(const RootView& view, std::size_t pane) {
+    return pane < view.pane_cli.size() && view.pane_cli[pane] && view.pane_cli[pane]->busy();
 }
 
 // The project name and session of the active pane now, as `submit_prompt` records them with a turn.
@@ -86,7 +87,7 @@ std::optional<std::string> take_queued(RootView& view, std::size_t pane) {
 
 bool command_line_busy(const RootView& view) {
     for (std::size_t pane = 0; pane < view.pane_cli.size(); ++pane)
-        if (cli_turn_open(view, pane)) return true;
+        if (cli_pane_busy(view, pane)) return true;
     return false;
 }
 
@@ -154,7 +155,7 @@ void save_during_long_turn(RootView& view, Instant now) {
     // Every pane's conversation is saved, so a turn running in a pane not shown is stored as it goes too.
     bool running = !view.detached_turns.empty();
     for (std::size_t pane = 0; pane < view.pane_count() && !running; ++pane)
-        running = is_builtin(view, pane) ? pane_busy_now(view, pane) : cli_turn_open(view, pane);
+        running = is_builtin(view, pane) ? pane_busy_now(view, pane) : cli_pane_busy(view, pane);
     // Once no turn runs, the next one to start is saved at once again.
     if (!running) {
         view.turn_autosave_at.reset();
@@ -164,6 +165,26 @@ void save_during_long_turn(RootView& view, Instant now) {
     view.sync_output_buffers();
     view.save_state();
     view.turn_autosave_at = now;
+}
+
+bool shown_slots_changed(RootView& view) {
+    bool changed = false;
+    auto take = [&changed](auto& seen, auto now) {
+        if (seen == now) return;
+        seen = std::move(now);
+        changed = true;
+    };
+    take(view.seen_slots.download, view.download_status->load());
+    if (view.cli_versions) {
+        std::vector<agent::CliUpdate> updates;
+        {
+            std::lock_guard lock(view.cli_versions->mutex);
+            updates = view.cli_versions->updates;
+        }
+        take(view.seen_slots.cli_updates, std::move(updates));
+    }
+    if (view.health) take(view.seen_slots.health, view.health->load());
+    return changed;
 }
 
 bool redraw_needed(RootView& view, const StepOutcome& outcome, Instant now) {
@@ -196,8 +217,9 @@ bool redraw_needed(RootView& view, const StepOutcome& outcome, Instant now) {
                             (view.warmup_frames > 0 && view.show_workbench) || outcome.toast_counted ||
                             view.pair_dialog_open || signing_in;
 
-    if (busy || outcome.dashboard_finished || outcome.file_search_arrived || continuous || outcome.events_applied || outcome.command_line_busy ||
-        outcome.workspace_reloaded || busy_changed || release_arrived || frame_stale)
+    if (busy || outcome.dashboard_finished || outcome.file_search_arrived || continuous || outcome.events_applied ||
+        outcome.command_line_busy || outcome.workspace_reloaded || outcome.state_switched ||
+        outcome.cli_sessions_read || busy_changed || release_arrived || frame_stale)
         return true;
     // The caret of the field that has the keys, the composer's or the editor's, blinks.
     const bool caret_shown = view.input_focused || editor_is_active(view);
@@ -248,21 +270,29 @@ void pump_events(RootView& view, platform::ui::Context<RootView>& cx) {
     outcome.events_applied = engine::apply_agent_event(view);
     outcome.command_line_busy = command_line_busy(view);
     view.sync_output_buffers();
-    frame::watch_cli_install(view, now);
-    if (!view.signed_in) account::take_approved_sign_in(view);
-    mirror_permission_request(view);
+    // Every step that switches what the window shows says so: nothing but this step redraws an idle window.
+    bool switched = frame::watch_cli_install(view, now);
+    if (!view.signed_in && account::take_approved_sign_in(view)) switched = true;
+    if (mirror_permission_request(view)) switched = true;
     view.ensure_pane_slots();
     const bool detached_saved = finish_detached_turns(view);
     const bool turn_saved = handle_turn_ends(view) || detached_saved;
+    if (turn_saved) switched = true;
     if (!turn_saved) save_during_long_turn(view, now);
-    route_remote_sends(view);
-    deliver_remote_answers(view);
+    if (route_remote_sends(view)) switched = true;
+    if (deliver_remote_answers(view)) switched = true;
     take_pair_code(view);
-    outcome.workspace_reloaded = reload_changed_workspace(view, now);
-    if (save_workspace(view, now)) outcome.workspace_reloaded = true;
+    // While a way out of the window is under way, it takes the planner writer's results itself.
+    if (!view.leaving) {
+        outcome.workspace_reloaded = reload_changed_workspace(view, now);
+        if (save_workspace(view, now)) outcome.workspace_reloaded = true;
+    }
     fire_calendar_reminders(view, app.services());
-    trigger_dashboard_refresh(view);
+    if (trigger_dashboard_refresh(view)) switched = true;
     outcome.dashboard_finished = take_dashboard_completion(view);
+    if (shown_slots_changed(view)) switched = true;
+    outcome.state_switched = switched;
+    outcome.cli_sessions_read = engine::take_cli_session_reads(view);
     outcome.file_search_arrived = view.project_file_search.take_arrival();
 
     outcome.old_tick = view.tick;

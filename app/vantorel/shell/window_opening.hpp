@@ -16,6 +16,12 @@ class InstanceGuard;
 
 namespace vantorel::shell {
 
+// The smallest a main window can be made (the desktop back end keeps every window of the program from
+// being made smaller): every row of every view still keeps its controls whole at this size (the
+// window-size tests lay the window out at it), and the panes keep a column to write in beside both side
+// panels.
+inline constexpr platform::ui::Size kMainWindowMinSize{800, 560};
+
 // Every main window: titled "Vantorel", maximized over the primary display's whole rectangle (1440 × 900 at
 // the origin when the platform reports no display), focused, shown, movable, resizable and minimizable.
 platform::ui::WindowOptions main_window_options(platform::ui::App& app);

@@ -1,6 +1,7 @@
 // The update step's planner work: "workspace.json" kept in step with the window's store (outside changes
-// reloaded, the window's edits written under the file lock), calendar reminders as desktop notifications,
-// and the dashboard job started and taken back while its tab is shown.
+// reloaded with the window's unsaved edits carried onto them, the window's edits handed to its planner writer,
+// which waits for the file lock on a thread of its own), calendar reminders as desktop notifications, and the
+// dashboard job started and taken back while its tab is shown.
 
 #include <fmt/core.h>
 
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "dashboard/snapshot.hpp"
@@ -35,6 +37,9 @@ namespace {
 
 constexpr std::chrono::milliseconds kFileCheckInterval{1000};
 constexpr std::chrono::seconds kSaveRetryInterval{5};
+// The writer tries for the lock as often as the agents' servers do, so it is not outrun by them.
+constexpr std::chrono::milliseconds kLockPollInterval{5};
+constexpr std::chrono::seconds kUnsavedNoticeAfter{3};
 constexpr std::uint32_t kReminderWindowMinutes = 15;
 constexpr std::uint64_t kDashboardRefetchSteps = 301;
 
@@ -65,87 +70,210 @@ std::string reminder_message(vantorel_core::Language language, std::uint32_t min
 
 }  // namespace
 
+namespace {
+
+// The writer's thread: for each hand-over, the file lock waited for as the agents' servers wait for it (a try
+// every 5 ms), then the latest edits carried onto the file as it is under the lock. A way out's bound ends
+// the wait with nothing written.
+void run_planner_writer(std::shared_ptr<PlannerWriteSlot> slot, std::filesystem::path path,
+                        std::shared_ptr<const vantorel_core::LockClock> clock_owner) {
+    const vantorel_core::LockClock& clock = clock_owner ? *clock_owner : vantorel_core::system_lock_clock();
+    const std::filesystem::path lock_path = vantorel_core::workspace_lock_path(path);
+    std::unique_lock lock(slot->mutex);
+    for (;;) {
+        slot->changed.wait(lock, [&] { return slot->stop || slot->waiting.has_value(); });
+        if (slot->stop) return;
+        lock.unlock();
+        vantorel_core::FileLock file_lock = vantorel_core::try_file_lock(lock_path, clock);
+        bool timed_out = false;
+        while (!file_lock.held()) {
+            clock.sleep(kLockPollInterval);
+            {
+                std::lock_guard look(slot->mutex);
+                if (slot->stop) return;
+                if (!slot->waiting) break;
+                if (slot->deadline && clock.monotonic_now() >= *slot->deadline) {
+                    timed_out = true;
+                    break;
+                }
+            }
+            file_lock = vantorel_core::try_file_lock(lock_path, clock);
+        }
+        lock.lock();
+        // Withdrawn while the lock was waited for (and perhaps handed again since: then the wait starts over).
+        if (!slot->waiting || (!file_lock.held() && !timed_out)) continue;
+        PlannerWritten out;
+        out.edits = std::move(*slot->waiting);
+        slot->waiting.reset();
+        if (timed_out) {
+            out.timed_out = true;
+        } else {
+            // The window's edits are the difference from the copy it last loaded or saved, carried onto the file
+            // as the other writers left it: never the window's whole copy over theirs.
+            vantorel_core::Result<vantorel_core::WorkspaceStore> merged = vantorel_core::change_workspace_file(
+                path, file_lock, out.edits.base, [&](vantorel_core::WorkspaceStore& file) {
+                    file = vantorel_core::merge_workspace_changes(out.edits.base, out.edits.mine, std::move(file));
+                });
+            if (merged) {
+                out.file = std::move(*merged);
+                // Taken while the lock is still held: no other writer's change can hide behind this time.
+                out.mtime = modification_time(path);
+            } else {
+                out.error = merged.error().message;
+            }
+            file_lock.release();
+        }
+        slot->written = std::move(out);
+        slot->changed.notify_all();
+    }
+}
+
+bool start_planner_writer(RootView& view) {
+    PlannerWriteSlot& slot = *view.planner_writer.slot;
+    if (slot.writer_started) return true;
+    try {
+        std::thread(run_planner_writer, view.planner_writer.slot, view.workspace_path,
+                    installed_window_services().planner_lock_clock)
+            .detach();
+    } catch (const std::system_error& error) {
+        vantorel_core::log::warn("vantorel", "워크스페이스 저장 스레드 시작 실패: {}", error.what());
+        return false;
+    }
+    slot.writer_started = true;
+    return true;
+}
+
+}  // namespace
+
 bool reload_changed_workspace(RootView& view, Instant now) {
     if (now - view.refresh_mark < kFileCheckInterval) return false;
-    view.refresh_mark = now;
     const std::optional<std::filesystem::file_time_type> mtime = modification_time(view.workspace_path);
-    if (!mtime) return false;
-    if (view.workspace_mtime == mtime) return false;
-    {
-        // Unsaved edits are merged into the file by the save that follows, which shows the merged file.
-        std::lock_guard lock(view.workspace->mutex);
-        if (view.workspace->store != view.workspace_saved) return false;
+    if (!mtime || view.workspace_mtime == mtime) {
+        view.refresh_mark = now;
+        return false;
     }
+    // The file is read only while no write of the window's is under way and none waits to be taken back: what
+    // is read then holds no edit of the window's that the window does not know reached the file. Otherwise
+    // the next step looks again.
+    PlannerWriteSlot& slot = *view.planner_writer.slot;
+    std::unique_lock slot_lock(slot.mutex, std::try_to_lock);
+    if (!slot_lock.owns_lock() || slot.written) return false;
+    view.refresh_mark = now;
     std::optional<vantorel_core::WorkspaceStore> read = vantorel_core::load_workspace_store(view.workspace_path);
     if (!read) return false;
     {
-        // An edit made since the look above (by this window's agent) is kept on top of what was read.
+        // The window shows the file as it is now with its unsaved edits carried onto it.
         std::lock_guard lock(view.workspace->mutex);
         view.workspace->store = view.workspace->store == view.workspace_saved
                                     ? *read
                                     : vantorel_core::merge_workspace_changes(view.workspace_saved, view.workspace->store, *read);
     }
+    // Edits handed to the writer and not yet taken are carried onto the same file, so that what the writer
+    // gives back is told apart from later edits against the same copy.
+    if (slot.waiting)
+        slot.waiting = PlannerEdits{*read, vantorel_core::merge_workspace_changes(slot.waiting->base, slot.waiting->mine, *read)};
+    slot_lock.unlock();
+    // A failed write stays the same change on the new file: it is not warned about again, and its retry
+    // keeps its time.
+    if (view.workspace_failed)
+        view.workspace_failed = vantorel_core::merge_workspace_changes(view.workspace_saved, *view.workspace_failed, *read);
     vantorel_core::log::info("vantorel", "workspace.json 외부 변경 감지 — 리로드(칸반 {} 칼럼, 이벤트 {})",
                              read->kanban.columns.size(), read->events.size());
     view.workspace_saved = std::move(*read);
     view.workspace_mtime = mtime;
-    view.workspace_failed.reset();
-    view.workspace_retry_at.reset();
     return true;
 }
 
-bool save_workspace(RootView& view, Instant now) {
-    // The copy is built only once the store is known to differ: a default store already holds a board with
-    // its columns, and this check runs on every step of an idle window, which must allocate nothing.
-    std::optional<vantorel_core::WorkspaceStore> changed;
+PlannerTake take_planner_write(RootView& view, Instant now) {
+    std::optional<PlannerWritten> written;
     {
-        std::lock_guard lock(view.workspace->mutex);
-        if (view.workspace->store == view.workspace_saved) {
-            view.workspace_failed.reset();
-            view.workspace_retry_at.reset();
-            return false;
-        }
-        if (view.workspace_retry_at && now < *view.workspace_retry_at) return false;
-        changed.emplace(view.workspace->store);
+        PlannerWriteSlot& slot = *view.planner_writer.slot;
+        std::unique_lock lock(slot.mutex, std::try_to_lock);
+        if (!lock.owns_lock()) return PlannerTake::Writing;
+        if (!slot.written) return slot.waiting ? PlannerTake::Waiting : PlannerTake::Nothing;
+        written = std::move(slot.written);
+        slot.written.reset();
     }
-    const vantorel_core::WorkspaceStore& mine = *changed;
-    // The update step never waits for the lock: while another writer holds it, the edits stay unsaved and
-    // the next step tries again.
-    vantorel_core::FileLock file_lock =
-        vantorel_core::try_file_lock(vantorel_core::workspace_lock_path(view.workspace_path));
-    if (!file_lock.held()) return false;
-    // The window's edits are the difference from the copy it last loaded or saved, carried onto the file as
-    // the other writers left it: never the window's whole copy over theirs.
-    vantorel_core::Result<vantorel_core::WorkspaceStore> merged = vantorel_core::change_workspace_file(
-        view.workspace_path, file_lock, view.workspace_saved, [&](vantorel_core::WorkspaceStore& file) {
-            file = vantorel_core::merge_workspace_changes(view.workspace_saved, mine, std::move(file));
-        });
-    if (!merged) {
-        // What reached the file stays `workspace_saved`, so the edits remain unsaved: the reload does not load
-        // over them, and the write is tried again a few seconds later. The warning comes once per change.
+    if (written->timed_out) return PlannerTake::TimedOut;
+    const vantorel_core::WorkspaceStore& mine = written->edits.mine;
+    if (!written->file) {
+        // What reached the file stays `workspace_saved`, so the edits remain unsaved and the write is handed
+        // again a few seconds later. The warning comes once per change.
         if (view.workspace_failed != mine)
-            vantorel_core::log::warn("vantorel", "워크스페이스 저장 실패: {}", merged.error().message);
+            vantorel_core::log::warn("vantorel", "워크스페이스 저장 실패: {}", written->error);
         view.workspace_failed = mine;
         view.workspace_retry_at = now + kSaveRetryInterval;
-        return false;
+        return PlannerTake::Failed;
     }
-    vantorel_core::log::debug("vantorel", "워크스페이스 저장(투두 {}, 이벤트 {})", merged->todos.size(),
-                              merged->events.size());
+    const vantorel_core::WorkspaceStore& file = *written->file;
+    vantorel_core::log::debug("vantorel", "워크스페이스 저장(투두 {}, 이벤트 {})", file.todos.size(), file.events.size());
     bool shown_changed = false;
     {
         // The window shows the merged file; an edit made while it was written is kept on top of it.
         std::lock_guard lock(view.workspace->mutex);
         vantorel_core::WorkspaceStore& store = view.workspace->store;
-        store = store == mine ? *merged : vantorel_core::merge_workspace_changes(mine, store, *merged);
+        store = store == mine ? file : vantorel_core::merge_workspace_changes(mine, store, file);
         shown_changed = store != mine;
     }
-    view.workspace_saved = std::move(*merged);
+    view.workspace_saved = std::move(*written->file);
     view.workspace_failed.reset();
     view.workspace_retry_at.reset();
     // The window's own write is not taken for an outside change.
-    view.workspace_mtime = modification_time(view.workspace_path);
-    file_lock.release();
-    return shown_changed;
+    view.workspace_mtime = written->mtime;
+    // Edits a start took from the window state are in the file now: the state need not keep them.
+    if (view.kept_planner_edits) {
+        view.kept_planner_edits.reset();
+        view.save_ui_settings();
+    }
+    return shown_changed ? PlannerTake::WrittenWithOthers : PlannerTake::Written;
+}
+
+bool hand_planner_edits(RootView& view, Instant now) {
+    const bool notice_before = view.workspace_unsaved_notice;
+    // The copy is built only once the store is known to differ: a default store already holds a board with
+    // its columns, and this check runs on every step of an idle window, which must allocate nothing.
+    std::optional<vantorel_core::WorkspaceStore> changed;
+    {
+        std::lock_guard lock(view.workspace->mutex);
+        if (view.workspace->store != view.workspace_saved) changed.emplace(view.workspace->store);
+    }
+    PlannerWriteSlot& slot = *view.planner_writer.slot;
+    if (!changed) {
+        view.workspace_unsaved_since.reset();
+        view.workspace_unsaved_notice = false;
+        view.workspace_failed.reset();
+        view.workspace_retry_at.reset();
+        // Edits undone before the writer had the lock are not written.
+        if (slot.writer_started) {
+            std::unique_lock lock(slot.mutex, std::try_to_lock);
+            if (lock.owns_lock()) slot.waiting.reset();
+        }
+        return notice_before;
+    }
+    if (!view.workspace_unsaved_since) view.workspace_unsaved_since = now;
+    view.workspace_unsaved_notice = now - *view.workspace_unsaved_since >= kUnsavedNoticeAfter;
+    const bool notice_changed = view.workspace_unsaved_notice != notice_before;
+    if (view.workspace_retry_at && now < *view.workspace_retry_at) return notice_changed;
+    {
+        // Nothing is handed while a write is under way or its result waits: the window takes that back
+        // first, and what it hands next is measured against the file as that write left it.
+        std::unique_lock lock(slot.mutex, std::try_to_lock);
+        if (!lock.owns_lock() || slot.written) return notice_changed;
+        if (!slot.waiting || slot.waiting->base != view.workspace_saved || slot.waiting->mine != *changed)
+            slot.waiting = PlannerEdits{view.workspace_saved, std::move(*changed)};
+        if (!start_planner_writer(view)) {
+            slot.waiting.reset();
+            return notice_changed;
+        }
+        slot.changed.notify_all();
+    }
+    return notice_changed;
+}
+
+bool save_workspace(RootView& view, Instant now) {
+    const PlannerTake taken = take_planner_write(view, now);
+    const bool notice_changed = hand_planner_edits(view, now);
+    return taken == PlannerTake::WrittenWithOthers || notice_changed;
 }
 
 void fire_calendar_reminders(RootView& view, platform::ui::PlatformServices& desktop) {
@@ -178,14 +306,14 @@ void fire_calendar_reminders(RootView& view, platform::ui::PlatformServices& des
     }
 }
 
-void trigger_dashboard_refresh(RootView& view) {
-    if (view.show_workbench || view.workspace_tab != vantorel_core::WorkspaceTab::Dashboard) return;
+bool trigger_dashboard_refresh(RootView& view) {
+    if (view.show_workbench || view.workspace_tab != vantorel_core::WorkspaceTab::Dashboard) return false;
     const std::size_t pane = view.active_pane;
-    if (pane >= view.pane_roots.size() || !view.pane_roots[pane]) return;
+    if (pane >= view.pane_roots.size() || !view.pane_roots[pane]) return false;
     const std::string& folder = *view.pane_roots[pane];
-    if (!handlers::rulebook_exists(folder, vantorel_core::WorkspaceTab::Dashboard)) return;
-    if (view.dashboard_job_key == folder && view.tick - view.dashboard_job_tick < kDashboardRefetchSteps) return;
-    if (view.dashboard_running) return;
+    if (!handlers::rulebook_exists(folder, vantorel_core::WorkspaceTab::Dashboard)) return false;
+    if (view.dashboard_job_key == folder && view.tick - view.dashboard_job_tick < kDashboardRefetchSteps) return false;
+    if (view.dashboard_running) return false;
 
     view.dashboard_running = true;
     view.dashboard_job_key = folder;
@@ -199,6 +327,7 @@ void trigger_dashboard_refresh(RootView& view) {
     } else {
         view.dashboard_done->store(true);
     }
+    return true;
 }
 
 bool take_dashboard_completion(RootView& view) {

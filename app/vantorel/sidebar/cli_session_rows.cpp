@@ -3,7 +3,6 @@
 #include <fmt/core.h>
 #include <utility>
 
-#include "engine/cli_session_files.hpp"
 #include "handlers/cli_session_handlers.hpp"
 #include "platform/ui/window.hpp"
 #include "style/agent_brand.hpp"
@@ -38,7 +37,7 @@ std::optional<std::string_view> bound_session(const RootView& view, std::size_t 
 bool pane_runs_turn(const RootView& view, std::size_t pane) {
     const bool builtin = pane >= view.pane_agent.size() || view.pane_agent[pane] == PaneAgent::Builtin;
     if (builtin) return pane < view.pane_busy.size() && view.pane_busy[pane] && view.pane_busy[pane]->load();
-    return pane < view.pane_cli.size() && view.pane_cli[pane] && view.pane_cli[pane]->turn_open();
+    return pane < view.pane_cli.size() && view.pane_cli[pane] && view.pane_cli[pane]->busy();
 }
 
 std::optional<PaneAgent> active_cli_agent(const RootView& view) {
@@ -49,10 +48,6 @@ std::optional<PaneAgent> active_cli_agent(const RootView& view) {
 }
 
 }  // namespace
-
-void refresh_cli_list_for_active_folder(RootView& view) {
-    if (view.active_pane_root().value_or("") != view.cli_session_cache.root) engine::refresh_cli_session_list(view);
-}
 
 std::string_view cli_session_marker(const RootView& view, const std::string& id) {
     const std::size_t panes = std::max<std::size_t>(view.pane_roots.size(), 1);

@@ -6,16 +6,12 @@
 #include <optional>
 #include <string_view>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/element.hpp"
 #include "state/root_view.hpp"
 #include "vantorel_core/cli/cli_session_list.hpp"
 
 namespace vantorel::sidebar {
-
-// Rebuilds the window's session list when the active pane's folder (empty text without one) differs from
-// the folder the list was built for; otherwise touches nothing.
-void refresh_cli_list_for_active_folder(shell::RootView& view);
 
 // The marker of a listed session: "⟳" while a pane showing it runs a turn, else "●" while it is unread,
 // else empty.

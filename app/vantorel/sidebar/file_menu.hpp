@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/element.hpp"
 
 namespace vantorel::sidebar {

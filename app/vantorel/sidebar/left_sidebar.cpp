@@ -4,6 +4,7 @@
 #include <fmt/core.h>
 #include <utility>
 
+#include "engine/cli_session_files.hpp"
 #include "handlers/sidebar_handlers.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
@@ -30,6 +31,7 @@ using shell::RootView;
 namespace {
 
 constexpr float kSidebarWidth = 260.0f;
+constexpr float kSidebarMinWidth = 200.0f;
 
 ui::StyleRefinement hover_wash() {
     return {.background = theme_color(slot::hover)};
@@ -179,8 +181,8 @@ ui::Div action_menu(const RootView& view, std::size_t ix, const vantorel_core::S
             item("project-reveal", "📁", "folder.open")
                 .on_click(handlers::listener<ui::ClickEvent>(
                     cx, Redraw::Yes,
-                    [folder = std::move(*folder)](RootView& v, const ui::ClickEvent&, ui::Window& w, RootContext&) {
-                        handlers::reveal_project_folder(v, w.app().services(), folder);
+                    [folder = std::move(*folder)](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext& rcx) {
+                        handlers::reveal_project_folder(v, folder, rcx);
                     })));
     }
     panel = std::move(panel).child(item("project-unregister", "✕", "project.remove")
@@ -362,7 +364,7 @@ ui::Div render_project_item(const RootView& view, std::size_t ix, const vantorel
 
 ui::Div render_sidebar(RootView& view, ui::Window& window, ui::Context<RootView>& cx) {
     sync_sidebar_sessions(view, window.app().clock().now());
-    refresh_cli_list_for_active_folder(view);
+    engine::refresh_stale_cli_session_list(view);
     const std::string current_session = view.session_label;
     std::optional<std::string> current_project;
     if (std::optional<std::string> folder = view.active_pane_root())
@@ -389,8 +391,10 @@ ui::Div render_sidebar(RootView& view, ui::Window& window, ui::Context<RootView>
         .id("sidebar")
         .flex()
         .flex_col()
-        .flex_none()
+        // Narrower, down to its least width, where the window leaves the panes' column too little room.
+        .flex_shrink(1)
         .w(ui::px(kSidebarWidth))
+        .min_w(ui::px(kSidebarMinWidth))
         .h_full()
         .bg(theme_color(slot::bg))
         .border_widths({.right = 1})

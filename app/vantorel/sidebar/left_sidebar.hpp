@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/element.hpp"
 #include "state/root_view.hpp"
 

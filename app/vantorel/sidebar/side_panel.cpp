@@ -29,6 +29,7 @@ using shell::RootView;
 namespace {
 
 constexpr float kPanelWidth = 300.0f;
+constexpr float kPanelMinWidth = 220.0f;
 
 ui::Div header(const RootView& view, const RootContext& cx) {
     ui::Div bar = ui::div()
@@ -230,8 +231,10 @@ ui::Div render_side_panel(RootView& view, ui::Window&, ui::Context<RootView>& cx
         .id("side-panel")
         .flex()
         .flex_col()
-        .flex_none()
+        // Narrower, down to its least width, where the window leaves the panes' column too little room.
+        .flex_shrink(1)
         .w(ui::px(kPanelWidth))
+        .min_w(ui::px(kPanelMinWidth))
         .h_full()
         .bg(theme_color(slot::bg))
         .border_widths({.left = 1})

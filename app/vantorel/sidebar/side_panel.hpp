@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "file_tree/file_tree.hpp"
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/element.hpp"
 #include "state/root_view.hpp"
 

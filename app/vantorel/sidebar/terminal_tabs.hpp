@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/element.hpp"
 #include "state/terminal_run.hpp"
 #include "terminal/snapshot.hpp"

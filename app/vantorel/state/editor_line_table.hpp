@@ -17,6 +17,13 @@ namespace vantorel::panes {
 
 using LineStarts = std::vector<std::size_t>;
 
+// A line of the editor text: its start offset and its end (the offset of its "\n", or the text end).
+struct EditorLineBounds {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    bool operator==(const EditorLineBounds&) const = default;
+};
+
 struct EditorLineCache {
     std::uint64_t fingerprint = 0;  // the quick first check of the text below
     std::string text;               // the text the table was built from

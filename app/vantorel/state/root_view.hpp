@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -54,6 +55,7 @@
 #include "platform/ui/text.hpp"
 #include "state/editor_line_table.hpp"
 #include "state/pane_agent.hpp"
+#include "state/planner_write_slot.hpp"
 #include "state/shared_slot.hpp"
 #include "state/terminal_run.hpp"
 #include "state/window_services.hpp"
@@ -93,11 +95,33 @@ struct RenameField {
     bool operator==(const RenameField&) const = default;
 };
 
+// The permission requests a command-line agent waits on in one pane, oldest first. The composer shows the
+// first with its place in the run of requests it belongs to ("2 of 3"): `answered` counts the run's
+// requests already answered, and a run ends once none waits.
+struct CliPermissionQueue {
+    std::deque<agent::BridgeEvent::PermissionRequest> waiting;
+    std::size_t answered = 0;
+    bool operator==(const CliPermissionQueue&) const = default;
+};
+
+// What the update step last saw in the slots that other threads write and the frame shows; a change redraws.
+struct SeenSlots {
+    updater::UpdateStatus download;
+    std::vector<agent::CliUpdate> cli_updates;
+    vantorel::account::HealthStatus health;
+};
+
+// Why the requests a command-line agent still waits on end without an answer: the user stopped the turn,
+// or the agent's turn ended (it finished, exited, or the pane left it).
+enum class CliRequestsEnd : std::uint8_t { Stopped, TurnEnded };
+
 // An action that was refused because it would have dropped the open file's unsaved edits, and the
 // update-loop step it came in; the same action again soon after goes ahead.
 struct DiscardAttempt {
     std::string action;
     std::uint64_t tick = 0;
+    // The full path of the document the refusal named, which may be another window's: Ctrl+S saves it.
+    std::string document_path;
     bool operator==(const DiscardAttempt&) const = default;
 };
 
@@ -144,6 +168,21 @@ inline constexpr std::size_t kSelectableTextCacheLimit = 256;
 // yet), and the figures of the last dashboard fetch.
 using DashboardImageSlot = SharedSlot<std::shared_ptr<const platform::ui::Image>>;
 using DashboardResultSlot = SharedSlot<std::optional<vantorel::dashboard::DashboardData>>;
+
+// What the threads that read the command-line agents' session files hand back to the window (the UI thread
+// never reads those files: one may be a FIFO, a device or a file without end).
+struct CliTranscriptRead {
+    std::size_t pane = 0;
+    std::string session;              // the pane's stored session reference when the read started
+    std::size_t messages_before = 0;  // the pane's message count then
+    std::vector<vantorel_core::ChatMessage> messages;
+};
+struct CliSessionReads {
+    // The rows of the list job numbered `first` (a newer job makes an older one's rows stale).
+    std::optional<std::pair<std::uint64_t, vantorel_core::CliSessionCache>> list;
+    std::vector<CliTranscriptRead> transcripts;
+};
+using CliSessionReadSlot = SharedSlot<CliSessionReads>;
 
 // `recording_shortcut` when no key is being recorded.
 inline constexpr std::uint8_t kNotRecording = 8;
@@ -212,11 +251,10 @@ class RootView : public vantorel_core::AppState {
     // With other windows open, closes this one (a secondary window leaves the window-layout index, nothing
     // is saved); as the last window, saves and quits (`quit_saving`).
     void close_window(platform::ui::Window& window, platform::ui::Context<RootView>& cx);
-    // The saving quit: every open window saves as `end_for_quit` says, every turn ends (`end_every_turn`),
-    // then the application quits.
-    void quit_saving(platform::ui::App& app);
-    // The window's part of a saving quit: the conversations and the UI state with the drafts saved.
-    void end_for_quit();
+    // The saving quit: every turn ends (`end_every_turn`), every open window keeps its unsaved work as
+    // `leave_windows` says, then the application quits.
+    // `asked_by_person`: someone at a window asked, who is shown what the windows wait for.
+    void quit_saving(platform::ui::App& app, bool asked_by_person = true);
     // Stops every turn of the window as Stop does: the stop flag of every pane and every detached turn set
     // (a running shell command ends with its process group), every command-line agent session stopped and
     // dropped.
@@ -304,16 +342,22 @@ class RootView : public vantorel_core::AppState {
     // Answers the built-in agent's waiting approval (allowed or refused), then closes `pending_command` with
     // its decision line in the conversation.
     void answer_permission(bool allow);
-    // Stops the active pane's turn: a command-line agent is interrupted (its waiting permission request
-    // refused and its prompt removed; a message queued behind the turn goes back into the composer when
-    // the agent is not reading its input, since it would die with the agent); a built-in turn gets its stop
-    // flag, which also ends a wait for an approval with a refusal. The busy flag is left to the worker.
+    // Stops the active pane's turn (the stop button, Escape): a command-line agent is interrupted, what it
+    // waits on is closed (`close_cli_requests`) and the message queued behind the turn goes back into the
+    // composer, since no turn that ran to its end has read it; a built-in turn gets its stop flag, which
+    // also ends a wait for an approval with a refusal. The busy flag is left to the worker.
     void stop_turn();
-    // The command-line agent's waiting permission request in `pane` is refused and its prompt removed.
-    void refuse_cli_permission(std::size_t pane);
-    // The message queued in the active pane goes back into the composer, in front of the draft with a
-    // blank line between.
-    void return_queued_to_draft();
+    // Stops the active pane's turn so that the queued message goes out next (send now, re-run): on a
+    // command-line pane it is sent once the agent has ended the stopped turn itself, and goes back into
+    // the composer when the agent had to be killed; a built-in pane sends it when the worker ends.
+    void stop_turn_sending_queued();
+    // Every request of the command-line agent in `pane` that still waits ends: its permission requests are
+    // refused (the agent is told, so it never waits on one) and its question card is closed, each with a
+    // line in the pane that says so. Nothing when nothing waits.
+    void close_cli_requests(std::size_t pane, CliRequestsEnd why);
+    // The message queued in `pane` goes back into that pane's draft (the composer for the active pane), in
+    // front of it with a blank line between. False when nothing was queued.
+    bool return_queued_to_draft(std::size_t pane);
     // Copies each built-in pane's output buffer into the pane's last assistant message where they differ
     // (the buffer first held to its tail).
     void sync_output_buffers();
@@ -332,8 +376,9 @@ class RootView : public vantorel_core::AppState {
     // The numbered choices of the active command-line pane's last answer, offered as quick replies: two to
     // nine of them, followed by at most 80 characters of other text; none for a built-in pane.
     std::vector<conversation::NumberedChoice> composer_list_rows() const;
-    // Answers the active pane's command-line permission request (the whole request goes back, so the agent
-    // runs the tool with the input it sent); the request is gone afterwards in every case.
+    // Answers the first of the active pane's command-line permission requests (the whole request goes
+    // back, so the agent runs the tool with the input it sent); the request is gone afterwards in every
+    // case, and the next one shows.
     void answer_cli_permission(bool allow);
     // Closes the active pane's question card with the chosen option of each question, or as dismissed.
     void close_cli_question(bool dismissed);
@@ -493,6 +538,7 @@ class RootView : public vantorel_core::AppState {
     std::shared_ptr<ReleaseSlot> release_info = std::make_shared<ReleaseSlot>();
     vantorel_core::JankWindow frame_times;  // the last 120 frame durations; budget kFrameBudgetMs
     std::shared_ptr<HealthSlot> health;
+    SeenSlots seen_slots;
 
     // --- Planner ------------------------------------------------------------------------------------
     std::set<std::string> calendar_fired;  // keys of the reminders already announced
@@ -507,6 +553,16 @@ class RootView : public vantorel_core::AppState {
     // A store whose write failed: warned about once, and written again no sooner than `workspace_retry_at`.
     std::optional<vantorel_core::WorkspaceStore> workspace_failed;
     std::optional<Instant> workspace_retry_at;
+    // Since when the window has shown edits that the file does not hold yet (none: it holds them all), and
+    // whether that is long enough for the planner to say so.
+    std::optional<Instant> workspace_unsaved_since;
+    bool workspace_unsaved_notice = false;
+    // Edits that a way out could not write (the lock stayed held past its bound), kept in the window state
+    // so the next start carries them onto the file; a start that took them keeps them here until they are
+    // written, so a start that ends first loses nothing either.
+    std::optional<PlannerEdits> kept_planner_edits;
+    // A way out of this window is under way: it waits for the planner writer before it goes on.
+    bool leaving = false;
 
     // --- Window identity ----------------------------------------------------------------------------
     std::optional<std::string> window_id;  // secondary windows only
@@ -566,13 +622,16 @@ class RootView : public vantorel_core::AppState {
 
     // --- Per-pane state of the command-line agents ---------------------------------------------------
     std::vector<std::vector<std::string>> pane_permission_options;
-    std::vector<std::optional<agent::BridgeEvent::PermissionRequest>> pane_permission;
+    std::vector<CliPermissionQueue> pane_permission;
     std::vector<std::vector<std::optional<std::string>>> pane_question_answers;  // one per question
     std::vector<std::optional<agent::BridgeEvent::Question>> pane_question;
     std::vector<std::optional<std::string>> pane_cli_mode_pending;
     std::vector<bool> pane_cli_interrupted;
     std::set<std::string> unread_cli_sessions;
     vantorel_core::CliSessionCache cli_session_cache;  // the session list of the active pane's project
+    std::shared_ptr<CliSessionReadSlot> cli_session_reads = std::make_shared<CliSessionReadSlot>();
+    std::uint64_t cli_list_job = 0;                    // the number of the last list job started
+    std::optional<std::string> cli_list_pending_root;  // the root that job lists, until its rows arrive
     std::set<std::string> pinned_cli_sessions;
     std::set<std::string> archived_cli_sessions;
     std::vector<std::optional<std::string>> pane_cli_session;  // "claude:<id>" or "codex:<id>"
@@ -627,6 +686,9 @@ class RootView : public vantorel_core::AppState {
     std::size_t cli_slash_selection = 0;
     // Identifies this window's snapshots in the background writer.
     std::uint64_t save_key = 0;
+
+    // The planner writer's thread ends when the window goes.
+    PlannerWriter planner_writer;
 
     // --- Released first ---------------------------------------------------------------------------
     std::optional<terminal::TerminalSession> terminal;

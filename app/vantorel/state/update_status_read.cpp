@@ -4,4 +4,6 @@ namespace vantorel::shell {
 
 updater::UpdateStatus read_update_status(DownloadStatusSlot& slot) { return slot.load(); }
 
+std::optional<updater::ReleaseInfo> read_release_info(ReleaseSlot& slot) { return slot.load(); }
+
 }  // namespace vantorel::shell

@@ -26,6 +26,7 @@
 #include "updater/installer.hpp"
 #include "updater/release.hpp"
 #include "updater/update_status.hpp"
+#include "vantorel_core/store/file_lock.hpp"
 
 namespace agent {
 struct CliUpdates;
@@ -109,6 +110,10 @@ struct WindowServices {
     std::function<std::optional<std::filesystem::path>()> current_executable;
     // Where the update hand-off writes its script and how it starts it.
     updater::HandOffEnvironment hand_off;
+    // The clock and the sleep of each window's planner writer while it waits for the planner file's lock
+    // (its polling, and the bound of a way out's wait); none: the system's. Shared with the writers' threads,
+    // which may outlive the services.
+    std::shared_ptr<const vantorel_core::LockClock> planner_lock_clock;
 };
 
 // The account client from the environment, the stored record as the account test, the process-wide

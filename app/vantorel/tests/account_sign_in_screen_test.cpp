@@ -292,6 +292,27 @@ TEST(SignInScreen, ASignInAgainstTheServiceSavesTheAccountAndOpensTheApprovalPag
     EXPECT_TRUE(shown.view.read().signed_in);
 }
 
+// The approval page the sign-in opens on its own thread: a browser that cannot be started shows in the window's
+// toast, in the window's language, and the sign-in goes on (the code stays on the card to type by hand).
+TEST(SignInScreen, ABrowserThatCannotBeStartedShowsInTheWindow) {
+    NoWaitHooks no_wait;
+    HttpServer server;
+    server.enqueue(ScriptedResponse::with_body(
+        200, R"({"deviceCode":"dev-1","userCode":"QWER-7788","verifyUrl":"https://example.test/device","intervalSec":2})"));
+    server.enqueue(ScriptedResponse::with_body(200, R"({"status":"expired"})"));
+    RootViewHost host;
+    host.use_account_service(server.url());
+    host.backend().fake_services().open_failure = "xdg-open failed (exit code 4)";
+    auto shown = host.show_first(screen());
+    change(shown.view, [](RootView& v) { v.language = vantorel_core::Language::English; });
+
+    shown.window->click({"login-btn"});
+    shown.window->run_until_idle();
+
+    EXPECT_EQ(host.backend().fake_services().opened_urls, std::vector<std::string>{"https://example.test/device"});
+    EXPECT_EQ(shown.view.read().toast, "Can't open https://example.test/device: xdg-open failed (exit code 4)");
+}
+
 TEST(SignInScreen, AnApprovalCountsOnlyWithAStoredAccount) {
     struct Case {
         const char* status;

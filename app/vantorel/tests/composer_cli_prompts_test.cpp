@@ -75,7 +75,7 @@ TEST(CliPermissionPrompt, RequestLineAndPreview) {
                 v.pane_agent.resize(1);
                 v.pane_permission.resize(2);
             }
-            v.pane_permission[v.active_pane] = BridgeEvent::PermissionRequest{"r1", c.tool, c.preview, "{}"};
+            v.pane_permission[v.active_pane].waiting = {BridgeEvent::PermissionRequest{"r1", c.tool, c.preview, "{}"}};
         });
         const std::vector<std::string> blocks = h.blocks();
         ASSERT_FALSE(blocks.empty());
@@ -89,10 +89,10 @@ TEST(CliPermissionPrompt, WithoutASessionTheButtonsOnlyEmptyTheRequest) {
         ComposerHost h;
         h.change([](RootView& v) {
             v.pane_agent[0] = PaneAgent::Claude;
-            v.pane_permission[0] = BridgeEvent::PermissionRequest{"r1", "Bash", "ls", "{\"command\":\"ls\"}"};
+            v.pane_permission[0].waiting = {BridgeEvent::PermissionRequest{"r1", "Bash", "ls", "{\"command\":\"ls\"}"}};
         });
         h.window().click({button});
-        EXPECT_FALSE(h.view->pane_permission[0]);
+        EXPECT_TRUE(h.view->pane_permission[0].waiting.empty());
         EXPECT_FALSE(h.exists(button)) << "the card is gone in the next frame";
     }
 }
@@ -116,7 +116,7 @@ TEST(CliPermissionPrompt, ApproveHandsBackTheWholeInputAndDenyTheDenial) {
         engine::apply_pane_event(v, 0, BridgeEvent::PermissionRequest{"req-1", "Write", preview, input_json});
     });
     h.window().click({"cli-perm-allow"});
-    EXPECT_FALSE(h.view->pane_permission[0]);
+    EXPECT_TRUE(h.view->pane_permission[0].waiting.empty());
     const std::string allowed =
         "{\"type\":\"control_response\",\"response\":{\"subtype\":\"success\",\"request_id\":\"req-1\","
         "\"response\":{\"behavior\":\"allow\",\"updatedInput\":{\"file_path\":\"a.txt\",\"content\":\"" +
@@ -134,14 +134,18 @@ TEST(CliPermissionPrompt, ApproveHandsBackTheWholeInputAndDenyTheDenial) {
               "\"response\":{\"behavior\":\"deny\",\"message\":\"사용자 거부\"}}}");
 }
 
-TEST(CliPermissionPrompt, OfTwoRequestsTheSecondShowsAndOneClickAnswersIt) {
+// Requests wait in the order they came; one sent again under a waiting one's id takes its place.
+TEST(CliPermissionPrompt, OfTwoRequestsTheFirstShowsWithItsPlaceAndEachClickAnswersOne) {
     ComposerHost h;
     h.start_cli(0, PaneAgent::Claude, true);
     h.change([](RootView& v) {
         engine::apply_pane_event(v, 0, BridgeEvent::PermissionRequest{"first", "Bash", "one", "{\"command\":\"one\"}"});
         engine::apply_pane_event(v, 0, BridgeEvent::PermissionRequest{"second", "Bash", "two", "{\"command\":\"two\"}"});
+        engine::apply_pane_event(v, 0, BridgeEvent::PermissionRequest{"first", "Bash", "one!", "{\"command\":\"one!\"}"});
     });
-    EXPECT_EQ(h.blocks()[0], "🔧 Claude wants to run 'Bash' — allow?|two|Approve|Deny");
+    EXPECT_EQ(h.blocks()[0], "Request 1 of 2|🔧 Claude wants to run 'Bash' — allow?|one!|Approve|Deny");
+    h.window().click({"cli-perm-deny"});
+    EXPECT_EQ(h.blocks()[0], "Request 2 of 2|🔧 Claude wants to run 'Bash' — allow?|two|Approve|Deny");
     h.window().click({"cli-perm-allow"});
     ASSERT_TRUE(engine::testing::eventually([&] { return control_responses(h).size() == 2; }));
     const std::vector<std::string> lines = control_responses(h);
@@ -150,25 +154,34 @@ TEST(CliPermissionPrompt, OfTwoRequestsTheSecondShowsAndOneClickAnswersIt) {
     EXPECT_NE(lines[1].find("\"request_id\":\"second\",\"response\":{\"behavior\":\"allow\""), std::string::npos)
         << lines[1];
     EXPECT_FALSE(h.exists("cli-perm-allow"));
+    // A request after the run starts a run of its own.
+    h.change([](RootView& v) {
+        engine::apply_pane_event(v, 0, BridgeEvent::PermissionRequest{"third", "Bash", "three", "{}"});
+    });
+    EXPECT_EQ(h.blocks()[0], "🔧 Claude wants to run 'Bash' — allow?|three|Approve|Deny");
 }
 
-TEST(CliPermissionPrompt, TheCardGoesEvenWhenTheAgentIsGone) {
+// An agent killed from outside: its end takes the card away, with the record of the request it asked.
+TEST(CliPermissionPrompt, TheCardGoesWhenTheAgentIsGone) {
     ComposerHost h;
     h.start_cli(0, PaneAgent::Claude, true);
     const std::optional<int> child = h.view->pane_cli[0]->child_id();
     ASSERT_TRUE(child);
     ASSERT_EQ(::kill(*child, SIGKILL), 0);
     h.change([](RootView& v) {
-        v.pane_permission[0] = BridgeEvent::PermissionRequest{"r9", "Bash", "ls", "{\"command\":\"ls\"}"};
+        v.pane_permission[0].waiting = {BridgeEvent::PermissionRequest{"r9", "Bash", "ls", "{\"command\":\"ls\"}"}};
     });
-    // The write fails only once the child is gone for good; until then the pipe may still take it.
+    ASSERT_TRUE(h.exists("cli-perm-allow"));
     ASSERT_TRUE(engine::testing::eventually([&] {
         h.change([](RootView& v) { engine::apply_agent_event(v); });
         return !h.view->pane_cli[0]->turn_open();
     }));
-    h.window().click({"cli-perm-allow"});
-    EXPECT_FALSE(h.view->pane_permission[0]);
+    EXPECT_TRUE(h.view->pane_permission[0].waiting.empty());
     EXPECT_FALSE(h.exists("cli-perm-allow"));
+    ASSERT_FALSE(h.view->messages.empty());
+    EXPECT_NE(h.view->messages.back().text.find("🚫 Denied without an answer, the agent's turn ended: Bash"),
+              std::string::npos)
+        << h.view->messages.back().text;
 }
 
 // --- Re-run notice ------------------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "timeline/timeline_item.hpp"
 #include "vantorel_core/text/i18n.hpp"
 #include "widget_test_support.hpp"
+#include "composer/chip_clicks.hpp"
 #include "widgets/chat_chips.hpp"
 
 namespace {
@@ -380,21 +381,25 @@ TEST(TimelineItems, TheListRenderersBorrowTheViewForEachItem) {
 ui::Div chat_panel(RootView& root, ui::Context<RootView>& cx, ui::Window&) {
     ui::Div suggestions = ui::div().id("suggestions").flex().flex_row().gap(ui::rems(0.5f));
     for (std::size_t i = 0; i < root.suggestions.size(); ++i)
-        suggestions = std::move(suggestions).child(conv::render_suggestion_chips(i, root.suggestions[i], cx));
+        suggestions = std::move(suggestions).child(conv::render_suggestion_chips(
+                                        i, root.suggestions[i], vantorel::composer::send_suggestion_click(cx, root.suggestions[i])));
     ui::Div chips = ui::div().id("chips").flex().flex_row().gap(ui::rems(0.25f));
     for (std::size_t i = 0; i < root.mentioned_files.size(); ++i)
-        chips = std::move(chips).child(conv::render_context_chips(i, root.mentioned_files[i], cx));
+        chips = std::move(chips).child(conv::render_context_chips(i, root.mentioned_files[i],
+                                                                   vantorel::composer::remove_reference_click(cx, i)));
     ui::Div mentions = ui::div().id("mentions").flex().flex_col();
-    const std::vector<std::string> files = {"src/main.cpp", "src/map.hpp"};
+    const std::vector<std::pair<std::string, std::string>> files = {{"src/main.cpp", "main.cpp"},
+                                                                    {"src/map.hpp", "map.hpp"}};
     if (root.mention_query())
         for (std::size_t i = 0; i < files.size(); ++i)
-            mentions = std::move(mentions).child(conv::render_mention_rows(i, files[i], cx));
+            mentions = std::move(mentions).child(conv::render_mention_rows(
+                i, files[i].first, vantorel::composer::insert_mention_click(cx, files[i].first)));
     ui::Div slash = ui::div().id("slash-rows").flex().flex_col();
     const std::vector<std::size_t> matches = root.slash_matches();
     for (std::size_t i = 0; i < matches.size(); ++i)
         slash = std::move(slash).child(
             conv::render_slash_rows(i, matches[i], std::min(root.slash_selection, matches.size() - 1),
-                                    root.language, cx));
+                                    root.language, vantorel::composer::run_slash_row_click(cx, i)));
     return ui::div()
         .flex()
         .flex_col()

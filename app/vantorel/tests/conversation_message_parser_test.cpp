@@ -51,6 +51,9 @@ TEST(ParseSegments, ToolOutputsAttachToCardsInOrder) {
         {"surplus span stands alone", "🔧 a\n⟦tool_out⟧1⟦/tool_out⟧⟦tool_err⟧2⟦/tool_err⟧⟦tool_out⟧3⟦/tool_out⟧",
          {"Tool \"a\" out=\"1\"", "Alert \"2\"", "ToolOutput \"3\""}},
         {"no card before", "⟦tool_out⟧x⟦/tool_out⟧\n⟦tool_err⟧y⟦/tool_err⟧", {"ToolOutput \"x\"", "Alert \"y\""}},
+        // The alert draws its own mark: a warning that brings one along (the agents' stderr notices) shows one.
+        {"a warning with its own mark", "⟦tool_err⟧⚠️ Claude: ERROR x⟦/tool_err⟧", {"Alert \"Claude: ERROR x\""}},
+        {"the mark without its variation selector", "⟦tool_err⟧⚠ y⟦/tool_err⟧", {"Alert \"y\""}},
         {"card after an orphan output", "⟦tool_out⟧x⟦/tool_out⟧\n🔧 a\n⟦tool_out⟧y⟦/tool_out⟧",
          {"ToolOutput \"x\"", "Tool \"a\" out=\"y\""}},
         {"blank span fills no card", "🔧 a\n⟦tool_out⟧  ⟦/tool_out⟧⟦tool_out⟧z⟦/tool_out⟧", {"Tool \"a\" out=\"z\""}},

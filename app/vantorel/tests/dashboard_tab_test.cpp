@@ -217,7 +217,9 @@ TEST_F(DashboardTabTest, InitCreatesTheDashboardFilesAndSendsItsEvent) {
 
 TEST_F(DashboardTabTest, InitWithoutAFolderDoesNothing) {
     const auto before = std::filesystem::directory_iterator(host.project()) == std::filesystem::directory_iterator();
-    handlers::init_workspace_view(vantorel_core::WorkspaceTab::Dashboard, "");
+    change([](shell::RootView& v) {
+        EXPECT_TRUE(handlers::init_workspace_view(v, vantorel_core::WorkspaceTab::Dashboard, ""));
+    });
     EXPECT_TRUE(sent->empty());
     EXPECT_FALSE(std::filesystem::exists(host.project() / ".vantorel"));
     EXPECT_EQ(std::filesystem::directory_iterator(host.project()) == std::filesystem::directory_iterator(), before);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "handlers/text_input_handlers.hpp"
 #include "root_view_element_host.hpp"
 #include "style/theme_color.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
@@ -85,7 +86,9 @@ class EditorLinesHost {
         lines.clear();
         const std::string text = view.open_file ? view.open_file->buffer.text : std::string("one\ntwo");
         auto starts = std::make_shared<const std::vector<std::size_t>>(table_override.value_or(line_starts_of(text)));
-        EditorLineContext context{starts, length_override.value_or(text.size()), cx.weak_entity()};
+        // The editor pane's own press and drag actions.
+        EditorLineContext context{starts, length_override.value_or(text.size()), cx.weak_entity(),
+                                  vantorel::handlers::place_editor_cursor, vantorel::handlers::drag_editor_selection};
         ui::Div column = ui::div().flex().flex_col().w(ui::px(400)).p(ui::px(8));
         for (std::size_t i = 0; i < starts->size(); ++i) {
             ui::Div line = render_editor_line(i, context, window, cx.app()).id(ui::ElementId("line", i));

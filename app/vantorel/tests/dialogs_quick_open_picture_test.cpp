@@ -9,7 +9,7 @@
 #include "dialogs/file_picker.hpp"
 #include "dialogs/help_sections.hpp"
 #include "file_tree/file_tree.hpp"
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "root_view_host.hpp"
 #include "style/theme_color.hpp"
 #include "testing/reference_picture.hpp"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/main_area.hpp"
 #include "widgets/split_chooser.hpp"
 #include "file_tree/file_tree.hpp"
 #include "testing/temp_dir.hpp"
@@ -28,7 +29,8 @@ using vantorel_core::SplitLayout;
 
 RootViewHost::ViewRender chooser() {
     return [](RootView& v, ui::Context<RootView>& cx, ui::Window&) {
-        return ui::div().flex().flex_row().justify_end().child(vantorel::dialogs::render_split_chooser(v, cx));
+        return ui::div().flex().flex_row().justify_end().child(vantorel::dialogs::render_split_chooser(
+            v.split_layout, [&cx](auto layout) { return vantorel::frame::split_layout_click(cx, layout); }));
     };
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "handlers/text_input_handlers.hpp"
 #include "root_view_element_host.hpp"
 #include "style/theme_color.hpp"
 #include "testing/reference_picture.hpp"
@@ -32,7 +33,9 @@ ui::Div input_box(ui::Div input) {
 
 ui::Div editor_lines(RootView& view, ui::Window& window, ui::Context<RootView>& cx) {
     auto starts = std::make_shared<const std::vector<std::size_t>>(line_starts_of(view.open_file->buffer.text));
-    vantorel::dialogs::EditorLineContext context{starts, view.open_file->buffer.text.size(), cx.weak_entity()};
+    vantorel::dialogs::EditorLineContext context{starts, view.open_file->buffer.text.size(), cx.weak_entity(),
+                                                 vantorel::handlers::place_editor_cursor,
+                                                 vantorel::handlers::drag_editor_selection};
     ui::Div column = ui::div().flex().flex_col().w(ui::px(420)).p(ui::px(8)).bg(theme_color(2));
     for (std::size_t i = 0; i < starts->size(); ++i)
         column = std::move(column).child(vantorel::dialogs::render_editor_line(i, context, window, cx.app()));
@@ -48,11 +51,11 @@ ui::Div all_states(RootView& view, ui::Window& window, ui::Context<RootView>& cx
     view.input_selection_start = 6;
     view.input_selection_end = 12;
     view.input_focused = true;
-    page = std::move(page).child(input_box(vantorel::dialogs::render_text_input(view, "Ask anything…", window, cx)));
+    page = std::move(page).child(input_box(vantorel::dialogs::render_text_input(view, "Ask anything…", window, cx, vantorel::handlers::place_input_cursor)));
 
     view.input.clear();
     view.input_selection_start = view.input_selection_end = 0;
-    page = std::move(page).child(input_box(vantorel::dialogs::render_text_input(view, "Ask anything…", window, cx)));
+    page = std::move(page).child(input_box(vantorel::dialogs::render_text_input(view, "Ask anything…", window, cx, vantorel::handlers::place_input_cursor)));
 
     auto& buffer = view.open_file->buffer;
     buffer.selection_start = 4;   // from "main" on the first line

@@ -34,7 +34,7 @@ constexpr const char* kPlaceholder = "Ask anything…";
 vantorel::testing::RootRender input_in_box(std::string placeholder = kPlaceholder) {
     return [placeholder](RootView& view, ui::Window& window, ui::Context<RootView>& cx) {
         return ui::div().p(ui::px(10)).child(
-            ui::div().id("composer-input").w(ui::px(360)).child(render_text_input(view, placeholder, window, cx)));
+            ui::div().id("composer-input").w(ui::px(360)).child(render_text_input(view, placeholder, window, cx, vantorel::handlers::place_input_cursor)));
     };
 }
 
@@ -122,7 +122,7 @@ class EmptyInputTest : public ::testing::Test {
             set_input(view, "", 0, 0, focused);
             view.tick = tick;
             view.font_size = font_size;
-            return render_text_input(view, placeholder, window, cx);
+            return render_text_input(view, placeholder, window, cx, vantorel::handlers::place_input_cursor);
         });
     }
 };

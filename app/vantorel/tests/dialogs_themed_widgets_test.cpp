@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "frame/frame_steps.hpp"
+#include "frame/main_area.hpp"
 #include "handlers/set_nav_mode.hpp"
 #include "root_view_host.hpp"
 #include "style/theme_color.hpp"
+#include "timeline/segment_view.hpp"
 #include "vantorel_core/store/settings.hpp"
 #include "vantorel_core/store/window_store.hpp"
 #include "vantorel_core/text/i18n.hpp"
@@ -128,8 +131,10 @@ ui::Div two_nav_buttons(RootView& view, ui::Context<RootView>& cx) {
         .flex()
         .flex_col()
         .items_start()
-        .child(vantorel::dialogs::nav_button(cx, current, NavMode::Workspace, "shell-1", "Ctrl+1 Workspace"))
-        .child(vantorel::dialogs::nav_button(cx, current, NavMode::Workbench, "shell-2", "Ctrl+2 Workbench"));
+        .child(vantorel::dialogs::nav_button(current, NavMode::Workspace, "shell-1", "Ctrl+1 Workspace",
+                                                     vantorel::frame::nav_mode_click(cx, NavMode::Workspace)))
+        .child(vantorel::dialogs::nav_button(current, NavMode::Workbench, "shell-2", "Ctrl+2 Workbench",
+                                                     vantorel::frame::nav_mode_click(cx, NavMode::Workbench)));
 }
 
 TEST(NavButton, TheCurrentModesButtonIsHighlightedAndTheOtherOnlyOnHover) {
@@ -219,7 +224,8 @@ RootViewHost::ViewRender block_with_copy_button(std::string text) {
                        .w(ui::px(300))
                        .h(ui::px(80))
                        .child(ui::text("fn main() {}"))
-                       .child(vantorel::dialogs::copy_button(cx, "code-copy", 100001, "code-0-1", text)))
+                       .child(vantorel::dialogs::copy_button(
+                           "code-copy", 100001, "code-0-1", vantorel::conversation::copy_text_click(cx, text))))
             .child(ui::div().id("elsewhere").w(ui::px(300)).h(ui::px(80)));
     };
 }

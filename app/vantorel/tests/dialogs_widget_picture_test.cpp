@@ -5,9 +5,12 @@
 
 #include <filesystem>
 
+#include "frame/frame_steps.hpp"
+#include "frame/main_area.hpp"
 #include "handlers/set_nav_mode.hpp"
 #include "root_view_host.hpp"
 #include "style/theme_color.hpp"
+#include "timeline/segment_view.hpp"
 #include "testing/reference_picture.hpp"
 #include "widget_test_support.hpp"
 #include "widgets/copy_button.hpp"
@@ -41,8 +44,10 @@ ui::Div nav_area(RootView& v, ui::Context<RootView>& cx) {
         .p(ui::px(12))
         .w(ui::px(500))
         .h(ui::px(190))
-        .child(vantorel::dialogs::nav_button(cx, current, NavMode::Workspace, "shell-1", "Ctrl+1 Workspace"))
-        .child(vantorel::dialogs::nav_button(cx, current, NavMode::Workbench, "shell-2", "Ctrl+2 Workbench"))
+        .child(vantorel::dialogs::nav_button(current, NavMode::Workspace, "shell-1", "Ctrl+1 Workspace",
+                                                     vantorel::frame::nav_mode_click(cx, NavMode::Workspace)))
+        .child(vantorel::dialogs::nav_button(current, NavMode::Workbench, "shell-2", "Ctrl+2 Workbench",
+                                                     vantorel::frame::nav_mode_click(cx, NavMode::Workbench)))
         .child(vantorel::dialogs::modal_backdrop(ui::div()
                                                      .flex()
                                                      .flex_col()
@@ -83,10 +88,13 @@ ui::Div scene(RootView& v, ui::Context<RootView>& cx) {
                                   .bg(theme_color(2))
                                   .font_family(ui::FontFamily::Mono)
                                   .child(ui::text("fn main() { println!(\"hi\"); }"))
-                                  .child(vantorel::dialogs::copy_button(cx, "code-copy", 100001, "code-0-1",
-                                                                        "fn main() {}")))
+                                  .child(vantorel::dialogs::copy_button(
+                                      "code-copy", 100001, "code-0-1",
+                                      vantorel::conversation::copy_text_click(cx, "fn main() {}"))))
                        .child(diff_row())
-                       .child(ui::div().flex().flex_row().child(vantorel::dialogs::render_split_chooser(v, cx)))
+                       .child(ui::div().flex().flex_row().child(vantorel::dialogs::render_split_chooser(
+                                  v.split_layout,
+                                  [&cx](auto layout) { return vantorel::frame::split_layout_click(cx, layout); })))
                        .child(ui::div()
                                   .id("kb-card")
                                   .w(ui::px(160))

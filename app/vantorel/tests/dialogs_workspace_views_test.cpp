@@ -226,6 +226,21 @@ TEST(GenerateWorkspaceView, TheDashboardWritesItsFilesAndASecondRunOnlyWhatIsMis
     EXPECT_EQ(testing_support::read_file(dir / ".gitignore"), gitignore);
 }
 
+// A repository whose ".vantorel" is a link out of the project: Generate creates nothing in the folder it leads
+// to, and the toast says why instead of naming the rulebook as made.
+TEST(GenerateWorkspaceView, AVantorelFolderLinkedOutIsRefusedAndTheToastSaysSo) {
+    testing_support::TempDir dir;
+    testing_support::TempDir outside;
+    std::filesystem::create_directory_symlink(outside.path(), dir / ".vantorel");
+    Views host(dir.path());
+    host.set([](RootView& v) { v.language = vantorel_core::Language::English; });
+    host.window->click({gen_id(WorkspaceTab::Dashboard)});
+    EXPECT_EQ(host.view().toast, "not created: .vantorel links outside the project");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside.path()), std::filesystem::directory_iterator()), 0)
+        << "a file was made in the folder the link leads to";
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "AGENTS.md"));
+}
+
 TEST(GenerateWorkspaceView, TheFolderIsTheDialogsElseTheActivePanes) {
     testing_support::TempDir pane_folder;
     testing_support::TempDir dialog_folder;

@@ -4,6 +4,7 @@
 
 #include "agent/bridge/cli_env.hpp"
 #include "agent/bridge/cli_session.hpp"
+#include "agent/bridge/cli_text.hpp"
 #include "agent/bridge/event_text.hpp"
 #include "engine_test_support.hpp"
 #include "vantorel_core/text/i18n.hpp"
@@ -117,6 +118,11 @@ TEST(ApplyPaneEvent, WhatEachEventWritesIntoThePane) {
         {"error of a Claude pane gets no Codex hint", {BridgeEvent::ToolResult{"permission denied", true}},
          "⟦tool_err⟧permission denied⟦/tool_err⟧\n"},
         {"turn error", {BridgeEvent::TextDelta{"a"}, BridgeEvent::TurnEnd{"boom"}}, "a\n⚠️ boom"},
+        {"a line the bridge dropped, in the window's language",
+         {BridgeEvent::TextDelta{"before"}, BridgeEvent::ToolResult{agent::composed_cli_text("cli.line_dropped", "70000000"), true},
+          BridgeEvent::TextDelta{"after"}},
+         "before⟦tool_err⟧A line of the agent's output was longer than the limit and was left out (70000000 bytes)"
+         "⟦/tool_err⟧\nafter"},
         {"status and model events show nothing", {BridgeEvent::Status{"x"}, BridgeEvent::Model{"m"}}, "<none>"},
     };
     for (const Case& c : cases) {
@@ -203,13 +209,16 @@ TEST(ApplyPaneEvent, BackgroundTurnEndMarksUnreadAndSendsTheQueue) {
     EXPECT_EQ(h.view.unread_cli_sessions.count("s1"), 0u);
 }
 
-TEST(ApplyPaneEvent, InterruptedTurnEndsSilentlyAndSendsTheQueue) {
+// The stopped turn's end sends nothing: a message queued behind it waits for the stop's own end, which
+// tells whether the agent lives on to read it (CliStop tests the whole way through the window).
+TEST(ApplyPaneEvent, InterruptedTurnEndsSilentlyAndLeavesTheQueueToTheStopsEnd) {
     EventHost h;
     h.view.pane_cli_interrupted[0] = true;
     h.view.queued_text[0] = "instead";
     h.apply(0, {BridgeEvent::TurnEnd{"Request interrupted by user"}});
-    EXPECT_FALSE(h.view.pane_cli_interrupted[0]);
-    EXPECT_EQ(h.view.messages, (std::vector<ChatMessage>{{ChatRole::User, "instead"}, {ChatRole::Assistant, ""}}));
+    EXPECT_TRUE(h.view.pane_cli_interrupted[0]);
+    EXPECT_EQ(h.view.queued_text[0], "instead");
+    EXPECT_TRUE(h.view.messages.empty());
 }
 
 TEST(ApplyPaneEvent, SessionIdSlashCommandsAndQuestion) {
@@ -273,20 +282,28 @@ TEST(ApplyAgentEvent, ClaudeTurnEndToEnd) {
     h.view.pane_cli[0] = std::move(session).value();
     h.view.send_cli_input(0, "go", {});
 
+    // Both requests wait, in the order they came; the first shows.
     ASSERT_TRUE(testing::eventually([&] {
         apply_agent_event(h.view);
-        return h.view.pane_permission[0] && h.view.pane_permission[0]->request_id == "req-2";
+        return h.view.pane_permission[0].waiting.size() == 2;
     }));
-    // The first request was replaced before an answer: the agent was told no.
+    EXPECT_EQ(h.view.pane_permission[0].waiting.front().request_id, "req-1");
+    h.view.answer_cli_permission(true);
+    EXPECT_EQ(h.view.pane_permission[0].waiting.front().request_id, "req-2");
+    // The agent ends its turn with the second still waiting: it is refused, and the pane says so.
+    const std::string record = "\n🚫 Denied without an answer, the agent's turn ended: Write\n";
     ASSERT_TRUE(testing::eventually([&] {
+        apply_agent_event(h.view);
+        return h.view.pane_cli[0] && !h.view.pane_cli[0]->turn_open() && h.last_text() == "Hello there" + record;
+    })) << h.last_text();
+    EXPECT_TRUE(h.view.pane_permission[0].waiting.empty());
+    ASSERT_TRUE(testing::eventually([&] {
+        std::vector<std::string> answers;
         for (const std::string& line : agents.input_lines()) {
-            if (line.find("req-1") != std::string::npos && line.find("deny") != std::string::npos) return true;
+            if (line.find("control_response") != std::string::npos) answers.push_back(line);
         }
-        return false;
-    }));
-    ASSERT_TRUE(testing::eventually([&] {
-        apply_agent_event(h.view);
-        return h.view.pane_cli[0] && !h.view.pane_cli[0]->turn_open() && h.last_text() == "Hello there";
+        return answers.size() == 2 && answers[0].find("\"req-1\",\"response\":{\"behavior\":\"allow\"") != std::string::npos &&
+               answers[1].find("\"req-2\",\"response\":{\"behavior\":\"deny\"") != std::string::npos;
     }));
     EXPECT_EQ(h.view.pane_cli_session[0], "claude:sess-1");
     EXPECT_EQ(h.view.pane_cli[0]->resume_id(), "sess-1");

@@ -101,7 +101,7 @@ TEST(SwitchPaneAgent, AFailedSwitchEmptiesTheWaitingPermissionRequest) {
     for (const bool missing : {true, false}) {
         SCOPED_TRACE(missing ? "agent missing" : "start fails");
         PaneHost h;
-        h.view.pane_permission[0] = agent::BridgeEvent::PermissionRequest{"r1", "Bash", "ls", "{}"};
+        h.view.pane_permission[0].waiting = {agent::BridgeEvent::PermissionRequest{"r1", "Bash", "ls", "{}"}};
         if (missing) {
             testing::HiddenAgent hidden("claude");
             switch_pane_agent(h.view, 0, PaneAgent::Claude);
@@ -111,7 +111,7 @@ TEST(SwitchPaneAgent, AFailedSwitchEmptiesTheWaitingPermissionRequest) {
             switch_pane_agent(h.view, 0, PaneAgent::Claude);
             EXPECT_FALSE(h.view.pane_cli[0]);
         }
-        EXPECT_FALSE(h.view.pane_permission[0]);
+        EXPECT_TRUE(h.view.pane_permission[0].waiting.empty());
     }
 }
 
@@ -119,18 +119,23 @@ TEST(SwitchPaneAgent, BuiltinClearsTheCommandLineState) {
     PaneHost h;
     switch_pane_agent(h.view, 0, PaneAgent::Codex);
     ASSERT_TRUE(h.view.pane_cli[0]);
-    h.view.pane_permission[0] = agent::BridgeEvent::PermissionRequest{"r1", "Bash", "ls", "{}"};
+    h.view.pane_permission[0].waiting = {agent::BridgeEvent::PermissionRequest{"r1", "Bash", "ls", "{}"}};
     h.view.pane_question[0] = agent::BridgeEvent::Question{"q1", {agent::AskQuestion{"", "Which?", {}, false}}};
     h.view.pane_question_answers[0] = {std::string("A")};
     const std::size_t before = h.view.messages.size();
     switch_pane_agent(h.view, 0, PaneAgent::Builtin);
     EXPECT_EQ(h.view.pane_agent[0], PaneAgent::Builtin);
     EXPECT_FALSE(h.view.pane_cli[0]);
-    EXPECT_FALSE(h.view.pane_permission[0]);
+    EXPECT_TRUE(h.view.pane_permission[0].waiting.empty());
     EXPECT_FALSE(h.view.pane_question[0]);
     EXPECT_TRUE(h.view.pane_question_answers[0].empty());
     EXPECT_TRUE(h.view.pane_slash_commands[0].empty());
-    EXPECT_EQ(h.view.messages.size(), before);  // no notice
+    // No session notice; what the agent was still waiting on says it was closed.
+    ASSERT_EQ(h.view.messages.size(), before);
+    const std::string& shown = h.view.messages.back().text;
+    EXPECT_NE(shown.find("\n🚫 Denied without an answer, the agent's turn ended: Bash\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("\n❔ The question was closed unanswered, the agent's turn ended: Which?\n"), std::string::npos)
+        << shown;
 }
 
 TEST(RestartActivePane, BuiltinPaneChangesNothing) {

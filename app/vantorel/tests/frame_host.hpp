@@ -36,6 +36,9 @@ struct FrameHost : handlers::testing::RootHost {
     platform::ui::ElementInfo text(std::string_view text) { return window->element_with_text(text); }
     void click(const std::string& id) { window->click({platform::ui::ElementId(id)}); }
     platform::ui::ElementInfo element(const std::string& id) { return window->element({platform::ui::ElementId(id)}); }
+    platform::ui::ElementInfo element_at(const std::vector<platform::ui::ElementId>& id_path) {
+        return window->element(id_path);
+    }
 };
 
 inline bool is_theme(platform::ui::Color colour, std::size_t index) {

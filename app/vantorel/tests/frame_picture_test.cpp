@@ -9,7 +9,8 @@
 
 #include "file_tree/file_tree.hpp"
 #include "frame_host.hpp"
-#include "handlers/listener_frame.hpp"
+#include "handlers/follow_ups.hpp"
+#include "listeners/listener_frame.hpp"
 #include "project_window.hpp"
 #include "testing/reference_picture.hpp"
 #include "testing/temp_dir.hpp"

@@ -12,9 +12,12 @@
 #include "frame/frame_steps.hpp"
 #include "frame_host.hpp"
 #include "handlers/frame_handlers.hpp"
-#include "handlers/listener_frame.hpp"
+#include "handlers/follow_ups.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/files/private_file.hpp"
 #include "platform/process/self.hpp"
+#include "agent/bridge/cli_env.hpp"
+#include "updater/hand_off.hpp"
 #include "updater/installer.hpp"
 #include "vantorel_core/text/i18n.hpp"
 #include "terminal_test_support.hpp"
@@ -86,28 +89,38 @@ TEST(CliPrompts, TextsByAgentPromptAndLanguage) {
     EXPECT_TRUE(host.shows_text("$ npm i -g @openai/codex"));
 }
 
+// The install runs with the PATH the agents are looked for along, and the frame the window draws by itself,
+// without any input, shows the agent once the watch found it.
 TEST(CliPrompts, YesInstallTypesTheCommandAndThePaneSwitchesOnceFound) {
     RecordingShell shell;
     AgentPath path;
     FrameHost host;
     host.set([](RootView& v) {
+        v.show_workbench = true;
         v.cli_install_prompt = 0;
         v.cli_install_prompt_pane = 0;
     });
     host.click("cli-install-yes");
     EXPECT_FALSE(host.has("cli-install-yes"));
     EXPECT_TRUE(host.view().terminal_open);
-    EXPECT_TRUE(eventually([&] { return shell.lines() == "npm i -g @anthropic-ai/claude-code\n"; })) << shell.lines();
+    const std::string line = "env PATH=" + updater::shell_quoted(agent::cli_path()) + " npm i -g @anthropic-ai/claude-code\n";
+    EXPECT_TRUE(eventually([&] { return shell.lines() == line; })) << shell.lines();
     EXPECT_EQ(host.view().cli_install_kind, 0);
+    const auto chip = [&] { return host.element_at({ui::ElementId("pane-claude", 0)}).text; };
+    EXPECT_EQ(chip(), "Claude (installing…)");
     // The window draws nothing while idle: only the update loop's clock moves, in its own steps.
     const auto step = std::chrono::milliseconds(50);
     host.backend->advance(host.app, handlers::kInstallRecheckInterval, step);
     EXPECT_EQ(host.view().pane_agent.at(0), shell::PaneAgent::Builtin) << "the agent is not on the path yet";
     EXPECT_EQ(host.view().cli_install_kind, 0);
+    EXPECT_EQ(chip(), "Claude (installing…)");
     path.place("claude");
     host.backend->advance(host.app, handlers::kInstallRecheckInterval + step, step);
     EXPECT_EQ(host.view().cli_install_kind, 2);
     EXPECT_EQ(host.view().pane_agent.at(0), shell::PaneAgent::Claude);
+    // What is drawn, not only the state: the last frame, drawn without input, shows the agent.
+    EXPECT_EQ(chip(), "Claude");
+    EXPECT_FALSE(host.window->find_text_containing("✅ Claude session started").empty());
     // A stale click on the gone prompt does nothing.
     EXPECT_FALSE(host.with_view([](RootView& v, ui::Context<RootView>&) { return handlers::accept_cli_install(v); }));
 }

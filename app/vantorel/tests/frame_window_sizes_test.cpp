@@ -1,10 +1,13 @@
 // The main window at a laptop's half screen (900 × 600) and at a large screen (1600 × 1000), with real,
-// long project and file names: every row keeps its controls inside the window, labels stay on one line
-// and are cut with "…", the popovers and the toast stay within their room and cover no input.
+// long project and file names, and the planner's and settings' views down to 640 px wide in English and
+// German: every row keeps its controls inside the window, labels stay on one line and are cut with "…",
+// the popovers and the toast stay within their room and cover no input, and a tab's content that is
+// taller than its room scrolls.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,10 +15,15 @@
 #include "frame/frame_steps.hpp"
 #include "engine_test_support.hpp"
 #include "frame_host.hpp"
-#include "handlers/listener_frame.hpp"
+#include "handlers/follow_ups.hpp"
+#include "listeners/listener_frame.hpp"
 #include "handlers/open_file.hpp"
 #include "platform/ui/painted_text.hpp"
+#include "planner_test_support.hpp"
 #include "project_window.hpp"
+#include "shell/window_opening.hpp"
+#include "state/today_local.hpp"
+#include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::testing {
 namespace {
@@ -343,6 +351,273 @@ TEST(WindowSizes, ToastCoversNoInput) {
             EXPECT_TRUE(one_line(toast));
             EXPECT_EQ(ui::shows_cut_text(host.window->window(), toast), text == long_text);
         }
+    }
+}
+
+}  // namespace
+}  // namespace vantorel::testing
+
+namespace vantorel::testing {
+namespace {
+
+using vantorel_core::Language;
+using vantorel_core::WorkspaceTab;
+
+// A title as long as the window shows one (300 characters), with no place to break it.
+const std::string kUnbreakableTitle = std::string(300, 'W');
+const std::string kLongTitle =
+    "Migrate the customer portal authentication service backend onto the new session token store before the "
+    "quarterly security review";
+
+const ui::Size kPlannerSizes[] = {{640, 480}, {900, 600}, {1600, 1000}};
+
+std::string case_name(ui::Size size, Language language) {
+    return std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height)) +
+           (language == Language::German ? " de" : " en");
+}
+
+std::string month_day(vantorel_core::Date date, std::uint32_t day) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", date.year, date.month, day);
+    return text;
+}
+
+// The planner's view on `tab` with long, unbreakable and short titles in every kind of row.
+void planner_window(FrameHost& host, WorkspaceTab tab, Language language, std::size_t rows_per_kind = 1) {
+    const vantorel_core::Date today = handlers::today_local();
+    host.set([&](RootView& v) {
+        v.language = language;
+        v.show_workbench = false;
+        v.workspace_tabs = {WorkspaceTab::Todo, WorkspaceTab::Kanban, WorkspaceTab::Calendar, WorkspaceTab::Dashboard};
+        v.workspace_tab = tab;
+        v.input_focused = false;
+        edit_store(v, [&](vantorel_core::WorkspaceStore& store) {
+            store.todos.clear();
+            store.events.clear();
+            vantorel_core::KanbanBoard board;
+            board.columns = {{"할 일", {}}, {"진행 중", {}}, {"완료", {}}};
+            std::uint64_t id = 1;
+            for (std::size_t n = 0; n < rows_per_kind; ++n) {
+                for (const std::string& title : {kUnbreakableTitle, kLongTitle, std::string("Ship")}) {
+                    store.todos.push_back({title, false, month_day(today, 1 + n % 28), std::uint8_t{1}, std::uint8_t{2}});
+                    store.events.push_back({month_day(today, 1 + n % 28), std::string("09:30"), title, std::uint8_t{0}});
+                    for (auto& column : board.columns) column.cards.push_back({id++, title, std::uint8_t{1}});
+                }
+            }
+            board.next_id = id;
+            store.kanban = std::move(board);
+        });
+    });
+}
+
+// One row of a planner view: its controls whole, on one line inside the row and the window, clear of its
+// title; the title on one line, cut with "…" where it is long.
+void expect_row_holds(FrameHost& host, const ui::ElementId& row_id, const std::vector<ui::ElementId>& controls,
+                      const std::string& title, std::optional<bool> cut, const ui::Bounds& room) {
+    SCOPED_TRACE(row_id.name + " " + std::to_string(row_id.number.value_or(0)) + " " + title.substr(0, 12));
+    const ui::ElementInfo row = host.window->element({row_id});
+    EXPECT_TRUE(inside_horizontally(row.bounds, room)) << "the row stays in its room";
+    const std::vector<ui::ElementInfo> title_leaves = host.window->find_text(title);
+    ui::Bounds title_box;
+    bool title_found = false;
+    for (const ui::ElementInfo& leaf : title_leaves) {
+        if (!std::equal(row.id_path.begin(), row.id_path.end(), leaf.id_path.begin())) continue;
+        title_found = true;
+        title_box = leaf.bounds;
+        EXPECT_TRUE(one_line(leaf));
+        EXPECT_TRUE(inside_horizontally(leaf.bounds, row.bounds)) << "the title stays in the row";
+        if (cut) {
+            EXPECT_EQ(ui::shows_cut_text(host.window->window(), leaf), *cut);
+        }
+    }
+    EXPECT_TRUE(title_found);
+    for (const ui::ElementId& id : controls) {
+        SCOPED_TRACE(id.name);
+        const ui::ElementInfo control = host.window->element({id});
+        EXPECT_GT(control.bounds.size.width, 4);
+        EXPECT_TRUE(inside_horizontally(control.bounds, row.bounds)) << "the control stays in its row";
+        EXPECT_TRUE(inside_horizontally(control.bounds, room)) << "and in the window";
+        EXPECT_FALSE(overlaps(control.bounds, title_box)) << "the title runs under no control";
+        for (const ui::ElementInfo& leaf : leaves_below(host, id)) {
+            EXPECT_TRUE(one_line(leaf)) << leaf.text;
+            EXPECT_FALSE(ui::shows_cut_text(host.window->window(), leaf)) << leaf.text;
+        }
+    }
+}
+
+const std::string kTitles[] = {kUnbreakableTitle, kLongTitle, "Ship"};
+
+// A title is cut where it is too long for its row: the unbreakable one always, the short one never.
+std::optional<bool> expected_cut(std::size_t title) {
+    if (title == 0) return true;
+    if (title == 2) return false;
+    return std::nullopt;
+}
+
+// Runs `check` on the planner's view on `tab` at every size, in English and German, with the window's box.
+template <class Check>
+void at_every_size(WorkspaceTab tab, Check check) {
+    for (const ui::Size size : kPlannerSizes) {
+        for (const Language language : {Language::English, Language::German}) {
+            SCOPED_TRACE(case_name(size, language));
+            FrameHost host(size);
+            planner_window(host, tab, language);
+            check(host, ui::Bounds{{0, 0}, size});
+        }
+    }
+}
+
+TEST(WindowSizes, KanbanCardsKeepTheirButtonsAndCutTheirTitles) {
+    at_every_size(WorkspaceTab::Kanban, [](FrameHost& host, const ui::Bounds& window_box) {
+        for (std::size_t column = 0; column < 3; ++column) {
+            const ui::Bounds column_box = host.window->element({ui::ElementId("kb-col", column)}).bounds;
+            EXPECT_TRUE(inside_horizontally(column_box, window_box));
+            for (std::size_t card = 0; card < 3; ++card) {
+                std::vector<ui::ElementId> controls = {card_id("kb-label", column, card), card_id("kb-del", column, card)};
+                if (column > 0) controls.push_back(card_id("kb-l", column, card));
+                if (column < 2) controls.push_back(card_id("kb-r", column, card));
+                expect_row_holds(host, card_id("kb-card", column, card), controls, kTitles[card], expected_cut(card),
+                                 column_box);
+            }
+        }
+    });
+}
+
+TEST(WindowSizes, CalendarEventRowsKeepTheirDateAndDeleteButton) {
+    at_every_size(WorkspaceTab::Calendar, [](FrameHost& host, const ui::Bounds& window_box) {
+        // The rows are listed by date and time, which all share: in the store's order.
+        for (std::size_t event = 0; event < 3; ++event) {
+            expect_row_holds(host, ui::ElementId("ev-row", event),
+                             {ui::ElementId("ev-label", event), ui::ElementId("cal-del", event)}, kTitles[event],
+                             expected_cut(event), window_box);
+        }
+        const std::vector<ui::ElementInfo> dates =
+            host.window->find_text(month_day(handlers::today_local(), 1) + " 09:30");
+        EXPECT_EQ(dates.size(), 3u);
+        for (const ui::ElementInfo& date : dates) {
+            EXPECT_TRUE(one_line(date));
+            EXPECT_FALSE(ui::shows_cut_text(host.window->window(), date));
+        }
+    });
+}
+
+TEST(WindowSizes, TodoRowsKeepTheirMarksDateAndDeleteButton) {
+    at_every_size(WorkspaceTab::Todo, [](FrameHost& host, const ui::Bounds& window_box) {
+        for (std::size_t todo = 0; todo < 3; ++todo) {
+            expect_row_holds(host, ui::ElementId("todo-row", todo),
+                             {ui::ElementId("todo-check", todo), ui::ElementId("todo-label", todo),
+                              ui::ElementId("todo-pri", todo), ui::ElementId("todo-del", todo)},
+                             kTitles[todo], expected_cut(todo), window_box);
+        }
+        const std::vector<ui::ElementInfo> dues = host.window->find_text("📅 " + month_day(handlers::today_local(), 1));
+        EXPECT_EQ(dues.size(), 3u);
+        for (const ui::ElementInfo& due : dues) {
+            EXPECT_TRUE(one_line(due));
+            EXPECT_FALSE(ui::shows_cut_text(host.window->window(), due));
+            EXPECT_TRUE(inside_horizontally(due.bounds, window_box));
+        }
+        EXPECT_TRUE(inside_horizontally(host.element("todo-hide-done").bounds, window_box));
+        for (const ui::ElementInfo& leaf : leaves_below(host, ui::ElementId("todo-hide-done")))
+            EXPECT_FALSE(ui::shows_cut_text(host.window->window(), leaf));
+    });
+}
+
+// The planner's tabs hold more rows than their room at the half-screen size: the wheel over a tab, and the
+// thumb of its scroll bar dragged down, bring its last row into view.
+TEST(WindowSizes, PlannerTabsScrollToTheirLastRow) {
+    const struct {
+        WorkspaceTab tab;
+        const char* scroller;
+        ui::ElementId last_row;
+    } tabs[] = {
+        {WorkspaceTab::Calendar, "cal-scroll", ui::ElementId("ev-row", 35)},
+        {WorkspaceTab::Todo, "todo-scroll", ui::ElementId("todo-row", 35)},
+        {WorkspaceTab::Kanban, "kb-col", card_id("kb-card", 1, 35)},
+    };
+    for (const auto& tab : tabs) {
+        for (const bool by_thumb : {false, true}) {
+            SCOPED_TRACE(std::string(tab.scroller) + (by_thumb ? " by the thumb" : " by the wheel"));
+            FrameHost host({900, 600});
+            planner_window(host, tab.tab, Language::English, 12);
+            const ui::ElementId scroller = tab.tab == WorkspaceTab::Kanban ? ui::ElementId("kb-col", 1)
+                                                                           : ui::ElementId(tab.scroller);
+            const ui::Bounds room = host.window->element({scroller}).bounds;
+            EXPECT_GT(host.window->element({tab.last_row}).bounds.top(), room.bottom()) << "below the room at first";
+            if (by_thumb) {
+                const ui::Point thumb{room.right() - 3, room.top() + 10};
+                host.window->mouse_down(thumb);
+                host.window->mouse_move({thumb.x, room.bottom() + 200}, ui::PressedButtons{.left = true});
+                host.window->mouse_up({thumb.x, room.bottom() + 200});
+            } else {
+                host.window->scroll_wheel(room.center(), {0, -100000});
+            }
+            host.redraw();
+            const ui::Bounds last = host.window->element({tab.last_row}).bounds;
+            EXPECT_LE(last.bottom(), room.bottom() + 0.5f) << "the last row is in view";
+            EXPECT_GE(last.top(), room.top());
+        }
+    }
+}
+
+// The settings' rows keep their switches and buttons whole beside their labels in a narrow window.
+TEST(WindowSizes, SettingsRowsKeepTheirSwitches) {
+    for (const ui::Size size : kPlannerSizes) {
+        for (const Language language : {Language::English, Language::German}) {
+            SCOPED_TRACE(case_name(size, language));
+            FrameHost host(size);
+            host.set([&](RootView& v) {
+                v.language = language;
+                v.settings_open = true;
+                v.settings_tab = 0;
+            });
+            const ui::Bounds panel = host.element("settings-general").bounds;
+            std::size_t switches = 0;
+            for (const ui::ElementInfo& toggle : host.window->find({ui::ElementId("gen-toggle", 0)})) {
+                ++switches;
+                EXPECT_TRUE(inside_horizontally(toggle.bounds, panel));
+                EXPECT_GE(toggle.bounds.size.width, 37.5f) << "the switch keeps its width";
+            }
+            EXPECT_EQ(switches, 1u);
+            for (const ui::ElementInfo& leaf : leaves_below(host, ui::ElementId("settings-general"))) {
+                SCOPED_TRACE(leaf.text);
+                EXPECT_TRUE(inside_horizontally(leaf.bounds, panel));
+            }
+        }
+    }
+}
+
+// At the smallest size the window can be made, in English and German and with a long project name, every
+// control of the frame is whole and on one line, inside the window and clear of every other.
+TEST(WindowSizes, AtTheSmallestWindowEveryControlFits) {
+    for (const Language language : {Language::English, Language::German}) {
+        SCOPED_TRACE(language == Language::German ? "de" : "en");
+        FrameHost host(shell::kMainWindowMinSize);
+        open_project_window(host, "customer_portal_authentication_service_backend_refactoring_2026", {"main.cpp"});
+        host.set([&](RootView& v) {
+            v.language = language;
+            v.set_input("a draft");
+        });
+        const ui::Bounds window_box{{0, 0}, shell::kMainWindowMinSize};
+        std::vector<ui::ElementInfo> controls;
+        for (const ui::ElementId& id :
+             {ui::ElementId("pane-views", 0), ui::ElementId("pane-new", 0), ui::ElementId("pane-folder", 0),
+              ui::ElementId("pane-claude", 0), ui::ElementId("pane-codex", 0), ui::ElementId("send"),
+              ui::ElementId("perm-mode"), ui::ElementId("toggle-terminal"), ui::ElementId("help-btn"),
+              ui::ElementId("shell-1"), ui::ElementId("shell-2")})
+            controls.push_back(host.window->element({id}));
+        for (const ui::ElementInfo& control : controls) {
+            SCOPED_TRACE(control.text);
+            EXPECT_TRUE(inside_horizontally(control.bounds, window_box));
+            EXPECT_LE(control.bounds.bottom(), window_box.bottom() + 0.5f);
+            EXPECT_FALSE(ui::shows_cut_text(host.window->window(), control));
+            for (const ui::ElementInfo& other : controls)
+                if (&other != &control) {
+                    EXPECT_FALSE(overlaps(control.bounds, other.bounds)) << other.text;
+                }
+        }
+        const ui::Bounds pane = host.window->element({ui::ElementId("pane", 0)}).bounds;
+        EXPECT_GE(pane.size.width, 300.0f) << "the pane keeps a column to read and write in";
+        EXPECT_TRUE(inside_horizontally(host.element("composer-input").bounds, pane));
     }
 }
 

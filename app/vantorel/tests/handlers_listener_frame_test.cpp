@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "handlers/listener_frame.hpp"
+#include "handlers/follow_ups.hpp"
+#include "listeners/listener_frame.hpp"
 #include "handlers_root_host.hpp"
 #include "platform/ui/list.hpp"
 #include "platform/ui/window.hpp"

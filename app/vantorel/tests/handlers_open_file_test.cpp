@@ -15,11 +15,17 @@
 #include "base/utf8.hpp"
 #include "handlers/open_file.hpp"
 #include "handlers/open_with_shell.hpp"
+#include "frame/sign_in_screen.hpp"
+#include "handlers/agent_pane_handlers.hpp"
+#include "handlers/settings_handlers.hpp"
 #include "handlers/side_panel_handlers.hpp"
+#include "handlers/sidebar_handlers.hpp"
+#include "handlers/workspace_handlers.hpp"
 #include "handlers/timeline_text.hpp"
 #include "handlers_root_host.hpp"
 #include "platform/ui/headless.hpp"
 #include "state/root_view.hpp"
+#include "state/window_services.hpp"
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
 #include "vantorel_core/state/palette.hpp"
@@ -239,15 +245,16 @@ TEST(OpenWithDefaultApp, OpensOnlyWhatExists) {
     EXPECT_EQ(p.opened(), std::vector<std::string>{p.path("doc.pdf").string()});
 }
 
-// Every way the window hands a file or link to the desktop's opener: when the opener fails (its report comes
-// back later, as a child process's does), the toast names what could not be opened and why; when it works,
-// no toast.
+// Every way the window hands a file, folder or link to the desktop's opener or file manager: when it fails (its
+// report comes back later, as a child process's does), the toast names what could not be opened and why; when
+// it works, no toast.
 TEST(OpenWithShell, EveryWayOutOfTheWindowShowsTheOpenersFailure) {
     using Open = std::function<void(shell::RootView&, RootContext&)>;
     struct Case {
         const char* name;
         Open open;
-        std::string shown;  // what the toast calls the target
+        std::string shown;  // what the toast calls the target; empty: the project folder's name
+        bool reveals = false;
     };
     const Case cases[] = {
         {"a latin-1 file clicked in the tree",
@@ -255,6 +262,9 @@ TEST(OpenWithShell, EveryWayOutOfTheWindowShowsTheOpenersFailure) {
          "latin1.txt"},
         {"the file menu's default program",
          [](shell::RootView& view, RootContext& cx) { open_file_with_default_app(view, "doc.pdf", cx); }, "doc.pdf"},
+        {"the file menu's reveal",
+         [](shell::RootView& view, RootContext& cx) { reveal_file_in_explorer(view, "doc.pdf", cx); }, "doc.pdf",
+         true},
         {"a latin-1 file picked from the @-list",
          [](shell::RootView& view, RootContext& cx) {
              view.file_tree = file_tree::scan_project(view.project_root, 2000);
@@ -277,20 +287,46 @@ TEST(OpenWithShell, EveryWayOutOfTheWindowShowsTheOpenersFailure) {
              view.run_palette_item(cx);
          },
          ""},
+        {"the sidebar's Open folder",
+         [](shell::RootView& view, RootContext& cx) { reveal_project_folder(view, view.project_root, cx); }, ""},
+        {"a pane header's folder button",
+         [](shell::RootView& view, RootContext& cx) { on_open_pane_folder(view.project_root, cx); }, ""},
+        {"the rulebook bar's Edit",
+         [](shell::RootView& view, RootContext& cx) {
+             open_or_create_rulebook(view, true, view.project_root, vantorel_core::WorkspaceTab::Calendar, cx);
+         },
+         "calendar.md"},
+        {"the dashboard's web page", [](shell::RootView&, RootContext& cx) { open_dashboard_web(cx); },
+         std::string(kDashboardWebAddress)},
+        {"the support mail", [](shell::RootView&, RootContext& cx) { open_support_mail(cx); }, support_mail_link()},
+        {"the sign-in's approval page",
+         [](shell::RootView&, RootContext& cx) { account::reopen_verify_url("https://example.invalid/device", cx); },
+         "https://example.invalid/device"},
+        {"the update's download page",
+         [](shell::RootView& view, RootContext& cx) {
+             updater::ReleaseInfo info;
+             info.release.download_url = "https://downloads.invalid/page";
+             view.release_info->store(info);
+             view.start_update(cx);
+         },
+         "https://downloads.invalid/page"},
     };
     for (const Case& c : cases) {
         for (const bool fails : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (fails ? ", opener fails" : ", opener works"));
             Project p;
+            p.host.base.services().current_executable = [] { return std::optional<std::filesystem::path>(); };
+            p.host.base.install();
             write_file(p.path("latin1.txt"), "caf\xe9\n");
             write_file(p.path("doc.pdf"), "%PDF");
             const std::string shown = c.shown.empty() ? p.host.base.project().filename().string() : c.shown;
-            if (fails) p.host.backend->fake_services().open_failure = "xdg-open failed (exit code 4)";
+            auto& services = p.host.backend->fake_services();
+            if (fails) services.open_failure = "xdg-open failed (exit code 4)";
             p.host.with_view([&](shell::RootView& view, RootContext& cx) {
                 view.language = vantorel_core::Language::English;
                 c.open(view, cx);
             });
-            ASSERT_EQ(p.opened().size(), 1u);
+            ASSERT_EQ((c.reveals ? services.revealed_paths : services.opened_urls).size(), 1u);
             EXPECT_TRUE(p.host.view().toast.empty()) << "the opener's answer comes later";
             p.host.window->run_until_idle();
             EXPECT_FALSE(p.host.view().open_file);
@@ -302,10 +338,11 @@ TEST(OpenWithShell, EveryWayOutOfTheWindowShowsTheOpenersFailure) {
 TEST(OpenWithShell, TheTargetGoesOutWholeAsOneArgumentAndAnEmptyOneNotAtAll) {
     Project p;
     write_file(p.path("a b&c;$(x).txt"), "text");
-    auto& services = p.host.backend->fake_services();
-    open_with_shell(services, "");
-    open_with_shell(services, "https://example.com/a b?x=1&y=$(id)|z");
-    open_with_shell(services, p.path("a b&c;$(x).txt").string());
+    p.host.with_view([&](shell::RootView&, RootContext& cx) {
+        open_with_shell_from_window("", cx);
+        open_with_shell_from_window("https://example.com/a b?x=1&y=$(id)|z", cx);
+        open_with_shell_from_window(p.path("a b&c;$(x).txt").string(), cx);
+    });
     EXPECT_EQ(p.opened(), (std::vector<std::string>{"https://example.com/a b?x=1&y=$(id)|z",
                                                     p.path("a b&c;$(x).txt").string()}));
 }

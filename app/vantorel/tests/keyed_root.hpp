@@ -2,7 +2,7 @@
 // A window root that holds the focus and takes the keys as the main window's root does, for tests that draw
 // one part of the window under it.
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/key_dispatch.hpp"
 #include "state/root_view.hpp"

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 
 #include "testing/child.hpp"
@@ -107,11 +109,77 @@ TEST_F(McpServeTest, ClosedOutputNeitherKillsTheServerNorLosesACall) {
     EXPECT_EQ(store->kanban.columns[0].cards[0].title, "after the reader left");
 }
 
-TEST_F(McpServeTest, InvalidUtf8EndsTheServer) {
-    auto run = serve("{\"id\":1,\"method\":\"initialize\"}\n\xFF\xFE\n{\"id\":2,\"method\":\"initialize\"}\n");
+// A line the server cannot take is answered when it names a request (an id that is no string, number or
+// null gets JSON-RPC's invalid-request error) or passed over without an answer (bytes that are not UTF-8,
+// text that is not one JSON value however deep, a batch), and every line after it is served.
+TEST_F(McpServeTest, ABadLineNeverLosesTheLinesAfterIt) {
+    const std::string bad_id =
+        R"({"jsonrpc":"2.0","id":null,"error":{"code":-32600,"message":"invalid request: the id must be a string, a number or null"}})"
+        "\n";
+    struct Case {
+        const char* name;
+        std::string line;
+        std::string answer;  // empty: none
+    } cases[] = {
+        {"bytes that are not UTF-8", "\xFF\xFE", ""},
+        {"a cut character inside a request", "{\"id\":1,\"method\":\"initialize\",\"p\":\"\xE2\x82\"}", ""},
+        {"a batch", R"([{"id":1,"method":"initialize"}])", ""},
+        {"an object id", R"({"id":{"a":1},"method":"initialize"})", bad_id},
+        {"an array id", R"({"id":[1],"method":"tools/list"})", bad_id},
+        {"a boolean id", R"({"id":false,"method":"initialize"})", bad_id},
+        {"an object id on a writing call",
+         R"({"id":{},"method":"tools/call","params":{"name":"kanban_add","arguments":{"column":0,"title":"x"}}})", bad_id},
+        {"text that is not JSON", "{\"id\":1,\"method\":", ""},
+        {"a request 10000 levels deep", "{\"id\":1,\"method\":\"initialize\",\"p\":" + std::string(10000, '[') +
+                                            std::string(10000, ']') + "}", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto run = serve("{\"id\":1,\"method\":\"tools/list\"}\n" + c.line +
+                         "\n{\"id\":2,\"method\":\"tools/call\",\"params\":{\"name\":\"kanban_add\","
+                         "\"arguments\":{\"column\":0,\"title\":\"after\"}}}\n");
+        EXPECT_EQ(run.exit_status, 0);
+        ASSERT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), c.answer.empty() ? 2 : 3) << run.out;
+        EXPECT_EQ(run.out.find("{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":{\"tools\":"), 0u) << run.out;
+        const std::size_t second = run.out.find('\n') + 1;
+        if (!c.answer.empty()) {
+            EXPECT_EQ(run.out.substr(second, c.answer.size()), c.answer);
+        }
+        EXPECT_NE(run.out.find(R"({"jsonrpc":"2.0","id":2,"result":{"content":[{"type":"text","text":"카드 추가: after"}])"),
+                  std::string::npos)
+            << run.out;
+        auto store = vantorel_core::load_workspace_store(workspace);
+        ASSERT_TRUE(store.has_value());
+        ASSERT_EQ(store->kanban.columns[0].cards.size(), 1u) << "only the call after the bad line was carried out";
+        std::filesystem::remove(workspace);
+    }
+}
+
+// A line longer than the server's bound, here 200 MiB without a line feed until its end, is skipped to its
+// line feed and answered with the parse error; the server's memory stays near the bound and the lines before
+// and after it are served. The input comes from a sparse file, so the test holds none of it.
+TEST_F(McpServeTest, AnEndlessLineIsSkippedInBoundedMemory) {
+    const std::filesystem::path input = dir / "input";
+    {
+        std::ofstream file(input, std::ios::binary);
+        file << "{\"id\":1,\"method\":\"initialize\"}\n";
+    }
+    const std::uintmax_t start = std::filesystem::file_size(input);
+    std::filesystem::resize_file(input, start + (std::uintmax_t{200} << 20));
+    {
+        std::ofstream file(input, std::ios::binary | std::ios::app);
+        file << "\n{\"id\":2,\"method\":\"initialize\"}\n";
+    }
+    auto run = run_child({"/bin/sh", "-c", "exec \"$0\" --mcp-serve <\"$1\"", VANTOREL_EXECUTABLE, input.string()});
     EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1);
-    EXPECT_FALSE(std::filesystem::exists(workspace));  // nothing is written at start
+    const std::string initialize =
+        "{\"protocolVersion\":\"2024-11-05\",\"capabilities\":{\"tools\":{}},\"serverInfo\":{\"name\":\"vantorel\",\"version\":"
+        "\"0.2.85\"}}}\n";
+    EXPECT_EQ(run.out, "{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":" + initialize +
+                           R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"parse error: the line is longer than 16777216 bytes"}})"
+                           "\n{\"jsonrpc\":\"2.0\",\"id\":2,\"result\":" + initialize);
+    EXPECT_LT(run.peak_kib, 96 * 1024 + testing_support::freed_memory_held_kib);
+    std::printf("[ peak ] --mcp-serve with a 200 MiB line: %ld KiB\n", run.peak_kib);
 }
 
 TEST_F(McpServeTest, FailedSaveIsReportedAndUndone) {

@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "agent/bridge/cli_env.hpp"
 #include "agent/bridge/cli_session.hpp"
 #include "composer/cli_notices.hpp"
 #include "engine/agent_events.hpp"
 #include "engine_test_support.hpp"
 #include "handlers/cli_notice_handlers.hpp"
+#include "updater/hand_off.hpp"
 #include "root_view_element_host.hpp"
 #include "state/root_view.hpp"
 #include "terminal_test_support.hpp"
@@ -176,7 +178,8 @@ TEST_F(CliNoticesTest, TheUpdateButtonRunsTheInstallInTheTerminalAndTheRowGoes) 
         window().run_until_idle();
         EXPECT_TRUE(view().terminal_open);
         EXPECT_TRUE(window().find({ui::ElementId("cli-update", c.kind)}).empty()) << "the row goes at once";
-        expected.push_back(c.command);
+        // The update runs with the PATH the agents are looked for along, as the install does.
+        expected.push_back("env PATH=" + updater::shell_quoted(agent::cli_path()) + " " + c.command);
         EXPECT_TRUE(eventually([&] {
             std::ifstream in(log);
             std::vector<std::string> lines;

@@ -17,6 +17,7 @@
 #include "state/editor_line_table.hpp"
 #include "style/theme_color.hpp"
 #include "testing/reference_picture.hpp"
+#include "testing/temp_dir.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
 #include "vantorel_core/store/whole_file.hpp"
 #include "widget_test_support.hpp"
@@ -198,6 +199,29 @@ TEST_F(EditorPaneTest, HeaderNoticeAndSaveButtonPerState) {
         }
         EXPECT_EQ(window().element({"editor-close"}).text, "✕ Close");
     }
+}
+
+// A file opened through a link that leads out of the project: the header names where a save writes, before
+// any save; a file of the project itself shows no such name.
+TEST_F(EditorPaneTest, TheHeaderNamesWhereALinkOutOfTheProjectLeads) {
+    testing_support::TempDir outside;
+    const std::filesystem::path secret = std::filesystem::canonical(outside.path()) / "secret.txt";
+    testing_support::write_file(secret, "one\n");
+    host();
+    std::filesystem::create_symlink(secret, project() / "notes.txt");
+    host().with_view([&](RootView& v, ui::Window&, ui::Context<RootView>& cx) {
+        v.show_workbench = true;
+        v.onboarding_open = false;
+        vantorel::handlers::open_file(v, "notes.txt", cx);
+    });
+    redraw();
+    EXPECT_TRUE(shows_text("📄 notes.txt"));
+    ASSERT_EQ(window().find({"editor-link-target"}).size(), 1u);
+    EXPECT_TRUE(shows_text("→ " + secret.string()));
+
+    open("plain.txt", "two\n");
+    EXPECT_TRUE(shows_text("📄 plain.txt"));
+    EXPECT_TRUE(window().find({"editor-link-target"}).empty());
 }
 
 TEST_F(EditorPaneTest, LineListCountsAndTheCaretsLine) {

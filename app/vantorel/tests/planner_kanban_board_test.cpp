@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "planner/kanban_board.hpp"
+#include "platform/ui/painted_text.hpp"
 #include "planner_test_support.hpp"
 #include "root_view_element_host.hpp"
 #include "style/theme_color.hpp"
@@ -263,6 +264,33 @@ TEST_F(KanbanBoardTest, PictureOfThreeColumnsWithLabelledCardsAndADrag) {
         w.pixels(), std::filesystem::path(VANTOREL_TEST_FIXTURES) / "kanban_board.png",
         std::filesystem::path(VANTOREL_BINARY_DIR) / "kanban_board.actual.png"));
     w.mouse_up({target.left() + 60, target.top() + 120});
+}
+
+// Long titles at the half-screen size: an unbreakable 300-character title, a long sentence and a short one in
+// every column, each cut with "…" before the card's buttons; the first column holds more cards than its
+// height and shows its scroll bar.
+TEST_F(KanbanBoardTest, PictureOfLongTitlesCutBeforeTheButtons) {
+    ThemeGuard theme;
+    const std::string unbreakable(300, 'W');
+    const std::string sentence = "Migrate the customer portal authentication service backend onto the new token store";
+    KanbanBoard b = board_of({{unbreakable, sentence, "Ship", "Write the release notes", "Fix the login crash",
+                               "Review the planner", "Tag 1.2", "Announce it", "Close the milestone",
+                               "Plan the next quarter", "Hold the retro", "Archive the board", "Rotate the keys",
+                               "Renew the certificates", "Clean the backlog"},
+                              {unbreakable, sentence, "Ship"},
+                              {unbreakable, sentence, "Ship"}});
+    for (auto& column : b.columns)
+        for (std::size_t i = 0; i < column.cards.size(); ++i) column.cards[i].label = static_cast<std::uint8_t>(i % 4);
+    set_board(b);
+    auto& w = host.window();
+    for (std::size_t column = 0; column < 3; ++column) {
+        const ui::ElementInfo title = w.element({card_id("kb-title", column, 0)});
+        EXPECT_TRUE(ui::shows_cut_text(w.window(), title));
+        EXPECT_LE(title.bounds.right(), w.element({card_id("kb-del", column, 0)}).bounds.left() + 0.5f);
+    }
+    EXPECT_TRUE(testing_support::matches_reference_picture(
+        w.pixels(), std::filesystem::path(VANTOREL_TEST_FIXTURES) / "kanban_board_long_titles.png",
+        std::filesystem::path(VANTOREL_BINARY_DIR) / "kanban_board_long_titles.actual.png"));
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST(KanbanReload, ADropAfterAnAgentMovedTheHeldCardMovesNothing) {
         store.kanban_add(0, "A");
         store.kanban_add(0, "B");
     });
-    steps(21);
+    ASSERT_TRUE(step_until([&] { steps(1); }, [&] { return planner_settled(shown.view.read()); }));
     const std::string path = shown.view.read().workspace_path.string();
     ASSERT_EQ(titles(vantorel_core::load_workspace_store(path).value_or(vantorel_core::WorkspaceStore{}).kanban),
               (std::vector<std::vector<std::string>>{{"A", "B"}, {}, {}}));

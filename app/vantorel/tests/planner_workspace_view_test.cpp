@@ -272,9 +272,44 @@ TEST_F(WorkspaceViewTest, AFailedCreationIsReportedAndNotShownAsDone) {
         v.toast.clear();
     });
     window().click({ui::ElementId("ws-rulebook-action")});
-    EXPECT_EQ(view().toast, "Couldn't create the rules file: .vantorel/kanban.md");
+    EXPECT_EQ(view().toast, "not created: .vantorel: " + platform::process::system_error(ENOTDIR).message);
     EXPECT_EQ(view().toast_frames, 40u);
     EXPECT_EQ(window().element({ui::ElementId("ws-rulebook-action")}).text, text_of("ws.rulebook.create"));
+}
+
+// A repository that ships CLAUDE.md as a link out of the project: turning a view on from the workspace (the
+// rulebook bar's Create, the dashboard's "Create dashboard.md") appends nothing to the file it leads to, and
+// the toast says why instead of "✓ Created"; the view's own files are made.
+TEST_F(WorkspaceViewTest, AFileThatLinksOutIsRefusedAndTheToastSaysSo) {
+    struct Case {
+        const char* name;
+        WorkspaceTab kind;
+        ui::ElementId button;
+    };
+    const Case cases[] = {
+        {"rulebook bar", kCalendar, ui::ElementId("ws-rulebook-action")},
+        {"dashboard init", kDashboard, ui::ElementId("dash-init")},
+    };
+    open_project();
+    testing_support::TempDir outside;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(host.project() / ".vantorel");
+        std::filesystem::remove(host.project() / "CLAUDE.md");
+        testing_support::write_file(outside / "notes.md", "my own notes\n");
+        std::filesystem::create_symlink(outside / "notes.md", host.project() / "CLAUDE.md");
+        change([&](shell::RootView& v) {
+            v.workspace_tabs = {c.kind};
+            v.workspace_tab = c.kind;
+            v.toast.clear();
+        });
+        window().click({c.button});
+        EXPECT_EQ(view().toast, "not created: CLAUDE.md links outside the project");
+        EXPECT_EQ(testing_support::read_file(outside / "notes.md"), "my own notes\n");
+        EXPECT_TRUE(std::filesystem::is_regular_file(
+            host.project() / ".vantorel" / (std::string(vantorel_core::workspace_tab_name(c.kind)) + ".md")));
+        EXPECT_TRUE(std::filesystem::is_symlink(host.project() / "CLAUDE.md"));
+    }
 }
 
 TEST_F(WorkspaceViewTest, InputBorderFollowsTheFocusAndTheTextInputOnlyWhileNothingCoversIt) {

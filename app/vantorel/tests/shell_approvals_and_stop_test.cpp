@@ -162,11 +162,14 @@ TEST(StopTurn, CommandLineStopRefusesTheWaitingPermissionRequestAndRemovesItsPro
     agent::BridgeEvent::PermissionRequest request;
     request.request_id = "req-7";
     request.tool_name = "Write";
-    h.view.pane_permission[0] = request;
+    h.view.pane_permission[0].waiting = {request};
 
     h.view.stop_turn();
 
-    EXPECT_FALSE(h.view.pane_permission[0].has_value()) << "the prompt stays after the stop";
+    EXPECT_TRUE(h.view.pane_permission[0].waiting.empty()) << "the prompt stays after the stop";
+    ASSERT_FALSE(h.view.messages.empty());
+    EXPECT_NE(h.view.messages.back().text.find("🚫 Denied, the turn was stopped: Write"), std::string::npos)
+        << h.view.messages.back().text;
     const std::string denial = agent::claude_deny_response("req-7");
     EXPECT_TRUE(eventually([&] {
         for (const std::string& line : agents.input_lines())
@@ -177,35 +180,6 @@ TEST(StopTurn, CommandLineStopRefusesTheWaitingPermissionRequestAndRemovesItsPro
     h.view.answer_cli_permission(true);
     const std::string allow = agent::claude_allow_response(request);
     for (const std::string& line : agents.input_lines()) EXPECT_NE(line + "\n", allow);
-}
-
-TEST(StopTurn, AMessageQueuedBehindAnAgentThatDoesNotReadGoesBackIntoTheDraft) {
-    vantorel::engine::testing::FakeAgents agents;
-    agents.write_scenario("claude", {{"turns", {{{{"stall", true}}}}}});
-    Host h;
-    vantorel::engine::switch_pane_agent(h.view, 0, vantorel::shell::PaneAgent::Claude);
-    ASSERT_TRUE(h.view.pane_cli[0]);
-    agent::CliSession& session = *h.view.pane_cli[0];
-    session.send_user_turn("first", {});
-    ASSERT_TRUE(eventually([&] { return !agents.input_lines().empty(); }));
-    // More than the agent's input takes while it does not read; sent from a thread so that a send that
-    // blocks shows as a failure.
-    std::atomic<bool> sent{false};
-    std::thread sender([&] {
-        session.send_user_turn(std::string(300 * 1024, 'y'), {});
-        sent = true;
-    });
-    const bool returned = eventually([&] { return sent.load(); });
-    if (!returned) session.stop();
-    sender.join();
-    ASSERT_TRUE(returned) << "the send waited for the agent";
-    h.view.queued_text[0] = "queued message";
-    h.view.set_input("draft");
-
-    h.view.stop_turn();
-
-    EXPECT_EQ(h.view.input, "queued message\n\ndraft");
-    EXPECT_FALSE(h.view.queued_text[0].has_value());
 }
 
 }  // namespace

@@ -412,7 +412,8 @@ TEST(KeyDispatch, EscapeClosesTheTopmostLayerFirst) {
 }
 
 // The editor is shown only in the workbench: in the workspace view Escape and Ctrl+W never reach the open
-// file, which keeps its edits (Ctrl+W closes the window, as it does with nothing open).
+// file, which keeps its edits (Ctrl+W closes the window, as it does with nothing open, asking first about an
+// edited file, which it brings into view).
 TEST(KeyDispatch, KeysInTheWorkspaceViewNeverReachTheHiddenEditor) {
     {
         SCOPED_TRACE("escape twice");
@@ -440,6 +441,25 @@ TEST(KeyDispatch, KeysInTheWorkspaceViewNeverReachTheHiddenEditor) {
         host.press("ctrl-w");
         EXPECT_TRUE(host.view().open_file) << "the file is not closed behind the workspace";
         EXPECT_TRUE(host.app.quitting()) << "the last window closes";
+    }
+    {
+        // The quit's question brings the hidden document into view, so the repeat meets the editor first:
+        // nothing the user could not see is dropped.
+        SCOPED_TRACE("ctrl-w twice with an edited file");
+        KeyHost host;
+        host.set(settle);
+        host.set([](RootView& v) {
+            open_edited(v);
+            v.show_workbench = false;
+        });
+        host.press("ctrl-w");
+        EXPECT_FALSE(host.app.quitting());
+        EXPECT_TRUE(host.view().show_workbench) << "the document asked about is shown";
+        EXPECT_EQ(host.view().toast, "Unsaved changes in notes.md: Ctrl+S saves, repeat to discard");
+        host.press("ctrl-w");
+        EXPECT_FALSE(host.app.quitting());
+        ASSERT_TRUE(host.view().open_file);
+        EXPECT_EQ(host.view().open_file->buffer.text, "savedtyped ");
     }
 }
 

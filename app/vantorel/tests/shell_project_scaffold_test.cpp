@@ -1,14 +1,19 @@
-// Preparing a project folder for a planner view: the files written, the lines appended, and what is left
-// alone.
+// Preparing a project folder for a planner view: the files written, the lines appended, what is left
+// alone, and what a hostile repository's links and pipes get refused.
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "handlers/project_scaffold.hpp"
+#include "platform/files/beneath.hpp"
 #include "testing/temp_dir.hpp"
 
 namespace vantorel::shell {
@@ -47,7 +52,7 @@ TEST(ScaffoldProjectFolder, WritesTheViewFilesAndTheRuleLines) {
     };
     for (const Case& c : cases) {
         testing_support::TempDir dir;
-        ASSERT_TRUE(scaffold_project_folder(dir.path(), c.view).ok());
+        ASSERT_TRUE(scaffold_project_folder(dir.path(), c.view).complete());
         const auto files = tree_of(dir.path());
         std::vector<std::string> names;
         for (const auto& [name, content] : files) names.push_back(name);
@@ -97,9 +102,9 @@ TEST(ScaffoldProjectFolder, ASecondRunChangesNothing) {
     for (WorkspaceTab view : {WorkspaceTab::Todo, WorkspaceTab::Dashboard}) {
         testing_support::TempDir dir;
         write_file(dir.path() / "CLAUDE.md", "# rules\n");
-        ASSERT_TRUE(scaffold_project_folder(dir.path(), view).ok());
+        ASSERT_TRUE(scaffold_project_folder(dir.path(), view).complete());
         const auto first = tree_of(dir.path());
-        ASSERT_TRUE(scaffold_project_folder(dir.path(), view).ok());
+        ASSERT_TRUE(scaffold_project_folder(dir.path(), view).complete());
         EXPECT_EQ(tree_of(dir.path()), first);
     }
 }
@@ -109,7 +114,7 @@ TEST(ScaffoldProjectFolder, ExistingFilesAreNeverReplaced) {
     fs::create_directories(dir.path() / ".vantorel");
     write_file(dir.path() / ".vantorel" / "dashboard.md", "my own rulebook\n");
     write_file(dir.path() / ".vantorel" / "dashboard.local.toml", "[[project]]\nname = \"real\"\n");
-    ASSERT_TRUE(scaffold_project_folder(dir.path(), WorkspaceTab::Dashboard).ok());
+    ASSERT_TRUE(scaffold_project_folder(dir.path(), WorkspaceTab::Dashboard).complete());
     EXPECT_EQ(read_file(dir.path() / ".vantorel" / "dashboard.md"), "my own rulebook\n");
     EXPECT_EQ(read_file(dir.path() / ".vantorel" / "dashboard.local.toml"), "[[project]]\nname = \"real\"\n");
 }
@@ -129,7 +134,7 @@ TEST(ScaffoldProjectFolder, GitignoreLine) {
     for (const Case& c : cases) {
         testing_support::TempDir dir;
         if (c.before) write_file(dir.path() / ".gitignore", *c.before);
-        ASSERT_TRUE(scaffold_project_folder(dir.path(), WorkspaceTab::Dashboard).ok()) << c.label;
+        ASSERT_TRUE(scaffold_project_folder(dir.path(), WorkspaceTab::Dashboard).complete()) << c.label;
         EXPECT_EQ(read_file(dir.path() / ".gitignore"), c.after) << c.label;
     }
 }
@@ -150,7 +155,7 @@ TEST(AppendLineIfMissing, AddsOnlyWhatIsMissing) {
         testing_support::TempDir dir;
         const fs::path file = dir.path() / "CLAUDE.md";
         write_file(file, c.before);
-        ASSERT_TRUE(append_line_if_missing(file, kWorkspaceRuleLine).ok()) << c.label;
+        ASSERT_TRUE(append_line_if_missing(dir.path(), "CLAUDE.md", kWorkspaceRuleLine).ok()) << c.label;
         EXPECT_EQ(read_file(file), c.after) << c.label;
     }
 }
@@ -160,12 +165,13 @@ TEST(AppendLineIfMissing, AFileInAnotherEncodingIsLeftUntouched) {
     const fs::path file = dir.path() / "CLAUDE.md";
     const std::string latin1 = "# R\xe8gles\n";  // ISO-8859-1, not UTF-8
     write_file(file, latin1);
-    const vantorel_core::Status status = append_line_if_missing(file, kWorkspaceRuleLine);
-    EXPECT_FALSE(status.ok());
+    EXPECT_FALSE(append_line_if_missing(dir.path(), "CLAUDE.md", kWorkspaceRuleLine).ok());
     EXPECT_EQ(read_file(file), latin1);
 
-    // The scaffolding goes on with the other files and reports the last one's outcome.
-    ASSERT_TRUE(scaffold_project_folder(dir.path(), WorkspaceTab::Todo).ok());
+    // The scaffolding goes on with the other files and names the one it left.
+    const ScaffoldReport report = scaffold_project_folder(dir.path(), WorkspaceTab::Todo);
+    ASSERT_EQ(report.refused.size(), 1u);
+    EXPECT_EQ(report.refused[0].path, "CLAUDE.md");
     EXPECT_EQ(read_file(file), latin1);
     EXPECT_EQ(read_file(dir.path() / "AGENTS.md"), kRule);
 }
@@ -173,9 +179,91 @@ TEST(AppendLineIfMissing, AFileInAnotherEncodingIsLeftUntouched) {
 TEST(AppendLineIfMissing, AFailedWriteIsReported) {
     testing_support::TempDir dir;
     fs::create_directories(dir.path() / "AGENTS.md");  // a folder where the file should be
-    const vantorel_core::Status status = scaffold_project_folder(dir.path(), WorkspaceTab::Todo);
-    EXPECT_FALSE(status.ok());
+    const ScaffoldReport report = scaffold_project_folder(dir.path(), WorkspaceTab::Todo);
+    ASSERT_EQ(report.refused.size(), 1u);
+    EXPECT_EQ(report.refused[0].path, "AGENTS.md");
+    EXPECT_FALSE(report.refused[0].link);
+    EXPECT_EQ(scaffold_refusal_text(vantorel_core::Language::English, report.refused[0]),
+              "not created: AGENTS.md: " + platform::process::system_error(EISDIR).message);
     EXPECT_EQ(read_file(dir.path() / "CLAUDE.md"), kRule);
+}
+
+// Every file and folder as a repository might plant it: nothing outside the project changes (no line appended
+// to a file a link leads to, no file created where a dangling link points, none in a folder a link leads
+// to), the planted entry stays as it was, the refusal names it and why, and every other file is made.
+TEST(ScaffoldProjectFolder, PlantedLinksAndPipesAreRefusedAndNothingOutsideChanges) {
+    struct Plant {
+        const char* name;
+        // Puts the entry at `entry`; `outside` is a folder beside the project.
+        std::function<void(const fs::path& entry, const fs::path& outside)> plant;
+        bool links_outside;
+        std::string reason;  // for what is no link
+    };
+    const std::vector<Plant> plants = {
+        {"link out",
+         [](const fs::path& entry, const fs::path& outside) { fs::create_symlink(outside / "target.md", entry); }, true, ""},
+        {"dangling link out",
+         [](const fs::path& entry, const fs::path& outside) { fs::create_symlink(outside / "missing.md", entry); }, true,
+         ""},
+        {"link to a folder out",
+         [](const fs::path& entry, const fs::path& outside) { fs::create_directory_symlink(outside / "folder", entry); },
+         true, ""},
+        {"link inside the project",
+         [](const fs::path& entry, const fs::path&) {
+             write_file(entry.parent_path() / "inside.md", "inside\n");
+             fs::create_symlink("inside.md", entry);
+         },
+         false, ""},
+        {"named pipe",
+         [](const fs::path& entry, const fs::path&) { ASSERT_EQ(::mkfifo(entry.c_str(), 0600), 0); }, false,
+         platform::files::not_a_regular_file().message},
+    };
+    const std::vector<std::string> files = {".vantorel",          ".vantorel/dashboard.md", ".vantorel/dashboard.local.toml",
+                                            ".gitignore",         ".vantorel/memory.md",    "CLAUDE.md",
+                                            "AGENTS.md"};
+    for (const std::string& file : files) {
+        for (const Plant& plant : plants) {
+            if (file == ".vantorel" && plant.name == std::string("named pipe")) continue;  // a pipe is no folder
+            SCOPED_TRACE(file + " as " + plant.name);
+            testing_support::TempDir dir;
+            const fs::path project = dir.path() / "project";
+            const fs::path outside = dir.path() / "outside";
+            fs::create_directories(project / ".vantorel");
+            fs::create_directories(outside / "folder");
+            write_file(outside / "target.md", "outside\n");
+            if (file == ".vantorel") fs::remove(project / ".vantorel");
+            plant.plant(project / file, outside);
+            const auto outside_before = tree_of(outside);
+            const auto entry_before = fs::symlink_status(project / file).type();
+
+            const ScaffoldReport report = scaffold_project_folder(project, WorkspaceTab::Dashboard);
+
+            EXPECT_EQ(tree_of(outside), outside_before) << "something outside the project changed";
+            EXPECT_FALSE(fs::exists(outside / "missing.md"));
+            EXPECT_EQ(fs::symlink_status(project / file).type(), entry_before);
+            ASSERT_EQ(report.refused.size(), 1u);
+            const ScaffoldRefusal& refused = report.refused[0];
+            EXPECT_EQ(refused.path, file);
+            EXPECT_EQ(refused.links_outside, plant.links_outside);
+            if (!plant.reason.empty()) {
+                EXPECT_FALSE(refused.link);
+                EXPECT_EQ(refused.reason, plant.reason);
+            } else {
+                EXPECT_TRUE(refused.link);
+            }
+            if (plant.links_outside) {
+                EXPECT_EQ(scaffold_refusal_text(vantorel_core::Language::English, refused),
+                          "not created: " + file + " links outside the project");
+            }
+            // The rest is made as usual; below a refused ".vantorel" nothing is tried.
+            for (const std::string& other : files) {
+                if (other == file || (file == ".vantorel" && other.starts_with(".vantorel"))) continue;
+                EXPECT_EQ(fs::symlink_status(project / other).type(),
+                          other == ".vantorel" ? fs::file_type::directory : fs::file_type::regular)
+                    << other;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <future>
@@ -27,7 +28,9 @@
 #include "handlers/frame_handlers.hpp"
 #include "handlers/planner_item_handlers.hpp"
 #include "log_lines.hpp"
+#include "planner_test_support.hpp"
 #include "testing/child.hpp"
+#include "testing/planner_agents.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/update_steps.hpp"
 #include "terminal/session.hpp"
@@ -693,6 +696,16 @@ void edit_in_window(LoopHost& h, const std::string& todo) {
     h.view->workspace->store.todos.push_back(todo_item(todo));
 }
 
+// Steps until the window's planner writer has written everything the window shows and it has taken that
+// back (real time passes between the steps for the writer's thread).
+::testing::AssertionResult settle(LoopHost& h, RootView* other = nullptr) {
+    const bool settled = vantorel::testing::step_until([&] { h.step(); }, [&] {
+        return vantorel::testing::planner_settled(*h.view) && (!other || vantorel::testing::planner_settled(*other));
+    });
+    if (settled) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the planner edits were not written within 20 s";
+}
+
 TEST(UpdateLoopWorkspace, OutsideEditIsReloadedWithinASecond) {
     LoopHost h;
     vantorel::testing::LogLines log;
@@ -752,7 +765,7 @@ TEST(UpdateLoopWorkspace, SaveMergesTheWindowsEditsIntoTheFileAsItIsNow) {
         store.kanban_add(0, "agent card");
         store.calendar_add("2026-03-07", std::nullopt, "agent event");
     });
-    h.step();
+    ASSERT_TRUE(settle(h));
 
     WorkspaceStore expected;
     expected.kanban.columns[0].cards = {{3, "mine", std::nullopt}, {2, "agent card", std::nullopt}};
@@ -763,30 +776,65 @@ TEST(UpdateLoopWorkspace, SaveMergesTheWindowsEditsIntoTheFileAsItIsNow) {
     EXPECT_EQ(stored(h), expected) << "nothing either writer made is lost, no id is used twice";
     EXPECT_EQ(in_window(h), expected);
     EXPECT_EQ(log.containing("워크스페이스 저장(투두 1, 이벤트 1)").size(), 1u);
+    // The agent's write may have been reloaded (with the window's edits on top) before the window's write
+    // landed; the window's own write is never taken for one.
+    const std::size_t outside_changes = log.containing("외부 변경 감지").size();
+    EXPECT_LE(outside_changes, 1u);
     h.step(60);
-    EXPECT_TRUE(log.containing("외부 변경 감지").empty()) << "the window's own write is no outside change";
+    EXPECT_EQ(log.containing("외부 변경 감지").size(), outside_changes) << "the window's own write is no outside change";
     EXPECT_EQ(in_window(h), expected);
     EXPECT_FALSE(std::filesystem::exists(vantorel_core::workspace_lock_path(h.view->workspace_path)));
 }
 
-// Another writer holds the lock: the step does not wait for it (a waiting step would take a live holder's
-// lock over after 20 s and write beside it), the edit stays unsaved and is saved once the lock is free.
-// (Before the window tried without waiting, this test would wait 20 s in the first step and then fail.)
-TEST(UpdateLoopWorkspace, ALockHeldByARunningWriterIsTriedAgainLater) {
+// Another writer holds the lock: the update step never waits for it; the window's writer waits on its own
+// thread, writes nothing beside the holder, and writes the edit once the lock is free.
+TEST(UpdateLoopWorkspace, ALockHeldByARunningWriterIsWaitedForOffTheWindowsStep) {
     LoopHost h([](vantorel::testing::RootViewHost&) {
         ASSERT_TRUE(vantorel_core::save_workspace_store(vantorel_core::workspace_json_path(), store_with(3, 0)).ok());
     });
     const auto lock_path = vantorel_core::workspace_lock_path(h.view->workspace_path);
-    const std::string holder = std::to_string(::getpid()) + "\n";  // a process that runs: this one
-    testing_support::write_file(lock_path, holder);
+    // Another writer of this process, on a descriptor of its own: the window's try meets its kernel lock.
+    vantorel_core::FileLock holder = vantorel_core::acquire_file_lock(lock_path);
+    ASSERT_TRUE(holder.held());
     edit_in_window(h, "waiting");
     h.step(10);
+    std::this_thread::sleep_for(50ms);
+    h.step(10);
     EXPECT_EQ(stored(h), store_with(3, 0)) << "nothing is written beside the holder";
-    EXPECT_EQ(testing_support::read_file(lock_path), holder);
+    EXPECT_EQ(testing_support::read_file(lock_path), std::to_string(::getpid()) + "\n");
     EXPECT_EQ(in_window(h), store_with(3, 0, "waiting")) << "the edit stays in the window, unsaved";
-    std::filesystem::remove(lock_path);
-    h.step();
+    holder.release();
+    ASSERT_TRUE(settle(h));
     EXPECT_EQ(stored(h), store_with(3, 0, "waiting"));
+}
+
+// While the window's edit waits for the lock, the board shows the file as it is now (what the holder wrote)
+// with the edit carried onto it, and after three seconds the planner says that edits are unsaved.
+TEST(UpdateLoopWorkspace, WhileAnEditWaitsTheBoardShowsTheFileAndSaysTheEditIsUnsaved) {
+    LoopHost h([](vantorel::testing::RootViewHost&) {
+        ASSERT_TRUE(vantorel_core::save_workspace_store(vantorel_core::workspace_json_path(), store_with(3, 0)).ok());
+    });
+    h.step(21);
+    const auto lock_path = vantorel_core::workspace_lock_path(h.view->workspace_path);
+    vantorel_core::FileLock holder = vantorel_core::acquire_file_lock(lock_path);
+    ASSERT_TRUE(holder.held());
+    edit_in_window(h, "mine");
+    // The holder writes its own change under its lock.
+    ASSERT_TRUE(vantorel_core::change_workspace_file(h.view->workspace_path, holder, WorkspaceStore{}, [](WorkspaceStore& store) {
+                    store.kanban_add(0, "theirs");
+                }).ok());
+    h.step(21);
+    WorkspaceStore expected = store_with(3, 0, "mine");
+    expected.kanban_add(0, "theirs");
+    EXPECT_EQ(in_window(h), expected) << "the file's change is shown with the unsaved edit on top";
+    EXPECT_FALSE(h.view->workspace_unsaved_notice);
+    h.step(45);
+    EXPECT_TRUE(h.view->workspace_unsaved_notice) << "unsaved for more than three seconds";
+
+    holder.release();
+    ASSERT_TRUE(settle(h));
+    EXPECT_EQ(stored(h), expected) << "the edit is written once, onto the holder's change";
+    EXPECT_FALSE(h.view->workspace_unsaved_notice);
 }
 
 // Two windows on one board, each adding cards and one moving its own: every card is in the file once, with
@@ -817,6 +865,8 @@ TEST(UpdateLoopWorkspace, TwoWindowsKeepEachOthersEdits) {
         titles.push_back("late" + std::to_string(i));
         h.step();
     }
+    ASSERT_TRUE(settle(h, &second));
+    // A second later each window has reloaded what the other wrote last.
     h.step(21);
     const WorkspaceStore file = stored(h);
     std::sort(titles.begin(), titles.end());
@@ -871,6 +921,7 @@ TEST(UpdateLoopWorkspace, WindowAndTwoAgentServersLoseNothing) {
         std::this_thread::sleep_for(1ms);
     }
     const testing_support::ChildResult runs[] = {first.get(), second.get()};
+    ASSERT_TRUE(settle(h));
     h.step(25);
 
     const WorkspaceStore file = stored(h);
@@ -898,7 +949,42 @@ TEST(UpdateLoopWorkspace, WindowAndTwoAgentServersLoseNothing) {
     EXPECT_EQ(in_window(h), file);
 }
 
-TEST(UpdateLoopWorkspace, FailedSaveIsRetriedAndNotReloadedOver) {
+// The window's update loop beside four real agent servers adding a card every 20 ms and one more moving a
+// card every 20 ms: each card typed in the window reaches the file within a generous bound (the figure is
+// measured in bench/planner), and the board keeps showing what the agents add while the window writes.
+TEST(UpdateLoopWorkspace, EachWindowEditReachesTheFileBesideFourBusyAgentServers) {
+    LoopHost h;
+    testing_support::PlannerAgents agents({VANTOREL_EXECUTABLE, 4, true, 20ms, 400});
+    // Every adding agent has written before the first card is typed (a loaded machine starts them slowly).
+    ASSERT_TRUE(vantorel::testing::step_until([&] { h.step(); }, [&] {
+        const std::vector<std::string> titles = check_board(stored(h)).titles;
+        for (int agent = 0; agent < 4; ++agent)
+            if (std::none_of(titles.begin(), titles.end(), [&](const std::string& t) {
+                    return t.starts_with("agent" + std::to_string(agent) + "-");
+                }))
+                return false;
+        return true;
+    })) << "the agents are writing";
+    for (int i = 0; i < 8; ++i) {
+        const std::string title = "typed" + std::to_string(i);
+        add_in_window(*h.view, vantorel_core::WorkspaceTab::Kanban, title);
+        const auto typed = std::chrono::steady_clock::now();
+        ASSERT_TRUE(vantorel::testing::step_until([&] { h.step(); }, [&] {
+            const std::vector<std::string> titles = check_board(stored(h)).titles;
+            return std::find(titles.begin(), titles.end(), title) != titles.end();
+        })) << title;
+        EXPECT_LT(std::chrono::steady_clock::now() - typed, 10s) << title << " took that long to reach the file";
+    }
+    const std::vector<std::string> shown = check_board(in_window(h)).titles;
+    EXPECT_GT(std::count_if(shown.begin(), shown.end(), [](const std::string& t) { return t.starts_with("agent"); }), 0)
+        << "the board shows the agents' cards";
+    EXPECT_TRUE(check_board(stored(h)).ids_unique);
+}
+
+// A write that fails is warned about once and handed again five seconds later; an outside change meanwhile
+// is shown with the unsaved edit carried onto it, and the retry writes the edit onto that change. (This test
+// used to expect the board to keep showing the old file while the edit was unsaved.)
+TEST(UpdateLoopWorkspace, FailedSaveIsRetriedAndTheOutsideChangeShownMeanwhile) {
     LoopHost h([](vantorel::testing::RootViewHost&) {
         ASSERT_TRUE(vantorel_core::save_workspace_store(vantorel_core::workspace_json_path(), store_with(3, 0)).ok());
     });
@@ -908,21 +994,22 @@ TEST(UpdateLoopWorkspace, FailedSaveIsRetriedAndNotReloadedOver) {
                          ("workspace." + std::to_string(::getpid()) + ".ws.tmp");
     std::filesystem::create_directories(blocker / "x");
     edit_in_window(h, "unsaved");
-    h.step();
-    EXPECT_EQ(log.containing("워크스페이스 저장 실패").size(), 1u);
+    ASSERT_TRUE(vantorel::testing::step_until([&] { h.step(); },
+                                              [&] { return !log.containing("워크스페이스 저장 실패").empty(); }));
 
     // An outside change while the window's edits are unsaved (written in place: the blocked save path is
     // this process's too).
     testing_support::write_file(h.view->workspace_path, vantorel_core::workspace_store_to_json(store_with(5, 2)).dump());
-    h.step(60);  // 3 s
-    EXPECT_EQ(in_window(h), store_with(3, 0, "unsaved")) << "not reloaded over the unsaved edits";
+    h.step(40);  // 2 s
+    EXPECT_EQ(in_window(h), store_with(5, 2, "unsaved")) << "the outside change, the unsaved edit on top";
+    EXPECT_EQ(stored(h), store_with(5, 2));
     EXPECT_EQ(log.containing("워크스페이스 저장 실패").size(), 1u) << "warned once per change";
 
     std::filesystem::remove_all(blocker);
-    h.step(50);  // past the 5 s retry
+    ASSERT_TRUE(settle(h));  // past the 5 s retry
     EXPECT_EQ(stored(h), store_with(5, 2, "unsaved")) << "the edit is carried onto the outside change";
     EXPECT_EQ(log.containing("워크스페이스 저장(투두 1, 이벤트 2)").size(), 1u);
-    EXPECT_TRUE(log.containing("외부 변경 감지").empty());
+    EXPECT_EQ(log.containing("외부 변경 감지").size(), 1u) << "the outside change only, not the window's own write";
 }
 
 // --- Calendar reminders ----------------------------------------------------------------------------------

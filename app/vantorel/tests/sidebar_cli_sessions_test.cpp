@@ -7,7 +7,9 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "agent/bridge/cli_session.hpp"
@@ -291,6 +293,62 @@ TEST(SidebarCliSessions, OpeningASessionShowsItsTranscriptAndResumesIt) {
         }));
         EXPECT_EQ(f.host->window->element({"cli-session-abc"}).background, theme_color(4));
     }
+}
+
+// The session files are read on a thread of the window services, never on the UI thread (a file there may be
+// a FIFO or a device): the list, a row's transcript and a restored pane's transcript each reach the window
+// only once that thread is done. A transcript that arrives after the pane went on with its conversation
+// leaves the conversation as it is.
+TEST(SidebarCliSessions, TheSessionFilesAreReadOffTheUiThread) {
+    CliFixture f;
+    f.agents.write_scenario("claude", {{"sessions", {"abc"}}});
+    f.claude_session("abc", "the question", 1, claude_assistant("the answer"));
+    auto held = std::make_shared<std::vector<std::function<void()>>>();
+    f.host->base.services().start_thread = [held](std::function<void()> body) { held->push_back(std::move(body)); };
+    f.host->base.install();
+    const auto run_held_bodies = [&] {
+        std::vector<std::function<void()>> bodies = std::move(*held);
+        held->clear();
+        std::thread worker([&bodies] {
+            for (auto& body : bodies) body();
+        });
+        worker.join();
+    };
+    const auto run_held = [&] {
+        run_held_bodies();
+        f.host->redraw();
+    };
+    const auto first_text = [&] { return f.host->view().messages.at(0).text; };
+
+    f.show(PaneAgent::Claude, f.project.string());
+    EXPECT_TRUE(f.listed().empty());
+    ASSERT_EQ(held->size(), 1u);
+    f.host->redraw();
+    EXPECT_EQ(held->size(), 1u) << "a frame drawn while the list is read starts no second read";
+    run_held();
+    EXPECT_EQ(f.listed(), std::vector<std::string>{"abc"});
+
+    for (const bool went_on : {false, true}) {
+        SCOPED_TRACE(went_on ? "the pane went on meanwhile" : "the pane waited");
+        f.host->with_view([](RootView& view, auto&) { view.messages = {ChatMessage{ChatRole::User, "kept"}}; });
+        f.host->window->click({"cli-session-abc"});
+        EXPECT_EQ(first_text(), "kept");
+        EXPECT_EQ(f.host->view().pane_cli_session[0], std::optional<std::string>("claude:abc"));
+        if (went_on)
+            f.host->with_view([](RootView& view, auto&) { view.messages.push_back({ChatRole::User, "sent meanwhile"}); });
+        run_held();
+        EXPECT_EQ(first_text(), went_on ? "kept" : "the question");
+    }
+
+    // A restored pane's transcript, which the window's update step takes in.
+    f.host->with_view([](RootView& view, auto&) {
+        view.messages = {ChatMessage{ChatRole::User, "stored"}};
+        vantorel::engine::refill_cli_panes(view, {"claude"});
+    });
+    EXPECT_EQ(first_text(), "stored");
+    run_held_bodies();
+    f.host->with_view([](RootView& view, auto& cx) { vantorel::shell::pump_events(view, cx); });
+    EXPECT_EQ(first_text(), "the question");
 }
 
 TEST(SidebarCliSessionsPicture, ClaudeSectionWithPinnedRunningAndUnreadRows) {

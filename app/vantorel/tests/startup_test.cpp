@@ -115,6 +115,39 @@ TEST_F(StartupTest, StaleLocksAreTakenOver) {
     EXPECT_NE(read_file(lock_path), std::to_string(other->port()) + "\n");
 }
 
+// A folder or a link where the lock file belongs turns the single-instance guard off: the start runs on its own,
+// and says so as a warning, since a later start will not find it.
+TEST_F(StartupTest, ALockPathThatIsNoFileIsAWarningAndTheStartRunsAlone) {
+    struct Case {
+        const char* name;
+        void (*plant)(const std::filesystem::path& lock_path);
+        const char* named;
+    };
+    const Case cases[] = {
+        {"folder", [](const std::filesystem::path& path) { std::filesystem::create_directories(path); }, "폴더"},
+        {"link",
+         [](const std::filesystem::path& path) {
+             std::filesystem::create_directories(path.parent_path());
+             std::filesystem::create_symlink(path.parent_path() / "elsewhere.lock", path);
+         },
+         "심볼릭 링크"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(lock_path);
+        c.plant(lock_path);
+        ProgramRun run = run_program(dir, {});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.errors.find("Vantorel 기동"), std::string::npos) << run.errors;
+        const std::size_t warned = run.errors.find("WARN  vantorel] single-instance 비활성(");
+        ASSERT_NE(warned, std::string::npos) << run.errors;
+        const std::string line = run.errors.substr(warned, run.errors.find('\n', warned) - warned);
+        EXPECT_NE(line.find(c.named), std::string::npos) << line;
+        EXPECT_NE(line.find(lock_path.string()), std::string::npos) << line;
+    }
+    EXPECT_FALSE(std::filesystem::exists(lock_path.parent_path() / "elsewhere.lock")) << "the link was followed";
+}
+
 TEST_F(StartupTest, SilentConnectionDoesNotBlockTheHandOff) {
     vantorel_core::create_instance_lock_folder(lock_path);
     auto outcome = vantorel_core::single_instance_acquire(lock_path, {});

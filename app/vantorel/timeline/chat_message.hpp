@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "conversation/segment.hpp"
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/element.hpp"
 #include "vantorel_core/store/chat_records.hpp"
 

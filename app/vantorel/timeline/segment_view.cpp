@@ -94,6 +94,14 @@ ui::Div expand_button(handlers::RootContext& cx, const char* id_name, std::uint6
 
 }  // namespace
 
+handlers::FrameCallback<ui::ClickEvent> copy_text_click(const handlers::RootContext& cx, std::string text) {
+    return listener<ui::ClickEvent>(cx, Redraw::Yes,
+                                    [text = std::move(text)](RootView& view, const ui::ClickEvent&, ui::Window& window,
+                                                             handlers::RootContext&) {
+                                        handlers::copy_with_toast(view, window, text);
+                                    });
+}
+
 ui::Element render_selectable_text(RootView& root, std::uint64_t pane, std::uint64_t message, std::uint64_t segment,
                                    std::string_view text, std::vector<HighlightRun> highlights,
                                    std::vector<LinkSpan> links, handlers::RootContext& cx) {
@@ -203,7 +211,7 @@ struct SegmentDrawer {
         return render_selectable_text(root, pane, message, index, text, std::move(runs), std::move(links), cx);
     }
     ui::Div copy(const char* id, const char* kind, std::string text) {
-        return dialogs::copy_button(cx, id, n(), group_name(kind, message, index), std::move(text));
+        return dialogs::copy_button(id, n(), group_name(kind, message, index), copy_text_click(cx, std::move(text)));
     }
 
     ui::Element operator()(const segment::Text& s) {

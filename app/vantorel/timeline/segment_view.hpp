@@ -11,13 +11,19 @@
 
 #include "conversation/segment.hpp"
 #include "conversation/styled_text.hpp"
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/element.hpp"
 
 namespace vantorel::conversation {
 
+// A copy button's click: `text` goes to the clipboard, an empty text too, with a "Copied" toast.
+handlers::FrameCallback<platform::ui::ClickEvent> copy_text_click(const handlers::RootContext& cx, std::string text);
+
 // The number that joins "seltext", "seg-more-top" and "seg-more" to make a text's element ids.
 std::uint64_t selectable_text_number(std::uint64_t pane, std::uint64_t message, std::uint64_t segment);
+// A copy button's click: `text` goes to the clipboard, an empty text too, with a "Copied" toast.
+handlers::FrameCallback<platform::ui::ClickEvent> copy_text_click(const handlers::RootContext& cx, std::string text);
+
 // The number that joins a segment's button names ("seg-copy", "toolcard", …).
 std::uint64_t segment_number(std::uint64_t message, std::uint64_t segment);
 

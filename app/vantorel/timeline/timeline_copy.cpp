@@ -1,7 +1,8 @@
 #include "timeline/timeline_copy.hpp"
 
 #include "conversation/selection_copy.hpp"
-#include "handlers/listener_frame.hpp"
+#include "handlers/follow_ups.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
 #include "state/root_view.hpp"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/element.hpp"
 
 namespace vantorel::conversation {

@@ -1,9 +1,6 @@
 #include "widgets/chat_chips.hpp"
 
 #include "file_tree/file_tree.hpp"
-#include "handlers/chat_actions.hpp"
-#include "platform/ui/app.hpp"
-#include "state/root_view.hpp"
 #include "style/theme_color.hpp"
 #include "style/theme_slots.hpp"
 #include "vantorel_core/state/slash_commands.hpp"
@@ -13,16 +10,13 @@ namespace vantorel::conversation {
 
 namespace ui = platform::ui;
 namespace slot = frame::slot;
-using handlers::listener;
-using handlers::Redraw;
-using shell::RootView;
 
 std::string_view chip_file_name(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-ui::Div render_suggestion_chips(std::size_t index, const std::string& text, const handlers::RootContext& cx) {
+ui::Div render_suggestion_chips(std::size_t index, const std::string& text, ChipClick on_click) {
     return ui::div()
         .id(ui::ElementId("suggest", index))
         .flex()
@@ -49,14 +43,10 @@ ui::Div render_suggestion_chips(std::size_t index, const std::string& text, cons
                                                    .child(ui::text("Tab")));
               })
         .child(ui::text(text))
-        .on_click(listener<ui::ClickEvent>(
-            cx, Redraw::Yes,
-            [text](RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
-                handlers::send_suggestion(view, text);
-            }));
+        .on_click(std::move(on_click));
 }
 
-ui::Div render_context_chips(std::size_t index, std::string_view path, const handlers::RootContext& cx) {
+ui::Div render_context_chips(std::size_t index, std::string_view path, ChipClick on_remove) {
     return ui::div()
         .flex()
         .flex_row()
@@ -74,14 +64,10 @@ ui::Div render_context_chips(std::size_t index, std::string_view path, const han
                    .text_color(frame::theme_color(slot::text_faint))
                    .hover({.text_color = frame::theme_color(slot::text)})
                    .child(ui::text("✕"))
-                   .on_click(listener<ui::ClickEvent>(
-                       cx, Redraw::Yes,
-                       [index](RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
-                           handlers::remove_file_reference(view, index);
-                       })));
+                   .on_click(std::move(on_remove)));
 }
 
-ui::Div render_mention_rows(std::size_t index, std::string_view relative_path, const handlers::RootContext& cx) {
+ui::Div render_mention_rows(std::size_t index, std::string_view relative_path, ChipClick on_click) {
     return ui::div()
         .id(ui::ElementId("at", index))
         .flex()
@@ -98,15 +84,11 @@ ui::Div render_mention_rows(std::size_t index, std::string_view relative_path, c
         .child(ui::truncate(ui::div())
                    .text_color(frame::theme_color(slot::text_faint))
                    .child(ui::text(file_tree::shown_name(relative_path))))
-        .on_click(
-            listener<ui::ClickEvent>(cx, Redraw::Yes,
-                                     [path = std::string(relative_path)](
-                                         RootView& view, const ui::ClickEvent&, ui::Window&,
-                                         handlers::RootContext&) { handlers::insert_mention(view, path); }));
+        .on_click(std::move(on_click));
 }
 
 ui::Div render_slash_rows(std::size_t index, std::size_t command, std::size_t highlighted,
-                          vantorel_core::Language language, const handlers::RootContext& cx) {
+                          vantorel_core::Language language, ChipClick on_click) {
     const vantorel_core::SlashCommand& row = vantorel_core::kSlashCommands.at(command);
     const bool selected = index == highlighted;
     return ui::div()
@@ -146,11 +128,7 @@ ui::Div render_slash_rows(std::size_t index, std::size_t command, std::size_t hi
                    .text_size(ui::rems(0.75f))
                    .text_color(frame::theme_color(slot::text_faint))
                    .child(ui::text(std::string(vantorel_core::i18n_lookup(language, row.description_key)))))
-        .on_click(listener<ui::ClickEvent>(
-            cx, Redraw::Yes,
-            [index](RootView& view, const ui::ClickEvent&, ui::Window& window, handlers::RootContext&) {
-                handlers::run_slash_row(view, index, window.app().clock().now());
-            }));
+        .on_click(std::move(on_click));
 }
 
 }  // namespace vantorel::conversation

@@ -1,6 +1,5 @@
 #include "widgets/copy_button.hpp"
 
-#include "handlers/copy_with_toast.hpp"
 #include "style/theme_color.hpp"
 #include "style/theme_slots.hpp"
 
@@ -10,8 +9,8 @@ namespace ui = platform::ui;
 namespace slot = frame::slot;
 using frame::theme_color;
 
-ui::Div copy_button(const handlers::RootContext& cx, const char* id_name, std::uint64_t id_number,
-                    std::string group, std::string text) {
+ui::Div copy_button(const char* id_name, std::uint64_t id_number, std::string group,
+                    handlers::FrameCallback<ui::ClickEvent> on_click) {
     return ui::div()
         .id(ui::ElementId(id_name, id_number))
         .absolute()
@@ -27,12 +26,7 @@ ui::Div copy_button(const handlers::RootContext& cx, const char* id_name, std::u
         .group_hover(std::move(group), {.opacity = 1.0f})
         .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::text_secondary)})
         .child(ui::text("📋"))
-        .on_click(handlers::listener<ui::ClickEvent>(
-            cx, handlers::Redraw::Yes,
-            [text = std::move(text)](shell::RootView& view, const ui::ClickEvent&, ui::Window& window,
-                                     handlers::RootContext&) {
-                handlers::copy_with_toast(view, window, text);
-            }));
+        .on_click(std::move(on_click));
 }
 
 }  // namespace vantorel::dialogs

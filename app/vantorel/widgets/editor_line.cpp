@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/utf8.hpp"
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/window.hpp"
 #include "state/root_view.hpp"
 #include "style/theme_color.hpp"
@@ -17,7 +17,7 @@ namespace vantorel::dialogs {
 namespace ui = platform::ui;
 namespace slot = frame::slot;
 using frame::theme_color;
-using handlers::EditorLineBounds;
+using panes::EditorLineBounds;
 
 namespace {
 
@@ -117,16 +117,18 @@ ui::Div render_editor_line(std::size_t index, const EditorLineContext& context, 
         .on_mouse_down(ui::MouseButton::Left,
                        handlers::listener<ui::MouseDownEvent>(
                            context.root, handlers::Redraw::Yes,
-                           [layout, line](shell::RootView& target, const ui::MouseDownEvent& event, ui::Window&,
-                                          handlers::RootContext&) {
-                               handlers::place_editor_cursor(target, layout, line, event);
+                           [layout, line, press = context.on_press](shell::RootView& target,
+                                                                    const ui::MouseDownEvent& event, ui::Window&,
+                                                                    handlers::RootContext&) {
+                               press(target, layout, line, event);
                            }))
         .on_mouse_move([drag = handlers::listener<ui::MouseMoveEvent>(
                             context.root, handlers::Redraw::No,
-                            [layout, line](shell::RootView& target, const ui::MouseMoveEvent& event, ui::Window&,
-                                           handlers::RootContext& cx) {
+                            [layout, line, drag = context.on_drag](shell::RootView& target,
+                                                                   const ui::MouseMoveEvent& event, ui::Window&,
+                                                                   handlers::RootContext& cx) {
                                 // Only a selection that changed is drawn again.
-                                if (handlers::drag_editor_selection(target, layout, line, event)) cx.notify();
+                                if (drag(target, layout, line, event)) cx.notify();
                             })](const ui::MouseMoveEvent& event, ui::Window& window) {
             // Dragging is a move with the left button held; other moves never reach the root view.
             if (event.pressed.left) drag(event, window);

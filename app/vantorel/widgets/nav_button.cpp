@@ -1,6 +1,5 @@
 #include "widgets/nav_button.hpp"
 
-#include "handlers/set_nav_mode.hpp"
 #include "style/theme_color.hpp"
 #include "style/theme_slots.hpp"
 
@@ -10,8 +9,8 @@ namespace ui = platform::ui;
 namespace slot = frame::slot;
 using frame::theme_color;
 
-ui::Div nav_button(const handlers::RootContext& cx, shell::NavMode current, shell::NavMode own,
-                   std::string id_name, std::string label) {
+ui::Div nav_button(shell::NavMode current, shell::NavMode own, std::string id_name, std::string label,
+                   handlers::FrameCallback<ui::ClickEvent> on_click) {
     const bool active = current == own;
     return ui::div()
         .id(std::move(id_name))
@@ -26,11 +25,7 @@ ui::Div nav_button(const handlers::RootContext& cx, shell::NavMode current, shel
         .when(!active, [](ui::Div d) { return std::move(d).text_color(theme_color(slot::text_muted)); })
         .hover({.background = theme_color(slot::hover)})
         .child(ui::text(std::move(label)))
-        .on_click(handlers::listener<ui::ClickEvent>(
-            cx, handlers::Redraw::Yes,
-            [own](shell::RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
-                handlers::set_nav_mode(view, own);
-            }));
+        .on_click(std::move(on_click));
 }
 
 }  // namespace vantorel::dialogs

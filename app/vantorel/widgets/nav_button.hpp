@@ -1,17 +1,17 @@
 #pragma once
-// One mode button of the navigation rail: highlighted while its mode is the window's, and a click makes its
-// mode the window's.
+// One mode button of the navigation rail: highlighted while its mode is the window's; what a click does is
+// the rail's (it makes the button's mode the window's).
 
 #include <string>
 
-#include "handlers/listener_frame.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/element.hpp"
 #include "state/root_view.hpp"
 
 namespace vantorel::dialogs {
 
-// `current` is the window's mode, `own` the button's; the click runs `set_nav_mode` with `own`.
-platform::ui::Div nav_button(const handlers::RootContext& cx, shell::NavMode current, shell::NavMode own,
-                             std::string id_name, std::string label);
+// `current` is the window's mode, `own` the button's; a click runs `on_click`.
+platform::ui::Div nav_button(shell::NavMode current, shell::NavMode own, std::string id_name, std::string label,
+                             handlers::FrameCallback<platform::ui::ClickEvent> on_click);
 
 }  // namespace vantorel::dialogs

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "handlers/choose_split_layout.hpp"
 #include "state/root_view.hpp"
 #include "style/theme_color.hpp"
 #include "style/theme_slots.hpp"
@@ -32,11 +31,11 @@ std::string_view split_layout_glyph(SplitLayout layout) {
     return "▢";
 }
 
-ui::Div render_split_chooser(const shell::RootView& root, const handlers::RootContext& cx) {
+ui::Div render_split_chooser(SplitLayout current_layout, const std::function<LayoutClick(SplitLayout)>& on_choose) {
     std::vector<ui::Element> buttons;
     buttons.reserve(vantorel_core::kAllSplitLayouts.size());
     for (SplitLayout layout : vantorel_core::kAllSplitLayouts) {
-        const bool current = layout == root.split_layout;
+        const bool current = layout == current_layout;
         buttons.push_back(
             ui::div()
                 .id(ui::ElementId("split", layout.value()))
@@ -53,10 +52,7 @@ ui::Div render_split_chooser(const shell::RootView& root, const handlers::RootCo
                       [](ui::Div d) { return std::move(d).text_color(theme_color(slot::text_muted)); })
                 .hover({.background = theme_color(slot::hover)})
                 .child(ui::text(std::string(split_layout_glyph(layout))))
-                .on_click(handlers::listener<ui::ClickEvent>(
-                    cx, handlers::Redraw::Yes,
-                    [layout](shell::RootView& view, const ui::ClickEvent&, ui::Window&,
-                             handlers::RootContext&) { handlers::choose_split_layout(view, layout); })));
+                .on_click(on_choose(layout)));
     }
     return ui::div()
         .flex()

@@ -6,8 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "handlers/listener_frame.hpp"
-#include "handlers/text_input_handlers.hpp"
+#include "listeners/listener_frame.hpp"
 #include "platform/ui/window.hpp"
 #include "state/root_view.hpp"
 #include "style/theme_color.hpp"
@@ -74,7 +73,7 @@ ui::StyledText selected_text(const shell::RootView& view, std::size_t start, std
 }  // namespace
 
 ui::Div render_text_input(shell::RootView& view, std::string_view placeholder, ui::Window&,
-                          ui::Context<shell::RootView>& cx) {
+                          ui::Context<shell::RootView>& cx, InputPress on_press) {
     if (view.input.empty()) return render_empty_input(view, placeholder);
 
     // The input's operations keep the selection inside the text; the bounds here only keep a highlight from
@@ -99,8 +98,9 @@ ui::Div render_text_input(shell::RootView& view, std::string_view placeholder, u
         ui::MouseButton::Left,
         handlers::listener<ui::MouseDownEvent>(
             cx, handlers::Redraw::Yes,
-            [layout](shell::RootView& target, const ui::MouseDownEvent& event, ui::Window&, handlers::RootContext&) {
-                handlers::place_input_cursor(target, layout, event.position);
+            [layout, press = std::move(on_press)](shell::RootView& target, const ui::MouseDownEvent& event,
+                                                  ui::Window&, handlers::RootContext&) {
+                press(target, layout, event.position);
             }));
 }
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "handlers/update_start.hpp"
 #include "state/root_view.hpp"
+#include "state/update_status_read.hpp"
 #include "state/window_text.hpp"
 #include "updater/update_status.hpp"
 #include "vantorel_core/text/i18n.hpp"

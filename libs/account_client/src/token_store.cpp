@@ -75,14 +75,19 @@ std::optional<Stored> read_file(const AccountClient& client) {
     return record;
 }
 
-// Access tokens travel in a header, which carries printable ASCII and spaces only: a line break would be
-// refused there, and a NUL would cut the token short. A token holding any control character or a byte
-// outside ASCII would be stuck, so it is never stored.
+// Far above any token a service issues (a signed token is one to two KiB); the bound keeps a service's
+// answer from making every later request carry megabytes.
+constexpr std::size_t kMaxTokenBytes = 16 * 1024;
+
+// Tokens travel in a header as "Bearer <token>", and a header carries printable ASCII only: a line break
+// would be refused there, a NUL would cut the token short, and a space would make it two words. A token
+// holding any of these, a control character, a byte outside ASCII, or more than kMaxTokenBytes would be
+// stuck, so it is never stored. An empty refresh token is kept as it is: the service issued none.
 bool fits_a_header(const std::string& token) {
-    return std::all_of(token.begin(), token.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte >= 0x20 && byte < 0x7f;
-    });
+    return token.size() <= kMaxTokenBytes && std::all_of(token.begin(), token.end(), [](char c) {
+               const auto byte = static_cast<unsigned char>(c);
+               return byte > 0x20 && byte < 0x7f;
+           });
 }
 
 // Saves of one process are serialised, so that the outcome each reports is the one its rename had.
@@ -112,7 +117,7 @@ std::string shown_save_error(std::string_view text, vantorel_core::Language lang
 }
 
 vantorel_core::Status save_account(const AccountClient& client, const Stored& record) {
-    if (!fits_a_header(record.access) || !fits_a_header(record.refresh))
+    if (record.access.empty() || !fits_a_header(record.access) || !fits_a_header(record.refresh))
         return save_error("account.save.bad_token");
     std::filesystem::path parent = client.account_path.parent_path();
     if (!parent.empty() && !platform::files::create_private_directories(parent))

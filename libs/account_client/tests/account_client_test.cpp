@@ -245,20 +245,25 @@ TEST_F(StoreFixture, SaveFailuresShowInTheWindowsLanguage) {
     EXPECT_EQ(shown_save_error("billing disabled", Language::English), "billing disabled");
 }
 
-// A token holding a line break, any other control character or a byte outside ASCII could never be sent as
-// it is (a header refuses a line break, a NUL cuts it short) and would never expire: it is not stored, and
-// the record already stored stays.
-TEST_F(StoreFixture, TokenWithALineBreakIsNeverStored) {
+// A token holding a line break, a space, any other control character or a byte outside ASCII, an empty
+// access token and one of more than 16 KiB could never be sent as it is (a header refuses a line break, a NUL
+// cuts it short, a space splits "Bearer <token>") and would never expire: it is not stored, and the record
+// already stored stays.
+TEST_F(StoreFixture, TokenThatCannotTravelInAHeaderIsNeverStored) {
     using namespace std::string_literals;
     const std::string before = R"({"access":"old","refresh":"r","expiresAt":5})";
     const Stored refused[] = {{"a\nb", "r", 5, {}},        {"a\r", "r", 5, {}},         {"a", "r\nx", 5, {}},
                               {"abc\0def"s, "r", 5, {}},   {"a\tb", "r", 5, {}},        {"a\vb", "r", 5, {}},
                               {"a\x7f" "b", "r", 5, {}},   {"a\x1b[0m", "r", 5, {}},    {"토큰", "r", 5, {}},
-                              {"a", "r\0x"s, 5, {}},       {"a", "r\xc3\xa9", 5, {}}};
+                              {"a", "r\0x"s, 5, {}},       {"a", "r\xc3\xa9", 5, {}},  {"", "r", 5, {}},
+                              {"a b", "r", 5, {}},          {" a", "r", 5, {}},          {"a", "r s", 5, {}},
+                              {std::string(16 * 1024 + 1, 'a'), "r", 5, {}},
+                              {"a", std::string(16 * 1024 + 1, 'r'), 5, {}},
+                              {std::string(1 << 20, 'a'), "r", 5, {}}};
     for (const Stored& record : refused) {
         write(before);
         auto saved = save_account(client, record);
-        ASSERT_FALSE(saved.ok()) << record.access;
+        ASSERT_FALSE(saved.ok()) << record.access.substr(0, 40) << " / " << record.refresh.substr(0, 40);
         EXPECT_EQ(saved.error().message, "account 토큰 형식 오류(줄바꿈 포함) — 저장하지 않음");
         // The window shows it in its own language.
         EXPECT_EQ(shown_save_error(saved.error().message, vantorel_core::Language::English),
@@ -268,9 +273,11 @@ TEST_F(StoreFixture, TokenWithALineBreakIsNeverStored) {
     // A refresh answered with such a token keeps the old record and hands out nothing.
     write(R"({"access":"old","refresh":"r","expiresAt":1})");
     clear_stored_cache(client);
-    for (const char* token : {R"(x\r\ny)", R"(abc\u0000def)", R"(a\u007fb)"}) {
-        server.enqueue(ScriptedResponse::with_body(200, std::string(R"({"accessToken":")") + token + R"("})"));
-        EXPECT_EQ(valid_access_token(client, 100), std::nullopt) << token;
+    for (const std::string& token :
+         {std::string(R"(x\r\ny)"), std::string(R"(abc\u0000def)"), std::string(R"(a\u007fb)"), std::string(),
+          std::string("a b"), std::string(1 << 20, 'x')}) {
+        server.enqueue(ScriptedResponse::with_body(200, R"({"accessToken":")" + token + R"("})"));
+        EXPECT_EQ(valid_access_token(client, 100), std::nullopt) << token.substr(0, 40);
         EXPECT_EQ(testing_support::read_file(client.account_path), R"({"access":"old","refresh":"r","expiresAt":1})");
     }
 }

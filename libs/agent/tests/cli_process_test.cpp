@@ -143,14 +143,17 @@ TEST(CliStdoutReader, ALineThatIsNotUtf8IsReadWithReplacementsAndTheStreamGoesOn
               "b\"\nTurnEnd\nTurnEnd \"세션 종료됨\"\n");
 }
 
-TEST(CliStdoutReader, ALineOverTheLimitIsDroppedWithALogLineAndTheStreamGoesOn) {
+// The pane is told where a line went missing, as a failed result in the place of what the line held.
+TEST(CliStdoutReader, ALineOverTheLimitIsDroppedWithANoticeAndALogLineAndTheStreamGoesOn) {
     LogRecorder log;
     Channel channel;
     read_cli_stdout(std::make_unique<ChunkedText>(std::string(kCliLineLimit + 1, 'x') + "\n" + kClaudeText + "\n" +
                                                       kClaudeResult + "\n",
                                                   std::size_t{1} << 16),
                     channel.sender, CliKind::Claude, [] { return process::ExitStatus::exited(0); });
-    EXPECT_EQ(dump_events(channel.events()), "TextDelta \"hi\"\nTurnEnd\nTurnEnd \"세션 종료됨\"\n");
+    EXPECT_EQ(dump_events(channel.events()), "ToolResult \"에이전트 출력의 한 줄이 한도를 넘어 빠졌습니다 (" +
+                                                 std::to_string(kCliLineLimit + 2) +
+                                                 " bytes)\" error\nTextDelta \"hi\"\nTurnEnd\nTurnEnd \"세션 종료됨\"\n");
     const auto lines = log.lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "warn agent::bridge [Claude] stdout 한 줄이 " + std::to_string(kCliLineLimit) +

@@ -121,8 +121,9 @@ TEST_F(CliSessionTest, ClaudeTurnsAnswersModesModelAndInterrupt) {
          at = dumped.find("TLS 루트", at + 1))
         ++tls_notices;
     EXPECT_EQ(tls_notices, 1u);
-    // turn_open is not checked here: the start-up notices come from the standard-error reader, which may
-    // deliver them after the first turn's end, and output reopens the turn by design.
+    // The start-up notices come from the standard-error reader, which may deliver them after the first
+    // turn's end: as failed results they open no turn (the pane would otherwise hold the next message back).
+    EXPECT_FALSE(session->turn_open());
 
     // Second turn: a permission request (answered with the full input) and a question.
     session->send_user_turn("write it", {});
@@ -420,6 +421,71 @@ TEST_F(CliSessionTest, AStopThatTheAgentDoesNotTakeKillsItAfterTheGraceTimeWitho
         (void)session->drain_events();
         EXPECT_TRUE(testing::eventually([&] { return testing::process_ended(child); })) << c.name;
         session.reset();
+    }
+}
+
+// The stop's deadline belongs to the turns open at the stop: only their own end takes it away (an end the
+// agent gives an earlier turn does not), a second stop keeps it, and how the stop ended is told once.
+TEST_F(CliSessionTest, AStopEndsWithTheStoppedTurnsOwnEndOrTheKill) {
+    using End = CliSession::StopEnd;
+    struct Case {
+        const char* name;
+        json turns;
+        std::vector<std::string> sends;  // before the stop, each a turn the agent is to serve in order
+        std::string shown;               // the last text the agent prints before it waits or hangs
+        End end;
+    };
+    const Case cases[] = {
+        {"takes the interrupt", {{{{"out", text_line("a")}}, {{"hold", true}}}}, {"hello"}, "a", End::TurnEnded},
+        {"never reads it", {{{{"out", text_line("a")}}, {{"stall", true}}}}, {"hello"}, "a", End::AgentKilled},
+        {"ends the earlier turn, then hangs in the later one",
+         {{{{"out", text_line("a")}}, {{"out", kResult}}}, {{{"out", text_line("b")}}, {{"stall", true}}}},
+         {"first", "second"},
+         "b",
+         End::AgentKilled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::FakeAgentDir case_agents;
+        case_agents.write_scenario("claude", {{"startup", {kInit}}, {"turns", c.turns}});
+        auto now = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
+        auto session = start(CliKind::Claude, PermissionMode::Default);
+        ASSERT_TRUE(session);
+        session->set_clock([now] { return *now; });
+        const int child = *session->child_id();
+        KillAtEnd sweep{{child}};
+        for (const std::string& text : c.sends) session->send_user_turn(text, {});
+        session->interrupt();
+        EXPECT_TRUE(session->stopping());
+        EXPECT_TRUE(session->busy());
+        BridgeEvents events;
+        std::optional<End> end;
+        ASSERT_TRUE(testing::eventually([&] {
+            for (auto& event : session->drain_events()) events.push_back(std::move(event));
+            if (!end) end = session->take_stop_end();
+            const bool shown = dump_events(events).find("TextDelta \"" + c.shown + "\"") != std::string::npos;
+            return shown && (c.end == End::AgentKilled || end.has_value());
+        })) << dump_events(events);
+        if (c.end == End::TurnEnded) {
+            EXPECT_EQ(end, End::TurnEnded);
+            EXPECT_FALSE(session->stopping());
+            *now += std::chrono::seconds(10);
+            (void)drain_for_a_moment(*session);
+            EXPECT_FALSE(testing::process_ended(child)) << "an agent that took the stop lives on";
+            EXPECT_FALSE(session->take_stop_end()) << "the end is told once";
+            continue;
+        }
+        EXPECT_FALSE(end) << "the stop ended before its deadline";
+        // A second stop two seconds on keeps the first one's deadline.
+        *now += std::chrono::seconds(2);
+        session->interrupt();
+        (void)session->drain_events();
+        EXPECT_TRUE(session->stopping());
+        *now += std::chrono::seconds(1);
+        (void)session->drain_events();
+        EXPECT_EQ(session->take_stop_end(), End::AgentKilled);
+        EXPECT_FALSE(session->stopping());
+        EXPECT_TRUE(testing::eventually([&] { return testing::process_ended(child); }));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "agent/turn/model_roles.hpp"
+#include "testing/child.hpp"
 #include "testing/http_server.hpp"
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/log/log.hpp"
@@ -323,6 +324,102 @@ TEST(GatewayClient, ReadFailuresGiveTheTextOfTheirRow) {
         }
         for (const auto& record : records)
             EXPECT_EQ(record.find("secret-token"), std::string::npos) << record;
+    }
+}
+
+// A gateway that streams without end is cut when the whole reply (text, reasoning, tool names and arguments
+// together) passes its bound, whichever of them it sends; the client's memory stays near the bound. The call
+// runs in a forked copy whose sink only counts, so its peak shows what the client itself keeps; the copy may
+// map 1.5 GiB, so a client without the bound fails there instead of taking the machine's memory.
+TEST(GatewayClient, AReplyWithoutEndFailsAtItsBoundInBoundedMemory) {
+    const std::string piece(64 * 1024, 'a');  // 512 events fill the bound; the 513th passes it
+    struct Case {
+        const char* name;
+        std::string delta;
+    } cases[] = {
+        {"text", R"({"content":")" + piece + R"("})"},
+        {"reasoning", R"({"reasoning_content":")" + piece + R"("})"},
+        {"tool name", R"({"tool_calls":[{"index":0,"function":{"name":")" + piece + R"("}}]})"},
+        // Four calls, each far below the bound of one call's arguments.
+        {"arguments of four calls", [&] {
+             std::string calls;
+             for (int index = 0; index < 4; ++index)
+                 calls += std::string(calls.empty() ? "" : ",") + R"({"index":)" + std::to_string(index) +
+                          R"(,"function":{"arguments":")" + piece.substr(0, piece.size() / 4) + R"("}})";
+             return R"({"tool_calls":[)" + calls + "]}";
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeGateway gateway;
+        // One chunk holding one event line, sent again and again.
+        const std::string line = event(c.delta) + "\n";
+        char size[32];
+        std::snprintf(size, sizeof size, "%zx\r\n", line.size());
+        gateway.server.enqueue(ScriptedResponse::streamed().repeat_forever(size + line + "\r\n"));
+        const testing_support::ChildResult run = testing_support::run_forked(
+            [&] {
+                std::size_t sunk = 0;
+                auto result = gateway.client.chat_stream("SYS", {AgentMessage::user_text("hi")}, {}, {},
+                                                         [&](std::string_view text) { sunk += text.size(); });
+                return (result ? std::string("a reply") : result.error().message) + "|" + std::to_string(sunk);
+            },
+            std::size_t{3} << 29);
+        ASSERT_EQ(run.exit_status, 0) << "peak " << run.peak_kib << " KiB";
+        const std::string markers = std::string(c.name) == "reasoning" ? "⟦think⟧" : "";
+        EXPECT_EQ(run.out,
+                  "SSE 라인 읽기 실패(513번째 라인 근처, kind=InvalidData): the reply is longer than 33554432 bytes "
+                  "(text, reasoning and tool calls together)|" +
+                      std::to_string(c.delta.find("tool_calls") != std::string::npos ? 0 : (32u << 20) + markers.size()));
+        EXPECT_LT(run.peak_kib, 160 * 1024 + testing_support::freed_memory_held_kib);
+        std::printf("[ peak ] %s: %ld KiB\n", c.name, run.peak_kib);
+    }
+}
+
+// A response head without end and an error body without end are read only up to their bounds; the failure
+// shows their first bytes. The head is a transport failure, retried as one.
+TEST(GatewayClient, AnEndlessHeadOrErrorBodyShowsItsFirstBytes) {
+    const std::string status_line = "HTTP/1.1 200 OK\r\n";
+    struct Case {
+        const char* name;
+        std::function<ScriptedResponse()> script;
+        std::string expected;
+    } cases[] = {
+        {"many header lines",
+         [&] { return ScriptedResponse::raw_response(status_line).repeat_forever("X-Pad: " + std::string(1000, 'p') + "\r\n"); },
+         "vantorel 게이트웨이 연결 실패: response head larger than 65536 bytes, beginning \"HTTP/1.1 200 OK\\r\\nX-Pad: " +
+             std::string(200 - status_line.size() - 7, 'p') + "...\""},
+        // libcurl ends a line over its own limit before handing it over: the head then shows what came before.
+        {"one endless header line",
+         [&] { return ScriptedResponse::raw_response(status_line + "X-Long: ").repeat_forever(std::string(4096, 'l')); },
+         "vantorel 게이트웨이 연결 실패: response head larger than 65536 bytes, beginning \"HTTP/1.1 200 OK\\r\\n\""},
+        {"endless error body",
+         [] {
+             return ScriptedResponse::raw_response("HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/plain\r\n\r\n")
+                 .repeat_forever("overloaded ");
+         },
+         [] {
+             std::string words;
+             while (words.size() < 1024) words += "overloaded ";
+             return "게이트웨이 오류 500: " + words.substr(0, 1024) + "…";
+         }()},
+        {"endless 401 body",
+         [] {
+             return ScriptedResponse::raw_response("HTTP/1.1 401 Unauthorized\r\n\r\n").repeat_forever("한");
+         },
+         [] {
+             std::string text;
+             while (text.size() + 3 <= 1024) text += "한";
+             return "인증 만료 — 다시 로그인하세요 (" + text + "…)";
+         }()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeGateway gateway;
+        for (int attempt = 0; attempt < 4; ++attempt) gateway.server.enqueue(c.script());
+        Call made = call(gateway.client);
+        ASSERT_FALSE(made.result);
+        EXPECT_EQ(made.result.error().message, c.expected);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "testing/child.hpp"
 #include "testing/temp_dir.hpp"
 
 namespace agent {
@@ -253,23 +254,6 @@ TEST(McpServers, ReferenceServerFromNpm) {
     EXPECT_EQ(set->call_tool("every__echo", Json::parse(R"({"message":"hi"})")), vantorel_core::ToolOutput::success("Echo: hi"));
 }
 
-// What a sanitizer build keeps of freed memory to catch late uses (its quarantine, 256 MiB by default):
-// kept all the same, however little the program itself holds.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr long kFreedMemoryHeldKib = 256 * 1024;
-#else
-constexpr long kFreedMemoryHeldKib = 0;
-#endif
-
-// A field of /proc/self/status in KiB ("VmRSS:", "VmHWM:").
-long status_kib(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
-    return 0;
-}
-
 template <class Predicate>
 bool eventually(Predicate predicate, std::chrono::seconds limit = 60s) {
     for (const auto deadline = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < deadline;) {
@@ -282,7 +266,8 @@ bool eventually(Predicate predicate, std::chrono::seconds limit = 60s) {
 // A server that answers and then writes log notifications without end, with no request waiting: none of
 // them is kept, the server is stopped once it plainly floods, and the next turn is told so once.
 TEST(McpServers, AServerThatFloodsIsStoppedHavingCostNoMemory) {
-    const long before = status_kib("VmRSS:");
+    testing_support::reset_peak_kib();
+    const long before = testing_support::status_kib("VmRSS:");
     auto set = mcp_start_servers({fake("f", "flood")}, short_limits());
     ASSERT_EQ(set->size(), 1u);
     std::vector<std::string> stopped;
@@ -292,7 +277,7 @@ TEST(McpServers, AServerThatFloodsIsStoppedHavingCostNoMemory) {
     }));
     EXPECT_EQ(stopped, std::vector<std::string>{"f"});
     EXPECT_TRUE(set->take_flood_stops().empty());
-    const long peak_growth = status_kib("VmHWM:") - before;
+    const long peak_growth = testing_support::status_kib("VmHWM:") - before;
     std::printf("flooding server: peak growth %ld KiB\n", peak_growth);
     // Unbounded, the flood held hundreds of megabytes within seconds; the sanitizers' quarantine adds some.
     EXPECT_LT(peak_growth, 64 * 1024);
@@ -307,14 +292,15 @@ TEST(McpServers, NotificationsNoRequestWaitsForAreNotKept) {
     ScopedEnv done("FAKE_MCP_DONE", (dir / "done").c_str());
     McpLimits limits = short_limits();
     limits.max_line_bytes = 64 * 1024;
-    const long before = status_kib("VmRSS:");
+    testing_support::reset_peak_kib();
+    const long before = testing_support::status_kib("VmRSS:");
     auto set = mcp_start_servers({fake("c", "idle_chatter")}, limits);
     ASSERT_EQ(set->size(), 1u);
     ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir / "done"); }, 120s));
     const auto out = set->call_tool("c__echo", Json::object());
-    const long peak_growth = status_kib("VmHWM:") - before;
+    const long peak_growth = testing_support::status_kib("VmHWM:") - before;
     std::printf("chatty server: peak growth %ld KiB\n", peak_growth);
-    EXPECT_LT(peak_growth, 32 * 1024 + kFreedMemoryHeldKib);
+    EXPECT_LT(peak_growth, 32 * 1024 + testing_support::freed_memory_held_kib);
     EXPECT_FALSE(out.is_error) << out.text;
     EXPECT_TRUE(set->take_flood_stops().empty());
 }

@@ -2,19 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <functional>
+#include <optional>
 #include <system_error>
 #include <thread>
 
+#include "testing/file_limits.hpp"
 #include "testing/http_server.hpp"
 #include "testing/temp_dir.hpp"
+#include "vantorel_core/store/file_lock.hpp"
 
 namespace agent {
 namespace {
@@ -32,7 +32,6 @@ Json args(const char* text) { return Json::parse(text); }
 class CountingLockClock final : public vantorel_core::LockClock {
 public:
     std::chrono::steady_clock::time_point monotonic_now() const override { return start_ + elapsed_; }
-    std::filesystem::file_time_type file_now() const override { return std::filesystem::file_time_type::clock::now(); }
     void sleep(std::chrono::milliseconds duration) const override {
         elapsed_ += duration;
         ++sleeps;
@@ -132,9 +131,8 @@ TEST(RememberTool, PlantedLockLinkIsRefusedAtOnce) {
 }
 
 // Anything at the lock's path that is not a lock file (a folder, a FIFO, a socket) is refused at once, without
-// a wait; a live lock is waited on, and when it cannot be had in the end (here it turns into a folder while
-// waited on, which no take-over can delete) the note fails with a clear error. Never is memory.md written
-// without the lock.
+// a wait; a lock another writer holds is waited on, and when it cannot be had in the end the note fails with a
+// clear error. Never is memory.md written without the lock.
 TEST(RememberTool, NoteIsNeverWrittenWithoutTheLock) {
     const std::string not_a_lock = "메모리 저장 실패: .vantorel/memory.lock 이 잠금 파일이 아닙니다";
     struct Case {
@@ -143,24 +141,20 @@ TEST(RememberTool, NoteIsNeverWrittenWithoutTheLock) {
         bool waits;
         std::string error;
     };
+    std::optional<vantorel_core::FileLock> holder;
     const Case cases[] = {
         {"folder", [](const std::filesystem::path& lock) { std::filesystem::create_directory(lock); }, false,
          not_a_lock},
         {"fifo", [](const std::filesystem::path& lock) { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); }, false,
          not_a_lock},
-        {"socket",
-         [](const std::filesystem::path& lock) {
-             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-             sockaddr_un address{};
-             address.sun_family = AF_UNIX;
-             ASSERT_LT(lock.native().size(), sizeof address.sun_path);
-             std::strcpy(address.sun_path, lock.c_str());
-             ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-             ::close(fd);
+        {"socket", [](const std::filesystem::path& lock) { ASSERT_TRUE(testing_support::make_socket(lock)); }, false,
+         not_a_lock},
+        {"held by another writer",
+         [&holder](const std::filesystem::path& lock) {
+             holder.emplace(vantorel_core::acquire_file_lock(lock));
+             ASSERT_TRUE(holder->held());
          },
-         false, not_a_lock},
-        {"live lock that cannot be had", [](const std::filesystem::path& lock) { write_file(lock, "1\n"); }, true,
-         "메모리 저장 실패: .vantorel/memory.lock 잠금을 얻지 못했습니다"},
+         true, "메모리 저장 실패: .vantorel/memory.lock 잠금을 얻지 못했습니다"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,18 +163,25 @@ TEST(RememberTool, NoteIsNeverWrittenWithoutTheLock) {
         const auto lock = root / ".vantorel/memory.lock";
         c.plant(lock);
         CountingLockClock clock;
-        clock.on_sleep = [&] {
-            if (std::filesystem::is_regular_file(lock)) {
-                std::filesystem::remove(lock);
-                std::filesystem::create_directory(lock);
-            }
-        };
         auto out = remember_tool(root.path(), args(R"({"note":"x"})"), clock);
+        holder.reset();
         EXPECT_TRUE(out.is_error);
         EXPECT_EQ(out.text, c.error);
         EXPECT_EQ(clock.sleeps > 0, c.waits);
         EXPECT_EQ(read_file(root / ".vantorel/memory.md"), "- kept\n");
     }
+}
+
+// A lock file that a repository committed, or that a copy of the folder brought along, names a process (here
+// process 1, which always runs) that holds no lock on it: it is free, and the note is written at once.
+TEST(RememberTool, ACommittedLockFileNeverBlocks) {
+    TempDir root;
+    write_file(root / ".vantorel/memory.lock", "1\n");
+    CountingLockClock clock;
+    auto out = remember_tool(root.path(), args(R"({"note":"x"})"), clock);
+    EXPECT_EQ(out, vantorel_core::ToolOutput::success("메모리에 저장: x"));
+    EXPECT_EQ(clock.sleeps, 0);
+    EXPECT_EQ(read_file(root / ".vantorel/memory.md"), "# 프로젝트 메모리 (vantorel)\n\n- x\n");
 }
 
 TEST(RememberTool, ConcurrentNotesAreAllKept) {

@@ -382,6 +382,52 @@ TEST(GlobTool, CapKeepsTheFirstFilesOfTheWalkSorted) {
     EXPECT_EQ(one.text.size(), 5u);
 }
 
+// A repository's file names are outside input: a line feed or carriage return in one is written as "\n" or
+// "\r" and bytes that are not UTF-8 as U+FFFD, so a name can never forge a result line of its own, in any
+// tool that shows names.
+TEST(SearchTools, OddFileNamesNeverMakeResultLinesOfTheirOwn) {
+    test::ToolProject project;
+    project.write("a\nmain.rs:1:forged", "needle\n");
+    project.write("b\rc.txt", "needle\n");
+    project.write("d\xff.txt", "needle\n");
+    project.write("e\nx.ts", "needle();\n");
+    struct Case {
+        const char* name;
+        std::string tool;
+        Json arguments;
+        std::string expected;
+    } cases[] = {
+        {"grep lines", "grep", {{"pattern", "needle"}},
+         "# 4 파일, 4 매치\na\\nmain.rs:1:forged:1:needle\nb\\rc.txt:1:needle\nd\xEF\xBF\xBD.txt:1:needle\n"
+         "e\\nx.ts:1:needle();\n"},
+        {"grep files", "grep", {{"pattern", "needle"}, {"output_mode", "files_with_matches"}},
+         "# 4 파일, 4 매치\na\\nmain.rs:1:forged\nb\\rc.txt\nd\xEF\xBF\xBD.txt\ne\\nx.ts\n"},
+        {"grep counts", "grep", {{"pattern", "needle"}, {"output_mode", "count"}},
+         "# 4 파일, 4 매치\na\\nmain.rs:1:forged:1\nb\\rc.txt:1\nd\xEF\xBF\xBD.txt:1\ne\\nx.ts:1\n"},
+        {"glob", "glob", {{"pattern", "*"}}, "a\\nmain.rs:1:forged\nb\\rc.txt\nd\xEF\xBF\xBD.txt\ne\\nx.ts"},
+        {"list_dir", "list_dir", Json::object(), "a\\nmain.rs:1:forged\nb\\rc.txt\nd\xEF\xBF\xBD.txt\ne\\nx.ts"},
+        {"astgrep", "astgrep", {{"pattern", "needle()"}, {"lang", "typescript"}},
+         "1 매치 찾음: needle()\n  e\\nx.ts:\n    1: needle();"},
+    };
+    // The lines in byte order: grep gives them in the order of the walk.
+    const auto sorted_lines = [](const std::string& text) {
+        std::vector<std::string> lines;
+        std::size_t at = 0;
+        while (at < text.size()) {
+            const std::size_t end = std::min(text.find('\n', at), text.size());
+            lines.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    for (const Case& c : cases) {
+        const ToolOutput out = project.call(c.tool, c.arguments);
+        EXPECT_FALSE(out.is_error) << c.name;
+        EXPECT_EQ(sorted_lines(out.text), sorted_lines(c.expected)) << c.name;
+    }
+}
+
 TEST(SearchText, ClipLineAndReportedPath) {
     EXPECT_EQ(clip_line_200(std::string(300, 'a')), std::string(200, 'a'));
     EXPECT_EQ(clip_line_200(std::string(199, 'a') + "한"), std::string(199, 'a'));

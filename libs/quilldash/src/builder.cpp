@@ -81,8 +81,8 @@ RenderBox text_leaf(LayoutTarget target, const InlineRun& run) {
     box.node = target.tree.new_leaf(style, &measure);
     box.text = BoxText{measure.text, run.font_size, run.color, run.bold};
     box.line_height = run.line_height;
-    box.underline = run.underline;
-    box.underline_space = spaced && run.underline_space;
+    box.lines = run.lines;
+    if (spaced) box.space_lines = run.space_lines;
     box.monospace = run.monospace;
     if (chip) {
         box.background = run.background;
@@ -92,10 +92,13 @@ RenderBox text_leaf(LayoutTarget target, const InlineRun& run) {
     return box;
 }
 
+// `around` are the lines of the elements around `element`: an element's lines reach the text of every element
+// inside it, as a browser draws an ancestor's underline across its descendants' text.
 RenderBox build(Node element, LayoutTarget target, const std::vector<StyleRule>& rules, Rgb color, float font_size,
-                bool allow_network, int depth) {
+                TextLines around, bool allow_network, int depth) {
     const std::string declarations = compute_element_style(element, rules);
     ElementStyle style = parse_declarations(declarations, color, font_size);
+    const TextLines lines = around | style.text_lines;
     if (style.hidden) {
         RenderBox box;
         box.node = target.tree.new_leaf(layout::Style{}, nullptr);
@@ -154,7 +157,7 @@ RenderBox build(Node element, LayoutTarget target, const std::vector<StyleRule>&
         std::vector<RenderBox> children;
         children.reserve(retained.size());
         for (const Node child : retained)
-            children.push_back(build(child, target, rules, style.color, style.font_size, allow_network, depth + 1));
+            children.push_back(build(child, target, rules, style.color, style.font_size, lines, allow_network, depth + 1));
         const layout::NodeId node = target.tree.new_node(to_layout_style(style));
         for (const RenderBox& child : children) target.tree.add_child(node, child.node);
         RenderBox box = element_box(style, node);
@@ -167,10 +170,9 @@ RenderBox build(Node element, LayoutTarget target, const std::vector<StyleRule>&
     container.display = layout::Display::Flex;
     container.flex_direction = layout::FlexDirection::Row;
     container.flex_wrap = contains(declarations, "nowrap") ? layout::FlexWrap::NoWrap : layout::FlexWrap::Wrap;
-    // The element's own text starts from its own tag's face and underline, as an inline child's does.
+    // The element's own text starts from its own tag's face and lines, as an inline child's does.
     std::vector<InlineRun> runs = collect_inline_runs(element, rules, style.color, style.font_size, style.bold,
-                                                      declares_underline(declarations), is_monospace_tag(name),
-                                                      style.line_height);
+                                                      lines, is_monospace_tag(name), style.line_height);
     if (name == "li") {
         if (std::optional<std::string> marker = list_marker(element)) {
             InlineRun run;
@@ -197,7 +199,7 @@ RenderBox build(Node element, LayoutTarget target, const std::vector<StyleRule>&
 
 RenderBox build_layout_tree(Node element, LayoutTarget target, const std::vector<StyleRule>& rules,
                             Rgb inherited_color, float inherited_font_size, bool allow_network) {
-    return build(element, target, rules, inherited_color, inherited_font_size, allow_network, 0);
+    return build(element, target, rules, inherited_color, inherited_font_size, TextLines{}, allow_network, 0);
 }
 
 std::string element_text(Node node) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <utility>
 
 #include "quilldash/css.hpp"
@@ -34,6 +33,7 @@ std::string_view tag_defaults(std::string_view tag) {
         {"strong", "font-weight:bold"},
         {"u", "text-decoration:underline"},
         {"ins", "text-decoration:underline"},
+        {"s", "text-decoration:line-through"},
         {"p", "margin:10px 0"},
         {"ul", "margin:10px 0"},
         {"ol", "margin:10px 0"},
@@ -67,30 +67,21 @@ struct InlineContext {
     Rgb color;
     float font_size;
     bool bold;
-    bool underline;
+    TextLines lines;
     bool monospace;
     float line_height;
-    // The element whose underline the text carries, numbered within one collection; 0 when not underlined.
-    std::uint32_t underline_owner;
 };
 
 TextFace face_of(const InlineContext& context) { return {context.font_size, context.bold, context.monospace}; }
 
-// The runs being collected, with the underlining element of each run beside it.
-struct Collection {
-    std::vector<InlineRun> runs;
-    std::vector<std::uint32_t> underline_owners;
-    std::uint32_t last_owner = 0;
-
-    void add(InlineRun run, std::uint32_t owner) {
-        runs.push_back(std::move(run));
-        underline_owners.push_back(owner);
-    }
-};
+// A space in the text of `context` follows the last run.
+void space_after_last(std::vector<InlineRun>& runs, const InlineContext& context) {
+    runs.back().space_after = face_of(context);
+    runs.back().space_lines = context.lines;
+}
 
 void append_runs(Node element, const std::vector<StyleRule>& rules, const InlineContext& context, int depth,
-                 Collection& collection) {
-    std::vector<InlineRun>& runs = collection.runs;
+                 std::vector<InlineRun>& runs) {
     const std::size_t count = element.child_count();
     for (std::size_t i = 0; i < count; ++i) {
         const Node child = element.child(i);
@@ -99,18 +90,18 @@ void append_runs(Node element, const std::vector<StyleRule>& rules, const Inline
             const std::vector<std::string_view> words = detail::split_words(text);
             // White space at the start of the text (or a text of white space only) parts it from the run before.
             if (!runs.empty() && !text.empty() && (words.empty() || words.front().data() != text.data()))
-                runs.back().space_after = face_of(context);
+                space_after_last(runs, context);
             for (std::string_view word : words) {
                 InlineRun run;
-                if (word.data() + word.size() != text.data() + text.size()) run.space_after = face_of(context);
                 run.text = std::string(word);
                 run.font_size = context.font_size;
                 run.line_height = context.line_height;
                 run.bold = context.bold;
-                run.underline = context.underline;
+                run.lines = context.lines;
                 run.monospace = context.monospace;
                 run.color = context.color;
-                collection.add(std::move(run), context.underline_owner);
+                runs.push_back(std::move(run));
+                if (word.data() + word.size() != text.data() + text.size()) space_after_last(runs, context);
             }
             continue;
         }
@@ -122,22 +113,17 @@ void append_runs(Node element, const std::vector<StyleRule>& rules, const Inline
             run.line_height = 1.25f;
             run.line_break = true;
             run.color = Rgb{0, 0, 0};
-            collection.add(std::move(run), 0);
+            runs.push_back(std::move(run));
             continue;
         }
         if (!is_inline_tag(tag)) continue;
-        const std::string declarations = compute_element_style(child, rules);
-        const ElementStyle style = parse_declarations(declarations, context.color, context.font_size);
-        const bool underline = context.underline || declares_underline(declarations);
+        const ElementStyle style = parse_declarations(compute_element_style(child, rules), context.color, context.font_size);
         const InlineContext inner{style.color,
                                   style.font_size,
                                   context.bold || style.bold,
-                                  underline,
+                                  context.lines | style.text_lines,
                                   context.monospace || is_monospace_tag(tag),
-                                  style.line_height,
-                                  context.underline ? context.underline_owner
-                                  : underline       ? ++collection.last_owner
-                                                    : 0};
+                                  style.line_height};
         if (style.background || style.border_color) {
             std::string text = collapsed_text_content(child);
             if (text.empty()) continue;
@@ -149,13 +135,13 @@ void append_runs(Node element, const std::vector<StyleRule>& rules, const Inline
             run.font_size = inner.font_size;
             run.line_height = inner.line_height;
             run.bold = inner.bold;
-            run.underline = inner.underline;
+            run.lines = inner.lines;
             run.monospace = inner.monospace;
             run.color = inner.color;
-            collection.add(std::move(run), inner.underline_owner);
+            runs.push_back(std::move(run));
             continue;
         }
-        if (depth < max_inline_depth) append_runs(child, rules, inner, depth + 1, collection);
+        if (depth < max_inline_depth) append_runs(child, rules, inner, depth + 1, runs);
     }
 }
 
@@ -195,27 +181,15 @@ std::string compute_element_style(Node node, const std::vector<StyleRule>& rules
 }
 
 std::vector<InlineRun> collect_inline_runs(Node element, const std::vector<StyleRule>& rules, Rgb color,
-                                           float font_size, bool bold, bool underline, bool monospace,
+                                           float font_size, bool bold, TextLines lines, bool monospace,
                                            float line_height) {
-    Collection collection;
-    const std::uint32_t owner = underline ? ++collection.last_owner : 0;
-    append_runs(element, rules, InlineContext{color, font_size, bold, underline, monospace, line_height, owner}, 0,
-                collection);
-    std::vector<InlineRun>& runs = collection.runs;
-    for (std::size_t i = 0; i + 1 < runs.size(); ++i) {
-        const std::uint32_t run_owner = collection.underline_owners[i];
-        runs[i].underline_space =
-            runs[i].space_after && run_owner != 0 && run_owner == collection.underline_owners[i + 1];
-    }
-    return std::move(runs);
+    std::vector<InlineRun> runs;
+    append_runs(element, rules, InlineContext{color, font_size, bold, lines, monospace, line_height}, 0, runs);
+    return runs;
 }
 
 bool is_monospace_tag(std::string_view tag) {
     return tag == "tt" || tag == "kbd" || tag == "var" || tag == "code" || tag == "samp";
-}
-
-bool declares_underline(std::string_view declarations) {
-    return declarations.find("underline") != std::string_view::npos;
 }
 
 bool is_inline_tag(std::string_view tag) {

@@ -229,8 +229,23 @@ std::optional<BorderSide>* border_side_field(ElementStyle& style, std::string_vi
     return nullptr;
 }
 
+// The lines a "text-decoration" value names; "none", or a value naming no line, draws none.
+TextLines text_lines_value(std::string_view value) {
+    TextLines lines;
+    const std::string lower = vantorel_core::to_lower(value);
+    for (std::string_view word : detail::split_words(lower)) {
+        if (word == "underline") lines.underline = true;
+        else if (word == "overline") lines.overline = true;
+        else if (word == "line-through") lines.line_through = true;
+        else if (word == "none") return {};
+    }
+    return lines;
+}
+
 void apply_declaration(ElementStyle& style, Pending& pending, std::string_view name, std::string_view value) {
-    if (name == "display") {
+    if (name == "text-decoration" || name == "text-decoration-line") {
+        style.text_lines = text_lines_value(value);
+    } else if (name == "display") {
         if (value == "flex") style.display = layout::Display::Flex;
         else if (value == "none") style.hidden = true;
     } else if (name == "width") {

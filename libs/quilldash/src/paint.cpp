@@ -208,12 +208,43 @@ void blend_rect(PageImage& image, std::int32_t x, std::int32_t y, std::int32_t w
 
 namespace {
 
-// Whether a box's underline runs on under the space that ends its text: the next box of the line is underlined
-// by the same element.
-enum class SpaceUnderline : std::uint8_t { Bare, Underlined };
+// Where each line of a text is drawn, down from the top of its line box in font sizes (with the default line
+// height; a taller line box moves them with its centred glyphs): under the baseline, at the top of the
+// capitals, through the middle of the small letters.
+constexpr float kUnderlineAt = 1.05f;
+constexpr float kOverlineAt = 0.05f;
+constexpr float kLineThroughAt = 0.68f;
+
+// The lines of a text box: each as long as the word, or on under the space that ends it where `space` (the
+// lines that run on to the next box of the line) has it too.
+void paint_lines(const RenderBox& box, const BoxText& word, bool spaced, TextLines space, float origin_x,
+                 float origin_y, float full_length, TextSystem& fonts, PageImage& image, float opacity) {
+    const float font_size = box.text->font_size;
+    const float shift = font_size * (line_height_factor(box.line_height) - line_height_factor(0)) / 2;
+    std::optional<float> word_length;
+    auto length_of = [&](bool runs_on) {
+        if (!spaced || runs_on) return full_length;
+        if (!word_length) {
+            const TextMeasure measure{word.text, font_size, box.line_height, word.bold, box.monospace, std::nullopt};
+            word_length = std::min(full_length, measure_text(&measure, fonts).width);
+        }
+        return *word_length;
+    };
+    const struct {
+        bool drawn, runs_on;
+        float at;
+    } lines[] = {{box.lines.underline, space.underline, kUnderlineAt},
+                 {box.lines.overline, space.overline, kOverlineAt},
+                 {box.lines.line_through, space.line_through, kLineThroughAt}};
+    for (const auto& line : lines) {
+        if (!line.drawn) continue;
+        fill_or_set(image, origin_x, origin_y + shift + line.at * font_size, length_of(line.runs_on),
+                    std::max(font_size / 14, 1.0f), pack_rgb(box.text->color), opacity);
+    }
+}
 
 void paint_box(const RenderBox& box, float offset_x, float offset_y, const layout::LayoutTree& tree,
-               TextSystem& fonts, GlyphCache& cache, PageImage& image, float opacity, SpaceUnderline space) {
+               TextSystem& fonts, GlyphCache& cache, PageImage& image, float opacity, TextLines space) {
     const layout::Layout& l = tree.layout(box.node);
     const float x = offset_x + l.x, y = offset_y + l.y, w = l.width, h = l.height;
     const float effective = opacity * box.opacity.value_or(1.0f);
@@ -257,7 +288,7 @@ void paint_box(const RenderBox& box, float offset_x, float offset_y, const layou
         const float origin_x = x + style.border.left + padding_left;
         const float origin_y = y + style.border.top + padding_top;
         // The space that parts a word from the next one only widens the box: the word is drawn alone, so the
-        // space stays on its right in every script, and it is underlined only when the underline runs on.
+        // space stays on its right in every script, and a line is drawn under it only when the line runs on.
         const bool spaced = !box.text->text.empty() && box.text->text.back() == ' ';
         BoxText word;
         if (spaced) {
@@ -266,25 +297,18 @@ void paint_box(const RenderBox& box, float offset_x, float offset_y, const layou
         }
         const BoxText& drawn = spaced ? word : *box.text;
         detail::paint_text(image, fonts, cache, drawn, box.line_height, box.monospace, origin_x, origin_y, effective);
-        if (box.underline) {
-            const float font_size = box.text->font_size;
-            float length = std::max(0.0f, w - padding_left - padding_right);
-            if (spaced && space == SpaceUnderline::Bare) {
-                const TextMeasure measure{drawn.text, font_size, box.line_height, drawn.bold, box.monospace, std::nullopt};
-                length = std::min(length, measure_text(&measure, fonts).width);
-            }
-            fill_or_set(image, origin_x, origin_y + 1.05f * font_size, length, std::max(font_size / 14, 1.0f),
-                        pack_rgb(box.text->color), effective);
+        if (box.lines.any()) {
+            paint_lines(box, drawn, spaced, space, origin_x, origin_y, std::max(0.0f, w - padding_left - padding_right),
+                        fonts, image, effective);
         }
     }
     if (box.polyline) paint_polyline(image, *box.polyline, x, y, w, h);
     for (std::size_t i = 0; i < box.children.size(); ++i) {
         const RenderBox& child = box.children[i];
         // The next box is on the same line of a wrapping row when it starts to the right of this one.
-        const bool runs_on = child.underline_space && i + 1 < box.children.size() &&
+        const bool runs_on = child.space_lines.any() && i + 1 < box.children.size() &&
                              tree.layout(box.children[i + 1].node).x > tree.layout(child.node).x;
-        paint_box(child, x, y, tree, fonts, cache, image, effective,
-                  runs_on ? SpaceUnderline::Underlined : SpaceUnderline::Bare);
+        paint_box(child, x, y, tree, fonts, cache, image, effective, runs_on ? child.space_lines : TextLines{});
     }
 }
 
@@ -292,7 +316,7 @@ void paint_box(const RenderBox& box, float offset_x, float offset_y, const layou
 
 void paint_node(const RenderBox& box, float offset_x, float offset_y, const layout::LayoutTree& tree,
                 TextSystem& fonts, GlyphCache& cache, PageImage& image, float opacity) {
-    paint_box(box, offset_x, offset_y, tree, fonts, cache, image, opacity, SpaceUnderline::Bare);
+    paint_box(box, offset_x, offset_y, tree, fonts, cache, image, opacity, TextLines{});
 }
 
 }  // namespace quilldash

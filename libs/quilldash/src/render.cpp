@@ -172,14 +172,12 @@ PageImage render_page(std::string_view html, std::uint32_t width, bool allow_net
     tree.set_style(box.node, root_style);
     // A text leaf has one natural size whatever room it is offered, so each leaf is shaped once per render
     // however often the engine asks.
-    std::unordered_map<const void*, layout::Size> measured;
+    std::unordered_map<const void*, layout::MeasureOutput> measured;
     tree.set_measure_function([&fonts, &measured](const layout::MeasureInput&, void* context) {
-        layout::MeasureOutput out;
         auto found = measured.find(context);
         if (found == measured.end())
-            found = measured.emplace(context, measure_text(static_cast<const TextMeasure*>(context), fonts)).first;
-        out.size = found->second;
-        return out;
+            found = measured.emplace(context, measure_leaf(static_cast<const TextMeasure*>(context), fonts)).first;
+        return found->second;
     });
     tree.compute_layout(box.node, layout::AvailableSpace::definite(static_cast<float>(width)),
                         layout::AvailableSpace::max_content());

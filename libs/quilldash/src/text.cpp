@@ -9,6 +9,9 @@ TextSystem::TextSystem() : impl_(std::make_unique<Impl>()) {
     // A font map of its own (through fontconfig), never the UI's: renders run off the UI thread.
     impl_->font_map = pango_cairo_font_map_new();
     impl_->context = pango_font_map_create_context(impl_->font_map);
+    // Glyphs advance by their unrounded widths, as a browser lays text out: rounding each advance to a whole
+    // pixel widens every word by a fraction of a pixel per letter, and lines would break early.
+    pango_context_set_round_glyph_positions(impl_->context, FALSE);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
@@ -89,8 +92,20 @@ platform::layout::Size measure_text(const TextMeasure* measure, TextSystem& syst
         if (face.font_size > 0) width += laid_out_lines(system, " ", face.font_size, face.bold, face.monospace).first;
     }
     const double height = std::ceil(static_cast<double>(lines) * line_px);
-    return {static_cast<float>(std::ceil(width)),
-            std::isnan(height) ? font_size : std::max(static_cast<float>(height), font_size)};
+    // The width is left unrounded: words are placed one after another, and the layout rounds where each
+    // lands, not how wide each is.
+    return {static_cast<float>(width), std::isnan(height) ? font_size : std::max(static_cast<float>(height), font_size)};
+}
+
+platform::layout::MeasureOutput measure_leaf(const TextMeasure* measure, TextSystem& system) {
+    platform::layout::MeasureOutput out;
+    out.size = measure_text(measure, system);
+    if (measure == nullptr || measure->text.empty() || measure->text.back() != ' ' || !(measure->font_size > 0)) return out;
+    // The space that ends the word, in its own face, hangs past the end of the line the word ends.
+    const TextFace face = measure->space_face.value_or(TextFace{measure->font_size, measure->bold, measure->monospace});
+    if (face.font_size > 0)
+        out.hanging_width = static_cast<float>(laid_out_lines(system, " ", face.font_size, face.bold, face.monospace).first);
+    return out;
 }
 
 }  // namespace quilldash

@@ -264,7 +264,7 @@ TEST(Builder, ChipAndWordBoxesCarryTheirRuns) {
     auto built = build_body("<p><a href=x>l</a><code style='background: rgba(1,2,3,0.5)'>c</code></p>", 400);
     const RenderBox& p = built->root.children[0];
     ASSERT_EQ(p.children.size(), 2u);
-    EXPECT_TRUE(p.children[0].underline);
+    EXPECT_TRUE(p.children[0].lines.underline);
     EXPECT_EQ(p.children[0].line_height, 1.25f);
     EXPECT_EQ(p.children[0].text->color, (Rgb{59, 130, 246}));
     EXPECT_TRUE(p.children[1].monospace);
@@ -295,13 +295,37 @@ TEST(Builder, OwnWordsTakeTheirTagsFaceAndUnderline) {
             ASSERT_EQ(item.children.size(), 2u);
             for (const RenderBox& word : item.children) {
                 EXPECT_EQ(word.monospace, c.monospace) << word.text->text;
-                EXPECT_EQ(word.underline, c.underline) << word.text->text;
+                EXPECT_EQ(word.lines.underline, c.underline) << word.text->text;
             }
             const TextMeasure& first = built->measures.at(0);
             EXPECT_EQ(first.monospace, c.monospace);
-            EXPECT_TRUE(item.children[0].underline_space == c.underline) << "one line under both words";
+            EXPECT_TRUE(item.children[0].space_lines.underline == c.underline) << "one line under both words";
         }
     }
+}
+
+// An element's lines reach the words of every block inside it, a block's own "none" notwithstanding; a link
+// whose own declaration is "none" (a nav bar's) draws none, and the space between two words of a struck-out
+// element is struck out too.
+TEST(Builder, LinesReachTheWordsOfBlocksInside) {
+    auto built = build_body(
+        "<div style='text-decoration:underline'><p>a b</p><p style='text-decoration:none'>c</p></div>"
+        "<nav style='display:flex'><a href=x style='text-decoration:none'>Home</a><a href=y>Docs</a></nav>"
+        "<p><s>old price</s> new</p>",
+        400);
+    const RenderBox& outer = built->root.children.at(0);
+    for (const RenderBox& paragraph : outer.children)
+        for (const RenderBox& word : paragraph.children) EXPECT_TRUE(word.lines.underline) << word.text->text;
+    const RenderBox& nav = built->root.children.at(1);
+    ASSERT_EQ(nav.children.size(), 2u);
+    EXPECT_FALSE(nav.children[0].children.at(0).lines.any()) << "Home";
+    EXPECT_TRUE(nav.children[1].children.at(0).lines.underline) << "Docs";
+    const RenderBox& prices = built->root.children.at(2);
+    ASSERT_EQ(prices.children.size(), 3u);
+    EXPECT_EQ(prices.children[0].lines, (TextLines{false, false, true}));
+    EXPECT_EQ(prices.children[0].space_lines, (TextLines{false, false, true})) << "the space inside <s>";
+    EXPECT_EQ(prices.children[1].space_lines, TextLines{}) << "the space after </s>";
+    EXPECT_FALSE(prices.children[2].lines.any());
 }
 
 // The space after inline code stands in the text around it: the code's leaf measures it in that face.

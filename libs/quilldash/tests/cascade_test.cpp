@@ -142,7 +142,7 @@ class InlineRuns : public testing::TestWithParam<RunsCase> {};
 TEST_P(InlineRuns, OfTheSection) {
     const RunsCase& c = GetParam();
     Parsed parsed(c.html, "section");
-    EXPECT_EQ(collect_inline_runs(parsed.element, c.rules, root_color, 16, false, false, false, 1.25f), c.runs);
+    EXPECT_EQ(collect_inline_runs(parsed.element, c.rules, root_color, 16, false, TextLines{}, false, 1.25f), c.runs);
 }
 
 InlineRun with(InlineRun run, void (*change)(InlineRun&)) {
@@ -158,17 +158,37 @@ const RunsCase runs_cases[] = {
     {"white_space_only_gives_nothing", "<section> \n <i>  </i> </section>", {}, {}},
     {"br_runs", "<section>a<br><br>b</section>", {}, {word("a"), line_break(), line_break(), word("b")}},
     {"link_is_blue_and_underlined", "<section><a href=x>go</a></section>", {},
-     {with(word("go", 16, {59, 130, 246}), [](InlineRun& r) { r.underline = true; })}},
-    {"text_decoration_none_cannot_remove_the_link_underline",
-     "<section><a style='text-decoration:none'>go</a></section>",
-     {},
-     {with(word("go", 16, {59, 130, 246}), [](InlineRun& r) { r.underline = true; })}},
+     {with(word("go", 16, {59, 130, 246}), [](InlineRun& r) { r.lines.underline = true; })}},
     {"span_underline_from_its_style", "<section><span style='text-decoration:underline'>u</span></section>", {},
-     {with(word("u"), [](InlineRun& r) { r.underline = true; })}},
-    {"underline_from_any_rule_text",
-     "<section><span class=k>u</span></section>",
-     {rule(SelectorKind::Class, "k", "border-image: underline-ish")},
-     {with(word("u"), [](InlineRun& r) { r.underline = true; })}},
+     {with(word("u"), [](InlineRun& r) { r.lines.underline = true; })}},
+    // An element's lines are those of its last text-decoration declaration in the cascade (the tag's default,
+    // then the rules, then the style attribute); its own "none" replaces its tag's underline.
+    {"style_attribute_none_removes_the_link_underline", "<section><a style='text-decoration:none'>go</a></section>", {},
+     {word("go", 16, {59, 130, 246})}},
+    {"class_rule_none_removes_the_link_underline", "<section><a class=nav href=x>Home</a></section>",
+     {rule(SelectorKind::Class, "nav", "color:#fff; text-decoration: none")}, {word("Home", 16, {255, 255, 255})}},
+    {"tag_rule_none_removes_the_underline_of_u", "<section><u>x</u></section>",
+     {rule(SelectorKind::Tag, "u", "text-decoration:none")}, {word("x")}},
+    {"style_attribute_after_a_rule_brings_it_back", "<section><a class=nav style='text-decoration:underline'>go</a></section>",
+     {rule(SelectorKind::Class, "nav", "text-decoration:none")},
+     {with(word("go", 16, {59, 130, 246}), [](InlineRun& r) { r.lines.underline = true; })}},
+    {"the_word_underline_in_another_property_draws_nothing", "<section><span class=k>u</span></section>",
+     {rule(SelectorKind::Class, "k", "border-image: underline-ish; font-family: underline")}, {word("u")}},
+    {"overline_and_line_through", "<section><span style='text-decoration: overline'>o</span><s>s</s>"
+     "<span style='text-decoration-line:line-through'>t</span></section>", {},
+     {with(word("o"), [](InlineRun& r) { r.lines.overline = true; }),
+      with(word("s"), [](InlineRun& r) { r.lines.line_through = true; }),
+      with(word("t"), [](InlineRun& r) { r.lines.line_through = true; })}},
+    {"several_lines_with_a_style_and_colour", "<section><span style='text-decoration: UNDERLINE overline wavy red'>w</span></section>",
+     {}, {with(word("w"), [](InlineRun& r) { r.lines.underline = r.lines.overline = true; })}},
+    // A line of an element reaches the text of every element inside it, whatever their own declarations say.
+    {"an_inner_none_leaves_the_outer_underline", "<section><u><span style='text-decoration:none'>x</span></u></section>", {},
+     {with(word("x"), [](InlineRun& r) { r.lines.underline = true; })}},
+    {"an_inner_u_underlines_inside_a_plain_link", "<section><a style='text-decoration:none'>a <u>b</u></a></section>", {},
+     {spaced(word("a", 16, {59, 130, 246})),
+      with(word("b", 16, {59, 130, 246}), [](InlineRun& r) { r.lines.underline = true; })}},
+    {"lines_add_up_inside_one_another", "<section><s><u>x</u></s></section>", {},
+     {with(word("x"), [](InlineRun& r) { r.lines.underline = r.lines.line_through = true; })}},
     {"chip_run_with_background_and_monospace",
      "<section><code style='background:#222'>x <b>y</b><br></code></section>",
      {},
@@ -210,7 +230,7 @@ const RunsCase runs_cases[] = {
      {spaced(with(word("bold"), [](InlineRun& r) { r.bold = true; }), TextFace{16, true, false}),
       with(word("words"), [](InlineRun& r) { r.bold = true; }),
       spaced(word(",")), spaced(word("a")),
-      spaced(with(word("link", 16, {59, 130, 246}), [](InlineRun& r) { r.underline = true; })), word("b"), word("c")}},
+      spaced(with(word("link", 16, {59, 130, 246}), [](InlineRun& r) { r.lines.underline = true; })), word("b"), word("c")}},
     {"white_space_only_text_parts_two_elements", "<section><b>x</b> <i>y</i></section>", {},
      {spaced(with(word("x"), [](InlineRun& r) { r.bold = true; })), word("y")}},
     // A space stands in the face of the text it is written in: after inline code it is the text's around it.
@@ -226,16 +246,16 @@ const RunsCase runs_cases[] = {
      {},
      {spaced(with(word("the", 16, {59, 130, 246}),
                   [](InlineRun& r) {
-                      r.underline = true;
-                      r.underline_space = true;
+                      r.lines.underline = true;
+                      r.space_lines.underline = true;
                   })),
       spaced(with(word("guide", 16, {59, 130, 246}),
                   [](InlineRun& r) {
-                      r.underline = true;
+                      r.lines.underline = true;
                       r.bold = true;
                   })),
-      spaced(word("next")), spaced(with(word("x"), [](InlineRun& r) { r.underline = true; })),
-      with(word("y"), [](InlineRun& r) { r.underline = true; })}},
+      spaced(word("next")), spaced(with(word("x"), [](InlineRun& r) { r.lines.underline = true; })),
+      with(word("y"), [](InlineRun& r) { r.lines.underline = true; })}},
     {"comments_and_images_give_nothing", "<section>a<!-- c --><img src=x>b</section>", {}, {word("a"), word("b")}},
 };
 
@@ -244,10 +264,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, InlineRuns, testing::ValuesIn(runs_cases),
 
 TEST(InlineRuns, InheritedFlagsAndValuesReachTheWords) {
     Parsed parsed("<section>a</section>", "section");
-    auto runs = collect_inline_runs(parsed.element, {}, Rgb{1, 2, 3}, 12, true, true, true, 1.5f);
+    auto runs = collect_inline_runs(parsed.element, {}, Rgb{1, 2, 3}, 12, true, TextLines{true, false, false}, true, 1.5f);
     ASSERT_EQ(runs.size(), 1u);
     InlineRun expected = word("a", 12, {1, 2, 3});
-    expected.bold = expected.underline = expected.monospace = true;
+    expected.bold = expected.monospace = true;
+    expected.lines.underline = true;
     expected.line_height = 1.5f;
     EXPECT_EQ(runs[0], expected);
 }
@@ -258,7 +279,7 @@ TEST(InlineRuns, DeeplyNestedInlineElementsDoNotExhaustTheStack) {
     html += "deep";
     Parsed parsed(html, "section");
     // Past the nesting bound the deep words are left out; the call itself returns.
-    EXPECT_TRUE(collect_inline_runs(parsed.element, {}, root_color, 16, false, false, false, 1.25f).empty());
+    EXPECT_TRUE(collect_inline_runs(parsed.element, {}, root_color, 16, false, TextLines{}, false, 1.25f).empty());
     EXPECT_EQ(collapsed_text_content(parsed.element), "deep");
 }
 

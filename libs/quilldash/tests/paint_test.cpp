@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <array>
 #include <functional>
 #include <vector>
@@ -345,7 +347,7 @@ TEST(Paint, TextIsDrawnInItsColourInsideTheBox) {
     Canvas canvas(200, 40);
     RenderBox box = box_at(canvas, 0, 0, 200, 40);
     box.text = BoxText{"Hello", 20, {255, 0, 0}, true};
-    box.underline = true;
+    box.lines.underline = true;
     canvas.paint(box);
     std::size_t red = 0;
     for (std::uint32_t y = 0; y < 40; ++y)
@@ -358,6 +360,43 @@ TEST(Paint, TextIsDrawnInItsColourInsideTheBox) {
     // The underline: one full row at 1.05 × 20 px below the origin.
     EXPECT_EQ(canvas.at(150, 21), (Pixel{255, 0, 0, 255}));
     EXPECT_EQ(canvas.at(150, 30), black_pixel);
+}
+
+// Each line of a text is drawn across the text's box on its own row: under the baseline (1.05 font sizes down),
+// at the top of the capitals (0.05) and through the small letters (0.68); and nowhere else.
+TEST(Paint, EachLineIsDrawnOnItsRow) {
+    struct Case {
+        const char* name;
+        TextLines lines;
+        std::vector<std::uint32_t> rows;
+    };
+    const Case cases[] = {
+        {"underline", {true, false, false}, {21}},
+        {"overline", {false, true, false}, {1}},
+        {"line-through", {false, false, true}, {14}},
+        {"all three", {true, true, true}, {1, 14, 21}},
+        {"none", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(200, 30);
+        RenderBox box = box_at(canvas, 0, 0, 200, 30);
+        box.text = BoxText{"Hi", 20, white, false};
+        box.lines = c.lines;
+        canvas.paint(box);
+        // A line about 1.4 px thick covers its row and may touch the rows on either side.
+        const auto near = [&](std::uint32_t y) {
+            return std::any_of(c.rows.begin(), c.rows.end(), [&](std::uint32_t row) { return y + 1 >= row && y <= row + 1; });
+        };
+        for (std::uint32_t y = 0; y < 30; ++y) {
+            const bool drawn = std::find(c.rows.begin(), c.rows.end(), y) != c.rows.end();
+            if (drawn) {
+                EXPECT_EQ(canvas.at(150, y), white_pixel) << "row " << y;
+            } else if (!near(y)) {
+                EXPECT_EQ(canvas.at(150, y), black_pixel) << "row " << y;
+            }
+        }
+    }
 }
 
 // The word "the" and its space in a box 60 px wide, followed by a second underlined box: the underline runs on
@@ -380,11 +419,11 @@ TEST(Paint, UnderlineRunsOnUnderTheSpaceToTheNextBoxOfTheLine) {
         RenderBox row = box_at(canvas, 0, 0, 140, 60);
         RenderBox first = box_at(canvas, 0, 0, 60, 30);
         first.text = BoxText{"the ", 20, white, false};
-        first.underline = true;
-        first.underline_space = c.underline_space;
+        first.lines.underline = true;
+        first.space_lines.underline = c.underline_space;
         RenderBox second = box_at(canvas, c.next_x, c.next_y, 60, 30);
         second.text = BoxText{"guide", 20, white, false};
-        second.underline = true;
+        second.lines.underline = true;
         canvas.tree.add_child(row.node, first.node);
         canvas.tree.add_child(row.node, second.node);
         row.children = {first, second};

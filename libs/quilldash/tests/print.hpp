@@ -37,6 +37,10 @@ inline std::ostream& operator<<(std::ostream& os, const BoxShadow& b) {
     return os << "shadow(" << b.x << "," << b.y << "," << b.blur << "," << b.color << "," << b.alpha << ")";
 }
 
+inline std::ostream& operator<<(std::ostream& os, const TextLines& l) {
+    return os << (l.underline ? "u" : "-") << (l.overline ? "o" : "-") << (l.line_through ? "s" : "-");
+}
+
 inline void PrintTo(const ElementStyle& s, std::ostream* os) {
     *os << "{display " << int(s.display) << " dir " << int(s.flex_direction) << " wrap " << int(s.flex_wrap)
         << " justify " << (s.justify_content ? int(*s.justify_content) : -1) << " align "
@@ -48,7 +52,7 @@ inline void PrintTo(const ElementStyle& s, std::ostream* os) {
         << s.font_size << " bold " << s.bold << " lh " << s.line_height << " bg " << s.background << " bga "
         << s.background_alpha << " opacity " << s.opacity << " " << s.box_shadow << " bc " << s.border_color
         << " bt " << s.border_top << " br " << s.border_right << " bb " << s.border_bottom << " bl "
-        << s.border_left << " radius " << s.border_radius << " hidden " << s.hidden << "}";
+        << s.border_left << " radius " << s.border_radius << " hidden " << s.hidden << " lines " << s.text_lines << "}";
 }
 
 inline std::ostream& operator<<(std::ostream& os, const TextFace& f) {
@@ -56,8 +60,8 @@ inline std::ostream& operator<<(std::ostream& os, const TextFace& f) {
 }
 
 inline void PrintTo(const InlineRun& r, std::ostream* os) {
-    *os << "{'" << r.text << "' space " << r.space_after << " u-space " << r.underline_space << " size " << r.font_size << " lh " << r.line_height << " bold " << r.bold << " u "
-        << r.underline << " mono " << r.monospace << " br " << r.line_break << " color " << r.color << " bg "
+    *os << "{'" << r.text << "' space " << r.space_after << " space lines " << r.space_lines << " size " << r.font_size << " lh " << r.line_height << " bold " << r.bold << " lines "
+        << r.lines << " mono " << r.monospace << " br " << r.line_break << " color " << r.color << " bg "
         << r.background << " bga " << r.background_alpha << " bc " << r.border_color << "}";
 }
 

@@ -4,13 +4,26 @@
 
 namespace relay {
 
-std::function<void()> RelayConnectionBounds::take(std::map<std::uint64_t, Entry>::iterator entry) {
-    auto same_address = by_address_.find(entry->second.address);
-    same_address->second.erase(entry->first);
+void RelayConnectionBounds::Stage::admit(std::uint64_t number, Entry entry, std::size_t share, std::size_t total,
+                                         Closers& closing) {
+    for (auto same = by_address_.find(entry.address); same != by_address_.end() && same->second.size() >= share;
+         same = by_address_.find(entry.address))
+        closing.push_back(std::move(take(*same->second.begin())->close));
+    while (!by_arrival_.empty() && by_arrival_.size() >= total)
+        closing.push_back(std::move(take(by_arrival_.begin()->first)->close));
+    by_address_[entry.address].insert(number);
+    by_arrival_.emplace(number, std::move(entry));
+}
+
+std::optional<RelayConnectionBounds::Entry> RelayConnectionBounds::Stage::take(std::uint64_t number) {
+    auto found = by_arrival_.find(number);
+    if (found == by_arrival_.end()) return std::nullopt;
+    auto same_address = by_address_.find(found->second.address);
+    same_address->second.erase(number);
     if (same_address->second.empty()) by_address_.erase(same_address);
-    std::function<void()> close = std::move(entry->second.close);
-    unproven_.erase(entry);
-    return close;
+    Entry entry = std::move(found->second);
+    by_arrival_.erase(found);
+    return entry;
 }
 
 void RelayConnectionBounds::close_all(Closers& closing) {
@@ -24,11 +37,8 @@ std::uint64_t RelayConnectionBounds::arrive(const std::string& address, std::fun
     {
         std::lock_guard lock(mutex_);
         number = next_++;
-        while (!handshaking_.empty() && handshaking_.size() >= limits_.handshaking) {
-            closing.push_back(std::move(handshaking_.begin()->second.close));
-            handshaking_.erase(handshaking_.begin());
-        }
-        handshaking_.emplace(number, Entry{address, std::move(close)});
+        handshaking_.admit(number, Entry{address, std::move(close)}, limits_.handshaking_per_address,
+                           limits_.handshaking, closing);
     }
     close_all(closing);
     return number;
@@ -38,25 +48,17 @@ void RelayConnectionBounds::handshake_done(std::uint64_t number) {
     Closers closing;
     {
         std::lock_guard lock(mutex_);
-        auto found = handshaking_.find(number);
-        if (found == handshaking_.end()) return;
-        Entry entry = std::move(found->second);
-        handshaking_.erase(found);
-        for (auto same = by_address_.find(entry.address);
-             same != by_address_.end() && same->second.size() >= limits_.per_address;
-             same = by_address_.find(entry.address))
-            closing.push_back(take(unproven_.find(*same->second.begin())));
-        while (!unproven_.empty() && unproven_.size() >= limits_.unproven) closing.push_back(take(unproven_.begin()));
-        by_address_[entry.address].insert(number);
-        unproven_.emplace(number, std::move(entry));
+        auto entry = handshaking_.take(number);
+        if (!entry) return;
+        unproven_.admit(number, std::move(*entry), limits_.per_address, limits_.unproven, closing);
     }
     close_all(closing);
 }
 
 void RelayConnectionBounds::leave(std::uint64_t number) {
     std::lock_guard lock(mutex_);
-    handshaking_.erase(number);
-    if (auto entry = unproven_.find(number); entry != unproven_.end()) (void)take(entry);
+    (void)handshaking_.take(number);
+    (void)unproven_.take(number);
 }
 
 }  // namespace relay

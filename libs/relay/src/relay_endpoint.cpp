@@ -19,6 +19,9 @@ vantorel_core::Result<std::shared_ptr<Endpoint>> bind_relay_endpoint(asio::io_co
     config.idle_timeout = options.idle_timeout;
     // One request per connection: a second stream of the same phone waits until this one's connection closes.
     config.max_incoming_bidi_streams = 1;
+    // Anyone may send Initial packets to a node: only a peer that answers from its own address gets a
+    // handshake, so a flood of Initials that never finish holds no state and pushes no phone's handshake out.
+    config.validate_addresses = true;
     auto bound = Endpoint::bind(io, std::move(config));
     if (!bound) return vantorel_core::Error{"QUIC 엔드포인트 바인드 실패: " + bound.error().message};
     return bound;

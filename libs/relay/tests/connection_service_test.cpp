@@ -7,6 +7,7 @@
 #include <asio/post.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <latch>
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "relay/relay_endpoint.hpp"
+#include "testing/handshake_flood.hpp"
 #include "testing/relay_phone.hpp"
 
 namespace relay {
@@ -124,15 +126,19 @@ protected:
         accept_next();
     }
 
-    void accept_next() {
-        endpoint->accept([this](std::optional<platform::p2p::Incoming> incoming) {
+    void accept_next() { accept_from(endpoint); }
+
+    // The wait holds the endpoint: an attempt handed out just before the test's end still finds it.
+    void accept_from(std::shared_ptr<platform::p2p::Endpoint> source) {
+        platform::p2p::Endpoint& from = *source;
+        from.accept([this, source](std::optional<platform::p2p::Incoming> incoming) {
             if (!incoming) return;
             serve_relay_connection(std::move(*incoming), {&io, bus, &handler, &gate, bounds}, [this](Status outcome) {
                 std::lock_guard lock(mutex);
                 outcomes.push_back(outcome ? "ok" : outcome.error().message);
                 changed.notify_all();
             });
-            accept_next();
+            accept_from(source);
         });
     }
 
@@ -157,6 +163,16 @@ protected:
         std::unique_lock lock(mutex);
         changed.wait_for(lock, generous, [&] { return outcomes.size() >= count; });
         return outcomes;
+    }
+
+    // Waits until a finished task's outcome holds `text`.
+    void wait_outcome_with(const std::string& text) {
+        std::unique_lock lock(mutex);
+        const bool seen = changed.wait_for(lock, generous, [&] {
+            return std::any_of(outcomes.begin(), outcomes.end(),
+                               [&](const std::string& outcome) { return outcome.find(text) != std::string::npos; });
+        });
+        ASSERT_TRUE(seen) << text;
     }
 
     void follow(testing_support::FakePhone::Session& session, const std::string& id) {
@@ -454,7 +470,8 @@ TEST_F(ConnectionServiceTest, SubscriptionEndsAtTheNextEventAfterThePhoneLeft) {
 // Which connections the bounds close, for sequences of arrivals ("+a": one from address a whose handshake
 // then ends with a stranger's key; "~a": one from address a still in its handshake), ends of a handshake
 // ("!1": connection number 1 showed a stranger's key) and departures ("-2": connection number 2 is proven
-// or has ended), with room for 3 unproven past their handshake, 2 per address and 4 in their handshake.
+// or has ended), with room for 3 unproven past their handshake, 2 per address, 4 in their handshake and 3 of
+// those per address.
 TEST(RelayConnectionBounds, ClosesTheOldestUnprovenConnectionsBeyondTheBounds) {
     struct Case {
         const char* name;
@@ -476,10 +493,12 @@ TEST(RelayConnectionBounds, ClosesTheOldestUnprovenConnectionsBeyondTheBounds) {
         {"handshakes have a bound of their own", {"~a", "~a", "~b", "~c", "~d", "+e", "~f"}, {0, 1}},
         {"a stranger's key counts from its handshake's end", {"~a", "+a", "+a", "!0", "+a"}, {1, 0}},
         {"a closed handshake never comes back", {"~a", "~b", "~c", "~d", "~e", "!0", "+a", "+a", "+a"}, {0, 1, 5}},
+        {"an address over its share of the handshakes", {"~a", "~a", "~a", "~b", "~a"}, {0}},
+        {"one address's handshakes push out only its own", {"~b", "~a", "~a", "~a", "~a", "~a"}, {1, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RelayConnectionBounds limits({3, 2, 5s, 4});
+        RelayConnectionBounds limits({3, 2, 5s, 4, 3});
         std::vector<std::uint64_t> closed;
         std::uint64_t expected_number = 0;
         for (const std::string& step : c.steps) {
@@ -564,6 +583,49 @@ TEST_F(ConnectionServiceTest, APairedPhoneConnectingAnewIsServedThroughAFloodOfS
         }
         phone_done = true;
         for (auto& thread : flooding) thread.join();
+        EXPECT_TRUE(failed.empty()) << ::testing::PrintToString(failed);
+    }
+}
+
+// Floods of handshakes that never finish, sent on and on from before the paired phone's first request to after
+// its last, each of which connects anew: at least twice the node's bound of handshakes in flight start between
+// one request and the next. Initials that never come back, from the phone's own address or from fifty others,
+// get a Retry and hold nothing. A flood that answers the Retry from two addresses holds handshakes and reaches
+// their share per address, which pushes out only that address's own. Every request is answered.
+TEST_F(ConnectionServiceTest, APairedPhoneIsServedThroughAFloodOfUnfinishedHandshakes) {
+    struct Flood {
+        const char* name;
+        int addresses;  // 0: the phone's own address
+        bool answer_retry;
+    };
+    const Flood floods[] = {
+        {"from the phone's address", 0, false},
+        {"from fifty addresses", 50, false},
+        {"answering the Retry, from two addresses", 2, true},
+    };
+    constexpr std::size_t handshakes = 8;
+    start(120s, {4, 2, 120s, handshakes, 3});
+    FakePhone phone;
+    gate.pair(phone.id());
+    for (const Flood& flood : floods) {
+        SCOPED_TRACE(flood.name);
+        std::vector<std::string> from;
+        for (int i = 0; i < flood.addresses; ++i) from.push_back("127.0.0." + std::to_string(2 + i));
+        if (from.empty()) from.push_back("127.0.0.1");
+        testing_support::HandshakeFlood flooding(
+            {node().address, from, std::string(relay_alpn), 2, 0, flood.answer_retry});
+        ASSERT_EQ(flooding.error(), "");
+        ASSERT_TRUE(flooding.wait_sent(4 * handshakes));
+        if (flood.answer_retry) wait_outcome_with("closed to make room for newer connections");
+        std::vector<std::string> failed;
+        for (int i = 0; i < 20; ++i) {
+            const std::uint64_t before = flooding.sent();
+            const testing_support::RelayReply reply = phone.request(node(), {RelayRequest::List{}});
+            if (describe(reply.answer()) != "sessions s1")
+                failed.push_back(std::to_string(i) + ": " + reply.connect_error + " " + reply.bytes);
+            ASSERT_TRUE(flooding.wait_sent(before + 2 * handshakes));
+        }
+        flooding.stop();
         EXPECT_TRUE(failed.empty()) << ::testing::PrintToString(failed);
     }
 }

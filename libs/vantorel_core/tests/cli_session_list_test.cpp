@@ -1,9 +1,14 @@
 #include "vantorel_core/cli/cli_session_list.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+
+#include "testing/child.hpp"
 #include "testing/cli_transcript_lines.hpp"
 #include "testing/temp_dir.hpp"
+#include "vantorel_core/cli/cli_transcripts.hpp"
 
 namespace vantorel_core {
 namespace {
@@ -80,6 +85,54 @@ TEST_F(CliSessionListTest, NoRootEmptiesAndNoHomeKeeps) {
     list_cli_sessions(window);
     EXPECT_TRUE(ids().empty());
     EXPECT_EQ(window.cli_session_cache.root, "");
+}
+
+// The agents' stores are the user's files, yet one may hold a FIFO, a link to a device, a file whose first
+// line never ends or a transcript far too large: each is passed over at once, and no reader keeps more than
+// its bound. The readers run in a forked copy that may map 1 GiB and is ended after 60 s, so a reader that
+// would wait or read without end fails the test instead of hanging it.
+TEST_F(CliSessionListTest, FilesThatAreNoTranscriptsArePassedOverAtOnceInBoundedMemory) {
+    const auto codex_dir = home / ".codex/sessions/2025";
+    write_file(claude_dir() / "good.jsonl", claude_user("a real question") + claude_assistant("its answer"));
+    age(claude_dir() / "good.jsonl", 3);
+    write_file(codex_dir / "rollout-good-x.jsonl", codex_file("good-x", "/w/app", "codex question"));
+    age(codex_dir / "rollout-good-x.jsonl", 1);
+    // A transcript of 200 MiB: its head names a session, but it is too large to be read whole.
+    write_file(claude_dir() / "big.jsonl", claude_user("a big question"));
+    std::filesystem::resize_file(claude_dir() / "big.jsonl", std::uintmax_t{200} << 20);
+    age(claude_dir() / "big.jsonl", 2);
+    for (const auto& folder : {claude_dir() / "fifo.jsonl", codex_dir / "rollout-fifo.jsonl"})
+        ASSERT_EQ(::mkfifo(folder.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", claude_dir() / "zero.jsonl");
+    std::filesystem::create_symlink("/dev/zero", codex_dir / "rollout-zero.jsonl");
+    // A Codex file of 1 GiB without a line feed (sparse, so it takes no disk).
+    write_file(codex_dir / "rollout-endless.jsonl", "");
+    std::filesystem::resize_file(codex_dir / "rollout-endless.jsonl", std::uintmax_t{1} << 30);
+    window.pane_cli_session[0] = "claude:big";
+    window.pane_messages[0] = {{ChatRole::User, "kept"}};
+
+    const testing_support::ChildResult run = testing_support::run_forked(
+        [&] {
+            std::string out = "list:";
+            list_cli_sessions(window);
+            for (const std::string& id : ids()) out += " " + id;
+            refresh_cli_session_files(window, {"claude"});
+            out += " | pane: " + window.pane_messages[0].at(0).text;
+            std::vector<std::string> scanned;
+            for (const CliSessionEntry& entry : scan_cli_sessions(true)) scanned.push_back(entry.id);
+            std::sort(scanned.begin(), scanned.end());
+            out += " | scan:";
+            for (const std::string& id : scanned) out += " " + id;
+            out += " | read:";
+            for (const auto& path : {claude_dir() / "fifo.jsonl", claude_dir() / "zero.jsonl", claude_dir() / "big.jsonl"})
+                out += " " + std::to_string(read_cli_transcript_file(CliKind::Claude, path).size());
+            return out;
+        },
+        std::size_t{1} << 30);
+    ASSERT_EQ(run.exit_status, 0) << "peak " << run.peak_kib << " KiB";
+    EXPECT_EQ(run.out, "list: good-x big good | pane: kept | scan: claude:big claude:good codex:good-x | read: 0 0 0");
+    EXPECT_LT(run.peak_kib, 64 * 1024 + testing_support::freed_memory_held_kib);
+    std::printf("[ peak ] session files: %ld KiB\n", run.peak_kib);
 }
 
 TEST_F(CliSessionListTest, RefreshSwitchesAndFillsPanes) {

@@ -73,6 +73,13 @@ TEST(EditorDoc, EachLineKeepsItsOwnLineEnd) {
         {"a new final line after a last line without end", "a\r\nb\nc", "a\nb\nc\nd", "a\r\nb\nc\nd"},
         {"all CR LF stays all CR LF", "a\r\nb\r\n", "a\nx\nb\n", "a\r\nx\r\nb\r\n"},
         {"no CR LF adds none", "a\nb", "a\nx\nb\n", "a\nx\nb\n"},
+        // The line typed after Enter is split off the line above, even when the line below it changed too.
+        {"a line split off while the next line changed", "one\ntwo\r\nthree\nfour\r\nfive\n",
+         "one\ntwo\nX\nthre\nfour\nfive\n", "one\ntwo\r\nX\r\nthre\nfour\r\nfive\n"},
+        {"a line split in its middle while the next line changed", "ab\r\ncd\n", "a\nb\ncD\n", "a\r\nb\r\ncD\n"},
+        {"a line split off an LF line above a changed CR LF line", "ab\ncd\r\n", "ab\nnew\ncD\n",
+         "ab\nnew\ncD\r\n"},
+
         {"an untouched file keeps every byte", "a\r\r\nb\rc\n\r\nd", "a\r\nb\rc\n\nd", "a\r\r\nb\rc\n\r\nd"},
     };
     for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <vector>
 #include <thread>
 
@@ -23,12 +24,10 @@ using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
 
-// A clock whose time moves only when the lock sleeps, so the 20 s paths take no real time; files age by the
-// time slept too.
+// A clock whose time moves only when the lock sleeps, so the 20 s paths take no real time.
 class FakeLockClock final : public LockClock {
 public:
     std::chrono::steady_clock::time_point monotonic_now() const override { return start_ + elapsed_; }
-    std::filesystem::file_time_type file_now() const override { return file_start_ + elapsed_; }
     void sleep(std::chrono::milliseconds duration) const override {
         elapsed_ += duration;
         ++sleeps_;
@@ -38,20 +37,9 @@ public:
 
 private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-    std::filesystem::file_time_type file_start_ = std::filesystem::file_time_type::clock::now();
     mutable std::chrono::milliseconds elapsed_{0};
     mutable int sleeps_ = 0;
 };
-
-// Ages the entry itself (a link is not followed) to `age` at the clock's start.
-void set_age(const std::filesystem::path& path, std::chrono::seconds age, const FakeLockClock& clock) {
-    const auto since_epoch = std::chrono::file_clock::to_sys(clock.file_now() - age).time_since_epoch();
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since_epoch);
-    const timespec times[2] = {{0, UTIME_OMIT},
-                               {static_cast<time_t>(seconds.count()),
-                                static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch - seconds).count())}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
-}
 
 TEST(FileLock, HoldsThePidAndReleasesOnDrop) {
     TempDir dir;
@@ -76,26 +64,56 @@ pid_t ended_process(Reap reap) {
     return child;
 }
 
-// Who holds a lock decides, never its age alone: a running owner keeps it however old it is, and the writer
-// gives up after 20 s without touching it; a lock whose owner is gone is taken at once, however young; a lock
-// naming no owner is taken once it is more than 10 s old.
-TEST(FileLock, OnlyAnAbandonedLockIsTakenOver) {
+// A child process that holds the lock at `path` until it is killed.
+class Holder {
+public:
+    explicit Holder(const std::filesystem::path& path) {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            FileLock lock = acquire_file_lock(path);
+            char byte = lock.held() ? 'y' : 'n';
+            [[maybe_unused]] ssize_t ignored = ::write(ready[1], &byte, 1);
+            ::pause();
+            ::_exit(0);
+        }
+        char byte = 0;
+        holds_ = pid_ > 0 && ::read(ready[0], &byte, 1) == 1 && byte == 'y';
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    ~Holder() { kill(); }
+    bool holds() const { return holds_; }
+    void kill() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = 0;
+    }
+
+private:
+    pid_t pid_ = 0;
+    bool holds_ = false;
+};
+
+// Whether a lock is held is the kernel's to say, never what the file names: a lock file that no process holds
+// is taken at once, whether it names this running process, process 1, a process that ended or nobody, and
+// however old it is; one a live process holds is waited on, and the writer gives up after 20 s without
+// touching it.
+TEST(FileLock, ALockFileNobodyHoldsIsFreeWhateverItNames) {
     const pid_t zombie = ended_process(Reap::No);
     struct Case {
         const char* name;
         std::string content;
-        std::chrono::seconds age;
-        bool held;
-        std::chrono::milliseconds waited;
     };
     const std::vector<Case> cases = {
-        {"running owner, an hour old", std::to_string(::getpid()) + "\n", 3600s, false, 20000ms},
-        {"running owner of another user", "1\n", 60s, false, 20000ms},
-        {"owner gone, just written", std::to_string(ended_process(Reap::Yes)) + "\n", 0s, true, 0ms},
-        {"owner killed, not yet reaped", std::to_string(zombie) + "\n", 0s, true, 0ms},
-        {"no owner, 11 s old", "", 11s, true, 0ms},
-        {"no owner, 4 s old", "garbage\n", 4s, true, 6005ms},
-        {"an id past the end of its line", "12x\n", 11s, true, 0ms},
+        {"names this running process", std::to_string(::getpid()) + "\n"},
+        {"names process 1, committed to a repository", "1\n"},
+        {"names a process that ended", std::to_string(ended_process(Reap::Yes)) + "\n"},
+        {"names a process killed, not yet reaped", std::to_string(zombie) + "\n"},
+        {"names nobody", ""},
+        {"holds no id", "garbage\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,71 +121,71 @@ TEST(FileLock, OnlyAnAbandonedLockIsTakenOver) {
         const auto path = dir / "a.lock";
         write_file(path, c.content);
         FakeLockClock clock;
-        set_age(path, c.age, clock);
         FileLock lock = acquire_file_lock(path, clock);
-        EXPECT_EQ(lock.held(), c.held);
-        EXPECT_GE(clock.elapsed(), c.waited);
-        EXPECT_LT(clock.elapsed(), c.waited + 10ms);
-        if (!c.held) {
-            EXPECT_EQ(read_file(path), c.content) << "a live holder's lock is left alone";
-        }
+        EXPECT_TRUE(lock.held());
+        EXPECT_EQ(clock.sleeps(), 0);
+        EXPECT_EQ(read_file(path), std::to_string(::getpid()) + "\n");
     }
     ::waitpid(zombie, nullptr, 0);
+
+    TempDir dir;
+    const auto path = dir / "a.lock";
+    Holder holder(path);
+    ASSERT_TRUE(holder.holds());
+    const std::string content = read_file(path);
+    FakeLockClock clock;
+    FileLock lock = acquire_file_lock(path, clock);
+    EXPECT_FALSE(lock.held());
+    EXPECT_GE(clock.elapsed(), 20000ms);
+    EXPECT_LT(clock.elapsed(), 20010ms);
+    EXPECT_EQ(read_file(path), content) << "a live holder's lock is left alone";
 }
 
-// The window's try: a free or abandoned lock is taken, a held one is left at once without any sleep.
-TEST(FileLock, TryTakesAFreeOrAbandonedLockAndNeverWaits) {
+// The window's try: a lock nobody holds is taken, a held one is left at once without any sleep.
+TEST(FileLock, TryTakesALockNobodyHoldsAndNeverWaits) {
     struct Case {
         const char* name;
         std::optional<std::string> content;
-        bool held;
+        bool held_by_another;
     };
     const std::vector<Case> cases = {
-        {"free", std::nullopt, true},
-        {"owner gone", std::to_string(ended_process(Reap::Yes)) + "\n", true},
-        {"owner running", std::to_string(::getpid()) + "\n", false},
+        {"free", std::nullopt, false},
+        {"a file naming this running process", std::to_string(::getpid()) + "\n", false},
+        {"held by another process", std::nullopt, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         const auto path = dir / "missing/a.lock";
         if (c.content) write_file(path, *c.content);
+        std::optional<Holder> holder;
+        if (c.held_by_another) {
+            holder.emplace(path);
+            ASSERT_TRUE(holder->holds());
+        }
         FakeLockClock clock;
         FileLock lock = try_file_lock(path, clock);
-        EXPECT_EQ(lock.held(), c.held);
+        EXPECT_EQ(lock.held(), !c.held_by_another);
         EXPECT_EQ(clock.sleeps(), 0);
-        if (c.held) {
+        if (lock.held()) {
             EXPECT_EQ(read_file(path), std::to_string(::getpid()) + "\n");
         }
     }
 }
 
-// A writer killed while it held the lock leaves the file behind; the next writer takes it at once.
+// A writer killed while it held the lock leaves the file behind; the kernel let its lock go, so the next
+// writer takes it at once.
 TEST(FileLock, LockOfAKilledWriterIsTakenAtOnce) {
     TempDir dir;
     const auto path = dir / "a.lock";
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        FileLock lock = acquire_file_lock(path);
-        char byte = lock.held() ? 'y' : 'n';
-        [[maybe_unused]] ssize_t ignored = ::write(ready[1], &byte, 1);
-        ::pause();
-        ::_exit(0);
-    }
-    char byte = 0;
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ASSERT_EQ(byte, 'y');
-    ::close(ready[0]);
-    ::close(ready[1]);
+    Holder holder(path);
+    ASSERT_TRUE(holder.holds());
     {
         FakeLockClock clock;
         EXPECT_FALSE(try_file_lock(path, clock).held()) << "the holder still runs";
     }
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    holder.kill();
+    ASSERT_TRUE(std::filesystem::exists(path));
     FakeLockClock clock;
     FileLock lock = acquire_file_lock(path, clock);
     EXPECT_TRUE(lock.held());
@@ -185,35 +203,40 @@ TEST(FileLock, LockThatCannotBeCreatedGivesUpAfterTwentySeconds) {
     EXPECT_EQ(read_file(dir / "plain"), "not a folder");
 }
 
-// Entries at the lock path that name no owner: every try is followed by a sleep, a dangling link is removed
-// once it is 10 s old, and an entry that cannot be removed leaves the writer without the lock after 20 s.
-// (A spinning waiter would never return here, since the fake clock moves only in sleep.)
+// Entries at the lock path that are no lock file are never followed nor removed: every try is followed by a
+// sleep, and the writer is without the lock after 20 s. (A spinning waiter would never return here, since the
+// fake clock moves only in sleep.)
 TEST(FileLock, EntriesThatAreNoLockFileEndAfterTwentySeconds) {
     struct Case {
         const char* name;
         std::function<void(const std::filesystem::path&)> plant;
-        std::chrono::seconds age;
-        bool held;
-        std::chrono::milliseconds waited;
     };
     const std::vector<Case> cases = {
-        {"dangling link", [](const auto& path) { std::filesystem::create_symlink("missing-target", path); }, 0s, true,
-         10005ms},
-        {"young folder", [](const auto& path) { std::filesystem::create_directory(path); }, 0s, false, 20000ms},
-        {"old folder", [](const auto& path) { std::filesystem::create_directory(path); }, 60s, false, 20000ms},
+        {"dangling link", [](const auto& path) { std::filesystem::create_symlink("missing-target", path); }},
+        {"link to a file", [](const auto& path) {
+             write_file(path.parent_path() / "target", "kept");
+             std::filesystem::create_symlink("target", path);
+         }},
+        {"folder", [](const auto& path) { std::filesystem::create_directory(path); }},
+        {"named pipe", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         const auto path = dir / "_index.lock";
         c.plant(path);
+        const auto type = std::filesystem::symlink_status(path).type();
         FakeLockClock clock;
-        set_age(path, c.age, clock);
         FileLock lock = acquire_file_lock(path, clock);
-        EXPECT_EQ(lock.held(), c.held);
-        EXPECT_GE(clock.elapsed(), c.waited);
-        EXPECT_LT(clock.elapsed(), c.waited + 10ms);
-        EXPECT_GE(clock.sleeps(), c.waited.count() / 5);
+        EXPECT_FALSE(lock.held());
+        EXPECT_GE(clock.elapsed(), 20000ms);
+        EXPECT_LT(clock.elapsed(), 20010ms);
+        EXPECT_GE(clock.sleeps(), 20000 / 5);
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), type);
+        EXPECT_FALSE(std::filesystem::exists(dir / "missing-target"));
+        if (std::filesystem::exists(dir / "target")) {
+            EXPECT_EQ(read_file(dir / "target"), "kept");
+        }
     }
 }
 

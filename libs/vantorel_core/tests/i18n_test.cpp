@@ -111,7 +111,9 @@ TEST(I18n, PlaceholderKeysAreTheKnownOnes) {
         {"cli.model_changed", {"{v}"}},
         {"toast.delete_failed", {"{p}"}},
         {"toast.account_delete_failed", {"{v}"}},
-        {"toast.rulebook_failed", {"{p}"}},
+        {"scaffold.links_outside", {"{p}"}},
+        {"scaffold.is_link", {"{p}"}},
+        {"scaffold.not_created", {"{p}", "{reason}"}},
         {"codex.hint.sandbox", {"{v}"}},
         {"codex.hint.runtime", {"{v}"}},
         {"compact.started", {"{n}"}},
@@ -153,6 +155,7 @@ TEST(I18n, PlaceholderKeysAreTheKnownOnes) {
         {"perm.dock_from_pane", {"{n}", "{v}"}},
         {"turn.step_limit", {"{n}"}},
         {"turn.mcp_config_refused", {"{v}"}},
+        {"turn.mcp_flooded", {"{v}"}},
         {"compact.failed", {"{v}"}},
         {"cli.error.codex_start", {"{v}"}},
         {"cli.error.session_ended_code", {"{v}"}},
@@ -164,6 +167,8 @@ TEST(I18n, PlaceholderKeysAreTheKnownOnes) {
         {"git.today.count", {"{n}"}},
         {"update.fail.apply", {"{v}"}},
         {"update.fail.restart", {"{v}"}},
+        {"toast.clipboard_read_failed", {"{v}"}},
+        {"toast.clipboard_write_failed", {"{v}"}},
     };
     std::map<std::string_view, std::vector<std::string>> actual;
     for (const TextRow& row : i18n_detail::ui_text_rows()) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "testing/temp_dir.hpp"
 
 namespace vantorel_core {
@@ -115,6 +119,27 @@ TEST(Logging, OpenCreatesFoldersAndAppends) {
     write_file(dir / "blocker", "");
     LogWriter broken(dir / "blocker/vantorel.log");
     broken.write("still fine\n");
+}
+
+// A named pipe at the log's path is no log file: the writer neither waits on it (with nobody reading, the
+// open would hold the program at its start) nor sends the log into it (here a reader is there).
+TEST(Logging, ANamedPipeAtTheLogsPathIsNotWritten) {
+    TempDir dir;
+    const auto path = dir / "vantorel.log";
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    {
+        LogWriter writer(path);
+        writer.write("a line\n");
+        EXPECT_EQ(writer.written(), 0u);
+    }
+    char buffer[16];
+    EXPECT_LE(::read(reader, buffer, sizeof buffer), 0) << "the log went into the pipe";
+    ::close(reader);
+    struct stat info {};
+    ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 }  // namespace

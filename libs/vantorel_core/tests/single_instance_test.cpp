@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -345,24 +347,29 @@ TEST(SingleInstance, FullListenerIsNeverTakenForAStaleLock) {
     EXPECT_TRUE(std::holds_alternative<AnotherInstance>(single_instance_acquire(path, IpcCommand{}, short_timeouts())));
 }
 
-// Whether a lock is stale, by what answers on its port and whether the process it names still runs.
-TEST(SingleInstance, ALockIsStaleOnlyWhenItsOwnerIsGoneAndNothingOfOursAnswers) {
+// Whether a lock is stale is the advisory lock's to say: a lock file nobody holds is replaced whatever its port
+// does and whatever process it names (one that ended, or one that runs but has nothing to do with us, like
+// this test process or process 1); a held one never is, and the start gives up instead.
+TEST(SingleInstance, ALockIsStaleWhenNoProcessHoldsIt) {
     enum class Port { Nobody, ClosesUnanswered, AnswersOtherwise };
-    enum class Owner { Unnamed, Ended, Alive };
+    enum class Owner { Unnamed, Ended, Running, First };
     struct Case {
         const char* name;
         Port port;
         Owner owner;
-        bool taken_over;
+        bool held;
     } cases[] = {
-        {"nothing listens, no owner named", Port::Nobody, Owner::Unnamed, true},
-        {"nothing listens, owner ended", Port::Nobody, Owner::Ended, true},
-        {"nothing listens, owner alive", Port::Nobody, Owner::Alive, false},
-        {"closed unanswered, owner ended", Port::ClosesUnanswered, Owner::Ended, true},
-        {"closed unanswered, owner alive", Port::ClosesUnanswered, Owner::Alive, false},
+        {"nothing listens, no owner named", Port::Nobody, Owner::Unnamed, false},
+        {"nothing listens, owner ended", Port::Nobody, Owner::Ended, false},
+        {"nothing listens, a running process named", Port::Nobody, Owner::Running, false},
+        {"nothing listens, process 1 named", Port::Nobody, Owner::First, false},
+        {"closed unanswered, owner ended", Port::ClosesUnanswered, Owner::Ended, false},
+        {"closed unanswered, a running process named", Port::ClosesUnanswered, Owner::Running, false},
         {"closed unanswered, no owner named", Port::ClosesUnanswered, Owner::Unnamed, false},
-        {"another program answers, owner ended", Port::AnswersOtherwise, Owner::Ended, true},
-        {"another program answers, owner alive", Port::AnswersOtherwise, Owner::Alive, false},
+        {"another program answers, a running process named", Port::AnswersOtherwise, Owner::Running, false},
+        {"held, nothing listens", Port::Nobody, Owner::Ended, true},
+        {"held, closed unanswered", Port::ClosesUnanswered, Owner::Unnamed, true},
+        {"held, another program answers", Port::AnswersOtherwise, Owner::Running, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -384,8 +391,15 @@ TEST(SingleInstance, ALockIsStaleOnlyWhenItsOwnerIsGoneAndNothingOfOursAnswers) 
             });
         std::string content = std::to_string(port) + "\n";
         if (c.owner == Owner::Ended) content += std::to_string(ended_process()) + "\n";
-        if (c.owner == Owner::Alive) content += std::to_string(::getpid()) + "\n";
+        if (c.owner == Owner::Running) content += std::to_string(::getpid()) + "\n";
+        if (c.owner == Owner::First) content += "1\n";
         write_file(path, content);
+        // A primary's advisory lock, as a live primary holds it on its lock file.
+        platform::process::FileDescriptor holder;
+        if (c.held) {
+            holder = platform::process::FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+            ASSERT_EQ(::flock(holder.get(), LOCK_EX | LOCK_NB), 0);
+        }
 
         AcquireOutcome outcome = single_instance_acquire(path, IpcCommand{}, quick_give_up());
         stop = true;
@@ -393,11 +407,42 @@ TEST(SingleInstance, ALockIsStaleOnlyWhenItsOwnerIsGoneAndNothingOfOursAnswers) 
             (void)platform::net::connect_loopback(port, 10s);  // wakes the accept
             server.join();
         }
-        EXPECT_EQ(std::holds_alternative<InstanceGuard>(outcome), c.taken_over);
-        if (!c.taken_over) {
+        EXPECT_EQ(std::holds_alternative<InstanceGuard>(outcome), !c.held);
+        if (c.held) {
             EXPECT_TRUE(std::holds_alternative<InstanceUnreachable>(outcome));
             EXPECT_EQ(read_file(path), content);
         }
+    }
+}
+
+// Anything at the lock's path that is no file fails the start's guard at once with a message naming it (the
+// program then runs on its own), and is neither followed nor removed.
+TEST(SingleInstance, AnEntryThatIsNoLockFileIsNamed) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> plant;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"folder", [](const std::filesystem::path& path) { std::filesystem::create_directory(path); }, "폴더"},
+        {"link to a lock elsewhere",
+         [](const std::filesystem::path& path) { std::filesystem::create_symlink(path.parent_path() / "elsewhere", path); },
+         "심볼릭 링크"},
+        {"named pipe", [](const std::filesystem::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "파일이 아님"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto path = dir / "vantorel.lock";
+        c.plant(path);
+        const auto before = std::filesystem::symlink_status(path).type();
+        AcquireOutcome outcome = single_instance_acquire(path, IpcCommand{}, quick_give_up());
+        ASSERT_TRUE(std::holds_alternative<InstanceFailed>(outcome));
+        const std::string& message = std::get<InstanceFailed>(outcome).message;
+        EXPECT_NE(message.find(c.named), std::string::npos) << message;
+        EXPECT_NE(message.find(path.string()), std::string::npos) << message;
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), before);
+        EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
     }
 }
 

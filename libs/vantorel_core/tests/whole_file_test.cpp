@@ -1,18 +1,16 @@
 #include "vantorel_core/store/whole_file.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <cstring>
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "testing/file_limits.hpp"
 #include "testing/temp_dir.hpp"
 
 namespace vantorel_core {
@@ -82,12 +80,7 @@ TEST(WholeFile, OnlyRegularFilesWithinTheLimitAreRead) {
     std::filesystem::create_symlink("/dev/zero", dir / "zero");
     std::filesystem::create_symlink("/dev/null", dir / "null");
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT((dir / "socket").native().size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, (dir / "socket").c_str());
-    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_TRUE(testing_support::make_socket(dir / "socket"));
     write_file(dir / "eleven", "eleven byte");
     write_file(dir / "ten", "ten bytes!");
     struct Case {
@@ -115,7 +108,6 @@ TEST(WholeFile, OnlyRegularFilesWithinTheLimitAreRead) {
             EXPECT_TRUE(file.contents.empty()) << c.name;
         }
     }
-    ::close(listening);
     // The kernel's own files report no size and are read to their end all the same.
     EXPECT_TRUE(read_file_text("/proc/self/status").ok());
 }

@@ -12,13 +12,6 @@ namespace platform::files {
 using platform::process::Outcome;
 using platform::process::system_error;
 
-Outcome<void> create_new_file(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) return system_error(errno);
-    ::close(fd);
-    return {};
-}
-
 Outcome<void> rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
     const int error = errno;

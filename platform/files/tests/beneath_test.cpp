@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <functional>
+#include <future>
+#include <iostream>
 #include <thread>
 
 #include "testing/file_limits.hpp"
@@ -53,6 +57,7 @@ TEST(Beneath, ReadingRefusesWhatIsNoRegularFile) {
     const fs::path root = fs::canonical(temp.path());
     ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
     fs::create_directories(root / "folder");
+    ASSERT_TRUE(testing_support::make_socket(root / "socket"));
 
     // A writer that gives the pipe a line and closes it: were the pipe opened for reading, the read
     // would end and give that line. It waits for a reader, so the test releases it at the end.
@@ -66,7 +71,8 @@ TEST(Beneath, ReadingRefusesWhatIsNoRegularFile) {
         const char* path;
         const char* message;
     };
-    for (const Case& c : {Case{"pipe", "Not a regular file"}, Case{"folder", "Is a directory"}}) {
+    for (const Case& c : {Case{"pipe", "Not a regular file"}, Case{"socket", "Not a regular file"},
+                          Case{"folder", "Is a directory"}}) {
         SCOPED_TRACE(c.path);
         auto file = open_for_reading_beneath(root, c.path);
         if (file.ok()) {
@@ -176,6 +182,207 @@ TEST(Beneath, AFailedWriteInPlaceLeavesTheFileAsItWas) {
         EXPECT_EQ(testing_support::read_file(root / "a.txt"), original);
         fs::remove(root / "a.txt");
         fs::remove(root / "b.txt");
+    }
+}
+
+// Every way of writing a file, given the root and the path below it.
+using Write = std::function<Outcome<void>(const fs::path& root, const fs::path& relative)>;
+
+std::vector<std::pair<const char*, Write>> every_writer() {
+    return {
+        {"replace", [](const fs::path& root, const fs::path& relative) { return write_file_beneath(root, relative, "x"); }},
+        {"in place",
+         [](const fs::path& root, const fs::path& relative) {
+             return write_file_beneath(root, relative, "x", ReplaceMode::InPlace);
+         }},
+        {"own file replaced",
+         [](const fs::path& root, const fs::path& relative) {
+             return write_file_beneath(root, relative, "x", ReplaceMode::AtomicWhereAllowed, Links::NotFollowed);
+         }},
+        {"create", [](const fs::path& root, const fs::path& relative) { return create_file_beneath(root, relative, "x"); }},
+        {"append",
+         [](const fs::path& root, const fs::path& relative) {
+             return append_to_file_beneath(root, relative, [](std::string_view) -> Outcome<std::string> { return std::string("x"); });
+         }},
+    };
+}
+
+// A named pipe or a socket where a file is written: every writer refuses it at once with the reader's error
+// and writes nothing into it. A writer that waited on the pipe is released by opening its other end, and fails
+// the test instead of hanging it.
+TEST(Beneath, WritersNeverWaitOnASpecialFile) {
+    struct Kind {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const Kind kinds[] = {
+        {"named pipe", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"socket", [](const fs::path& path) { ASSERT_TRUE(testing_support::make_socket(path)); }},
+    };
+    for (const auto& [writer_name, write] : every_writer()) {
+        for (const Kind& kind : kinds) {
+            SCOPED_TRACE(std::string(writer_name) + ", " + kind.name);
+            testing_support::TempDir temp;
+            const fs::path root = fs::canonical(temp.path());
+            kind.make(root / "special");
+            auto outcome = std::async(std::launch::async, [&] { return write(root, "special"); });
+            if (outcome.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+                ADD_FAILURE() << "the writer waits on the " << kind.name;
+                char buffer[16];
+                const int reader = ::open((root / "special").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                outcome.wait();
+                if (reader >= 0) {
+                    [[maybe_unused]] ssize_t drained = ::read(reader, buffer, sizeof buffer);
+                    ::close(reader);
+                }
+                continue;
+            }
+            const Outcome<void> written = outcome.get();
+            ASSERT_FALSE(written.ok());
+            EXPECT_EQ(written.error().message, not_a_regular_file().message);
+            struct stat info {};
+            ASSERT_EQ(::lstat((root / "special").c_str(), &info), 0);
+            EXPECT_FALSE(S_ISREG(info.st_mode)) << "the special file was replaced";
+            EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1) << "a file was left";
+        }
+    }
+}
+
+// The program's own files are reached through no link at all, even one that stays inside the root; what a
+// user or a tool names may go through a link inside the root, never out of it.
+TEST(Beneath, OwnFilesAreReachedThroughNoLink) {
+    testing_support::TempDir temp;
+    const fs::path root = fs::canonical(temp.path()) / "root";
+    fs::create_directories(root / "real");
+    testing_support::write_file(root / "real" / "file.txt", "inside");
+    fs::create_directory_symlink("real", root / "folder-link");
+    fs::create_symlink("real/file.txt", root / "file-link");
+
+    auto own = open_for_reading_beneath(root, "folder-link/file.txt", Links::NotFollowed);
+    ASSERT_FALSE(own.ok());
+    EXPECT_TRUE(is_link_error(own.error())) << own.error().message;
+    EXPECT_TRUE(open_for_reading_beneath(root, "folder-link/file.txt").ok());
+    EXPECT_TRUE(is_link_error(create_folder_beneath(root, "folder-link").error()));
+    EXPECT_TRUE(create_folder_beneath(root, "real").ok());
+    for (const auto& [writer_name, write] : every_writer()) {
+        SCOPED_TRACE(writer_name);
+        for (const char* path : {"folder-link/new.txt", "file-link"}) {
+            if (std::string(writer_name) == "replace" || std::string(writer_name) == "in place") {
+                if (std::string(path) == "file-link") {
+                    EXPECT_TRUE(is_link_error(write(root, path).error())) << path;
+                }
+                continue;
+            }
+            auto written = write(root, path);
+            ASSERT_FALSE(written.ok()) << path;
+            EXPECT_TRUE(is_link_error(written.error())) << path << ": " << written.error().message;
+        }
+    }
+    EXPECT_EQ(testing_support::read_file(root / "real" / "file.txt"), "inside");
+    EXPECT_FALSE(fs::exists(root / "real" / "new.txt"));
+}
+
+// Creating leaves whatever is at the name alone and says what it is; nothing is made where a dangling link
+// points.
+TEST(Beneath, CreatingNeverTouchesWhatIsThere) {
+    testing_support::TempDir temp;
+    const fs::path root = fs::canonical(temp.path()) / "root";
+    fs::create_directories(root / "folder");
+    testing_support::write_file(root / "file.txt", "mine");
+    fs::create_symlink(root.parent_path() / "missing.txt", root / "dangling");
+    ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
+    struct Case {
+        const char* path;
+        int code;
+    };
+    for (const Case& c : {Case{"file.txt", EEXIST}, Case{"dangling", ELOOP}, Case{"folder", EISDIR}, Case{"pipe", 0}}) {
+        auto created = create_file_beneath(root, c.path, "template");
+        ASSERT_FALSE(created.ok()) << c.path;
+        EXPECT_EQ(created.error().code, c.code) << c.path << ": " << created.error().message;
+    }
+    EXPECT_EQ(testing_support::read_file(root / "file.txt"), "mine");
+    EXPECT_FALSE(fs::exists(root.parent_path() / "missing.txt"));
+    ASSERT_TRUE(create_file_beneath(root, "new.txt", "template").ok());
+    EXPECT_EQ(testing_support::read_file(root / "new.txt"), "template");
+    EXPECT_EQ(create_file_beneath(root, "no-such-folder/a.txt", "").error().code, ENOENT);
+}
+
+// An append adds what the caller decides from the file's bytes: a missing file is created, and removed again
+// when nothing is added or the caller refuses; a write that fails partway cuts the file back.
+TEST(Beneath, AnAppendAddsOnlyWhatTheCallerGives) {
+    testing_support::TempDir temp;
+    const fs::path root = fs::canonical(temp.path());
+    std::string seen;
+    const auto add = [&](std::string text) {
+        return [&seen, text](std::string_view current) -> Outcome<std::string> {
+            seen = current;
+            return text;
+        };
+    };
+    ASSERT_TRUE(append_to_file_beneath(root, "notes.txt", add("one\n")).ok());
+    EXPECT_EQ(seen, "");
+    ASSERT_TRUE(append_to_file_beneath(root, "notes.txt", add("two\n")).ok());
+    EXPECT_EQ(seen, "one\n");
+    EXPECT_EQ(testing_support::read_file(root / "notes.txt"), "one\ntwo\n");
+
+    ASSERT_TRUE(append_to_file_beneath(root, "empty.txt", add("")).ok());
+    EXPECT_FALSE(fs::exists(root / "empty.txt"));
+    const auto refuse = [](std::string_view) -> Outcome<std::string> { return SystemError{0, "not text"}; };
+    EXPECT_EQ(append_to_file_beneath(root, "refused.txt", refuse).error().message, "not text");
+    EXPECT_FALSE(fs::exists(root / "refused.txt"));
+
+    testing_support::write_file(root / "big.txt", std::string(3000, 'o'));
+    Outcome<void> written;
+    {
+        testing_support::FileSizeLimit limit(8192);
+        written = append_to_file_beneath(root, "big.txt", add(std::string(20000, 'n')));
+    }
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().code, EFBIG);
+    EXPECT_EQ(testing_support::read_file(root / "big.txt"), std::string(3000, 'o'));
+}
+
+// A replaced file keeps what its owner set beyond its bytes: its access list, its extended attributes and its
+// exact mode, set-ID bits included; a new file in a folder whose default access list gives it one of its own
+// gets exactly the old file's instead.
+TEST(Beneath, AReplacedFileKeepsItsAccessListAttributesAndMode) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const fs::path& file)> prepare;
+    };
+    const Case cases[] = {
+        {"access list", [](const fs::path& file) { return testing_support::give_access_list(file, "u:65534:rw"); }},
+        {"user attribute", [](const fs::path& file) { return testing_support::give_attribute(file, "user.tag", "blue"); }},
+        {"folder's default access list",
+         [](const fs::path& file) { return testing_support::give_access_list(file.parent_path(), "d:u:65534:rwx"); }},
+        {"set-user-ID and set-group-ID",
+         [](const fs::path& file) {
+             fs::permissions(file, fs::perms(06755));
+             return std::string();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir temp;
+        const fs::path root = fs::canonical(temp.path());
+        const fs::path file = root / "kept.txt";
+        testing_support::write_file(file, "old");
+        if (const std::string skipped = c.prepare(file); !skipped.empty()) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": " << skipped << "\n";
+            continue;
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(file.c_str(), &before), 0);
+        const auto attributes = testing_support::extended_attributes(file);
+
+        ASSERT_TRUE(write_file_beneath(root, "kept.txt", "new").ok());
+
+        struct stat after {};
+        ASSERT_EQ(::stat(file.c_str(), &after), 0);
+        EXPECT_EQ(testing_support::read_file(file), "new");
+        EXPECT_NE(after.st_ino, before.st_ino) << "rewritten in place, though all of it could be given to a new file";
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(testing_support::extended_attributes(file), attributes);
     }
 }
 

@@ -14,28 +14,6 @@ using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
 
-TEST(CreateNewFile, CreatesAnEmptyFileAndRefusesAnythingAlreadyThere) {
-    TempDir dir;
-    ASSERT_TRUE(create_new_file(dir / "new.txt"));
-    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "new.txt"));
-    EXPECT_EQ(read_file(dir / "new.txt"), "");
-
-    write_file(dir / "kept.txt", "content");
-    std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
-    std::filesystem::create_directory(dir / "folder");
-    for (const char* name : {"kept.txt", "dangling", "folder"}) {
-        auto created = create_new_file(dir / name);
-        ASSERT_FALSE(created) << name;
-        EXPECT_EQ(created.error().code, EEXIST) << name;
-    }
-    EXPECT_EQ(read_file(dir / "kept.txt"), "content");
-    EXPECT_FALSE(std::filesystem::exists(dir / "nowhere"));
-
-    auto missing_folder = create_new_file(dir / "no-such-folder" / "a.txt");
-    ASSERT_FALSE(missing_folder);
-    EXPECT_EQ(missing_folder.error().code, ENOENT);
-}
-
 TEST(RenameNoReplace, RenamesOntoAFreeNameAndKeepsAnExistingTarget) {
     TempDir dir;
     write_file(dir / "a.txt", "a");

@@ -23,6 +23,27 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A response head is a few hundred bytes, a few KiB with many cookies; the bound keeps a peer that sends
+// header lines without end from holding the request (libcurl refuses such a head too, but only as
+// "Out of memory", and a single line over its own 100 KiB limit never reaches us).
+constexpr std::size_t kMaxHeadBytes = 64 * 1024;
+// How much of a refused head its error shows.
+constexpr std::size_t kShownHeadBytes = 200;
+
+// The first bytes of a head for an error text: line breaks written as \r and \n, other control bytes and
+// bytes outside ASCII as '?', so the text stays one line whatever the peer sent.
+std::string shown_head_start(std::string_view head, bool cut) {
+    std::string shown;
+    for (const char c : head) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\r') shown += "\\r";
+        else if (c == '\n') shown += "\\n";
+        else shown += byte >= 0x20 && byte < 0x7f ? c : '?';
+    }
+    if (cut) shown += "...";
+    return shown;
+}
+
 void ensure_curl_initialised() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -184,6 +205,7 @@ class Transfer {
     static curl_socket_t on_open_socket(void* self, curlsocktype purpose, curl_sockaddr* address);
 
     std::optional<HttpError> configure();
+    HttpError head_too_large() const;
     // Drives the transfer until something arrives, it finishes, or an idle timer runs out.
     Pumped pump();
     std::optional<HttpError> idle_timeout_expired() const;
@@ -207,6 +229,8 @@ class Transfer {
     int block_status_ = 0;
     bool head_complete_ = false;
     std::vector<Header> headers_;
+    std::size_t head_bytes_ = 0;  // of every block of the head, interim answers included
+    std::string head_start_;      // its first kShownHeadBytes, for the error of a head too large
 
     BodyBuffer body_;
 
@@ -220,6 +244,16 @@ std::size_t Transfer::on_header(char* data, std::size_t size, std::size_t count,
     auto* self = static_cast<Transfer*>(self_ptr);
     std::size_t bytes = size * count;
     self->note_activity();
+    // Trailers after a chunked body come here too; only the head is bounded (libcurl bounds trailers).
+    if (!self->head_complete_) {
+        if (self->head_start_.size() < kShownHeadBytes)
+            self->head_start_.append(data, std::min(bytes, kShownHeadBytes - self->head_start_.size()));
+        self->head_bytes_ += bytes;
+        if (self->head_bytes_ > kMaxHeadBytes) {
+            self->failure_ = self->head_too_large();
+            return 0;  // any count other than `bytes` makes libcurl abort the transfer
+        }
+    }
     std::string_view line = trim_ascii(std::string_view(data, bytes));
     if (line.rfind("HTTP/", 0) == 0) {
         // A new response block starts (a 1xx interim answer may come before the real one).
@@ -425,6 +459,9 @@ Transfer::Pumped Transfer::pump() {
                 curl_easy_getinfo(easy_, CURLINFO_OS_ERRNO, &os_errno_);
             }
         }
+        // A callback of ours refused what arrived (a head too large): its reason stands, not libcurl's.
+        if (failure_)
+            return Pumped::Failed;
         if (body_.total() != before || head_complete_ != head_before)
             return Pumped::Progress;
         if (finished_)
@@ -451,11 +488,19 @@ Transfer::Pumped Transfer::pump() {
     }
 }
 
+HttpError Transfer::head_too_large() const {
+    return {ErrorKind::InvalidData, "response head larger than " + std::to_string(kMaxHeadBytes) +
+                                        " bytes, beginning \"" +
+                                        shown_head_start(head_start_, head_bytes_ > head_start_.size()) + "\""};
+}
+
 HttpError Transfer::finished_error() const {
     std::string description =
         error_buffer_[0] != '\0' ? std::string(error_buffer_) : curl_easy_strerror(result_);
     if (guard_refused_)
         return {ErrorKind::PermissionDenied, "connection to " + refused_address_ + " is not allowed"};
+    // libcurl's own limits on a head (a line over 100 KiB, a head over 300 KiB) end it as out of memory.
+    if (result_ == CURLE_OUT_OF_MEMORY && !head_complete_ && head_bytes_ > 0) return head_too_large();
     ErrorKind kind = ErrorKind::Other;
     switch (result_) {
         case CURLE_COULDNT_CONNECT:

@@ -155,6 +155,7 @@ struct LayoutTree::Node {
     bool replaced = false;
     bool has_measured = false;  // measured at least once since the last change: its baseline is known
     float last_baseline = 0;
+    float last_hanging = 0;  // the hanging width the measure gave, clamped to the measured width
     // What the box's size can depend on besides the sizes its parent fixes: fractions of the parent's inner
     // width or height in its own style, and, anywhere inside it, a column that wraps at the height offered.
     bool reads_parent_width = false, reads_parent_height = false;
@@ -497,6 +498,7 @@ Size LayoutTree::compute_leaf(NodeId id, const Request& request) {
     size.height = own.height ? *own.height
                              : clamp_size(out.size.height + box.vertical(), own.min_height, own.max_height);
     nodes_[id].has_measured = true;
+    nodes_[id].last_hanging = std::clamp(out.hanging_width, 0.0f, out.size.width);
     nodes_[id].last_baseline =
         out.first_baseline ? box.padding.top + box.border.top + *out.first_baseline : size.height;
     if (request.perform) {
@@ -543,6 +545,7 @@ struct Line {
     float cross = 0;
     float max_ascent = 0;
     float position = 0;
+    float hanging = 0;  // what the line's last item lets hang past the line's end
 };
 
 AlignItems effective_align(const Style& child, AlignItems container) {
@@ -842,6 +845,13 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
     if (!line_limit && avail_main.kind == AvailableSpace::Kind::MinContent) {
         line_limit = 0.0f;
     }
+    // Along a row, the white space at the end of a measured leaf hangs past the end of the line it ends.
+    auto hanging_of = [&](std::size_t i) {
+        const Node& child = nodes_[items[i].id];
+        return row && child.measured && items[i].margin_main_end == 0
+                   ? std::min(child.last_hanging, items[i].hypothetical)
+                   : 0.0f;
+    };
     if (wrap == FlexWrap::NoWrap || !line_limit) {
         lines.push_back({0, items.size()});
     } else {
@@ -849,7 +859,7 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
         float used = 0;
         for (std::size_t i = 0; i < items.size(); ++i) {
             float outer = items[i].hypothetical + items[i].margins_main();
-            if (i > begin && used + gap_main + outer > *line_limit + 0.01f) {
+            if (i > begin && used + gap_main + outer - hanging_of(i) > *line_limit + 0.01f) {
                 lines.push_back({begin, i});
                 begin = i;
                 used = outer;
@@ -858,6 +868,11 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
             }
         }
         lines.push_back({begin, items.size()});
+    }
+    for (Line& line : lines) {
+        if (line.end > line.begin) {
+            line.hanging = hanging_of(line.end - 1);
+        }
     }
 
     // 3. Resolve the flexible lengths of each line against the container's main size.
@@ -876,6 +891,7 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
         for (std::size_t i = line.begin; i < line.end; ++i) {
             used += items[i].hypothetical + items[i].margins_main();
         }
+        used -= line.hanging;
         std::optional<float> line_space = main_space;
         if (!line_space && fit_room && used > *fit_room) {
             line_space = fit_room;
@@ -914,7 +930,7 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
                 it.hypothetical = clamp_size(it.base, it.min_main, it.max_main);
             }
         }
-        resolve_flexible_lengths(items, line, *line_space, gap_main);
+        resolve_flexible_lengths(items, line, *line_space + line.hanging, gap_main);
     }
 
     // 4. Determine the hypothetical cross size of each item and the cross size of each line.
@@ -962,7 +978,7 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
         for (std::size_t i = line.begin; i < line.end; ++i) {
             sum += items[i].outer_target();
         }
-        content_main = std::max(content_main, sum);
+        content_main = std::max(content_main, sum - line.hanging);
     }
     float content_cross = gap_cross * static_cast<float>(lines.size() > 0 ? lines.size() - 1 : 0);
     for (const Line& line : lines) {
@@ -1015,7 +1031,7 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
             used += it.outer_target();
             auto_margins += (it.auto_main_start ? 1 : 0) + (it.auto_main_end ? 1 : 0);
         }
-        float free = final_inner_main - used;
+        float free = final_inner_main - (used - line.hanging);
         float start = 0, between = 0, auto_share = 0;
         if (auto_margins > 0) {
             auto_share = std::max(0.0f, free) / static_cast<float>(auto_margins);

@@ -572,3 +572,69 @@ TEST(FlexLayout, ALayoutAfterAChangeEqualsAFreshLayout) {
 
 }  // namespace
 }  // namespace platform::layout
+
+namespace platform::layout {
+namespace {
+
+// A word leaf as wide as its word and the space after it, the space hanging.
+struct HangingWord {
+    float width;
+    float hanging;
+};
+
+MeasureOutput measure_hanging_word(const MeasureInput&, void* context) {
+    const auto* word = static_cast<const HangingWord*>(context);
+    MeasureOutput out;
+    out.size = {word->width, 10};
+    out.hanging_width = word->hanging;
+    return out;
+}
+
+// The space at the end of a row's last item hangs past the line's end: it decides neither whether the item
+// fits on the line, nor where the line's items are centred, nor how wide a row sized by its content is.
+TEST(FlexLayout, TheHangingEndOfALinesLastItemLiesPastTheLine) {
+    struct Case {
+        const char* name;
+        float room;
+        JustifyContent justify;
+        bool auto_width;
+        std::vector<HangingWord> words;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"fits once the last space hangs", 95, JustifyContent::Start, false, {{50, 5}, {50, 5}},
+         "column 0 0 95x10\n  row 0 0 95x10\n    w 0 0 50x10\n    w 50 0 50x10\n"},
+        {"too wide even without its space", 94, JustifyContent::Start, false, {{50, 5}, {50, 5}},
+         "column 0 0 94x20\n  row 0 0 94x20\n    w 0 0 50x10\n    w 0 10 50x10\n"},
+        {"centred without its space", 100, JustifyContent::Center, false, {{50, 10}},
+         "column 0 0 100x10\n  row 0 0 100x10\n    w 30 0 50x10\n"},
+        {"a row as wide as its words less the last space", 200, JustifyContent::Start, true, {{50, 10}, {50, 10}},
+         "column 0 0 200x10\n  row 0 0 90x10\n    w 0 0 50x10\n    w 50 0 50x10\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Builder b;
+        b.tree.set_measure_function(measure_hanging_word);
+        std::vector<HangingWord> words = c.words;
+        Style row;
+        row.flex_wrap = FlexWrap::Wrap;
+        row.justify_content = c.justify;
+        row.align_items = AlignItems::Start;
+        std::vector<NodeId> leaves;
+        for (HangingWord& word : words) {
+            NodeId leaf = b.tree.new_leaf(Style{}, &word);
+            b.tree.set_label(leaf, "w");
+            leaves.push_back(leaf);
+        }
+        Style column;
+        column.width = Dimension::px(c.room);
+        column.flex_direction = FlexDirection::Column;
+        column.align_items = c.auto_width ? AlignItems::Start : AlignItems::Stretch;
+        NodeId root = b.box("column", column, {b.box("row", row, leaves)});
+        b.tree.compute_layout(root, AvailableSpace::definite(c.room), AvailableSpace::max_content());
+        EXPECT_EQ(b.tree.dump(root), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace platform::layout

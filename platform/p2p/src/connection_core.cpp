@@ -18,13 +18,6 @@ constexpr std::size_t cid_length = 18;
 constexpr std::size_t max_datagram = 1452;
 constexpr std::size_t max_burst = 64;  // packets per write round before the strand is yielded
 
-ngtcp2_cid random_cid() {
-    ngtcp2_cid cid;
-    cid.datalen = cid_length;
-    randombytes_buf(cid.data, cid.datalen);
-    return cid;
-}
-
 void random_bytes(uint8_t* dest, size_t length, const ngtcp2_rand_ctx*) { randombytes_buf(dest, length); }
 
 ConnectionCore* self_of(void* user_data) { return static_cast<ConnectionCore*>(user_data); }
@@ -32,10 +25,10 @@ ConnectionCore* self_of(void* user_data) { return static_cast<ConnectionCore*>(u
 ngtcp2_callbacks callbacks_for(ConnectionCore::Side side) {
     ngtcp2_callbacks callbacks{};
     if (side == ConnectionCore::Side::Client) {
-        callbacks.client_initial = ngtcp2_crypto_client_initial_cb;
+        callbacks.client_initial = ConnectionCore::on_client_initial;
         callbacks.recv_retry = ngtcp2_crypto_recv_retry_cb;
     } else {
-        callbacks.recv_client_initial = ngtcp2_crypto_recv_client_initial_cb;
+        callbacks.recv_client_initial = ConnectionCore::on_recv_client_initial;
     }
     callbacks.recv_crypto_data = ngtcp2_crypto_recv_crypto_data_cb;
     callbacks.encrypt = ngtcp2_crypto_encrypt_cb;
@@ -80,6 +73,13 @@ std::string alert_name(std::uint64_t alert) {
 
 }  // namespace
 
+ngtcp2_cid random_cid() {
+    ngtcp2_cid cid;
+    cid.datalen = cid_length;
+    randombytes_buf(cid.data, cid.datalen);
+    return cid;
+}
+
 std::string cid_key(const std::uint8_t* data, std::size_t length) {
     return std::string(reinterpret_cast<const char*>(data), length);
 }
@@ -109,11 +109,13 @@ ConnectionCore::~ConnectionCore() {
     if (session_) gnutls_deinit(session_);
 }
 
-ngtcp2_tstamp ConnectionCore::now() const {
+ngtcp2_tstamp transport_now() {
     return static_cast<ngtcp2_tstamp>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count());
 }
+
+ngtcp2_tstamp ConnectionCore::now() const { return transport_now(); }
 
 void ConnectionCore::configure_tls(gnutls_session_t session, Side side, const std::shared_ptr<TlsCredential>& credential,
                                    const std::vector<std::string>& protocols) {
@@ -193,7 +195,7 @@ Status ConnectionCore::start_client(const ConnectOptions& options) {
     return Status();
 }
 
-Status ConnectionCore::start_server(const ngtcp2_pkt_hd& header) {
+Status ConnectionCore::start_server(const ngtcp2_pkt_hd& header, const std::optional<ngtcp2_cid>& validated) {
     if (gnutls_init(&session_, GNUTLS_SERVER | GNUTLS_NO_END_OF_EARLY_DATA) < 0)
         return Status(Error{"TLS session could not be created"});
     configure_tls(session_, Side::Server, endpoint_->credential(), endpoint_->config().alpn_protocols);
@@ -202,6 +204,13 @@ Status ConnectionCore::start_server(const ngtcp2_pkt_hd& header) {
     ngtcp2_transport_params params;
     fill_settings(settings, params, endpoint_->config(), now());
     params.original_dcid = header.dcid;
+    if (validated) {
+        // The client came back from a Retry: it proves its address, and both ends check the ids of the exchange.
+        params.original_dcid = *validated;
+        params.retry_scid = header.dcid;
+        params.retry_scid_present = 1;
+        settings.token = header.token;
+    }
     const ngtcp2_cid scid = random_cid();
     ngtcp2_path path{addr_of(local_), addr_of(remote_), nullptr};
     const auto callbacks = callbacks_for(Side::Server);
@@ -238,6 +247,18 @@ NodeId ConnectionCore::remote_node_id() const { return peer_.value_or(NodeId{});
 std::string ConnectionCore::alpn() const { return alpn_; }
 
 // ---- ngtcp2 callbacks: they only record; the waiters are served once the library call has returned.
+
+int ConnectionCore::on_client_initial(ngtcp2_conn* conn, void* user) {
+    const int rv = ngtcp2_crypto_client_initial_cb(conn, user);
+    if (rv == 0) self_of(user)->initial_keys_ = true;
+    return rv;
+}
+
+int ConnectionCore::on_recv_client_initial(ngtcp2_conn* conn, const ngtcp2_cid* dcid, void* user) {
+    const int rv = ngtcp2_crypto_recv_client_initial_cb(conn, dcid, user);
+    if (rv == 0) self_of(user)->initial_keys_ = true;
+    return rv;
+}
 
 int ConnectionCore::on_recv_stream_data(ngtcp2_conn*, uint32_t flags, int64_t id, uint64_t, const uint8_t* data,
                                         size_t length, void* user, void*) {
@@ -658,7 +679,10 @@ void ConnectionCore::close(std::string reason) {
 
 void ConnectionCore::close_with(const ngtcp2_connection_close_error& error, std::string reason) {
     if (closed_) return;
-    if (conn_ && !ngtcp2_conn_is_in_closing_period(conn_) && !ngtcp2_conn_is_in_draining_period(conn_)) {
+    // A connection closed before its first packet was read or written has no keys to protect a close with
+    // (the transport would abort): it just ends, and its peer's handshake times out.
+    if (conn_ && initial_keys_ && !ngtcp2_conn_is_in_closing_period(conn_) &&
+        !ngtcp2_conn_is_in_draining_period(conn_)) {
         std::array<std::uint8_t, max_datagram> buffer;
         ngtcp2_path_storage storage;
         ngtcp2_path_storage_zero(&storage);

@@ -11,6 +11,7 @@
 #include <asio/steady_timer.hpp>
 #include <asio/strand.hpp>
 
+#include <array>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -33,7 +34,9 @@ public:
 
     // Set-up before the first datagram; the error text says what failed.
     Status start_client(const ConnectOptions& options);
-    Status start_server(const ngtcp2_pkt_hd& header);
+    // `validated`: the client's original destination connection id, taken from the Retry token its Initial
+    // carried; none when the endpoint does not validate addresses.
+    Status start_server(const ngtcp2_pkt_hd& header, const std::optional<ngtcp2_cid>& validated);
 
     Strand& strand() { return strand_; }
     void on_datagram(std::vector<std::uint8_t> datagram, UdpEndpoint from);
@@ -59,6 +62,8 @@ public:
     int check_peer(gnutls_session_t session);
 
     // ngtcp2 callbacks.
+    static int on_client_initial(ngtcp2_conn* conn, void* self);
+    static int on_recv_client_initial(ngtcp2_conn* conn, const ngtcp2_cid* dcid, void* self);
     static int on_recv_stream_data(ngtcp2_conn*, uint32_t flags, int64_t stream, uint64_t, const uint8_t* data,
                                    size_t length, void* self, void*);
     static int on_stream_open(ngtcp2_conn*, int64_t stream, void* self);
@@ -134,6 +139,7 @@ private:
     std::vector<std::string> cids_;  // every id the endpoint routes to this connection
 
     // Handshake.
+    bool initial_keys_ = false;  // the transport can protect packets (it read or wrote the first Initial)
     std::optional<NodeId> expected_peer_;
     std::optional<NodeId> peer_;
     std::string tls_failure_;
@@ -182,11 +188,16 @@ public:
 private:
     void receive(std::size_t socket);
     void on_datagram(std::size_t socket, std::size_t length);
+    // Address validation of a client's Initial: the original destination connection id its Retry token
+    // names, or none after answering a first Initial with a Retry (or dropping one whose token is not valid).
+    std::optional<ngtcp2_cid> validate_address(std::size_t socket, const UdpEndpoint& from,
+                                               const ngtcp2_pkt_hd& header);
 
     asio::io_context& io_;
     EndpointConfig config_;
     NodeId node_id_{};
     std::shared_ptr<TlsCredential> credential_;
+    std::array<std::uint8_t, 32> retry_secret_{};  // keys the Retry tokens of this endpoint's lifetime
     Strand strand_;
     std::vector<std::unique_ptr<asio::ip::udp::socket>> sockets_;
     std::vector<UdpEndpoint> locals_;
@@ -202,5 +213,9 @@ private:
 };
 
 std::string cid_key(const std::uint8_t* data, std::size_t length);
+// A fresh connection id of the length this endpoint gives its own.
+ngtcp2_cid random_cid();
+// The transport's clock: nanoseconds of the steady clock.
+ngtcp2_tstamp transport_now();
 
 }  // namespace platform::p2p

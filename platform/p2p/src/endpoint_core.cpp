@@ -8,6 +8,9 @@
 #include <asio/ip/v6_only.hpp>
 #include <asio/post.hpp>
 
+#include <ngtcp2/ngtcp2_crypto.h>
+#include <sodium.h>
+
 #include <algorithm>
 
 #include "cores.hpp"
@@ -30,6 +33,7 @@ void EndpointCore::log(LogLevel level, std::string_view message) const {
 
 Status EndpointCore::bind_sockets() {
     node_id_ = node_id_of(config_.secret_key);
+    randombytes_buf(retry_secret_.data(), retry_secret_.size());
     auto credential = node_credential(config_.secret_key, ConnectionCore::peer_check);
     if (!credential) return Status(Error{credential.error().message});
     credential_ = credential.value();
@@ -104,8 +108,13 @@ void EndpointCore::on_datagram(std::size_t socket, std::size_t length) {
         } else if (!closed_) {
             ngtcp2_pkt_hd header;
             if (ngtcp2_accept(&header, data, length) != 0) return;
+            std::optional<ngtcp2_cid> validated;
+            if (config_.validate_addresses) {
+                validated = validate_address(socket, from, header);
+                if (!validated) return;
+            }
             auto attempt = std::make_shared<ConnectionCore>(shared_from_this(), ConnectionCore::Side::Server, socket, from);
-            if (auto started = attempt->start_server(header); !started) {
+            if (auto started = attempt->start_server(header, validated); !started) {
                 log(LogLevel::Debug, "incoming attempt refused: " + started.error().message);
                 return;
             }
@@ -128,6 +137,37 @@ void EndpointCore::on_datagram(std::size_t socket, std::size_t length) {
     if (waiter) {
         asio::post(io_, [waiter = std::move(waiter), target]() mutable { waiter(std::optional<Incoming>(Incoming(target))); });
     }
+}
+
+std::optional<ngtcp2_cid> EndpointCore::validate_address(std::size_t socket, const UdpEndpoint& from,
+                                                         const ngtcp2_pkt_hd& header) {
+    const auto* address = reinterpret_cast<const ngtcp2_sockaddr*>(from.data());
+    const auto address_length = static_cast<ngtcp2_socklen>(from.size());
+    const ngtcp2_tstamp now = transport_now();
+    if (header.token.len > 0 && header.token.base[0] == NGTCP2_CRYPTO_TOKEN_MAGIC_RETRY) {
+        // A client answers one Retry only, so a token that fails (forged, expired, from another address) is
+        // dropped: the client's handshake times out.
+        ngtcp2_cid original{};
+        const auto lifetime = static_cast<ngtcp2_duration>(config_.retry_token_lifetime.count()) * NGTCP2_MILLISECONDS;
+        if (ngtcp2_crypto_verify_retry_token(&original, header.token.base, header.token.len, retry_secret_.data(),
+                                             retry_secret_.size(), header.version, address, address_length,
+                                             &header.dcid, lifetime, now) != 0)
+            return std::nullopt;
+        return original;
+    }
+    // No token yet (or one this endpoint never hands out): a Retry, and nothing kept.
+    std::array<std::uint8_t, NGTCP2_CRYPTO_MAX_RETRY_TOKENLEN> token;
+    const ngtcp2_cid retry_scid = random_cid();
+    const ngtcp2_ssize token_length =
+        ngtcp2_crypto_generate_retry_token(token.data(), retry_secret_.data(), retry_secret_.size(), header.version,
+                                           address, address_length, &retry_scid, &header.dcid, now);
+    if (token_length < 0) return std::nullopt;
+    std::array<std::uint8_t, 256> packet;
+    const ngtcp2_ssize packet_length =
+        ngtcp2_crypto_write_retry(packet.data(), packet.size(), header.version, &header.scid, &retry_scid, &header.dcid,
+                                  token.data(), static_cast<std::size_t>(token_length));
+    if (packet_length > 0) send(socket, from, packet.data(), static_cast<std::size_t>(packet_length));
+    return std::nullopt;
 }
 
 void EndpointCore::send(std::size_t socket, const UdpEndpoint& to, const std::uint8_t* data, std::size_t length) {

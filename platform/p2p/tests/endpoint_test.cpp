@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "p2p_fixture.hpp"
+#include "testing/handshake_flood.hpp"
 
 namespace platform::p2p {
 namespace {
@@ -78,9 +79,13 @@ TEST_F(P2pTest, HandshakeChecksProtocolKeysAndIdentities) {
         {"client with an ECDSA key", relay_alpn, ConnectOptions::ClientAuth::Foreign, false, "refused the handshake",
          "not Ed25519"},
     };
+    for (const bool validate : {false, true})
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto server = bind(config());
+        SCOPED_TRACE(validate ? "the server validates addresses first" : "no address validation");
+        auto server_config = config();
+        server_config.validate_addresses = validate;
+        auto server = bind(server_config);
         auto client_config = config();
         auto client = bind(client_config);
         auto accepted = accept_one(*server);
@@ -108,6 +113,61 @@ TEST_F(P2pTest, HandshakeChecksProtocolKeysAndIdentities) {
         }
         server->close();
         client->close();
+    }
+}
+
+// Initial packets that start handshakes and never go on, then a client that connects: which attempt the
+// server hands out first. With address validation an Initial without a token gets a Retry and leaves nothing
+// behind, so the flood yields no attempt and the client, which answers the Retry, is the first; an attempt
+// that answers the Retry is one; without validation every Initial is one.
+TEST_F(P2pTest, AddressValidationKeepsNothingForInitialsThatNeverComeBack) {
+    const struct Case {
+        const char* name;
+        bool validate;
+        bool answer_retry;
+        const char* first_attempt_from;
+    } cases[] = {
+        {"validating, the flood never answers", true, false, "127.0.0.1"},
+        {"validating, the flood answers the Retry", true, true, "127.0.0.5"},
+        {"not validating", false, false, "127.0.0.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto server_config = config();
+        server_config.validate_addresses = c.validate;
+        auto server = bind(server_config);
+        auto client = bind(config());
+        {
+            testing_support::HandshakeFlood flood(
+                {server->local_addresses().at(0), {"127.0.0.5"}, relay_alpn, 1, 0, c.answer_retry});
+            ASSERT_EQ(flood.error(), "");
+            ASSERT_TRUE(flood.wait_sent(50));
+        }
+        Waiter<Result<Connection>> connected;
+        client->connect(dial(*server), connected.handler());
+        Waiter<std::optional<Incoming>> first;
+        server->accept(first.handler());
+        std::optional<Incoming> attempt = first.get();
+        ASSERT_TRUE(attempt);
+        const std::string from = attempt->remote_address().ip;
+        EXPECT_EQ(from, c.first_attempt_from);
+        std::optional<Result<Connection>> server_side;
+        if (from == "127.0.0.1") {
+            // The client came through its Retry: the handshake completes on both sides.
+            Waiter<Result<Connection>> handshake;
+            attempt->handshake(handshake.handler());
+            server_side = handshake.get();
+            ASSERT_TRUE(*server_side) << server_side->error().message;
+        }
+        attempt.reset();
+        if (from == "127.0.0.1") {
+            auto client_side = connected.get();
+            EXPECT_TRUE(client_side) << client_side.error().message;
+        }
+        server_side.reset();
+        server->close();
+        client->close();
+        if (from != "127.0.0.1") (void)connected.get();
     }
 }
 

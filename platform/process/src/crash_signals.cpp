@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/process/regular_file.hpp"
+
 namespace platform::process {
 
 namespace {
@@ -115,7 +117,7 @@ void write_record(int index) {
     line.put('\n');
 
     for (const std::string& folder : prepared->folders) ::mkdir(folder.c_str(), 0777);
-    int fd = ::open(prepared->file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    int fd = open_regular_file(prepared->file.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0600);
     if (fd < 0) return;
     write_all(fd, line.bytes, line.size);
     ::close(fd);

@@ -59,6 +59,12 @@ void FakeServices::open_url(const std::string& url, std::function<void(std::stri
         pending_answers.push_back([failed = std::move(failed), reason = *open_failure] { failed(reason); });
 }
 
+void FakeServices::reveal_path(const std::string& path, std::function<void(std::string)> failed) {
+    revealed_paths.push_back(path);
+    if (open_failure && failed)
+        pending_answers.push_back([failed = std::move(failed), reason = *open_failure] { failed(reason); });
+}
+
 vantorel_core::Result<std::optional<std::string>> FakeServices::read_clipboard() {
     if (clipboard_failure) return vantorel_core::Error{*clipboard_failure};
     return clipboard;

@@ -173,8 +173,8 @@ public:
     void open_url(const std::string& url, std::function<void(std::string)> failed) override {
         in_background("open " + url, [url](desktop::Desktop& d) { return d.open(url); }, std::move(failed));
     }
-    void reveal_path(const std::string& path) override {
-        in_background("reveal " + path, [path](desktop::Desktop& d) { return d.reveal(path); });
+    void reveal_path(const std::string& path, std::function<void(std::string)> failed) override {
+        in_background("reveal " + path, [path](desktop::Desktop& d) { return d.reveal(path); }, std::move(failed));
     }
     Status move_to_trash(const std::string& path) override { return impl_.options.desktop->move_to_trash(path); }
     void show_notification(const std::string& title, const std::string& body) override {
@@ -778,6 +778,10 @@ Result<std::unique_ptr<PlatformWindow>> SdlBackend::open_window(const WindowOpti
                          std::max(1, static_cast<int>(bounds.size.height)), flags);
     if (!sdl_window) {
         return Error{sdl_error("cannot open the window")};
+    }
+    if (const std::optional<Size>& least = impl_->options.min_window_size) {
+        SDL_SetWindowMinimumSize(sdl_window, std::max(1, static_cast<int>(least->width)),
+                                 std::max(1, static_cast<int>(least->height)));
     }
     std::unique_ptr<WindowOutput> output = impl_->open_output(sdl_window);
     if (!output) {

@@ -107,6 +107,9 @@ struct Window::State {
     struct ElementState {
         Point scroll;
         Size max_scroll;
+        // The vertical scroll bar painted last frame: its track (the element's right edge) and thumb.
+        Bounds scroll_track;
+        Bounds scroll_thumb;
         std::optional<Instant> animation_start;
         bool animation_done = false;
         std::uint64_t last_frame = 0;
@@ -133,6 +136,16 @@ struct Window::State {
     };
     std::optional<PendingDrag> pending_drag;
     std::optional<DragSource> active_drag;
+    // A scroll bar's thumb held by the pointer: the element's state key, and the pointer's height and the
+    // scroll offset when it was pressed.
+    struct ThumbDrag {
+        std::uint64_t key = 0;
+        float start_y = 0;
+        float start_scroll = 0;
+    };
+    std::optional<ThumbDrag> thumb_drag;
+    bool press_on_thumb(Point position);
+    void drag_thumb(Point position);
     Element drag_preview;
 
     // Paint-pass stacks: enclosing groups (name, key) and the chain of elements from the root.
@@ -175,6 +188,7 @@ struct Window::State {
     void push_text(const std::shared_ptr<ShapedText>& shaped, Point origin, Color color, Bounds mask, float opacity);
     void paint(ElementNode& n, Point parent_origin, const PaintFrame& frame);
     void paint_list(ElementNode& n, Bounds bounds, const PaintFrame& frame);
+    void paint_scroll_bar(ElementState& st, Bounds padding_box, Bounds mask, float opacity);
     void paint_deferred();
     void paint_drag_preview();
     std::vector<ElementNode*> hit_test(Point p) const;
@@ -553,12 +567,82 @@ void Window::State::paint(ElementNode& n, Point parent_origin, const PaintFrame&
         for (auto& c : n.children) {
             paint(*c, origin, child);
         }
+        if (scrolls && n.id) {
+            paint_scroll_bar(state_for(n.frame.key), padding_box, child.mask, opacity);
+        }
     }
     if (!n.group.empty()) {
         groups.pop_back();
     }
     chain.pop_back();
     hit_parent = enclosing_hitbox;
+}
+
+// The width of the strip along a scrolling element's right edge that takes the pointer as its scroll bar (no
+// wider than the padding the app gives its scrolling lists, so no row's button lies under it),
+// the thumb drawn inside it, and the thumb's shortest length.
+constexpr float kScrollTrackWidth = 8.0f;
+constexpr float kScrollThumbWidth = 6.0f;
+constexpr float kScrollThumbMinLength = 24.0f;
+
+// An element whose content is taller than its room shows a thumb along its right edge: as long against the
+// edge as the room is against the content, and as far down it as the element is scrolled.
+void Window::State::paint_scroll_bar(ElementState& st, Bounds padding_box, Bounds mask, float opacity) {
+    st.scroll_track = {};
+    st.scroll_thumb = {};
+    const float height = padding_box.size.height;
+    if (!(st.max_scroll.height > 0.5f) || height < kScrollThumbMinLength || padding_box.size.width < 2 * kScrollTrackWidth) {
+        return;
+    }
+    const float length = std::clamp(height * height / (height + st.max_scroll.height), kScrollThumbMinLength, height);
+    const float top = padding_box.top() + (height - length) * (st.scroll.y / st.max_scroll.height);
+    st.scroll_track = {{padding_box.right() - kScrollTrackWidth, padding_box.top()}, {kScrollTrackWidth, height}};
+    st.scroll_thumb = {{padding_box.right() - kScrollThumbWidth - 1.0f, top}, {kScrollThumbWidth, length}};
+    const float radius = kScrollThumbWidth / 2;
+    scene.push({Scene::Quad{st.scroll_thumb, Color{0.5f, 0.5f, 0.5f, 0.45f}, {}, {}, {radius, radius, radius, radius}},
+                mask, opacity});
+}
+
+// A press on the scroll bar of the innermost scrolling element under the pointer holds its thumb; a press on
+// the track beside the thumb first moves the thumb's middle there.
+bool Window::State::press_on_thumb(Point position) {
+    for (ElementNode* n : hit_test(position)) {
+        if (n->style.overflow_y != Overflow::Scroll || !n->id) {
+            continue;
+        }
+        auto found = states.find(n->frame.key);
+        if (found == states.end() || !(found->second.max_scroll.height > 0.5f) ||
+            !found->second.scroll_track.contains(position)) {
+            continue;
+        }
+        ElementState& st = found->second;
+        const float travel = st.scroll_track.size.height - st.scroll_thumb.size.height;
+        if (!st.scroll_thumb.contains(position) && travel > 0) {
+            const float wanted_top = position.y - st.scroll_thumb.size.height / 2 - st.scroll_track.top();
+            st.scroll.y = std::clamp(wanted_top / travel * st.max_scroll.height, 0.0f, st.max_scroll.height);
+            dirty = true;
+        }
+        thumb_drag = ThumbDrag{n->frame.key, position.y, st.scroll.y};
+        return true;
+    }
+    return false;
+}
+
+// The held thumb follows the pointer: the content moves as much further as the thumb's travel stands for.
+void Window::State::drag_thumb(Point position) {
+    auto found = states.find(thumb_drag->key);
+    if (found == states.end()) {
+        thumb_drag.reset();
+        return;
+    }
+    ElementState& st = found->second;
+    const float travel = st.scroll_track.size.height - st.scroll_thumb.size.height;
+    if (!(travel > 0)) {
+        return;
+    }
+    st.scroll.y = std::clamp(thumb_drag->start_scroll + (position.y - thumb_drag->start_y) / travel * st.max_scroll.height,
+                             0.0f, st.max_scroll.height);
+    dirty = true;
 }
 
 void Window::State::paint_list(ElementNode& n, Bounds b, const PaintFrame& frame) {
@@ -1002,8 +1086,12 @@ void Window::handle_mouse_down(MouseButton button, Point position, Modifiers mod
         s.pressed.middle = true;
     }
     s.update_hover();
-    auto hits = s.hit_test(position);
     s.click_candidates.clear();
+    s.pending_drag.reset();
+    if (button == MouseButton::Left && s.press_on_thumb(position)) {
+        return;  // the scroll bar takes the press: no click, drag or listener below it hears of it
+    }
+    auto hits = s.hit_test(position);
     s.down_button = button;
     for (ElementNode* n : hits) {
         if (!handlers_of(*n).click.empty()) {
@@ -1041,6 +1129,11 @@ void Window::handle_mouse_up(MouseButton button, Point position, Modifiers modif
         s.pressed.right = false;
     } else {
         s.pressed.middle = false;
+    }
+    if (s.thumb_drag) {
+        s.thumb_drag.reset();
+        s.click_candidates.clear();
+        return;
     }
     auto hits = s.hit_test(position);
     if (s.active_drag) {
@@ -1095,6 +1188,13 @@ void Window::handle_mouse_move(Point position, PressedButtons pressed, Modifiers
     State& s = *state_;
     s.mouse = position;
     s.pressed = pressed;
+    if (s.thumb_drag) {
+        if (pressed.left) {
+            s.drag_thumb(position);
+            return;
+        }
+        s.thumb_drag.reset();
+    }
     if (s.pending_drag && !s.active_drag && pressed.left) {
         Point d = position - s.pending_drag->start;
         if (std::hypot(d.x, d.y) >= kDragThreshold) {

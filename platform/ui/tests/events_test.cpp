@@ -325,6 +325,49 @@ TEST(Events, WheelScrollsTheInnermostScrollContainerWithinItsRange) {
     EXPECT_EQ(h.window->element({"tall"}).bounds.top(), -150) << "clamped to content minus viewport";
 }
 
+// A scrolling element taller inside than its room shows a thumb along its right edge; dragging the thumb
+// scrolls it in proportion (the thumb's travel stands for the whole overflow), a press on the track beside
+// the thumb brings the thumb's middle there, and neither press clicks the element beneath.
+TEST(Events, TheScrollBarsThumbScrollsItsElement) {
+    int clicks = 0;
+    Harness h([&](Window&) {
+        return div().flex_col().child(
+            div().id("list").overflow_y_scroll().h(px(100)).w(px(200)).flex_none().flex_col().child(
+                div().id("tall").h(px(400)).flex_none().on_click([&](const ClickEvent&, Window&) { ++clicks; })));
+    });
+    // 100 px of room over 400 px of content: a 25 px thumb travelling 75 px for 300 px of overflow.
+    const float x = 196;
+    h.window->mouse_down({x, 10});
+    h.window->mouse_move({x, 40}, PressedButtons{.left = true});
+    h.window->mouse_up({x, 40});
+    h.window->run_until_idle();
+    EXPECT_NEAR(h.window->element({"tall"}).bounds.top(), -120, 0.5f) << "30 px of thumb travel is 120 px of content";
+    h.window->mouse_down({x, 90});
+    h.window->mouse_up({x, 90});
+    h.window->run_until_idle();
+    EXPECT_NEAR(h.window->element({"tall"}).bounds.top(), -300, 0.5f) << "a press at the track's end scrolls to the end";
+    h.window->mouse_down({x, 95});
+    h.window->mouse_move({x, -500}, PressedButtons{.left = true});
+    h.window->mouse_up({x, -500});
+    h.window->run_until_idle();
+    EXPECT_NEAR(h.window->element({"tall"}).bounds.top(), 0, 0.5f) << "dragged past the top it stops at the start";
+    EXPECT_EQ(clicks, 0);
+    h.window->click(Point{100, 50});
+    EXPECT_EQ(clicks, 1) << "left of the scroll bar the content takes the click";
+}
+
+// A scrolling element whose content fits has no scroll bar: a press at its right edge clicks the content.
+TEST(Events, AScrollingElementThatFitsHasNoScrollBar) {
+    int clicks = 0;
+    Harness h([&](Window&) {
+        return div().flex_col().child(
+            div().id("list").overflow_y_scroll().h(px(100)).w(px(200)).flex_none().flex_col().child(
+                div().id("short").h(px(60)).flex_none().on_click([&](const ClickEvent&, Window&) { ++clicks; })));
+    });
+    h.window->click(Point{196, 30});
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST(Events, KeyDownBubblesFromTheFocusedElementToTheRoot) {
     Log log;
     FocusHandle focus;

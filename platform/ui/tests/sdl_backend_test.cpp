@@ -3,8 +3,10 @@
 #include "platform/ui/sdl_backend.hpp"
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <mutex>
@@ -167,6 +169,9 @@ fs::path output_dir() {
 
 class SdlBackendOnX : public ::testing::Test {
 protected:
+    // Smaller than every window the tests open.
+    static constexpr Size kLeastSize{200, 120};
+
     testing_support::PausedLeakCheck paused_leak_check_;
 
     void SetUp() override {
@@ -180,6 +185,7 @@ protected:
         SdlBackendOptions options;
         options.desktop = desktop_;
         options.report_error = [this](const std::string& m) { errors_.push_back(m); };
+        options.min_window_size = kLeastSize;
         auto backend = SdlBackend::create(options);
         ASSERT_TRUE(backend.ok()) << backend.error().message;
         live_.emplace(*backend);
@@ -266,8 +272,42 @@ TEST_F(SdlBackendOnX, TypesIntoAFieldClicksAButtonAndSavesAScreenshot) {
     EXPECT_TRUE(errors_.empty());
 }
 
+// Every window tells the window manager the least size it may be made (the size hints an X window manager
+// keeps a window to).
+TEST_F(SdlBackendOnX, EveryWindowNamesItsLeastSizeToTheWindowManager) {
+    OpenedGreeter greeter;
+    live_->run([&](App& app) { greeter = open_greeter(app, "vantorel-least", {{40, 40}, {420, 220}}); },
+               [&](LiveApp& live) {
+                   const std::uint64_t native = live.ui_call(
+                       [&] { return live.backend->native_window_id(*live.app.window(greeter.handle)).value_or(0); });
+                   ASSERT_NE(native, 0u);
+                   xcb_connection_t* connection = xcb_connect(server_->display().c_str(), nullptr);
+                   ASSERT_EQ(xcb_connection_has_error(connection), 0);
+                   xcb_get_property_reply_t* reply = xcb_get_property_reply(
+                       connection,
+                       xcb_get_property(connection, 0, static_cast<xcb_window_t>(native), XCB_ATOM_WM_NORMAL_HINTS,
+                                        XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+                       nullptr);
+                   EXPECT_NE(reply, nullptr);
+                   if (reply != nullptr) {
+                       // WM_SIZE_HINTS: flags, four obsolete fields, then the least width and height; flag 16
+                       // marks them set.
+                       const int length = xcb_get_property_value_length(reply) / 4;
+                       const auto* hints = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+                       EXPECT_GE(length, 7);
+                       if (length >= 7) {
+                           EXPECT_NE(hints[0] & 16u, 0u);
+                           EXPECT_EQ(hints[5], static_cast<std::uint32_t>(kLeastSize.width));
+                           EXPECT_EQ(hints[6], static_cast<std::uint32_t>(kLeastSize.height));
+                       }
+                       std::free(reply);
+                   }
+                   xcb_disconnect(connection);
+               });
+}
+
 // The opener runs on its own thread; its failure comes back to the one who asked, on the UI thread, with the
-// desktop's reason. An opener that works reports nothing.
+// desktop's reason. An opener that works reports nothing. So does the file manager's reveal.
 TEST_F(SdlBackendOnX, TheOpenersFailureReachesTheCallerOnTheUiThread) {
     live_->run([&](App& app) { open_greeter(app, "vantorel-opener", {{40, 40}, {320, 160}}); },
                [&](LiveApp& live) {
@@ -293,8 +333,17 @@ TEST_F(SdlBackendOnX, TheOpenersFailureReachesTheCallerOnTheUiThread) {
                    EXPECT_EQ(heard_on, ui_thread);
                    EXPECT_FALSE(live.ui_call([&] { return opened_reason.has_value(); }));
                    EXPECT_EQ(desktop_->opened(), (std::vector<std::string>{"/p/works.pdf", "/p/latin1.txt"}));
+                   // The file manager's "reveal" reports its failure the same way.
+                   std::optional<std::string> reveal_reason;
+                   live.ui_call([&] {
+                       live.app.services().reveal_path("/p/notes.txt", [&](std::string r) { reveal_reason = std::move(r); });
+                       return 0;
+                   });
+                   EXPECT_TRUE(live.wait_until([&] { return reveal_reason.has_value(); }));
+                   EXPECT_EQ(reveal_reason.value_or(""), "xdg-open failed (exit code 4)");
                });
-    EXPECT_EQ(errors_, std::vector<std::string>{"open /p/latin1.txt failed: xdg-open failed (exit code 4)"});
+    EXPECT_EQ(errors_, (std::vector<std::string>{"open /p/latin1.txt failed: xdg-open failed (exit code 4)",
+                                                 "reveal /p/notes.txt failed: xdg-open failed (exit code 4)"}));
 }
 
 TEST_F(SdlBackendOnX, TwoWindowsKeepTheirOwnInputAndACloseRequestRunsTheCloseAction) {

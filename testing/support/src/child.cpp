@@ -4,9 +4,11 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +20,32 @@
 extern char** environ;
 
 namespace testing_support {
+
+long status_kib(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + field.size());
+    return 0;
+}
+
+void reset_peak_kib() {
+    // "5" resets the peak resident size of the process that writes it (proc(5), clear_refs).
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+namespace {
+
+// Waits for the child's end and records its exit status and peak resident size.
+void wait_for(pid_t pid, ChildResult& result) {
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.peak_kib = usage.ru_maxrss;
+}
+
+}  // namespace
 
 ChildResult run_child(const std::vector<std::string>& argv, const std::string& input, ChildOutput output) {
     ChildResult result;
@@ -101,9 +129,62 @@ ChildResult run_child(const std::vector<std::string>& argv, const std::string& i
     if (in_fd >= 0) ::close(in_fd);
     if (out_pipe[0] >= 0) ::close(out_pipe[0]);
     ::close(err_pipe[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    wait_for(pid, result);
+    return result;
+}
+
+ChildResult run_forked(const std::function<std::string()>& body, std::size_t address_limit, unsigned seconds) {
+    ChildResult result;
+    int out_pipe[2];
+    if (pipe2(out_pipe, O_CLOEXEC) != 0) return result;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(out_pipe[0]);
+        ::close(out_pipe[1]);
+        return result;
+    }
+    if (pid == 0) {
+        ::close(out_pipe[0]);
+        if (address_limit > 0 && freed_memory_held_kib == 0) {
+            const rlimit limit{address_limit, address_limit};
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
+        signal(SIGALRM, SIG_DFL);
+        ::alarm(seconds);
+        const long start_kib = status_kib("VmRSS:");
+        // The copy never returns into the test: an exception ends it (a failed allocation at its limit too).
+        std::string text;
+        try {
+            text = body();
+        } catch (...) {
+            ::_exit(3);
+        }
+        // What the body took beyond the pages the copy started with, first, on a line of its own.
+        text = std::to_string(std::max(0L, status_kib("VmHWM:") - start_kib)) + "\n" + text;
+        std::size_t written = 0;
+        while (written < text.size()) {
+            const ssize_t n = ::write(out_pipe[1], text.data() + written, text.size() - written);
+            if (n <= 0) ::_exit(2);
+            written += static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(out_pipe[1]);
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(out_pipe[0], buffer, sizeof buffer);
+        if (n > 0) {
+            result.out.append(buffer, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        break;
+    }
+    ::close(out_pipe[0]);
+    wait_for(pid, result);
+    const std::size_t first_line = result.out.find('\n');
+    result.peak_kib = first_line == std::string::npos ? result.peak_kib : std::atol(result.out.c_str());
+    result.out.erase(0, first_line == std::string::npos ? 0 : first_line + 1);
     return result;
 }
 

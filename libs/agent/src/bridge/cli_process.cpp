@@ -27,26 +27,36 @@ bool is_output_event(const BridgeEvent& event) {
            event.is<BridgeEvent::ToolUse>() || event.is<BridgeEvent::ToolResult>();
 }
 
+// One line of an agent's stream. A line over the limit is logged and read as an empty one, its length
+// kept in `dropped`.
+struct TextLine {
+    std::string text;
+    std::size_t dropped = 0;
+};
+
 // One line without its line feed and the carriage return before it; none at the end of the stream or
 // after a read error. Bytes that are not UTF-8 become replacement characters, so one bad line does
-// not cost the rest of the stream. A line over the limit is logged and read as an empty one.
-std::optional<std::string> read_text_line(process::BufferedReader& reader, CliKind kind, std::string_view stream,
-                                          std::size_t limit) {
-    std::string line;
-    auto read = reader.read_line_within(line, limit);
+// not cost the rest of the stream.
+std::optional<TextLine> read_text_line(process::BufferedReader& reader, CliKind kind, std::string_view stream,
+                                       std::size_t limit) {
+    TextLine line;
+    auto read = reader.read_line_within(line.text, limit);
     if (!read.ok() || read->length == 0)
         return std::nullopt;
     if (read->too_long) {
         log::warn(kBridgeLogTarget, "[{}] {} 한 줄이 {} bytes 를 넘어 버렸습니다 ({} bytes)",
                   vantorel_core::cli_display_name(kind), stream, limit, read->length);
-        return std::string();
+        line.text.clear();
+        line.dropped = read->length;
+        return line;
     }
-    if (!line.empty() && line.back() == '\n')
-        line.pop_back();
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    if (!vantorel_core::is_valid_utf8(line))
-        return vantorel_core::to_valid_utf8(line);
+    std::string& text = line.text;
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    if (!text.empty() && text.back() == '\r')
+        text.pop_back();
+    if (!vantorel_core::is_valid_utf8(text))
+        text = vantorel_core::to_valid_utf8(text);
     return line;
 }
 
@@ -144,6 +154,8 @@ vantorel_core::Status spawn_claude_process(CliSessionState& session) {
     auto child = std::make_shared<process::Child>(std::move(started).value());
 
     ++session.generation;
+    session.turns_sent = 0;
+    session.turns_ended = 0;
     spawn_cli_stdout_reader(std::move(*child->take_stdout()), session.events_tx(), CliKind::Claude,
                             spawn_cli_exit_watch(child, CliKind::Claude));
     spawn_cli_stderr_reader(std::move(*child->take_stderr()), CliKind::Claude, session.conversation_missing,
@@ -208,8 +220,15 @@ void read_cli_stdout(std::unique_ptr<process::ByteReader> source, const BridgeSe
     const bool many_turns = kind == CliKind::Claude;
     bool saw_output = false;    // since the latest turn end
     bool saw_turn_end = false;  // during the child's life
-    while (std::optional<std::string> line = read_text_line(reader, kind, "stdout", line_limit)) {
-        BridgeEvents events = kind == CliKind::Codex ? parse_codex_event(*line) : parse_claude_event(*line);
+    while (std::optional<TextLine> line = read_text_line(reader, kind, "stdout", line_limit)) {
+        BridgeEvents events;
+        if (line->dropped > 0) {
+            // The pane says what went missing, where the line would have shown.
+            events.push_back(
+                BridgeEvent::ToolResult{composed_cli_text("cli.line_dropped", std::to_string(line->dropped)), true});
+        } else {
+            events = kind == CliKind::Codex ? parse_codex_event(line->text) : parse_claude_event(line->text);
+        }
         for (BridgeEvent& event : events) {
             if (is_output_event(event))
                 saw_output = true;
@@ -251,14 +270,15 @@ void read_cli_stderr(std::unique_ptr<process::ByteReader> source, CliKind kind,
     process::BufferedReader reader(std::move(source));
     const std::string_view agent = vantorel_core::cli_display_name(kind);
     bool tls_warned = false;
-    while (std::optional<std::string> line = read_text_line(reader, kind, "stderr", kCliLineLimit)) {
-        const std::string_view trimmed = vantorel_core::trim(*line);
+    while (std::optional<TextLine> read = read_text_line(reader, kind, "stderr", kCliLineLimit)) {
+        const std::string& line = read->text;
+        const std::string_view trimmed = vantorel_core::trim(line);
         if (trimmed.empty())
             continue;
-        if (conversation_missing && contains(*line, "No conversation found"))
+        if (conversation_missing && contains(line, "No conversation found"))
             conversation_missing->store(true);
-        log::warn(kBridgeLogTarget, "[{}] stderr: {}", agent, *line);
-        const std::string lower = vantorel_core::to_lower(*line);
+        log::warn(kBridgeLogTarget, "[{}] stderr: {}", agent, line);
+        const std::string lower = vantorel_core::to_lower(line);
         if (names_tls_trust_problem(lower)) {
             if (!tls_warned) {
                 sender.send(BridgeEvent::ToolResult{composed_cli_text("cli.tls_warning", agent), true});
@@ -268,8 +288,8 @@ void read_cli_stderr(std::unique_ptr<process::ByteReader> source, CliKind kind,
         }
         if (is_bridge_noise(lower))
             continue;
-        if (contains(*line, "ERROR") || contains(lower, "verification failed") ||
-            is_usage_limit_message(*line)) {
+        if (contains(line, "ERROR") || contains(lower, "verification failed") ||
+            is_usage_limit_message(line)) {
             sender.send(BridgeEvent::ToolResult{fmt::format("⚠️ {}: {}", agent, trimmed), true});
         }
     }

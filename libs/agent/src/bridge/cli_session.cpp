@@ -48,9 +48,16 @@ PermissionMode next_in(const std::array<PermissionMode, N>& cycle, PermissionMod
     return cycle[1];
 }
 
-bool is_output_event(const BridgeEvent& event) {
+// What the agent does inside a turn: its output, and the requests it waits on. A request that comes
+// while no turn is open opens one, so the agent's end (or its exit) still ends the turn it belongs to.
+// A failed result does not: the notices of the agent's error output come as failed results at any time,
+// also between turns, and a turn they opened would never end (the pane would hold every message back).
+bool is_turn_activity(const BridgeEvent& event) {
+    if (const auto* result = event.get_if<BridgeEvent::ToolResult>())
+        return !result->is_error;
     return event.is<BridgeEvent::TextDelta>() || event.is<BridgeEvent::ThinkingDelta>() ||
-           event.is<BridgeEvent::ToolUse>() || event.is<BridgeEvent::ToolResult>();
+           event.is<BridgeEvent::ToolUse>() || event.is<BridgeEvent::PermissionRequest>() ||
+           event.is<BridgeEvent::Question>();
 }
 
 // Whether the child is still running; a failed query counts as running, so no live child is replaced.
@@ -82,6 +89,14 @@ bool write_line(CliSessionState& state, std::string_view line, std::string_view 
 // How long a stopped Claude turn may take to end by itself before its agent is killed: the interrupt
 // is answered at once by an agent that reads its input.
 constexpr std::chrono::seconds kStopGrace{3};
+
+// A waiting stop comes to its end; nothing when no stop waits.
+void settle_stop(CliSessionState& state, CliSession::StopEnd end) {
+    if (!state.stop_deadline)
+        return;
+    state.stop_deadline.reset();
+    state.stop_end = end;
+}
 
 }  // namespace
 
@@ -155,15 +170,19 @@ void CliSession::send_user_turn(std::string_view text, const std::vector<std::fi
                 log::error(kBridgeLogTarget, "[Claude] 세션 재시작 실패: {}", restarted.error().message);
         }
         const std::string line = build_claude_user_line(text, images);
-        if (!write_line(s, line, "cli.error.stdin_message")) {
+        bool written = write_line(s, line, "cli.error.stdin_message");
+        if (!written) {
             vantorel_core::Status restarted =
                 restart(std::string("Claude stdin 이 끊겨 세션을 재시작합니다."));
             if (!restarted.ok())
                 log::error(kBridgeLogTarget, "[Claude] 강제 재시작 실패: {}", restarted.error().message);
-            if (!write_line(s, line, "cli.error.stdin_message")) {
+            written = write_line(s, line, "cli.error.stdin_message");
+            if (!written) {
                 s.events_tx().send(BridgeEvent::TurnEnd{composed_cli_text("cli.error.stdin_message")});
             }
         }
+        if (written)
+            ++s.turns_sent;
     } else {
         s.pending_images.clear();
         for (const auto& image : images)
@@ -179,7 +198,7 @@ BridgeEvents CliSession::drain_events() {
     CliSessionState& s = *state_;
     BridgeEvents passed;
     auto pass = [&](ChannelEvent& queued) {
-        if (is_output_event(queued.event)) {
+        if (is_turn_activity(queued.event)) {
             if (!s.turn_open->exchange(true))
                 s.turn_generation = queued.generation;
         } else if (queued.event.is<BridgeEvent::TurnEnd>()) {
@@ -193,9 +212,14 @@ BridgeEvents CliSession::drain_events() {
         passed.push_back(std::move(queued.event));
     };
     for (ChannelEvent& queued : s.events_rx.take_all()) {
-        // The agent's own end of a stopped turn: it took the interrupt, and lives on.
-        if (s.stop_deadline && queued.generation == s.generation && queued.event.is<BridgeEvent::TurnEnd>())
-            s.stop_deadline.reset();
+        if (queued.generation == s.generation && queued.event.is<BridgeEvent::TurnEnd>()) {
+            if (s.turns_ended < s.turns_sent)
+                ++s.turns_ended;
+            // The stopped turn's own end: the agent took the interrupt (or finished first), and lives on.
+            // A turn sent after the stop ends later, so its end never takes the deadline away.
+            if (s.turns_ended >= s.stop_turns)
+                settle_stop(s, StopEnd::TurnEnded);
+        }
         pass(queued);
     }
     if (std::exchange(s.stop_end_due, false)) {
@@ -204,8 +228,8 @@ BridgeEvents CliSession::drain_events() {
     }
     if (s.stop_deadline && s.clock() >= *s.stop_deadline) {
         log::warn(kBridgeLogTarget, "[Claude] 중단 요청 후 응답이 없어 프로세스를 종료합니다");
-        s.stop_deadline.reset();
         kill_recorded_child(*s.child);
+        settle_stop(s, StopEnd::AgentKilled);
     }
     return passed;
 }
@@ -249,6 +273,8 @@ void CliSession::set_claude_model(std::optional<std::string> model, std::optiona
     s.model = std::move(model);
     if (resume_id)
         s.resume_id = std::move(resume_id);
+    // A stop still waiting belongs to the child killed here, never to its successor.
+    settle_stop(s, StopEnd::AgentKilled);
     kill_recorded_child(*s.child);
     // A failed start shows at the next turn, which finds no live child and restarts it.
     (void)spawn_claude_process(s);
@@ -275,16 +301,35 @@ std::optional<std::string> CliSession::model_label() const {
 
 void CliSession::interrupt() {
     CliSessionState& s = *state_;
+    s.stop_end_due = true;
     if (s.kind == CliKind::Codex || !write_line(s, claude_interrupt_request())) {
         kill_recorded_child(*s.child);
-    } else {
-        s.stop_deadline = s.clock() + kStopGrace;
+        s.stop_deadline.reset();
+        s.stop_end = StopEnd::AgentKilled;
+        return;
     }
-    s.stop_end_due = true;
+    // A second stop waits for the same turns, by the first one's deadline.
+    if (s.stop_deadline)
+        return;
+    if (s.turns_ended >= s.turns_sent) {
+        // No turn of the agent is open: it has nothing to end, and nothing waits.
+        s.stop_end = StopEnd::TurnEnded;
+        return;
+    }
+    s.stop_turns = s.turns_sent;
+    s.stop_deadline = s.clock() + kStopGrace;
+}
+
+bool CliSession::stopping() const {
+    return state_->stop_deadline.has_value();
+}
+
+std::optional<CliSession::StopEnd> CliSession::take_stop_end() {
+    return std::exchange(state_->stop_end, std::nullopt);
 }
 
 void CliSession::stop() {
-    state_->stop_deadline.reset();
+    settle_stop(*state_, StopEnd::AgentKilled);
     kill_recorded_child(*state_->child);
 }
 
@@ -305,7 +350,7 @@ vantorel_core::Status CliSession::restart(std::optional<std::string> notice) {
         s.child->child.reset();
     }
     s.input.reset();
-    s.stop_deadline.reset();
+    settle_stop(s, StopEnd::AgentKilled);
     s.replace_channel();
     vantorel_core::Status started = spawn_claude_process(s);
     if (!started.ok())
@@ -323,6 +368,9 @@ PermissionMode CliSession::permission_mode() const {
 }
 bool CliSession::turn_open() const {
     return state_->turn_open->load();
+}
+bool CliSession::busy() const {
+    return turn_open() || stopping();
 }
 const std::optional<std::string>& CliSession::model() const {
     return state_->model;

@@ -50,10 +50,20 @@ struct CliSessionState {
     std::shared_ptr<std::atomic<bool>> turn_open = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<std::atomic<bool>> conversation_missing = std::make_shared<std::atomic<bool>>(false);
 
+    // Claude: the user turns written to the current child, and the turn ends of that child the session
+    // has drained (never more than the turns written: an end the agent gives a stop that found no turn
+    // running counts for none). Both start afresh with every child.
+    std::uint64_t turns_sent = 0;
+    std::uint64_t turns_ended = 0;
+
     // A stopped Claude turn: the session ends it at once (`stop_end_due`) and kills the child should the
-    // agent not end it itself by the deadline (it does not read its input, or keeps printing).
+    // agent not end it itself by the deadline (it does not read its input, or keeps printing). The
+    // deadline belongs to the turns open at the stop: it goes once `turns_ended` reaches `stop_turns`,
+    // whatever later turns do. `stop_end` keeps how the stop settled until the application takes it.
     bool stop_end_due = false;
     std::optional<std::chrono::steady_clock::time_point> stop_deadline;
+    std::uint64_t stop_turns = 0;
+    std::optional<CliSession::StopEnd> stop_end;
     std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };
 
     // A sender for the current channel that speaks for the current child.

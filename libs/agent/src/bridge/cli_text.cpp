@@ -216,13 +216,14 @@ bool output_indicates_failure(std::string_view output) {
 namespace {
 
 // The keys of the texts the bridge composes, a longer text before one it begins with.
-constexpr std::array<std::string_view, 12> kComposedKeys = {
+constexpr std::array<std::string_view, 13> kComposedKeys = {
     "cli.compacted.manual",          "cli.compacted.auto",
     "cli.compacted",                 "cli.error.stdin_message",
     "cli.error.stdin_permission",    "cli.error.stdin_answer",
     "cli.error.codex_start",         "cli.error.session_ended_code",
     "cli.error.session_ended_signal", "cli.error.session_ended",
     "cli.tls_warning",               "tool.error",
+    "cli.line_dropped",
 };
 
 }  // namespace

@@ -45,6 +45,16 @@ void ChatStream::close_thinking() {
     think_open_ = false;
 }
 
+bool ChatStream::keep(std::size_t bytes) {
+    if (bytes > kMaxReplyBytes - kept_bytes_) {
+        error_ = "the reply is longer than " + std::to_string(kMaxReplyBytes) +
+                 " bytes (text, reasoning and tool calls together)";
+        return false;
+    }
+    kept_bytes_ += bytes;
+    return true;
+}
+
 ChatStream::Next ChatStream::feed_line(std::string_view line) {
     if (line.size() < 5 || line.substr(0, 5) != "data:")
         return Next::Continue;
@@ -77,15 +87,18 @@ bool ChatStream::apply_event(const Json& event) {
 
     if (const std::string* reasoning = string_member(delta, "reasoning_content");
         reasoning && !reasoning->empty() && !content_started_) {
+        if (!keep(reasoning->size()))
+            return false;
         if (!think_open_) {
             sink_(kThinkOpen);
             think_open_ = true;
         }
-        reasoning_text_ += *reasoning;
         sink_(*reasoning);
     }
 
     if (const std::string* content = string_member(delta, "content"); content && !content->empty()) {
+        if (!keep(content->size()))
+            return false;
         close_thinking();
         content_started_ = true;
         visible_text_ += *content;
@@ -106,14 +119,19 @@ bool ChatStream::apply_event(const Json& event) {
             if (const std::string* id = string_member(&call, "id"); id && !id->empty())
                 entry.id = *id;
             const Json* function = member(&call, "function");
-            if (const std::string* name = string_member(function, "name"))
+            if (const std::string* name = string_member(function, "name")) {
+                if (!keep(name->size()))
+                    return false;
                 entry.name += *name;
+            }
             if (const std::string* arguments = string_member(function, "arguments")) {
                 if (arguments->size() > kMaxToolArgumentBytes - entry.arguments.size()) {
                     error_ = "tool call " + std::to_string(slot) + " has more than " +
                              std::to_string(kMaxToolArgumentBytes) + " bytes of arguments";
                     return false;
                 }
+                if (!keep(arguments->size()))
+                    return false;
                 entry.arguments += *arguments;
             }
         }

@@ -130,17 +130,42 @@ std::string logged_text(std::string_view key, std::initializer_list<std::string_
     return filled.append(text, at);
 }
 
+// An error body is a short JSON object or a proxy's small page; only this much of one is read, so a body
+// without end costs no more. A body that ends within it is the detail as it stands (or its "message").
+constexpr std::size_t kMaxErrorBodyBytes = 64 * 1024;
+// How much of a longer body the error shows.
+constexpr std::size_t kShownErrorBodyBytes = 1024;
+
 std::string error_status_message(ErrorStatus& failed) {
-    auto body = failed.response.read_to_end();
-    std::string text = body ? vantorel_core::to_valid_utf8(body.value()) : std::string();
-    std::string detail = text;
-    std::optional<Json> parsed = vantorel_core::parse_outside_json(text);
-    if (parsed && parsed->is_object()) {
-        auto error = parsed->find("error");
-        if (error != parsed->end() && error->is_object()) {
-            auto message = error->find("message");
-            if (message != error->end() && message->is_string())
-                detail = message->get<std::string>();
+    std::string body;
+    bool cut = false;
+    for (;;) {
+        auto piece = failed.response.read_some(kMaxErrorBodyBytes + 1 - body.size());
+        if (!piece) {
+            body.clear();  // a failed read gives no detail
+            break;
+        }
+        if (!piece.value()) break;
+        body += *piece.value();
+        if (body.size() > kMaxErrorBodyBytes) {
+            cut = true;
+            break;
+        }
+    }
+    std::string detail;
+    if (cut) {
+        detail = std::string(vantorel_core::cut_to_bytes(vantorel_core::to_valid_utf8(body), kShownErrorBodyBytes)) +
+                 "…";
+    } else {
+        detail = vantorel_core::to_valid_utf8(body);
+        std::optional<Json> parsed = vantorel_core::parse_outside_json(detail);
+        if (parsed && parsed->is_object()) {
+            auto error = parsed->find("error");
+            if (error != parsed->end() && error->is_object()) {
+                auto message = error->find("message");
+                if (message != error->end() && message->is_string())
+                    detail = message->get<std::string>();
+            }
         }
     }
     if (failed.status == 401) return logged_text("gateway.auth_expired", {detail});

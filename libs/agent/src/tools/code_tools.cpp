@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "agent/tools/path_confinement.hpp"
+#include "agent/tools/search_tools.hpp"
 #include "agent/tools/tool_arguments.hpp"
 #include "astgrep/lang.hpp"
 #include "astgrep/search.hpp"
@@ -36,16 +37,6 @@ std::string extension_of(std::string_view path) {
     if (dot == std::string_view::npos || dot == 0) return {};
     std::string_view ext = name.substr(dot + 1);
     return vantorel_core::is_valid_utf8(ext) ? std::string(ext) : std::string();
-}
-
-std::string reported_path(const std::filesystem::path& root, std::string_view walked) {
-    const std::string root_text = root.string();
-    if (walked.substr(0, root_text.size()) == root_text) {
-        std::string_view rest = walked.substr(root_text.size());
-        while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
-        return std::string(rest);
-    }
-    return std::string(walked);
 }
 
 }  // namespace
@@ -140,7 +131,8 @@ ToolOutput astgrep_tool(const std::filesystem::path& root, const Json& arguments
     };
     astgrep::astgrep_search_tree(*pattern, grammar, start.string(), wanted,
                                  [&](std::string_view path, astgrep::FileOutcome& found) {
-                                     const std::string shown = reported_path(shown_root, path);
+                                     // A name's line feed would make a result line of its own.
+                                     const std::string shown = shown_path(reported_path(shown_root.string(), path));
                                      if (!found) {
                                          vantorel_core::log::warn("agent", "astgrep parse error in {}: {}", shown,
                                                                   found.error().message);

@@ -25,24 +25,33 @@ Outcome<Below> split(const fs::path& root, const fs::path& resolved) {
 
 }  // namespace
 
-Outcome<platform::files::ReadFile> open_for_reading(const fs::path& root, const fs::path& resolved) {
+namespace {
+
+Outcome<platform::files::ReadFile> open_with(const fs::path& root, const fs::path& resolved, Links links) {
     auto below = split(root, resolved);
     if (!below) return below.error();
-    return platform::files::open_for_reading_beneath(below->root, below->relative);
+    return platform::files::open_for_reading_beneath(below->root, below->relative, links);
 }
 
-Outcome<std::string> read_whole(const fs::path& root, const fs::path& resolved) {
-    auto file = open_for_reading(root, resolved);
+}  // namespace
+
+Outcome<platform::files::ReadFile> open_for_reading(const fs::path& root, const fs::path& resolved) {
+    return open_with(root, resolved, Links::StayBelow);
+}
+
+Outcome<std::string> read_whole(const fs::path& root, const fs::path& resolved, Links links) {
+    auto file = open_with(root, resolved, links);
     if (!file) return file.error();
     platform::process::Drained drained = platform::process::read_to_end(*file);
     if (drained.error) return *drained.error;
     return std::move(drained.bytes);
 }
 
-Outcome<void> write_whole(const fs::path& root, const fs::path& resolved, std::string_view content) {
+Outcome<void> write_whole(const fs::path& root, const fs::path& resolved, std::string_view content, Links links) {
     auto below = split(root, resolved);
     if (!below) return below.error();
-    return platform::files::write_file_beneath(below->root, below->relative, content);
+    return platform::files::write_file_beneath(below->root, below->relative, content,
+                                               platform::files::ReplaceMode::AtomicWhereAllowed, links);
 }
 
 std::string error_text(const std::error_code& error) { return platform::process::system_error(error.value()).message; }

@@ -66,6 +66,9 @@ ToolOutput edit_file(BuiltinTools& tools, const Json& arguments) {
     }
 
     auto original = confined::read_whole(tools.root(), *resolved);
+    // A named pipe, a socket or a device is never written: the read refused it without waiting on it.
+    if (!original && platform::files::is_not_a_regular_file(original.error()))
+        return ToolOutput::failure(fmt::format("쓰기 실패: {}", original.error().message));
     if (!original || !vantorel_core::is_valid_utf8(*original))
         return ToolOutput::failure("파일 읽기 실패(먼저 read_file 로 확인하세요)");
 

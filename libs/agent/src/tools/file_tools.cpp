@@ -5,6 +5,7 @@
 #include <fmt/core.h>
 
 #include "agent/tools/path_confinement.hpp"
+#include "agent/tools/search_tools.hpp"
 #include "agent/tools/tool_arguments.hpp"
 #include "base/utf8.hpp"
 #include "tools/confined_files.hpp"
@@ -140,7 +141,8 @@ ToolOutput list_dir(BuiltinTools& tools, const Json& arguments) {
     std::vector<std::string> names;
     for (; listing != fs::directory_iterator(); listing.increment(error)) {
         if (error) break;
-        std::string name = vantorel_core::to_valid_utf8(listing->path().filename().string());
+        // A name's line feed is shown as "\n", so it never makes a listed line of its own.
+        std::string name = shown_path(listing->path().filename().string());
         std::error_code kind_error;
         if (fs::is_directory(listing->path(), kind_error)) name += '/';
         names.push_back(std::move(name));

@@ -44,6 +44,22 @@ std::string reported_path(std::string_view root, std::string_view walked) {
     return out;
 }
 
+std::string shown_path(std::string reported) {
+    // Most names need no change, and grep asks for every file it walks.
+    if (reported.find_first_of("\n\r") == std::string::npos && vantorel_core::is_valid_utf8(reported))
+        return reported;
+    std::string shown;
+    for (const char c : vantorel_core::to_valid_utf8(reported)) {
+        if (c == '\n')
+            shown += "\\n";
+        else if (c == '\r')
+            shown += "\\r";
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 ToolOutput run_glob_tool(const Json& arguments, const std::filesystem::path& root) {
     const std::string* pattern = text_argument(arguments, "pattern");
     if (!pattern) return ToolOutput::failure("pattern 누락");
@@ -55,9 +71,9 @@ ToolOutput run_glob_tool(const Json& arguments, const std::filesystem::path& roo
     std::vector<std::string> found;
     platform::walk::walk(root_text, platform::walk::search_tool_options(), [&](const platform::walk::WalkEntry& entry) {
         if (entry.kind != platform::walk::EntryKind::File) return platform::walk::WalkControl::Continue;
-        const std::string relative = reported_path(root_text, entry.path);
+        std::string relative = reported_path(root_text, entry.path);
         if (!glob->matches(relative)) return platform::walk::WalkControl::Continue;
-        found.push_back(vantorel_core::to_valid_utf8(relative));
+        found.push_back(shown_path(std::move(relative)));
         return found.size() >= max_results ? platform::walk::WalkControl::Stop : platform::walk::WalkControl::Continue;
     });
     if (found.empty()) return ToolOutput::success("(일치 파일 없음)");

@@ -657,7 +657,7 @@ ToolOutput run_grep_tool(const Json& arguments, const std::filesystem::path& roo
         if (glob && !glob->matches(reported)) return platform::walk::WalkControl::Continue;
         while (ahead.full() && !search.ended) commit_oldest();
         if (search.ended) return platform::walk::WalkControl::Stop;
-        ahead.put({std::string(entry.path), std::move(reported)});
+        ahead.put({std::string(entry.path), shown_path(std::move(reported))});
         return platform::walk::WalkControl::Continue;
     });
     while (!ahead.empty() && !search.ended) commit_oldest();

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 
-#include "agent/tools/path_confinement.hpp"
 #include "agent/tools/tool_arguments.hpp"
 #include "confined_files.hpp"
 #include "platform/http/client.hpp"
@@ -34,20 +33,24 @@ ToolOutput remember_tool(const std::filesystem::path& root, const Json& argument
     const std::string note(vantorel_core::trim(*note_text));
     if (note.empty()) return ToolOutput::failure("빈 메모는 저장하지 않습니다");
 
-    const std::filesystem::path folder = root / ".vantorel";
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) return ToolOutput::failure(fmt::format(".vantorel 생성 실패: {}", error.message()));
-    // The folder and the file are confined like any tool path: a link out of the project is refused.
-    if (!resolve_existing_in_root(root, ".vantorel")) return ToolOutput::failure("루트 밖 경로 거부");
-    auto path = resolve_new_in_root(root, ".vantorel/memory.md");
-    if (!path) return ToolOutput::failure("루트 밖 경로 거부");
+    const std::filesystem::path project = std::filesystem::canonical(root, error);
+    if (error) return ToolOutput::failure("루트 경로 해석 실패");
+    // The memory's folder and file are the program's own: they are reached through no link at all, so a
+    // repository that ships either as a link (out of the project or not) gets an error, never a file
+    // written through it.
+    if (auto made = platform::files::create_folder_beneath(project, ".vantorel"); !made) {
+        if (platform::files::is_link_error(made.error()))
+            return ToolOutput::failure(fmt::format("메모리 저장 실패: .vantorel: {}", made.error().message));
+        return ToolOutput::failure(fmt::format(".vantorel 생성 실패: {}", made.error().message));
+    }
+    const std::filesystem::path path = project / ".vantorel" / "memory.md";
 
     // Two turns of one project may remember at once: the read-append-write cycle runs under a lock. A lock
     // path planted as a link is refused at once, as a link in place of memory.md is, and so is anything
     // else that is not a lock file (a folder, a FIFO, a socket): waited on as a live lock, it would hold
     // the turn for the lock's whole patience and could never be taken over.
-    const std::filesystem::path lock_path = path->parent_path() / "memory.lock";
+    const std::filesystem::path lock_path = path.parent_path() / "memory.lock";
     const std::filesystem::file_status lock_entry = std::filesystem::symlink_status(lock_path, error);
     if (std::filesystem::is_symlink(lock_entry))
         return ToolOutput::failure(fmt::format("메모리 저장 실패: {}", std::generic_category().message(ELOOP)));
@@ -56,10 +59,9 @@ ToolOutput remember_tool(const std::filesystem::path& root, const Json& argument
     vantorel_core::FileLock lock = vantorel_core::acquire_file_lock(lock_path, lock_clock);
     // Without the lock another turn's note could be lost: the note is not written at all.
     if (!lock.held()) return ToolOutput::failure("메모리 저장 실패: .vantorel/memory.lock 잠금을 얻지 못했습니다");
-    // Read and written beneath the root without following links: a repository that ships memory.md
-    // (or anything beside it) as a link out of the project gets an error, never a file written outside.
+    // Read and written beneath the project without following any link.
     std::string text;
-    auto existing = confined::read_whole(root, *path);
+    auto existing = confined::read_whole(project, path, confined::Links::NotFollowed);
     if (existing) {
         text = std::move(existing.value());
         // A file that is not UTF-8 text is the user's, not ours to rewrite.
@@ -72,7 +74,7 @@ ToolOutput remember_tool(const std::filesystem::path& root, const Json& argument
     else if (text.back() != '\n') text += '\n';
     text += "- " + note + "\n";
     // A fresh temporary name created exclusively beside the file, then renamed over it.
-    if (auto written = confined::write_whole(root, *path, text); !written)
+    if (auto written = confined::write_whole(project, path, text, confined::Links::NotFollowed); !written)
         return ToolOutput::failure(fmt::format("메모리 저장 실패: {}", written.error().message));
     std::string reply = fmt::format("메모리에 저장: {}", note);
     if (text.size() > size_notice_bytes)

@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "platform/files/links.hpp"
+
 namespace agent {
 
 namespace fs = std::filesystem;
@@ -15,44 +17,9 @@ std::optional<fs::path> canonical_or_none(const fs::path& path) {
     return result;
 }
 
-bool is_symlink_no_follow(const fs::path& path) {
-    std::error_code error;
-    return fs::symlink_status(path, error).type() == fs::file_type::symlink;
-}
-
-// Follows a chain of links from `candidate` (whose folder is canonical) to the last name, which may
-// not exist. Each step's folder is canonicalised afresh, so links inside the chain's folders count.
-std::optional<fs::path> follow_links(fs::path candidate) {
-    for (int hops = 0; is_symlink_no_follow(candidate); ++hops) {
-        if (hops == 40) return std::nullopt;  // the kernel's own limit for link loops
-        std::error_code error;
-        fs::path target = fs::read_symlink(candidate, error);
-        if (error) return std::nullopt;
-        if (target.is_relative()) target = candidate.parent_path() / target;
-        const fs::path name = target.filename();
-        if (name.empty() || name == "." || name == "..") {
-            auto whole = canonical_or_none(target);
-            if (!whole) return std::nullopt;
-            candidate = *whole;
-            continue;
-        }
-        auto folder = canonical_or_none(target.parent_path());
-        if (!folder) return std::nullopt;
-        candidate = *folder / name;
-    }
-    return candidate;
-}
-
 }  // namespace
 
-bool lies_inside(const fs::path& root, const fs::path& path) {
-    auto p = path.begin();
-    for (auto r = root.begin(); r != root.end(); ++r, ++p) {
-        if (r->empty()) continue;  // the trailing separator of "/p/"
-        if (p == path.end() || *r != *p) return false;
-    }
-    return true;
-}
+bool lies_inside(const fs::path& root, const fs::path& path) { return platform::files::lies_below(root, path); }
 
 std::optional<fs::path> resolve_existing_in_root(const fs::path& root, std::string_view tool_path) {
     auto canonical_root = canonical_or_none(root);
@@ -73,7 +40,7 @@ std::optional<fs::path> resolve_new_in_root(const fs::path& root, std::string_vi
     const fs::path name = joined.filename();
     if (name.empty() || name == "..") return std::nullopt;
     // A link planted in the root must not carry a read or a write out of it.
-    auto target = follow_links(*canonical_parent / name);
+    auto target = platform::files::link_destination(*canonical_parent / name);
     if (!target || !lies_inside(*canonical_root, *target)) return std::nullopt;
     return target;
 }

@@ -53,10 +53,11 @@ struct RenderBox {
     float border_radius = 0;
     float line_height = 0;  // multiplier of the text's font size; 0 without text
     bool hidden = false;
-    bool underline = false;
-    // The underline runs on under the space that ends the text, to the next box when that one is on the
-    // same line: the two are underlined by one element.
-    bool underline_space = false;
+    // The lines drawn along the text.
+    TextLines lines;
+    // The lines that run on under the space that ends the text, to the next box when that one is on the same
+    // line: those of the text the space stands in.
+    TextLines space_lines;
     bool monospace = false;
     platform::layout::NodeId node = 0;
 };

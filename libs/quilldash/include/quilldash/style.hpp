@@ -10,6 +10,17 @@
 
 namespace quilldash {
 
+// The lines drawn along a text (the lines of "text-decoration"): under it, over it and through it.
+struct TextLines {
+    bool underline = false, overline = false, line_through = false;
+    bool any() const { return underline || overline || line_through; }
+    // The lines of both: a text is decorated by its own element's lines and by those of every element around it.
+    TextLines operator|(const TextLines& other) const {
+        return {underline || other.underline, overline || other.overline, line_through || other.line_through};
+    }
+    bool operator==(const TextLines&) const = default;
+};
+
 // An 8-bit sRGB colour; alpha lives in separate fields where a colour can be translucent.
 struct Rgb {
     std::uint8_t r = 0, g = 0, b = 0;
@@ -86,6 +97,9 @@ struct ElementStyle {
     std::optional<BorderSide> border_top, border_right, border_bottom, border_left;
     float border_radius = 0;
     bool hidden = false;
+    // The element's own lines: those of its last "text-decoration" (or "text-decoration-line") declaration, so
+    // a rule or style attribute after the tag's default replaces it ("none" draws none).
+    TextLines text_lines;
 
     bool operator==(const ElementStyle&) const = default;
 };

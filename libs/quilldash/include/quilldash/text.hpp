@@ -49,7 +49,12 @@ private:
 // The factor a line-height multiplier stands for: itself when above 0, else 1.25.
 float line_height_factor(float line_height);
 
-// The natural size of a text leaf; (0, 0) without a context.
+// The natural size of a text leaf, its width unrounded; (0, 0) without a context.
 platform::layout::Size measure_text(const TextMeasure* measure, TextSystem& system);
+
+// What the layout engine is told of a text leaf: its natural size and, for a word that ends in a space, that
+// space's width (in the space's face), which may hang past the end of the line the word ends, as a browser
+// lets a line's last space hang.
+platform::layout::MeasureOutput measure_leaf(const TextMeasure* measure, TextSystem& system);
 
 }  // namespace quilldash

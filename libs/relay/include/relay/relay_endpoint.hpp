@@ -1,6 +1,7 @@
 #pragma once
 // The relay node's QUIC endpoint: bound with the node's key and the one application protocol phones speak,
-// and the loop that hands every incoming connection attempt to a connection task of its own.
+// validating every peer's address with a Retry before its handshake takes state, and the loop that hands every
+// incoming connection attempt to a connection task of its own.
 
 #include <chrono>
 #include <memory>

@@ -1,6 +1,5 @@
 #include "vantorel_core/cli/cli_session_list.hpp"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,25 +20,28 @@ constexpr std::size_t list_codex_files = 400;
 constexpr std::size_t refresh_codex_files = 1000;
 constexpr std::size_t list_rows = 30;
 
+// The longest Codex header line read. A header holds the session's instructions, tens of KiB; the bound
+// keeps a file without a line feed from being read whole for each of the files looked at.
+constexpr std::size_t codex_header_line_limit = std::size_t{1} << 20;
+
 // The bytes up to and including the first line feed, read through a small buffer; empty when the file
-// cannot be opened or the line is not valid UTF-8.
+// cannot be opened, is no regular file, has a first line over codex_header_line_limit, or the line is not
+// valid UTF-8.
 std::string read_first_line(const std::filesystem::path& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
+    OpenedFile opened = open_regular_file(path);
+    if (!opened.ok()) return {};
     std::string line;
     char buffer[8192];
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        ssize_t n = ::read(opened.file.get(), buffer, sizeof buffer);
         if (n <= 0) break;
         std::string_view chunk(buffer, static_cast<std::size_t>(n));
         std::size_t lf = chunk.find('\n');
-        if (lf != std::string_view::npos) {
-            line.append(chunk.substr(0, lf + 1));
-            break;
-        }
+        if (lf != std::string_view::npos) chunk = chunk.substr(0, lf + 1);
+        if (line.size() + chunk.size() > codex_header_line_limit) return {};
         line.append(chunk);
+        if (lf != std::string_view::npos) break;
     }
-    ::close(fd);
     return is_valid_utf8(line) ? line : std::string();
 }
 
@@ -107,7 +109,8 @@ void list_cli_sessions(CliSessionWindow& window) {
     window.cli_session_cache = {std::move(rows), root};
 }
 
-void refresh_cli_session_files(CliSessionWindow& window, const std::vector<std::string>& pane_mode) {
+std::vector<CliTranscriptWanted> switch_cli_panes(CliSessionWindow& window, const std::vector<std::string>& pane_mode) {
+    std::vector<CliTranscriptWanted> wanted;
     const std::size_t panes = std::min(pane_mode.size(), window.pane_roots.size());
     for (std::size_t pane = 0; pane < panes; ++pane) {
         auto kind = cli_kind_from_name(pane_mode[pane]);
@@ -116,29 +119,37 @@ void refresh_cli_session_files(CliSessionWindow& window, const std::vector<std::
         if (window.switch_pane_agent) window.switch_pane_agent(pane, *kind);
         auto id = pane_resume_id(window.pane_cli_session, pane, *kind);
         if (!id) continue;
-        auto home = env_var("HOME");
-        if (!home) continue;
-        const std::filesystem::path home_path(*home);
-        std::optional<std::filesystem::path> file;
-        if (*kind == CliKind::Codex) {
-            for (const auto& path : list_files_sorted(home_path / ".codex" / "sessions", refresh_codex_files)) {
-                if (path.filename().string().find(*id) != std::string::npos) {
-                    file = path;
-                    break;
-                }
+        wanted.push_back({pane, *kind, std::move(*id), *window.pane_roots[pane]});
+    }
+    return wanted;
+}
+
+std::vector<ChatMessage> read_wanted_transcript(const CliTranscriptWanted& wanted) {
+    auto home = env_var("HOME");
+    if (!home) return {};
+    const std::filesystem::path home_path(*home);
+    std::optional<std::filesystem::path> file;
+    if (wanted.kind == CliKind::Codex) {
+        for (const auto& path : list_files_sorted(home_path / ".codex" / "sessions", refresh_codex_files)) {
+            if (path.filename().string().find(wanted.id) != std::string::npos) {
+                file = path;
+                break;
             }
-        } else {
-            file = home_path / ".claude" / "projects" / claude_project_dir_name(*window.pane_roots[pane]) /
-                   (*id + ".jsonl");
         }
-        if (!file) continue;
-        // A transcript that cannot be read or is not UTF-8 leaves the pane empty.
-        WholeFile text = read_file_text(*file);
-        if (!text.ok()) continue;
-        std::vector<ChatMessage> messages = read_cli_transcript(*kind, text.contents);
+    } else {
+        file = home_path / ".claude" / "projects" / claude_project_dir_name(wanted.root) / (wanted.id + ".jsonl");
+    }
+    if (!file) return {};
+    // A transcript that cannot be read or is not UTF-8 leaves the pane as it is.
+    return read_cli_transcript_file(wanted.kind, *file);
+}
+
+void refresh_cli_session_files(CliSessionWindow& window, const std::vector<std::string>& pane_mode) {
+    for (const CliTranscriptWanted& wanted : switch_cli_panes(window, pane_mode)) {
+        std::vector<ChatMessage> messages = read_wanted_transcript(wanted);
         if (messages.empty()) continue;
-        if (window.pane_messages.size() <= pane) window.pane_messages.resize(pane + 1);
-        window.pane_messages[pane] = std::move(messages);
+        if (window.pane_messages.size() <= wanted.pane) window.pane_messages.resize(wanted.pane + 1);
+        window.pane_messages[wanted.pane] = std::move(messages);
     }
 }
 

@@ -1,8 +1,5 @@
 #include "vantorel_core/cli/cli_transcripts.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <chrono>
 
 #include "base/env.hpp"
@@ -10,6 +7,7 @@
 #include "vantorel_core/cli/codex_models.hpp"
 #include "vantorel_core/text/text.hpp"
 #include "vantorel_core/store/json_file.hpp"
+#include "vantorel_core/store/whole_file.hpp"
 
 namespace vantorel_core {
 
@@ -255,14 +253,14 @@ std::optional<std::vector<std::string>> parse_codex_models_cache(std::string_vie
 }
 
 std::string read_file_head(const std::filesystem::path& path, std::size_t limit) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
-    std::string buffer(limit, '\0');
-    ssize_t n = ::read(fd, buffer.data(), limit);
-    ::close(fd);
-    if (n < 0) return {};
-    buffer.resize(static_cast<std::size_t>(n));
-    return to_valid_utf8(buffer);
+    return to_valid_utf8(read_file_start(path, limit).contents);
+}
+
+std::vector<ChatMessage> read_cli_transcript_file(CliKind kind, const std::filesystem::path& path) {
+    // Whole and valid UTF-8, or nothing: a transcript cut at its first bad byte would show a wrong history.
+    const WholeFile file = read_file_text(path, cli_transcript_limit);
+    if (!file.ok()) return {};
+    return read_cli_transcript(kind, file.contents);
 }
 
 void collect_codex_rollouts(const std::filesystem::path& folder, std::vector<std::filesystem::path>& paths) {

@@ -1,13 +1,11 @@
 #include "vantorel_core/cli/session_files.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <optional>
 
 #include "base/utf8.hpp"
+#include "vantorel_core/store/whole_file.hpp"
 
 namespace vantorel_core {
 
@@ -21,19 +19,9 @@ bool is_rollout_name(const std::string& name) {
 }  // namespace
 
 std::string read_text_file(const std::filesystem::path& path, std::size_t limit) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
-    std::string buffer(limit, '\0');
-    std::size_t filled = 0;
-    while (filled < limit) {
-        ssize_t n = ::read(fd, buffer.data() + filled, limit - filled);
-        if (n <= 0) break;  // the end, or any error (an interrupted read too) ends the text here
-        filled += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    buffer.resize(filled);
-    buffer.resize(valid_utf8_prefix(buffer));
-    return buffer;
+    std::string text = read_file_start(path, limit).contents;
+    text.resize(valid_utf8_prefix(text));
+    return text;
 }
 
 void scan_rollout_files(const std::filesystem::path& folder, std::vector<std::filesystem::path>& found, int depth) {

@@ -1,5 +1,6 @@
 #include "vantorel_core/log/logging.hpp"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <mutex>
 
 #include "base/env.hpp"
+#include "platform/process/regular_file.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace vantorel_core {
@@ -28,7 +30,11 @@ OpenedLogFile open_log_file(const std::filesystem::path& path) {
         std::filesystem::create_directories(path.parent_path(), ignored);
     }
     OpenedLogFile opened;
-    opened.file = std::fopen(path.c_str(), "ae");
+    // A named pipe at the path would hold the program at its start until a reader came: only a regular file
+    // is written, and without it the log goes to the standard error alone.
+    const int fd = platform::process::open_regular_file(path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
+    opened.file = fd < 0 ? nullptr : ::fdopen(fd, "a");
+    if (fd >= 0 && opened.file == nullptr) ::close(fd);
     std::error_code error;
     auto size = std::filesystem::file_size(path, error);
     opened.length = error ? 0 : size;

@@ -13,15 +13,6 @@ Json envelope(const Json& id) {
     return out;
 }
 
-Json error_reply(const Json& id, int code, std::string message) {
-    Json out = envelope(id);
-    Json error = Json::object();
-    error["code"] = code;
-    error["message"] = std::move(message);
-    out["error"] = error;
-    return out;
-}
-
 Json result_reply(const Json& id, Json result) {
     Json out = envelope(id);
     out["result"] = std::move(result);
@@ -32,7 +23,22 @@ bool ends_with(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
+Json error_reply(const Json& id, int code, std::string message) { return mcp_error_reply(id, code, std::move(message)); }
+
+// JSON-RPC allows only these as a request's id; any other value could not be echoed to a client that
+// matches replies by id.
+bool is_request_id(const Json& id) { return id.is_string() || id.is_number() || id.is_null(); }
+
 }  // namespace
+
+Json mcp_error_reply(const Json& id, int code, std::string message) {
+    Json out = envelope(id);
+    Json error = Json::object();
+    error["code"] = code;
+    error["message"] = std::move(message);
+    out["error"] = error;
+    return out;
+}
 
 std::optional<Json> parse_mcp_line(std::string_view line) {
     return parse_outside_json(line);
@@ -45,6 +51,8 @@ std::optional<Json> mcp_handle_request(const Json& message, ToolSource& tools, s
     if (method_it == message.end() || !method_it->is_string()) return std::nullopt;
     auto id_it = message.find("id");
     if (id_it == message.end()) return std::nullopt;
+    if (!is_request_id(*id_it))
+        return error_reply(nullptr, jsonrpc_invalid_request, "invalid request: the id must be a string, a number or null");
     const Json id = *id_it;
     const std::string& method = method_it->get_ref<const std::string&>();
 

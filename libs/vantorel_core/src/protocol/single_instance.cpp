@@ -1,7 +1,6 @@
 #include "vantorel_core/protocol/single_instance.hpp"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,11 +129,6 @@ namespace {
 
 constexpr const char* log_target = "vantorel";
 
-// What the lock file names: the primary's port (first line) and process id (second line, when written).
-struct LockContents {
-    std::optional<std::uint16_t> port;  // none: unreadable or not a port
-    std::optional<pid_t> owner;
-};
 
 // A line's decimal number after trimming, with an optional "+", at most `max`.
 std::optional<unsigned long> read_number(std::string_view line, unsigned long max) {
@@ -153,34 +147,25 @@ std::optional<unsigned long> read_number(std::string_view line, unsigned long ma
 // Bound on what is read of a lock file: its two lines are a few bytes.
 constexpr std::size_t lock_file_max = 4096;
 
-// The lock file open as `fd`, read from its start.
-LockContents read_lock(int fd) {
+// The port the lock file open as `fd` names on its first line; none when unreadable or no port. The second
+// line, the primary's process id, is for people: whether the primary lives is its advisory lock's to say.
+std::optional<std::uint16_t> read_lock_port(int fd) {
     std::string text(lock_file_max, '\0');
     std::size_t size = 0;
     while (size < text.size()) {
         const ssize_t got = ::pread(fd, text.data() + size, text.size() - size, static_cast<off_t>(size));
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return {};
+        if (got < 0) return std::nullopt;
         if (got == 0) break;
         size += static_cast<std::size_t>(got);
     }
     text.resize(size);
-    if (!is_valid_utf8(text)) return {};
-    std::string_view rest = text;
-    auto next_line = [&rest] {
-        std::string_view line = rest.substr(0, rest.find('\n'));
-        rest.remove_prefix(std::min(rest.size(), line.size() + 1));
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        return line;
-    };
-    LockContents lock;
-    if (auto port = read_number(next_line(), 65535)) lock.port = static_cast<std::uint16_t>(*port);
-    if (auto pid = read_number(next_line(), 0x7fffffff); pid && *pid > 0) lock.owner = static_cast<pid_t>(*pid);
-    return lock;
+    if (!is_valid_utf8(text)) return std::nullopt;
+    std::string_view line = std::string_view(text).substr(0, text.find('\n'));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (auto port = read_number(line, 65535)) return static_cast<std::uint16_t>(*port);
+    return std::nullopt;
 }
-
-// Whether the process the lock names still runs (as this user: the lock folder is private).
-bool owner_alive(const LockContents& lock) { return lock.owner && ::kill(*lock.owner, 0) == 0; }
 
 enum class HandOff {
     Delivered,      // the listener acknowledged the command
@@ -351,22 +336,29 @@ AcquireOutcome single_instance_acquire(const std::filesystem::path& lock_path, c
                                        const InstanceTimeouts& timeouts) {
     int unanswered = 0;
     for (int attempts = 0; attempts < 50; ++attempts) {
-        // O_NONBLOCK: a FIFO planted at the path is judged like any unreadable lock instead of blocking.
+        // O_NONBLOCK: a FIFO planted at the path is refused below instead of blocking the start.
         platform::process::FileDescriptor file(
             ::open(lock_path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (!file.is_open()) {
-            if (errno != ENOENT) return InstanceFailed{std::strerror(errno)};
+            const int error = errno;
+            if (error == ELOOP) return InstanceFailed{"잠금 경로가 심볼릭 링크임: " + lock_path.string()};
+            if (error != ENOENT) return InstanceFailed{std::strerror(error)};
             if (auto outcome = become_primary(lock_path, timeouts)) return std::move(*outcome);
             continue;
         }
-        const LockContents lock = read_lock(file.get());
-        const HandOff outcome = lock.port ? hand_off(*lock.port, command, timeouts) : HandOff::NobodyListens;
+        // A folder (or anything but a file) at the path can be neither judged nor replaced.
+        struct stat entry {};
+        if (::fstat(file.get(), &entry) != 0) return InstanceFailed{std::strerror(errno)};
+        if (S_ISDIR(entry.st_mode)) return InstanceFailed{"잠금 경로가 폴더임: " + lock_path.string()};
+        if (!S_ISREG(entry.st_mode)) return InstanceFailed{"잠금 경로가 파일이 아님: " + lock_path.string()};
+        const std::optional<std::uint16_t> port = read_lock_port(file.get());
+        const HandOff outcome = port ? hand_off(*port, command, timeouts) : HandOff::NobodyListens;
         if (outcome == HandOff::Delivered) return AnotherInstance{};
-        // A held advisory lock is a primary alive (or another start judging the same file); a live owner
-        // keeps its lock whatever its port does; so does an unnamed owner whose port accepts.
+        // A held advisory lock is a primary alive (or another start judging the same file). Every primary
+        // holds it for its whole life, so a lock file nobody holds is stale whatever process id it names: that
+        // id may be a process that ended, or one that has nothing to do with us.
         const bool held = ::flock(file.get(), LOCK_EX | LOCK_NB) != 0;
-        const bool stale = !held && !owner_alive(lock) && (outcome != HandOff::Unanswered || lock.owner);
-        if (!stale) {
+        if (held) {
             if (++unanswered >= timeouts.unanswered_attempts)
                 return InstanceUnreachable{"single-instance 응답 없음: 실행 중인 인스턴스가 새 창 요청을 받지 않음(" +
                                            lock_path.string() + ")"};

@@ -58,6 +58,10 @@ bool contains_crlf(std::string_view text) {
 // The most line edits between the saved text and the buffer that are matched line by line; past that (a
 // file rewritten whole), the changed stretch takes the ends of the saved lines by position.
 constexpr std::size_t kMaxMatchedEdits = 1000;
+// A changed stretch of lines whose texts, old and new, hold at most this many bytes together is matched
+// character by character (at most kMaxMatchedEdits characters apart), so that each line break in it is known
+// to be an old one or one typed in; a larger one takes the saved ends by position.
+constexpr std::size_t kMaxMatchedStretchBytes = 1 << 14;
 
 // The text's lines, split at "\n"; the last one is what follows the last "\n" (empty after a final one).
 std::vector<std::string_view> split_lines(std::string_view text) {
@@ -82,13 +86,14 @@ std::vector<bool> crlf_ends(std::string_view bytes) {
     return ends;
 }
 
-// A line of the saved text and the line of the buffer that is the same line, unchanged.
+// A line of the saved text and the line of the buffer that is the same line, unchanged (or, for the texts
+// of a stretch, a character of each that is the same character).
 using LinePair = std::pair<std::size_t, std::size_t>;
 
-// The lines `from` and `to` have in common, in order, as the shortest edit script over whole lines finds
-// them (Myers' greedy search); none when they differ by more than `max_edits` lines.
-std::optional<std::vector<LinePair>> common_lines(const std::vector<std::string_view>& from,
-                                                  const std::vector<std::string_view>& to, std::size_t max_edits) {
+// The items (lines, or characters of a text) `from` and `to` have in common, in order, as the shortest edit
+// script finds them (Myers' greedy search); none when they differ by more than `max_edits` items.
+template <typename Sequence>
+std::optional<std::vector<LinePair>> common_items(const Sequence& from, const Sequence& to, std::size_t max_edits) {
     const auto n = static_cast<std::ptrdiff_t>(from.size());
     const auto m = static_cast<std::ptrdiff_t>(to.size());
     const auto limit = static_cast<std::ptrdiff_t>(std::min<std::size_t>(max_edits, from.size() + to.size()));
@@ -162,7 +167,7 @@ std::vector<LinePair> matched_lines(const std::vector<std::string_view>& old_lin
                                                    old_lines.end() - static_cast<std::ptrdiff_t>(suffix));
     const std::vector<std::string_view> new_middle(new_lines.begin() + static_cast<std::ptrdiff_t>(prefix),
                                                    new_lines.end() - static_cast<std::ptrdiff_t>(suffix));
-    if (auto middle = common_lines(old_middle, new_middle, kMaxMatchedEdits)) {
+    if (auto middle = common_items(old_middle, new_middle, kMaxMatchedEdits)) {
         for (const auto& [old_line, new_line] : *middle)
             matched.emplace_back(prefix + old_line, prefix + new_line);
     }
@@ -170,6 +175,68 @@ std::vector<LinePair> matched_lines(const std::vector<std::string_view>& old_lin
         matched.emplace_back(old_count - i, new_count - i);
     matched.emplace_back(old_count, new_count);
     return matched;
+}
+
+// The lines of a changed stretch as one text, each with its line break but the text's last line, and where
+// each of them starts in it.
+struct StretchText {
+    std::string text;
+    std::vector<std::size_t> starts;  // starts[k]: where the stretch's k-th line starts
+};
+
+StretchText stretch_text(const std::vector<std::string_view>& lines, std::size_t first, std::size_t end) {
+    StretchText stretch;
+    for (std::size_t line = first; line < end; ++line) {
+        stretch.starts.push_back(stretch.text.size());
+        stretch.text.append(lines[line]);
+        if (line + 1 < lines.size()) stretch.text.push_back('\n');
+    }
+    return stretch;
+}
+
+// For the buffer's lines [new_first, new_end) that replace the saved lines [old_first, old_end): the saved
+// line whose end each of their line breaks takes, matched character by character. A break that was there
+// keeps its own line's end; a break typed into a saved line (a line split in two) takes that line's end, and
+// one typed at a line's very start the end of the line before, since Enter at the end of one line and at the
+// start of the next are the same edit. None when the stretch is too large to match so.
+std::optional<std::vector<std::size_t>> stretch_break_sources(const std::vector<std::string_view>& old_lines,
+                                                              std::size_t old_first, std::size_t old_end,
+                                                              const std::vector<std::string_view>& new_lines,
+                                                              std::size_t new_first, std::size_t new_end) {
+    const StretchText before = stretch_text(old_lines, old_first, old_end);
+    const StretchText after = stretch_text(new_lines, new_first, new_end);
+    if (before.text.size() + after.text.size() > kMaxMatchedStretchBytes) return std::nullopt;
+    const std::optional<std::vector<LinePair>> common =
+        common_items(std::string_view(before.text), std::string_view(after.text), kMaxMatchedEdits);
+    if (!common) return std::nullopt;
+
+    // The stretch's saved line (counted from old_first) that holds position `at`, its line break included.
+    const auto holding = [&](std::size_t at) {
+        std::size_t k = 0;
+        while (k + 1 < before.starts.size() && before.starts[k + 1] <= at) ++k;
+        return k;
+    };
+    const std::size_t line_before = old_first > 0 ? old_first - 1 : old_first;
+    // The saved line a break typed in at position `at` of the old text was typed into.
+    const auto typed_into = [&](std::size_t at) -> std::size_t {
+        if (before.starts.empty()) return line_before;
+        // Past the stretch's last break: the start of the line after it.
+        if (at >= before.text.size() && !before.text.empty() && before.text.back() == '\n') return old_end - 1;
+        const std::size_t k = holding(at);
+        if (at == before.starts[k]) return k == 0 ? line_before : old_first + k - 1;
+        return old_first + k;
+    };
+    std::vector<std::size_t> sources(new_end - new_first, 0);
+    std::size_t matched = 0;       // pairs of `common` passed
+    std::size_t old_position = 0;  // old characters passed
+    for (std::size_t at = 0, line = 0; at < after.text.size(); ++at) {
+        while (matched < common->size() && (*common)[matched].second < at) ++matched;
+        const bool kept = matched < common->size() && (*common)[matched].second == at;
+        if (kept) old_position = (*common)[matched].first + 1;
+        if (after.text[at] != '\n') continue;
+        sources[line++] = kept ? old_first + holding((*common)[matched].first) : typed_into(old_position);
+    }
+    return sources;
 }
 
 }  // namespace
@@ -232,14 +299,22 @@ std::string EditorDoc::text_for_save() const {
     std::vector<bool> new_ends(new_count, false);
     std::size_t old_line = 0, new_line = 0;
     for (const auto& [old_match, new_match] : matched_lines(old_lines, new_lines)) {
-        // The changed stretch before this match: its lines take the ends of the saved lines they replace, in
-        // order, and its last line the end of the last of them (the end a join of lines keeps). Lines put in
-        // where none was removed take the end of the line above them.
+        // The changed stretch before this match. Matched character by character where it is small enough: a
+        // line break kept keeps its line's end, one typed into a line takes that line's end (a line split off
+        // takes the end of the line it was split from, whatever else changed around it). Otherwise by
+        // position: its lines take the ends of the saved lines they replace, in order, and its last line the
+        // end of the last of them (the end a join of lines keeps); lines put in where none was removed take
+        // the end of the line above them.
         const std::size_t old_run = old_match - old_line;
         const std::size_t new_run = new_match - new_line;
+        const std::optional<std::vector<std::size_t>> sources =
+            new_run > 0 ? stretch_break_sources(old_lines, old_line, old_match, new_lines, new_line, new_match)
+                        : std::nullopt;
         for (std::size_t k = 0; k < new_run; ++k) {
             std::size_t source = old_line > 0 ? old_line - 1 : 0;
-            if (old_run > 0)
+            if (sources)
+                source = (*sources)[k];
+            else if (old_run > 0)
                 source = k + 1 == new_run ? old_match - 1 : old_line + std::min(k, old_run - 1);
             new_ends[new_line + k] = old_end(source);
         }

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "base/utf8.hpp"
+#include "platform/process/regular_file.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/store/whole_file.hpp"
 
@@ -325,7 +326,9 @@ Status write_json_atomic_with(const std::filesystem::path& target, const Json& v
         return failure(texts.serialise, error.what());
     }
     std::filesystem::path temp = temp_path(target);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Whatever is left at the temporary name is replaced by the rename, but a named pipe there would hold the
+    // write at its open: only a regular file is opened.
+    int fd = platform::process::open_regular_file(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return failure(texts.write_temporary, temp.string() + ": " + std::strerror(errno));
     std::size_t written = 0;
     while (written < text.size()) {

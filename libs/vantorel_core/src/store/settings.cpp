@@ -83,6 +83,8 @@ Json settings_to_json(const Settings& s) {
         out["pane_drafts"] = s.pane_drafts;
     if (!s.pane_session_labels.empty())
         out["pane_session_labels"] = s.pane_session_labels;
+    if (s.kept_planner_edits.is_object())
+        out["kept_planner_edits"] = s.kept_planner_edits;
     return out;
 }
 
@@ -139,6 +141,8 @@ Settings decode_settings(const Json& value) {
             s.pane_drafts = decode_texts(*v);
         if (auto v = value.find("pane_session_labels"); v != value.end())
             s.pane_session_labels = decode_texts(*v);
+        if (auto v = value.find("kept_planner_edits"); v != value.end() && v->is_object())
+            s.kept_planner_edits = *v;
     }
     return s;
 }

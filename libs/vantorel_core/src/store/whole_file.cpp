@@ -48,27 +48,61 @@ WholeFile read_bounded(ReadSome read_some, std::size_t size_hint, std::size_t li
     return WholeFile{std::move(contents), std::nullopt};
 }
 
+// Reads into `buffer` until it is full or the file ends; the bytes read, or -1 with errno set when a read
+// failed before any arrived (a later failure ends the bytes there).
+ssize_t read_until_full(int fd, char* buffer, std::size_t size) {
+    std::size_t filled = 0;
+    while (filled < size) {
+        const ssize_t got = ::read(fd, buffer + filled, size - filled);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            if (filled == 0) return -1;
+            break;
+        }
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    return static_cast<ssize_t>(filled);
+}
+
+}  // namespace
+
 // Plain descriptors rather than stdio: opening and closing a stdio stream takes a lock shared by the
 // whole process, which threads reading many files at once would queue on.
-WholeFile read_whole(const std::filesystem::path& path, std::size_t limit, bool require_utf8) {
+OpenedFile open_regular_file(const std::filesystem::path& path) {
+    OpenedFile opened;
+    const auto refuse = [&opened](ReadFailure failure, int os_error) {
+        opened.file.close();
+        opened.error = WholeFileError{failure, os_error};
+        return std::move(opened);
+    };
     // O_CLOEXEC: the descriptor is not inherited by a child started meanwhile. O_NONBLOCK: opening a
     // FIFO does not wait for a writer (it is refused once open); a regular file reads as it would.
-    const platform::process::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!file.is_open()) {
+    opened.file = platform::process::FileDescriptor(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!opened.file.is_open()) {
         const int error = errno;
-        if (error == ENOENT || error == ENOTDIR) return failed(ReadFailure::Missing, ENOENT);
+        if (error == ENOENT || error == ENOTDIR) return refuse(ReadFailure::Missing, ENOENT);
         struct stat status {};
-        if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return failed(ReadFailure::Directory, EISDIR);
-        return failed(ReadFailure::OpenFailed, error);
+        if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return refuse(ReadFailure::Directory, EISDIR);
+        return refuse(ReadFailure::OpenFailed, error);
     }
     struct stat status {};
-    if (::fstat(file.get(), &status) != 0) return failed(ReadFailure::OpenFailed, errno);
-    if (S_ISDIR(status.st_mode)) return failed(ReadFailure::Directory, EISDIR);
+    if (::fstat(opened.file.get(), &status) != 0) return refuse(ReadFailure::OpenFailed, errno);
+    if (S_ISDIR(status.st_mode)) return refuse(ReadFailure::Directory, EISDIR);
     // A FIFO would wait for a writer and a device such as /dev/zero never ends: neither is a file.
-    if (!S_ISREG(status.st_mode)) return failed(ReadFailure::NotRegular, 0);
-    const int fd = file.get();
-    return read_bounded([fd](char* buffer, std::size_t size) { return ::read(fd, buffer, size); },
-                        static_cast<std::size_t>(status.st_size), limit, require_utf8);
+    if (!S_ISREG(status.st_mode)) return refuse(ReadFailure::NotRegular, 0);
+    opened.size = static_cast<std::size_t>(status.st_size);
+    return opened;
+}
+
+namespace {
+
+WholeFile read_whole(const std::filesystem::path& path, std::size_t limit, bool require_utf8) {
+    OpenedFile opened = open_regular_file(path);
+    if (!opened.ok()) return WholeFile{{}, std::move(opened.error)};
+    const int fd = opened.file.get();
+    return read_bounded([fd](char* buffer, std::size_t size) { return ::read(fd, buffer, size); }, opened.size,
+                        limit, require_utf8);
 }
 
 }  // namespace
@@ -81,6 +115,16 @@ std::string WholeFileError::message() const {
         case ReadFailure::OutsideRoot: return "path leads outside the project";
         default: return std::strerror(os_error);
     }
+}
+
+WholeFile read_file_start(const std::filesystem::path& path, std::size_t limit) {
+    OpenedFile opened = open_regular_file(path);
+    if (!opened.ok()) return WholeFile{{}, std::move(opened.error)};
+    std::string contents(limit, '\0');
+    const ssize_t got = read_until_full(opened.file.get(), contents.data(), contents.size());
+    if (got < 0) return failed(ReadFailure::ReadFailed, errno);
+    contents.resize(static_cast<std::size_t>(got));
+    return WholeFile{std::move(contents), std::nullopt};
 }
 
 WholeFile read_file_bytes(const std::filesystem::path& path, std::size_t limit) {

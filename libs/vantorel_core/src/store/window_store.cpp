@@ -189,6 +189,8 @@ Json window_state_to_json(const WindowState& state) {
         out["pane_drafts"] = texts_to_json(state.pane_drafts);
     if (!state.pane_session_labels.empty())
         out["pane_session_labels"] = texts_to_json(state.pane_session_labels);
+    if (state.kept_planner_edits.is_object())
+        out["kept_planner_edits"] = state.kept_planner_edits;
     return out;
 }
 
@@ -222,6 +224,8 @@ WindowState decode_window_state(const Json& value) {
             state.pane_drafts = texts(*v);
         if (auto v = value.find("pane_session_labels"); v != value.end())
             state.pane_session_labels = texts(*v);
+        if (auto v = value.find("kept_planner_edits"); v != value.end() && v->is_object())
+            state.kept_planner_edits = *v;
     }
     return state;
 }

@@ -346,22 +346,54 @@ constexpr TextRow kShownTexts[] = {
         "account.json हटाया नहीं जा सका: {v}",  // hi
         "تعذّر حذف account.json: {v}",  // ar
         "Не удалось удалить account.json: {v}"}},  // ru
-    {"toast.rulebook_failed", {
-        "Couldn't create the rules file: {p}",  // en
-        "규칙 파일 생성 실패: {p}",  // ko
-        "สร้างไฟล์กฎไม่สำเร็จ: {p}",  // th
-        "ルールファイルの作成に失敗: {p}",  // ja
-        "创建规则文件失败：{p}",  // zh
-        "建立規則檔失敗：{p}",  // zh-hant
-        "Không tạo được tệp quy tắc: {p}",  // vi
-        "Gagal membuat berkas aturan: {p}",  // id
-        "No se pudo crear el archivo de reglas: {p}",  // es
-        "Não foi possível criar o arquivo de regras: {p}",  // pt
-        "Regeldatei konnte nicht erstellt werden: {p}",  // de
-        "Impossible de créer le fichier de règles : {p}",  // fr
-        "नियम फ़ाइल नहीं बन सकी: {p}",  // hi
-        "تعذّر إنشاء ملف القواعد: {p}",  // ar
-        "Не удалось создать файл правил: {p}"}},  // ru
+    {"scaffold.links_outside", {
+        "not created: {p} links outside the project",  // en
+        "생성 안 함: {p} 이(가) 프로젝트 밖으로 이어지는 링크임",  // ko
+        "ไม่ได้สร้าง: {p} เป็นลิงก์ไปนอกโปรเจกต์",  // th
+        "作成しませんでした: {p} はプロジェクト外へのリンクです",  // ja
+        "未创建：{p} 是指向项目外的链接",  // zh
+        "未建立：{p} 是指向專案外的連結",  // zh-hant
+        "không tạo: {p} liên kết ra ngoài dự án",  // vi
+        "tidak dibuat: {p} menaut ke luar proyek",  // id
+        "no creado: {p} enlaza fuera del proyecto",  // es
+        "não criado: {p} aponta para fora do projeto",  // pt
+        "nicht erstellt: {p} verweist aus dem Projekt hinaus",  // de
+        "non créé : {p} pointe hors du projet",  // fr
+        "नहीं बनाया: {p} प्रोजेक्ट के बाहर लिंक करता है",  // hi
+        "لم يُنشأ: {p} رابط إلى خارج المشروع",  // ar
+        "не создано: {p} — ссылка за пределы проекта"}},  // ru
+    {"scaffold.is_link", {
+        "not created: {p} is a link",  // en
+        "생성 안 함: {p} 이(가) 링크임",  // ko
+        "ไม่ได้สร้าง: {p} เป็นลิงก์",  // th
+        "作成しませんでした: {p} はリンクです",  // ja
+        "未创建：{p} 是链接",  // zh
+        "未建立：{p} 是連結",  // zh-hant
+        "không tạo: {p} là liên kết",  // vi
+        "tidak dibuat: {p} adalah tautan",  // id
+        "no creado: {p} es un enlace",  // es
+        "não criado: {p} é um link",  // pt
+        "nicht erstellt: {p} ist ein Link",  // de
+        "non créé : {p} est un lien",  // fr
+        "नहीं बनाया: {p} एक लिंक है",  // hi
+        "لم يُنشأ: {p} رابط",  // ar
+        "не создано: {p} — ссылка"}},  // ru
+    {"scaffold.not_created", {
+        "not created: {p}: {reason}",  // en
+        "생성 안 함: {p}: {reason}",  // ko
+        "ไม่ได้สร้าง: {p}: {reason}",  // th
+        "作成しませんでした: {p}: {reason}",  // ja
+        "未创建：{p}：{reason}",  // zh
+        "未建立：{p}：{reason}",  // zh-hant
+        "không tạo: {p}: {reason}",  // vi
+        "tidak dibuat: {p}: {reason}",  // id
+        "no creado: {p}: {reason}",  // es
+        "não criado: {p}: {reason}",  // pt
+        "nicht erstellt: {p}: {reason}",  // de
+        "non créé : {p} : {reason}",  // fr
+        "नहीं बनाया: {p}: {reason}",  // hi
+        "لم يُنشأ: {p}: {reason}",  // ar
+        "не создано: {p}: {reason}"}},  // ru
     {"toast.clipboard_read_failed", {
         "Couldn't read the clipboard: {v}",  // en
         "클립보드를 읽지 못했습니다: {v}",  // ko
@@ -2794,6 +2826,166 @@ constexpr TextRow kShownTexts[] = {
         "स्वैप सहायक शुरू नहीं हो सका",  // hi
         "تعذّر تشغيل مساعد الاستبدال",  // ar
         "Не удалось запустить помощник замены"}},  // ru
+    {"planner.unsaved_notice", {
+        "Planner changes not saved yet: waiting for the planner file",  // en
+        "플래너 변경이 아직 저장되지 않았습니다: 플래너 파일을 기다리는 중",  // ko
+        "การเปลี่ยนแปลงในแพลนเนอร์ยังไม่ได้บันทึก: กำลังรอไฟล์แพลนเนอร์",  // th
+        "プランナーの変更はまだ保存されていません: プランナーファイルを待っています",  // ja
+        "计划器的更改尚未保存：正在等待计划器文件",  // zh
+        "規劃器的變更尚未儲存：正在等待規劃器檔案",  // zh-hant
+        "Thay đổi trong trình lập kế hoạch chưa được lưu: đang chờ tệp kế hoạch",  // vi
+        "Perubahan perencana belum disimpan: menunggu berkas perencana",  // id
+        "Cambios del planificador aún sin guardar: esperando el archivo del planificador",  // es
+        "Alterações do planejador ainda não salvas: aguardando o arquivo do planejador",  // pt
+        "Planer-Änderungen noch nicht gespeichert: warte auf die Planer-Datei",  // de
+        "Modifications du planificateur pas encore enregistrées : en attente du fichier du planificateur",  // fr
+        "प्लानर के बदलाव अभी सहेजे नहीं गए: प्लानर फ़ाइल की प्रतीक्षा",  // hi
+        "لم تُحفظ تغييرات المخطط بعد: بانتظار ملف المخطط",  // ar
+        "Изменения планировщика ещё не сохранены: ожидание файла планировщика"}},  // ru
+    {"planner.saving_on_exit", {
+        "Saving planner changes…",  // en
+        "플래너 변경을 저장하는 중…",  // ko
+        "กำลังบันทึกการเปลี่ยนแปลงในแพลนเนอร์…",  // th
+        "プランナーの変更を保存しています…",  // ja
+        "正在保存计划器的更改…",  // zh
+        "正在儲存規劃器的變更…",  // zh-hant
+        "Đang lưu thay đổi trong trình lập kế hoạch…",  // vi
+        "Menyimpan perubahan perencana…",  // id
+        "Guardando los cambios del planificador…",  // es
+        "Salvando as alterações do planejador…",  // pt
+        "Planer-Änderungen werden gespeichert…",  // de
+        "Enregistrement des modifications du planificateur…",  // fr
+        "प्लानर के बदलाव सहेजे जा रहे हैं…",  // hi
+        "جارٍ حفظ تغييرات المخطط…",  // ar
+        "Сохранение изменений планировщика…"}},  // ru
+    {"planner.kept_for_next_start", {
+        "Planner changes could not be saved now: they are kept and applied at the next start",  // en
+        "플래너 변경을 지금 저장하지 못했습니다: 보관해 두었다가 다음 시작 때 반영합니다",  // ko
+        "บันทึกการเปลี่ยนแปลงในแพลนเนอร์ไม่ได้ในตอนนี้: เก็บไว้และจะนำไปใช้เมื่อเริ่มครั้งถัดไป",  // th
+        "プランナーの変更を今は保存できませんでした: 保管して次回の起動時に反映します",  // ja
+        "暂时无法保存计划器的更改：已保留，将在下次启动时应用",  // zh
+        "暫時無法儲存規劃器的變更：已保留，將在下次啟動時套用",  // zh-hant
+        "Chưa thể lưu thay đổi trong trình lập kế hoạch: đã giữ lại và sẽ áp dụng ở lần khởi động sau",  // vi
+        "Perubahan perencana tidak dapat disimpan sekarang: disimpan dan diterapkan saat mulai berikutnya",  // id
+        "No se pudieron guardar ahora los cambios del planificador: se conservan y se aplicarán al próximo inicio",  // es
+        "Não foi possível salvar agora as alterações do planejador: ficam guardadas e serão aplicadas no próximo início",  // pt
+        "Planer-Änderungen konnten jetzt nicht gespeichert werden: sie bleiben erhalten und werden beim nächsten Start übernommen",  // de
+        "Impossible d'enregistrer maintenant les modifications du planificateur : elles sont conservées et appliquées au prochain démarrage",  // fr
+        "प्लानर के बदलाव अभी सहेजे नहीं जा सके: इन्हें रखा गया है और अगली शुरुआत में लागू किया जाएगा",  // hi
+        "تعذّر حفظ تغييرات المخطط الآن: تم الاحتفاظ بها وستُطبَّق عند التشغيل التالي",  // ar
+        "Не удалось сохранить изменения планировщика сейчас: они сохранены и будут применены при следующем запуске"}},  // ru
+    {"cli.line_dropped", {
+        "A line of the agent's output was longer than the limit and was left out ({v} bytes)",  // en
+        "에이전트 출력의 한 줄이 한도를 넘어 빠졌습니다 ({v} bytes)",  // ko
+        "บรรทัดหนึ่งในผลลัพธ์ของเอเจนต์ยาวเกินขีดจำกัดจึงถูกตัดออก ({v} ไบต์)",  // th
+        "エージェントの出力の 1 行が上限を超えたため省かれました（{v} バイト）",  // ja
+        "智能体输出中有一行超出上限，已被略去（{v} 字节）",  // zh
+        "代理輸出中有一行超出上限，已被略去（{v} 位元組）",  // zh-hant
+        "Một dòng trong đầu ra của tác tử dài quá giới hạn nên đã bị bỏ qua ({v} byte)",  // vi
+        "Satu baris keluaran agen melebihi batas dan dilewati ({v} byte)",  // id
+        "Una línea de la salida del agente superaba el límite y se omitió ({v} bytes)",  // es
+        "Uma linha da saída do agente passou do limite e foi omitida ({v} bytes)",  // pt
+        "Eine Zeile der Agentenausgabe war länger als erlaubt und wurde ausgelassen ({v} Bytes)",  // de
+        "Une ligne de la sortie de l’agent dépassait la limite et a été omise ({v} octets)",  // fr
+        "एजेंट के आउटपुट की एक पंक्ति सीमा से लंबी थी और छोड़ दी गई ({v} बाइट)",  // hi
+        "تجاوز سطر من مخرجات الوكيل الحد المسموح فحُذف ({v} بايت)",  // ar
+        "Строка вывода агента превысила предел и была пропущена ({v} байт)"}},  // ru
+    {"perm.position", {
+        "Request {n} of {v}",  // en
+        "요청 {n}/{v}",  // ko
+        "คำขอ {n} จาก {v}",  // th
+        "リクエスト {n}/{v}",  // ja
+        "请求 {n}/{v}",  // zh
+        "請求 {n}/{v}",  // zh-hant
+        "Yêu cầu {n}/{v}",  // vi
+        "Permintaan {n} dari {v}",  // id
+        "Solicitud {n} de {v}",  // es
+        "Pedido {n} de {v}",  // pt
+        "Anfrage {n} von {v}",  // de
+        "Demande {n} sur {v}",  // fr
+        "अनुरोध {n} / {v}",  // hi
+        "الطلب {n} من {v}",  // ar
+        "Запрос {n} из {v}"}},  // ru
+    {"perm.closed.stopped", {
+        "🚫 Denied, the turn was stopped: {v}",  // en
+        "🚫 중단되어 거부됨: {v}",  // ko
+        "🚫 ถูกปฏิเสธ เพราะหยุดเทิร์นแล้ว: {v}",  // th
+        "🚫 ターンを停止したため拒否: {v}",  // ja
+        "🚫 已停止本轮，已拒绝：{v}",  // zh
+        "🚫 已停止本輪，已拒絕：{v}",  // zh-hant
+        "🚫 Đã từ chối vì lượt đã dừng: {v}",  // vi
+        "🚫 Ditolak, giliran dihentikan: {v}",  // id
+        "🚫 Denegado, se detuvo el turno: {v}",  // es
+        "🚫 Negado, o turno foi interrompido: {v}",  // pt
+        "🚫 Abgelehnt, der Durchgang wurde gestoppt: {v}",  // de
+        "🚫 Refusé, le tour a été arrêté : {v}",  // fr
+        "🚫 अस्वीकृत, टर्न रोक दिया गया: {v}",  // hi
+        "🚫 رُفض، أُوقف الدور: {v}",  // ar
+        "🚫 Отклонено, ход остановлен: {v}"}},  // ru
+    {"perm.closed.ended", {
+        "🚫 Denied without an answer, the agent's turn ended: {v}",  // en
+        "🚫 에이전트의 턴이 끝나 응답 없이 거부됨: {v}",  // ko
+        "🚫 ถูกปฏิเสธโดยไม่มีคำตอบ เพราะเทิร์นของเอเจนต์จบแล้ว: {v}",  // th
+        "🚫 エージェントのターンが終わったため、回答なしで拒否: {v}",  // ja
+        "🚫 智能体本轮已结束，未作答即拒绝：{v}",  // zh
+        "🚫 代理本輪已結束，未作答即拒絕：{v}",  // zh-hant
+        "🚫 Đã từ chối khi chưa trả lời vì lượt của tác tử đã kết thúc: {v}",  // vi
+        "🚫 Ditolak tanpa jawaban, giliran agen berakhir: {v}",  // id
+        "🚫 Denegado sin respuesta, terminó el turno del agente: {v}",  // es
+        "🚫 Negado sem resposta, o turno do agente terminou: {v}",  // pt
+        "🚫 Ohne Antwort abgelehnt, der Durchgang des Agenten ist beendet: {v}",  // de
+        "🚫 Refusé sans réponse, le tour de l’agent est terminé : {v}",  // fr
+        "🚫 बिना उत्तर अस्वीकृत, एजेंट का टर्न समाप्त हो गया: {v}",  // hi
+        "🚫 رُفض دون رد، انتهى دور الوكيل: {v}",  // ar
+        "🚫 Отклонено без ответа, ход агента завершён: {v}"}},  // ru
+    {"cli.question.closed", {
+        "❔ The question was closed unanswered, the agent's turn ended: {v}",  // en
+        "❔ 에이전트의 턴이 끝나 질문이 답 없이 닫혔습니다: {v}",  // ko
+        "❔ คำถามถูกปิดโดยไม่มีคำตอบ เพราะเทิร์นของเอเจนต์จบแล้ว: {v}",  // th
+        "❔ エージェントのターンが終わったため、質問は未回答のまま閉じられました: {v}",  // ja
+        "❔ 智能体本轮已结束，问题未作答即关闭：{v}",  // zh
+        "❔ 代理本輪已結束，問題未作答即關閉：{v}",  // zh-hant
+        "❔ Câu hỏi đã đóng khi chưa trả lời vì lượt của tác tử đã kết thúc: {v}",  // vi
+        "❔ Pertanyaan ditutup tanpa jawaban, giliran agen berakhir: {v}",  // id
+        "❔ La pregunta se cerró sin respuesta, terminó el turno del agente: {v}",  // es
+        "❔ A pergunta foi fechada sem resposta, o turno do agente terminou: {v}",  // pt
+        "❔ Die Frage wurde unbeantwortet geschlossen, der Durchgang des Agenten ist beendet: {v}",  // de
+        "❔ La question a été fermée sans réponse, le tour de l’agent est terminé : {v}",  // fr
+        "❔ प्रश्न बिना उत्तर बंद हो गया, एजेंट का टर्न समाप्त हो गया: {v}",  // hi
+        "❔ أُغلق السؤال دون إجابة، انتهى دور الوكيل: {v}",  // ar
+        "❔ Вопрос закрыт без ответа, ход агента завершён: {v}"}},  // ru
+    {"cli.stop.killed", {
+        "⚠️ {v} did not answer the stop and was ended",  // en
+        "⚠️ {v}이(가) 중단 요청에 응답하지 않아 종료했습니다",  // ko
+        "⚠️ {v} ไม่ตอบสนองต่อการหยุดจึงถูกปิด",  // th
+        "⚠️ {v} が停止に応答しなかったため終了しました",  // ja
+        "⚠️ {v} 未响应停止请求，已被结束",  // zh
+        "⚠️ {v} 未回應停止請求，已被結束",  // zh-hant
+        "⚠️ {v} không phản hồi lệnh dừng nên đã bị kết thúc",  // vi
+        "⚠️ {v} tidak menanggapi penghentian dan diakhiri",  // id
+        "⚠️ {v} no respondió a la detención y se cerró",  // es
+        "⚠️ {v} não respondeu à interrupção e foi encerrado",  // pt
+        "⚠️ {v} hat auf das Stoppen nicht reagiert und wurde beendet",  // de
+        "⚠️ {v} n’a pas répondu à l’arrêt et a été fermé",  // fr
+        "⚠️ {v} ने रोकने का उत्तर नहीं दिया, इसलिए उसे बंद किया गया",  // hi
+        "⚠️ لم يستجب {v} للإيقاف فأُنهي",  // ar
+        "⚠️ {v} не ответил на остановку и был завершён"}},  // ru
+    {"queue.returned", {
+        "↩ The waiting message is back in the composer",  // en
+        "↩ 대기 중이던 메시지를 입력창으로 되돌렸습니다",  // ko
+        "↩ ข้อความที่รออยู่กลับไปอยู่ในช่องพิมพ์แล้ว",  // th
+        "↩ 待機中のメッセージを入力欄に戻しました",  // ja
+        "↩ 等待中的消息已放回输入框",  // zh
+        "↩ 等待中的訊息已放回輸入框",  // zh-hant
+        "↩ Tin nhắn đang chờ đã được đưa lại vào ô soạn",  // vi
+        "↩ Pesan yang menunggu dikembalikan ke kotak tulis",  // id
+        "↩ El mensaje en espera volvió al cuadro de texto",  // es
+        "↩ A mensagem em espera voltou para a caixa de texto",  // pt
+        "↩ Die wartende Nachricht steht wieder im Eingabefeld",  // de
+        "↩ Le message en attente est revenu dans la zone de saisie",  // fr
+        "↩ प्रतीक्षारत संदेश वापस लिखने के बॉक्स में है",  // hi
+        "↩ عادت الرسالة المنتظرة إلى مربع الكتابة",  // ar
+        "↩ Ожидавшее сообщение возвращено в поле ввода"}},  // ru
 };
 // clang-format on
 

@@ -79,8 +79,17 @@ class CliSession {
 
     // Ends the running turn at once. Codex: the kill. Claude: the interrupt request, and the kill when it
     // cannot be sent, or when the agent has not ended the turn itself a short grace time later (it does
-    // not read its input, or goes on printing); drain_events carries out that kill.
+    // not read its input, or goes on printing); drain_events carries out that kill. Only the stopped
+    // turn's own end takes the deadline away, and a second stop keeps the first one's deadline.
     void interrupt();
+    // How a stop came to its end: the agent ended the stopped turn itself (it reads its input), or its
+    // process was killed (Codex at once; Claude when the interrupt could not be written, when the grace
+    // time ran out, or when the child was replaced or stopped meanwhile).
+    enum class StopEnd : std::uint8_t { TurnEnded, AgentKilled };
+    // Claude: a stop waits for the stopped turn's own end or the kill.
+    bool stopping() const;
+    // The end of the latest stop, given once; none while the stop is still waiting or after no stop.
+    std::optional<StopEnd> take_stop_end();
     // Kills the running child's process tree; a later Claude turn starts a new child.
     void stop();
     // Claude: something sent has not gone into the agent's input yet (it is not reading it).
@@ -93,6 +102,8 @@ class CliSession {
     vantorel_core::CliKind kind() const;
     PermissionMode permission_mode() const;
     bool turn_open() const;
+    // A turn is open, or a stop still waits (`stopping`): a message sent now would not be read in time.
+    bool busy() const;
     const std::optional<std::string>& model() const;
     const std::optional<std::string>& resume_id() const;
     // The application keeps the first id the agent reports.

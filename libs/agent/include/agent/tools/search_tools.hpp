@@ -23,5 +23,8 @@ std::string clip_line_200(std::string_view text);
 // A walked path shown relative to the root: the root stripped component-wise from its front, or the
 // whole path when the root is no prefix of it.
 std::string reported_path(std::string_view root, std::string_view walked);
+// A reported path as the results show it: bytes that are not UTF-8 as U+FFFD, a line feed as "\n" and a
+// carriage return as "\r", so a file's name can never make a result line of its own.
+std::string shown_path(std::string reported);
 
 }  // namespace agent

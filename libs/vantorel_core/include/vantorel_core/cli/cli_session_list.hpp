@@ -50,8 +50,23 @@ std::optional<std::string> pane_resume_id(const std::vector<std::optional<std::s
                                           std::size_t pane, CliKind kind);
 
 // Rebuilds the cache for the active pane's project: pinned first, newest first, archived never, 30 rows.
+// It reads the agents' files: a window calls it off its UI thread.
 void list_cli_sessions(CliSessionWindow& window);
-// Switches each pane whose stored agent name is "claude" or "codex" to it and fills it from its session.
+
+// The transcript that a pane's stored session names.
+struct CliTranscriptWanted {
+    std::size_t pane = 0;
+    CliKind kind = CliKind::Claude;
+    std::string id;    // the bare session id
+    std::string root;  // the pane's project root
+};
+// The window's half of refresh_cli_session_files: switches each pane whose stored agent name is "claude" or
+// "codex" to it and names the transcripts of their stored sessions. No file is read.
+std::vector<CliTranscriptWanted> switch_cli_panes(CliSessionWindow& window, const std::vector<std::string>& pane_mode);
+// The other half: the wanted transcript found under the home folder and read as messages (empty when there is
+// none, or it cannot be read). It reads files and may run on any thread.
+std::vector<ChatMessage> read_wanted_transcript(const CliTranscriptWanted& wanted);
+// Both halves on the calling thread: switches the panes and fills each from its session's transcript.
 void refresh_cli_session_files(CliSessionWindow& window, const std::vector<std::string>& pane_mode);
 
 }  // namespace vantorel_core

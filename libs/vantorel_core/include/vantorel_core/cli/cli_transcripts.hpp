@@ -42,13 +42,21 @@ std::vector<ChatMessage> read_claude_transcript(std::string_view text);
 std::vector<ChatMessage> read_codex_transcript(std::string_view text);
 // The transcript read by the reader of the agent that wrote it.
 std::vector<ChatMessage> read_cli_transcript(CliKind kind, std::string_view text);
+
+// The largest transcript file read whole. A long session's transcript is tens of MiB; the bound keeps a
+// file that is no transcript from filling memory.
+inline constexpr std::size_t cli_transcript_limit = std::size_t{128} << 20;
+// The transcript file at `path`, read as the program reads its own files (a regular file only, opened
+// without waiting, at most cli_transcript_limit bytes, valid UTF-8 throughout); nothing when it cannot be.
+std::vector<ChatMessage> read_cli_transcript_file(CliKind kind, const std::filesystem::path& path);
 // The Claude store's folder name of a project root: every '/' becomes '-'.
 std::string claude_project_dir_name(std::string_view root);
 
 // The Codex models cache's offered model names, by priority then name; nullopt when it offers none.
 std::optional<std::vector<std::string>> parse_codex_models_cache(std::string_view text);
 
-// One read of at most `limit` bytes, decoded with U+FFFD for invalid sequences; empty on failure.
+// At most `limit` bytes from the start of a regular file (anything else is refused without waiting),
+// decoded with U+FFFD for invalid sequences; empty on failure.
 std::string read_file_head(const std::filesystem::path& path, std::size_t limit);
 // Appends the rollout files below `folder`, depth first, at most 500 in all (folder links not followed).
 void collect_codex_rollouts(const std::filesystem::path& folder, std::vector<std::filesystem::path>& paths);

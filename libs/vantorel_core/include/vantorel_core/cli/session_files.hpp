@@ -10,7 +10,8 @@
 namespace vantorel_core {
 
 // At most `limit` bytes from the start of the file, cut at the first byte that is not valid UTF-8 (a
-// character cut by the limit included); the empty text when the file cannot be opened.
+// character cut by the limit included); the empty text when the file cannot be opened or is no regular
+// file (a FIFO is refused without waiting for a writer, a device is never read).
 std::string read_text_file(const std::filesystem::path& path, std::size_t limit);
 
 // The "rollout-*.jsonl" files of the tree (down to five levels below `folder`, folder links not followed),

@@ -16,9 +16,18 @@ inline constexpr std::size_t mcp_max_nesting = json_max_nesting;
 // Parses one line of the wire format: exactly one JSON value, a repeated key allowed, at most 127 levels.
 std::optional<Json> parse_mcp_line(std::string_view line);
 
-// nullopt for a message that gets no reply (not an object, no string "method", or no "id").
+// nullopt for a message that gets no reply (not an object, a batch among them, no string "method", or no
+// "id"). A request whose id is no string, number or null is answered with the invalid-request error
+// (-32600, id null): it names no request a client could match the reply to, and nothing of it is done.
 std::optional<Json> mcp_handle_request(const Json& message, ToolSource& tools, std::string_view server_name,
                                        std::string_view server_version);
+
+// JSON-RPC error codes the server answers with besides its methods' own (the parse error for a line
+// longer than the server reads).
+inline constexpr int jsonrpc_parse_error = -32700;
+inline constexpr int jsonrpc_invalid_request = -32600;
+// The reply {"jsonrpc":"2.0","id":id,"error":{"code":code,"message":message}}.
+Json mcp_error_reply(const Json& id, int code, std::string message);
 
 // True for a "tools/call" message.
 bool is_tool_call(const Json& message);

@@ -3,15 +3,15 @@
 // listens on; a later start hands its request to that port as one IpcCommand line and ends.
 //
 // The hand-off is answered: the listener writes one fixed line back for every command it takes. The lock's
-// second line names the primary's process id. The primary holds an advisory lock (flock) on the lock file
-// for its whole life, taken before the file appears at its path, complete, under its name. A lock is stale,
-// and replaced, only when no process holds it, its owner is not alive and nobody of ours listens on its
-// port: nothing accepts there, or something answers that is not our listener, or (the owner being gone)
-// nothing answers. The start that replaces it holds its advisory lock while it deletes it, and deletes it
-// only while the path still names that file, so of any number of starts racing after a crash exactly one
-// becomes primary. While the lock is held or its owner lives, or when a listener accepts but does not answer
-// a lock that names no owner, the start retries a few times and then gives up with InstanceUnreachable: a
-// busy or stuck primary never makes a second one run beside it.
+// second line names the primary's process id, for people reading it. The primary holds an advisory lock
+// (flock) on the lock file for its whole life, taken before the file appears at its path, complete, under its
+// name; the kernel lets it go however the primary ends. A lock is stale, and replaced, when no process holds
+// it, whatever process id it names, unless its port hands the command to a listener of ours. The start that
+// replaces it holds its advisory lock while it deletes it, and deletes it only while the path still names
+// that file, so of any number of starts racing after a crash exactly one becomes primary. While the lock is
+// held the start retries a few times and then gives up with InstanceUnreachable: a busy or stuck primary
+// never makes a second one run beside it. A folder, a link or anything else that is no file at the lock's
+// path gives InstanceFailed naming it, and the start runs on its own.
 
 #include <chrono>
 #include <deque>

@@ -24,7 +24,12 @@ enum class DocAccess { Editable, ReadOnly };
 struct EditorDoc {
     EditBuffer buffer;             // LF line ends
     std::string rel_path;          // as the open action was given it, relative to the project root
-    std::string full_path;         // the file that is read and written
+    std::string full_path;         // the file as opened: the project folder joined with rel_path
+    // Where a save writes: the end of full_path's chain of links in its canonical folder, as found when the
+    // file was opened (empty: full_path's, found at the save).
+    std::string write_path;
+    // write_path as the header names it ("~/notes/secret.txt") when a link leads it out of the project.
+    std::string outside_target;
     std::string saved_text;        // LF form, as opened or last saved
     std::string saved_bytes;       // the file's bytes, as opened or last saved
     bool read_only = false;        // only the beginning of a too-large file is shown; saving is refused

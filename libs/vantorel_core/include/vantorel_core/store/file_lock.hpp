@@ -1,20 +1,24 @@
 #pragma once
 // Lock files that serialise read-modify-write cycles on a shared file across threads and processes.
-// The lock file holds the creator's process id and a line feed. A lock whose creator still runs is never
-// taken from it; one whose creator is gone is abandoned and taken at once (file_lock_try.hpp: without waiting).
+// Who owns a lock is the kernel's to say: the owner holds an exclusive flock on the lock file for as long as
+// it writes, and the kernel lets it go when the owner's descriptor closes, however the owner ends. A lock file
+// that no process holds so is free, whatever it says: one committed to a repository, copied with a folder,
+// or left by a process whose id another process has since taken never blocks anyone. The file still holds
+// its owner's process id and a line feed, for people who look at it.
 
 #include <chrono>
 #include <filesystem>
 #include <optional>
 
+#include "platform/process/pipe.hpp"
+
 namespace vantorel_core {
 
-// The clocks and the sleep the lock waits with, replaceable in tests.
+// The clock and the sleep the lock waits with, replaceable in tests.
 class LockClock {
 public:
     virtual ~LockClock() = default;
     virtual std::chrono::steady_clock::time_point monotonic_now() const = 0;
-    virtual std::filesystem::file_time_type file_now() const = 0;
     virtual void sleep(std::chrono::milliseconds duration) const = 0;
 };
 const LockClock& system_lock_clock();
@@ -34,12 +38,14 @@ struct LockFileIdentity {
 // any file apart from the one that was there before: a replacement, a rewrite or a deletion moves it.
 std::optional<LockFileIdentity> file_identity(const std::filesystem::path& path);
 
-// The guard `acquire_file_lock` gives. When `held`, dropping it deletes the lock file, but only if the file
-// at the path is still the one this guard created: a waiter that took a stale lock over keeps its own file.
+// The guard `acquire_file_lock` gives. When `held`, it keeps the lock file open with its flock; dropping it
+// deletes the file while still holding the flock (so no waiter takes a file that is going away), then closes it.
 class FileLock {
 public:
     FileLock() = default;
-    FileLock(std::filesystem::path path, bool held, LockFileIdentity identity);
+    // A guard that holds nothing, for `path`.
+    explicit FileLock(std::filesystem::path path);
+    FileLock(std::filesystem::path path, platform::process::FileDescriptor held);
     FileLock(FileLock&& other) noexcept;
     FileLock& operator=(FileLock&& other) noexcept;
     FileLock(const FileLock&) = delete;
@@ -47,21 +53,21 @@ public:
     ~FileLock();
 
     const std::filesystem::path& path() const { return path_; }
-    bool held() const { return held_; }
+    bool held() const { return held_.is_open(); }
     // Releases now instead of at the end of the guard's life.
     void release();
 
 private:
     std::filesystem::path path_;
-    bool held_ = false;
-    LockFileIdentity identity_;
+    // The lock file, open with its flock held; closed when nothing is held.
+    platform::process::FileDescriptor held_;
 };
 
-// Blocks until the lock file at `path` is created by this call, polling every 5 ms and sleeping between any
-// two tries. An abandoned lock is removed and taken at once: its owner process is no longer running, or it
-// names no owner and is more than 10 s old. A lock whose owner runs is waited on whatever its age; after 20 s
-// without the lock (held, or an entry that cannot be created or removed, such as a folder) the call gives up
-// and held() is false, and the caller's write fails instead of going on unlocked.
+// Blocks until this call holds the lock at `path`, trying every 5 ms and sleeping between any two tries. The
+// lock file is created when missing (with its folder), or taken over when it is there and no process holds
+// it. A lock another process or thread holds is waited on; after 20 s without the lock (held, or an entry at
+// the path that is no lock file, such as a folder or a link, which is never followed nor removed) the call
+// gives up and held() is false, and the caller's write fails instead of going on unlocked.
 FileLock acquire_file_lock(const std::filesystem::path& path, const LockClock& clock = system_lock_clock());
 
 }  // namespace vantorel_core

@@ -1,6 +1,6 @@
 #pragma once
 // Taking a lock file without waiting, and the error a write gives when its lock could not be taken. A lock
-// whose creator still runs is never taken from it; one whose creator is gone is abandoned and taken at once.
+// that a live process holds is never taken from it; a lock file nobody holds is free.
 
 #include <filesystem>
 
@@ -9,9 +9,8 @@
 
 namespace vantorel_core {
 
-// For callers that must not block (the window's update step): takes the lock when it is free or abandoned
-// (its owner process no longer runs, or it names no owner and is more than 10 s old), and otherwise gives a
-// guard with held() false at once.
+// For callers that must not block (the window's update step): takes the lock when no process holds it, and
+// otherwise gives a guard with held() false at once.
 FileLock try_file_lock(const std::filesystem::path& path, const LockClock& clock = system_lock_clock());
 
 // The error of a write whose lock could not be taken: "lock <path> not taken: held by a running process".

@@ -46,6 +46,9 @@ struct Settings {
     // as empty lists.
     std::vector<std::string> pane_drafts;
     std::vector<std::string> pane_session_labels;
+    // Planner edits a way out could not write, for the next start to carry onto the planner file (an object
+    // the application reads; null when there are none). Written only when set, read only from the object form.
+    Json kept_planner_edits;
 
     bool operator==(const Settings&) const = default;
 };

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/process/pipe.hpp"
+
 namespace vantorel_core {
 
 enum class ReadFailure {
@@ -37,6 +39,22 @@ struct WholeFile {
 
 // Far above any file the program reads whole; a caller that knows its file's size names a smaller limit.
 inline constexpr std::size_t whole_file_default_limit = std::size_t{256} << 20;
+
+// A regular file opened for reading as the readers below open it: without waiting (a FIFO never blocks the
+// caller) and refused when it is anything but a regular file (a FIFO, a device such as /dev/zero, a socket)
+// or a folder, links followed. `size` is its size when it was opened.
+struct OpenedFile {
+    platform::process::FileDescriptor file;
+    std::size_t size = 0;
+    std::optional<WholeFileError> error;
+    bool ok() const { return !error; }
+};
+OpenedFile open_regular_file(const std::filesystem::path& path);
+
+// The first bytes of the file at `path`, at most `limit` of them (read into a buffer of that size, so for
+// heads of a file): a longer file is no error, and a read that fails after some bytes ends them there.
+// Opened as open_regular_file opens it.
+WholeFile read_file_start(const std::filesystem::path& path, std::size_t limit);
 
 // All bytes of the file at `path`. Only a regular file is read, opened without waiting (a FIFO never
 // blocks the caller), and at most `limit` bytes of it: a longer file is the TooLarge error.

@@ -38,6 +38,9 @@ struct WindowState {
     // when not empty and read only from the object form.
     std::vector<std::string> pane_drafts;
     std::vector<std::string> pane_session_labels;
+    // Planner edits a way out could not write (an object the application reads; null when there are none).
+    // Written only when set, read only from the object form.
+    Json kept_planner_edits;
 
     bool operator==(const WindowState&) const = default;
 };

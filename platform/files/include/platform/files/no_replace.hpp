@@ -1,16 +1,13 @@
 #pragma once
-// Creating and renaming files without ever replacing an entry that is already there, even one that
-// appeared after the caller looked: the check and the change are one step of the kernel.
+// Renaming files without ever replacing an entry that is already there, even one that appeared after the
+// caller looked: the check and the change are one step of the kernel. (A new file is made by
+// create_file_beneath, which refuses anything at the name in one step too.)
 
 #include <filesystem>
 
 #include "platform/process/outcome.hpp"
 
 namespace platform::files {
-
-// Creates an empty regular file at `path` (mode 0666 less the umask). Fails with EEXIST when anything,
-// a dangling link included, is already there.
-platform::process::Outcome<void> create_new_file(const std::filesystem::path& path);
 
 // Renames `from` to `to`; fails with EEXIST when `to` exists. Where the file system cannot refuse to
 // replace in one step, the rename is done only when `to` was found missing just before.

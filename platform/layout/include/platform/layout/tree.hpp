@@ -45,6 +45,10 @@ struct MeasureInput {
 struct MeasureOutput {
     Size size;
     std::optional<float> first_baseline;  // from the top of the content box
+    // The part of the width, at its end, that may hang past the end of a row's line (the space a word carries
+    // to part it from the next one): it counts neither to whether the leaf fits on a line nor to the width
+    // of a line it ends.
+    float hanging_width = 0;
 };
 
 using MeasureFunction = std::function<MeasureOutput(const MeasureInput&, void* node_context)>;

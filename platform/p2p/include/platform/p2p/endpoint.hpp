@@ -79,6 +79,14 @@ struct EndpointConfig {
     std::uint64_t max_stream_data = 8u << 20;  // per-stream receive window
     // Bidirectional streams a peer may open on one connection, never raised while it lives.
     std::uint64_t max_incoming_bidi_streams = 1;
+    // Address validation: a client's first Initial packet is answered with a Retry carrying a token bound to
+    // the client's address, and a connection takes state only once an Initial comes back with a valid token.
+    // A peer that floods Initial packets from addresses it does not read (or never answers) then costs one
+    // small stateless packet each and holds no handshake, whatever its address. Costs one round trip more
+    // per connection.
+    bool validate_addresses = false;
+    // How long a Retry token stays valid.
+    std::chrono::milliseconds retry_token_lifetime{10'000};
     LogSink log;
 };
 

@@ -38,7 +38,8 @@ class FakeServices : public PlatformServices {
     std::vector<std::string> opened_urls, revealed_paths, trashed_paths;
     // When set, move_to_trash records the path and then fails with this message.
     std::optional<std::string> trash_failure;
-    // When set, open_url records the target and then fails with this reason, on a later turn of the loop.
+    // When set, open_url and reveal_path record the target and then fail with this reason, on a later turn
+    // of the loop.
     std::optional<std::string> open_failure;
     std::vector<std::pair<std::string, std::string>> notifications;
     int sounds = 0, activations = 0;
@@ -50,7 +51,7 @@ class FakeServices : public PlatformServices {
     void pick_folder(const FolderPickerRequest& request,
                      std::function<void(std::optional<std::string>)> answer) override;
     void open_url(const std::string& url, std::function<void(std::string)> failed) override;
-    void reveal_path(const std::string& path) override { revealed_paths.push_back(path); }
+    void reveal_path(const std::string& path, std::function<void(std::string)> failed) override;
     vantorel_core::Status move_to_trash(const std::string& path) override;
     void show_notification(const std::string& title, const std::string& body) override {
         notifications.emplace_back(title, body);

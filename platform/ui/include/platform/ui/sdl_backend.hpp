@@ -27,6 +27,8 @@ struct SdlBackendOptions {
     std::shared_ptr<desktop::Desktop> desktop;
     // Where a desktop service's failure goes when the caller cannot be told (open, reveal, notify); none: stderr.
     std::function<void(const std::string&)> report_error;
+    // The size the window manager keeps every window of the back end from being made smaller than; none: any.
+    std::optional<Size> min_window_size;
 };
 
 class SdlBackend : public Backend {

@@ -46,7 +46,8 @@ class PlatformServices {
     // Opens a link or file with the desktop's program for it. The opener runs in the background; when it
     // fails, `failed` (if given) hears why, later on the UI thread.
     virtual void open_url(const std::string& url, std::function<void(std::string)> failed = {}) = 0;
-    virtual void reveal_path(const std::string& path) = 0;
+    // Shows the folder that holds `path` in the file manager; a failure reaches `failed` as open_url's does.
+    virtual void reveal_path(const std::string& path, std::function<void(std::string)> failed = {}) = 0;
     virtual vantorel_core::Status move_to_trash(const std::string& path) = 0;
     virtual void show_notification(const std::string& title, const std::string& body) = 0;
     virtual void play_system_sound() = 0;

@@ -1,4 +1,4 @@
-#include "handlers/listener_frame.hpp"
+#include "handlers/follow_ups.hpp"
 
 #include "platform/ui/app.hpp"
 #include "platform/ui/services.hpp"

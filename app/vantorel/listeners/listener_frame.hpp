@@ -1,6 +1,8 @@
 #pragma once
-// The one way a main window's views attach listeners to their elements, and the follow-ups the listeners
-// share.
+// The one way a main window's views and widgets attach listeners to their elements: the window's event glue
+// between an element's callback and the root view. It sits just above the state, below every view, widget
+// and handler; what a listener does is its caller's (the follow-ups many share, a toast and the clipboard,
+// are in handlers/follow_ups.hpp).
 //
 // Every listener holds a weak handle to the window's root view and the small values the view copied while it
 // rendered (an index, a flag, a short text); never a reference into the view. When its event arrives the
@@ -134,24 +136,5 @@ std::function<void(const platform::ui::ListScrollEvent&)> list_scroll_listener(c
                                                                                 Redraw redraw, Action action) {
     return list_scroll_listener(cx.weak_entity(), redraw, std::move(action));
 }
-
-// --- Follow-ups ------------------------------------------------------------------------------------------
-// Besides these: the settings save is `RootView::save_ui_settings` (called after the change, before the
-// redraw) and the conversation save `RootView::save_state`.
-
-// Update-loop steps (50 ms each) a toast stays up.
-inline constexpr std::uint32_t kToastFrames = 40;
-
-// Shows the UI text of `key` in the window's language as the toast; a toast still up is replaced and its
-// count starts again.
-void show_toast(RootView& view, std::string_view key);
-// Shows a text made by the caller (a message with a file name in it, …) as the toast.
-void show_toast_text(RootView& view, std::string text);
-
-// Puts `text` on the clipboard as one plain-text entry; true when it is there. When it cannot be, the toast
-// says why.
-bool write_clipboard(RootView& view, platform::ui::PlatformServices& services, const std::string& text);
-// The clipboard's text; none when it holds none, and when it cannot be read (the toast then says why).
-std::optional<std::string> read_clipboard(RootView& view, platform::ui::PlatformServices& services);
 
 }  // namespace vantorel::handlers

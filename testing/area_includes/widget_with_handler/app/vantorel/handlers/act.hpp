@@ -1,0 +1,3 @@
+#pragma once
+// A handler.
+void act();

@@ -1,0 +1,4 @@
+// A widget that knows what its click does, which the layering refuses.
+#include "handlers/act.hpp"
+
+void click() { act(); }
