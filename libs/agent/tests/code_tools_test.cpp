@@ -31,8 +31,9 @@ TEST(AstgrepTool, SortsGroupsAndSkipsHiddenFolders) {
     write_file(root / "d.py", "print(1)\n");
     auto out = astgrep_tool(root.path(), args(R"j({"pattern":"console.log($$$)","lang":"typescript"})j"));
     EXPECT_FALSE(out.is_error);
-    EXPECT_EQ(out.text, "3 매치 찾음: console.log($$$)\n  a.ts:\n    1: console.log(2);\n    3: console.log(3);\n"
-                        "  b.ts:\n    3: console.log(1);");
+    // A call pattern matches the call itself: each line shows the call's text.
+    EXPECT_EQ(out.text, "3 매치 찾음: console.log($$$)\n  a.ts:\n    1: console.log(2)\n    3: console.log(3)\n"
+                        "  b.ts:\n    3: console.log(1)");
     // A path outside the project searches the whole project.
     auto outside = astgrep_tool(root.path(), args(R"j({"pattern":"console.log($$$)","lang":"typescript","path":"/etc"})j"));
     EXPECT_EQ(outside.text, out.text);

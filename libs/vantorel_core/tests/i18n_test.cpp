@@ -127,6 +127,7 @@ TEST(I18n, PlaceholderKeysAreTheKnownOnes) {
         {"files.rename_failed", {"{v}"}},
         {"files.renamed", {"{p}"}},
         {"files.bad_name", {"{p}"}},
+        {"files.shown_of", {"{n}", "{t}"}},
         {"reminder.now", {"{v}"}},
         {"reminder.ahead", {"{n}", "{v}"}},
         {"login.failed.start", {"{v}"}},
