@@ -169,6 +169,12 @@ TEST(I18n, PlaceholderKeysAreTheKnownOnes) {
         {"update.fail.restart", {"{v}"}},
         {"toast.clipboard_read_failed", {"{v}"}},
         {"toast.clipboard_write_failed", {"{v}"}},
+        {"cli.line_dropped", {"{v}"}},
+        {"perm.position", {"{n}", "{v}"}},
+        {"perm.closed.stopped", {"{v}"}},
+        {"perm.closed.ended", {"{v}"}},
+        {"cli.question.closed", {"{v}"}},
+        {"cli.stop.killed", {"{v}"}},
     };
     std::map<std::string_view, std::vector<std::string>> actual;
     for (const TextRow& row : i18n_detail::ui_text_rows()) {
