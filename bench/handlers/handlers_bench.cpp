@@ -14,6 +14,7 @@
 
 #include "../support/allocation_counter.hpp"
 #include "../support/bench_window.hpp"
+#include "handlers/follow_ups.hpp"
 #include "listeners/listener_frame.hpp"
 #include "platform/ui/list.hpp"
 #include "state/root_view.hpp"

@@ -72,7 +72,7 @@ struct Bench {
         win.open({900, 1400}, [this](RootView& view, ui::Window& w, ui::Context<RootView>& cx) {
             w.set_rem_size(view.font_size);
             if (shows == Shows::Input)
-                return ui::div().w(ui::px(600)).child(vantorel::dialogs::render_text_input(view, "…", w, cx));
+                return ui::div().w(ui::px(600)).child(vantorel::dialogs::render_text_input(view, "…", w, cx, vantorel::handlers::place_input_cursor));
             return editor_lines(w, cx);
         });
         window = &win.window();
@@ -82,7 +82,9 @@ struct Bench {
         ui::Div column = ui::div().flex().flex_col().w(ui::px(880));
         if (!line_starts)
             return column;
-        vantorel::dialogs::EditorLineContext context{line_starts, kFileBytes, cx.weak_entity()};
+        vantorel::dialogs::EditorLineContext context{line_starts, kFileBytes, cx.weak_entity(),
+                                                     vantorel::handlers::place_editor_cursor,
+                                                     vantorel::handlers::drag_editor_selection};
         for (std::size_t i = first_line; i < first_line + kVisibleLines; ++i)
             column = std::move(column).child(vantorel::dialogs::render_editor_line(i, context, w, cx.app()));
         return column;
@@ -106,7 +108,8 @@ void BM_InputElementUnchanged64K(benchmark::State& state) {
     for (auto _ : state) {
         bench.root.update([&](RootView& view, ui::Context<RootView>& cx) {
             view.tick += 1;
-            ui::Div element = vantorel::dialogs::render_text_input(view, "…", *bench.window, cx);
+            ui::Div element = vantorel::dialogs::render_text_input(view, "…", *bench.window, cx,
+                                                                           vantorel::handlers::place_input_cursor);
             benchmark::DoNotOptimize(element.node());
         });
     }

@@ -10,6 +10,7 @@
 #include <string>
 #include <variant>
 
+#include "composer/chip_clicks.hpp"
 #include "conversation/selectable_text.hpp"
 #include "root_view_host.hpp"
 #include "style/theme_color.hpp"
@@ -130,7 +131,8 @@ TEST(ConversationPicture, AConversationWithTheSearchHitAboveTheComposersRows) {
                     .child(ui::div().text_size(ui::rems(0.75f)).text_color(theme_color(9)).child(
                         ui::text(std::string(vantorel_core::i18n_lookup(root.language, "suggest.label")))));
             for (std::size_t i = 0; i < root.suggestions.size(); ++i)
-                suggestions = std::move(suggestions).child(conv::render_suggestion_chips(i, root.suggestions[i], cx));
+                suggestions = std::move(suggestions).child(conv::render_suggestion_chips(
+                    i, root.suggestions[i], vantorel::composer::send_suggestion_click(cx, root.suggestions[i])));
 
             const std::vector<std::size_t> matches = root.slash_matches();
             ui::Div popover = ui::div()
@@ -144,7 +146,7 @@ TEST(ConversationPicture, AConversationWithTheSearchHitAboveTheComposersRows) {
             for (std::size_t i = 0; i < matches.size(); ++i)
                 popover = std::move(popover).child(
                     conv::render_slash_rows(i, matches[i], std::min(root.slash_selection, matches.size() - 1),
-                                            root.language, cx));
+                                            root.language, vantorel::composer::run_slash_row_click(cx, i)));
 
             return ui::div()
                 .flex()
