@@ -233,7 +233,9 @@ struct X11Clipboard::Connection {
             answer.set_value(std::optional<std::string>{*held});
             return;
         }
-        incoming.emplace();
+        // Assigned from a made value: clang cannot default-construct a nested struct with member
+        // initializers inside optional::emplace before the enclosing class is complete.
+        incoming = Incoming{};
         incoming->answer = std::move(answer);
         ask_for(atoms.utf8);
     }
