@@ -126,7 +126,6 @@ class FastLockClock final : public vantorel_core::LockClock {
     std::chrono::steady_clock::time_point monotonic_now() const override {
         return start_ + std::chrono::nanoseconds(slept_.load());
     }
-    std::filesystem::file_time_type file_now() const override { return std::filesystem::file_time_type::clock::now(); }
     void sleep(std::chrono::milliseconds duration) const override {
         slept_ += std::chrono::nanoseconds(duration).count();
         std::this_thread::sleep_for(std::chrono::microseconds(50));
