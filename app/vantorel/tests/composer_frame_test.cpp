@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "composer_test_support.hpp"
+#include "frame_host.hpp"
+#include "handlers/text_input_handlers.hpp"
 #include "style/theme_color.hpp"
 
 namespace vantorel::composer {
@@ -199,37 +201,32 @@ TEST(ComposerInput, BorderFollowsTheFocusAndTheTextInputWaitsForOpenOverlays) {
 namespace vantorel::composer {
 namespace {
 
-// Ctrl+V of two megabytes of a log inserts them in one step, and the composer shows them whole; typing
-// after it goes on at the caret. A clipboard that cannot be read leaves the input as it was and the toast
-// says why.
+// Ctrl+V of two megabytes of a log in the main window inserts them in one step, and the composer shows them
+// whole; typing after it goes on at the caret. A clipboard that cannot be read leaves the input as it was
+// and the toast says why.
 TEST(ComposerInput, APasteOfTwoMegabytesArrivesWholeAndAFailedReadSaysWhy) {
     std::string log;
     for (int i = 0; log.size() < 2 * 1024 * 1024; ++i)
         log += "2024-05-01 12:00:" + std::to_string(i % 60) + " ERROR 요청 " + std::to_string(i) + " failed\n";
     log += "the end";
-    testing::ComposerHost h;
-    h.change([](RootView& v) {
-        v.input_focused = true;
-        v.editor_focused = false;
-    });
-    h.window().window().focus(h.view->focus_handle);
-    h.redraw();
-    ui::FakeServices& services = h.host().backend().fake_services();
+    vantorel::testing::FrameHost h;
+    h.set([](RootView& v) { handlers::focus_input(v); });
+    ui::FakeServices& services = h.backend->fake_services();
     services.clipboard = log;
-    h.window().key_down("ctrl-v");
-    h.window().run_until_idle();
-    ASSERT_EQ(h.view->input.size(), log.size());
-    EXPECT_TRUE(h.view->input == log);
-    EXPECT_EQ(h.view->input_undo_stack.size(), 1u) << "one step";
-    EXPECT_TRUE(h.window().element({"composer-input"}).text == log);
-    h.window().type_text("!");
-    EXPECT_TRUE(h.view->input == log + "!");
+    h.window->key_down("ctrl-v");
+    h.window->run_until_idle();
+    ASSERT_EQ(h.view().input.size(), log.size());
+    EXPECT_TRUE(h.view().input == log);
+    EXPECT_EQ(h.view().input_undo_stack.size(), 1u) << "one step";
+    EXPECT_TRUE(h.element("composer-input").text == log);
+    h.window->type_text("!");
+    EXPECT_TRUE(h.view().input == log + "!");
 
     services.clipboard_failure = "the program holding the clipboard did not answer";
-    h.window().key_down("ctrl-v");
-    h.window().run_until_idle();
-    EXPECT_TRUE(h.view->input == log + "!");
-    EXPECT_EQ(h.view->toast, "Couldn't read the clipboard: the program holding the clipboard did not answer");
+    h.window->key_down("ctrl-v");
+    h.window->run_until_idle();
+    EXPECT_TRUE(h.view().input == log + "!");
+    EXPECT_EQ(h.view().toast, "Couldn't read the clipboard: the program holding the clipboard did not answer");
 }
 
 TEST(ComposerInput, TypingReachesTheComposerOnlyWhileItTakesTheTextInput) {
