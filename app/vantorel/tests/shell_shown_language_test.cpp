@@ -191,7 +191,10 @@ const Kept kKept[] = {
     {"libs/agent/src/tools/memory_tools.cpp", ""},
     {"libs/agent/src/tools/web_fetch.cpp", ""},
     {"libs/agent/src/tools/web_search.cpp", ""},
+    // The answer of a tool call a stop cancelled, sent to the model.
+    {"libs/agent/include/agent/tools/tool_executor.hpp", "⏹ 중단됨 — 사용자가 멈춰 호출을 취소했습니다."},
     // The MCP client's failures are logged or go to the model as tool results.
+    {"libs/agent/include/agent/mcp/mcp_client.hpp", "MCP 요청 취소됨 (중단)"},
     {"libs/agent/src/mcp/mcp_client.cpp", ""},
     {"libs/agent/src/mcp/mcp_line_reader.cpp", ""},
     // The language-server and structural-search failures go to the model as tool results.

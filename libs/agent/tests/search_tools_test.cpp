@@ -407,7 +407,8 @@ TEST(SearchTools, OddFileNamesNeverMakeResultLinesOfTheirOwn) {
         {"glob", "glob", {{"pattern", "*"}}, "a\\nmain.rs:1:forged\nb\\rc.txt\nd\xEF\xBF\xBD.txt\ne\\nx.ts"},
         {"list_dir", "list_dir", Json::object(), "a\\nmain.rs:1:forged\nb\\rc.txt\nd\xEF\xBF\xBD.txt\ne\\nx.ts"},
         {"astgrep", "astgrep", {{"pattern", "needle()"}, {"lang", "typescript"}},
-         "1 매치 찾음: needle()\n  e\\nx.ts:\n    1: needle();"},
+         // The match is the call itself, not the statement around it.
+         "1 매치 찾음: needle()\n  e\\nx.ts:\n    1: needle()"},
     };
     // The lines in byte order: grep gives them in the order of the walk.
     const auto sorted_lines = [](const std::string& text) {
