@@ -163,6 +163,9 @@ TEST(I18n, PlaceholderKeysAreTheKnownOnes) {
         {"git.today.count", {"{n}"}},
         {"update.fail.apply", {"{v}"}},
         {"update.fail.restart", {"{v}"}},
+        {"toast.clipboard_read_failed", {"{v}"}},
+        {"toast.clipboard_write_failed", {"{v}"}},
+        {"toast.settings_fell_back", {"{v}"}},
     };
     std::map<std::string_view, std::vector<std::string>> actual;
     for (const TextRow& row : i18n_detail::ui_text_rows()) {
