@@ -1,4 +1,6 @@
 #include "updater/download.hpp"
+#include "updater/download_limits.hpp"
+#include "updater/update_status.hpp"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,43 @@ TEST(DownloadAndVerify, FailuresCarryTheirTexts) {
         auto bytes = download_and_verify(server.url("/v.tar.gz"), c.digest, nullptr);
         ASSERT_FALSE(bytes.ok());
         EXPECT_EQ(bytes.error().message, c.message);
+    }
+}
+
+// A server that stops sending part-way (after the headers, or after some of the body) fails the download
+// once nothing arrived for the read-idle limit, with its own text; a slow one that keeps sending does not.
+TEST(DownloadAndVerify, AStalledDownloadFailsAfterTheReadIdleLimit) {
+    struct Case {
+        const char* name;
+        ScriptedResponse response;
+        bool stalls;
+        std::uint64_t received;  // what had arrived when it stalled (or in all)
+    };
+    Case cases[] = {
+        {"stalls at 17 %", ScriptedResponse::raw_response("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" +
+                                                          std::string(17, 'x')).stall(),
+         true, 17},
+        {"stalls before the first byte of the body",
+         ScriptedResponse::streamed(200, "application/gzip").stall(), true, 0},
+        {"keeps sending", ScriptedResponse::streamed(200, "application/gzip").chunk("a").chunk("b"), false, 2},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpServer server;
+        server.enqueue(std::move(c.response));
+        std::vector<Progress> calls;
+        // The limit is short here so the test does not wait a minute; the program's is 60 s.
+        auto bytes = download_and_verify_within(
+            server.url("/v.tar.gz"), sha256_of("ab"),
+            [&](std::uint64_t received, std::optional<std::uint64_t> total) { calls.push_back({received, total}); },
+            std::chrono::milliseconds(300));
+        EXPECT_EQ(calls.empty() ? 0u : calls.back().received, c.received);
+        if (!c.stalls) {
+            ASSERT_TRUE(bytes.ok()) << bytes.error().message;
+            continue;
+        }
+        ASSERT_FALSE(bytes.ok());
+        EXPECT_EQ(bytes.error().message, update_failure_text("update.fail.stalled"));
     }
 }
 
