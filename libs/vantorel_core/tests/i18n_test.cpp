@@ -166,6 +166,7 @@ TEST(I18n, PlaceholderKeysAreTheKnownOnes) {
         {"toast.clipboard_read_failed", {"{v}"}},
         {"toast.clipboard_write_failed", {"{v}"}},
         {"toast.settings_fell_back", {"{v}"}},
+        {"turn.mcp_flooded", {"{v}"}},
     };
     std::map<std::string_view, std::vector<std::string>> actual;
     for (const TextRow& row : i18n_detail::ui_text_rows()) {
