@@ -9,6 +9,7 @@
 
 #include "agent/bridge/cli_session.hpp"
 #include "state/root_view.hpp"
+#include "vantorel_core/store/session_store.hpp"
 #include "vantorel_core/text/diff.hpp"
 #include "vantorel_core/text/i18n.hpp"
 #include "vantorel_core/text/text.hpp"
@@ -63,6 +64,35 @@ std::optional<std::size_t> RootView::pane_showing_session(std::string_view proje
         if (shown == label && pane_project(pane) == project) return pane;
     }
     return std::nullopt;
+}
+
+std::optional<std::size_t> RootView::pane_of_relay_session(std::string_view id) const {
+    std::string wanted(id);
+    // Follows the renames made here, each at most once, so a cycle of renames ends.
+    for (std::size_t hops = 0; hops <= renamed_relay_sessions.size(); ++hops) {
+        for (std::size_t pane = 0; pane < pane_count(); ++pane) {
+            const std::optional<std::string> project = pane_project(pane);
+            if (!is_builtin(*this, pane) || !project) continue;
+            const std::string& label = pane == active_pane ? session_label
+                                       : pane < pane_session_labels.size() ? pane_session_labels[pane]
+                                                                           : std::string();
+            if (vantorel_core::session_file_stem(*project, label) == wanted) return pane;
+        }
+        const auto renamed = renamed_relay_sessions.find(wanted);
+        if (renamed == renamed_relay_sessions.end()) break;
+        wanted = renamed->second;
+    }
+    return std::nullopt;
+}
+
+void RootView::note_session_renamed(const std::string& project, const std::string& old_label,
+                                    const std::string& new_label) {
+    if (old_label == new_label) return;
+    const std::string old_id = vantorel_core::session_file_stem(project, old_label);
+    const std::string new_id = vantorel_core::session_file_stem(project, new_label);
+    renamed_relay_sessions[old_id] = new_id;
+    // A label taken back later is the session's own id again, not a rename of itself.
+    renamed_relay_sessions.erase(new_id);
 }
 
 void RootView::leave_turn_session(std::size_t pane, LeaveTurn how) {

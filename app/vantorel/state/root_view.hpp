@@ -268,6 +268,11 @@ class RootView : public vantorel_core::AppState {
     void leave_turn_session(std::size_t pane, LeaveTurn how);
     // The pane whose built-in conversation is the stored session (project, label); none when no pane shows it.
     std::optional<std::size_t> pane_showing_session(std::string_view project, std::string_view label) const;
+    // The built-in pane whose conversation a phone names by its relay id (directly, or by an id it had
+    // before its label changed here).
+    std::optional<std::size_t> pane_of_relay_session(std::string_view id) const;
+    // Records that the session (project, old label) is now (project, new label).
+    void note_session_renamed(const std::string& project, const std::string& old_label, const std::string& new_label);
     // Gives the active pane the detached turn of `origin` back, with its conversation; false when no turn
     // of that session runs detached.
     bool resume_detached_turn(const TurnOrigin& origin);
@@ -485,6 +490,7 @@ class RootView : public vantorel_core::AppState {
     std::shared_ptr<DownloadStatusSlot> download_status = std::make_shared<DownloadStatusSlot>();
     std::shared_ptr<agent::CliUpdates> cli_versions = std::make_shared<agent::CliUpdates>();
     std::shared_ptr<ReleaseSlot> release_info = std::make_shared<ReleaseSlot>();
+    std::shared_ptr<UpdateCheckSlot> update_check = std::make_shared<UpdateCheckSlot>();
     vantorel_core::JankWindow frame_times;  // the last 120 frame durations; budget kFrameBudgetMs
     std::shared_ptr<HealthSlot> health;
 
@@ -526,6 +532,11 @@ class RootView : public vantorel_core::AppState {
     // Stored sessions whose copy the next save deletes once it has written the conversations: the old
     // labels of sessions that were renamed, as (project, label).
     std::vector<std::pair<std::string, std::string>> retired_sessions;
+    // The relay ids of sessions that got a new label in this window, old id → new id: a phone that listed
+    // before the change still reaches the conversation.
+    std::map<std::string, std::string> renamed_relay_sessions;
+    // Crash records wait on disk, unsent (the settings then offer to send them).
+    bool crash_reports_waiting = false;
     // The pane session labels the window's saved state last recorded; a save records them again when
     // they changed.
     std::vector<std::string> recorded_session_labels;

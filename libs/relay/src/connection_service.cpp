@@ -160,8 +160,10 @@ private:
                                        [self = shared_from_this()] { self->wait_for_close(); });
         }
 
-        RelayResponse response = paired ? relay_request_dispatch(*context_.handler, std::move(request).value())
-                                        : RelayResponse{RelayResponse::Error{std::string(relay_unpaired_text)}};
+        RelayResponse response =
+            paired ? relay_request_dispatch(*context_.handler, std::move(request).value())
+                   : RelayResponse{RelayResponse::Error{
+                         context_.gate->refusal(connection_->remote_node_id()).value_or(std::string(relay_unpaired_text))}};
         stream_->write_all(as_text(encode_relay_response(response)), [self = shared_from_this()](Status written) {
             if (!written) return self->fail("응답 write 실패: " + written.error().message);
             self->stream_->finish([self](Status finished) {
