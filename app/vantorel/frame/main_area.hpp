@@ -23,6 +23,7 @@ platform::ui::Div render_main_area(shell::RootView& view, platform::ui::Window& 
                                    platform::ui::Context<shell::RootView>& cx);
 
 // The 28 px strip in place of a closed sidebar (left) or side panel (right).
-platform::ui::Div render_panel_toggles(handlers::PanelSide side, handlers::RootContext& cx);
+platform::ui::Div render_panel_toggles(const shell::RootView& view, handlers::PanelSide side,
+                                       handlers::RootContext& cx);
 
 }  // namespace vantorel::frame

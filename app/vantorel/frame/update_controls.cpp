@@ -68,7 +68,9 @@ Layer render_update_dialog(shell::RootView& view, handlers::RootContext& cx) {
     const UpdateButtonState state = button_state(view, status, Place::Dialog);
 
     ui::Div buttons = ui::div().flex().flex_row().justify_end().gap(ui::rems(0.5f));
-    if (status.kind == Kind::Idle || status.kind == Kind::Failed) {
+    // The dialog can always be put off, also while the download runs (it goes on in the bar, which can be
+    // closed): a download that stalls never holds the window.
+    {
         buttons = std::move(buttons).child(
             quiet_button("update-later")
                 .on_click(handlers::listener<ui::ClickEvent>(

@@ -1,6 +1,9 @@
 // Closing a main window, and the saving quit shared by the last window's close and Ctrl+Q.
 
 #include <chrono>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 #include "agent/tools/shell_tool.hpp"
 #include "handlers/editor_close.hpp"
@@ -68,6 +71,16 @@ void RootView::end_for_quit() {
     // The drafts are kept with the window's state, so the next start shows them again.
     save_state();
     save_ui_settings();
+    // A staged update the user did not restart into is not needed any more: the next start downloads a
+    // fresh one. Only the staging folder the installer made is removed.
+    if (const std::optional<updater::PendingInstall> staged = downloaded_update->load()) {
+        const std::filesystem::path folder = staged->installer.parent_path();
+        if (folder.filename().string().starts_with("vantorel-update-")) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+        downloaded_update->store(std::nullopt);
+    }
 }
 
 }  // namespace vantorel::shell

@@ -175,11 +175,12 @@ TEST(UpdateControls, DialogOrBarByStateAndStatus) {
         {"no release, deferred", false, true, false, 2, UpdateStatus::idle(), "", "", false, false, ""},
         {"offered", true, false, false, 2, UpdateStatus::idle(), "dialog", "Update", true, true, ""},
         {"prompt pending", true, false, false, 0, UpdateStatus::idle(), "", "", false, false, ""},
-        {"downloading 0", true, false, false, 2, UpdateStatus::downloading(0), "dialog", "Downloading 0%", false, false, ""},
+        // The dialog can be put off in every state: a download goes on in the bar, which has its own close.
+        {"downloading 0", true, false, false, 2, UpdateStatus::downloading(0), "dialog", "Downloading 0%", false, true, ""},
         {"downloading 100", true, false, false, 2, UpdateStatus::downloading(100), "dialog", "Downloading 100%", false,
-         false, ""},
-        {"staging", true, false, false, 2, UpdateStatus::staging(), "dialog", "Preparing…", false, false, ""},
-        {"ready", true, false, false, 2, UpdateStatus::ready(), "dialog", "Restart to apply", true, false, ""},
+         true, ""},
+        {"staging", true, false, false, 2, UpdateStatus::staging(), "dialog", "Preparing…", false, true, ""},
+        {"ready", true, false, false, 2, UpdateStatus::ready(), "dialog", "Restart to apply", true, true, ""},
         {"failed", true, false, false, 2, UpdateStatus::failed("disk full"), "dialog", "Update failed: disk full", true,
          true, ""},
         {"put off", true, true, false, 0, UpdateStatus::idle(), "bar", "Update", true, false, "New version v9.9.9 available"},
@@ -385,9 +386,13 @@ TEST(UpdateControls, UpdateNowInIdleStartsTheDownload) {
     host.click("update-now");
     EXPECT_EQ(host.view().download_status->load(), UpdateStatus::downloading(0));
     EXPECT_EQ(downloads, std::vector<std::string>{"http://127.0.0.1:9/setup.tar.gz"});
-    // The dialog now follows the download: no cancel button, a button that does not act.
-    EXPECT_FALSE(host.has("update-later"));
+    // The dialog now follows the download with a button that does not act; it can still be put off, and the
+    // download goes on in the bar.
     EXPECT_FLOAT_EQ(host.element("update-now").opacity, 0.6f);
+    host.click("update-later");
+    EXPECT_FALSE(host.has("update-now"));
+    EXPECT_TRUE(host.has("do-update"));
+    EXPECT_TRUE(host.shows_text("Downloading 0%"));
 }
 
 }  // namespace

@@ -203,9 +203,11 @@ class RootViewHost {
             calls->health_gateways.push_back(std::move(gateway));
             return std::make_shared<vantorel::shell::HealthSlot>();
         };
-        services_.check_updates_daily = [calls](std::shared_ptr<vantorel::shell::ReleaseSlot>) {
+        services_.check_updates_daily = [calls](std::shared_ptr<vantorel::shell::ReleaseSlot>,
+                                                std::shared_ptr<vantorel::shell::UpdateCheckSlot>) {
             ++calls->update_checks;
         };
+        services_.check_updates_once = services_.check_updates_daily;
         services_.check_cli_versions = [calls](std::shared_ptr<agent::CliUpdates>) { ++calls->version_checks; };
         services_.start_relay_node = [calls] { ++calls->relay_starts; };
         services_.hand_off.temp_folder = dir_ / "tmp";

@@ -30,7 +30,7 @@ TEST(UpdateThreads, DailyCheckFillsTheWindowsReleaseSlot) {
     settings.platform_key = "linux-x86_64";
     settings.manifest_url = server.url("/quenlet-latest.json");
     settings.sleep = [](std::chrono::seconds, std::stop_token) { return false; };  // one cycle
-    run_daily_update_check(slot, settings);
+    run_daily_update_check(slot, nullptr, settings);
     auto release = slot->load();
     ASSERT_TRUE(release.has_value());
     EXPECT_EQ(release->version, "0.3.0");
