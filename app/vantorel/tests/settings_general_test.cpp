@@ -475,7 +475,8 @@ TEST(SettingsGeneral, QuittingWithoutRestartingRemovesTheStagedUpdate) {
         UpdateHost u;
         u.show("0.2.90", updater::UpdateStatus::ready());
         testing_support::write_file(u.staging / "Vantorel-setup.tar.gz", "archive");
-        u.s.set([&](RootView& v) { v.quit_saving(u.s.host.app()); });
+        u.s.shown.view.update(
+            [&](RootView& v, platform::ui::Context<RootView>&) { v.quit_saving(u.s.host.app()); });
         EXPECT_FALSE(std::filesystem::exists(u.staging));
     }
     {
