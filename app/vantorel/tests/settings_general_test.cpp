@@ -467,6 +467,40 @@ TEST(SettingsGeneral, AFailedUpdateCheckSaysSoAndOffersToTryAgain) {
     }
 }
 
+// A window built from settings with wrong values names those keys once, in the user's language, and keeps
+// every other setting; with analytics off, waiting crash reports are announced and sent only from the row.
+TEST(SettingsGeneral, TheStartNamesSettingsThatFellBackAndOffersWaitingCrashReports) {
+    {
+        SCOPED_TRACE("wrong values");
+        SettingsHost s(SettingsTab::General, R"({"lang":"de","theme":"nord","font_size":"big","usage_analytics":"no"})");
+        EXPECT_EQ(s.view().language, Language::from_code("de"));
+        EXPECT_NE(s.view().toast.find("font_size, usage_analytics"), std::string::npos) << s.view().toast;
+        EXPECT_FALSE(s.view().usage_analytics);
+        EXPECT_EQ(s.view().font_size, 15.0f);
+    }
+    {
+        SCOPED_TRACE("nothing waits");
+        SettingsHost s(SettingsTab::General, R"({"usage_analytics":false})");
+        EXPECT_FALSE(s.shows("settings-send-crash-reports"));
+    }
+    {
+        SCOPED_TRACE("crash reports waiting");
+        std::vector<int> sent;
+        SettingsHost s(SettingsTab::General, R"({"usage_analytics":false})", WindowKind::First, {900, 600},
+                       [&](vantorel::testing::RootViewHost& host) {
+                           testing_support::write_file(host.settings_file().parent_path() / "crash-pending.jsonl",
+                                                       "{\"message\":\"x\"}\n");
+                           host.services().send_crash_reports = [&sent] { sent.push_back(1); };
+                           host.install();
+                       });
+        EXPECT_EQ(s.view().toast, "Crash reports are kept on this computer because usage analytics are off: send them from Settings");
+        ASSERT_TRUE(s.shows("settings-send-crash-reports"));
+        s.click("settings-send-crash-reports", kColumn);
+        EXPECT_EQ(sent.size(), 1u);
+        EXPECT_FALSE(s.shows("settings-send-crash-reports"));
+    }
+}
+
 // A staged update the user quits without restarting into is removed with its staging folder; one handed to
 // the swap script stays for the script.
 TEST(SettingsGeneral, QuittingWithoutRestartingRemovesTheStagedUpdate) {
