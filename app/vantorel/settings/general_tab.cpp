@@ -283,7 +283,7 @@ ui::Div update_row(const RootView& root, const RootContext& cx) {
 ui::Div crash_reports_row(const RootView& root, const RootContext& cx) {
     return settings_row(shell::window_text(root, "settings.crash_reports"),
                         row_button("settings-send-crash-reports",
-                                   shell::window_text(root, "common.send"), cx,
+                                   shell::window_text(root, "settings.crash_reports_send"), cx,
                                    handlers::send_waiting_crash_reports));
 }
 
