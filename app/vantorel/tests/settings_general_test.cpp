@@ -437,7 +437,8 @@ TEST(SettingsGeneral, AFailedUpdateCheckSaysSoAndOffersToTryAgain) {
             server->enqueue(testing_support::ScriptedResponse::with_body(
                 200, R"({"version":"0.0.1","platforms":{"linux-x86_64":{"url":"https://dl.test/v.tar.gz","sha256":"ab"}}})"));
         if (c.server == Server::NotFound) server->enqueue(testing_support::ScriptedResponse::with_body(404, "gone"));
-        if (c.server == Server::Hangs) server->enqueue(testing_support::ScriptedResponse::with_body(200, "{}").hold());
+        if (c.server == Server::Hangs)
+            server->enqueue(testing_support::ScriptedResponse::streamed(200, "application/json").stall());
         const std::string url = server->url("/quenlet-latest.json");
         if (c.server == Server::Absent) server.reset();
 
@@ -453,7 +454,6 @@ TEST(SettingsGeneral, AFailedUpdateCheckSaysSoAndOffersToTryAgain) {
             return updater::fetch_manifest({std::chrono::milliseconds(2000), std::chrono::milliseconds(200)}, at);
         };
         vantorel::shell::run_update_check_once(s.view().release_info, s.view().update_check, settings);
-        if (server) server->release();
         s.set([](RootView&) {});
         EXPECT_FALSE(s.w().find_text(c.shown).empty());
         EXPECT_EQ(s.w().find_text("Up to date").empty(), c.server != Server::Manifest);
