@@ -59,7 +59,8 @@ inline vantorel::shell::WindowServices offline_window_services() {
     services.spawn_health_sampler = [](std::string) {
         return std::make_shared<vantorel::shell::HealthSlot>();
     };
-    services.check_updates_daily = [](auto) {};
+    services.check_updates_daily = [](auto, auto) {};
+    services.check_updates_once = [](auto, auto) {};
     services.check_cli_versions = [](auto) {};
     services.set_usage_analytics = [](bool) {};
     return services;

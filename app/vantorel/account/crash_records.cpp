@@ -106,7 +106,19 @@ void upload_crash_reports(const std::filesystem::path& file, std::string_view bu
         post_telemetry(url, vantorel_core::to_compact_json(crash_report_from_record(record)), token);
 }
 
+bool crash_reports_waiting() {
+    std::error_code ignored;
+    return std::filesystem::file_size(crash_pending_path(), ignored) > 0 && !ignored;
+}
+
 void spawn_crash_upload(const StartThread& start) {
+    // Sent on their own only while the user's usage-analytics switch is on (an unreadable value reads as
+    // off); otherwise they stay on disk until the user sends them.
+    if (!vantorel_core::settings_load(vantorel_core::settings_path()).usage_analytics) return;
+    send_crash_reports(start);
+}
+
+void send_crash_reports(const StartThread& start) {
     start([file = crash_pending_path()] { upload_crash_reports(file); });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Crash records: one compact JSON line each in "crash-pending.jsonl" beside "settings.json", written when a
 // thread fails without recovery or an agent turn crashes, and uploaded to the account service's
-// "/telemetry/crash" (then deleted) at the next start.
+// "/telemetry/crash" (then deleted) at the next start while usage analytics are on, or when the user sends them.
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -36,8 +36,14 @@ nlohmann::ordered_json crash_report_from_record(const nlohmann::ordered_json& re
 void upload_crash_reports(const std::filesystem::path& file,
                           std::string_view builtin = account_client::builtin_base_url());
 
-// Runs `upload_crash_reports` for `crash_pending_path()` on a thread of its own, without waiting.
+// The start's upload: while the usage-analytics switch in the settings is on, `send_crash_reports`; with
+// it off nothing is sent and the records stay on disk.
 void spawn_crash_upload(const StartThread& start = start_detached_thread);
+// Runs `upload_crash_reports` for `crash_pending_path()` on a thread of its own, without waiting: the
+// user asked for it, or the switch is on.
+void send_crash_reports(const StartThread& start = start_detached_thread);
+// Whether crash records wait in `crash_pending_path()`.
+bool crash_reports_waiting();
 
 // Makes the agent worker's crash records go to `crash_pending_path()` under the fixed kind text.
 void install_agent_crash_recording();

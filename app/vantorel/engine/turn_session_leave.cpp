@@ -8,7 +8,9 @@
 #include <utility>
 
 #include "agent/bridge/cli_session.hpp"
+#include "relay_node/session_renames.hpp"
 #include "state/root_view.hpp"
+#include "vantorel_core/store/session_store.hpp"
 #include "vantorel_core/text/diff.hpp"
 #include "vantorel_core/text/i18n.hpp"
 
@@ -48,6 +50,27 @@ std::optional<std::size_t> RootView::pane_showing_session(std::string_view proje
         if (shown == label && pane_project(pane) == project) return pane;
     }
     return std::nullopt;
+}
+
+std::optional<std::size_t> RootView::pane_of_relay_session(std::string_view id) const {
+    for (const std::string& wanted : relay_session_ids_along(id)) {
+        for (std::size_t pane = 0; pane < pane_count(); ++pane) {
+            const std::optional<std::string> project = pane_project(pane);
+            if (!is_builtin(*this, pane) || !project) continue;
+            const std::string& label = pane == active_pane ? session_label
+                                       : pane < pane_session_labels.size() ? pane_session_labels[pane]
+                                                                           : std::string();
+            if (vantorel_core::session_file_stem(*project, label) == wanted) return pane;
+        }
+    }
+    return std::nullopt;
+}
+
+void RootView::note_session_renamed(const std::string& project, const std::string& old_label,
+                                    const std::string& new_label) {
+    if (old_label == new_label) return;
+    note_relay_session_renamed(vantorel_core::session_file_stem(project, old_label),
+                               vantorel_core::session_file_stem(project, new_label));
 }
 
 void RootView::leave_turn_session(std::size_t pane, LeaveTurn how) {

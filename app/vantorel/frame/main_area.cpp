@@ -72,10 +72,10 @@ ui::Div render_main_area(shell::RootView& view, ui::Window& window, ui::Context<
 
     ui::Div row = ui::div().flex().flex_row().flex_1().min_h(ui::px(0));
     row = std::move(row).child(view.left_panel_open ? sidebar::render_sidebar(view, window, cx)
-                                                    : render_panel_toggles(handlers::PanelSide::Left, cx));
+                                                    : render_panel_toggles(view, handlers::PanelSide::Left, cx));
     row = std::move(row).child(std::move(centre));
     row = std::move(row).child(view.side_panel_open ? sidebar::render_side_panel(view, window, cx)
-                                                    : render_panel_toggles(handlers::PanelSide::Right, cx));
+                                                    : render_panel_toggles(view, handlers::PanelSide::Right, cx));
     return row;
 }
 

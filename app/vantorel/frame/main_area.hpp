@@ -28,6 +28,7 @@ handlers::FrameCallback<platform::ui::ClickEvent> split_layout_click(const handl
                                                                      vantorel_core::SplitLayout layout);
 
 // The 28 px strip in place of a closed sidebar (left) or side panel (right).
-platform::ui::Div render_panel_toggles(handlers::PanelSide side, handlers::RootContext& cx);
+platform::ui::Div render_panel_toggles(const shell::RootView& view, handlers::PanelSide side,
+                                       handlers::RootContext& cx);
 
 }  // namespace vantorel::frame

@@ -39,6 +39,8 @@ std::string pairing_failure_text(vantorel_core::Language language, const PairCod
         case PairCodeFailure::NoCode:
             reason = vantorel_core::i18n_lookup(language, "pair.cause.no_code");
             break;
+        case PairCodeFailure::Spent:
+            return std::string(vantorel_core::i18n_lookup(language, "pair.code_spent"));
     }
     if (!answer.detail.empty())
         reason += " (" + answer.detail + ")";

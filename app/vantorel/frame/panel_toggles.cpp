@@ -1,13 +1,15 @@
 // The strip that stands in for a closed sidebar or side panel: its expand button and the keys that toggle
 // the panel.
 
-#include <span>
+#include <string>
+#include <utility>
 
 #include "frame/main_area.hpp"
 #include "handlers/frame_handlers.hpp"
 #include "handlers/side_panel_handlers.hpp"
 #include "handlers/sidebar_handlers.hpp"
 #include "state/root_view.hpp"
+#include "state/shortcut_labels.hpp"
 #include "style/theme_color.hpp"
 #include "style/theme_slots.hpp"
 
@@ -19,26 +21,26 @@ namespace {
 
 constexpr float kStripWidthPx = 28.0f;
 
-ui::Div key_cap(const char* key) {
+ui::Div key_cap(std::string key) {
     return ui::div()
         .padding_x(ui::px(3))
         .rounded(ui::px(3))
         .bg(theme_color(slot::divider))
         .text_size(ui::px(9))
         .text_color(theme_color(slot::text_muted))
-        .child(ui::text(key));
+        .child(ui::text(std::move(key)));
 }
 
 }  // namespace
 
-ui::Div render_panel_toggles(handlers::PanelSide side, handlers::RootContext& cx) {
+ui::Div render_panel_toggles(const shell::RootView& view, handlers::PanelSide side, handlers::RootContext& cx) {
     const bool left = side == handlers::PanelSide::Left;
-    ui::Div hints = ui::div().flex().flex_col().items_center().gap(ui::px(2));
-    static constexpr const char* kLeftKeys[] = {"Ctrl", "B"};
-    static constexpr const char* kRightKeys[] = {"Ctrl", "Alt", "B"};
-    using Keys = std::span<const char* const>;
-    const Keys keys = left ? Keys(kLeftKeys) : Keys(kRightKeys);
-    for (const char* key : keys) hints = std::move(hints).child(key_cap(key));
+    ui::Div hints =
+        ui::div().id(left ? "strip-keys-left" : "strip-keys-right").flex().flex_col().items_center().gap(ui::px(2));
+    // The keys that toggle the panel now, as the user may have bound them.
+    const vantorel_core::KeyBinding binding = view.shortcut_binding(
+        left ? vantorel_core::ShortcutAction::LeftPanel : vantorel_core::ShortcutAction::RightPanel);
+    for (std::string& key : shell::keystroke_parts(binding)) hints = std::move(hints).child(key_cap(std::move(key)));
     ui::Div button =
         ui::div()
             .id(left ? "expand-left" : "expand-right")

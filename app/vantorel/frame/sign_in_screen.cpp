@@ -39,6 +39,7 @@ std::string failure_line(vantorel_core::Language language, const account_client:
         case SignInCause::AnswerUnreadable: cause = vantorel_core::i18n_lookup(language, "login.cause.response"); break;
         case SignInCause::NoDeviceCode: cause = vantorel_core::i18n_lookup(language, "login.cause.no_device_code"); break;
         case SignInCause::NoAccessToken: cause = vantorel_core::i18n_lookup(language, "login.cause.no_access_token"); break;
+        case SignInCause::NoUserCode: cause = vantorel_core::i18n_lookup(language, "login.cause.no_user_code"); break;
     }
     if (state.cause != SignInCause::Text && !state.message.empty()) cause += " (" + state.message + ")";
     const std::string_view key = state.failure == SignInFailure::Start  ? "login.failed.start"
@@ -82,6 +83,23 @@ ui::Div state_block(const shell::RootView& view, const handlers::RootContext& cx
                             reopen_verify_url(url, rcx);
                         })));
         }
+        // The user may give up waiting at any time: the screen goes back to its sign-in button.
+        block = std::move(block).child(
+            ui::div()
+                .id("login-cancel")
+                .padding_y(ui::rems(0.25f))
+                .padding_x(ui::rems(0.75f))
+                .rounded(ui::rems(0.375f))
+                .text_size(ui::rems(0.75f))
+                .text_color(theme_color(slot::text_muted))
+                .cursor(ui::Cursor::PointingHand)
+                .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::text)})
+                .child(ui::text(shell::window_text(view, "common.cancel")))
+                .on_click(handlers::listener<ui::ClickEvent>(
+                    cx, handlers::Redraw::Yes,
+                    [](shell::RootView& root, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                        cancel_sign_in(root);
+                    })));
         return block;
     }
     if (!state.message.empty() || state.failure != account_client::SignInFailure::None) {
@@ -191,6 +209,13 @@ void start_sign_in(shell::RootView& view, ui::Context<shell::RootView>& cx) {
     sign_in.open_browser = handlers::window_opener(cx);
     shell::installed_window_services().start_thread(
         [slot = view.signin_status, sign_in = std::move(sign_in)] { account_client::device_code_sign_in(slot, sign_in); });
+}
+
+void cancel_sign_in(shell::RootView& view) {
+    // The thread still holds the old slot: it sees the cancel there and writes nothing more; a new sign-in
+    // starts on a fresh slot.
+    account_client::cancel_sign_in(*view.signin_status);
+    view.signin_status = std::make_shared<account_client::SignInSlot>();
 }
 
 void reopen_verify_url(const std::string& url, ui::Context<shell::RootView>& cx) {

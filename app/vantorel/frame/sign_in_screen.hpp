@@ -32,6 +32,8 @@ void start_sign_in(shell::RootView& view, platform::ui::Context<shell::RootView>
 
 // "verify-url": opens the address copied when the frame was drawn (http and https only).
 void reopen_verify_url(const std::string& url, platform::ui::Context<shell::RootView>& cx);
+// Ends a running sign-in for the window: the screen shows its sign-in button again.
+void cancel_sign_in(shell::RootView& view);
 
 // One step of the window's update loop while it is not signed in: once the sign-in slot says "approved" and
 // an account record can be read, the window counts as signed in. Returns whether it does now.

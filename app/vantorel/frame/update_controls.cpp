@@ -59,16 +59,15 @@ ui::Div update_button(handlers::RootContext& cx, const char* id, const UpdateBut
 }  // namespace
 
 Layer render_update_dialog(shell::RootView& view, handlers::RootContext& cx) {
-    if (view.update_later || view.update_dismissed || view.cli_install_prompt < shell::kNoCliAgent ||
-        view.cli_login_needed < shell::kNoLoginNeeded)
-        return std::nullopt;
+    if (!update_dialog_shown(view)) return std::nullopt;
     const std::optional<std::string> version = offered_update_version(view);
-    if (!version) return std::nullopt;
     const updater::UpdateStatus status = shell::read_update_status(*view.download_status);
     const UpdateButtonState state = button_state(view, status, Place::Dialog);
 
     ui::Div buttons = ui::div().flex().flex_row().justify_end().gap(ui::rems(0.5f));
-    if (status.kind == Kind::Idle || status.kind == Kind::Failed) {
+    // The dialog can always be put off, also while the download runs: its cancel ends the download, so a
+    // download that stalls never holds the window.
+    {
         buttons = std::move(buttons).child(
             quiet_button("update-later")
                 .on_click(handlers::listener<ui::ClickEvent>(

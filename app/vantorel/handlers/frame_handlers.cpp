@@ -4,6 +4,7 @@
 
 #include "agent/bridge/cli_env.hpp"
 #include "state/root_view.hpp"
+#include "state/update_status_read.hpp"
 #include "updater/hand_off.hpp"
 
 namespace vantorel::handlers {
@@ -46,9 +47,21 @@ bool accept_cli_login(RootView& view) {
 
 void decline_cli_login(RootView& view) { view.cli_login_needed = shell::kNoLoginNeeded; }
 
-void defer_update(RootView& view) { view.update_later = true; }
+void cancel_update_download(RootView& view) {
+    // The thread sees the flag within about 100 ms, even while the server sends nothing, and reports Idle.
+    if (shell::read_update_status(*view.download_status).kind == updater::UpdateStatus::Kind::Downloading)
+        view.download_cancel->store(true);
+}
 
-void dismiss_update(RootView& view) { view.update_dismissed = true; }
+void defer_update(RootView& view) {
+    cancel_update_download(view);
+    view.update_later = true;
+}
+
+void dismiss_update(RootView& view) {
+    cancel_update_download(view);
+    view.update_dismissed = true;
+}
 
 void close_pairing_dialog(RootView& view) { view.pair_dialog_open = false; }
 

@@ -45,9 +45,12 @@ bool accept_cli_login(RootView& view);
 // "cli-login-no": drops the login prompt.
 void decline_cli_login(RootView& view);
 
-// "update-later": the offer moves from the dialog into the slim bar for this window's life.
+// Ends the window's running installer download, if one runs: the offer stands as before it started.
+void cancel_update_download(RootView& view);
+// "update-later" (and Escape on the dialog): a running download is cancelled and the offer moves from the
+// dialog into the slim bar for this window's life.
 void defer_update(RootView& view);
-// "dismiss-update": the bar is closed for this window's life.
+// "dismiss-update": a running download is cancelled and the bar is closed for this window's life.
 void dismiss_update(RootView& view);
 // "update-now" / "do-update" run the settings panel's update action, `run_update_action`, with the ready
 // flag of the frame that drew the button.

@@ -63,4 +63,17 @@ std::string support_mail_link() { return "mailto:" + std::string(settings::suppo
 
 void open_support_mail(RootContext& cx) { open_with_shell_from_window(support_mail_link(), cx); }
 
+void send_waiting_crash_reports(RootView& view) {
+    if (const auto& send = shell::installed_window_services().send_crash_reports) send();
+    view.crash_reports_waiting = false;
+}
+
+void retry_update_check(RootView& view) {
+    const shell::WindowServices& services = shell::installed_window_services();
+    view.update_check->store(shell::UpdateCheck::Pending);
+    if (!services.check_updates_once || !services.start_thread) return;
+    services.start_thread([check = services.check_updates_once, slot = view.release_info,
+                           checked = view.update_check] { check(slot, checked); });
+}
+
 }  // namespace vantorel::handlers

@@ -70,5 +70,9 @@ void run_update_action(RootView& view, bool ready_when_drawn, RootContext& cx);
 std::string support_mail_link();
 // "cs-email": that link handed to the desktop; its failure shows in the toast.
 void open_support_mail(RootContext& cx);
+// The user sends the crash reports kept on disk (usage analytics were off); the row goes away.
+void send_waiting_crash_reports(RootView& view);
+// "Try again" after a failed update check: one check now; the row says it is checking until it ends.
+void retry_update_check(RootView& view);
 
 }  // namespace vantorel::handlers

@@ -36,7 +36,9 @@ void RootView::start_update(platform::ui::Context<RootView>& cx) {
 
     if (!download_under_way(download_status->load())) {
         download_status->store(updater::UpdateStatus::downloading(0));
-        updater::InstallerRequest request{release->release.url, release->release.sha256};
+        download_cancel = std::make_shared<std::atomic<bool>>(false);
+        updater::InstallerRequest request{release->release.url, release->release.sha256,
+                                          [cancel = download_cancel] { return cancel->load(); }};
         services.start_thread([download = services.download_and_run_installer, request = std::move(request),
                                status = download_status, pending = downloaded_update]() mutable {
             download(std::move(request), std::move(status), std::move(pending));

@@ -13,6 +13,7 @@ enum class PairCodeFailure : std::uint8_t {
     RequestFailed,     // refused address, transport error or an error status
     AnswerUnreadable,  // the answer was not JSON
     NoCode,            // the answer holds no text member "code"
+    Spent,             // the code shown was used by a phone, revoked after wrong guesses, or expired
 };
 
 struct PairCodeAnswer {

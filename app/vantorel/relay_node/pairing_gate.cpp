@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "account_client/token_store.hpp"
 #include "platform/files/private_file.hpp"
 #include "vantorel_core/store/json_file.hpp"
 #include "vantorel_core/store/session_store.hpp"
@@ -48,9 +49,35 @@ std::set<platform::p2p::NodeId> read_relay_peers(const std::filesystem::path& pa
     return peers;
 }
 
-RelayPeerGate::RelayPeerGate(std::filesystem::path peers_path, MonotonicNow now)
-    : peers_path_(std::move(peers_path)), now_(std::move(now)) {
+std::optional<std::string> stored_account_identity() {
+    const std::optional<account_client::Stored> stored =
+        account_client::load_stored(account_client::AccountClient::from_env());
+    if (!stored) return std::nullopt;
+    return stored->userId.value_or(std::string());
+}
+
+RelayPeerGate::RelayPeerGate(std::filesystem::path peers_path, MonotonicNow now, SignedInAccount account)
+    : peers_path_(std::move(peers_path)), now_(std::move(now)), account_(std::move(account)) {
     if (!now_) now_ = [] { return std::chrono::steady_clock::now(); };
+    if (!account_) account_ = stored_account_identity;
+}
+
+std::filesystem::path RelayPeerGate::owner_path() const {
+    return peers_path_.parent_path() / relay_peers_account_file_name;
+}
+
+bool RelayPeerGate::owner_signed_in() const {
+    const std::optional<std::string> account = account_();
+    if (!account) return false;
+    const auto owner = vantorel_core::read_file_text(owner_path());
+    if (!owner.ok()) return owner.error->failure == vantorel_core::ReadFailure::Missing;
+    return owner.contents == *account;
+}
+
+std::optional<std::string> RelayPeerGate::refusal(const platform::p2p::NodeId& phone) {
+    if (read_relay_peers(peers_path_).count(phone) != 0 && !owner_signed_in())
+        return std::string(relay_signed_out_text);
+    return std::nullopt;
 }
 
 void RelayPeerGate::arm(const std::string& code) {
@@ -59,11 +86,20 @@ void RelayPeerGate::arm(const std::string& code) {
     live_ = LiveCode{code, now_(), 0};
 }
 
+bool RelayPeerGate::code_live(const std::string& code) {
+    std::lock_guard lock(mutex_);
+    return live_ && now_() - live_->issued < pair_code_lifetime && same_code(code, live_->code);
+}
+
 // Read on every call, so an edit or a deletion of the file counts from the next request on.
-bool RelayPeerGate::is_paired(const platform::p2p::NodeId& phone) { return read_relay_peers(peers_path_).count(phone) != 0; }
+bool RelayPeerGate::is_paired(const platform::p2p::NodeId& phone) {
+    return read_relay_peers(peers_path_).count(phone) != 0 && owner_signed_in();
+}
 
 bool RelayPeerGate::admit(const platform::p2p::NodeId& phone, const std::optional<std::string>& pair_code) {
     if (is_paired(phone)) return true;
+    // A code pairs only under a signed-in account (the code was issued to one).
+    if (!account_()) return false;
     if (!pair_code || pair_code->empty()) return false;
     std::lock_guard lock(mutex_);
     return pair_with_code(phone, *pair_code);
@@ -80,8 +116,13 @@ bool RelayPeerGate::pair_with_code(const platform::p2p::NodeId& phone, const std
         return false;
     }
     live_.reset();
-    auto peers = read_relay_peers(peers_path_);
+    const std::optional<std::string> account = account_();
+    if (!account) return false;
+    // Phones paired under another account are not carried over to this one.
+    auto peers = owner_signed_in() ? read_relay_peers(peers_path_) : std::set<platform::p2p::NodeId>{};
     peers.insert(phone);
+    if (peers_path_.has_parent_path()) (void)platform::files::create_private_directories(peers_path_.parent_path());
+    if (!platform::files::replace_private_file(owner_path(), *account).ok()) return false;
     return write_relay_peers(peers_path_, peers);
 }
 

@@ -13,7 +13,7 @@ vantorel_core::Result<std::vector<relay::RelayMessage>> AppRelayHandler::session
 }
 
 vantorel_core::Status AppRelayHandler::send_message(std::string_view session_id, std::string_view text) {
-    return vantorel::send_message(*inboxes_, session_id, text);
+    return send_message_answered(*inboxes_, session_id, text, wait_);
 }
 
 vantorel_core::Status AppRelayHandler::answer_permission(std::string_view session_id, std::string_view permission_id,

@@ -1,7 +1,8 @@
 #pragma once
 // The application's answer to the phones' requests: the two reads come straight from the session stores,
-// the two actions only leave a record in an inbox for the windows. It holds nothing of its own, so every
-// connection task can use it at once.
+// the two actions leave a record in an inbox for the windows. A send is answered with the window's answer
+// (or refused when no window took it in time), so the phone hears "ok" only for a text that reached a
+// conversation. It holds nothing that changes, so every connection task can use it at once.
 
 #include "relay/request_dispatch.hpp"
 #include "relay_node/relay_inbox.hpp"
@@ -10,7 +11,8 @@ namespace vantorel {
 
 class AppRelayHandler final : public relay::RelayHandler {
 public:
-    explicit AppRelayHandler(RelayInboxes& inboxes = relay_inboxes()) : inboxes_(&inboxes) {}
+    explicit AppRelayHandler(RelayInboxes& inboxes = relay_inboxes(), SendWait wait = {})
+        : inboxes_(&inboxes), wait_(std::move(wait)) {}
 
     vantorel_core::Result<std::vector<relay::RelaySessionInfo>> list_sessions() override;
     vantorel_core::Result<std::vector<relay::RelayMessage>> session_history(std::string_view session_id) override;
@@ -20,6 +22,7 @@ public:
 
 private:
     RelayInboxes* inboxes_;
+    SendWait wait_;
 };
 
 }  // namespace vantorel

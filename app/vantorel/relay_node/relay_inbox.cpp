@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "vantorel_core/log/log.hpp"
+#include "vantorel_core/text/text.hpp"
+
 namespace vantorel {
 namespace {
 
@@ -44,7 +47,46 @@ vantorel_core::Status answer_permission(RelayInboxes& inboxes, std::string_view,
     return vantorel_core::Status::success();
 }
 
+vantorel_core::Status send_message_answered(RelayInboxes& inboxes, std::string_view session_id, std::string_view text,
+                                            const SendWait& wait) {
+    if (vantorel_core::trim(text).empty()) return inbox_error(relay_send_empty);
+    auto* inbox = inboxes.messages.get();
+    auto receipt = std::make_shared<SendReceipt>();
+    if (inbox == nullptr || !inbox->append(RelayInboxMessage{std::string(session_id), std::string(text), receipt}))
+        return inbox_error(relay_inbox_missing);
+    const auto deadline = wait.now() + wait.limit;
+    if (!receipt->wait_until(wait.now, deadline, wait.slice)) {
+        // Not answered in time: when no window took it yet it is taken back, so it is never sent later.
+        bool withdrawn = false;
+        inbox->write([&](std::vector<RelayInboxMessage>& items) {
+            withdrawn = std::erase_if(items, [&](const RelayInboxMessage& m) { return m.receipt == receipt; }) > 0;
+        });
+        if (withdrawn) {
+            vantorel_core::log::warn("vantorel", "원격 send 세션 불일치 — 드롭(req={})", session_id);
+            return inbox_error(relay_send_session_changed);
+        }
+        // A window holds it right now: its answer comes within its step.
+        if (!receipt->wait_until(wait.now, wait.now() + wait.limit, wait.slice))
+            return inbox_error(relay_send_session_changed);
+    }
+    if (std::optional<std::string> error = receipt->error()) return inbox_error(*error);
+    return vantorel_core::Status::success();
+}
+
 std::vector<RelayInboxMessage> take_relay_messages(RelayInboxes& inboxes) { return take_from(inboxes.messages); }
+
+std::vector<RelayInboxMessage> take_relay_messages_for(const std::function<bool(std::string_view)>& wanted,
+                                                       RelayInboxes& inboxes) {
+    GuardedList<RelayInboxMessage>* list = inboxes.messages.get();
+    std::vector<RelayInboxMessage> taken;
+    if (list == nullptr) return taken;
+    list->write([&](std::vector<RelayInboxMessage>& items) {
+        std::vector<RelayInboxMessage> kept;
+        for (RelayInboxMessage& item : items) (wanted(item.session_id) ? taken : kept).push_back(std::move(item));
+        items = std::move(kept);
+    });
+    return taken;
+}
 
 std::vector<bool> take_relay_permission_answers(RelayInboxes& inboxes) { return take_from(inboxes.permissions); }
 

@@ -3,26 +3,37 @@
 // Each is a process-wide slot that the relay node's start fills once; until then appends fail and takes are
 // empty. Every window's update loop takes from the same inboxes, so a record goes to the first window taking.
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/result.hpp"
 #include "relay/messages.hpp"
 #include "relay_node/guarded_list.hpp"
 #include "relay_node/once_slot.hpp"
+#include "relay_node/send_receipt.hpp"
 
 namespace vantorel {
 
 inline constexpr std::string_view relay_inbox_missing = "relay 인박스 미초기화";
 inline constexpr std::string_view relay_permission_inbox_missing = "relay 권한 인박스 미초기화";
 
-// A message a phone sent into a session.
+// A message a phone sent into a session. A send that waits for a window's answer carries its receipt.
 struct RelayInboxMessage {
+    RelayInboxMessage() = default;
+    RelayInboxMessage(std::string session, std::string message, std::shared_ptr<SendReceipt> answer = nullptr)
+        : session_id(std::move(session)), text(std::move(message)), receipt(std::move(answer)) {}
+
     std::string session_id;
     std::string text;
-    bool operator==(const RelayInboxMessage&) const = default;
+    std::shared_ptr<SendReceipt> receipt;
+    bool operator==(const RelayInboxMessage& other) const {
+        return session_id == other.session_id && text == other.text;
+    }
 };
 
 struct RelayInboxes {
@@ -42,8 +53,23 @@ vantorel_core::Status send_message(RelayInboxes& inboxes, std::string_view sessi
 vantorel_core::Status answer_permission(RelayInboxes& inboxes, std::string_view session_id,
                                         std::string_view permission_id, relay::PermissionDecision decision);
 
+// Appends a send and waits, up to `limit` as `now` counts it, for the window that takes it to answer. The
+// answer is the window's; a send no window took in time is taken back out of the inbox and refused with
+// "session changed — list again"; blank text is refused at once and never queued.
+struct SendWait {
+    std::chrono::milliseconds limit{5000};
+    std::function<SendReceipt::Clock::time_point()> now = [] { return SendReceipt::Clock::now(); };
+    std::chrono::milliseconds slice{50};
+};
+vantorel_core::Status send_message_answered(RelayInboxes& inboxes, std::string_view session_id, std::string_view text,
+                                            const SendWait& wait);
+
 // Everything queued, in arrival order; empty while the inbox is absent or broken.
 std::vector<RelayInboxMessage> take_relay_messages(RelayInboxes& inboxes = relay_inboxes());
+// The queued sends whose session id `wanted` accepts, in arrival order; the others stay queued for another
+// window (or for their sender's time limit).
+std::vector<RelayInboxMessage> take_relay_messages_for(const std::function<bool(std::string_view)>& wanted,
+                                                       RelayInboxes& inboxes = relay_inboxes());
 std::vector<bool> take_relay_permission_answers(RelayInboxes& inboxes = relay_inboxes());
 
 }  // namespace vantorel

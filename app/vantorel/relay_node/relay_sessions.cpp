@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "relay_node/session_renames.hpp"
 #include "vantorel_core/cli/cli_transcripts.hpp"
 #include "vantorel_core/store/conversation_files.hpp"
 #include "vantorel_core/store/session_store.hpp"
@@ -33,10 +34,14 @@ std::vector<vantorel_core::ChatMessage> cli_session_messages(std::string_view se
 std::vector<vantorel_core::ChatMessage> own_session_messages(std::string_view session_id) {
     vantorel_core::migrate_legacy_sessions();
     const auto index = vantorel_core::load_session_index();
-    auto found = std::find_if(index.begin(), index.end(),
-                              [&](const vantorel_core::SessionMeta& meta) { return meta.uuid == session_id; });
-    if (found == index.end()) return {};
-    return vantorel_core::load_session_messages(found->project, found->label);
+    // An id the phone listed before the session's retitle names the session under its newest label.
+    const std::vector<std::string> ids = relay_session_ids_along(session_id);
+    for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
+        auto found = std::find_if(index.begin(), index.end(),
+                                  [&](const vantorel_core::SessionMeta& meta) { return meta.uuid == *id; });
+        if (found != index.end()) return vantorel_core::load_session_messages(found->project, found->label);
+    }
+    return {};
 }
 
 }  // namespace

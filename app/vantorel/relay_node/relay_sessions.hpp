@@ -17,7 +17,8 @@ inline constexpr std::size_t relay_session_list_limit = 100;
 // Own sessions in index order, then the command-line sessions in scan order; sorted newest first (equal
 // times by id in byte order) and cut to the first 100.
 std::vector<relay::RelaySessionInfo> relay_session_list();
-// The messages of the session with exactly this id; "claude:…" and "codex:…" ids name command-line sessions.
+// The messages of the session with this id, or with the id it was renamed to while the program runs;
+// "claude:…" and "codex:…" ids name command-line sessions.
 // The id is only compared with ids read from the stores, never joined into a path.
 std::vector<relay::RelayMessage> relay_history_for(std::string_view session_id);
 

@@ -206,10 +206,44 @@ ui::Div workspace_tab_row(const RootView& root, const RootContext& cx, Workspace
                 })));
 }
 
+// A small accent button at the end of a settings row.
+ui::Div row_button(const char* id, std::string text, const RootContext& cx, void (*act)(RootView&)) {
+    return ui::div()
+        .id(id)
+        .padding_y(ui::rems(0.25f))
+        .padding_x(ui::rems(0.75f))
+        .rounded(ui::rems(0.375f))
+        .bg(theme_color(slot::accent))
+        .text_size(ui::rems(0.875f))
+        .text_color(theme_color(slot::accent_text))
+        .cursor(ui::Cursor::PointingHand)
+        .hover({.opacity = 0.85f})
+        .on_click(handlers::listener<ui::ClickEvent>(
+            cx, Redraw::Yes, [act](RootView& view, const ui::ClickEvent&, ui::Window&, RootContext&) { act(view); }))
+        .child(ui::text(std::move(text)));
+}
+
 ui::Element update_control(const RootView& root, const RootContext& cx) {
     const std::optional<std::string> version = frame::offered_update_version(root);
-    if (!version)
-        return settings_text(shell::window_text(root, "settings.update.latest"), 0.875f, slot::text_faint);
+    if (!version) {
+        // Only a check that read the manifest says the program is up to date.
+        switch (root.update_check->load()) {
+        case shell::UpdateCheck::Read:
+            return settings_text(shell::window_text(root, "settings.update.latest"), 0.875f, slot::text_faint);
+        case shell::UpdateCheck::Pending:
+            return settings_text(shell::window_text(root, "settings.update.checking"), 0.875f, slot::text_faint);
+        case shell::UpdateCheck::Failed:
+            break;
+        }
+        return ui::div()
+            .id("settings-update-failed")
+            .flex()
+            .items_center()
+            .gap(ui::rems(0.5f))
+            .child(settings_text(shell::window_text(root, "settings.update.failed"), 0.875f, slot::text_faint))
+            .child(row_button("settings-update-retry", shell::window_text(root, "settings.update.retry"), cx,
+                              handlers::retry_update_check));
+    }
 
     frame::UpdateButtonState state = frame::update_button_state(
         root, shell::read_update_status(*root.download_status),
@@ -245,6 +279,14 @@ ui::Div update_row(const RootView& root, const RootContext& cx) {
     return settings_row(version, update_control(root, cx));
 }
 
+// Shown while crash reports wait on disk unsent (usage analytics were off at the start): the user sends them.
+ui::Div crash_reports_row(const RootView& root, const RootContext& cx) {
+    return settings_row(shell::window_text(root, "settings.crash_reports"),
+                        row_button("settings-send-crash-reports",
+                                   shell::window_text(root, "settings.crash_reports_send"), cx,
+                                   handlers::send_waiting_crash_reports));
+}
+
 ui::Div support_row(const RootContext& cx) {
     ui::Div link = ui::div()
                        .id("cs-email")
@@ -274,6 +316,7 @@ ui::Div render_settings_general(const RootView& root, const RootContext& cx) {
     rows.push_back(workspace_tabs_heading(root));
     for (WorkspaceTab kind : vantorel_core::kWorkspaceTabDisplayOrder) rows.push_back(workspace_tab_row(root, cx, kind));
     rows.push_back(update_row(root, cx));
+    if (root.crash_reports_waiting) rows.push_back(crash_reports_row(root, cx));
     rows.push_back(support_row(cx));
     // The column is taller than the panel at every font size, so it scrolls, or its lower rows could be
     // neither seen nor clicked.

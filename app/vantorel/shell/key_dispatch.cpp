@@ -29,6 +29,7 @@
 #include "state/root_view.hpp"
 #include "timeline/timeline_copy.hpp"
 #include "vantorel_core/text/text.hpp"
+#include "widgets/update_button.hpp"
 
 namespace vantorel::shell {
 
@@ -303,6 +304,9 @@ bool close_topmost_layer(RootView& view, Context<RootView>& cx) {
         handlers::close_help(view);
     } else if (view.onboarding_open && view.signed_in) {
         view.dismiss_onboarding(cx);
+    } else if (frame::update_dialog_shown(view)) {
+        // As the dialog's cancel: a running download ends, the offer moves into the bar.
+        handlers::defer_update(view);
     } else if (view.views_dialog_open || view.cli_login_needed < kNoLoginNeeded ||
                view.cli_install_prompt < kNoCliAgent) {
         // These dialogs close only by their own buttons; Escape still reaches nothing beneath them.

@@ -2,10 +2,12 @@
 // and announced to the phones, the phone's sends routed to the pane they are meant for, its answers to the
 // announced approval, and the pairing code for the pairing dialog.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/pane_agent_switch.hpp"
+#include "relay_node/send_receipt.hpp"
 #include "shell/update_steps.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/store/session_store.hpp"
@@ -20,6 +22,12 @@ constexpr std::string_view kClaudePrefix = "claude:";
 constexpr std::string_view kCodexPrefix = "codex:";
 constexpr std::size_t kMaxSessionIdBytes = 128;
 
+// What the phone is told about a send that did not reach a conversation.
+constexpr std::string_view remote_send_session_changed = relay_send_session_changed;
+constexpr std::string_view remote_send_empty = relay_send_empty;
+constexpr std::string_view remote_send_not_taken = "the pane did not take the message";
+constexpr std::string_view remote_send_agent_missing = "the agent of this session could not be started";
+
 // The id under which the active pane's built-in session is published to the phones.
 std::string active_relay_session_id(const RootView& view) {
     std::string project;
@@ -32,23 +40,57 @@ bool is_command_line_pane(const RootView& view, std::size_t pane) {
            view.pane_cli[pane];
 }
 
-void route_command_line_send(RootView& view, const std::string& session_id, PaneAgent agent, const std::string& text) {
+// Whether the text reached a conversation: the send took the composer text (sent, or queued behind a turn).
+bool sent_in_pane(RootView& view, std::size_t pane, const std::string& text) {
+    const std::size_t previous = view.active_pane;
+    if (pane != previous) view.switch_pane_remote(pane);
+    const bool sent = send_in_active_pane(view, text);
+    if (pane != previous) view.switch_pane_remote(previous);
+    return sent;
+}
+
+// The error for the phone, or none when the text went into the command-line session.
+std::optional<std::string> route_command_line_send(RootView& view, const std::string& session_id, PaneAgent agent,
+                                                   const std::string& text) {
     view.ensure_pane_slots();
     for (std::size_t pane = 0; pane < view.pane_count() && pane < view.pane_cli_session.size(); ++pane) {
         if (view.pane_cli_session[pane] != session_id || !is_command_line_pane(view, pane)) continue;
-        const std::size_t previous = view.active_pane;
-        view.switch_pane_remote(pane);
-        send_in_active_pane(view, text);
-        view.switch_pane_remote(previous);
-        return;
+        if (sent_in_pane(view, pane, text)) return std::nullopt;
+        return std::string(remote_send_not_taken);
     }
     const std::size_t active = view.active_pane;
     if (active < view.pane_cli_session.size()) view.pane_cli_session[active] = session_id;
     engine::switch_pane_agent(view, active, agent);
     // When the agent could not be started (it is missing, or failed), the pane kept its old agent: the
     // phone's text was meant for the command-line session and is not handed to another agent.
-    if (!is_command_line_pane(view, active) || view.pane_agent[active] != agent) return;
-    send_in_active_pane(view, text);
+    if (!is_command_line_pane(view, active) || view.pane_agent[active] != agent)
+        return std::string(remote_send_agent_missing);
+    if (sent_in_pane(view, active, text)) return std::nullopt;
+    return std::string(remote_send_not_taken);
+}
+
+bool names_command_line_session(std::string_view id) {
+    return id.starts_with(kClaudePrefix) || id.starts_with(kCodexPrefix);
+}
+
+// The answer for one send, after doing what it asks when it can be placed.
+std::optional<std::string> route_one_send(RootView& view, const std::string& session_id, const std::string& text) {
+    if (vantorel_core::trim(text).empty()) return std::string(remote_send_empty);
+    const std::string_view id(session_id);
+    if (!names_command_line_session(id)) {
+        const std::optional<std::size_t> pane = view.pane_of_relay_session(session_id);
+        if (!pane) {
+            vantorel_core::log::warn("vantorel", "원격 send 세션 불일치 — 드롭(req={})", session_id);
+            return std::string(remote_send_session_changed);
+        }
+        if (sent_in_pane(view, *pane, text)) return std::nullopt;
+        return std::string(remote_send_not_taken);
+    }
+    const bool claude = id.starts_with(kClaudePrefix);
+    const std::string_view agent_id = id.substr(claude ? kClaudePrefix.size() : kCodexPrefix.size());
+    // The agent's id becomes an argument of its command line: only a plain id is taken.
+    if (!is_plain_session_id(agent_id)) return std::string(remote_send_session_changed);
+    return route_command_line_send(view, session_id, claude ? PaneAgent::Claude : PaneAgent::Codex, text);
 }
 
 }  // namespace
@@ -86,26 +128,16 @@ bool mirror_permission_request(RootView& view) {
 bool route_remote_sends(RootView& view) {
     const WindowServices& services = installed_window_services();
     if (!services.take_relay_messages) return false;
-    std::vector<std::pair<std::string, std::string>> sends = services.take_relay_messages();
+    // This window takes the sends it can place: one naming a conversation that one of its panes shows, and
+    // every command-line session (resumed in the active pane when no pane shows it). A send that no window
+    // takes is refused by its sender's time limit.
+    std::vector<RemoteSend> sends = services.take_relay_messages([&view](std::string_view id) {
+        return names_command_line_session(id) || view.pane_of_relay_session(id).has_value();
+    });
     if (sends.empty()) return false;
-    const std::string active_id = active_relay_session_id(view);
-    for (const auto& [session_id, text] : sends) {
-        if (vantorel_core::trim(text).empty()) continue;
-        const std::string_view id(session_id);
-        const bool claude = id.starts_with(kClaudePrefix);
-        const bool codex = id.starts_with(kCodexPrefix);
-        if (!claude && !codex) {
-            if (session_id == active_id) {
-                send_in_active_pane(view, text);
-            } else {
-                vantorel_core::log::warn("vantorel", "원격 send 세션 불일치 — 드롭(req={})", session_id);
-            }
-            continue;
-        }
-        const std::string_view agent_id = id.substr(claude ? kClaudePrefix.size() : kCodexPrefix.size());
-        // The agent's id becomes an argument of its command line: only a plain id is taken.
-        if (!is_plain_session_id(agent_id)) continue;
-        route_command_line_send(view, session_id, claude ? PaneAgent::Claude : PaneAgent::Codex, text);
+    for (RemoteSend& send : sends) {
+        std::optional<std::string> error = route_one_send(view, send.session_id, send.text);
+        if (send.answer) send.answer(std::move(error));
     }
     return true;
 }
@@ -128,7 +160,17 @@ bool deliver_remote_answers(RootView& view) {
 }
 
 void take_pair_code(RootView& view) {
-    if (!view.pair_dialog_open || !view.pair_code.empty()) return;
+    if (!view.pair_dialog_open) return;
+    // A code that can pair no phone any more (used, revoked after wrong guesses, expired) is not shown as
+    // if it could: the dialog says so and offers a new one.
+    if (!view.pair_code.empty()) {
+        const WindowServices& services = installed_window_services();
+        if (services.pair_code_live && !services.pair_code_live(view.pair_code)) {
+            view.pair_code.clear();
+            view.pair_failure = PairCodeAnswer{"", PairCodeFailure::Spent, {}};
+        }
+        return;
+    }
     std::lock_guard lock(view.pair_code_slot->mutex);
     if (!view.pair_code_slot->value) return;
     PairCodeAnswer answer = std::move(*view.pair_code_slot->value);

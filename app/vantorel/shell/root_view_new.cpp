@@ -12,7 +12,9 @@
 #include "agent/turn/model_roles.hpp"
 #include "base/env.hpp"
 #include "engine/cli_session_files.hpp"
+#include "handlers/follow_ups.hpp"
 #include "listeners/listener_frame.hpp"
+#include "vantorel_core/text/i18n.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
 #include "shell/kept_planner_edits.hpp"
@@ -110,7 +112,8 @@ RootView::RootView(BuildKey, platform::ui::Window& window) : focus_handle(window
     review_files = vantorel_core::git_numstat_changes(project_root);
 
     settings_path = vantorel_core::settings_path();
-    const vantorel_core::Settings settings = vantorel_core::settings_load(settings_path);
+    const vantorel_core::SettingsRead read_settings = vantorel_core::settings_read(settings_path);
+    const vantorel_core::Settings& settings = read_settings.settings;
     vantorel_core::set_theme(settings.theme);
     caches_theme = vantorel_core::current_theme();
     mode = role_from_name(settings.mode);
@@ -175,10 +178,22 @@ RootView::RootView(BuildKey, platform::ui::Window& window) : focus_handle(window
     }
     codex_models = read_codex_models();
     font_size = settings.font_size >= 11.0f && settings.font_size <= 24.0f ? settings.font_size : 15.0f;
+    // The window says what it could not read, naming the keys that fell back; with analytics off it says
+    // where the crash reports it did not send are.
+    crash_reports_waiting = services.crash_reports_waiting && services.crash_reports_waiting();
+    if (!read_settings.fallen_back.empty()) {
+        std::string keys;
+        for (const std::string& key : read_settings.fallen_back) keys += (keys.empty() ? "" : ", ") + key;
+        handlers::show_toast_text(*this, vantorel_core::i18n_lookup_with(language, "toast.settings_fell_back", keys));
+    } else if (!usage_analytics && crash_reports_waiting) {
+        handlers::show_toast(*this, "toast.crash_reports_kept");
+    }
     workspace_mtime = modification_time(workspace_path);
 
     health = services.spawn_health_sampler(agent::gateway_base_url());
-    services.start_thread([check = services.check_updates_daily, slot = release_info] { check(slot); });
+    services.start_thread([check = services.check_updates_daily, slot = release_info, checked = update_check] {
+        check(slot, checked);
+    });
     services.start_thread([check = services.check_cli_versions, slot = cli_versions] { check(slot); });
 
     onboarding_shown = settings.onboarding_shown;

@@ -74,8 +74,10 @@ void label_unlabelled_conversations(RootView& view) {
         const bool has_messages = active
                                       ? !view.messages.empty()
                                       : pane < view.pane_messages.size() && !view.pane_messages[pane].empty();
-        if (label.empty() && has_messages)
+        if (label.empty() && has_messages) {
             label = view.add_new_session_label(pane);
+            view.note_session_renamed(*view.pane_project(pane), std::string(), label);
+        }
     }
 }
 
@@ -188,8 +190,10 @@ bool RootView::title_active_session() {
     if (!auto_title_session())
         return false;
     if (const std::optional<std::string> project = pane_project(active_pane);
-        project && old_label != session_label)
+        project && old_label != session_label) {
         retired_sessions.emplace_back(*project, old_label);
+        note_session_renamed(*project, old_label, session_label);
+    }
     return true;
 }
 

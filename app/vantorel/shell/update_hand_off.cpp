@@ -17,7 +17,11 @@ void RootView::write_swap_script(platform::ui::Context<RootView>& cx, updater::H
     steps.save_state = [this] { save_state(); };
     steps.stop_agents = [this, &cx] { end_every_turn(cx.app(), this); };
     // The restart into the new version quits as every quit does: every window saved with its drafts.
-    steps.quit = [this, &cx] { quit_saving(cx.app()); };
+    steps.quit = [this, &cx] {
+        // The staged update now belongs to the swap script, which removes it when done.
+        downloaded_update->store(std::nullopt);
+        quit_saving(cx.app());
+    };
     steps.set_update_message = [this](updater::UpdateStatus status) { download_status->store(std::move(status)); };
     steps.redraw = [&cx] { cx.notify(); };
     updater::write_swap_script(downloaded_update->load(), steps, std::move(environment));

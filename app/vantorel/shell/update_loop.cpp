@@ -91,14 +91,17 @@ bool command_line_busy(const RootView& view) {
     return false;
 }
 
-void send_in_active_pane(RootView& view, const std::string& text) {
+bool send_in_active_pane(RootView& view, const std::string& text) {
     std::string draft = std::move(view.input);
     std::vector<std::string> draft_files = std::move(view.mentioned_files);
     view.mentioned_files.clear();
     view.set_input(text);
     engine::submit_prompt(view);
+    // A send (or a queued message) empties the composer; a pane that cannot send leaves the text there.
+    const bool taken = view.input != text;
     view.set_input(std::move(draft));
     view.mentioned_files = std::move(draft_files);
+    return taken;
 }
 
 bool finish_detached_turns(RootView& view) {

@@ -26,8 +26,9 @@ bool finish_detached_turns(RootView& view);
 void save_during_long_turn(RootView& view, Instant now);
 
 // Sends `text` from the active pane as if typed there; the composer's draft and its mentioned files are put
-// aside for the send and restored afterwards.
-void send_in_active_pane(RootView& view, const std::string& text);
+// aside for the send and restored afterwards. True when the pane took the text (sent it, or queued it behind
+// its running turn).
+bool send_in_active_pane(RootView& view, const std::string& text);
 
 // The phone: the pending approval mirrored (and announced once), remote sends routed to their panes, remote
 // answers delivered, the pairing code picked up. The first three say whether they changed what the window

@@ -11,9 +11,13 @@
 
 namespace vantorel::shell {
 
-// Checks at once and then daily for as long as the process runs (the program never stops it; tests do).
-void run_daily_update_check(std::shared_ptr<ReleaseSlot> slot, updater::DailyCheckSettings settings = {},
-                            std::stop_token stop = {});
+// Checks at once and then daily for as long as the process runs (the program never stops it; tests do);
+// each check's outcome goes into `checked`.
+void run_daily_update_check(std::shared_ptr<ReleaseSlot> slot, std::shared_ptr<UpdateCheckSlot> checked,
+                            updater::DailyCheckSettings settings = {}, std::stop_token stop = {});
+// One check now, its outcome in `checked` (Pending until it ends).
+void run_update_check_once(std::shared_ptr<ReleaseSlot> slot, std::shared_ptr<UpdateCheckSlot> checked,
+                           updater::DailyCheckSettings settings = {});
 
 // Downloads, verifies and stages the release; the window set the status to Downloading 0 before.
 void run_installer_download(updater::InstallerRequest request, std::shared_ptr<DownloadStatusSlot> status,

@@ -3,8 +3,11 @@
 // the UI thread with a bound, and what could not be written is kept for the next start.
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -258,12 +261,27 @@ void RootView::close_window(platform::ui::Window& window, platform::ui::Context<
 void RootView::quit_saving(platform::ui::App& app, bool asked_by_person) {
     // Every turn stops first, so no built-in agent changes the planner while its last edits are written.
     end_every_turn(app, this);
+    // A staged update nobody restarts into is removed by the quit of every window.
+    for (const platform::ui::Entity<RootView>& view : open_root_views(app, nullptr))
+        with_view(view, this, [](RootView& v) { v.drop_unused_staged_update(); });
     // Quitting closes every window: each keeps its unsaved work, not only this one.
     leave_windows(app, this, open_root_views(app, nullptr), LeaveOptions{.hand_over = false, .person = asked_by_person},
                   [](platform::ui::App& app, RootView*) {
                       // The application's quit waits, bounded, for the snapshots handed to the background writer.
                       app.quit();
                   });
+}
+
+void RootView::drop_unused_staged_update() {
+    // Only the staging folder the installer made is removed.
+    if (const std::optional<updater::PendingInstall> staged = downloaded_update->load()) {
+        const std::filesystem::path folder = staged->installer.parent_path();
+        if (folder.filename().string().starts_with("vantorel-update-")) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+        downloaded_update->store(std::nullopt);
+    }
 }
 
 }  // namespace vantorel::shell

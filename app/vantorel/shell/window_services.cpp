@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "account/crash_records.hpp"
 #include "account/feature_telemetry.hpp"
 #include "account/health_sampler.hpp"
 #include "account_client/token_store.hpp"
@@ -15,6 +16,7 @@
 #include "dashboard/snapshot.hpp"
 #include "platform/process/self.hpp"
 #include "relay/event_bus.hpp"
+#include "relay_node/pairing_gate.hpp"
 #include "relay_node/relay_inbox.hpp"
 #include "relay_node/relay_node.hpp"
 #include "relay_node/relay_registration.hpp"
@@ -46,10 +48,17 @@ WindowServices default_window_services() {
             .count();
     };
     services.set_usage_analytics = [](bool on) { vantorel::account::set_usage_analytics(on); };
+    services.crash_reports_waiting = [] { return vantorel::account::crash_reports_waiting(); };
+    services.send_crash_reports = [] { vantorel::account::send_crash_reports(); };
     services.spawn_health_sampler = [](std::string gateway) {
         return vantorel::account::spawn_health_sampler<HealthSlot>(std::move(gateway));
     };
-    services.check_updates_daily = [](std::shared_ptr<ReleaseSlot> slot) { run_daily_update_check(std::move(slot)); };
+    services.check_updates_daily = [](std::shared_ptr<ReleaseSlot> slot, std::shared_ptr<UpdateCheckSlot> checked) {
+        run_daily_update_check(std::move(slot), std::move(checked));
+    };
+    services.check_updates_once = [](std::shared_ptr<ReleaseSlot> slot, std::shared_ptr<UpdateCheckSlot> checked) {
+        run_update_check_once(std::move(slot), std::move(checked));
+    };
     services.check_cli_versions = [](std::shared_ptr<agent::CliUpdates> slot) { agent::check_cli_versions(*slot); };
     services.download_and_run_installer = [](updater::InstallerRequest request,
                                              std::shared_ptr<DownloadStatusSlot> status,
@@ -66,14 +75,21 @@ WindowServices default_window_services() {
                                            std::string_view permission_id, std::string_view detail) {
         relay::publish_relay_permission(bus, session, permission_id, detail);
     };
-    services.take_relay_messages = [] {
-        std::vector<std::pair<std::string, std::string>> sends;
-        for (auto& message : vantorel::take_relay_messages())
-            sends.emplace_back(std::move(message.session_id), std::move(message.text));
+    services.take_relay_messages = [](const std::function<bool(std::string_view)>& placeable) {
+        std::vector<RemoteSend> sends;
+        for (auto& message : vantorel::take_relay_messages_for(placeable)) {
+            RemoteSend send{std::move(message.session_id), std::move(message.text), {}};
+            if (message.receipt)
+                send.answer = [receipt = std::move(message.receipt)](std::optional<std::string> error) {
+                    receipt->settle(std::move(error));
+                };
+            sends.push_back(std::move(send));
+        }
         return sends;
     };
     services.take_relay_permission_answers = [] { return vantorel::take_relay_permission_answers(); };
     services.start_relay_node = [] { vantorel::start_relay_node(); };
+    services.pair_code_live = [](const std::string& code) { return vantorel::relay_pairing_gate().code_live(code); };
     services.request_pair_code = [](std::shared_ptr<PairCodeSlot> slot) {
         vantorel::request_pair_code(std::move(slot), vantorel::relay_node_id());
     };

@@ -255,6 +255,9 @@ class RootView : public vantorel_core::AppState {
     // `leave_windows` says, then the application quits.
     // `asked_by_person`: someone at a window asked, who is shown what the windows wait for.
     void quit_saving(platform::ui::App& app, bool asked_by_person = true);
+    // A quit's part for a staged update the user did not restart into: its staging folder is removed and
+    // the slot emptied (the next start downloads a fresh one).
+    void drop_unused_staged_update();
     // Stops every turn of the window as Stop does: the stop flag of every pane and every detached turn set
     // (a running shell command ends with its process group), every command-line agent session stopped and
     // dropped.
@@ -308,6 +311,12 @@ class RootView : public vantorel_core::AppState {
     void leave_turn_session(std::size_t pane, LeaveTurn how);
     // The pane whose built-in conversation is the stored session (project, label); none when no pane shows it.
     std::optional<std::size_t> pane_showing_session(std::string_view project, std::string_view label) const;
+    // The built-in pane whose conversation a phone names by its relay id (directly, or by an id it had
+    // before its label changed, in any window).
+    std::optional<std::size_t> pane_of_relay_session(std::string_view id) const;
+    // Records that the session (project, old label) is now (project, new label), for the phones that know
+    // its old relay id.
+    void note_session_renamed(const std::string& project, const std::string& old_label, const std::string& new_label);
     // Gives the active pane the detached turn of `origin` back, with its conversation; false when no turn
     // of that session runs detached.
     bool resume_detached_turn(const TurnOrigin& origin);
@@ -534,8 +543,11 @@ class RootView : public vantorel_core::AppState {
     // --- Update, download and version slots ----------------------------------------------------------
     std::shared_ptr<DownloadedUpdateSlot> downloaded_update = std::make_shared<DownloadedUpdateSlot>();
     std::shared_ptr<DownloadStatusSlot> download_status = std::make_shared<DownloadStatusSlot>();
+    // Set by the user's cancel of the running installer download; each download gets a fresh flag.
+    std::shared_ptr<std::atomic<bool>> download_cancel = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<agent::CliUpdates> cli_versions = std::make_shared<agent::CliUpdates>();
     std::shared_ptr<ReleaseSlot> release_info = std::make_shared<ReleaseSlot>();
+    std::shared_ptr<UpdateCheckSlot> update_check = std::make_shared<UpdateCheckSlot>();
     vantorel_core::JankWindow frame_times;  // the last 120 frame durations; budget kFrameBudgetMs
     std::shared_ptr<HealthSlot> health;
     SeenSlots seen_slots;
@@ -588,6 +600,8 @@ class RootView : public vantorel_core::AppState {
     // Stored sessions whose copy the next save deletes once it has written the conversations: the old
     // labels of sessions that were renamed, as (project, label).
     std::vector<std::pair<std::string, std::string>> retired_sessions;
+    // Crash records wait on disk, unsent (the settings then offer to send them).
+    bool crash_reports_waiting = false;
     // The pane session labels the window's saved state last recorded; a save records them again when
     // they changed.
     std::vector<std::string> recorded_session_labels;

@@ -21,14 +21,29 @@ std::string join_shortcut_parts(const std::vector<std::string_view>& parts) {
     return label;
 }
 
+namespace {
+
+// "mod", "alt", "shift" as the binding holds them, then the key in upper case.
+std::vector<std::string> binding_words(const vantorel_core::KeyBinding& binding) {
+    std::vector<std::string> words;
+    if (binding.cmd) words.emplace_back("mod");
+    if (binding.alt) words.emplace_back("alt");
+    if (binding.shift) words.emplace_back("shift");
+    words.push_back(vantorel_core::to_upper(binding.key));
+    return words;
+}
+
+}  // namespace
+
 std::string keystroke_label(const vantorel_core::KeyBinding& binding) {
-    const std::string key = vantorel_core::to_upper(binding.key);
-    std::vector<std::string_view> parts;
-    if (binding.cmd) parts.push_back("mod");
-    if (binding.alt) parts.push_back("alt");
-    if (binding.shift) parts.push_back("shift");
-    parts.push_back(key);
-    return join_shortcut_parts(parts);
+    const std::vector<std::string> words = binding_words(binding);
+    return join_shortcut_parts(std::vector<std::string_view>(words.begin(), words.end()));
+}
+
+std::vector<std::string> keystroke_parts(const vantorel_core::KeyBinding& binding) {
+    std::vector<std::string> parts;
+    for (const std::string& word : binding_words(binding)) parts.push_back(join_shortcut_parts({word}));
+    return parts;
 }
 
 }  // namespace vantorel::shell

@@ -17,5 +17,7 @@ std::string join_shortcut_parts(const std::vector<std::string_view>& parts);
 // The label of a binding: "mod" for Ctrl, "alt", "shift", in that order, then the key in upper case, joined
 // by `join_shortcut_parts`.
 std::string keystroke_label(const vantorel_core::KeyBinding& binding);
+// The same parts, each as the label writes it ("Ctrl", "Alt", "Shift", the key): one key cap each.
+std::vector<std::string> keystroke_parts(const vantorel_core::KeyBinding& binding);
 
 }  // namespace vantorel::shell

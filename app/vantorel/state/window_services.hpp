@@ -44,9 +44,21 @@ namespace vantorel::shell {
 
 using HealthSlot = SharedSlot<vantorel::account::HealthStatus>;
 using ReleaseSlot = SharedSlot<std::optional<updater::ReleaseInfo>>;
+// What the window knows of the last update check: none finished yet, one read the manifest, or the last
+// one could not fetch it.
+enum class UpdateCheck : std::uint8_t { Pending, Read, Failed };
+using UpdateCheckSlot = SharedSlot<UpdateCheck>;
 using DownloadStatusSlot = SharedSlot<updater::UpdateStatus>;
 using DownloadedUpdateSlot = SharedSlot<std::optional<updater::PendingInstall>>;
 using PairCodeSlot = SharedSlot<std::optional<PairCodeAnswer>>;
+
+// A phone's send as a window takes it. `answer` tells the phone what became of it: none when the text
+// reached a conversation, else the error text it shows; it may be empty when nobody waits for the answer.
+struct RemoteSend {
+    std::string session_id;
+    std::string text;
+    std::function<void(std::optional<std::string> error)> answer;
+};
 
 struct WindowServices {
     // The account-service client of a new window, and whether it holds a stored account record.
@@ -61,11 +73,16 @@ struct WindowServices {
 
     // Sets the process-wide usage-analytics switch that feature tracking reads.
     std::function<void(bool on)> set_usage_analytics;
+    // Crash records kept on disk unsent, and the user's send of them.
+    std::function<bool()> crash_reports_waiting;
+    std::function<void()> send_crash_reports;
 
     // Starts the health sampler for the gateway address and returns its shared state.
     std::function<std::shared_ptr<HealthSlot>(std::string gateway_url)> spawn_health_sampler;
     // Thread bodies started once per window: the daily update check and the agents' version check.
-    std::function<void(std::shared_ptr<ReleaseSlot>)> check_updates_daily;
+    std::function<void(std::shared_ptr<ReleaseSlot>, std::shared_ptr<UpdateCheckSlot>)> check_updates_daily;
+    // Thread body: one check now (the user's "Try again").
+    std::function<void(std::shared_ptr<ReleaseSlot>, std::shared_ptr<UpdateCheckSlot>)> check_updates_once;
     std::function<void(std::shared_ptr<agent::CliUpdates>)> check_cli_versions;
     // Thread body of one installer download: the release's address and digest, and the window's download
     // status and staged-update slots it reports to.
@@ -81,12 +98,17 @@ struct WindowServices {
     std::function<void(relay::RelayEventBus&, std::string_view session, std::string_view permission_id,
                        std::string_view detail)>
         publish_relay_permission;
-    std::function<std::vector<std::pair<std::string, std::string>>()> take_relay_messages;
+    // The phone's queued sends whose session id `placeable` accepts (the others stay for another window);
+    // each is answered through its `answer`.
+    std::function<std::vector<RemoteSend>(const std::function<bool(std::string_view)>& placeable)>
+        take_relay_messages;
     std::function<std::vector<bool>()> take_relay_permission_answers;
     // Starts the relay node when remote access is on (at most once per process).
     std::function<void()> start_relay_node;
     // Thread body: asks for a pairing code and stores its text in the slot.
     std::function<void(std::shared_ptr<PairCodeSlot>)> request_pair_code;
+    // Whether a pairing code the dialog shows can still pair a phone (not used, revoked or expired).
+    std::function<bool(const std::string& code)> pair_code_live;
 
     // Starts a built-in turn's worker, and a compaction, each on a thread of its own (the live-worker count
     // is raised by the caller).

@@ -168,6 +168,39 @@ TEST_F(CrashRecordsTest, SpawnedUploadTakesThePendingFile) {
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
+// With usage analytics off (or unreadable, which reads as off) the start sends nothing and the records
+// stay; the user's own send takes them.
+TEST_F(CrashRecordsTest, TheStartSendsCrashRecordsOnlyWithAnalyticsOn) {
+    struct Case {
+        const char* settings;  // settings.json, or none
+        bool sent;
+    };
+    const Case cases[] = {
+        {nullptr, true},
+        {"{\"usage_analytics\":true}", true},
+        {"{\"usage_analytics\":false}", false},
+        {"{\"usage_analytics\":\"yes\"}", false},
+        {"{broken", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings ? c.settings : "no settings file");
+        std::filesystem::remove_all(file.parent_path());
+        std::filesystem::create_directories(file.parent_path());
+        if (c.settings != nullptr) write_file(file.parent_path() / "settings.json", c.settings);
+        write_file(file, "{\"message\":\"x\"}\n");
+        const std::size_t before = server.request_count();
+        const auto now = [](std::function<void()> body) { body(); };
+        spawn_crash_upload(now);
+        EXPECT_EQ(server.request_count() - before, c.sent ? 1u : 0u);
+        EXPECT_EQ(crash_reports_waiting(), !c.sent);
+        if (!c.sent) {
+            send_crash_reports(now);
+            EXPECT_EQ(server.request_count() - before, 1u);
+            EXPECT_FALSE(crash_reports_waiting());
+        }
+    }
+}
+
 TEST_F(CrashRecordsTest, AgentWorkerCrashesGoToThePendingFileUnderTheOneKind) {
     const agent::TurnServices saved = agent::installed_turn_services();
     install_agent_crash_recording();

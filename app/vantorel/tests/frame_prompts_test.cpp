@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "engine_test_support.hpp"
 #include "engine/pane_agent_switch.hpp"
@@ -16,11 +17,13 @@
 #include "listeners/listener_frame.hpp"
 #include "platform/files/private_file.hpp"
 #include "platform/process/self.hpp"
+#include "shell/update_threads.hpp"
 #include "agent/bridge/cli_env.hpp"
 #include "updater/hand_off.hpp"
 #include "updater/installer.hpp"
 #include "vantorel_core/text/i18n.hpp"
 #include "terminal_test_support.hpp"
+#include "testing/http_server.hpp"
 #include "testing/temp_dir.hpp"
 #include "widget_test_support.hpp"
 
@@ -188,11 +191,12 @@ TEST(UpdateControls, DialogOrBarByStateAndStatus) {
         {"no release, deferred", false, true, false, 2, UpdateStatus::idle(), "", "", false, false, ""},
         {"offered", true, false, false, 2, UpdateStatus::idle(), "dialog", "Update", true, true, ""},
         {"prompt pending", true, false, false, 0, UpdateStatus::idle(), "", "", false, false, ""},
-        {"downloading 0", true, false, false, 2, UpdateStatus::downloading(0), "dialog", "Downloading 0%", false, false, ""},
+        // The dialog can be put off in every state: a download goes on in the bar, which has its own close.
+        {"downloading 0", true, false, false, 2, UpdateStatus::downloading(0), "dialog", "Downloading 0%", false, true, ""},
         {"downloading 100", true, false, false, 2, UpdateStatus::downloading(100), "dialog", "Downloading 100%", false,
-         false, ""},
-        {"staging", true, false, false, 2, UpdateStatus::staging(), "dialog", "Preparing…", false, false, ""},
-        {"ready", true, false, false, 2, UpdateStatus::ready(), "dialog", "Restart to apply", true, false, ""},
+         true, ""},
+        {"staging", true, false, false, 2, UpdateStatus::staging(), "dialog", "Preparing…", false, true, ""},
+        {"ready", true, false, false, 2, UpdateStatus::ready(), "dialog", "Restart to apply", true, true, ""},
         {"failed", true, false, false, 2, UpdateStatus::failed("disk full"), "dialog", "Update failed: disk full", true,
          true, ""},
         {"put off", true, true, false, 0, UpdateStatus::idle(), "bar", "Update", true, false, "New version v9.9.9 available"},
@@ -398,9 +402,75 @@ TEST(UpdateControls, UpdateNowInIdleStartsTheDownload) {
     host.click("update-now");
     EXPECT_EQ(host.view().download_status->load(), UpdateStatus::downloading(0));
     EXPECT_EQ(downloads, std::vector<std::string>{"http://127.0.0.1:9/setup.tar.gz"});
-    // The dialog now follows the download: no cancel button, a button that does not act.
-    EXPECT_FALSE(host.has("update-later"));
+    // The dialog now follows the download with a button that does not act.
     EXPECT_FLOAT_EQ(host.element("update-now").opacity, 0.6f);
+}
+
+// Every way the user puts a running download away ends it, also one the server stopped feeding: the real
+// installer thread against a loopback server that stalls at 17 %. The download ends Idle with nothing staged,
+// long before its read-idle limit, and the offer stands again where the window shows it.
+TEST(UpdateControls, EveryWayOfPuttingADownloadAwayEndsIt) {
+    struct Case {
+        const char* name;
+        bool from_bar;      // the download was started from the slim bar rather than the dialog
+        const char* click;  // the control pressed, or none for Escape
+        bool bar_after;     // the offer is in the bar afterwards (else closed for the window's life)
+    };
+    const Case cases[] = {
+        {"the dialog's cancel", false, "update-later", true},
+        {"Escape on the dialog", false, nullptr, true},
+        {"the bar's close", true, "dismiss-update", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::HttpServer server;
+        server.enqueue(testing_support::ScriptedResponse::raw_response(
+                           "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + std::string(17, 'x'))
+                           .stall());
+        FrameHost host;
+        const std::filesystem::path temp = host.base.root() / "update-tmp";
+        host.base.services().current_executable = [] { return std::optional<std::filesystem::path>("/opt/V/vantorel"); };
+        host.base.services().download_and_run_installer = [temp](updater::InstallerRequest request,
+                                                                 std::shared_ptr<shell::DownloadStatusSlot> status,
+                                                                 std::shared_ptr<shell::DownloadedUpdateSlot> pending) {
+            updater::InstallerEnvironment environment;
+            environment.temp_folder = temp;
+            environment.current_executable = [] { return vantorel_core::Result<std::filesystem::path>("/opt/V/vantorel"); };
+            shell::run_installer_download(std::move(request), std::move(status), std::move(pending), environment);
+        };
+        host.use_real_threads();
+        host.set([&](RootView& v) {
+            updater::ReleaseInfo info;
+            info.version = "9.9.9";
+            info.release.url = server.url("/setup.tar.gz");
+            info.release.sha256 = std::string(64, 'a');
+            v.release_info->store(info);
+            v.update_later = c.from_bar;
+        });
+        auto status_becomes = [&](const UpdateStatus& wanted) {
+            // Generous: the cancel is seen within about 100 ms; the download's own limit is a minute.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (host.view().download_status->load() != wanted && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                host.redraw();
+            }
+            return host.view().download_status->load() == wanted;
+        };
+        host.click(c.from_bar ? "do-update" : "update-now");
+        ASSERT_TRUE(status_becomes(UpdateStatus::downloading(17))) << "the download stalled at 17 %";
+        if (c.click != nullptr)
+            host.click(c.click);
+        else
+            host.window->key_down("escape");
+        EXPECT_TRUE(status_becomes(UpdateStatus::idle()));
+        EXPECT_FALSE(host.view().downloaded_update->load().has_value());
+        EXPECT_FALSE(std::filesystem::exists(updater::staging_folder(temp, platform::process::current_process_id())));
+        EXPECT_FALSE(host.has("update-now"));
+        ASSERT_EQ(host.has("do-update"), c.bar_after);
+        if (c.bar_after) {
+            EXPECT_FLOAT_EQ(host.element("do-update").opacity, 1.0f) << "the offer acts again";
+        }
+    }
 }
 
 }  // namespace

@@ -154,6 +154,24 @@ TEST(MainArea, PanelsAndTheirStrips) {
     EXPECT_FALSE(saved.left_panel_open);
 }
 
+// The strip beside a closed panel shows the keys that toggle it now: the default ones, or the user's own.
+TEST(MainArea, TheStripsShowTheCurrentBindings) {
+    using vantorel_core::KeyBinding;
+    using vantorel_core::ShortcutAction;
+    FrameHost host;
+    host.set([](RootView& v) {
+        v.left_panel_open = false;
+        v.side_panel_open = false;
+    });
+    EXPECT_EQ(host.element("strip-keys-left").text, "CtrlB");
+    host.set([](RootView& v) {
+        v.key_bindings[ShortcutAction::LeftPanel] = KeyBinding{"l", true, false, true};
+        v.key_bindings[ShortcutAction::RightPanel] = KeyBinding{"r", true, true, false};
+    });
+    EXPECT_EQ(host.element("strip-keys-left").text, "CtrlShiftL");
+    EXPECT_EQ(host.element("strip-keys-right").text, "CtrlAltR");
+}
+
 struct PaneBox {
     float x, y, w, h;
 };

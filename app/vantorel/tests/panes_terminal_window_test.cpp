@@ -62,7 +62,7 @@ class TerminalWindowTest : public ::testing::Test {
         services.spawn_health_sampler = [](std::string) {
             return std::make_shared<vantorel::shell::HealthSlot>();
         };
-        services.check_updates_daily = [](auto) {};
+        services.check_updates_daily = [](auto, auto) {};
         services.check_cli_versions = [](auto) {};
         services.set_usage_analytics = [](bool) {};
         services.start_thread = [](std::function<void()> body) { body(); };

@@ -64,10 +64,16 @@ public:
     testing_support::ScopedEnv relay{"VANTOREL_RELAY", nullptr};
 
     // A signed-in account whose access token does not expire soon.
-    void sign_in(const std::string& access = "token-abc") {
+    void sign_in(const std::string& access = "token-abc", std::optional<std::string> user = std::nullopt) {
         auto client = account_client::AccountClient::from_env();
         ASSERT_TRUE(account_client::save_account(
-            client, account_client::Stored{access, "refresh", account_client::now_millis() + 3'600'000, {}}));
+            client, account_client::Stored{access, "refresh", account_client::now_millis() + 3'600'000, user}));
+    }
+    // What the settings' sign-out does to the stored account.
+    void sign_out() {
+        auto client = account_client::AccountClient::from_env();
+        std::filesystem::remove(client.account_path);
+        account_client::clear_stored_cache(client);
     }
 };
 

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -87,16 +91,85 @@ TEST(RelayInbox, CreationKeepsInboxesThatExist) {
     EXPECT_EQ(take_relay_permission_answers(inboxes), std::vector<bool>{true});
 }
 
-TEST(RelayInbox, HandlerRoutesActionsToItsInboxes) {
+// A clock that a test moves by hand; the waiting side looks at it between short real waits.
+struct HandClock {
+    std::mutex mutex;
+    SendReceipt::Clock::time_point at{};
+    SendReceipt::Clock::time_point now() {
+        std::lock_guard lock(mutex);
+        return at;
+    }
+    void advance(std::chrono::milliseconds by) {
+        std::lock_guard lock(mutex);
+        at += by;
+    }
+};
+
+// The answer of a phone's send is the window's: "ok" only for a send a window took and placed; the
+// window's error otherwise; a send no window takes is taken back out when its time is up, and refused.
+TEST(RelayInbox, ASendIsAnsweredWithWhatTheWindowDidWithIt) {
+    struct Case {
+        const char* name;
+        std::string session;   // the window places only this session's sends
+        std::string text;
+        std::optional<std::string> window_error;
+        std::string answer;   // "ok" or the error text
+        bool reached_window;
+    };
+    const Case cases[] = {
+        {"placed", "s9", "from the phone", std::nullopt, "ok", true},
+        {"the pane refused it", "s9", "from the phone", std::string("the pane did not take the message"),
+         "the pane did not take the message", true},
+        {"no window shows the session", "another", "from the phone", std::nullopt, "session changed — list again",
+         false},
+        {"blank", "s9", " \n ", std::nullopt, "empty message — nothing sent", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RelayInboxes inboxes;
+        create_relay_inboxes(inboxes);
+        auto clock = std::make_shared<HandClock>();
+        AppRelayHandler handler(inboxes, SendWait{std::chrono::milliseconds(5000), [clock] { return clock->now(); },
+                                                  std::chrono::milliseconds(5)});
+        std::promise<relay::RelayResponse> answered;
+        std::thread phone([&] {
+            answered.set_value(relay::relay_request_dispatch(handler, {relay::RelayRequest::Send{"s9", c.text}}));
+        });
+        auto answer = answered.get_future();
+        // The window's steps: each takes what it can place and answers it.
+        bool reached = false;
+        while (answer.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+            for (RelayInboxMessage& m :
+                 take_relay_messages_for([&](std::string_view id) { return id == c.session; }, inboxes)) {
+                reached = true;
+                EXPECT_EQ(m.text, c.text);
+                ASSERT_TRUE(m.receipt);
+                m.receipt->settle(c.window_error);
+            }
+            clock->advance(std::chrono::milliseconds(100));
+        }
+        phone.join();
+        const relay::RelayResponse response = answer.get();
+        if (c.answer == "ok") {
+            EXPECT_TRUE(std::holds_alternative<relay::RelayResponse::Ok>(response.body));
+        } else {
+            const auto* error = std::get_if<relay::RelayResponse::Error>(&response.body);
+            ASSERT_NE(error, nullptr);
+            EXPECT_EQ(error->text, c.answer);
+        }
+        EXPECT_EQ(reached, c.reached_window);
+        // Nothing is left behind for a later window to send after the phone was told it was not sent.
+        EXPECT_TRUE(take_relay_messages(inboxes).empty());
+    }
+}
+
+TEST(RelayInbox, HandlerRoutesPermissionAnswersToItsInbox) {
     RelayInboxes inboxes;
     create_relay_inboxes(inboxes);
     AppRelayHandler handler(inboxes);
-    auto sent = relay::relay_request_dispatch(handler, {relay::RelayRequest::Send{"s9", "from the phone"}});
-    EXPECT_TRUE(std::holds_alternative<relay::RelayResponse::Ok>(sent.body));
     auto answered = relay::relay_request_dispatch(
         handler, {relay::RelayRequest::Permission{"s9", "current", PermissionDecision::Reject}});
     EXPECT_TRUE(std::holds_alternative<relay::RelayResponse::Ok>(answered.body));
-    EXPECT_EQ(take_relay_messages(inboxes), (std::vector<RelayInboxMessage>{{"s9", "from the phone"}}));
     EXPECT_EQ(take_relay_permission_answers(inboxes), std::vector<bool>{false});
 }
 

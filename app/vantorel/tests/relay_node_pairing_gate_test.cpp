@@ -31,7 +31,9 @@ protected:
     TempDir dir;
     std::chrono::steady_clock::time_point now{std::chrono::hours(1000)};
     std::filesystem::path peers = dir / "data/relay_peers.json";
-    RelayPeerGate gate{peers, [this] { return now; }};
+    // Signed in throughout (the account's own part is tested below).
+    std::optional<std::string> account = std::string("user-1");
+    RelayPeerGate gate{peers, [this] { return now; }, [this] { return account; }};
 };
 
 TEST_F(PairingGateTest, PeersFileForms) {
@@ -138,6 +140,64 @@ TEST_F(PairingGateTest, TwoPhonesRacingForOneCodeExactlyOnePairs) {
         EXPECT_EQ(paired.load(), 1);
         EXPECT_EQ(read_relay_peers(peers).size(), 1u);
     }
+}
+
+// The listed phones belong to the account they were paired under: refused with "signed out" while no
+// account or another one is signed in, served again once it signs in; no code pairs without an account.
+TEST_F(PairingGateTest, ListedPhonesAreServedOnlyUnderTheAccountTheyPairedWith) {
+    const NodeId a = phone_id(0xab);
+    gate.arm("K7Q2");
+    ASSERT_TRUE(gate.admit(a, std::string("K7Q2")));
+    EXPECT_EQ(read_file(dir / "data/relay_peers_account"), "user-1");
+    struct Case {
+        const char* name;
+        std::optional<std::string> account;
+        bool served;
+    };
+    const Case cases[] = {
+        {"the same account", std::string("user-1"), true},
+        {"signed out", std::nullopt, false},
+        {"another account", std::string("user-2"), false},
+        {"the same account again", std::string("user-1"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        account = c.account;
+        EXPECT_EQ(gate.is_paired(a), c.served);
+        EXPECT_EQ(gate.admit(a, std::nullopt), c.served);
+        EXPECT_EQ(gate.refusal(a), c.served ? std::nullopt : std::optional<std::string>("signed out"));
+    }
+    EXPECT_EQ(gate.refusal(phone_id(1)), std::nullopt) << "a phone never paired is refused as unpaired";
+
+    account.reset();
+    gate.arm("S1GN");
+    EXPECT_FALSE(gate.admit(phone_id(2), std::string("S1GN")));
+    // Pairing under another account starts that account's own list.
+    account = std::string("user-2");
+    gate.arm("OTHR");
+    ASSERT_TRUE(gate.admit(phone_id(3), std::string("OTHR")));
+    EXPECT_TRUE(gate.is_paired(phone_id(3)));
+    EXPECT_FALSE(gate.is_paired(a));
+    account = std::string("user-1");
+    EXPECT_FALSE(gate.is_paired(phone_id(3)));
+    EXPECT_FALSE(gate.is_paired(a)) << "the list now belongs to the other account";
+}
+
+// A code is live until a phone uses it, five wrong codes revoke it, or it expires.
+TEST_F(PairingGateTest, ACodeIsLiveUntilUsedRevokedOrExpired) {
+    gate.arm("K7Q2");
+    EXPECT_TRUE(gate.code_live("K7Q2"));
+    EXPECT_FALSE(gate.code_live("K7Q3"));
+    ASSERT_TRUE(gate.admit(phone_id(1), std::string("K7Q2")));
+    EXPECT_FALSE(gate.code_live("K7Q2"));
+
+    gate.arm("SIX6");
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(gate.admit(phone_id(2), "BAD" + std::to_string(i)));
+    EXPECT_FALSE(gate.code_live("SIX6"));
+
+    gate.arm("EXP1");
+    now += pair_code_lifetime;
+    EXPECT_FALSE(gate.code_live("EXP1"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "relay_node/relay_sessions.hpp"
+#include "relay_node/session_renames.hpp"
 #include "testing/cli_transcript_lines.hpp"
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/store/conversation_files.hpp"
@@ -190,6 +191,23 @@ TEST_F(RelaySessionsTest, HistoryByIdKind) {
         {"claude:../../.codex/sessions/2026/01/rollout-c1", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(dump(relay_history_for(c.id)), c.expected) << c.id;
+}
+
+// A phone that listed a session before its retitle reads its history under the old id: the newest label's
+// messages once they are stored, the old file's until then; a cycle of renames ends.
+TEST_F(RelaySessionsTest, HistoryFollowsARetitle) {
+    clear_relay_session_renames();
+    add_own("old1", t0, "first", {{ChatRole::User, "before"}});
+    note_relay_session_renamed("old1", "new1");
+    EXPECT_EQ(dump(relay_history_for("old1")), "[0 r0 text:before]") << "the new label is not stored yet";
+    add_own("new1", t0, "second", {{ChatRole::User, "before"}, {ChatRole::Assistant, "after"}});
+    EXPECT_EQ(dump(relay_history_for("old1")), "[0 r0 text:before][1 r1 text:after]");
+    EXPECT_EQ(dump(relay_history_for("new1")), "[0 r0 text:before][1 r1 text:after]");
+
+    note_relay_session_renamed("new1", "old1");  // the label taken back
+    EXPECT_EQ(relay_session_ids_along("old1"), std::vector<std::string>{"old1"});
+    EXPECT_EQ(relay_session_ids_along("new1"), (std::vector<std::string>{"new1", "old1"}));
+    clear_relay_session_renames();
 }
 
 TEST(RelayMessageFromChat, PositionRoleAndOneTextPart) {

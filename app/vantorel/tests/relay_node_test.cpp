@@ -311,12 +311,26 @@ TEST_F(RelayNodeTest, PhonesPairWithTheIssuedCodeAndAreServed) {
         EXPECT_EQ(describe(phone.request(at, {RelayRequest::List{}, std::string("K7Q2")}).answer()),
                   "sessions Fix the build");
         EXPECT_EQ(describe(phone.request(at, {RelayRequest::History{own_id}}).answer()), "history why because");
+        // A window standing in: it takes the send for the session it shows and says the text reached it.
+        std::vector<RelayInboxMessage> reached;
+        std::thread window([&] {
+            const auto deadline = std::chrono::steady_clock::now() + generous;
+            while (reached.empty() && std::chrono::steady_clock::now() < deadline) {
+                for (RelayInboxMessage& m :
+                     take_relay_messages_for([&](std::string_view id) { return id == own_id; }, inboxes)) {
+                    if (m.receipt) m.receipt->settle(std::nullopt);
+                    reached.push_back(std::move(m));
+                }
+                std::this_thread::sleep_for(1ms);
+            }
+        });
         EXPECT_EQ(describe(phone.request(at, {RelayRequest::Send{own_id, "continue"}}).answer()), "ok");
+        window.join();
+        EXPECT_EQ(reached, (std::vector<RelayInboxMessage>{{own_id, "continue"}}));
         EXPECT_EQ(describe(phone.request(at, {RelayRequest::Permission{own_id, "current",
                                                                         relay::PermissionDecision::Always}})
                                .answer()),
                   "ok");
-        EXPECT_EQ(take_relay_messages(inboxes), (std::vector<RelayInboxMessage>{{own_id, "continue"}}));
         EXPECT_EQ(take_relay_permission_answers(inboxes), std::vector<bool>{true});
 
         {
@@ -391,6 +405,56 @@ TEST_F(RelayNodeTest, PhonesPairWithTheIssuedCodeAndAreServed) {
     FakePhone phone(phone_key);
     EXPECT_EQ(describe(phone.request(*at, {RelayRequest::List{}}).answer()), "sessions Fix the build");
     for (const auto& line : log.warnings()) EXPECT_EQ(line.find("token-abc"), std::string::npos) << line;
+}
+
+// Signing out ends every paired phone's access until the same account signs in again; while another
+// account is signed in they stay refused, and a phone paired then belongs to that account alone.
+TEST_F(RelayNodeTest, SigningOutEndsEveryPairedPhonesAccess) {
+    sign_in("token-abc", std::string("user-1"));
+    ASSERT_TRUE(vantorel_core::save_session("/work/p", "Fix the build", {{vantorel_core::ChatRole::User, "why"}}).ok());
+    const std::string own_id = vantorel_core::session_file_stem("/work/p", "Fix the build");
+    TestNode node(dir / "data", handler, gate);
+    const std::optional<RelayNodeAddress> at = node.address();
+    ASSERT_TRUE(at);
+    const std::string node_id = *node.node_id.get();
+    FakePhone phone;
+    EXPECT_EQ(issue("P4IR", node_id), "P4IR");
+    ASSERT_EQ(describe(phone.request(*at, {RelayRequest::List{}, std::string("P4IR")}).answer()),
+              "sessions Fix the build");
+
+    const RelayRequest requests[] = {{RelayRequest::List{}},
+                                     {RelayRequest::History{own_id}},
+                                     {RelayRequest::Send{own_id, "after sign-out"}},
+                                     {RelayRequest::Permission{own_id, "current", relay::PermissionDecision::Approve}}};
+    EXPECT_EQ(issue("NEW1", node_id), "NEW1");  // issued before the sign-out, presented after it
+    // A subscription opened before the sign-out gets nothing published after it: its stream ends.
+    auto follow = phone.connect(*at);
+    node.follow(own_id);
+    ASSERT_TRUE(follow->ok() && follow->open_stream());
+    ASSERT_TRUE(follow->write(testing_support::encode_relay_request({RelayRequest::Subscribe{own_id}}), true));
+    const auto deadline = std::chrono::steady_clock::now() + generous;
+    while (!node.bus->has_receivers() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    relay::publish_relay_text(*node.bus, own_id, "while signed in");
+    const std::optional<relay::RelayEvent> before = follow->next_event();
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->text, "while signed in");
+    sign_out();
+    relay::publish_relay_text(*node.bus, own_id, "after sign-out");
+    EXPECT_FALSE(follow->next_event().has_value()) << "no event after the sign-out";
+    EXPECT_TRUE(follow->stream_ended());
+    for (const RelayRequest& request : requests)
+        EXPECT_EQ(describe(phone.request(*at, request).answer()), "error signed out");
+    FakePhone newcomer;  // no code pairs while nobody is signed in
+    EXPECT_EQ(describe(newcomer.request(*at, {RelayRequest::List{}, std::string("NEW1")}).answer()),
+              "error 페어링되지 않은 기기");
+
+    sign_in("token-xyz", std::string("user-2"));
+    EXPECT_EQ(describe(phone.request(*at, {RelayRequest::List{}}).answer()), "error signed out");
+
+    sign_in("token-abc", std::string("user-1"));
+    EXPECT_EQ(describe(phone.request(*at, {RelayRequest::List{}}).answer()), "sessions Fix the build");
+    EXPECT_TRUE(take_relay_messages(inboxes).empty());
+    EXPECT_TRUE(take_relay_permission_answers(inboxes).empty());
 }
 
 // ---- The start switch, each scenario in a child process of this test program. ----

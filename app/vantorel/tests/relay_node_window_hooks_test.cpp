@@ -16,14 +16,23 @@ using testing_support::ScriptedResponse;
 
 TEST(RelayWindowHooks, TakesComeFromTheProcessInboxes) {
     const auto services = shell::default_window_services();
-    EXPECT_TRUE(services.take_relay_messages().empty());
+    const auto every = [](std::string_view) { return true; };
+    EXPECT_TRUE(services.take_relay_messages(every).empty());
     create_relay_inboxes();
     ASSERT_TRUE(send_message(relay_inboxes(), "s1", "from the phone").ok());
+    ASSERT_TRUE(send_message(relay_inboxes(), "s2", "for another window").ok());
     ASSERT_TRUE(answer_permission(relay_inboxes(), "s1", "current", relay::PermissionDecision::Reject).ok());
-    EXPECT_EQ(services.take_relay_messages(),
-              (std::vector<std::pair<std::string, std::string>>{{"s1", "from the phone"}}));
+    // A window takes only the sends it can place; the others stay for another window.
+    std::vector<shell::RemoteSend> taken = services.take_relay_messages([](std::string_view id) { return id == "s1"; });
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].session_id, "s1");
+    EXPECT_EQ(taken[0].text, "from the phone");
+    EXPECT_FALSE(taken[0].answer) << "nobody waits for a send queued without a receipt";
     EXPECT_EQ(services.take_relay_permission_answers(), std::vector<bool>{false});
-    EXPECT_TRUE(services.take_relay_messages().empty());
+    taken = services.take_relay_messages(every);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].session_id, "s2");
+    EXPECT_TRUE(services.take_relay_messages(every).empty());
 }
 
 TEST(RelayWindowHooks, PublishersReachSubscribers) {

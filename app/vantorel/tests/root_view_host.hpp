@@ -203,11 +203,16 @@ class RootViewHost {
             calls->health_gateways.push_back(std::move(gateway));
             return std::make_shared<vantorel::shell::HealthSlot>();
         };
-        services_.check_updates_daily = [calls](std::shared_ptr<vantorel::shell::ReleaseSlot>) {
+        services_.check_updates_daily = [calls](std::shared_ptr<vantorel::shell::ReleaseSlot>,
+                                                std::shared_ptr<vantorel::shell::UpdateCheckSlot>) {
             ++calls->update_checks;
         };
+        services_.check_updates_once = services_.check_updates_daily;
         services_.check_cli_versions = [calls](std::shared_ptr<agent::CliUpdates>) { ++calls->version_checks; };
         services_.start_relay_node = [calls] { ++calls->relay_starts; };
+        // The codes the tests put into the pairing slot were issued by no gate of this process: they count as
+        // live (the gate's own tests, and the update loop's, check a code that can pair no more).
+        services_.pair_code_live = [](const std::string&) { return true; };
         services_.hand_off.temp_folder = dir_ / "tmp";
         services_.hand_off.start_script = [calls](const std::filesystem::path& script) {
             calls->swap_scripts.push_back(script);

@@ -18,7 +18,11 @@
 #include "settings/general_tab.hpp"
 #include "settings_test_support.hpp"
 #include "style/theme_color.hpp"
+#include "shell/update_threads.hpp"
+#include "testing/http_server.hpp"
+#include "testing/temp_dir.hpp"
 #include "updater/installer.hpp"
+#include "updater/update_check.hpp"
 #include "vantorel_core/text/theme.hpp"
 
 namespace {
@@ -356,6 +360,7 @@ struct UpdateHost {
     }
     void show(std::optional<std::string> version, updater::UpdateStatus status) {
         s.set([&](RootView& v) {
+            v.update_check->store(vantorel::shell::UpdateCheck::Read);
             if (version) v.release_info->store(updater::ReleaseInfo{*version, {"https://dl.test/setup.tar.gz", "ab", "", *version}});
             v.download_status->store(status);
             v.downloaded_update->store(updater::PendingInstall{"/opt/V", staging / "Vantorel-setup.tar.gz", "vantorel"});
@@ -379,7 +384,7 @@ TEST(SettingsGeneral, TheUpdateRowFollowsTheReleaseAndTheDownloadStatus) {
         Goes click;
     };
     const Case cases[] = {
-        {"no release", std::nullopt, UpdateStatus::ready(), "Up to date", false, 1, Goes::Nowhere},
+        {"no release, the manifest read", std::nullopt, UpdateStatus::ready(), "Up to date", false, 1, Goes::Nowhere},
         {"idle", "0.2.90", UpdateStatus::idle(), "New version v0.2.90 available", true, 1, Goes::Download},
         {"downloading", "0.2.90", UpdateStatus::downloading(42), "Downloading 42%", true, 0.6f, Goes::Nowhere},
         {"staging", "0.2.90", UpdateStatus::staging(), "Preparing…", true, 0.6f, Goes::Nowhere},
@@ -406,6 +411,116 @@ TEST(SettingsGeneral, TheUpdateRowFollowsTheReleaseAndTheDownloadStatus) {
         EXPECT_EQ(u.downloads.size(), c.click == Goes::Download ? 1u : 0u);
         EXPECT_EQ(u.s.host.calls().swap_scripts.size(), c.click == Goes::HandOff ? 1u : 0u);
         EXPECT_EQ(u.s.host.app().quitting(), c.click == Goes::HandOff);
+    }
+}
+
+// Each way an update check can end, through the window's check thread and a loopback manifest server: only
+// a check that read a manifest says "Up to date"; one that failed says so and offers "Try again", whose
+// click runs one check now.
+TEST(SettingsGeneral, AFailedUpdateCheckSaysSoAndOffersToTryAgain) {
+    enum class Server { Manifest, NotFound, Hangs, Absent };
+    struct Case {
+        const char* name;
+        Server server;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a manifest without a newer release", Server::Manifest, "Up to date"},
+        {"the manifest answers 404", Server::NotFound, "Couldn't check for updates"},
+        {"the manifest server never answers", Server::Hangs, "Couldn't check for updates"},
+        {"no server at all", Server::Absent, "Couldn't check for updates"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto server = std::make_unique<testing_support::HttpServer>();
+        if (c.server == Server::Manifest)
+            server->enqueue(testing_support::ScriptedResponse::with_body(
+                200, R"({"version":"0.0.1","platforms":{"linux-x86_64":{"url":"https://dl.test/v.tar.gz","sha256":"ab"}}})"));
+        if (c.server == Server::NotFound) server->enqueue(testing_support::ScriptedResponse::with_body(404, "gone"));
+        if (c.server == Server::Hangs)
+            server->enqueue(testing_support::ScriptedResponse::streamed(200, "application/json").stall());
+        const std::string url = server->url("/quenlet-latest.json");
+        if (c.server == Server::Absent) server.reset();
+
+        SettingsHost s(SettingsTab::General);
+        std::vector<int> retries;
+        s.host.services().check_updates_once = [&retries](auto, auto) { retries.push_back(1); };
+        s.host.install();
+        updater::DailyCheckSettings settings;
+        settings.platform_key = "linux-x86_64";
+        settings.manifest_url = url;
+        // The check's own time limit, short here: a hanging server is given up on.
+        settings.fetch = [](const std::string& at) {
+            return updater::fetch_manifest({std::chrono::milliseconds(2000), std::chrono::milliseconds(200)}, at);
+        };
+        vantorel::shell::run_update_check_once(s.view().release_info, s.view().update_check, settings);
+        s.set([](RootView&) {});
+        EXPECT_FALSE(s.w().find_text(c.shown).empty());
+        EXPECT_EQ(s.w().find_text("Up to date").empty(), c.server != Server::Manifest);
+        const bool failed = c.server != Server::Manifest;
+        ASSERT_EQ(s.shows("settings-update-retry"), failed);
+        if (!failed) continue;
+        EXPECT_EQ(s.reveal("settings-update-retry", kColumn).text, "Try again");
+        s.click("settings-update-retry");
+        EXPECT_EQ(retries.size(), 1u);
+        EXPECT_FALSE(s.w().find_text("Checking for updates…").empty());
+    }
+}
+
+// A window built from settings with wrong values names those keys once, in the user's language, and keeps
+// every other setting; with analytics off, waiting crash reports are announced and sent only from the row.
+TEST(SettingsGeneral, TheStartNamesSettingsThatFellBackAndOffersWaitingCrashReports) {
+    {
+        SCOPED_TRACE("wrong values");
+        SettingsHost s(SettingsTab::General, R"({"lang":"de","theme":"nord","font_size":"big","usage_analytics":"no"})");
+        EXPECT_EQ(s.view().language, Language::from_code("de"));
+        EXPECT_NE(s.view().toast.find("font_size, usage_analytics"), std::string::npos) << s.view().toast;
+        EXPECT_FALSE(s.view().usage_analytics);
+        EXPECT_EQ(s.view().font_size, 15.0f);
+    }
+    {
+        SCOPED_TRACE("nothing waits");
+        SettingsHost s(SettingsTab::General, R"({"usage_analytics":false})");
+        EXPECT_FALSE(s.shows("settings-send-crash-reports"));
+    }
+    {
+        SCOPED_TRACE("crash reports waiting");
+        std::vector<int> sent;
+        SettingsHost s(SettingsTab::General, R"({"usage_analytics":false})", WindowKind::First, {900, 600},
+                       [&](vantorel::testing::RootViewHost& host) {
+                           testing_support::write_file(host.settings_file().parent_path() / "crash-pending.jsonl",
+                                                       "{\"message\":\"x\"}\n");
+                           host.services().send_crash_reports = [&sent] { sent.push_back(1); };
+                           host.install();
+                       });
+        EXPECT_EQ(s.view().toast, "Crash reports are kept on this computer because usage analytics are off: send them from Settings");
+        ASSERT_TRUE(s.shows("settings-send-crash-reports"));
+        s.click("settings-send-crash-reports", kColumn);
+        EXPECT_EQ(sent.size(), 1u);
+        EXPECT_FALSE(s.shows("settings-send-crash-reports"));
+    }
+}
+
+// A staged update the user quits without restarting into is removed with its staging folder; one handed to
+// the swap script stays for the script.
+TEST(SettingsGeneral, QuittingWithoutRestartingRemovesTheStagedUpdate) {
+    {
+        SCOPED_TRACE("quit");
+        UpdateHost u;
+        u.show("0.2.90", updater::UpdateStatus::ready());
+        testing_support::write_file(u.staging / "Vantorel-setup.tar.gz", "archive");
+        u.s.shown.view.update(
+            [&](RootView& v, platform::ui::Context<RootView>&) { v.quit_saving(u.s.host.app()); });
+        EXPECT_FALSE(std::filesystem::exists(u.staging));
+    }
+    {
+        SCOPED_TRACE("restart into the update");
+        UpdateHost u;
+        u.show("0.2.90", updater::UpdateStatus::ready());
+        testing_support::write_file(u.staging / "Vantorel-setup.tar.gz", "archive");
+        u.s.click("settings-update", kColumn);
+        EXPECT_EQ(u.s.host.calls().swap_scripts.size(), 1u);
+        EXPECT_TRUE(std::filesystem::exists(u.staging / "Vantorel-setup.tar.gz"));
     }
 }
 

@@ -32,9 +32,12 @@ enum class WindowKind { First, Secondary };
 
 struct SettingsHost {
     // `settings_json` (when not empty) is the settings file the window is built from.
+    // `before` runs on the host before the window is built (to place files or replace services).
     explicit SettingsHost(settings::SettingsTab tab, std::string settings_json = "",
-                          WindowKind kind = WindowKind::First, platform::ui::Size size = {900, 600}) {
+                          WindowKind kind = WindowKind::First, platform::ui::Size size = {900, 600},
+                          const std::function<void(RootViewHost&)>& before = {}) {
         if (!settings_json.empty()) host.write_settings(settings_json);
+        if (before) before(host);
         shown = kind == WindowKind::First ? host.show_first(settings_panel_only(), size)
                                           : host.show_new_window(settings_panel_only(), size);
         set([&](shell::RootView& v) {

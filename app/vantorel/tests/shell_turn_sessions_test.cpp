@@ -249,9 +249,11 @@ TEST(TurnSessions, EveryWayABusyPaneShowsSomethingElseKeepsTheTurnInItsSession) 
          }},
         {"a phone's send to a command-line session", false, false, {},
          [&](TurnHost& h) {
-             auto sends = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
-             sends->emplace_back("codex:phone-1", "from the phone");
-             h.base.services().take_relay_messages = [sends] { return std::exchange(*sends, {}); };
+             auto sends = std::make_shared<std::vector<vantorel::shell::RemoteSend>>();
+             sends->push_back({"codex:phone-1", "from the phone", {}});
+             h.base.services().take_relay_messages = [sends](const std::function<bool(std::string_view)>&) {
+                 return std::exchange(*sends, {});
+             };
              h.base.install();
              h.step();
              EXPECT_EQ(h.view().pane_agent[0], PaneAgent::Codex);

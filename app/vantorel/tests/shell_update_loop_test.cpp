@@ -29,6 +29,8 @@
 #include "handlers/planner_item_handlers.hpp"
 #include "log_lines.hpp"
 #include "planner_test_support.hpp"
+#include "platform/p2p/identity.hpp"
+#include "relay_node/pairing_gate.hpp"
 #include "testing/child.hpp"
 #include "testing/planner_agents.hpp"
 #include "platform/ui/window.hpp"
@@ -56,6 +58,8 @@ using vantorel_core::WorkspaceStore;
 struct Fakes {
     std::vector<agent::WorkerJob> jobs;
     std::deque<std::vector<std::pair<std::string, std::string>>> sends;  // one batch per take
+    std::vector<std::optional<std::string>> send_answers;                // what the phone was told, per send
+    std::function<bool(const std::string&)> pair_code_live;             // none: every code is live
     std::deque<std::vector<bool>> answers;
     std::vector<std::tuple<std::string, std::string, std::string>> announced;  // session, id, detail
     LocalTime clock{2026, 3, 5, 9, 0};
@@ -73,14 +77,18 @@ struct LoopHost {
             agent::lower_live_workers();
             f->jobs.push_back(std::move(job));
         };
-        s.take_relay_messages = [f] {
-            std::vector<std::pair<std::string, std::string>> batch;
+        // Hands the window the whole batch, whether it asked for each send or not: a send that can no longer
+        // be placed when the window handles it is answered with an error.
+        s.take_relay_messages = [f](const std::function<bool(std::string_view)>&) {
+            std::vector<vantorel::shell::RemoteSend> batch;
             if (!f->sends.empty()) {
-                batch = std::move(f->sends.front());
+                for (auto& [id, text] : f->sends.front())
+                    batch.push_back({id, text, [f](std::optional<std::string> error) { f->send_answers.push_back(error); }});
                 f->sends.pop_front();
             }
             return batch;
         };
+        s.pair_code_live = [f](const std::string& code) { return !f->pair_code_live || f->pair_code_live(code); };
         s.take_relay_permission_answers = [f] {
             std::vector<bool> batch;
             if (!f->answers.empty()) {
@@ -522,33 +530,61 @@ TEST(UpdateLoopRemote, PlainSessionIds) {
         EXPECT_EQ(vantorel::shell::update_steps::is_plain_session_id(c.id), c.plain) << '"' << c.id << '"';
 }
 
-TEST(UpdateLoopRemote, SendsToBuiltinSessionsAndDrops) {
+// A phone's send reaches the conversation it names, in whichever pane shows it, also under the id it had
+// before its title changed; the phone hears "ok" only then, and an error for anything else.
+TEST(UpdateLoopRemote, SendsReachTheirConversationOrAreRefused) {
+    const std::string changed = "session changed — list again";
     struct Case {
         const char* name;
-        std::function<std::string(LoopHost&)> id;
+        std::function<std::string(LoopHost&)> prepare;  // sets the window up; gives the id the phone names
         std::string text;
-        bool sent;
+        int pane;  // the pane the text must reach, or -1
+        std::optional<std::string> answer;
         const char* warning;  // the log line, or empty
     };
+    auto own_id = [](LoopHost& h, const std::string& label) {
+        return vantorel_core::session_file_stem(h.project_name(), label);
+    };
     const Case cases[] = {
-        {"active session", [](LoopHost& h) { return h.active_relay_id(); }, "hello", true, ""},
-        {"blank text", [](LoopHost& h) { return h.active_relay_id(); }, " \n\t ", false, ""},
-        {"another window's session", [](LoopHost&) { return std::string("0123abcd"); }, "hello", false,
+        {"active session", [](LoopHost& h) { return h.active_relay_id(); }, "hello", 0, std::nullopt, ""},
+        {"the session of the pane that is not active",
+         [&](LoopHost& h) {
+             h.two_panes();
+             h.view->pane_session_labels[1] = "other work";
+             return own_id(h, "other work");
+         },
+         "hello there", 1, std::nullopt, ""},
+        {"a session retitled since the phone listed it",
+         [&](LoopHost& h) {
+             h.view->session_label = "새 세션 1";
+             h.view->messages = {{ChatRole::User, "q"}, {ChatRole::Assistant, "a"}};
+             const std::string listed = own_id(h, "새 세션 1");
+             h.view->session_label = "Fix the build";
+             h.view->note_session_renamed(h.project_name(), "새 세션 1", "Fix the build");
+             return listed;
+         },
+         "and the tests", 0, std::nullopt, ""},
+        {"blank text", [](LoopHost& h) { return h.active_relay_id(); }, " \n\t ", -1,
+         std::string("empty message — nothing sent"), ""},
+        {"a session no pane shows", [](LoopHost&) { return std::string("0123abcd"); }, "hello", -1, changed,
          "원격 send 세션 불일치 — 드롭(req=0123abcd)"},
-        {"bare Claude prefix", [](LoopHost&) { return std::string("claude:"); }, "hello", false, ""},
-        {"bare Codex prefix", [](LoopHost&) { return std::string("codex:"); }, "hello", false, ""},
-        {"option-like Claude id", [](LoopHost&) { return std::string("claude:--dangerously-skip"); }, "hello", false, ""},
-        {"Codex id with a space", [](LoopHost&) { return std::string("codex:a b"); }, "hello", false, ""},
+        {"bare Claude prefix", [](LoopHost&) { return std::string("claude:"); }, "hello", -1, changed, ""},
+        {"bare Codex prefix", [](LoopHost&) { return std::string("codex:"); }, "hello", -1, changed, ""},
+        {"option-like Claude id", [](LoopHost&) { return std::string("claude:--dangerously-skip"); }, "hello", -1,
+         changed, ""},
+        {"Codex id with a space", [](LoopHost&) { return std::string("codex:a b"); }, "hello", -1, changed, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LoopHost h;
         vantorel::testing::LogLines log;
         h.view->input = "draft";
-        h.fakes->sends.push_back({{c.id(h), c.text}});
+        h.fakes->sends.push_back({{c.prepare(h), c.text}});
         h.step();
-        EXPECT_EQ(h.fakes->jobs.size(), c.sent ? 1u : 0u);
+        EXPECT_EQ(h.fakes->send_answers, (std::vector<std::optional<std::string>>{c.answer}));
+        EXPECT_EQ(h.fakes->jobs.size(), c.pane >= 0 ? 1u : 0u);
         EXPECT_EQ(h.view->input, "draft");
+        EXPECT_EQ(h.view->active_pane, 0u);
         EXPECT_EQ(h.view->pane_agent[0], PaneAgent::Builtin);
         EXPECT_FALSE(h.view->pane_cli[0]);
         const auto warnings = log.containing("원격 send");
@@ -557,8 +593,10 @@ TEST(UpdateLoopRemote, SendsToBuiltinSessionsAndDrops) {
         } else {
             EXPECT_EQ(warnings, std::vector<std::string>{c.warning});
         }
-        if (c.sent) {
-            EXPECT_EQ(h.view->messages.at(h.view->messages.size() - 2), (ChatMessage{ChatRole::User, c.text}));
+        if (c.pane >= 0) {
+            const std::vector<ChatMessage>& shown = c.pane == 0 ? h.view->messages : h.view->pane_messages[1];
+            ASSERT_GE(shown.size(), 2u);
+            EXPECT_EQ(shown.at(shown.size() - 2), (ChatMessage{ChatRole::User, c.text}));
         }
     }
 }
@@ -664,6 +702,52 @@ TEST(UpdateLoopRemote, PairingCodeMovesOnce) {
     h.step();
     EXPECT_EQ(h.view->pair_code, "482913");
     EXPECT_EQ(h.view->pair_code_slot->load(), std::optional<vantorel::PairCodeAnswer>(vantorel::PairCodeAnswer{"000111"}));
+}
+
+// A code the dialog shows that can pair no phone any more (a phone used it, five wrong codes revoked it, it
+// expired) is shown as such, with the offer of a new one; a live code stays. The gate is the real one.
+TEST(UpdateLoopRemote, APairingCodeThatCanPairNoMoreIsShownAsSuch) {
+    struct Case {
+        const char* name;
+        std::function<void(vantorel::RelayPeerGate&, std::chrono::steady_clock::time_point&)> after_shown;
+        bool live;
+    };
+    const auto phone = [] { return platform::p2p::node_id_of(platform::p2p::generate_secret_key()); };
+    const Case cases[] = {
+        {"still live", [](auto&, auto&) {}, true},
+        {"a phone used it", [&](vantorel::RelayPeerGate& gate, auto&) { EXPECT_TRUE(gate.admit(phone(), "K7Q2")); },
+         false},
+        {"five wrong codes revoked it",
+         [&](vantorel::RelayPeerGate& gate, auto&) {
+             for (int i = 0; i < 5; ++i) EXPECT_FALSE(gate.admit(phone(), "BAD" + std::to_string(i)));
+         },
+         false},
+        {"it expired", [](auto&, std::chrono::steady_clock::time_point& now) { now += vantorel::pair_code_lifetime; },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopHost h;
+        auto now = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::hours(100));
+        vantorel::RelayPeerGate gate(h.host.root() / "relay_peers.json", [now] { return *now; },
+                                     [] { return std::optional<std::string>("user-1"); });
+        gate.arm("K7Q2");
+        h.fakes->pair_code_live = [&gate](const std::string& code) { return gate.code_live(code); };
+        h.view->pair_dialog_open = true;
+        h.view->pair_code_slot->store(vantorel::PairCodeAnswer{"K7Q2"});
+        h.step();
+        ASSERT_EQ(h.view->pair_code, "K7Q2");
+        c.after_shown(gate, *now);
+        h.step();
+        if (c.live) {
+            EXPECT_EQ(h.view->pair_code, "K7Q2");
+            EXPECT_FALSE(h.view->pair_failure);
+        } else {
+            EXPECT_EQ(h.view->pair_code, "");
+            ASSERT_TRUE(h.view->pair_failure);
+            EXPECT_EQ(h.view->pair_failure->failure, vantorel::PairCodeFailure::Spent);
+        }
+    }
 }
 
 // --- The planner file ------------------------------------------------------------------------------------

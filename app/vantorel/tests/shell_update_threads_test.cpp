@@ -30,7 +30,7 @@ TEST(UpdateThreads, DailyCheckFillsTheWindowsReleaseSlot) {
     settings.platform_key = "linux-x86_64";
     settings.manifest_url = server.url("/quenlet-latest.json");
     settings.sleep = [](std::chrono::seconds, std::stop_token) { return false; };  // one cycle
-    run_daily_update_check(slot, settings);
+    run_daily_update_check(slot, nullptr, settings);
     auto release = slot->load();
     ASSERT_TRUE(release.has_value());
     EXPECT_EQ(release->version, "0.3.0");
@@ -47,7 +47,7 @@ TEST(UpdateThreads, DefaultInstallerHookStagesIntoTheWindowsSlots) {
     auto pending = std::make_shared<DownloadedUpdateSlot>();
 
     default_window_services().download_and_run_installer(
-        {server.url("/v.tar.gz"), sha256_hex("release archive")}, status, pending);
+        {server.url("/v.tar.gz"), sha256_hex("release archive"), {}}, status, pending);
 
     EXPECT_EQ(status->load(), updater::UpdateStatus::ready());
     auto staged = pending->load();
@@ -62,7 +62,7 @@ TEST(UpdateThreads, FailedDownloadLeavesTheStagedUpdateAlone) {
     auto status = std::make_shared<DownloadStatusSlot>();
     auto pending = std::make_shared<DownloadedUpdateSlot>();
     pending->store(updater::PendingInstall{"/opt/V", "/tmp/earlier/Vantorel-setup.tar.gz", "vantorel"});
-    run_installer_download({server.url("/v.tar.gz"), sha256_hex("gone")}, status, pending);
+    run_installer_download({server.url("/v.tar.gz"), sha256_hex("gone"), {}}, status, pending);
     EXPECT_EQ(status->load(), updater::UpdateStatus::failed("업데이트 다운로드 요청 실패"));
     EXPECT_EQ(pending->load()->installer, std::filesystem::path("/tmp/earlier/Vantorel-setup.tar.gz"));
 }

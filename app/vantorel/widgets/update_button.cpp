@@ -18,6 +18,11 @@ std::optional<std::string> offered_update_version(const shell::RootView& view) {
     return "v" + release->version;
 }
 
+bool update_dialog_shown(const shell::RootView& view) {
+    return !view.update_later && !view.update_dismissed && view.cli_install_prompt >= shell::kNoCliAgent &&
+           view.cli_login_needed >= shell::kNoLoginNeeded && offered_update_version(view).has_value();
+}
+
 UpdateButtonState update_button_state(const shell::RootView& view, const updater::UpdateStatus& status,
                                       std::string offer, bool name_failure) {
     switch (status.kind) {

@@ -16,6 +16,10 @@ namespace vantorel::frame {
 // The known release's version as "v" + version, or none.
 std::optional<std::string> offered_update_version(const shell::RootView& view);
 
+// Whether the update dialog shows: a release is offered, the window has not put it off or closed it, and no
+// command-line agent's install or login prompt stands in front of it.
+bool update_dialog_shown(const shell::RootView& view);
+
 // An update button's text, whether a click acts, and whether that click applies the staged update (the
 // status was Ready) rather than starting the download.
 struct UpdateButtonState {

@@ -19,14 +19,22 @@ std::string string_or_empty(const Json& object, const char* key) {
 
 void finish(SignInSlot& slot, std::string status, std::optional<std::string> message) {
     std::lock_guard lock(slot.mutex);
+    // A cancelled sign-in leaves the slot as the cancel left it.
+    if (slot.cancelled) return;
     slot.state.running = false;
     slot.state.status = std::move(status);
     if (message) slot.state.message = std::move(*message);
 }
 
+bool cancelled(SignInSlot& slot) {
+    std::lock_guard lock(slot.mutex);
+    return slot.cancelled;
+}
+
 void fail(SignInSlot& slot, SignInFailure failure, SignInCause cause, std::string message) {
     {
         std::lock_guard lock(slot.mutex);
+        if (slot.cancelled) return;
         slot.state.failure = failure;
         slot.state.cause = cause;
     }
@@ -42,6 +50,12 @@ void fail_with(SignInSlot& slot, SignInFailure failure, const vantorel_core::Err
 }
 
 }  // namespace
+
+void cancel_sign_in(SignInSlot& slot) {
+    std::lock_guard lock(slot.mutex);
+    slot.cancelled = true;
+    slot.state = SignInState{};
+}
 
 bool is_openable_verify_url(std::string_view url) {
     std::string scheme = platform::http::url_scheme(url);
@@ -64,6 +78,8 @@ void device_code_sign_in(std::shared_ptr<SignInSlot> slot, SignInServices servic
     if (device == nullptr) return fail(*slot, SignInFailure::Start, SignInCause::NoDeviceCode, {});
     std::string device_code = device->get<std::string>();
     std::string user_code = string_or_empty(start, "userCode");
+    // Without a code there is nothing the user could enter: waiting for an approval would wait for nothing.
+    if (user_code.empty()) return fail(*slot, SignInFailure::Start, SignInCause::NoUserCode, {});
     std::string verify_url = string_or_empty(start, "verifyUrl");
     std::int64_t interval = 3;
     if (start.is_object()) {
@@ -75,6 +91,7 @@ void device_code_sign_in(std::shared_ptr<SignInSlot> slot, SignInServices servic
     }
     {
         std::lock_guard lock(slot->mutex);
+        if (slot->cancelled) return;
         slot->state.user_code = user_code;
         slot->state.verify_url = verify_url;
         slot->state.status = "pending";
@@ -87,6 +104,7 @@ void device_code_sign_in(std::shared_ptr<SignInSlot> slot, SignInServices servic
     poll_body["deviceCode"] = device_code;
     while (true) {
         services.sleep(std::chrono::seconds(interval));
+        if (cancelled(*slot)) return;
         auto polled = client.post_json(client.base_url + "/auth/device/poll", poll_body);
         if (!polled) return fail_with(*slot, SignInFailure::Poll, polled.error());
         std::string status = string_or_empty(polled.value(), "status");
@@ -97,6 +115,7 @@ void device_code_sign_in(std::shared_ptr<SignInSlot> slot, SignInServices servic
         auto access = answer.find("accessToken");
         if (access == answer.end() || !access->is_string())
             return fail(*slot, SignInFailure::Poll, SignInCause::NoAccessToken, {});
+        if (cancelled(*slot)) return;
         Stored record = stored_from_tokens(access->get<std::string>(), string_or_empty(answer, "refreshToken"),
                                            std::nullopt);
         auto saved = save_account(client, record);

@@ -340,6 +340,7 @@ struct SignInFixture : StoreFixture {
     std::shared_ptr<SignInSlot> slot = std::make_shared<SignInSlot>();
     std::vector<std::int64_t> sleeps;
     std::vector<std::string> opened;
+    int waits = 0;
     SignInServices services() {
         SignInServices s;
         s.make_client = [this] { return client; };
@@ -378,7 +379,7 @@ TEST_F(SignInFixture, PollIntervals) {
     };
     for (const auto& c : cases) {
         sleeps.clear();
-        server.enqueue(ScriptedResponse::with_body(200, R"({"deviceCode":"D","intervalSec":)" + c.value + "}"));
+        server.enqueue(ScriptedResponse::with_body(200, R"({"deviceCode":"D","userCode":"U","intervalSec":)" + c.value + "}"));
         server.enqueue(ScriptedResponse::with_body(200, R"({"status":"denied"})"));
         EXPECT_EQ(run().message, "denied");
         EXPECT_EQ(sleeps, std::vector<std::int64_t>{c.seconds}) << c.value;
@@ -395,11 +396,15 @@ TEST_F(SignInFixture, FailureMessages) {
         {{ScriptedResponse::with_body(500, "{}")}, SignInFailure::Start, SignInCause::RequestFailed, "HTTP 500"},
         {{ScriptedResponse::with_body(200, "not json")}, SignInFailure::Start, SignInCause::AnswerUnreadable, ""},
         {{ScriptedResponse::with_body(200, R"({"deviceCode":5})")}, SignInFailure::Start, SignInCause::NoDeviceCode, ""},
-        {{ScriptedResponse::with_body(200, R"({"deviceCode":"D"})"), ScriptedResponse::with_body(200, R"({"status":"expired"})")},
+        // A start answer without a code to enter is an error, not a wait for ever behind "issuing code…".
+        {{ScriptedResponse::with_body(200, R"({"deviceCode":"D"})")}, SignInFailure::Start, SignInCause::NoUserCode, ""},
+        {{ScriptedResponse::with_body(200, R"({"deviceCode":"D","userCode":""})")}, SignInFailure::Start,
+         SignInCause::NoUserCode, ""},
+        {{ScriptedResponse::with_body(200, R"({"deviceCode":"D","userCode":"U"})"), ScriptedResponse::with_body(200, R"({"status":"expired"})")},
          SignInFailure::Approval, SignInCause::Text, "expired"},
-        {{ScriptedResponse::with_body(200, R"({"deviceCode":"D"})"), ScriptedResponse::with_body(503, "")},
+        {{ScriptedResponse::with_body(200, R"({"deviceCode":"D","userCode":"U"})"), ScriptedResponse::with_body(503, "")},
          SignInFailure::Poll, SignInCause::RequestFailed, "HTTP 503"},
-        {{ScriptedResponse::with_body(200, R"({"deviceCode":"D"})"),
+        {{ScriptedResponse::with_body(200, R"({"deviceCode":"D","userCode":"U"})"),
           ScriptedResponse::with_body(200, R"({"status":"approved"})")},
          SignInFailure::Poll, SignInCause::NoAccessToken, ""},
     };
@@ -415,12 +420,32 @@ TEST_F(SignInFixture, FailureMessages) {
     EXPECT_FALSE(std::filesystem::exists(client.account_path));
 }
 
+// A cancel while polling (here: during a wait between polls) ends the sign-in: no more polls, nothing stored
+// even when the service approves, and the slot stays as the cancel left it.
+TEST_F(SignInFixture, ACancelWhilePollingEndsTheSignIn) {
+    std::string access = token_with(R"({"sub":"u9","exp":2000000000})");
+    server.enqueue(ScriptedResponse::with_body(200, R"({"deviceCode":"D","userCode":"AB-CD","intervalSec":2})"));
+    server.enqueue(ScriptedResponse::with_body(200, R"({"status":"pending"})"));
+    server.enqueue(ScriptedResponse::with_body(200, R"({"status":"approved","accessToken":")" + access + R"("})"));
+    SignInServices s = services();
+    s.sleep = [this](std::chrono::seconds) {
+        if (++waits == 2) cancel_sign_in(*slot);
+    };
+    slot->state.status = "starting";
+    slot->state.running = true;
+    device_code_sign_in(slot, s);
+    EXPECT_EQ(server.request_count(), 2u);  // the start and one poll; the cancel came before the second
+    EXPECT_EQ(slot->state.status, "");
+    EXPECT_FALSE(slot->state.running);
+    EXPECT_FALSE(std::filesystem::exists(client.account_path));
+}
+
 TEST_F(SignInFixture, ApprovedTokenWithALineBreakFailsTheSignInAndKeepsTheOldRecord) {
     const std::string before = R"({"access":"old","refresh":"r","expiresAt":5})";
     write(before);
     for (const char* token : {R"(a\nb)", R"(a\r)", R"(abc\u0000def)", R"(a\tb)", R"(a\u000bb)", R"(a\u007fb)",
                               R"(\u00e9)"}) {
-        server.enqueue(ScriptedResponse::with_body(200, R"({"deviceCode":"D"})"));
+        server.enqueue(ScriptedResponse::with_body(200, R"({"deviceCode":"D","userCode":"U"})"));
         server.enqueue(ScriptedResponse::with_body(200, std::string(R"({"status":"approved","accessToken":")") +
                                                             token + R"("})"));
         SignInState state = run();
@@ -436,7 +461,7 @@ TEST_F(SignInFixture, EmptyBaseSendsNothingAndOnlyWebAddressesOpen) {
     EXPECT_EQ(run().message, "billing disabled");
     EXPECT_EQ(server.request_count(), 0u);
     client.base_url = server.url();
-    server.enqueue(ScriptedResponse::with_body(200, R"({"deviceCode":"D","verifyUrl":"file:///etc/passwd"})"));
+    server.enqueue(ScriptedResponse::with_body(200, R"({"deviceCode":"D","userCode":"U","verifyUrl":"file:///etc/passwd"})"));
     server.enqueue(ScriptedResponse::with_body(200, R"({"status":"denied"})"));
     run();
     EXPECT_TRUE(opened.empty());

@@ -3,6 +3,7 @@
 #include <asio/io_context.hpp>
 #include <asio/steady_timer.hpp>
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <utility>
@@ -27,13 +28,14 @@ std::string as_text(const std::vector<std::uint8_t>& bytes) { return std::string
 class Subscription : public std::enable_shared_from_this<Subscription> {
 public:
     Subscription(BiStream stream, asio::io_context& io, std::shared_ptr<RelayEventBus> events, std::string session_id,
-                 Handler<> done)
+                 Handler<> done, std::function<bool()> still_admitted)
         : stream_(std::move(stream)),
           io_(io),
           events_(std::move(events)),
           receiver_(relay_subscribe(*events_)),
           session_id_(std::move(session_id)),
-          done_(std::move(done)) {}
+          done_(std::move(done)),
+          still_admitted_(std::move(still_admitted)) {}
 
     void wait_next() {
         async_receive_relay_event(receiver_, io_.get_executor(),
@@ -52,6 +54,8 @@ private:
             break;
         }
         if (receipt.event.session_id != session_id_) return wait_next();
+        // A phone that lost its access since it subscribed (its owner signed out) gets no further event.
+        if (still_admitted_ && !still_admitted_()) return end();
         stream_.write_all(as_text(frame_relay_event(receipt.event)), [self = shared_from_this()](Status written) {
             if (!written) return self->end();
             self->wait_next();
@@ -71,6 +75,7 @@ private:
     RelayEventReceiver receiver_;
     std::string session_id_;
     Handler<> done_;
+    std::function<bool()> still_admitted_;
 };
 
 // One connection, from the handshake to its close; it keeps itself alive through its pending completions.
@@ -157,11 +162,16 @@ private:
             }
             return stream_relay_events(std::move(*stream_), *context_.io, context_.events,
                                        std::move(subscribe->session_id),
-                                       [self = shared_from_this()] { self->wait_for_close(); });
+                                       [self = shared_from_this()] { self->wait_for_close(); },
+                                       [gate = context_.gate, phone = connection_->remote_node_id()] {
+                                           return gate->is_paired(phone);
+                                       });
         }
 
-        RelayResponse response = paired ? relay_request_dispatch(*context_.handler, std::move(request).value())
-                                        : RelayResponse{RelayResponse::Error{std::string(relay_unpaired_text)}};
+        RelayResponse response =
+            paired ? relay_request_dispatch(*context_.handler, std::move(request).value())
+                   : RelayResponse{RelayResponse::Error{
+                         context_.gate->refusal(connection_->remote_node_id()).value_or(std::string(relay_unpaired_text))}};
         stream_->write_all(as_text(encode_relay_response(response)), [self = shared_from_this()](Status written) {
             if (!written) return self->fail("응답 write 실패: " + written.error().message);
             self->stream_->finish([self](Status finished) {
@@ -204,8 +214,9 @@ void serve_relay_connection(Incoming incoming, RelayConnectionContext context, H
 }
 
 void stream_relay_events(BiStream stream, asio::io_context& io, std::shared_ptr<RelayEventBus> events,
-                         std::string session_id, Handler<> done) {
-    std::make_shared<Subscription>(std::move(stream), io, std::move(events), std::move(session_id), std::move(done))
+                         std::string session_id, Handler<> done, std::function<bool()> still_admitted) {
+    std::make_shared<Subscription>(std::move(stream), io, std::move(events), std::move(session_id), std::move(done),
+                                   std::move(still_admitted))
         ->wait_next();
 }
 

@@ -1,4 +1,5 @@
 #include "updater/download.hpp"
+#include "updater/download_limits.hpp"
 
 #include <openssl/evp.h>
 
@@ -62,11 +63,21 @@ bool sha256_matches(std::string_view bytes, std::string_view expected) {
 }
 
 vantorel_core::Result<std::string> download_and_verify(const std::string& url, std::string_view expected_sha256,
-                                                       const ProgressCallback& progress) {
+                                                       const ProgressCallback& progress, const CancelCheck& cancelled) {
+    return download_and_verify_within(url, expected_sha256, progress, download_read_idle_limit, cancelled);
+}
+
+vantorel_core::Result<std::string> download_and_verify_within(const std::string& url, std::string_view expected_sha256,
+                                                              const ProgressCallback& progress,
+                                                              std::chrono::milliseconds read_idle,
+                                                              const CancelCheck& cancelled) {
     platform::http::Request request;
     request.url = url;
     request.timeouts.connect = std::chrono::milliseconds(15'000);
+    // A server that stops sending mid-way would otherwise hold the download (and its card) for ever.
+    request.timeouts.read = read_idle;
     request.receive_buffer_bytes = chunk_bytes;
+    request.cancelled = cancelled;
     auto response = platform::http::send(std::move(request));
     if (!response) return Error{update_failure_text("update.fail.download_request"), {response.error().description}};
     if (response.value().status() >= 400)
@@ -79,11 +90,16 @@ vantorel_core::Result<std::string> download_and_verify(const std::string& url, s
         body.reserve(static_cast<std::size_t>(std::min(total.value_or(reserve_without_total), reserve_limit)));
         for (;;) {
             auto chunk = response.value().read_some(chunk_bytes);
+            if (!chunk && chunk.error().kind == platform::http::ErrorKind::TimedOut)
+                return Error{update_failure_text("update.fail.stalled"), {chunk.error().description}};
             if (!chunk) return Error{update_failure_text("update.fail.body_read"), {chunk.error().description}};
             if (!chunk.value()) break;
             body += *chunk.value();
             received += chunk.value()->size();
             if (progress) progress(received, total);
+            // A server that sends fast never makes the request wait, so the cancel is asked here too.
+            if (cancelled && cancelled())
+                return Error{update_failure_text("update.fail.download_request"), {"the request was cancelled"}};
         }
     } catch (const std::bad_alloc&) {
         // A body larger than the memory we can have fails like a broken body instead of ending the program.

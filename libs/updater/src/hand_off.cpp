@@ -46,6 +46,10 @@ std::string swap_script_text(const std::filesystem::path& archive, std::string_v
                              const std::filesystem::path& failure_note) {
     const std::string folder = "/" + std::string(program_folder_below_home);
     const std::string archive_word = shell_quoted(archive.string());
+    // What the swap leaves behind goes with it: the archive, this script ("$0") and their staging folder
+    // once empty.
+    const std::string leftovers = "rm -f -- " + archive_word + " \"$0\"; rmdir -- " +
+                                  shell_quoted(archive.parent_path().string()) + " 2>/dev/null\n";
     const std::string pid = std::to_string(wait_for_pid);
     const std::string app = shell_quoted("/" + std::string(app_name));
     std::string script;
@@ -67,7 +71,7 @@ std::string swap_script_text(const std::filesystem::path& archive, std::string_v
     script += "  mkdir -p -- " + shell_quoted(failure_note.parent_path().string()) + "\n";
     script += "  printf '%s\\n' \"$1\" > " + shell_quoted(failure_note.string()) + "\n";
     script += "  [ -x \"$dest\"" + app + " ] && \"$dest\"" + app + " </dev/null >/dev/null 2>&1 &\n";
-    script += "  rm -f -- " + archive_word + "\n";
+    script += "  " + leftovers;
     script += "  exit 1\n";
     script += "}\n";
     // A swap cut short earlier may have left the program only in the old folder: put it back first.
@@ -80,7 +84,7 @@ std::string swap_script_text(const std::filesystem::path& archive, std::string_v
     script += "mv -- \"$new\" \"$dest\" || fail '새 프로그램 폴더 이동 실패'\n";
     script += "rm -rf -- \"$old\"\n";
     script += "\"$dest\"" + app + " </dev/null >/dev/null 2>&1 &\n";
-    script += "rm -f -- " + archive_word + "\n";
+    script += leftovers;
     return script;
 }
 

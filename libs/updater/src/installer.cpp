@@ -81,14 +81,18 @@ void download_and_run_installer(InstallerRequest request, const InstallerReports
         if (reports.set_update_message) reports.set_update_message(std::move(status));
     };
     std::uint8_t last_percent = 0;
+    auto cancelled = [&request] { return request.cancelled && request.cancelled(); };
     ProgressCallback progress = [&](std::uint64_t received, std::optional<std::uint64_t> total) {
+        if (cancelled()) return;
         auto percent = download_percent(received, total);
         if (!percent || *percent == last_percent) return;
         last_percent = *percent;
         set_update_message(UpdateStatus::downloading(*percent));
     };
     auto download = environment.download ? environment.download : download_and_verify;
-    auto archive = download(request.url, request.sha256, progress);
+    auto archive = download(request.url, request.sha256, progress, request.cancelled);
+    // A cancelled download is no failure to show: the offer stands as before it started.
+    if (cancelled()) return set_update_message(UpdateStatus::idle());
     if (!archive) return set_update_message(UpdateStatus::failed(archive.error().message));
 
     set_update_message(UpdateStatus::staging());

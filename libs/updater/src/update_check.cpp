@@ -82,6 +82,7 @@ void check_updates_daily(const ReleaseSink& publish, std::stop_token stop, Daily
         auto found = check_for_update(settings.running_version, settings.platform_key, settings.manifest_url,
                                       settings.fetch);
         if (found && found.value()) publish(std::move(*found.value()));
+        if (settings.checked) settings.checked(found.ok());
         if (!settings.sleep(settings.period, stop)) break;
     }
 }

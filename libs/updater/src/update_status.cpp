@@ -12,7 +12,7 @@ constexpr std::string_view kWrappingKeys[] = {"update.fail.apply", "update.fail.
 constexpr std::string_view kPlainKeys[] = {
     "update.fail.download_request",  "update.fail.body_read",    "update.fail.integrity",
     "update.fail.no_install_folder", "update.fail.temp_folder",  "update.fail.installer_write",
-    "update.fail.script_write",      "update.fail.helper_start",
+    "update.fail.script_write",      "update.fail.helper_start",  "update.fail.stalled",
 };
 
 }  // namespace

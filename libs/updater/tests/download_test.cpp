@@ -1,7 +1,10 @@
 #include "updater/download.hpp"
+#include "updater/download_limits.hpp"
+#include "updater/update_status.hpp"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
 #include <vector>
 
@@ -110,6 +113,80 @@ TEST(DownloadAndVerify, FailuresCarryTheirTexts) {
         auto bytes = download_and_verify(server.url("/v.tar.gz"), c.digest, nullptr);
         ASSERT_FALSE(bytes.ok());
         EXPECT_EQ(bytes.error().message, c.message);
+    }
+}
+
+// A server that stops sending part-way (after the headers, or after some of the body) fails the download
+// once nothing arrived for the read-idle limit, with its own text; a slow one that keeps sending does not.
+TEST(DownloadAndVerify, AStalledDownloadFailsAfterTheReadIdleLimit) {
+    struct Case {
+        const char* name;
+        ScriptedResponse response;
+        bool stalls;
+        std::uint64_t received;  // what had arrived when it stalled (or in all)
+    };
+    Case cases[] = {
+        {"stalls at 17 %", ScriptedResponse::raw_response("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" +
+                                                          std::string(17, 'x')).stall(),
+         true, 17},
+        {"stalls before the first byte of the body",
+         ScriptedResponse::streamed(200, "application/gzip").stall(), true, 0},
+        {"keeps sending", ScriptedResponse::streamed(200, "application/gzip").chunk("a").chunk("b"), false, 2},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpServer server;
+        server.enqueue(std::move(c.response));
+        std::vector<Progress> calls;
+        // The limit is short here so the test does not wait a minute; the program's is 60 s.
+        auto bytes = download_and_verify_within(
+            server.url("/v.tar.gz"), sha256_of("ab"),
+            [&](std::uint64_t received, std::optional<std::uint64_t> total) { calls.push_back({received, total}); },
+            std::chrono::milliseconds(300));
+        EXPECT_EQ(calls.empty() ? 0u : calls.back().received, c.received);
+        if (!c.stalls) {
+            ASSERT_TRUE(bytes.ok()) << bytes.error().message;
+            continue;
+        }
+        ASSERT_FALSE(bytes.ok());
+        EXPECT_EQ(bytes.error().message, update_failure_text("update.fail.stalled"));
+    }
+}
+
+// The user's cancel ends the download whether the server has stopped sending or keeps sending: the stalled
+// one long before its read-idle limit.
+TEST(DownloadAndVerify, ACancelEndsTheDownloadWhileItStallsOrFlows) {
+    struct Case {
+        const char* name;
+        ScriptedResponse response;
+        std::uint64_t cancel_after;  // bytes received when the user cancels
+    };
+    std::string big(4 * 64 * 1024, 'x');
+    Case cases[] = {
+        {"stalled at 17 %", ScriptedResponse::raw_response("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" +
+                                                            std::string(17, 'x')).stall(),
+         17},
+        {"still sending", ScriptedResponse::raw_response("HTTP/1.1 200 OK\r\nContent-Length: " +
+                                                          std::to_string(big.size()) + "\r\n\r\n" + big),
+         1},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpServer server;
+        server.enqueue(std::move(c.response));
+        std::atomic<bool> cancel{false};
+        std::uint64_t last = 0;
+        // The read-idle limit is far beyond what the test may take: only the cancel can end the stall.
+        auto bytes = download_and_verify_within(
+            server.url("/v.tar.gz"), sha256_of(big),
+            [&](std::uint64_t received, std::optional<std::uint64_t>) {
+                last = received;
+                if (received >= c.cancel_after) cancel = true;
+            },
+            std::chrono::hours(1), [&] { return cancel.load(); });
+        ASSERT_FALSE(bytes.ok());
+        EXPECT_EQ(bytes.error().message, update_failure_text("update.fail.download_request"));
+        EXPECT_LT(last, big.size()) << "the rest was not read";
     }
 }
 

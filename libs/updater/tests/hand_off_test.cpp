@@ -33,7 +33,8 @@ TEST(SwapScript, QuotesEveryPathAndExpandsOnlyHome) {
         "tar -xzf '/tmp/it'\\''s a folder/vantorel-update-4242/Vantorel-setup.tar.gz' -C \"$new\" || "
         "fail \"업데이트 압축 해제 실패(tar 종료 코드 $?)\"",
         "  printf '%s\\n' \"$1\" > '/data/it'\\''s $x/update-failed.txt'",
-        "rm -f -- '/tmp/it'\\''s a folder/vantorel-update-4242/Vantorel-setup.tar.gz'",
+        "rm -f -- '/tmp/it'\\''s a folder/vantorel-update-4242/Vantorel-setup.tar.gz' \"$0\"; "
+        "rmdir -- '/tmp/it'\\''s a folder/vantorel-update-4242' 2>/dev/null",
     };
     for (const std::string& line : lines) EXPECT_NE(script.find("\n" + line + "\n"), std::string::npos) << line;
 }
@@ -186,7 +187,7 @@ TEST(WriteSwapScript, ScriptInstallsAndRestartsOnceTheOldProcessHasEnded) {
         const std::string text = testing_support::read_file(marker);
         return !text.empty() && text.back() == '\n';
     };
-    for (int i = 0; i < 3000 && !(marker_written() && !fs::exists(staged)); ++i)
+    for (int i = 0; i < 3000 && !(marker_written() && !fs::exists(staging_folder(tmp, pid))); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
     const fs::path program = home / ".local/opt/Vantorel/vantorel";
@@ -194,7 +195,8 @@ TEST(WriteSwapScript, ScriptInstallsAndRestartsOnceTheOldProcessHasEnded) {
     EXPECT_EQ(testing_support::read_file(marker), "started from " + program.string() + "\n");
     EXPECT_EQ(testing_support::read_file(home / ".local/opt/Vantorel/resources/note.txt"), "new version");
     EXPECT_FALSE(fs::exists(staged));
-    EXPECT_TRUE(fs::exists(staging_folder(tmp, pid) / "swap.sh"));
+    // The swap takes its leftovers with it: the script and its staging folder are gone too.
+    EXPECT_FALSE(fs::exists(staging_folder(tmp, pid)));
     EXPECT_FALSE(fs::exists(note));
     EXPECT_FALSE(fs::exists(home / ".local/opt/Vantorel.new"));
     EXPECT_FALSE(fs::exists(home / ".local/opt/Vantorel.old"));
@@ -265,6 +267,7 @@ TEST(SwapScript, FailedUnpackKeepsTheOldProgramAndLeavesOneLine) {
         EXPECT_EQ(line.find('\n'), line.size() - 1) << line;  // one line
         EXPECT_FALSE(fs::exists(home / ".local/opt/Vantorel.new"));
         EXPECT_FALSE(fs::exists(archive));
+        EXPECT_FALSE(fs::exists(script));
         for (int i = 0; i < 3000 && !fs::exists(home / "marker"); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_TRUE(fs::exists(home / "marker"));  // the old program runs again

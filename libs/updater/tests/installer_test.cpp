@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <functional>
 #include <vector>
 
 #include "digest.hpp"
@@ -64,15 +66,19 @@ struct InstallerRun {
     std::vector<UpdateStatus> statuses{UpdateStatus::downloading(0)};  // as the window starts the thread
     std::optional<PendingInstall> pending;
     Result<fs::path> executable = fs::path("/opt/Vantorel/vantorel");
+    std::function<void(const UpdateStatus&)> on_status;  // called on the installer's thread with each report
 
-    void run(const std::string& url, const std::string& sha256) {
+    void run(const std::string& url, const std::string& sha256, CancelCheck cancelled = {}) {
         InstallerEnvironment environment;
         environment.temp_folder = temp.path();
         environment.process_id = fake_pid;
         environment.current_executable = [this] { return executable; };
-        InstallerReports reports{[this](UpdateStatus status) { statuses.push_back(std::move(status)); },
+        InstallerReports reports{[this](UpdateStatus status) {
+                                     if (on_status) on_status(status);
+                                     statuses.push_back(std::move(status));
+                                 },
                                  [this](PendingInstall install) { pending = std::move(install); }};
-        download_and_run_installer({url, sha256}, reports, environment);
+        download_and_run_installer({url, sha256, std::move(cancelled)}, reports, environment);
     }
 
     fs::path staging() const { return staging_folder(temp.path(), fake_pid); }
@@ -115,6 +121,26 @@ TEST(DownloadAndRunInstaller, RisesThroughPercentsToReadyWithThePendingInstall) 
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     ASSERT_EQ(::lstat(staged.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// A download the user cancels, even one the server stopped feeding, ends with the offer as it was:
+// Idle, nothing staged, no failure shown.
+TEST(DownloadAndRunInstaller, ACancelledDownloadEndsIdleWithNothingStaged) {
+    HttpServer server;
+    server.enqueue(ScriptedResponse::raw_response("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" +
+                                                  std::string(17, 'x')).stall());
+    InstallerRun run;
+    std::atomic<bool> cancel{false};
+    // The user cancels once the card shows the stalled 17 %.
+    run.on_status = [&](const UpdateStatus& status) {
+        if (status == UpdateStatus::downloading(17)) cancel = true;
+    };
+    run.run(server.url("/v.tar.gz"), sha256_of("x"), [&] { return cancel.load(); });
+    ASSERT_GE(run.statuses.size(), 2u);
+    EXPECT_EQ(run.final_status(), UpdateStatus::idle());
+    EXPECT_EQ(run.statuses[run.statuses.size() - 2], UpdateStatus::downloading(17));
+    EXPECT_FALSE(run.pending.has_value());
+    EXPECT_FALSE(fs::exists(run.staging()));
 }
 
 TEST(DownloadAndRunInstaller, WithoutTotalStaysAtZeroUntilStaging) {

@@ -280,13 +280,21 @@ TEST(StoreRead, UnreadableFilesAreKeptAsBad) {
     EXPECT_EQ(read_json_file(path, decode), 7);
     EXPECT_TRUE(std::filesystem::exists(path));
 
-    const std::string damaged[] = {"{broken", "300", "\xEF\xBB\xBF" "7", "\xFF"};
-    for (const std::string& content : damaged) {
+    // Each damaged file is kept under a name of its own: a later bad load never replaces an earlier copy,
+    // and reading the same damaged file again keeps no second one.
+    const std::pair<std::string, const char*> damaged[] = {{"{broken", "store.json.bad"},
+                                                           {"300", "store.json.bad.1"},
+                                                           {"\xEF\xBB\xBF" "7", "store.json.bad.2"},
+                                                           {"\xFF", "store.json.bad.3"}};
+    for (const auto& [content, kept_as] : damaged) {
         write_file(path, content);
         EXPECT_FALSE(read_json_file(path, decode).has_value()) << content;
-        EXPECT_EQ(read_file(dir / "store.json.bad"), content);  // the newest damaged file replaces the older
+        EXPECT_FALSE(read_json_file(path, decode).has_value()) << content;
+        EXPECT_EQ(read_file(dir / kept_as), content);
         EXPECT_EQ(read_file(path), content);  // left for the next save to replace
     }
+    EXPECT_EQ(read_file(dir / "store.json.bad"), "{broken");
+    EXPECT_FALSE(std::filesystem::exists(dir / "store.json.bad.4"));
 }
 
 // Something other than a file in the store's place (a link to a device that never ends, a FIFO nobody

@@ -94,6 +94,10 @@ TEST(Settings, LoadCases) {
     positional.lang = "ko";
     Settings one_root;
     one_root.pane_roots = {std::nullopt, "/p"};
+    // A file that does not read at all gives the defaults with both privacy switches off.
+    Settings unreadable;
+    unreadable.usage_analytics = false;
+    unreadable.remote_access = false;
     struct Case {
         std::string text;
         Settings expected;
@@ -103,34 +107,114 @@ TEST(Settings, LoadCases) {
     for (int i = 0; i < 27; ++i) twenty_eight += ",\"x\"";
     twenty_eight += "]";
     const Case cases[] = {
-        {"", {}},
-        {"   \n", {}},
-        {"\xEF\xBB\xBF{\"theme\":\"light\"}", {}},
-        {"{\"theme\":\"light\"} // c", {}},
-        {"{\"theme\":\"light\",}", {}},
-        {"null", {}},
+        {"", unreadable},
+        {"   \n", unreadable},
+        {"\xEF\xBB\xBF{\"theme\":\"light\"}", unreadable},
+        {"{\"theme\":\"light\"} // c", unreadable},
+        {"{\"theme\":\"light\",}", unreadable},
+        {"null", unreadable},
         {"{\"theme\":\"light\"}", light},
         {"{\"Theme\":\"x\",\"theme\":\"light\",\"deep\":{\"a\":[[[{}]]]}}", light},
-        {"{\"font_size\":\"16\"}", {}},
+        {"{\"font_size\":\"16\"}", {}},  // one wrong value: that key falls back alone
         {"{\"sound\":1}", {}},
         {"{\"notifications\":null}", {}},
         {"{\"mode\":null}", {}},
         {"{\"font_size\":16}", sixteen},
         {"{\"font_size\":1e39}", {}},  // infinite as a 32-bit float
-        {"{\"theme\":\"light\",\"theme\":\"dark\"}", {}},
+        {"{\"theme\":\"light\",\"theme\":\"dark\"}", unreadable},
         {"{\"pane_roots\":[null,\"/p\"]}", one_root},
         {"{\"pane_mode\":[null]}", {}},
         {"{\"keybinds\":[[\"a\"]]}", {}},
         {"{\"keybinds\":[[\"a\",\"b\",\"c\"]]}", {}},
         {"{\"keybinds\":[{\"a\":\"b\"}]}", {}},
         {"[\"logic\",\"light\",\"ko\"]", positional},
-        {twenty_eight, {}},
+        {twenty_eight, unreadable},
     };
     TempDir dir;
     for (const Case& c : cases) {
         write_file(dir / "settings.json", c.text);
         EXPECT_EQ(settings_load(dir / "settings.json"), c.expected) << c.text;
     }
+}
+
+// A user's own settings, every key away from its default.
+Settings users_settings() {
+    Settings s;
+    s.mode = "logic";
+    s.theme = "nord";
+    s.lang = "de";
+    s.font_size = 18.0f;
+    s.notifications = false;
+    s.sound = true;
+    s.usage_analytics = false;
+    s.split_layout = "left_right";
+    s.pane_roots = {std::string("/w/a"), std::nullopt};
+    s.split_show_all = true;
+    s.remote_access = true;
+    s.pane_nav_hint_shown = true;
+    s.onboarding_shown = true;
+    s.permission_mode = "plan";
+    s.left_panel_open = false;
+    s.side_panel_open = false;
+    s.pane_cli_session = {std::nullopt, std::string("claude:abc")};
+    s.pane_mode = {"builtin", "claude"};
+    s.pane_model_mode = {"flow", "logic"};
+    s.archived_cli_sessions = {"codex:old"};
+    s.pinned_cli_sessions = {"claude:pin"};
+    s.claude_enabled = false;
+    s.codex_enabled = false;
+    s.workspace_tabs = {"kanban", "todo"};
+    s.workspace_tab = "kanban";
+    s.active_shell = "workspace";
+    s.keybinds = {{"toggle_left_sidebar", "ctrl-shift-l"}};
+    s.pane_drafts = {"half a thought", ""};
+    s.pane_session_labels = {"fix the build", ""};
+    return s;
+}
+
+// Each key holding a value of the wrong type, in turn: that key alone falls back (a privacy switch to off),
+// the file is kept aside, and every other key keeps the user's value.
+TEST(Settings, AWrongValueCostsOnlyItsKey) {
+    const Settings user = users_settings();
+    const Json saved = settings_to_json(user);
+    const Settings defaults;
+    for (const auto& [key, ignored] : saved.items()) {
+        SCOPED_TRACE(key);
+        TempDir dir;
+        const auto path = dir / "settings.json";
+        Json broken = saved;
+        // A text where a flag, number or list is kept; an object where a text is kept.
+        broken[key] = broken[key].is_string() ? Json::object({{"x", 1}}) : Json("big");
+        write_file(path, to_pretty_json(broken));
+
+        const SettingsRead read = settings_read(path);
+        EXPECT_EQ(read.fallen_back, std::vector<std::string>{key});
+        EXPECT_FALSE(read.unreadable);
+        Json expected = saved;
+        Json fallback = settings_to_json(defaults)[key];
+        if (key == "usage_analytics" || key == "remote_access") fallback = false;
+        if (key == "pane_drafts" || key == "pane_session_labels") fallback = Json::array();
+        expected[key] = fallback;
+        Json got = settings_to_json(read.settings);
+        if (!got.contains(key)) got[key] = Json::array();  // the per-pane lists are written only when not empty
+        // Compared as plain JSON objects: the order of keys is not what this test is about.
+        EXPECT_EQ(nlohmann::json::parse(got.dump()), nlohmann::json::parse(expected.dump()));
+        EXPECT_EQ(read_file(dir / "settings.json.bad"), to_pretty_json(broken));
+    }
+}
+
+// A second bad load never replaces the copy of the first; the same bad file read again is kept once.
+TEST(Settings, EveryBadFileIsKeptUnderItsOwnName) {
+    TempDir dir;
+    const auto path = dir / "settings.json";
+    write_file(path, "{\"font_size\":\"big\",\"theme\":\"nord\"}");
+    EXPECT_EQ(settings_load(path).theme, "nord");
+    EXPECT_EQ(settings_load(path).theme, "nord");
+    write_file(path, "{\"usage_analytics\":\"no\"}");
+    EXPECT_FALSE(settings_load(path).usage_analytics);
+    EXPECT_EQ(read_file(dir / "settings.json.bad"), "{\"font_size\":\"big\",\"theme\":\"nord\"}");
+    EXPECT_EQ(read_file(dir / "settings.json.bad.1"), "{\"usage_analytics\":\"no\"}");
+    EXPECT_FALSE(std::filesystem::exists(dir / "settings.json.bad.2"));
 }
 
 TEST(Settings, PathRules) {

@@ -74,11 +74,15 @@ TEST(WorkspaceStore, InvalidFilesAreKeptAsBad) {
         R"({"todos":[["a"]],)" + good_board + R"(,"events":[]})",                               // too short
         R"({"todos":[],"kanban":{"columns":[["t"]],"next_id":1},"events":[]})",
     };
-    for (const std::string& content : invalid) {
+    // Each bad file is kept under a name of its own; no later one replaces an earlier copy.
+    for (std::size_t i = 0; i < std::size(invalid); ++i) {
+        const std::string& content = invalid[i];
         write_file(path, content);
         EXPECT_FALSE(load_workspace_store(path).has_value()) << content;
-        EXPECT_EQ(read_file(dir / "workspace.json.bad"), content);
+        const std::string kept = i == 0 ? "workspace.json.bad" : "workspace.json.bad." + std::to_string(i);
+        EXPECT_EQ(read_file(dir / kept), content);
     }
+    EXPECT_EQ(read_file(dir / "workspace.json.bad"), invalid[0]);
 }
 
 TEST(WorkspaceOperations, KanbanAddAndListing) {

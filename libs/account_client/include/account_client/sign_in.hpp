@@ -24,7 +24,7 @@ enum class SignInFailure : std::uint8_t {
 
 // What a failure's `message` holds: the cause's own text, or a fixed failure of the client with the transport's
 // text (possibly empty) as its message.
-enum class SignInCause : std::uint8_t { Text, RequestFailed, AnswerUnreadable, NoDeviceCode, NoAccessToken };
+enum class SignInCause : std::uint8_t { Text, RequestFailed, AnswerUnreadable, NoDeviceCode, NoAccessToken, NoUserCode };
 
 // One window's sign-in progress.
 struct SignInState {
@@ -41,7 +41,12 @@ struct SignInState {
 struct SignInSlot {
     std::mutex mutex;
     SignInState state;
+    // Set by the window's cancel: the thread stops polling at its next look and writes nothing more.
+    bool cancelled = false;
 };
+
+// The window's cancel of a running sign-in: the slot reads as no sign-in at once.
+void cancel_sign_in(SignInSlot& slot);
 
 struct SignInServices {
     std::function<AccountClient()> make_client = [] { return AccountClient::from_env(); };

@@ -4,6 +4,7 @@
 // Afterwards it waits until the connection closes. Every wait is asynchronous: a waiting task holds no thread.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,9 +43,11 @@ struct RelayConnectionContext {
 void serve_relay_connection(platform::p2p::Incoming incoming, RelayConnectionContext context,
                             platform::p2p::Handler<vantorel_core::Status> done = {});
 
-// Forwards every event of `session_id` published after this call, one frame each, until a write fails; then
-// finishes the send half (ignoring a failure) and calls `done`.
+// Forwards every event of `session_id` published after this call, one frame each, until a write fails or,
+// asked before each frame, `still_admitted` says the phone may no longer be served; then finishes the send half
+// (ignoring a failure) and calls `done`. Empty `still_admitted`: the phone stays admitted.
 void stream_relay_events(platform::p2p::BiStream stream, asio::io_context& io, std::shared_ptr<RelayEventBus> events,
-                         std::string session_id, platform::p2p::Handler<> done);
+                         std::string session_id, platform::p2p::Handler<> done,
+                         std::function<bool()> still_admitted = {});
 
 }  // namespace relay

@@ -16,6 +16,8 @@ public:
     virtual bool admit(const platform::p2p::NodeId& phone, const std::optional<std::string>& pair_code) = 0;
     // True when the phone is paired already, before it sends anything; never spends a code.
     virtual bool is_paired(const platform::p2p::NodeId& phone) = 0;
+    // The error text a phone that was not admitted is answered with; none gives the plain "not paired" one.
+    virtual std::optional<std::string> refusal(const platform::p2p::NodeId&) { return std::nullopt; }
 };
 
 }  // namespace relay

@@ -14,9 +14,14 @@ namespace updater {
 // Called after every chunk with the bytes received so far and the announced length, if any.
 using ProgressCallback = std::function<void(std::uint64_t received, std::optional<std::uint64_t> total)>;
 
-// The body of `url` when its digest matches `expected_sha256`.
+// Asked while the download waits and after every chunk; true ends it. Empty: never.
+using CancelCheck = std::function<bool()>;
+
+// The body of `url` when its digest matches `expected_sha256`. A download `cancelled` ended fails with the
+// request's reason within about 100 ms, also while the server sends nothing.
 vantorel_core::Result<std::string> download_and_verify(const std::string& url, std::string_view expected_sha256,
-                                                       const ProgressCallback& progress);
+                                                       const ProgressCallback& progress,
+                                                       const CancelCheck& cancelled = {});
 
 // Whether the SHA-256 of `bytes` is the expected digest: 64 hexadecimal digits in either case, white
 // space around them allowed.

@@ -29,6 +29,8 @@ inline constexpr std::string_view staged_archive_name = "Vantorel-setup.tar.gz";
 struct InstallerRequest {
     std::string url;
     std::string sha256;
+    // True once the user cancelled the download: the thread ends it, stages nothing and reports Idle.
+    CancelCheck cancelled;
 };
 
 // Where the installer thread reports: the window's slots, each value replaced whole.
@@ -40,7 +42,7 @@ struct InstallerReports {
 // What the installer thread takes from the system; tests replace any of it.
 struct InstallerEnvironment {
     std::function<vantorel_core::Result<std::string>(const std::string& url, std::string_view sha256,
-                                                     const ProgressCallback& progress)>
+                                                     const ProgressCallback& progress, const CancelCheck& cancelled)>
         download = download_and_verify;
     // The path of the running executable, or the system's reason why it cannot be read.
     std::function<vantorel_core::Result<std::filesystem::path>()> current_executable;  // default: the real one

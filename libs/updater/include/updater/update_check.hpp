@@ -50,13 +50,15 @@ struct DailyCheckSettings {
     // Waits for the period; returns false when the wait ended because a stop was requested. Default: a
     // wait that a stop request ends at once.
     std::function<bool(std::chrono::seconds, std::stop_token)> sleep;
+    // Told after each check whether it read a manifest (true) or could not fetch one (false).
+    std::function<void(bool manifest_read)> checked;
 };
 
 // Puts a newer release into the window's release slot.
 using ReleaseSink = std::function<void(ReleaseInfo)>;
 
 // The thread body: checks at once, then once per period until a stop is requested, and publishes each newer
-// release found. Failures and "no update" publish nothing, so an earlier release stays.
+// release found. Failures and "no update" publish nothing, so an earlier release stays; `checked` hears of both.
 void check_updates_daily(const ReleaseSink& publish, std::stop_token stop, DailyCheckSettings settings);
 
 }  // namespace updater

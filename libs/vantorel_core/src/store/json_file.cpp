@@ -1,5 +1,6 @@
 #include "vantorel_core/store/json_file.hpp"
 
+#include "vantorel_core/store/json_file_kept.hpp"
 #include "vantorel_core/store/json_top_level.hpp"
 
 #include <fcntl.h>
@@ -220,14 +221,42 @@ bool write_bytes_atomic(const std::filesystem::path& target, std::string_view by
     return true;
 }
 
-// Keeps what was judged unreadable as "<file>.bad" (replacing an older one): the bytes that were read, or,
+// The bytes of a kept copy, or none when there is no file at that name.
+std::optional<std::string> kept_bytes(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) return std::nullopt;
+    const WholeFile read = read_file_bytes(path);
+    return read.ok() ? read.contents : std::string();
+}
+
+// Where the copy goes: "<file>.bad" when there is none yet, else the first free "<file>.bad.N"; none when
+// a copy with the same bytes is kept already. An earlier copy is never replaced: each may be the only
+// record of what the user had.
+std::optional<std::filesystem::path> bad_copy_path(const std::filesystem::path& path,
+                                                   const std::optional<std::string>& bytes) {
+    std::filesystem::path bad = path;
+    bad += ".bad";
+    for (std::uint64_t n = 1;; ++n) {
+        const std::optional<std::string> kept = kept_bytes(bad);
+        if (!kept) return bad;
+        if (bytes && *kept == *bytes) return std::nullopt;
+        bad = path;
+        bad += ".bad." + std::to_string(n);
+    }
+}
+
+// Keeps what was judged unreadable beside the file (see `bad_copy_path`): the bytes that were read, or,
 // when nothing could be read, a second link to the file. The file itself is left where it is: readers take
 // no lock, so the file at the path may already be a newer save, which must never be moved or replaced here;
 // the next save replaces the damaged file.
 void keep_bad_copy(const std::filesystem::path& path, const std::optional<std::string>& bytes,
                    const std::string& reason) {
-    std::filesystem::path bad = path;
-    bad += ".bad";
+    const std::optional<std::filesystem::path> target = bad_copy_path(path, bytes);
+    if (!target) {
+        log::warn("vantorel", "읽을 수 없는 파일은 이미 보존됨 {}: {}", path.string(), reason);
+        return;
+    }
+    const std::filesystem::path& bad = *target;
     std::string error;
     bool kept = false;
     if (bytes) {
@@ -250,7 +279,8 @@ void keep_bad_copy(const std::filesystem::path& path, const std::optional<std::s
 
 }  // namespace
 
-ReadOutcome read_json_file_with(const std::filesystem::path& path, const std::function<void(const Json&)>& decode) {
+ReadOutcome read_json_file_kept(const std::filesystem::path& path,
+                               const std::function<std::vector<std::string>(const Json&)>& decode) {
     // Through the whole-file reader: a folder, a FIFO or a device (a link to /dev/zero, say) in place of
     // the file is refused without waiting on it or reading it without end, and kept aside like invalid
     // content.
@@ -272,7 +302,12 @@ ReadOutcome read_json_file_with(const std::filesystem::path& path, const std::fu
         return ReadOutcome::Unreadable;
     }
     try {
-        decode(*value);
+        const std::vector<std::string> fallen_back = decode(*value);
+        if (!fallen_back.empty()) {
+            std::string reason = "bad value:";
+            for (const std::string& part : fallen_back) reason += " " + part;
+            keep_bad_copy(path, text, reason);
+        }
     } catch (const DecodeError& error) {
         keep_bad_copy(path, text, error.what());
         return ReadOutcome::Unreadable;
@@ -281,6 +316,13 @@ ReadOutcome read_json_file_with(const std::filesystem::path& path, const std::fu
         return ReadOutcome::Unreadable;
     }
     return ReadOutcome::Ok;
+}
+
+ReadOutcome read_json_file_with(const std::filesystem::path& path, const std::function<void(const Json&)>& decode) {
+    return read_json_file_kept(path, [&](const Json& value) {
+        decode(value);
+        return std::vector<std::string>{};
+    });
 }
 
 std::string to_compact_json(const Json& value) {

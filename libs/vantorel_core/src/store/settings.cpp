@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "base/env.hpp"
+#include "vantorel_core/log/log.hpp"
+#include "vantorel_core/store/json_file_kept.hpp"
 
 namespace vantorel_core {
 
@@ -88,37 +90,57 @@ Json settings_to_json(const Settings& s) {
     return out;
 }
 
-Settings decode_settings(const Json& value) {
+SettingsRead decode_settings_keys(const Json& value) {
     RecordReader r(value, {"mode", "theme", "lang", "font_size", "notifications", "sound", "usage_analytics",
                            "split_layout", "pane_roots", "split_show_all", "remote_access", "pane_nav_hint_shown",
                            "onboarding_shown", "permission_mode", "left_panel_open", "side_panel_open",
                            "pane_cli_session", "pane_mode", "pane_model_mode", "archived_cli_sessions",
                            "pinned_cli_sessions", "claude_enabled", "codex_enabled", "workspace_tabs",
                            "workspace_tab", "active_shell", "keybinds"});
-    Settings s;
-    auto text = [&](const char* key, std::string& field) {
-        if (const Json* v = r.find(key)) field = decode_string(*v);
+    SettingsRead read;
+    Settings& s = read.settings;
+    // Each key on its own: a value of the wrong type or range leaves that key at its default (a privacy
+    // switch at off) and is named in `fallen_back`; every other key keeps what the user chose.
+    auto field = [&](const char* key, auto&& decode) {
+        const Json* v = r.find(key);
+        if (v == nullptr) return;
+        try {
+            decode(*v);
+        } catch (const DecodeError&) {
+            read.fallen_back.emplace_back(key);
+        } catch (const Json::exception&) {
+            read.fallen_back.emplace_back(key);
+        }
     };
-    auto flag = [&](const char* key, bool& field) {
-        if (const Json* v = r.find(key)) field = decode_bool(*v);
+    auto text = [&](const char* key, std::string& target) {
+        field(key, [&](const Json& v) { target = decode_string(v); });
     };
-    auto texts = [&](const char* key, std::vector<std::string>& field) {
-        if (const Json* v = r.find(key)) field = decode_texts(*v);
+    auto flag = [&](const char* key, bool& target) {
+        field(key, [&](const Json& v) { target = decode_bool(v); });
     };
-    auto optional_texts = [&](const char* key, std::vector<std::optional<std::string>>& field) {
-        if (const Json* v = r.find(key)) field = decode_optional_texts(*v);
+    auto privacy_flag = [&](const char* key, bool& target) {
+        field(key, [&](const Json& v) {
+            target = false;
+            target = decode_bool(v);
+        });
+    };
+    auto texts = [&](const char* key, std::vector<std::string>& target) {
+        field(key, [&](const Json& v) { target = decode_texts(v); });
+    };
+    auto optional_texts = [&](const char* key, std::vector<std::optional<std::string>>& target) {
+        field(key, [&](const Json& v) { target = decode_optional_texts(v); });
     };
     text("mode", s.mode);
     text("theme", s.theme);
     text("lang", s.lang);
-    if (const Json* v = r.find("font_size")) s.font_size = decode_f32(*v);
+    field("font_size", [&](const Json& v) { s.font_size = decode_f32(v); });
     flag("notifications", s.notifications);
     flag("sound", s.sound);
-    flag("usage_analytics", s.usage_analytics);
+    privacy_flag("usage_analytics", s.usage_analytics);
     text("split_layout", s.split_layout);
     optional_texts("pane_roots", s.pane_roots);
     flag("split_show_all", s.split_show_all);
-    flag("remote_access", s.remote_access);
+    privacy_flag("remote_access", s.remote_access);
     flag("pane_nav_hint_shown", s.pane_nav_hint_shown);
     flag("onboarding_shown", s.onboarding_shown);
     text("permission_mode", s.permission_mode);
@@ -134,23 +156,43 @@ Settings decode_settings(const Json& value) {
     texts("workspace_tabs", s.workspace_tabs);
     text("workspace_tab", s.workspace_tab);
     text("active_shell", s.active_shell);
-    if (const Json* v = r.find("keybinds")) s.keybinds = decode_keybinds(*v);
+    field("keybinds", [&](const Json& v) { s.keybinds = decode_keybinds(v); });
     // The per-pane lists added later have no place in the positional form.
     if (value.is_object()) {
         if (auto v = value.find("pane_drafts"); v != value.end())
-            s.pane_drafts = decode_texts(*v);
+            field("pane_drafts", [&](const Json& j) { s.pane_drafts = decode_texts(j); });
         if (auto v = value.find("pane_session_labels"); v != value.end())
-            s.pane_session_labels = decode_texts(*v);
+            field("pane_session_labels", [&](const Json& j) { s.pane_session_labels = decode_texts(j); });
+        // The planner edits a quit could not write are the program's own: anything but an object is no edit.
         if (auto v = value.find("kept_planner_edits"); v != value.end() && v->is_object())
             s.kept_planner_edits = *v;
     }
-    return s;
+    return read;
 }
 
-Settings settings_load(const std::filesystem::path& path) {
-    std::function<Settings(const Json&)> decode = decode_settings;
-    return read_json_file(path, decode).value_or(Settings{});
+Settings decode_settings(const Json& value) { return decode_settings_keys(value).settings; }
+
+SettingsRead settings_read(const std::filesystem::path& path) {
+    SettingsRead read;
+    bool decoded = false;
+    const ReadOutcome outcome = read_json_file_kept(path, [&](const Json& value) {
+        read = decode_settings_keys(value);
+        decoded = true;
+        return read.fallen_back;
+    });
+    // A file that does not read at all gives the defaults, but never with a privacy switch on.
+    if (outcome == ReadOutcome::Unreadable && !decoded) {
+        read = SettingsRead{};
+        read.settings.usage_analytics = false;
+        read.settings.remote_access = false;
+        read.unreadable = true;
+    }
+    for (const std::string& key : read.fallen_back)
+        log::warn("vantorel", "설정 값 오류 — 기본값 사용: {}", key);
+    return read;
 }
+
+Settings settings_load(const std::filesystem::path& path) { return settings_read(path).settings; }
 
 Status settings_save(const Settings& settings, const std::filesystem::path& path) {
     const AtomicWriteTexts texts{"설정 디렉터리 생성 실패", "설정 직렬화 실패", "설정 임시파일 쓰기 실패",

@@ -2986,6 +2986,166 @@ constexpr TextRow kShownTexts[] = {
         "↩ प्रतीक्षारत संदेश वापस लिखने के बॉक्स में है",  // hi
         "↩ عادت الرسالة المنتظرة إلى مربع الكتابة",  // ar
         "↩ Ожидавшее сообщение возвращено в поле ввода"}},  // ru
+    {"toast.settings_fell_back", {
+        "Couldn't read the setting {v}: it was reset, every other setting kept",  // en
+        "설정 {v} 값을 읽을 수 없어 기본값으로 되돌렸습니다 — 다른 설정은 그대로입니다",  // ko
+        "อ่านการตั้งค่า {v} ไม่ได้ จึงคืนค่าเริ่มต้น การตั้งค่าอื่นยังคงเดิม",  // th
+        "設定 {v} を読み取れなかったため既定値に戻しました。他の設定はそのままです",  // ja
+        "无法读取设置 {v}，已恢复默认值，其他设置保持不变",  // zh
+        "無法讀取設定 {v}，已恢復預設值，其他設定保持不變",  // zh-hant
+        "Không đọc được cài đặt {v}: đã đặt lại, các cài đặt khác được giữ nguyên",  // vi
+        "Pengaturan {v} tidak terbaca: dikembalikan ke bawaan, pengaturan lain tetap",  // id
+        "No se pudo leer el ajuste {v}: se restableció; los demás ajustes se conservan",  // es
+        "Não foi possível ler a configuração {v}: ela foi redefinida; as demais foram mantidas",  // pt
+        "Die Einstellung {v} war nicht lesbar und wurde zurückgesetzt; alle anderen bleiben erhalten",  // de
+        "Impossible de lire le réglage {v} : il a été réinitialisé, les autres sont conservés",  // fr
+        "सेटिंग {v} पढ़ी नहीं जा सकी: उसे डिफ़ॉल्ट पर लौटाया गया, बाकी सेटिंग्स वैसी ही हैं",  // hi
+        "تعذّرت قراءة الإعداد {v}: أُعيد إلى الافتراضي وبقيت الإعدادات الأخرى كما هي",  // ar
+        "Не удалось прочитать настройку {v}: она сброшена, остальные настройки сохранены"}},  // ru
+    {"toast.crash_reports_kept", {
+        "Crash reports are kept on this computer because usage analytics are off: send them from Settings",  // en
+        "사용 분석이 꺼져 있어 충돌 보고서를 이 컴퓨터에 보관했습니다 — 설정에서 보낼 수 있습니다",  // ko
+        "รายงานข้อขัดข้องถูกเก็บไว้ในเครื่องนี้เพราะปิดการวิเคราะห์การใช้งาน ส่งได้จากการตั้งค่า",  // th
+        "使用状況の分析がオフのため、クラッシュレポートはこのコンピューターに保管しています。設定から送信できます",  // ja
+        "由于使用情况分析已关闭，崩溃报告保留在本机，可在设置中发送",  // zh
+        "由於使用情況分析已關閉，當機報告保留在本機，可在設定中傳送",  // zh-hant
+        "Báo cáo sự cố được giữ trên máy này vì phân tích sử dụng đang tắt: gửi chúng trong Cài đặt",  // vi
+        "Laporan crash disimpan di komputer ini karena analitik penggunaan nonaktif: kirim dari Pengaturan",  // id
+        "Los informes de fallos se guardan en este equipo porque el análisis de uso está desactivado: envíalos desde Ajustes",  // es
+        "Os relatórios de falha ficam neste computador porque a análise de uso está desligada: envie-os em Configurações",  // pt
+        "Absturzberichte bleiben auf diesem Computer, weil die Nutzungsanalyse aus ist: in den Einstellungen senden",  // de
+        "Les rapports de plantage restent sur cet ordinateur car l’analyse d’utilisation est désactivée : envoyez-les depuis les Réglages",  // fr
+        "उपयोग विश्लेषण बंद है, इसलिए क्रैश रिपोर्ट इसी कंप्यूटर पर रखी गई हैं: उन्हें सेटिंग्स से भेजें",  // hi
+        "تُحفظ تقارير الأعطال على هذا الحاسوب لأن تحليلات الاستخدام متوقفة: أرسلها من الإعدادات",  // ar
+        "Отчёты о сбоях хранятся на этом компьютере, так как аналитика использования выключена: отправьте их в настройках"}},  // ru
+    {"settings.crash_reports", {
+        "Crash reports waiting to be sent",  // en
+        "보내지 않은 충돌 보고서",  // ko
+        "รายงานข้อขัดข้องที่รอส่ง",  // th
+        "未送信のクラッシュレポート",  // ja
+        "待发送的崩溃报告",  // zh
+        "待傳送的當機報告",  // zh-hant
+        "Báo cáo sự cố đang chờ gửi",  // vi
+        "Laporan crash menunggu dikirim",  // id
+        "Informes de fallos pendientes de envío",  // es
+        "Relatórios de falha aguardando envio",  // pt
+        "Absturzberichte warten auf das Senden",  // de
+        "Rapports de plantage en attente d’envoi",  // fr
+        "भेजे जाने की प्रतीक्षा में क्रैश रिपोर्ट",  // hi
+        "تقارير أعطال بانتظار الإرسال",  // ar
+        "Отчёты о сбоях ждут отправки"}},  // ru
+    {"settings.update.failed", {
+        "Couldn't check for updates",  // en
+        "업데이트를 확인하지 못했습니다",  // ko
+        "ตรวจหาการอัปเดตไม่ได้",  // th
+        "アップデートを確認できませんでした",  // ja
+        "无法检查更新",  // zh
+        "無法檢查更新",  // zh-hant
+        "Không kiểm tra được bản cập nhật",  // vi
+        "Tidak dapat memeriksa pembaruan",  // id
+        "No se pudo buscar actualizaciones",  // es
+        "Não foi possível verificar atualizações",  // pt
+        "Suche nach Updates fehlgeschlagen",  // de
+        "Impossible de rechercher les mises à jour",  // fr
+        "अपडेट की जाँच नहीं हो सकी",  // hi
+        "تعذّر البحث عن تحديثات",  // ar
+        "Не удалось проверить обновления"}},  // ru
+    {"settings.update.retry", {
+        "Try again",  // en
+        "다시 시도",  // ko
+        "ลองอีกครั้ง",  // th
+        "再試行",  // ja
+        "重试",  // zh
+        "重試",  // zh-hant
+        "Thử lại",  // vi
+        "Coba lagi",  // id
+        "Reintentar",  // es
+        "Tentar novamente",  // pt
+        "Erneut versuchen",  // de
+        "Réessayer",  // fr
+        "फिर से कोशिश करें",  // hi
+        "إعادة المحاولة",  // ar
+        "Повторить"}},  // ru
+    {"settings.update.checking", {
+        "Checking for updates…",  // en
+        "업데이트 확인 중…",  // ko
+        "กำลังตรวจหาการอัปเดต…",  // th
+        "アップデートを確認中…",  // ja
+        "正在检查更新…",  // zh
+        "正在檢查更新…",  // zh-hant
+        "Đang kiểm tra bản cập nhật…",  // vi
+        "Memeriksa pembaruan…",  // id
+        "Buscando actualizaciones…",  // es
+        "Verificando atualizações…",  // pt
+        "Suche nach Updates…",  // de
+        "Recherche de mises à jour…",  // fr
+        "अपडेट की जाँच हो रही है…",  // hi
+        "جارٍ البحث عن تحديثات…",  // ar
+        "Проверка обновлений…"}},  // ru
+    {"update.fail.stalled", {
+        "The download stalled: no data arrived for a minute",  // en
+        "업데이트 다운로드 중단 — 1분 동안 받은 데이터 없음",  // ko
+        "การดาวน์โหลดหยุดชะงัก: ไม่มีข้อมูลเข้ามาหนึ่งนาที",  // th
+        "ダウンロードが止まりました：1 分間データが届きません",  // ja
+        "下载停滞：一分钟内未收到数据",  // zh
+        "下載停滯：一分鐘內未收到資料",  // zh-hant
+        "Tải xuống bị treo: không nhận được dữ liệu trong một phút",  // vi
+        "Unduhan macet: tidak ada data selama satu menit",  // id
+        "La descarga se detuvo: no llegaron datos durante un minuto",  // es
+        "O download parou: nenhum dado chegou por um minuto",  // pt
+        "Der Download hängt: eine Minute lang kamen keine Daten",  // de
+        "Le téléchargement est bloqué : aucune donnée reçue depuis une minute",  // fr
+        "डाउनलोड रुक गया: एक मिनट तक कोई डेटा नहीं आया",  // hi
+        "توقّف التنزيل: لم تصل بيانات لمدة دقيقة",  // ar
+        "Загрузка зависла: данные не поступали минуту"}},  // ru
+    {"login.cause.no_user_code", {
+        "the answer held no code to enter",  // en
+        "응답에 입력할 코드가 없음",  // ko
+        "คำตอบไม่มีรหัสให้ป้อน",  // th
+        "応答に入力するコードがありません",  // ja
+        "响应中没有可输入的代码",  // zh
+        "回應中沒有可輸入的代碼",  // zh-hant
+        "phản hồi không có mã để nhập",  // vi
+        "jawaban tidak berisi kode untuk dimasukkan",  // id
+        "la respuesta no traía ningún código que introducir",  // es
+        "a resposta não trouxe nenhum código para digitar",  // pt
+        "die Antwort enthielt keinen Code zum Eingeben",  // de
+        "la réponse ne contenait aucun code à saisir",  // fr
+        "उत्तर में दर्ज करने के लिए कोई कोड नहीं था",  // hi
+        "لم يتضمن الرد رمزًا لإدخاله",  // ar
+        "в ответе не было кода для ввода"}},  // ru
+    {"pair.code_spent", {
+        "This code can no longer pair a phone (it was used, revoked after wrong tries, or expired)",  // en
+        "이 코드로는 더 이상 페어링할 수 없습니다 (사용됨, 잘못된 시도로 취소됨 또는 만료됨)",  // ko
+        "รหัสนี้ใช้จับคู่โทรศัพท์ไม่ได้อีกแล้ว (ถูกใช้ไปแล้ว ถูกยกเลิกเพราะลองผิด หรือหมดอายุ)",  // th
+        "このコードではもうペアリングできません（使用済み、誤入力で無効化、または期限切れ）",  // ja
+        "此代码已无法配对手机（已被使用、因多次输错被撤销或已过期）",  // zh
+        "此代碼已無法配對手機（已被使用、因多次輸錯被撤銷或已過期）",  // zh-hant
+        "Mã này không còn ghép nối được điện thoại (đã dùng, bị thu hồi do nhập sai, hoặc hết hạn)",  // vi
+        "Kode ini tidak bisa lagi memasangkan ponsel (sudah dipakai, dicabut karena salah coba, atau kedaluwarsa)",  // id
+        "Este código ya no puede vincular un teléfono (se usó, se revocó tras intentos fallidos o caducó)",  // es
+        "Este código não pode mais parear um telefone (foi usado, revogado após tentativas erradas ou expirou)",  // pt
+        "Mit diesem Code lässt sich kein Telefon mehr koppeln (benutzt, nach Fehlversuchen gesperrt oder abgelaufen)",  // de
+        "Ce code ne peut plus associer de téléphone (utilisé, révoqué après des essais erronés ou expiré)",  // fr
+        "इस कोड से अब फ़ोन नहीं जोड़ा जा सकता (इस्तेमाल हो चुका, गलत प्रयासों के बाद रद्द, या समाप्त)",  // hi
+        "لم يعد هذا الرمز يصلح لإقران هاتف (استُخدم أو أُلغي بعد محاولات خاطئة أو انتهت صلاحيته)",  // ar
+        "Этим кодом больше нельзя подключить телефон (он использован, отозван после неверных попыток или истёк)"}},  // ru
+    {"settings.crash_reports_send", {
+        "Send",  // en
+        "보내기",  // ko
+        "ส่ง",  // th
+        "送信",  // ja
+        "发送",  // zh
+        "傳送",  // zh-hant
+        "Gửi",  // vi
+        "Kirim",  // id
+        "Enviar",  // es
+        "Enviar",  // pt
+        "Senden",  // de
+        "Envoyer",  // fr
+        "भेजें",  // hi
+        "إرسال",  // ar
+        "Отправить"}},  // ru
 };
 // clang-format on
 

@@ -95,7 +95,8 @@ private:
 
 // Reads a store file. A missing file gives nullopt. A file that exists but does not read (an I/O error,
 // invalid UTF-8, a parse error, or a DecodeError from `decode`) also gives nullopt, and exactly the bytes that
-// were judged are first kept as "<file name>.bad" (replacing an older one) with a warning in the log, so the
+// were judged are first kept as "<file name>.bad" (or, when that holds other bytes, the first free
+// "<file name>.bad.N"; never over an earlier copy) with a warning in the log, so the
 // user's data is never lost when the next save replaces it. The file at the path is never moved or
 // replaced by a read: a save may already have put a newer one there.
 template <class T>

@@ -1,6 +1,6 @@
 #pragma once
 // The user's settings and the main window's last UI state: 27 keys in "settings.json" in the configuration
-// directory, always read whole and written whole, and two per-pane lists written only when not empty.
+// directory, read key by key and written whole, and two per-pane lists written only when not empty.
 
 #include <filesystem>
 #include <optional>
@@ -55,12 +55,23 @@ struct Settings {
 
 // XDG_CONFIG_HOME, else $HOME/.config, else ./.config; then vantorel/settings.json.
 std::filesystem::path settings_path();
-// Never fails: a missing or unreadable file, or any bad value, gives the defaults.
+// What a read found: the settings, the keys whose stored value had a wrong type or value and so fell back
+// alone to their defaults (a privacy switch, usage analytics or remote access, to off), and whether the
+// file did not read at all (then every key is a default, both privacy switches off). A file that is not
+// read whole is kept aside (see `read_json_file_kept`).
+struct SettingsRead {
+    Settings settings;
+    std::vector<std::string> fallen_back;
+    bool unreadable = false;
+};
+SettingsRead settings_read(const std::filesystem::path& path);
+// Never fails: `settings_read`'s settings; a missing file gives the defaults.
 Settings settings_load(const std::filesystem::path& path);
 // Writes through "settings.<pid>.tmp"; the error names the failed step.
 Status settings_save(const Settings& settings, const std::filesystem::path& path);
 
 Json settings_to_json(const Settings& settings);
 Settings decode_settings(const Json& value);
+SettingsRead decode_settings_keys(const Json& value);
 
 }  // namespace vantorel_core
