@@ -479,6 +479,51 @@ TEST(Events, AnInputMethodsCommitAfterAHandledKeyIsTyped) {
     EXPECT_EQ(input->text, "한");
 }
 
+// A handled key drops only the text the platform sends for that key. A key that types nothing (a paste, an
+// arrow, a function key) leaves the next text event alone: an input method's commit, or a key whose text
+// comes apart from its press, still reaches the field.
+TEST(Events, AHandledKeyThatTypesNothingDropsNoLaterText) {
+    struct Case {
+        Keystroke key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {Keystroke{"v", "", {true, false, false, false}}, "x"},  // ctrl-v
+        {Keystroke{"k", "", {false, false, false, true}}, "x"},  // cmd-k
+        {Keystroke{"down", "", {}}, "x"},
+        {Keystroke{"enter", "", {}}, "x"},
+        {Keystroke{"f5", "", {}}, "x"},
+        {Keystroke{"insert", "", {}}, "x"},
+        {Keystroke{"j", "", {}}, ""},                             // "j" types: its own text is dropped
+        {Keystroke{"j", "", {false, true, false, false}}, ""},    // alt-j types "j" on X11
+        {Keystroke{"space", "", {}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.key);
+        auto input = std::make_shared<RecordingInput>();
+        FocusHandle focus;
+        Harness h([&](Window& w) {
+            if (!focus.valid()) {
+                focus = w.new_focus_handle();
+                w.focus(focus);
+            }
+            return div()
+                .size_full()
+                .track_focus(focus)
+                .on_key_down([](KeyDownEvent& e, Window&) { e.suppress_text(); })
+                .child(canvas(nullptr, [&](Bounds b, PaintContext& cx) {
+                           cx.handle_input(focus, b, input);
+                       }).size_full());
+        });
+        Window& w = h.window->window();
+        w.handle_key_down(c.key);
+        w.handle_text_input("x");
+        EXPECT_EQ(input->text, c.expected);
+        w.handle_text_input("y");
+        EXPECT_EQ(input->text, std::string(c.expected) + "y") << "one text event at most is dropped";
+    }
+}
+
 TEST(Events, TextGoesNowhereWithoutFocus) {
     auto input = std::make_shared<RecordingInput>();
     FocusHandle focus;
