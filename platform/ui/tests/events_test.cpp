@@ -411,26 +411,34 @@ class RecordingInput : public InputHandler {
     std::optional<Bounds> bounds_for_range(Utf16Range) override { return Bounds{{1, 2}, {3, 4}}; }
 };
 
-TEST(Events, SuppressTextKeepsAHandledKeysTextFromTheInputHandler) {
-    auto input = std::make_shared<RecordingInput>();
+// A window whose one field has the focus and takes the text input; a key press `handles` says is handled
+// suppresses its text.
+struct FieldWindow {
+    explicit FieldWindow(std::function<bool(const KeyDownEvent&)> handles)
+        : harness([this, handles](Window& w) {
+              if (!focus.valid()) {
+                  focus = w.new_focus_handle();
+                  w.focus(focus);
+              }
+              return div()
+                  .size_full()
+                  .track_focus(focus)
+                  .on_key_down([handles](KeyDownEvent& e, Window&) {
+                      if (handles(e)) e.suppress_text();
+                  })
+                  .child(canvas(nullptr, [this](Bounds b, PaintContext& cx) {
+                             cx.handle_input(focus, b, input);
+                         }).size_full());
+          }) {}
+    std::shared_ptr<RecordingInput> input = std::make_shared<RecordingInput>();
     FocusHandle focus;
-    Harness h([&](Window& w) {
-        if (!focus.valid()) {
-            focus = w.new_focus_handle();
-            w.focus(focus);
-        }
-        return div()
-            .size_full()
-            .track_focus(focus)
-            .on_key_down([](KeyDownEvent& e, Window&) {
-                if (e.key() == "j") {
-                    e.suppress_text();
-                }
-            })
-            .child(canvas(nullptr, [&](Bounds b, PaintContext& cx) {
-                       cx.handle_input(focus, b, input);
-                   }).size_full());
-    });
+    Harness harness;
+};
+
+TEST(Events, SuppressTextKeepsAHandledKeysTextFromTheInputHandler) {
+    FieldWindow field([](const KeyDownEvent& e) { return e.key() == "j"; });
+    Harness& h = field.harness;
+    auto& input = field.input;
     h.window->key_down("h");
     h.window->key_down("j");
     h.window->key_down("shift-k");
@@ -453,23 +461,9 @@ TEST(Events, SuppressTextKeepsAHandledKeysTextFromTheInputHandler) {
 }
 
 TEST(Events, AnInputMethodsCommitAfterAHandledKeyIsTyped) {
-    auto input = std::make_shared<RecordingInput>();
-    FocusHandle focus;
-    Harness h([&](Window& w) {
-        if (!focus.valid()) {
-            focus = w.new_focus_handle();
-            w.focus(focus);
-        }
-        return div()
-            .size_full()
-            .track_focus(focus)
-            .on_key_down([](KeyDownEvent& e, Window&) {
-                if (e.key() == "down") e.suppress_text();
-            })
-            .child(canvas(nullptr, [&](Bounds b, PaintContext& cx) {
-                       cx.handle_input(focus, b, input);
-                   }).size_full());
-    });
+    FieldWindow field([](const KeyDownEvent& e) { return e.key() == "down"; });
+    Harness& h = field.harness;
+    auto& input = field.input;
     // A handled key without text, then a composition and its commit: the commit belongs to the input
     // method and reaches the field.
     h.window->key_down("down");
@@ -500,22 +494,9 @@ TEST(Events, AHandledKeyThatTypesNothingDropsNoLaterText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key.key);
-        auto input = std::make_shared<RecordingInput>();
-        FocusHandle focus;
-        Harness h([&](Window& w) {
-            if (!focus.valid()) {
-                focus = w.new_focus_handle();
-                w.focus(focus);
-            }
-            return div()
-                .size_full()
-                .track_focus(focus)
-                .on_key_down([](KeyDownEvent& e, Window&) { e.suppress_text(); })
-                .child(canvas(nullptr, [&](Bounds b, PaintContext& cx) {
-                           cx.handle_input(focus, b, input);
-                       }).size_full());
-        });
-        Window& w = h.window->window();
+        FieldWindow field([](const KeyDownEvent&) { return true; });
+        auto& input = field.input;
+        Window& w = field.harness.window->window();
         w.handle_key_down(c.key);
         w.handle_text_input("x");
         EXPECT_EQ(input->text, c.expected);
