@@ -205,15 +205,12 @@ namespace {
 // whole; typing after it goes on at the caret. A clipboard that cannot be read leaves the input as it was
 // and the toast says why.
 TEST(ComposerInput, APasteOfTwoMegabytesArrivesWholeAndAFailedReadSaysWhy) {
-    GTEST_SKIP() << "open fault: in the headless main window the text typed after the paste does not reach "
-                    "the composer; the test stays as written until that is found";
     std::string log;
     for (int i = 0; log.size() < 2 * 1024 * 1024; ++i)
         log += "2024-05-01 12:00:" + std::to_string(i % 60) + " ERROR 요청 " + std::to_string(i) + " failed\n";
     log += "the end";
     vantorel::testing::FrameHost h;
     h.set([](RootView& v) { handlers::focus_input(v); });
-    h.window->window().focus(h.view().focus_handle);
     ui::FakeServices& services = h.backend->fake_services();
     services.clipboard = log;
     h.window->key_down("ctrl-v");

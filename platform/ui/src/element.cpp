@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "key_text.hpp"
 #include "platform/ui/list.hpp"
 
 namespace platform::ui {
@@ -234,13 +235,26 @@ Bounds Path::extent() const {
     return {{l, t}, {r - l, b - t}};
 }
 
-namespace {
-
-const char* const kNamedKeys[] = {"enter", "escape",  "tab",  "backspace", "delete",   "up",       "down",
-                                  "left",  "right",   "home", "end",       "pageup",   "pagedown", "space",
-                                  "shift", "control", "alt",  "super",     "capslock", "fn",       "meta"};
-
-}  // namespace
+std::string text_typed_by(const std::string& key, const Modifiers& modifiers) {
+    if (modifiers.control || modifiers.platform) {
+        return "";
+    }
+    if (key == "space") {
+        return " ";
+    }
+    if (key.size() == 1) {
+        char c = key[0];
+        if (modifiers.shift && c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+        return std::string(1, c);
+    }
+    // Longer names are keys that type nothing ("enter", "f5", "insert", "printscreen"), unless the name is
+    // a character outside ASCII.
+    const bool ascii =
+        std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii ? std::string() : key;
+}
 
 Keystroke Keystroke::parse(const std::string& written) {
     Keystroke k;
@@ -265,25 +279,7 @@ Keystroke Keystroke::parse(const std::string& written) {
         rest = rest.substr(dash + 1);
     }
     k.key = rest;
-    if (k.modifiers.control || k.modifiers.platform) {
-        return k;
-    }
-    if (k.key == "space") {
-        k.text.assign(1, ' ');
-    } else if (k.key.size() == 1) {
-        char c = k.key[0];
-        if (k.modifiers.shift && c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-        k.text.assign(1, c);
-    } else {
-        bool named = std::find(std::begin(kNamedKeys), std::end(kNamedKeys), k.key) != std::end(kNamedKeys);
-        bool function_key =
-            k.key.size() >= 2 && k.key[0] == 'f' && std::isdigit(static_cast<unsigned char>(k.key[1]));
-        if (!named && !function_key) {
-            k.text = k.key;  // a non-ASCII key name is its own text ("ㅎ", "é")
-        }
-    }
+    k.text = text_typed_by(k.key, k.modifiers);
     return k;
 }
 

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "key_text.hpp"
 #include "list_state.hpp"
 #include "platform/layout/tree.hpp"
 #include "platform/ui/app.hpp"
@@ -1279,7 +1280,11 @@ void Window::handle_key_down(const Keystroke& keystroke) {
             handle_text_input(keystroke.text);
         }
     } else {
-        s.suppress_next_text = event.text_suppressed();
+        // The platform may send a key's text as an event of its own after the key press; a handled key
+        // drops that one text event. A key that types nothing (ctrl-v, down, f5) has none to follow, so it
+        // drops nothing: the next text is the user's (an input method's commit, the next key's).
+        s.suppress_next_text =
+            event.text_suppressed() && !text_typed_by(keystroke.key, keystroke.modifiers).empty();
     }
 }
 

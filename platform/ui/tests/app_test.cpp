@@ -239,6 +239,8 @@ TEST(Keystrokes, ParseNamesModifiersAndText) {
         {"f5", "f5", "", {}},
         {"-", "-", "-", {}},
         {"ctrl--", "-", "", {true, false, false, false}},
+        {"insert", "insert", "", {}},
+        {"ㅎ", "ㅎ", "ㅎ", {}},
     };
     for (const Case& c : cases) {
         Keystroke k = Keystroke::parse(c.written);

@@ -411,26 +411,34 @@ class RecordingInput : public InputHandler {
     std::optional<Bounds> bounds_for_range(Utf16Range) override { return Bounds{{1, 2}, {3, 4}}; }
 };
 
-TEST(Events, SuppressTextKeepsAHandledKeysTextFromTheInputHandler) {
-    auto input = std::make_shared<RecordingInput>();
+// A window whose one field has the focus and takes the text input; a key press `handles` says is handled
+// suppresses its text.
+struct FieldWindow {
+    explicit FieldWindow(std::function<bool(const KeyDownEvent&)> handles)
+        : harness([this, handles](Window& w) {
+              if (!focus.valid()) {
+                  focus = w.new_focus_handle();
+                  w.focus(focus);
+              }
+              return div()
+                  .size_full()
+                  .track_focus(focus)
+                  .on_key_down([handles](KeyDownEvent& e, Window&) {
+                      if (handles(e)) e.suppress_text();
+                  })
+                  .child(canvas(nullptr, [this](Bounds b, PaintContext& cx) {
+                             cx.handle_input(focus, b, input);
+                         }).size_full());
+          }) {}
+    std::shared_ptr<RecordingInput> input = std::make_shared<RecordingInput>();
     FocusHandle focus;
-    Harness h([&](Window& w) {
-        if (!focus.valid()) {
-            focus = w.new_focus_handle();
-            w.focus(focus);
-        }
-        return div()
-            .size_full()
-            .track_focus(focus)
-            .on_key_down([](KeyDownEvent& e, Window&) {
-                if (e.key() == "j") {
-                    e.suppress_text();
-                }
-            })
-            .child(canvas(nullptr, [&](Bounds b, PaintContext& cx) {
-                       cx.handle_input(focus, b, input);
-                   }).size_full());
-    });
+    Harness harness;
+};
+
+TEST(Events, SuppressTextKeepsAHandledKeysTextFromTheInputHandler) {
+    FieldWindow field([](const KeyDownEvent& e) { return e.key() == "j"; });
+    Harness& h = field.harness;
+    auto& input = field.input;
     h.window->key_down("h");
     h.window->key_down("j");
     h.window->key_down("shift-k");
@@ -453,23 +461,9 @@ TEST(Events, SuppressTextKeepsAHandledKeysTextFromTheInputHandler) {
 }
 
 TEST(Events, AnInputMethodsCommitAfterAHandledKeyIsTyped) {
-    auto input = std::make_shared<RecordingInput>();
-    FocusHandle focus;
-    Harness h([&](Window& w) {
-        if (!focus.valid()) {
-            focus = w.new_focus_handle();
-            w.focus(focus);
-        }
-        return div()
-            .size_full()
-            .track_focus(focus)
-            .on_key_down([](KeyDownEvent& e, Window&) {
-                if (e.key() == "down") e.suppress_text();
-            })
-            .child(canvas(nullptr, [&](Bounds b, PaintContext& cx) {
-                       cx.handle_input(focus, b, input);
-                   }).size_full());
-    });
+    FieldWindow field([](const KeyDownEvent& e) { return e.key() == "down"; });
+    Harness& h = field.harness;
+    auto& input = field.input;
     // A handled key without text, then a composition and its commit: the commit belongs to the input
     // method and reaches the field.
     h.window->key_down("down");
@@ -477,6 +471,38 @@ TEST(Events, AnInputMethodsCommitAfterAHandledKeyIsTyped) {
     EXPECT_EQ(input->marked, "하");
     h.window->type_text("한");
     EXPECT_EQ(input->text, "한");
+}
+
+// A handled key drops only the text the platform sends for that key. A key that types nothing (a paste, an
+// arrow, a function key) leaves the next text event alone: an input method's commit, or a key whose text
+// comes apart from its press, still reaches the field.
+TEST(Events, AHandledKeyThatTypesNothingDropsNoLaterText) {
+    struct Case {
+        Keystroke key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {Keystroke{"v", "", {true, false, false, false}}, "x"},  // ctrl-v
+        {Keystroke{"k", "", {false, false, false, true}}, "x"},  // cmd-k
+        {Keystroke{"down", "", {}}, "x"},
+        {Keystroke{"enter", "", {}}, "x"},
+        {Keystroke{"f5", "", {}}, "x"},
+        {Keystroke{"insert", "", {}}, "x"},
+        {Keystroke{"j", "", {}}, ""},                             // "j" types: its own text is dropped
+        {Keystroke{"j", "", {false, true, false, false}}, ""},    // alt-j types "j" on X11
+        {Keystroke{"space", "", {}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.key);
+        FieldWindow field([](const KeyDownEvent&) { return true; });
+        auto& input = field.input;
+        Window& w = field.harness.window->window();
+        w.handle_key_down(c.key);
+        w.handle_text_input("x");
+        EXPECT_EQ(input->text, c.expected);
+        w.handle_text_input("y");
+        EXPECT_EQ(input->text, std::string(c.expected) + "y") << "one text event at most is dropped";
+    }
 }
 
 TEST(Events, TextGoesNowhereWithoutFocus) {
