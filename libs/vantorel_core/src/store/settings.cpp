@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <mutex>
+#include <set>
 
 #include "base/env.hpp"
 #include "vantorel_core/log/log.hpp"
@@ -187,8 +189,15 @@ SettingsRead settings_read(const std::filesystem::path& path) {
         read.settings.remote_access = false;
         read.unreadable = true;
     }
-    for (const std::string& key : read.fallen_back)
-        log::warn("vantorel", "설정 값 오류 — 기본값 사용: {}", key);
+    // The settings are read by several parts of the program at start: each fallen-back key is logged once
+    // for the file it was read from, not at every read.
+    static std::mutex logged_mutex;
+    static std::set<std::string> logged;
+    for (const std::string& key : read.fallen_back) {
+        std::lock_guard lock(logged_mutex);
+        if (logged.insert(path.string() + '\n' + key).second)
+            log::warn("vantorel", "설정 값 오류 — 기본값 사용: {}", key);
+    }
     return read;
 }
 
