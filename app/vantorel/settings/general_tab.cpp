@@ -14,6 +14,7 @@
 #include "handlers/support_mail.hpp"
 #include "handlers/workspace_handlers.hpp"
 #include "platform/ui/app.hpp"
+#include "platform/ui/label_style.hpp"
 #include "settings/settings_panel.hpp"
 #include "settings/settings_switch.hpp"
 #include "state/root_view.hpp"
@@ -235,14 +236,18 @@ ui::Element update_control(const RootView& root, const RootContext& cx) {
         case shell::UpdateCheck::Failed:
             break;
         }
+        // The failure's text gives way to the version beside it and to its own button.
         return ui::div()
             .id("settings-update-failed")
             .flex()
             .items_center()
+            .justify_end()
             .gap(ui::rems(0.5f))
-            .child(settings_text(shell::window_text(root, "settings.update.failed"), 0.875f, slot::text_faint))
+            .min_w(ui::px(0))
+            .child(ui::truncate(settings_text(shell::window_text(root, "settings.update.failed"), 0.875f, slot::text_faint)))
             .child(row_button("settings-update-retry", shell::window_text(root, "settings.update.retry"), cx,
-                              handlers::retry_update_check));
+                              handlers::retry_update_check)
+                       .flex_none());
     }
 
     frame::UpdateButtonState state = frame::update_button_state(
@@ -276,7 +281,15 @@ ui::Div update_row(const RootView& root, const RootContext& cx) {
     const std::string version =
         fmt::format("{} v{}", vantorel_core::i18n_lookup(root.language, "settings.version"),
                     vantorel_core::program_version);
-    return settings_row(version, update_control(root, cx));
+    // The version is never cut short: a long status beside it (a failed check, in some languages) gives way.
+    return ui::div()
+        .flex()
+        .flex_row()
+        .items_center()
+        .justify_between()
+        .gap(ui::rems(0.5f))
+        .child(settings_text(version, 0.875f, slot::text_secondary).flex_none())
+        .child(ui::div().flex().justify_end().flex_shrink(1).min_w(ui::px(0)).child(update_control(root, cx)));
 }
 
 // Shown while crash reports wait on disk unsent (usage analytics were off at the start): the user sends them.
