@@ -282,14 +282,7 @@ ui::Div update_row(const RootView& root, const RootContext& cx) {
         fmt::format("{} v{}", vantorel_core::i18n_lookup(root.language, "settings.version"),
                     vantorel_core::program_version);
     // The version is never cut short: a long status beside it (a failed check, in some languages) gives way.
-    return ui::div()
-        .flex()
-        .flex_row()
-        .items_center()
-        .justify_between()
-        .gap(ui::rems(0.5f))
-        .child(settings_text(version, 0.875f, slot::text_secondary).flex_none())
-        .child(ui::div().flex().justify_end().flex_shrink(1).min_w(ui::px(0)).child(update_control(root, cx)));
+    return settings_row(version, update_control(root, cx), RowGivesWay::Control);
 }
 
 // Shown while crash reports wait on disk unsent (usage analytics were off at the start): the user sends them.

@@ -38,15 +38,18 @@ ui::Div settings_switch(ui::ElementId id, bool on, ui::Color on_color,
                    .bg(theme_color(on ? slot::bg : slot::text_muted)));
 }
 
-ui::Div settings_row(std::string_view label, ui::Element control) {
+ui::Div settings_row(std::string_view label, ui::Element control, RowGivesWay gives_way) {
+    ui::Div text = settings_text(label, 0.875f, slot::text_secondary);
+    const bool label_gives_way = gives_way == RowGivesWay::Label;
     return ui::div()
         .flex()
         .flex_row()
         .items_center()
         .justify_between()
         .gap(ui::rems(0.5f))
-        .child(ui::truncate(settings_text(label, 0.875f, slot::text_secondary)))
-        .child(ui::div().flex_none().child(std::move(control)));
+        .child(label_gives_way ? ui::truncate(std::move(text)) : std::move(text).flex_none())
+        .child(label_gives_way ? ui::div().flex_none().child(std::move(control))
+                               : ui::div().flex().justify_end().flex_shrink(1).min_w(ui::px(0)).child(std::move(control)));
 }
 
 ui::Div settings_text(std::string_view text, float size_rem, std::size_t color) {

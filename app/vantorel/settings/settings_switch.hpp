@@ -15,8 +15,14 @@ namespace vantorel::settings {
 platform::ui::Div settings_switch(platform::ui::ElementId id, bool on, platform::ui::Color on_color,
                                   handlers::FrameCallback<platform::ui::ClickEvent> on_click);
 
-// A row of a settings tab: the label on the left, the control on the right.
-platform::ui::Div settings_row(std::string_view label, platform::ui::Element control);
+// How a settings row shares its width when both parts do not fit.
+enum class RowGivesWay { Label, Control };
+
+// A row of a settings tab: the label on the left, the control on the right. By default the label is cut
+// short where the control needs the room; with `RowGivesWay::Control` the label stays whole (a version
+// number) and the control's own texts give way.
+platform::ui::Div settings_row(std::string_view label, platform::ui::Element control,
+                               RowGivesWay gives_way = RowGivesWay::Label);
 
 // A text of `size_rem` in theme colour `color`.
 platform::ui::Div settings_text(std::string_view text, float size_rem, std::size_t color);

@@ -23,6 +23,7 @@
 #include "testing/temp_dir.hpp"
 #include "updater/installer.hpp"
 #include "updater/update_check.hpp"
+#include "vantorel_core/protocol/program_version.hpp"
 #include "vantorel_core/text/theme.hpp"
 
 namespace {
@@ -417,6 +418,25 @@ TEST(SettingsGeneral, TheUpdateRowFollowsTheReleaseAndTheDownloadStatus) {
 // Each way an update check can end, through the window's check thread and a loopback manifest server: only
 // a check that read a manifest says "Up to date"; one that failed says so and offers "Try again", whose
 // click runs one check now.
+// The version beside the update status is never cut short: a long status (a failed check in German, in the
+// small window) gives way instead, and its button keeps its whole width.
+TEST(SettingsGeneral, TheVersionStaysWholeBesideALongUpdateStatus) {
+    SettingsHost s(SettingsTab::General, R"({"lang":"de","onboarding_shown":true})");
+    const std::string version = "Version v" + std::string(vantorel_core::program_version);
+    auto widths = [&](vantorel::shell::UpdateCheck check) {
+        s.set([&](RootView& v) { v.update_check->store(check); });
+        return s.w().element_with_text(version).bounds.size.width;
+    };
+    const float short_status = widths(vantorel::shell::UpdateCheck::Read);
+    const float long_status = widths(vantorel::shell::UpdateCheck::Failed);
+    EXPECT_GT(short_status, 0.0f);
+    EXPECT_FLOAT_EQ(long_status, short_status);
+    const platform::ui::ElementInfo retry = s.w().element({"settings-update-retry"});
+    EXPECT_EQ(retry.text, "Erneut versuchen");
+    const platform::ui::ElementInfo failed = s.w().element({"settings-update-failed"});
+    EXPECT_LE(failed.bounds.right(), s.w().element({kColumn}).bounds.right());
+}
+
 TEST(SettingsGeneral, AFailedUpdateCheckSaysSoAndOffersToTryAgain) {
     enum class Server { Manifest, NotFound, Hangs, Absent };
     struct Case {
