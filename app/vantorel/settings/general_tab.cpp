@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "handlers/frame_handlers.hpp"
 #include "handlers/settings_handlers.hpp"
 #include "handlers/support_mail.hpp"
 #include "handlers/workspace_handlers.hpp"
@@ -22,6 +23,7 @@
 #include "state/window_text.hpp"
 #include "style/theme_color.hpp"
 #include "style/theme_slots.hpp"
+#include "updater/update_status.hpp"
 #include "vantorel_core/planner/workspace_tab.hpp"
 #include "vantorel_core/protocol/program_version.hpp"
 #include "vantorel_core/text/theme.hpp"
@@ -250,10 +252,10 @@ ui::Element update_control(const RootView& root, const RootContext& cx) {
                        .flex_none());
     }
 
+    const updater::UpdateStatus status = shell::read_update_status(*root.download_status);
     frame::UpdateButtonState state = frame::update_button_state(
-        root, shell::read_update_status(*root.download_status),
-        vantorel_core::i18n_lookup_with(root.language, "update.available", *version), false);
-    return ui::div()
+        root, status, vantorel_core::i18n_lookup_with(root.language, "update.available", *version), false);
+    ui::Div button = ui::div()
         .id("settings-update")
         .padding_y(ui::rems(0.25f))
         .padding_x(ui::rems(0.75f))
@@ -275,6 +277,15 @@ ui::Element update_control(const RootView& root, const RootContext& cx) {
                           }));
               })
         .child(ui::text(std::move(state.text)));
+    if (status.kind != updater::UpdateStatus::Kind::Downloading) return button;
+    // A running download can be cancelled from here too, whatever became of the dialog and the bar.
+    return ui::div()
+        .flex()
+        .items_center()
+        .gap(ui::rems(0.5f))
+        .child(std::move(button))
+        .child(row_button("settings-update-cancel", shell::window_text(root, "common.cancel"), cx,
+                          handlers::cancel_update_download));
 }
 
 ui::Div update_row(const RootView& root, const RootContext& cx) {

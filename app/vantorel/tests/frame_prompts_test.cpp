@@ -18,10 +18,12 @@
 #include "platform/files/private_file.hpp"
 #include "platform/process/self.hpp"
 #include "shell/update_threads.hpp"
+#include "state/settings_tab.hpp"
 #include "agent/bridge/cli_env.hpp"
 #include "updater/hand_off.hpp"
 #include "updater/installer.hpp"
 #include "vantorel_core/text/i18n.hpp"
+#include "settings_test_support.hpp"
 #include "terminal_test_support.hpp"
 #include "testing/http_server.hpp"
 #include "testing/temp_dir.hpp"
@@ -410,16 +412,19 @@ TEST(UpdateControls, UpdateNowInIdleStartsTheDownload) {
 // installer thread against a loopback server that stalls at 17 %. The download ends Idle with nothing staged,
 // long before its read-idle limit, and the offer stands again where the window shows it.
 TEST(UpdateControls, EveryWayOfPuttingADownloadAwayEndsIt) {
+    enum class From { Dialog, Bar, Settings };
     struct Case {
         const char* name;
-        bool from_bar;      // the download was started from the slim bar rather than the dialog
+        From from;          // where the download was started
         const char* click;  // the control pressed, or none for Escape
-        bool bar_after;     // the offer is in the bar afterwards (else closed for the window's life)
+        bool bar_after;     // the offer is in the bar afterwards
     };
     const Case cases[] = {
-        {"the dialog's cancel", false, "update-later", true},
-        {"Escape on the dialog", false, nullptr, true},
-        {"the bar's close", true, "dismiss-update", false},
+        {"the dialog's cancel", From::Dialog, "update-later", true},
+        {"Escape on the dialog", From::Dialog, nullptr, true},
+        {"the bar's close", From::Bar, "dismiss-update", false},
+        // The bar was closed before: the settings' row is the only place that shows the download.
+        {"the settings row's cancel", From::Settings, "settings-update-cancel", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -445,7 +450,10 @@ TEST(UpdateControls, EveryWayOfPuttingADownloadAwayEndsIt) {
             info.release.url = server.url("/setup.tar.gz");
             info.release.sha256 = std::string(64, 'a');
             v.release_info->store(info);
-            v.update_later = c.from_bar;
+            v.update_later = c.from != From::Dialog;
+            v.update_dismissed = c.from == From::Settings;
+            v.settings_open = c.from == From::Settings;
+            v.settings_tab = static_cast<std::uint8_t>(settings::SettingsTab::General);
         });
         auto status_becomes = [&](const UpdateStatus& wanted) {
             // Generous: the cancel is seen within about 100 ms; the download's own limit is a minute.
@@ -456,10 +464,15 @@ TEST(UpdateControls, EveryWayOfPuttingADownloadAwayEndsIt) {
             }
             return host.view().download_status->load() == wanted;
         };
-        host.click(c.from_bar ? "do-update" : "update-now");
+        // The settings' update row lies below the fold of its scrolling column.
+        auto press = [&](const char* id) {
+            if (c.from == From::Settings) scroll_into_view(*host.window, ui::ElementId(id), "settings-general");
+            host.click(id);
+        };
+        press(c.from == From::Dialog ? "update-now" : c.from == From::Bar ? "do-update" : "settings-update");
         ASSERT_TRUE(status_becomes(UpdateStatus::downloading(17))) << "the download stalled at 17 %";
         if (c.click != nullptr)
-            host.click(c.click);
+            press(c.click);
         else
             host.window->key_down("escape");
         EXPECT_TRUE(status_becomes(UpdateStatus::idle()));
@@ -469,6 +482,12 @@ TEST(UpdateControls, EveryWayOfPuttingADownloadAwayEndsIt) {
         ASSERT_EQ(host.has("do-update"), c.bar_after);
         if (c.bar_after) {
             EXPECT_FLOAT_EQ(host.element("do-update").opacity, 1.0f) << "the offer acts again";
+        }
+        if (c.from == From::Settings) {
+            host.window->mouse_move({1, 1});  // no hover style on what is read next
+            host.redraw();
+            EXPECT_FALSE(host.has("settings-update-cancel"));
+            EXPECT_FLOAT_EQ(host.element("settings-update").opacity, 1.0f) << "the offer acts again";
         }
     }
 }

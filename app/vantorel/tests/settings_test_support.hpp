@@ -30,6 +30,20 @@ inline RootViewHost::ViewRender settings_panel_only() {
 
 enum class WindowKind { First, Secondary };
 
+// Scrolls the scrolling column `column` of `window` until `id` lies inside it, then returns the element.
+inline platform::ui::ElementInfo scroll_into_view(platform::ui::TestWindow& window, const platform::ui::ElementId& id,
+                                                  const char* column) {
+    for (int step = 0; step < 4; ++step) {
+        const platform::ui::ElementInfo box = window.element({column});
+        const platform::ui::ElementInfo target = window.element({id});
+        if (target.bounds.top() >= box.bounds.top() && target.bounds.bottom() <= box.bounds.bottom()) return target;
+        const float by = target.bounds.top() - box.bounds.top() - 8.0f;
+        window.scroll_wheel(window.center_of({column}), {0, -by});
+        window.run_until_idle();
+    }
+    return window.element({id});
+}
+
 struct SettingsHost {
     // `settings_json` (when not empty) is the settings file the window is built from.
     // `before` runs on the host before the window is built (to place files or replace services).
@@ -57,15 +71,7 @@ struct SettingsHost {
 
     // Scrolls the scrolling column `column` until `id` lies inside it, then returns the element.
     platform::ui::ElementInfo reveal(const platform::ui::ElementId& id, const char* column) {
-        for (int step = 0; step < 4; ++step) {
-            const platform::ui::ElementInfo box = w().element({column});
-            const platform::ui::ElementInfo target = w().element({id});
-            if (target.bounds.top() >= box.bounds.top() && target.bounds.bottom() <= box.bounds.bottom()) return target;
-            const float by = target.bounds.top() - box.bounds.top() - 8.0f;
-            w().scroll_wheel(w().center_of({column}), {0, -by});
-            w().run_until_idle();
-        }
-        return w().element({id});
+        return scroll_into_view(w(), id, column);
     }
     // Clicks `id`, first scrolling it into view when the tab's body is a scrolling column.
     void click(const platform::ui::ElementId& id, const char* column = nullptr) {
