@@ -279,8 +279,10 @@ TEST(McpServers, AServerThatFloodsIsStoppedHavingCostNoMemory) {
     EXPECT_TRUE(set->take_flood_stops().empty());
     const long peak_growth = testing_support::status_kib("VmHWM:") - before;
     std::printf("flooding server: peak growth %ld KiB\n", peak_growth);
-    // Unbounded, the flood held hundreds of megabytes within seconds; the sanitizers' quarantine adds some.
-    EXPECT_LT(peak_growth, 64 * 1024);
+    // Unbounded, the flood held hundreds of megabytes within seconds.
+    if (testing_support::peak_memory_is_the_codes) {
+        EXPECT_LT(peak_growth, 64 * 1024);
+    }
     EXPECT_EQ(set->call_tool("f__echo", Json::object()),
               vantorel_core::ToolOutput::failure("MCP 호출 실패: MCP 서버가 메시지를 쏟아내 중지함 (초당 10000개 초과)"));
 }
@@ -300,7 +302,9 @@ TEST(McpServers, NotificationsNoRequestWaitsForAreNotKept) {
     const auto out = set->call_tool("c__echo", Json::object());
     const long peak_growth = testing_support::status_kib("VmHWM:") - before;
     std::printf("chatty server: peak growth %ld KiB\n", peak_growth);
-    EXPECT_LT(peak_growth, 32 * 1024 + testing_support::freed_memory_held_kib);
+    if (testing_support::peak_memory_is_the_codes) {
+        EXPECT_LT(peak_growth, 32 * 1024);
+    }
     EXPECT_FALSE(out.is_error) << out.text;
     EXPECT_TRUE(set->take_flood_stops().empty());
 }

@@ -40,6 +40,10 @@ inline constexpr long freed_memory_held_kib = 256 * 1024;
 #else
 inline constexpr long freed_memory_held_kib = 0;
 #endif
+// Whether a peak resident size says what the code held. Under the address sanitizer every allocation also
+// carries guard bytes and shadow memory, and a stream of many small messages fills the quarantine with those
+// too: a bound tighter than that is checked in the plain build only.
+inline constexpr bool peak_memory_is_the_codes = freed_memory_held_kib == 0;
 
 // Runs `body` in a forked copy of the test process and hands back what it returned as `out`. `peak_kib` is
 // how far the copy's peak resident size rose above what it started with (the test process's pages), so it
