@@ -460,8 +460,8 @@ TEST(UpdateControls, EveryWayOfPuttingADownloadAwayEndsIt) {
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
             while (host.view().download_status->load() != wanted && std::chrono::steady_clock::now() < until) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                host.redraw();
             }
+            host.redraw();  // the frame read next shows the status reached
             return host.view().download_status->load() == wanted;
         };
         // The settings' update row lies below the fold of its scrolling column.

@@ -178,8 +178,11 @@ TEST_F(McpServeTest, AnEndlessLineIsSkippedInBoundedMemory) {
     EXPECT_EQ(run.out, "{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":" + initialize +
                            R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"parse error: the line is longer than 16777216 bytes"}})"
                            "\n{\"jsonrpc\":\"2.0\",\"id\":2,\"result\":" + initialize);
-    EXPECT_LT(run.peak_kib, 96 * 1024 + testing_support::freed_memory_held_kib);
     std::printf("[ peak ] --mcp-serve with a 200 MiB line: %ld KiB\n", run.peak_kib);
+    // The skipped line's chunks pass through the sanitizer's quarantine with their guard bytes and shadow.
+    if (testing_support::peak_memory_is_the_codes) {
+        EXPECT_LT(run.peak_kib, 96 * 1024);
+    }
 }
 
 TEST_F(McpServeTest, FailedSaveIsReportedAndUndone) {
