@@ -420,9 +420,11 @@ TEST(TurnSessions, CompactionChangesTheConversationOnlyWhenItCompleted) {
         host.gateway.enqueue(c.summary());
         host.set([](RootView& v) { v.set_input("/compact"); });
         host.press("enter");
-        ASSERT_TRUE(host.view().pane_busy[0]->load()) << "the compaction runs";
         if (c.during) c.during(host);
         host.settle_turns();
+        // The enter ran the compaction: its request went out (a quick answer may end it before any look at
+        // the busy flag).
+        ASSERT_EQ(host.gateway.requests().size(), 1u) << "the compaction ran";
         host.stream_deadline.reset();  // the next turn's answer streams in full
 
         const std::string shown = host.view().messages.back().text;
