@@ -38,16 +38,19 @@ void add_stop_note(RootView& view, std::size_t pane) {
     messages.back().text += "\n" + std::string(vantorel_core::i18n_lookup(view.language, "turn.stopped")) + "\n";
 }
 
+// The label of the conversation `pane` shows: the active pane's is the window's own.
+std::string_view shown_label(const RootView& view, std::size_t pane) {
+    if (pane == view.active_pane) return view.session_label;
+    return pane < view.pane_session_labels.size() ? std::string_view(view.pane_session_labels[pane]) : std::string_view();
+}
+
 }  // namespace
 
 std::optional<std::size_t> RootView::pane_showing_session(std::string_view project, std::string_view label) const {
     if (label.empty()) return std::nullopt;
     for (std::size_t pane = 0; pane < pane_count(); ++pane) {
         if (!is_builtin(*this, pane)) continue;
-        const std::string& shown = pane == active_pane ? session_label
-                                   : pane < pane_session_labels.size() ? pane_session_labels[pane]
-                                                                       : std::string();
-        if (shown == label && pane_project(pane) == project) return pane;
+        if (shown_label(*this, pane) == label && pane_project(pane) == project) return pane;
     }
     return std::nullopt;
 }
@@ -57,10 +60,7 @@ std::optional<std::size_t> RootView::pane_of_relay_session(std::string_view id) 
         for (std::size_t pane = 0; pane < pane_count(); ++pane) {
             const std::optional<std::string> project = pane_project(pane);
             if (!is_builtin(*this, pane) || !project) continue;
-            const std::string& label = pane == active_pane ? session_label
-                                       : pane < pane_session_labels.size() ? pane_session_labels[pane]
-                                                                           : std::string();
-            if (vantorel_core::session_file_stem(*project, label) == wanted) return pane;
+            if (vantorel_core::session_file_stem(*project, shown_label(*this, pane)) == wanted) return pane;
         }
     }
     return std::nullopt;

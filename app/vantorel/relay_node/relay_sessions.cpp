@@ -12,10 +12,6 @@
 namespace vantorel {
 namespace {
 
-bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
-bool names_cli_session(std::string_view id) { return starts_with(id, "claude:") || starts_with(id, "codex:"); }
-
 std::vector<relay::RelayMessage> relay_messages(const std::vector<vantorel_core::ChatMessage>& messages) {
     std::vector<relay::RelayMessage> out;
     out.reserve(messages.size());
@@ -45,6 +41,10 @@ std::vector<vantorel_core::ChatMessage> own_session_messages(std::string_view se
 }
 
 }  // namespace
+
+bool names_cli_session(std::string_view id) {
+    return id.starts_with(relay_claude_prefix) || id.starts_with(relay_codex_prefix);
+}
 
 relay::RelaySessionInfo relay_session_from_meta(const vantorel_core::SessionMeta& meta) {
     const double at = static_cast<double>(meta.updated_at);

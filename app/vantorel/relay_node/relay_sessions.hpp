@@ -13,6 +13,12 @@
 namespace vantorel {
 
 inline constexpr std::size_t relay_session_list_limit = 100;
+// The relay ids of the command-line agents' sessions: the prefix and the agent's own id.
+inline constexpr std::string_view relay_claude_prefix = "claude:";
+inline constexpr std::string_view relay_codex_prefix = "codex:";
+
+// Whether a relay id names a command-line agent's session rather than one of the program's own.
+bool names_cli_session(std::string_view id);
 
 // Own sessions in index order, then the command-line sessions in scan order; sorted newest first (equal
 // times by id in byte order) and cut to the first 100.

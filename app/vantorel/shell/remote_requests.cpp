@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/pane_agent_switch.hpp"
+#include "relay_node/relay_sessions.hpp"
 #include "relay_node/send_receipt.hpp"
 #include "shell/update_steps.hpp"
 #include "vantorel_core/log/log.hpp"
@@ -18,8 +19,6 @@ namespace vantorel::shell::update_steps {
 
 namespace {
 
-constexpr std::string_view kClaudePrefix = "claude:";
-constexpr std::string_view kCodexPrefix = "codex:";
 constexpr std::size_t kMaxSessionIdBytes = 128;
 
 // What the phone is told about a send that did not reach a conversation.
@@ -69,15 +68,11 @@ std::optional<std::string> route_command_line_send(RootView& view, const std::st
     return std::string(remote_send_not_taken);
 }
 
-bool names_command_line_session(std::string_view id) {
-    return id.starts_with(kClaudePrefix) || id.starts_with(kCodexPrefix);
-}
-
 // The answer for one send, after doing what it asks when it can be placed.
 std::optional<std::string> route_one_send(RootView& view, const std::string& session_id, const std::string& text) {
     if (vantorel_core::trim(text).empty()) return std::string(remote_send_empty);
     const std::string_view id(session_id);
-    if (!names_command_line_session(id)) {
+    if (!names_cli_session(id)) {
         const std::optional<std::size_t> pane = view.pane_of_relay_session(session_id);
         if (!pane) {
             vantorel_core::log::warn("vantorel", "원격 send 세션 불일치 — 드롭(req={})", session_id);
@@ -86,8 +81,8 @@ std::optional<std::string> route_one_send(RootView& view, const std::string& ses
         if (sent_in_pane(view, *pane, text)) return std::nullopt;
         return std::string(remote_send_not_taken);
     }
-    const bool claude = id.starts_with(kClaudePrefix);
-    const std::string_view agent_id = id.substr(claude ? kClaudePrefix.size() : kCodexPrefix.size());
+    const bool claude = id.starts_with(relay_claude_prefix);
+    const std::string_view agent_id = id.substr(claude ? relay_claude_prefix.size() : relay_codex_prefix.size());
     // The agent's id becomes an argument of its command line: only a plain id is taken.
     if (!is_plain_session_id(agent_id)) return std::string(remote_send_session_changed);
     return route_command_line_send(view, session_id, claude ? PaneAgent::Claude : PaneAgent::Codex, text);
@@ -132,7 +127,7 @@ bool route_remote_sends(RootView& view) {
     // every command-line session (resumed in the active pane when no pane shows it). A send that no window
     // takes is refused by its sender's time limit.
     std::vector<RemoteSend> sends = services.take_relay_messages([&view](std::string_view id) {
-        return names_command_line_session(id) || view.pane_of_relay_session(id).has_value();
+        return names_cli_session(id) || view.pane_of_relay_session(id).has_value();
     });
     if (sends.empty()) return false;
     for (RemoteSend& send : sends) {
