@@ -108,8 +108,14 @@ struct ProcStat {
     int parent = 0;
 };
 std::optional<ProcStat> read_stat(const fs::path& stat_file) {
-    std::ifstream in(stat_file);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    try {
+        std::ifstream in(stat_file);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        // The process ended between the open and the read (the read fails with "No such process").
+        return std::nullopt;
+    }
     const auto close = text.rfind(')');
     if (close == std::string::npos)
         return std::nullopt;
