@@ -61,9 +61,12 @@ class TerminalTextTest : public ::testing::Test {
     void start_and_wait_for(const std::string& last_row) {
         host().change([](RootView& v) { v.start_shell_terminal(); });
         ASSERT_TRUE(view().terminal.has_value());
+        // The line's own newline must have arrived too: until then the screen has not scrolled by it.
         ASSERT_TRUE(eventually([&] {
-            for (const auto& row : screen_rows(view().terminal->screen_snapshot()))
-                if (trimmed_row(row) == last_row) return true;
+            const auto snapshot = view().terminal->screen_snapshot();
+            const auto rows = screen_rows(snapshot);
+            for (std::size_t row = 0; row < rows.size(); ++row)
+                if (trimmed_row(rows[row]) == last_row) return snapshot.cursor.row > row;
             return false;
         }));
     }
