@@ -3,7 +3,7 @@
 // thread fails without recovery or an agent turn crashes, and uploaded to the account service's
 // "/telemetry/crash" (then deleted) at the next start while usage analytics are on, or when the user sends them.
 
-#include <nlohmann/json_fwd.hpp>
+#include "vantorel_core/store/json_value.hpp"
 
 #include <filesystem>
 #include <string_view>
@@ -28,7 +28,7 @@ void record_crash(const std::filesystem::path& file, std::string_view kind, std:
 
 // The report sent for one record: its four texts where they are strings (defaults otherwise) and the fixed
 // identity, with an empty "context".
-nlohmann::ordered_json crash_report_from_record(const nlohmann::ordered_json& record);
+vantorel_core::Json crash_report_from_record(const vantorel_core::Json& record);
 
 // Takes the whole file (a file that cannot be read as UTF-8 text stays where it is), deletes it and posts one
 // report per line that parses as JSON, in file order; the account service's base address is `builtin` unless

@@ -19,7 +19,7 @@ namespace vantorel::dashboard {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using Json = vantorel_core::Json;
 
 constexpr std::string_view dash = "—";
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include "vantorel_core/store/json_value.hpp"
 
 #include "dashboard/dashboard_data.hpp"
 #include "vantorel_core/text/i18n.hpp"
@@ -43,11 +43,11 @@ std::string revenue_analytics_url(std::string_view admin_url, std::chrono::year_
 
 // The six cards from the admin API's answer; keys that are missing or of another type give zero values,
 // "—" or empty series.
-std::vector<DashboardCard> dashboard_cards_from(const nlohmann::ordered_json& answer,
+std::vector<DashboardCard> dashboard_cards_from(const vantorel_core::Json& answer,
                                                vantorel_core::Language language);
 
 // The key's number rounded and grouped, or "—" when the key holds no number (or `object` is no object).
-std::string count_or_dash(const nlohmann::ordered_json& object, std::string_view key);
+std::string count_or_dash(const vantorel_core::Json& object, std::string_view key);
 // 1234567 → "1,234,567"; negative numbers get a leading "-".
 std::string group_thousands(std::int64_t value);
 

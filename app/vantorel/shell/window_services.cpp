@@ -113,7 +113,7 @@ WindowServices default_window_services() {
     services.current_executable = [] { return platform::process::current_executable(); };
     services.local_time = [] { return handlers::system_local_time(); };
     // The event is posted on a thread from the installed services, so fakes that run threads inline cover it.
-    services.track_feature = [](std::string_view feature, const nlohmann::ordered_json& metadata) {
+    services.track_feature = [](std::string_view feature, const vantorel_core::Json& metadata) {
         const auto& start = installed_window_services().start_thread;
         if (start)
             vantorel::account::track_feature(feature, metadata, start);

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include "vantorel_core/store/json_value.hpp"
 
 #include "account/health_status.hpp"
 #include "account_client/account_client.hpp"
@@ -120,7 +120,7 @@ struct WindowServices {
     // The local wall clock (calendar days and reminders).
     std::function<handlers::LocalTime()> local_time;
     // Sends one feature-usage event while usage analytics are on.
-    std::function<void(std::string_view feature, const nlohmann::ordered_json& metadata)> track_feature;
+    std::function<void(std::string_view feature, const vantorel_core::Json& metadata)> track_feature;
     // Starts one dashboard job on a thread of its own; the job raises its done flag when it ends.
     std::function<void(vantorel::dashboard::DashboardJob)> start_dashboard_snapshot;
 

@@ -269,7 +269,7 @@ TEST_F(DashboardApi, AFullAnswerGivesTheSixCards) {
 }
 
 TEST(DashboardCards, MistypedAnswersGiveZerosNotFailures) {
-    using Json = nlohmann::ordered_json;
+    using Json = vantorel_core::Json;
     struct Case {
         const char* answer;
         const char* mrr;
@@ -333,13 +333,13 @@ TEST(DashboardCards, GroupsThousandsAndDashesWhatIsNoNumber) {
         EXPECT_EQ(group_thousands(c.value), c.text) << c.value;
 
     const auto object =
-        nlohmann::ordered_json::parse(R"({"a": 2.5, "b": -2.5, "c": "7", "d": 18446744073709551615})");
+        vantorel_core::Json::parse(R"({"a": 2.5, "b": -2.5, "c": "7", "d": 18446744073709551615})");
     EXPECT_EQ(count_or_dash(object, "a"), "3");
     EXPECT_EQ(count_or_dash(object, "b"), "-3");
     EXPECT_EQ(count_or_dash(object, "c"), "—");
     EXPECT_EQ(count_or_dash(object, "d"), "9,223,372,036,854,775,807");
     EXPECT_EQ(count_or_dash(object, "missing"), "—");
-    EXPECT_EQ(count_or_dash(nlohmann::ordered_json::parse("[1]"), "a"), "—");
+    EXPECT_EQ(count_or_dash(vantorel_core::Json::parse("[1]"), "a"), "—");
 }
 
 TEST(DashboardRequest, FollowsFiveRedirectsAndRefusesTheSixth) {

@@ -63,7 +63,7 @@ struct Fakes {
     std::deque<std::vector<bool>> answers;
     std::vector<std::tuple<std::string, std::string, std::string>> announced;  // session, id, detail
     LocalTime clock{2026, 3, 5, 9, 0};
-    std::vector<std::pair<std::string, nlohmann::ordered_json>> features;
+    std::vector<std::pair<std::string, vantorel_core::Json>> features;
     std::vector<std::filesystem::path> dashboard_jobs;
     bool stored_account = false;
 };
@@ -107,7 +107,7 @@ struct LoopHost {
             f->announced.emplace_back(session, id, detail);
         };
         s.local_time = [f] { return f->clock; };
-        s.track_feature = [f](std::string_view feature, const nlohmann::ordered_json& metadata) {
+        s.track_feature = [f](std::string_view feature, const vantorel_core::Json& metadata) {
             f->features.emplace_back(feature, metadata);
         };
         s.start_dashboard_snapshot = [f](vantorel::dashboard::DashboardJob job) {

@@ -51,8 +51,8 @@ TEST(ClaudeStream, InvalidUtf8IsReadWithReplacementCharacters) {
 TEST(ClaudeStream, ToolInputPreviewIsCutButPermissionKeepsTheWholeInput) {
     std::string content(5000, 'x');
     content += "é";
-    nlohmann::ordered_json input = {{"file_path", "/p/big.txt"}, {"content", content}};
-    nlohmann::ordered_json line = {
+    vantorel_core::Json input = {{"file_path", "/p/big.txt"}, {"content", content}};
+    vantorel_core::Json line = {
         {"type", "control_request"},
         {"request_id", "req_big"},
         {"request", {{"subtype", "can_use_tool"}, {"tool_name", "Write"}, {"input", input}}}};
@@ -66,7 +66,7 @@ TEST(ClaudeStream, ToolInputPreviewIsCutButPermissionKeepsTheWholeInput) {
 
     std::string answer = claude_allow_response(*request);
     ASSERT_EQ(answer.back(), '\n');
-    nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(answer);
+    vantorel_core::Json parsed = vantorel_core::Json::parse(answer);
     EXPECT_EQ(parsed["response"]["response"]["updatedInput"], input);
     EXPECT_EQ(parsed["response"]["request_id"], "req_big");
 }

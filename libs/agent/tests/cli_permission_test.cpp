@@ -6,11 +6,11 @@
 namespace agent {
 namespace {
 
-using nlohmann::ordered_json;
+using vantorel_core::Json;
 
 TEST(PermissionAnswers, AllowCarriesTheInputUnchanged) {
-    ordered_json input =
-        ordered_json::parse(R"({"command":"rm -rf build","description":"Clean","n":[1,2.5,null]})");
+    Json input =
+        Json::parse(R"({"command":"rm -rf build","description":"Clean","n":[1,2.5,null]})");
     EXPECT_EQ(claude_allow_response("req_7", input),
               "{\"type\":\"control_response\",\"response\":{\"subtype\":\"success\",\"request_id\":\"req_7\","
               "\"response\":{\"behavior\":\"allow\",\"updatedInput\":{\"command\":\"rm -rf build\","
@@ -79,7 +79,7 @@ TEST(QuestionAnswers, AnswerLines) {
 }
 
 TEST(AskUserQuestion, ParsesIdQuestionsAndOptions) {
-    ordered_json block = ordered_json::parse(R"({"type":"tool_use","id":"  q1\t","name":"AskUserQuestion",
+    Json block = Json::parse(R"({"type":"tool_use","id":"  q1\t","name":"AskUserQuestion",
         "input":{"questions":[{"question":" Pick ","options":[{"label":"A","description":" first "},
         {"label":7},{"description":"no label"},"  B  ",""],"multiple":true,"header":"H"}]}})");
     std::optional<BridgeEvent::Question> question = parse_ask_user_question(block);
@@ -94,7 +94,7 @@ TEST(AskUserQuestion, MalformedCallsGiveNoQuestionSet) {
          {R"({"id":"q","input":{"questions":[]}})", R"({"input":{"questions":[{"question":"Q"}]}})",
           R"({"id":5,"input":{"questions":[{"question":"Q"}]}})", R"({"id":"q","input":[{"question":"Q"}]})",
           R"({"id":"q"})", R"("q")"}) {
-        EXPECT_FALSE(parse_ask_user_question(ordered_json::parse(text))) << text;
+        EXPECT_FALSE(parse_ask_user_question(Json::parse(text))) << text;
     }
 }
 

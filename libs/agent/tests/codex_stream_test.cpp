@@ -80,10 +80,10 @@ TEST(CodexMcpOverrides, AnyPathReadsBackAsOneTomlValue) {
 }
 
 TEST(CodexJson, FirstNonEmptyString) {
-    nlohmann::ordered_json item = {{"command", ""}, {"query", 7}, {"text", "t"}, {"path", "p"}};
+    vantorel_core::Json item = {{"command", ""}, {"query", 7}, {"text", "t"}, {"path", "p"}};
     EXPECT_EQ(first_nonempty_json_str(item, {"command", "query", "text", "path"}), "t");
     EXPECT_EQ(first_nonempty_json_str(item, {"command", "query"}), std::nullopt);
-    EXPECT_EQ(first_nonempty_json_str(nlohmann::ordered_json::array({"text"}), {"text"}), std::nullopt);
+    EXPECT_EQ(first_nonempty_json_str(vantorel_core::Json::array({"text"}), {"text"}), std::nullopt);
 }
 
 }  // namespace

@@ -10,12 +10,12 @@ namespace agent::testing {
 namespace {
 
 std::string quoted(const std::string& text) {
-    return nlohmann::ordered_json(text).dump(-1, ' ', false,
-                                             nlohmann::ordered_json::error_handler_t::replace);
+    return vantorel_core::Json(text).dump(-1, ' ', false,
+                                             vantorel_core::Json::error_handler_t::replace);
 }
 
-nlohmann::ordered_json question_json(const AskQuestion& question) {
-    nlohmann::ordered_json options = nlohmann::ordered_json::array();
+vantorel_core::Json question_json(const AskQuestion& question) {
+    vantorel_core::Json options = vantorel_core::Json::array();
     for (const AskOption& option : question.options) {
         options.push_back({{"label", option.label}, {"description", option.description}});
     }
@@ -41,7 +41,7 @@ std::string dump_event(const BridgeEvent& event) {
             [](const BridgeEvent::SessionId& e) { return "SessionId " + quoted(e.id); },
             [](const BridgeEvent::Model& e) { return "Model " + quoted(e.name); },
             [](const BridgeEvent::SlashCommands& e) {
-                return "SlashCommands " + nlohmann::ordered_json(e.names).dump();
+                return "SlashCommands " + vantorel_core::Json(e.names).dump();
             },
             [](const BridgeEvent::TextDelta& e) { return "TextDelta " + quoted(e.text); },
             [](const BridgeEvent::ThinkingDelta& e) { return "ThinkingDelta " + quoted(e.text); },
@@ -54,7 +54,7 @@ std::string dump_event(const BridgeEvent& event) {
                        quoted(e.input) + " " + quoted(e.input_json);
             },
             [](const BridgeEvent::Question& e) {
-                nlohmann::ordered_json questions = nlohmann::ordered_json::array();
+                vantorel_core::Json questions = vantorel_core::Json::array();
                 for (const AskQuestion& question : e.questions)
                     questions.push_back(question_json(question));
                 return "Question " + quoted(e.tool_use_id) + " " + questions.dump(-1, ' ', false);

@@ -13,7 +13,7 @@ namespace {
 constexpr std::int64_t kLast = std::numeric_limits<std::int64_t>::max();
 
 std::vector<ListedModel> all_listed(const std::string& models_text) {
-    const auto models = nlohmann::ordered_json::parse(models_text);
+    const auto models = vantorel_core::Json::parse(models_text);
     ListedModels walk(models);
     std::vector<ListedModel> listed;
     while (auto next = walk.next_listed_model())

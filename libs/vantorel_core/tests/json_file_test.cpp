@@ -75,6 +75,62 @@ TEST(StrictJson, RecordReaderTakesObjectsAndPositionalArrays) {
     EXPECT_THROW(RecordReader(scalar, {"a"}), DecodeError);
 }
 
+// Objects keep their members in the order read or added, past the size where a key index is built, and a
+// key found, replaced, erased or repeated behaves as it does in a small object.
+TEST(StrictJson, ObjectsOfEverySizeKeepOrderAndFindTheirKeys) {
+    for (const std::size_t members : {std::size_t{3}, std::size_t{9}, std::size_t{5000}}) {
+        SCOPED_TRACE(members);
+        std::string text = "{";
+        // Keys in descending order, so an object that sorted them would read back reversed.
+        for (std::size_t i = members; i-- > 0;) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + (i ? "," : "}");
+        Json object = *parse_json_strict(text);
+        ASSERT_EQ(object.size(), members);
+        EXPECT_EQ(to_compact_json(object), text);
+        for (std::size_t i = 0; i < members; ++i) EXPECT_EQ(object.at("k" + std::to_string(i)), i);
+        EXPECT_FALSE(object.contains("k" + std::to_string(members)));
+
+        object.erase("k0");
+        object["k1"] = "one";
+        object["new"] = true;
+        EXPECT_FALSE(object.contains("k0"));
+        EXPECT_EQ(object.find("k1")->get<std::string>(), "one");
+        EXPECT_EQ(object.begin().key(), "k" + std::to_string(members - 1));
+        EXPECT_EQ((--object.end()).key(), "new");
+        EXPECT_EQ(object.size(), members);
+        for (std::size_t i = 2; i < members; ++i) EXPECT_EQ(object.at("k" + std::to_string(i)), i);
+
+        // Repeated keys: refused by the stores' reader, the last value at the first place for the outside one.
+        std::string repeated = text;
+        repeated.insert(1, "\"k1\":\"first\",");
+        EXPECT_FALSE(parse_json_strict(repeated));
+        Json outside = *parse_outside_json(repeated);
+        EXPECT_EQ(outside.begin().key(), "k1");
+        EXPECT_EQ(outside.at("k1"), 1);
+        EXPECT_EQ(outside.size(), members);
+    }
+}
+
+// An outside text is read only while what it builds stays within a few times its bytes: a body of tiny
+// containers is refused however few bytes it has over the floor, one of the same bytes in strings is read.
+TEST(JsonRead, OutsideReadingIsBoundedInMemory) {
+    const std::size_t count = std::size_t{1} << 18;
+    std::string tiny = "[";
+    std::string strings = "[";
+    for (std::size_t i = 0; i < count; ++i) {
+        tiny += i ? ",[]" : "[]";
+        strings += i ? ",\"abcdefghijklmnopqrstuvwxyz0123\"" : "\"abcdefghijklmnopqrstuvwxyz0123\"";
+    }
+    tiny += "]";
+    strings += "]";
+    EXPECT_FALSE(parse_outside_json(tiny));
+    EXPECT_TRUE(parse_json_strict(tiny));  // the stores' own files are not bounded
+    auto read = parse_outside_json(strings);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->size(), count);
+    // Small texts fall under the floor whatever their shape.
+    EXPECT_TRUE(parse_outside_json("[[],[],[],{},{\"a\":[]}]"));
+}
+
 TEST(AtomicWrite, PrettyFormIsExact) {
     Json value = Json::object();
     value["text"] = "line\nquote\" back\\ tab\t \x01 / 한글 😀 \b\f\r";

@@ -10,7 +10,7 @@ namespace {
 constexpr std::int64_t kLastPriority = std::numeric_limits<std::int64_t>::max();
 
 // An integer that fits 64 signed bits is used as it is; anything else sorts last.
-std::int64_t priority_of(const nlohmann::ordered_json& entry) {
+std::int64_t priority_of(const vantorel_core::Json& entry) {
     const auto found = entry.find("priority");
     if (found == entry.end())
         return kLastPriority;

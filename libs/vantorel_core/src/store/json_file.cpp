@@ -22,10 +22,140 @@ namespace vantorel_core {
 
 namespace {
 
-struct DuplicateKey {};
-struct TooDeep {};
-
 std::atomic<std::uint64_t> temp_counter{0};
+
+// Builds the value from the parser's events in one pass. nlohmann's own builders are not used: the one with
+// a callback walks its parent's members again whenever an object ends, which makes a long array of objects
+// cost quadratic time. Depth, repeated keys and memory are checked as each event arrives, so a refused text
+// stops the parse where it is refused.
+class ValueBuilder : public nlohmann::json_sax<Json> {
+public:
+    ValueBuilder(const JsonParseOptions& options, std::size_t text_bytes, std::size_t skip_depth)
+        : options_(options), skip_depth_(skip_depth) {
+        memory_left_ = options.max_memory_factor == 0
+                           ? std::numeric_limits<std::size_t>::max()
+                           : options.memory_floor + std::min(text_bytes, std::numeric_limits<std::size_t>::max() / 64) *
+                                                        options.max_memory_factor;
+    }
+
+    Json take() { return std::move(root_); }
+    // The members of the top level that held an array or object when containers below it are skipped.
+    std::vector<std::string>& skipped_members() { return skipped_members_; }
+
+    bool null() override { return add(Json(nullptr)); }
+    bool boolean(bool value) override { return add(Json(value)); }
+    bool number_integer(number_integer_t value) override { return add(Json(value)); }
+    bool number_unsigned(number_unsigned_t value) override { return add(Json(value)); }
+    bool number_float(number_float_t value, const string_t&) override { return add(Json(value)); }
+    bool string(string_t& value) override {
+        if (!charge(heap_bytes_of(value))) return false;
+        return add(Json(std::move(value)));
+    }
+    bool binary(binary_t&) override { return false; }
+
+    bool start_object(std::size_t) override { return open(Json::value_t::object, sizeof(Json::object_t)); }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(Json::value_t::array, sizeof(Json::array_t)); }
+    bool end_array() override { return close(); }
+
+    bool key(string_t& value) override {
+        if (skipping_ > 0) return true;
+        Json& object = *open_.back();
+        if (open_.size() == 1 && skip_depth_ == 1) last_top_key_ = value;
+        if (object.get_ref<Json::object_t&>().contains(value)) {
+            if (options_.reject_repeated_keys) return false;
+            // A repeated key keeps its first place and takes the last value.
+            pending_ = &object[value];
+            return true;
+        }
+        if (!charge(heap_bytes_of(value) + member_bytes)) return false;
+        pending_ = &object[std::move(value)];
+        return true;
+    }
+
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+private:
+    // What one member of an object costs beside its key's own text: the member (key and value), its share
+    // of the room a growing vector leaves spare, and its index slots.
+    static constexpr std::size_t member_bytes = sizeof(Json::object_t::value_type) * 3 / 2 + 8;
+    static constexpr std::size_t element_bytes = sizeof(Json) * 3 / 2;
+    // What the allocator adds to every block it hands out.
+    static constexpr std::size_t block_bytes = 16;
+
+    static std::size_t heap_bytes_of(const std::string& text) {
+        return text.size() < sizeof(std::string) / 2 ? 0 : text.size() + 1 + block_bytes;
+    }
+
+    bool charge(std::size_t bytes) {
+        if (bytes > memory_left_) return false;
+        memory_left_ -= bytes;
+        return true;
+    }
+
+    bool open(Json::value_t kind, std::size_t header_bytes) {
+        const std::size_t depth = open_.size() + skipping_;
+        if (depth >= options_.max_depth) return false;
+        if (skipping_ > 0 || (depth >= skip_depth_)) {
+            if (skipping_ == 0 && depth == 1) skipped_members_.push_back(last_top_key_);
+            ++skipping_;
+            return true;
+        }
+        if (!charge(header_bytes + block_bytes)) return false;
+        Json* placed = place(Json(kind));
+        if (placed == nullptr) return false;
+        open_.push_back(placed);
+        return true;
+    }
+
+    bool close() {
+        if (skipping_ > 0) {
+            --skipping_;
+            return true;
+        }
+        open_.pop_back();
+        return true;
+    }
+
+    bool add(Json&& value) {
+        if (skipping_ > 0) return true;
+        return place(std::move(value)) != nullptr;
+    }
+
+    // Puts a value where the text has it: the root, the next element of the open array, or the member whose
+    // key came last. The open containers are never moved while a value is placed inside one of them.
+    Json* place(Json&& value) {
+        if (open_.empty()) {
+            root_ = std::move(value);
+            return &root_;
+        }
+        Json& container = *open_.back();
+        if (container.is_array()) {
+            if (!charge(element_bytes)) return nullptr;
+            auto& elements = container.get_ref<Json::array_t&>();
+            elements.push_back(std::move(value));
+            return &elements.back();
+        }
+        *pending_ = std::move(value);
+        return pending_;
+    }
+
+    const JsonParseOptions& options_;
+    std::size_t skip_depth_;
+    std::size_t memory_left_ = 0;
+    Json root_;
+    std::vector<Json*> open_;
+    Json* pending_ = nullptr;
+    std::size_t skipping_ = 0;
+    std::string last_top_key_;
+    std::vector<std::string> skipped_members_;
+};
+
+bool starts_with_byte_order_mark(std::string_view text) {
+    return text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF";
+}
 
 }  // namespace
 
@@ -34,76 +164,39 @@ std::optional<Json> parse_json_strict(std::string_view text) { return parse_json
 std::optional<Json> parse_outside_json(std::string_view text) {
     JsonParseOptions options;
     options.reject_repeated_keys = false;
+    options.max_memory_factor = outside_json_memory_factor;
     return parse_json(text, options);
 }
 
 std::optional<Json> outside_json_top_level(std::string_view text, const Json& stand_in) {
-    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") return std::nullopt;
-    if (!is_valid_utf8(text)) return std::nullopt;
-    // The top-level object is kept; every container below it is dropped as it starts, so it is only
-    // checked for syntax, and its member's name is noted to be given the stand-in.
-    std::vector<std::string> container_members;
-    std::string last_key;
-    auto callback = [&](int depth, Json::parse_event_t event, Json& parsed) {
-        switch (event) {
-            case Json::parse_event_t::key:
-                if (depth == 1) last_key = parsed.get<std::string>();
-                return true;
-            case Json::parse_event_t::object_start:
-            case Json::parse_event_t::array_start:
-                if (depth == 0) return event == Json::parse_event_t::object_start;
-                if (depth == 1) container_members.push_back(last_key);
-                return false;
-            default:
-                return true;
-        }
-    };
-    Json top;
-    try {
-        top = Json::parse(text.begin(), text.end(), callback, /*allow_exceptions=*/true, /*ignore_comments=*/false);
-    } catch (const Json::exception&) {
+    if (starts_with_byte_order_mark(text) || !is_valid_utf8(text)) return std::nullopt;
+    // The top-level object is kept; every container below it is only checked for syntax, and its member's
+    // name is noted to be given the stand-in.
+    JsonParseOptions options;
+    options.reject_repeated_keys = false;
+    options.max_depth = std::numeric_limits<std::size_t>::max();
+    options.max_memory_factor = outside_json_memory_factor;
+    ValueBuilder builder(options, text.size(), /*skip_depth=*/1);
+    if (!Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json,
+                         /*strict=*/true, /*ignore_comments=*/false))
         return std::nullopt;
-    }
+    Json top = builder.take();
     if (!top.is_object()) return std::nullopt;
-    for (const std::string& name : container_members) top[name] = stand_in;
+    for (const std::string& name : builder.skipped_members()) top[name] = stand_in;
     return top;
 }
 
 std::optional<Json> parse_json(std::string_view text, const JsonParseOptions& options) {
-    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") return std::nullopt;
-    if (!is_valid_utf8(text)) return std::nullopt;
-    // One set of seen keys per open object, to refuse a key given twice.
-    std::vector<std::set<std::string>> open_objects;
-    auto callback = [&](int depth, Json::parse_event_t event, Json& parsed) {
-        switch (event) {
-            case Json::parse_event_t::object_start:
-            case Json::parse_event_t::array_start:
-                if (static_cast<std::size_t>(depth) >= options.max_depth) throw TooDeep{};
-                if (event == Json::parse_event_t::object_start && options.reject_repeated_keys)
-                    open_objects.emplace_back();
-                break;
-            case Json::parse_event_t::object_end:
-                if (options.reject_repeated_keys) open_objects.pop_back();
-                break;
-            case Json::parse_event_t::key:
-                if (options.reject_repeated_keys && !open_objects.back().insert(parsed.get<std::string>()).second)
-                    throw DuplicateKey{};
-                break;
-            default:
-                break;
-        }
-        return true;
-    };
+    if (starts_with_byte_order_mark(text) || !is_valid_utf8(text)) return std::nullopt;
+    ValueBuilder builder(options, text.size(), std::numeric_limits<std::size_t>::max());
     try {
-        return Json::parse(text.begin(), text.end(), callback, /*allow_exceptions=*/true,
-                           /*ignore_comments=*/false);
-    } catch (const DuplicateKey&) {
-        return std::nullopt;
-    } catch (const TooDeep&) {
-        return std::nullopt;
-    } catch (const Json::exception&) {
+        if (!Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json,
+                             /*strict=*/true, /*ignore_comments=*/false))
+            return std::nullopt;
+    } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
+    return builder.take();
 }
 
 std::string decode_string(const Json& value) {

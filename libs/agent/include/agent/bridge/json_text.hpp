@@ -3,7 +3,7 @@
 // Every helper is a pure function over a parsed value and never fails: a member of the wrong type
 // counts as missing.
 
-#include <nlohmann/json_fwd.hpp>
+#include "vantorel_core/store/json_value.hpp"
 
 #include "vantorel_core/store/json_file.hpp"
 
@@ -15,7 +15,7 @@
 
 namespace agent {
 
-using Json = nlohmann::ordered_json;
+using Json = vantorel_core::Json;
 
 // Trims Unicode white space from both ends and parses the rest with the core library's reader of outside
 // JSON: exactly one value, none when it is not one (or nests deeper than vantorel_core::json_max_nesting).

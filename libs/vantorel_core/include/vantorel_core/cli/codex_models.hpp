@@ -2,7 +2,7 @@
 // Which entries of the Codex agent's models cache (the `models` array of ".codex/models_cache.json")
 // the model pickers offer, and with which priority. The cache reader orders the pairs it is given.
 
-#include <nlohmann/json_fwd.hpp>
+#include "vantorel_core/store/json_value.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,13 +24,13 @@ struct ListedModel {
 class ListedModels {
   public:
     // `models` must outlive the walk.
-    explicit ListedModels(const nlohmann::ordered_json& models) : models_(&models) {}
+    explicit ListedModels(const vantorel_core::Json& models) : models_(&models) {}
 
     // The next offered entry, none once every element has been looked at.
     std::optional<ListedModel> next_listed_model();
 
   private:
-    const nlohmann::ordered_json* models_;
+    const vantorel_core::Json* models_;
     std::size_t next_ = 0;
 };
 

@@ -22,10 +22,11 @@
 #include <vector>
 
 #include "base/result.hpp"
+#include "vantorel_core/store/indexed_ordered_map.hpp"
+#include "vantorel_core/store/json_value.hpp"
 
 namespace vantorel_core {
 
-using Json = nlohmann::ordered_json;
 
 // How deeply arrays and objects may nest in any JSON this program reads. Deeper values are refused like
 // invalid JSON: copying, printing or freeing them recurses once per level, and a hostile peer's 100,000
@@ -37,15 +38,24 @@ std::optional<Json> parse_json_strict(std::string_view text);
 
 // The same reading with its two checks chosen: a protocol peer's message may repeat a key (the last one
 // counts), and arrays and objects are limited in how deeply they nest.
+// A reading may also be bounded in memory: the value it builds may take at most `memory_floor` plus
+// `max_memory_factor` times the text's bytes (zero: unbounded), judged as it is built, so a text of
+// many tiny values (`[[],[],…]` costs some 18 bytes per 3 read) is refused before it takes them.
 struct JsonParseOptions {
     bool reject_repeated_keys = true;
     std::size_t max_depth = json_max_nesting;
+    std::size_t max_memory_factor = 0;
+    std::size_t memory_floor = std::size_t{4} << 20;
 };
 std::optional<Json> parse_json(std::string_view text, const JsonParseOptions& options);
 
+// The memory bound of every outside reading: a few times the text, which the readers' byte bounds are
+// chosen by. Ordinary messages (strings, records of named fields) take two to six times their text.
+inline constexpr std::size_t outside_json_memory_factor = 8;
+
 // The one reader of JSON from outside the program (servers, peers, streams, other programs' files):
 // exactly one value in valid UTF-8, a repeated key allowed (it keeps its first place and its last value),
-// at most json_max_nesting levels. Nullopt otherwise.
+// at most json_max_nesting levels, within the outside memory bound. Nullopt otherwise.
 std::optional<Json> parse_outside_json(std::string_view text);
 
 // Raised by the decoding helpers when a value does not have the record's form.
