@@ -9,6 +9,8 @@
 #include <utility>
 #include <functional>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace file_tree {
 
@@ -44,33 +46,168 @@ void walk_project(std::string_view root, const std::function<bool(const platform
 
 }  // namespace
 
+namespace {
+
+std::string_view parent_of(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash);
+}
+
+void sort_by_path(std::vector<FileEntry>& entries) {
+    std::sort(entries.begin(), entries.end(), [](const FileEntry& a, const FileEntry& b) { return a.path < b.path; });
+}
+
+FileEntry entry_of(const platform::walk::WalkEntry& item) {
+    FileEntry entry;
+    entry.path = std::string(item.relative_path);
+    entry.name = std::string(item.name);
+    entry.depth = item.depth - 1;
+    entry.is_dir = item.kind == platform::walk::EntryKind::Directory;
+    return entry;
+}
+
+}  // namespace
+
 FileTree scan_project(std::string_view root, std::size_t limit) {
     FileTree tree;
     // The whole project is walked so that every top-level folder is kept whatever the walk order; the
     // candidates are cut back to the limit whenever they reach twice it, so memory stays bounded.
     const std::size_t prune_at = std::max<std::size_t>(limit * 2, 64);
+    // How many entries each folder holds, to know afterwards which kept folders the cut left incomplete.
+    std::unordered_map<std::string, std::size_t> found_in;
     walk_project(root, [&](const platform::walk::WalkEntry& item) {
         ++tree.found;
-        FileEntry entry;
-        entry.path = std::string(item.relative_path);
-        entry.name = std::string(item.name);
-        entry.depth = item.depth - 1;
-        entry.is_dir = item.kind == platform::walk::EntryKind::Directory;
-        tree.entries.push_back(std::move(entry));
+        ++found_in[std::string(parent_of(item.relative_path))];
+        tree.entries.push_back(entry_of(item));
         if (tree.entries.size() >= prune_at) keep_shallowest(tree.entries, limit);
         return true;
     });
     keep_shallowest(tree.entries, limit);
-    std::sort(tree.entries.begin(), tree.entries.end(),
-              [](const FileEntry& a, const FileEntry& b) { return a.path < b.path; });
+    sort_by_path(tree.entries);
+    if (tree.cut()) {
+        std::unordered_map<std::string_view, std::size_t> kept_in;
+        for (const FileEntry& entry : tree.entries) ++kept_in[parent_of(entry.path)];
+        for (const FileEntry& entry : tree.entries) {
+            if (!entry.is_dir) continue;
+            const auto found = found_in.find(entry.path);
+            const auto kept = kept_in.find(entry.path);
+            const std::size_t held = found == found_in.end() ? 0 : found->second;
+            if (held > (kept == kept_in.end() ? 0 : kept->second)) tree.unlisted.insert(entry.path);
+        }
+    }
     return tree;
+}
+
+FolderListing list_folder(std::string_view root, std::string_view folder, std::size_t limit) {
+    FolderListing listing;
+    listing.folder = std::string(folder);
+    const std::string inside = listing.folder + "/";
+    const auto by_path = [](const FileEntry& a, const FileEntry& b) { return a.path < b.path; };
+    const std::size_t prune_at = std::max<std::size_t>(limit * 2, 64);
+    namespace walk = platform::walk;
+    walk::walk(root, walk::project_scan_options(), [&](const walk::WalkEntry& item) {
+        if (item.depth == 0) return walk::WalkControl::Continue;
+        if (item.name == ".git") return walk::WalkControl::SkipDirectory;
+        const std::string_view path = item.relative_path;
+        const bool is_dir = item.kind == walk::EntryKind::Directory;
+        if (path.size() > inside.size() && path.substr(0, inside.size()) == inside) {
+            // A direct entry of the folder; what lies deeper is listed when its own folder is opened.
+            ++listing.found;
+            listing.entries.push_back(entry_of(item));
+            if (listing.entries.size() >= prune_at) {
+                std::nth_element(listing.entries.begin(), listing.entries.begin() + static_cast<std::ptrdiff_t>(limit),
+                                 listing.entries.end(), by_path);
+                listing.entries.resize(limit);
+            }
+            return is_dir ? walk::WalkControl::SkipDirectory : walk::WalkControl::Continue;
+        }
+        // Only the folders on the way down are entered, so that their ignore files apply as in the scan.
+        const bool on_the_way = path == folder || (path.size() < folder.size() && folder.substr(0, path.size()) == path &&
+                                                   folder[path.size()] == '/');
+        if (!is_dir) return walk::WalkControl::Continue;
+        return on_the_way ? walk::WalkControl::Continue : walk::WalkControl::SkipDirectory;
+    });
+    sort_by_path(listing.entries);
+    if (listing.entries.size() > limit) listing.entries.resize(limit);
+    return listing;
+}
+
+void merge_folder_listing(FileTree& tree, FolderListing listing) {
+    tree.unlisted.erase(listing.folder);
+    if (listing.found > listing.entries.size())
+        tree.folder_cuts[listing.folder] = {listing.entries.size(), listing.found};
+    else
+        tree.folder_cuts.erase(listing.folder);
+    std::unordered_set<std::string> listed;
+    for (const FileEntry& entry : listing.entries) listed.insert(entry.path);
+    // The listing replaces what the tree held in the folder: an entry gone since goes, with all below it.
+    const std::string inside = listing.folder + "/";
+    std::unordered_set<std::string> present;
+    std::erase_if(tree.entries, [&](const FileEntry& entry) {
+        if (entry.path.size() <= inside.size() || entry.path.compare(0, inside.size(), inside) != 0) return false;
+        std::string_view top = std::string_view(entry.path).substr(inside.size());
+        top = top.substr(0, top.find('/'));
+        const std::string child = inside + std::string(top);
+        if (!listed.contains(child)) {
+            tree.unlisted.erase(entry.path);
+            tree.folder_cuts.erase(entry.path);
+            return true;
+        }
+        if (child == entry.path) present.insert(entry.path);
+        return false;
+    });
+    bool added = false;
+    for (FileEntry& entry : listing.entries) {
+        if (present.contains(entry.path)) continue;
+        if (entry.is_dir) tree.unlisted.insert(entry.path);
+        tree.entries.push_back(std::move(entry));
+        added = true;
+    }
+    if (added) sort_by_path(tree.entries);
+}
+
+std::vector<std::string> open_unlisted_folders(const FileTree& tree) {
+    std::vector<std::string> waiting;
+    for (const FileEntry* entry : tree.visible_entries())
+        if (entry->is_dir && tree.expanded.contains(entry->path) && tree.unlisted.contains(entry->path))
+            waiting.push_back(entry->path);
+    return waiting;
 }
 
 void rescan_project(FileTree& tree, std::string_view root, std::size_t limit) {
     FileTree fresh = scan_project(root, limit);
-    for (const FileEntry& entry : fresh.entries)
-        if (entry.is_dir && tree.expanded.count(entry.path)) fresh.expanded.insert(entry.path);
+    keep_open_folders(fresh, tree);
     tree = std::move(fresh);
+}
+
+void keep_open_folders(FileTree& fresh, const FileTree& before) {
+    std::unordered_set<std::string_view> folders, files;
+    for (const FileEntry& entry : fresh.entries) (entry.is_dir ? folders : files).insert(entry.path);
+    // A folder the fresh scan did not reach may still be there, below a folder that is listed when open.
+    for (const std::string& path : before.expanded)
+        if (folders.contains(path) || (fresh.cut() && !files.contains(path))) fresh.expanded.insert(path);
+    if (!fresh.cut()) return;
+    // What an open folder showed from its own listing stays shown until the folder is listed again, so
+    // the rows do not blink away and back on every rescan. Parents come before their entries in path
+    // order, so a carried folder's own entries follow it.
+    std::unordered_set<std::string> carried_folders;
+    std::vector<FileEntry> carried;
+    for (const FileEntry& entry : before.entries) {
+        if (folders.contains(entry.path) || files.contains(entry.path)) continue;
+        const std::string parent(parent_of(entry.path));
+        const bool parent_waits = fresh.unlisted.contains(parent) || carried_folders.contains(parent);
+        if (!parent_waits || !fresh.expanded.contains(parent) || before.unlisted.contains(parent)) continue;
+        if (entry.is_dir) {
+            carried_folders.insert(entry.path);
+            fresh.unlisted.insert(entry.path);
+        }
+        carried.push_back(entry);
+    }
+    for (const auto& [folder, folder_cut] : before.folder_cuts)
+        if (fresh.unlisted.contains(folder)) fresh.folder_cuts.emplace(folder, folder_cut);
+    if (carried.empty()) return;
+    for (FileEntry& entry : carried) fresh.entries.push_back(std::move(entry));
+    sort_by_path(fresh.entries);
 }
 
 void FileTree::toggle_dir(std::string_view path) {
@@ -181,6 +318,14 @@ std::optional<std::vector<std::string>> ProjectFileSearch::find(std::string_view
         state->arrived = true;
     });
     return std::nullopt;
+}
+
+void ProjectFileSearch::forget() {
+    std::lock_guard lock(state_->mutex);
+    // A search still running goes on: its answer is the one a picker waits for.
+    if (state_->asked == state_->answered) state_->asked.reset();
+    state_->answered.reset();
+    state_->answer.clear();
 }
 
 bool ProjectFileSearch::take_arrival() {

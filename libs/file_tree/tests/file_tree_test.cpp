@@ -331,3 +331,88 @@ TEST(ProjectFileSearch, KeepsTheLatestQuerysAnswer) {
 
 }  // namespace
 }  // namespace file_tree
+
+namespace file_tree {
+namespace {
+
+// A project whose scan stops before "drivers/net": opening the folders down to it lists each on its own,
+// by the scan's rules (the root's ignore file applies inside), each with its own bound and count.
+TEST(ListFolder, AnOpenedFolderTheScanDidNotReachIsListedOnItsOwn) {
+    TempDir tmp;
+    write_file(tmp / ".gitignore", "*.o\n");
+    fs::create_directories(tmp / ".git");
+    for (int i = 0; i < 30; ++i) write_file(tmp / "Documentation" / ("doc" + std::to_string(i) + ".rst"), "");
+    for (int i = 0; i < 7; ++i) write_file(tmp / "drivers/net/ethernet/intel" / ("e" + std::to_string(i) + ".c"), "");
+    write_file(tmp / "drivers/net/ethernet/intel/e1.o", "");
+    write_file(tmp / "drivers/net/dev.c", "");
+    write_file(tmp / "drivers/net/loopback.o", "");
+    write_file(tmp / "drivers/gpu/drm.c", "");
+    const std::string root = tmp.path().string();
+
+    FileTree tree = scan_project(root, 20);
+    ASSERT_TRUE(tree.cut());
+    const auto holds = [&](const std::string& path) {
+        return std::any_of(tree.entries.begin(), tree.entries.end(), [&](const FileEntry& e) { return e.path == path; });
+    };
+    ASSERT_TRUE(holds("drivers"));
+    ASSERT_FALSE(holds("drivers/net"));
+    EXPECT_TRUE(tree.unlisted.contains("drivers"));
+    EXPECT_TRUE(tree.unlisted.contains("Documentation"));
+    EXPECT_FALSE(tree.unlisted.contains(".gitignore"));
+
+    tree.toggle_dir("drivers");
+    EXPECT_EQ(open_unlisted_folders(tree), std::vector<std::string>{"drivers"});
+    merge_folder_listing(tree, list_folder(root, "drivers", 20));
+    EXPECT_TRUE(open_unlisted_folders(tree).empty());
+    tree.toggle_dir("drivers/net");
+    FolderListing net = list_folder(root, "drivers/net", 20);
+    EXPECT_EQ(rows(FileTree{net.entries}),
+              (std::vector<Row>{{"drivers/net/dev.c", 2, false}, {"drivers/net/ethernet", 2, true}}))
+        << "the root's ignore file leaves out loopback.o";
+    EXPECT_EQ(net.found, 2u);
+    merge_folder_listing(tree, std::move(net));
+    tree.toggle_dir("drivers/net/ethernet");
+    merge_folder_listing(tree, list_folder(root, "drivers/net/ethernet", 20));
+    tree.toggle_dir("drivers/net/ethernet/intel");
+    EXPECT_EQ(open_unlisted_folders(tree), std::vector<std::string>{"drivers/net/ethernet/intel"});
+
+    // Its own bound: three of the seven files, and the count of all of them for "3 of 7 shown".
+    FolderListing intel = list_folder(root, "drivers/net/ethernet/intel", 3);
+    EXPECT_EQ(intel.found, 7u);
+    merge_folder_listing(tree, std::move(intel));
+    EXPECT_EQ(tree.folder_cuts.at("drivers/net/ethernet/intel").shown, 3u);
+    EXPECT_EQ(tree.folder_cuts.at("drivers/net/ethernet/intel").found, 7u);
+    std::vector<std::string> shown = paths_of(tree.visible_entries());
+    const auto from = std::find(shown.begin(), shown.end(), "drivers");
+    ASSERT_NE(from, shown.end());
+    EXPECT_EQ(std::vector<std::string>(from, from + 9),
+              (std::vector<std::string>{"drivers", "drivers/gpu", "drivers/net", "drivers/net/dev.c",
+                                        "drivers/net/ethernet", "drivers/net/ethernet/intel",
+                                        "drivers/net/ethernet/intel/e0.c", "drivers/net/ethernet/intel/e1.c",
+                                        "drivers/net/ethernet/intel/e2.c"}));
+
+    // A rescan keeps the folders open and what they showed, until each is listed again; a listing
+    // replaces what the folder showed, so a file gone since goes.
+    fs::remove(tmp / "drivers/net/dev.c");
+    write_file(tmp / "drivers/net/new.c", "");
+    FileTree fresh = scan_project(root, 20);
+    keep_open_folders(fresh, tree);
+    EXPECT_EQ(fresh.expanded, tree.expanded);
+    EXPECT_EQ(paths_of(fresh.visible_entries()), paths_of(tree.visible_entries()));
+    EXPECT_EQ(open_unlisted_folders(fresh),
+              (std::vector<std::string>{"drivers", "drivers/net", "drivers/net/ethernet", "drivers/net/ethernet/intel"}));
+    for (const std::string& folder : open_unlisted_folders(fresh)) merge_folder_listing(fresh, list_folder(root, folder, 20));
+    shown = paths_of(fresh.visible_entries());
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "drivers/net/new.c"), 1);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "drivers/net/dev.c"), 0);
+    EXPECT_FALSE(fresh.folder_cuts.contains("drivers/net/ethernet/intel")) << "listed whole this time";
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [](const std::string& p) { return p.starts_with("drivers/net/ethernet/intel/"); }),
+              7);
+
+    // A folder that is gone lists nothing.
+    EXPECT_EQ(list_folder(root, "drivers/none", 20).found, 0u);
+}
+
+}  // namespace
+}  // namespace file_tree

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -31,6 +32,16 @@ struct FileTree {
     // The entries the scan found, those it kept included: more than `entries` holds when the scan
     // stopped at its limit.
     std::size_t found = 0;
+
+    // Folders among `entries` whose own entries are not all among them (the scan stopped first, or the
+    // folder came from a listing of its parent): opened, such a folder is listed on its own.
+    std::unordered_set<std::string> unlisted;
+    // Folders listed on their own whose listing stopped at its bound: what it kept and what it found.
+    struct FolderCut {
+        std::size_t shown = 0;
+        std::size_t found = 0;
+    };
+    std::unordered_map<std::string, FolderCut> folder_cuts;
 
     bool cut() const { return found > entries.size(); }
 
@@ -53,9 +64,32 @@ constexpr std::size_t scan_limit = 2000;
 // be read is missing.
 FileTree scan_project(std::string_view root, std::size_t limit);
 
+// One folder's own entries, read on their own when the folder is opened.
+struct FolderListing {
+    std::string folder;              // relative to the project root
+    std::vector<FileEntry> entries;  // at most the listing's bound, in path order
+    std::size_t found = 0;           // the entries the folder holds, those the rules keep
+};
+
+// Lists the entries directly inside `folder` (a path relative to `root`) by the scan's rules: the walk
+// goes from the root down that path only, so the ignore files of every folder above apply. Keeps the
+// first `limit` entries in path order and counts them all. A folder that is gone or ignored lists
+// nothing.
+FolderListing list_folder(std::string_view root, std::string_view folder, std::size_t limit);
+
+// Puts a listing into the tree: its entries take their places in path order (an entry already there
+// stays once), the folder counts as listed and, when the listing stopped at its bound, as cut; the
+// folders it holds count as unlisted.
+void merge_folder_listing(FileTree& tree, FolderListing listing);
+
+// The open folders that wait for a listing: open, unlisted, and shown (every folder above is open).
+std::vector<std::string> open_unlisted_folders(const FileTree& tree);
+
 // The project scanned again after the program changed it itself (a file made, renamed or moved to
 // the trash): the folders open before stay open while they are still folders.
 void rescan_project(FileTree& tree, std::string_view root, std::size_t limit);
+// The step of that rescan that carries the open folders over from the tree shown before.
+void keep_open_folders(FileTree& fresh, const FileTree& before);
 
 // The name as the tree shows it: bytes that are not UTF-8 as U+FFFD, control characters as the
 // symbols that picture them (a line feed as "␊"), and the marks that turn text direction around
@@ -86,6 +120,9 @@ class ProjectFileSearch {
                                                  const StartThread& start_thread);
     // Whether an answer came in since the last call: the window then draws again.
     bool take_arrival();
+    // Forgets the answer in: the project changed, so a query answered before is searched again when it
+    // is next asked. A search still running goes on and its answer counts.
+    void forget();
 
   private:
     struct Request {
