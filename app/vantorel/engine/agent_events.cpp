@@ -203,6 +203,9 @@ void apply_session_id(shell::RootView& view, std::size_t pane, const BridgeEvent
 }
 
 void apply_tool_result(shell::RootView& view, std::size_t pane, const BridgeEvent::ToolResult& event) {
+    // The tool (a shell command, a file write) may have changed the project: the tree, the pickers' list
+    // and Review are read again on a worker, the open folders kept.
+    view.refresh_project();
     const std::string_view trimmed = vantorel_core::trim(event.output);
     if (event.is_error && agent::is_usage_limit_message(trimmed)) {
         if (!trimmed.empty()) {

@@ -20,14 +20,27 @@ namespace {
 using shell::PaneAgent;
 using shell::RootView;
 
+// The configuration file is the project's and may be of any size: it is read and its answer written on a
+// worker, and the window's update step takes the answer.
 void list_mcp_servers(RootView& view) {
     const std::size_t pane = view.active_pane;
     const std::string folder =
         pane < view.pane_roots.size() && view.pane_roots[pane] ? *view.pane_roots[pane] : view.project_root;
-    auto loaded = agent::mcp_load_config(std::filesystem::path(folder));
-    // A configuration that cannot be read counts as none; its error is not shown.
-    const std::vector<agent::McpServerConfig> servers = loaded.ok() ? *loaded : std::vector<agent::McpServerConfig>{};
-    view.messages.push_back({vantorel_core::ChatRole::Assistant, mcp_servers_text(servers, view.language)});
+    auto read = [slot = view.mcp_listings, pane, folder, language = view.language] {
+        auto loaded = agent::mcp_load_config(std::filesystem::path(folder));
+        // A configuration that cannot be read counts as none; its error is not shown.
+        const std::vector<agent::McpServerConfig> servers =
+            loaded.ok() ? *loaded : std::vector<agent::McpServerConfig>{};
+        std::string text = mcp_servers_text(servers, language);
+        std::lock_guard lock(slot->mutex);
+        slot->value.emplace_back(pane, std::move(text));
+    };
+    const auto& start = shell::installed_window_services().start_thread;
+    if (start)
+        start(std::move(read));
+    else
+        read();
+    take_mcp_listings(view);
 }
 
 void start_compaction(RootView& view) {
@@ -113,6 +126,22 @@ std::string mcp_servers_text(const std::vector<agent::McpServerConfig>& servers,
     text += "\n";
     text += vantorel_core::i18n_lookup(language, "mcp.servers_note");
     return text;
+}
+
+bool take_mcp_listings(RootView& view) {
+    std::vector<std::pair<std::size_t, std::string>> answers;
+    {
+        std::lock_guard lock(view.mcp_listings->mutex);
+        answers.swap(view.mcp_listings->value);
+    }
+    for (auto& [pane, text] : answers) {
+        vantorel_core::ChatMessage message{vantorel_core::ChatRole::Assistant, std::move(text)};
+        if (pane == view.active_pane)
+            view.messages.push_back(std::move(message));
+        else if (pane < view.pane_messages.size())
+            view.pane_messages[pane].push_back(std::move(message));
+    }
+    return !answers.empty();
 }
 
 void run_slash_command(RootView& view, shell::Instant now) {

@@ -23,4 +23,8 @@ std::string mcp_servers_text(const std::vector<agent::McpServerConfig>& servers,
 // does (`now` is the window clock's time).
 void run_slash_command(shell::RootView& view, platform::ui::Instant now);
 
+// Puts the "mcp" answers read on their workers into the conversations of the panes they were asked in;
+// whether one came.
+bool take_mcp_listings(shell::RootView& view);
+
 }  // namespace vantorel::engine

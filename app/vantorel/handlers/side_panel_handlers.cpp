@@ -82,7 +82,7 @@ void select_side_tab(RootView& view, std::uint8_t tab) {
 void activate_tree_row(RootView& view, const std::string& rel_path, bool is_dir, RootContext& cx) {
     view.file_menu_path.reset();
     if (is_dir)
-        view.file_tree.toggle_dir(rel_path);
+        view.toggle_tree_folder(rel_path);
     else
         open_file(view, rel_path, cx);
 }
@@ -161,7 +161,7 @@ void delete_file_to_recycle_bin(RootView& view, const std::string& rel_path, Roo
         return;
     }
     if (trashes_open_file) close_editor_file(view);
-    file_tree::rescan_project(view.file_tree, view.project_root, shell::kProjectScanLimit);
+    view.refresh_project();
     show_toast_text(view, fmt::format("🗑 {}", file_tree::shown_name(rel_path)));
 }
 

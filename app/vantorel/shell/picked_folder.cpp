@@ -42,9 +42,7 @@ void apply_folder(RootView& view, std::size_t pane, const std::string& folder) {
     if (!same_folder) view.leave_turn_session(pane, LeaveTurn::Stop);
 
     view.set_pane_root(pane, folder);
-    view.file_tree = file_tree::scan_project(folder, kProjectScanLimit);
-    view.review_files = vantorel_core::git_numstat_changes(folder);
-    view.project_root = folder;
+    view.show_project(folder);
 
     const std::string project_name = vantorel_core::path_basename(folder);
     if (names_a_project(project_name)) add_stored_session_labels(view, project_name);

@@ -93,7 +93,7 @@ void create_file(RootView& view, const fs::path& target, const std::string& name
                                                                 created.error().message));
         return;
     }
-    file_tree::rescan_project(view.file_tree, view.project_root, kProjectScanLimit);
+    view.refresh_project();
     handlers::open_file(view, relative_text(fs::path(field.path), name), cx);
     show_notice(view, vantorel_core::i18n_lookup_with(view.language, "files.created", name));
 }
@@ -114,7 +114,7 @@ void rename_entry(RootView& view, const fs::path& entry, const fs::path& target,
                                                                 renamed.error().message));
         return;
     }
-    file_tree::rescan_project(view.file_tree, view.project_root, kProjectScanLimit);
+    view.refresh_project();
     // The open file is told by its own path: it may belong to another pane's project.
     if (view.open_file && fs::path(view.open_file->full_path).lexically_normal() == entry.lexically_normal()) {
         const std::string new_rel_path = relative_text(fs::path(field.path).parent_path(), name);

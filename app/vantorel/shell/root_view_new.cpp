@@ -107,9 +107,7 @@ RootView::RootView(BuildKey, platform::ui::Window& window) : focus_handle(window
     const Instant now = window.app().clock().now();
     save_key = ++save_key_counter();
 
-    project_root = working_directory().value_or(".");
-    file_tree = file_tree::scan_project(project_root, kProjectScanLimit);
-    review_files = vantorel_core::git_numstat_changes(project_root);
+    show_project(working_directory().value_or("."));
 
     settings_path = vantorel_core::settings_path();
     const vantorel_core::SettingsRead read_settings = vantorel_core::settings_read(settings_path);
@@ -280,9 +278,7 @@ void RootView::open_active_pane_folder() {
     const std::string folder = *pane_roots[active_pane];
     // The first steps scanned the working directory already; a pane on that same folder needs no second scan.
     if (folder == project_root) return;
-    file_tree = file_tree::scan_project(folder, kProjectScanLimit);
-    review_files = vantorel_core::git_numstat_changes(folder);
-    project_root = folder;
+    show_project(folder);
 }
 
 void RootView::become_new_window(std::optional<std::string> folder) {
@@ -310,8 +306,7 @@ void RootView::become_new_window(std::optional<std::string> folder) {
         ensure_pane_slots();
         set_pane_root(0, chosen);
         active_pane = 0;
-        file_tree = file_tree::scan_project(chosen, kProjectScanLimit);
-        project_root = chosen;
+        show_project(chosen);
     }
     persist_window_layout(*this);
 }
@@ -346,10 +341,7 @@ void RootView::become_restored_window(std::string id, const vantorel_core::Windo
 
     engine::refill_cli_panes(*this, state.pane_mode);
     apply_pane_roles(state.pane_model_mode);
-    if (active_pane < pane_roots.size() && pane_roots[active_pane]) {
-        file_tree = file_tree::scan_project(*pane_roots[active_pane], kProjectScanLimit);
-        project_root = *pane_roots[active_pane];
-    }
+    if (active_pane < pane_roots.size() && pane_roots[active_pane]) show_project(*pane_roots[active_pane]);
 }
 
 platform::ui::Entity<RootView> RootView::build(platform::ui::Window& window) {

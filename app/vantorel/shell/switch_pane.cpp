@@ -2,9 +2,7 @@
 // the pane's conversation and draft come forward, its command-line session counts as read, and the project
 // tree and change list follow its folder.
 
-#include "file_tree/file_tree.hpp"
 #include "state/root_view.hpp"
-#include "vantorel_core/git/git.hpp"
 
 namespace vantorel::shell {
 
@@ -22,12 +20,7 @@ void RootView::switch_pane(std::size_t pane) {
     switch_pane_remote(pane);
     suggestions.clear();
 
-    if (pane < pane_roots.size() && pane_roots[pane]) {
-        const std::string folder = *pane_roots[pane];
-        file_tree = file_tree::scan_project(folder, kProjectScanLimit);
-        review_files = vantorel_core::git_numstat_changes(folder);
-        project_root = folder;
-    }
+    if (pane < pane_roots.size() && pane_roots[pane]) show_project(*pane_roots[pane]);
 }
 
 }  // namespace vantorel::shell

@@ -14,6 +14,7 @@
 #include "engine/agent_events.hpp"
 #include "engine/cli_session_files.hpp"
 #include "engine/prompt_submit.hpp"
+#include "engine/slash_commands.hpp"
 #include "frame/frame_steps.hpp"
 #include "frame/sign_in_screen.hpp"
 #include "platform/ui/app.hpp"
@@ -151,6 +152,8 @@ bool handle_turn_ends(RootView& view) {
         view.switch_pane_remote(previous);
     }
     view.save_state();
+    // The turn's commands may have changed the project: the tree, the pickers' list and Review follow.
+    view.refresh_project();
     return true;
 }
 
@@ -297,6 +300,13 @@ void pump_events(RootView& view, platform::ui::Context<RootView>& cx) {
     outcome.state_switched = switched;
     outcome.cli_sessions_read = engine::take_cli_session_reads(view);
     outcome.file_search_arrived = view.project_file_search.take_arrival();
+    if (outcome.file_search_arrived) view.take_pending_picks(cx);
+    // A command typed into the terminal that has given the terminal back to the shell (its prompt) may
+    // have changed the project, as a tool call of an agent may.
+    const bool terminal_command = view.terminal && view.terminal->command_running();
+    if (std::exchange(view.terminal_command_running, terminal_command) && !terminal_command) view.refresh_project();
+    if (view.take_project_loads()) outcome.state_switched = true;
+    if (engine::take_mcp_listings(view)) outcome.state_switched = true;
 
     outcome.old_tick = view.tick;
     ++view.tick;

@@ -136,9 +136,17 @@ ui::Div render_project_tree(const TreeRows& rows, std::size_t index, const handl
     const file_tree::FileEntry& entry = (*rows)[index];
     bool expanded = false, referenced = false, menu_open = false;
     std::optional<ui::Div> menu;
+    std::optional<std::string> shown_of;
     root.update([&](RootView& view, RootContext&) {
         if (entry.is_dir) {
             expanded = view.file_tree.expanded.contains(entry.path);
+            // An open folder holding more than its listing's bound says how much of it the tree shows.
+            const auto cut = view.file_tree.folder_cuts.find(entry.path);
+            if (expanded && cut != view.file_tree.folder_cuts.end())
+                shown_of = vantorel_core::i18n_lookup_with2(
+                    view.language, "files.shown_of",
+                    dashboard::group_thousands(static_cast<std::int64_t>(cut->second.shown)),
+                    dashboard::group_thousands(static_cast<std::int64_t>(cut->second.found)));
             return;
         }
         referenced = std::find(view.mentioned_files.begin(), view.mentioned_files.end(), entry.path) !=
@@ -171,6 +179,12 @@ ui::Div render_project_tree(const TreeRows& rows, std::size_t index, const handl
               .child(fill_ellipsis(ui::div().text_color(
                                        theme_color(entry.is_dir ? slot::text_secondary : slot::text_muted)))
                          .child(ui::text(file_tree::shown_name(entry.name))));
+    if (shown_of)
+        row = std::move(row).child(ui::div()
+                                       .id({"ft-cut", index})
+                                       .flex_none()
+                                       .text_color(theme_color(slot::text_faint))
+                                       .child(ui::text(*shown_of)));
     if (!entry.is_dir) {
         row =
             std::move(row)

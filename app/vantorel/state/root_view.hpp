@@ -56,6 +56,7 @@
 #include "state/editor_line_table.hpp"
 #include "state/pane_agent.hpp"
 #include "state/planner_write_slot.hpp"
+#include "state/project_loads.hpp"
 #include "state/shared_slot.hpp"
 #include "state/terminal_run.hpp"
 #include "state/window_services.hpp"
@@ -446,20 +447,44 @@ class RootView : public vantorel_core::AppState {
     // the composer text has candidates.
     bool has_slash_candidates() const;
 
+    // --- The shown project's tree and change list (shell/project_loads.cpp) --------------------------
+    // Shows the project at `root`: its tree and change list are scanned on a worker and replace the shown
+    // ones when they arrive. The tree of the project shown before is kept, with its open folders, for
+    // when it is shown again.
+    void show_project(const std::string& root);
+    // Scans the shown project again on a worker (the program or a command it ran changed it), keeping the
+    // open folders; the pickers' whole-project answers are searched afresh.
+    void refresh_project();
+    // Opens or closes a folder of the tree; an opened folder whose entries were not scanned is listed on
+    // a worker.
+    void toggle_tree_folder(std::string_view path);
+    // Takes what the project's workers handed back; whether the tree or the change list changed.
+    bool take_project_loads();
+
     // --- Files and the composer's popovers (handlers/) ----------------------------------------------
-    // The file picker's matches: relative paths of project files, best first, at most 30.
-    std::vector<std::string> file_picker_matches() const;
+    // The file picker's matches: relative paths of project files, best first, at most 30; none while the
+    // whole project's answer is still being searched.
+    std::optional<std::vector<std::string>> file_picker_matches() const;
     // The project files whose path fuzzily matches `query`, best first, at most `limit`: from the whole
-    // project when the scanned tree was cut at its limit (searched off the UI thread; the tree's own
-    // matches stand in until the answer is in), else from the tree.
-    std::vector<std::string> project_file_matches(std::string_view query, std::size_t limit) const;
-    // Enter in the file picker: opens the selected match; nothing without matches.
+    // project when the scanned tree was cut at its limit (searched off the UI thread: none until the
+    // answer is in), else from the tree.
+    std::optional<std::vector<std::string>> project_file_matches(std::string_view query, std::size_t limit) const;
+    // Enter in the file picker: opens the selected match; nothing without matches. While the whole
+    // project is still searched, the best match is opened once the answer is in.
     void open_picked_file(platform::ui::Context<RootView>& cx);
+    // Enter or Tab on the composer's @-list: inserts the best match; while the whole project is still
+    // searched, once the answer is in (if the mention is still the one typed).
+    void pick_mention();
+    // Acts on an Enter given while a search ran, once its answer is in.
+    void take_pending_picks(platform::ui::Context<RootView>& cx);
     // The command-line agent's slash commands (with "model <name>" entries) that the composer text, a "/"
     // and a query without spaces, matches.
     std::vector<std::string> slash_candidates() const;
 
   private:
+    // Asks for a listing of every open folder of the tree that waits for one.
+    void list_open_folders();
+
     friend platform::ui::Entity<RootView> restore_window_view(platform::ui::Window& window, std::string window_id,
                                                               const vantorel_core::WindowState& state);
 
@@ -492,6 +517,12 @@ class RootView : public vantorel_core::AppState {
     conversation::TableCache table_cache{conversation::kTableSweepThreshold};
     conversation::StyledTextCache markdown_cache{conversation::kStyledTextSweepThreshold};
     SegmentCache segment_cache{kSegmentCacheLimit};
+    // The lists of the messages too long to build whole (thousands of tool rows), by (pane, message).
+    struct SegmentList {
+        platform::ui::ListState state{0, platform::ui::ListAlignment::Top, 200.0f};
+        std::size_t count = 0;
+    };
+    std::map<std::pair<std::uint64_t, std::uint64_t>, SegmentList> segment_lists;
 
     // --- Dashboard job ------------------------------------------------------------------------------
     std::optional<std::string> dashboard_job_key;
@@ -707,8 +738,24 @@ class RootView : public vantorel_core::AppState {
     // --- Released first ---------------------------------------------------------------------------
     std::optional<terminal::TerminalSession> terminal;
     file_tree::FileTree file_tree;
+    // The trees of projects the window showed before, with their open folders, by root.
+    struct KeptProject {
+        file_tree::FileTree tree;
+        std::vector<vantorel_core::NumstatEntry> changes;
+    };
+    std::map<std::string, KeptProject> kept_projects;
+    // The query of an Enter in the file picker, and of one on the @-list, given before the search's answer.
+    std::optional<std::string> file_picker_pending_pick;
+    std::optional<std::string> mention_pending_pick;
     // The window's search over the whole project, which the picker and the mention list read.
     mutable file_tree::ProjectFileSearch project_file_search;
+    // The scans and folder listings of the shown project, on workers.
+    ProjectLoads project_loads;
+    // Whether the terminal's shell had a command running at the last update step.
+    bool terminal_command_running = false;
+    // The "mcp" answers read on workers: (pane, text).
+    std::shared_ptr<SharedSlot<std::vector<std::pair<std::size_t, std::string>>>> mcp_listings =
+        std::make_shared<SharedSlot<std::vector<std::pair<std::size_t, std::string>>>>();
 };
 
 // A secondary window that was open when the program last ran, rebuilt from its saved layout.

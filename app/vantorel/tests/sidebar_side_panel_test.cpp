@@ -18,6 +18,7 @@
 #include "file_tree/file_tree.hpp"
 #include "handlers/open_file.hpp"
 #include "handlers/side_panel_handlers.hpp"
+#include "engine_test_support.hpp"
 #include "handlers_root_host.hpp"
 #include "platform/ui/list.hpp"
 #include "platform/ui/window.hpp"
@@ -707,6 +708,74 @@ TEST(SidePanelPicture, FilesTabWithAnExpandedFolderAndTheMenu) {
     EXPECT_TRUE(testing_support::matches_reference_picture(
         host->window->pixels(), fs::path(VANTOREL_TEST_FIXTURES) / "sidebar_side_panel.png",
         fs::path(VANTOREL_BINARY_DIR) / "sidebar_side_panel.actual.png"));
+}
+
+}  // namespace
+
+namespace {
+
+bool shows_row(const RootHost& host, const std::string& path) {
+    const auto visible = host.view().file_tree.visible_entries();
+    return std::any_of(visible.begin(), visible.end(), [&](const file_tree::FileEntry* e) { return e->path == path; });
+}
+
+// Steps the window's update loop (which takes what the workers handed back) until `shown` holds.
+bool until(RootHost& host, const std::function<bool()>& shown) {
+    return vantorel::engine::testing::eventually([&] {
+        host.window->advance_clock(std::chrono::milliseconds(60));
+        return shown();
+    });
+}
+
+// A project the scan stops in: opening a folder it did not reach lists the folder on a worker thread
+// (down to drivers/net/ethernet/intel), a folder larger than its listing's bound says how much it shows,
+// and the open folders stay open, with their rows, across a switch to another project and back.
+TEST(SidePanelTree, OpeningAFolderTheScanDidNotReachListsIt) {
+    auto host = panel_host();
+    host->use_real_threads();
+    const fs::path root = host->base.root() / "kernel";
+    for (int i = 0; i < 2'500; ++i) write_file(root / "big" / ("f" + std::to_string(10'000 + i) + ".c"), "");
+    const std::string deep = "drivers/net/ethernet/intel/e1000_main.c";
+    write_file(root / deep, "");
+    const fs::path other = host->base.root() / "other";
+    write_file(other / "only.txt", "");
+
+    host->with_view([&](RootView& view, auto&) {
+        view.side_panel_tab = 0;
+        view.side_panel_open = true;
+        view.show_project(root.string());
+    });
+    ASSERT_TRUE(until(*host, [&] { return shows_row(*host, "drivers"); }));
+    ASSERT_TRUE(host->view().file_tree.cut());
+    ASSERT_FALSE(shows_row(*host, "drivers/net"));
+
+    for (const std::string folder : {"drivers", "drivers/net", "drivers/net/ethernet", "drivers/net/ethernet/intel"}) {
+        SCOPED_TRACE(folder);
+        host->redraw();
+        host->window->click({{"ft", row_of(*host, folder)}});
+        host->window->run_until_idle();
+        EXPECT_TRUE(host->view().file_tree.expanded.contains(folder));
+        const std::string next = folder == "drivers/net/ethernet/intel" ? deep : deep.substr(0, deep.find('/', folder.size() + 1));
+        ASSERT_TRUE(until(*host, [&] { return shows_row(*host, next); })) << next;
+    }
+    host->redraw();
+    EXPECT_FALSE(host->window->find_text("e1000_main.c").empty());
+
+    host->window->click({{"ft", row_of(*host, "big")}});
+    host->window->run_until_idle();
+    ASSERT_TRUE(until(*host, [&] { return host->view().file_tree.folder_cuts.contains("big"); }));
+    host->redraw();
+    EXPECT_EQ(host->window->element({{"ft-cut", row_of(*host, "big")}}).text, "2,000 of 2,500 shown");
+
+    host->with_view([&](RootView& view, auto&) { view.show_project(other.string()); });
+    ASSERT_TRUE(until(*host, [&] { return shows_row(*host, "only.txt"); }));
+    host->with_view([&](RootView& view, auto&) { view.show_project(root.string()); });
+    EXPECT_TRUE(shows_row(*host, deep)) << "the project's tree comes back as it was left";
+    ASSERT_TRUE(until(*host, [&] { return !host->view().project_loads.scanning(root.string()); }));
+    for (const char* folder : {"drivers", "drivers/net", "drivers/net/ethernet", "drivers/net/ethernet/intel", "big"})
+        EXPECT_TRUE(host->view().file_tree.expanded.contains(folder)) << folder;
+    ASSERT_TRUE(until(*host, [&] { return file_tree::open_unlisted_folders(host->view().file_tree).empty(); }));
+    EXPECT_TRUE(shows_row(*host, deep)) << "still open after the rescan";
 }
 
 }  // namespace

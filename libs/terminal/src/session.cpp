@@ -263,6 +263,13 @@ bool TerminalSession::output_ended() const {
     return state_->output_ended->load();
 }
 
+bool TerminalSession::command_running() const {
+    if (!state_->master || !state_->child) return false;
+    const std::optional<int> group = state_->master->foreground_process_group();
+    // The shell leads its own session and process group; a job it runs gets a group of its own.
+    return group && *group != state_->child->id();
+}
+
 Result<TerminalSession> spawn_session(const std::string& program, const std::optional<std::string>& working_dir,
                                       std::uint16_t rows, std::uint16_t cols) {
     return detail::spawn_session_with(program, working_dir, rows, cols, detail::start_detached_thread);

@@ -59,7 +59,7 @@ struct TerminalSession::State {
     const std::uint16_t cols;
     std::shared_ptr<detail::SharedScreen> parser;  // shared with the reader thread
     std::shared_ptr<detail::SharedWriter> writer;  // shared with the reply thread
-    // Kept for the session's life; nothing uses it after the start.
+    // Kept for the session's life: it tells whose the terminal's foreground is.
     std::optional<platform::process::PseudoTerminal> master;
     std::shared_ptr<platform::process::Child> child;  // the reader holds only a weak reference
     std::shared_ptr<std::atomic<bool>> output_ended;

@@ -305,3 +305,25 @@ TEST_F(ShellSessionTest, DroppingTheSessionEndsTheShellAndItsForegroundJob) {
 
 }  // namespace
 }  // namespace terminal
+
+namespace terminal {
+namespace {
+
+// The shell at its prompt holds its terminal; a command it runs holds it until it ends, and then the
+// shell has it again.
+TEST_F(ShellSessionTest, ACommandHoldsTheTerminalUntilThePromptComesBack) {
+    auto session = start();
+    session.write_input("echo ready\n");
+    ASSERT_TRUE(eventually([&] { return has_line(session, "ready"); })) << screen_text(session);
+    EXPECT_FALSE(session.command_running());
+    session.write_input("cat\n");
+    EXPECT_TRUE(eventually([&] { return session.command_running(); })) << screen_text(session);
+    session.write_input("\x04");  // the end of cat's input
+    EXPECT_TRUE(eventually([&] { return !session.command_running(); })) << screen_text(session);
+    session.write_input("echo after\n");
+    ASSERT_TRUE(eventually([&] { return has_line(session, "after"); })) << screen_text(session);
+    EXPECT_FALSE(session.command_running());
+}
+
+}  // namespace
+}  // namespace terminal

@@ -57,4 +57,10 @@ Outcome<TerminalWriter> PseudoTerminal::writer() const {
     return TerminalWriter(std::move(*fd));
 }
 
+std::optional<int> PseudoTerminal::foreground_process_group() const {
+    const pid_t group = ::tcgetpgrp(master_.get());
+    if (group < 0) return std::nullopt;
+    return static_cast<int>(group);
+}
+
 }  // namespace platform::process

@@ -60,6 +60,9 @@ class TerminalSession {
     int process_id() const;
     // True once the reader thread has seen the end of the output and let go of everything it held.
     bool output_ended() const;
+    // Whether a command the shell started holds the terminal: its foreground is another process group
+    // than the shell's own. False at the shell's prompt, and for a session without a process.
+    bool command_running() const;
 
     // What a session holds; only spawn_session makes one.
     struct State;

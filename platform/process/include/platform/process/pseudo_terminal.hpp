@@ -1,4 +1,6 @@
 #pragma once
+
+#include <optional>
 // The master side of a pseudo-terminal that a child was started on (Command::spawn_on_terminal), and
 // the reader and writer taken from it. Each of the three holds its own close-on-exec descriptor, so
 // closing one leaves the others working and no later child inherits any of them.
@@ -50,6 +52,8 @@ class PseudoTerminal {
     Outcome<TerminalWriter> writer() const;
 
     int native_handle() const { return master_.get(); }
+    // The process group the terminal's foreground belongs to; none when it cannot be read.
+    std::optional<int> foreground_process_group() const;
 
   private:
     FileDescriptor master_;
