@@ -10,6 +10,7 @@
 #include "style/theme_color.hpp"
 #include "style/theme_slots.hpp"
 #include "vantorel_core/cli/cli_kind.hpp"
+#include "vantorel_core/text/i18n.hpp"
 #include "widgets/chat_chips.hpp"
 #include "platform/ui/label_style.hpp"
 
@@ -108,7 +109,20 @@ ui::Element render_mention_popover(const shell::RootView& view, const handlers::
     const std::optional<std::string> query = view.mention_query();
     if (!query)
         return nullptr;
-    const std::vector<std::string> files = view.project_file_matches(*query, shell::kMentionMatchLimit);
+    const std::optional<std::vector<std::string>> answer =
+        view.project_file_matches(*query, shell::kMentionMatchLimit);
+    if (!answer) {
+        // The whole project is still being searched: the list says so rather than show a part's matches.
+        return placed_over_composer(popover_frame(360).child(
+            ui::truncate(ui::div())
+                .id("at-searching")
+                .text_size(ui::rems(0.75f))
+                .text_color(theme_color(slot::text_faint))
+                .padding_y(ui::rems(0.25f))
+                .padding_x(ui::rems(0.5f))
+                .child(ui::text(std::string(vantorel_core::i18n_lookup(view.language, "search.running"))))));
+    }
+    const std::vector<std::string>& files = *answer;
     if (files.empty())
         return nullptr;
     ui::Div popover = popover_frame(360);

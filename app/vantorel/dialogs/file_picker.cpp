@@ -64,7 +64,8 @@ std::vector<ui::Element> render_file_picker_rows(const std::vector<std::string>&
 }
 
 ui::Div render_file_picker(shell::RootView& root, handlers::RootContext& cx) {
-    const std::vector<std::string> matches = root.file_picker_matches();
+    const std::optional<std::vector<std::string>> answer = root.file_picker_matches();
+    const std::vector<std::string> matches = answer.value_or(std::vector<std::string>{});
     const bool blank = vantorel_core::trim(root.file_picker_query).empty();
     ui::Div search = quick_open_search_row(
         root.text_input_element(cx),
@@ -85,11 +86,12 @@ ui::Div render_file_picker(shell::RootView& root, handlers::RootContext& cx) {
     } else if (!blank) {
         results = std::move(results).child(
             ui::div()
+                .id("filepicker-status")
                 .padding_y(ui::rems(0.25f))
                 .padding_x(ui::rems(0.5f))
                 .text_size(ui::rems(0.75f))
                 .text_color(theme_color(slot::text_faint))
-                .child(ui::text(shell::window_text(root, "search.none"))));
+                .child(ui::text(shell::window_text(root, answer ? "search.none" : "search.running"))));
     }
     return quick_open_layer(kPanelWidthPx, std::move(search), std::move(results));
 }

@@ -556,9 +556,11 @@ Outcome pass_to_terminal(RootView& view, KeyDownEvent& event, const Key& key, Wi
 Outcome complete_mention(RootView& view, const Key& key) {
     const std::optional<std::string> query = view.mention_query();
     if (!query || !(key.is("tab") || key.is("enter"))) return Outcome::Pass;
-    const std::vector<std::string> matches = view.project_file_matches(*query, kMentionMatchLimit);
-    if (matches.empty()) return Outcome::Pass;
-    view.insert_file_mention(matches.front());
+    const std::optional<std::vector<std::string>> matches = view.project_file_matches(*query, kMentionMatchLimit);
+    // While the whole project is searched the key is held for the answer: it neither sends the message
+    // nor takes a match from part of the project.
+    if (matches && matches->empty()) return Outcome::Pass;
+    view.pick_mention();
     return Outcome::Handled;
 }
 

@@ -12,7 +12,7 @@
 namespace vantorel::shell {
 
 void RootView::move_file_picker_selection(std::int64_t step) {
-    const std::vector<std::string> matches = file_picker_matches();
+    const std::vector<std::string> matches = file_picker_matches().value_or(std::vector<std::string>{});
     if (matches.empty()) {
         file_picker_selection = 0;
         return;

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "dialogs_layers_host.hpp"
+#include "engine_test_support.hpp"
 #include "file_tree/file_tree.hpp"
 #include "style/theme_color.hpp"
 #include "testing/temp_dir.hpp"
@@ -383,6 +387,87 @@ TEST(LargeProject, TheDeepFileIsFoundByThePickerAndByMention) {
     host.window->run_until_idle();
     EXPECT_EQ(host.view().input, "look at @e1000_main.c ");
     EXPECT_EQ(host.view().mentioned_files, std::vector<std::string>{deep});
+}
+
+}  // namespace
+
+namespace {
+
+// The whole project's search answers late (its threads are real and held by a gate until the keys are in):
+// while it runs, Ctrl+P's list and the @-list say so and show no part's matches, and an Enter given then
+// opens, or inserts, the best match of the whole project once the answer arrives.
+TEST(LargeProject, AnEnterBeforeTheSearchAnswersTakesTheWholeProjectsBestMatch) {
+    using namespace std::chrono_literals;
+    LayersHost host;
+    const std::filesystem::path root = host.base.root() / "kernel";
+    // The scan keeps "net/devres.c" (its folders sort before the others) and leaves out the better match
+    // deeper down.
+    for (int i = 0; i < 3'000; ++i)
+        testing_support::write_file(root / ("x" + std::to_string(i % 40)) / ("file" + std::to_string(i) + ".txt"), "");
+    testing_support::write_file(root / "net/devres.c", "");
+    const std::string best = "net/core/zz/netdev.c";
+    testing_support::write_file(root / best, "");
+
+    std::promise<void> open_gate;
+    std::shared_future<void> gate = open_gate.get_future().share();
+    host.base.services().start_thread = [gate](std::function<void()> body) {
+        std::thread([gate, body = std::move(body)] {
+            gate.wait();
+            body();
+        }).detach();
+    };
+    host.base.install();
+    host.set([&](RootView& v) {
+        v.show_workbench = true;
+        v.project_root = root.string();
+        v.file_tree = file_tree::scan_project(v.project_root, vantorel::shell::kProjectScanLimit);
+    });
+    ASSERT_TRUE(host.view().file_tree.cut());
+    ASSERT_FALSE(file_tree::fuzzy_search_files(host.view().file_tree, "netdev.c", 1).empty())
+        << "the scanned part has a match of its own";
+
+    host.press("ctrl-p");
+    host.type("netdev.c");
+    EXPECT_EQ(host.window->element({"filepicker-status"}).text, "Searching…");
+    EXPECT_TRUE(host.window->find({ui::ElementId("filepick", 0)}).empty()) << "no part's matches";
+    host.press("enter");
+    EXPECT_FALSE(host.view().open_file.has_value());
+    EXPECT_TRUE(host.view().file_picker_open);
+
+    open_gate.set_value();
+    ASSERT_TRUE(vantorel::engine::testing::eventually([&] {
+        host.window->advance_clock(60ms);
+        return host.view().open_file.has_value();
+    }));
+    EXPECT_EQ(host.view().open_file->rel_path, best);
+    EXPECT_FALSE(host.view().file_picker_open);
+
+    // The @-list: its search runs on a gate of its own, opened after Enter.
+    std::promise<void> mention_gate;
+    gate = mention_gate.get_future().share();
+    host.base.services().start_thread = [gate](std::function<void()> body) {
+        std::thread([gate, body = std::move(body)] {
+            gate.wait();
+            body();
+        }).detach();
+    };
+    host.base.install();
+    host.set([](RootView& v) {
+        v.open_file.reset();
+        v.mentioned_files.clear();
+        v.project_file_search.forget();
+        v.set_input("see @netdev.c");
+    });
+    EXPECT_EQ(host.window->element({"at-searching"}).text, "Searching…");
+    host.press("enter");
+    EXPECT_EQ(host.view().input, "see @netdev.c") << "the Enter waits for the answer; nothing is sent";
+    mention_gate.set_value();
+    ASSERT_TRUE(vantorel::engine::testing::eventually([&] {
+        host.window->advance_clock(60ms);
+        return !host.view().mentioned_files.empty();
+    }));
+    EXPECT_EQ(host.view().mentioned_files, std::vector<std::string>{best});
+    EXPECT_EQ(host.view().input, "see @netdev.c ");
 }
 
 }  // namespace

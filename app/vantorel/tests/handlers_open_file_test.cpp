@@ -188,13 +188,13 @@ struct Picker : Project {
 TEST(FilePicker, MatchesAreFilesBestFirstAndABlankQueryListsNothing) {
     Picker p;
     p.query("  ", 0);
-    EXPECT_TRUE(p.host.view().file_picker_matches().empty());
+    EXPECT_TRUE(p.host.view().file_picker_matches().value().empty());
     p.query("alpha", 0);
-    EXPECT_EQ(p.host.view().file_picker_matches(), std::vector<std::string>{"src/alpha.cpp"});
+    EXPECT_EQ(p.host.view().file_picker_matches().value(), std::vector<std::string>{"src/alpha.cpp"});
     p.query(" alpha ", 0);
-    EXPECT_TRUE(p.host.view().file_picker_matches().empty()) << "the spaces are matched as typed: no path has any";
+    EXPECT_TRUE(p.host.view().file_picker_matches().value().empty()) << "the spaces are matched as typed: no path has any";
     p.query("src", 0);
-    const std::vector<std::string> all = p.host.view().file_picker_matches();
+    const std::vector<std::string> all = p.host.view().file_picker_matches().value();
     EXPECT_EQ(all.size(), 5u);  // the folder "src" itself is no match
     EXPECT_EQ(std::count(all.begin(), all.end(), "src"), 0);
 }
@@ -202,7 +202,7 @@ TEST(FilePicker, MatchesAreFilesBestFirstAndABlankQueryListsNothing) {
 TEST(FilePicker, EnterOpensTheSelectedMatchClampedToTheLast) {
     Picker p;
     p.query("cpp", 9);
-    const std::vector<std::string> matches = p.host.view().file_picker_matches();
+    const std::vector<std::string> matches = p.host.view().file_picker_matches().value();
     ASSERT_EQ(matches.size(), 5u);
     p.host.with_view([&](shell::RootView& view, auto& cx) { view.open_picked_file(cx); });
     const shell::RootView& view = p.host.view();

@@ -1027,7 +1027,7 @@ TEST(KeyDispatch, FilePickerKeysStepAndOpen) {
     host.set([](RootView& v) { write_and_scan(v, {"alpha.md", "alps.md", "beta.txt"}); });
     for (const char* key : {"ctrl-p", "a", "l"}) host.press(key);
     std::vector<std::string> matches;
-    host.set([&](RootView& v) { matches = v.file_picker_matches(); });
+    host.set([&](RootView& v) { matches = v.file_picker_matches().value(); });
     ASSERT_EQ(matches.size(), 2u);
     host.press("up");
     EXPECT_EQ(host.view().file_picker_selection, 1u);

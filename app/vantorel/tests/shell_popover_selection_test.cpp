@@ -113,7 +113,7 @@ TEST(MoveFilePickerSelection, WrapsBothWays) {
         for (int i = 0; i < 5; ++i)
             view.file_tree.entries.push_back({"file" + std::to_string(i) + ".txt", "", 0, false});
         view.file_picker_query = "file";
-        ASSERT_EQ(view.file_picker_matches().size(), 5u);
+        ASSERT_EQ(view.file_picker_matches().value().size(), 5u);
         for (const Case& c : cases) {
             view.file_picker_selection = c.selection;
             view.move_file_picker_selection(c.step);

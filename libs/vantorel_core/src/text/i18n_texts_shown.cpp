@@ -746,6 +746,22 @@ constexpr TextRow kShownTexts[] = {
         "{n} / {t} दिखाए गए",  // hi
         "عرض {n} من {t}",  // ar
         "Показано {n} из {t}"}},  // ru
+    {"search.running", {
+        "Searching…",  // en
+        "검색 중…",  // ko
+        "กำลังค้นหา…",  // th
+        "検索中…",  // ja
+        "正在搜索…",  // zh
+        "正在搜尋…",  // zh-hant
+        "Đang tìm…",  // vi
+        "Mencari…",  // id
+        "Buscando…",  // es
+        "Pesquisando…",  // pt
+        "Suche läuft…",  // de
+        "Recherche…",  // fr
+        "खोज जारी है…",  // hi
+        "جارٍ البحث…",  // ar
+        "Поиск…"}},  // ru
     {"reminder.title", {
         "vantorel schedule",  // en
         "vantorel 일정",  // ko
