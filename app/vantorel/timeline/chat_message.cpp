@@ -63,6 +63,38 @@ ui::Div user_body(RootView& root, std::uint64_t pane, std::uint64_t index, const
             .child(cached_text_block(root, pane, index, kWholeMessageSegment, text, cx)));
 }
 
+// A message of more segments than this (an agent's run of thousands of tool calls) shows them in a list of
+// its own that builds only the rows in view; fewer are built whole, as the timeline's item.
+constexpr std::size_t kInlineSegmentLimit = 400;
+constexpr float kSegmentListHeightRem = 30.0f;
+
+ui::Div segment_list(RootView& root, std::uint64_t pane, std::uint64_t index,
+                     std::shared_ptr<const std::vector<Segment>> segments, handlers::RootContext& cx) {
+    RootView::SegmentList& shown = root.segment_lists[{pane, index}];
+    if (shown.count != segments->size()) {
+        // Rows the agent added keep the rows in view where they are.
+        if (shown.count < segments->size())
+            shown.state.splice(shown.count, shown.count, segments->size() - shown.count);
+        else
+            shown.state.reset(segments->size());
+        shown.count = segments->size();
+    }
+    return ui::list(shown.state,
+                    [weak = cx.weak_entity(), pane, index, segments = std::move(segments)](std::size_t i) {
+                        std::optional<ui::Div> row;
+                        if (i < segments->size())
+                            weak.update([&](RootView& view, handlers::RootContext& rcx) {
+                                row.emplace(ui::div().w_full().min_w(ui::px(0)).padding({ui::px(0), ui::px(0), ui::px(0), ui::rems(0.5f)}).child(
+                                    render_message_segments(view, pane, index, i, (*segments)[i], rcx)));
+                            });
+                        return row ? std::move(*row) : ui::div();
+                    })
+        .id(ui::ElementId("msg-segments", index))
+        .w_full()
+        .min_w(ui::px(0))
+        .h(ui::rems(kSegmentListHeightRem));
+}
+
 ui::Div assistant_body(RootView& root, std::uint64_t pane, std::uint64_t index, const std::string& text,
                        handlers::RootContext& cx) {
     ui::Div column = ui::div()
@@ -78,6 +110,8 @@ ui::Div assistant_body(RootView& root, std::uint64_t pane, std::uint64_t index, 
                                     .child(ui::text("Assistant")));
     // The cache is released before the segments draw: they use the window's other caches.
     const auto segments = cached_segments(root, text);
+    if (segments->size() > kInlineSegmentLimit)
+        return std::move(column).child(segment_list(root, pane, index, segments, cx));
     for (std::size_t i = 0; i < segments->size(); ++i)
         column = std::move(column).child(render_message_segments(root, pane, index, i, (*segments)[i], cx));
     return column;
