@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <limits>
@@ -22,6 +23,10 @@ namespace {
 using Json = vantorel_core::Json;
 
 constexpr std::string_view dash = "—";
+
+// The answer is a month of daily figures, a few kilobytes; the bound keeps what reading it may take (the
+// text and the outside reader's few times that) well below what a window can spare.
+constexpr std::size_t kDashboardBodyLimit = std::size_t{8} << 20;
 
 // The project's own source file, read beneath the project (a link out of it is refused), only as a
 // regular file and only up to a bound; anything else counts as no configuration.
@@ -117,6 +122,29 @@ std::string transport_failure(std::string_view url, const platform::http::HttpEr
     return fmt::format("{}: {}: {}", url, kind_text(error, url), error.description);
 }
 
+// How deeply the arrays and objects of a valid JSON text nest.
+std::size_t nesting_of(std::string_view text) {
+    std::size_t depth = 0, deepest = 0;
+    bool in_string = false, escaped = false;
+    for (const char c : text) {
+        if (in_string) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 // Why a body is not one JSON value, in the JSON reader's words where it has them.
 std::string json_failure_description(std::string_view body) {
     try {
@@ -131,7 +159,9 @@ std::string json_failure_description(std::string_view body) {
         return "the text begins with a byte-order mark";
     if (!vantorel_core::is_valid_utf8(body))
         return "the text is not valid UTF-8";
-    return fmt::format("arrays and objects nest deeper than {} levels", vantorel_core::json_max_nesting);
+    if (nesting_of(body) > vantorel_core::json_max_nesting)
+        return fmt::format("arrays and objects nest deeper than {} levels", vantorel_core::json_max_nesting);
+    return "the values would take more memory than a text of its size may";
 }
 
 DashboardData request_failure(const DashboardProject& project, vantorel_core::Language language,
@@ -323,7 +353,7 @@ DashboardData fetch_dashboard_metrics(const std::filesystem::path& project_folde
     platform::http::Response& response = sent.value();
     if (response.status() >= 400)
         return request_failure(project, options.language, fmt::format("HTTP {}", response.status()));
-    auto body = response.read_to_end();
+    auto body = response.read_to_end(kDashboardBodyLimit);
     if (!body)  // once the head has arrived, every failure is one of reading the connection
         return request_failure(project, options.language,
                                fmt::format("{}: Network Error: {}", url, body.error().description));
@@ -332,6 +362,10 @@ DashboardData fetch_dashboard_metrics(const std::filesystem::path& project_folde
         return request_failure(
             project, options.language,
             fmt::format("Failed to read JSON: {}", json_failure_description(body.value())));
+    // Figures are read from an object only: any other answer is no dashboard, not one of zeros.
+    if (!answer->is_object())
+        return request_failure(project, options.language,
+                               fmt::format("Failed to read JSON: expected an object, got {}", answer->type_name()));
     return DashboardData{project.name, dashboard_cards_from(*answer, options.language), std::nullopt, false};
 }
 

@@ -168,6 +168,12 @@ TEST_F(DashboardApi, SendsOneGetWithTheDatesAndTheBearerToken) {
     EXPECT_EQ(requests[0].header("Authorization"), "Bearer sk-live-1");
 }
 
+std::string many_empty_arrays(std::size_t count) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < count; ++i) text += i ? ",[]" : "[]";
+    return text + "]";
+}
+
 TEST_F(DashboardApi, FailuresBecomeTheWarningMessage) {
     struct Case {
         const char* name;
@@ -182,6 +188,11 @@ TEST_F(DashboardApi, FailuresBecomeTheWarningMessage) {
         {"text after the value", ScriptedResponse::with_body(200, "{} {}"),
          "admin API 오류: Failed to read JSON: "},
         {"empty body", ScriptedResponse::with_body(200, ""), "admin API 오류: Failed to read JSON: "},
+        {"an array", ScriptedResponse::with_body(200, "[1, 2]"), "admin API 오류: Failed to read JSON: "},
+        {"a string", ScriptedResponse::with_body(200, "\"mrr\""), "admin API 오류: Failed to read JSON: "},
+        // Three mebibytes of empty arrays would take some sixty in memory.
+        {"tiny values", ScriptedResponse::with_body(200, many_empty_arrays(std::size_t{1} << 20)),
+         "admin API 오류: Failed to read JSON: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
