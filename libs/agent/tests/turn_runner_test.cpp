@@ -8,6 +8,7 @@
 #include <functional>
 #include <thread>
 
+#include "agent/mcp/mcp_client.hpp"
 #include "agent/turn/agent_worker.hpp"
 #include "agent/turn/model_roles.hpp"
 #include "agent/tools/tool_executor.hpp"
