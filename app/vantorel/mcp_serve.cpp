@@ -26,8 +26,8 @@ constexpr const char* server_name = "vantorel";
 // line feed and answered with an error, and the lines after it are served.
 constexpr std::size_t kMaxRequestLineBytes = std::size_t{16} << 20;
 
-void write_reply(std::ostream& out, const vantorel_core::Json& reply) {
-    out << vantorel_core::to_compact_json(reply) << '\n';
+void write_reply(std::ostream& out, const vantorel_core::Json& reply, std::string_view request_line = {}) {
+    out << vantorel_core::mcp_reply_text(reply, request_line) << '\n';
     out.flush();
     out.clear();  // a failed write is ignored; reading goes on
 }
@@ -117,7 +117,7 @@ int serve_mcp(std::unique_ptr<platform::process::ByteReader> in, std::ostream& o
             }
             handle();
         }
-        if (reply) write_reply(out, *reply);
+        if (reply) write_reply(out, *reply, line);
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 // The MCP server mode's reading of its input: each line through parse_mcp_line and mcp_handle_request
-// over a fresh workspace store, saved to a temporary folder after every writing call, as the serve loop does.
+// over a fresh workspace store, saved to a temporary folder after every writing call, and each reply
+// written out as its line, as the serve loop does.
 
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include "fuzz_input.hpp"
 #include "vantorel_core/protocol/mcp_server.hpp"
+#include "vantorel_core/store/json_file.hpp"
 #include "base/utf8.hpp"
 #include "vantorel_core/text/text.hpp"
 #include "vantorel_core/planner/workspace_store.hpp"
@@ -47,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (!reread || !(*reread == workspace->store)) std::abort();
             }
         }
-        if (reply) (void)vantorel_core::to_compact_json(*reply);
+        // The reply line, its id written back as the request wrote it, is one JSON value again.
+        if (reply && !vantorel_core::parse_outside_json(vantorel_core::mcp_reply_text(*reply, line))) std::abort();
     }
     return 0;
 }

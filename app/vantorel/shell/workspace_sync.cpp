@@ -86,7 +86,12 @@ void run_planner_writer(std::shared_ptr<PlannerWriteSlot> slot, std::filesystem:
         lock.unlock();
         vantorel_core::FileLock file_lock = vantorel_core::try_file_lock(lock_path, clock);
         bool timed_out = false;
-        while (!file_lock.held()) {
+        // An entry at the lock path that is no lock file (a folder, a link, …) never becomes one by waiting:
+        // the write fails at once, saying what is there.
+        const auto not_a_lock_file = [&] {
+            return !file_lock.held() && file_lock.refusal() == vantorel_core::LockRefusal::NotALockFile;
+        };
+        while (!file_lock.held() && !not_a_lock_file()) {
             clock.sleep(kLockPollInterval);
             {
                 std::lock_guard look(slot->mutex);
@@ -101,12 +106,14 @@ void run_planner_writer(std::shared_ptr<PlannerWriteSlot> slot, std::filesystem:
         }
         lock.lock();
         // Withdrawn while the lock was waited for (and perhaps handed again since: then the wait starts over).
-        if (!slot->waiting || (!file_lock.held() && !timed_out)) continue;
+        if (!slot->waiting || (!file_lock.held() && !timed_out && !not_a_lock_file())) continue;
         PlannerWritten out;
         out.edits = std::move(*slot->waiting);
         slot->waiting.reset();
         if (timed_out) {
             out.timed_out = true;
+        } else if (not_a_lock_file()) {
+            out.error = vantorel_core::lock_not_taken(file_lock).message;
         } else {
             // The window's edits are the difference from the copy it last loaded or saved, carried onto the file
             // as the other writers left it: never the window's whole copy over theirs.

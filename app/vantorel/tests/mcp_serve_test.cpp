@@ -47,6 +47,10 @@ TEST_F(McpServeTest, RepliesByteForByte) {
         "{\"method\":\"tools/call\",\"params\":{\"name\":\"kanban_add\",\"arguments\":{\"title\":\"no id\"}}}\n"
         "{\"id\":4.5,\"method\":\"tools/call\",\"params\":{\"name\":\"calendar_add\",\"arguments\":{\"date\":\"2025-03-02\",\"title\":\"제출\"}}}\n"
         "{\"id\":5,\"method\":\"tools/call\",\"params\":{\"name\":\"zzz_add\"}}\n"
+        // Numeric ids come back as they were written, whatever a double makes of them.
+        "{\"jsonrpc\":\"2.0\",\"id\":12345678901234567890123,\"method\":\"ping\"}\n"
+        "{\"method\":\"ping\", \"params\":{\"id\":7}, \"id\" : 1.50E+1}\n"
+        "{\"id\":-0,\"method\":\"ping\"}\n"
         "{\"id\":6,\"method\":\"initialize\"}";  // a last line without a terminator
     auto run = serve(input);
     EXPECT_EQ(run.exit_status, 0);
@@ -66,7 +70,10 @@ TEST_F(McpServeTest, RepliesByteForByte) {
                   "{\"jsonrpc\":\"2.0\",\"id\":2,\"error\":{\"code\":-32602,\"message\":\"tools/call: missing 'name'\"}}\n"
                   "{\"jsonrpc\":\"2.0\",\"id\":\"k\",\"result\":{\"content\":[{\"type\":\"text\",\"text\":\"카드 추가: 보고서\"}],\"isError\":false}}\n"
                   "{\"jsonrpc\":\"2.0\",\"id\":4.5,\"result\":{\"content\":[{\"type\":\"text\",\"text\":\"이벤트 #0 추가: 2025-03-02 제출\"}],\"isError\":false}}\n"
-                  "{\"jsonrpc\":\"2.0\",\"id\":5,\"result\":{\"content\":[{\"type\":\"text\",\"text\":\"알 수 없는 워크스페이스 툴: zzz_add\"}],\"isError\":true}}\n" +
+                  "{\"jsonrpc\":\"2.0\",\"id\":5,\"result\":{\"content\":[{\"type\":\"text\",\"text\":\"알 수 없는 워크스페이스 툴: zzz_add\"}],\"isError\":true}}\n"
+                  "{\"jsonrpc\":\"2.0\",\"id\":12345678901234567890123,\"error\":{\"code\":-32601,\"message\":\"method not found: ping\"}}\n"
+                  "{\"jsonrpc\":\"2.0\",\"id\":1.50E+1,\"error\":{\"code\":-32601,\"message\":\"method not found: ping\"}}\n"
+                  "{\"jsonrpc\":\"2.0\",\"id\":-0,\"error\":{\"code\":-32601,\"message\":\"method not found: ping\"}}\n" +
                   with_id("6"));
     auto store = vantorel_core::load_workspace_store(workspace);
     ASSERT_TRUE(store.has_value());

@@ -1096,6 +1096,25 @@ TEST(UpdateLoopWorkspace, FailedSaveIsRetriedAndTheOutsideChangeShownMeanwhile) 
     EXPECT_EQ(log.containing("외부 변경 감지").size(), 1u) << "the outside change only, not the window's own write";
 }
 
+// A folder at the lock path is no lock another writer holds: the window's save fails at once, saying so,
+// instead of waiting on it as on a holder; the edit stays in the window, unsaved.
+TEST(UpdateLoopWorkspace, ALockPathThatIsAFolderFailsTheSaveAtOnceSayingSo) {
+    LoopHost h([](vantorel::testing::RootViewHost&) {
+        ASSERT_TRUE(vantorel_core::save_workspace_store(vantorel_core::workspace_json_path(), store_with(3, 0)).ok());
+    });
+    vantorel::testing::LogLines log;
+    const auto lock_path = vantorel_core::workspace_lock_path(h.view->workspace_path);
+    std::filesystem::create_directories(lock_path);
+    edit_in_window(h, "unsaved");
+    ASSERT_TRUE(vantorel::testing::step_until([&] { h.step(); },
+                                              [&] { return !log.containing("워크스페이스 저장 실패").empty(); }));
+    const std::string warning = log.containing("워크스페이스 저장 실패").at(0);
+    EXPECT_NE(warning.find(lock_path.string() + " is a folder, not a lock file"), std::string::npos) << warning;
+    EXPECT_EQ(stored(h), store_with(3, 0));
+    EXPECT_EQ(in_window(h), store_with(3, 0, "unsaved"));
+    EXPECT_TRUE(std::filesystem::is_directory(lock_path));
+}
+
 // --- Calendar reminders ----------------------------------------------------------------------------------
 
 void set_events(LoopHost& h, std::vector<vantorel_core::CalendarEvent> events) {

@@ -489,6 +489,89 @@ TEST_F(CliSessionTest, AStopEndsWithTheStoppedTurnsOwnEndOrTheKill) {
     }
 }
 
+// Stop always ends a command-line turn, and a model chosen mid-turn waits for the turn's end: an agent that
+// prints on after its result is still stopped, by the kill once the grace time is over, and a model change
+// neither loses the running turn nor sends what comes after it to a child started in its middle.
+TEST_F(CliSessionTest, AStopOrAModelChangeMidTurnNeverLosesTheTurn) {
+    enum class Act { Stop, ChangeModel };
+    struct Case {
+        const char* name;
+        json turn;
+        Act act;
+    };
+    const Case cases[] = {
+        {"prints after its result, never reading", {{{"out", text_line("a")}}, {{"out", kResult}}, {{"flood", "still printing"}}}, Act::Stop},
+        {"model chosen while the agent works",
+         {{{"out", text_line("a")}}, {{"await", true}}, {{"out", text_line("b")}}, {{"out", kResult}}},
+         Act::ChangeModel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::FakeAgentDir case_agents;
+        case_agents.write_scenario("claude", {{"startup", {kInit}}, {"turns", {c.turn}}});
+        auto now = std::make_shared<std::chrono::steady_clock::time_point>(std::chrono::steady_clock::now());
+        auto session = start(CliKind::Claude, PermissionMode::Default);
+        ASSERT_TRUE(session);
+        session->set_clock([now] { return *now; });
+        const int child = *session->child_id();
+        KillAtEnd sweep{{child}};
+        session->send_user_turn("hello", {});
+        BridgeEvents events;
+        const auto drain_until = [&](const std::string& text) {
+            return testing::eventually([&] {
+                for (auto& event : session->drain_events()) events.push_back(std::move(event));
+                return dump_events(events).find(text) != std::string::npos;
+            });
+        };
+        if (c.act == Act::Stop) {
+            // The result ends the turn; what the agent prints after it opens it again.
+            ASSERT_TRUE(drain_until("TextDelta \"still printing\""));
+            EXPECT_NE(dump_events(events).find("TextDelta \"a\"\nTurnEnd\n"), std::string::npos);
+            ASSERT_TRUE(session->turn_open());
+            session->interrupt();
+            EXPECT_TRUE(session->stopping()) << "the stop waits for the agent's own end, or the kill";
+            events = session->drain_events();
+            EXPECT_NE(dump_events(events).find("TurnEnd\n"), std::string::npos);
+            // The agent prints on, but the stopped turn stays ended.
+            (void)drain_for_a_moment(*session);
+            EXPECT_FALSE(session->turn_open());
+            EXPECT_TRUE(session->busy());
+            EXPECT_FALSE(testing::process_ended(child)) << "killed before the grace time";
+            *now += std::chrono::seconds(3);
+            (void)session->drain_events();
+            EXPECT_EQ(session->take_stop_end(), CliSession::StopEnd::AgentKilled);
+            EXPECT_TRUE(testing::eventually([&] { return testing::process_ended(child); }));
+            EXPECT_FALSE(session->busy());
+            continue;
+        }
+        ASSERT_TRUE(drain_until("TextDelta \"a\""));
+        session->set_claude_model(std::string("opus"), std::nullopt);
+        EXPECT_EQ(session->model_label(), "opus");
+        EXPECT_EQ(session->child_id(), child) << "the running turn keeps its agent";
+        EXPECT_FALSE(testing::process_ended(child));
+        // A line into the agent's input lets its turn go on to its end.
+        session->set_permission_mode(PermissionMode::AcceptEdits);
+        ASSERT_TRUE(drain_until("TurnEnd\n")) << dump_events(events);
+        const std::string turn = dump_events(events);
+        EXPECT_NE(turn.find("TextDelta \"b\"\nTurnEnd\n"), std::string::npos) << turn;
+        EXPECT_EQ(turn.find("세션 종료됨"), std::string::npos) << turn;
+        // At the turn's end the child was replaced: what is sent next goes to the new one, with the model.
+        EXPECT_NE(session->child_id(), child);
+        EXPECT_TRUE(testing::eventually([&] { return testing::process_ended(child); }));
+        session->send_user_turn("queued", {});
+        BridgeEvents next = drain_until_turn_ends(*session, 1);
+        EXPECT_EQ(dump_events(next).find("세션 종료됨"), std::string::npos) << dump_events(next);
+        const std::vector<json> starts = case_agents.starts();
+        ASSERT_EQ(starts.size(), 2u);
+        const json argv = starts[1]["argv"];
+        EXPECT_NE(std::find(argv.begin(), argv.end(), "opus"), argv.end()) << argv.dump();
+        for (const json& record : case_agents.records()) {
+            if (record.contains("stdin") && record["stdin"].get<std::string>().find("queued") != std::string::npos)
+                EXPECT_EQ(record["pid"], starts[1]["pid"]) << "the queued text went to the replaced agent";
+        }
+    }
+}
+
 TEST_F(CliSessionTest, AnAgentThatEndsEndsItsTurnAndTheHelpersHoldingItsOutput) {
     const std::string message = R"({"type":"item.completed","item":{"id":"i","type":"agent_message","text":"hi"}})";
     struct Case {

@@ -540,27 +540,45 @@ TEST(GatewayClient, AStopEndsTheCallWhileTheGatewayIsSilent) {
     }
 }
 
+// The stream's deadline holds between lines and within one: a peer that trickles one line a byte at a time
+// never moves it.
 TEST(GatewayClient, DeadlineCutsALongStreamIntoANormalReply) {
-    FakeGateway gateway;
-    gateway.client.agent.stream_deadline = 300ms;
-    // The whole stream would take at least 10 s; a slow machine only makes it longer.
-    constexpr std::size_t lines = 400;
-    ScriptedResponse script = ScriptedResponse::streamed();
-    for (std::size_t i = 0; i < lines; ++i)
-        script.sse_line(event(R"({"content":"x"})")).delay(25ms);
-    gateway.server.enqueue(script);
-    auto started = std::chrono::steady_clock::now();
-    Call made = call(gateway.client);
-    ASSERT_TRUE(made.result) << made.result.error().message;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 8s);
-    EXPECT_LT(made.sink.size(), lines);
-    EXPECT_TRUE(made.result->timed_out) << "the reply says it ran out of time";
-    EXPECT_FALSE(made.result->cut_off);
-    // What arrived before the deadline is the reply (nothing, when the machine was slower than the deadline).
-    if (made.sink.empty())
-        EXPECT_TRUE(made.result->content.empty());
-    else
-        EXPECT_EQ(std::get<TextPart>(made.result->content.at(0)).text, made.sink);
+    struct Case {
+        const char* name;
+        ScriptedResponse script;
+        std::size_t lines;  // the most lines the sink could get
+    };
+    // Each stream would take at least 10 s (25 s for the trickled line); a slow machine only makes it longer.
+    ScriptedResponse many_lines = ScriptedResponse::streamed();
+    for (std::size_t i = 0; i < 400; ++i)
+        many_lines.sse_line(event(R"({"content":"x"})")).delay(25ms);
+    ScriptedResponse trickled_line = ScriptedResponse::streamed();
+    trickled_line.sse_line(event(R"({"content":"x"})")).chunk("data: {");
+    for (std::size_t i = 0; i < 1000; ++i)
+        trickled_line.delay(25ms).chunk(" ");
+    const Case cases[] = {
+        {"many lines", std::move(many_lines), 400},
+        {"one line trickled", std::move(trickled_line), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeGateway gateway;
+        gateway.client.agent.stream_deadline = 300ms;
+        gateway.server.enqueue(c.script);
+        auto started = std::chrono::steady_clock::now();
+        Call made = call(gateway.client);
+        ASSERT_TRUE(made.result) << made.result.error().message;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 8s);
+        EXPECT_LE(made.sink.size(), c.lines);
+        EXPECT_LT(made.sink.size(), 400u);
+        EXPECT_TRUE(made.result->timed_out) << "the reply says it ran out of time";
+        EXPECT_FALSE(made.result->cut_off);
+        // What arrived before the deadline is the reply (nothing, when the machine was slower than the deadline).
+        if (made.sink.empty())
+            EXPECT_TRUE(made.result->content.empty());
+        else
+            EXPECT_EQ(std::get<TextPart>(made.result->content.at(0)).text, made.sink);
+    }
 }
 
 TEST(GatewayClient, TokenIsSentOnlyOverHttpsOrToLoopback) {

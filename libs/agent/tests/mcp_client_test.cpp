@@ -129,7 +129,7 @@ TEST(McpResults, TextAndSpecs) {
 TEST(McpServers, HandshakeIdsAndCalls) {
     TempDir dir;
     ScopedEnv log("FAKE_MCP_LOG", (dir / "received.jsonl").c_str());
-    auto set = mcp_start_servers({fake("fake", "banner")}, short_limits());
+    auto set = mcp_start_servers({fake("fake", "banner")}, short_limits()).servers;
     ASSERT_EQ(set->size(), 1u);
     EXPECT_EQ(names(set->list_tools()), (std::vector<std::string>{"fake__echo", "fake__a__b", "fake__nullschema"}));
     auto out = set->call_tool("fake__a__b", Json::parse(R"({"k":"한"})"));
@@ -159,7 +159,7 @@ TEST(McpServers, FailurePathsGiveTheirTexts) {
         {"huge_line", "MCP 호출 실패: MCP 응답 줄이 너무 김 (1024 바이트 초과)"},
     };
     for (const Case& c : cases) {
-        auto set = mcp_start_servers({fake("s", c.mode)}, short_limits());
+        auto set = mcp_start_servers({fake("s", c.mode)}, short_limits()).servers;
         ASSERT_EQ(set->size(), 1u) << c.mode;
         auto out = set->call_tool("s__echo", Json::object());
         EXPECT_TRUE(out.is_error) << c.mode;
@@ -210,7 +210,7 @@ TEST(McpServers, DeeplyNestedRepliesArePassedOverLikeInvalidJson) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        auto set = mcp_start_servers({fake("s", c.mode)}, limits);
+        auto set = mcp_start_servers({fake("s", c.mode)}, limits).servers;
         ASSERT_EQ(set->size(), 1u);
         EXPECT_EQ(names(set->list_tools()), (std::vector<std::string>{"s__echo", "s__a__b", "s__nullschema"}));
         EXPECT_EQ(set->call_tool("s__echo", Json::object()), c.call);
@@ -218,12 +218,15 @@ TEST(McpServers, DeeplyNestedRepliesArePassedOverLikeInvalidJson) {
 }
 
 TEST(McpServers, FailingServersAreSkipped) {
-    auto failing = mcp_start_servers({fake("a_silent", "silent"), fake("b_ids", "string_ids"), fake("c_list", "no_tools_list"),
-                                      McpServerConfig{"d_missing", "/no/such/program", {}, {}}},
-                                     impatient_limits());
-    EXPECT_TRUE(failing->empty());
+    McpStartup failing = mcp_start_servers({fake("a_silent", "silent"), fake("b_ids", "string_ids"),
+                                            fake("c_list", "no_tools_list"),
+                                            McpServerConfig{"d_missing", "/no/such/program", {}, {}}},
+                                           impatient_limits());
+    EXPECT_TRUE(failing.servers->empty());
+    EXPECT_EQ(failing.failed, (std::vector<std::string>{"a_silent", "b_ids", "c_list", "d_missing"}));
+    EXPECT_FALSE(failing.stopped);
     auto set = mcp_start_servers({McpServerConfig{"d_missing", "/no/such/program", {}, {}}, fake("e_ok", "plain")},
-                                 short_limits());
+                                 short_limits()).servers;
     ASSERT_EQ(set->size(), 1u);
     EXPECT_EQ(names(set->list_tools()).front(), "e_ok__echo");
 }
@@ -231,7 +234,7 @@ TEST(McpServers, FailingServersAreSkipped) {
 TEST(McpServers, OwnMcpServeModeAsServer) {
     TempDir dir;
     McpServerConfig ws{"ws", VANTOREL_EXECUTABLE, {"--mcp-serve"}, {{"VANTOREL_DATA_DIR", (dir / "data").string()}}};
-    auto set = mcp_start_servers({ws});
+    auto set = mcp_start_servers({ws}).servers;
     ASSERT_EQ(set->size(), 1u);
     EXPECT_EQ(names(set->list_tools()), (std::vector<std::string>{"ws__kanban_add", "ws__kanban_move", "ws__kanban_list",
                                                                   "ws__calendar_add", "ws__calendar_remove",
@@ -247,7 +250,7 @@ TEST(McpServers, OwnMcpServeModeAsServer) {
 TEST(McpServers, ReferenceServerFromNpm) {
     const std::string server =
         std::string(VANTOREL_SOURCE_DIR) + "/third_party/npm/node_modules/@modelcontextprotocol/server-everything/dist/index.js";
-    auto set = mcp_start_servers({McpServerConfig{"every", "node", {server, "stdio"}, {}}});
+    auto set = mcp_start_servers({McpServerConfig{"every", "node", {server, "stdio"}, {}}}).servers;
     ASSERT_EQ(set->size(), 1u);
     auto tools = names(set->list_tools());
     EXPECT_NE(std::find(tools.begin(), tools.end(), "every__echo"), tools.end());
@@ -268,7 +271,7 @@ bool eventually(Predicate predicate, std::chrono::seconds limit = 60s) {
 TEST(McpServers, AServerThatFloodsIsStoppedHavingCostNoMemory) {
     testing_support::reset_peak_kib();
     const long before = testing_support::status_kib("VmRSS:");
-    auto set = mcp_start_servers({fake("f", "flood")}, short_limits());
+    auto set = mcp_start_servers({fake("f", "flood")}, short_limits()).servers;
     ASSERT_EQ(set->size(), 1u);
     std::vector<std::string> stopped;
     EXPECT_TRUE(eventually([&] {
@@ -296,7 +299,7 @@ TEST(McpServers, NotificationsNoRequestWaitsForAreNotKept) {
     limits.max_line_bytes = 64 * 1024;
     testing_support::reset_peak_kib();
     const long before = testing_support::status_kib("VmRSS:");
-    auto set = mcp_start_servers({fake("c", "idle_chatter")}, limits);
+    auto set = mcp_start_servers({fake("c", "idle_chatter")}, limits).servers;
     ASSERT_EQ(set->size(), 1u);
     ASSERT_TRUE(eventually([&] { return std::filesystem::exists(dir / "done"); }, 120s));
     const auto out = set->call_tool("c__echo", Json::object());
@@ -309,22 +312,32 @@ TEST(McpServers, NotificationsNoRequestWaitsForAreNotKept) {
     EXPECT_TRUE(set->take_flood_stops().empty());
 }
 
+// Dropping the set ends every server with what it started (its process group), also a server that no longer
+// reads its input.
 TEST(McpServers, NoServerProcessOutlivesTheSet) {
-    TempDir dir;
-    write_file(dir / "pid.sh", "#!/bin/sh\necho $$ > \"$1\"\nexec python3 \"$2\" plain\n");
-    std::filesystem::permissions(dir / "pid.sh", std::filesystem::perms::owner_all);
-    {
-        auto set = mcp_start_servers({McpServerConfig{"p", (dir / "pid.sh").string(), {(dir / "pid").string(), fake_server}, {}}},
-                                     short_limits());
-        ASSERT_EQ(set->size(), 1u);
+    for (const char* mode : {"plain", "stops_reading"}) {
+        SCOPED_TRACE(mode);
+        TempDir dir;
+        write_file(dir / "pid.sh",
+                   "#!/bin/sh\necho $$ > \"$1\"\nsleep 600 &\necho $! > \"$1.helper\"\nexec python3 \"$2\" \"$3\"\n");
+        std::filesystem::permissions(dir / "pid.sh", std::filesystem::perms::owner_all);
+        {
+            auto set = mcp_start_servers({McpServerConfig{"p", (dir / "pid.sh").string(),
+                                                          {(dir / "pid").string(), fake_server, mode}, {}}},
+                                         short_limits())
+                           .servers;
+            ASSERT_EQ(set->size(), 1u);
+        }
+        for (const std::string name : {"pid", "pid.helper"}) {
+            const int pid = std::stoi(read_file(dir / name));
+            bool gone = false;
+            for (int i = 0; i < 1000 && !gone; ++i) {
+                gone = ::kill(pid, 0) != 0;
+                if (!gone) std::this_thread::sleep_for(10ms);
+            }
+            EXPECT_TRUE(gone) << name;
+        }
     }
-    const int pid = std::stoi(read_file(dir / "pid"));
-    bool gone = false;
-    for (int i = 0; i < 200 && !gone; ++i) {
-        gone = ::kill(pid, 0) != 0;
-        if (!gone) std::this_thread::sleep_for(10ms);
-    }
-    EXPECT_TRUE(gone);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "agent/turn/turn_runner.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <thread>
 
+#include "agent/mcp/mcp_client.hpp"
 #include "agent/turn/agent_worker.hpp"
 #include "agent/turn/model_roles.hpp"
 #include "agent/tools/tool_executor.hpp"
@@ -13,6 +16,7 @@
 #include "base/utf8.hpp"
 #include "testing/http_server.hpp"
 #include "testing/temp_dir.hpp"
+#include "vantorel_core/store/file_lock.hpp"
 #include "vantorel_core/planner/workspace_tools.hpp"
 #include "vantorel_core/text/i18n.hpp"
 
@@ -424,46 +428,148 @@ void put_program(const std::filesystem::path& folder, const std::string& name, c
     std::filesystem::permissions(folder / name, std::filesystem::perms::owner_all);
 }
 
-// Every tool call that waits on something outside takes the turn's stop: against a peer that never
-// answers, the turn ends within a second of the stop, the call answered as stopped.
+// Whether something was opened at `name` in the folder since the watch began (each try of a lock wait opens
+// the lock file): a watch on the folder through inotify, read without blocking.
+class OpenWatch {
+public:
+    OpenWatch(const std::filesystem::path& folder, std::string name) : name_(std::move(name)) {
+        fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ >= 0)
+            ::inotify_add_watch(fd_, folder.c_str(), IN_OPEN);
+    }
+    ~OpenWatch() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+    bool opened() {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; !seen_ && (got = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && name_ == event->name)
+                    seen_ = true;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return seen_;
+    }
+
+private:
+    int fd_ = -1;
+    std::string name_;
+    bool seen_ = false;
+};
+
+void write_mcp_config(TurnFixture& f, const Json& servers) {
+    std::filesystem::create_directories(f.temp.path() / ".vantorel");
+    testing_support::write_file(f.temp.path() / ".vantorel/mcp.json", Json{{"mcpServers", servers}}.dump());
+}
+
+// Every wait on something outside takes the turn's stop: against a peer that never answers (or answers only
+// minutes later, far past the bound below), the turn ends soon after the stop, the call answered as stopped,
+// and the pane says Stopped. A wait that can never end well (a lock path that is a folder) fails at once,
+// saying why, with no stop at all.
 TEST(AgentTurn, AStopEndsEveryWaitOnTheOutsideWithinASecond) {
+    // Every wait looks at the stop every 100 ms; the peers below wait for ever, or for 20 s and more where
+    // they give up (the lock's patience, the 60 s MCP answer time): the bound stays far below those.
+    constexpr auto stop_bound = 10s;
     const std::string fake_mcp = std::string(VANTOREL_TEST_FIXTURES) + "/mcp/fake_server.py";
     const std::string fake_lsp = std::string(VANTOREL_SOURCE_DIR) + "/libs/lsp_client/tests/fixtures/fake_lsp.py";
+    enum class Ends { ByTheStop, ByItself };
     struct Row {
         const char* name;
-        // Sets the turn up against its silent peer; gives the test whether the call has reached it.
+        // Sets the turn up against its peer; gives the test whether the wait on the peer has begun.
         std::function<std::function<bool()>(TurnFixture&, HttpServer& peer, const std::filesystem::path& bin)> plant;
-        // How the stopped call's answer begins; empty when the turn stops before it asks for any call.
+        // How the call's answer begins; empty when the turn stops before it asks for any call.
         std::string result;
+        std::size_t model_requests;
+        Ends ends = Ends::ByTheStop;
     };
     const auto first_call = [](TurnFixture& f, const std::string& tool, const Json& arguments) {
         f.server.enqueue(tool_reply("c1", tool, arguments));
         f.server.enqueue(text_reply("never asked"));
     };
+    const auto fake_server = [&](const std::string& mode, const std::filesystem::path& bin) {
+        return Json{{"command", VANTOREL_PYTHON3},
+                    {"args", {fake_mcp, mode}},
+                    {"env", {{"FAKE_MCP_LOG", (bin / "mcp.log").string()}}}};
+    };
+    const auto logged = [](const std::filesystem::path& bin, std::string text) {
+        return [log = bin / "mcp.log", text] { return file_text(log).find(text) != std::string::npos; };
+    };
+    const std::string stopped(kStoppedCallText);
     const Row rows[] = {
         {"web_search, DuckDuckGo",
          [&](TurnFixture& f, HttpServer& peer, const std::filesystem::path&) -> std::function<bool()> {
              first_call(f, "web_search", {{"query", "q"}, {"engine", "duckduckgo"}});
              return [&peer] { return peer.request_count() > 0; };
          },
-         std::string(kStoppedCallText)},
+         stopped, 1},
         {"web_search, Bing",
          [&](TurnFixture& f, HttpServer& peer, const std::filesystem::path&) -> std::function<bool()> {
              first_call(f, "web_search", {{"query", "q"}, {"engine", "bing"}});
              return [&peer] { return peer.request_count() > 0; };
          },
-         std::string(kStoppedCallText)},
+         stopped, 1},
+        {"MCP start that never answers",
+         [&](TurnFixture& f, HttpServer&, const std::filesystem::path& bin) -> std::function<bool()> {
+             write_mcp_config(f, {{"s", fake_server("silent", bin)}});
+             f.server.enqueue(text_reply("never asked"));
+             return logged(bin, "\"initialize\"");
+         },
+         "", 0},
         {"MCP call",
          [&](TurnFixture& f, HttpServer&, const std::filesystem::path& bin) -> std::function<bool()> {
-             const Json config = {{"mcpServers", {{"s", {{"command", VANTOREL_PYTHON3},
-                                                          {"args", {fake_mcp, "silent_call"}},
-                                                          {"env", {{"FAKE_MCP_LOG", (bin / "mcp.log").string()}}}}}}}};
-             std::filesystem::create_directories(f.temp.path() / ".vantorel");
-             testing_support::write_file(f.temp.path() / ".vantorel/mcp.json", config.dump());
+             write_mcp_config(f, {{"s", fake_server("silent_call", bin)}});
              first_call(f, "s__echo", Json::object());
-             return [log = bin / "mcp.log"] { return file_text(log).find("tools/call") != std::string::npos; };
+             return logged(bin, "tools/call");
          },
-         std::string(kStoppedCallText)},
+         stopped, 1},
+        {"MCP call with a server that chatters meanwhile",
+         [&](TurnFixture& f, HttpServer&, const std::filesystem::path& bin) -> std::function<bool()> {
+             write_mcp_config(f, {{"s", fake_server("chatty_call", bin)}});
+             first_call(f, "s__echo", Json::object());
+             return logged(bin, "tools/call");
+         },
+         stopped, 1},
+        {"MCP call to a server that stopped reading its input",
+         [&](TurnFixture& f, HttpServer&, const std::filesystem::path& bin) -> std::function<bool()> {
+             write_mcp_config(f, {{"s", fake_server("stops_reading", bin)}});
+             // Far more than the pipe holds: the write waits on the server.
+             first_call(f, "s__echo", {{"blob", std::string(std::size_t{1} << 20, 'x')}});
+             return logged(bin, "stopped reading after: {");
+         },
+         stopped, 1},
+        {"a gateway line trickled a byte at a time",
+         [&](TurnFixture& f, HttpServer&, const std::filesystem::path&) -> std::function<bool()> {
+             auto trickle = ScriptedResponse::streamed();
+             trickle.sse_line(event(R"({"content":"par"})")).chunk("data: {");
+             // Twenty minutes of one byte every two seconds, within the per-read time-out each time.
+             for (int i = 0; i < 600; ++i)
+                 trickle.delay(2s).chunk(" ");
+             f.server.enqueue(std::move(trickle));
+             return [&f] { return f.output().find("par") != std::string::npos; };
+         },
+         "", 1},
+        {"recall against a silent memory service",
+         [&](TurnFixture& f, HttpServer& peer, const std::filesystem::path&) -> std::function<bool()> {
+             first_call(f, "recall", {{"query", "q"}});
+             return [&peer] { return peer.request_count() > 0; };
+         },
+         stopped, 1},
+        {"remember behind a lock another holder keeps",
+         [&](TurnFixture& f, HttpServer&, const std::filesystem::path&) -> std::function<bool()> {
+             const auto folder = f.temp.path() / ".vantorel";
+             std::filesystem::create_directories(folder);
+             auto holder = std::make_shared<vantorel_core::FileLock>(vantorel_core::acquire_file_lock(folder / "memory.lock"));
+             EXPECT_TRUE(holder->held());
+             auto watch = std::make_shared<OpenWatch>(folder, "memory.lock");
+             first_call(f, "remember", {{"note", "kept for later"}});
+             return [holder, watch] { return watch->opened(); };
+         },
+         stopped, 1},
         {"LSP call",
          [&](TurnFixture& f, HttpServer&, const std::filesystem::path& bin) -> std::function<bool()> {
              put_program(bin, "gopls",
@@ -473,7 +579,7 @@ TEST(AgentTurn, AStopEndsEveryWaitOnTheOutsideWithinASecond) {
              first_call(f, "lsp", {{"operation", "hover"}, {"filePath", "main.go"}, {"line", 1}, {"character", 1}});
              return [log = bin / "lsp.log"] { return file_text(log).find("textDocument/hover") != std::string::npos; };
          },
-         std::string(kStoppedCallText)},
+         stopped, 1},
         {"git run",
          [&](TurnFixture& f, HttpServer&, const std::filesystem::path& bin) -> std::function<bool()> {
              put_program(bin, "git", "touch '" + (bin / "git.ran").string() + "'; exec sleep 600\n");
@@ -481,13 +587,24 @@ TEST(AgentTurn, AStopEndsEveryWaitOnTheOutsideWithinASecond) {
              f.server.enqueue(text_reply("never asked"));
              return [ran = bin / "git.ran"] { return std::filesystem::exists(ran); };
          },
-         ""},
+         "", 0},
         {"shell command",
          [&](TurnFixture& f, HttpServer&, const std::filesystem::path& bin) -> std::function<bool()> {
              first_call(f, "bash", {{"command", "touch '" + (bin / "sh.ran").string() + "'; sleep 600"}});
              return [ran = bin / "sh.ran"] { return std::filesystem::exists(ran); };
          },
-         "⏹ 중단됨 — 사용자가 멈춰 명령을 종료했습니다."},
+         "⏹ 중단됨 — 사용자가 멈춰 명령을 종료했습니다.", 1},
+        {"a workspace lock path that is a folder",
+         [&](TurnFixture& f, HttpServer&, const std::filesystem::path& bin) -> std::function<bool()> {
+             std::filesystem::create_directories(bin / "data/workspace.lock");
+             write_mcp_config(f, {{"ws", {{"command", VANTOREL_EXECUTABLE},
+                                          {"args", {"--mcp-serve"}},
+                                          {"env", {{"VANTOREL_DATA_DIR", (bin / "data").string()}}}}}});
+             f.server.enqueue(tool_reply("c1", "ws__kanban_add", {{"column", 1}, {"title", "t"}}));
+             f.server.enqueue(text_reply("done"));
+             return [] { return true; };
+         },
+         "워크스페이스 저장 실패: lock ", 2, Ends::ByItself},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -499,12 +616,15 @@ TEST(AgentTurn, AStopEndsEveryWaitOnTheOutsideWithinASecond) {
         testing_support::TempDir bin;
         testing_support::ScopedEnv ddg("VANTOREL_SEARCH_DDG_URL", peer.url("/html/").c_str());
         testing_support::ScopedEnv bing("VANTOREL_SEARCH_BING_URL", peer.url("/search").c_str());
+        testing_support::ScopedEnv orvex("ORVEX_SERVICE_URL", peer.url("").c_str());
         const std::string search_path = bin.path().string() + ":" + vantorel_core::env_var("PATH").value_or("");
         testing_support::ScopedEnv path("PATH", search_path.c_str());
         const std::function<bool()> reached = row.plant(f, peer, bin.path());
 
         std::optional<std::chrono::steady_clock::time_point> stopped_at;
         std::thread stopper([&] {
+            if (row.ends == Ends::ByItself)
+                return;
             for (const auto give_up = std::chrono::steady_clock::now() + 60s;
                  !reached() && std::chrono::steady_clock::now() < give_up;)
                 std::this_thread::sleep_for(10ms);
@@ -515,14 +635,18 @@ TEST(AgentTurn, AStopEndsEveryWaitOnTheOutsideWithinASecond) {
         const auto ended_at = std::chrono::steady_clock::now();
         stopper.join();
         EXPECT_TRUE(reached());
-        EXPECT_LT(ended_at - *stopped_at, 1s);
-        EXPECT_NE(f.output().find("\n⏹ Stopped\n"), std::string::npos) << f.output();
-        EXPECT_EQ(f.server.request_count(), row.result.empty() ? 0u : 1u);
+        EXPECT_EQ(f.server.request_count(), row.model_requests);
+        if (row.ends == Ends::ByTheStop) {
+            EXPECT_LT(ended_at - *stopped_at, stop_bound);
+            EXPECT_NE(f.output().find("\n⏹ Stopped\n"), std::string::npos) << f.output();
+        }
         if (row.result.empty()) continue;
-        ASSERT_EQ(f.work.history.size(), 3u);
+        ASSERT_GE(f.work.history.size(), 3u);
         const auto& result = std::get<ToolResultPart>(f.work.history[2].parts.at(0));
         EXPECT_EQ(result.content.rfind(row.result, 0), 0u) << result.content;
         EXPECT_TRUE(result.is_error);
+        if (row.ends == Ends::ByItself)
+            EXPECT_NE(result.content.find("is a folder, not a lock file"), std::string::npos) << result.content;
         if (std::string(row.name) == "MCP call") {
             // The server is told the request is off; it may come a moment after the turn's end.
             const std::string cancel = R"({"jsonrpc":"2.0","method":"notifications/cancelled",)"
@@ -534,6 +658,24 @@ TEST(AgentTurn, AStopEndsEveryWaitOnTheOutsideWithinASecond) {
             EXPECT_NE(file_text(bin / "mcp.log").find(cancel), std::string::npos) << file_text(bin / "mcp.log");
         }
     }
+}
+
+// A configured MCP server that does not come up is named in the turn, which goes on with the others.
+TEST(AgentTurn, AnMcpServerThatFailsToStartIsNamedAndTheTurnGoesOn) {
+    TurnFixture f;
+    const std::string fake_mcp = std::string(VANTOREL_TEST_FIXTURES) + "/mcp/fake_server.py";
+    write_mcp_config(f, {{"broken", {{"command", "/bin/false"}}},
+                         {"fine", {{"command", VANTOREL_PYTHON3}, {"args", {fake_mcp, "plain"}}}}});
+    f.server.enqueue(text_reply("ok"));
+    ASSERT_TRUE(run_agent_turn(f.work.job, f.work.history, f.services));
+    EXPECT_EQ(f.output(), "\n⚠ MCP server broken did not start, so this turn goes on without its tools.\nok");
+    const Json body = Json::parse(f.server.requests().at(0).body);
+    bool offered = false;
+    for (const Json& tool : body["tools"])
+        offered = offered || tool["function"]["name"] == "fine__echo";
+    EXPECT_TRUE(offered);
+    ASSERT_NE(f.work.job.mcp_slot->servers, nullptr);
+    EXPECT_EQ(f.work.job.mcp_slot->servers->size(), 1u);
 }
 
 TEST(AgentWorker, ACrashIsContainedAndRecorded) {

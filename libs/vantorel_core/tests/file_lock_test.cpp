@@ -203,22 +203,24 @@ TEST(FileLock, LockThatCannotBeCreatedGivesUpAfterTwentySeconds) {
     EXPECT_EQ(read_file(dir / "plain"), "not a folder");
 }
 
-// Entries at the lock path that are no lock file are never followed nor removed: every try is followed by a
-// sleep, and the writer is without the lock after 20 s. (A spinning waiter would never return here, since the
-// fake clock moves only in sleep.)
-TEST(FileLock, EntriesThatAreNoLockFileEndAfterTwentySeconds) {
+// Entries at the lock path that are no lock file are never followed nor removed, and never waited on: waiting
+// would not change them. The wait fails at once, and the write's error says what is at the path.
+TEST(FileLock, EntriesThatAreNoLockFileFailAtOnceSayingWhatTheyAre) {
     struct Case {
         const char* name;
         std::function<void(const std::filesystem::path&)> plant;
+        const char* found;
     };
     const std::vector<Case> cases = {
-        {"dangling link", [](const auto& path) { std::filesystem::create_symlink("missing-target", path); }},
-        {"link to a file", [](const auto& path) {
+        {"dangling link", [](const auto& path) { std::filesystem::create_symlink("missing-target", path); }, "a link"},
+        {"link to a file",
+         [](const auto& path) {
              write_file(path.parent_path() / "target", "kept");
              std::filesystem::create_symlink("target", path);
-         }},
-        {"folder", [](const auto& path) { std::filesystem::create_directory(path); }},
-        {"named pipe", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+         },
+         "a link"},
+        {"folder", [](const auto& path) { std::filesystem::create_directory(path); }, "a folder"},
+        {"named pipe", [](const auto& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "a named pipe"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,15 +231,52 @@ TEST(FileLock, EntriesThatAreNoLockFileEndAfterTwentySeconds) {
         FakeLockClock clock;
         FileLock lock = acquire_file_lock(path, clock);
         EXPECT_FALSE(lock.held());
-        EXPECT_GE(clock.elapsed(), 20000ms);
-        EXPECT_LT(clock.elapsed(), 20010ms);
-        EXPECT_GE(clock.sleeps(), 20000 / 5);
+        EXPECT_EQ(clock.elapsed(), 0ms);
+        EXPECT_EQ(lock.refusal(), LockRefusal::NotALockFile);
+        EXPECT_EQ(lock_not_taken(lock).message,
+                  "lock " + path.string() + " not taken: " + path.string() + " is " + c.found + ", not a lock file");
+        EXPECT_FALSE(try_file_lock(path, clock).held());
         EXPECT_EQ(std::filesystem::symlink_status(path).type(), type);
         EXPECT_FALSE(std::filesystem::exists(dir / "missing-target"));
         if (std::filesystem::exists(dir / "target")) {
             EXPECT_EQ(read_file(dir / "target"), "kept");
         }
     }
+}
+
+// A lock file that is a second name of another file is never written through: the other file keeps its
+// contents, and the lock is taken on a file of its own.
+TEST(FileLock, ALockFileThatIsAHardLinkIsReplacedNotWritten) {
+    TempDir dir;
+    TempDir elsewhere;
+    write_file(elsewhere / "precious", "keep me\n");
+    const auto path = dir / "memory.lock";
+    std::filesystem::create_hard_link(elsewhere / "precious", path);
+    FakeLockClock clock;
+    {
+        FileLock lock = acquire_file_lock(path, clock);
+        ASSERT_TRUE(lock.held());
+        EXPECT_EQ(read_file(path), std::to_string(::getpid()) + "\n");
+        EXPECT_EQ(std::filesystem::hard_link_count(path), 1u);
+    }
+    EXPECT_EQ(read_file(elsewhere / "precious"), "keep me\n");
+    EXPECT_EQ(std::filesystem::hard_link_count(elsewhere / "precious"), 1u);
+}
+
+// A lock another holder keeps is waited on only until the waiter's stop says so.
+TEST(FileLock, AStopEndsTheWaitForAHeldLock) {
+    TempDir dir;
+    const auto path = dir / "a.lock";
+    FileLock held = acquire_file_lock(path);
+    ASSERT_TRUE(held.held());
+    FakeLockClock clock;
+    int asked = 0;
+    FileLock lock = acquire_file_lock(path, clock, [&] { return ++asked > 3; });
+    EXPECT_FALSE(lock.held());
+    EXPECT_EQ(lock.refusal(), LockRefusal::Stopped);
+    EXPECT_LT(clock.elapsed(), 1s);
+    EXPECT_EQ(lock_not_taken(lock).message, "lock " + path.string() + " not taken: the wait was stopped");
+    EXPECT_TRUE(held.held());
 }
 
 TEST(FileLock, ReleaseKeepsALockThatIsNoLongerOurs) {

@@ -156,6 +156,7 @@ TEST(I18n, PlaceholderKeysAreTheKnownOnes) {
         {"turn.step_limit", {"{n}"}},
         {"turn.mcp_config_refused", {"{v}"}},
         {"turn.mcp_flooded", {"{v}"}},
+        {"turn.mcp_start_failed", {"{v}"}},
         {"compact.failed", {"{v}"}},
         {"cli.error.codex_start", {"{v}"}},
         {"cli.error.session_ended_code", {"{v}"}},

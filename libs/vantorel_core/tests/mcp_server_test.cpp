@@ -158,5 +158,25 @@ TEST(McpServer, WritingCalls) {
     for (const auto& [line, writing] : cases) EXPECT_EQ(is_writing_call(*parse_mcp_line(line)), writing) << line;
 }
 
+// A numeric id goes back byte for byte as the request line wrote it: the last top-level "id" (the one the
+// parse keeps), never one inside the params, and with white space around it as the line had it.
+TEST_F(McpServerTest, ReplyLinesWriteNumericIdsBackAsWritten) {
+    const std::string ping_error = R"(,"error":{"code":-32601,"message":"method not found: ping"}})";
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"id":12345678901234567890123,"method":"ping"})", R"({"jsonrpc":"2.0","id":12345678901234567890123)"},
+        {R"({"id" :	-1.50E+1 ,"method":"ping"})", R"({"jsonrpc":"2.0","id":-1.50E+1)"},
+        {R"({"params":{"id":7},"method":"ping","id":-0})", R"({"jsonrpc":"2.0","id":-0)"},
+        {R"({"id":1,"method":"ping","id":2.0})", R"({"jsonrpc":"2.0","id":2.0)"},
+        {R"({"\u0069d":3e0,"method":"ping"})", R"({"jsonrpc":"2.0","id":3e0)"},
+        {R"({"id":"12345678901234567890123","method":"ping"})", R"({"jsonrpc":"2.0","id":"12345678901234567890123")"},
+        {R"({"id":null,"method":"ping"})", R"({"jsonrpc":"2.0","id":null)"},
+    };
+    for (const auto& [line, head] : cases) {
+        auto reply = mcp_handle_request(*parse_mcp_line(line), tools, "vantorel", "0.2.85");
+        ASSERT_TRUE(reply) << line;
+        EXPECT_EQ(mcp_reply_text(*reply, line), head + ping_error) << line;
+    }
+}
+
 }  // namespace
 }  // namespace vantorel_core

@@ -6,6 +6,7 @@
 #include "platform/http/client.hpp"
 
 #include "body_buffer.hpp"
+#include "base/stop_wait.hpp"
 #include <arpa/inet.h>
 #include <curl/curl.h>
 #include <netinet/in.h>
@@ -192,11 +193,11 @@ class Transfer {
     int status() const { return status_; }
     const std::vector<Header>& headers() const { return headers_; }
 
-    Outcome<std::optional<std::string>> read_line(std::size_t max_line_bytes);
+    Outcome<std::optional<std::string>> read_line(std::size_t max_line_bytes, Clock::time_point deadline);
     Outcome<std::optional<std::string>> read_some(std::size_t max_bytes);
 
   private:
-    enum class Pumped { Progress, Finished, Failed };
+    enum class Pumped { Progress, Finished, Failed, DeadlinePassed };
 
     static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self);
@@ -206,8 +207,9 @@ class Transfer {
 
     std::optional<HttpError> configure();
     HttpError head_too_large() const;
-    // Drives the transfer until something arrives, it finishes, or an idle timer runs out.
-    Pumped pump();
+    // Drives the transfer until something arrives, it finishes, an idle timer runs out, the request is
+    // cancelled, or the caller's deadline passes.
+    Pumped pump(Clock::time_point deadline = Clock::time_point::max());
     std::optional<HttpError> idle_timeout_expired() const;
     HttpError finished_error() const;
     void note_activity() { activity_at_ = Clock::now(); }
@@ -441,51 +443,63 @@ std::optional<HttpError> Transfer::idle_timeout_expired() const {
     return std::nullopt;
 }
 
-Transfer::Pumped Transfer::pump() {
+Transfer::Pumped Transfer::pump(Clock::time_point deadline) {
     if (failure_)
         return Pumped::Failed;
     if (finished_)
         return Pumped::Finished;
     std::size_t before = body_.total();
     bool head_before = head_complete_;
-    for (;;) {
-        int running = 0;
-        curl_multi_perform(multi_, &running);
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
-            if (message->msg == CURLMSG_DONE) {
-                finished_ = true;
-                result_ = message->data.result;
-                curl_easy_getinfo(easy_, CURLINFO_OS_ERRNO, &os_errno_);
+    Pumped pumped = Pumped::Progress;
+    const vantorel_core::WaitEnd end = vantorel_core::wait_in_slices(
+        {deadline, [this] { return cancel_requested(); }}, [&](std::chrono::milliseconds slice) {
+            int running = 0;
+            curl_multi_perform(multi_, &running);
+            int queued = 0;
+            while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+                if (message->msg == CURLMSG_DONE) {
+                    finished_ = true;
+                    result_ = message->data.result;
+                    curl_easy_getinfo(easy_, CURLINFO_OS_ERRNO, &os_errno_);
+                }
             }
-        }
-        // A callback of ours refused what arrived (a head too large): its reason stands, not libcurl's.
-        if (failure_)
-            return Pumped::Failed;
-        if (body_.total() != before || head_complete_ != head_before)
-            return Pumped::Progress;
-        if (finished_)
-            return Pumped::Finished;
-        if (auto expired = idle_timeout_expired()) {
-            failure_ = std::move(expired);
-            return Pumped::Failed;
-        }
-        if (cancel_requested()) {
-            failure_ = HttpError{ErrorKind::Cancelled, "the request was cancelled"};
-            return Pumped::Failed;
-        }
-        // With a cancel check, no wait is longer than the 100 ms it is asked within.
-        auto wait = std::chrono::milliseconds(request_.cancelled ? 100 : 200);
-        if (connected_) {
-            auto limit = upload_done_ ? request_.timeouts.read : request_.timeouts.write;
-            if (limit) {
-                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    *limit - (Clock::now() - activity_at_));
-                wait = std::clamp(left + std::chrono::milliseconds(1), std::chrono::milliseconds(1), wait);
+            // A callback of ours refused what arrived (a head too large): its reason stands, not libcurl's.
+            if (failure_) {
+                pumped = Pumped::Failed;
+                return true;
             }
-        }
-        curl_multi_poll(multi_, nullptr, 0, static_cast<int>(wait.count()), nullptr);
+            if (body_.total() != before || head_complete_ != head_before) {
+                pumped = Pumped::Progress;
+                return true;
+            }
+            if (finished_) {
+                pumped = Pumped::Finished;
+                return true;
+            }
+            if (auto expired = idle_timeout_expired()) {
+                failure_ = std::move(expired);
+                pumped = Pumped::Failed;
+                return true;
+            }
+            auto wait = slice;
+            if (connected_) {
+                auto limit = upload_done_ ? request_.timeouts.read : request_.timeouts.write;
+                if (limit) {
+                    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        *limit - (Clock::now() - activity_at_));
+                    wait = std::clamp(left + std::chrono::milliseconds(1), std::chrono::milliseconds(1), wait);
+                }
+            }
+            curl_multi_poll(multi_, nullptr, 0, static_cast<int>(wait.count()), nullptr);
+            return false;
+        });
+    if (end == vantorel_core::WaitEnd::Stopped) {
+        failure_ = HttpError{ErrorKind::Cancelled, "the request was cancelled"};
+        return Pumped::Failed;
     }
+    if (end == vantorel_core::WaitEnd::TimedOut)
+        return Pumped::DeadlinePassed;
+    return pumped;
 }
 
 HttpError Transfer::head_too_large() const {
@@ -575,7 +589,7 @@ std::optional<HttpError> Transfer::wait_for_head() {
     return std::nullopt;
 }
 
-Outcome<std::optional<std::string>> Transfer::read_line(std::size_t max_line_bytes) {
+Outcome<std::optional<std::string>> Transfer::read_line(std::size_t max_line_bytes, Clock::time_point deadline) {
     // Each read waits for its own bytes: the idle timer starts when the caller asks.
     note_activity();
     const auto too_long = [max_line_bytes] {
@@ -599,8 +613,12 @@ Outcome<std::optional<std::string>> Transfer::read_line(std::size_t max_line_byt
                 return std::optional<std::string>();
             return std::optional<std::string>(body_.take_last_line());
         }
-        if (pump() == Pumped::Failed)
+        const Pumped pumped = pump(deadline);
+        if (pumped == Pumped::Failed)
             return *failure_;
+        // The bytes of a line begun stay unread: a later read with a later deadline may still finish it.
+        if (pumped == Pumped::DeadlinePassed)
+            return HttpError{ErrorKind::TimedOut, "the read's deadline passed"};
     }
 }
 
@@ -642,7 +660,11 @@ std::optional<std::string> Response::header(std::string_view name) const {
 }
 
 Outcome<std::optional<std::string>> Response::read_line(std::size_t max_line_bytes) {
-    return transfer_->read_line(max_line_bytes);
+    return transfer_->read_line(max_line_bytes, Clock::time_point::max());
+}
+Outcome<std::optional<std::string>> Response::read_line(std::size_t max_line_bytes,
+                                                         std::chrono::steady_clock::time_point deadline) {
+    return transfer_->read_line(max_line_bytes, deadline);
 }
 Outcome<std::optional<std::string>> Response::read_some(std::size_t max_bytes) {
     return transfer_->read_some(max_bytes);

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "no_sigpipe.hpp"
@@ -12,31 +11,24 @@ namespace platform::process {
 
 namespace {
 
-int milliseconds_until(Deadline deadline) {
-    auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0)
-        return 0;
-    return left.count() > 1'000'000'000 ? 1'000'000'000 : static_cast<int>(left.count());
-}
-
 Readiness wait_for(int fd, short events, Deadline deadline, const StopCheck& stop) {
-    // The longest slice of a wait between two looks at the stop.
-    constexpr int stop_poll_ms = 100;
-    for (;;) {
-        if (stop && stop())
-            return Readiness::Stopped;
-        const int left = milliseconds_until(deadline);
-        pollfd entry{fd, events, 0};
-        int ready = ::poll(&entry, 1, stop ? std::min(left, stop_poll_ms) : left);
-        if (ready > 0)
-            return Readiness::Ready;
-        // A slice shorter than what was left is followed by the next one.
-        if (ready == 0 && (!stop || left <= stop_poll_ms))
-            return Readiness::TimedOut;
-        if (ready < 0 && errno != EINTR)
-            return Readiness::Failed;
+    bool failed = false;
+    const vantorel_core::WaitEnd end =
+        vantorel_core::wait_in_slices({deadline, stop}, [&](std::chrono::milliseconds slice) {
+            pollfd entry{fd, events, 0};
+            const int ready = ::poll(&entry, 1, static_cast<int>(slice.count()));
+            if (ready < 0 && errno != EINTR)
+                failed = true;
+            return ready > 0 || failed;
+        });
+    if (failed)
+        return Readiness::Failed;
+    switch (end) {
+        case vantorel_core::WaitEnd::Ready: return Readiness::Ready;
+        case vantorel_core::WaitEnd::TimedOut: return Readiness::TimedOut;
+        case vantorel_core::WaitEnd::Stopped: return Readiness::Stopped;
     }
+    return Readiness::Failed;
 }
 
 }  // namespace

@@ -198,7 +198,9 @@ BridgeEvents CliSession::drain_events() {
     CliSessionState& s = *state_;
     BridgeEvents passed;
     auto pass = [&](ChannelEvent& queued) {
-        if (is_turn_activity(queued.event)) {
+        // What a stopped agent prints until its own end of the turn, or its kill, is shown but opens no
+        // turn: the stop has ended the pane's turn already.
+        if (is_turn_activity(queued.event) && !s.stop_deadline) {
             if (!s.turn_open->exchange(true))
                 s.turn_generation = queued.generation;
         } else if (queued.event.is<BridgeEvent::TurnEnd>()) {
@@ -231,6 +233,8 @@ BridgeEvents CliSession::drain_events() {
         kill_recorded_child(*s.child);
         settle_stop(s, StopEnd::AgentKilled);
     }
+    if (s.model_change && !s.turn_open->load())
+        replace_child_for_model(std::exchange(s.model_change, std::nullopt)->resume_id);
     return passed;
 }
 
@@ -271,6 +275,15 @@ void CliSession::set_claude_model(std::optional<std::string> model, std::optiona
     if (s.kind != CliKind::Claude)
         return;
     s.model = std::move(model);
+    if (turn_open()) {
+        s.model_change = CliSessionState::ModelChange{s.model, std::move(resume_id)};
+        return;
+    }
+    replace_child_for_model(std::move(resume_id));
+}
+
+void CliSession::replace_child_for_model(std::optional<std::string> resume_id) {
+    CliSessionState& s = *state_;
     if (resume_id)
         s.resume_id = std::move(resume_id);
     // A stop still waiting belongs to the child killed here, never to its successor.
@@ -311,7 +324,10 @@ void CliSession::interrupt() {
     // A second stop waits for the same turns, by the first one's deadline.
     if (s.stop_deadline)
         return;
-    if (s.turns_ended >= s.turns_sent) {
+    // Output after the agent's result reopens the turn without a turn written for it: the agent's next
+    // end of a turn is that turn's own end, and the deadline holds until it comes.
+    const bool reopened = s.turn_open->load() && s.turns_ended >= s.turns_sent;
+    if (s.turns_ended >= s.turns_sent && !reopened) {
         // No turn of the agent is open: it has nothing to end, and nothing waits.
         s.stop_end = StopEnd::TurnEnded;
         return;
@@ -351,6 +367,12 @@ vantorel_core::Status CliSession::restart(std::optional<std::string> notice) {
     }
     s.input.reset();
     settle_stop(s, StopEnd::AgentKilled);
+    // The new child starts with the model chosen meanwhile: no later replacement is due for it.
+    if (s.model_change) {
+        if (s.model_change->resume_id)
+            s.resume_id = std::move(s.model_change->resume_id);
+        s.model_change.reset();
+    }
     s.replace_channel();
     vantorel_core::Status started = spawn_claude_process(s);
     if (!started.ok())

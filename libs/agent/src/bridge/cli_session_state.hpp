@@ -66,6 +66,15 @@ struct CliSessionState {
     std::optional<CliSession::StopEnd> stop_end;
     std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };
 
+    // Claude: a model chosen while a turn ran. The child is replaced only once that turn has ended (and a
+    // stop of it has settled), so the running turn is never lost and nothing queued behind it goes to a
+    // child started in its middle.
+    struct ModelChange {
+        std::optional<std::string> model;
+        std::optional<std::string> resume_id;
+    };
+    std::optional<ModelChange> model_change;
+
     // A sender for the current channel that speaks for the current child.
     BridgeSender events_tx() const { return BridgeSender(channel, generation); }
     // A new channel; what the old one still held is dropped and its senders fail from now on.

@@ -319,7 +319,8 @@ Result<ChatReply> GatewayClient::chat_stream(std::string_view system_prompt,
     bool timed_out = false;
     std::optional<std::string> failure;
     for (;;) {
-        auto line = response.read_line(kMaxEventLineBytes);
+        // The deadline holds within a line too: a peer that trickles one never moves it.
+        auto line = response.read_line(kMaxEventLineBytes, deadline);
         if (line && !line.value()) {
             body_ended = true;
             break;
@@ -328,7 +329,7 @@ Result<ChatReply> GatewayClient::chat_stream(std::string_view system_prompt,
         // A stop or the deadline ends the reply normally; what was just read is discarded.
         if (stop && stop())
             break;
-        if (std::chrono::steady_clock::now() > deadline) {
+        if (std::chrono::steady_clock::now() >= deadline) {
             timed_out = true;
             break;
         }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "mcp/mcp_line_reader.hpp"
 #include "agent/tools/tool_executor.hpp"
 #include "platform/process/command.hpp"
+#include "platform/process/timed_pipe.hpp"
 #include "vantorel_core/store/json_file.hpp"
 #include "vantorel_core/protocol/json_rpc.hpp"
 #include "vantorel_core/log/log.hpp"
@@ -36,9 +38,11 @@ public:
         : child_(std::move(child)), stdin_(std::move(stdin_pipe)), messages_(std::move(messages)), limits_(limits) {}
 
     ~McpClient() override {
-        child_->kill();
+        // The end of its input first, then the tree with a grace, as the language servers are ended: a
+        // server that no longer reads its input is ended as well, by the kill after the grace.
         stdin_.close();
         messages_->abandon();
+        child_->end_tree(kMcpEndGrace);
     }
 
     Result<Json> request(std::string_view method, const Json& params, const std::function<bool()>& stop) override {
@@ -49,15 +53,19 @@ public:
             MessageQueue& queue;
             ~Unexpect() { queue.expect(std::nullopt); }
         } unexpect{*messages_};
-        if (auto written = write_line(mcp_request_json(id, method, params)); !written) {
-            // A server stopped for flooding says so rather than that its pipe is broken.
-            if (auto reason = messages_->close_reason()) return Error{*reason};
-            return written.error();
-        }
         // The first answer waits for the server's start-up as well.
         const auto timeout = method == "initialize" ? limits_.initialize_timeout.value_or(limits_.request_timeout)
                                                     : limits_.request_timeout;
         const auto deadline = std::chrono::steady_clock::now() + timeout;
+        if (auto written = write_line(mcp_request_json(id, method, params), deadline, stop); !written) {
+            if (written.error().message == kMcpStoppedText) return written.error();
+            // A server stopped for flooding says so rather than that its pipe is broken.
+            if (auto reason = messages_->close_reason()) return Error{*reason};
+            if (written.error().message == kWriteTimedOut)
+                return Error{fmt::format("MCP 응답 타임아웃 (method={}, {}s)", method,
+                                         std::chrono::duration_cast<std::chrono::seconds>(timeout).count())};
+            return written.error();
+        }
         for (;;) {
             Json message;
             switch (messages_->pop_until(deadline, message, stop)) {
@@ -89,24 +97,39 @@ public:
         notification["jsonrpc"] = "2.0";
         notification["method"] = method;
         notification["params"] = params;
-        return write_line(notification);
+        // A notification has no answer to wait for: a server that does not take it soon is passed over.
+        return write_line(notification, std::chrono::steady_clock::now() + kNotifyWriteLimit, {});
     }
 
     bool flooded() override { return messages_->flooded(); }
 
 private:
-    Status write_line(const Json& value) {
+    // Writes one line to the server's input, giving up at the deadline or the stop. A line cut off part
+    // way leaves the input in the middle of a message, which nothing later can follow: the input is closed
+    // then, and every later write fails.
+    Status write_line(const Json& value, std::chrono::steady_clock::time_point deadline,
+                      const std::function<bool()>& stop) {
+        if (input_cut_) return Error{"MCP 서버 입력이 끊김"};
         std::string line = vantorel_core::to_compact_json(value) + "\n";
-        auto written = stdin_.write_all(line);
-        if (!written) return Error{written.error().message};
-        return Status::success();
+        auto written = platform::process::write_all_before(stdin_, line, deadline, stop);
+        if (written) return Status::success();
+        input_cut_ = true;
+        stdin_.close();
+        if (written.error().code == ECANCELED) return Error{std::string(kMcpStoppedText)};
+        if (written.error().code == ETIMEDOUT) return Error{std::string(kWriteTimedOut)};
+        return Error{written.error().message};
     }
+
+    static constexpr std::string_view kWriteTimedOut = "MCP 서버가 입력을 읽지 않음";
+    // How long a notification may wait for the server to take it.
+    static constexpr std::chrono::seconds kNotifyWriteLimit{1};
 
     std::shared_ptr<platform::process::Child> child_;
     platform::process::WritePipe stdin_;
     std::shared_ptr<MessageQueue> messages_;
     McpLimits limits_;
     std::uint64_t next_id_ = 1;
+    bool input_cut_ = false;
 };
 
 }  // namespace
@@ -172,7 +195,7 @@ Result<std::unique_ptr<McpTransport>> mcp_spawn_server(const McpServerConfig& co
     auto queue = std::make_shared<MessageQueue>(config.name);
     // A server that floods is stopped by the reader at once, whether a request waits or not.
     std::thread(read_mcp_stdout_lines, std::move(*stdout_pipe), queue, limits.max_line_bytes,
-                [process] { process->kill(); })
+                [process] { process->kill_tree(); })
         .detach();
     return std::unique_ptr<McpTransport>(
         std::make_unique<McpClient>(std::move(process), std::move(*stdin_pipe), std::move(queue), limits));
@@ -294,9 +317,15 @@ ToolOutput McpTurnTools::call_tool(std::string_view name, const Json& arguments)
     return servers_.call_tool(name, arguments, stop_);
 }
 
-std::shared_ptr<McpServerSet> mcp_start_servers(const std::vector<McpServerConfig>& configs, const McpLimits& limits) {
+McpStartup mcp_start_servers(const std::vector<McpServerConfig>& configs, const McpLimits& limits,
+                             const std::function<bool()>& stop) {
+    McpStartup startup;
     std::vector<McpServerEntry> entries;
     for (const McpServerConfig& config : configs) {
+        if (stop && stop()) {
+            startup.stopped = true;
+            break;
+        }
         auto started = [&]() -> Result<McpServerEntry> {
             auto client = mcp_spawn_server(config, limits);
             if (!client) return client.error();
@@ -304,20 +333,27 @@ std::shared_ptr<McpServerSet> mcp_start_servers(const std::vector<McpServerConfi
             params["protocolVersion"] = "2024-11-05";
             params["capabilities"] = Json::object();
             params["clientInfo"] = Json::object({{"name", "vantorel"}, {"version", "0.1.0"}});
-            if (auto initialized = (*client)->request("initialize", params); !initialized)
-                return Error{"MCP initialize 실패"};
+            if (auto initialized = (*client)->request("initialize", params, stop); !initialized)
+                return initialized.error().message == kMcpStoppedText ? initialized.error() : Error{"MCP initialize 실패"};
             (void)(*client)->notify("notifications/initialized", Json::object());
-            auto listed = (*client)->request("tools/list", Json::object());
-            if (!listed) return Error{"MCP tools/list 실패"};
+            auto listed = (*client)->request("tools/list", Json::object(), stop);
+            if (!listed)
+                return listed.error().message == kMcpStoppedText ? listed.error() : Error{"MCP tools/list 실패"};
             return McpServerEntry{config.name, mcp_tools_from_list(*listed), std::move(*client)};
         }();
+        if (!started && started.error().message == kMcpStoppedText) {
+            startup.stopped = true;
+            break;
+        }
         if (!started) {
             vantorel_core::log::warn(log_target, "MCP '{}' 연결 실패(스킵): {}", config.name, started.error().message);
+            startup.failed.push_back(config.name);
             continue;
         }
         entries.push_back(std::move(*started));
     }
-    return std::make_shared<McpServerSet>(std::move(entries));
+    startup.servers = std::make_shared<McpServerSet>(std::move(entries));
+    return startup;
 }
 
 }  // namespace agent

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "base/stop_wait.hpp"
 #include "base/utf8.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/protocol/json_rpc.hpp"
@@ -102,26 +103,29 @@ std::size_t MessageQueue::size() {
 }
 
 MessageQueue::Wait MessageQueue::pop_until(Clock::time_point deadline, Json& out, const std::function<bool()>& stop) {
-    // How often a stop is looked at while nothing arrives.
-    constexpr auto stop_poll = std::chrono::milliseconds(100);
+    // The stop is asked before every message is taken, so a server that sends notifications without a
+    // pause never hides it.
     std::unique_lock lock(mutex_);
-    for (;;) {
-        const auto until = stop ? std::min(deadline, Clock::now() + stop_poll) : deadline;
-        ready_.wait_until(lock, until, [&] { return !messages_.empty() || closed_; });
-        if (!messages_.empty()) {
-            out = std::move(messages_.front());
-            messages_.pop_front();
-            return Wait::Message;
-        }
-        if (closed_) return Wait::Closed;
-        if (Clock::now() >= deadline) return Wait::TimedOut;
-        if (stop) {
-            lock.unlock();
-            const bool stopped = stop();
-            lock.lock();
-            if (stopped) return Wait::Stopped;
-        }
-    }
+    bool closed = false;
+    const vantorel_core::WaitEnd end = vantorel_core::wait_in_slices(
+        {deadline, [&] {
+             if (!stop) return false;
+             lock.unlock();
+             const bool stopped = stop();
+             lock.lock();
+             return stopped;
+         }},
+        [&](std::chrono::milliseconds slice) {
+            ready_.wait_for(lock, slice, [&] { return !messages_.empty() || closed_; });
+            closed = messages_.empty() && closed_;
+            return !messages_.empty() || closed_;
+        });
+    if (end == vantorel_core::WaitEnd::Stopped) return Wait::Stopped;
+    if (end == vantorel_core::WaitEnd::TimedOut) return Wait::TimedOut;
+    if (closed) return Wait::Closed;
+    out = std::move(messages_.front());
+    messages_.pop_front();
+    return Wait::Message;
 }
 
 // Reads the server's output line by line into the queue until it ends, fails, breaks the protocol or floods.

@@ -57,7 +57,8 @@ public:
     void abandon();
 
     enum class Wait { Message, TimedOut, Closed, Stopped };
-    // Waits for the next message until the deadline, asking `stop` at least every 100 ms.
+    // Waits for the next message until the deadline, asking `stop` before each message and at least every
+    // 100 ms.
     Wait pop_until(Clock::time_point deadline, Json& out, const std::function<bool()>& stop = {});
 
     std::size_t size();

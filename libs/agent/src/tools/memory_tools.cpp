@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "agent/tools/tool_arguments.hpp"
+#include "agent/tools/tool_executor.hpp"
 #include "confined_files.hpp"
 #include "platform/http/client.hpp"
 #include "base/env.hpp"
@@ -27,7 +28,7 @@ constexpr const char* memory_header = "# 프로젝트 메모리 (vantorel)\n\n";
 }  // namespace
 
 ToolOutput remember_tool(const std::filesystem::path& root, const Json& arguments,
-                         const vantorel_core::LockClock& lock_clock) {
+                         const vantorel_core::LockClock& lock_clock, const vantorel_core::StopCheck& stop) {
     const std::string* note_text = text_argument(arguments, "note");
     if (note_text == nullptr) return ToolOutput::failure("note 누락");
     const std::string note(vantorel_core::trim(*note_text));
@@ -56,8 +57,12 @@ ToolOutput remember_tool(const std::filesystem::path& root, const Json& argument
         return ToolOutput::failure(fmt::format("메모리 저장 실패: {}", std::generic_category().message(ELOOP)));
     if (std::filesystem::exists(lock_entry) && !std::filesystem::is_regular_file(lock_entry))
         return ToolOutput::failure("메모리 저장 실패: .vantorel/memory.lock 이 잠금 파일이 아닙니다");
-    vantorel_core::FileLock lock = vantorel_core::acquire_file_lock(lock_path, lock_clock);
+    vantorel_core::FileLock lock = vantorel_core::acquire_file_lock(lock_path, lock_clock, stop);
     // Without the lock another turn's note could be lost: the note is not written at all.
+    if (!lock.held() && lock.refusal() == vantorel_core::LockRefusal::Stopped)
+        return ToolOutput::failure(std::string(kStoppedCallText));
+    if (!lock.held() && lock.refusal() == vantorel_core::LockRefusal::NotALockFile)
+        return ToolOutput::failure("메모리 저장 실패: .vantorel/memory.lock 이 잠금 파일이 아닙니다");
     if (!lock.held()) return ToolOutput::failure("메모리 저장 실패: .vantorel/memory.lock 잠금을 얻지 못했습니다");
     // Read and written beneath the project without following any link.
     std::string text;
@@ -82,7 +87,8 @@ ToolOutput remember_tool(const std::filesystem::path& root, const Json& argument
     return ToolOutput::success(reply);
 }
 
-ToolOutput recall_tool(const std::filesystem::path& root, const Json& arguments, const RecallSettings& settings) {
+ToolOutput recall_tool(const std::filesystem::path& root, const Json& arguments, const RecallSettings& settings,
+                       const vantorel_core::StopCheck& stop) {
     const std::string* query_text = text_argument(arguments, "query");
     if (query_text == nullptr) return ToolOutput::failure("query 누락");
     const std::string query(vantorel_core::trim(*query_text));
@@ -110,11 +116,17 @@ ToolOutput recall_tool(const std::filesystem::path& root, const Json& arguments,
     request.headers = {{"Content-Type", "application/json"}};
     request.body = body.dump(-1, ' ', false, Json::error_handler_t::replace);
     request.timeouts.total = settings.timeout;
+    request.cancelled = stop;
+    const auto stopped = [](const platform::http::HttpError& error) {
+        return error.kind == platform::http::ErrorKind::Cancelled;
+    };
     auto sent = platform::http::send(std::move(request));
+    if (!sent && stopped(sent.error())) return ToolOutput::failure(std::string(kStoppedCallText));
     if (!sent) return ToolOutput::failure(fmt::format("ORVEX 회상 실패: {}", sent.error().description));
     if (sent.value().status() >= 400)
         return ToolOutput::failure(fmt::format("ORVEX 회상 실패: HTTP status {}", sent.value().status()));
     auto text = sent.value().read_to_end();
+    if (!text && stopped(text.error())) return ToolOutput::failure(std::string(kStoppedCallText));
     if (!text) return ToolOutput::failure(fmt::format("ORVEX 회상 실패: {}", text.error().description));
     std::optional<Json> parsed = vantorel_core::parse_outside_json(text.value());
     if (!parsed) return ToolOutput::failure("ORVEX 응답 파싱 실패: invalid JSON");

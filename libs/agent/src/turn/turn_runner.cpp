@@ -66,26 +66,35 @@ bool lists(const std::vector<ToolSpec>& tools, std::string_view name) {
 }
 
 // The pane's started servers, the configured ones started on the first turn that finds any; or, when the
-// project's mcp.json cannot be taken, no servers and the reason.
+// project's mcp.json cannot be taken, no servers and the reason. The names of the servers that did not
+// come up are told in the turn that tried them.
 struct PaneMcpServers {
     std::shared_ptr<McpServerSet> servers;
     std::optional<std::string> config_error;
+    std::vector<std::string> failed;
 };
 
-PaneMcpServers pane_mcp_servers(McpSlot* slot, const std::filesystem::path& root) {
+PaneMcpServers pane_mcp_servers(McpSlot* slot, const std::filesystem::path& root, const StopCheck& stop) {
     if (slot == nullptr)
         return {};
     std::lock_guard lock(slot->mutex);
+    std::vector<std::string> failed;
     if (!slot->servers) {
         auto config = mcp_load_config(root);
         if (!config) {
             vantorel_core::log::warn("agent", "mcp.json 거부 — MCP 서버를 시작하지 않음: {}", config.error().message);
-            return {nullptr, config.error().message};
+            return {nullptr, config.error().message, {}};
         }
-        if (!config.value().empty())
-            slot->servers = mcp_start_servers(config.value());
+        if (!config.value().empty()) {
+            McpStartup startup = mcp_start_servers(config.value(), {}, stop);
+            // A start-up cut short by a stop is not kept: the pane's next turn starts them all again.
+            if (startup.stopped)
+                return {};
+            slot->servers = std::move(startup.servers);
+            failed = std::move(startup.failed);
+        }
     }
-    return {slot->servers, std::nullopt};
+    return {slot->servers, std::nullopt, std::move(failed)};
 }
 
 // The project's memory file, read beneath the project root: a link out of the project, a FIFO, a device or
@@ -384,7 +393,8 @@ vantorel_core::Status run_agent_turn(AgentJob job, std::vector<AgentMessage>& hi
     BuiltinTools builtin(job.project_root, [&cancel] { return cancel.load(); });
     auto workspace = job.workspace ? job.workspace : std::make_shared<vantorel_core::SharedWorkspace>();
     vantorel_core::WorkspaceToolSource workspace_tools(workspace);
-    const PaneMcpServers pane_mcp = pane_mcp_servers(job.mcp_slot.get(), job.project_root);
+    const PaneMcpServers pane_mcp =
+        pane_mcp_servers(job.mcp_slot.get(), job.project_root, [&cancel] { return cancel.load(); });
     const std::shared_ptr<McpServerSet>& mcp = pane_mcp.servers;
     ToolBox local_tools(builtin, workspace_tools);
     std::optional<McpTurnTools> mcp_tools;
@@ -414,6 +424,8 @@ vantorel_core::Status run_agent_turn(AgentJob job, std::vector<AgentMessage>& hi
     const vantorel_core::Language language = vantorel_core::Language::from_index(job.language);
     if (pane_mcp.config_error)
         append_turn_note(sink, language, "turn.mcp_config_refused", *pane_mcp.config_error);
+    for (const std::string& name : pane_mcp.failed)
+        append_turn_note(sink, language, "turn.mcp_start_failed", name);
     // A server that flooded between turns is told about at the next one.
     note_flooded_servers(mcp.get(), sink, language);
 

@@ -29,7 +29,76 @@ Json error_reply(const Json& id, int code, std::string message) { return mcp_err
 // matches replies by id.
 bool is_request_id(const Json& id) { return id.is_string() || id.is_number() || id.is_null(); }
 
+// Where the JSON text at `at` that begins a string ends (one past its closing quote), or npos.
+std::size_t string_end(std::string_view text, std::size_t at) {
+    for (std::size_t i = at + 1; i < text.size(); ++i) {
+        if (text[i] == '\\') ++i;
+        else if (text[i] == '"') return i + 1;
+    }
+    return std::string_view::npos;
+}
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The text of the top-level member "id" of the object on the line when it is a number (the last one, as
+// the parse keeps the last of repeated keys), as written.
+std::optional<std::string_view> written_number_id(std::string_view line) {
+    std::optional<std::string_view> found;
+    int depth = 0;
+    bool expect_key = false;
+    for (std::size_t i = 0; i < line.size();) {
+        const char c = line[i];
+        if (c == '"') {
+            const std::size_t end = string_end(line, i);
+            if (end == std::string_view::npos) return std::nullopt;
+            const std::string_view token = line.substr(i, end - i);
+            i = end;
+            if (depth != 1 || !expect_key) continue;
+            expect_key = false;
+            std::optional<Json> key = parse_outside_json(token);
+            while (i < line.size() && is_space(line[i])) ++i;
+            if (i >= line.size() || line[i] != ':') return std::nullopt;
+            ++i;
+            while (i < line.size() && is_space(line[i])) ++i;
+            if (!key || !key->is_string() || key->get_ref<const std::string&>() != "id") continue;
+            std::size_t number_end = i;
+            while (number_end < line.size() && std::string_view("+-0123456789.eE").find(line[number_end]) != std::string_view::npos)
+                ++number_end;
+            found = number_end > i ? std::optional(line.substr(i, number_end - i)) : std::nullopt;
+            continue;
+        }
+        if (c == '{' || c == '[') {
+            ++depth;
+            expect_key = c == '{' && depth == 1;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        } else if (c == ',' && depth == 1) {
+            expect_key = true;
+        }
+        ++i;
+    }
+    return found;
+}
+
 }  // namespace
+
+std::string mcp_reply_text(const Json& reply, std::string_view request_line) {
+    auto id = reply.is_object() ? reply.find("id") : reply.end();
+    const std::optional<std::string_view> written =
+        id != reply.end() && id->is_number() ? written_number_id(request_line) : std::nullopt;
+    if (!written) return to_compact_json(reply);
+    // A stand-in no reply holds elsewhere: control characters are escaped wherever else they appear, and
+    // the id comes first after "jsonrpc", so the stand-in is the first text of its kind.
+    constexpr std::string_view stand_in = "\x01request-id\x01";
+    Json marked = reply;
+    marked["id"] = std::string(stand_in);
+    std::string text = to_compact_json(marked);
+    const std::string quoted = to_compact_json(Json(std::string(stand_in)));
+    const std::size_t at = text.find(quoted);
+    if (at == std::string::npos) return to_compact_json(reply);
+    text.replace(at, quoted.size(), written->data(), written->size());
+    return text;
+}
 
 Json mcp_error_reply(const Json& id, int code, std::string message) {
     Json out = envelope(id);

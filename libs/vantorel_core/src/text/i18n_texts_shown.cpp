@@ -1946,6 +1946,22 @@ constexpr TextRow kShownTexts[] = {
         "⚠ MCP सर्वर {v} रोक दिया गया: वह ज़रूरत से कहीं ज़्यादा संदेश भेज रहा था।",  // hi
         "⚠ أُوقف خادم MCP {v}: كان يرسل رسائل أكثر بكثير مما يحتاجه أي خادم.",  // ar
         "⚠ Сервер MCP {v} остановлен: он присылал намного больше сообщений, чем нужно любому серверу."}},  // ru
+    {"turn.mcp_start_failed", {
+        "⚠ MCP server {v} did not start, so this turn goes on without its tools.",  // en
+        "⚠ MCP 서버 {v}가 시작되지 않아 그 도구 없이 진행합니다.",  // ko
+        "⚠ เซิร์ฟเวอร์ MCP {v} ไม่เริ่มทำงาน รอบนี้จึงดำเนินต่อโดยไม่มีเครื่องมือของมัน",  // th
+        "⚠ MCP サーバー {v} が起動しなかったため、そのツールなしで続けます。",  // ja
+        "⚠ MCP 服务器 {v} 未能启动，本轮将在没有其工具的情况下继续。",  // zh
+        "⚠ MCP 伺服器 {v} 未能啟動，本輪將在沒有其工具的情況下繼續。",  // zh-hant
+        "⚠ Máy chủ MCP {v} không khởi động được, lượt này tiếp tục mà không có công cụ của nó.",  // vi
+        "⚠ Server MCP {v} tidak berjalan, jadi giliran ini berlanjut tanpa alatnya.",  // id
+        "⚠ El servidor MCP {v} no se inició, así que este turno sigue sin sus herramientas.",  // es
+        "⚠ O servidor MCP {v} não iniciou, então esta vez continua sem as ferramentas dele.",  // pt
+        "⚠ MCP-Server {v} ist nicht gestartet; dieser Durchgang geht ohne seine Werkzeuge weiter.",  // de
+        "⚠ Le serveur MCP {v} n’a pas démarré : ce tour continue sans ses outils.",  // fr
+        "⚠ MCP सर्वर {v} शुरू नहीं हुआ, इसलिए यह बारी उसके टूल के बिना आगे बढ़ती है।",  // hi
+        "⚠ لم يبدأ خادم MCP {v}، لذا يستمر هذا الدور دون أدواته.",  // ar
+        "⚠ Сервер MCP {v} не запустился, поэтому этот ход продолжается без его инструментов."}},  // ru
     {"timeline.cut_marker", {
         "⟦…beginning left out — the output was too long and was cut to keep things fast⟧",  // en
         "⟦…앞부분 생략 — 출력이 너무 길어 성능을 위해 잘림⟧",  // ko

@@ -70,7 +70,9 @@ class CliSession {
 
     void set_permission_mode(PermissionMode mode);
     // Claude only: stores the model (none clears it) and the resume id (when given), then replaces the
-    // child. The channel stays, but the replaced child's end never ends a later turn.
+    // child; while a turn is open, only once that turn has ended (drain_events does it then,
+    // before the end is handed on), so the turn is never lost. The channel stays, but the replaced
+    // child's end never ends a later turn.
     void set_claude_model(std::optional<std::string> model, std::optional<std::string> resume_id);
     // Codex only: the model of later turns; "default" clears it.
     void set_codex_model(std::string model);
@@ -115,6 +117,7 @@ class CliSession {
 
   private:
     explicit CliSession(std::unique_ptr<CliSessionState> state);
+    void replace_child_for_model(std::optional<std::string> resume_id);
     std::unique_ptr<CliSessionState> state_;
 };
 

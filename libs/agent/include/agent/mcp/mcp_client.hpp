@@ -45,6 +45,9 @@ struct McpLimits {
     std::size_t max_line_bytes = 64 * 1024 * 1024;
 };
 
+// How long an ended server (and what it started) has after SIGTERM before it is killed.
+inline constexpr std::chrono::milliseconds kMcpEndGrace{2'000};
+
 // The error text of a request given up because `stop` said so.
 inline constexpr std::string_view kMcpStoppedText = "MCP 요청 취소됨 (중단)";
 
@@ -65,8 +68,9 @@ public:
 };
 
 // Starts the server (argv, never a shell; the program's own working folder; the inherited environment
-// plus `env`; standard error to the null device) with its reader thread. Dropping the transport kills
-// the process.
+// plus `env`; standard error to the null device; a process group of its own) with its reader thread.
+// Dropping the transport closes the server's input and ends its process tree, killing what is left of
+// it after kMcpEndGrace. Every write to its input waits only until the request's deadline or stop.
 vantorel_core::Result<std::unique_ptr<McpTransport>> mcp_spawn_server(const McpServerConfig& config,
                                                                       const McpLimits& limits = {});
 
@@ -121,8 +125,17 @@ private:
     std::function<bool()> stop_;
 };
 
-// Starts every configured server in order, skipping (with a warning) those that fail; never fails.
-std::shared_ptr<McpServerSet> mcp_start_servers(const std::vector<McpServerConfig>& configs,
-                                                const McpLimits& limits = {});
+// What starting the configured servers gave: the set of those that came up, the names of those that did
+// not, and whether a stop ended the start-up (the set then holds only the servers started before it).
+struct McpStartup {
+    std::shared_ptr<McpServerSet> servers;
+    std::vector<std::string> failed;
+    bool stopped = false;
+};
+
+// Starts every configured server in order, skipping (with a warning) those that fail; never fails. Each
+// server's handshake waits only until `stop` says so: the servers not yet started are then not tried.
+McpStartup mcp_start_servers(const std::vector<McpServerConfig>& configs, const McpLimits& limits = {},
+                             const std::function<bool()>& stop = {});
 
 }  // namespace agent

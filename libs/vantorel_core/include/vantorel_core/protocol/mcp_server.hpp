@@ -3,6 +3,7 @@
 // It knows nothing of the workspace; it reaches the tools through a tool source.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "vantorel_core/protocol/tool_source.hpp"
@@ -21,6 +22,11 @@ std::optional<Json> parse_mcp_line(std::string_view line);
 // (-32600, id null): it names no request a client could match the reply to, and nothing of it is done.
 std::optional<Json> mcp_handle_request(const Json& message, ToolSource& tools, std::string_view server_name,
                                        std::string_view server_version);
+
+// The reply as one line of the wire format (compact JSON, no line feed). A numeric id comes back as the
+// request line wrote it, byte for byte: a number no double holds exactly (12345678901234567890123) would
+// otherwise be sent back rounded, and the client could match the reply to no request.
+std::string mcp_reply_text(const Json& reply, std::string_view request_line);
 
 // JSON-RPC error codes the server answers with besides its methods' own (the parse error for a line
 // longer than the server reads).

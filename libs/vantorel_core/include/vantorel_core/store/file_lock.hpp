@@ -9,7 +9,9 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <string>
 
+#include "base/stop_wait.hpp"
 #include "platform/process/pipe.hpp"
 
 namespace vantorel_core {
@@ -38,13 +40,18 @@ struct LockFileIdentity {
 // any file apart from the one that was there before: a replacement, a rewrite or a deletion moves it.
 std::optional<LockFileIdentity> file_identity(const std::filesystem::path& path);
 
+// Why a guard holds nothing: another process held the lock all along, the wait was stopped, or the entry
+// at the lock path is no lock file (a folder, a link, a named pipe, a socket or a device), which waiting
+// would never change.
+enum class LockRefusal { Held, Stopped, NotALockFile };
+
 // The guard `acquire_file_lock` gives. When `held`, it keeps the lock file open with its flock; dropping it
 // deletes the file while still holding the flock (so no waiter takes a file that is going away), then closes it.
 class FileLock {
 public:
     FileLock() = default;
-    // A guard that holds nothing, for `path`.
-    explicit FileLock(std::filesystem::path path);
+    // A guard that holds nothing, for `path`; `what` names the entry there when it is no lock file.
+    explicit FileLock(std::filesystem::path path, LockRefusal refusal = LockRefusal::Held, std::string what = {});
     FileLock(std::filesystem::path path, platform::process::FileDescriptor held);
     FileLock(FileLock&& other) noexcept;
     FileLock& operator=(FileLock&& other) noexcept;
@@ -54,6 +61,10 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     bool held() const { return held_.is_open(); }
+    // Why nothing is held; meaningless while held.
+    LockRefusal refusal() const { return refusal_; }
+    // For NotALockFile: what is at the path instead ("a folder", …).
+    const std::string& found_instead() const { return found_instead_; }
     // Releases now instead of at the end of the guard's life.
     void release();
 
@@ -61,13 +72,19 @@ private:
     std::filesystem::path path_;
     // The lock file, open with its flock held; closed when nothing is held.
     platform::process::FileDescriptor held_;
+    LockRefusal refusal_ = LockRefusal::Held;
+    std::string found_instead_;
 };
 
 // Blocks until this call holds the lock at `path`, trying every 5 ms and sleeping between any two tries. The
 // lock file is created when missing (with its folder), or taken over when it is there and no process holds
-// it. A lock another process or thread holds is waited on; after 20 s without the lock (held, or an entry at
-// the path that is no lock file, such as a folder or a link, which is never followed nor removed) the call
-// gives up and held() is false, and the caller's write fails instead of going on unlocked.
-FileLock acquire_file_lock(const std::filesystem::path& path, const LockClock& clock = system_lock_clock());
+// it; a lock file that is a hard link (another name of some other file) is never written: its name is
+// removed, the other file left as it is, and a lock file of its own made in its place. A lock another
+// process or thread holds is waited on until `stop` says so (asked before every try) or 20 s have passed
+// without it; an entry at the path that is no lock file (a folder, a link, a named pipe, …; never followed
+// nor removed) fails at once. Then held() is false, refusal() says why, and the caller's write fails
+// instead of going on unlocked.
+FileLock acquire_file_lock(const std::filesystem::path& path, const LockClock& clock = system_lock_clock(),
+                           const StopCheck& stop = {});
 
 }  // namespace vantorel_core

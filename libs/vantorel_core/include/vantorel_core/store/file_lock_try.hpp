@@ -13,7 +13,8 @@ namespace vantorel_core {
 // otherwise gives a guard with held() false at once.
 FileLock try_file_lock(const std::filesystem::path& path, const LockClock& clock = system_lock_clock());
 
-// The error of a write whose lock could not be taken: "lock <path> not taken: held by a running process".
+// The error of a write whose lock could not be taken: "lock <path> not taken: held by a running process",
+// or, by the guard's refusal, "…: the wait was stopped" or "…: <path> is a folder, not a lock file".
 Error lock_not_taken(const FileLock& lock);
 
 }  // namespace vantorel_core

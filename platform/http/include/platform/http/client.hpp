@@ -134,6 +134,10 @@ class Response {
     // max_line_bytes fails with InvalidData as soon as that many bytes arrived without a line feed, so a
     // peer's endless line costs no more memory than the bound.
     Outcome<std::optional<std::string>> read_line(std::size_t max_line_bytes = unbounded_line);
+    // The same, given up at `deadline` (TimedOut) however the bytes of the line trickle in; the bytes of
+    // the unfinished line stay unread.
+    Outcome<std::optional<std::string>> read_line(std::size_t max_line_bytes,
+                                                  std::chrono::steady_clock::time_point deadline);
     static constexpr std::size_t unbounded_line = static_cast<std::size_t>(-1);
     // Up to max_bytes of the body as they arrive (never empty); none at the end of the body.
     Outcome<std::optional<std::string>> read_some(std::size_t max_bytes);

@@ -1,11 +1,12 @@
 #pragma once
-// Reading and writing a child's pipes with a deadline, for peers that may hang (language servers): a wait
-// that passes the deadline is reported instead of blocking the caller for ever.
+// Reading and writing a child's pipes with a deadline and a stop, for peers that may hang (language and MCP
+// servers): a wait that passes the deadline, or is stopped, is reported instead of blocking the caller.
 
 #include <chrono>
 #include <functional>
 #include <string_view>
 
+#include "base/stop_wait.hpp"
 #include "platform/process/outcome.hpp"
 #include "platform/process/pipe.hpp"
 
@@ -16,7 +17,7 @@ using Deadline = std::chrono::steady_clock::time_point;
 enum class Readiness { Ready, TimedOut, Failed, Stopped };
 
 // Asked at least every 100 ms while a wait below lasts; true gives the wait up. Empty: never.
-using StopCheck = std::function<bool()>;
+using StopCheck = vantorel_core::StopCheck;
 
 // Waits until the pipe has bytes (or its end) to read.
 Readiness wait_readable(const ReadPipe& pipe, Deadline deadline, const StopCheck& stop = {});
