@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
+#include <span>
 
 #include <fmt/core.h>
 
 #include "agent/turn/compaction.hpp"
 #include "agent/turn/turn_services.hpp"
+#include "engine/model_history.hpp"
 #include "engine/prompt_submit.hpp"
 #include "state/root_view.hpp"
 #include "vantorel_core/log/log.hpp"
@@ -27,7 +29,8 @@ void list_mcp_servers(RootView& view) {
     auto loaded = agent::mcp_load_config(std::filesystem::path(folder));
     // A configuration that cannot be read counts as none; its error is not shown.
     const std::vector<agent::McpServerConfig> servers = loaded.ok() ? *loaded : std::vector<agent::McpServerConfig>{};
-    view.messages.push_back({vantorel_core::ChatRole::Assistant, mcp_servers_text(servers, view.language)});
+    view.messages.push_back({vantorel_core::ChatRole::Assistant, mcp_servers_text(servers, view.language),
+                             vantorel_core::MessageKind::Notice});
 }
 
 void start_compaction(RootView& view) {
@@ -58,12 +61,19 @@ void start_compaction(RootView& view) {
     }
     const std::size_t older = agent::split_for_compaction(snapshot, agent::kCompactionKeep);
     if (older == 0) {
-        view.messages.push_back(
-            {vantorel_core::ChatRole::Assistant,
-             std::string(vantorel_core::i18n_lookup(view.language, "compact.too_short"))});
+        view.messages.push_back({vantorel_core::ChatRole::Assistant,
+                                 std::string(vantorel_core::i18n_lookup(view.language, "compact.too_short")),
+                                 vantorel_core::MessageKind::Notice});
         return;
     }
-    view.messages.push_back({vantorel_core::ChatRole::Assistant, std::string()});
+    // The compaction's progress is a notice; a completed one puts its summary on it, which stands for every
+    // message before those the compaction keeps (`take_compaction_summary`).
+    std::vector<vantorel_core::ChatMessage> whole = view.older_messages;
+    whole.insert(whole.end(), view.messages.begin(), view.messages.end());
+    const std::span<const agent::AgentMessage> recent(snapshot.begin() + static_cast<std::ptrdiff_t>(older),
+                                                      snapshot.end());
+    view.messages.push_back({vantorel_core::ChatRole::Assistant, std::string(), vantorel_core::MessageKind::Notice,
+                             std::nullopt, compaction_keeps(whole, recent)});
     {
         std::lock_guard lock(view.pane_output[pane]->mutex);
         view.pane_output[pane]->text =
