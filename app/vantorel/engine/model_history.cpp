@@ -1,5 +1,6 @@
 #include "engine/model_history.hpp"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <optional>
@@ -20,6 +21,9 @@ struct LinePattern {
 
     bool matches(std::string_view line) const {
         if (pieces.size() == 1) return line == pieces.front();
+        // A line of nothing but a placeholder would match every line.
+        if (std::all_of(pieces.begin(), pieces.end(), [](const std::string& piece) { return piece.empty(); }))
+            return false;
         if (!line.starts_with(pieces.front()) || !line.ends_with(pieces.back())) return false;
         if (line.size() < pieces.front().size() + pieces.back().size()) return false;
         std::size_t at = pieces.front().size();

@@ -103,10 +103,8 @@ void quit_from_active_window(platform::ui::App& app, QuitFrom from) {
     }
     const platform::ui::Window* active = app.active_window();
     std::size_t asking = 0;
-    for (const KnownView& known : known_views()) {
-        if (active == nullptr || known.app != &app || known.window_id != active->window_id())
-            continue;
-        std::optional<platform::ui::Entity<RootView>> view = known.view.upgrade();
+    if (active != nullptr) {
+        std::optional<platform::ui::Entity<RootView>> view = registered_root_view_of(app, active->window_id());
         for (std::size_t i = 0; view && i < views.size(); ++i)
             if (&views[i].read() == &view->read())
                 asking = i;

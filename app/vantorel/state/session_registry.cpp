@@ -95,6 +95,14 @@ std::vector<platform::ui::Entity<RootView>> registered_root_views(platform::ui::
     return open;
 }
 
+std::optional<platform::ui::Entity<RootView>> registered_root_view_of(platform::ui::App& app, std::uint64_t window_id) {
+    for (const KnownView& known : known_views()) {
+        if (known.app != &app || known.window_id != window_id) continue;
+        if (std::optional<platform::ui::Entity<RootView>> view = known.view.upgrade()) return view;
+    }
+    return std::nullopt;
+}
+
 std::vector<platform::ui::Entity<RootView>> other_root_views(const RootView& view) {
     const KnownView* known = known_view_of(view);
     if (known == nullptr) return {};

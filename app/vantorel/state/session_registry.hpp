@@ -5,6 +5,7 @@
 // the windows themselves whenever it is asked, so it is never out of date. Used on the UI thread only.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,6 +29,8 @@ void register_root_view(platform::ui::Window& window, platform::ui::WeakEntity<R
 // The root views of the application's open main windows, in the order the windows were opened, `except`
 // left out (the view whose update is running).
 std::vector<platform::ui::Entity<RootView>> registered_root_views(platform::ui::App& app, const RootView* except);
+// The root view of the open main window `window_id`; none when that window is no main window.
+std::optional<platform::ui::Entity<RootView>> registered_root_view_of(platform::ui::App& app, std::uint64_t window_id);
 // The other open main windows of the program `view` belongs to.
 std::vector<platform::ui::Entity<RootView>> other_root_views(const RootView& view);
 

@@ -113,8 +113,8 @@ TEST(CliQuestions, SeveralAtOnceAreEachShownInTurnAndAnsweredUnderTheirOwnId) {
         for (std::size_t i = 1; i <= count; ++i) {
             const json answer = json::parse(answers[i - 1]).at("message").at("content").at(0);
             EXPECT_EQ(answer.at("tool_use_id"), "q-" + std::to_string(i));
-            EXPECT_NE(answer.at("content").get<std::string>().find(i % 2 == 1 ? "A" : "B"), std::string::npos)
-                << answer.dump();
+            const std::string chosen = "\"Pick " + std::to_string(i) + "?\"=\"" + (i % 2 == 1 ? "A" : "B") + "\"";
+            EXPECT_NE(answer.at("content").get<std::string>().find(chosen), std::string::npos) << answer.dump();
         }
     }
 }
