@@ -73,6 +73,10 @@ CliModeChip cli_mode_chip_without_session(shell::PaneAgent agent, vantorel_core:
 
 std::optional<ui::Div> render_approval_dock(const RootView& view, const RootContext& cx) {
     // The request of another pane is shown here too, named by that pane, so it is answered knowingly.
+    // A turn whose pane moved on asks for its own session: no pane shows it, so the status row names the
+    // session and opens it, and the dock shows there.
+    if (handlers::asking_detached_turn(view))
+        return std::nullopt;
     const std::size_t asking = handlers::asking_pane(view).value_or(view.active_pane);
     if (!view.pending_command || !handlers::is_builtin_pane(view, asking))
         return std::nullopt;

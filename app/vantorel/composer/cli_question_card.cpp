@@ -89,6 +89,19 @@ ui::Div option_row(const RootView& view, std::size_t pane, std::size_t q, std::s
             }));
 }
 
+// Who waits for the answer; of several questions at once also which one this is and how many there are.
+std::string waiting_line(const RootView& view, std::size_t pane) {
+    std::string line = vantorel_core::i18n_lookup_with(view.language, "cli.question.waiting",
+                                                       handlers::pane_agent_label(view, pane));
+    if (pane >= view.pane_question_queue.size()) return line;
+    const shell::CliQuestionQueue& queue = view.pane_question_queue[pane];
+    const std::size_t run = queue.answered + 1 + queue.waiting.size();
+    if (run > 1)
+        line += " · " + vantorel_core::i18n_lookup_with2(view.language, "cli.question.position",
+                                                         std::to_string(queue.answered + 1), std::to_string(run));
+    return line;
+}
+
 }  // namespace
 
 ui::Div render_cli_question_card(const RootView& view, const ui::Context<RootView>& cx) {
@@ -178,8 +191,7 @@ ui::Div render_cli_question_card(const RootView& view, const ui::Context<RootVie
                               .text_size(ui::rems(0.75f))
                               .font_weight(ui::FontWeight::Semibold)
                               .text_color(theme_color(slot::text_secondary)))
-                   .child(ui::text(vantorel_core::i18n_lookup_with(lang, "cli.question.waiting",
-                                                                   handlers::pane_agent_label(view, pane)))
+                   .child(ui::text(waiting_line(view, pane))
                               .text_size(ui::rems(0.75f))
                               .text_color(theme_color(slot::text_faint))))
         .child(std::move(questions))

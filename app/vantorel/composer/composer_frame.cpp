@@ -17,9 +17,11 @@
 #include "engine/prompt_submit.hpp"
 #include "listeners/listener_frame.hpp"
 #include "handlers/pane_busy.hpp"
+#include "handlers/sidebar_handlers.hpp"
 #include "handlers/text_input_handlers.hpp"
 #include "platform/ui/window.hpp"
 #include "state/root_view.hpp"
+#include "state/session_registry.hpp"
 #include "state/typing_target.hpp"
 #include "state/window_text.hpp"
 #include "style/theme_color.hpp"
@@ -160,6 +162,23 @@ std::optional<std::string> composer_status_text(const RootView& view) {
     return "⟳ " + joined + std::string(kDots[(view.tick / kTicksPerDot) % std::size(kDots)]);
 }
 
+std::optional<std::string> waiting_elsewhere_text(const RootView& view) {
+    const std::optional<shell::WaitingRequest> waiting = shell::request_waiting_elsewhere(view);
+    if (!waiting) return std::nullopt;
+    std::string text;
+    if (waiting->agent.empty()) {
+        const std::string label = vantorel_core::shown_session_label(waiting->session, view.language);
+        text = vantorel_core::i18n_lookup_with(view.language, "status.waiting_session", label);
+    } else {
+        text = std::string(vantorel_core::i18n_lookup(view.language, "status.waiting_pane"));
+        if (const std::size_t at = text.find("{p}"); at != std::string::npos)
+            text.replace(at, 3, std::to_string(waiting->pane.value_or(0) + 1));
+        if (const std::size_t at = text.find("{v}"); at != std::string::npos) text.replace(at, 3, waiting->agent);
+    }
+    if (waiting->other_window) text += " · " + std::string(vantorel_core::i18n_lookup(view.language, "status.other_window"));
+    return text;
+}
+
 ui::Div render_composer(RootView& view, ui::Window& window, ui::Context<RootView>& cx) {
     const std::size_t pane = view.active_pane;
     const bool builtin = handlers::is_builtin_pane(view, pane);
@@ -182,6 +201,16 @@ ui::Div render_composer(RootView& view, ui::Window& window, ui::Context<RootView
     // 4. The other busy panes.
     if (std::optional<std::string> status = composer_status_text(view))
         add(render_status_row(std::move(*status)));
+    // 4b. A request that waits outside the active pane: named, and a click shows where it waits.
+    if (std::optional<std::string> waiting = waiting_elsewhere_text(view))
+        add(render_status_row(std::move(*waiting))
+                .id("waiting-elsewhere")
+                .cursor(ui::Cursor::PointingHand)
+                .on_click(handlers::listener<ui::ClickEvent>(
+                    cx, Redraw::Yes, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
+                        if (std::optional<shell::WaitingRequest> request = shell::request_waiting_elsewhere(v))
+                            handlers::go_to_waiting_request(v, *request);
+                    })));
     // 4a. Why a built-in pane without a folder does not send: its exchange would be stored nowhere.
     if (builtin && !engine::pane_can_send(view, pane))
         add(ui::div()

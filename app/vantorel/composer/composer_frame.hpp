@@ -32,4 +32,8 @@ platform::ui::Div render_composer(shell::RootView& view, platform::ui::Window& w
 // other pane is busy.
 std::optional<std::string> composer_status_text(const shell::RootView& view);
 
+// The notice of a request that waits for the user's answer outside the active pane (another pane, a turn
+// that went on without its pane, another window), naming its session or pane; none while none waits.
+std::optional<std::string> waiting_elsewhere_text(const shell::RootView& view);
+
 }  // namespace vantorel::composer

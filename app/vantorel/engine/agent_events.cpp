@@ -249,11 +249,26 @@ void apply_permission_request(shell::RootView& view, std::size_t pane, const Bri
     waiting.push_back(event);
 }
 
+// Questions wait like permission requests: one shown, the others behind it in the order they came. One
+// asked again under the id of a waiting one takes that one's place.
 void apply_question(shell::RootView& view, std::size_t pane, const BridgeEvent::Question& event) {
-    if (pane >= view.pane_question.size() || pane >= view.pane_question_answers.size())
+    if (pane >= view.pane_question.size() || pane >= view.pane_question_answers.size() ||
+        pane >= view.pane_question_queue.size())
         return;
+    std::optional<BridgeEvent::Question>& shown = view.pane_question[pane];
+    if (shown && !(!event.tool_use_id.empty() && shown->tool_use_id == event.tool_use_id)) {
+        std::deque<BridgeEvent::Question>& waiting = view.pane_question_queue[pane].waiting;
+        for (BridgeEvent::Question& question : waiting) {
+            if (!event.tool_use_id.empty() && question.tool_use_id == event.tool_use_id) {
+                question = event;
+                return;
+            }
+        }
+        waiting.push_back(event);
+        return;
+    }
     view.pane_question_answers[pane].assign(event.questions.size(), std::nullopt);
-    view.pane_question[pane] = event;
+    shown = event;
 }
 
 void apply_turn_end(shell::RootView& view, std::size_t pane, const BridgeEvent::TurnEnd& event) {

@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <utility>
@@ -13,12 +14,17 @@
 #include "vantorel_core/cli/cli_kind.hpp"
 #include "vantorel_core/cli/cli_session_list.hpp"
 #include "vantorel_core/cli/cli_transcripts.hpp"
+#include "vantorel_core/log/log.hpp"
+#include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::engine {
 
 namespace {
 
 using vantorel_core::ChatMessage;
+
+// How long a notice about a row that could not be opened stays up, as the window's other notices.
+constexpr std::uint32_t kNoticeFrames = 40;
 
 // The session operations work on a window record; the view's fields move into it and back, so no
 // conversation is copied.
@@ -73,6 +79,61 @@ void read_transcript_for(shell::RootView& view, std::size_t pane, std::function<
     });
 }
 
+void show_notice(shell::RootView& view, std::string text) {
+    view.toast = std::move(text);
+    view.toast_frames = kNoticeFrames;
+}
+
+// The notice of `key` for the row titled `title`, with the reason in "{p}"; the title goes in last, so
+// braces in it stay as they are.
+std::string row_notice(vantorel_core::Language language, std::string_view key, std::string_view title,
+                       std::string_view reason) {
+    std::string text(vantorel_core::i18n_lookup(language, key));
+    if (const std::size_t at = text.find("{p}"); at != std::string::npos) text.replace(at, 3, reason);
+    if (const std::size_t at = text.find("{v}"); at != std::string::npos) text.replace(at, 3, title);
+    return text;
+}
+
+// A row's transcript, read: the pane moves to the session and shows it, or stays as it was and the window
+// says why; the row of a file that is gone leaves the list.
+void open_read_transcript(shell::RootView& view, shell::CliTranscriptRead& read) {
+    const vantorel_core::CliSessionListItem& entry = *read.opening;
+    if (read.failure) {
+        const std::string_view title = entry.title.empty() ? std::string_view(entry.id) : std::string_view(entry.title);
+        switch (*read.failure) {
+            case vantorel_core::CliTranscriptFailure::Missing:
+                show_notice(view, row_notice(view.language, "cli.transcript.missing", title, {}));
+                std::erase_if(view.cli_session_cache.rows, [&](const vantorel_core::CliSessionListItem& row) {
+                    return row.kind == entry.kind && row.id == entry.id;
+                });
+                refresh_cli_session_list(view);
+                break;
+            case vantorel_core::CliTranscriptFailure::Unreadable:
+                show_notice(view, row_notice(view.language, "cli.transcript.unreadable", title, read.failure_detail));
+                break;
+            case vantorel_core::CliTranscriptFailure::InvalidLine:
+                show_notice(view, row_notice(view.language, "cli.transcript.invalid_line", title, read.failure_detail));
+                break;
+        }
+        vantorel_core::log::warn("vantorel", "CLI 세션 파일을 열 수 없음 path={} ({})", entry.path.string(),
+                                 read.failure_detail);
+        return;
+    }
+    const std::size_t pane = read.pane;
+    view.pane_cli_session[pane] = fmt::format("{}:{}", vantorel_core::cli_executable_name(entry.kind), entry.id);
+    const std::size_t before = messages_of(view, pane).size();
+    switch_pane_agent(view, pane, static_cast<shell::PaneAgent>(entry.kind));
+    if (pane >= view.pane_agent.size() || view.pane_agent[pane] != static_cast<shell::PaneAgent>(entry.kind)) return;
+    // The agent was started for the session: the pane shows its transcript from now on, or, for a session
+    // that holds no message yet, only the line of the agent's start.
+    std::vector<ChatMessage>& shown = messages_of(view, pane);
+    if (read.messages.empty()) {
+        shown.erase(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(std::min(before, shown.size())));
+    } else {
+        shown = std::move(read.messages);
+    }
+}
+
 }  // namespace
 
 void refresh_cli_session_list(shell::RootView& view) {
@@ -101,12 +162,22 @@ void refresh_stale_cli_session_list(shell::RootView& view) {
 }
 
 void open_cli_transcript(shell::RootView& view, const vantorel_core::CliSessionListItem& entry) {
+    view.ensure_pane_slots();
     const std::size_t pane = view.active_pane;
-    if (pane < view.pane_cli_session.size())
-        view.pane_cli_session[pane] = fmt::format("{}:{}", vantorel_core::cli_executable_name(entry.kind), entry.id);
-    switch_pane_agent(view, pane, static_cast<shell::PaneAgent>(entry.kind));
-    read_transcript_for(view, pane, [kind = entry.kind, path = entry.path] {
-        return vantorel_core::read_cli_transcript_file(kind, path);
+    if (pane >= view.pane_cli_session.size()) return;
+    shell::CliTranscriptRead request;
+    request.pane = pane;
+    request.session = view.pane_cli_session[pane].value_or("");
+    request.messages_before = messages_of(view, pane).size();
+    request.opening = entry;
+    read_off_the_ui_thread([slot = view.cli_session_reads, request = std::move(request)]() mutable {
+        vantorel_core::CliTranscriptFile file =
+            vantorel_core::read_cli_transcript_checked(request.opening->kind, request.opening->path);
+        request.messages = std::move(file.messages);
+        request.failure = file.failure;
+        request.failure_detail = std::move(file.detail);
+        std::lock_guard lock(slot->mutex);
+        slot->value.transcripts.push_back(std::move(request));
     });
     take_cli_session_reads(view);
 }
@@ -151,7 +222,11 @@ bool take_cli_session_reads(shell::RootView& view) {
             continue;
         std::vector<ChatMessage>& shown = messages_of(view, read.pane);
         if (shown.size() != read.messages_before) continue;
-        shown = std::move(read.messages);
+        if (read.opening) {
+            open_read_transcript(view, read);
+        } else {
+            shown = std::move(read.messages);
+        }
         changed = true;
     }
     return changed;

@@ -47,6 +47,7 @@ void switch_pane_agent(shell::RootView& view, std::size_t pane, PaneAgent agent)
         view.pane_cli[pane].reset();
         view.pane_agent[pane] = PaneAgent::Builtin;
         view.pane_question[pane].reset();
+        view.pane_question_queue[pane] = {};
         view.pane_question_answers[pane].clear();
         view.pane_slash_commands[pane].clear();
         return;
@@ -66,6 +67,7 @@ void switch_pane_agent(shell::RootView& view, std::size_t pane, PaneAgent agent)
     view.pane_cli[pane] = std::move(started).value();
     view.pane_agent[pane] = agent;
     view.pane_question[pane].reset();
+    view.pane_question_queue[pane] = {};
     view.pane_question_answers[pane].clear();
     view.pane_slash_commands[pane] = default_slash_commands(agent);
     view.push_pane_message(pane,

@@ -9,6 +9,7 @@
 #include "agent/turn/turn_services.hpp"
 #include "conversation/transcript_text.hpp"
 #include "engine/image_attachments.hpp"
+#include "engine/model_history.hpp"
 #include "file_tree/project_overview.hpp"
 #include "state/root_view.hpp"
 #include "vantorel_core/log/log.hpp"
@@ -193,7 +194,7 @@ void submit_cli(RootView& view, std::size_t pane, PaneAgent agent) {
 }  // namespace
 
 std::vector<agent::AgentMessage> history_from_entries(std::span<const vantorel_core::ChatMessage> messages) {
-    return conversation::strip_think_blocks(messages);
+    return model_history(messages);
 }
 
 std::vector<agent::AgentMessage> active_conversation_history(const RootView& view) {

@@ -15,8 +15,9 @@ class RootView;
 
 namespace vantorel::engine {
 
-// The built-in agent's history of visible messages: assistant texts without their thinking spans and
-// suggestion blocks; messages left blank are skipped.
+// The built-in agent's history of visible messages (`model_history`): the last compaction's summary and the
+// messages from those it kept on, assistant texts without their thinking spans, suggestion blocks and turn
+// notes; notices and messages left blank are skipped.
 std::vector<agent::AgentMessage> history_from_entries(std::span<const vantorel_core::ChatMessage> messages);
 
 // The history the model gets for the active pane's conversation when the pane holds none: its older

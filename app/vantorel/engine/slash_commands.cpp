@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
+#include <span>
 
 #include <fmt/core.h>
 
 #include "agent/turn/compaction.hpp"
 #include "agent/turn/turn_services.hpp"
+#include "engine/model_history.hpp"
 #include "engine/prompt_submit.hpp"
 #include "state/root_view.hpp"
 #include "vantorel_core/log/log.hpp"
@@ -71,12 +73,19 @@ void start_compaction(RootView& view) {
     }
     const std::size_t older = agent::split_for_compaction(snapshot, agent::kCompactionKeep);
     if (older == 0) {
-        view.messages.push_back(
-            {vantorel_core::ChatRole::Assistant,
-             std::string(vantorel_core::i18n_lookup(view.language, "compact.too_short"))});
+        view.messages.push_back({vantorel_core::ChatRole::Assistant,
+                                 std::string(vantorel_core::i18n_lookup(view.language, "compact.too_short")),
+                                 vantorel_core::MessageKind::Notice});
         return;
     }
-    view.messages.push_back({vantorel_core::ChatRole::Assistant, std::string()});
+    // The compaction's progress is a notice; a completed one puts its summary on it, which stands for every
+    // message before those the compaction keeps (`take_compaction_summary`).
+    std::vector<vantorel_core::ChatMessage> whole = view.older_messages;
+    whole.insert(whole.end(), view.messages.begin(), view.messages.end());
+    const std::span<const agent::AgentMessage> recent(snapshot.begin() + static_cast<std::ptrdiff_t>(older),
+                                                      snapshot.end());
+    view.messages.push_back({vantorel_core::ChatRole::Assistant, std::string(), vantorel_core::MessageKind::Notice,
+                             std::nullopt, compaction_keeps(whole, recent)});
     {
         std::lock_guard lock(view.pane_output[pane]->mutex);
         view.pane_output[pane]->text =
@@ -135,7 +144,8 @@ bool take_mcp_listings(RootView& view) {
         answers.swap(view.mcp_listings->value);
     }
     for (auto& [pane, text] : answers) {
-        vantorel_core::ChatMessage message{vantorel_core::ChatRole::Assistant, std::move(text)};
+        vantorel_core::ChatMessage message{vantorel_core::ChatRole::Assistant, std::move(text),
+                                           vantorel_core::MessageKind::Notice};
         if (pane == view.active_pane)
             view.messages.push_back(std::move(message));
         else if (pane < view.pane_messages.size())

@@ -117,6 +117,25 @@ void RootView::leave_turn_session(std::size_t pane, LeaveTurn how) {
     pane_history_version[pane] = std::make_shared<std::atomic<std::uint64_t>>(0);
 }
 
+void RootView::let_go_of_session(std::string_view project, std::string_view label) {
+    ensure_pane_slots();
+    std::erase_if(detached_turns, [&](const DetachedTurn& turn) {
+        if (turn.origin.project != project || turn.origin.session != label) return false;
+        if (turn.cancel) turn.cancel->store(true);
+        return true;
+    });
+    while (const std::optional<std::size_t> pane = pane_showing_session(project, label)) {
+        leave_turn_session(*pane, LeaveTurn::Stop);
+        shown_messages(*this, *pane).clear();
+        shown_older(*this, *pane).clear();
+        if (*pane == active_pane) {
+            session_label.clear();
+        } else {
+            pane_session_labels[*pane].clear();
+        }
+    }
+}
+
 bool RootView::resume_detached_turn(const TurnOrigin& origin) {
     auto found = std::find_if(detached_turns.begin(), detached_turns.end(),
                               [&](const DetachedTurn& turn) { return turn.origin == origin; });

@@ -11,17 +11,21 @@ namespace vantorel::shell {
 void RootView::answer_permission(bool allow) {
     // The decision is recorded in the conversation of the pane whose turn asked, whichever pane is active;
     // which one that is is asked before the answer releases the request.
+    const std::optional<std::size_t> detached = handlers::asking_detached_turn(*this);
     const std::size_t pane = handlers::asking_pane(*this).value_or(active_pane);
     // The gate wakes the waiting worker itself; an answer with nothing waiting is dropped there.
     agent_control->answer(allow);
+    // A turn that went on without its pane (answered from the phone) keeps the line in its own session.
     std::vector<vantorel_core::ChatMessage>& conversation =
-        pane == active_pane || pane >= pane_messages.size() ? messages : pane_messages[pane];
+        detached ? detached_turns[*detached].messages
+                 : (pane == active_pane || pane >= pane_messages.size() ? messages : pane_messages[pane]);
     // While that pane's turn runs, its last message is the answer being written: the update step keeps
     // replacing that message's text with the turn's output. The decision line goes in front of it, so it is
     // neither overwritten nor split from the answer it belongs to.
     const std::size_t before = conversation.size();
-    const bool running = handlers::is_pane_busy(*this, pane) && before > 0 &&
-                         conversation.back().role == vantorel_core::ChatRole::Assistant;
+    const bool turn_running =
+        detached ? detached_turns[*detached].busy && detached_turns[*detached].busy->load() : handlers::is_pane_busy(*this, pane);
+    const bool running = turn_running && before > 0 && conversation.back().role == vantorel_core::ChatRole::Assistant;
     const std::size_t shown_before = messages.size();
     resolve_pending_command(allow ? vantorel_core::CommandDecision::Approved
                                   : vantorel_core::CommandDecision::Denied);

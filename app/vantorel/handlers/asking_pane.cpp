@@ -15,4 +15,13 @@ std::optional<std::size_t> asking_pane(const shell::RootView& view) {
     return std::nullopt;
 }
 
+std::optional<std::size_t> asking_detached_turn(const shell::RootView& view) {
+    if (!view.agent_control) return std::nullopt;
+    const std::optional<agent::ApprovalGate::Request> asked = view.agent_control->pending_request();
+    if (!asked) return std::nullopt;
+    for (std::size_t turn = 0; turn < view.detached_turns.size(); ++turn)
+        if (view.detached_turns[turn].cancel && view.detached_turns[turn].cancel.get() == asked->asker) return turn;
+    return std::nullopt;
+}
+
 }  // namespace vantorel::handlers

@@ -104,6 +104,19 @@ void RootView::finish_cli_question(const std::vector<std::vector<std::string>>& 
     pane_question[pane].reset();
     if (pane < pane_question_answers.size())
         pane_question_answers[pane].clear();
+    // The next question of the run comes forward; the count of the run starts again once none waits.
+    if (pane < pane_question_queue.size()) {
+        CliQuestionQueue& queue = pane_question_queue[pane];
+        if (queue.waiting.empty()) {
+            queue.answered = 0;
+        } else {
+            ++queue.answered;
+            pane_question[pane] = std::move(queue.waiting.front());
+            queue.waiting.pop_front();
+            if (pane < pane_question_answers.size())
+                pane_question_answers[pane].assign(pane_question[pane]->questions.size(), std::nullopt);
+        }
+    }
 
     std::string answer;
     if (dismissed) {

@@ -6,6 +6,7 @@
 
 #include "handlers/open_with_shell.hpp"
 #include "state/root_view.hpp"
+#include "state/session_registry.hpp"
 #include "state/window_services.hpp"
 #include "vantorel_core/store/session_store.hpp"
 #include "vantorel_core/text/diff.hpp"
@@ -76,12 +77,17 @@ void open_session_in_active_pane(RootView& view, const std::string& label, std::
         project_name = view.projects[project].name;
     else if (std::optional<std::string> folder = view.active_pane_root())
         project_name = vantorel_core::path_basename(*folder);
-    // One session is shown in one pane only: a second copy would store over the first one's messages.
+    // One session is shown in one pane of the program only: a second copy would store over the first one's
+    // messages. The pane that shows it comes forward, in this window or in another.
     if (const std::optional<std::size_t> shown = view.pane_showing_session(project_name, label);
         shown && *shown != view.active_pane) {
         view.switch_pane(*shown);
         return;
     }
+    const auto open_there = [&](RootView& holder) {
+        open_session_in_active_pane(holder, label, holder.find_or_add_project(project_name));
+    };
+    if (shell::show_session_open_elsewhere(view, project_name, label, open_there)) return;
 
     view.save_state();
     const std::size_t active = view.active_pane;
@@ -102,6 +108,25 @@ void open_session_in_active_pane(RootView& view, const std::string& label, std::
     view.save_state();
 }
 
+void go_to_waiting_request(RootView& view, const shell::WaitingRequest& request) {
+    if (request.other_window) {
+        if (request.pane) {
+            shell::show_pane_elsewhere(view, request);
+        } else {
+            const auto open_there = [&](RootView& holder) {
+                open_session_in_active_pane(holder, request.session, holder.find_or_add_project(request.project));
+            };
+            shell::show_session_open_elsewhere(view, request.project, request.session, open_there);
+        }
+        return;
+    }
+    if (request.pane) {
+        if (*request.pane < view.pane_count()) view.switch_pane(*request.pane);
+        return;
+    }
+    open_session_in_active_pane(view, request.session, view.find_or_add_project(request.project));
+}
+
 void show_stored_conversation(RootView& view, std::vector<vantorel_core::ChatMessage> stored) {
     const std::size_t shown = std::min(stored.size(), vantorel_core::kOlderMessagesPage);
     const auto first_shown = stored.end() - static_cast<std::ptrdiff_t>(shown);
@@ -113,7 +138,17 @@ void archive_session(RootView& view, std::size_t project, std::size_t session, c
     if (project >= view.projects.size()) return;
     const std::vector<std::string>& sessions = view.projects[project].sessions;
     if (session >= sessions.size() || sessions[session] != label) return;
-    view.remove_session(project, session);
+    const std::string project_name = view.projects[project].name;
+    // Its turns stop first and no pane keeps it, in any window: a turn's end or a later save would otherwise
+    // write the session and its index entry back.
+    shell::let_go_of_session_everywhere(view, project_name, label);
+    // Found again by its label: letting go saved the window, which may have listed a session in front.
+    for (vantorel_core::SidebarProject& listed : view.projects)
+        if (listed.name == project_name) std::erase(listed.sessions, label);
+    // Deleted now, and again by the writer behind every save queued before, so none of them brings it back.
+    vantorel_core::delete_session(project_name, label);
+    view.retired_sessions.emplace_back(project_name, label);
+    view.save_state();
 }
 
 }  // namespace vantorel::handlers

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "listeners/listener_frame.hpp"
+#include "state/session_registry.hpp"
 #include "vantorel_core/store/chat_records.hpp"
 
 namespace platform::ui {
@@ -37,7 +38,8 @@ void unregister_project(RootView& view, std::size_t project);
 // The menu's open-folder item: the folder opened with the desktop's program; its failure shows in the toast.
 void reveal_project_folder(RootView& view, const std::string& folder, RootContext& cx);
 
-// A session row: a session another pane shows already makes that pane active; else the active pane's turn
+// A session row: a session another pane shows already makes that pane active, in this window or in another
+// (which comes forward; a turn that runs on there for the session is taken back there); else the active pane's turn
 // goes on bound to the session it leaves, and the pane shows the stored session `label` of project
 // `project` (the active pane's folder names the project once that index is gone), with its older messages
 // as older history, or takes back the turn that runs detached for it. Records it in the session history,
@@ -48,7 +50,11 @@ void open_session_in_active_pane(RootView& view, const std::string& label, std::
 // history that scrolling up or "load more" brings back.
 void show_stored_conversation(RootView& view, std::vector<vantorel_core::ChatMessage> stored);
 // "🗄": deletes the stored session at (`project`, `session`) when that entry still holds `label`, so a list
-// that changed since the frame never deletes another conversation.
+// that changed since the frame never deletes another conversation. Its running turns stop first and no pane
+// of any window keeps it, so nothing writes it back.
 void archive_session(RootView& view, std::size_t project, std::size_t session, const std::string& label);
+// The notice of a request waiting elsewhere: shows the pane it waits in, or opens the session whose turn
+// asks, in this window or in the one it waits in.
+void go_to_waiting_request(RootView& view, const shell::WaitingRequest& request);
 
 }  // namespace vantorel::handlers

@@ -40,6 +40,7 @@ void RootView::ensure_pane_slots() {
     grow_default(pane_permission, target);
     grow_default(pane_permission_options, target);
     grow_default(pane_question, target);
+    grow_default(pane_question_queue, target);
     grow_default(pane_question_answers, target);
     grow(pane_compacting, target, [] { return false; });
     grow_default(pane_drafts, target);

@@ -7,6 +7,7 @@
 #include "handlers/editor_close.hpp"
 #include "platform/ui/app.hpp"
 #include "state/root_view.hpp"
+#include "state/session_registry.hpp"
 
 namespace vantorel::shell {
 
@@ -14,35 +15,14 @@ namespace {
 
 constexpr std::chrono::milliseconds kQuitAgainAfter{100};
 
-struct KnownView {
-    platform::ui::App* app = nullptr;
-    std::uint64_t window_id = 0;
-    platform::ui::WeakEntity<RootView> view;
-};
-
-std::vector<KnownView>& known_views() {
-    static std::vector<KnownView> views;
-    return views;
-}
-
 }  // namespace
 
 void remember_root_view(platform::ui::Window& window, platform::ui::WeakEntity<RootView> view) {
-    std::vector<KnownView>& views = known_views();
-    std::erase_if(views, [](const KnownView& known) { return !known.view.upgrade(); });
-    views.push_back({&window.app(), window.window_id(), std::move(view)});
+    register_root_view(window, std::move(view));
 }
 
 std::vector<platform::ui::Entity<RootView>> open_root_views(platform::ui::App& app, const RootView* except) {
-    std::vector<platform::ui::Entity<RootView>> open;
-    for (const KnownView& known : known_views()) {
-        if (known.app != &app || !app.window(platform::ui::WindowHandle(known.window_id)))
-            continue;
-        std::optional<platform::ui::Entity<RootView>> view = known.view.upgrade();
-        if (view && &view->read() != except)
-            open.push_back(std::move(*view));
-    }
-    return open;
+    return registered_root_views(app, except);
 }
 
 bool may_quit_every_window(RootView& asking, platform::ui::App& app) {
@@ -123,10 +103,8 @@ void quit_from_active_window(platform::ui::App& app, QuitFrom from) {
     }
     const platform::ui::Window* active = app.active_window();
     std::size_t asking = 0;
-    for (const KnownView& known : known_views()) {
-        if (active == nullptr || known.app != &app || known.window_id != active->window_id())
-            continue;
-        std::optional<platform::ui::Entity<RootView>> view = known.view.upgrade();
+    if (active != nullptr) {
+        std::optional<platform::ui::Entity<RootView>> view = registered_root_view_of(app, active->window_id());
         for (std::size_t i = 0; view && i < views.size(); ++i)
             if (&views[i].read() == &view->read())
                 asking = i;

@@ -21,15 +21,12 @@ namespace {
 // A folder made only of separators ("/") has no base name to name a project by.
 bool names_a_project(std::string_view name) { return name.find_first_not_of("/\\") != std::string_view::npos; }
 
-// The labels of the project's stored sessions that its sidebar entry does not list yet, in index order.
+// The labels of the project's stored sessions that its sidebar entry does not list yet, newest first.
 void add_stored_session_labels(RootView& view, const std::string& project_name) {
     const std::size_t row = view.find_or_add_project(project_name);
     vantorel_core::migrate_legacy_sessions();
-    for (const vantorel_core::SessionMeta& meta : vantorel_core::load_session_index()) {
-        if (meta.project != project_name) continue;
-        std::vector<std::string>& labels = view.projects[row].sessions;
-        if (std::find(labels.begin(), labels.end(), meta.label) == labels.end()) labels.push_back(meta.label);
-    }
+    vantorel_core::add_stored_session_labels(view.projects[row].sessions, vantorel_core::load_session_index(),
+                                             project_name);
 }
 
 void apply_folder(RootView& view, std::size_t pane, const std::string& folder) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/pane_agent_switch.hpp"
+#include "handlers/asking_pane.hpp"
 #include "relay_node/relay_sessions.hpp"
 #include "relay_node/send_receipt.hpp"
 #include "shell/update_steps.hpp"
@@ -32,6 +33,17 @@ std::string active_relay_session_id(const RootView& view) {
     std::string project;
     if (const std::optional<std::string> folder = view.active_pane_root()) project = vantorel_core::path_basename(*folder);
     return vantorel_core::session_file_stem(project, view.session_label);
+}
+
+// The session whose turn asks: the phone shows the request under it, not under the session the window shows.
+std::string asking_relay_session_id(const RootView& view) {
+    if (const std::optional<std::size_t> turn = handlers::asking_detached_turn(view)) {
+        const TurnOrigin& origin = view.detached_turns[*turn].origin;
+        return vantorel_core::session_file_stem(origin.project, origin.session);
+    }
+    const std::optional<std::size_t> pane = handlers::asking_pane(view);
+    if (!pane || *pane == view.active_pane || *pane >= view.pane_session_labels.size()) return active_relay_session_id(view);
+    return vantorel_core::session_file_stem(view.pane_project(*pane).value_or(""), view.pane_session_labels[*pane]);
 }
 
 bool is_command_line_pane(const RootView& view, std::size_t pane) {
@@ -111,7 +123,7 @@ bool mirror_permission_request(RootView& view) {
         const WindowServices& services = installed_window_services();
         if (services.relay_event_bus && services.publish_relay_permission) {
             if (std::shared_ptr<relay::RelayEventBus> bus = services.relay_event_bus())
-                services.publish_relay_permission(*bus, active_relay_session_id(view), "current", *request);
+                services.publish_relay_permission(*bus, asking_relay_session_id(view), "current", *request);
         }
         view.announced_permission = *request;
     }

@@ -226,19 +226,13 @@ void RootView::fill_sidebar_projects() {
     }
     vantorel_core::migrate_legacy_sessions();
     const std::vector<vantorel_core::SessionMeta> index = vantorel_core::load_session_index();
-    auto add_label = [this](std::size_t row, const std::string& label) {
-        std::vector<std::string>& sessions = projects[row].sessions;
-        if (std::find(sessions.begin(), sessions.end(), label) == sessions.end()) sessions.push_back(label);
-    };
     if (names.empty()) {
-        for (const auto& entry : index) add_label(find_or_add_project(entry.project), entry.label);
-    } else {
-        for (const std::string& name : names) {
-            const std::size_t row = find_or_add_project(name);
-            for (const auto& entry : index) {
-                if (entry.project == name) add_label(row, entry.label);
-            }
-        }
+        for (const auto& entry : index)
+            if (std::find(names.begin(), names.end(), entry.project) == names.end()) names.push_back(entry.project);
+    }
+    for (const std::string& name : names) {
+        const std::size_t row = find_or_add_project(name);
+        vantorel_core::add_stored_session_labels(projects[row].sessions, index, name);
     }
     prune_projects();
     // The previous run's conversation files stay: the next step reads them, and secondary windows leave

@@ -61,11 +61,17 @@ void RootView::close_cli_requests(std::size_t pane, CliRequestsEnd why) {
         append_output(pane, "\n" + vantorel_core::i18n_lookup_with(language, key, tool_list(closed.waiting)) + "\n");
     }
     if (pane < pane_question.size() && pane_question[pane]) {
-        const agent::BridgeEvent::Question card = std::move(*pane_question[pane]);
+        std::vector<agent::BridgeEvent::Question> closed{std::move(*pane_question[pane])};
         pane_question[pane].reset();
         if (pane < pane_question_answers.size()) pane_question_answers[pane].clear();
-        const std::string asked = card.questions.empty() ? std::string() : card.questions.front().question;
-        append_output(pane, "\n" + vantorel_core::i18n_lookup_with(language, "cli.question.closed", asked) + "\n");
+        if (pane < pane_question_queue.size()) {
+            CliQuestionQueue queue = std::exchange(pane_question_queue[pane], {});
+            for (agent::BridgeEvent::Question& question : queue.waiting) closed.push_back(std::move(question));
+        }
+        for (const agent::BridgeEvent::Question& card : closed) {
+            const std::string asked = card.questions.empty() ? std::string() : card.questions.front().question;
+            append_output(pane, "\n" + vantorel_core::i18n_lookup_with(language, "cli.question.closed", asked) + "\n");
+        }
     }
 }
 

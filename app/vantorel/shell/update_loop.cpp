@@ -13,6 +13,7 @@
 #include "agent/bridge/event_text.hpp"
 #include "engine/agent_events.hpp"
 #include "engine/cli_session_files.hpp"
+#include "engine/model_history.hpp"
 #include "engine/prompt_submit.hpp"
 #include "engine/slash_commands.hpp"
 #include "frame/frame_steps.hpp"
@@ -256,15 +257,18 @@ void RootView::sync_output_buffers() {
         const bool running = update_steps::pane_busy_now(*this, pane) ||
                              (pane < pane_was_busy.size() && pane_was_busy[pane]);
         if (!running) continue;
-        if (pane == active_pane) {
-            copy_turn_output(*pane_output[pane], messages);
-        } else if (pane < pane_messages.size()) {
-            copy_turn_output(*pane_output[pane], pane_messages[pane]);
-        }
+        std::vector<vantorel_core::ChatMessage>* target =
+            pane == active_pane ? &messages : (pane < pane_messages.size() ? &pane_messages[pane] : nullptr);
+        if (target == nullptr) continue;
+        copy_turn_output(*pane_output[pane], *target);
+        engine::take_compaction_summary(*pane_output[pane], *target);
     }
     // A detached turn's buffer is newer than its conversation for as long as the window keeps it.
-    for (DetachedTurn& turn : detached_turns)
-        if (turn.output) copy_turn_output(*turn.output, turn.messages);
+    for (DetachedTurn& turn : detached_turns) {
+        if (!turn.output) continue;
+        copy_turn_output(*turn.output, turn.messages);
+        engine::take_compaction_summary(*turn.output, turn.messages);
+    }
 }
 
 void pump_events(RootView& view, platform::ui::Context<RootView>& cx) {

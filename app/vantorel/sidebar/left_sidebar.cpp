@@ -9,6 +9,7 @@
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
 #include "sidebar/cli_session_rows.hpp"
+#include "state/session_registry.hpp"
 #include "state/shortcut_labels.hpp"
 #include "style/row_style.hpp"
 #include "style/theme_color.hpp"
@@ -235,11 +236,7 @@ void sync_sidebar_sessions(RootView& view, shell::Instant now) {
                 return meta.project == project.name && meta.label == label;
             });
         });
-        for (const vantorel_core::SessionMeta& meta : index) {
-            if (meta.project == project.name &&
-                std::find(project.sessions.begin(), project.sessions.end(), meta.label) == project.sessions.end())
-                project.sessions.push_back(meta.label);
-        }
+        vantorel_core::add_stored_session_labels(project.sessions, index, project.name);
     }
     view.prune_projects();
 }
@@ -273,7 +270,7 @@ std::optional<ui::Div> PaneRows::render_pane_row() {
 }
 
 ui::Div render_session_row(std::size_t ix, std::size_t j, const std::string& label, const std::string& current_session,
-                           bool active_project, vantorel_core::Language language, const RootContext& cx) {
+                           bool active_project, bool waiting, vantorel_core::Language language, const RootContext& cx) {
     const bool current = active_project && label == current_session;
     const std::uint64_t number = static_cast<std::uint64_t>(ix) * 1000 + j;
     const std::string group = fmt::format("sess-{}-{}", ix, j);
@@ -292,6 +289,16 @@ ui::Div render_session_row(std::size_t ix, std::size_t j, const std::string& lab
         .when(current, [](ui::Div d) { return std::move(d).bg(theme_color(slot::selected)); })
         .hover(hover_wash())
         .child(fill_ellipsis(ui::div()).child(ui::text(vantorel_core::shown_session_label(label, language))))
+        // A turn of the session waits for the user's answer while no pane shows the request.
+        .when(waiting,
+              [number](ui::Div d) {
+                  return std::move(d).child(ui::div()
+                                                .id({"session-waiting", number})
+                                                .flex_none()
+                                                .text_size(ui::rems(0.75f))
+                                                .text_color(theme_color(slot::accent))
+                                                .child(ui::text("⏳")));
+              })
         .child(shown_on_row_hover(row_button({"sess-archive", number}, "🗄"), group)
                    .on_click(handlers::listener<ui::ClickEvent>(
                        cx, Redraw::Yes,
@@ -352,10 +359,14 @@ ui::Div render_project_item(const RootView& view, std::size_t ix, const vantorel
 
     ui::Div item = ui::div().flex().flex_col().gap(ui::rems(0.25f)).relative_position().child(std::move(row));
     if (project.expanded) {
+        std::optional<shell::WaitingRequest> waiting = shell::request_waiting_elsewhere(view);
+        if (waiting && !waiting->agent.empty()) waiting.reset();
         ui::Div sessions = ui::div().flex().flex_col().padding({ui::rems(1), ui::px(0), ui::px(0), ui::px(0)});
         for (std::size_t j = 0; j < project.sessions.size(); ++j)
             sessions = std::move(sessions).child(
-                render_session_row(ix, j, project.sessions[j], current_session, active_project, view.language, cx));
+                render_session_row(ix, j, project.sessions[j], current_session, active_project,
+                                   waiting && waiting->project == project.name && waiting->session == project.sessions[j],
+                                   view.language, cx));
         item = std::move(item).child(std::move(sessions));
     }
     if (menu_open) item = std::move(item).child(action_menu(view, ix, project, cx));

@@ -64,6 +64,7 @@
 #include "updater/hand_off.hpp"
 #include "updater/update_status.hpp"
 #include "vantorel_core/cli/cli_session_list.hpp"
+#include "vantorel_core/cli/cli_transcripts.hpp"
 #include "vantorel_core/planner/workspace_store.hpp"
 #include "vantorel_core/planner/workspace_tools.hpp"
 #include "vantorel_core/state/app_state.hpp"
@@ -103,6 +104,14 @@ struct CliPermissionQueue {
     std::deque<agent::BridgeEvent::PermissionRequest> waiting;
     std::size_t answered = 0;
     bool operator==(const CliPermissionQueue&) const = default;
+};
+
+// The questions a command-line agent asked behind the one its pane shows (`pane_question`), in the order they
+// came, and how many of the run were answered: each is shown in turn, none is dropped.
+struct CliQuestionQueue {
+    std::deque<agent::BridgeEvent::Question> waiting;
+    std::size_t answered = 0;
+    bool operator==(const CliQuestionQueue&) const = default;
 };
 
 // What the update step last saw in the slots that other threads write and the frame shows; a change redraws.
@@ -177,6 +186,11 @@ struct CliTranscriptRead {
     std::string session;              // the pane's stored session reference when the read started
     std::size_t messages_before = 0;  // the pane's message count then
     std::vector<vantorel_core::ChatMessage> messages;
+    // A sidebar row being opened: the pane moves to its session only once its transcript read whole, and
+    // stays as it was when it did not (`failure`, with the reason).
+    std::optional<vantorel_core::CliSessionListItem> opening;
+    std::optional<vantorel_core::CliTranscriptFailure> failure;
+    std::string failure_detail;
 };
 struct CliSessionReads {
     // The rows of the list job numbered `first` (a newer job makes an older one's rows stale).
@@ -321,6 +335,10 @@ class RootView : public vantorel_core::AppState {
     // Gives the active pane the detached turn of `origin` back, with its conversation; false when no turn
     // of that session runs detached.
     bool resume_detached_turn(const TurnOrigin& origin);
+    // Before the stored session (project, label) is archived or deleted: its turns stop, a turn that went on
+    // without a pane is dropped, and a pane that shows it shows an empty conversation instead, so nothing of
+    // this window writes the session back.
+    void let_go_of_session(std::string_view project, std::string_view label);
     // The project a pane's conversations are stored under: its folder's base name; none without a folder.
     std::optional<std::string> pane_project(std::size_t pane) const;
     // A new session in the active pane, for every way of asking for one (the pane's "＋ Session" button, the
@@ -670,6 +688,7 @@ class RootView : public vantorel_core::AppState {
     std::vector<CliPermissionQueue> pane_permission;
     std::vector<std::vector<std::optional<std::string>>> pane_question_answers;  // one per question
     std::vector<std::optional<agent::BridgeEvent::Question>> pane_question;
+    std::vector<CliQuestionQueue> pane_question_queue;
     std::vector<std::optional<std::string>> pane_cli_mode_pending;
     std::vector<bool> pane_cli_interrupted;
     std::set<std::string> unread_cli_sessions;

@@ -66,6 +66,59 @@ TEST(CliPermissionRequests, SeveralAtOnceAreEachShownInTurnAndAnsweredByTheUser)
     }
 }
 
+std::string question_line(const std::string& id, const std::string& question) {
+    return json{{"type", "assistant"},
+                {"message",
+                 {{"content",
+                   {{{"type", "tool_use"},
+                     {"id", id},
+                     {"name", "AskUserQuestion"},
+                     {"input", {{"questions", {{{"question", question}, {"options", {{{"label", "A"}}, {{"label", "B"}}}}}}}}}}}}}}}
+        .dump();
+}
+
+// Questions asked at once wait like permission requests: each card in turn, its answer to its own id, none
+// dropped, so neither the agent nor the pane waits for ever.
+TEST(CliQuestions, SeveralAtOnceAreEachShownInTurnAndAnsweredUnderTheirOwnId) {
+    for (const std::size_t count : {std::size_t{1}, std::size_t{2}, std::size_t{5}}) {
+        SCOPED_TRACE(count);
+        json turn = json::array();
+        for (std::size_t i = 1; i <= count; ++i)
+            turn.push_back({{"out", question_line("q-" + std::to_string(i), "Pick " + std::to_string(i) + "?")}});
+        for (std::size_t i = 1; i <= count; ++i) turn.push_back({{"await", true}});
+        turn.push_back({{"out", text_line("all answered")}});
+        turn.push_back({{"out", kResultLine}});
+        ClaudeWindow w(json{{"turns", json::array({turn})}});
+
+        w.paste_and_send("ask me");
+        ASSERT_TRUE(w.step_until([&] {
+            return w.view().pane_question.at(0) && w.view().pane_question_queue.at(0).waiting.size() == count - 1;
+        }));
+        for (std::size_t i = 1; i <= count; ++i) {
+            w.host.redraw();
+            ASSERT_TRUE(w.host.has("cli-question-option-0-0")) << "question " << i;
+            EXPECT_TRUE(w.shows("Pick " + std::to_string(i) + "?")) << "the card shown is the next one";
+            const std::string position = "Question " + std::to_string(i) + " of " + std::to_string(count);
+            EXPECT_EQ(w.shows(position), count > 1) << position;
+            // Every other one takes the second option, so each answer is seen to reach its own question.
+            w.host.click(i % 2 == 1 ? "cli-question-option-0-0" : "cli-question-option-0-1");
+        }
+        w.host.redraw();
+        EXPECT_FALSE(w.host.has("cli-question-option-0-0"));
+        ASSERT_TRUE(w.step_until_idle_holding({"all answered"})) << w.pane_text();
+        std::vector<std::string> answers;
+        for (const std::string& read : w.agents.input_lines())
+            if (read.find("\"tool_result\"") != std::string::npos) answers.push_back(read);
+        ASSERT_EQ(answers.size(), count);
+        for (std::size_t i = 1; i <= count; ++i) {
+            const json answer = json::parse(answers[i - 1]).at("message").at("content").at(0);
+            EXPECT_EQ(answer.at("tool_use_id"), "q-" + std::to_string(i));
+            const std::string chosen = "\"Pick " + std::to_string(i) + "?\"=\"" + (i % 2 == 1 ? "A" : "B") + "\"";
+            EXPECT_NE(answer.at("content").get<std::string>().find(chosen), std::string::npos) << answer.dump();
+        }
+    }
+}
+
 TEST(CliPermissionRequests, WhatTheAgentWaitsOnGoesWithItsTurnOrItsExitWithALineSayingSo) {
     struct Case {
         const char* name;
@@ -95,6 +148,12 @@ TEST(CliPermissionRequests, WhatTheAgentWaitsOnGoesWithItsTurnOrItsExitWithALine
         {"a question card, then the agent exits",
          json::array({{{"out", kQuestionLine}}, {{"die", true}}}),
          {question_closed, exit_line},
+         0},
+        {"two question cards, then the agent exits",
+         json::array({{{"out", kQuestionLine}},
+                      {{"out", question_line("q2", "And this one?")}},
+                      {{"die", true}}}),
+         {question_closed, "❔ The question was closed unanswered, the agent's turn ended: And this one?", exit_line},
          0},
         {"a prompt after the turn's end, then the agent exits",
          json::array({{{"out", text_line("answer")}},

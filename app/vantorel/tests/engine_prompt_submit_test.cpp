@@ -10,9 +10,11 @@
 #include "agent/turn/model_roles.hpp"
 #include "agent/turn/prompt_text.hpp"
 #include "agent/turn/turn_services.hpp"
+#include "engine/model_history.hpp"
 #include "engine_test_support.hpp"
 #include "terminal_test_support.hpp"
 #include "testing/http_server.hpp"
+#include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::engine {
 namespace {
@@ -47,6 +49,62 @@ struct SendHost {
     platform::ui::Entity<shell::RootView> entity;
     shell::RootView* view = nullptr;
 };
+
+// The model's history of a stored conversation: the window's notices and the notes on a turn's answer never
+// reach it, in any language; the last completed compaction's summary stands for what it replaced.
+TEST(ModelHistory, LeavesOutNoticesAndNotesAndStartsAtTheLastSummary) {
+    using vantorel_core::Language;
+    using vantorel_core::MessageKind;
+    const auto note = [](Language language, std::string_view key) {
+        return std::string(vantorel_core::i18n_lookup(language, key));
+    };
+    const std::string failure = vantorel_core::i18n_lookup_with(
+        Language::Korean, "err.no_response", "HTTP 500\nbody line\n" + note(Language::Korean, "err.network"));
+    struct Case {
+        const char* name;
+        std::vector<ChatMessage> conversation;
+        std::vector<std::pair<agent::MessageRole, std::string>> history;
+    };
+    const auto U = agent::MessageRole::User;
+    const auto A = agent::MessageRole::Assistant;
+    const std::vector<Case> cases = {
+        {"a stop note, in the window's language and another",
+         {{ChatRole::User, "q"}, {ChatRole::Assistant, "part\n" + note(Language::German, "turn.stopped") + "\n"}},
+         {{U, "q"}, {A, "part"}}},
+        {"a turn stopped before any text", {{ChatRole::User, "q"}, {ChatRole::Assistant, "\n" + note(Language::English, "turn.stopped") + "\n"}},
+         {{U, "q"}}},
+        {"a cut-off and a step-limit note",
+         {{ChatRole::User, "q"},
+          {ChatRole::Assistant, "a\n" + note(Language::English, "turn.cut_off") + "\nb\n" +
+                                    vantorel_core::i18n_lookup_with(Language::English, "turn.step_limit", "100") + "\n"}},
+         {{U, "q"}, {A, "a\nb"}}},
+        {"a failure with its detail and hint", {{ChatRole::User, "q"}, {ChatRole::Assistant, "so far\n" + failure}},
+         {{U, "q"}, {A, "so far"}}},
+        {"notices", {{ChatRole::User, "q"}, {ChatRole::Assistant, "a"}, {ChatRole::Assistant, "📦 listing", MessageKind::Notice}},
+         {{U, "q"}, {A, "a"}}},
+        {"a line that only looks like a note stays",
+         {{ChatRole::User, "q"}, {ChatRole::Assistant, "⏹ Stopped here, as you asked"}},
+         {{U, "q"}, {A, "⏹ Stopped here, as you asked"}}},
+        {"a stopped compaction changes nothing",
+         {{ChatRole::User, "q1"}, {ChatRole::Assistant, "a1"},
+          {ChatRole::Assistant, "📦 …\n\nSUMMARY16: the user asked\n⏹ Stopped", MessageKind::Notice}, {ChatRole::User, "q2"}},
+         {{U, "q1"}, {A, "a1"}, {U, "q2"}}},
+        {"the last completed compaction",
+         {{ChatRole::User, "q1"}, {ChatRole::Assistant, "a1"}, {ChatRole::User, "q2"}, {ChatRole::Assistant, "a2"},
+          {ChatRole::Assistant, "📦 …", MessageKind::Notice, "OLD", 4},
+          {ChatRole::User, "q3"}, {ChatRole::Assistant, "a3"},
+          {ChatRole::Assistant, "📦 …\n\nS2", MessageKind::Notice, "S2", 2},
+          {ChatRole::User, "q4"}},
+         {{U, "[Earlier conversation summary]\nS2\n\nq3"}, {A, "a3"}, {U, "q4"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<agent::MessageRole, std::string>> history;
+        for (const AgentMessage& message : model_history(c.conversation))
+            history.emplace_back(message.role, agent::concat_text_parts(message));
+        EXPECT_EQ(history, c.history);
+    }
+}
 
 TEST(SubmitPrompt, BuiltinSendBuildsTheJob) {
     SendHost h;

@@ -23,7 +23,20 @@ using RootFrame = std::function<platform::ui::Div(shell::RootView&, platform::ui
 
 struct RootHost {
     explicit RootHost(RootFrame frame_fn = {}, platform::ui::Size size = {640, 400})
-        : app(base.app()), backend(&base.backend()), frame(std::move(frame_fn)) {
+        : app(base.app()), backend(&base.backend()), frame(std::move(frame_fn)), size_(size) {
+        open_main_window();
+    }
+
+    // As a restart: the window closes without a way out of its own (what it saved stays in the files), and a
+    // new main window starts from the files as the program's start does.
+    void reopen() {
+        window->window().close();
+        window.reset();
+        open_main_window();
+    }
+
+    void open_main_window() {
+        const platform::ui::Size size = size_;
         platform::ui::WindowOptions options;
         options.title = "test";
         options.bounds = platform::ui::Bounds{{0, 0}, size};
@@ -71,6 +84,9 @@ struct RootHost {
     RootFrame frame;
     platform::ui::WeakEntity<shell::RootView> root;
     std::unique_ptr<platform::ui::TestWindow> window;
+
+  private:
+    platform::ui::Size size_;
 };
 
 }  // namespace vantorel::handlers::testing

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -269,6 +270,53 @@ TEST(PaneSessions, DraftsAndSessionsComeBackAfterAQuit) {
         EXPECT_EQ(v.session_label, "right work");
         EXPECT_EQ(v.messages, std::vector<ChatMessage>{user("right")});
     });
+}
+
+// The sidebar lists a project's sessions newest first, in the run and after a restart alike.
+TEST(PaneSessions, TheSidebarListsTheSessionsInTheSameOrderAfterARestart) {
+    SessionHost host;
+    host.set([&](RootView& v) {
+        v.pane_roots = {host.base.project().string()};
+        v.ensure_pane_slots();
+    });
+    std::vector<std::string> made;
+    for (const char* text : {"first", "second", "third"}) {
+        host.click_pane_new(0);
+        host.set([&](RootView& v) {
+            v.messages = {user(text)};
+            made.push_back(v.session_label);
+            v.save_state();
+        });
+    }
+    wait_for_saves();
+    std::vector<std::string> before;
+    host.with_view([&](RootView& v, auto&) { before = v.projects[v.find_or_add_project(host.project())].sessions; });
+    ASSERT_GE(before.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(before.begin(), before.begin() + 3),
+              (std::vector<std::string>{made[2], made[1], made[0]}))
+        << "the newest first";
+    host.press("ctrl-q");
+    ASSERT_TRUE(host.app.quitting());
+    wait_for_saves();
+
+    platform::ui::App next_app(std::make_shared<platform::ui::HeadlessBackend>());
+    platform::ui::Entity<RootView> next;
+    auto opened = next_app.open_window({}, [&](platform::ui::Window& window, platform::ui::App&) {
+        next = RootView::create(window);
+        return platform::ui::AnyView{[](platform::ui::Window&) { return platform::ui::div(); }, next.entity_id()};
+    });
+    ASSERT_TRUE(opened.ok());
+    std::vector<std::string> after;
+    next.update([&](RootView& v, platform::ui::Context<RootView>&) {
+        after = v.projects[v.find_or_add_project(host.project())].sessions;
+    });
+    ASSERT_GE(after.size(), 3u);
+    // Only stored sessions come back: a listed session that was never written has no file to list.
+    std::vector<std::string> stored_before;
+    for (const std::string& label : before)
+        if (std::find(after.begin(), after.end(), label) != after.end()) stored_before.push_back(label);
+    EXPECT_EQ(after, stored_before);
+    EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + 3), (std::vector<std::string>{made[2], made[1], made[0]}));
 }
 
 }  // namespace

@@ -133,8 +133,8 @@ TEST(PickFolder, TheSidebarListsTheNewProjectWithItsStoredSessionsAndDropsUnused
         EXPECT_EQ(view.projects[0].name, "chosen");
         ASSERT_EQ(view.projects[0].sessions.size(), 3u);
         EXPECT_EQ(view.projects[0].sessions[0], view.session_label);  // the new session, first
-        EXPECT_EQ(view.projects[0].sessions[1], "stored one");
-        EXPECT_EQ(view.projects[0].sessions[2], "stored two");
+        EXPECT_EQ(view.projects[0].sessions[1], "stored two");  // then the stored ones, the newest first
+        EXPECT_EQ(view.projects[0].sessions[2], "stored one");
     });
 }
 

@@ -272,7 +272,7 @@ TEST(RootViewNew, SidebarListsTheStoredSessionsOfThePaneFolders) {
     const RootView& v = view.read();
     ASSERT_EQ(v.projects.size(), 1u) << "only projects named after a pane folder stay";
     EXPECT_EQ(v.projects[0].name, "project");
-    EXPECT_EQ(v.projects[0].sessions, (std::vector<std::string>{"alpha", "gamma"}));
+    EXPECT_EQ(v.projects[0].sessions, (std::vector<std::string>{"gamma", "alpha"})) << "the newest first";
 }
 
 TEST(RootViewNew, SignedInUnlessAnAccountServiceHasNoStoredAccount) {

@@ -464,6 +464,235 @@ TEST(TurnSessions, CompactionChangesTheConversationOnlyWhenItCompleted) {
         std::vector<ChatMessage> whole = host.view().older_messages;
         whole.insert(whole.end(), host.view().messages.begin(), host.view().messages.end());
         EXPECT_EQ(whole, file);
+
+        // The model is given the same conversation after a load as before it: the summary (when one
+        // completed) and the messages from those it kept on, and never a notice of the window's own.
+        Exchange expected = sent;
+        expected.emplace_back("assistant", "ANS[hello]");
+        for (const char* way : {"the sidebar away and back", "a restart"}) {
+            SCOPED_TRACE(way);
+            if (std::string_view(way) == "a restart") {
+                host.with_view([](RootView& v, auto&) {
+                    v.save_state();
+                    v.save_ui_settings();
+                });
+                ASSERT_TRUE(vantorel::shell::wait_for_pending_saves(20s));
+                host.reopen();
+                host.set(vantorel::testing::settle);
+                ASSERT_EQ(host.view().session_label, "long s") << "the restart shows the session again";
+            }
+            const std::string ask = std::string("AFTER ") + way;
+            host.gateway.enqueue(answer("ANS[" + ask + "]"));
+            host.send(ask);
+            host.settle_turns();
+            expected.emplace_back("user", ask);
+            const Exchange again = request_history(host.gateway.requests().back());
+            EXPECT_EQ(again, expected);
+            for (const auto& [role, text] : again) {
+                EXPECT_EQ(text.find("📦"), std::string::npos) << role << ": " << text;
+                EXPECT_EQ(text.find("PARTIAL"), std::string::npos) << role << ": " << text;
+                EXPECT_EQ(text.find("⏹"), std::string::npos) << role << ": " << text;
+                EXPECT_EQ(text.find("⚠"), std::string::npos) << role << ": " << text;
+            }
+            expected.emplace_back("assistant", "ANS[" + ask + "]");
+        }
+    }
+}
+
+// A shell command the model asks to run, once the test lets the held response go on.
+ScriptedResponse held_command(const std::string& command) {
+    return std::move(ScriptedResponse::streamed()
+                         .hold()
+                         .sse_line(R"(data: {"choices":[{"delta":{"tool_calls":[{"index":0,"id":"call_1","type":"function",)"
+                                   R"("function":{"name":"bash","arguments":"{\"command\":\")" +
+                                   command + R"(\"}"}}]}}]})")
+                         .sse_line(R"(data: {"choices":[{"delta":{},"finish_reason":"tool_calls"}]})")
+                         .sse_line("data: [DONE]"));
+}
+
+std::size_t session_index(const RootView& view, std::size_t row, const std::string& label) {
+    const std::vector<std::string>& sessions = view.projects.at(row).sessions;
+    return static_cast<std::size_t>(std::find(sessions.begin(), sessions.end(), label) - sessions.begin());
+}
+
+// A turn that asks to run a command after its pane moved on to another session belongs to its own session:
+// the dock does not show the request in the session shown, the status row and the session's sidebar row
+// name it, the notice opens it, and the decision line is stored in that session's file only.
+TEST(TurnSessions, ABackgroundTurnsApprovalIsAnsweredInItsOwnSession) {
+    struct Way {
+        const char* name;
+        std::function<void(TurnHost&)> answer;
+    };
+    const std::vector<Way> ways = {
+        {"the notice opens the session, whose dock answers",
+         [](TurnHost& h) {
+             h.click("waiting-elsewhere");
+             EXPECT_EQ(h.view().session_label, "first s") << "the notice opened the session that asks";
+             h.redraw();
+             ASSERT_TRUE(h.has("perm-approve"));
+             h.click("perm-approve");
+         }},
+        {"the phone answers while the session is not shown",
+         [](TurnHost& h) {
+             auto answers = std::make_shared<std::vector<bool>>(std::vector<bool>{true});
+             h.base.services().take_relay_permission_answers = [answers] { return std::exchange(*answers, {}); };
+             h.base.install();
+             h.step();
+             EXPECT_EQ(h.view().session_label, "second s") << "the window shows what it showed";
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        TurnHost host;
+        const std::vector<ChatMessage> second = {user("second s"), assistant("ANS[second s]")};
+        ASSERT_TRUE(vantorel_core::save_session(host.project(), "second s", second).ok());
+        host.set([](RootView& v) { v.session_label = "first s"; });
+        host.gateway.enqueue(held_command("echo approved-run"));
+        host.gateway.enqueue(answer("All done."));
+        host.send("first s");
+        ASSERT_TRUE(host.gateway.wait_for_requests(1, 20s));
+        const std::size_t row = host.project_row();
+        host.set([&](RootView& v) { vantorel::handlers::open_session_in_active_pane(v, "second s", row); });
+        ASSERT_EQ(host.view().detached_turns.size(), 1u);
+        host.gateway.release();
+        ASSERT_TRUE(vantorel::engine::testing::eventually([&] {
+            host.step();
+            host.redraw();
+            return host.has("waiting-elsewhere");
+        }));
+        EXPECT_FALSE(host.has("perm-approve")) << "the dock does not ask in the session shown";
+        EXPECT_NE(host.element("waiting-elsewhere").text.find("first s"), std::string::npos)
+            << host.element("waiting-elsewhere").text;
+        const std::size_t j = session_index(host.view(), row, "first s");
+        EXPECT_FALSE(host.window->find({platform::ui::ElementId("session-waiting", row * 1000 + j)}).empty())
+            << "the session's sidebar row shows that it waits";
+
+        way.answer(host);
+        host.settle_turns();
+        ASSERT_EQ(host.gateway.request_count(), 2u);
+        EXPECT_NE(host.gateway.requests()[1].body.find("approved-run"), std::string::npos) << "the command ran";
+        const std::vector<ChatMessage> first = host.stored("first s");
+        ASSERT_EQ(first.size(), 3u);
+        EXPECT_EQ(first[0], user("first s"));
+        EXPECT_EQ(first[1], assistant("✓ Approved — running: echo approved-run"));
+        EXPECT_NE(first[2].text.find("All done."), std::string::npos) << first[2].text;
+        EXPECT_EQ(host.stored("second s"), second) << "nothing lands in the session shown";
+        host.redraw();
+        EXPECT_FALSE(host.has("waiting-elsewhere"));
+    }
+}
+
+// Archiving a session whose turn runs, shown in its pane or gone on without one: the turn stops, and the
+// session stays archived: not in the index, no file, not listed, also after the turn's end and a restart.
+TEST(TurnSessions, ArchivingASessionDuringItsTurnStopsTheTurnAndStaysArchived) {
+    for (const bool detached : {false, true}) {
+        SCOPED_TRACE(detached ? "the pane moved on, the turn went on" : "the pane shows the session");
+        TurnHost host;
+        ASSERT_TRUE(vantorel_core::save_session(host.project(), "second s", {user("second s"), assistant("ANS[second s]")}).ok());
+        host.set([](RootView& v) { v.session_label = "first s"; });
+        host.gateway.enqueue(held_answer("ANS[first s] part one", " part two"));
+        host.send("first s");
+        host.wait_for_output(0, "part one");
+        const std::size_t row = host.project_row();
+        if (detached) host.set([&](RootView& v) { vantorel::handlers::open_session_in_active_pane(v, "second s", row); });
+        host.with_view([&](RootView& v, auto&) {
+            vantorel::handlers::archive_session(v, row, session_index(v, row, "first s"), "first s");
+        });
+        host.redraw();
+        host.gateway.release();
+        host.settle_turns();
+        host.step();
+        ASSERT_TRUE(vantorel::shell::wait_for_pending_saves(20s));
+
+        const auto indexed = [&] {
+            for (const vantorel_core::SessionMeta& meta : vantorel_core::load_session_index())
+                if (meta.project == host.project() && meta.label == "first s") return true;
+            return false;
+        };
+        EXPECT_FALSE(indexed());
+        EXPECT_TRUE(host.stored("first s").empty());
+        const std::vector<std::string>& listed = host.view().projects.at(row).sessions;
+        EXPECT_EQ(std::find(listed.begin(), listed.end(), "first s"), listed.end());
+        EXPECT_NE(host.view().session_label, "first s");
+        EXPECT_EQ(host.stored("second s"), (std::vector<ChatMessage>{user("second s"), assistant("ANS[second s]")}));
+
+        host.with_view([](RootView& v, auto&) {
+            v.save_state();
+            v.save_ui_settings();
+        });
+        ASSERT_TRUE(vantorel::shell::wait_for_pending_saves(20s));
+        host.reopen();
+        host.set(vantorel::testing::settle);
+        const std::size_t again = host.project_row();
+        const std::vector<std::string>& after = host.view().projects.at(again).sessions;
+        EXPECT_EQ(std::find(after.begin(), after.end(), "first s"), after.end()) << "listed again after a restart";
+        EXPECT_FALSE(indexed());
+    }
+}
+
+// One session is open in one pane of the whole program: a second window that opens a session the first
+// shows (or runs a turn for) leaves what it shows as it is and brings the first window's pane forward, so
+// the two never store over each other.
+TEST(TurnSessions, ASessionOpenInAnotherWindowIsShownThere) {
+    struct Way {
+        const char* name;
+        bool turn_running;  // the first window's turn runs, bound to the session
+        bool detached;      // and its pane moved on
+    };
+    const Way ways[] = {
+        {"the first window shows it", false, false},
+        {"the first window runs a turn for it", true, false},
+        {"the first window's turn goes on for it without a pane", true, true},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        TurnHost host;
+        ASSERT_TRUE(vantorel_core::save_session(host.project(), "first s", {user("old"), assistant("ANS[old]")}).ok());
+        ASSERT_TRUE(vantorel_core::save_session(host.project(), "zero s", {user("zero s"), assistant("ANS[zero s]")}).ok());
+        const std::size_t row = host.project_row();
+        host.set([&](RootView& v) { vantorel::handlers::open_session_in_active_pane(v, "first s", row); });
+        if (way.turn_running) {
+            host.gateway.enqueue(held_answer("ANS[first s] part one", " part two"));
+            host.send("ask one");
+            host.wait_for_output(0, "part one");
+        }
+        if (way.detached) host.set([&](RootView& v) { vantorel::handlers::open_session_in_active_pane(v, "zero s", row); });
+
+        // The second window, on the same folder, shows a session of its own.
+        platform::ui::Entity<RootView> second = host.base.open_new_window(host.base.project().string());
+        second.update([&](RootView& v, platform::ui::Context<RootView>&) {
+            v.ensure_pane_slots();
+            vantorel::handlers::open_session_in_active_pane(v, "zero s", v.find_or_add_project(host.project()));
+        });
+        if (way.detached) {
+            // "zero s" is the first window's now; the second one shows another session.
+            EXPECT_NE(second.read().session_label, "zero s");
+        }
+        const std::string second_before = second.read().session_label;
+        const std::vector<ChatMessage> second_messages = second.read().messages;
+        second.update([&](RootView& v, platform::ui::Context<RootView>&) {
+            vantorel::handlers::open_session_in_active_pane(v, "first s", v.find_or_add_project(host.project()));
+        });
+        EXPECT_EQ(second.read().session_label, second_before) << "the second window keeps what it showed";
+        EXPECT_EQ(second.read().messages, second_messages);
+        EXPECT_EQ(host.view().session_label, "first s") << "the first window shows the session";
+        EXPECT_TRUE(host.view().detached_turns.empty()) << "its pane took the turn back";
+
+        host.gateway.release();
+        host.settle_turns();
+        host.gateway.enqueue(answer("ANS[two]"));
+        host.send("ask two");
+        host.settle_turns();
+        std::vector<ChatMessage> expected = {user("old"), assistant("ANS[old]")};
+        if (way.turn_running) {
+            expected.push_back(user("ask one"));
+            expected.push_back(assistant("ANS[first s] part one part two"));
+        }
+        expected.push_back(user("ask two"));
+        expected.push_back(assistant("ANS[two]"));
+        second.update([](RootView& v, platform::ui::Context<RootView>&) { v.save_state(); });
+        ASSERT_TRUE(vantorel::shell::wait_for_pending_saves(20s));
+        EXPECT_EQ(host.stored("first s"), expected) << "the file holds every exchange";
     }
 }
 

@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 #include <thread>
+
+#include <sys/stat.h>
 #include <vector>
 
 #include "agent/bridge/cli_session.hpp"
@@ -244,54 +246,100 @@ TEST(SidebarCliSessions, AClaudePaneRunningATurnMarksItsSession) {
     EXPECT_FALSE(f.host->window->element({"cli-session-abc"}).background.has_value());
 }
 
-TEST(SidebarCliSessions, OpeningASessionShowsItsTranscriptAndResumesIt) {
+bool resumed(const vantorel::engine::testing::FakeAgents& agents, const std::string& id) {
+    for (const nlohmann::json& start : agents.starts()) {
+        const nlohmann::json& argv = start["argv"];
+        const auto flag = std::find(argv.begin(), argv.end(), "--resume");
+        if (flag != argv.end() && std::next(flag) != argv.end() && *std::next(flag) == id) return true;
+    }
+    return false;
+}
+
+// A row whose transcript reads whole switches the pane to the session and resumes it. One whose transcript
+// cannot be read leaves the pane as it was (its conversation, its agent, its session) and says why; the row
+// of a file that is gone leaves the list.
+TEST(SidebarCliSessions, OpeningASessionShowsItsTranscriptOrSaysWhyItCannot) {
+    enum class After { Read, Unreadable, Gone };
     struct Case {
         const char* name;
-        std::string rest;  // what follows the first user message
-        bool replaced;
-        bool emptied;  // the file is emptied after the list was built
+        std::function<void(const fs::path&)> change;  // done to the file after the list was built
+        After after;
+        std::string notice;  // a part of the toast
     };
+    const std::string rest = claude_assistant("the answer");
     const std::vector<Case> cases = {
-        {"a transcript with messages", claude_assistant("the answer"), true, false},
-        {"a transcript whose file is gone", "", false, false},
-        {"an empty transcript", "", false, true},
+        {"a transcript with messages", {}, After::Read, ""},
+        {"an empty transcript", [](const fs::path& path) { write_file(path, ""); }, After::Read, ""},
+        {"a transcript whose file is gone", [](const fs::path& path) { fs::remove(path); }, After::Gone,
+         "its file no longer exists"},
+        {"a transcript cut short in the middle of a line",
+         [&](const fs::path& path) {
+             const std::string whole = claude_user("the question") + rest;
+             write_file(path, whole.substr(0, whole.size() - 12));
+         },
+         After::Unreadable, "line 2 of its file is damaged"},
+        {"a FIFO in the transcript's place",
+         [](const fs::path& path) {
+             fs::remove(path);
+             ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+         },
+         After::Unreadable, "Not a regular file"},
+        {"a transcript of 220 MB",
+         [](const fs::path& path) { fs::resize_file(path, std::uintmax_t{220} << 20); }, After::Unreadable,
+         "file larger than"},
+        {"a transcript with invalid lines",
+         [&](const fs::path& path) { write_file(path, claude_user("the question") + "not json\n{\"broken\":\n" + rest); },
+         After::Unreadable, "line 2 of its file is damaged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CliFixture f;
         f.agents.write_scenario("claude", {{"sessions", {"abc"}}});
-        const fs::path transcript = f.claude_session("abc", "the question", 1, c.rest);
-        f.show(PaneAgent::Claude, f.project.string());
+        const fs::path transcript = f.claude_session("abc", "the question", 1, rest);
+        f.show(PaneAgent::Builtin, f.project.string());
         f.host->with_view([](RootView& view, auto&) {
             view.messages = {ChatMessage{ChatRole::User, "kept"}};
             view.unread_cli_sessions.insert("abc");
             view.expanded_texts.insert({0, 0});
+            vantorel::engine::switch_pane_agent(view, 0, PaneAgent::Claude);
+            view.messages = {ChatMessage{ChatRole::User, "kept"}};
         });
-        if (c.emptied)
-            write_file(transcript, "");
-        else if (!c.replaced)
-            fs::remove(transcript);
+        f.host->redraw();
+        ASSERT_EQ(f.listed(), std::vector<std::string>{"abc"});
+        if (c.change) c.change(transcript);
+        const std::size_t starts = f.agents.starts().size();
         f.host->window->click({"cli-session-abc"});
+        f.host->redraw();
         const RootView& view = f.host->view();
-        if (c.replaced) {
-            EXPECT_EQ(view.messages.front(), (ChatMessage{ChatRole::User, "the question"}));
-        } else {
-            EXPECT_EQ(view.messages.front(), (ChatMessage{ChatRole::User, "kept"}));
-        }
         EXPECT_FALSE(view.unread_cli_sessions.contains("abc"));
-        EXPECT_EQ(view.pane_cli_session[0], std::optional<std::string>("claude:abc"));
         EXPECT_EQ(view.pane_agent[0], PaneAgent::Claude);
-        ASSERT_TRUE(view.pane_cli[0]);
-        EXPECT_EQ(view.pane_cli[0]->resume_id(), "abc");
-        EXPECT_TRUE(vantorel::engine::testing::eventually([&] {
-            for (const nlohmann::json& start : f.agents.starts()) {
-                const nlohmann::json& argv = start["argv"];
-                const auto flag = std::find(argv.begin(), argv.end(), "--resume");
-                if (flag != argv.end() && std::next(flag) != argv.end() && *std::next(flag) == "abc") return true;
-            }
-            return false;
-        }));
-        EXPECT_EQ(f.host->window->element({"cli-session-abc"}).background, theme_color(4));
+        if (c.after == After::Read) {
+            ASSERT_FALSE(view.messages.empty());
+            EXPECT_EQ(view.messages.front(),
+                      c.change ? (ChatMessage{ChatRole::Assistant, view.messages.front().text})
+                               : (ChatMessage{ChatRole::User, "the question"}));
+            if (c.change) EXPECT_EQ(view.messages.size(), 1u) << "only the agent's start line: " << view.messages.front().text;
+            EXPECT_EQ(view.pane_cli_session[0], std::optional<std::string>("claude:abc"));
+            ASSERT_TRUE(view.pane_cli[0]);
+            EXPECT_EQ(view.pane_cli[0]->resume_id(), "abc");
+            EXPECT_TRUE(vantorel::engine::testing::eventually([&] { return resumed(f.agents, "abc"); }));
+            EXPECT_EQ(f.host->window->element({"cli-session-abc"}).background, theme_color(4));
+            continue;
+        }
+        EXPECT_EQ(view.messages, (std::vector<ChatMessage>{{ChatRole::User, "kept"}})) << "the pane is as it was";
+        EXPECT_EQ(view.pane_cli_session[0], std::nullopt);
+        EXPECT_EQ(f.agents.starts().size(), starts) << "no agent started for the session";
+        EXPECT_FALSE(resumed(f.agents, "abc"));
+        EXPECT_NE(view.toast.find(c.notice), std::string::npos) << view.toast;
+        EXPECT_NE(view.toast.find("the question"), std::string::npos) << "the notice names the row: " << view.toast;
+        if (c.after == After::Gone) {
+            EXPECT_TRUE(vantorel::engine::testing::eventually([&] {
+                f.host->redraw();
+                return f.listed().empty();
+            })) << "the row of the file that is gone leaves the list";
+        } else {
+            EXPECT_EQ(f.listed(), std::vector<std::string>{"abc"}) << "the row stays";
+        }
     }
 }
 
@@ -333,11 +381,13 @@ TEST(SidebarCliSessions, TheSessionFilesAreReadOffTheUiThread) {
         f.host->with_view([](RootView& view, auto&) { view.messages = {ChatMessage{ChatRole::User, "kept"}}; });
         f.host->window->click({"cli-session-abc"});
         EXPECT_EQ(first_text(), "kept");
-        EXPECT_EQ(f.host->view().pane_cli_session[0], std::optional<std::string>("claude:abc"));
+        // The pane moves to the session once its transcript has been read.
+        if (!went_on) EXPECT_EQ(f.host->view().pane_cli_session[0], std::nullopt);
         if (went_on)
             f.host->with_view([](RootView& view, auto&) { view.messages.push_back({ChatRole::User, "sent meanwhile"}); });
         run_held();
         EXPECT_EQ(first_text(), went_on ? "kept" : "the question");
+        EXPECT_EQ(f.host->view().pane_cli_session[0], std::optional<std::string>("claude:abc"));
     }
 
     // A restored pane's transcript, which the window's update step takes in.

@@ -143,6 +143,41 @@ TEST_F(SessionStoreTest, MessageFileForm) {
     EXPECT_EQ(read_file(path), "[]");
 }
 
+// A notice and a compaction's summary are kept with the message they belong to; a message said keeps the
+// two-member form, so files written before and after read the same.
+TEST_F(SessionStoreTest, NoticesAndSummariesAreKeptWithTheirMessages) {
+    const auto path = dir / "session.json";
+    ChatMessage notice{ChatRole::Assistant, "📦 compacting\n\nSUMMARY", MessageKind::Notice, "SUMMARY", 4};
+    ChatMessage listing{ChatRole::Assistant, "servers", MessageKind::Notice};
+    const std::vector<ChatMessage> written = {{ChatRole::User, "q"}, notice, listing};
+    ASSERT_TRUE(write_messages_file(path, written).ok());
+    EXPECT_EQ(read_messages_file(path), written);
+    const Json stored = Json::parse(read_file(path));
+    EXPECT_EQ(stored[0].size(), 2u) << "a message said keeps its two members";
+    EXPECT_EQ(stored[1]["kind"], "notice");
+    EXPECT_EQ(stored[1]["summary"], "SUMMARY");
+    EXPECT_EQ(stored[1]["summary_keeps"], 4);
+    EXPECT_FALSE(stored[2].contains("summary"));
+
+    struct Case {
+        const char* file;
+        std::vector<ChatMessage> read;
+    };
+    const Case cases[] = {
+        {R"([{"role":"User","text":"old"}])", {{ChatRole::User, "old"}}},
+        {R"([{"role":"Assistant","text":"n","kind":"notice"}])", {{ChatRole::Assistant, "n", MessageKind::Notice}}},
+        {R"([{"role":"Assistant","text":"n","kind":"said"}])", {{ChatRole::Assistant, "n"}}},
+        {R"([{"role":"Assistant","text":"n","kind":"notice","summary":"S"}])",
+         {{ChatRole::Assistant, "n", MessageKind::Notice, "S", 0}}},
+        {R"([{"role":"Assistant","text":"n","kind":"notice","summary":5}])", {}},
+        {R"([{"role":"Assistant","text":"n","kind":"notice","summary":"S","summary_keeps":-1}])", {}},
+    };
+    for (const Case& c : cases) {
+        write_file(path, c.file);
+        EXPECT_EQ(read_messages_file(path), c.read) << c.file;
+    }
+}
+
 TEST_F(SessionStoreTest, PanesFileKeepsEmptySlots) {
     const auto path = legacy_sessions_path();
     EXPECT_EQ(path, dir.path() / "sessions.json");

@@ -470,6 +470,7 @@ public:
         window_.handle_resize(content_size());
     }
     void set_title(const std::string& title) override { SDL_SetWindowTitle(sdl_window_, title.c_str()); }
+    void raise() override { SDL_RaiseWindow(sdl_window_); }
     void set_cursor(Cursor cursor) override {
         cursor_ = cursor;
         if (SDL_GetMouseFocus() == sdl_window_) {

@@ -147,6 +147,12 @@ void compact_in_background(CompactionJob job, const TurnServices& services) {
             append("\n" + std::string(vantorel_core::i18n_lookup(language, cut_off ? "compact.cut_off"
                                                                                    : "compact.timed_out")));
         } else if (result.value().compacted > 0) {
+            // Left before the history changes hands, so the pane that stores the conversation finds it
+            // with the turn's end.
+            if (job.output) {
+                std::lock_guard lock(job.output->mutex);
+                job.output->compaction_summary = result.value().summary;
+            }
             if (job.pane_history) {
                 std::lock_guard lock(job.pane_history->mutex);
                 job.pane_history->messages = std::move(result.value().messages);

@@ -263,6 +263,27 @@ std::vector<ChatMessage> read_cli_transcript_file(CliKind kind, const std::files
     return read_cli_transcript(kind, file.contents);
 }
 
+CliTranscriptFile read_cli_transcript_checked(CliKind kind, const std::filesystem::path& path) {
+    CliTranscriptFile out;
+    const WholeFile file = read_file_text(path, cli_transcript_limit);
+    if (!file.ok()) {
+        out.failure = file.error->failure == ReadFailure::Missing ? CliTranscriptFailure::Missing
+                                                                  : CliTranscriptFailure::Unreadable;
+        out.detail = file.error->message();
+        return out;
+    }
+    std::size_t number = 0;
+    for_each_line(file.contents, [&](std::string_view line) {
+        ++number;
+        if (trim(line).empty() || parse_line(line)) return true;
+        out.failure = CliTranscriptFailure::InvalidLine;
+        out.detail = std::to_string(number);
+        return false;
+    });
+    if (!out.failure) out.messages = read_cli_transcript(kind, file.contents);
+    return out;
+}
+
 void collect_codex_rollouts(const std::filesystem::path& folder, std::vector<std::filesystem::path>& paths) {
     if (paths.size() >= scan_rollout_limit) return;
     std::error_code error;

@@ -79,6 +79,16 @@ void AppState::new_session() {
     older_messages.clear();
 }
 
+void add_stored_session_labels(std::vector<std::string>& labels, const std::vector<SessionMeta>& index,
+                               std::string_view project) {
+    std::vector<std::string> missing;
+    for (auto meta = index.rbegin(); meta != index.rend(); ++meta) {
+        if (meta->project != project || is_listed(labels, meta->label) || is_listed(missing, meta->label)) continue;
+        missing.push_back(meta->label);
+    }
+    labels.insert(labels.begin(), std::make_move_iterator(missing.begin()), std::make_move_iterator(missing.end()));
+}
+
 std::string AppState::add_new_session_label(std::size_t pane) {
     std::optional<std::size_t> project;
     if (pane < pane_roots.size() && pane_roots[pane])

@@ -24,12 +24,28 @@ Json chat_message_to_json(const ChatMessage& message) {
     Json out = Json::object();
     out["role"] = chat_role_to_json(message.role);
     out["text"] = message.text;
+    // Written only where they say something, so a message said stays the two-member record older
+    // readers know.
+    if (message.kind == MessageKind::Notice) out["kind"] = "notice";
+    if (message.summary) {
+        out["summary"] = *message.summary;
+        out["summary_keeps"] = message.summary_keeps;
+    }
     return out;
 }
 
 ChatMessage decode_chat_message(const Json& value) {
-    RecordReader record(value, {"role", "text"});
-    return {decode_chat_role(record.required("role")), decode_string(record.required("text"))};
+    RecordReader record(value, {"role", "text", "kind", "summary", "summary_keeps"});
+    ChatMessage message{decode_chat_role(record.required("role")), decode_string(record.required("text"))};
+    if (const Json* kind = record.find("kind"); kind != nullptr && !kind->is_null()) {
+        if (decode_string(*kind) == "notice") message.kind = MessageKind::Notice;
+    }
+    if (const Json* summary = record.find("summary"); summary != nullptr && !summary->is_null()) {
+        message.summary = decode_string(*summary);
+        if (const Json* keeps = record.find("summary_keeps"); keeps != nullptr && !keeps->is_null())
+            message.summary_keeps = decode_u64(*keeps);
+    }
+    return message;
 }
 
 Json chat_messages_to_json(const std::vector<ChatMessage>& messages) {

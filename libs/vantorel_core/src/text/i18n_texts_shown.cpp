@@ -2938,6 +2938,118 @@ constexpr TextRow kShownTexts[] = {
         "अनुरोध {n} / {v}",  // hi
         "الطلب {n} من {v}",  // ar
         "Запрос {n} из {v}"}},  // ru
+    {"cli.question.position", {
+        "Question {n} of {v}",  // en
+        "질문 {n}/{v}",  // ko
+        "คำถาม {n} จาก {v}",  // th
+        "質問 {n}/{v}",  // ja
+        "问题 {n}/{v}",  // zh
+        "問題 {n}/{v}",  // zh-hant
+        "Câu hỏi {n}/{v}",  // vi
+        "Pertanyaan {n} dari {v}",  // id
+        "Pregunta {n} de {v}",  // es
+        "Pergunta {n} de {v}",  // pt
+        "Frage {n} von {v}",  // de
+        "Question {n} sur {v}",  // fr
+        "प्रश्न {n} / {v}",  // hi
+        "السؤال {n} من {v}",  // ar
+        "Вопрос {n} из {v}"}},  // ru
+    {"cli.transcript.missing", {
+        "The session “{v}” is gone: its file no longer exists",  // en
+        "세션 “{v}”의 파일이 없어 목록에서 뺐습니다",  // ko
+        "เซสชัน “{v}” ไม่มีแล้ว: ไม่พบไฟล์ของเซสชันนี้",  // th
+        "セッション「{v}」のファイルがなくなっています",  // ja
+        "会话“{v}”的文件已不存在",  // zh
+        "工作階段「{v}」的檔案已不存在",  // zh-hant
+        "Phiên “{v}” không còn: tệp của phiên đã mất",  // vi
+        "Sesi “{v}” sudah tidak ada: filenya tidak ditemukan",  // id
+        "La sesión «{v}» ya no existe: falta su archivo",  // es
+        "A sessão “{v}” não existe mais: o arquivo sumiu",  // pt
+        "Die Sitzung „{v}“ gibt es nicht mehr: ihre Datei fehlt",  // de
+        "La session « {v} » n’existe plus : son fichier a disparu",  // fr
+        "सत्र “{v}” अब नहीं है: उसकी फ़ाइल मौजूद नहीं",  // hi
+        "الجلسة “{v}” لم تعد موجودة: ملفها غير موجود",  // ar
+        "Сеанса «{v}» больше нет: его файл исчез"}},  // ru
+    {"cli.transcript.unreadable", {
+        "Couldn't load the session “{v}”: {p}",  // en
+        "세션 “{v}”을(를) 불러올 수 없습니다: {p}",  // ko
+        "โหลดเซสชัน “{v}” ไม่ได้: {p}",  // th
+        "セッション「{v}」を読み込めません: {p}",  // ja
+        "无法加载会话“{v}”:{p}",  // zh
+        "無法載入工作階段「{v}」:{p}",  // zh-hant
+        "Không tải được phiên “{v}”: {p}",  // vi
+        "Tidak dapat memuat sesi “{v}”: {p}",  // id
+        "No se pudo cargar la sesión «{v}»: {p}",  // es
+        "Não foi possível carregar a sessão “{v}”: {p}",  // pt
+        "Die Sitzung „{v}“ konnte nicht geladen werden: {p}",  // de
+        "Impossible de charger la session « {v} » : {p}",  // fr
+        "सत्र “{v}” लोड नहीं हो सका: {p}",  // hi
+        "تعذّر تحميل الجلسة “{v}”: {p}",  // ar
+        "Не удалось загрузить сеанс «{v}»: {p}"}},  // ru
+    {"cli.transcript.invalid_line", {
+        "Couldn't load the session “{v}”: line {p} of its file is damaged",  // en
+        "세션 “{v}”을(를) 불러올 수 없습니다: 파일의 {p}번째 줄이 손상되었습니다",  // ko
+        "โหลดเซสชัน “{v}” ไม่ได้: บรรทัดที่ {p} ของไฟล์เสียหาย",  // th
+        "セッション「{v}」を読み込めません: ファイルの {p} 行目が壊れています",  // ja
+        "无法加载会话“{v}”:文件第 {p} 行已损坏",  // zh
+        "無法載入工作階段「{v}」:檔案第 {p} 行已損壞",  // zh-hant
+        "Không tải được phiên “{v}”: dòng {p} của tệp bị hỏng",  // vi
+        "Tidak dapat memuat sesi “{v}”: baris {p} pada filenya rusak",  // id
+        "No se pudo cargar la sesión «{v}»: la línea {p} de su archivo está dañada",  // es
+        "Não foi possível carregar a sessão “{v}”: a linha {p} do arquivo está danificada",  // pt
+        "Die Sitzung „{v}“ konnte nicht geladen werden: Zeile {p} ihrer Datei ist beschädigt",  // de
+        "Impossible de charger la session « {v} » : la ligne {p} de son fichier est endommagée",  // fr
+        "सत्र “{v}” लोड नहीं हो सका: उसकी फ़ाइल की पंक्ति {p} खराब है",  // hi
+        "تعذّر تحميل الجلسة “{v}”: السطر {p} من ملفها تالف",  // ar
+        "Не удалось загрузить сеанс «{v}»: строка {p} его файла повреждена"}},  // ru
+    {"status.waiting_session", {
+        "⏳ “{v}” is waiting for your answer — open it",  // en
+        "⏳ “{v}” 세션이 답을 기다립니다 — 눌러서 열기",  // ko
+        "⏳ “{v}” กำลังรอคำตอบของคุณ — เปิดดู",  // th
+        "⏳ 「{v}」があなたの回答を待っています — 開く",  // ja
+        "⏳ “{v}”正在等待你的回答 — 打开",  // zh
+        "⏳ 「{v}」正在等待你的回答 — 開啟",  // zh-hant
+        "⏳ “{v}” đang chờ bạn trả lời — mở ra",  // vi
+        "⏳ “{v}” menunggu jawaban Anda — buka",  // id
+        "⏳ «{v}» espera tu respuesta — ábrela",  // es
+        "⏳ “{v}” aguarda sua resposta — abrir",  // pt
+        "⏳ „{v}“ wartet auf deine Antwort — öffnen",  // de
+        "⏳ « {v} » attend votre réponse — ouvrir",  // fr
+        "⏳ “{v}” आपके उत्तर की प्रतीक्षा में है — खोलें",  // hi
+        "⏳ “{v}” ينتظر إجابتك — افتحها",  // ar
+        "⏳ «{v}» ждёт вашего ответа — открыть"}},  // ru
+    {"status.waiting_pane", {
+        "⏳ {v} in pane {p} is waiting for your answer — show it",  // en
+        "⏳ {v}({p}번 창)이 답을 기다립니다 — 눌러서 보기",  // ko
+        "⏳ {v} ในบานที่ {p} กำลังรอคำตอบของคุณ — แสดง",  // th
+        "⏳ {v}(ペイン {p})があなたの回答を待っています — 表示",  // ja
+        "⏳ {v}(窗格 {p})正在等待你的回答 — 显示",  // zh
+        "⏳ {v}(窗格 {p})正在等待你的回答 — 顯示",  // zh-hant
+        "⏳ {v} ở khung {p} đang chờ bạn trả lời — hiện",  // vi
+        "⏳ {v} di panel {p} menunggu jawaban Anda — tampilkan",  // id
+        "⏳ {v} en el panel {p} espera tu respuesta — mostrar",  // es
+        "⏳ {v} no painel {p} aguarda sua resposta — mostrar",  // pt
+        "⏳ {v} in Bereich {p} wartet auf deine Antwort — anzeigen",  // de
+        "⏳ {v} dans le volet {p} attend votre réponse — afficher",  // fr
+        "⏳ {v} (पैन {p}) आपके उत्तर की प्रतीक्षा में है — दिखाएँ",  // hi
+        "⏳ {v} في اللوحة {p} ينتظر إجابتك — اعرضها",  // ar
+        "⏳ {v} в панели {p} ждёт вашего ответа — показать"}},  // ru
+    {"status.other_window", {
+        "in another window",  // en
+        "다른 창",  // ko
+        "ในหน้าต่างอื่น",  // th
+        "別のウィンドウ",  // ja
+        "在另一个窗口",  // zh
+        "在另一個視窗",  // zh-hant
+        "ở cửa sổ khác",  // vi
+        "di jendela lain",  // id
+        "en otra ventana",  // es
+        "em outra janela",  // pt
+        "in einem anderen Fenster",  // de
+        "dans une autre fenêtre",  // fr
+        "दूसरी विंडो में",  // hi
+        "في نافذة أخرى",  // ar
+        "в другом окне"}},  // ru
     {"perm.closed.stopped", {
         "🚫 Denied, the turn was stopped: {v}",  // en
         "🚫 중단되어 거부됨: {v}",  // ko

@@ -26,10 +26,12 @@ namespace agent {
 
 class McpServerSet;  // the started MCP servers of a project
 
-// The pane's output buffer: everything a turn writes for the pane to show.
+// The pane's output buffer: everything a turn writes for the pane to show, and the summary a completed
+// compaction leaves for the pane to store with its conversation.
 struct PaneOutput {
     std::mutex mutex;
     std::string text;
+    std::optional<std::string> compaction_summary;
 };
 
 // The pane's conversation as sent to the gateway.

@@ -49,6 +49,20 @@ inline constexpr std::size_t cli_transcript_limit = std::size_t{128} << 20;
 // The transcript file at `path`, read as the program reads its own files (a regular file only, opened
 // without waiting, at most cli_transcript_limit bytes, valid UTF-8 throughout); nothing when it cannot be.
 std::vector<ChatMessage> read_cli_transcript_file(CliKind kind, const std::filesystem::path& path);
+// Why a transcript file a session row names could not be shown.
+enum class CliTranscriptFailure : std::uint8_t {
+    Missing,      // no file at the path any more
+    Unreadable,   // not a regular file, larger than the bound, not UTF-8, or refused by the system
+    InvalidLine,  // a line that is no JSON value: the file was cut short or written over
+};
+struct CliTranscriptFile {
+    std::vector<ChatMessage> messages;
+    std::optional<CliTranscriptFailure> failure;
+    std::string detail;  // the system's reason, or the number of the first invalid line
+};
+// The transcript file at `path` read whole, as `read_cli_transcript_file` reads it, saying why when it cannot
+// be shown: a transcript with a line that is no JSON value would show a part of the session as the whole.
+CliTranscriptFile read_cli_transcript_checked(CliKind kind, const std::filesystem::path& path);
 // The Claude store's folder name of a project root: every '/' becomes '-'.
 std::string claude_project_dir_name(std::string_view root);
 

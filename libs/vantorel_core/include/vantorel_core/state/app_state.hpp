@@ -36,6 +36,12 @@ struct SidebarProject {
     bool operator==(const SidebarProject&) const = default;
 };
 
+// Puts the labels of `project`'s sessions in `index` that `labels` does not list yet in front of them, the
+// newest first, as a window puts a session it starts: the index lists sessions in the order they were first
+// stored, so the sidebar reads the same before and after a restart.
+void add_stored_session_labels(std::vector<std::string>& labels, const std::vector<SessionMeta>& index,
+                               std::string_view project);
+
 // The one text field that receives typed text and the input method's calls.
 enum class FocusedField : std::uint8_t { Editor, Palette, Search, FilePicker, Composer };
 

@@ -2,6 +2,7 @@
 // The records that carry conversations through the system, with their JSON forms.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,20 @@ namespace vantorel_core {
 // Who wrote a message.
 enum class ChatRole : std::uint8_t { User = 0, Assistant = 1 };
 
-// One visible message of a conversation: {"role": "User"|"Assistant", "text": ...}.
+// What a message is to the model: something the user or the agent said, or a notice of the window's own (a
+// compaction's progress, a listing), which is shown and stored but never sent to the model.
+enum class MessageKind : std::uint8_t { Said = 0, Notice = 1 };
+
+// One visible message of a conversation: {"role": "User"|"Assistant", "text": ...}, with "kind": "notice" on
+// a notice. The notice of a completed compaction also holds its "summary", which stands for every message
+// before the last "summary_keeps" messages ahead of the notice. Files written without these members read as
+// messages said, with no summary.
 struct ChatMessage {
     ChatRole role = ChatRole::User;
     std::string text;
+    MessageKind kind = MessageKind::Said;
+    std::optional<std::string> summary = std::nullopt;
+    std::uint64_t summary_keeps = 0;
 
     bool operator==(const ChatMessage&) const = default;
 };

@@ -53,6 +53,8 @@ class PlatformWindow {
     virtual void set_text_input_rect(std::optional<Bounds> rect) = 0;
     virtual void cancel_composition() = 0;
     virtual void close() = 0;
+    // Brings the window in front of the others and gives it the keys; a back end without stacking does nothing.
+    virtual void raise() {}
 };
 
 // The windowing system: opens windows, owns the event loop, and gives the platform services.
