@@ -171,11 +171,15 @@ TEST(I18n, PlaceholderKeysAreTheKnownOnes) {
         {"toast.clipboard_write_failed", {"{v}"}},
         {"cli.line_dropped", {"{v}"}},
         {"perm.position", {"{n}", "{v}"}},
+        {"cli.install.failed", {"{v}", "{n}"}},
         {"perm.closed.stopped", {"{v}"}},
         {"perm.closed.ended", {"{v}"}},
         {"cli.question.closed", {"{v}"}},
         {"cli.stop.killed", {"{v}"}},
         {"toast.settings_fell_back", {"{v}"}},
+        {"toast.settings_fell_back_many", {"{v}"}},
+        {"toast.settings_unreadable_kept", {"{v}"}},
+        {"toast.settings_unreadable", {"{v}"}},
     };
     std::map<std::string_view, std::vector<std::string>> actual;
     for (const TextRow& row : i18n_detail::ui_text_rows()) {
