@@ -142,10 +142,14 @@ RootView::RootView(BuildKey, platform::ui::Window& window) : focus_handle(window
     agent_control->set_mode(static_cast<agent::ApprovalMode>(permission_mode));
 
     set_pane_root(0, project_root);
-    if (auto layout = vantorel_core::SplitLayout::from_name(settings.split_layout)) set_split_layout(*layout);
-    // The panes' folders (and with them their slots and modes) are kept whatever the layout: a layout that
-    // fell back to one pane shows the first, and the others come back with a larger layout.
-    if (pane_roots.size() < settings.pane_roots.size()) pane_roots.resize(settings.pane_roots.size());
+    if (auto layout = vantorel_core::SplitLayout::from_name(settings.split_layout)) {
+        set_split_layout(*layout);
+    } else if (pane_roots.size() < settings.pane_roots.size()) {
+        // A layout that could not be read says nothing of how many panes the user had: every saved folder
+        // (and with it its pane's slots and modes) is kept. One pane shows; the others come back with a
+        // larger layout, and the next save writes them back.
+        pane_roots.resize(settings.pane_roots.size());
+    }
     for (std::size_t i = 0; i < settings.pane_roots.size(); ++i) {
         if (settings.pane_roots[i]) set_pane_root(i, *settings.pane_roots[i]);
     }

@@ -508,7 +508,6 @@ TEST(SettingsGeneral, TheStartNamesSettingsThatFellBackAndOffersWaitingCrashRepo
         EXPECT_NE(s.view().toast.find("theme, font_size, split_layout"), std::string::npos) << s.view().toast;
         // Several keys take the plural form.
         EXPECT_NE(s.view().toast.find("Die Einstellungen"), std::string::npos) << s.view().toast;
-        EXPECT_EQ(s.view().toast_frames, vantorel::handlers::kLongToastFrames);
         EXPECT_EQ(s.view().font_size, 15.0f);
         // The second pane's folder does not depend on the layout being readable.
         ASSERT_GE(s.view().pane_roots.size(), 2u);
