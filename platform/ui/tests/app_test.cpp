@@ -207,18 +207,18 @@ TEST(Application, AWakeFromAWorkerNeverBlocksItAndTheLoopStillEnds) {
     ASSERT_EQ(woken.load(), kWakes);
     int turns = 0;
     std::thread during;
+    // Turns of its own while the worker wakes it, then the loop ends.
+    std::function<void()> step = [&] {
+        if (++turns < 50) {
+            app.set_timeout(0ms, step);
+        } else {
+            app.quit();
+        }
+    };
     app.run([&](App& running) {
         during = std::thread([&] {
             for (int i = 0; i < kWakes; ++i, ++woken) running.wake();
         });
-        // Turns of its own while the worker wakes it, then the loop ends.
-        std::function<void()> step = [&] {
-            if (++turns < 50) {
-                running.set_timeout(0ms, step);
-            } else {
-                running.quit();
-            }
-        };
         running.set_timeout(0ms, step);
     });
     during.join();
