@@ -33,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../support/bench_targets.hpp"
 #include "../support/program_run.hpp"
 #include "agent/tools/search_tools.hpp"
 #include "base/work_pool.hpp"
@@ -260,13 +261,13 @@ fs::path linux_tree() {
 }
 
 // Prints tool/rg for every shape and pattern of the real tree, on all cores and on one; with `only`,
-// for the shapes whose name holds it.
-void compare_on_linux_tree(std::string_view only = {}) {
+// for the shapes whose name holds it. False when the worst ratio misses its target.
+bool compare_on_linux_tree(std::string_view only = {}) {
     const fs::path root = linux_tree();
     if (root.empty()) {
         std::printf("no kernel tree (VANTOREL_BENCH_LINUX, unpacked by scripts/bench-corpora): real-tree figures "
                     "skipped\n");
-        return;
+        return true;
     }
     std::printf("kernel tree %s\n", root.c_str());
     std::vector<Shape> shapes;
@@ -292,7 +293,9 @@ void compare_on_linux_tree(std::string_view only = {}) {
             std::fflush(stdout);
         }
     }
-    std::printf("kernel tree, worst ratio: all cores %.2f, one core %.2f (target <= 1)\n", worst_all, worst_one);
+    std::printf("kernel tree, worst ratio: one core %.2f\n", worst_one);
+    return bench_support::report_target("kernel tree, worst ratio to rg on all cores", worst_all,
+                                        bench_support::Better::Lower, 1.0);
 }
 
 }  // namespace
@@ -307,8 +310,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc >= 2 && std::string_view(argv[1]) == "--linux-only") {
-        compare_on_linux_tree(argc >= 3 ? argv[2] : "");
-        return 0;
+        return compare_on_linux_tree(argc >= 3 ? argv[2] : "") ? 0 : 1;
     }
     generate_tree(tree_root());
     const auto result = run_tool(tree_root(), kGenerated);
@@ -318,11 +320,13 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     const Timing all = time_in_turn(tree_root(), kGenerated, Cores::All, 7);
     const Timing one = time_in_turn(tree_root(), kGenerated, Cores::One, 7);
-    std::printf("generated tree: grep tool %.3f s (%zu threads), rg %.3f s: ratio %.2f (target <= 1)\n", all.tool,
-                vantorel_core::default_file_pool_size(), all.rg, all.tool / all.rg);
+    std::printf("generated tree: grep tool %.3f s (%zu threads), rg %.3f s\n", all.tool,
+                vantorel_core::default_file_pool_size(), all.rg);
+    bool met = bench_support::report_target("generated tree, ratio to rg on all cores", all.tool / all.rg,
+                                            bench_support::Better::Lower, 1.0);
     std::printf("generated tree, one core: grep tool %.3f s, rg -j1 %.3f s: ratio %.2f\n", one.tool, one.rg,
                 one.tool / one.rg);
-    compare_on_linux_tree();
+    met = compare_on_linux_tree() && met;
     benchmark::Shutdown();
-    return 0;
+    return met ? 0 : 1;
 }

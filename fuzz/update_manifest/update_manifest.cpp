@@ -16,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (kind % 2 == 0) {
         auto info = updater::parse_manifest(text, "linux-x86_64");
         // A release that was read carries its resolved version: the entry's own when it has one.
-        if (info && info->release.version && info->version != *info->release.version) std::abort();
+        if (info && info.value() && info.value()->release.version &&
+            info.value()->version != *info.value()->release.version)
+            std::abort();
         if (!info && info.error().message.empty()) std::abort();
     } else {
         // Blanks around the text never change the version it reads as.

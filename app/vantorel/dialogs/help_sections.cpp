@@ -57,7 +57,7 @@ ui::Div shortcut_row(std::string description, std::string key_label) {
 
 ui::Div action_row(const shell::RootView& root, ShortcutAction action) {
     return shortcut_row(shell::window_text(root, action.label_key()),
-                        shell::keystroke_label(root.shortcut_binding(action)))
+                        shell::shortcut_label(root, action))
         .id(ui::ElementId("shortcut-row", static_cast<std::uint64_t>(ShortcutAction::Value(action))));
 }
 

@@ -21,9 +21,10 @@ constexpr float kNavBarHeightPx = 38.0f;
 constexpr float kHelpButtonPx = 22.0f;
 constexpr float kGlyphPx = 15.0f;
 
-// The segments show the default keys of the two mode shortcuts, whatever the user bound them to.
-std::string segment_label(const shell::RootView& view, std::string_view key, std::string_view label_key) {
-    std::string label = shell::join_shortcut_parts({"mod", key});
+// The segments show the keys the two mode shortcuts are bound to now.
+std::string segment_label(const shell::RootView& view, vantorel_core::ShortcutAction action,
+                          std::string_view label_key) {
+    std::string label = shell::shortcut_label(view, action);
     label += ' ';
     label += vantorel_core::i18n_lookup(view.language, label_key);
     return label;
@@ -50,10 +51,10 @@ ui::Div render_nav_bar(shell::RootView& view, handlers::RootContext& cx) {
                         .rounded(ui::rems(0.5f))
                         .bg(theme_color(slot::surface))
                         .child(dialogs::nav_button(mode, NavMode::Workspace, "shell-1",
-                                                   segment_label(view, "1", "nav.workspace"),
+                                                   segment_label(view, vantorel_core::ShortcutAction::Workspace, "nav.workspace"),
                                                    nav_mode_click(cx, NavMode::Workspace)))
                         .child(dialogs::nav_button(mode, NavMode::Workbench, "shell-2",
-                                                   segment_label(view, "2", "nav.workbench"),
+                                                   segment_label(view, vantorel_core::ShortcutAction::Workbench, "nav.workbench"),
                                                    nav_mode_click(cx, NavMode::Workbench)));
     ui::Div brand = ui::div()
                         .flex()

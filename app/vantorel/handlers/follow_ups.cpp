@@ -13,9 +13,9 @@ void show_toast(RootView& view, std::string_view key) {
     show_toast_text(view, shell::window_text(view, key));
 }
 
-void show_toast_text(RootView& view, std::string text) {
+void show_toast_text(RootView& view, std::string text, std::uint32_t frames) {
     view.toast = std::move(text);
-    view.toast_frames = kToastFrames;
+    view.toast_frames = frames;
 }
 
 bool write_clipboard(RootView& view, platform::ui::PlatformServices& services, const std::string& text) {

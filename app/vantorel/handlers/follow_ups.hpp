@@ -20,12 +20,14 @@ namespace vantorel::handlers {
 
 // Update-loop steps (50 ms each) a toast stays up.
 inline constexpr std::uint32_t kToastFrames = 40;
+// A toast that names files or a list of keys stays long enough to be read (6 s).
+inline constexpr std::uint32_t kLongToastFrames = 120;
 
 // Shows the UI text of `key` in the window's language as the toast; a toast still up is replaced and its
 // count starts again.
 void show_toast(RootView& view, std::string_view key);
 // Shows a text made by the caller (a message with a file name in it, …) as the toast.
-void show_toast_text(RootView& view, std::string text);
+void show_toast_text(RootView& view, std::string text, std::uint32_t frames = kToastFrames);
 
 // Puts `text` on the clipboard as one plain-text entry; true when it is there. When it cannot be, the toast
 // says why.

@@ -4,6 +4,7 @@
 
 #include "agent/bridge/cli_env.hpp"
 #include "state/root_view.hpp"
+#include "vantorel_core/store/data_dir.hpp"
 #include "state/update_status_read.hpp"
 #include "updater/hand_off.hpp"
 
@@ -23,12 +24,26 @@ std::string with_agents_path(std::string_view command) {
     return "env PATH=" + updater::shell_quoted(agent::cli_path()) + " " + std::string(command);
 }
 
+std::filesystem::path cli_install_status_path(std::uint8_t kind) {
+    return vantorel_core::data_dir() / (kind == 0 ? "install-claude.status" : "install-codex.status");
+}
+
+std::string cli_install_line(std::string_view install, const std::filesystem::path& status) {
+    const std::string script =
+        "trap : INT; " + std::string(install) + "; echo $? > " + updater::shell_quoted(status.string());
+    return "sh -c " + updater::shell_quoted(script);
+}
+
 bool accept_cli_install(RootView& view) {
     const std::uint8_t kind = view.cli_install_prompt;
     const std::size_t pane = view.cli_install_prompt_pane;
     view.cli_install_prompt = shell::kNoCliAgent;
     if (kind >= shell::kNoCliAgent) return false;
-    view.run_in_terminal(with_agents_path(cli_install_command(kind)));
+    const std::filesystem::path status = cli_install_status_path(kind);
+    std::error_code ignored;
+    std::filesystem::create_directories(status.parent_path(), ignored);
+    std::filesystem::remove(status, ignored);
+    view.run_in_terminal(cli_install_line(with_agents_path(cli_install_command(kind)), status));
     view.cli_install_pane = pane;
     view.cli_install_kind = kind;
     view.cli_install_look_at.reset();

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,14 @@ std::string_view cli_login_command(std::uint8_t kind);
 // looked up along (`agent::cli_path`). The terminal's login shell reads the profile again and may set
 // another PATH, under which the agent would be put where the window does not look, or npm not be found.
 std::string with_agents_path(std::string_view command);
+// Where the install line started from the prompt leaves its exit status (a number and a line feed) when it
+// ends, however it ends: finished, failed, or interrupted with Ctrl+C.
+std::filesystem::path cli_install_status_path(std::uint8_t kind);
+// The line the terminal runs for the offer: `install` (the agent's install command with the agents' PATH), in
+// a shell of its own (the user's shell may not be a POSIX one) that writes the exit status to `status` at the
+// end. Its handler for Ctrl+C lets it write the status after the interrupted npm; npm itself keeps the default
+// reaction.
+std::string cli_install_line(std::string_view install, const std::filesystem::path& status);
 
 // "cli-install-yes": takes the pending offer; types the agent's install command into the terminal and
 // waits for the agent on the pane the offer was made for. False, changing nothing, without an offer.

@@ -53,7 +53,7 @@ std::array<FixedHint, 8> fixed_hints(vantorel_core::Language language) {
 
 ui::Div record_button(const RootView& root, const RootContext& cx, ShortcutAction action, bool recording) {
     std::string chord = recording ? shell::window_text(root, "kb.recording")
-                                  : shell::keystroke_label(root.shortcut_binding(action));
+                                  : shell::shortcut_label(root, action);
     return ui::div()
         .id(fmt::format("kb-set-{}", action.name()))
         .padding_x(ui::rems(0.5f))

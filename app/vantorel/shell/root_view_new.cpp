@@ -142,9 +142,14 @@ RootView::RootView(BuildKey, platform::ui::Window& window) : focus_handle(window
     set_pane_root(0, project_root);
     if (auto layout = vantorel_core::SplitLayout::from_name(settings.split_layout)) {
         set_split_layout(*layout);
-        for (std::size_t i = 0; i < settings.pane_roots.size(); ++i) {
-            if (settings.pane_roots[i]) set_pane_root(i, *settings.pane_roots[i]);
-        }
+    } else if (pane_roots.size() < settings.pane_roots.size()) {
+        // A layout that could not be read says nothing of how many panes the user had: every saved folder
+        // (and with it its pane's slots and modes) is kept. One pane shows; the others come back with a
+        // larger layout, and the next save writes them back.
+        pane_roots.resize(settings.pane_roots.size());
+    }
+    for (std::size_t i = 0; i < settings.pane_roots.size(); ++i) {
+        if (settings.pane_roots[i]) set_pane_root(i, *settings.pane_roots[i]);
     }
 
     messages_path = vantorel_core::legacy_session_path();
@@ -175,14 +180,27 @@ RootView::RootView(BuildKey, platform::ui::Window& window) : focus_handle(window
         if (action && binding) key_bindings[*action] = *binding;
     }
     codex_models = read_codex_models();
-    font_size = settings.font_size >= 11.0f && settings.font_size <= 24.0f ? settings.font_size : 15.0f;
+    font_size = settings.font_size >= vantorel_core::kMinFontSize && settings.font_size <= vantorel_core::kMaxFontSize
+                    ? settings.font_size
+                    : 15.0f;
     // The window says what it could not read, naming the keys that fell back; with analytics off it says
     // where the crash reports it did not send are.
     crash_reports_waiting = services.crash_reports_waiting && services.crash_reports_waiting();
-    if (!read_settings.fallen_back.empty()) {
+    if (read_settings.unreadable) {
+        handlers::show_toast_text(
+            *this,
+            read_settings.kept_as
+                ? vantorel_core::i18n_lookup_with(language, "toast.settings_unreadable_kept",
+                                                  read_settings.kept_as->string())
+                : vantorel_core::i18n_lookup_with(language, "toast.settings_unreadable", settings_path.string()),
+            handlers::kLongToastFrames);
+    } else if (!read_settings.fallen_back.empty()) {
         std::string keys;
         for (const std::string& key : read_settings.fallen_back) keys += (keys.empty() ? "" : ", ") + key;
-        handlers::show_toast_text(*this, vantorel_core::i18n_lookup_with(language, "toast.settings_fell_back", keys));
+        const std::string_view text_key =
+            read_settings.fallen_back.size() == 1 ? "toast.settings_fell_back" : "toast.settings_fell_back_many";
+        handlers::show_toast_text(*this, vantorel_core::i18n_lookup_with(language, text_key, keys),
+                                  handlers::kLongToastFrames);
     } else if (!usage_analytics && crash_reports_waiting) {
         handlers::show_toast(*this, "toast.crash_reports_kept");
     }

@@ -51,8 +51,9 @@ ui::Div row_box(ui::Div d) {
         .text_size(ui::rems(0.875f));
 }
 
-ui::Div header(const RootContext& cx) {
-    const std::string hint = fmt::format("({})", shell::join_shortcut_parts({"mod", "B"}));
+ui::Div header(const RootView& view, const RootContext& cx) {
+    const std::string hint =
+        fmt::format("({})", shell::shortcut_label(view, vantorel_core::ShortcutAction::LeftPanel));
     return ui::div()
         .flex()
         .flex_row()
@@ -410,7 +411,7 @@ ui::Div render_sidebar(RootView& view, ui::Window& window, ui::Context<RootView>
         .bg(theme_color(slot::bg))
         .border_widths({.right = 1})
         .border_color(theme_color(slot::divider))
-        .child(header(cx))
+        .child(header(view, cx))
         .child(std::move(scroll))
         .child(bottom_bar(view, cx));
 }

@@ -55,7 +55,8 @@ ui::Div header(const RootView& view, const RootContext& cx) {
             .text_size(ui::rems(0.75f))
             .text_color(theme_color(slot::text_faint))
             .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::text_secondary)})
-            .child(ui::text(fmt::format("({})", shell::join_shortcut_parts({"mod", "alt", "B"}))))
+            .child(ui::text(fmt::format(
+                "({})", shell::shortcut_label(view, vantorel_core::ShortcutAction::RightPanel))))
             .child(ui::text("▶"))
             .on_click(handlers::listener<ui::ClickEvent>(
                 cx, Redraw::Yes, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {

@@ -1,5 +1,6 @@
 #include "state/shortcut_labels.hpp"
 
+#include "state/root_view.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace vantorel::shell {
@@ -44,6 +45,10 @@ std::vector<std::string> keystroke_parts(const vantorel_core::KeyBinding& bindin
     std::vector<std::string> parts;
     for (const std::string& word : binding_words(binding)) parts.push_back(join_shortcut_parts({word}));
     return parts;
+}
+
+std::string shortcut_label(const RootView& view, vantorel_core::ShortcutAction action) {
+    return keystroke_label(view.shortcut_binding(action));
 }
 
 }  // namespace vantorel::shell

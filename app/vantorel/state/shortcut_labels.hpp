@@ -10,6 +10,8 @@
 
 namespace vantorel::shell {
 
+class RootView;
+
 // Joins the parts with "+", writing "ctrl" and "mod" as "Ctrl", "alt" as "Alt" and "shift" as "Shift";
 // every other part stays as it is.
 std::string join_shortcut_parts(const std::vector<std::string_view>& parts);
@@ -19,5 +21,10 @@ std::string join_shortcut_parts(const std::vector<std::string_view>& parts);
 std::string keystroke_label(const vantorel_core::KeyBinding& binding);
 // The same parts, each as the label writes it ("Ctrl", "Alt", "Shift", the key): one key cap each.
 std::vector<std::string> keystroke_parts(const vantorel_core::KeyBinding& binding);
+
+// The label of the key the window uses for `action` now: the user's binding, else the built-in one. Every
+// label that names a window shortcut (the top bar, the panel headers, the help card, the settings rows)
+// reads it here, so a rebinding shows everywhere at once.
+std::string shortcut_label(const RootView& view, vantorel_core::ShortcutAction action);
 
 }  // namespace vantorel::shell

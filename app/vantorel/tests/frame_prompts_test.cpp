@@ -108,7 +108,11 @@ TEST(CliPrompts, YesInstallTypesTheCommandAndThePaneSwitchesOnceFound) {
     host.click("cli-install-yes");
     EXPECT_FALSE(host.has("cli-install-yes"));
     EXPECT_TRUE(host.view().terminal_open);
-    const std::string line = "env PATH=" + updater::shell_quoted(agent::cli_path()) + " npm i -g @anthropic-ai/claude-code\n";
+    const std::string line =
+        handlers::cli_install_line("env PATH=" + updater::shell_quoted(agent::cli_path()) +
+                                       " npm i -g @anthropic-ai/claude-code",
+                                   handlers::cli_install_status_path(0)) +
+        "\n";
     EXPECT_TRUE(eventually([&] { return shell.lines() == line; })) << shell.lines();
     EXPECT_EQ(host.view().cli_install_kind, 0);
     const auto chip = [&] { return host.element_at({ui::ElementId("pane-claude", 0)}).text; };
@@ -128,6 +132,58 @@ TEST(CliPrompts, YesInstallTypesTheCommandAndThePaneSwitchesOnceFound) {
     EXPECT_FALSE(host.window->find_text_containing("✅ Claude session started").empty());
     // A stale click on the gone prompt does nothing.
     EXPECT_FALSE(host.with_view([](RootView& v, ui::Context<RootView>&) { return handlers::accept_cli_install(v); }));
+}
+
+// The install line writes its exit status however the install ends: failed, or interrupted with Ctrl+C (the
+// shell's own handler lets it go on to write; the install itself is ended by the interrupt).
+TEST(CliPrompts, TheInstallLineWritesItsExitStatusHoweverItEnds) {
+    testing_support::TempDir dir;
+    const struct {
+        const char* name;
+        std::string install;
+        const char* status;
+    } cases[] = {
+        {"fails", "sh -c 'echo npm ERR! 404; exit 1'", "1\n"},
+        {"interrupted", "sh -c 'kill -INT $$; sleep 30'", "130\n"},
+        {"succeeds", "true", "0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path status = dir / (std::string(c.name) + ".status");
+        const std::string line = handlers::cli_install_line(c.install, status);
+        // The terminal's shell runs it as a line of its own; its whole process group gets the interrupt.
+        ASSERT_EQ(std::system(("sh -c " + updater::shell_quoted(line) + " >/dev/null 2>&1").c_str()) != -1, true);
+        EXPECT_EQ(testing_support::read_file(status), c.status);
+    }
+}
+
+// An install line that ends without the agent is said in the window, and the install is offered again.
+TEST(CliPrompts, AnInstallThatEndsWithoutTheAgentSaysSoAndOffersItAgain) {
+    RecordingShell shell;
+    AgentPath path;
+    FrameHost host;
+    host.set([](RootView& v) {
+        v.show_workbench = true;
+        v.cli_install_prompt = 1;
+        v.cli_install_prompt_pane = 0;
+    });
+    host.click("cli-install-yes");
+    EXPECT_EQ(host.view().cli_install_kind, 1);
+    EXPECT_TRUE(eventually([&] { return !shell.lines().empty(); }));
+    const auto step = std::chrono::milliseconds(50);
+    host.backend->advance(host.app, handlers::kInstallRecheckInterval, step);
+    EXPECT_EQ(host.view().cli_install_kind, 1) << "still running";
+    // What the line writes when npm failed.
+    testing_support::write_file(handlers::cli_install_status_path(1), "1\n");
+    host.backend->advance(host.app, handlers::kInstallRecheckInterval + step, step);
+    EXPECT_EQ(host.view().cli_install_kind, shell::kNoCliAgent);
+    EXPECT_EQ(host.view().toast, "Codex was not installed: the install command ended with exit code 1");
+    EXPECT_TRUE(host.shows_text("📦 Codex CLI is not installed. Install it now?"));
+    EXPECT_TRUE(host.has("cli-install-yes"));
+    // Taking the offer again clears the old status first.
+    host.click("cli-install-yes");
+    EXPECT_FALSE(std::filesystem::exists(handlers::cli_install_status_path(1)));
+    EXPECT_EQ(host.view().cli_install_kind, 1);
 }
 
 TEST(CliPrompts, YesSignInForCodexRunsItsLoginInTheTerminal) {

@@ -114,16 +114,45 @@ TEST(NavBar, SegmentsShowTheModeAndAClickSavesIt) {
     EXPECT_FALSE(host.has("term-output"));
 }
 
-TEST(NavBar, LabelsKeepTheDefaultKeysAndTheHelpButtonOpensHelp) {
+TEST(NavBar, TheHelpButtonOpensHelp) {
     FrameHost host;
-    host.set([](RootView& v) {
-        v.key_bindings[vantorel_core::ShortcutAction::Workspace] = vantorel_core::KeyBinding{"9", true, true, false};
-    });
-    EXPECT_TRUE(host.shows_text("Ctrl+1 Workspace"));
-    EXPECT_TRUE(host.shows_text("Ctrl+2 Workbench"));
     host.click("help-btn");
     EXPECT_TRUE(host.view().help_open);
     EXPECT_TRUE(host.has("help-close"));
+}
+
+// Every label that names a window shortcut reads the key it is bound to now: the built-in one, then the
+// user's own after a rebinding.
+TEST(ShortcutLabels, EveryLabelFollowsTheCurrentBinding) {
+    using vantorel_core::KeyBinding;
+    using vantorel_core::ShortcutAction;
+    struct Case {
+        const char* name;
+        ShortcutAction action;
+        KeyBinding rebound;
+        std::string before, after;  // a text the frame shows
+    } cases[] = {
+        {"workspace segment", ShortcutAction::Workspace, KeyBinding{"9", true, true, false}, "Ctrl+1 Workspace",
+         "Ctrl+Alt+9 Workspace"},
+        {"workbench segment", ShortcutAction::Workbench, KeyBinding{"w", true, false, true}, "Ctrl+2 Workbench",
+         "Ctrl+Shift+W Workbench"},
+        {"sidebar header", ShortcutAction::LeftPanel, KeyBinding{"l", true, false, true}, "(Ctrl+B)",
+         "(Ctrl+Shift+L)"},
+        {"side panel header", ShortcutAction::RightPanel, KeyBinding{"r", true, true, false}, "(Ctrl+Alt+B)",
+         "(Ctrl+Alt+R)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameHost host;
+        host.set([](RootView& v) {
+            v.left_panel_open = true;
+            v.side_panel_open = true;
+        });
+        EXPECT_TRUE(host.shows_text(c.before));
+        host.set([&](RootView& v) { v.key_bindings[c.action] = c.rebound; });
+        EXPECT_TRUE(host.shows_text(c.after));
+        EXPECT_FALSE(host.shows_text(c.before));
+    }
 }
 
 TEST(MainArea, PanelsAndTheirStrips) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "account/feature_telemetry.hpp"
+#include "handlers/follow_ups.hpp"
 #include "handlers/settings_handlers.hpp"
 #include "handlers/support_mail.hpp"
 #include "platform/files/private_file.hpp"
@@ -497,6 +498,25 @@ TEST(SettingsGeneral, TheStartNamesSettingsThatFellBackAndOffersWaitingCrashRepo
         EXPECT_NE(s.view().toast.find("font_size, usage_analytics"), std::string::npos) << s.view().toast;
         EXPECT_FALSE(s.view().usage_analytics);
         EXPECT_EQ(s.view().font_size, 15.0f);
+    }
+    {
+        SCOPED_TRACE("values the program does not know");
+        SettingsHost s(SettingsTab::General,
+                       R"({"lang":"de","theme":"nosuch","font_size":100,"split_layout":"bogus",)"
+                       R"("pane_roots":["/tmp/a","/tmp/b"],"pane_mode":["builtin","builtin"]})");
+        EXPECT_EQ(s.view().language, Language::from_code("de"));
+        EXPECT_NE(s.view().toast.find("theme, font_size, split_layout"), std::string::npos) << s.view().toast;
+        // Several keys take the plural form.
+        EXPECT_NE(s.view().toast.find("Die Einstellungen"), std::string::npos) << s.view().toast;
+        EXPECT_EQ(s.view().font_size, 15.0f);
+        // The second pane's folder does not depend on the layout being readable.
+        ASSERT_GE(s.view().pane_roots.size(), 2u);
+        EXPECT_EQ(s.view().pane_roots[1], "/tmp/b");
+    }
+    {
+        SCOPED_TRACE("a file that does not parse");
+        SettingsHost s(SettingsTab::General, R"({"lang":"de","theme":"nord",)");
+        EXPECT_NE(s.view().toast.find("settings.json.bad"), std::string::npos) << s.view().toast;
     }
     {
         SCOPED_TRACE("nothing waits");

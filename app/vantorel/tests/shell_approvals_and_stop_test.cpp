@@ -176,8 +176,15 @@ TEST(StopTurn, CommandLineStopRefusesTheWaitingPermissionRequestAndRemovesItsPro
             if (line + "\n" == denial) return true;
         return false;
     })) << "the agent was sent no denial";
-    // Approve after the stop has nothing to answer.
+    // Approve after the stop has nothing to answer. A line sent after it reaches the agent in order, so once
+    // that line has arrived, a wrongly sent approval would have arrived before it.
     h.view.answer_cli_permission(true);
+    h.view.pane_cli[0]->answer_question("sent-after-the-approve", "marker", false);
+    EXPECT_TRUE(eventually([&] {
+        for (const std::string& line : agents.input_lines())
+            if (line.find("sent-after-the-approve") != std::string::npos) return true;
+        return false;
+    })) << "the line sent after the approve never arrived";
     const std::string allow = agent::claude_allow_response(request);
     for (const std::string& line : agents.input_lines()) EXPECT_NE(line + "\n", allow);
 }

@@ -93,13 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
         SettingsCase{"font_highest", R"({"font_size": 24})", [](const RootView& v) { EXPECT_EQ(v.font_size, 24.0f); }},
         SettingsCase{"font_above_range", R"({"font_size": 25})",
                      [](const RootView& v) { EXPECT_EQ(v.font_size, 15.0f); }},
-        SettingsCase{"unknown_layout_ignores_saved_roots",
+        SettingsCase{"unknown_layout_keeps_the_saved_roots",
                      R"({"split_layout": "zigzag", "pane_roots": ["/tmp/a", "/tmp/b", "/tmp/c"]})",
                      [](const RootView& v) {
                          EXPECT_EQ(v.split_layout, vantorel_core::SplitLayout::Single);
-                         ASSERT_EQ(v.pane_roots.size(), 1u);
-                         EXPECT_NE(v.pane_roots[0], std::optional<std::string>("/tmp/a"));
-                         for (std::size_t length : per_pane_lengths(v)) EXPECT_EQ(length, 1u);
+                         ASSERT_EQ(v.pane_roots.size(), 3u);
+                         EXPECT_EQ(v.pane_roots[1], std::optional<std::string>("/tmp/b"));
+                         EXPECT_EQ(v.pane_roots[2], std::optional<std::string>("/tmp/c"));
+                         for (std::size_t length : per_pane_lengths(v)) EXPECT_EQ(length, 3u);
                      }},
         SettingsCase{"known_layout_applies_roots_within_its_panes",
                      R"({"split_layout": "left_right", "pane_roots": [null, "/tmp/b", "/tmp/c"]})",

@@ -154,9 +154,10 @@ TEST_F(StartupTest, SilentConnectionDoesNotBlockTheHandOff) {
     ASSERT_TRUE(std::holds_alternative<vantorel_core::InstanceGuard>(outcome));
     auto& guard = std::get<vantorel_core::InstanceGuard>(outcome);
     const auto port = static_cast<std::uint16_t>(std::stoi(read_file(lock_path)));
-    auto silent = platform::net::connect_loopback(port, 500ms);
+    // Connected means queued for the listener, which takes connections in the order they came: the silent one
+    // is taken before the program's hand-off.
+    auto silent = platform::net::connect_loopback(port, 10s);
     ASSERT_TRUE(silent);
-    std::this_thread::sleep_for(20ms);
 
     ProgramRun run = run_program(dir, {});
     EXPECT_EQ(run.status, 0);

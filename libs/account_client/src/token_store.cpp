@@ -28,6 +28,27 @@ std::mutex& refresh_lock() {
     return lock;
 }
 
+// Far above any token a service issues (a signed token is one to two KiB); the bound keeps a service's
+// answer from making every later request carry megabytes.
+constexpr std::size_t kMaxTokenBytes = 16 * 1024;
+
+// Tokens travel in a header as "Bearer <token>", and a header carries printable ASCII only: a line break
+// would be refused there, a NUL would cut the token short, and a space would make it two words. A token
+// holding any of these, a control character, a byte outside ASCII, or more than kMaxTokenBytes would be
+// stuck, so it is never stored. An empty refresh token is kept as it is: the service issued none.
+bool fits_a_header(const std::string& token) {
+    return token.size() <= kMaxTokenBytes && std::all_of(token.begin(), token.end(), [](char c) {
+               const auto byte = static_cast<unsigned char>(c);
+               return byte > 0x20 && byte < 0x7f;
+           });
+}
+
+// The one rule for a record on file, read and written alike: a record that could not be saved again is not
+// taken on load either, so the record the client holds can always be written back.
+bool storable(const Stored& record) {
+    return !record.access.empty() && fits_a_header(record.access) && fits_a_header(record.refresh);
+}
+
 std::optional<Stored> parse_record(std::string_view text) {
     auto value = vantorel_core::parse_json_strict(text);  // also rejects text that is not UTF-8
     if (!value || !value->is_object()) return std::nullopt;
@@ -50,6 +71,7 @@ std::optional<Stored> parse_record(std::string_view text) {
         if (!user->is_string()) return std::nullopt;
         record.userId = user->get<std::string>();
     }
+    if (!storable(record)) return std::nullopt;
     return record;
 }
 
@@ -73,21 +95,6 @@ std::optional<Stored> read_file(const AccountClient& client) {
     auto record = parse_record(file.contents);
     if (record) remember(client, *record, identity);
     return record;
-}
-
-// Far above any token a service issues (a signed token is one to two KiB); the bound keeps a service's
-// answer from making every later request carry megabytes.
-constexpr std::size_t kMaxTokenBytes = 16 * 1024;
-
-// Tokens travel in a header as "Bearer <token>", and a header carries printable ASCII only: a line break
-// would be refused there, a NUL would cut the token short, and a space would make it two words. A token
-// holding any of these, a control character, a byte outside ASCII, or more than kMaxTokenBytes would be
-// stuck, so it is never stored. An empty refresh token is kept as it is: the service issued none.
-bool fits_a_header(const std::string& token) {
-    return token.size() <= kMaxTokenBytes && std::all_of(token.begin(), token.end(), [](char c) {
-               const auto byte = static_cast<unsigned char>(c);
-               return byte > 0x20 && byte < 0x7f;
-           });
 }
 
 // Saves of one process are serialised, so that the outcome each reports is the one its rename had.
@@ -117,8 +124,7 @@ std::string shown_save_error(std::string_view text, vantorel_core::Language lang
 }
 
 vantorel_core::Status save_account(const AccountClient& client, const Stored& record) {
-    if (record.access.empty() || !fits_a_header(record.access) || !fits_a_header(record.refresh))
-        return save_error("account.save.bad_token");
+    if (!storable(record)) return save_error("account.save.bad_token");
     std::filesystem::path parent = client.account_path.parent_path();
     if (!parent.empty() && !platform::files::create_private_directories(parent))
         return save_error("account.save.folder_failed");

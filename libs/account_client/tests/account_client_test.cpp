@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <fstream>
+#include <future>
 #include <map>
 #include <thread>
 
@@ -152,11 +157,20 @@ TEST_F(StoreFixture, RecordForms) {
         {R"({"access":"a","refresh":"r","expiresAt":5.5})", std::nullopt},
         {R"({"access":"a","access":"b","refresh":"r","expiresAt":5})", std::nullopt},
         {"{\"access\":\"\xff\",\"refresh\":\"r\",\"expiresAt\":5}", std::nullopt},
+        // A record that could not be written back is not taken on load either.
+        {R"({"access":"old ","refresh":"r","expiresAt":5})", std::nullopt},
+        {R"({"access":"","refresh":"r","expiresAt":5})", std::nullopt},
+        {R"({"access":"a","refresh":"r\nx","expiresAt":5})", std::nullopt},
+        {R"({"access":"a","refresh":"","expiresAt":5})", Stored{"a", "", 5, {}}},
     };
     for (const auto& c : cases) {
         write(c.text);
         clear_stored_cache(client);
-        EXPECT_EQ(load_stored(client), c.record) << c.text;
+        const std::optional<Stored> loaded = load_stored(client);
+        EXPECT_EQ(loaded, c.record) << c.text;
+        if (loaded) {
+            EXPECT_TRUE(save_account(client, *loaded).ok()) << c.text;
+        }
     }
 }
 
@@ -316,21 +330,49 @@ TEST_F(StoreFixture, EmptyBaseReturnsDueTokenWithoutRequest) {
     EXPECT_EQ(server.request_count(), 0u);
 }
 
+// Whether the thread `tid` of this process is asleep (blocked on a lock or a wait), as the kernel tells.
+bool thread_sleeps(pid_t tid) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t name_end = line.rfind(')');
+    return name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] == 'S';
+}
+
+// The second thread asks while the first one's refresh is on the wire: it waits for that refresh and takes
+// its token instead of sending one of its own. The server holds its answer until the second thread is
+// seen waiting, so the two always overlap.
 TEST_F(StoreFixture, TwoThreadsSendOneRefresh) {
     write(R"({"access":"old","refresh":"r","expiresAt":1})");
     std::string fresh = token_with(R"({"exp":2000000000})");
-    server.enqueue(ScriptedResponse::with_body(200, R"({"accessToken":")" + fresh + R"(","refreshToken":"r2"})")
-                       .delay_head(std::chrono::milliseconds(200)));
+    std::promise<void> answer;
+    std::shared_future<void> answer_may_go = answer.get_future().share();
+    server.set_handler([&](const testing_support::RecordedRequest&) {
+        answer_may_go.wait();
+        return ScriptedResponse::with_body(200, R"({"accessToken":")" + fresh + R"(","refreshToken":"r2"})");
+    });
     std::optional<std::string> results[2];
-    std::thread threads[2];
-    for (int i = 0; i < 2; ++i)
-        threads[i] = std::thread([&, i] {
-            AccountClient own;
-            own.account_path = client.account_path;
-            own.base_url = client.base_url;
-            results[i] = valid_access_token(own, 100);
-        });
-    for (auto& t : threads) t.join();
+    std::atomic<pid_t> second_thread{0};
+    const auto ask = [&](int i) {
+        if (i == 1) second_thread = static_cast<pid_t>(::syscall(SYS_gettid));
+        AccountClient own;
+        own.account_path = client.account_path;
+        own.base_url = client.base_url;
+        results[i] = valid_access_token(own, 100);
+    };
+    std::thread first(ask, 0);
+    ASSERT_TRUE(server.wait_for_requests(1, std::chrono::seconds(60)));
+    std::thread second(ask, 1);
+    bool second_waits = false;
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         !second_waits && std::chrono::steady_clock::now() < deadline;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        second_waits = second_thread != 0 && thread_sleeps(second_thread);
+    }
+    answer.set_value();
+    first.join();
+    second.join();
+    EXPECT_TRUE(second_waits);
     EXPECT_EQ(server.request_count(), 1u);
     EXPECT_EQ(results[0], fresh);
     EXPECT_EQ(results[1], fresh);

@@ -107,9 +107,13 @@ TEST(ApprovalGate, StopWhileQueuedBehindAnotherPaneRefusesAndLeavesTheFirstWaiti
     ASSERT_TRUE(wait_for_pending(gate, "first"));
     auto second =
         std::async(std::launch::async, [&] { return gate.approve("bash", "second", second_cancel); });
-    std::this_thread::sleep_for(50ms);
+    // The second request is seen waiting behind the first before it is stopped.
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (gate.queued() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(gate.queued(), 1u);
     second_cancel = true;
     EXPECT_FALSE(second.get());
+    EXPECT_EQ(gate.queued(), 0u);
     EXPECT_EQ(gate.pending(), "first");
     gate.answer(true);
     EXPECT_TRUE(first.get());

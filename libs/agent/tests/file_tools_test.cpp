@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <iostream>
+
+#include "testing/file_limits.hpp"
 #include "tool_test_support.hpp"
 
 namespace agent {
@@ -94,17 +98,31 @@ TEST(FileTools, WriteFileKeepsTheModeAndLeavesNoTemporaryFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(project.root()), fs::directory_iterator()), 1);
 }
 
+// A folder that allows no new file: an existing file in it is written in place, a new one is refused. Root
+// may create files anywhere, so as root the tool runs as an ordinary user in a child process.
 TEST(FileTools, WriteFileInAFolderThatAllowsNoNewFileWritesInPlace) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may create files anywhere";
     test::ToolProject project;
     project.write("locked/a.txt", "old");
+    const bool as_root = ::geteuid() == 0;
+    if (as_root) {
+        fs::permissions(project.outside(), fs::perms(0755));
+        for (const fs::path& owned : {project.root(), project.path("locked"), project.path("locked/a.txt")})
+            ASSERT_EQ(::chown(owned.c_str(), testing_support::kNobodyId, testing_support::kNobodyId), 0);
+    }
     fs::permissions(project.path("locked"), fs::perms(0555));
-    const auto result = project.call("write_file", {{"path", "locked/a.txt"}, {"content", "new"}});
-    const auto refused = project.call("write_file", {{"path", "locked/b.txt"}, {"content", "new"}});
+    const auto write_both = [&] {
+        const auto result = project.call("write_file", {{"path", "locked/a.txt"}, {"content", "new"}});
+        const auto refused = project.call("write_file", {{"path", "locked/b.txt"}, {"content", "new"}});
+        const bool as_expected = result == ToolOutput::success("locked/a.txt 작성 완료 (3 bytes)") &&
+                                 refused == ToolOutput::failure("쓰기 실패: Permission denied (os error 13)");
+        if (!as_expected) std::cerr << "write: " << result.text << "\nrefused: " << refused.text << "\n";
+        return as_expected;
+    };
+    const bool wrote = as_root ? testing_support::run_as_nobody(write_both) : write_both();
     fs::permissions(project.path("locked"), fs::perms(0755));
-    EXPECT_EQ(result, ToolOutput::success("locked/a.txt 작성 완료 (3 bytes)"));
+    EXPECT_TRUE(wrote);
     EXPECT_EQ(project.read("locked/a.txt"), "new");
-    EXPECT_EQ(refused, ToolOutput::failure("쓰기 실패: Permission denied (os error 13)"));
+    EXPECT_FALSE(fs::exists(project.path("locked/b.txt")));
 }
 
 TEST(FileTools, ListDirSortsByBytesAndMarksFolders) {

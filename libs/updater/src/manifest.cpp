@@ -34,31 +34,31 @@ std::optional<Release> read_release(const Json& entry) {
 
 }  // namespace
 
-vantorel_core::Result<ReleaseInfo> parse_manifest(std::string_view text, std::string_view platform_key) {
+vantorel_core::Result<std::optional<ReleaseInfo>> parse_manifest(std::string_view text,
+                                                                std::string_view platform_key) {
     // The download host is outside the program: its text goes through the depth-guarded reader.
     std::optional<Json> parsed = vantorel_core::parse_outside_json(text);
     if (!parsed) return Error{"매니페스트 JSON 파싱 실패", {"invalid JSON"}};
     const Json& manifest = *parsed;
+    // A page that is JSON but not a manifest (a portal's or proxy's answer) is a failed check, never "no update".
+    if (!manifest.is_object()) return Error{"매니페스트 형식 오류", {"not an object"}};
+    auto platforms = manifest.find("platforms");
+    if (platforms == manifest.end() || !platforms->is_object())
+        return Error{"매니페스트 형식 오류", {"no platforms object"}};
 
     std::optional<std::string> top_version;
-    const Json* entry = nullptr;
-    if (manifest.is_object()) {
-        if (auto version = manifest.find("version"); version != manifest.end() && version->is_string())
-            top_version = version->get<std::string>();
-        auto platforms = manifest.find("platforms");
-        if (platforms != manifest.end() && platforms->is_object()) {
-            auto found = platforms->find(std::string(platform_key));
-            if (found != platforms->end()) entry = &*found;
-        }
-    }
-    if (entry == nullptr) return Error{"플랫폼 " + std::string(platform_key) + " 항목 없음"};
+    if (auto version = manifest.find("version"); version != manifest.end() && version->is_string())
+        top_version = version->get<std::string>();
+    auto entry = platforms->find(std::string(platform_key));
+    // A valid manifest that lists no release for this platform has nothing to offer it.
+    if (entry == platforms->end()) return std::optional<ReleaseInfo>();
 
     std::optional<Release> release = read_release(*entry);
     if (!release) return Error{"플랫폼 릴리스 파싱 실패", {"invalid release entry"}};
 
     std::optional<std::string> version = release->version ? release->version : top_version;
     if (!version) return Error{"매니페스트에 version 없음(top-level/플랫폼 모두)"};
-    return ReleaseInfo{std::move(*version), std::move(*release)};
+    return std::optional<ReleaseInfo>(ReleaseInfo{std::move(*version), std::move(*release)});
 }
 
 }  // namespace updater

@@ -69,9 +69,9 @@ Result<std::optional<ReleaseInfo>> check_for_update(std::string_view running_ver
     auto text = fetch(manifest_url);
     if (!text) return text.error();
     auto info = parse_manifest(text.value(), platform_key);
-    if (!info) return Answer();
-    if (parse_version(info->version) <= parse_version(running_version)) return Answer();
-    return Answer(std::move(info.value()));
+    if (!info) return info.error();
+    if (!info.value() || parse_version(info.value()->version) <= parse_version(running_version)) return Answer();
+    return std::move(info.value());
 }
 
 void check_updates_daily(const ReleaseSink& publish, std::stop_token stop, DailyCheckSettings settings) {

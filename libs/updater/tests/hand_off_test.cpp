@@ -163,7 +163,7 @@ TEST(WriteSwapScript, ScriptInstallsAndRestartsOnceTheOldProcessHasEnded) {
     installer.temp_folder = tmp;
     installer.process_id = pid;
     installer.current_executable = [] { return vantorel_core::Result<fs::path>(fs::path("/usr/lib/x/vantorel")); };
-    download_and_run_installer({server.url("/release.tar.gz"), test::sha256_of(archive)}, reports, installer);
+    download_and_run_installer({server.url("/release.tar.gz"), test::sha256_of(archive), {}}, reports, installer);
     ASSERT_EQ(status, UpdateStatus::ready());
 
     RecordedSteps steps;

@@ -20,48 +20,68 @@ FetchInterface serving(std::string text) {
 
 TEST(Manifest, DecidesWhetherTheListedReleaseIsNewer) {
     const std::string fields = entry_fields;
+    // What the check answers: an update with its version, "up to date", or a failed check.
+    enum class Outcome { update, up_to_date, failed };
     struct Case {
         const char* name;
         std::string manifest;
-        std::optional<std::string> version;  // none: no update
+        Outcome outcome;
+        std::string version = "";
     } cases[] = {
-        {"same version", manifest_with("", fields + R"(,"version":"0.2.85")"), std::nullopt},
-        {"next patch", manifest_with("", fields + R"(,"version":"0.2.86")"), "0.2.86"},
-        {"two parts", manifest_with("", fields + R"(,"version":"0.3")"), "0.3"},
-        {"v prefix", manifest_with("", fields + R"(,"version":"v1.0.0")"), "v1.0.0"},
-        {"pre-release", manifest_with("", fields + R"(,"version":"1.0.0-beta.1")"), "1.0.0-beta.1"},
-        {"fourth part ignored", manifest_with("", fields + R"(,"version":"0.2.85.9")"), std::nullopt},
-        {"older", manifest_with("", fields + R"(,"version":"0.2.9")"), std::nullopt},
-        {"top-level version", manifest_with(R"("version":"0.4.0",)", fields), "0.4.0"},
+        {"same version", manifest_with("", fields + R"(,"version":"0.2.85")"), Outcome::up_to_date},
+        {"next patch", manifest_with("", fields + R"(,"version":"0.2.86")"), Outcome::update, "0.2.86"},
+        {"two parts", manifest_with("", fields + R"(,"version":"0.3")"), Outcome::update, "0.3"},
+        {"v prefix", manifest_with("", fields + R"(,"version":"v1.0.0")"), Outcome::update, "v1.0.0"},
+        {"pre-release", manifest_with("", fields + R"(,"version":"1.0.0-beta.1")"), Outcome::update, "1.0.0-beta.1"},
+        {"fourth part ignored", manifest_with("", fields + R"(,"version":"0.2.85.9")"), Outcome::up_to_date},
+        {"older", manifest_with("", fields + R"(,"version":"0.2.9")"), Outcome::up_to_date},
+        {"top-level version", manifest_with(R"("version":"0.4.0",)", fields), Outcome::update, "0.4.0"},
         {"null entry version uses top-level", manifest_with(R"("version":"0.4.1",)", fields + R"(,"version":null)"),
-         "0.4.1"},
-        {"entry version wins", manifest_with(R"("version":"9.0.0",)", fields + R"(,"version":"0.2.86")"), "0.2.86"},
+         Outcome::update, "0.4.1"},
+        {"entry version wins", manifest_with(R"("version":"9.0.0",)", fields + R"(,"version":"0.2.86")"),
+         Outcome::update, "0.2.86"},
         {"entry version wins when older", manifest_with(R"("version":"9.0.0",)", fields + R"(,"version":"0.1.0")"),
-         std::nullopt},
-        {"numeric top-level version ignored", manifest_with(R"("version":1,)", fields), std::nullopt},
+         Outcome::up_to_date},
+        {"numeric top-level version", manifest_with(R"("version":1,)", fields), Outcome::failed},
         {"fields at top level without platforms",
-         R"({"url":"https://dl.example/a","sha256":"ab","version":"9.0.0"})", std::nullopt},
-        {"platforms not an object", R"({"version":"9.0.0","platforms":[1]})", std::nullopt},
+         R"({"url":"https://dl.example/a","sha256":"ab","version":"9.0.0"})", Outcome::failed},
+        {"platforms not an object", R"({"version":"9.0.0","platforms":[1]})", Outcome::failed},
         {"other platform only", R"({"version":"9.0.0","platforms":{"windows-x86_64":{"url":"u","sha256":"s"}}})",
-         std::nullopt},
-        {"no download_url", manifest_with(R"("version":"1.0.0",)", fields), "1.0.0"},
+         Outcome::up_to_date},
+        {"no download_url", manifest_with(R"("version":"1.0.0",)", fields), Outcome::update, "1.0.0"},
         {"null download_url", manifest_with(R"("version":"1.0.0",)", fields + R"(,"download_url":null)"),
-         std::nullopt},
-        {"numeric url", manifest_with(R"("version":"1.0.0",)", R"("url":5,"sha256":"ab")"), std::nullopt},
-        {"missing sha256", manifest_with(R"("version":"1.0.0",)", R"("url":"u")"), std::nullopt},
-        {"numeric entry version", manifest_with(R"("version":"1.0.0",)", fields + R"(,"version":2)"), std::nullopt},
-        {"unknown keys ignored", manifest_with(R"("x":[1],"version":"1.0.0",)", fields + R"(,"extra":{})"), "1.0.0"},
-        {"not JSON", "{\"version\":", std::nullopt},
-        {"trailing garbage", manifest_with(R"("version":"1.0.0",)", fields) + "x", std::nullopt},
-        {"not an object", "[]", std::nullopt},
+         Outcome::failed},
+        {"numeric url", manifest_with(R"("version":"1.0.0",)", R"("url":5,"sha256":"ab")"), Outcome::failed},
+        {"missing sha256", manifest_with(R"("version":"1.0.0",)", R"("url":"u")"), Outcome::failed},
+        {"numeric entry version", manifest_with(R"("version":"1.0.0",)", fields + R"(,"version":2)"),
+         Outcome::failed},
+        {"unknown keys ignored", manifest_with(R"("x":[1],"version":"1.0.0",)", fields + R"(,"extra":{})"),
+         Outcome::update, "1.0.0"},
+        {"not JSON", "{\"version\":", Outcome::failed},
+        {"a portal's page", "<html><body>Sign in to the network</body></html>", Outcome::failed},
+        {"empty body", "", Outcome::failed},
+        {"trailing garbage", manifest_with(R"("version":"1.0.0",)", fields) + "x", Outcome::failed},
+        {"not an object", "[]", Outcome::failed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto result = check_for_update("0.2.85", "linux-x86_64", "https://dl.example/m.json", serving(c.manifest));
-        ASSERT_TRUE(result.ok()) << result.error().message;
-        ASSERT_EQ(result.value().has_value(), c.version.has_value());
-        if (c.version) {
-            EXPECT_EQ(result.value()->version, *c.version);
+        switch (c.outcome) {
+        case Outcome::failed:
+            EXPECT_FALSE(result.ok());
+            if (!result.ok()) {
+                EXPECT_FALSE(result.error().message.empty());
+            }
+            break;
+        case Outcome::up_to_date:
+            ASSERT_TRUE(result.ok()) << result.error().message;
+            EXPECT_FALSE(result.value().has_value());
+            break;
+        case Outcome::update:
+            ASSERT_TRUE(result.ok()) << result.error().message;
+            ASSERT_TRUE(result.value().has_value());
+            EXPECT_EQ(result.value()->version, c.version);
+            break;
         }
     }
 }
@@ -72,7 +92,8 @@ TEST(Manifest, ReadsTheEntryAsWritten) {
         R"("download_url":"https://dl.example/","version":null}}})",
         "linux-x86_64");
     ASSERT_TRUE(info.ok());
-    EXPECT_EQ(info.value(), (ReleaseInfo{"0.3.0", Release{"https://dl.example/v.tar.gz", " AB ", "https://dl.example/",
+    ASSERT_TRUE(info.value().has_value());
+    EXPECT_EQ(*info.value(), (ReleaseInfo{"0.3.0", Release{"https://dl.example/v.tar.gz", " AB ", "https://dl.example/",
                                                           std::nullopt}}));
 }
 
@@ -82,8 +103,8 @@ TEST(Manifest, NamesWhatIsWrong) {
         std::string message;
     } cases[] = {
         {"nope", "매니페스트 JSON 파싱 실패"},
-        {R"({"platforms":{}})", "플랫폼 linux-x86_64 항목 없음"},
-        {R"("text")", "플랫폼 linux-x86_64 항목 없음"},
+        {R"({"version":"1.0.0"})", "매니페스트 형식 오류"},
+        {R"("text")", "매니페스트 형식 오류"},
         {manifest_with("", R"("url":"u","sha256":"s","download_url":null)"), "플랫폼 릴리스 파싱 실패"},
         {R"({"platforms":{"linux-x86_64":"u"}})", "플랫폼 릴리스 파싱 실패"},
         {manifest_with("", R"("url":"u","sha256":"s")"), "매니페스트에 version 없음(top-level/플랫폼 모두)"},

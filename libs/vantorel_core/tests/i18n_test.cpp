@@ -178,11 +178,15 @@ TEST(I18n, PlaceholderKeysAreTheKnownOnes) {
         {"cli.transcript.invalid_line", {"{v}", "{p}"}},
         {"status.waiting_session", {"{v}"}},
         {"status.waiting_pane", {"{v}", "{p}"}},
+        {"cli.install.failed", {"{v}", "{n}"}},
         {"perm.closed.stopped", {"{v}"}},
         {"perm.closed.ended", {"{v}"}},
         {"cli.question.closed", {"{v}"}},
         {"cli.stop.killed", {"{v}"}},
         {"toast.settings_fell_back", {"{v}"}},
+        {"toast.settings_fell_back_many", {"{v}"}},
+        {"toast.settings_unreadable_kept", {"{v}"}},
+        {"toast.settings_unreadable", {"{v}"}},
     };
     std::map<std::string_view, std::vector<std::string>> actual;
     for (const TextRow& row : i18n_detail::ui_text_rows()) {

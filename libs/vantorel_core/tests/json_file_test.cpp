@@ -354,8 +354,8 @@ TEST(StoreRead, UnreadableFilesAreKeptAsBad) {
 }
 
 // Something other than a file in the store's place (a link to a device that never ends, a FIFO nobody
-// writes, a socket) is refused like damaged content, at once: nothing is read from it, and the next save
-// replaces it.
+// writes, a socket) is refused like damaged content, at once: nothing is read from it, no other name is made
+// for it however often it is read, and the next save replaces it.
 TEST(StoreRead, AStoreThatIsNoFileIsRefusedAtOnce) {
     std::function<int(const Json&)> decode = [](const Json& v) { return static_cast<int>(decode_u8(v)); };
     const std::function<void(const std::filesystem::path&)> plants[] = {
@@ -368,7 +368,9 @@ TEST(StoreRead, AStoreThatIsNoFileIsRefusedAtOnce) {
         const auto path = dir / "settings.json";
         plant(path);
         EXPECT_FALSE(read_json_file(path, decode).has_value());
-        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(dir / "settings.json.bad")));
+        EXPECT_FALSE(read_json_file(path, decode).has_value());
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "settings.json.bad")));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "settings.json.bad.1")));
         ASSERT_TRUE(write_json_atomic(path, Json(7), std::nullopt));
         EXPECT_EQ(read_json_file(path, decode), 7);
     }

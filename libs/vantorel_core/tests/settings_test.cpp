@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "testing/temp_dir.hpp"
+#include "vantorel_core/state/split_layout.hpp"
 
 namespace vantorel_core {
 namespace {
@@ -201,6 +202,61 @@ TEST(Settings, AWrongValueCostsOnlyItsKey) {
         EXPECT_EQ(nlohmann::json::parse(got.dump()), nlohmann::json::parse(expected.dump()));
         EXPECT_EQ(read_file(dir / "settings.json.bad"), to_pretty_json(broken));
     }
+}
+
+// A value of the right type that names nothing the program knows, or a size it cannot show, is treated as
+// a wrong type: that key alone falls back, it is named, and the file is kept aside.
+TEST(Settings, AnUnknownValueCostsOnlyItsKey) {
+    const Settings user = users_settings();
+    const Json saved = settings_to_json(user);
+    const Settings defaults;
+    const std::pair<const char*, Json> cases[] = {
+        {"font_size", 100},       {"font_size", 5},           {"font_size", -15.0},     {"theme", "nosuch"},
+        {"theme", ""},            {"lang", "xx"},             {"lang", "DE"},           {"permission_mode", "bogus"},
+        {"split_layout", "bogus"}, {"split_layout", "Single"},
+    };
+    for (const auto& [key, value] : cases) {
+        SCOPED_TRACE(std::string(key) + " = " + value.dump());
+        TempDir dir;
+        const auto path = dir / "settings.json";
+        Json broken = saved;
+        broken[key] = value;
+        write_file(path, to_pretty_json(broken));
+
+        const SettingsRead read = settings_read(path);
+        EXPECT_EQ(read.fallen_back, std::vector<std::string>{key});
+        EXPECT_FALSE(read.unreadable);
+        Json expected = saved;
+        expected[key] = settings_to_json(defaults)[key];
+        EXPECT_EQ(nlohmann::json::parse(settings_to_json(read.settings).dump()),
+                  nlohmann::json::parse(expected.dump()));
+        EXPECT_EQ(read_file(dir / "settings.json.bad"), to_pretty_json(broken));
+        EXPECT_EQ(read.kept_as, dir / "settings.json.bad");
+    }
+    // Every value the program offers reads back as itself.
+    for (const SplitLayout each : kAllSplitLayouts) {
+        const std::string layout(each.name());
+        EXPECT_TRUE(is_split_layout_name(layout)) << layout;
+        TempDir dir;
+        write_file(dir / "settings.json", Json::object({{"split_layout", layout}}).dump());
+        EXPECT_EQ(settings_read(dir / "settings.json").settings.split_layout, layout);
+    }
+    for (const char* lang : {"en", "ko", "de", "fr", "zh-hant", "zh-tw", "ar"}) {
+        TempDir dir;
+        write_file(dir / "settings.json", Json::object({{"lang", lang}}).dump());
+        EXPECT_EQ(settings_read(dir / "settings.json").settings.lang, lang);
+    }
+}
+
+// A file that does not read at all says where its bytes were kept, so the window can name the copy.
+TEST(Settings, AnUnreadableFileNamesItsKeptCopy) {
+    TempDir dir;
+    const auto path = dir / "settings.json";
+    write_file(path, "{\"lang\":\"de\",}");
+    const SettingsRead read = settings_read(path);
+    EXPECT_TRUE(read.unreadable);
+    EXPECT_EQ(read.kept_as, dir / "settings.json.bad");
+    EXPECT_EQ(read_file(dir / "settings.json.bad"), "{\"lang\":\"de\",}");
 }
 
 // A second bad load never replaces the copy of the first; the same bad file read again is kept once.

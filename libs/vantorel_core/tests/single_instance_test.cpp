@@ -220,8 +220,9 @@ TEST(SingleInstance, SilentConnectionDelaysAHandOffOnlyUntilItsTimeOut) {
     InstanceGuard guard = take_primary(path, impatient_listener());
     const auto port = static_cast<std::uint16_t>(std::stoi(read_file(path)));
     auto silent = platform::net::connect_loopback(port, 10s);
+    // Connected means the kernel has queued it for the listener: the listener takes connections in the order
+    // they came, so the silent one is always taken before the hand-off below.
     ASSERT_TRUE(silent);
-    std::this_thread::sleep_for(20ms);  // let the listener take the silent connection first
     AcquireOutcome outcome = single_instance_acquire(path, IpcCommand{}, short_timeouts());
     EXPECT_TRUE(std::holds_alternative<AnotherInstance>(outcome));
     EXPECT_EQ(wait_for_commands(guard, 1).size(), 1u);

@@ -1,7 +1,9 @@
 #include "platform/files/beneath.hpp"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <linux/openat2.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
@@ -208,11 +210,38 @@ Outcome<void> rewrite_in_place(int dir_fd, const std::string& name, std::string_
     return {};
 }
 
-// Whether the caller may change the file: its permission allows this user to write it, and it has a
-// write bit at all (root passes any permission check, but a file nobody may write is not written).
+// Why the caller may not change the file, as an errno; 0 when it may. A file with no write bit at all is
+// refused as EACCES (root passes any permission check, but a file nobody may write is not written); the
+// system's own answer is kept otherwise, so a read-only file system (EROFS) and an immutable file (EPERM)
+// are named as what they are.
+int write_refusal_at(int dir_fd, const char* name, const struct stat& info) {
+    if ((info.st_mode & 0222) == 0) return EACCES;
+    if (::faccessat(dir_fd, name, W_OK, AT_EACCESS) != 0) return errno;
+    return 0;
+}
+
 bool may_write_at(int dir_fd, const char* name, const struct stat& info) {
-    if ((info.st_mode & 0222) == 0) return false;
-    return ::faccessat(dir_fd, name, W_OK, AT_EACCESS) == 0;
+    return write_refusal_at(dir_fd, name, info) == 0;
+}
+
+// The inode flags `chattr` sets that a replacement file can take over: no dump, no access time,
+// synchronous writes, compression, no copy-on-write, secure and undeletable removal. Immutable and
+// append-only files refuse the write before this point.
+constexpr int kCarriedInodeFlags =
+    FS_NODUMP_FL | FS_NOATIME_FL | FS_SYNC_FL | FS_COMPR_FL | FS_NOCOW_FL | FS_SECRM_FL | FS_UNRM_FL;
+
+// Gives the new file `fresh` the old file's carried inode flags. False when they differ and cannot be set
+// (the caller then rewrites the old file in place, which keeps them).
+bool copy_inode_flags(int dir_fd, const std::string& name, int fresh) {
+    FileDescriptor old(::openat(dir_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    int old_flags = 0;
+    // A file system without inode flags (or a file this user cannot open to read them) has none to carry.
+    if (!old.is_open() || ::ioctl(old.get(), FS_IOC_GETFLAGS, &old_flags) != 0) return true;
+    int new_flags = 0;
+    if (::ioctl(fresh, FS_IOC_GETFLAGS, &new_flags) != 0) return (old_flags & kCarriedInodeFlags) == 0;
+    if ((old_flags & kCarriedInodeFlags) == (new_flags & kCarriedInodeFlags)) return true;
+    int wanted = (new_flags & ~kCarriedInodeFlags) | (old_flags & kCarriedInodeFlags);
+    return ::ioctl(fresh, FS_IOC_SETFLAGS, &wanted) == 0;
 }
 
 // The names of a file's extended attributes; an empty list where the file system keeps none. `list` is
@@ -337,7 +366,7 @@ Outcome<void> write_file_beneath(const std::filesystem::path& root, const std::f
         if (::fstat(original.get(), &existing) != 0) return system_error(errno);
         if (!S_ISREG(existing.st_mode)) return not_a_file_error(existing);
         // Renaming a new file over one the user may not write would replace it all the same.
-        if (!may_write_at(dir_fd, name.c_str(), existing)) return system_error(EACCES);
+        if (const int refusal = write_refusal_at(dir_fd, name.c_str(), existing)) return system_error(refusal);
     }
     // A replacement would be a new file under this name only; the other names would keep the old text.
     if (mode == ReplaceMode::InPlace || (exists && existing.st_nlink > 1))
@@ -381,7 +410,7 @@ Outcome<void> write_file_beneath(const std::filesystem::path& root, const std::f
             discard();
             return rewrite_in_place(dir_fd, name, content);
         }
-        if (!copy_attributes(original.get(), fd.get())) {
+        if (!copy_attributes(original.get(), fd.get()) || !copy_inode_flags(dir_fd, name, fd.get())) {
             discard();
             return rewrite_in_place(dir_fd, name, content);
         }
@@ -439,7 +468,7 @@ Outcome<void> append_to_file_beneath(const std::filesystem::path& root, const st
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) return system_error(errno);
     if (!S_ISREG(info.st_mode)) return not_a_file_error(info);
-    if (!may_write_at(dir_fd, name.c_str(), info)) return system_error(EACCES);
+    if (const int refusal = write_refusal_at(dir_fd, name.c_str(), info)) return system_error(refusal);
     auto current = read_all_at(fd.get());
     if (!current) {
         remove_created();

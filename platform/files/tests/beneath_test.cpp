@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <functional>
 #include <future>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "testing/file_limits.hpp"
@@ -103,6 +106,58 @@ TEST(Beneath, AFileTheUserMayNotWriteIsRefused) {
         fs::remove(root / "ro.txt");
     }
     EXPECT_TRUE(may_write_file(root / "missing.txt"));
+}
+
+// The inode flags of a file, or none where the file system keeps none.
+std::optional<int> inode_flags(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    int flags = 0;
+    const bool read = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    ::close(fd);
+    return read ? std::optional<int>(flags) : std::nullopt;
+}
+
+bool set_inode_flags(const fs::path& path, int flags) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool set = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return set;
+}
+
+// A refused write names the system's own reason: an immutable file is "operation not permitted", not a
+// permission the user lacks.
+TEST(Beneath, AnImmutableFileIsRefusedWithItsOwnReason) {
+    testing_support::TempDir temp;
+    const fs::path root = fs::canonical(temp.path());
+    testing_support::write_file(root / "locked.txt", "kept");
+    const std::optional<int> flags = inode_flags(root / "locked.txt");
+    if (!flags || !set_inode_flags(root / "locked.txt", *flags | FS_IMMUTABLE_FL))
+        GTEST_SKIP() << "this file system or user cannot make a file immutable";
+    for (ReplaceMode mode : {ReplaceMode::AtomicWhereAllowed, ReplaceMode::InPlace}) {
+        auto written = write_file_beneath(root, "locked.txt", "new", mode);
+        ASSERT_FALSE(written.ok());
+        EXPECT_EQ(written.error().code, EPERM) << written.error().message;
+    }
+    EXPECT_TRUE(set_inode_flags(root / "locked.txt", *flags));
+    EXPECT_EQ(testing_support::read_file(root / "locked.txt"), "kept");
+}
+
+// A replaced file keeps the inode flags chattr gave it (no dump, no access time, synchronous).
+TEST(Beneath, AReplacedFileKeepsItsInodeFlags) {
+    testing_support::TempDir temp;
+    const fs::path root = fs::canonical(temp.path());
+    testing_support::write_file(root / "flagged.txt", "old");
+    const std::optional<int> before = inode_flags(root / "flagged.txt");
+    const int carried = FS_NODUMP_FL | FS_NOATIME_FL | FS_SYNC_FL;
+    if (!before || !set_inode_flags(root / "flagged.txt", *before | carried))
+        GTEST_SKIP() << "this file system keeps no inode flags";
+    ASSERT_TRUE(write_file_beneath(root, "flagged.txt", "new").ok());
+    EXPECT_EQ(testing_support::read_file(root / "flagged.txt"), "new");
+    const std::optional<int> after = inode_flags(root / "flagged.txt");
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(*after & carried, carried);
 }
 
 // An ordinary user in a folder anyone may write: a file of another owner that only its owner may write is

@@ -190,10 +190,10 @@ struct LayoutTree::Node {
         style = s;
         set_px_lengths(px, s);
         auto fraction = [](Dimension d) { return d.unit == Unit::Fraction; };
-        reads_parent_width = fraction(s.width) | fraction(s.min_width) | fraction(s.max_width) |
-                             fraction(s.padding.left) | fraction(s.padding.right) | fraction(s.padding.top) |
+        reads_parent_width = fraction(s.width) || fraction(s.min_width) || fraction(s.max_width) ||
+                             fraction(s.padding.left) || fraction(s.padding.right) || fraction(s.padding.top) ||
                              fraction(s.padding.bottom);
-        reads_parent_height = fraction(s.height) | fraction(s.min_height) | fraction(s.max_height);
+        reads_parent_height = fraction(s.height) || fraction(s.min_height) || fraction(s.max_height);
         wraps_at_room_height = s.display == Display::Flex && s.flex_direction == FlexDirection::Column &&
                                s.flex_wrap != FlexWrap::NoWrap;
     }

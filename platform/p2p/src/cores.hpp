@@ -152,13 +152,11 @@ private:
     std::deque<std::int64_t> incoming_streams_;
     std::deque<Handler<Result<BiStream>>> accept_waiters_;
     std::deque<Handler<Result<BiStream>>> open_waiters_;
-    bool may_open_ = false;
 
     // Ending.
     bool closed_ = false;
     std::string close_reason_;
     std::vector<Handler<std::string>> closed_waiters_;
-    bool in_write_ = false;
 };
 
 class EndpointCore : public std::enable_shared_from_this<EndpointCore> {

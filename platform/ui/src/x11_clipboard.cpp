@@ -44,7 +44,7 @@ struct Atoms {
 xcb_atom_t intern(xcb_connection_t* c, const char* name) {
     xcb_intern_atom_reply_t* reply =
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     std::free(reply);
     return atom;
 }
@@ -343,7 +343,9 @@ struct X11Clipboard::Connection {
             } else if (request.target == atoms.utf8 || request.target == atoms.plain_utf8 ||
                        request.target == atoms.text || request.target == XCB_ATOM_STRING) {
                 const bool latin1 = request.target == XCB_ATOM_STRING;
-                const xcb_atom_t type = latin1 ? XCB_ATOM_STRING : request.target == atoms.plain_utf8 ? atoms.plain_utf8 : atoms.utf8;
+                const xcb_atom_t type = latin1                                ? xcb_atom_t{XCB_ATOM_STRING}
+                                        : request.target == atoms.plain_utf8 ? atoms.plain_utf8
+                                                                             : atoms.utf8;
                 std::shared_ptr<const std::string> text =
                     latin1 ? std::make_shared<const std::string>(utf8_to_latin1(*held)) : held;
                 send_text(request.requestor, property, type, std::move(text));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -190,11 +193,38 @@ TEST(Application, QuitRunsTheQuitCallbacksAndEndsTheLoop) {
     EXPECT_TRUE(f.app.quitting());
 }
 
-TEST(Application, WakeFromAnotherThreadIsSafe) {
-    Fixture f;
-    std::thread worker([&] { f.app.wake(); });
-    worker.join();
-    SUCCEED();
+// A worker's wake never blocks it, even when the loop is busy and the wake pipe is full, and the loop drains
+// the wakes and still ends when asked.
+TEST(Application, AWakeFromAWorkerNeverBlocksItAndTheLoopStillEnds) {
+    auto backend = std::make_shared<HeadlessBackend>(RealTime{});
+    App app{backend};
+    constexpr int kWakes = 200'000;  // far more than a pipe holds
+    std::atomic<int> woken{0};
+    std::thread early([&] {
+        for (int i = 0; i < kWakes; ++i, ++woken) app.wake();
+    });
+    early.join();  // a blocking write would hang here: nothing reads the pipe yet
+    ASSERT_EQ(woken.load(), kWakes);
+    int turns = 0;
+    std::thread during;
+    // Turns of its own while the worker wakes it, then the loop ends.
+    std::function<void()> step = [&] {
+        if (++turns < 50) {
+            app.set_timeout(0ms, step);
+        } else {
+            app.quit();
+        }
+    };
+    app.run([&](App& running) {
+        during = std::thread([&] {
+            for (int i = 0; i < kWakes; ++i, ++woken) running.wake();
+        });
+        running.set_timeout(0ms, step);
+    });
+    during.join();
+    EXPECT_EQ(woken.load(), 2 * kWakes);
+    EXPECT_EQ(turns, 50);
+    EXPECT_TRUE(app.quitting());
 }
 
 TEST(Services, FakesRecordWhatTheApplicationAsked) {

@@ -118,7 +118,12 @@ class FakeOwner {
         clipboard_ = atom("CLIPBOARD");
         incr_ = atom("INCR");
         xcb_set_selection_owner(c_, window_, clipboard_, XCB_CURRENT_TIME);
-        xcb_flush(c_);
+        // A round trip: once the server answers who owns the clipboard, it has taken the request above, so
+        // a read from another connection can only reach this owner (never the one before it).
+        xcb_get_selection_owner_reply_t* owner =
+            xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, clipboard_), nullptr);
+        owns_ = owner != nullptr && owner->owner == window_;
+        std::free(owner);
         thread_ = std::thread([this] { serve(); });
     }
     ~FakeOwner() {
@@ -126,6 +131,8 @@ class FakeOwner {
         thread_.join();
         xcb_disconnect(c_);
     }
+
+    bool owns() const { return owns_; }
 
   private:
     xcb_atom_t atom(const char* name) {
@@ -161,6 +168,7 @@ class FakeOwner {
     }
 
     Answers answers_;
+    bool owns_ = false;
     xcb_connection_t* c_;
     xcb_window_t window_;
     xcb_atom_t clipboard_, incr_;
@@ -183,6 +191,7 @@ TEST_F(XFixture, AnOwnerThatStopsAnsweringFailsTheReadWithTheReason) {
     };
     for (const Case& c : cases) {
         FakeOwner owner(c.answers);
+        ASSERT_TRUE(owner.owns());
         const auto read = clipboard->read();
         ASSERT_FALSE(read) << c.reason;
         EXPECT_EQ(read.error().message, c.reason);

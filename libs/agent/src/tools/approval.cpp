@@ -18,10 +18,13 @@ bool ApprovalGate::approve(std::string_view tool_name, std::string_view summary,
     auto stopped = [&] { return cancel.load(); };
 
     // Another pane's request goes first.
-    while (pending_) {
-        if (stopped())
+    if (pending_) {
+        ++queued_;
+        while (pending_ && !stopped())
+            changed_.wait_for(lock, wait_slice);
+        --queued_;
+        if (pending_)
             return false;
-        changed_.wait_for(lock, wait_slice);
     }
     if (stopped())
         return false;
@@ -40,6 +43,11 @@ bool ApprovalGate::approve(std::string_view tool_name, std::string_view summary,
     answer_ = NoAnswer;
     changed_.notify_all();
     return allowed;
+}
+
+std::size_t ApprovalGate::queued() const {
+    std::lock_guard lock(mutex_);
+    return queued_;
 }
 
 std::optional<std::string> ApprovalGate::pending() const {

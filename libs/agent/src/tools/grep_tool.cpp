@@ -272,7 +272,7 @@ struct Search {
     std::uint64_t files = 0;
     std::uint64_t matches = 0;
     std::uint64_t results = 0;
-    std::string body;
+    std::string body = {};
     bool ended = false;
 };
 

@@ -4,6 +4,7 @@
 #include "vantorel_core/store/json_top_level.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -322,34 +323,54 @@ std::optional<std::string> kept_bytes(const std::filesystem::path& path) {
     return read.ok() ? read.contents : std::string();
 }
 
-// Where the copy goes: "<file>.bad" when there is none yet, else the first free "<file>.bad.N"; none when
-// a copy with the same bytes is kept already. An earlier copy is never replaced: each may be the only
-// record of what the user had.
-std::optional<std::filesystem::path> bad_copy_path(const std::filesystem::path& path,
-                                                   const std::optional<std::string>& bytes) {
+// Whether `a` and `b` are one file (two links to one inode).
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
+    struct stat first {}, second {};
+    return ::lstat(a.c_str(), &first) == 0 && ::lstat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// Where the copy goes: "<file>.bad" when there is none yet, else the first free "<file>.bad.N". An earlier
+// copy is never replaced: each may be the only record of what the user had. `already` is set when a copy
+// with the same bytes (or a link to the same file) is kept already.
+struct BadCopyPlace {
+    std::filesystem::path path;
+    bool already = false;
+};
+BadCopyPlace bad_copy_path(const std::filesystem::path& path, const std::optional<std::string>& bytes) {
     std::filesystem::path bad = path;
     bad += ".bad";
     for (std::uint64_t n = 1;; ++n) {
         const std::optional<std::string> kept = kept_bytes(bad);
-        if (!kept) return bad;
-        if (bytes && *kept == *bytes) return std::nullopt;
+        if (!kept) return {bad, false};
+        if ((bytes && *kept == *bytes) || same_file(path, bad)) return {bad, true};
         bad = path;
         bad += ".bad." + std::to_string(n);
     }
 }
 
 // Keeps what was judged unreadable beside the file (see `bad_copy_path`): the bytes that were read, or,
-// when nothing could be read, a second link to the file. The file itself is left where it is: readers take
-// no lock, so the file at the path may already be a newer save, which must never be moved or replaced here;
-// the next save replaces the damaged file.
-void keep_bad_copy(const std::filesystem::path& path, const std::optional<std::string>& bytes,
-                   const std::string& reason) {
-    const std::optional<std::filesystem::path> target = bad_copy_path(path, bytes);
-    if (!target) {
-        log::warn("vantorel", "읽을 수 없는 파일은 이미 보존됨 {}: {}", path.string(), reason);
-        return;
+// when nothing could be read from a regular file, a second link to it. A folder, FIFO or device in place of
+// the file holds nothing to keep and is never linked (each start would add another name for it). The file
+// itself is left where it is: readers take no lock, so the file at the path may already be a newer save,
+// which must never be moved or replaced here; the next save replaces the damaged file. Returns where the
+// copy is, when there is one.
+std::optional<std::filesystem::path> keep_bad_copy(const std::filesystem::path& path,
+                                                   const std::optional<std::string>& bytes,
+                                                   const std::string& reason) {
+    if (!bytes) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+            log::warn("vantorel", "읽을 수 없는 파일은 일반 파일이 아니어서 보존하지 않음 {}: {}", path.string(), reason);
+            return std::nullopt;
+        }
     }
-    const std::filesystem::path& bad = *target;
+    const BadCopyPlace target = bad_copy_path(path, bytes);
+    const std::filesystem::path& bad = target.path;
+    if (target.already) {
+        log::warn("vantorel", "읽을 수 없는 파일은 이미 보존됨 {}: {}", path.string(), reason);
+        return bad;
+    }
     std::string error;
     bool kept = false;
     if (bytes) {
@@ -365,15 +386,21 @@ void keep_bad_copy(const std::filesystem::path& path, const std::optional<std::s
     }
     if (!kept) {
         log::warn("vantorel", "읽을 수 없는 파일 보존 실패 {}: {} ({})", path.string(), reason, error);
-    } else {
-        log::warn("vantorel", "읽을 수 없는 파일을 {}(으)로 보존: {}", bad.string(), reason);
+        return std::nullopt;
     }
+    log::warn("vantorel", "읽을 수 없는 파일을 {}(으)로 보존: {}", bad.string(), reason);
+    return bad;
 }
 
 }  // namespace
 
 ReadOutcome read_json_file_kept(const std::filesystem::path& path,
-                               const std::function<std::vector<std::string>(const Json&)>& decode) {
+                               const std::function<std::vector<std::string>(const Json&)>& decode,
+                               std::optional<std::filesystem::path>* kept_as) {
+    const auto keep = [&](const std::optional<std::string>& bytes, const std::string& reason) {
+        std::optional<std::filesystem::path> kept = keep_bad_copy(path, bytes, reason);
+        if (kept_as) *kept_as = std::move(kept);
+    };
     // Through the whole-file reader: a folder, a FIFO or a device (a link to /dev/zero, say) in place of
     // the file is refused without waiting on it or reading it without end, and kept aside like invalid
     // content.
@@ -382,7 +409,7 @@ ReadOutcome read_json_file_kept(const std::filesystem::path& path,
         std::error_code error;
         const bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, error));
         if (read.error->failure == ReadFailure::Missing && !exists) return ReadOutcome::Missing;
-        keep_bad_copy(path, std::nullopt, read.error->failure == ReadFailure::ReadFailed ||
+        keep(std::nullopt, read.error->failure == ReadFailure::ReadFailed ||
                                                   read.error->failure == ReadFailure::Missing
                                               ? std::string("read failed")
                                               : read.error->message());
@@ -391,7 +418,7 @@ ReadOutcome read_json_file_kept(const std::filesystem::path& path,
     const std::string& text = read.contents;
     std::optional<Json> value = parse_json_strict(text);
     if (!value) {
-        keep_bad_copy(path, text, "invalid JSON");
+        keep(text, "invalid JSON");
         return ReadOutcome::Unreadable;
     }
     try {
@@ -399,13 +426,13 @@ ReadOutcome read_json_file_kept(const std::filesystem::path& path,
         if (!fallen_back.empty()) {
             std::string reason = "bad value:";
             for (const std::string& part : fallen_back) reason += " " + part;
-            keep_bad_copy(path, text, reason);
+            keep(text, reason);
         }
     } catch (const DecodeError& error) {
-        keep_bad_copy(path, text, error.what());
+        keep(text, error.what());
         return ReadOutcome::Unreadable;
     } catch (const Json::exception& error) {
-        keep_bad_copy(path, text, error.what());
+        keep(text, error.what());
         return ReadOutcome::Unreadable;
     }
     return ReadOutcome::Ok;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -10,6 +11,8 @@
 #include "base/env.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/store/json_file_kept.hpp"
+#include "vantorel_core/text/i18n.hpp"
+#include "vantorel_core/text/theme.hpp"
 
 namespace vantorel_core {
 
@@ -42,6 +45,14 @@ std::vector<std::pair<std::string, std::string>> decode_keybinds(const Json& val
 }
 
 }  // namespace
+
+bool is_split_layout_name(std::string_view name) {
+    // The names `SplitLayout` reads (the settings store sits below the window state, so it keeps its own
+    // list; a test holds the two together).
+    constexpr std::string_view names[] = {"single", "left_right", "top_bottom", "quad", "left_stack_right",
+                                          "three_column"};
+    return std::find(std::begin(names), std::end(names), name) != std::end(names);
+}
 
 std::filesystem::path settings_path() {
     std::filesystem::path base;
@@ -132,20 +143,39 @@ SettingsRead decode_settings_keys(const Json& value) {
     auto optional_texts = [&](const char* key, std::vector<std::optional<std::string>>& target) {
         field(key, [&](const Json& v) { target = decode_optional_texts(v); });
     };
+    // A text of the right type that names nothing the program knows is treated as a wrong type: named, kept
+    // aside, and left at its default, so the next save never writes the default over it unsaid.
+    auto known_text = [&](const char* key, std::string& target, auto&& known) {
+        field(key, [&](const Json& v) {
+            std::string value = decode_string(v);
+            if (!known(value)) throw DecodeError(std::string(key) + ": unknown value");
+            target = std::move(value);
+        });
+    };
     text("mode", s.mode);
-    text("theme", s.theme);
-    text("lang", s.lang);
-    field("font_size", [&](const Json& v) { s.font_size = decode_f32(v); });
+    known_text("theme", s.theme, [](const std::string& id) {
+        return std::any_of(THEMES.begin(), THEMES.end(), [&](const Theme& theme) { return theme.id == id; });
+    });
+    known_text("lang", s.lang, [](const std::string& code) {
+        return code == "zh-tw" || code == "zh-hk" || Language::from_code(code).code() == code;
+    });
+    field("font_size", [&](const Json& v) {
+        const float size = decode_f32(v);
+        if (!(size >= kMinFontSize && size <= kMaxFontSize)) throw DecodeError("font_size: out of range");
+        s.font_size = size;
+    });
     flag("notifications", s.notifications);
     flag("sound", s.sound);
     privacy_flag("usage_analytics", s.usage_analytics);
-    text("split_layout", s.split_layout);
+    known_text("split_layout", s.split_layout, is_split_layout_name);
     optional_texts("pane_roots", s.pane_roots);
     flag("split_show_all", s.split_show_all);
     privacy_flag("remote_access", s.remote_access);
     flag("pane_nav_hint_shown", s.pane_nav_hint_shown);
     flag("onboarding_shown", s.onboarding_shown);
-    text("permission_mode", s.permission_mode);
+    known_text("permission_mode", s.permission_mode, [](const std::string& name) {
+        return name == "acceptEdits" || name == "plan" || name == "bypassPermissions";
+    });
     flag("left_panel_open", s.left_panel_open);
     flag("side_panel_open", s.side_panel_open);
     optional_texts("pane_cli_session", s.pane_cli_session);
@@ -177,11 +207,15 @@ Settings decode_settings(const Json& value) { return decode_settings_keys(value)
 SettingsRead settings_read(const std::filesystem::path& path) {
     SettingsRead read;
     bool decoded = false;
-    const ReadOutcome outcome = read_json_file_kept(path, [&](const Json& value) {
-        read = decode_settings_keys(value);
-        decoded = true;
-        return read.fallen_back;
-    });
+    std::optional<std::filesystem::path> kept_as;
+    const ReadOutcome outcome = read_json_file_kept(
+        path,
+        [&](const Json& value) {
+            read = decode_settings_keys(value);
+            decoded = true;
+            return read.fallen_back;
+        },
+        &kept_as);
     // A file that does not read at all gives the defaults, but never with a privacy switch on.
     if (outcome == ReadOutcome::Unreadable && !decoded) {
         read = SettingsRead{};
@@ -189,6 +223,7 @@ SettingsRead settings_read(const std::filesystem::path& path) {
         read.settings.remote_access = false;
         read.unreadable = true;
     }
+    read.kept_as = std::move(kept_as);
     // The settings are read by several parts of the program at start: each fallen-back key is logged once
     // for the file it was read from, not at every read.
     static std::mutex logged_mutex;

@@ -26,6 +26,22 @@ constexpr TextRow kShownTexts[] = {
         "प्रक्रियाएँ {n}",  // hi
         "العمليات {n}",  // ar
         "Процессы {n}"}},  // ru
+    {"cli.install.failed", {
+        "{v} was not installed: the install command ended with exit code {n}",  // en
+        "{v}이(가) 설치되지 않았습니다 — 설치 명령이 종료 코드 {n}(으)로 끝났습니다",  // ko
+        "ไม่ได้ติดตั้ง {v}: คำสั่งติดตั้งจบด้วยรหัส {n}",  // th
+        "{v} はインストールされませんでした。インストールコマンドは終了コード {n} で終わりました",  // ja
+        "{v} 未安装：安装命令以退出代码 {n} 结束",  // zh
+        "{v} 未安裝：安裝命令以結束代碼 {n} 結束",  // zh-hant
+        "{v} chưa được cài: lệnh cài kết thúc với mã {n}",  // vi
+        "{v} tidak terpasang: perintah pemasangan berakhir dengan kode {n}",  // id
+        "{v} no se instaló: la orden de instalación terminó con el código {n}",  // es
+        "{v} não foi instalado: o comando de instalação terminou com o código {n}",  // pt
+        "{v} wurde nicht installiert: der Installationsbefehl endete mit Code {n}",  // de
+        "{v} n’a pas été installé : la commande d’installation s’est terminée avec le code {n}",  // fr
+        "{v} इंस्टॉल नहीं हुआ: इंस्टॉल कमांड कोड {n} के साथ समाप्त हुई",  // hi
+        "لم يُثبَّت {v}: انتهى أمر التثبيت بالرمز {n}",  // ar
+        "{v} не установлен: команда установки завершилась с кодом {n}"}},  // ru
     {"composer.agent_installing", {
         "{v} (installing…)",  // en
         "{v} (설치 중…)",  // ko
@@ -3146,6 +3162,54 @@ constexpr TextRow kShownTexts[] = {
         "सेटिंग {v} पढ़ी नहीं जा सकी: उसे डिफ़ॉल्ट पर लौटाया गया, बाकी सेटिंग्स वैसी ही हैं",  // hi
         "تعذّرت قراءة الإعداد {v}: أُعيد إلى الافتراضي وبقيت الإعدادات الأخرى كما هي",  // ar
         "Не удалось прочитать настройку {v}: она сброшена, остальные настройки сохранены"}},  // ru
+    {"toast.settings_fell_back_many", {
+        "Couldn't read the settings {v}: they were reset, every other setting kept",  // en
+        "설정 {v} 값을 읽을 수 없어 기본값으로 되돌렸습니다 — 다른 설정은 그대로입니다",  // ko
+        "อ่านการตั้งค่า {v} ไม่ได้ จึงคืนค่าเริ่มต้น การตั้งค่าอื่นยังคงเดิม",  // th
+        "設定 {v} を読み取れなかったため既定値に戻しました。他の設定はそのままです",  // ja
+        "无法读取设置 {v}，已恢复默认值，其他设置保持不变",  // zh
+        "無法讀取設定 {v}，已恢復預設值，其他設定保持不變",  // zh-hant
+        "Không đọc được các cài đặt {v}: đã đặt lại, các cài đặt khác được giữ nguyên",  // vi
+        "Pengaturan {v} tidak terbaca: dikembalikan ke bawaan, pengaturan lain tetap",  // id
+        "No se pudieron leer los ajustes {v}: se restablecieron; los demás ajustes se conservan",  // es
+        "Não foi possível ler as configurações {v}: elas foram redefinidas; as demais foram mantidas",  // pt
+        "Die Einstellungen {v} waren nicht lesbar und wurden zurückgesetzt; alle anderen bleiben erhalten",  // de
+        "Impossible de lire les réglages {v} : ils ont été réinitialisés, les autres sont conservés",  // fr
+        "सेटिंग्स {v} पढ़ी नहीं जा सकीं: उन्हें डिफ़ॉल्ट पर लौटाया गया, बाकी सेटिंग्स वैसी ही हैं",  // hi
+        "تعذّرت قراءة الإعدادات {v}: أُعيدت إلى الافتراضي وبقيت الإعدادات الأخرى كما هي",  // ar
+        "Не удалось прочитать настройки {v}: они сброшены, остальные настройки сохранены"}},  // ru
+    {"toast.settings_unreadable_kept", {
+        "Couldn't read the settings file: the defaults are used, and what it held was kept as {v}",  // en
+        "설정 파일을 읽을 수 없어 기본값을 사용합니다 — 원래 내용은 {v}에 보관했습니다",  // ko
+        "อ่านไฟล์การตั้งค่าไม่ได้ จึงใช้ค่าเริ่มต้น และเก็บเนื้อหาเดิมไว้ที่ {v}",  // th
+        "設定ファイルを読み取れなかったため既定値を使います。元の内容は {v} に保存しました",  // ja
+        "无法读取设置文件，正在使用默认值，原内容已保存为 {v}",  // zh
+        "無法讀取設定檔，正在使用預設值，原內容已保存為 {v}",  // zh-hant
+        "Không đọc được tệp cài đặt: đang dùng mặc định, nội dung cũ được giữ tại {v}",  // vi
+        "Berkas pengaturan tidak terbaca: bawaan dipakai, isinya disimpan sebagai {v}",  // id
+        "No se pudo leer el archivo de ajustes: se usan los valores predeterminados y su contenido se guardó en {v}",  // es
+        "Não foi possível ler o arquivo de configurações: os padrões são usados e o conteúdo foi guardado em {v}",  // pt
+        "Die Einstellungsdatei war nicht lesbar: es gelten die Standardwerte, ihr Inhalt liegt in {v}",  // de
+        "Impossible de lire le fichier de réglages : les valeurs par défaut sont utilisées, son contenu est conservé dans {v}",  // fr
+        "सेटिंग्स फ़ाइल पढ़ी नहीं जा सकी: डिफ़ॉल्ट उपयोग हो रहे हैं, उसकी सामग्री {v} में रखी गई है",  // hi
+        "تعذّرت قراءة ملف الإعدادات: تُستخدم القيم الافتراضية وحُفظ محتواه في {v}",  // ar
+        "Не удалось прочитать файл настроек: используются значения по умолчанию, его содержимое сохранено в {v}"}},  // ru
+    {"toast.settings_unreadable", {
+        "Couldn't read the settings file {v}: the defaults are used",  // en
+        "설정 파일 {v}을(를) 읽을 수 없어 기본값을 사용합니다",  // ko
+        "อ่านไฟล์การตั้งค่า {v} ไม่ได้ จึงใช้ค่าเริ่มต้น",  // th
+        "設定ファイル {v} を読み取れなかったため既定値を使います",  // ja
+        "无法读取设置文件 {v}，正在使用默认值",  // zh
+        "無法讀取設定檔 {v}，正在使用預設值",  // zh-hant
+        "Không đọc được tệp cài đặt {v}: đang dùng mặc định",  // vi
+        "Berkas pengaturan {v} tidak terbaca: bawaan dipakai",  // id
+        "No se pudo leer el archivo de ajustes {v}: se usan los valores predeterminados",  // es
+        "Não foi possível ler o arquivo de configurações {v}: os padrões são usados",  // pt
+        "Die Einstellungsdatei {v} war nicht lesbar: es gelten die Standardwerte",  // de
+        "Impossible de lire le fichier de réglages {v} : les valeurs par défaut sont utilisées",  // fr
+        "सेटिंग्स फ़ाइल {v} पढ़ी नहीं जा सकी: डिफ़ॉल्ट उपयोग हो रहे हैं",  // hi
+        "تعذّرت قراءة ملف الإعدادات {v}: تُستخدم القيم الافتراضية",  // ar
+        "Не удалось прочитать файл настроек {v}: используются значения по умолчанию"}},  // ru
     {"toast.crash_reports_kept", {
         "Crash reports are kept on this computer because usage analytics are off: send them from Settings",  // en
         "사용 분석이 꺼져 있어 충돌 보고서를 이 컴퓨터에 보관했습니다 — 설정에서 보낼 수 있습니다",  // ko

@@ -47,6 +47,8 @@ class ApprovalGate {
         const std::atomic<bool>* asker = nullptr;
     };
     std::optional<Request> pending_request() const;
+    // How many requests wait behind the shown one for their turn.
+    std::size_t queued() const;
     // Answers the waiting request; ignored when none waits.
     void answer(bool allow);
     void set_mode(ApprovalMode mode);
@@ -60,6 +62,7 @@ class ApprovalGate {
     std::optional<std::string> pending_;
     const std::atomic<bool>* asker_ = nullptr;
     std::uint8_t answer_ = NoAnswer;
+    std::size_t queued_ = 0;
     ApprovalMode mode_;
 };
 

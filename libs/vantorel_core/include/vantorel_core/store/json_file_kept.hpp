@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,9 @@ namespace vantorel_core {
 // not use (and left at their defaults). When it names any, the file is kept aside as an unreadable one is,
 // and the outcome is still Ok. A kept copy never replaces an earlier one: it goes to "<file name>.bad" when
 // there is none, else to the first free "<file name>.bad.N", and not at all when a copy with the same bytes
-// is kept already.
+// is kept already. `kept_as`, when given, receives where the copy is (none when nothing could be kept).
 ReadOutcome read_json_file_kept(const std::filesystem::path& path,
-                                const std::function<std::vector<std::string>(const Json&)>& decode);
+                                const std::function<std::vector<std::string>(const Json&)>& decode,
+                                std::optional<std::filesystem::path>* kept_as = nullptr);
 
 }  // namespace vantorel_core

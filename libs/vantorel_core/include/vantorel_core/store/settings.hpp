@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,10 @@
 #include "vantorel_core/store/json_file.hpp"
 
 namespace vantorel_core {
+
+// The text sizes the window can show; a stored size outside them is not used.
+inline constexpr float kMinFontSize = 11.0f;
+inline constexpr float kMaxFontSize = 24.0f;
 
 struct Settings {
     std::string mode = "flow";
@@ -53,6 +58,9 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
+// Whether `name` is a split layout the window knows ("single", "left_right", …).
+bool is_split_layout_name(std::string_view name);
+
 // XDG_CONFIG_HOME, else $HOME/.config, else ./.config; then vantorel/settings.json.
 std::filesystem::path settings_path();
 // What a read found: the settings, the keys whose stored value had a wrong type or value and so fell back
@@ -63,6 +71,8 @@ struct SettingsRead {
     Settings settings;
     std::vector<std::string> fallen_back;
     bool unreadable = false;
+    // Where the file's bytes were kept aside, when they were.
+    std::optional<std::filesystem::path> kept_as;
 };
 SettingsRead settings_read(const std::filesystem::path& path);
 // Never fails: `settings_read`'s settings; a missing file gives the defaults.
