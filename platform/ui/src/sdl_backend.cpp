@@ -517,6 +517,13 @@ private:
             return;
         }
         backend_.windows.erase(SDL_GetWindowID(sdl_window_));
+        if (backend_.display_lost.load()) {
+            // Xlib would wait for the server's answer to the window's end without end: the window and its
+            // buffer go with the process instead.
+            (void)output_.release();
+            sdl_window_ = nullptr;
+            return;
+        }
         output_.reset();
         SDL_DestroyWindow(sdl_window_);
         sdl_window_ = nullptr;
@@ -750,6 +757,10 @@ SdlBackend::~SdlBackend() {
         std::lock_guard lock(impl_->mailbox->mutex);
         impl_->mailbox->alive = false;
         impl_->mailbox->ready.clear();
+    }
+    // Without a display SDL's own end would wait for the server's answers without end.
+    if (impl_->display_lost.load()) {
+        return;
     }
     for (auto& [shape, cursor] : impl_->cursors) {
         SDL_FreeCursor(cursor);
