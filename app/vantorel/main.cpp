@@ -20,6 +20,7 @@
 #include "platform/ui/sdl_backend.hpp"
 #include "relay_node/relay_node.hpp"
 #include "shell/launch.hpp"
+#include "shell/open_windows.hpp"
 #include "shell/window_opening.hpp"
 #include "state/window_services.hpp"
 #include "updater/hand_off.hpp"
@@ -96,8 +97,10 @@ int user_main(int argc, char** argv) {
     app->run([guard = std::make_shared<std::optional<vantorel_core::InstanceGuard>>(std::move(guard))](
                  platform::ui::App& a) mutable { vantorel::shell::launch_app(a, std::move(*guard)); });
 
-    // The loop has ended: the process ends now. No thread is joined, no static destructor runs beside a
-    // detached thread, and the lock file stays for the next start to take over.
+    // The loop has ended, whatever ended it: nothing the program started runs on after it.
+    vantorel::shell::end_started_processes();
+    // The process ends now. No thread is joined, no static destructor runs beside a detached thread, and
+    // the lock file stays for the next start to take over.
     std::fflush(nullptr);
     ::_exit(0);
 }

@@ -124,6 +124,7 @@ void open_file_in_external_editor(RootView& view, const std::string& rel_path, c
                      .standard_input(platform::process::Stdio::Null)
                      .standard_output(platform::process::Stdio::Null)
                      .standard_error(platform::process::Stdio::Null)
+                     .lifetime(platform::process::Lifetime::Independent)  // the user's editor stays open
                      .spawn();
     (void)child;
 }

@@ -24,23 +24,28 @@ void remember_root_view(platform::ui::Window& window, platform::ui::WeakEntity<R
 std::vector<platform::ui::Entity<RootView>> open_root_views(platform::ui::App& app, const RootView* except);
 
 // Whether the application may quit now, asked from `asking`'s window: yes when no open window holds an
-// unsaved document; else as for dropping that window's open document (`may_drop_document` with the quit
-// action), the first such window's document named in `asking`'s toast.
+// unsaved document. Else the first time no: `asking`'s toast names every window's unsaved document
+// ("Unsaved changes in a.txt, b.txt: …"), each hidden one is brought into view, and the refusal
+// (`DiscardAttempt`) remembers them; asked again soon after (`handlers::kDiscardRepeatSteps`), yes, unless
+// a document the question did not name is unsaved now, which asks again.
 bool may_quit_every_window(RootView& asking, platform::ui::App& app);
 
-// Ctrl+S from wherever the keys are: saves this window's open document when it holds unsaved text, else the
-// unsaved document the last refusal in this window named (`DiscardAttempt`), which may be another window's,
-// as that window's Ctrl+S does. False, saving nothing, when there is neither.
+// Ctrl+S from wherever the keys are: saves every document the last refusal in this window named
+// (`DiscardAttempt`), in this window or others, as their own Ctrl+S does; without such a question naming this
+// window's document, saves this window's open document when it holds unsaved text. False, saving nothing,
+// when there is nothing to save.
 bool save_named_document(RootView& view, platform::ui::Context<RootView>& cx);
 
 // Where a quit request comes from: a person at a window, who can answer the question about an unsaved
-// document, or the system (SIGINT, SIGTERM), where nobody can.
+// document, or the system (SIGHUP, SIGINT, SIGTERM, SIGQUIT, a lost display), where nobody can.
 enum class QuitFrom { Window, System };
 
 // Every quit of the application goes through here: Ctrl+Q, the menu's Quit, the last window's close and a
 // termination signal. From a window it asks first (`may_quit_every_window`) and then saves every window
 // (`RootView::quit_saving`); from the system it asks nothing: each window's unsaved document is saved as
-// Ctrl+S saves it, then every window is saved and the application quits.
+// Ctrl+S saves it, and what that did not write (the file changed on disk, the write was refused) is kept
+// with the window state for the next start to open again; then every window is saved and the
+// application quits.
 void quit_every_window(RootView& asking, platform::ui::Context<RootView>& cx, QuitFrom from);
 
 // `quit_every_window` asked from the active main window (else the first one open); with no main window
@@ -70,5 +75,11 @@ void leave_windows(platform::ui::App& app, RootView* running, const std::vector<
 // stop (`RootView::stop_every_turn`), `running` (the view whose update is running, or none) among them,
 // and the shell commands they started end, waited for with a bound.
 void end_every_turn(platform::ui::App& app, RootView* running);
+
+// The last step of every way the program ends, once the application's loop is over: every process the
+// program started and everything those started (a dev server a finished command left in the background,
+// an MCP server's helpers, an orphan of a double fork or of `setsid`) is asked to end and killed after the
+// grace a stopped command gets. Processes started to outlive the program are left alone.
+void end_started_processes();
 
 }  // namespace vantorel::shell

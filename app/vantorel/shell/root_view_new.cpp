@@ -17,6 +17,7 @@
 #include "vantorel_core/text/i18n.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
+#include "shell/kept_document.hpp"
 #include "shell/kept_planner_edits.hpp"
 #include "shell/key_dispatch.hpp"
 #include "shell/open_windows.hpp"
@@ -350,6 +351,7 @@ void RootView::become_restored_window(std::string id, const vantorel_core::Windo
                                                   : std::vector<vantorel_core::ChatMessage>{};
     restore_pane_texts(state.pane_session_labels, state.pane_drafts);
     take_kept_planner_edits(*this, state.kept_planner_edits);
+    take_kept_document(*this);
 
     engine::refill_cli_panes(*this, state.pane_mode);
     apply_pane_roles(state.pane_model_mode);
@@ -375,6 +377,7 @@ platform::ui::Entity<RootView> RootView::create(platform::ui::Window& window) {
     // Planner edits the last run's way out could not write are the first window's to carry onto the file.
     entity.update([](RootView& view, platform::ui::Context<RootView>&) {
         take_kept_planner_edits(view, vantorel_core::settings_load(view.settings_path).kept_planner_edits);
+        take_kept_document(view);
     });
     spawn_ui_refresh_loop(window.app(), entity.downgrade());
     return entity;

@@ -11,6 +11,7 @@
 #include "vantorel_core/store/settings.hpp"
 #include "vantorel_core/store/window_store.hpp"
 #include "vantorel_core/text/diff.hpp"
+#include "vantorel_core/text/i18n.hpp"
 #include "vantorel_core/text/theme.hpp"
 
 namespace vantorel::shell {
@@ -27,8 +28,34 @@ std::vector<T> with_active_entry(std::vector<T> list, std::size_t active_pane, c
     return list;
 }
 
+bool turn_running(const RootView& view, std::size_t pane) {
+    const bool builtin = pane >= view.pane_agent.size() || view.pane_agent[pane] == PaneAgent::Builtin;
+    return builtin && pane < view.pane_busy.size() && view.pane_busy[pane] && view.pane_busy[pane]->load();
+}
+
+// A turn or compaction still running is stored as an end of the program without a way out (a kill, a power
+// cut) would leave it: its answer so far, closed by the interrupted note. Its own end stores the real text
+// over it; a start after such an end shows the note, not an empty answer or a compaction that never ends.
+std::vector<vantorel_core::ChatMessage> as_stored(std::vector<vantorel_core::ChatMessage> messages, bool running,
+                                                  vantorel_core::Language language) {
+    if (!running) return messages;
+    if (messages.empty() || messages.back().role != vantorel_core::ChatRole::Assistant)
+        messages.push_back({vantorel_core::ChatRole::Assistant, std::string()});
+    messages.back().text += "\n" + std::string(vantorel_core::i18n_lookup(language, "turn.interrupted")) + "\n";
+    return messages;
+}
+
+std::vector<vantorel_core::ChatMessage> pane_as_stored(const RootView& view, std::size_t pane,
+                                                       const std::vector<vantorel_core::ChatMessage>& messages) {
+    return as_stored(messages, turn_running(view, pane), view.language);
+}
+
 std::vector<std::vector<vantorel_core::ChatMessage>> panes_with_active(const RootView& view) {
-    return with_active_entry(view.pane_messages, view.active_pane, view.messages);
+    std::vector<std::vector<vantorel_core::ChatMessage>> panes =
+        with_active_entry(view.pane_messages, view.active_pane, view.messages);
+    for (std::size_t pane = 0; pane < panes.size(); ++pane)
+        if (turn_running(view, pane)) panes[pane] = pane_as_stored(view, pane, panes[pane]);
+    return panes;
 }
 
 std::vector<std::string> drafts_with_active(const RootView& view) {
@@ -104,10 +131,12 @@ std::vector<StoredConversation> conversations_to_store(const RootView& view) {
             return;
         static const std::vector<vantorel_core::ChatMessage> none;
         if (active) {
-            stored.push_back({*project, label, whole_conversation(view.older_messages, view.messages)});
+            stored.push_back(
+                {*project, label, whole_conversation(view.older_messages, pane_as_stored(view, pane, view.messages))});
         } else if (pane < view.pane_messages.size() && !view.pane_messages[pane].empty()) {
             const auto& older = pane < view.pane_older_messages.size() ? view.pane_older_messages[pane] : none;
-            stored.push_back({*project, label, whole_conversation(older, view.pane_messages[pane])});
+            stored.push_back(
+                {*project, label, whole_conversation(older, pane_as_stored(view, pane, view.pane_messages[pane]))});
         }
     };
     add(view.active_pane);
@@ -119,8 +148,10 @@ std::vector<StoredConversation> conversations_to_store(const RootView& view) {
         const bool listed = std::any_of(stored.begin(), stored.end(), [&](const StoredConversation& session) {
             return session.project == turn.origin.project && session.label == turn.origin.session;
         });
+        const bool running = turn.busy && turn.busy->load();
         if (!listed && !turn.origin.session.empty())
-            stored.push_back({turn.origin.project, turn.origin.session, whole_conversation(turn.older, turn.messages)});
+            stored.push_back({turn.origin.project, turn.origin.session,
+                              whole_conversation(turn.older, as_stored(turn.messages, running, view.language))});
     }
     return stored;
 }
@@ -167,7 +198,7 @@ void RootView::save_state() {
     snapshot.window_key = save_key;
     snapshot.messages_path = messages_path;
     snapshot.panes_path = panes_path;
-    snapshot.messages = messages;
+    snapshot.messages = pane_as_stored(*this, active_pane, messages);
     snapshot.panes = panes_with_active(*this);
     snapshot.sessions = conversations_to_store(*this);
     snapshot.retired = std::exchange(retired_sessions, {});

@@ -15,6 +15,7 @@
 #include "handlers/editor_close.hpp"
 #include "handlers/follow_ups.hpp"
 #include "listeners/listener_frame.hpp"
+#include "platform/process/descendants.hpp"
 #include "platform/ui/app.hpp"
 #include "shell/open_windows.hpp"
 #include "shell/update_steps.hpp"
@@ -23,6 +24,7 @@
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/planner/workspace_merge.hpp"
 #include "vantorel_core/store/window_store.hpp"
+#include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::shell {
 
@@ -210,10 +212,25 @@ void leave_windows(platform::ui::App& app, RootView* running, const std::vector<
 }
 
 void RootView::stop_every_turn() {
+    // A built-in turn or compaction still running ends as Stop ends it: its answer so far, closed by the stop
+    // note, goes into its conversation, which the way out saves; the worker writes nothing more there.
+    for (std::size_t pane = 0; pane < pane_busy.size(); ++pane) {
+        const bool builtin = pane >= pane_agent.size() || pane_agent[pane] == PaneAgent::Builtin;
+        if (builtin && pane_busy[pane] && pane_busy[pane]->load()) leave_turn_session(pane, LeaveTurn::Stop);
+    }
     for (auto& flag : pane_cancel)
         if (flag) flag->store(true);
-    for (DetachedTurn& turn : detached_turns)
+    sync_output_buffers();
+    for (DetachedTurn& turn : detached_turns) {
         if (turn.cancel) turn.cancel->store(true);
+        if (!turn.busy || !turn.busy->load()) continue;
+        if (turn.messages.empty() || turn.messages.back().role != vantorel_core::ChatRole::Assistant)
+            turn.messages.push_back({vantorel_core::ChatRole::Assistant, std::string()});
+        turn.messages.back().text += "\n" + std::string(vantorel_core::i18n_lookup(language, "turn.stopped")) + "\n";
+        // Let go of the worker's slots: the turn counts as ended and is stored with its note.
+        turn.output.reset();
+        turn.busy.reset();
+    }
     for (auto& session : pane_cli) {
         if (session) session->stop();
         session.reset();
@@ -227,6 +244,10 @@ void end_every_turn(platform::ui::App& app, RootView* running) {
     // Every shell command still running, of this window or another, ends before the program does: left
     // alone, its process group would go on changing the project after the program is gone.
     agent::end_shell_commands(kCommandEndWait);
+}
+
+void end_started_processes() {
+    platform::process::end_every_descendant(agent::ShellTimings{}.stop_grace);
 }
 
 void RootView::close_window(platform::ui::Window& window, platform::ui::Context<RootView>& cx) {

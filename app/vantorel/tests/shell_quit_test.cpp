@@ -112,6 +112,92 @@ TEST(QuitEveryWindow, CtrlSSavesTheNamedDocumentFromAnyFocusInAnyWindow) {
     }
 }
 
+// Opens `name` of the project in `view` with `typed` typed at its start (nothing typed: unsaved nothing).
+void open_edited(RootView& view, const std::filesystem::path& file, const std::string& typed) {
+    view.open_file = vantorel_core::EditorDoc::open(file.filename().string(), file.string(), "saved",
+                                                    vantorel_core::DocAccess::Editable);
+    if (!typed.empty()) view.open_file->buffer.insert(typed);
+}
+
+// Each window holds an unsaved document, the second one's behind the planner: the quit's question names both,
+// brings the hidden one into view, and Ctrl+S in the window that asked saves both.
+TEST(QuitEveryWindow, ThePromptNamesTheUnsavedDocumentOfEveryWindowAndCtrlSSavesThemAll) {
+    TwoWindows t;
+    const std::filesystem::path a = t.host.project() / "a.txt", b = t.host.project() / "b.txt";
+    testing_support::write_file(a, "saved");
+    testing_support::write_file(b, "saved");
+    t.first.view.update([&](RootView& v, platform::ui::Context<RootView>&) { open_edited(v, a, "edited "); });
+    t.second.view.update([&](RootView& v, platform::ui::Context<RootView>&) {
+        open_edited(v, b, "other ");
+        v.show_workbench = false;
+    });
+    t.second.window->key_down("ctrl-q");
+    ASSERT_FALSE(t.host.app().quitting());
+    EXPECT_EQ(t.second.view.read().toast, "Unsaved changes in a.txt, b.txt: Ctrl+S saves, repeat to discard");
+    EXPECT_TRUE(t.second.view.read().show_workbench) << "the hidden document is brought into view";
+
+    t.second.window->key_down("ctrl-s");
+    EXPECT_EQ(testing_support::read_file(a), "savededited ");
+    EXPECT_EQ(testing_support::read_file(b), "savedother ");
+    t.second.window->key_down("ctrl-q");
+    EXPECT_TRUE(t.host.app().quitting()) << "nothing unsaved is left to ask about";
+}
+
+// The quit asked for again drops only the documents its question named: one edited since is asked about first.
+TEST(QuitEveryWindow, TheRepeatDropsOnlyWhatTheQuestionNamed) {
+    TwoWindows t;
+    const std::filesystem::path a = t.host.project() / "a.txt", b = t.host.project() / "b.txt";
+    testing_support::write_file(a, "saved");
+    testing_support::write_file(b, "saved");
+    t.first.view.update([&](RootView& v, platform::ui::Context<RootView>&) { open_edited(v, a, "edited "); });
+    t.second.view.update([&](RootView& v, platform::ui::Context<RootView>&) { open_edited(v, b, ""); });
+    t.second.window->key_down("ctrl-q");
+    EXPECT_EQ(t.second.view.read().toast, "Unsaved changes in a.txt: Ctrl+S saves, repeat to discard");
+    t.second.view.update([](RootView& v, platform::ui::Context<RootView>&) { v.open_file->buffer.insert("late "); });
+
+    t.second.window->key_down("ctrl-q");
+    EXPECT_FALSE(t.host.app().quitting()) << "b.txt was not named";
+    EXPECT_EQ(t.second.view.read().toast, "Unsaved changes in a.txt, b.txt: Ctrl+S saves, repeat to discard");
+    t.second.window->key_down("ctrl-q");
+    EXPECT_TRUE(t.host.app().quitting());
+    EXPECT_EQ(testing_support::read_file(a), "saved");
+    EXPECT_EQ(testing_support::read_file(b), "saved");
+}
+
+// A termination nobody can answer, with the open file changed on disk meanwhile (an agent wrote it): the
+// file keeps the other program's text, and the edit is kept in a recovery copy; the next start opens it
+// again, unsaved over the file as it is, and says so.
+TEST(QuitEveryWindow, ASignalKeepsAnEditTheChangedFileDidNotTakeForTheNextStart) {
+    TwoWindows t;
+    t.host.app().on_action(std::string(platform::ui::actions::terminate), vantorel::shell::handle_terminate_action);
+    const std::filesystem::path a = t.host.project() / "a.txt";
+    testing_support::write_file(a, "saved");
+    t.first.view.update([&](RootView& v, platform::ui::Context<RootView>&) { open_edited(v, a, "edited "); });
+    testing_support::write_file(a, "agent's text");
+
+    platform::ui::dispatch_terminate(t.host.app());
+    ASSERT_TRUE(vantorel::testing::step_until([&] { t.host.backend().advance(t.host.app(), 20ms, 20ms); },
+                                              [&] { return t.host.app().quitting(); }));
+    ASSERT_TRUE(vantorel::shell::wait_for_pending_saves(20s));
+    EXPECT_EQ(testing_support::read_file(a), "agent's text") << "the other program's change is not overwritten";
+    const std::filesystem::path copy = t.host.settings_file().parent_path() / "kept-documents" / "main.json";
+    ASSERT_TRUE(std::filesystem::exists(copy)) << "a recovery copy beside the settings";
+
+    RootViewHost next;
+    next.write_settings(testing_support::read_file(t.host.settings_file()));
+    const std::filesystem::path next_copy = next.settings_file().parent_path() / "kept-documents" / "main.json";
+    testing_support::write_file(next_copy, testing_support::read_file(copy));
+    auto started = next.open_first();
+    const RootView& view = started.read();
+    ASSERT_TRUE(view.open_file);
+    EXPECT_EQ(view.open_file->full_path, a.string());
+    EXPECT_EQ(view.open_file->buffer.text, "savededited ");
+    EXPECT_EQ(view.open_file->saved_text, "agent's text");
+    EXPECT_TRUE(view.show_workbench);
+    EXPECT_NE(view.toast.find("a.txt"), std::string::npos) << view.toast;
+    EXPECT_FALSE(std::filesystem::exists(next_copy)) << "taken: the editor holds the edit now";
+}
+
 TEST(QuitEveryWindow, WithoutUnsavedDocumentsCtrlQQuitsAtOnce) {
     TwoWindows t;
     t.first.view.update([](RootView& v, platform::ui::Context<RootView>&) { v.open_file.reset(); });

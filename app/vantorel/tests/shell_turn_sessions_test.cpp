@@ -696,4 +696,61 @@ TEST(TurnSessions, ASessionOpenInAnotherWindowIsShownThere) {
     }
 }
 
+
+// A turn or compaction still running when the program ends: a quit stores the answer so far with the stop
+// note; before that, every save while it runs stores it as interrupted, which is what a start after a kill
+// (no way out at all) finds instead of an empty answer or a compaction that never ends.
+TEST(TurnSessions, AnEndMidTurnStoresTheAnswerSoFarStoppedOrElseInterrupted) {
+    struct Case {
+        const char* name;
+        std::function<void(TurnHost&)> start;
+        std::string shown;  // what the turn shows before the end
+    };
+    const std::vector<ChatMessage> eight = vantorel::engine::testing::conversation(8, "m");
+    const Case cases[] = {
+        {"a turn", [](TurnHost& h) {
+             h.gateway.enqueue(held_answer("ANS[ask] w7", " w8"));
+             h.send("ask");
+         }, "ANS[ask] w7"},
+        {"a compaction", [&](TurnHost& h) {
+             h.gateway.enqueue(std::move(
+                 ScriptedResponse::streamed().sse_line(sse_text("PARTIAL SUMMARY")).stall()));
+             h.set([](RootView& v) { v.set_input("/compact"); });
+             h.press("enter");
+         }, "PARTIAL SUMMARY"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TurnHost host;
+        ASSERT_TRUE(vantorel_core::save_session(host.project(), "s", eight).ok());
+        const std::size_t row = host.project_row();
+        host.set([&](RootView& v) { vantorel::handlers::open_session_in_active_pane(v, "s", row); });
+        c.start(host);
+        host.wait_for_output(0, c.shown);
+        // A save while it runs, as the update loop makes one.
+        host.step();
+        host.set([](RootView& v) {
+            v.sync_output_buffers();
+            v.save_state();
+        });
+        ASSERT_TRUE(vantorel::shell::wait_for_pending_saves(20s));
+        const std::string interrupted =
+            "\n" + std::string(vantorel_core::i18n_lookup(host.view().language, "turn.interrupted")) + "\n";
+        std::vector<ChatMessage> file = host.stored("s");
+        ASSERT_FALSE(file.empty());
+        EXPECT_EQ(file.back().role, ChatRole::Assistant);
+        EXPECT_NE(file.back().text.find(c.shown + interrupted), std::string::npos) << file.back().text;
+        EXPECT_EQ(host.view().messages.back().text.find(interrupted), std::string::npos) << "the window shows the turn running";
+
+        // The quit ends it as Stop does.
+        host.with_view([&](RootView& v, auto&) { v.quit_saving(host.base.app()); });
+        ASSERT_TRUE(vantorel::shell::wait_for_pending_saves(20s));
+        file = host.stored("s");
+        ASSERT_FALSE(file.empty());
+        EXPECT_NE(file.back().text.find(c.shown), std::string::npos) << file.back().text;
+        EXPECT_TRUE(file.back().text.ends_with(host.stopped_note())) << file.back().text;
+        EXPECT_EQ(file.back().text.find(interrupted), std::string::npos) << file.back().text;
+    }
+}
+
 }  // namespace

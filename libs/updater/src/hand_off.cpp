@@ -109,7 +109,8 @@ Status start_swap_script(const std::filesystem::path& script) {
         .standard_input(Stdio::Null)
         .standard_output(Stdio::Null)
         .standard_error(Stdio::Null)
-        .process_group(platform::process::ProcessGroup::Own);
+        .process_group(platform::process::ProcessGroup::Own)
+        .lifetime(platform::process::Lifetime::Independent);  // it restarts the program once this one ended
     // The child is not waited for: dropping it leaves it running, and the process reaper collects it
     // should it end before this program does.
     auto child = command.spawn();

@@ -88,10 +88,12 @@ Status start_detached(const Program& program, std::vector<std::string> args, con
         return path.error();
     }
     process::Command command(path->string());
+    // What it opens (a browser, a file manager) is the user's and stays when this program ends.
     command.args(args)
         .standard_input(process::Stdio::Null)
         .standard_output(process::Stdio::Null)
-        .standard_error(process::Stdio::Null);
+        .standard_error(process::Stdio::Null)
+        .lifetime(process::Lifetime::Independent);
     auto child = command.spawn();
     if (!child) {
         return Error{std::string("cannot start ") + program.name + ": " + child.error().message};

@@ -27,6 +27,10 @@ struct StoppedMember {
 // its descendants inherit it, so one that left the child's group and lost its parent link can still
 // be told as the child's when it comes back to this program.
 inline constexpr const char* kTreeMarkVariable = "VANTOREL_PROCESS_TREE";
+// The variable a child started as Lifetime::Independent gets (with this value): it and everything it
+// starts are left alone when the program ends what it started (end_every_descendant).
+inline constexpr const char* kIndependentVariable = "VANTOREL_OUTLIVES_PROGRAM";
+inline constexpr const char* kIndependentValue = "1";
 
 struct ChildState {
     ChildState(pid_t id, FileDescriptor process_fd, std::string tree_mark = {})

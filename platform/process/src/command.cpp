@@ -67,6 +67,11 @@ Command& Command::process_group(ProcessGroup group) {
     return *this;
 }
 
+Command& Command::lifetime(Lifetime lifetime) {
+    lifetime_ = lifetime;
+    return *this;
+}
+
 std::optional<std::string> Command::child_env(const std::string& name) const {
     for (auto change = env_changes_.rbegin(); change != env_changes_.rend(); ++change) {
         if (change->name == name)
@@ -269,6 +274,10 @@ Outcome<Child> Command::start(const char* terminal_slave) const {
     const std::string mark = std::to_string(::getpid()) + "." + std::to_string(++started);
     Command marked(*this);
     marked.env(detail::kTreeMarkVariable, mark);
+    if (lifetime_ == Lifetime::Independent)
+        marked.env(detail::kIndependentVariable, detail::kIndependentValue);
+    else
+        marked.env_remove(detail::kIndependentVariable);
     const auto environment = marked.child_environment();
     std::vector<char*> envp;
     for (const auto& entry : environment)

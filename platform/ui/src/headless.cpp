@@ -8,6 +8,7 @@
 #include <csignal>
 #include <stdexcept>
 
+#include "end_signals.hpp"
 #include "platform/ui/menu.hpp"
 
 namespace platform::ui {
@@ -82,36 +83,18 @@ vantorel_core::Status FakeServices::move_to_trash(const std::string& path) {
     return {};
 }
 
-namespace {
-
-// The real-time back end's wake-up pipe, reachable from the signal handler.
-std::atomic<int> signal_pipe{-1};
-volatile std::sig_atomic_t quit_signalled = 0;
-
-void on_quit_signal(int) {
-    quit_signalled = 1;
-    int fd = signal_pipe.load();
-    if (fd >= 0) {
-        const char byte = 's';
-        [[maybe_unused]] auto written = ::write(fd, &byte, 1);
-    }
-}
-
-}  // namespace
-
 HeadlessBackend::HeadlessBackend() = default;
 
 HeadlessBackend::HeadlessBackend(RealTime) : real_time_(true) {
     if (::pipe2(wake_pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
         wake_pipe_[0] = wake_pipe_[1] = -1;
     }
+    // From here on an end signal is a request the loop takes, never the process's sudden end.
+    detail::watch_end_signals([this] { wake(); });
 }
 
 HeadlessBackend::~HeadlessBackend() {
-    if (real_time_) {
-        int expected = wake_pipe_[1];
-        signal_pipe.compare_exchange_strong(expected, -1);
-    }
+    if (real_time_) detail::watch_end_signals({});
     for (int fd : wake_pipe_) {
         if (fd >= 0) ::close(fd);
     }
@@ -168,16 +151,9 @@ void HeadlessBackend::run(App& app) {
 
 void HeadlessBackend::run_real_time(App& app) {
     stopped_ = false;
-    signal_pipe = wake_pipe_[1];
-    struct sigaction action {};
-    action.sa_handler = on_quit_signal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
     while (!stopped_) {
-        if (quit_signalled) {
-            quit_signalled = 0;
-            // The same path as the SDL back end's quit event, which SDL sends for these signals.
+        if (detail::take_end_request()) {
+            // The same path as the SDL back end's.
             dispatch_terminate(app);
             continue;
         }

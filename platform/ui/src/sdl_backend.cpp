@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "end_signals.hpp"
 #include "platform/desktop/desktop.hpp"
 #include "platform/desktop/system_desktop.hpp"
 #include "platform/ui/app.hpp"
@@ -75,6 +76,8 @@ struct SdlBackend::Impl {
     std::map<Uint32, SdlPlatformWindow*> windows;  // by SDL window id
     std::map<Cursor, SDL_Cursor*> cursors;
     std::atomic<bool> stopped{false};
+    // The display server went away: nothing is drawn or read from it any more.
+    std::atomic<bool> display_lost{false};
     App* app = nullptr;
 
     class Services;
@@ -447,7 +450,8 @@ public:
     // Only what changed since the last frame is painted and handed on; a frame that changed nothing shows
     // nothing new, so nothing reaches the display.
     void present(const Scene& scene) override {
-        if (!sdl_window_) {
+        // Without a display the program only saves its work on its way out; nothing is drawn.
+        if (!sdl_window_ || backend_.display_lost.load()) {
             return;
         }
         const std::vector<PixelRect>& damage = raster_.update(scene, content_size(), scale_factor());
@@ -459,7 +463,7 @@ public:
     }
     // The window was uncovered: show the last frame again without building a new one.
     void show_again() {
-        if (output_) {
+        if (output_ && !backend_.display_lost.load()) {
             output_->show_again(raster_.pixmap());
         }
     }
@@ -514,6 +518,13 @@ private:
             return;
         }
         backend_.windows.erase(SDL_GetWindowID(sdl_window_));
+        if (backend_.display_lost.load()) {
+            // Xlib would wait for the server's answer to the window's end without end: the window and its
+            // buffer go with the process instead.
+            (void)output_.release();
+            sdl_window_ = nullptr;
+            return;
+        }
         output_.reset();
         SDL_DestroyWindow(sdl_window_);
         sdl_window_ = nullptr;
@@ -598,8 +609,8 @@ void SdlBackend::Impl::handle(const SDL_Event& event, const SDL_Event* next, boo
     consumed_next = false;
     switch (event.type) {
         case SDL_QUIT:
-            // SDL sends its quit event for SIGINT and SIGTERM; the last window's close is not one (the
-            // window's own close request handles it), so this is always the system asking.
+            // The end signals are the back end's own (SDL's handlers are off) and the last window's close is
+            // the window's close request, so this is the system asking in some other way.
             if (app) dispatch_terminate(*app);
             return;
         case SDL_WINDOWEVENT: {
@@ -716,6 +727,9 @@ Result<std::shared_ptr<SdlBackend>> SdlBackend::create(SdlBackendOptions options
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     // A window's own buffer is the display system's (on X11 shared memory), not a texture of a renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Every end signal takes the back end's own way (see end_signals.hpp), SIGHUP and SIGQUIT included,
+    // which SDL's handlers leave at their default: the end of the process with nothing saved.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return Error{sdl_error("cannot start the display connection")};
     }
@@ -733,6 +747,7 @@ Result<std::shared_ptr<SdlBackend>> SdlBackend::create(SdlBackendOptions options
         impl->options.desktop = std::make_shared<desktop::SystemDesktop>();
     }
     impl->mailbox->wake_event = SDL_RegisterEvents(1);
+    detail::watch_end_signals([mailbox = impl->mailbox] { mailbox->wake(); });
     impl->services = std::make_unique<Impl::Services>(*impl);
     SDL_StartTextInput();
     return std::shared_ptr<SdlBackend>(new SdlBackend(std::move(impl)));
@@ -743,6 +758,10 @@ SdlBackend::~SdlBackend() {
         std::lock_guard lock(impl_->mailbox->mutex);
         impl_->mailbox->alive = false;
         impl_->mailbox->ready.clear();
+    }
+    // Without a display SDL's own end would wait for the server's answers without end.
+    if (impl_->display_lost.load()) {
+        return;
     }
     for (auto& [shape, cursor] : impl_->cursors) {
         SDL_FreeCursor(cursor);
@@ -790,6 +809,7 @@ Result<std::unique_ptr<PlatformWindow>> SdlBackend::open_window(const WindowOpti
         SDL_DestroyWindow(sdl_window);
         return Error{message};
     }
+    sdl::watch_display_connection(sdl_window, impl_->display_lost);
     if (options.show && options.focus) {
         SDL_RaiseWindow(sdl_window);
     }
@@ -802,7 +822,17 @@ void SdlBackend::run(App& app) {
     impl_->app = &app;
     impl_->stopped = false;
     std::vector<SDL_Event> events;
+    bool display_gone = false;
     while (!impl_->stopped) {
+        if (detail::take_end_request()) {
+            dispatch_terminate(app);
+        }
+        if (!display_gone && impl_->display_lost.load()) {
+            // The display server went away: the program saves what it holds and ends, as for SIGTERM.
+            display_gone = true;
+            impl_->report("the display connection was lost: saving and quitting");
+            dispatch_terminate(app);
+        }
         for (auto& task : impl_->mailbox->take()) {
             app.spawn(std::move(task));
         }
@@ -825,6 +855,13 @@ void SdlBackend::run(App& app) {
             auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - impl_->clock.now()).count();
             int ms = static_cast<int>(std::clamp<long long>(wait + 1, 0, 60'000));
             timeout = timeout < 0 ? ms : std::min(timeout, ms);
+        }
+        if (display_gone) {
+            // No events come any more; the way out runs on timers and on the workers' answers.
+            constexpr int kWithoutDisplayStep = 10;
+            std::this_thread::sleep_for(std::chrono::milliseconds(
+                timeout < 0 ? kWithoutDisplayStep : std::min(timeout, kWithoutDisplayStep)));
+            continue;
         }
         events.clear();
         SDL_Event event;

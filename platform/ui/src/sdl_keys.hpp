@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,5 +24,9 @@ std::optional<Utf16Range> marked_selection_from(const std::string& composition, 
 SDL_SystemCursor system_cursor(Cursor cursor);
 // The X11 window id (kept apart: the X11 headers define macros that clash with our names).
 std::optional<std::uint64_t> native_window_id(SDL_Window* window);
+// Makes the loss of the X server under `window` (the server ended, the connection broke) set `lost`
+// instead of ending the process, which is what Xlib does by default: the program then saves its work
+// without drawing. Does nothing for a window on another display system.
+void watch_display_connection(SDL_Window* window, std::atomic<bool>& lost);
 
 }  // namespace platform::ui::sdl

@@ -3322,6 +3322,22 @@ constexpr TextRow kUiTexts[] = {
         "{name} में बिना सहेजे बदलाव हैं: Ctrl+S से सहेजें, दोबारा करने पर छोड़ दिए जाएँगे",  // hi
         "تغييرات غير محفوظة في {name}: Ctrl+S للحفظ، كرّر للتجاهل",  // ar
         "Несохранённые изменения в {name}: Ctrl+S сохраняет, повторите, чтобы отменить"}},  // ru
+    {"editor.kept_from_last_run", {
+        "Unsaved changes in {name} were kept from the last run: Ctrl+S saves them",  // en
+        "지난 종료 때 저장하지 못한 {name}의 변경을 보관했습니다: Ctrl+S로 저장",  // ko
+        "เก็บการเปลี่ยนแปลงที่ยังไม่ได้บันทึกใน {name} จากการเปิดครั้งก่อนไว้แล้ว: Ctrl+S เพื่อบันทึก",  // th
+        "前回の終了時に保存できなかった {name} の変更を保持しました: Ctrl+S で保存",  // ja
+        "已保留上次退出时未能保存的 {name} 更改：Ctrl+S 保存",  // zh
+        "已保留上次結束時未能儲存的 {name} 變更：Ctrl+S 儲存",  // zh-hant
+        "Đã giữ các thay đổi chưa lưu trong {name} từ lần chạy trước: Ctrl+S để lưu",  // vi
+        "Perubahan yang belum disimpan di {name} dari sesi lalu disimpan sementara: Ctrl+S menyimpannya",  // id
+        "Se conservaron los cambios sin guardar de {name} de la última ejecución: Ctrl+S los guarda",  // es
+        "As alterações não salvas em {name} da última execução foram mantidas: Ctrl+S as salva",  // pt
+        "Ungespeicherte Änderungen in {name} aus dem letzten Lauf wurden aufbewahrt: Strg+S speichert sie",  // de
+        "Les modifications non enregistrées de {name} de la dernière session ont été conservées : Ctrl+S les enregistre",  // fr
+        "पिछली बार {name} में बिना सहेजे बदलाव रखे गए: Ctrl+S से सहेजें",  // hi
+        "تم الاحتفاظ بالتغييرات غير المحفوظة في {name} من التشغيل السابق: Ctrl+S للحفظ",  // ar
+        "Несохранённые изменения в {name} с прошлого запуска сохранены: Ctrl+S записывает их"}},  // ru
 };
 // clang-format on
 

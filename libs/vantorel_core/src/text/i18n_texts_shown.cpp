@@ -2090,6 +2090,22 @@ constexpr TextRow kShownTexts[] = {
         "⏹ रोका गया",  // hi
         "⏹ تم الإيقاف",  // ar
         "⏹ Остановлено"}},  // ru
+    {"turn.interrupted", {
+        "⚠ Interrupted — the program ended before this answer was finished",  // en
+        "⚠ 중단됨 — 답변이 끝나기 전에 프로그램이 종료되었습니다",  // ko
+        "⚠ ถูกขัดจังหวะ — โปรแกรมปิดก่อนที่คำตอบนี้จะเสร็จ",  // th
+        "⚠ 中断 — この回答が終わる前にプログラムが終了しました",  // ja
+        "⚠ 已中断 — 程序在此回答完成前已退出",  // zh
+        "⚠ 已中斷 — 程式在此回答完成前已結束",  // zh-hant
+        "⚠ Bị gián đoạn — chương trình đã thoát trước khi câu trả lời này hoàn tất",  // vi
+        "⚠ Terputus — program berhenti sebelum jawaban ini selesai",  // id
+        "⚠ Interrumpido — el programa terminó antes de que esta respuesta acabara",  // es
+        "⚠ Interrompido — o programa terminou antes de esta resposta acabar",  // pt
+        "⚠ Unterbrochen — das Programm endete, bevor diese Antwort fertig war",  // de
+        "⚠ Interrompu — le programme s’est arrêté avant la fin de cette réponse",  // fr
+        "⚠ बाधित — यह जवाब पूरा होने से पहले प्रोग्राम बंद हो गया",  // hi
+        "⚠ مُقاطَع — انتهى البرنامج قبل اكتمال هذه الإجابة",  // ar
+        "⚠ Прервано — программа завершилась до окончания этого ответа"}},  // ru
     {"turn.step_limit", {
         "⚠ Step limit ({n}) reached — the work may be unfinished.",  // en
         "⚠ 최대 스텝({n}) 도달 — 작업이 미완일 수 있습니다.",  // ko

@@ -55,16 +55,23 @@ class LiveApp {
         return false;
     }
 
-    // Starts the application with `on_launch`, then runs `script` on its own thread and quits once it ends.
-    // A launch that quits already (its window did not open) runs no script.
-    void run(const std::function<void(platform::ui::App&)>& on_launch, const std::function<void(LiveApp&)>& script) {
+    // Who ends the application: the driver once the script is done, or the script itself (a key, a signal, a
+    // lost display), after which the script calls ui_call no more.
+    enum class Ending { AfterScript, ByScript };
+
+    // Starts the application with `on_launch`, then runs `script` on its own thread and quits once it ends
+    // (unless the script ends the application itself). A launch that quits already (its window did not
+    // open) runs no script.
+    void run(const std::function<void(platform::ui::App&)>& on_launch, const std::function<void(LiveApp&)>& script,
+             Ending ending = Ending::AfterScript) {
         ui_thread_ = std::this_thread::get_id();
         app.run([&](platform::ui::App& a) {
             on_launch(a);
             if (a.quitting()) return;
             poll();
-            driver_ = std::thread([this, script] {
+            driver_ = std::thread([this, script, ending] {
                 script(*this);
+                if (ending == Ending::ByScript) return;
                 ui_call([this] {
                     app.quit();
                     return 0;

@@ -26,6 +26,11 @@ enum class ProcessGroup {
     Inherit,  // the child stays in the program's group (needed to read from a controlling terminal)
 };
 
+enum class Lifetime {
+    Program,      // the child belongs to the program: the program's end ends it (end_every_descendant)
+    Independent,  // the child, and all it starts, may outlive the program (a browser, an update's helper)
+};
+
 class Command {
   public:
     // A program name without "/" is looked up on the child's PATH (the changed value when env sets it).
@@ -42,6 +47,8 @@ class Command {
     Command& standard_output(Stdio mode);
     Command& standard_error(Stdio mode);
     Command& process_group(ProcessGroup group);
+    // Default: Lifetime::Program.
+    Command& lifetime(Lifetime lifetime);
 
     const std::string& program() const { return program_; }
     const std::vector<std::string>& arguments() const { return arguments_; }
@@ -80,6 +87,7 @@ class Command {
     Stdio stdout_ = Stdio::Inherit;
     Stdio stderr_ = Stdio::Inherit;
     ProcessGroup group_ = ProcessGroup::Own;
+    Lifetime lifetime_ = Lifetime::Program;
 };
 
 }  // namespace platform::process

@@ -73,7 +73,8 @@ class HeadlessBackend : public Backend {
   public:
     HeadlessBackend();
     // For a running program: the system clock; `run` sleeps until the next timer, a `wake()` or a signal and
-    // returns only after quit(); SIGINT and SIGTERM go to `dispatch_terminate`. One per process.
+    // returns only after quit(); SIGHUP, SIGINT, SIGTERM and SIGQUIT go to `dispatch_terminate`. One per
+    // process.
     explicit HeadlessBackend(RealTime);
     ~HeadlessBackend() override;
 
@@ -108,7 +109,7 @@ class HeadlessBackend : public Backend {
     int failing_opens_ = 0;
     bool real_time_ = false;
     std::atomic<bool> stopped_{false};
-    int wake_pipe_[2] = {-1, -1};  // real-time mode: wake() and the signal handler write here
+    int wake_pipe_[2] = {-1, -1};  // real-time mode: wake() writes here
     std::vector<WindowOptions> opened_;
 };
 

@@ -14,7 +14,8 @@ namespace actions {
 inline constexpr std::string_view quit = "vantorel::Quit";
 inline constexpr std::string_view new_window = "vantorel::NewWindow";
 inline constexpr std::string_view close_window = "vantorel::CloseWindow";
-// The system asks the program to end (SIGINT, SIGTERM): nobody is at the window to answer a question.
+// The system asks the program to end (SIGHUP, SIGINT, SIGTERM, SIGQUIT, the display connection lost):
+// nobody is at the window to answer a question.
 inline constexpr std::string_view terminate = "vantorel::Terminate";
 }  // namespace actions
 

@@ -1,0 +1,101 @@
+// The end of everything the program started: a finished command's helpers that left its group, its pipes
+// and its environment, a kept server's own helper and one that ignores SIGTERM all end; one started to
+// outlive the program, and what it starts, stay.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/process/command.hpp"
+#include "platform/process/descendants.hpp"
+#include "platform/process/self.hpp"
+#include "testing/temp_dir.hpp"
+
+namespace platform::process {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+bool eventually(const std::function<bool()>& condition) {
+    for (auto deadline = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < deadline;) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+Child start_shell(const fs::path& folder, const std::string& script, Lifetime lifetime = Lifetime::Program) {
+    Command command("/bin/sh");
+    command.arg("-c").arg(script).working_dir(folder).lifetime(lifetime);
+    auto child = command.spawn();
+    EXPECT_TRUE(child.ok());
+    return std::move(*child);
+}
+
+int pid_in(const fs::path& file) { return std::stoi(testing_support::read_file(file)); }
+
+TEST(EveryDescendantTest, EndsWhatLeftItsParentAndSparesWhatWasStartedToOutliveTheProgram) {
+    ASSERT_TRUE(become_child_subreaper());
+    testing_support::TempDir dir;
+    // Each helper writes its id through a temporary name, so a file that exists is whole.
+    const char* const helpers = R"(
+setsid sleep 70 >/dev/null 2>&1 & echo $! > setsid.tmp; mv setsid.tmp setsid.pid
+nohup sleep 71 >/dev/null 2>&1 & echo $! > nohup.tmp; mv nohup.tmp nohup.pid
+python3 -c '
+import os, time
+if os.fork() == 0:
+    os.setsid()
+    if os.fork() == 0:
+        open("double-fork.tmp", "w").write(str(os.getpid()))
+        os.rename("double-fork.tmp", "double-fork.pid")
+        time.sleep(72)
+    os._exit(0)
+os.wait()
+' >/dev/null 2>&1
+env -i /bin/sh -c 'sleep 73 >/dev/null 2>&1 & echo $! > env-i.tmp; mv env-i.tmp env-i.pid'
+sh -c "trap '' TERM; echo \$\$ > stubborn.tmp; mv stubborn.tmp stubborn.pid; while :; do sleep 1; done" >/dev/null 2>&1 &
+)";
+    // The command ends at once; what it started runs on, the program's own now.
+    Child command = start_shell(dir.path(), helpers);
+    auto ended = command.wait_for(60s);
+    ASSERT_TRUE(ended.ok());
+    ASSERT_TRUE(ended->has_value());
+    Child server = start_shell(dir.path(), "sleep 83 >/dev/null 2>&1 & echo $! > server-child.tmp; "
+                                           "mv server-child.tmp server-child.pid; exec sleep 84");
+    Child outliving = start_shell(dir.path(), "sleep 85 >/dev/null 2>&1 & echo $! > outliving-child.tmp; "
+                                              "mv outliving-child.tmp outliving-child.pid; exec sleep 86",
+                                  Lifetime::Independent);
+    const std::vector<std::string> ended_names = {"setsid.pid", "nohup.pid",        "double-fork.pid",
+                                                  "env-i.pid",  "server-child.pid", "stubborn.pid"};
+    for (const std::string& name : ended_names)
+        ASSERT_TRUE(eventually([&] { return fs::exists(dir / name); })) << name;
+    ASSERT_TRUE(eventually([&] { return fs::exists(dir / "outliving-child.pid"); }));
+    for (const std::string& name : ended_names) ASSERT_TRUE(process_running(pid_in(dir / name))) << name;
+
+    end_every_descendant(200ms);
+
+    for (const std::string& name : ended_names)
+        EXPECT_FALSE(process_running(pid_in(dir / name))) << name << " runs on";
+    EXPECT_FALSE(process_running(server.id())) << "the server";
+    EXPECT_TRUE(process_running(outliving.id()));
+    EXPECT_TRUE(process_running(pid_in(dir / "outliving-child.pid")));
+    // Nothing ended stays a zombie of the program.
+    collect_orphans();
+    EXPECT_TRUE(eventually([&] {
+        for (const std::string& name : ended_names)
+            if (::kill(pid_in(dir / name), 0) == 0) return false;
+        return true;
+    }));
+
+    ::kill(pid_in(dir / "outliving-child.pid"), SIGKILL);
+    outliving.kill();
+}
+
+}  // namespace
+}  // namespace platform::process
