@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace platform::process {
@@ -55,6 +56,15 @@ Outcome<TerminalWriter> PseudoTerminal::writer() const {
     if (!fd)
         return fd.error();
     return TerminalWriter(std::move(*fd));
+}
+
+Outcome<void> PseudoTerminal::set_size(TerminalSize size) const {
+    winsize window_size{};
+    window_size.ws_row = size.rows;
+    window_size.ws_col = size.cols;
+    if (::ioctl(master_.get(), TIOCSWINSZ, &window_size) != 0)
+        return system_error(errno);
+    return {};
 }
 
 }  // namespace platform::process
