@@ -246,7 +246,7 @@ void OutputFilter::feed(std::string_view bytes, Target& target) {
                         else if (c == '8')
                             target.restore_charsets();
                         else
-                            target.forget_saved_charsets();
+                            target.forget_saved_cursor();
                     }
                 }
                 // Other bytes are ignored inside an escape.

@@ -28,6 +28,8 @@ using detail::StoredRow;
 
 // libvterm's mark for the column that the double-width character before it covers.
 constexpr std::uint32_t wide_continuation_mark = 0xFFFFFFFF;
+// No code point below this one is printed two cells wide.
+constexpr std::uint32_t first_wide_code_point = 0x1100;
 
 // In this libvterm version a default colour also tests as RGB, so the default flag is asked first.
 [[gnu::always_inline]] inline TerminalColor foreground_of(const VTermColor& color) {
@@ -56,6 +58,11 @@ void append_cell_text(std::string& out, const VTermScreenCell& cell) {
         return;
     }
     if (first == wide_continuation_mark)
+        return;
+    // A wide character whose second half was written over (or cut off by a resize) shows as a blank
+    // cell, as its second half does: a terminal never shows half a character. libvterm gives such a
+    // cell the width 1; a whole wide character has the width 2, so that case costs no look-up.
+    if (cell.width == 1 && first >= first_wide_code_point && vantorel_vterm_width(first) == 2)
         return;
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
         vantorel_core::append_utf8(out, static_cast<char32_t>(cell.chars[i]));
@@ -164,7 +171,7 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
         vterm_screen_enable_altscreen(screen, 1);
         vterm_screen_reset(screen, 1);
         vantorel_vterm_charsets(vt, &initial_charsets);
-        saved_charsets = initial_charsets;
+        save_initial_cursor();
     }
     ~Impl() { vterm_free(vt); }
 
@@ -185,7 +192,15 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
     }
 
     void save_charsets() override { vantorel_vterm_charsets(vt, &saved_charsets); }
-    void forget_saved_charsets() override { saved_charsets = initial_charsets; }
+    void forget_saved_cursor() override { save_initial_cursor(); }
+
+    // What a restore gives while the program saved nothing: the cursor at home in the default pen, as a
+    // terminal does. libvterm's own saved pen starts zeroed, which is black on black, and it keeps
+    // whatever was saved across a reset.
+    void save_initial_cursor() {
+        saved_charsets = initial_charsets;
+        text_writer.write("\x1b" "7");
+    }
 
     // Designates the saved sets and shifts again where they differ from the current ones.
     void restore_charsets() override {
@@ -460,8 +475,8 @@ TerminalSnapshot ScreenModel::snapshot() const {
                 stored.for_each_cell([&](std::string_view text, const AttributeRun& run) {
                     snapshot.cells.push_back(to_terminal_cell(text, run));
                 });
-                // A stored row may be wider than the screen only if the screen had been resized,
-                // which it never is; shorter rows are filled with blanks.
+                // A row stored before the screen narrowed is cut at the screen's width; shorter rows
+                // are filled with blanks.
                 snapshot.cells.resize(static_cast<std::size_t>(row + 1) * m.cols);
             });
     }
@@ -498,6 +513,22 @@ std::uint16_t ScreenModel::for_each_line(const std::function<void(std::string_vi
     for (int row = 0; row < m.rows; ++row)
         visit(m.live_row_text(row));
     return m.rows;
+}
+
+void ScreenModel::resize(std::uint16_t rows, std::uint16_t cols) {
+    Impl& m = *impl_;
+    rows = std::max<std::uint16_t>(rows, 1);
+    cols = std::max<std::uint16_t>(cols, 1);
+    if (rows == m.rows && cols == m.cols)
+        return;
+    vterm_set_size(m.vt, rows, cols);
+    vantorel_vterm_fit_to_size(m.vt);
+    m.rows = rows;
+    m.cols = cols;
+    m.text_writer.set_size(rows, cols);
+    m.set_offset(m.main_offset);
+    if (m.callback_failure)
+        std::rethrow_exception(std::exchange(m.callback_failure, nullptr));
 }
 
 void ScreenModel::set_scrollback(std::size_t rows) {
