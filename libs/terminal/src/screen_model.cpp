@@ -48,6 +48,21 @@ constexpr std::uint32_t first_wide_code_point = 0x1100;
     return TerminalColor::rgb(color.rgb.red, color.rgb.green, color.rgb.blue);
 }
 
+// Whether libvterm prints the character over two cells; Hangul syllables and Han ideographs, most wide
+// text, are known without its table search.
+bool is_wide_character(std::uint32_t first) {
+    if (first < first_wide_code_point || first == wide_continuation_mark)
+        return false;
+    if ((first >= 0xac00 && first <= 0xd7a3) || (first >= 0x4e00 && first <= 0x9fff))
+        return true;
+    return vantorel_vterm_width(first) == 2;
+}
+
+// A second half whose first half was written over: it reads and draws as a blank cell.
+bool is_orphan_half(const VTermScreenCell* previous, const VTermScreenCell& cell) {
+    return cell.chars[0] == wide_continuation_mark && (previous == nullptr || !is_wide_character(previous->chars[0]));
+}
+
 // Appends the cell's character and combining marks; nothing for an empty cell or a wide half.
 void append_cell_text(std::string& out, const VTermScreenCell& cell) {
     const std::uint32_t first = cell.chars[0];
@@ -62,7 +77,7 @@ void append_cell_text(std::string& out, const VTermScreenCell& cell) {
     // A wide character whose second half was written over (or cut off by a resize) shows as a blank
     // cell, as its second half does: a terminal never shows half a character. libvterm gives such a
     // cell the width 1; a whole wide character has the width 2, so that case costs no look-up.
-    if (cell.width == 1 && first >= first_wide_code_point && vantorel_vterm_width(first) == 2)
+    if (cell.width == 1 && is_wide_character(first))
         return;
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
         vantorel_core::append_utf8(out, static_cast<char32_t>(cell.chars[i]));
@@ -332,6 +347,9 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
                 append_cell_text(row.text, cell);
                 if (row.text.size() == before)
                     row.text.push_back(' ');
+            } else if (is_orphan_half(col > 0 ? &cells[col - 1] : nullptr, cell)) {
+                note_run(col, cell);
+                row.text.push_back(' ');
             }
             row.sizes.push_back(static_cast<std::uint8_t>(row.text.size() - before));
         }
@@ -366,9 +384,12 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
 
     std::string live_row_text(int row) const {
         std::string text;
+        VTermScreenCell previous{};
         for (int col = 0; col < cols; ++col) {
             const VTermScreenCell cell = live_cell(row, col);
-            if (cell.chars[0] == wide_continuation_mark)
+            const bool orphan = is_orphan_half(col > 0 ? &previous : nullptr, cell);
+            previous = cell;
+            if (cell.chars[0] == wide_continuation_mark && !orphan)
                 continue;
             const std::size_t before = text.size();
             append_cell_text(text, cell);
@@ -468,8 +489,14 @@ TerminalSnapshot ScreenModel::snapshot() const {
         m.visit_visible_row(
             row,
             [&](int live_row) {
-                for (int col = 0; col < m.cols; ++col)
-                    snapshot.cells.push_back(to_terminal_cell(m.live_cell(live_row, col)));
+                VTermScreenCell previous{};
+                for (int col = 0; col < m.cols; ++col) {
+                    const VTermScreenCell cell = m.live_cell(live_row, col);
+                    TerminalCell& added = snapshot.cells.emplace_back(to_terminal_cell(cell));
+                    if (is_orphan_half(col > 0 ? &previous : nullptr, cell))
+                        added.wide_continuation = false;
+                    previous = cell;
+                }
             },
             [&](const StoredRow& stored) {
                 stored.for_each_cell([&](std::string_view text, const AttributeRun& run) {

@@ -86,6 +86,14 @@ Shifts utf8_shifts(VTerm* vt) {
     return {};
 }
 
+// libvterm's judgement, without its table search for most of East Asian text: Hangul syllables and the
+// unified Han ideographs join nothing.
+bool is_combining(std::uint32_t cp) {
+    if ((cp >= 0xac00 && cp <= 0xd7a3) || (cp >= 0x4e00 && cp <= 0x9fff))
+        return false;
+    return vantorel_vterm_is_combining(cp) != 0;
+}
+
 bool joins(const VantorelTextState& s) {
     return s.cursor.row == s.glyph_pos.row && s.cursor.col == s.glyph_pos.col + s.glyph_width;
 }
@@ -341,7 +349,7 @@ void TextWriter::process(std::string_view text) {
             continue;
         }
 
-        if (vantorel_vterm_is_combining(cp)) {
+        if (is_combining(cp)) {
             if (cell < 0) {
                 const VantorelTextState& now = state(i);
                 if (joins(now))

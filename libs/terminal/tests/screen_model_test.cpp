@@ -893,8 +893,9 @@ TEST(ScreenModelTest, SequencesThatAreNoScalarValueShowOneReplacementCharacterEa
     }
 }
 
-// A wide character whose second half was written over is a blank cell, as a terminal shows it: written
-// over at its second cell, or, with autowrap off, by what comes after it in the row's last cell.
+// A wide character whose other half was written over leaves a blank cell, as a terminal shows it: written
+// over at its second cell, or, with autowrap off, by what comes after it in the row's last cell; or
+// written over at its first cell.
 TEST(ScreenModelTest, AWideCharacterWrittenOverAtItsSecondHalfLeavesABlankCell) {
     struct Case {
         const char* name;
@@ -907,11 +908,14 @@ TEST(ScreenModelTest, AWideCharacterWrittenOverAtItsSecondHalfLeavesABlankCell) 
          "\xea\xb0\x80 yz|", 2},
         {"autowrap off, the next character in the last cell", "\x1b[?7l" + std::string(78, 'a') + "b\xe4\xb8\xadx",
          std::string(78, 'a') + " x", 78},
+        {"its first half written over", "\xea\xb0\x80\xeb\x82\x98\xeb\x8b\xa4\x1b[1;3Hy", "\xea\xb0\x80y \xeb\x8b\xa4", 3},
     };
     for (const Case& c : cases) {
         for_every_split(c.bytes, [&](const ScreenModel& model, std::size_t split) {
             EXPECT_EQ(model.row_text(0), c.row0) << c.name << ", split at " << split;
-            EXPECT_EQ(model.snapshot().at(0, c.blank_col).text, " ") << c.name << ", split at " << split;
+            const TerminalCell blank = model.snapshot().at(0, c.blank_col);
+            EXPECT_EQ(blank.text, " ") << c.name << ", split at " << split;
+            EXPECT_FALSE(blank.wide_continuation) << c.name << ", split at " << split;
         });
         // Scrolled off, the row reads the same.
         ScreenModel model(rows, cols);
