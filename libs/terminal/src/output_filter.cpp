@@ -143,6 +143,7 @@ void OutputFilter::feed(std::string_view bytes, Target& target) {
             }
             if (stop == size)
                 break;
+            target.end_text();
             i = stop;
             c = esc;
         }

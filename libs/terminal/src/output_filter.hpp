@@ -44,6 +44,9 @@ class OutputFilter {
         virtual void write(std::string_view bytes) = 0;
         // Printed text with a byte from 0x80 on (and the controls among it); never an escape.
         virtual void write_text(std::string_view text) = 0;
+        // An escape begins: printed text before it is over (a character it was cut in is cut short),
+        // whether libvterm gets the escape now or once the filter has the rest of it.
+        virtual void end_text() = 0;
         // CSI n b: the last character printed, n times (0 and 1 mean once).
         virtual void repeat(std::uint32_t count) = 0;
         virtual void report_size() = 0;

@@ -199,6 +199,7 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
     // The filter's output.
     void write(std::string_view bytes) override { text_writer.write(bytes); }
     void write_text(std::string_view bytes) override { text_writer.write_text(bytes); }
+    void end_text() override { text_writer.end_text(); }
     void repeat(std::uint32_t count) override { text_writer.repeat(count); }
 
     void report_size() override {
@@ -493,8 +494,17 @@ TerminalSnapshot ScreenModel::snapshot() const {
                 for (int col = 0; col < m.cols; ++col) {
                     const VTermScreenCell cell = m.live_cell(live_row, col);
                     TerminalCell& added = snapshot.cells.emplace_back(to_terminal_cell(cell));
-                    if (is_orphan_half(col > 0 ? &previous : nullptr, cell))
+                    if (is_orphan_half(col > 0 ? &previous : nullptr, cell)) {
                         added.wide_continuation = false;
+                    } else if (added.wide_continuation) {
+                        // The second half looks as its first half does (as a stored row keeps it): libvterm
+                        // leaves it whatever pen the cell had before.
+                        const TerminalCell& first = snapshot.cells[snapshot.cells.size() - 2];
+                        added.fg = first.fg;
+                        added.bg = first.bg;
+                        added.bold = first.bold;
+                        added.inverse = first.inverse;
+                    }
                     previous = cell;
                 }
             },

@@ -94,6 +94,29 @@ bool is_combining(std::uint32_t cp) {
     return vantorel_vterm_is_combining(cp) != 0;
 }
 
+// Where the first character of `text` ends (its controls and C1 controls before it skipped): 0 when it is
+// cut by the text's end, or not valid (then written as a replacement character of its own anyway).
+std::size_t first_character_end(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c < 0x20 || c == 0x7f) {
+            ++at;
+            continue;
+        }
+        if (c < 0x80)
+            return at + 1;
+        const Decoded d = decode(text, at);
+        if (d.kind != Decoded::Valid)
+            return 0;
+        if (d.code_point < 0xa0) {
+            at += d.length;
+            continue;
+        }
+        return at + d.length;
+    }
+    return 0;
+}
+
 bool joins(const VantorelTextState& s) {
     return s.cursor.row == s.glyph_pos.row && s.cursor.col == s.glyph_pos.col + s.glyph_width;
 }
@@ -153,6 +176,16 @@ void TextWriter::repeat(std::uint32_t count) {
 void TextWriter::process(std::string_view text) {
     VantorelTextState s;
     vantorel_vterm_text_state(vt_, &s);
+    if (s.single_shift) {
+        // After SS2 or SS3 libvterm decodes one character alone and the rest in a call of its own: the
+        // text is written the same way, so what follows that character is placed by libvterm's state.
+        const std::size_t first = first_character_end(text);
+        if (first > 0 && first < text.size()) {
+            process(text.substr(0, first));
+            process(text.substr(first));
+            return;
+        }
+    }
     bool fresh = true;                // `s` is libvterm's state after everything written
     const bool autowrap = s.autowrap;  // text never changes it
     bool gl_known = true;             // SO and SI change GL

@@ -55,6 +55,8 @@ class TextWriter {
     void write(std::string_view bytes);
     // Printed text (no escape in it), any bytes.
     void write_text(std::string_view text);
+    // The text is over: a character it ended in is written as one replacement character.
+    void end_text() { resolve_pending(); }
     // The last glyph printed, `count` times (0 and 1 mean once, at most the screen's cells), written as
     // text: it wraps, stops at the margin with autowrap off and shifts the row in insert mode as printed
     // text does. A glyph without width, or none, is not repeated.
