@@ -248,8 +248,9 @@ void TextWriter::process(std::string_view text) {
     // it; or, with autowrap off, on the last cell of a wide glyph): the glyph is written again in its cell
     // with the marks, as one write.
     const auto begin_rejoin = [&](const VantorelTextState& at) {
+        // A glyph that is a mark standing alone is not written again: libvterm would not join it either.
         if (at.glyph_length == 0 || at.glyph_width <= 0 || at.glyph_pos.col == 0 || at.cursor.row != at.glyph_pos.row ||
-            at.glyph_pos.col + at.glyph_width < at.glyph_row_width)
+            at.glyph_pos.col + at.glyph_width < at.glyph_row_width || is_combining(at.glyph[0]))
             return false;
         const bool on_glyph = at.cursor.col == at.glyph_pos.col;
         const bool on_its_last_cell = !autowrap && at.glyph_width == 2 && at.cursor.col == at.glyph_pos.col + 1;
@@ -383,6 +384,7 @@ void TextWriter::process(std::string_view text) {
         }
 
         if (is_combining(cp)) {
+            bool own_glyph = false;
             if (cell < 0) {
                 const VantorelTextState& now = state(i);
                 if (joins(now))
@@ -390,7 +392,7 @@ void TextWriter::process(std::string_view text) {
                 else if (begin_rejoin(now))
                     cell = now.glyph_length;
                 else
-                    cell = 0;  // it begins a glyph of its own
+                    cell = 0, own_glyph = true;  // it begins a glyph of its own
             }
             bool keep = cell < most_in_cell;
             if (keep && cell > 0 && vantorel_vterm_width(cp) > 0) {
@@ -415,6 +417,10 @@ void TextWriter::process(std::string_view text) {
                 ++points;
                 last_high = true;
             }
+            // A mark that stands alone is no character the next mark could join in the same write: what
+            // libvterm does with the next one depends on its state.
+            if (own_glyph)
+                cell = -1;
             i += d.length;
             continue;
         }
