@@ -4,7 +4,8 @@
 // filter, the text writer, libvterm, the scrollback ring, taking the answers to queries) into a 14 × 80
 // screen whose scrollback is already full, so every scrolled line replaces the oldest (targets: at least
 // 12 MB/s on one core, and at least 0.9 times libvterm alone on the same output in the same run, libvterm
-// keeping its scrolled-off rows too; the program ends with that ratio). Snapshot: the panel's per-frame copy of the screen while scrolled
+// keeping its scrolled-off rows too; the program ends with that ratio, for this mixed output and for Korean
+// text alone). Snapshot: the panel's per-frame copy of the screen while scrolled
 // back (target: under 0.2 ms).
 #include <benchmark/benchmark.h>
 #include <vterm.h>
@@ -109,6 +110,26 @@ std::string real_output() {
     return output;
 }
 
+// About 1.5 MB of Korean text alone, as `cat` of a Korean document prints it: wide characters all along the
+// rows, few ASCII spaces and marks.
+std::string korean_output() {
+    static const std::string output = [] {
+        testing_support::TempDir dir;
+        const std::filesystem::path names = dir / "이름";
+        std::filesystem::create_directories(names);
+        std::string text;
+        for (const char c : korean_texts(names)) {
+            if (c == '\n') text += '\r';
+            text += c;
+        }
+        std::string out;
+        while (!text.empty() && out.size() < (3u << 19))
+            out += text;
+        return out;
+    }();
+    return output;
+}
+
 void fill_scrollback(SharedScreen& screen) {
     std::string lines;
     for (std::size_t i = 0; i < ScreenModel::scrollback_limit + rows; ++i)
@@ -194,6 +215,24 @@ void BM_FeedLibvtermAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_FeedLibvtermAlone)->Unit(benchmark::kMillisecond)->Repetitions(12)->ReportAggregatesOnly(true);
 
+void BM_FeedKoreanOutput(benchmark::State& state) {
+    const std::string& output = korean_output();
+    ModelFeed model;
+    for (auto _ : state)
+        model.feed(output);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * output.size()));
+}
+BENCHMARK(BM_FeedKoreanOutput)->Unit(benchmark::kMillisecond)->Repetitions(12)->ReportAggregatesOnly(true);
+
+void BM_FeedKoreanLibvtermAlone(benchmark::State& state) {
+    const std::string& output = korean_output();
+    AloneFeed alone;
+    for (auto _ : state)
+        alone.feed(output);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * output.size()));
+}
+BENCHMARK(BM_FeedKoreanLibvtermAlone)->Unit(benchmark::kMillisecond)->Repetitions(12)->ReportAggregatesOnly(true);
+
 void BM_SnapshotScrolledBack(benchmark::State& state) {
     SharedScreen screen(rows, cols);
     fill_scrollback(screen);
@@ -238,11 +277,15 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto model = reporter.medians.find("BM_FeedMixedOutput");
-    const auto alone = reporter.medians.find("BM_FeedLibvtermAlone");
-    if (model != reporter.medians.end() && alone != reporter.medians.end() && alone->second > 0)
-        std::printf("terminal output, %.1f MB of real output: the session's feed at %.2f times libvterm alone's "
-                    "throughput (medians; target >= 0.9)\n",
-                    static_cast<double>(real_output().size()) / 1e6, model->second / alone->second);
+    const auto print_ratio = [&](const char* model_name, const char* alone_name, const char* what, std::size_t size) {
+        const auto model = reporter.medians.find(model_name);
+        const auto alone = reporter.medians.find(alone_name);
+        if (model != reporter.medians.end() && alone != reporter.medians.end() && alone->second > 0)
+            std::printf("terminal output, %.1f MB of %s: the session's feed at %.2f times libvterm alone's "
+                        "throughput (medians; target >= 0.9)\n",
+                        static_cast<double>(size) / 1e6, what, model->second / alone->second);
+    };
+    print_ratio("BM_FeedMixedOutput", "BM_FeedLibvtermAlone", "real output", real_output().size());
+    print_ratio("BM_FeedKoreanOutput", "BM_FeedKoreanLibvtermAlone", "Korean text", korean_output().size());
     return 0;
 }

@@ -1,9 +1,8 @@
 // The terminal's screen model fed a program's output: arbitrary bytes, cut into pieces at points the
 // input chooses, as the reader thread hands over what each read gives. Whatever the bytes, the model
-// must not crash and must give a full screen. For output that is valid UTF-8 it must also not decode
+// must not crash, must give a full screen whose every cell holds valid UTF-8, and must not decode
 // differently for a different cut: the screen, the cursor, the scrollback and the answers to queries
-// must be those of the output fed in one piece. (How libvterm shows invalid UTF-8 depends on where its
-// writes begin, so there only the first holds.)
+// must be those of the output fed in one piece.
 
 #include <cstdint>
 #include <cstdlib>
@@ -58,9 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (got.screen.cells.size() != std::size_t{rows} * cols) std::abort();
     for (const auto& cell : got.screen.cells) {
-        if (cell.text.empty()) std::abort();
+        if (cell.text.empty() || !vantorel_core::is_valid_utf8(cell.text)) std::abort();
     }
-    if (!vantorel_core::is_valid_utf8(output)) return 0;
     if (!(got.screen.cells == expected.screen.cells) || !(got.screen.cursor == expected.screen.cursor) ||
         got.lines != expected.lines || got.replies != expected.replies || got.up_key != expected.up_key ||
         got.paste != expected.paste)

@@ -3,6 +3,9 @@
 
 #include "panes/terminal_commands.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/env.hpp"
 #include "state/root_view.hpp"
 
@@ -10,16 +13,33 @@ namespace vantorel::panes {
 
 std::string terminal_shell_program() { return vantorel_core::env_var("SHELL").value_or("/bin/zsh"); }
 
+namespace {
+
+std::uint16_t cells_in(float length, float cell, std::uint16_t most) {
+    if (!(cell > 0.0f) || !(length > 0.0f)) return 1;
+    const float whole = std::floor(length / cell);
+    return static_cast<std::uint16_t>(std::clamp(whole, 1.0f, static_cast<float>(most)));
+}
+
+}  // namespace
+
+TerminalGrid terminal_grid_for(float width, float height, float cell_width, float row_height) {
+    return {cells_in(height, row_height, kTerminalRows), cells_in(width, cell_width, kTerminalCols)};
+}
+
+bool fit_terminal(shell::RootView& view, TerminalGrid grid) {
+    if (!view.terminal) return false;
+    if (view.terminal->rows() == grid.rows && view.terminal->cols() == grid.cols) return false;
+    view.terminal->resize(grid.rows, grid.cols);
+    return true;
+}
+
 }  // namespace vantorel::panes
 
 namespace vantorel::shell {
 
-namespace {
-
-constexpr std::uint16_t kTerminalRows = 14;
-constexpr std::uint16_t kTerminalCols = 80;
-
-}  // namespace
+using panes::kTerminalCols;
+using panes::kTerminalRows;
 
 void RootView::start_shell_terminal() {
     if (terminal)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "handlers/terminal_panel.hpp"
+#include "panes/terminal_commands.hpp"
 #include "platform/ui/text_metrics.hpp"
 #include "platform/ui/window.hpp"
 #include "sidebar/search_bar.hpp"
@@ -23,6 +24,8 @@ namespace {
 
 constexpr float kRowHeight = 16.0f;
 constexpr float kTerminalTextSize = 0.75f;  // rem
+constexpr float kPaddingX = 0.75f;          // rem, of the output area
+constexpr float kPaddingY = 0.25f;          // rem
 
 struct RowMarks {
     std::optional<std::pair<std::size_t, std::size_t>> selected;  // first and last selected row
@@ -109,6 +112,26 @@ ui::Div render_row(const std::vector<sidebar::TerminalRun>& runs, std::size_t ro
             }));
 }
 
+// An empty leaf over the output area that, once the frame is laid out, gives the session the rows and columns
+// the area shows: what fits from the first row's start to the area's far edges (the rows may run into the
+// padding on the right and at the bottom; only the area's edges clip them).
+ui::Div fit_to_output_area(handlers::RootContext& cx, float cell_width, float padding_left, float padding_top) {
+    return ui::canvas(
+               [view = cx.weak_entity(), cell_width, padding_left, padding_top](ui::Bounds bounds, ui::Window&) {
+                   const TerminalGrid grid = terminal_grid_for(bounds.size.width - padding_left,
+                                                               bounds.size.height - padding_top, cell_width, kRowHeight);
+                   view.update([grid](shell::RootView& v, handlers::RootContext& vcx) {
+                       if (fit_terminal(v, grid)) vcx.notify();
+                   });
+               },
+               [](ui::Bounds, ui::PaintContext&) {})
+        .absolute()
+        .top(ui::px(0))
+        .left(ui::px(0))
+        .size_full()
+        .pointer_through();
+}
+
 ui::Div render_output(shell::RootView& view, ui::Window& window, handlers::RootContext& cx) {
     const bool keys_here = !view.input_focused;
     ui::Div output =
@@ -120,8 +143,8 @@ ui::Div render_output(shell::RootView& view, ui::Window& window, handlers::RootC
             .min_h(ui::px(0))
             .overflow_hidden()
             .relative_position()
-            .padding_x(ui::rems(0.75f))
-            .padding_y(ui::rems(0.25f))
+            .padding_x(ui::rems(kPaddingX))
+            .padding_y(ui::rems(kPaddingY))
             .text_size(ui::rems(kTerminalTextSize))
             .text_color(theme_color(slot::text_secondary))
             .font_family(ui::FontFamily::Mono)
@@ -158,6 +181,8 @@ ui::Div render_output(shell::RootView& view, ui::Window& window, handlers::RootC
         // Each run is as wide as its cells, so every cell starts at its column whatever the faces that draw
         // its characters.
         const float cell_width = ui::monospace_advance(kTerminalTextSize * window.rem_size());
+        output = std::move(output).child(fit_to_output_area(cx, cell_width, kPaddingX * window.rem_size(),
+                                                            kPaddingY * window.rem_size()));
         std::vector<ui::Element> rows;
         rows.reserve(screen.size());
         for (std::size_t r = 0; r < screen.size(); ++r)
@@ -181,11 +206,17 @@ std::vector<sidebar::TerminalRun> terminal_row_runs(const terminal::TerminalSnap
     for (std::size_t i = begin; i < end; ++i) {
         const terminal::TerminalCell& cell = screen.cells[i];
         if (cell.wide_continuation) {
-            // The second half of a wide character: a run of its own without text, so the next cell starts
-            // after it. A second half whose first half was overwritten shows as a blank cell.
-            const bool after_its_first_half = i > begin && !screen.cells[i - 1].wide_continuation;
-            runs.push_back({cell.fg, after_its_first_half ? std::string() : std::string(" ")});
+            // A second half whose first half was written over shows as a blank cell; the second half of a
+            // whole wide character is part of its first half's run.
+            runs.push_back({cell.fg, " "});
             last_is_ascii = false;
+            continue;
+        }
+        if (i + 1 < end && screen.cells[i + 1].wide_continuation) {
+            // A wide character, with its marks, in the box of both its cells.
+            runs.push_back({cell.fg, cell.text, true});
+            last_is_ascii = false;
+            ++i;
             continue;
         }
         const bool ascii = sidebar::is_ascii_run(cell.text);

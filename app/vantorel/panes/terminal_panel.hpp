@@ -14,13 +14,14 @@
 
 namespace vantorel::panes {
 
-// The height of the panel, whatever the window's size; the screen stays 14 × 80.
+// The height of the panel, whatever the window's size; the screen takes the rows and columns the panel
+// shows, at most 14 × 80.
 inline constexpr float kTerminalPanelHeight = 262.0f;
 
 // Row `row` of the snapshot as its runs: neighbouring cells of plain ASCII with equal foreground colours,
-// joined, and each other cell on its own (a character with its marks; the second half of a wide character
-// as a run without text), so each is drawn at its column (`sidebar::terminal_run_cells`). The second half
-// adds no text, so a row of Korean text reads as it was written.
+// joined, and each other cell on its own (a character with its marks; a wide character as one run over
+// both its cells), so each is drawn at its column (`sidebar::terminal_run_cells`). A row of Korean text
+// reads as it was written; a second half whose first half was written over is a blank cell.
 std::vector<sidebar::TerminalRun> terminal_row_runs(const terminal::TerminalSnapshot& screen, std::size_t row);
 
 // The panel, drawn by the window while `terminal_open` is set.

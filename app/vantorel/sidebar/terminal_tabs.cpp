@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "base/utf8.hpp"
 #include "handlers/terminal_panel.hpp"
 #include "state/root_view.hpp"
 #include "style/theme_color.hpp"
@@ -28,6 +29,42 @@ ui::Color opaque(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
 }
 
 std::uint32_t cube_level(std::uint32_t level) { return level == 0 ? 0 : 40 * level + 55; }
+
+// The accents and other marks of the combining diacritical blocks, which every script's letters take.
+bool is_diacritic(char32_t cp) {
+    return (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x1AB0 && cp <= 0x1AFF) || (cp >= 0x1DC0 && cp <= 0x1DFF) ||
+           (cp >= 0x20D0 && cp <= 0x20FF) || (cp >= 0xFE20 && cp <= 0xFE2F);
+}
+
+// Where the diacritics after a wide character begin in its text; the text's size when there are none, or
+// when any other mark follows (a jamo vowel, a variation selector), which shapes with its character.
+std::size_t diacritics_start(std::string_view text) {
+    const std::size_t glyph = vantorel_core::decode_char_at(text, 0).length;
+    for (std::size_t at = glyph; at < text.size();) {
+        const vantorel_core::DecodedChar mark = vantorel_core::decode_char_at(text, at);
+        if (mark.length == 0 || !is_diacritic(mark.code_point)) return text.size();
+        at += mark.length;
+    }
+    return glyph;
+}
+
+// A wide character in its two cells. Its diacritics are drawn apart, over the middle of the character: the
+// faces that draw wide characters mostly lack them, and a mark from another face is placed after the
+// character rather than over it. On their own, the monospace face draws them over their own cell.
+ui::Element render_wide_cell(const TerminalRun& run, float cell_width) {
+    ui::Div box = ui::div().flex_none().w(ui::px(2 * cell_width)).text_color(terminal_run_color(run.color));
+    const std::size_t marks = run.text.size() > 4 ? diacritics_start(run.text) : run.text.size();
+    if (marks == run.text.size()) return std::move(box).child(ui::text(run.text));
+    return std::move(box)
+        .relative_position()
+        .child(ui::text(run.text.substr(0, marks)))
+        .child(ui::div()
+                   .absolute()
+                   .top(ui::px(0))
+                   .left(ui::px(cell_width / 2))
+                   .w(ui::px(cell_width))
+                   .child(ui::text(run.text.substr(marks))));
+}
 
 }  // namespace
 
@@ -97,18 +134,24 @@ bool is_ascii_run(std::string_view text) {
 }
 
 std::size_t terminal_run_cells(const TerminalRun& run) {
+    if (run.wide) return 2;
     return is_ascii_run(run.text) ? run.text.size() : 1;
 }
 
 std::vector<ui::Element> render_terminal_rows(const std::vector<TerminalRun>& runs, float cell_width) {
     std::vector<ui::Element> texts;
     texts.reserve(runs.size());
-    for (const TerminalRun& run : runs)
+    for (const TerminalRun& run : runs) {
+        if (run.wide) {
+            texts.push_back(render_wide_cell(run, cell_width));
+            continue;
+        }
         texts.push_back(ui::div()
                             .flex_none()
                             .w(ui::px(cell_width * static_cast<float>(terminal_run_cells(run))))
                             .text_color(terminal_run_color(run.color))
                             .child(ui::text(run.text)));
+    }
     return texts;
 }
 

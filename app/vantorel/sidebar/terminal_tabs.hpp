@@ -25,12 +25,13 @@ std::vector<platform::ui::Element> render_terminal_tabs(const shell::RootView& v
 
 // Whether a run's text is plain printable ASCII, one character per cell.
 bool is_ascii_run(std::string_view text);
-// The cells of the screen row a run covers: one per character of a run of plain ASCII, else one (a
-// character with its marks, or the second half of a wide character, which has no text).
+// The cells of the screen row a run covers: one per character of a run of plain ASCII, two for a wide
+// character, else one (a character with its marks).
 std::size_t terminal_run_cells(const TerminalRun& run);
 
 // One text element per run, in order, in the run's colour, as wide as the run's cells of `cell_width` px,
-// so each starts at its column.
+// so each starts at its column; a wide character's diacritics are a text of their own over the middle of
+// the character.
 std::vector<platform::ui::Element> render_terminal_rows(const std::vector<TerminalRun>& runs, float cell_width);
 
 }  // namespace vantorel::sidebar

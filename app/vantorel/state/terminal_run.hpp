@@ -12,6 +12,8 @@ namespace vantorel::sidebar {
 struct TerminalRun {
     terminal::TerminalColor color;
     std::string text;
+    // A double-width character with its marks: the run covers both its cells.
+    bool wide = false;
     bool operator==(const TerminalRun&) const = default;
 };
 

@@ -13,6 +13,7 @@
 
 #include "handlers/terminal_panel.hpp"
 #include "panes/terminal_commands.hpp"
+#include "platform/ui/text_metrics.hpp"
 #include "panes/terminal_panel.hpp"
 #include "root_view_element_host.hpp"
 #include "sidebar/terminal_tabs.hpp"
@@ -151,6 +152,35 @@ TEST_F(TerminalPanelTest, FirstShowStartsTheShellOnceInTheProjectWithOneTab) {
     EXPECT_TRUE(window().find({"term-output"}).empty());
     host().change([](RootView& v) { vantorel::handlers::toggle_terminal_panel(v); });
     EXPECT_EQ(view().terminal->process_id(), shell);
+}
+
+// The session takes the columns the output area shows, at most 80, and its 14 rows: the program learns
+// the size through the pseudo-terminal (`stty size` reads it) whenever the window's size changes, and a
+// full row of the program's output ends inside the area, with no room for one more column.
+TEST_F(TerminalPanelTest, TheSessionTakesTheColumnsAndRowsThePanelShows) {
+    use_shell("/bin/sh");
+    host().change([](RootView& v) { vantorel::handlers::toggle_terminal_panel(v); });
+    ASSERT_TRUE(view().terminal.has_value());
+    const float cell = ui::monospace_advance(0.75f * window().window().rem_size());
+    ASSERT_GT(cell, 0.0f);
+    for (const float width : {500.0f, 1600.0f, 330.0f, 900.0f}) {
+        window().resize({width, 400});
+        redraw();
+        const std::uint16_t cols = view().terminal->cols();
+        EXPECT_EQ(view().terminal->rows(), 14) << width;
+        const std::string size = "14 " + std::to_string(cols);
+        host().change([&](RootView& v) { v.run_in_terminal("stty size; printf '%0" + std::to_string(cols) + "d\\n' 0"); });
+        ASSERT_TRUE(shows_row(size)) << width;
+        const std::string full_row(cols, '0');
+        ASSERT_TRUE(shows_row(full_row)) << width;
+        const auto found = window().window().find_text_elements(full_row);
+        ASSERT_FALSE(found.empty()) << width;
+        const ui::Bounds output = window().element({"term-output"}).bounds;
+        const float row_end = found.back().bounds.origin.x + cell * static_cast<float>(cols);
+        EXPECT_LE(row_end, output.right() + 0.5f) << width << ": the row's last column is cut off";
+        if (cols < 80) EXPECT_GT(row_end + cell, output.right()) << width << ": room for one more column";
+        if (width >= 900.0f) EXPECT_EQ(cols, 80) << width;
+    }
 }
 
 TEST_F(TerminalPanelTest, RunInTerminalShowsThePanelTakesTheKeysAndWritesTheLine) {
@@ -463,23 +493,24 @@ TEST_F(TerminalPanelTest, RowsAreRunsOfTheForegroundColourOnly) {
     EXPECT_EQ(runs[3].color, TerminalColor::default_color());
     EXPECT_EQ(trimmed_row(runs[3].text), "DEF");
 
-    // Korean text: each syllable a run of its own, its second cell a run without text, the ASCII between
-    // them runs of their own; joined, the row reads as written.
+    // Korean text: each syllable a run of its own over its two cells, the ASCII between them runs of their
+    // own; joined, the row reads as written.
     const std::size_t korean = *row_index("한글 줄 테스트");
     const auto korean_runs = vantorel::panes::terminal_row_runs(screen, korean);
     std::string joined;
     for (const auto& run : korean_runs) joined += run.text;
     EXPECT_EQ(trimmed_row(joined), "한글 줄 테스트");
-    ASSERT_GE(korean_runs.size(), 6u);
-    const std::vector<std::string> first = {"한", "", "글", "", " ", "줄"};
+    ASSERT_GE(korean_runs.size(), 4u);
+    const std::vector<std::pair<std::string, std::size_t>> first = {{"한", 2}, {"글", 2}, {" ", 1}, {"줄", 2}};
     for (std::size_t i = 0; i < first.size(); ++i) {
-        EXPECT_EQ(korean_runs[i].text, first[i]) << i;
-        EXPECT_EQ(vantorel::sidebar::terminal_run_cells(korean_runs[i]), 1u) << i;
+        EXPECT_EQ(korean_runs[i].text, first[i].first) << i;
+        EXPECT_EQ(vantorel::sidebar::terminal_run_cells(korean_runs[i]), first[i].second) << i;
     }
 }
 
 // Each cell is drawn at its column, whatever face draws it: a row of Hangul ends where a row of as many
-// ASCII cells does, text after wide characters starts at its column, and a mark is drawn on its cell.
+// ASCII cells does, text after wide characters starts at its column, and a wide character with a mark
+// starts at its column too.
 TEST_F(TerminalPanelTest, EveryCellIsDrawnAtItsColumn) {
     use_script_shell(
         "printf '|1234567890|\\n|가나다라마|\\n가나다 abc\\nx中\\314\\201y|\\n'\n"
@@ -503,7 +534,7 @@ TEST_F(TerminalPanelTest, EveryCellIsDrawnAtItsColumn) {
     } cells[] = {
         {"가", 1}, {"나", 3}, {"다", 5}, {"라", 7}, {"마", 9},
         {" abc", 6},
-        {"中\xcc\x81", 1},
+        {"中", 1},
         {"y|", 3},
     };
     for (const auto& c : cells) {
@@ -519,6 +550,58 @@ TEST_F(TerminalPanelTest, EveryCellIsDrawnAtItsColumn) {
             bar_after_hangul = found.bounds.origin.x;
     ASSERT_TRUE(bar_after_hangul.has_value());
     EXPECT_NEAR(*bar_after_hangul, x0 + cell * 11.0f, 1.0f);
+}
+
+// What the rasterized rows show: a mark on a wide character is inked over that character's two cells
+// (the row with the mark differs from the row without it only there), and a wide character whose second
+// half was written over leaves a blank cell (the row looks as one printed with a space there).
+TEST_F(TerminalPanelTest, MarksAndHalvesAreInkedInTheirOwnCells) {
+    use_script_shell(
+        "printf '\\352\\260\\200\\314\\201\\353\\202\\230|\\n'\n"  // 가́나|
+        "printf '\\352\\260\\200\\353\\202\\230|\\n'\n"                // 가나|
+        "printf '\\352\\260\\200\\353\\202\\230\\353\\213\\244\\033[4Gyz|\\n'\n"  // 가나다, then yz| from column 4
+        "printf '\\352\\260\\200 yz|\\n'\n"
+        "echo last\n");
+    host().change([](RootView& v) { vantorel::handlers::toggle_terminal_panel(v); });
+    ASSERT_TRUE(shows_row("last"));
+    redraw();
+    const std::optional<std::size_t> marked = row_index("가\xcc\x81나|");
+    const std::optional<std::size_t> plain = row_index("가나|");
+    const auto overwritten = row_index("가 yz|");
+    ASSERT_TRUE(marked && plain && overwritten);
+    const std::size_t printed = *overwritten + 1;
+    ASSERT_EQ(shown_rows()[printed], "가 yz|");
+
+    const ui::Pixmap pixels = window().pixels();
+    const ui::Bounds output = window().element({"term-output"}).bounds;
+    const auto band = [&](std::size_t row) { return window().element({ui::ElementId("term-line", row)}).bounds; };
+    const float cell = ui::monospace_advance(0.75f * window().window().rem_size());
+    const auto found = window().window().find_text_elements("가");
+    ASSERT_FALSE(found.empty());
+    const float x0 = found.front().bounds.origin.x;
+    // The columns (in pixels) where two rows differ.
+    const auto differing_columns = [&](std::size_t a, std::size_t b) {
+        std::vector<int> xs;
+        const ui::Bounds first = band(a);
+        const ui::Bounds second = band(b);
+        for (int x = static_cast<int>(output.left()); x < static_cast<int>(output.right()); ++x) {
+            for (int dy = 0; dy < static_cast<int>(first.size.height); ++dy) {
+                const int ya = static_cast<int>(first.top()) + dy;
+                const int yb = static_cast<int>(second.top()) + dy;
+                if (vantorel::testing::pixel_at(pixels, x, ya) != vantorel::testing::pixel_at(pixels, x, yb)) {
+                    xs.push_back(x);
+                    break;
+                }
+            }
+        }
+        return xs;
+    };
+    const std::vector<int> mark_ink = differing_columns(*marked, *plain);
+    ASSERT_FALSE(mark_ink.empty()) << "the mark is not drawn";
+    EXPECT_GE(mark_ink.front(), static_cast<int>(x0)) << "the mark is inked left of its character";
+    EXPECT_LT(mark_ink.back(), static_cast<int>(x0 + 2 * cell)) << "the mark is inked past its character's cells";
+    const std::vector<int> half_ink = differing_columns(*overwritten, printed);
+    EXPECT_TRUE(half_ink.empty()) << "the written-over half is inked, from x " << half_ink.front() - x0;
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ void vantorel_vterm_text_state(VTerm* vt, VantorelTextState* out) {
     out->row_width = THISROWWIDTH(state);
     const char gl = designation_of(state->encoding[state->gl_set].enc);
     out->gl_is_table = gl == '0' || gl == 'A';
+    out->gl_is_utf8 = gl == 'u';
     out->single_shift = state->gsingle_set != 0;
     int length = 0;
     while (length < VTERM_MAX_CHARS_PER_CELL && (size_t)length < state->combine_chars_size &&
@@ -49,4 +50,22 @@ void vantorel_vterm_charsets(VTerm* vt, VantorelCharsets* out) {
         out->sets[set] = designation_of(state->encoding[set].enc);
     out->gl = state->gl_set;
     out->gr = state->gr_set;
+}
+
+void vantorel_vterm_fit_to_size(VTerm* vt) {
+    VTermState* state = vterm_obtain_state(vt);
+    if (state->saved.pos.row >= state->rows)
+        state->saved.pos.row = state->rows - 1;
+    if (state->saved.pos.col >= state->cols)
+        state->saved.pos.col = state->cols - 1;
+    if (state->scrollregion_top >= state->rows ||
+        (state->scrollregion_bottom > -1 && state->scrollregion_bottom <= state->scrollregion_top)) {
+        state->scrollregion_top = 0;
+        state->scrollregion_bottom = -1;
+    }
+    if (state->scrollregion_left >= state->cols ||
+        (state->scrollregion_right > -1 && state->scrollregion_right <= state->scrollregion_left)) {
+        state->scrollregion_left = 0;
+        state->scrollregion_right = -1;
+    }
 }

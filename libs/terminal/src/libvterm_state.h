@@ -24,6 +24,9 @@ typedef struct {
     int autowrap;        /* DECAWM */
     int row_width;       /* the cells of the cursor's row (half the columns on a double-width row) */
     int gl_is_table;     /* GL holds a 94-character table (line drawing, UK), not ASCII or UTF-8 */
+    int gl_is_utf8;      /* GL decodes UTF-8 (until a designation): a write that begins with ASCII is
+                          * decoded past its ASCII; with any other set libvterm stops at the first
+                          * byte from 0x80 on and decodes the rest in a call of its own */
     int single_shift;    /* SS2 or SS3 waits for the next character */
     /* The last glyph libvterm put, which a mark written now may join, and a repeat repeats: its code
      * points (at most VTERM_MAX_CHARS_PER_CELL of them), its width and where it was put. */
@@ -45,6 +48,11 @@ typedef struct {
 } VantorelCharsets;
 
 void vantorel_vterm_charsets(VTerm* vt, VantorelCharsets* out);
+
+/* After a resize: brings what libvterm keeps of the old size inside the new one. libvterm moves the
+ * cursor inside, but restores a saved cursor where it was saved, and keeps margins that may now begin
+ * past the screen's end; either would let the next character land outside the screen's cells. */
+void vantorel_vterm_fit_to_size(VTerm* vt);
 
 #ifdef __cplusplus
 }

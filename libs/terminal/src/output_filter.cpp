@@ -143,6 +143,7 @@ void OutputFilter::feed(std::string_view bytes, Target& target) {
             }
             if (stop == size)
                 break;
+            target.end_text();
             i = stop;
             c = esc;
         }
@@ -246,7 +247,7 @@ void OutputFilter::feed(std::string_view bytes, Target& target) {
                         else if (c == '8')
                             target.restore_charsets();
                         else
-                            target.forget_saved_charsets();
+                            target.forget_saved_cursor();
                     }
                 }
                 // Other bytes are ignored inside an escape.

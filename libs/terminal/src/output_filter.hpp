@@ -14,7 +14,7 @@
 // - A status request (DCS $ q) carries no byte from 0x80 on to libvterm, which would shift such a byte
 //   as a negative number: each is passed on as '?', which asks for nothing libvterm knows.
 // - ESC 7 / ESC 8 (and the saving modes 1048 and 1049) save and restore the character sets, which
-//   libvterm's own save leaves out; RIS forgets what was saved.
+//   libvterm's own save leaves out; after RIS a restore gives the cursor at home in the default pen.
 // - Switching between 80 and 132 columns (CSI ? 3 h / l) clears the screen and homes the cursor, as a
 //   VT100 does; the size stays.
 // - CSI 18 t (report the size in characters) is answered by the target, which knows the size.
@@ -44,12 +44,15 @@ class OutputFilter {
         virtual void write(std::string_view bytes) = 0;
         // Printed text with a byte from 0x80 on (and the controls among it); never an escape.
         virtual void write_text(std::string_view text) = 0;
+        // An escape begins: printed text before it is over (a character it was cut in is cut short),
+        // whether libvterm gets the escape now or once the filter has the rest of it.
+        virtual void end_text() = 0;
         // CSI n b: the last character printed, n times (0 and 1 mean once).
         virtual void repeat(std::uint32_t count) = 0;
         virtual void report_size() = 0;
         virtual void save_charsets() = 0;
         virtual void restore_charsets() = 0;
-        virtual void forget_saved_charsets() = 0;
+        virtual void forget_saved_cursor() = 0;
 
       protected:
         ~Target() = default;

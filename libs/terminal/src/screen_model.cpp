@@ -28,6 +28,8 @@ using detail::StoredRow;
 
 // libvterm's mark for the column that the double-width character before it covers.
 constexpr std::uint32_t wide_continuation_mark = 0xFFFFFFFF;
+// No code point below this one is printed two cells wide.
+constexpr std::uint32_t first_wide_code_point = 0x1100;
 
 // In this libvterm version a default colour also tests as RGB, so the default flag is asked first.
 [[gnu::always_inline]] inline TerminalColor foreground_of(const VTermColor& color) {
@@ -46,6 +48,21 @@ constexpr std::uint32_t wide_continuation_mark = 0xFFFFFFFF;
     return TerminalColor::rgb(color.rgb.red, color.rgb.green, color.rgb.blue);
 }
 
+// Whether libvterm prints the character over two cells; Hangul syllables and Han ideographs, most wide
+// text, are known without its table search.
+bool is_wide_character(std::uint32_t first) {
+    if (first < first_wide_code_point || first == wide_continuation_mark)
+        return false;
+    if ((first >= 0xac00 && first <= 0xd7a3) || (first >= 0x4e00 && first <= 0x9fff))
+        return true;
+    return vantorel_vterm_width(first) == 2;
+}
+
+// A second half whose first half was written over: it reads and draws as a blank cell.
+bool is_orphan_half(const VTermScreenCell* previous, const VTermScreenCell& cell) {
+    return cell.chars[0] == wide_continuation_mark && (previous == nullptr || !is_wide_character(previous->chars[0]));
+}
+
 // Appends the cell's character and combining marks; nothing for an empty cell or a wide half.
 void append_cell_text(std::string& out, const VTermScreenCell& cell) {
     const std::uint32_t first = cell.chars[0];
@@ -56,6 +73,11 @@ void append_cell_text(std::string& out, const VTermScreenCell& cell) {
         return;
     }
     if (first == wide_continuation_mark)
+        return;
+    // A wide character whose second half was written over (or cut off by a resize) shows as a blank
+    // cell, as its second half does: a terminal never shows half a character. libvterm gives such a
+    // cell the width 1; a whole wide character has the width 2, so that case costs no look-up.
+    if (cell.width == 1 && is_wide_character(first))
         return;
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
         vantorel_core::append_utf8(out, static_cast<char32_t>(cell.chars[i]));
@@ -164,7 +186,7 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
         vterm_screen_enable_altscreen(screen, 1);
         vterm_screen_reset(screen, 1);
         vantorel_vterm_charsets(vt, &initial_charsets);
-        saved_charsets = initial_charsets;
+        save_initial_cursor();
     }
     ~Impl() { vterm_free(vt); }
 
@@ -177,6 +199,7 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
     // The filter's output.
     void write(std::string_view bytes) override { text_writer.write(bytes); }
     void write_text(std::string_view bytes) override { text_writer.write_text(bytes); }
+    void end_text() override { text_writer.end_text(); }
     void repeat(std::uint32_t count) override { text_writer.repeat(count); }
 
     void report_size() override {
@@ -185,7 +208,15 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
     }
 
     void save_charsets() override { vantorel_vterm_charsets(vt, &saved_charsets); }
-    void forget_saved_charsets() override { saved_charsets = initial_charsets; }
+    void forget_saved_cursor() override { save_initial_cursor(); }
+
+    // What a restore gives while the program saved nothing: the cursor at home in the default pen, as a
+    // terminal does. libvterm's own saved pen starts zeroed, which is black on black, and it keeps
+    // whatever was saved across a reset.
+    void save_initial_cursor() {
+        saved_charsets = initial_charsets;
+        text_writer.write("\x1b" "7");
+    }
 
     // Designates the saved sets and shifts again where they differ from the current ones.
     void restore_charsets() override {
@@ -317,6 +348,9 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
                 append_cell_text(row.text, cell);
                 if (row.text.size() == before)
                     row.text.push_back(' ');
+            } else if (is_orphan_half(col > 0 ? &cells[col - 1] : nullptr, cell)) {
+                note_run(col, cell);
+                row.text.push_back(' ');
             }
             row.sizes.push_back(static_cast<std::uint8_t>(row.text.size() - before));
         }
@@ -351,9 +385,12 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
 
     std::string live_row_text(int row) const {
         std::string text;
+        VTermScreenCell previous{};
         for (int col = 0; col < cols; ++col) {
             const VTermScreenCell cell = live_cell(row, col);
-            if (cell.chars[0] == wide_continuation_mark)
+            const bool orphan = is_orphan_half(col > 0 ? &previous : nullptr, cell);
+            previous = cell;
+            if (cell.chars[0] == wide_continuation_mark && !orphan)
                 continue;
             const std::size_t before = text.size();
             append_cell_text(text, cell);
@@ -453,15 +490,30 @@ TerminalSnapshot ScreenModel::snapshot() const {
         m.visit_visible_row(
             row,
             [&](int live_row) {
-                for (int col = 0; col < m.cols; ++col)
-                    snapshot.cells.push_back(to_terminal_cell(m.live_cell(live_row, col)));
+                VTermScreenCell previous{};
+                for (int col = 0; col < m.cols; ++col) {
+                    const VTermScreenCell cell = m.live_cell(live_row, col);
+                    TerminalCell& added = snapshot.cells.emplace_back(to_terminal_cell(cell));
+                    if (is_orphan_half(col > 0 ? &previous : nullptr, cell)) {
+                        added.wide_continuation = false;
+                    } else if (added.wide_continuation) {
+                        // The second half looks as its first half does (as a stored row keeps it): libvterm
+                        // leaves it whatever pen the cell had before.
+                        const TerminalCell& first = snapshot.cells[snapshot.cells.size() - 2];
+                        added.fg = first.fg;
+                        added.bg = first.bg;
+                        added.bold = first.bold;
+                        added.inverse = first.inverse;
+                    }
+                    previous = cell;
+                }
             },
             [&](const StoredRow& stored) {
                 stored.for_each_cell([&](std::string_view text, const AttributeRun& run) {
                     snapshot.cells.push_back(to_terminal_cell(text, run));
                 });
-                // A stored row may be wider than the screen only if the screen had been resized,
-                // which it never is; shorter rows are filled with blanks.
+                // A row stored before the screen narrowed is cut at the screen's width; shorter rows
+                // are filled with blanks.
                 snapshot.cells.resize(static_cast<std::size_t>(row + 1) * m.cols);
             });
     }
@@ -498,6 +550,22 @@ std::uint16_t ScreenModel::for_each_line(const std::function<void(std::string_vi
     for (int row = 0; row < m.rows; ++row)
         visit(m.live_row_text(row));
     return m.rows;
+}
+
+void ScreenModel::resize(std::uint16_t rows, std::uint16_t cols) {
+    Impl& m = *impl_;
+    rows = std::max<std::uint16_t>(rows, 1);
+    cols = std::max<std::uint16_t>(cols, 1);
+    if (rows == m.rows && cols == m.cols)
+        return;
+    vterm_set_size(m.vt, rows, cols);
+    vantorel_vterm_fit_to_size(m.vt);
+    m.rows = rows;
+    m.cols = cols;
+    m.text_writer.set_size(rows, cols);
+    m.set_offset(m.main_offset);
+    if (m.callback_failure)
+        std::rethrow_exception(std::exchange(m.callback_failure, nullptr));
 }
 
 void ScreenModel::set_scrollback(std::size_t rows) {

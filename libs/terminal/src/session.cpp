@@ -1,5 +1,6 @@
 #include "terminal/session.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -237,6 +238,28 @@ void TerminalSession::scroll_by(std::int64_t rows) {
 
 void TerminalSession::scroll_to_bottom() {
     state_->parser->change([](ScreenModel& model) { model.scroll_to_bottom(); });
+}
+
+void TerminalSession::resize(std::uint16_t rows, std::uint16_t cols) {
+    rows = std::max<std::uint16_t>(rows, 1);
+    cols = std::max<std::uint16_t>(cols, 1);
+    if (rows == state_->rows && cols == state_->cols)
+        return;
+    state_->rows = rows;
+    state_->cols = cols;
+    // The screen first: what the program draws for its new size after SIGWINCH lands on a screen of
+    // that size.
+    state_->parser->change([rows, cols](ScreenModel& model) { model.resize(rows, cols); });
+    if (state_->master)
+        (void)state_->master->set_size({rows, cols});
+}
+
+std::uint16_t TerminalSession::rows() const {
+    return state_->rows;
+}
+
+std::uint16_t TerminalSession::cols() const {
+    return state_->cols;
 }
 
 std::uint64_t TerminalSession::screen_changes() const {

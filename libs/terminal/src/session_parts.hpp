@@ -55,11 +55,13 @@ struct TerminalSession::State {
     // closing the session's descriptors alone would not end anything.
     ~State();
 
-    const std::uint16_t rows;
-    const std::uint16_t cols;
+    // The size last given; only the owner's (UI) thread changes or reads it.
+    std::uint16_t rows;
+    std::uint16_t cols;
     std::shared_ptr<detail::SharedScreen> parser;  // shared with the reader thread
     std::shared_ptr<detail::SharedWriter> writer;  // shared with the reply thread
-    // Kept for the session's life: it tells whose the terminal's foreground is.
+    // Kept for the session's life: it tells whose the terminal's foreground is, and a resize gives it the
+    // new size.
     std::optional<platform::process::PseudoTerminal> master;
     std::shared_ptr<platform::process::Child> child;  // the reader holds only a weak reference
     std::shared_ptr<std::atomic<bool>> output_ended;

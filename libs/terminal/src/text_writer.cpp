@@ -18,10 +18,10 @@ bool is_printable_ascii(unsigned char c) {
     return c >= 0x20 && c < 0x7f;
 }
 
-// One UTF-8 character as libvterm's decoder reads it.
+// One UTF-8 character as libvterm's decoder reads it (where it begins and ends).
 struct Decoded {
     enum Kind : std::uint8_t {
-        Valid,       // `code_point`
+        Valid,       // `code_point`, a Unicode scalar value
         Invalid,     // shown as one replacement character
         Incomplete,  // the text ends before the character does
         CutShort,    // another byte than a continuation byte comes before the character ends
@@ -35,6 +35,7 @@ Decoded decode(std::string_view text, std::size_t at) {
     std::size_t length = 0;
     std::uint32_t value = 0;
     std::uint32_t least = 0;
+    // libvterm reads the old five- and six-byte forms as one character each; none is a scalar value.
     if (lead >= 0xc0 && lead < 0xe0) {
         length = 2, value = lead & 0x1f, least = 0x80;
     } else if (lead >= 0xe0 && lead < 0xf0) {
@@ -57,9 +58,63 @@ Decoded decode(std::string_view text, std::size_t at) {
             return {Decoded::CutShort, next - at};
         value = value << 6 | (c & 0x3f);
     }
-    if (value < least || (value >= 0xd800 && value <= 0xdfff) || value == 0xfffe || value == 0xffff)
+    // Only scalar values pass: libvterm would store a value above U+10FFFF as it is, which no UTF-8
+    // carries.
+    if (value < least || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff) || value == 0xfffe ||
+        value == 0xffff)
         return {Decoded::Invalid, length};
     return {Decoded::Valid, length, value};
+}
+
+// The shifts that make GL decode UTF-8 for one write, and the ones that give it back its set: none when
+// GL already does, or when the program designated another set to all four.
+struct Shifts {
+    std::string_view into;
+    std::string_view back;
+};
+
+Shifts utf8_shifts(VTerm* vt) {
+    static constexpr std::string_view locking_shifts[] = {"\x0f", "\x0e", "\x1bn", "\x1bo"};
+    VantorelCharsets sets{};
+    vantorel_vterm_charsets(vt, &sets);
+    const int gl = sets.gl & 3;
+    if (sets.sets[gl] == 'u')
+        return {};
+    for (int set = 0; set < 4; ++set)
+        if (sets.sets[set] == 'u')
+            return {locking_shifts[set], locking_shifts[gl]};
+    return {};
+}
+
+// libvterm's judgement, without its table search for most of East Asian text: Hangul syllables and the
+// unified Han ideographs join nothing.
+bool is_combining(std::uint32_t cp) {
+    if ((cp >= 0xac00 && cp <= 0xd7a3) || (cp >= 0x4e00 && cp <= 0x9fff))
+        return false;
+    return vantorel_vterm_is_combining(cp) != 0;
+}
+
+// Where the first character of `text` ends (its controls and C1 controls before it skipped): 0 when it is
+// cut by the text's end, or not valid (then written as a replacement character of its own anyway).
+std::size_t first_character_end(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c < 0x20 || c == 0x7f) {
+            ++at;
+            continue;
+        }
+        if (c < 0x80)
+            return at + 1;
+        const Decoded d = decode(text, at);
+        if (d.kind != Decoded::Valid)
+            return 0;
+        if (d.code_point < 0xa0) {
+            at += d.length;
+            continue;
+        }
+        return at + d.length;
+    }
+    return 0;
 }
 
 bool joins(const VantorelTextState& s) {
@@ -121,10 +176,21 @@ void TextWriter::repeat(std::uint32_t count) {
 void TextWriter::process(std::string_view text) {
     VantorelTextState s;
     vantorel_vterm_text_state(vt_, &s);
+    if (s.single_shift) {
+        // After SS2 or SS3 libvterm decodes one character alone and the rest in a call of its own: the
+        // text is written the same way, so what follows that character is placed by libvterm's state.
+        const std::size_t first = first_character_end(text);
+        if (first > 0 && first < text.size()) {
+            process(text.substr(0, first));
+            process(text.substr(first));
+            return;
+        }
+    }
     bool fresh = true;                // `s` is libvterm's state after everything written
     const bool autowrap = s.autowrap;  // text never changes it
     bool gl_known = true;             // SO and SI change GL
     bool gl_is_table = s.gl_is_table;
+    bool gl_is_utf8 = s.gl_is_utf8;
 
     std::size_t out_from = 0;   // the bytes from here on are gathered for the next write
     std::size_t points = 0;     // code points gathered
@@ -156,7 +222,12 @@ void TextWriter::process(std::string_view text) {
     };
     const auto end_rejoin = [&] {
         if (rejoining) {
+            // libvterm decodes a write that begins with ASCII by GL's set, and the marks after it apart
+            // (where they would not join) unless that set is UTF-8.
+            const Shifts shifts = static_cast<unsigned char>(rejoin[0]) < 0x80 ? utf8_shifts(vt_) : Shifts{};
+            to_vterm(shifts.into);
             to_vterm(rejoin);
+            to_vterm(shifts.back);
             fresh = false;
             rejoining = false;
         }
@@ -177,8 +248,9 @@ void TextWriter::process(std::string_view text) {
     // it; or, with autowrap off, on the last cell of a wide glyph): the glyph is written again in its cell
     // with the marks, as one write.
     const auto begin_rejoin = [&](const VantorelTextState& at) {
+        // A glyph that is a mark standing alone is not written again: libvterm would not join it either.
         if (at.glyph_length == 0 || at.glyph_width <= 0 || at.glyph_pos.col == 0 || at.cursor.row != at.glyph_pos.row ||
-            at.glyph_pos.col + at.glyph_width < at.glyph_row_width)
+            at.glyph_pos.col + at.glyph_width < at.glyph_row_width || is_combining(at.glyph[0]))
             return false;
         const bool on_glyph = at.cursor.col == at.glyph_pos.col;
         const bool on_its_last_cell = !autowrap && at.glyph_width == 2 && at.cursor.col == at.glyph_pos.col + 1;
@@ -251,7 +323,9 @@ void TextWriter::process(std::string_view text) {
             if (last_high && (!gl_known || gl_is_table))
                 flush(i);
             if (!gl_known) {
-                gl_is_table = state(i).gl_is_table;
+                const VantorelTextState& now = state(i);
+                gl_is_table = now.gl_is_table;
+                gl_is_utf8 = now.gl_is_utf8;
                 gl_known = true;
             }
             std::size_t end = i + 1;
@@ -264,7 +338,10 @@ void TextWriter::process(std::string_view text) {
                 points += take;
                 at += take;
             }
-            cell = 1;
+            // With GL other than UTF-8, libvterm ends its decoding of a write that begins with ASCII at the
+            // next byte from 0x80 on: a mark there reaches it as a write of its own, and its state says
+            // where the mark joins.
+            cell = gl_is_utf8 ? 1 : -1;
             last_high = false;
             i = end;
             continue;
@@ -278,21 +355,17 @@ void TextWriter::process(std::string_view text) {
             pending_size_ = size - i;
             return;
         }
-        if (d.kind == Decoded::CutShort) {
-            // libvterm would wait for the rest of it over a control, and so join it with the bytes after
-            // the control, or over a write that begins with ASCII: written as one replacement character,
-            // as libvterm shows it when the next byte is in the same write.
+        if (d.kind == Decoded::CutShort || d.kind == Decoded::Invalid) {
+            // One replacement character, written as one, so libvterm never decodes a byte that is not
+            // part of a scalar value: cut short, libvterm would wait for the rest of it over a control
+            // (and join it with the bytes after the control) or over a write that begins with ASCII.
+            // A mark after it is placed by libvterm's state, as after any write.
             end_glyph(i);
             drop(i, d.length);
             to_vterm(replacement_character);
             fresh = false;
-            cell = 1;
+            cell = -1;
             i += d.length;
-            continue;
-        }
-        if (d.kind == Decoded::Invalid) {
-            end_glyph(i);
-            gather_character(d.length);
             continue;
         }
         const std::uint32_t cp = d.code_point;
@@ -310,7 +383,8 @@ void TextWriter::process(std::string_view text) {
             continue;
         }
 
-        if (vantorel_vterm_is_combining(cp)) {
+        if (is_combining(cp)) {
+            bool own_glyph = false;
             if (cell < 0) {
                 const VantorelTextState& now = state(i);
                 if (joins(now))
@@ -318,7 +392,7 @@ void TextWriter::process(std::string_view text) {
                 else if (begin_rejoin(now))
                     cell = now.glyph_length;
                 else
-                    cell = 0;  // it begins a glyph of its own
+                    cell = 0, own_glyph = true;  // it begins a glyph of its own
             }
             bool keep = cell < most_in_cell;
             if (keep && cell > 0 && vantorel_vterm_width(cp) > 0) {
@@ -343,6 +417,10 @@ void TextWriter::process(std::string_view text) {
                 ++points;
                 last_high = true;
             }
+            // A mark that stands alone is no character the next mark could join in the same write: what
+            // libvterm does with the next one depends on its state.
+            if (own_glyph)
+                cell = -1;
             i += d.length;
             continue;
         }

@@ -8,6 +8,11 @@
 //   other byte (a control, an escape, ASCII) is written as one replacement character: libvterm would wait
 //   for its rest over a control or a write of its own, and join its first bytes with the bytes after
 //   them, a C1 control among them.
+// - libvterm is only ever given Unicode scalar values: every other sequence (overlong, a surrogate,
+//   above U+10FFFF, the old five- and six-byte forms, a lone continuation byte) is written as one
+//   replacement character, where libvterm's decoder begins and ends it. A mark after a replacement
+//   character, and after ASCII while GL holds anything but UTF-8 (libvterm then decodes ASCII apart from
+//   the bytes after it), joins where libvterm's state says.
 // - C1 controls written in UTF-8 (U+0080 to U+009F) are dropped: libvterm prints them with a width of
 //   -1, which moves the cursor left of the row.
 // - A cell holds a character and at most five marks; marks beyond those are dropped.
@@ -41,10 +46,17 @@ class TextWriter {
     TextWriter(VTerm* vt, VTermScreen* screen, std::uint16_t rows, std::uint16_t cols)
         : vt_(vt), screen_(screen), rows_(rows), cols_(cols) {}
 
+    void set_size(std::uint16_t rows, std::uint16_t cols) {
+        rows_ = rows;
+        cols_ = cols;
+    }
+
     // Bytes that are not printed text with anything but ASCII: sequences, strings, controls, ASCII.
     void write(std::string_view bytes);
     // Printed text (no escape in it), any bytes.
     void write_text(std::string_view text);
+    // The text is over: a character it ended in is written as one replacement character.
+    void end_text() { resolve_pending(); }
     // The last glyph printed, `count` times (0 and 1 mean once, at most the screen's cells), written as
     // text: it wraps, stops at the margin with autowrap off and shifts the row in insert mode as printed
     // text does. A glyph without width, or none, is not repeated.

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include <cctype>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/utf8.hpp"
 #include "libvterm_state.h"
@@ -101,6 +104,95 @@ TEST(CharacterJudgementTest, EveryCodePointIsJudgedAsLibvtermTreatsIt) {
     }
     EXPECT_EQ(mismatches, 0);
 }
+
+const std::string replacement = "\xef\xbf\xbd";
+
+struct State {
+    const char* name;
+    std::string designation;  // written once
+    std::string before;       // written after the screen is cleared and the cursor homed
+    std::string base;         // what the cell before the code point holds
+    std::uint16_t col;        // the base's column, on row 0
+};
+
+class CharacterJudgementInStateTest : public ::testing::TestWithParam<State> {};
+
+// The same judgement in the states where libvterm's own decoding would part a mark from its character:
+// after `ESC ( B` (GL then decodes ASCII apart from what follows it), after a character cut short (shown
+// as one replacement character) and in the row's last cell (where the cursor waits to wrap). Whole and
+// cut before or inside the code point, a combining code point joins the cell before it and anything
+// else takes cells of its own, at the next row's start after the last cell.
+TEST_P(CharacterJudgementInStateTest, EveryCodePointIsJudgedAlikeWholeAndCut) {
+    const State& state = GetParam();
+    int mismatches = 0;
+    {
+        // The designation stays; the screen is cleared for each code point.
+        ScreenModel model(2, cols);
+        model.feed(state.designation);
+        const bool last_column = state.col == cols - 1;
+        for (std::uint32_t cp = 0x20; cp <= 0x10FFFF && mismatches < 20; ++cp) {
+            if ((cp >= 0x7f && cp < 0xa0) || (cp >= 0xd800 && cp <= 0xdfff) || cp == 0xfffe || cp == 0xffff)
+                continue;
+            std::string character;
+            vantorel_core::append_utf8(character, static_cast<char32_t>(cp));
+            const bool combining = vantorel_vterm_is_combining(cp) != 0;
+            const int width = vantorel_vterm_width(cp);
+            // A mark of a width of its own joins without widening its cell; in the last column, where it
+            // could not join, it is dropped.
+            const bool dropped = combining && width > 0 && last_column;
+            const std::string bytes = "\x1b[H\x1b[2J" + state.before + character;
+            for (const std::size_t cut : {std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
+                if (cut == 2 && character.size() < 2)
+                    continue;
+                if (cut == 0) {
+                    model.feed(bytes);
+                } else {
+                    const std::size_t at = bytes.size() - character.size() + (cut == 2 ? 1 : 0);
+                    model.feed(std::string_view(bytes).substr(0, at));
+                    model.feed(std::string_view(bytes).substr(at));
+                }
+                const TerminalSnapshot screen = model.snapshot();
+                const std::string& base_cell = screen.at(0, state.col).text;
+                bool right = false;
+                if (combining) {
+                    right = base_cell == (dropped ? state.base : state.base + character) && screen.cursor.row == 0 &&
+                            screen.cursor.col == (last_column ? cols - 1 : state.col + 1);
+                } else if (last_column) {
+                    right = base_cell == state.base && screen.at(1, 0).text == character && screen.cursor.row == 1 &&
+                            screen.cursor.col == width;
+                } else {
+                    right = base_cell == state.base &&
+                            screen.at(0, static_cast<std::uint16_t>(state.col + 1)).text == character &&
+                            screen.cursor.row == 0 && screen.cursor.col == state.col + 1 + width;
+                }
+                if (!right) {
+                    ++mismatches;
+                    ADD_FAILURE() << "U+" << std::hex << cp << std::dec << " " << state.name
+                                  << (cut == 0 ? ", whole" : cut == 1 ? ", cut before it" : ", cut inside it")
+                                  << ": the base cell holds '" << base_cell << "', the cursor is at " << screen.cursor.row
+                                  << "," << screen.cursor.col << " (judged " << (combining ? "combining" : "not combining")
+                                  << ", width " << width << ")";
+                }
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, CharacterJudgementInStateTest,
+    ::testing::Values(State{"after ESC ( B", "\x1b(B", "a", "a", 0},
+                      State{"after a character cut short", "", "\xe4\xb8", replacement, 0},
+                      State{"in the last column", "", "\x1b[1;10Ha", "a", cols - 1},
+                      State{"in the last column after ESC ( B", "\x1b(B", "\x1b[1;10Ha", "a", cols - 1},
+                      State{"in the last column after a character cut short", "", "\x1b[1;10H\xe4\xb8", replacement,
+                            cols - 1}),
+    [](const ::testing::TestParamInfo<State>& info) {
+        std::string name;
+        for (const char c : std::string(info.param.name))
+            name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
 
 }  // namespace
 }  // namespace terminal

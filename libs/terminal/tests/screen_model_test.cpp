@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.hpp"
 #include "screen_model_testing.hpp"
 
 namespace terminal {
@@ -616,7 +617,8 @@ TEST(ScreenModelTest, AMarkAfterThousandsOfCharactersStaysWithItsCharacter) {
 // A cell holds a character and at most five marks; the marks after those are dropped, however the output
 // is cut. A mark libvterm finds wide (U+3099) joins its character without widening the cell, and where it
 // cannot join (its character in the row's last cell) it is dropped; autowrap off keeps a wide character
-// on its row, over the last two cells, and what comes after it overwrites the last.
+// on its row, over the last two cells, and what comes after it overwrites the last (leaving the first
+// blank, as half a character is never shown).
 TEST(ScreenModelTest, ACellHoldsACharacterAndFiveMarksAndNoMarkWidensIt) {
     const std::string acute = "\xcc\x81";
     const std::string voiced = "\xe3\x82\x99";
@@ -638,8 +640,10 @@ TEST(ScreenModelTest, ACellHoldsACharacterAndFiveMarksAndNoMarkWidensIt) {
          "a" + times(voiced, 5) + "x"},
         {"a wide mark on the row's last cell", "\x1b[1;80Ha" + voiced + acute + "\r\ny",
          {{0, 79, cell("a" + acute)}, {1, 0, cell("y")}}, ""},
-        {"autowrap off, a wide character at the row's end", "\x1b[?7l" + std::string(79, 'a') + "\xe4\xb8\xad" + acute + "b",
-         {{0, 77, cell("a")}, {0, 78, cell("\xe4\xb8\xad" + acute)}, {0, 79, cell("b")}, {1, 0, cell(" ")}}, ""},
+        {"autowrap off, a wide character at the row's end", "\x1b[?7l" + std::string(79, 'a') + "\xe4\xb8\xad" + acute,
+         {{0, 77, cell("a")}, {0, 78, cell("\xe4\xb8\xad" + acute)}, {1, 0, cell(" ")}}, ""},
+        {"autowrap off, a character after a wide one at the row's end", "\x1b[?7l" + std::string(79, 'a') + "\xe4\xb8\xad" + acute + "b",
+         {{0, 77, cell("a")}, {0, 78, cell(" ")}, {0, 79, cell("b")}, {1, 0, cell(" ")}}, ""},
     };
     for (const auto& c : cases) {
         for_every_split(c.bytes, [&](const ScreenModel& model, std::size_t split) {
@@ -767,6 +771,204 @@ TEST(ScreenModelTest, AFailureToStoreARowIsRaisedAfterTheChunk) {
     model.feed(numbered_lines(13));  // nothing scrolls yet
     EXPECT_THROW(model.feed(numbered_lines(3)), std::bad_alloc);
     EXPECT_EQ(calls, 3);
+}
+
+}  // namespace
+}  // namespace terminal
+
+namespace terminal {
+namespace {
+
+const std::string replacement = "\xef\xbf\xbd";
+
+// A restore while the program saved nothing (a script's `tput rc` or `tput rmcup`) gives the default pen:
+// the text after it is drawn in the default colours, never black on black, however the output is cut.
+TEST(ScreenModelTest, ARestoreWithNothingSavedGivesTheDefaultPen) {
+    struct Case {
+        const char* name;
+        std::string restore;
+    };
+    const std::vector<Case> cases = {
+        {"ESC 8", "\x1b" "8"},
+        {"mode 1048 reset", "\x1b[?1048l"},
+        {"mode 1049 reset", "\x1b[?1049l"},
+        {"ESC 8 after a reset that followed a save", "\x1b[31;42m\x1b" "7\x1b" "c\x1b" "8"},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& pen_before : {std::string(), std::string("\x1b[1;33;44m")}) {
+            const std::string bytes = pen_before + "ab" + c.restore + "cd";
+            for_every_split(bytes, [&](const ScreenModel& model, std::size_t split) {
+                const TerminalSnapshot screen = model.snapshot();
+                for (std::uint16_t col = 0; col < 2; ++col) {
+                    const TerminalCell& later = screen.at(screen.cursor.row, static_cast<std::uint16_t>(screen.cursor.col - 2 + col));
+                    EXPECT_EQ(later.fg, TerminalColor::default_color()) << c.name << ", split at " << split;
+                    EXPECT_EQ(later.bg, TerminalColor::default_color()) << c.name << ", split at " << split;
+                    EXPECT_FALSE(later.bold) << c.name << ", split at " << split;
+                }
+                EXPECT_EQ(screen.at(screen.cursor.row, static_cast<std::uint16_t>(screen.cursor.col - 2)).text, "c")
+                    << c.name << ", split at " << split;
+            });
+        }
+    }
+    // What was saved is still what a restore gives.
+    ScreenModel model(rows, cols);
+    model.feed("\x1b[32m\x1b" "7\x1b[m\x1b" "8x");
+    EXPECT_EQ(model.snapshot().at(0, 0).fg, TerminalColor::indexed(2));
+}
+
+// The output a mark joins decides nothing about where it goes: after `ESC ( B` (which `tput sgr0` sends),
+// after a character cut short, and in the row's last cell, each case gives the screen of the same output
+// without the designation (or with the replacement character written out), whole and cut anywhere.
+TEST(ScreenModelTest, AMarkJoinsItsCellWhateverTheCharacterSetAndTheCut) {
+    const std::string acute = "\xcc\x81";
+    const std::string a79(79, 'a');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string same_as;  // the output libvterm alone shows as the screen should look
+        ExpectedCell marked;
+    };
+    const std::vector<Case> cases = {
+        {"after ESC ( B, in the last column", "\x1b(B" + a79 + "e" + acute + "\nx", a79 + "e" + acute + "\nx",
+         {0, 79, cell("e" + acute)}},
+        {"after ESC ( B, inside the row", "\x1b(Babe" + acute + "x", "abe" + acute + "x", {0, 2, cell("e" + acute)}},
+        {"after ESC ( B, ASCII after other text", "\x1b(B\xc3\xa9xe" + acute + "y", "\xc3\xa9xe" + acute + "y",
+         {0, 2, cell("e" + acute)}},
+        {"after ESC ( B, a mark after a space at the row's end", "\x1b(B" + a79 + " " + acute + "z",
+         a79 + " " + acute + "z", {0, 79, cell(" " + acute)}},
+        {"after ESC ) 0 and a shift back in", "\x1b)0\x0e\x0f" + a79 + "e" + acute + "z", a79 + "e" + acute + "z",
+         {0, 79, cell("e" + acute)}},
+        {"a character cut short, in the last column", a79 + "\xe4\xb8" + acute + "x", a79 + replacement + acute + "x",
+         {0, 79, cell(replacement + acute)}},
+        {"a character cut short, inside the row", "ab\xe4\xb8" + acute + "c", "ab" + replacement + acute + "c",
+         {0, 2, cell(replacement + acute)}},
+        {"an invalid character, in the last column", a79 + "\xff" + acute + "x", a79 + replacement + acute + "x",
+         {0, 79, cell(replacement + acute)}},
+        {"a lone continuation byte after ESC ( B", "\x1b(Ba\x80" + acute + "b", "a" + replacement + acute + "b",
+         {0, 1, cell(replacement + acute)}},
+    };
+    for (const Case& c : cases) {
+        ScreenModel reference(rows, cols);
+        reference.feed(c.same_as);
+        const TerminalSnapshot expected = reference.snapshot();
+        ASSERT_EQ(expected.at(c.marked.row, c.marked.col).text, c.marked.cell.text) << c.name;
+        for_every_split(c.bytes, [&](const ScreenModel& model, std::size_t split) {
+            const TerminalSnapshot got = model.snapshot();
+            EXPECT_TRUE(got.cells == expected.cells && got.cursor == expected.cursor &&
+                        model.scrollback_lines() == reference.scrollback_lines())
+                << c.name << ", split at " << split << ": the cell holds " << got.at(c.marked.row, c.marked.col).text
+                << ", the next row reads " << model.row_text(static_cast<std::uint16_t>(c.marked.row + 1));
+        });
+    }
+}
+
+// Only Unicode scalar values reach a cell: every other sequence is one replacement character, one per
+// sequence as libvterm reads it, however the output is cut; what follows keeps its column.
+TEST(ScreenModelTest, SequencesThatAreNoScalarValueShowOneReplacementCharacterEach) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string row0;
+    };
+    const std::vector<Case> cases = {
+        {"above U+10FFFF", "A\xf4\x90\x80\x80" "B|", "A" + replacement + "B|"},
+        {"the largest four-byte form", "A\xf7\xbf\xbf\xbf" "B", "A" + replacement + "B"},
+        {"a five-byte form", "A\xf8\x88\x80\x80\x80" "B", "A" + replacement + "B"},
+        {"a six-byte form", "A\xfc\x84\x80\x80\x80\x80" "B", "A" + replacement + "B"},
+        {"a surrogate", "A\xed\xa0\x80" "B", "A" + replacement + "B"},
+        {"an overlong slash", "A\xc0\xaf" "B", "A" + replacement + "B"},
+        {"two lone continuation bytes", "A\x80\xbf" "B", "A" + replacement + replacement + "B"},
+        {"0xFE and 0xFF", "A\xfe\xff" "B", "A" + replacement + replacement + "B"},
+        {"U+FFFF", "A\xef\xbf\xbf" "B", "A" + replacement + "B"},
+        {"the largest scalar value stays", "A\xf4\x8f\xbf\xbf" "B", "A\xf4\x8f\xbf\xbf" "B"},
+        {"cut short by ASCII", "A\xf0\x9f\x98" "B", "A" + replacement + "B"},
+        {"a five-byte form cut short by a lead", "A\xf8\x88\xe4\xb8\xad" "B", "A" + replacement + "\xe4\xb8\xad" "B"},
+    };
+    for (const Case& c : cases) {
+        for_every_split(c.bytes, [&](const ScreenModel& model, std::size_t split) {
+            EXPECT_EQ(model.row_text(0), c.row0) << c.name << ", split at " << split;
+            for (const TerminalCell& cell : model.snapshot().cells)
+                ASSERT_TRUE(vantorel_core::is_valid_utf8(cell.text)) << c.name << ", split at " << split;
+        });
+    }
+}
+
+// A wide character whose other half was written over leaves a blank cell, as a terminal shows it: written
+// over at its second cell, or, with autowrap off, by what comes after it in the row's last cell; or
+// written over at its first cell.
+TEST(ScreenModelTest, AWideCharacterWrittenOverAtItsSecondHalfLeavesABlankCell) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string row0;
+        std::uint16_t blank_col;
+    };
+    const std::vector<Case> cases = {
+        {"a cursor move onto its second half", "\xea\xb0\x80\xeb\x82\x98\xeb\x8b\xa4\x1b[1;4Hyz|",
+         "\xea\xb0\x80 yz|", 2},
+        {"autowrap off, the next character in the last cell", "\x1b[?7l" + std::string(78, 'a') + "b\xe4\xb8\xadx",
+         std::string(78, 'a') + " x", 78},
+        {"its first half written over", "\xea\xb0\x80\xeb\x82\x98\xeb\x8b\xa4\x1b[1;3Hy", "\xea\xb0\x80y \xeb\x8b\xa4", 3},
+    };
+    for (const Case& c : cases) {
+        for_every_split(c.bytes, [&](const ScreenModel& model, std::size_t split) {
+            EXPECT_EQ(model.row_text(0), c.row0) << c.name << ", split at " << split;
+            const TerminalCell blank = model.snapshot().at(0, c.blank_col);
+            EXPECT_EQ(blank.text, " ") << c.name << ", split at " << split;
+            EXPECT_FALSE(blank.wide_continuation) << c.name << ", split at " << split;
+        });
+        // Scrolled off, the row reads the same.
+        ScreenModel model(rows, cols);
+        model.feed(c.bytes + "\x1b[?7h" + std::string(rows, '\n'));
+        EXPECT_EQ(model.scrollback_lines().front(), c.row0) << c.name;
+        model.scroll_by(1);
+        EXPECT_EQ(model.snapshot().at(0, c.blank_col).text, " ") << c.name;
+    }
+}
+
+// A resize keeps what fits on the screen and the whole scrollback, answers the size query with the new
+// size, and never lets a saved cursor or a margin of the old size put a character outside the screen.
+TEST(ScreenModelTest, AResizeKeepsTheScrollbackAndEverythingStaysOnTheScreen) {
+    ScreenModel model(rows, cols);
+    model.feed(numbered_lines(30));
+    const std::vector<std::string> before = model.scrollback_lines();
+    model.resize(rows, 52);
+    EXPECT_EQ(model.rows(), rows);
+    EXPECT_EQ(model.cols(), 52);
+    const TerminalSnapshot narrowed = model.snapshot();
+    EXPECT_EQ(narrowed.cells.size(), std::size_t{rows} * 52);
+    EXPECT_EQ(model.scrollback_lines(), before);
+    model.feed("\x1b[18t");
+    EXPECT_EQ(model.take_replies(), "\x1b[8;14;52t");
+    model.feed("\x1b[1;1H\x1b[2K" + std::string(60, 'w'));
+    EXPECT_EQ(model.row_text(0), std::string(52, 'w'));
+
+    struct Case {
+        const char* name;
+        std::string before_resize;
+        std::string after_resize;
+    };
+    const std::vector<Case> cases = {
+        {"a cursor saved in a column past the new width", "\x1b[14;80H\x1b" "7", "\x1b" "8xyz"},
+        {"a cursor saved for the alternate screen", "\x1b[14;80H\x1b[?1049h", "\x1b[?1049lxyz"},
+        {"margins past the new width", "\x1b[?69h\x1b[60;80s\x1b[1;70H", "\x1b[4hxyz\x1b[@\x1b[Pz\x1b[L\x1b[M"},
+        {"a scroll region past the new height", "\x1b[10;14r\x1b[12;1H", "\x1b[Lxyz\n\n\n\x1b[M"},
+        {"a wide character cut by the new edge", "\x1b[1;52H\xe4\xb8\xad", "\x1b[1;52H\xcc\x81" "x"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [new_rows, new_cols] : {std::pair<int, int>{14, 52}, {5, 80}, {1, 1}, {0, 0}}) {
+            ScreenModel m(rows, cols);
+            m.feed(c.before_resize);
+            m.resize(static_cast<std::uint16_t>(new_rows), static_cast<std::uint16_t>(new_cols));
+            m.feed(c.after_resize);
+            const TerminalSnapshot screen = m.snapshot();
+            ASSERT_EQ(screen.cells.size(), std::size_t{screen.rows} * screen.cols) << c.name;
+            EXPECT_GE(screen.rows, 1) << c.name;
+            EXPECT_GE(screen.cols, 1) << c.name;
+            EXPECT_LT(screen.cursor.row, screen.rows) << c.name << " at " << new_rows << "x" << new_cols;
+            EXPECT_LT(screen.cursor.col, screen.cols) << c.name << " at " << new_rows << "x" << new_cols;
+        }
+    }
 }
 
 }  // namespace

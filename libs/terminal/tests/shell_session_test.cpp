@@ -325,5 +325,41 @@ TEST_F(ShellSessionTest, ACommandHoldsTheTerminalUntilThePromptComesBack) {
     EXPECT_FALSE(session.command_running());
 }
 
+// A resize reaches the program through the pseudo-terminal: it gets SIGWINCH, `stty size` reads the new
+// size, the screen takes it and the scrollback stays.
+TEST_F(ShellSessionTest, AResizeGivesTheProgramAndTheScreenTheNewSize) {
+    auto session = start();
+    session.write_input("trap 'echo winched-$((40 + 2))' WINCH; i=0; while [ $i -lt 20 ]; do echo line-$i; i=$((i + 1)); done\n");
+    ASSERT_TRUE(eventually([&] { return has_line(session, "line-19"); })) << screen_text(session);
+    const std::vector<std::string> before = session.scrollback_lines();
+    const std::size_t held = before.size() - 14;
+    ASSERT_GT(held, 0u);
+
+    session.resize(9, 52);
+    EXPECT_EQ(session.rows(), 9);
+    EXPECT_EQ(session.cols(), 52);
+    const TerminalSnapshot resized = session.screen_snapshot();
+    EXPECT_EQ(resized.rows, 9);
+    EXPECT_EQ(resized.cols, 52);
+    EXPECT_EQ(resized.cells.size(), 9u * 52u);
+    session.write_input("stty size\n");
+    EXPECT_TRUE(eventually([&] { return has_line(session, "9 52"); })) << screen_text(session);
+    EXPECT_TRUE(eventually([&] { return has_line(session, "winched-42"); })) << screen_text(session);
+    // Every row held before is still held, oldest first.
+    const std::vector<std::string> after = session.scrollback_lines();
+    ASSERT_GE(after.size(), held);
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(held), after.begin()));
+
+    // The same size again changes nothing; a zero size counts as one.
+    const std::uint64_t changes = session.screen_changes();
+    session.resize(9, 52);
+    EXPECT_EQ(session.screen_changes(), changes);
+    session.resize(0, 0);
+    EXPECT_EQ(session.screen_snapshot().cells.size(), 1u);
+    session.resize(14, 80);
+    session.write_input("stty size\n");
+    EXPECT_TRUE(eventually([&] { return has_line(session, "14 80"); })) << screen_text(session);
+}
+
 }  // namespace
 }  // namespace terminal

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace platform::process {
@@ -61,6 +62,15 @@ std::optional<int> PseudoTerminal::foreground_process_group() const {
     const pid_t group = ::tcgetpgrp(master_.get());
     if (group < 0) return std::nullopt;
     return static_cast<int>(group);
+}
+
+Outcome<void> PseudoTerminal::set_size(TerminalSize size) const {
+    winsize window_size{};
+    window_size.ws_row = size.rows;
+    window_size.ws_col = size.cols;
+    if (::ioctl(master_.get(), TIOCSWINSZ, &window_size) != 0)
+        return system_error(errno);
+    return {};
 }
 
 }  // namespace platform::process

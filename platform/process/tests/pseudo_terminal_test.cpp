@@ -180,5 +180,20 @@ TEST(PseudoTerminalTest, HangUpEndsTheSessionLeaderAndItsForegroundJob) {
     EXPECT_TRUE(job_ended()) << "the job still runs";
 }
 
+TEST(PseudoTerminalTest, ANewSizeIsTheOneTheProgramReads) {
+    // The program waits for a line before it looks, so the size is set while it runs.
+    auto started = Command("/bin/sh").args({"-c", "read line; stty size"}).spawn_on_terminal({7, 33});
+    ASSERT_TRUE(started.ok());
+    auto reader = started->terminal.reader();
+    auto writer = started->terminal.writer();
+    ASSERT_TRUE(reader.ok() && writer.ok());
+    ASSERT_TRUE(started->terminal.set_size({20, 100}).ok());
+    ASSERT_TRUE(writer->write_all("go\n").ok());
+    const auto drained = read_to_end(*reader);
+    EXPECT_FALSE(drained.error.has_value());
+    EXPECT_NE(drained.bytes.find("20 100"), std::string::npos) << drained.bytes;
+    EXPECT_TRUE(started->child.wait().ok());
+}
+
 }  // namespace
 }  // namespace platform::process

@@ -57,6 +57,11 @@ class ScreenModel {
     // nothing. Returns the number of live screen rows (the last lines handed over).
     std::uint16_t for_each_line(const std::function<void(std::string_view line)>& visit) const;
 
+    // A new size (at least one row and one column each; 0 counts as 1): both screens keep what fits
+    // (rows that no longer fit above the main screen's cursor go to the scrollback), the scrollback
+    // keeps its rows and a stored row wider than the screen is shown cut at its width.
+    void resize(std::uint16_t rows, std::uint16_t cols);
+
     void set_scrollback(std::size_t rows);
     // Positive moves the view up into the scrollback.
     void scroll_by(std::int64_t rows);

@@ -49,6 +49,12 @@ class TerminalSession {
     void scroll_by(std::int64_t rows);
     void scroll_to_bottom();
 
+    // Gives the screen and the pseudo-terminal a new size (0 counts as 1), so the program gets SIGWINCH
+    // and redraws for it; the scrollback stays. A size equal to the current one changes nothing.
+    void resize(std::uint16_t rows, std::uint16_t cols);
+    std::uint16_t rows() const;
+    std::uint16_t cols() const;
+
     // The bytes a key sends in the modes the program switched on (see terminal/keys.hpp); empty when
     // the screen cannot be read.
     std::string key_bytes(TerminalKey key, KeyModifiers modifiers) const;

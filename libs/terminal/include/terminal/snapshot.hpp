@@ -36,7 +36,8 @@ struct TerminalCell {
     bool bold = false;     // written with SGR 1 in force
     bool inverse = false;  // written with SGR 7 in force
     // The column after a double-width character, which that character covers: drawn and read as
-    // nothing, so a row of Korean text reads as it was written.
+    // nothing, so a row of Korean text reads as it was written. Where either half of a wide character
+    // was written over, the other half is a plain blank cell: half a character is never shown.
     bool wide_continuation = false;
 
     bool operator==(const TerminalCell&) const = default;

@@ -50,6 +50,9 @@ class PseudoTerminal {
     // A reader and a writer, each on a descriptor of its own.
     Outcome<TerminalReader> reader() const;
     Outcome<TerminalWriter> writer() const;
+    // Gives the terminal a new size in character cells; the kernel tells the foreground job (SIGWINCH)
+    // when it differs from the one before.
+    Outcome<void> set_size(TerminalSize size) const;
 
     int native_handle() const { return master_.get(); }
     // The process group the terminal's foreground belongs to; none when it cannot be read.
