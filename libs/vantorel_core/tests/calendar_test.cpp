@@ -74,25 +74,86 @@ TEST(Calendar, MonthHeadings) {
     EXPECT_EQ(format_calendar_label(Language::English, -5, 0), "January -5");
 }
 
+// What a person types or an agent passes: a real day in one written form, a time in range, nothing else.
+TEST(Calendar, GivenDatesAndTimesAreReadStrictly) {
+    const std::pair<std::string, std::variant<DateTime, ItemField>> cases[] = {
+        {"2026-12-23", DateTime{{2026, 12, 23}, std::nullopt}},
+        {"  2026-12-21  ", DateTime{{2026, 12, 21}, std::nullopt}},
+        {"2026-1-5", DateTime{{2026, 1, 5}, std::nullopt}},
+        {"2024-02-29", DateTime{{2024, 2, 29}, std::nullopt}},
+        {"0001-01-01", DateTime{{1, 1, 1}, std::nullopt}},
+        {"9999-12-31", DateTime{{9999, 12, 31}, std::nullopt}},
+        {"2026-12-23T10:00", DateTime{{2026, 12, 23}, TimeOfDay{10, 0}}},
+        {"2026-12-23 10:00", DateTime{{2026, 12, 23}, TimeOfDay{10, 0}}},
+        {"2026-12-23T9:05", DateTime{{2026, 12, 23}, TimeOfDay{9, 5}}},
+        {"2026-02-30", ItemField::Date},
+        {"2025-02-29", ItemField::Date},
+        {"2026-13-01", ItemField::Date},
+        {"0-01-01", ItemField::Date},
+        {"0000-01-01", ItemField::Date},
+        {"10000-01-01", ItemField::Date},
+        {"+2026-12-20", ItemField::Date},
+        {"2026-+1-05", ItemField::Date},
+        {"26-12-20", ItemField::Date},
+        {"2026/12/20", ItemField::Date},
+        {"2026-12-20 (anything at all)", ItemField::Date},
+        {"2026-12-20(월)", ItemField::Date},
+        {"2026-12-20x", ItemField::Date},
+        {"someday", ItemField::Date},
+        {"", ItemField::Date},
+        {"2026-12-20T25:99 junk", ItemField::Time},
+        {"2026-12-20T25:00", ItemField::Time},
+        {"2026-12-20T10:60", ItemField::Time},
+        {"2026-12-20T10:00:00", ItemField::Time},
+        {"2026-12-20 10:30 PM", ItemField::Time},
+        {"2026-12-20T", ItemField::Date},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(read_date_time(text), expected) << text;
+
+    const std::pair<std::string, std::optional<TimeOfDay>> times[] = {
+        {"9:05", TimeOfDay{9, 5}},  {" 23:59 ", TimeOfDay{23, 59}}, {"00:00", TimeOfDay{0, 0}},
+        {"24:00", std::nullopt},    {"12:60", std::nullopt},        {"9:5", TimeOfDay{9, 5}},
+        {"10:30 PM", std::nullopt}, {"10:30:00", std::nullopt},     {"+1:02", std::nullopt},
+        {"123:00", std::nullopt},   {"", std::nullopt},
+    };
+    for (const auto& [text, expected] : times) EXPECT_EQ(read_time(text), expected) << text;
+    EXPECT_EQ(format_date({7, 3, 4}), "0007-03-04");
+    EXPECT_EQ(format_date({2026, 12, 23}), "2026-12-23");
+}
+
 TEST(Calendar, TypedTodoLines) {
-    EXPECT_EQ(split_todo_due("report @2025-01-05 @2025-02-01"), (TodoInput{"report @2025-01-05", "2025-02-01"}));
-    EXPECT_EQ(split_todo_due("buy milk @ tomorrow"), (TodoInput{"buy milk @ tomorrow", std::nullopt}));
-    EXPECT_EQ(split_todo_due(" call Jo @ 2025-01-05 evening "), (TodoInput{"call Jo", "2025-01-05 evening"}));
-    EXPECT_EQ(split_todo_due("@2025-01-05"), (TodoInput{"", "2025-01-05"}));
-    EXPECT_EQ(split_todo_due("plain"), (TodoInput{"plain", std::nullopt}));
+    const std::pair<std::string, std::variant<TodoInput, ItemField>> cases[] = {
+        {"report @2025-01-05 @2025-02-01", TodoInput{"report @2025-01-05", "2025-02-01"}},
+        {"buy milk @ tomorrow", TodoInput{"buy milk @ tomorrow", std::nullopt}},
+        {"mail bob@example.com", TodoInput{"mail bob@example.com", std::nullopt}},
+        {" call Jo @ 2026-1-5 ", TodoInput{"call Jo", "2026-01-05"}},
+        {"plain", TodoInput{"plain", std::nullopt}},
+        {"call Jo @ 2025-01-05 evening", ItemField::Due},
+        {"dentist @2026-02-30", ItemField::Due},
+        {"standup @2026-12-23T10:00", ItemField::Due},
+        {"@2025-01-05", ItemField::Title},
+    };
+    for (const auto& [line, expected] : cases) EXPECT_EQ(split_todo_due(line), expected) << line;
 }
 
 TEST(Calendar, TypedEventLines) {
-    const std::pair<std::string, std::optional<EventInput>> cases[] = {
+    const std::pair<std::string, std::variant<EventInput, ItemField>> cases[] = {
         {"2025-01-05 10:30 Standup", EventInput{"2025-01-05", "10:30", "Standup"}},
         {"2025-01-05 Lunch with Kim", EventInput{"2025-01-05", std::nullopt, "Lunch with Kim"}},
-        {"2025-1-5 9:5 Early", EventInput{"2025-1-5", "09:05", "Early"}},
-        {"2025-01-05 25:00 Party", EventInput{"2025-01-05", std::nullopt, "25:00 Party"}},
-        {"2025-01-05 10:30", std::nullopt},
-        {"2025-01-05", std::nullopt},
-        {"Lunch 2025-01-05", std::nullopt},
-        {"2025-01-05 10:30   ", std::nullopt},
+        {"2025-1-5 9:05 Early", EventInput{"2025-01-05", "09:05", "Early"}},
+        {"2026-12-23T10:00 standup", EventInput{"2026-12-23", "10:00", "standup"}},
+        {"2026-12-20 (anything at all)", EventInput{"2026-12-20", std::nullopt, "(anything at all)"}},
         {"2025-01-05\u3000Tea", EventInput{"2025-01-05", std::nullopt, "Tea"}},
+        {"2026-02-30 dentist appointment", ItemField::Date},
+        {"Lunch 2025-01-05", ItemField::Date},
+        {"+2026-12-20 x", ItemField::Date},
+        {"0-01-01 x", ItemField::Date},
+        {"2026-12-20T25:99 junk", ItemField::Time},
+        {"2025-01-05 25:00 Party", ItemField::Time},
+        {"2025-01-05 10:30:00 Party", ItemField::Time},
+        {"2025-01-05 10:30", ItemField::Title},
+        {"2025-01-05", ItemField::Title},
+        {"2025-01-05 10:30   ", ItemField::Title},
     };
     for (const auto& [line, expected] : cases) EXPECT_EQ(parse_event_input(line), expected) << line;
 }

@@ -124,17 +124,26 @@ TEST_F(McpServerTest, KanbanTools) {
     EXPECT_EQ(workspace->store.kanban.next_id, 3u);
 }
 
+std::string bad_date(std::string_view date) {
+    return "E:잘못된 date: 달력에 있는 날짜 YYYY-MM-DD(연도 0001~9999) 또는 YYYY-MM-DDTHH:MM이 아님: \"" +
+           std::string(date) + "\"";
+}
+std::string bad_time(std::string_view time) {
+    return "E:잘못된 time: 00:00~23:59의 HH:MM이 아님(date의 시각과 다르면 안 됨): \"" + std::string(time) + "\"";
+}
+
 TEST_F(McpServerTest, CalendarTools) {
     const std::pair<std::pair<std::string, std::string>, std::string> cases[] = {
         {{"calendar_list", ""}, "ok:(이벤트 없음)"},
         {{"calendar_add", R"({})"}, "E:date 누락"},
         {{"calendar_add", R"({"date":"2025-03-02"})"}, "E:title 누락"},
-        {{"calendar_add", R"({"date":"2025-02-29","title":"x"})"}, "E:잘못된 날짜(YYYY-MM-DD)/시각(HH:MM) 또는 빈 제목"},
-        {{"calendar_add", R"({"date":"2025-03-02","title":"  "})"}, "E:잘못된 날짜(YYYY-MM-DD)/시각(HH:MM) 또는 빈 제목"},
-        {{"calendar_add", R"({"date":"2025-03-02","time":"24:00","title":"x"})"}, "E:잘못된 날짜(YYYY-MM-DD)/시각(HH:MM) 또는 빈 제목"},
+        {{"calendar_add", R"({"date":"2025-02-29","title":"x"})"}, bad_date("2025-02-29")},
+        {{"calendar_add", R"({"date":"2025-03-02","title":"  "})"}, "E:빈 title"},
+        {{"calendar_add", R"({"date":"2025-03-02","time":"24:00","title":"x"})"}, bad_time("24:00")},
+        {{"calendar_add", R"({"date":"2025-03-02","time":"9:30 PM","title":"x"})"}, bad_time("9:30 PM")},
         {{"calendar_add", R"({"date":"2025-03-02","title":"제출","time":"  "})"}, "ok:이벤트 #0 추가: 2025-03-02 제출"},
         {{"calendar_add", R"({"date":"2025-03-01","time":"14:00","title":"회의"})"}, "ok:이벤트 #1 추가: 2025-03-01 회의"},
-        {{"calendar_add", R"({"date":"2025-03-02","time":"9:30 PM","title":"점검"})"}, "ok:이벤트 #2 추가: 2025-03-02 점검"},
+        {{"calendar_add", R"({"date":"2025-3-2","time":"9:30","title":"점검"})"}, "ok:이벤트 #2 추가: 2025-03-02 점검"},
         {{"calendar_list", ""}, "ok:1: 2025-03-01 14:00 회의\n0: 2025-03-02 제출\n2: 2025-03-02 09:30 점검"},
         {{"calendar_remove", R"({"index":1.0})"}, "E:잘못된 index"},
         {{"calendar_remove", R"({"index":-1})"}, "E:잘못된 index"},
@@ -144,6 +153,45 @@ TEST_F(McpServerTest, CalendarTools) {
         {{"calendar_list", ""}, "ok:0: 2025-03-01 14:00 회의\n1: 2025-03-02 09:30 점검"},
     };
     for (const auto& [request, expected] : cases) EXPECT_EQ(call(request.first, request.second), expected) << request.second;
+}
+
+// An agent's dates and times: a real day and a time in range are stored in one form (so the list sorts by
+// date), a date with a time is split, anything else is refused naming its field and adds nothing.
+TEST_F(McpServerTest, CalendarAddReadsDatesAndTimes) {
+    struct Case {
+        std::string arguments;
+        std::string reply;
+        std::optional<CalendarEvent> stored;
+    };
+    const std::vector<Case> cases = {
+        {R"({"date":"2026-12-23T10:00","title":"standup"})", "ok:이벤트 #0 추가: 2026-12-23 standup",
+         CalendarEvent{"2026-12-23", "10:00", "standup", std::nullopt}},
+        {R"({"date":"2026-12-23 10:00","title":"standup"})", "ok:이벤트 #0 추가: 2026-12-23 standup",
+         CalendarEvent{"2026-12-23", "10:00", "standup", std::nullopt}},
+        {R"({"date":"2026-12-23T10:00","time":"10:00","title":"standup"})", "ok:이벤트 #0 추가: 2026-12-23 standup",
+         CalendarEvent{"2026-12-23", "10:00", "standup", std::nullopt}},
+        {R"({"date":"  2026-12-21  ","title":"x"})", "ok:이벤트 #0 추가: 2026-12-21 x",
+         CalendarEvent{"2026-12-21", std::nullopt, "x", std::nullopt}},
+        {R"({"date":"2026-1-5","time":"9:05","title":"x"})", "ok:이벤트 #0 추가: 2026-01-05 x",
+         CalendarEvent{"2026-01-05", "09:05", "x", std::nullopt}},
+        {R"j({"date":"2026-12-20 (anything at all)","title":"x"})j", bad_date("2026-12-20 (anything at all)"), std::nullopt},
+        {R"({"date":"+2026-12-20","title":"x"})", bad_date("+2026-12-20"), std::nullopt},
+        {R"({"date":"0-01-01","title":"x"})", bad_date("0-01-01"), std::nullopt},
+        {R"({"date":"2026-02-30","title":"dentist appointment"})", bad_date("2026-02-30"), std::nullopt},
+        {R"({"date":"2026-12-20T25:99 junk","title":"x"})", bad_time("2026-12-20T25:99 junk"), std::nullopt},
+        {R"({"date":"2026-12-23T10:00","time":"11:00","title":"x"})", bad_time("11:00"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        workspace->store = WorkspaceStore{};
+        EXPECT_EQ(call("calendar_add", c.arguments), c.reply);
+        EXPECT_EQ(workspace->store.events, c.stored ? std::vector<CalendarEvent>{*c.stored} : std::vector<CalendarEvent>{});
+    }
+    // Stored in one form, the events list by date.
+    workspace->store = WorkspaceStore{};
+    for (const char* date : {"2026-12-01", "2026-1-5", "2026-10-3"})
+        ASSERT_EQ(call("calendar_add", std::string(R"({"title":"e","date":")") + date + "\"}").substr(0, 3), "ok:");
+    EXPECT_EQ(call("calendar_list", ""), "ok:1: 2026-01-05 e\n2: 2026-10-03 e\n0: 2026-12-01 e");
 }
 
 TEST(McpServer, WritingCalls) {

@@ -154,5 +154,48 @@ TEST(WorkspaceMerge, EditsOfBothSidesAreKept) {
     }
 }
 
+// The writer hands its copy with a new card to a merge while another writer's card took that card's number;
+// what the writer did next to its copy is carried onto the merge's store with the new card under the number
+// the merge gave it, so it lands on that card and not on the other writer's.
+TEST(WorkspaceMerge, LaterEditsFollowTheNumbersTheMergeGave) {
+    struct LaterCase {
+        const char* name;
+        std::function<void(WorkspaceStore&)> later;  // on the copy that was handed
+        std::string shown;
+    };
+    const std::vector<LaterCase> cases = {
+        {"nothing more", [](WorkspaceStore&) {}, "[2 mine, 1 agent] [] [] next 3; todos; events"},
+        {"the new card deleted", [](WorkspaceStore& s) { s.kanban.columns[0].cards.clear(); },
+         "[1 agent] [] [] next 3; todos; events"},
+        {"the new card renamed and labelled",
+         [](WorkspaceStore& s) {
+             s.kanban.columns[0].cards[0].title = "mine, renamed";
+             s.kanban.columns[0].cards[0].label = 2;
+         },
+         "[2 mine, renamed!2, 1 agent] [] [] next 3; todos; events"},
+        {"the new card moved", [](WorkspaceStore& s) { s.kanban.shift_card(0, 0, 1); },
+         "[1 agent] [2 mine] [] next 3; todos; events"},
+        {"one more card after it", [](WorkspaceStore& s) { add_card(s, 0, "mine too"); },
+         "[2 mine, 3 mine too, 1 agent] [] [] next 4; todos; events"},
+    };
+    for (const LaterCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WorkspaceStore base = board({});
+        WorkspaceStore handed = base;
+        add_card(handed, 0, "mine");  // number 1 in the writer's copy
+        WorkspaceStore file = base;
+        add_card(file, 0, "agent");  // number 1 in the file
+        const WorkspaceMerge merged = merge_workspace_edits(base, handed, file);
+        ASSERT_EQ(dump(merged.store), "[2 mine, 1 agent] [] [] next 3; todos; events");
+        EXPECT_EQ(merged.card_ids, (std::unordered_map<std::uint64_t, std::uint64_t>{{1, 2}}));
+        WorkspaceStore shown = handed;
+        c.later(shown);
+        const WorkspaceStore carried = carry_later_edits(handed, shown, merged);
+        EXPECT_EQ(dump(carried), c.shown);
+        // The next write, measured against the file as this one left it, does just that.
+        EXPECT_EQ(dump(merge_workspace_changes(merged.store, carried, merged.store)), c.shown);
+    }
+}
+
 }  // namespace
 }  // namespace vantorel_core

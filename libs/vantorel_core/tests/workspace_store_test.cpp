@@ -103,15 +103,17 @@ TEST(WorkspaceOperations, KanbanAddAndListing) {
 TEST(WorkspaceOperations, CalendarAddAndListing) {
     WorkspaceStore store;
     EXPECT_EQ(store.calendar_text(), "(이벤트 없음)");
-    EXPECT_EQ(store.calendar_add("2024-05-02", std::nullopt, "B"), 0u);
-    EXPECT_EQ(store.calendar_add("2024-05-01", "10:00", "A"), 1u);
-    EXPECT_EQ(store.calendar_add("2024-05-01", std::nullopt, "C"), 2u);
+    using Added = std::variant<std::size_t, ItemField>;
+    EXPECT_EQ(store.calendar_add("2024-05-02", std::nullopt, "B"), Added(0u));
+    EXPECT_EQ(store.calendar_add("2024-05-01", "10:00", "A"), Added(1u));
+    EXPECT_EQ(store.calendar_add("2024-05-01", std::nullopt, "C"), Added(2u));
     EXPECT_EQ(store.calendar_text(), "2: 2024-05-01 C\n1: 2024-05-01 10:00 A\n0: 2024-05-02 B");
-    EXPECT_EQ(store.calendar_add("2024-05-01", "9:5", "D"), 3u);
+    EXPECT_EQ(store.calendar_add("2024-5-1", "9:5", "D"), Added(3u));
+    EXPECT_EQ(store.events[3].date, "2024-05-01");
     EXPECT_EQ(store.events[3].time, "09:05");
-    EXPECT_FALSE(store.calendar_add("2024-05-01", "25:00", "x"));
-    EXPECT_FALSE(store.calendar_add("someday", std::nullopt, "x"));
-    EXPECT_FALSE(store.calendar_add("2024-05-01", std::nullopt, "  "));
+    EXPECT_EQ(store.calendar_add("2024-05-01", "25:00", "x"), Added(ItemField::Time));
+    EXPECT_EQ(store.calendar_add("someday", std::nullopt, "x"), Added(ItemField::Date));
+    EXPECT_EQ(store.calendar_add("2024-05-01", std::nullopt, "  "), Added(ItemField::Title));
     EXPECT_EQ(store.events.size(), 4u);
     store.calendar_add("2024-05-01", "10:00", "second at ten");
     EXPECT_NE(store.calendar_text().find("1: 2024-05-01 10:00 A\n4: 2024-05-01 10:00 second at ten"), std::string::npos);

@@ -136,32 +136,137 @@ std::string format_calendar_label(Language language, std::int32_t year, std::uin
 
 std::string format_time(TimeOfDay time) { return fmt::format("{:02}:{:02}", time.hour, time.minute); }
 
-TodoInput split_todo_due(std::string_view line) {
-    line = trim(line);
-    std::size_t at = line.rfind('@');
-    if (at == std::string_view::npos) return {std::string(line), std::nullopt};
-    std::string_view rest = trim(line.substr(at + 1));
-    if (!parse_date(rest)) return {std::string(line), std::nullopt};
-    return {std::string(trim(line.substr(0, at))), std::string(rest)};
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// ASCII digits only, `min` to `max` of them.
+std::optional<std::uint32_t> read_digits(std::string_view piece, std::size_t min, std::size_t max) {
+    if (piece.size() < min || piece.size() > max) return std::nullopt;
+    std::uint32_t value = 0;
+    for (char c : piece) {
+        if (!is_digit(c)) return std::nullopt;
+        value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    return value;
 }
 
-std::optional<EventInput> parse_event_input(std::string_view line) {
+std::optional<Date> read_date_exact(std::string_view text) {
+    const std::size_t first = text.find('-');
+    if (first == std::string_view::npos) return std::nullopt;
+    const std::size_t second = text.find('-', first + 1);
+    if (second == std::string_view::npos) return std::nullopt;
+    const auto year = read_digits(text.substr(0, first), 4, 4);
+    const auto month = read_digits(text.substr(first + 1, second - first - 1), 1, 2);
+    const auto day = read_digits(text.substr(second + 1), 1, 2);
+    if (!year || !month || !day || *year < 1) return std::nullopt;
+    const auto y = static_cast<std::int32_t>(*year);
+    if (*month < 1 || *month > 12 || *day < 1 || *day > days_in_month(y, *month)) return std::nullopt;
+    return Date{y, *month, *day};
+}
+
+std::optional<TimeOfDay> read_time_exact(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return std::nullopt;
+    const auto hour = read_digits(text.substr(0, colon), 1, 2);
+    const auto minute = read_digits(text.substr(colon + 1), 1, 2);
+    if (!hour || !minute || *hour > 23 || *minute > 59) return std::nullopt;
+    return TimeOfDay{*hour, *minute};
+}
+
+// A word a person means as a time: it starts with a digit and holds ":".
+bool meant_as_time(std::string_view word) {
+    return !word.empty() && is_digit(word.front()) && word.find(':') != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string_view item_field_name(ItemField field) {
+    switch (field) {
+        case ItemField::Date: return "date";
+        case ItemField::Time: return "time";
+        case ItemField::Due: return "due";
+        case ItemField::Title: return "title";
+    }
+    return "date";
+}
+
+std::optional<Date> read_date(std::string_view text) { return read_date_exact(trim(text)); }
+
+std::optional<TimeOfDay> read_time(std::string_view text) { return read_time_exact(trim(text)); }
+
+std::variant<DateTime, ItemField> read_date_time(std::string_view text) {
+    text = trim(text);
+    const std::size_t split = text.find_first_of("T ");
+    if (split == std::string_view::npos) {
+        if (auto date = read_date_exact(text)) return DateTime{*date, std::nullopt};
+        return ItemField::Date;
+    }
+    const auto date = read_date_exact(text.substr(0, split));
+    if (!date) return ItemField::Date;
+    // What follows is the time when it is meant as one; anything else there is the date's fault.
+    const std::string_view after = text.substr(split + 1);
+    if (!meant_as_time(after)) return ItemField::Date;
+    const auto time = read_time_exact(after);
+    if (!time) return ItemField::Time;
+    return DateTime{*date, *time};
+}
+
+std::string format_date(Date date) { return fmt::format("{:04}-{:02}-{:02}", date.year, date.month, date.day); }
+
+std::variant<TodoInput, ItemField> split_todo_due(std::string_view line) {
     line = trim(line);
-    auto split = first_white_space(line);
-    if (!split) return std::nullopt;
-    std::string_view head = line.substr(0, split->first);
-    if (!parse_date(head)) return std::nullopt;
-    std::string_view rest = trim(line.substr(split->first + split->second));
-    if (rest.empty()) return std::nullopt;
-    if (auto word_end = first_white_space(rest)) {
-        if (auto time = parse_time(rest.substr(0, word_end->first))) {
-            std::string_view title = trim(rest.substr(word_end->first + word_end->second));
-            if (title.empty()) return std::nullopt;
-            return EventInput{std::string(head), format_time(*time), std::string(title)};
+    TodoInput out{std::string(line), std::nullopt};
+    const std::size_t at = line.rfind('@');
+    if (at != std::string_view::npos) {
+        const std::string_view rest = trim(line.substr(at + 1));
+        if (!rest.empty() && is_digit(rest.front())) {
+            const auto due = read_date_exact(rest);
+            if (!due) return ItemField::Due;
+            out = {std::string(trim(line.substr(0, at))), format_date(*due)};
         }
     }
-    if (parse_time(rest)) return std::nullopt;
-    return EventInput{std::string(head), std::nullopt, std::string(rest)};
+    if (out.text.empty()) return ItemField::Title;
+    return out;
+}
+
+std::variant<EventInput, ItemField> read_event(std::string_view date, std::optional<std::string_view> time,
+                                               std::string_view title) {
+    const auto when = read_date_time(date);
+    if (const ItemField* refused = std::get_if<ItemField>(&when)) return *refused;
+    DateTime at = std::get<DateTime>(when);
+    if (time) {
+        const auto given = read_time(*time);
+        if (!given || (at.time && *at.time != *given)) return ItemField::Time;
+        at.time = given;
+    }
+    if (trim(title).empty()) return ItemField::Title;
+    return EventInput{format_date(at.date), at.time ? std::optional(format_time(*at.time)) : std::nullopt,
+                      std::string(title)};
+}
+
+std::variant<EventInput, ItemField> parse_event_input(std::string_view line) {
+    line = trim(line);
+    const auto split = first_white_space(line);
+    const std::string_view head = split ? line.substr(0, split->first) : line;
+    std::string_view rest = split ? trim(line.substr(split->first + split->second)) : std::string_view();
+    // The first word only: "2026-12-23 10:00" is a date and then a time word.
+    const auto when = read_date_time(head);
+    if (const ItemField* refused = std::get_if<ItemField>(&when)) return *refused;
+    DateTime at = std::get<DateTime>(when);
+    if (!at.time && !rest.empty()) {
+        const auto word_end = first_white_space(rest);
+        const std::string_view word = word_end ? rest.substr(0, word_end->first) : rest;
+        if (meant_as_time(word)) {
+            const auto time = read_time_exact(word);
+            if (!time) return ItemField::Time;
+            at.time = time;
+            rest = word_end ? trim(rest.substr(word_end->first + word_end->second)) : std::string_view();
+        }
+    }
+    if (rest.empty()) return ItemField::Title;
+    return EventInput{format_date(at.date), at.time ? std::optional(format_time(*at.time)) : std::nullopt,
+                      std::string(rest)};
 }
 
 std::vector<UpcomingItem> upcoming_items(std::uint32_t now, const std::vector<TimedItem>& items, std::uint32_t window) {

@@ -225,7 +225,7 @@ void place_card(KanbanBoard& board, std::size_t column, KanbanCard card, const s
     cards.insert(cards.begin() + static_cast<std::ptrdiff_t>(insert_at), std::move(card));
 }
 
-void merge_cards(const KanbanBoard& base, const KanbanBoard& mine, KanbanBoard& theirs) {
+void merge_cards(const KanbanBoard& base, const KanbanBoard& mine, KanbanBoard& theirs, WorkspaceMerge& out) {
     const auto base_places = card_places(base);
     const auto mine_places = card_places(mine);
 
@@ -247,7 +247,7 @@ void merge_cards(const KanbanBoard& base, const KanbanBoard& mine, KanbanBoard& 
     }
 
     const auto moved = moved_cards(base, mine, base_places);
-    std::unordered_map<std::uint64_t, std::uint64_t> new_ids;
+    std::unordered_map<std::uint64_t, std::uint64_t>& new_ids = out.card_ids;
     for (std::size_t c = 0; c < mine.columns.size(); ++c) {
         const auto& cards = mine.columns[c].cards;
         for (std::size_t p = 0; p < cards.size(); ++p) {
@@ -256,6 +256,7 @@ void merge_cards(const KanbanBoard& base, const KanbanBoard& mine, KanbanBoard& 
             if (!added && !moved.count(card.id)) continue;
             if (c >= theirs.columns.size()) {
                 log::info(log_target, "워크스페이스 병합: 없는 칼럼 {}(으)로 가는 카드 #{}는 버림", c, card.id);
+                if (added) out.dropped_cards.push_back(card.id);
                 continue;
             }
             if (added) {
@@ -276,12 +277,62 @@ void merge_cards(const KanbanBoard& base, const KanbanBoard& mine, KanbanBoard& 
 
 }  // namespace
 
-WorkspaceStore merge_workspace_changes(const WorkspaceStore& base, const WorkspaceStore& mine, WorkspaceStore theirs) {
-    if (mine == base) return theirs;
+WorkspaceMerge merge_workspace_edits(const WorkspaceStore& base, const WorkspaceStore& mine, WorkspaceStore theirs) {
+    WorkspaceMerge out;
+    if (mine == base) {
+        out.store = std::move(theirs);
+        return out;
+    }
     theirs.todos = merge_list(base.todos, mine.todos, std::move(theirs.todos), ListKind::Todos);
     theirs.events = merge_list(base.events, mine.events, std::move(theirs.events), ListKind::Events);
-    merge_cards(base.kanban, mine.kanban, theirs.kanban);
-    return theirs;
+    merge_cards(base.kanban, mine.kanban, theirs.kanban, out);
+    out.store = std::move(theirs);
+    return out;
+}
+
+WorkspaceStore merge_workspace_changes(const WorkspaceStore& base, const WorkspaceStore& mine, WorkspaceStore theirs) {
+    return merge_workspace_edits(base, mine, std::move(theirs)).store;
+}
+
+WorkspaceStore carry_later_edits(const WorkspaceStore& handed, const WorkspaceStore& shown, const WorkspaceMerge& merged) {
+    if (shown == handed) return merged.store;
+    // Ids no card of the merged store holds, taken from the top down, for the cards the merge placed nowhere
+    // (their old numbers may be other writers' cards now) and for the cards added since the hand-over (the
+    // merge below gives them the file's next ids anyway).
+    std::unordered_set<std::uint64_t> taken;
+    for (const KanbanColumn& column : merged.store.kanban.columns)
+        for (const KanbanCard& card : column.cards) taken.insert(card.id);
+    for (const auto& [from, to] : merged.card_ids) taken.insert(to);
+    std::uint64_t spare = UINT64_MAX;
+    auto next_spare = [&] {
+        while (taken.count(spare)) --spare;
+        taken.insert(spare);
+        return spare;
+    };
+    std::unordered_map<std::uint64_t, std::uint64_t> renamed = merged.card_ids;
+    for (std::uint64_t id : merged.dropped_cards) renamed[id] = next_spare();
+
+    WorkspaceStore base = handed;
+    std::unordered_set<std::uint64_t> handed_ids;
+    for (KanbanColumn& column : base.kanban.columns) {
+        for (KanbanCard& card : column.cards) {
+            handed_ids.insert(card.id);
+            if (auto found = renamed.find(card.id); found != renamed.end()) card.id = found->second;
+        }
+    }
+    WorkspaceStore mine = shown;
+    for (KanbanColumn& column : mine.kanban.columns) {
+        for (KanbanCard& card : column.cards) {
+            if (!handed_ids.count(card.id)) {
+                card.id = next_spare();
+            } else if (auto found = renamed.find(card.id); found != renamed.end()) {
+                card.id = found->second;
+            }
+        }
+    }
+    // The edits are told by the items, not by the board's counter.
+    mine.kanban.next_id = base.kanban.next_id;
+    return merge_workspace_changes(base, mine, merged.store);
 }
 
 }  // namespace vantorel_core

@@ -42,16 +42,13 @@ std::string WorkspaceStore::kanban_text() const {
     return out;
 }
 
-std::optional<std::size_t> WorkspaceStore::calendar_add(std::string_view date, std::optional<std::string_view> time,
-                                                        std::string_view title) {
-    if (trim(title).empty() || !parse_date(date)) return std::nullopt;
-    std::optional<std::string> stored_time;
-    if (time) {
-        auto parsed = parse_time(*time);
-        if (!parsed) return std::nullopt;
-        stored_time = format_time(*parsed);
-    }
-    events.push_back({std::string(date), stored_time, std::string(title), std::nullopt});
+std::variant<std::size_t, ItemField> WorkspaceStore::calendar_add(std::string_view date,
+                                                                  std::optional<std::string_view> time,
+                                                                  std::string_view title) {
+    auto read = read_event(date, time, title);
+    if (const ItemField* refused = std::get_if<ItemField>(&read)) return *refused;
+    EventInput& event = std::get<EventInput>(read);
+    events.push_back({std::move(event.date), std::move(event.time), std::move(event.title), std::nullopt});
     return events.size() - 1;
 }
 

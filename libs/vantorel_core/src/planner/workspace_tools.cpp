@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <variant>
+
 #include "vantorel_core/text/text.hpp"
 
 namespace vantorel_core {
@@ -135,8 +137,22 @@ ToolOutput workspace_tool_call(WorkspaceStore& store, std::string_view name, con
         std::optional<std::string_view> time;
         if (const std::string* t = string_argument(arguments, "time"); t != nullptr && !trim(*t).empty()) time = *t;
         auto added = store.calendar_add(*date, time, *title);
-        if (!added) return ToolOutput::failure("잘못된 날짜(YYYY-MM-DD)/시각(HH:MM) 또는 빈 제목");
-        return ToolOutput::success(fmt::format("이벤트 #{} 추가: {} {}", *added, *date, *title));
+        if (const ItemField* refused = std::get_if<ItemField>(&added)) {
+            switch (*refused) {
+                case ItemField::Date:
+                    return ToolOutput::failure(
+                        fmt::format("잘못된 date: 달력에 있는 날짜 YYYY-MM-DD(연도 0001~9999) 또는 "
+                                    "YYYY-MM-DDTHH:MM이 아님: \"{}\"", *date));
+                case ItemField::Time:
+                    return ToolOutput::failure(
+                        fmt::format("잘못된 time: 00:00~23:59의 HH:MM이 아님(date의 시각과 다르면 안 됨): \"{}\"",
+                                    time ? *time : *date));
+                default:
+                    return ToolOutput::failure("빈 title");
+            }
+        }
+        const std::size_t index = std::get<std::size_t>(added);
+        return ToolOutput::success(fmt::format("이벤트 #{} 추가: {} {}", index, store.events[index].date, *title));
     }
     if (name == "calendar_remove") {
         auto index = non_negative_integer(arguments, "index");

@@ -2906,6 +2906,86 @@ constexpr TextRow kShownTexts[] = {
         "प्लानर के बदलाव अभी सहेजे नहीं गए: प्लानर फ़ाइल की प्रतीक्षा",  // hi
         "لم تُحفظ تغييرات المخطط بعد: بانتظار ملف المخطط",  // ar
         "Изменения планировщика ещё не сохранены: ожидание файла планировщика"}},  // ru
+    {"planner.refused.date", {
+        "Not added: the date must be a real day as YYYY-MM-DD (years 0001–9999)",  // en
+        "추가하지 않음: 날짜는 YYYY-MM-DD 형식의 실제 날짜여야 합니다(연도 0001~9999)",  // ko
+        "ไม่ได้เพิ่ม: วันที่ต้องเป็นวันจริงในรูปแบบ YYYY-MM-DD (ปี 0001–9999)",  // th
+        "追加していません: 日付は YYYY-MM-DD 形式の実在する日である必要があります(年は 0001~9999)",  // ja
+        "未添加：日期必须是 YYYY-MM-DD 格式的真实日期（年份 0001–9999）",  // zh
+        "未新增：日期必須是 YYYY-MM-DD 格式的真實日期（年份 0001–9999）",  // zh-hant
+        "Chưa thêm: ngày phải là ngày có thật dạng YYYY-MM-DD (năm 0001–9999)",  // vi
+        "Tidak ditambahkan: tanggal harus hari yang ada dalam bentuk YYYY-MM-DD (tahun 0001–9999)",  // id
+        "No añadido: la fecha debe ser un día real como AAAA-MM-DD (años 0001–9999)",  // es
+        "Não adicionado: a data deve ser um dia real no formato AAAA-MM-DD (anos 0001–9999)",  // pt
+        "Nicht hinzugefügt: Das Datum muss ein echter Tag als JJJJ-MM-TT sein (Jahre 0001–9999)",  // de
+        "Non ajouté : la date doit être un vrai jour au format AAAA-MM-JJ (années 0001–9999)",  // fr
+        "नहीं जोड़ा गया: तारीख YYYY-MM-DD रूप में असली दिन होनी चाहिए (वर्ष 0001–9999)",  // hi
+        "لم تتم الإضافة: يجب أن يكون التاريخ يومًا حقيقيًا بصيغة YYYY-MM-DD (السنوات 0001–9999)",  // ar
+        "Не добавлено: дата должна быть настоящим днём в виде ГГГГ-ММ-ДД (годы 0001–9999)"}},  // ru
+    {"planner.refused.time", {
+        "Not added: the time must be HH:MM from 00:00 to 23:59",  // en
+        "추가하지 않음: 시각은 00:00~23:59 사이의 HH:MM이어야 합니다",  // ko
+        "ไม่ได้เพิ่ม: เวลาต้องเป็น HH:MM ตั้งแต่ 00:00 ถึง 23:59",  // th
+        "追加していません: 時刻は 00:00~23:59 の HH:MM である必要があります",  // ja
+        "未添加：时间必须是 00:00 到 23:59 之间的 HH:MM",  // zh
+        "未新增：時間必須是 00:00 到 23:59 之間的 HH:MM",  // zh-hant
+        "Chưa thêm: giờ phải là HH:MM từ 00:00 đến 23:59",  // vi
+        "Tidak ditambahkan: waktu harus HH:MM dari 00:00 sampai 23:59",  // id
+        "No añadido: la hora debe ser HH:MM entre 00:00 y 23:59",  // es
+        "Não adicionado: a hora deve ser HH:MM entre 00:00 e 23:59",  // pt
+        "Nicht hinzugefügt: Die Uhrzeit muss HH:MM von 00:00 bis 23:59 sein",  // de
+        "Non ajouté : l’heure doit être HH:MM de 00:00 à 23:59",  // fr
+        "नहीं जोड़ा गया: समय 00:00 से 23:59 तक HH:MM होना चाहिए",  // hi
+        "لم تتم الإضافة: يجب أن يكون الوقت HH:MM من 00:00 إلى 23:59",  // ar
+        "Не добавлено: время должно быть ЧЧ:ММ от 00:00 до 23:59"}},  // ru
+    {"planner.refused.due", {
+        "Not added: the due date after @ must be a real day as YYYY-MM-DD",  // en
+        "추가하지 않음: @ 뒤의 마감일은 YYYY-MM-DD 형식의 실제 날짜여야 합니다",  // ko
+        "ไม่ได้เพิ่ม: วันครบกำหนดหลัง @ ต้องเป็นวันจริงในรูปแบบ YYYY-MM-DD",  // th
+        "追加していません: @ の後の期限は YYYY-MM-DD 形式の実在する日である必要があります",  // ja
+        "未添加：@ 后的截止日期必须是 YYYY-MM-DD 格式的真实日期",  // zh
+        "未新增：@ 後的截止日期必須是 YYYY-MM-DD 格式的真實日期",  // zh-hant
+        "Chưa thêm: hạn sau @ phải là ngày có thật dạng YYYY-MM-DD",  // vi
+        "Tidak ditambahkan: tenggat setelah @ harus hari yang ada dalam bentuk YYYY-MM-DD",  // id
+        "No añadido: la fecha límite tras @ debe ser un día real como AAAA-MM-DD",  // es
+        "Não adicionado: o prazo após @ deve ser um dia real no formato AAAA-MM-DD",  // pt
+        "Nicht hinzugefügt: Das Fälligkeitsdatum nach @ muss ein echter Tag als JJJJ-MM-TT sein",  // de
+        "Non ajouté : l’échéance après @ doit être un vrai jour au format AAAA-MM-JJ",  // fr
+        "नहीं जोड़ा गया: @ के बाद की नियत तारीख YYYY-MM-DD रूप में असली दिन होनी चाहिए",  // hi
+        "لم تتم الإضافة: يجب أن يكون موعد الاستحقاق بعد @ يومًا حقيقيًا بصيغة YYYY-MM-DD",  // ar
+        "Не добавлено: срок после @ должен быть настоящим днём в виде ГГГГ-ММ-ДД"}},  // ru
+    {"planner.refused.title", {
+        "Not added: the title is empty",  // en
+        "추가하지 않음: 제목이 비어 있습니다",  // ko
+        "ไม่ได้เพิ่ม: ชื่อว่างเปล่า",  // th
+        "追加していません: タイトルが空です",  // ja
+        "未添加：标题为空",  // zh
+        "未新增：標題為空",  // zh-hant
+        "Chưa thêm: tiêu đề trống",  // vi
+        "Tidak ditambahkan: judul kosong",  // id
+        "No añadido: el título está vacío",  // es
+        "Não adicionado: o título está vazio",  // pt
+        "Nicht hinzugefügt: Der Titel ist leer",  // de
+        "Non ajouté : le titre est vide",  // fr
+        "नहीं जोड़ा गया: शीर्षक खाली है",  // hi
+        "لم تتم الإضافة: العنوان فارغ",  // ar
+        "Не добавлено: название пустое"}},  // ru
+    {"planner.file_invalid", {
+        "The planner file could not be read: a copy was kept beside it, and the planner shows what it read before",  // en
+        "플래너 파일을 읽을 수 없습니다: 옆에 사본을 보존했고, 플래너는 전에 읽은 내용을 보여 줍니다",  // ko
+        "อ่านไฟล์แพลนเนอร์ไม่ได้: เก็บสำเนาไว้ข้างไฟล์ และแพลนเนอร์แสดงสิ่งที่อ่านไว้ก่อนหน้า",  // th
+        "プランナーファイルを読めません: 横にコピーを残し、プランナーは前に読んだ内容を表示しています",  // ja
+        "无法读取计划器文件：已在旁边保留副本，计划器显示之前读取的内容",  // zh
+        "無法讀取規劃器檔案：已在旁邊保留副本，規劃器顯示先前讀取的內容",  // zh-hant
+        "Không đọc được tệp kế hoạch: đã giữ một bản sao bên cạnh, trình lập kế hoạch hiển thị nội dung đã đọc trước đó",  // vi
+        "Berkas perencana tidak dapat dibaca: salinannya disimpan di sebelahnya, dan perencana menampilkan isi yang dibaca sebelumnya",  // id
+        "No se pudo leer el archivo del planificador: se guardó una copia a su lado y el planificador muestra lo que leyó antes",  // es
+        "Não foi possível ler o arquivo do planejador: uma cópia foi guardada ao lado e o planejador mostra o que leu antes",  // pt
+        "Die Planer-Datei konnte nicht gelesen werden: Eine Kopie liegt daneben, der Planer zeigt den zuvor gelesenen Stand",  // de
+        "Impossible de lire le fichier du planificateur : une copie a été gardée à côté, le planificateur montre ce qu’il avait lu avant",  // fr
+        "प्लानर फ़ाइल पढ़ी नहीं जा सकी: उसके पास एक प्रति रखी गई है, और प्लानर पहले पढ़ी गई सामग्री दिखाता है",  // hi
+        "تعذّرت قراءة ملف المخطط: حُفظت نسخة بجانبه، ويعرض المخطط ما قرأه من قبل",  // ar
+        "Не удалось прочитать файл планировщика: рядом сохранена копия, планировщик показывает прочитанное ранее"}},  // ru
     {"planner.saving_on_exit", {
         "Saving planner changes…",  // en
         "플래너 변경을 저장하는 중…",  // ko

@@ -1,11 +1,14 @@
 #pragma once
-// Dates and times as the planner keeps them (the text the user typed), and the calendar's layout helpers.
-// Everything here is total: text that does not read gives nullopt or an empty list.
+// Dates and times as the planner keeps them, and the calendar's layout helpers. What a person types or an
+// agent passes is read strictly and stored in one form ("YYYY-MM-DD", "HH:MM"); what files already hold is
+// read leniently, so that items stored before in another form still find their day. Everything here is
+// total: text that does not read gives nullopt, a refusal or an empty list.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "vantorel_core/text/i18n.hpp"
@@ -29,10 +32,33 @@ struct TimeOfDay {
     bool operator==(const TimeOfDay&) const = default;
 };
 
-// "YYYY-MM-DD" at the start of the text (cut before a space, "(", "T" or tab).
+// A stored date: "YYYY-MM-DD" at the start of the text (cut before a space, "(", "T" or tab).
 std::optional<Date> parse_date(std::string_view text);
-// "H:MM" at the start of the text (cut before a space or tab).
+// A stored time: "H:MM" at the start of the text (cut before a space or tab).
 std::optional<TimeOfDay> parse_time(std::string_view text);
+
+// The field of a planner item that a typed line or an agent's call got wrong.
+enum class ItemField { Date, Time, Due, Title };
+// "date", "time", "due", "title": the names agents pass them under.
+std::string_view item_field_name(ItemField field);
+
+// A given date: a real calendar day written as a four-digit year from 0001 to 9999, a month and a day of
+// one or two digits each, joined by "-"; white space around it is ignored. Nothing else.
+std::optional<Date> read_date(std::string_view text);
+// A given time: an hour and a minute of one or two digits each around ":", 00:00 to 23:59; white space
+// around it is ignored. Nothing else ("10:30 PM" and "10:30:00" included).
+std::optional<TimeOfDay> read_time(std::string_view text);
+struct DateTime {
+    Date date;
+    std::optional<TimeOfDay> time;
+
+    bool operator==(const DateTime&) const = default;
+};
+// A given date, or a date and a time joined by "T" or one space ("2026-12-23T10:00", "2026-12-23 10:00").
+// Refused as the date when the date part does not read, as the time when the time part does not.
+std::variant<DateTime, ItemField> read_date_time(std::string_view text);
+// "YYYY-MM-DD", zero-padded.
+std::string format_date(Date date);
 // Gregorian month lengths for years -262143 … 262142; 30 outside that range or for a month above 12.
 std::uint32_t days_in_month(std::int32_t year, std::uint32_t month);
 // The month page in weeks of seven cells from Sunday: day numbers, 0 for blank cells.
@@ -48,8 +74,10 @@ struct TodoInput {
 
     bool operator==(const TodoInput&) const = default;
 };
-// A typed todo line: the text, and the due date after its last "@" when that reads as a date.
-TodoInput split_todo_due(std::string_view line);
+// A typed todo line: the text, and the due date after its last "@" when what follows that "@" starts with a
+// digit (then it must be a date, or the line is refused as its due date); a line with no text is refused
+// as its title.
+std::variant<TodoInput, ItemField> split_todo_due(std::string_view line);
 
 struct EventInput {
     std::string date;
@@ -58,8 +86,13 @@ struct EventInput {
 
     bool operator==(const EventInput&) const = default;
 };
-// A typed calendar line: "date [time] title".
-std::optional<EventInput> parse_event_input(std::string_view line);
+// An event as an agent gives it: the date (or a date and time), the optional time and the title, checked
+// in that order; a time in both the date and `time` must be the same. The date and time in stored form.
+std::variant<EventInput, ItemField> read_event(std::string_view date, std::optional<std::string_view> time,
+                                               std::string_view title);
+// A typed calendar line: "date[Ttime] [time] title". A second word that starts with a digit and holds ":"
+// is meant as the time and must be one.
+std::variant<EventInput, ItemField> parse_event_input(std::string_view line);
 
 struct TimedItem {
     std::uint32_t at = 0;

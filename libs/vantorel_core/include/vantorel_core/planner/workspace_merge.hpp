@@ -10,10 +10,28 @@
 // run of items both copies share. An edit whose item another writer has removed or changed is dropped,
 // with a log line. Columns are the file's.
 
+#include <cstdint>
+#include <unordered_map>
+
 #include "vantorel_core/planner/workspace_store.hpp"
 
 namespace vantorel_core {
 
+// A merge's store, and the ids it gave the cards `mine` added: the writer's copy goes on under those ids, so
+// that a later delete, rename or move of such a card names the card the file holds, not another writer's
+// card that took the same number meanwhile.
+struct WorkspaceMerge {
+    WorkspaceStore store;
+    std::unordered_map<std::uint64_t, std::uint64_t> card_ids;  // id in `mine` → id in `store`
+    std::vector<std::uint64_t> dropped_cards;                  // added cards that found no column
+};
+
+WorkspaceMerge merge_workspace_edits(const WorkspaceStore& base, const WorkspaceStore& mine, WorkspaceStore theirs);
 WorkspaceStore merge_workspace_changes(const WorkspaceStore& base, const WorkspaceStore& mine, WorkspaceStore theirs);
+
+// `shown` is `handed` with the edits the writer made after handing it to a merge, and `merged` is what that
+// merge gave. Carries those later edits onto `merged.store`, with the cards `handed` added under the ids the
+// merge gave them: the store the writer shows next.
+WorkspaceStore carry_later_edits(const WorkspaceStore& handed, const WorkspaceStore& shown, const WorkspaceMerge& merged);
 
 }  // namespace vantorel_core

@@ -8,9 +8,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "base/result.hpp"
+#include "vantorel_core/planner/calendar.hpp"
 #include "vantorel_core/planner/kanban.hpp"
 #include "vantorel_core/store/json_file.hpp"
 
@@ -62,9 +64,11 @@ struct WorkspaceStore {
     bool kanban_add(std::size_t column, std::string_view title);
     // The board listing: "[title]" and "  n: card" lines per column, "  (없음)" for an empty column.
     std::string kanban_text() const;
-    // Appends an event after checking the date, the optional time (stored as "HH:MM") and the title.
-    std::optional<std::size_t> calendar_add(std::string_view date, std::optional<std::string_view> time,
-                                            std::string_view title);
+    // Appends an event after reading the date (or a date and time), the optional time and the title
+    // (`read_event`); the date and time are stored as "YYYY-MM-DD" and "HH:MM". The new event's index, or the
+    // field refused (nothing added).
+    std::variant<std::size_t, ItemField> calendar_add(std::string_view date, std::optional<std::string_view> time,
+                                                      std::string_view title);
     // The events by date and time, each line with its stored index; "(이벤트 없음)" when there are none.
     std::string calendar_text() const;
     bool remove_event(std::size_t index);
