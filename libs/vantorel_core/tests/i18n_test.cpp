@@ -176,6 +176,7 @@ TEST(I18n, PlaceholderKeysAreTheKnownOnes) {
         {"cli.question.closed", {"{v}"}},
         {"cli.stop.killed", {"{v}"}},
         {"toast.settings_fell_back", {"{v}"}},
+        {"history.trimmed", {"{n}"}},
     };
     std::map<std::string_view, std::vector<std::string>> actual;
     for (const TextRow& row : i18n_detail::ui_text_rows()) {
