@@ -186,6 +186,19 @@ void run(std::string_view text, bool valid) {
     for (const Segment& segment : segments)
         if (const auto* table = std::get_if<segment::Table>(&segment)) check_table_grid(*table, valid);
 
+    // A shown tail from any of the first lines: it starts at or after its line and reads as segments too.
+    std::size_t line_start = 0;
+    for (int line = 0; line < 32 && line_start <= text.size(); ++line) {
+        const TailStart start = message_tail_start(text, line_start);
+        check(start.at >= line_start && start.at <= text.size(), "tail start outside");
+        check(start.reopen.empty() || start.reopen.ends_with('\n') || start.reopen.ends_with("⟧"), "reopen not whole");
+        const std::string shown = start.reopen + std::string(text.substr(start.at));
+        check_segments(parse_segments(shown), valid);
+        const std::size_t feed = text.find('\n', line_start);
+        if (feed == std::string_view::npos) break;
+        line_start = feed + 1;
+    }
+
     check_choices(split_message_lines(text), valid);
     for (const std::string& name : patch_file_list(text)) check_text(name, valid, "patch file name UTF-8");
     check_text(tool_card_label(text), valid, "tool label UTF-8");

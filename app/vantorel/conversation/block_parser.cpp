@@ -1,6 +1,8 @@
 #include "conversation/block_parser.hpp"
 
 #include <cstddef>
+#include <initializer_list>
+#include <optional>
 
 #include "vantorel_core/text/text.hpp"
 
@@ -149,6 +151,93 @@ void flush_paragraph(std::vector<std::string_view>& paragraph, std::vector<Segme
         }
     }
     paragraph.clear();
+}
+
+namespace {
+
+// One line of a piece with the offset it starts at; its text without the line feed and a carriage return
+// before it, as split_message_lines gives it.
+struct PlacedLine {
+    std::size_t start;
+    std::string_view text;
+};
+
+std::vector<PlacedLine> placed_lines(std::string_view text) {
+    std::vector<PlacedLine> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t feed = text.find('\n', at);
+        const std::size_t stop = feed == std::string_view::npos ? text.size() : feed;
+        std::size_t end = stop;
+        if (feed != std::string_view::npos && end > at && text[end - 1] == '\r') --end;
+        lines.push_back({at, text.substr(at, end - at)});
+        if (feed == std::string_view::npos) break;
+        at = feed + 1;
+    }
+    return lines;
+}
+
+std::string as_lines(std::initializer_list<std::string_view> lines) {
+    std::string out;
+    for (std::string_view line : lines) out.append(line).push_back('\n');
+    return out;
+}
+
+bool is_table_separator(std::string_view line) {
+    bool all = true;
+    for (std::string_view cell : table_cells(line)) all = all && is_separator_cell(cell);
+    return all;
+}
+
+}  // namespace
+
+// Walks the lines before `offset` with the same tests in the same order as parse_blocks, keeping only what
+// can still be open where the tail starts: a fence, or a table whose rows go on.
+TailStart block_tail_start(std::string_view piece, std::size_t offset) {
+    const std::vector<PlacedLine> lines = placed_lines(piece);
+    std::optional<std::string_view> fence;  // the opening line of the fence open so far
+    std::size_t i = 0;
+    while (i < lines.size() && lines[i].start < offset) {
+        const std::string_view line = lines[i].text;
+        const std::string_view t = trim_start(line);
+        if (t.starts_with("```")) {
+            fence = fence ? std::nullopt : std::optional<std::string_view>(line);
+            ++i;
+            continue;
+        }
+        if (fence) {
+            ++i;
+            continue;
+        }
+        if (i + 1 < lines.size() && t.find('|') != std::string_view::npos && is_table_separator(lines[i + 1].text)) {
+            const std::string_view header = line;
+            const std::string_view separator = lines[i + 1].text;
+            if (lines[i + 1].start >= offset) return {offset, as_lines({header})};
+            i += 2;
+            while (i < lines.size()) {
+                const std::string_view row = trim_start(lines[i].text);
+                if (row.find('|') == std::string_view::npos || row.starts_with("```")) break;
+                if (lines[i].start >= offset) return {offset, as_lines({header, separator})};
+                ++i;
+            }
+            continue;
+        }
+        if (t.starts_with('>')) {
+            while (i < lines.size() && lines[i].start < offset && is_quote_line(lines[i].text)) ++i;
+            continue;
+        }
+        if (list_item_of(line, t)) {
+            ++i;
+            while (i < lines.size() && lines[i].start < offset && parse_list_item(lines[i].text)) ++i;
+            continue;
+        }
+        ++i;
+    }
+    if (!fence) return {offset, {}};
+    // The tail would open a fence on the line that closes this one: it starts behind that line instead.
+    if (i < lines.size() && trim_start(lines[i].text).starts_with("```"))
+        return {i + 1 < lines.size() ? lines[i + 1].start : piece.size(), {}};
+    return {offset, as_lines({*fence})};
 }
 
 void parse_blocks(std::string_view piece, std::vector<Segment>& out) {

@@ -23,6 +23,17 @@ struct BlockScratch {
 };
 void parse_blocks(std::string_view piece, std::vector<Segment>& out, BlockScratch& scratch);
 
+// Where a shown tail of a piece starts and what goes in front of it so that every line from there on is
+// read as the whole piece reads it: the opening line of a fence still open there (its language with it), or
+// a table's header and separator lines when the start falls among its rows. A start on the closing line of
+// an open fence moves past that line, so the tail does not open a fence the piece closes.
+struct TailStart {
+    std::size_t at = 0;
+    std::string reopen;  // whole lines, each ending in a line feed; empty when nothing is open
+};
+// `offset` is a line start of `piece` (or its end).
+TailStart block_tail_start(std::string_view piece, std::size_t offset);
+
 // Appends at most one `Text` made of the pending paragraph lines, then empties them.
 void flush_paragraph(std::vector<std::string_view>& paragraph, std::vector<Segment>& out);
 

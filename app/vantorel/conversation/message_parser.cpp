@@ -129,4 +129,22 @@ std::vector<Segment> parse_segments(std::string_view text) {
     }
 }
 
+TailStart message_tail_start(std::string_view text, std::size_t offset) {
+    OpenerFinder finder(text);
+    std::size_t rest = 0;
+    for (;;) {
+        const auto next = finder.nearest(rest);
+        if (!next || next->second >= offset) {
+            const std::size_t piece_end = next ? next->second : text.size();
+            TailStart start = block_tail_start(text.substr(rest, piece_end - rest), offset - rest);
+            start.at += rest;
+            return start;
+        }
+        const Marker& marker = kMarkers[static_cast<std::size_t>(next->first)];
+        const std::size_t close = text.find(marker.closer, next->second + marker.opener.size());
+        if (close == npos || close + marker.closer.size() > offset) return {offset, std::string(marker.opener)};
+        rest = close + marker.closer.size();
+    }
+}
+
 }  // namespace vantorel::conversation

@@ -38,14 +38,14 @@ struct IndexedText {
 };
 
 std::vector<IndexedText> message_display_texts(const vantorel_core::ChatMessage& message,
-                                               vantorel_core::Language language) {
+                                               vantorel_core::Language language, LongText long_text) {
     std::vector<IndexedText> texts;
     if (message.role != vantorel_core::ChatRole::Assistant) {
         texts.push_back({kWholeMessageSegment, style_inline_markdown(message.text).text});
         return texts;
     }
     std::string cut_storage;
-    const std::vector<Segment> segments = parse_segments(shown_message_text(language, message.text, cut_storage));
+    const std::vector<Segment> segments = parse_segments(shown_message_text(language, message.text, long_text, cut_storage));
     for (std::size_t i = 0; i < segments.size(); ++i)
         if (std::optional<std::string> text = display_text(segments[i])) texts.push_back({i, std::move(*text)});
     return texts;
@@ -83,7 +83,9 @@ std::string selected_timeline_text(std::span<const vantorel_core::ChatMessage> m
     std::string joined;
     bool any = false;
     for (std::uint64_t m = start.message; m <= end.message && m < count; ++m) {
-        for (const IndexedText& piece : message_display_texts(messages[m], language)) {
+        for (const IndexedText& piece : message_display_texts(
+                 messages[m], language,
+                 expanded_texts.contains({m, kWholeMessageSegment}) ? LongText::Whole : LongText::Tail)) {
             const std::pair here{m, piece.segment};
             if (here < first || here > last) continue;
             const TextWindow window =

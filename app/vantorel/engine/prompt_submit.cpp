@@ -16,6 +16,7 @@
 #include "vantorel_core/state/agent_role.hpp"
 #include "vantorel_core/store/session_store.hpp"
 #include "vantorel_core/text/diff.hpp"
+#include "vantorel_core/text/i18n.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace vantorel::engine {
@@ -112,7 +113,13 @@ void submit_builtin(RootView& view, std::size_t pane) {
         }
         snapshot = history;
     }
-    agent::trim_history_to_bytes(snapshot);
+    // Said once, as the turn starts, just above its answer: the model answers without what the cut took.
+    if (const std::size_t dropped = agent::trim_history_to_bytes(snapshot); dropped > 0) {
+        view.messages.insert(view.messages.end() - 1,
+                             {vantorel_core::ChatRole::Assistant,
+                              vantorel_core::i18n_lookup_with(view.language, "history.trimmed",
+                                                              std::to_string(dropped))});
+    }
 
     std::vector<std::string> attachments = std::move(view.mentioned_files);
     view.mentioned_files.clear();

@@ -1,6 +1,5 @@
 // Agent output into a pane's conversation, and the fresh restart of the active pane's command-line agent.
 
-#include "agent/bridge/event_text.hpp"
 #include "engine/pane_agent_switch.hpp"
 #include "handlers/pane_message_list.hpp"
 #include "state/root_view.hpp"
@@ -18,9 +17,8 @@ void RootView::append_output(std::size_t pane, std::string_view text) {
     if (destination == nullptr) return;  // a pane without a list has nowhere to show it
     if (destination->empty() || destination->back().role != vantorel_core::ChatRole::Assistant)
         destination->push_back({vantorel_core::ChatRole::Assistant, std::string()});
-    std::string& target = destination->back().text;
-    target.append(text);
-    agent::truncate_tool_output(target);
+    // Kept whole; the timeline shows a long message cut (conversation/shown_text).
+    destination->back().text.append(text);
 }
 
 void RootView::restart_active_pane() {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "agent/bridge/cli_session.hpp"
-#include "agent/bridge/event_text.hpp"
+#include "agent/turn/jobs.hpp"
 #include "engine/agent_events.hpp"
 #include "engine/cli_session_files.hpp"
 #include "engine/model_history.hpp"
@@ -237,11 +237,11 @@ bool redraw_needed(RootView& view, const StepOutcome& outcome, Instant now) {
 
 namespace {
 
-// A running turn's buffer into the last assistant message of the conversation it writes.
+// A running turn's buffer into the last assistant message of the conversation it writes, whole: the
+// conversation keeps every answer as the model gave it, and only the timeline shows a long one cut.
 void copy_turn_output(agent::PaneOutput& output, std::vector<vantorel_core::ChatMessage>& target) {
     std::lock_guard lock(output.mutex);
     if (output.text.empty()) return;
-    agent::truncate_tool_output(output.text);
     if (target.empty()) return;
     vantorel_core::ChatMessage& last = target.back();
     if (last.role == vantorel_core::ChatRole::Assistant && last.text != output.text) last.text = output.text;

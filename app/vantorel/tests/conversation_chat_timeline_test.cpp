@@ -11,6 +11,7 @@
 
 #include "agent/bridge/event_text.hpp"
 #include "conversation/selectable_text.hpp"
+#include "conversation/shown_text.hpp"
 #include "handlers/chat_actions.hpp"
 #include "platform/ui/list.hpp"
 #include "root_view_host.hpp"
@@ -263,6 +264,41 @@ TEST(ChatMessageRow, TheCutMarkerIsShownInTheWindowsLanguage) {
         EXPECT_EQ(scene.clipboard(), marker) << language.code();
         EXPECT_EQ(scene.view().messages[1].text, stored) << "kept as stored";
     }
+}
+
+// An answer longer than the pane bound is kept whole and shows its tail: the marker, the fence the cut
+// fell into opened again, and a "Show earlier" button that shows the whole answer from then on, also to a
+// selection's copy.
+TEST(ChatMessageRow, ALongAnswerShowsItsTailUntilShowEarlierShowsItWhole) {
+    std::string rows;
+    for (int i = 0; i < 1400; ++i) rows += "value_" + std::to_string(i) + " = compute(" + std::to_string(i) + ")\n";
+    const std::string whole = "Intro prose.\n\n```python\n" + rows + "```\n\nClosing prose line.\n";
+    Scene scene;
+    scene.edit([&](RootView& v) { v.messages = {user("q"), assistant(whole)}; });
+    auto& w = scene.w();
+    const std::string marker(vantorel_core::i18n_lookup(scene.view().language, "timeline.cut_marker"));
+    EXPECT_EQ(w.element({seltext(0, 1, 0)}).text, marker);
+    const std::string first_code = w.element({seltext(0, 1, 1)}).text;
+    EXPECT_EQ(first_code.find("```"), std::string::npos) << first_code.substr(0, 80);
+    EXPECT_TRUE(first_code.ends_with("value_1399 = compute(1399)")) << "the tail of the block is drawn as code";
+    EXPECT_EQ(w.element({seltext(0, 1, 2)}).text, "Closing prose line.");
+    const std::optional<std::size_t> tail = conv::shown_tail_line(whole);
+    ASSERT_TRUE(tail);
+    EXPECT_GT(*tail, whole.size() - agent::kPaneMessageTailBytes);
+    const ui::ElementInfo button = w.element({ui::ElementId("msg-more-top", 1)});
+    EXPECT_EQ(button.text, vantorel_core::i18n_lookup_with(scene.view().language, "timeline.more_before",
+                                                           std::to_string(*tail >> 10)));
+
+    w.click({ui::ElementId("msg-more-top", 1)});
+    scene.settle();
+    EXPECT_EQ(w.element({seltext(0, 1, 0)}).text, "Intro prose.");
+    EXPECT_TRUE(w.find({ui::ElementId("msg-more-top", 1)}).empty());
+    scene.edit([&](RootView& v) { v.timeline_selection = conv::TimelineSelection{0, {1, 0, 0}, {1, 0, 5}}; });
+    scene.shown.view.update([&](RootView& v, ui::Context<RootView>&) {
+        EXPECT_TRUE(conv::copy_timeline_selection(v, w.window()));
+    });
+    EXPECT_EQ(scene.clipboard(), "Intro");
+    EXPECT_EQ(scene.view().messages[1].text, whole) << "the message itself is never cut";
 }
 
 // A reply that grows while it streams is drawn from cached pieces of its earlier frames; what shows must be

@@ -6,6 +6,7 @@
 #include "agent/bridge/cli_session.hpp"
 #include "agent/bridge/cli_text.hpp"
 #include "agent/bridge/event_text.hpp"
+#include "conversation/shown_text.hpp"
 #include "engine_test_support.hpp"
 #include "vantorel_core/text/i18n.hpp"
 
@@ -239,14 +240,21 @@ TEST(ApplyPaneEvent, SessionIdSlashCommandsAndQuestion) {
     EXPECT_FALSE(builtin.view.pane_cli_session[0]);
 }
 
-TEST(ApplyPaneEvent, AnswerGrowingPastTheLimitKeepsItsTail) {
+// The conversation keeps the answer whole; only the timeline shows it cut to its tail.
+TEST(ApplyPaneEvent, AnswerGrowingPastTheLimitStaysWhole) {
     EventHost h;
-    for (int i = 0; i < 2000; ++i) h.apply(0, {BridgeEvent::TextDelta{"line " + std::to_string(i) + " of the answer\n"}});
+    std::string whole;
+    for (int i = 0; i < 2000; ++i) {
+        const std::string line = "line " + std::to_string(i) + " of the answer\n";
+        whole += line;
+        h.apply(0, {BridgeEvent::TextDelta{line}});
+    }
     ASSERT_EQ(h.view.messages.size(), 1u);
-    const std::string& text = h.view.messages[0].text;
-    EXPECT_TRUE(text.starts_with(agent::kOutputCutMarker));
-    EXPECT_LE(text.size(), agent::kPaneMessageMaxBytes);
-    EXPECT_TRUE(text.ends_with("line 1999 of the answer\n"));
+    EXPECT_EQ(h.view.messages[0].text, whole);
+    ASSERT_GT(whole.size(), agent::kPaneMessageMaxBytes);
+    const std::optional<vantorel::conversation::ShownCut> cut = vantorel::conversation::shown_cut(whole);
+    ASSERT_TRUE(cut);
+    EXPECT_LE(whole.size() - cut->keep_from, agent::kPaneMessageTailBytes);
 }
 
 const std::string kInit =

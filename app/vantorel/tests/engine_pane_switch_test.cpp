@@ -198,9 +198,9 @@ TEST(AppendOutput, ExtendsTheAssistantTailOrAddsOne) {
     EXPECT_EQ(h.view.pane_messages[1], (std::vector<ChatMessage>{{ChatRole::Assistant, "xy"}}));
     EXPECT_EQ(published, (std::vector<std::pair<std::string, std::string>>{{"codex:t1", "y"}}));
 
+    // Kept whole however long: the timeline shows a long message cut, the conversation never is.
     h.view.append_output(0, std::string(40000, 'z'));
-    EXPECT_TRUE(h.view.messages.back().text.starts_with(agent::kOutputCutMarker));
-    EXPECT_LE(h.view.messages.back().text.size(), agent::kPaneMessageMaxBytes);
+    EXPECT_EQ(h.view.messages.back().text, "ab" + std::string(40000, 'z'));
 }
 
 TEST(ImageAttachmentPaths, ImagesMadeAbsoluteInOrder) {

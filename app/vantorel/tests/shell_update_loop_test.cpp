@@ -462,7 +462,7 @@ TEST(UpdateLoopOutput, ARunningTurnsBufferGoesToItsOwnPanesLastAssistantMessage)
         std::size_t pane;  // pane 0 is the shown one
         Turn turn;
         std::vector<ChatMessage> before;
-        std::vector<ChatMessage> after;  // empty: the pane's last message ends with the buffer's tail
+        std::vector<ChatMessage> after;  // empty: the pane's last message is the whole buffer
     };
     const std::string streamed = std::string(40000, 'x') + "tail";
     const Case cases[] = {
@@ -497,10 +497,9 @@ TEST(UpdateLoopOutput, ARunningTurnsBufferGoesToItsOwnPanesLastAssistantMessage)
             continue;
         }
         ASSERT_EQ(messages.size(), c.before.size());
-        EXPECT_LT(messages.back().text.size(), 40000u);
-        EXPECT_TRUE(messages.back().text.ends_with("tail"));
+        EXPECT_EQ(messages.back().text, streamed) << "the answer is kept whole; only the timeline shows it cut";
         std::lock_guard lock(h.view->pane_output[c.pane]->mutex);
-        EXPECT_EQ(h.view->pane_output[c.pane]->text, messages.back().text) << "the buffer itself is held to its tail";
+        EXPECT_EQ(h.view->pane_output[c.pane]->text, streamed) << "the buffer too";
     }
 }
 

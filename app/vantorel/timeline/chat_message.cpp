@@ -28,16 +28,24 @@ float row_fade_in(float t) {
     return 1.0f - rest * rest * rest;
 }
 
-std::shared_ptr<const std::vector<Segment>> cached_segments(RootView& root, std::string_view text) {
+std::shared_ptr<const std::vector<Segment>> cached_segments(RootView& root, std::string_view text,
+                                                            LongText long_text) {
     std::uint64_t key = text_hash(text);
-    // A cut message shows its marker in the window's language, so its segments depend on that as well.
-    if (text.starts_with(agent::kOutputCutMarker)) key ^= (root.language.index() + 1) * 0x9E3779B97F4A7C15ull;
+    // A cut text shows its marker in the window's language, so its segments depend on that as well; the
+    // whole of a long text is another list than its tail.
+    const bool cut = text.starts_with(agent::kOutputCutMarker) ||
+                     (long_text == LongText::Tail && text.size() > agent::kPaneMessageMaxBytes);
+    if (cut) key ^= (root.language.index() + 1) * 0x9E3779B97F4A7C15ull;
     if (auto hit = root.segment_cache.get(key)) return hit;
     std::string cut_storage;
     auto made = std::make_shared<const std::vector<Segment>>(
-        parse_segments(shown_message_text(root.language, text, cut_storage)));
+        parse_segments(shown_message_text(root.language, text, long_text, cut_storage)));
     root.segment_cache.insert(key, made);
     return made;
+}
+
+LongText message_long_text(const RootView& root, std::uint64_t message_index) {
+    return root.expanded_texts.contains({message_index, kWholeMessageSegment}) ? LongText::Whole : LongText::Tail;
 }
 
 namespace {
@@ -108,8 +116,17 @@ ui::Div assistant_body(RootView& root, std::uint64_t pane, std::uint64_t index, 
                                     .font_weight(ui::FontWeight::Medium)
                                     .text_color(frame::theme_color(slot::text_faint))
                                     .child(ui::text("Assistant")));
+    const LongText long_text = message_long_text(root, index);
+    if (long_text == LongText::Tail) {
+        if (const std::optional<std::size_t> tail = shown_tail_line(text))
+            column = std::move(column).child(
+                render_expand_button(cx, "msg-more-top", index,
+                                     vantorel_core::i18n_lookup_with(root.language, "timeline.more_before",
+                                                                     std::to_string(*tail >> 10)),
+                                     index, kWholeMessageSegment));
+    }
     // The cache is released before the segments draw: they use the window's other caches.
-    const auto segments = cached_segments(root, text);
+    const auto segments = cached_segments(root, text, long_text);
     if (segments->size() > kInlineSegmentLimit)
         return std::move(column).child(segment_list(root, pane, index, segments, cx));
     for (std::size_t i = 0; i < segments->size(); ++i)

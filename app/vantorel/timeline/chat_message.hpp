@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "conversation/segment.hpp"
+#include "conversation/shown_text.hpp"
 #include "listeners/listener_frame.hpp"
 #include "platform/ui/element.hpp"
 #include "vantorel_core/store/chat_records.hpp"
@@ -23,7 +24,12 @@ float row_fade_in(float t);
 
 // The segments of an assistant text as the window shows it (shown_message_text) from the window's segment
 // cache, parsed and stored on a miss. The list is shared with the cache and never changed after it is made.
-std::shared_ptr<const std::vector<Segment>> cached_segments(shell::RootView& root, std::string_view text);
+std::shared_ptr<const std::vector<Segment>> cached_segments(shell::RootView& root, std::string_view text,
+                                                            LongText long_text = LongText::Tail);
+
+// Whether the assistant message at `message_index` of the active list shows its tail or, once its "Show
+// earlier" button was clicked, the whole text.
+LongText message_long_text(const shell::RootView& root, std::uint64_t message_index);
 
 // The row of `message`, the message at `message_index` of pane `pane`'s list.
 platform::ui::Element render_chat_message(shell::RootView& root, std::uint64_t pane, std::uint64_t message_index,

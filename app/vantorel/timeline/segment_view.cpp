@@ -73,25 +73,6 @@ std::shared_ptr<const ui::StyledText> laid_out_text(RootView& root, std::string_
     return made;
 }
 
-ui::Div expand_button(handlers::RootContext& cx, const char* id_name, std::uint64_t number, std::string label,
-                      std::uint64_t message, std::uint64_t segment) {
-    return ui::div()
-        .id(ui::ElementId(id_name, number))
-        .padding_y(ui::rems(0.25f))
-        .padding_x(ui::rems(0.5f))
-        .rounded(ui::rems(0.375f))
-        .text_size(ui::rems(0.75f))
-        .text_color(frame::theme_color(slot::accent))
-        .cursor(ui::Cursor::PointingHand)
-        .hover({.background = frame::theme_color(slot::hover)})
-        .child(ui::text(std::move(label)))
-        .on_click(listener<ui::ClickEvent>(
-            cx, Redraw::Yes,
-            [message, segment](RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
-                handlers::expand_text(view, message, segment);
-            }));
-}
-
 }  // namespace
 
 handlers::FrameCallback<ui::ClickEvent> copy_text_click(const handlers::RootContext& cx, std::string text) {
@@ -161,7 +142,7 @@ ui::Element render_selectable_text(RootView& root, std::uint64_t pane, std::uint
     ui::Div column = ui::div().flex().flex_col().w_full().min_w(ui::px(0));
     if (window.start > 0) {
         column = std::move(column).child(
-            expand_button(cx, "seg-more-top", number,
+            render_expand_button(cx, "seg-more-top", number,
                           vantorel_core::i18n_lookup_with(root.language, "timeline.more_before",
                                                           std::to_string(window.start >> 10)),
                           message, segment)
@@ -170,13 +151,32 @@ ui::Element render_selectable_text(RootView& root, std::uint64_t pane, std::uint
     column = std::move(column).child(std::move(element));
     if (window.end < text.size()) {
         column = std::move(column).child(
-            expand_button(cx, "seg-more", number,
+            render_expand_button(cx, "seg-more", number,
                           vantorel_core::i18n_lookup_with(root.language, "timeline.more_after",
                                                           std::to_string((text.size() - window.end) >> 10)),
                           message, segment)
                 .mt(ui::rems(0.25f)));
     }
     return std::move(column).into_element();
+}
+
+ui::Div render_expand_button(handlers::RootContext& cx, const char* id_name, std::uint64_t number, std::string label,
+                      std::uint64_t message, std::uint64_t segment) {
+    return ui::div()
+        .id(ui::ElementId(id_name, number))
+        .padding_y(ui::rems(0.25f))
+        .padding_x(ui::rems(0.5f))
+        .rounded(ui::rems(0.375f))
+        .text_size(ui::rems(0.75f))
+        .text_color(frame::theme_color(slot::accent))
+        .cursor(ui::Cursor::PointingHand)
+        .hover({.background = frame::theme_color(slot::hover)})
+        .child(ui::text(std::move(label)))
+        .on_click(listener<ui::ClickEvent>(
+            cx, Redraw::Yes,
+            [message, segment](RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                handlers::expand_text(view, message, segment);
+            }));
 }
 
 std::shared_ptr<const StyledText> cached_markdown(RootView& root, std::string_view text) {

@@ -34,6 +34,11 @@ platform::ui::Element render_selectable_text(shell::RootView& root, std::uint64_
                                              std::vector<HighlightRun> highlights, std::vector<LinkSpan> links,
                                              handlers::RootContext& cx);
 
+// A "show more" button of a cut text, element id (`id_name`, `number`): a click shows the text at (message,
+// segment) whole from then on.
+platform::ui::Div render_expand_button(handlers::RootContext& cx, const char* id_name, std::uint64_t number,
+                                       std::string label, std::uint64_t message, std::uint64_t segment);
+
 // The styled form of `text` from the window's markdown cache.
 std::shared_ptr<const StyledText> cached_markdown(shell::RootView& root, std::string_view text);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "state/root_view.hpp"
+#include "vantorel_core/state/conversation_search.hpp"
 #include "style/theme_color.hpp"
 #include "style/theme_slots.hpp"
 #include "timeline/chat_message.hpp"
@@ -17,7 +18,8 @@ std::optional<std::size_t> highlighted_search_message(const RootView& root) {
     if (!root.search_open) return std::nullopt;
     const std::vector<std::size_t> matches = root.search_matches();
     if (matches.empty()) return std::nullopt;
-    return matches[std::min(root.search_selection, matches.size() - 1)];
+    return vantorel_core::visible_message_index(root,
+                                                matches[std::min(root.search_selection, matches.size() - 1)]);
 }
 
 namespace {

@@ -31,7 +31,7 @@ TEST(TrimHistory, DropsOldestWholeTurnsUntilUnderTheLimit) {
     ASSERT_EQ(history_content_bytes(messages), 300000u);
     const std::vector<AgentMessage> shared = messages;
     std::vector<AgentMessage> snapshot = shared;
-    trim_history_to_bytes(snapshot);
+    EXPECT_EQ(trim_history_to_bytes(snapshot), 2u) << "turn a's question and answer";
     ASSERT_EQ(snapshot.size(), 4u);
     EXPECT_EQ(snapshot.front(), shared[2]);
     EXPECT_EQ(history_content_bytes(snapshot), 200000u);
@@ -41,7 +41,7 @@ TEST(TrimHistory, DropsOldestWholeTurnsUntilUnderTheLimit) {
 TEST(TrimHistory, ExactLimitPassesAndOneTurnStaysWhateverItsSize) {
     std::vector<AgentMessage> at_limit = {AgentMessage::user_text(std::string(125000, 'a')),
                                           AgentMessage::user_text(std::string(125000, 'b'))};
-    trim_history_to_bytes(at_limit);
+    EXPECT_EQ(trim_history_to_bytes(at_limit), 0u);
     EXPECT_EQ(at_limit.size(), 2u);
 
     // Tool results travel in user messages without text: they do not count as turns.
@@ -49,8 +49,26 @@ TEST(TrimHistory, ExactLimitPassesAndOneTurnStaysWhateverItsSize) {
         AgentMessage::user_text(std::string(200000, 'a')),
         AgentMessage{{ToolResultPart{"c1", std::string(200000, 'r'), false}}, MessageRole::User},
         AgentMessage::assistant_text("done")};
-    trim_history_to_bytes(one_turn);
+    EXPECT_EQ(trim_history_to_bytes(one_turn), 0u);
     EXPECT_EQ(one_turn.size(), 3u);
+}
+
+// A turn that used tools shows as one question and one answer, however many model steps it took; the
+// newest turns that fit stay, in order.
+TEST(TrimHistory, CountsWhatTheConversationShowsOfTheTurnsItDrops) {
+    const AgentMessage call{{TextPart{"looking"}, ToolUsePart{"c1", "glob", Json{{"pattern", "*"}}}},
+                            MessageRole::Assistant};
+    const AgentMessage result{{ToolResultPart{"c1", std::string(200000, 'r'), false}}, MessageRole::User};
+    std::vector<AgentMessage> messages = {AgentMessage::user_text("first"), call, result,
+                                          AgentMessage::assistant_text("found it"),
+                                          AgentMessage::user_text("second"), AgentMessage::assistant_text(std::string(60000, 's')),
+                                          AgentMessage::user_text("third")};
+    EXPECT_EQ(trim_history_to_bytes(messages), 2u);
+    EXPECT_EQ(messages, (std::vector<AgentMessage>{AgentMessage::user_text("second"),
+                                                   AgentMessage::assistant_text(std::string(60000, 's')),
+                                                   AgentMessage::user_text("third")}));
+    EXPECT_EQ(trim_history_to_bytes(messages, 10), 2u) << "down to the last question";
+    EXPECT_EQ(messages, (std::vector<AgentMessage>{AgentMessage::user_text("third")}));
 }
 
 }  // namespace

@@ -187,6 +187,7 @@ TEST(I18n, PlaceholderKeysAreTheKnownOnes) {
         {"toast.settings_fell_back_many", {"{v}"}},
         {"toast.settings_unreadable_kept", {"{v}"}},
         {"toast.settings_unreadable", {"{v}"}},
+        {"history.trimmed", {"{n}"}},
     };
     std::map<std::string_view, std::vector<std::string>> actual;
     for (const TextRow& row : i18n_detail::ui_text_rows()) {

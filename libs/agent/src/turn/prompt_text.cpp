@@ -51,7 +51,8 @@ std::size_t history_content_bytes(const std::vector<AgentMessage>& messages) {
     return total;
 }
 
-void trim_history_to_bytes(std::vector<AgentMessage>& messages, std::size_t max_bytes) {
+std::size_t trim_history_to_bytes(std::vector<AgentMessage>& messages, std::size_t max_bytes) {
+    std::size_t dropped = 0;
     while (history_content_bytes(messages) > max_bytes) {
         std::size_t seen = 0;
         std::size_t second = messages.size();
@@ -62,9 +63,20 @@ void trim_history_to_bytes(std::vector<AgentMessage>& messages, std::size_t max_
             }
         }
         if (second == messages.size())
-            return;  // a single user turn left: it goes as it is, however large
+            break;  // a single user turn left: it goes as it is, however large
+        bool answered = false;
+        for (std::size_t i = 0; i < second; ++i) {
+            if (messages[i].role == MessageRole::User && holds_text_part(messages[i])) {
+                ++dropped;
+                answered = false;
+            } else if (messages[i].role == MessageRole::Assistant && !answered) {
+                ++dropped;
+                answered = true;
+            }
+        }
         messages.erase(messages.begin(), messages.begin() + static_cast<std::ptrdiff_t>(second));
     }
+    return dropped;
 }
 
 }  // namespace agent

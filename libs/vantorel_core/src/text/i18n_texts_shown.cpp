@@ -522,6 +522,22 @@ constexpr TextRow kShownTexts[] = {
         "Codex रनटाइम परिवेश ({v}) में Android/Gradle सेटिंग्स कम लगती हैं। JAVA_HOME/ANDROID_HOME ऐप शुरू होने वाले परिवेश में सेट होने चाहिए।",  // hi
         "يبدو أن بيئة تشغيل Codex ({v}) تفتقر إلى إعدادات Android/Gradle. يجب ضبط JAVA_HOME/ANDROID_HOME في البيئة التي يبدأ بها التطبيق.",  // ar
         "В среде выполнения Codex ({v}) похоже не хватает настроек Android/Gradle. JAVA_HOME/ANDROID_HOME должны быть заданы в окружении, с которым запускается приложение."}},  // ru
+    {"history.trimmed", {
+        "✂ This conversation is too long to send whole: the model no longer sees its {n} earliest messages.",  // en
+        "✂ 대화가 길어 모두 보낼 수 없습니다: 모델은 가장 앞선 메시지 {n}개를 더 이상 보지 못합니다.",  // ko
+        "✂ บทสนทนานี้ยาวเกินกว่าจะส่งทั้งหมดได้: โมเดลไม่เห็นข้อความแรกสุด {n} ข้อความอีกต่อไป",  // th
+        "✂ 会話が長すぎて全体を送れません: モデルには最初の {n} 件のメッセージがもう見えません。",  // ja
+        "✂ 对话太长，无法完整发送：模型已看不到最早的 {n} 条消息。",  // zh
+        "✂ 對話太長，無法完整傳送：模型已看不到最早的 {n} 則訊息。",  // zh-hant
+        "✂ Cuộc hội thoại quá dài để gửi toàn bộ: mô hình không còn thấy {n} tin nhắn đầu tiên.",  // vi
+        "✂ Percakapan ini terlalu panjang untuk dikirim utuh: model tidak lagi melihat {n} pesan paling awal.",  // id
+        "✂ La conversación es demasiado larga para enviarla entera: el modelo ya no ve sus {n} primeros mensajes.",  // es
+        "✂ A conversa é longa demais para ser enviada inteira: o modelo já não vê as {n} primeiras mensagens.",  // pt
+        "✂ Die Unterhaltung ist zu lang, um sie ganz zu senden: Das Modell sieht ihre {n} ersten Nachrichten nicht mehr.",  // de
+        "✂ La conversation est trop longue pour être envoyée en entier : le modèle ne voit plus ses {n} premiers messages.",  // fr
+        "✂ यह बातचीत पूरी भेजने के लिए बहुत लंबी है: मॉडल अब इसके सबसे पहले {n} संदेश नहीं देखता।",  // hi
+        "✂ المحادثة أطول من أن تُرسل كاملة: لم يعد النموذج يرى أقدم {n} من رسائلها.",  // ar
+        "✂ Беседа слишком длинная, чтобы отправить её целиком: модель больше не видит её первые сообщения ({n})."}},  // ru
     {"compact.too_short", {
         "📦 There isn't enough earlier conversation to compact.",  // en
         "📦 압축할 이전 대화가 충분하지 않습니다.",  // ko

@@ -20,7 +20,10 @@ inline constexpr std::size_t kTurnHistoryMaxBytes = 250000;
 std::size_t history_content_bytes(const std::vector<AgentMessage>& messages);
 
 // Cuts whole user turns from the oldest end while the content is above `max_bytes` and at least two
-// user messages holding a text part are left: everything before the second such message goes.
-void trim_history_to_bytes(std::vector<AgentMessage>& messages, std::size_t max_bytes = kTurnHistoryMaxBytes);
+// user messages holding a text part are left: everything before the second such message goes. Returns how
+// many of the messages a conversation shows went: each user message holding a text part, and each turn's
+// answer (its assistant messages count as one, as the pane shows one answer per turn).
+std::size_t trim_history_to_bytes(std::vector<AgentMessage>& messages,
+                                  std::size_t max_bytes = kTurnHistoryMaxBytes);
 
 }  // namespace agent
