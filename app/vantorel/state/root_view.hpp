@@ -63,6 +63,7 @@
 #include "updater/hand_off.hpp"
 #include "updater/update_status.hpp"
 #include "vantorel_core/cli/cli_session_list.hpp"
+#include "vantorel_core/git/git.hpp"
 #include "vantorel_core/planner/workspace_store.hpp"
 #include "vantorel_core/planner/workspace_tools.hpp"
 #include "vantorel_core/state/app_state.hpp"
@@ -183,6 +184,13 @@ struct CliSessionReads {
     std::vector<CliTranscriptRead> transcripts;
 };
 using CliSessionReadSlot = SharedSlot<CliSessionReads>;
+
+// A review diff read off the UI thread, with the number of the read it answers.
+struct ReviewDiffRead {
+    std::uint64_t job = 0;
+    vantorel_core::FileDiff diff;
+};
+using ReviewDiffSlot = SharedSlot<std::optional<ReviewDiffRead>>;
 
 // `recording_shortcut` when no key is being recorded.
 inline constexpr std::uint8_t kNotRecording = 8;
@@ -518,6 +526,9 @@ class RootView : public vantorel_core::AppState {
     // The line count the editor's list was last reset for (-1: a file was just opened) and the line-start
     // table of the editor text.
     std::int64_t editor_line_count = -1;
+    // The caret offset and text length the editor's view last followed: a caret moved or a text edited
+    // since scrolls the caret's line into view; the wheel alone leaves the caret behind.
+    std::optional<std::pair<std::size_t, std::size_t>> editor_caret_followed;
     panes::EditorLineCache editor_line_cache;
     std::vector<std::int64_t> pane_list_fingerprint;  // -1: the pane's list state was never reset
     std::vector<platform::ui::ListState> pane_list_state;
