@@ -640,6 +640,14 @@ class RootView : public vantorel_core::AppState {
     // and the diff list's state with the key of its last reset.
     std::optional<std::string> review_path;
     std::vector<vantorel_core::DiffLine> review_diff;
+    // The change-list entry of the shown file (a rename's both names, the counts), whether its diff was
+    // too large to show, and the diff being read on a worker: the number of the last read started, its
+    // stop, and the slot it hands its result back through.
+    std::optional<vantorel_core::NumstatEntry> review_entry;
+    bool review_diff_too_large = false;
+    std::uint64_t review_diff_job = 0;
+    std::shared_ptr<std::atomic<bool>> review_diff_stop;
+    std::shared_ptr<ReviewDiffSlot> review_diff_reads = std::make_shared<ReviewDiffSlot>();
     bool diff_split = false;
     platform::ui::ListState diff_list_state{0, platform::ui::ListAlignment::Top, 0.0f};
     std::uint64_t diff_list_key = std::numeric_limits<std::uint64_t>::max();
