@@ -265,7 +265,7 @@ TEST(KeyDispatch, RenamingTheOpenFileMovesEveryPathTheEditorHolds) {
             vantorel::handlers::open_file(v, c.opened, cx);
         });
         ASSERT_TRUE(host.view().open_file);
-        if (c.edited) host.press("keys:new ");
+        if (c.edited) vantorel::testing::press_all(host, {"keys:new "});
         const std::string text = host.view().open_file->buffer.text;
         host.set([&](RootView& v) { v.rename = c.field; });
         host.press("enter");
@@ -297,7 +297,7 @@ TEST(KeyDispatch, ASaveThatWarnsOfAnOutsideChangeIsNotASave) {
     const fs::path project = host.view().project_root;
     testing_support::write_file(project / "f.txt", "old\n");
     host.with_view([&](RootView& v, ui::Context<RootView>& cx) { vantorel::handlers::open_file(v, "f.txt", cx); });
-    host.press("keys:mine ");
+    vantorel::testing::press_all(host, {"keys:mine "});
     testing_support::write_file(project / "f.txt", "the agent's\n");
     host.press("ctrl-s");
     EXPECT_EQ(testing_support::read_file(project / "f.txt"), "the agent's\n");
