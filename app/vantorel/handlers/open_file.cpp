@@ -39,6 +39,8 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+void find_write_target(shell::RootView& view);
+
 }  // namespace
 
 std::optional<std::string> read_text_head(const std::filesystem::path& path, std::size_t keep) {
@@ -98,13 +100,7 @@ void open_file(shell::RootView& view, std::string_view rel_path, platform::ui::C
     view.open_file = vantorel_core::EditorDoc::open_file_text(std::string(rel_path), full.string(), *text,
                                                                view.language);
     // The user's own hand may write through a link out of the project, but sees where before the first save.
-    if (const std::optional<std::filesystem::path> target = editor_write_target(full)) {
-        view.open_file->write_path = target->string();
-        std::error_code error;
-        const std::filesystem::path root = std::filesystem::canonical(view.project_root, error);
-        if (!error && !platform::files::lies_below(root, *target))
-            view.open_file->outside_target = shown_outside_path(*target);
-    }
+    find_write_target(view);
     // A file this user may not write opens read-only, as a cut one does: a save would be refused.
     if (!platform::files::may_write_file(full)) view.open_file->read_only = true;
     view.discard_attempt.reset();
@@ -115,6 +111,34 @@ void open_file(shell::RootView& view, std::string_view rel_path, platform::ui::C
     // A file shown read-only leaves the keyboard where it was.
     if (!read_only) view.input_focused = false;
     cx.notify();
+}
+
+namespace {
+
+// Where a save of the open file writes, found anew from its full path; the header's outside name with it.
+void find_write_target(shell::RootView& view) {
+    vantorel_core::EditorDoc& doc = *view.open_file;
+    doc.write_path.clear();
+    doc.outside_target.clear();
+    const std::optional<std::filesystem::path> target = editor_write_target(doc.full_path);
+    if (!target) return;
+    doc.write_path = target->string();
+    std::error_code error;
+    const std::filesystem::path root = std::filesystem::canonical(view.project_root, error);
+    if (!error && !platform::files::lies_below(root, *target)) doc.outside_target = shown_outside_path(*target);
+}
+
+}  // namespace
+
+void follow_moved_file(shell::RootView& view, const std::filesystem::path& new_full_path, std::string new_rel_path) {
+    if (!view.open_file) return;
+    const std::string old_full_path = view.open_file->full_path;
+    view.open_file->full_path = new_full_path.string();
+    view.open_file->rel_path = std::move(new_rel_path);
+    find_write_target(view);
+    // A refusal that named the document by its old path names it by its new one: Ctrl+S still saves it.
+    if (view.discard_attempt && view.discard_attempt->document_path == old_full_path)
+        view.discard_attempt->document_path = view.open_file->full_path;
 }
 
 std::optional<std::filesystem::path> editor_write_target(const std::filesystem::path& path) {

@@ -27,6 +27,12 @@ namespace vantorel::handlers {
 // of that shows in the toast) and the editor stays as it was.
 void open_file(shell::RootView& view, std::string_view rel_path, platform::ui::Context<shell::RootView>& cx);
 
+// The open file was renamed or moved (itself, or a folder above it) to `new_full_path`, which is
+// `new_rel_path` below the project: every path the document holds follows it, and where a save writes is
+// found again through the file's links at its new place. The text, its unsaved edits, the undo history
+// and the caret stay as they were.
+void follow_moved_file(shell::RootView& view, const std::filesystem::path& new_full_path, std::string new_rel_path);
+
 // The first `keep` bytes of the regular file at `path` when the whole file is valid UTF-8; none when it is
 // missing, a folder, unreadable or not UTF-8. The rest is checked piece by piece and not kept, so a file of
 // any size costs no more memory than its head.

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <mutex>
+#include <utility>
 #include <fmt/core.h>
 #include <system_error>
 
@@ -16,6 +18,7 @@
 #include "platform/ui/app.hpp"
 #include "platform/ui/services.hpp"
 #include "state/root_view.hpp"
+#include "state/window_services.hpp"
 #include "vantorel_core/git/git.hpp"
 
 namespace vantorel::handlers {
@@ -166,9 +169,47 @@ void delete_file_to_recycle_bin(RootView& view, const std::string& rel_path, Roo
     show_toast_text(view, fmt::format("🗑 {}", file_tree::shown_name(rel_path)));
 }
 
+void open_review_diff(RootView& view, const vantorel_core::NumstatEntry& entry) {
+    view.review_path = entry.path;
+    view.review_entry = entry;
+    view.review_diff.clear();
+    view.review_diff_too_large = false;
+    if (view.review_diff_stop) view.review_diff_stop->store(true);
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    view.review_diff_stop = stop;
+    const std::uint64_t job = ++view.review_diff_job;
+    // git may take long over a large file, and its output may be huge: it runs on a worker, bounded, and
+    // the window keeps drawing meanwhile.
+    auto body = [slot = view.review_diff_reads, root = view.project_root, entry, job, stop] {
+        vantorel_core::FileDiff diff =
+            vantorel_core::git_file_diff_within(root, entry, kReviewDiffByteLimit, [stop] { return stop->load(); });
+        if (stop->load()) return;
+        slot->store(shell::ReviewDiffRead{job, std::move(diff)});
+    };
+    const auto& start = shell::installed_window_services().start_thread;
+    if (start)
+        start(std::move(body));
+    else
+        body();
+    take_review_diff(view);
+}
+
 void open_review_diff(RootView& view, const std::string& rel_path) {
-    view.review_diff = vantorel_core::git_file_diff(view.project_root, rel_path);
-    view.review_path = rel_path;
+    open_review_diff(view, vantorel_core::NumstatEntry(rel_path));
+}
+
+bool take_review_diff(RootView& view) {
+    std::optional<shell::ReviewDiffRead> read;
+    {
+        std::lock_guard lock(view.review_diff_reads->mutex);
+        read = std::exchange(view.review_diff_reads->value, std::nullopt);
+    }
+    if (!read || read->job != view.review_diff_job) return false;
+    view.review_diff = std::move(read->diff.lines);
+    view.review_diff_too_large = read->diff.too_large;
+    // The list was reset for the empty diff shown while git ran: the lines that came need a reset too.
+    view.diff_list_key = std::numeric_limits<std::uint64_t>::max();
+    return true;
 }
 
 void close_review_diff(RootView& view) {

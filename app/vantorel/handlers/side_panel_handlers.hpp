@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "listeners/listener_frame.hpp"
+#include "vantorel_core/text/diff.hpp"
 
 namespace vantorel::handlers {
 
@@ -45,8 +46,15 @@ void start_rename_prompt(RootView& view, const std::string& rel_path, const std:
 // toast tells the outcome.
 void delete_file_to_recycle_bin(RootView& view, const std::string& rel_path, RootContext& cx);
 
-// A row of the change list: the file's diff, read now.
+// A diff larger than this (git's output, in bytes) is not shown: the tab says it is too large instead.
+inline constexpr std::size_t kReviewDiffByteLimit = 4 * 1024 * 1024;
+// A row of the change list: shows the entry's file and starts reading its diff on a worker (a read
+// still running for another row is stopped); the lines arrive through take_review_diff.
+void open_review_diff(RootView& view, const vantorel_core::NumstatEntry& entry);
+// The same for a file named by its path alone.
 void open_review_diff(RootView& view, const std::string& rel_path);
+// Takes the diff a worker read for the latest row opened; true when the tab changed.
+bool take_review_diff(RootView& view);
 // "review-back": the change list again; the diff stays loaded.
 void close_review_diff(RootView& view);
 // "diff-mode": unified or side by side.

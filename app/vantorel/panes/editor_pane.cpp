@@ -146,7 +146,11 @@ ui::Div body(RootView& view, ui::Window& window, RootContext& cx, std::shared_pt
         return dialogs::render_editor_line(index, lines, *window, *app).id(ui::ElementId("editor-line", index));
     };
     return std::move(body).child(
-        ui::list(view.editor_list_state, std::move(render_line)).flex_1().min_h(ui::px(0)).min_w(ui::px(0)));
+        ui::list(view.editor_list_state, std::move(render_line))
+            .id("editor-lines")
+            .flex_1()
+            .min_h(ui::px(0))
+            .min_w(ui::px(0)));
 }
 
 }  // namespace
@@ -162,12 +166,28 @@ EditorNotice editor_notice(const vantorel_core::EditorDoc& doc) {
 
 void sync_editor_lines(RootView& view, const LineStarts& starts) {
     const auto count = static_cast<std::int64_t>(starts.size());
+    const vantorel_core::EditBuffer& buffer = view.open_file->buffer;
+    const std::size_t caret_line = starts.empty() ? 0 : line_of_offset(starts, buffer.cursor());
+    const std::pair<std::size_t, std::size_t> caret{buffer.cursor(), buffer.text.size()};
+    bool follow_caret = caret != view.editor_caret_followed;
     if (count != view.editor_line_count) {
-        view.editor_list_state.reset(starts.size());
+        // A file just opened starts from the top; a new line count keeps the view where it was, around
+        // the caret, instead of jumping to the first line.
+        if (view.editor_line_count < 0)
+            view.editor_list_state.reset(starts.size());
+        else
+            view.editor_list_state.reset_keeping_position(starts.size());
         view.editor_line_count = count;
+        follow_caret = true;
+    }
+    if (follow_caret) {
+        // Typing, the arrows, the page keys, a click and opening a file all move the caret or the text:
+        // its line is scrolled into view.
+        view.editor_list_state.scroll_to_reveal_item(caret_line);
+        view.editor_caret_followed = caret;
     }
     if (shell::editor_is_active(view) && !starts.empty())
-        view.editor_list_state.remeasure(line_of_offset(starts, view.open_file->buffer.cursor()));
+        view.editor_list_state.remeasure(caret_line);
 }
 
 ui::Div render_editor_pane(RootView& view, ui::Window& window, RootContext& cx) {

@@ -25,8 +25,9 @@ EditorNotice editor_notice(const vantorel_core::EditorDoc& doc);
 // An editable file whose text differs from the text last opened or saved.
 bool editor_modified(const vantorel_core::EditorDoc& doc);
 
-// The line list brought up to `starts`: reset on a new line count, the caret's line re-measured while the
-// editor has the keyboard.
+// The line list brought up to `starts`: reset on a new line count (keeping the view where it was once the
+// file is open), the caret's line scrolled into view whenever the caret or the text changed, and that line
+// re-measured while the editor has the keyboard.
 void sync_editor_lines(shell::RootView& view, const LineStarts& starts);
 
 // The pane of the open file; an empty element while none is open.

@@ -176,9 +176,21 @@ struct EditorField {
             buffer.insert("    ");
         else if (key.is("enter"))
             buffer.insert("\n");
+        else if (key.is("pageup") || key.is("pagedown"))
+            move_by_page(key.is("pageup"), key.selection());
         else
             return Outcome::Ended;
         return Outcome::Handled;
+    }
+    // A page is the lines the editor's view showed in its last frame, less one kept for context.
+    void move_by_page(bool up, SelectionMode mode) {
+        const std::size_t shown = view.editor_list_state.rendered_item_count();
+        const std::size_t lines = shown > 2 ? shown - 1 : 1;
+        for (std::size_t i = 0; i < lines; ++i) {
+            const std::size_t before = buffer.cursor();
+            up ? buffer.move_up(mode) : buffer.move_down(mode);
+            if (buffer.cursor() == before) break;
+        }
     }
 };
 

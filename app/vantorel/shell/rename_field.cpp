@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -74,6 +75,30 @@ bool is_case_only_rename(const fs::path& entry, const fs::path& target) {
            vantorel_core::to_lower(entry.filename().string()) == vantorel_core::to_lower(target.filename().string());
 }
 
+// Where `path` lies once the entry `from` became `to`: `to` for the entry itself, the same place below
+// `to` for anything below it; none for a path outside it. Compared component by component.
+std::optional<fs::path> moved_path(const fs::path& from, const fs::path& to, const fs::path& path) {
+    const fs::path entry = from.lexically_normal();
+    const fs::path inside = path.lexically_normal();
+    auto [entry_end, inside_at] = std::mismatch(entry.begin(), entry.end(), inside.begin(), inside.end());
+    if (entry_end != entry.end()) return std::nullopt;
+    fs::path moved = to.lexically_normal();
+    for (; inside_at != inside.end(); ++inside_at) moved /= *inside_at;
+    return moved;
+}
+
+// The document's path relative to its project folder once the file moved to `moved`: the folder is the
+// full path without the components of the old relative path. The old relative path stays when the move
+// took the project folder itself along.
+std::string moved_rel_path(const vantorel_core::EditorDoc& doc, const fs::path& moved) {
+    fs::path root = fs::path(doc.full_path).lexically_normal();
+    for (const fs::path& component : fs::path(doc.rel_path).lexically_normal()) {
+        if (!component.empty()) root = root.parent_path();
+    }
+    if (!platform::files::lies_below(root, moved)) return doc.rel_path;
+    return moved.lexically_relative(root).generic_string();
+}
+
 std::string relative_text(const fs::path& folder, std::string_view name) {
     return (folder / fs::path(std::string(name))).lexically_normal().generic_string();
 }
@@ -98,8 +123,7 @@ void create_file(RootView& view, const fs::path& target, const std::string& name
     show_notice(view, vantorel_core::i18n_lookup_with(view.language, "files.created", name));
 }
 
-void rename_entry(RootView& view, const fs::path& entry, const fs::path& target, const std::string& name,
-                  const RenameField& field, platform::ui::Context<RootView>& cx) {
+void rename_entry(RootView& view, const fs::path& entry, const fs::path& target, const std::string& name) {
     const bool case_only = is_case_only_rename(entry, target);
     if (exists_as_entry(target) && !case_only) {
         show_notice(view, vantorel_core::i18n_lookup_with(view.language, "files.exists", name));
@@ -115,18 +139,11 @@ void rename_entry(RootView& view, const fs::path& entry, const fs::path& target,
         return;
     }
     view.refresh_project();
-    // The open file is told by its own path: it may belong to another pane's project.
-    if (view.open_file && fs::path(view.open_file->full_path).lexically_normal() == entry.lexically_normal()) {
-        const std::string new_rel_path = relative_text(fs::path(field.path).parent_path(), name);
-        const vantorel_core::EditorDoc& doc = *view.open_file;
-        if (handlers::holds_unsaved_text(doc)) {
-            // Opening the file again would drop what was typed since the last save: the buffer stays and
-            // follows the file to its new name.
-            view.open_file->rel_path = new_rel_path;
-            view.open_file->full_path = target.string();
-        } else {
-            handlers::open_file(view, new_rel_path, cx);
-        }
+    // The open file is told by its own path: it may belong to another pane's project. Renaming it, or a
+    // folder above it, moves every path the editor holds; the text with its unsaved edits stays.
+    if (view.open_file) {
+        if (const std::optional<fs::path> moved = moved_path(entry, target, fs::path(view.open_file->full_path)))
+            handlers::follow_moved_file(view, *moved, moved_rel_path(*view.open_file, *moved));
     }
     show_notice(view, vantorel_core::i18n_lookup_with(view.language, "files.renamed", name));
 }
@@ -158,7 +175,7 @@ void commit_rename_field(RootView& view, const RenameField& field, platform::ui:
     }
     const fs::path target = base / name;
     if (field.is_rename)
-        rename_entry(view, entry, target, name, field, cx);
+        rename_entry(view, entry, target, name);
     else
         create_file(view, target, name, field, cx);
 }

@@ -18,6 +18,7 @@
 #include "engine/slash_commands.hpp"
 #include "frame/frame_steps.hpp"
 #include "frame/sign_in_screen.hpp"
+#include "handlers/side_panel_handlers.hpp"
 #include "platform/ui/app.hpp"
 #include "shell/key_dispatch.hpp"
 #include "shell/update_steps.hpp"
@@ -301,6 +302,7 @@ void pump_events(RootView& view, platform::ui::Context<RootView>& cx) {
     if (trigger_dashboard_refresh(view)) switched = true;
     outcome.dashboard_finished = take_dashboard_completion(view);
     if (shown_slots_changed(view)) switched = true;
+    if (handlers::take_review_diff(view)) switched = true;
     outcome.state_switched = switched;
     outcome.cli_sessions_read = engine::take_cli_session_reads(view);
     outcome.file_search_arrived = view.project_file_search.take_arrival();

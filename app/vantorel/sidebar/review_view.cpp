@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 #include <utility>
 
+#include "file_tree/file_tree.hpp"
 #include "handlers/side_panel_handlers.hpp"
 #include "platform/ui/list.hpp"
 #include "platform/ui/window.hpp"
@@ -24,6 +25,44 @@ using shell::RootView;
 using vantorel_core::DiffLineKind;
 
 namespace {
+
+// A changed file as a row names it: its file name, shown safely whatever characters it holds; a rename
+// or copy names where it came from too.
+std::string shown_entry_name(const vantorel_core::NumstatEntry& entry) {
+    std::string name = file_tree::shown_name(conversation::chip_file_name(entry.path));
+    if (entry.old_path.empty()) return name;
+    return file_tree::shown_name(conversation::chip_file_name(entry.old_path)) + " → " + name;
+}
+
+ui::Div counts(const vantorel_core::NumstatEntry& entry) {
+    return ui::div()
+        .flex()
+        .flex_row()
+        .items_center()
+        .gap(ui::rems(0.25f))
+        .flex_none()
+        .whitespace_nowrap()
+        .child(ui::div().text_color(theme_color(slot::diff_added)).child(ui::text(fmt::format("+{}", entry.added))))
+        .child(ui::div().text_color(theme_color(slot::danger)).child(ui::text(fmt::format("-{}", entry.removed))));
+}
+
+// In place of a diff too large to show: the notice and the file's counts.
+ui::Div too_large_notice(const RootView& view) {
+    const vantorel_core::NumstatEntry entry = view.review_entry.value_or(vantorel_core::NumstatEntry{});
+    return ui::div()
+        .id("review-too-large")
+        .flex()
+        .flex_row()
+        .items_center()
+        .justify_between()
+        .gap(ui::rems(0.5f))
+        .padding_x(ui::rems(0.5f))
+        .padding_y(ui::rems(0.5f))
+        .text_size(ui::rems(0.75f))
+        .text_color(theme_color(slot::text_muted))
+        .child(ui::div().child(ui::text(std::string(vantorel_core::i18n_lookup(view.language, "review.too_large")))))
+        .child(counts(entry));
+}
 
 ui::Div unified_row(const vantorel_core::DiffLine& line) {
     std::size_t colour = slot::text_muted;
@@ -81,6 +120,9 @@ ui::Div diff_view(RootView& view, const RootContext& cx) {
     else
         rows.unified = std::make_shared<const std::vector<vantorel_core::DiffLine>>(view.review_diff);
     const std::string& path = *view.review_path;
+    const std::string shown = view.review_entry && view.review_entry->path == path
+                                  ? shown_entry_name(*view.review_entry)
+                                  : file_tree::shown_name(conversation::chip_file_name(path));
     const std::uint64_t key = diff_list_reset_key(rows.count(), rows.is_split, path);
     if (key != view.diff_list_key) {
         view.diff_list_state.reset(rows.count());
@@ -106,7 +148,7 @@ ui::Div diff_view(RootView& view, const RootContext& cx) {
                                     .text_color(theme_color(slot::text_secondary))
                                     .hover({.background = theme_color(slot::hover)})
                                     .child(ui::truncate(ui::div()).child(
-                                        ui::text(fmt::format("‹ {}", conversation::chip_file_name(path)))))
+                                        ui::text(fmt::format("‹ {}", shown))))
                                     .on_click(handlers::listener<ui::ClickEvent>(
                                         cx, Redraw::Yes,
                                         [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
@@ -138,6 +180,7 @@ ui::Div diff_view(RootView& view, const RootContext& cx) {
         .flex_basis(ui::px(0))
         .min_h(ui::px(0))
         .child(std::move(header))
+        .when(view.review_diff_too_large, [&](ui::Div d) { return std::move(d).child(too_large_notice(view)); })
         .child(ui::list(view.diff_list_state,
                         [rows = std::move(rows)](std::size_t index) { return review_diff_row(rows, index); })
                    .flex_grow(1)
@@ -189,24 +232,12 @@ std::optional<ui::Div> ReviewRows::render_review_rows() {
         .hover({.background = theme_color(slot::hover)})
         .child(ui::truncate(ui::div())
                    .text_color(theme_color(slot::text_secondary))
-                   .child(ui::text(std::string(conversation::chip_file_name(file.path)))))
-        .child(ui::div()
-                   .flex()
-                   .flex_row()
-                   .items_center()
-                   .gap(ui::rems(0.25f))
-                   .flex_none()
-                   .whitespace_nowrap()
-                   .child(ui::div()
-                              .text_color(theme_color(slot::diff_added))
-                              .child(ui::text(fmt::format("+{}", file.added))))
-                   .child(ui::div()
-                              .text_color(theme_color(slot::danger))
-                              .child(ui::text(fmt::format("-{}", file.removed)))))
+                   .child(ui::text(shown_entry_name(file))))
+        .child(counts(file))
         .on_click(handlers::listener<ui::ClickEvent>(
             cx_, Redraw::Yes,
-            [path = file.path](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
-                handlers::open_review_diff(v, path);
+            [entry = file](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
+                handlers::open_review_diff(v, entry);
             }));
 }
 

@@ -65,6 +65,7 @@
 #include "updater/update_status.hpp"
 #include "vantorel_core/cli/cli_session_list.hpp"
 #include "vantorel_core/cli/cli_transcripts.hpp"
+#include "vantorel_core/git/git.hpp"
 #include "vantorel_core/planner/workspace_store.hpp"
 #include "vantorel_core/planner/workspace_tools.hpp"
 #include "vantorel_core/state/app_state.hpp"
@@ -198,6 +199,13 @@ struct CliSessionReads {
     std::vector<CliTranscriptRead> transcripts;
 };
 using CliSessionReadSlot = SharedSlot<CliSessionReads>;
+
+// A review diff read off the UI thread, with the number of the read it answers.
+struct ReviewDiffRead {
+    std::uint64_t job = 0;
+    vantorel_core::FileDiff diff;
+};
+using ReviewDiffSlot = SharedSlot<std::optional<ReviewDiffRead>>;
 
 // `recording_shortcut` when no key is being recorded.
 inline constexpr std::uint8_t kNotRecording = 8;
@@ -567,6 +575,9 @@ class RootView : public vantorel_core::AppState {
     // The line count the editor's list was last reset for (-1: a file was just opened) and the line-start
     // table of the editor text.
     std::int64_t editor_line_count = -1;
+    // The caret offset and text length the editor's view last followed: a caret moved or a text edited
+    // since scrolls the caret's line into view; the wheel alone leaves the caret behind.
+    std::optional<std::pair<std::size_t, std::size_t>> editor_caret_followed;
     panes::EditorLineCache editor_line_cache;
     std::vector<std::int64_t> pane_list_fingerprint;  // -1: the pane's list state was never reset
     std::vector<platform::ui::ListState> pane_list_state;
@@ -678,6 +689,14 @@ class RootView : public vantorel_core::AppState {
     // and the diff list's state with the key of its last reset.
     std::optional<std::string> review_path;
     std::vector<vantorel_core::DiffLine> review_diff;
+    // The change-list entry of the shown file (a rename's both names, the counts), whether its diff was
+    // too large to show, and the diff being read on a worker: the number of the last read started, its
+    // stop, and the slot it hands its result back through.
+    std::optional<vantorel_core::NumstatEntry> review_entry;
+    bool review_diff_too_large = false;
+    std::uint64_t review_diff_job = 0;
+    std::shared_ptr<std::atomic<bool>> review_diff_stop;
+    std::shared_ptr<ReviewDiffSlot> review_diff_reads = std::make_shared<ReviewDiffSlot>();
     bool diff_split = false;
     platform::ui::ListState diff_list_state{0, platform::ui::ListAlignment::Top, 0.0f};
     std::uint64_t diff_list_key = std::numeric_limits<std::uint64_t>::max();

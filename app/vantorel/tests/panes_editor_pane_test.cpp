@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -296,29 +297,108 @@ TEST_F(EditorPaneTest, CaretBlinksAndSitsAtTheLineEndOrTheNextStart) {
     }
 }
 
-TEST_F(EditorPaneTest, ANewLineCountResetsTheListToTheFirstLine) {
+// Whatever moves the caret or changes the text brings the caret's line into the list's view, and a new line
+// count keeps the view where it was instead of jumping to the first line; the wheel alone leaves the
+// caret behind.
+TEST_F(EditorPaneTest, TheCaretStaysInViewAfterEachKeyKind) {
     std::string text;
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 3000; ++i)
         text += "line " + std::to_string(i) + "\n";
+    const auto offset_of_line = [&](int line) { return text.find("line " + std::to_string(line) + "\n"); };
+    const auto scroll_down = [&](float pixels) {
+        window().scroll_wheel(window().center_of({"editor-body"}), {0, -pixels});
+        window().run_until_idle();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::optional<std::size_t> caret_line;  // where the caret is afterwards, when the case fixes it
+        bool keeps_scroll = false;               // the view did not go back to the first line
+    };
+    const std::vector<Case> cases = {
+        {"opening a file", [] {}, 3000},
+        {"sixty downs from the top",
+         [&] {
+             host().change([](RootView& v) { v.open_file->buffer.collapse_at(0); });
+             for (int i = 0; i < 60; ++i) window().key_down("down");
+         },
+         60},
+        {"a click after the wheel, then Enter",
+         [&] {
+             host().change([](RootView& v) { v.open_file->buffer.collapse_at(0); });
+             scroll_down(2500);
+             const std::size_t first = view().editor_list_state.first_visible_index();
+             window().click({ui::ElementId("editor-line", first + 3)});
+             window().key_down("enter");
+         },
+         std::nullopt, true},
+        {"typing after the wheel took the view away",
+         [&] {
+             host().change([&](RootView& v) { v.open_file->buffer.collapse_at(offset_of_line(10)); });
+             scroll_down(20000);
+             window().key_down("x");
+         },
+         10},
+        {"Enter at the last line in view",
+         [&] {
+             // Coming from the top, line 200 is revealed as the view's last line.
+             host().change([](RootView& v) { v.open_file->buffer.collapse_at(0); });
+             host().change([&](RootView& v) { v.open_file->buffer.collapse_at(offset_of_line(200)); });
+             for (int i = 0; i < 5; ++i) window().key_down("enter");
+         },
+         205, true},
+        {"page down three times", [&] {
+             host().change([](RootView& v) { v.open_file->buffer.collapse_at(0); });
+             for (int i = 0; i < 3; ++i) window().key_down("pagedown");
+         },
+         std::nullopt, true},
+        {"page up twice from the end", [&] {
+             for (int i = 0; i < 2; ++i) window().key_down("pageup");
+         },
+         std::nullopt, true},
+        {"undo of a paste far above", [&] {
+             host().change([](RootView& v) {
+                 v.open_file->buffer.collapse_at(0);
+                 v.open_file->buffer.insert("pasted\npasted\n");
+                 v.open_file->buffer.collapse_at(v.open_file->buffer.text.size());
+             });
+             window().key_down("ctrl-z");
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host_.reset();
+        open("long.txt", text);
+        c.act();
+        redraw();
+        const vantorel_core::EditBuffer& buffer = view().open_file->buffer;
+        const std::size_t caret_line = vantorel::panes::line_of_offset(
+            vantorel::panes::build_line_starts(buffer.text), buffer.cursor());
+        if (c.caret_line) {
+            EXPECT_EQ(caret_line, *c.caret_line);
+        }
+        if (c.keeps_scroll) {
+            EXPECT_GT(view().editor_list_state.first_visible_index(), 0u);
+        }
+        const auto shown = window().find({ui::ElementId("editor-line", caret_line)});
+        ASSERT_EQ(shown.size(), 1u) << "the caret's line " << caret_line << " is not built";
+        const ui::Bounds lines = window().element({"editor-lines"}).bounds;
+        EXPECT_GE(shown.front().bounds.top(), lines.top() - 0.5f);
+        EXPECT_LE(shown.front().bounds.bottom(), lines.bottom() + 0.5f);
+    }
+
+    // The wheel alone moves the view away from the caret, and a character typed keeps a line count that
+    // did not change, and the view, where they are while the caret is in view.
+    host_.reset();
     open("long.txt", text);
-    const std::size_t middle = text.find("line 150") + 4;
-    host().change([&](RootView& v) { v.open_file->buffer.collapse_at(middle); });
-    window().scroll_wheel(window().center_of({"editor-body"}), {0, -3000});
-    window().run_until_idle();
-    ASSERT_GT(view().editor_list_state.first_visible_index(), 0u);
-
-    host().change([](RootView& v) { v.open_file->buffer.insert("\n"); });  // what Enter does
-    EXPECT_EQ(view().open_file->buffer.text.substr(middle - 4, 6), "line\n ");
-    EXPECT_EQ(view().editor_line_count, 302);
-    EXPECT_EQ(view().editor_list_state.first_visible_index(), 0u);
-    EXPECT_FALSE(window().find({ui::ElementId("editor-line", 0)}).empty());
-
-    // A character typed keeps the count: the view stays where it is.
-    window().scroll_wheel(window().center_of({"editor-body"}), {0, -3000});
-    window().run_until_idle();
+    host().change([&](RootView& v) { v.open_file->buffer.collapse_at(offset_of_line(10)); });
+    scroll_down(3000);
+    EXPECT_TRUE(window().find({ui::ElementId("editor-line", 10)}).empty());
     const std::size_t first = view().editor_list_state.first_visible_index();
-    ASSERT_GT(first, 0u);
-    host().change([](RootView& v) { v.open_file->buffer.insert("x"); });
+    ASSERT_GT(first, 10u);
+    window().click({ui::ElementId("editor-line", first + 1)});
+    window().key_down("x");
     EXPECT_EQ(view().editor_list_state.first_visible_index(), first);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "handlers/editor_close.hpp"
+#include "handlers/open_file.hpp"
 #include "shell/key_dispatch.hpp"
 #include "shell_key_host.hpp"
 #include "terminal/snapshot.hpp"
@@ -232,6 +233,79 @@ TEST(KeyDispatch, RenameFieldCommitRescansTheProjectAndKeepsExistingFiles) {
     EXPECT_TRUE(has("d.txt"));
     EXPECT_FALSE(has("a.txt"));
     EXPECT_EQ(testing_support::read_file(project / "d.txt"), "first");
+}
+
+// Renaming the open file, or a folder above it, from the file tree: the editor follows it with every path
+// it holds, so Ctrl+S writes the new name with the file's mode and never brings the old name back; the
+// unsaved edit stays, and the log and the header tell a save only once it was written.
+TEST(KeyDispatch, RenamingTheOpenFileMovesEveryPathTheEditorHolds) {
+    struct Case {
+        std::string name;
+        std::string opened;  // relative to the project
+        RenameField field;
+        std::string moved;  // where the file is afterwards
+        bool edited;
+    };
+    const std::vector<Case> cases = {
+        {"the file itself, with an unsaved edit", "f16.txt", rename_of("f16.txt", "renamed16.txt"), "renamed16.txt",
+         true},
+        {"its folder, with an unsaved edit", "src/f16.txt", rename_of("src", "lib"), "lib/f16.txt", true},
+        {"a folder two levels up", "a/b/f16.txt", rename_of("a", "z"), "z/b/f16.txt", true},
+        {"the file itself, saved", "f16.txt", rename_of("f16.txt", "새 이름.txt"), "새 이름.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyHost host;
+        host.set(settle);
+        const fs::path project = host.view().project_root;
+        testing_support::write_file(project / c.opened, "old text\n");
+        fs::permissions(project / c.opened, fs::perms(0751));
+        host.with_view([&](RootView& v, ui::Context<RootView>& cx) {
+            v.file_tree = file_tree::scan_project(v.project_root, vantorel::shell::kProjectScanLimit);
+            vantorel::handlers::open_file(v, c.opened, cx);
+        });
+        ASSERT_TRUE(host.view().open_file);
+        if (c.edited) vantorel::testing::press_all(host, {"keys:new "});
+        const std::string text = host.view().open_file->buffer.text;
+        host.set([&](RootView& v) { v.rename = c.field; });
+        host.press("enter");
+        ASSERT_TRUE(fs::exists(project / c.moved));
+        const vantorel_core::EditorDoc& doc = *host.view().open_file;
+        EXPECT_EQ(doc.rel_path, c.moved);
+        EXPECT_EQ(fs::path(doc.full_path), project / c.moved);
+        EXPECT_EQ(fs::path(doc.write_path), fs::canonical(project / c.moved));
+        EXPECT_EQ(doc.buffer.text, text) << "the buffer stays";
+        EXPECT_EQ(vantorel::handlers::holds_unsaved_text(doc), c.edited);
+
+        host.set([](RootView& v) {
+            v.editor_focused = true;
+            v.input_focused = false;
+        });
+        host.press("ctrl-s");
+        EXPECT_FALSE(fs::exists(project / c.opened)) << "the old name came back";
+        EXPECT_EQ(testing_support::read_file(project / c.moved), text);
+        EXPECT_EQ(fs::status(project / c.moved).permissions() & fs::perms::mask, fs::perms(0751));
+        EXPECT_FALSE(vantorel::handlers::holds_unsaved_text(*host.view().open_file));
+    }
+}
+
+// A save that only warned of an outside change writes nothing and leaves the header's notice up: the next
+// Ctrl+S writes the file.
+TEST(KeyDispatch, ASaveThatWarnsOfAnOutsideChangeIsNotASave) {
+    KeyHost host;
+    host.set(settle);
+    const fs::path project = host.view().project_root;
+    testing_support::write_file(project / "f.txt", "old\n");
+    host.with_view([&](RootView& v, ui::Context<RootView>& cx) { vantorel::handlers::open_file(v, "f.txt", cx); });
+    vantorel::testing::press_all(host, {"keys:mine "});
+    testing_support::write_file(project / "f.txt", "the agent's\n");
+    host.press("ctrl-s");
+    EXPECT_EQ(testing_support::read_file(project / "f.txt"), "the agent's\n");
+    EXPECT_TRUE(host.view().open_file->external_change);
+    EXPECT_TRUE(vantorel::handlers::holds_unsaved_text(*host.view().open_file));
+    host.press("ctrl-s");
+    EXPECT_EQ(testing_support::read_file(project / "f.txt"), host.view().open_file->buffer.text);
+    EXPECT_FALSE(vantorel::handlers::holds_unsaved_text(*host.view().open_file));
 }
 
 TEST(KeyDispatch, UserBindings) {

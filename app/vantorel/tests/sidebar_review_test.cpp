@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "handlers/side_panel_handlers.hpp"
@@ -190,6 +192,97 @@ TEST(SidebarReview, TheLastCommitStandsInForAFileWithoutChanges) {
     host->redraw();
     const std::vector<DiffLine>& diff = host->view().review_diff;
     EXPECT_NE(std::find(diff.begin(), diff.end(), DiffLine{"two", DiffLineKind::Added}), diff.end());
+}
+
+// A repository whose project is its folder "app": names git would quote, a staged rename, and a change
+// outside the project that the project's list leaves out.
+fs::path monorepo(const fs::path& root) {
+    const fs::path repo = root / "mono";
+    write_file(repo / "app" / "한글 파일.txt", "one\n");
+    write_file(repo / "app" / "tab\tand \"quote\".txt", "one\n");
+    write_file(repo / "app" / "old_name.txt", "a\nb\nc\nd\ne\nf\n");
+    write_file(repo / "other" / "outside.txt", "x\n");
+    git(repo, "init -q");
+    git(repo, "add -A");
+    git(repo, "commit -q -m one");
+    write_file(repo / "app" / "한글 파일.txt", "one\ntwo\n");
+    write_file(repo / "app" / "tab\tand \"quote\".txt", "one\ntwo\n");
+    git(repo, "mv app/old_name.txt app/new_name.txt");
+    write_file(repo / "app" / "new_name.txt", "a\nb\nc\nd\ne\nF\n");
+    write_file(repo / "other" / "outside.txt", "x\ny\n");
+    return repo;
+}
+
+// The project's own changes only, each row naming its file readably (a rename by both names), and each
+// row's diff read on a real worker thread while the window keeps drawing.
+TEST(SidebarReview, AProjectInsideARepositoryListsAndDiffsItsOwnChanges) {
+    ScopedEnv no_system_config{"GIT_CONFIG_NOSYSTEM", "1"};
+    auto host = review_host({420, 480});
+    host->use_real_threads();
+    const fs::path repo = monorepo(host->base.root());
+    host->with_view([&](RootView& view, auto&) {
+        view.project_root = (repo / "app").string();
+        view.review_files = vantorel_core::git_numstat_changes(view.project_root);
+        view.side_panel_tab = 1;
+    });
+    host->redraw();
+    struct Case {
+        std::string path;
+        std::string row;
+        std::string back;
+        std::string added;
+    };
+    const std::vector<Case> cases = {
+        {"new_name.txt", "old_name.txt → new_name.txt+1-1", "‹ old_name.txt → new_name.txt", "F"},
+        {"tab\tand \"quote\".txt", "tab\u2409and \"quote\".txt+1-0", "‹ tab\u2409and \"quote\".txt", "two"},
+        {"한글 파일.txt", "한글 파일.txt+1-0", "‹ 한글 파일.txt", "two"},
+    };
+    ASSERT_EQ(host->view().review_files.size(), cases.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::size_t row = row_of(host->view(), c.path);
+        EXPECT_EQ(host->window->element({{"review", row}}).text, c.row);
+        host->window->click({{"review", row}});
+        EXPECT_EQ(host->window->element({"review-back"}).text, c.back);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (host->view().review_diff.empty() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            host->window->advance_clock(std::chrono::milliseconds(50));
+            host->window->run_until_idle();
+        }
+        const std::vector<DiffLine>& diff = host->view().review_diff;
+        EXPECT_NE(std::find(diff.begin(), diff.end(), DiffLine{c.added, DiffLineKind::Added}), diff.end());
+        EXPECT_FALSE(host->window->find_text("+" + c.added).empty()) << "the diff is drawn";
+        host->window->click({"review-back"});
+    }
+}
+
+// git's output for a diff past the bound is cut off: the tab says so, with the file's counts, and keeps
+// no line of it.
+TEST(SidebarReview, ADiffTooLargeToShowSaysSoWithItsCounts) {
+    ScopedEnv no_system_config{"GIT_CONFIG_NOSYSTEM", "1"};
+    auto host = review_host({420, 480});
+    const fs::path repo = host->base.root() / "large";
+    write_file(repo / "big.txt", "start\n");
+    git(repo, "init -q");
+    git(repo, "add -A");
+    git(repo, "commit -q -m one");
+    std::string big;
+    const std::string line(99, 'x');
+    while (big.size() <= vantorel::handlers::kReviewDiffByteLimit) big += line + "\n";
+    write_file(repo / "big.txt", big);
+    host->with_view([&](RootView& view, auto&) {
+        view.project_root = repo.string();
+        view.review_files = vantorel_core::git_numstat_changes(view.project_root);
+        view.side_panel_tab = 1;
+    });
+    host->redraw();
+    ASSERT_EQ(host->view().review_files.size(), 1u);
+    const std::string added = "+" + std::to_string(host->view().review_files[0].added);
+    host->window->click({{"review", 0}});
+    EXPECT_TRUE(host->view().review_diff_too_large);
+    EXPECT_TRUE(host->view().review_diff.empty());
+    EXPECT_EQ(host->window->element({"review-too-large"}).text, "Too large to show" + added + "-1");
 }
 
 // Row builder: each row shown alone under an id of its own.

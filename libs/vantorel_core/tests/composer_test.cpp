@@ -10,8 +10,8 @@ namespace {
 struct ComposerFields {
     std::string text;
     std::optional<ByteRange> marked_range;
-    std::deque<EditSnapshot> undo_stack;
-    std::deque<EditSnapshot> redo_stack;
+    SnapshotStack undo_stack;
+    SnapshotStack redo_stack;
     std::size_t selection_start;
     std::size_t selection_end;
     bool cursor_at_start;

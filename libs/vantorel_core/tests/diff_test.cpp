@@ -31,6 +31,31 @@ TEST(ParseNumstat, ReadsEachLineByTheTabRules) {
         EXPECT_EQ(parse_numstat(c.output), c.expected) << c.name;
 }
 
+TEST(ParseNumstatZ, ReadsNulEndedRecordsByteForByte) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* name;
+        std::string output;
+        std::vector<NumstatEntry> expected;
+    };
+    const Case cases[] = {
+        {"plain", "12\t3\tsrc/main.rs\0"s, {{"src/main.rs", 12, 3}}},
+        {"two records", "1\t0\ta\0" "0\t2\tb\0"s, {{"a", 1, 0}, {"b", 0, 2}}},
+        {"binary counts", "-\t-\tlogo.png\0"s, {{"logo.png", 0, 0}}},
+        {"hangul and a space", "1\t0\t한글 파일.txt\0"s, {{"한글 파일.txt", 1, 0}}},
+        {"tab, quote, newline and spaces kept", "1\t1\t a\tb\"c\nd \0"s, {{" a\tb\"c\nd ", 1, 1}}},
+        {"bytes that are no UTF-8", "1\t1\t\xff\xfe.bin\0"s, {{"\xff\xfe.bin", 1, 1}}},
+        {"rename", "1\t1\t\0old name.txt\0new name.txt\0"s, {{"new name.txt", 1, 1, "old name.txt"}}},
+        {"rename then plain", "0\t0\t\0a\0b\0" "3\t4\tc\0"s, {{"b", 0, 0, "a"}, {"c", 3, 4}}},
+        {"rename cut short", "0\t0\t\0a\0"s, {}},
+        {"record without its NUL", "1\t2\ta"s, {}},
+        {"no tabs", "garbage\0" "1\t2\tx\0"s, {{"x", 1, 2}}},
+        {"empty", ""s, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(parse_numstat_z(c.output), c.expected) << c.name;
+}
+
 TEST(ParseDiffLines, ClassifiesAWholeFileDiff) {
     const std::string diff =
         "diff --git a/src/main.rs b/src/main.rs\n"

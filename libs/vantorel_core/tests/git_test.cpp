@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/process/command.hpp"
@@ -159,6 +160,95 @@ TEST_F(GitTest, ABinaryFileHasNoCountsAndAOneLineDiff) {
     EXPECT_EQ(
         git_file_diff(dir(), "logo.bin"),
         (std::vector<DiffLine>{{"Binary files a/logo.bin and b/logo.bin differ", DiffLineKind::Context}}));
+}
+
+// The review list and one file's diff for names git would quote, a staged rename, and a project that is a
+// folder inside its repository: every listed entry's diff holds its change.
+TEST_F(GitTest, ReviewNamesRenamesAndAProjectInsideTheRepository) {
+    git({"init", "-q"});
+    const std::vector<std::string> names = {"한글 파일.txt", "with space.txt", "tab\there.txt", "quote\"d.txt",
+                                            "star*.txt"};
+    for (const std::string& name : names)
+        write_file(repo() / name, "one\n");
+    write_file(repo() / "old_name.txt", "a\nb\nc\nd\ne\nf\n");
+    write_file(repo() / "sub/app/f8.txt", "eight\n");
+    write_file(repo() / "sub/app/moved.txt", "1\n2\n3\n4\n5\n");
+    write_file(repo() / "sub/other.txt", "x\n");
+    git({"add", "-A"});
+    git({"commit", "-q", "-m", "feat: first"});
+    for (const std::string& name : names)
+        write_file(repo() / name, "one\ntwo\n");
+    git({"mv", "old_name.txt", "new_name.txt"});
+    write_file(repo() / "new_name.txt", "a\nb\nc\nd\ne\nF\n");
+    write_file(repo() / "sub/app/f8.txt", "eight\nnine\n");
+    git({"mv", "sub/app/moved.txt", "sub/app/renamed 새.txt"});
+    write_file(repo() / "sub/other.txt", "x\ny\n");
+
+    struct Case {
+        std::string project;  // relative to the repository's top
+        std::vector<NumstatEntry> listed;
+        std::vector<std::string> diff_has;  // per entry: a line the diff adds
+    };
+    const std::vector<Case> cases = {
+        {"",
+         {{"new_name.txt", 1, 1, "old_name.txt"},
+          {"quote\"d.txt", 1, 0},
+          {"star*.txt", 1, 0},
+          {"sub/app/f8.txt", 1, 0},
+          {"sub/app/renamed 새.txt", 0, 0, "sub/app/moved.txt"},
+          {"sub/other.txt", 1, 0},
+          {"tab\there.txt", 1, 0},
+          {"with space.txt", 1, 0},
+          {"한글 파일.txt", 1, 0}},
+         {"F", "two", "two", "nine", "", "y", "two", "two", "two"}},
+        {"sub/app", {{"f8.txt", 1, 0}, {"renamed 새.txt", 0, 0, "moved.txt"}}, {"nine", ""}},
+        {"sub", {{"app/f8.txt", 1, 0}, {"app/renamed 새.txt", 0, 0, "app/moved.txt"}, {"other.txt", 1, 0}},
+         {"nine", "", "y"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("project " + c.project);
+        const std::string project = (repo() / c.project).string();
+        const std::vector<NumstatEntry> listed = git_numstat_changes(project);
+        ASSERT_EQ(listed, c.listed);
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            SCOPED_TRACE(listed[i].path);
+            const FileDiff diff = git_file_diff_within(project, listed[i], std::nullopt);
+            EXPECT_FALSE(diff.too_large);
+            if (c.diff_has[i].empty()) {
+                // A rename without a change of content has nothing to show line by line.
+                EXPECT_TRUE(diff.lines.empty());
+                continue;
+            }
+            ASSERT_FALSE(diff.lines.empty());
+            EXPECT_EQ(diff.lines.front().kind, DiffLineKind::HunkHeader);
+            EXPECT_NE(std::find(diff.lines.begin(), diff.lines.end(), DiffLine{c.diff_has[i], DiffLineKind::Added}),
+                      diff.lines.end());
+            if (listed[i].old_path.empty()) {
+                EXPECT_EQ(git_file_diff(project, listed[i].path), diff.lines);
+            }
+        }
+    }
+    // "star*.txt" is a name, not a pattern: its diff holds that file alone.
+    const std::vector<DiffLine> star = git_file_diff(dir(), "star*.txt");
+    EXPECT_EQ(std::count_if(star.begin(), star.end(),
+                            [](const DiffLine& line) { return line.kind == DiffLineKind::HunkHeader; }),
+              1);
+}
+
+TEST_F(GitTest, AReviewDiffPastItsLimitIsTooLargeAndKeepsNoLines) {
+    git({"init", "-q"});
+    commit_file("big.txt", "start\n", "feat: first");
+    std::string big;
+    for (int i = 0; i < 20000; ++i)
+        big += "line number " + std::to_string(i) + "\n";
+    write_file(repo() / "big.txt", big);
+    const NumstatEntry entry{"big.txt", 20000, 1};
+    const FileDiff bounded = git_file_diff_within(dir(), entry, 64 * 1024);
+    EXPECT_TRUE(bounded.too_large);
+    EXPECT_TRUE(bounded.lines.empty());
+    const FileDiff whole = git_file_diff_within(dir(), entry, big.size() * 2);
+    EXPECT_FALSE(whole.too_large);
+    EXPECT_EQ(whole.lines.size(), 20002u);  // the hunk header, the removed line and every added one
 }
 
 TEST_F(GitTest, TodaysCommitSubjectsAreRead) {

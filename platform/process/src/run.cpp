@@ -18,10 +18,11 @@ void set_non_blocking(int fd) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
-// Reads what the pipe holds now; false once it has reached its end or failed.
-bool drain_available(ReadPipe& pipe, std::string& into) {
+// Reads what the pipe holds now, stopping once `into` holds `cap` bytes or more; false once it has
+// reached its end or failed.
+bool drain_available(ReadPipe& pipe, std::string& into, std::size_t cap = std::string::npos) {
     char chunk[65536];
-    for (;;) {
+    while (into.size() < cap) {
         auto n = pipe.read_some(chunk, sizeof chunk);
         if (!n)
             return n.error().code == EAGAIN;
@@ -29,6 +30,7 @@ bool drain_available(ReadPipe& pipe, std::string& into) {
             return false;
         into.append(chunk, *n);
     }
+    return true;
 }
 
 int poll_timeout(std::optional<Clock::time_point> deadline) {
@@ -68,7 +70,7 @@ Outcome<CapturedOutput> run_and_capture(Command command, const CaptureOptions& o
     constexpr std::chrono::milliseconds stop_poll(100);
     std::string_view unwritten = options.input;
     const auto stop_asked = [&] { return options.stop && options.stop(); };
-    const auto ended_early = [&] { return captured.timed_out || captured.stopped; };
+    const auto ended_early = [&] { return captured.timed_out || captured.stopped || captured.output_limit_reached; };
     // Ends the child's tree for a stop, or for the time limit.
     const auto end_early = [&](bool stopped) {
         child->kill_tree();
@@ -112,8 +114,18 @@ Outcome<CapturedOutput> run_and_capture(Command command, const CaptureOptions& o
                 if (unwritten.empty())
                     input.reset();
             } else if (output && entry.fd == output->native_handle()) {
-                if (!drain_available(*output, captured.standard_output))
+                const std::size_t cap = options.output_limit ? *options.output_limit + 1 : std::string::npos;
+                if (!drain_available(*output, captured.standard_output, cap))
                     output.reset();
+                if (options.output_limit && captured.standard_output.size() > *options.output_limit &&
+                    !ended_early()) {
+                    // The rest is not wanted: the child ends, and nothing more of its output is read.
+                    child->kill_tree();
+                    captured.output_limit_reached = true;
+                    output.reset();
+                    input.reset();
+                    deadline = Clock::now() + after_kill_grace;
+                }
             } else if (errors && entry.fd == errors->native_handle()) {
                 if (!drain_available(*errors, captured.standard_error))
                     errors.reset();

@@ -51,6 +51,35 @@ TEST(RunAndCaptureTest, ATimeLimitEndsTheWholeTree) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
 }
 
+TEST(RunAndCaptureTest, AnOutputLimitEndsAWriterThatDoesNotStop) {
+    struct Case {
+        const char* name;
+        const char* script;
+        std::size_t limit;
+        bool reached;
+    };
+    const Case cases[] = {
+        {"endless output", "yes line", 100000, true},
+        {"endless output from a child of the shell", "yes line & wait", 100000, true},
+        {"output within the limit", "printf 12345", 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CaptureOptions options;
+        options.output_limit = c.limit;
+        auto run = run_and_capture(Command("sh").args({"-c", c.script}), options);
+        ASSERT_TRUE(run.ok()) << run.error().message;
+        EXPECT_EQ(run->output_limit_reached, c.reached);
+        if (c.reached) {
+            EXPECT_GT(run->standard_output.size(), c.limit);
+            EXPECT_LT(run->standard_output.size(), c.limit + (1u << 20)) << "read on past the limit";
+        } else {
+            EXPECT_TRUE(run->status.success());
+            EXPECT_EQ(run->standard_output, "12345");
+        }
+    }
+}
+
 TEST(RunAndCaptureTest, WithinItsTimeLimitARunEndsNormally) {
     auto run = run_and_capture(Command("echo").arg("quick"), {.input = "", .time_limit = 10s});
     ASSERT_TRUE(run.ok());

@@ -85,6 +85,17 @@ void ListState::reset(std::size_t count) {
     impl_->drag_content.reset();
 }
 
+void ListState::reset_keeping_position(std::size_t count) {
+    const std::size_t top = impl_->top_item;
+    const float offset = impl_->top_offset;
+    const bool follow_end = impl_->follow_end;
+    reset(count);
+    if (count == 0) return;
+    impl_->top_item = std::min(top, count - 1);
+    impl_->top_offset = top < count ? offset : 0.0f;
+    impl_->follow_end = follow_end;
+}
+
 void ListState::splice(std::size_t start, std::size_t end, std::size_t count) {
     auto& h = impl_->heights;
     end = std::min(end, h.size());

@@ -17,6 +17,13 @@ namespace {
 
 namespace process = platform::process;
 
+// What one run of git gave: its output on success; `too_large` when it was ended for writing more than
+// the run's output limit.
+struct GitRun {
+    std::optional<std::string> output;
+    bool too_large = false;
+};
+
 // Where git is told the project directory is.
 enum class DirectoryPassing { GitOption, WorkingDirectory };
 
@@ -72,8 +79,17 @@ class GitRunner {
         : directory_(directory), passing_(passing), stop_(std::move(stop)) {}
 
     std::optional<std::string> output(const std::vector<std::string>& arguments) {
-        if (stop_ && stop_())
+        GitRun run = run_bytes(arguments, std::nullopt);
+        if (!run.output)
             return std::nullopt;
+        return to_valid_utf8(*run.output);
+    }
+
+    // The output's bytes as git wrote them (names in NUL-separated listings are kept byte for byte); with
+    // a limit, a run whose output grows past it is ended and marked as too large.
+    GitRun run_bytes(const std::vector<std::string>& arguments, std::optional<std::size_t> output_limit) {
+        if (stop_ && stop_())
+            return {};
         if (!filter_overrides_)
             filter_overrides_ = find_filter_overrides();
         std::vector<GitSetting> settings = kSafetySettings;
@@ -85,24 +101,23 @@ class GitRunner {
             full.insert(full.end(), options.begin(), options.end());
             full.insert(full.end(), arguments.begin() + 1, arguments.end());
         }
-        auto run = run_git(settings, full);
-        if (!run)
-            return std::nullopt;
-        return to_valid_utf8(*run);
+        return run_git(settings, full, output_limit);
     }
 
   private:
     // Runs git with the settings; the standard output on exit code 0. They travel in GIT_CONFIG_COUNT,
     // GIT_CONFIG_KEY_<n> and GIT_CONFIG_VALUE_<n> rather than as "-c key=value", which git splits at
     // the first "=": a driver name holding one would otherwise set some other key.
-    std::optional<std::string> run_git(const std::vector<GitSetting>& settings,
-                                       const std::vector<std::string>& arguments) {
+    GitRun run_git(const std::vector<GitSetting>& settings, const std::vector<std::string>& arguments,
+                   std::optional<std::size_t> output_limit = std::nullopt) {
         process::Command command("git");
         if (passing_ == DirectoryPassing::GitOption)
             command.args({"-C", directory_});
         else
             command.working_dir(directory_);
-        command.arg("--no-pager");
+        // Pathspecs are file names, never patterns: a name holding "*", "?", "[" or a leading ":" means
+        // just that file.
+        command.args({"--no-pager", "--literal-pathspecs"});
         command.args(arguments);
         command.env("GIT_CONFIG_COUNT", std::to_string(settings.size()));
         for (std::size_t i = 0; i < settings.size(); ++i) {
@@ -114,10 +129,13 @@ class GitRunner {
             .process_group(process::ProcessGroup::Own);
         process::CaptureOptions options;
         options.stop = stop_;
+        options.output_limit = output_limit;
         auto run = process::run_and_capture(std::move(command), options);
+        if (run && run->output_limit_reached)
+            return {.output = std::nullopt, .too_large = true};
         if (!run || run->stopped || !run->status.success())
-            return std::nullopt;
-        return std::move(run->standard_output);
+            return {};
+        return {.output = std::move(run->standard_output), .too_large = false};
     }
 
     // "filter.<name>.clean" set to nothing and its kin for every filter driver that the repository's own
@@ -126,7 +144,7 @@ class GitRunner {
     // The listing is NUL-separated (scope, key, scope, key...), so a name may hold any character.
     std::vector<GitSetting> find_filter_overrides() {
         auto listing =
-            run_git({}, {"config", "--show-scope", "--name-only", "-z", "--get-regexp", "^filter\\."});
+            run_git({}, {"config", "--show-scope", "--name-only", "-z", "--get-regexp", "^filter\\."}).output;
         std::vector<std::string_view> fields;
         const std::string text = listing.value_or("");
         for (std::size_t at = 0; at < text.size();) {
@@ -221,20 +239,63 @@ std::optional<std::string> git_output_trimmed(std::string_view directory,
     return trimmed_or_none(git_output(directory, arguments));
 }
 
+namespace {
+
+// The review list's runs: NUL-separated names, renames and copies paired, and paths relative to the
+// project folder, which may lie anywhere inside its repository (changes outside it are left out).
+std::vector<std::string> review_numstat_arguments(std::vector<std::string> revisions) {
+    std::vector<std::string> arguments = {"diff", "--numstat", "-z", "-M", "-C", "--relative"};
+    arguments.insert(arguments.end(), revisions.begin(), revisions.end());
+    return arguments;
+}
+
+std::vector<NumstatEntry> review_numstat(GitRunner& runner, std::vector<std::string> revisions) {
+    GitRun run = runner.run_bytes(review_numstat_arguments(std::move(revisions)), std::nullopt);
+    if (!run.output)
+        return {};
+    return parse_numstat_z(*run.output);
+}
+
+// One file's diff: the rename's both names are given, so git pairs them and shows what changed between.
+std::vector<std::string> review_diff_arguments(std::vector<std::string> revisions, const NumstatEntry& entry) {
+    std::vector<std::string> arguments = {"diff", "-M", "-C", "--relative"};
+    arguments.insert(arguments.end(), revisions.begin(), revisions.end());
+    arguments.push_back("--");
+    if (!entry.old_path.empty())
+        arguments.push_back(entry.old_path);
+    arguments.push_back(entry.path);
+    return arguments;
+}
+
+bool blank(const std::optional<std::string>& text) {
+    return !text || trim(*text).empty();
+}
+
+}  // namespace
+
 std::vector<NumstatEntry> git_numstat_changes(std::string_view directory) {
     GitRunner runner(directory, DirectoryPassing::GitOption);
-    auto uncommitted = numstat_with(runner, {"diff", "--numstat", "HEAD"});
+    auto uncommitted = review_numstat(runner, {"HEAD"});
     if (!uncommitted.empty())
         return uncommitted;
-    return numstat_with(runner, {"diff", "--numstat", "HEAD~1", "HEAD"});
+    return review_numstat(runner, {"HEAD~1", "HEAD"});
 }
 
 std::vector<DiffLine> git_file_diff(std::string_view directory, std::string_view path) {
-    GitRunner runner(directory, DirectoryPassing::GitOption);
-    auto text = runner.output({"diff", "HEAD", "--", std::string(path)});
-    if (!trimmed_or_none(text))
-        text = runner.output({"diff", "HEAD~1", "HEAD", "--", std::string(path)});
-    return parse_diff_lines(text.value_or(""));
+    return git_file_diff_within(directory, NumstatEntry(std::string(path)), std::nullopt).lines;
+}
+
+FileDiff git_file_diff_within(std::string_view directory, const NumstatEntry& entry,
+                              std::optional<std::size_t> byte_limit, const std::function<bool()>& stop) {
+    GitRunner runner(directory, DirectoryPassing::GitOption, stop);
+    GitRun run = runner.run_bytes(review_diff_arguments({"HEAD"}, entry), byte_limit);
+    if (!run.too_large && blank(run.output))
+        run = runner.run_bytes(review_diff_arguments({"HEAD~1", "HEAD"}, entry), byte_limit);
+    FileDiff diff;
+    diff.too_large = run.too_large;
+    if (run.output)
+        diff.lines = parse_diff_lines(to_valid_utf8(*run.output));
+    return diff;
 }
 
 std::string uncommitted_summary(std::string_view directory, const std::function<bool()>& stop) {

@@ -103,13 +103,15 @@ std::size_t offset_line_below(std::string_view text, std::size_t offset) {
     return column_offset(text, below_start, line_end_of(text, below_start), column);
 }
 
-void push_undo_snapshot(std::deque<EditSnapshot>& undo_stack, std::deque<EditSnapshot>& redo_stack,
-                        std::string_view text, std::size_t cursor) {
+void push_undo_snapshot(SnapshotStack& undo_stack, SnapshotStack& redo_stack, std::string_view text,
+                        std::size_t cursor) {
     // An edit that changed nothing since the newest snapshot must not cost an undo step.
     if (!undo_stack.empty() && undo_stack.back().text == text)
         return;
     undo_stack.push_back(EditSnapshot{std::string(text), cursor});
     while (undo_stack.size() > kMaxUndoSnapshots)
+        undo_stack.pop_front();
+    while (undo_stack.size() > 1 && undo_stack.stored_bytes() > kMaxUndoBytes)
         undo_stack.pop_front();
     redo_stack.clear();
 }
@@ -251,9 +253,8 @@ void EditBuffer::delete_to_line_start() {
 void EditBuffer::undo() {
     if (undo_stack.empty())
         return;
-    EditSnapshot snapshot = std::move(undo_stack.back());
-    undo_stack.pop_back();
-    redo_stack.push_back(EditSnapshot{text, cursor()});
+    EditSnapshot snapshot = undo_stack.pop_back();
+    redo_stack.push_back(EditSnapshot{std::move(text), cursor()});
     text = std::move(snapshot.text);
     collapse_at(std::min(snapshot.cursor, text.size()));
     marked_range.reset();
@@ -262,9 +263,8 @@ void EditBuffer::undo() {
 void EditBuffer::redo() {
     if (redo_stack.empty())
         return;
-    EditSnapshot snapshot = std::move(redo_stack.back());
-    redo_stack.pop_back();
-    undo_stack.push_back(EditSnapshot{text, cursor()});
+    EditSnapshot snapshot = redo_stack.pop_back();
+    undo_stack.push_back(EditSnapshot{std::move(text), cursor()});
     text = std::move(snapshot.text);
     collapse_at(std::min(snapshot.cursor, text.size()));
     marked_range.reset();

@@ -84,12 +84,43 @@ std::vector<NumstatEntry> parse_numstat(std::string_view output) {
         std::string_view path = trim(line.substr(second_tab + 1));
         if (path.empty())
             return;
-        entries.push_back(NumstatEntry{
-            .path = std::string(path),
-            .added = read_count(line.substr(0, first_tab)).value_or(0),
-            .removed = read_count(line.substr(first_tab + 1, second_tab - first_tab - 1)).value_or(0),
-        });
+        entries.emplace_back(std::string(path), read_count(line.substr(0, first_tab)).value_or(0),
+                             read_count(line.substr(first_tab + 1, second_tab - first_tab - 1)).value_or(0));
     });
+    return entries;
+}
+
+std::vector<NumstatEntry> parse_numstat_z(std::string_view output) {
+    std::vector<NumstatEntry> entries;
+    // Takes the next NUL-ended field; none when no NUL is left.
+    const auto next_field = [&output]() -> std::optional<std::string_view> {
+        const std::size_t nul = output.find('\0');
+        if (nul == std::string_view::npos)
+            return std::nullopt;
+        std::string_view field = output.substr(0, nul);
+        output.remove_prefix(nul + 1);
+        return field;
+    };
+    while (std::optional<std::string_view> record = next_field()) {
+        const std::size_t first_tab = record->find('\t');
+        if (first_tab == std::string_view::npos)
+            continue;
+        const std::size_t second_tab = record->find('\t', first_tab + 1);
+        if (second_tab == std::string_view::npos)
+            continue;
+        NumstatEntry entry(std::string(record->substr(second_tab + 1)),
+                           read_count(record->substr(0, first_tab)).value_or(0),
+                           read_count(record->substr(first_tab + 1, second_tab - first_tab - 1)).value_or(0));
+        if (entry.path.empty()) {
+            const std::optional<std::string_view> from = next_field();
+            const std::optional<std::string_view> to = from ? next_field() : std::nullopt;
+            if (!to || to->empty())
+                break;
+            entry.old_path = std::string(*from);
+            entry.path = std::string(*to);
+        }
+        entries.push_back(std::move(entry));
+    }
     return entries;
 }
 

@@ -1226,6 +1226,22 @@ constexpr TextRow kShownTexts[] = {
         "विभाजित दृश्य",  // hi
         "عرض مقسّم",  // ar
         "Раздельный вид"}},  // ru
+    {"review.too_large", {
+        "Too large to show",  // en
+        "너무 커서 표시할 수 없음",  // ko
+        "ใหญ่เกินกว่าจะแสดง",  // th
+        "大きすぎて表示できません",  // ja
+        "太大，无法显示",  // zh
+        "太大，無法顯示",  // zh-hant
+        "Quá lớn để hiển thị",  // vi
+        "Terlalu besar untuk ditampilkan",  // id
+        "Demasiado grande para mostrarse",  // es
+        "Grande demais para mostrar",  // pt
+        "Zu groß zum Anzeigen",  // de
+        "Trop volumineux pour être affiché",  // fr
+        "दिखाने के लिए बहुत बड़ा",  // hi
+        "أكبر من أن يُعرض",  // ar
+        "Слишком большой для показа"}},  // ru
     {"timeline.more_before", {
         "⌃ Show earlier ({n}KB)",  // en
         "⌃ 이전 내용 더보기 ({n}KB)",  // ko

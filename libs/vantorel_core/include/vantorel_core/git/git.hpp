@@ -33,10 +33,26 @@ std::optional<std::string> git_output_trimmed(std::string_view directory,
                                               const std::vector<std::string>& arguments);
 
 // The review list: uncommitted changes of tracked files against HEAD, or, when there are none, the
-// changes of the last commit.
+// changes of the last commit. Only changes inside `directory` are listed, with paths relative to it
+// (a project may be a folder inside its repository); names come byte for byte, and a rename or copy
+// is one entry naming both sides.
 std::vector<NumstatEntry> git_numstat_changes(std::string_view directory);
-// One file's diff against HEAD, or, when that is empty, its diff in the last commit.
+// One file's diff against HEAD, or, when that is empty, its diff in the last commit; `path` is relative
+// to `directory` and taken as a name, never as a pattern.
 std::vector<DiffLine> git_file_diff(std::string_view directory, std::string_view path);
+
+// One file's diff as the review tab shows it: the lines, or `too_large` when git's output grew past the
+// limit (git is ended then and no line is kept).
+struct FileDiff {
+    std::vector<DiffLine> lines;
+    bool too_large = false;
+
+    bool operator==(const FileDiff&) const = default;
+};
+// git_file_diff for a review entry (a rename's diff runs between its old and new name), its output
+// bounded by `byte_limit`. Once `stop` says so, the running git is ended and nothing is given.
+FileDiff git_file_diff_within(std::string_view directory, const NumstatEntry& entry,
+                              std::optional<std::size_t> byte_limit, const std::function<bool()>& stop = {});
 
 // The "<git-status>" block (branch, uncommitted changes, the last five commits); empty outside a work tree.
 // Once `stop` says so (it is asked at least every 100 ms while git runs), the running git is ended and

@@ -69,8 +69,8 @@ struct AppState {
     // The composer: an edit buffer whose fields lie in the record (text, composition, history, selection).
     std::string input;
     std::optional<ByteRange> input_marked_range;
-    std::deque<EditSnapshot> input_undo_stack;  // oldest first, at most kMaxUndoSnapshots
-    std::deque<EditSnapshot> input_redo_stack;
+    SnapshotStack input_undo_stack;  // oldest first, at most kMaxUndoSnapshots
+    SnapshotStack input_redo_stack;
     std::size_t input_selection_start = 0;
     std::size_t input_selection_end = 0;
     bool input_cursor_at_start = false;

@@ -1,26 +1,22 @@
 #pragma once
 // The editable multi-line text of the file editor: a UTF-8 text with a selection, a cursor at one end of
-// it, undo and redo stacks of snapshots, and the range an input method is still composing. Positions are
+// it, undo and redo stacks of snapshots (stored as edits), and the range an input method is still composing. Positions are
 // byte offsets on character boundaries; offsets that come in are clamped to the text length. Lines are
 // separated by "\n" alone; words are runs of characters outside the Unicode White_Space property.
 
 #include <cstddef>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "vantorel_core/state/snapshot_stack.hpp"
+
 namespace vantorel_core {
 
-// The undo stack keeps the newest snapshots only; each holds a full copy of the text.
+// The undo stack keeps the newest snapshots only, and drops its oldest ones while the edits it stores hold
+// more bytes than the second bound (a few huge pastes and deletes must not pin hundreds of megabytes).
 inline constexpr std::size_t kMaxUndoSnapshots = 300;
-
-struct EditSnapshot {
-    std::string text;
-    std::size_t cursor = 0;
-
-    bool operator==(const EditSnapshot&) const = default;
-};
+inline constexpr std::size_t kMaxUndoBytes = 64 * 1024 * 1024;
 
 struct ByteRange {
     std::size_t start = 0;
@@ -37,8 +33,8 @@ enum class Composition { Finished, Composing };
 struct EditBuffer {
     std::optional<ByteRange> marked_range;
     std::string text;
-    std::deque<EditSnapshot> undo_stack;  // oldest first, at most kMaxUndoSnapshots
-    std::deque<EditSnapshot> redo_stack;  // oldest first
+    SnapshotStack undo_stack;  // oldest first, at most kMaxUndoSnapshots
+    SnapshotStack redo_stack;  // oldest first
     std::size_t selection_start = 0;
     std::size_t selection_end = 0;
     bool cursor_at_start = false;
@@ -103,9 +99,10 @@ std::size_t offset_line_above(std::string_view text, std::size_t offset);
 std::size_t offset_line_below(std::string_view text, std::size_t offset);
 
 // The undo step of an edit: records `text` and `cursor` unless the newest snapshot holds the same text,
-// keeps the newest kMaxUndoSnapshots and empties the redo stack.
-void push_undo_snapshot(std::deque<EditSnapshot>& undo_stack, std::deque<EditSnapshot>& redo_stack,
-                        std::string_view text, std::size_t cursor);
+// keeps the newest kMaxUndoSnapshots (fewer while their edits hold over kMaxUndoBytes) and empties the
+// redo stack.
+void push_undo_snapshot(SnapshotStack& undo_stack, SnapshotStack& redo_stack, std::string_view text,
+                        std::size_t cursor);
 // Replaces a byte range of `text` (a range given backwards becomes empty at its start) and gives the new
 // composition range: the inserted bytes when composing and not empty, else none.
 std::optional<ByteRange> replace_text_range(std::string& text, std::size_t start, std::size_t end,

@@ -7,15 +7,22 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vantorel_core {
 
-// One changed file of the review list.
+// One changed file of the review list. `path` holds the name's bytes as git gave them; a renamed or
+// copied file also names where it came from.
 struct NumstatEntry {
+    NumstatEntry() = default;
+    NumstatEntry(std::string path, std::uint32_t added = 0, std::uint32_t removed = 0, std::string old_path = {})
+        : path(std::move(path)), added(added), removed(removed), old_path(std::move(old_path)) {}
+
     std::string path;
     std::uint32_t added = 0;
     std::uint32_t removed = 0;
+    std::string old_path;  // the name before a rename or copy; empty for any other change
 
     bool operator==(const NumstatEntry&) const = default;
 };
@@ -45,6 +52,10 @@ struct DiffRow {
 // Reads `git diff --numstat` output. Lines without a path are skipped; counts that do not read as
 // decimal numbers (git writes "-" for non-text files) become 0.
 std::vector<NumstatEntry> parse_numstat(std::string_view output);
+// Reads `git diff --numstat -z` output: records end with NUL, names are taken byte for byte (no quoting,
+// no trimming), and a rename or copy record ("added TAB removed TAB" NUL old NUL new NUL) fills
+// `old_path`. A record cut short at the end is dropped.
+std::vector<NumstatEntry> parse_numstat_z(std::string_view output);
 
 // Classifies the lines of a unified diff; file header lines ("diff ", "index ", "+++", "---", ...) vanish.
 std::vector<DiffLine> parse_diff_lines(std::string_view diff);

@@ -22,6 +22,9 @@ struct CaptureOptions {
     // Asked at least every 100 ms while the child runs; once it says so, the child's whole process tree
     // is ended and `stopped` is set. Empty: never.
     std::function<bool()> stop = {};
+    // The standard output is read up to about this many bytes; a child that writes more has its whole
+    // process tree ended and `output_limit_reached` set. Empty: no bound.
+    std::optional<std::size_t> output_limit = std::nullopt;
 };
 
 struct CapturedOutput {
@@ -30,6 +33,7 @@ struct CapturedOutput {
     std::string standard_error;
     bool timed_out = false;
     bool stopped = false;
+    bool output_limit_reached = false;
 };
 
 // Starts the command with its output and error piped and waits for its end. Fails only when it cannot

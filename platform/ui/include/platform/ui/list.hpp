@@ -31,6 +31,9 @@ class ListState {
     std::size_t item_count() const;
     // Forgets every measurement and the scroll position; also ends a scrollbar drag.
     void reset(std::size_t count);
+    // Forgets every measurement but keeps the scroll position: the item at the top of the view (the last
+    // one when fewer remain) and how far it is scrolled; also ends a scrollbar drag.
+    void reset_keeping_position(std::size_t count);
     // Replaces items [start, end) with `count` new ones; items in view keep their place on screen.
     void splice(std::size_t start, std::size_t end, std::size_t count);
     void remeasure(std::size_t index);
