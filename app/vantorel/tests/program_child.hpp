@@ -101,6 +101,7 @@ class ProgramChild {
     }
 
     void terminate() const { ::kill(pid_, SIGTERM); }
+    void send_signal(int signal) const { ::kill(pid_, signal); }
 
   private:
     ProgramChild(pid_t pid, std::filesystem::path errors_path) : pid_(pid), errors_path_(std::move(errors_path)) {}

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "vantorel_core/text/i18n.hpp"
 #include "agent/bridge/cli_session.hpp"
 #include "agent/tools/approval.hpp"
 #include "agent/turn/jobs.hpp"
@@ -382,7 +383,10 @@ TEST(UpdateLoopTurnEnd, LongTurnSavesEveryThirtySecondsAndAtItsEnd) {
             EXPECT_LE(saves[i] - saves[i - 1], 31s);
         }
         ASSERT_TRUE(vantorel::shell::wait_for_pending_saves(std::chrono::seconds(20)));
-        EXPECT_EQ(stored_text(), last_saved_text) << "the save copies the output buffer first";
+        // Stored as a start after a kill would find it: the answer so far, closed by the interrupted note.
+        const std::string interrupted =
+            "\n" + std::string(vantorel_core::i18n_lookup(h.view->language, "turn.interrupted")) + "\n";
+        EXPECT_EQ(stored_text(), last_saved_text + interrupted) << "the save copies the output buffer first";
 
         {
             std::lock_guard lock(h.view->pane_output[turn_pane]->mutex);
@@ -415,8 +419,10 @@ TEST(UpdateLoopTurnEnd, ATurnInAPaneNotShownIsStoredInItsOwnSessionWhileItRuns) 
     }
     h.step();
     ASSERT_TRUE(vantorel::shell::wait_for_pending_saves(std::chrono::seconds(20)));
+    const std::string interrupted =
+        "\n" + std::string(vantorel_core::i18n_lookup(h.view->language, "turn.interrupted")) + "\n";
     EXPECT_EQ(vantorel_core::load_session_messages(h.project_name(), "session one"),
-              (std::vector<ChatMessage>{{ChatRole::User, "one"}, {ChatRole::Assistant, "streamed so far"}}));
+              (std::vector<ChatMessage>{{ChatRole::User, "one"}, {ChatRole::Assistant, "streamed so far" + interrupted}}));
     EXPECT_EQ(vantorel_core::load_session_messages(h.project_name(), "session zero"),
               (std::vector<ChatMessage>{{ChatRole::User, "zero"}}));
 }

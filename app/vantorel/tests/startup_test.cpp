@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "platform/net/loopback.hpp"
@@ -185,6 +188,21 @@ TEST_F(StartupTest, HeadlessRunLogsInOrderAndEndsWithZeroOnSigterm) {
     ProgramRun next = run_program(dir, {});
     EXPECT_EQ(next.status, 0);
     EXPECT_NE(next.errors.find("Vantorel 기동"), std::string::npos) << next.errors;
+}
+
+// Every signal that asks the program to end (a closed terminal, Ctrl+C, a session's end, Ctrl+\) takes the
+// saving quit: the conversations are stored and the program ends with status 0.
+TEST_F(StartupTest, EverySignalThatAsksTheProgramToEndSavesAndEndsWithZero) {
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(signal));
+        std::filesystem::remove(dir / "data/sessions.json");
+        auto child = vantorel::testing::ProgramChild::start({}, dir / "stderr.txt");
+        ASSERT_TRUE(child);
+        ASSERT_TRUE(child->wait_for_line("보조 창 복원 대상")) << child->errors();
+        child->send_signal(signal);
+        EXPECT_EQ(child->wait(), 0) << child->errors();
+        EXPECT_TRUE(std::filesystem::exists(dir / "data/sessions.json")) << child->errors();
+    }
 }
 
 TEST_F(StartupTest, WithoutADisplayOrTheVariableTheProgramFails) {
