@@ -118,7 +118,8 @@ void submit_builtin(RootView& view, std::size_t pane) {
         view.messages.insert(view.messages.end() - 1,
                              {vantorel_core::ChatRole::Assistant,
                               vantorel_core::i18n_lookup_with(view.language, "history.trimmed",
-                                                              std::to_string(dropped))});
+                                                              std::to_string(dropped)),
+                              vantorel_core::MessageKind::Notice});
     }
 
     std::vector<std::string> attachments = std::move(view.mentioned_files);
