@@ -1,3 +1,7 @@
+// Frames of planner tabs holding 100,000 items: the kanban board (all cards in its first column, the other
+// two columns a few), the todo list and the calendar with all events in today's month. Target: a frame
+// under 16 ms, the lists building only the rows in view.
+//
 // A card typed in the planner must reach "workspace.json" within about a second while coding agents write
 // the planner too. Measured: the time from Enter in the window's planner input to the card being in the
 // file, beside four of the program's own `--mcp-serve` agents each adding a card every 20 ms and one more
@@ -12,6 +16,8 @@
 #include <thread>
 
 #include "../support/bench_window.hpp"
+#include "planner/workspace_view.hpp"
+#include "state/today_local.hpp"
 #include "state/root_view.hpp"
 #include "testing/planner_agents.hpp"
 #include "vantorel_core/planner/workspace_store.hpp"
@@ -123,5 +129,60 @@ void BM_PlannerEnterToFileBesideFourAgents(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PlannerEnterToFileBesideFourAgents)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+constexpr std::size_t kBigPlanner = 100'000;
+
+// A window whose root is the planner view alone, on a tab of a store of 100,000 items, drawn frame after
+// frame with nothing changed in between (the steady frame a user scrolling or hovering sees).
+void run_planner_frames(benchmark::State& state, vantorel_core::WorkspaceTab tab) {
+    bench_support::BenchFolder folder;
+    vantorel::shell::install_window_services(bench_support::offline_window_services());
+    bench_support::RootWindow win;
+    win.open({1280, 800}, [](RootView& v, ui::Window& w, ui::Context<RootView>& cx) {
+        return ui::div().size_full().flex().flex_col().child(vantorel::planner::render_workspace_view(v, w, cx));
+    });
+    const vantorel_core::Date today = vantorel::handlers::today_local();
+    win.root().update([&](RootView& view, ui::Context<RootView>&) {
+        view.show_workbench = false;
+        view.workspace_tabs = {tab};
+        view.workspace_tab = tab;
+        std::lock_guard lock(view.workspace->mutex);
+        vantorel_core::WorkspaceStore& store = view.workspace->store;
+        store = vantorel_core::WorkspaceStore{};
+        for (std::size_t i = 0; i < kBigPlanner; ++i) {
+            const std::string title = "card " + std::to_string(i) + " of the big board";
+            store.kanban_add(i % 1000 == 0 ? 1 + i / 1000 % 2 : 0, title);
+            store.todos.push_back({"todo " + std::to_string(i), i % 7 == 0, std::nullopt, std::nullopt,
+                                   static_cast<std::uint8_t>(i % 4)});
+            store.events.push_back({vantorel_core::format_date({today.year, today.month, 1 + static_cast<std::uint32_t>(i % 28)}),
+                                    std::nullopt, "event " + std::to_string(i), std::nullopt});
+        }
+        // What the file holds too, so no write is handed while frames are measured.
+        view.workspace_saved = store;
+    });
+    win.settle();
+    for (auto _ : state) win.frame();
+    const auto& lists = win.root().read().planner_lists;
+    std::size_t built = 0;
+    switch (tab) {
+        case vantorel_core::WorkspaceTab::Kanban:
+            for (const auto& column : lists.kanban_columns) built += column.state.rendered_item_count();
+            break;
+        case vantorel_core::WorkspaceTab::Todo: built = lists.todos.state.rendered_item_count(); break;
+        default: built = lists.calendar.state.rendered_item_count(); break;
+    }
+    state.counters["rows_built"] = static_cast<double>(built);
+}
+
+void BM_PlannerBoardOf100000Cards(benchmark::State& state) { run_planner_frames(state, vantorel_core::WorkspaceTab::Kanban); }
+BENCHMARK(BM_PlannerBoardOf100000Cards)->Unit(benchmark::kMillisecond);
+
+void BM_PlannerTodosOf100000(benchmark::State& state) { run_planner_frames(state, vantorel_core::WorkspaceTab::Todo); }
+BENCHMARK(BM_PlannerTodosOf100000)->Unit(benchmark::kMillisecond);
+
+void BM_PlannerCalendarOf100000Events(benchmark::State& state) {
+    run_planner_frames(state, vantorel_core::WorkspaceTab::Calendar);
+}
+BENCHMARK(BM_PlannerCalendarOf100000Events)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -20,16 +20,21 @@ void send_usage_event(std::string_view feature, vantorel_core::Json metadata) {
 void RootView::add_workspace_item() {
     const std::string line(vantorel_core::trim(input));
     if (line.empty()) return;
+    // A line that does not read is not added: the input keeps it, and says which field is wrong.
+    std::optional<vantorel_core::ItemField> refused;
     {
         std::lock_guard lock(workspace->mutex);
         vantorel_core::WorkspaceStore& store = workspace->store;
         switch (workspace_tab) {
             case vantorel_core::WorkspaceTab::Todo: {
-                vantorel_core::TodoInput todo = vantorel_core::split_todo_due(line);
-                const bool has_due = todo.due.has_value();
-                if (!vantorel_core::trim(todo.text).empty()) {
-                    store.todos.push_back({std::move(todo.text), false, std::move(todo.due), std::nullopt, 0});
+                auto todo = vantorel_core::split_todo_due(line);
+                if (const auto* field = std::get_if<vantorel_core::ItemField>(&todo)) {
+                    refused = *field;
+                    break;
                 }
+                auto& item = std::get<vantorel_core::TodoInput>(todo);
+                const bool has_due = item.due.has_value();
+                store.todos.push_back({std::move(item.text), false, std::move(item.due), std::nullopt, 0});
                 send_usage_event("workspace.todo.add", {{"has_due", has_due}});
                 break;
             }
@@ -38,18 +43,27 @@ void RootView::add_workspace_item() {
                 store.kanban_add(0, line);
                 send_usage_event("workspace.kanban.add", vantorel_core::Json::object());
                 break;
-            case vantorel_core::WorkspaceTab::Calendar:
-                // A line that does not start with a date, or holds nothing after the date and time, is no event.
-                if (auto event = vantorel_core::parse_event_input(line)) {
-                    const bool has_time = event->time.has_value();
-                    store.calendar_add(event->date, event->time, event->title);
-                    send_usage_event("workspace.calendar.event_add", {{"has_time", has_time}});
+            case vantorel_core::WorkspaceTab::Calendar: {
+                auto event = vantorel_core::parse_event_input(line);
+                if (const auto* field = std::get_if<vantorel_core::ItemField>(&event)) {
+                    refused = *field;
+                    break;
                 }
+                auto& item = std::get<vantorel_core::EventInput>(event);
+                const bool has_time = item.time.has_value();
+                store.events.push_back({std::move(item.date), std::move(item.time), std::move(item.title), std::nullopt});
+                send_usage_event("workspace.calendar.event_add", {{"has_time", has_time}});
                 break;
+            }
             case vantorel_core::WorkspaceTab::Dashboard:
                 break;
         }
     }
+    if (refused) {
+        workspace_input_refused.emplace(input, *refused);
+        return;
+    }
+    workspace_input_refused.reset();
     clear_input();
 }
 

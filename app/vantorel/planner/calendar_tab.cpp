@@ -7,7 +7,8 @@
 #include "listeners/listener_frame.hpp"
 #include "handlers/planner_item_handlers.hpp"
 #include "planner/item_title.hpp"
-#include "planner/scrolling_body.hpp"
+#include "planner/shown_planner_store.hpp"
+#include "platform/ui/list.hpp"
 #include "handlers/workspace_handlers.hpp"
 #include "platform/ui/label_style.hpp"
 #include "platform/ui/window.hpp"
@@ -38,15 +39,10 @@ constexpr std::array<std::string_view, 7> kWeekdayKeys = {
     "calendar.weekday.4", "calendar.weekday.5", "calendar.weekday.6",
 };
 
-std::size_t events_on(const std::vector<CalendarEvent>& events, Date day) {
-    return static_cast<std::size_t>(std::count_if(events.begin(), events.end(), [&](const CalendarEvent& e) {
-        return vantorel_core::parse_date(e.date) == std::optional<Date>(day);
-    }));
-}
-
 handlers::EventIdentity identity_of(const CalendarEvent& event) { return {event.date, event.time, event.title}; }
 
-Div summary_section(const shell::RootView& view, Context<shell::RootView>& cx) {
+Div summary_section(const std::string& button, const std::optional<std::string>& summary,
+                    const handlers::RootHandle& root) {
     Div section =
         div()
             .flex()
@@ -64,12 +60,12 @@ Div summary_section(const shell::RootView& view, Context<shell::RootView>& cx) {
                        .cursor(Cursor::PointingHand)
                        .hover(StyleRefinement{.background = theme_color(slot::hover)})
                        .on_click(handlers::listener<ClickEvent>(
-                           cx, Redraw::Yes,
+                           root, Redraw::Yes,
                            [](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
                                handlers::refresh_day_summary(v);
                            }))
-                       .child(text(shell::window_text(view, "summary.today"))));
-    if (view.day_summary) {
+                       .child(text(button)));
+    if (summary) {
         section = std::move(section).child(div()
                                                .id("day-summary")
                                                .p(rems(0.5f))
@@ -77,7 +73,7 @@ Div summary_section(const shell::RootView& view, Context<shell::RootView>& cx) {
                                                .bg(theme_color(slot::selected))
                                                .text_size(rems(0.75f))
                                                .text_color(theme_color(slot::text_muted))
-                                               .child(text(*view.day_summary)));
+                                               .child(text(*summary)));
     }
     return section;
 }
@@ -105,77 +101,134 @@ std::vector<std::pair<std::size_t, CalendarEvent>> this_month_events(const std::
     return out;
 }
 
-Div render_calendar_tab(shell::RootView& view, Context<shell::RootView>& cx) {
-    std::vector<TodoItem> todos;
-    std::vector<CalendarEvent> events;
-    {
-        std::lock_guard lock(view.workspace->mutex);
-        todos = view.workspace->store.todos;
-        events = view.workspace->store.events;
+namespace {
+
+// This month's events in list order and the day counts of the cells, worked out again only when the store
+// or the month changed.
+const shell::PlannerMonth& planner_month(shell::PlannerLists& lists,
+                                         const std::shared_ptr<const vantorel_core::WorkspaceStore>& store,
+                                         Date today) {
+    auto& cached = lists.month;
+    if (cached && cached->of == store && cached->year == today.year && cached->month == today.month) return *cached;
+    auto month = std::make_shared<shell::PlannerMonth>();
+    month->of = store;
+    month->year = today.year;
+    month->month = today.month;
+    for (const auto& [index, event] : this_month_events(store->events, today)) month->events.push_back(index);
+    for (const CalendarEvent& event : store->events) {
+        const auto date = vantorel_core::parse_date(event.date);
+        if (date && date->year == today.year && date->month == today.month) ++month->event_days[date->day];
     }
+    for (const TodoItem& todo : store->todos) {
+        if (!todo.due) continue;
+        const auto date = vantorel_core::parse_date(*todo.due);
+        if (date && date->year == today.year && date->month == today.month) ++month->todo_days[date->day];
+    }
+    cached = std::move(month);
+    return *cached;
+}
+
+}  // namespace
+
+Div render_calendar_tab(shell::RootView& view, Context<shell::RootView>& cx) {
+    const std::shared_ptr<const vantorel_core::WorkspaceStore> store = shown_planner_store(view);
     const Date today = handlers::today_local();
-    const std::vector<std::uint32_t> cells = vantorel_core::month_grid(today.year, today.month);
+    shell::PlannerLists& lists = view.planner_lists;
+    planner_month(lists, store, today);
+    const std::shared_ptr<const shell::PlannerMonth> month = lists.month;
+    const handlers::RootHandle root = cx.weak_entity();
 
     const auto names = weekday_names(view.language);
-    Div weekdays = div().flex();
-    for (std::size_t d = 0; d < names.size(); ++d) weekdays = std::move(weekdays).child(weekday_header_cell(names[d], d == 0));
-
-    Div month = div()
-                    .flex()
-                    .flex_col()
-                    .gap(rems(0.5f))
-                    .child(div()
-                               .text_size(rems(0.875f))
-                               .font_weight(FontWeight::Semibold)
-                               .text_color(theme_color(slot::text))
-                               .child(text(vantorel_core::format_calendar_label(view.language, today.year,
-                                                                                today.month))))
-                    .child(std::move(weekdays));
-    for (std::size_t w = 0; w + 7 <= cells.size(); w += 7) {
-        month = std::move(month).child(calendar_grid(cells.data() + w, today, todos, events, cx));
-    }
-
-    Div body = div().flex().flex_col().gap(rems(0.75f)).p(rems(1)).child(std::move(month)).child(summary_section(view, cx));
-    const auto listed = this_month_events(events, today);
-    if (!listed.empty()) {
-        Div list = div()
+    // The month page and the summary are the list's first row, the heading of the events its second; only
+    // the rows in view are built.
+    auto top = [names, today, month, root, heading = vantorel_core::format_calendar_label(view.language, today.year, today.month),
+                button = shell::window_text(view, "summary.today"), summary = view.day_summary] {
+        const std::vector<std::uint32_t> cells = vantorel_core::month_grid(today.year, today.month);
+        Div weekdays = div().flex();
+        for (std::size_t d = 0; d < names.size(); ++d)
+            weekdays = std::move(weekdays).child(weekday_header_cell(names[d], d == 0));
+        Div page = div()
                        .flex()
                        .flex_col()
-                       .gap(rems(0.25f))
+                       .gap(rems(0.5f))
                        .child(div()
-                                  .text_size(rems(0.75f))
-                                  .text_color(theme_color(slot::text_faint))
-                                  .child(text(shell::window_text(view, "calendar.this_month"))));
-        for (const auto& [index, event] : listed) list = std::move(list).child(calendar_event_row(view, index, event, cx));
-        body = std::move(body).child(std::move(list));
-    }
-    return scrolling_body("cal-scroll", std::move(body));
+                                  .text_size(rems(0.875f))
+                                  .font_weight(FontWeight::Semibold)
+                                  .text_color(theme_color(slot::text))
+                                  .child(text(heading)))
+                       .child(std::move(weekdays));
+        for (std::size_t w = 0; w + 7 <= cells.size(); w += 7)
+            page = std::move(page).child(calendar_grid(cells.data() + w, today, *month, root));
+        return div()
+            .flex()
+            .flex_col()
+            .gap(rems(0.75f))
+            .padding({.top = rems(1), .bottom = rems(0.75f)})
+            .child(std::move(page))
+            .child(summary_section(button, summary, root));
+    };
+    const bool listed = !month->events.empty();
+    lists.calendar.resize(listed ? month->events.size() + 2 : 1);
+    return div()
+        .id("cal-scroll")
+        .flex()
+        .flex_col()
+        .flex_1()
+        .min_h(px(0))
+        .padding_x(rems(1))
+        .child(list(lists.calendar.state,
+                    [store, month, top = std::move(top), root, this_month = shell::window_text(view, "calendar.this_month"),
+                     untitled = shell::window_text(view, "planner.untitled")](std::size_t row) -> Div {
+                        if (row == 0) return div().flex_none().w_full().flex().flex_col().child(top());
+                        if (row == 1)
+                            return div()
+                                .flex_none().w_full().flex().flex_col()
+                                .padding({.bottom = rems(0.25f)})
+                                .text_size(rems(0.75f))
+                                .text_color(theme_color(slot::text_faint))
+                                .child(text(this_month));
+                        const std::size_t index = month->events[row - 2];
+                        return div()
+                            .flex_none().w_full().flex().flex_col()
+                            .padding({.bottom = rems(0.25f)})
+                            .child(calendar_event_row(untitled, index, store->events[index], root));
+                    })
+                   .flex_1()
+                   .min_h(px(0)));
 }
 
 Div weekday_header_cell(std::string_view name, bool sunday) {
     return div().flex_1().text_size(rems(0.75f)).text_color(theme_color(sunday ? slot::danger : slot::text_faint)).child(text(std::string(name)));
 }
 
-Div calendar_grid(const std::uint32_t* week, Date today, const std::vector<TodoItem>& todos,
-                  const std::vector<CalendarEvent>& events, Context<shell::RootView>& cx) {
+Div calendar_grid(const std::uint32_t* week, Date today, const shell::PlannerMonth& month,
+                  const handlers::RootHandle& root) {
     Div row = div().flex();
-    for (std::size_t d = 0; d < 7; ++d) row = std::move(row).child(calendar_day_cell(week[d], today, todos, events, cx));
+    for (std::size_t d = 0; d < 7; ++d) {
+        const std::uint32_t day = week[d];
+        row = std::move(row).child(calendar_day_cell(day, today, day < month.event_days.size() ? month.event_days[day] : 0,
+                                                     day < month.todo_days.size() ? month.todo_days[day] : 0, root));
+    }
     return row;
 }
 
 namespace {
 
-// The outer size every cell of a week shares, so blank cells line up with the day cells beside and below them.
-Div cell_box() { return div().block().flex_1().h(px(44)).p(rems(0.25f)).m(px(1)).border(1, Color{}); }
+// The outer size every cell of a week shares, so blank cells line up with the day cells beside and below them:
+// at least 44 px, taller when the lines of a cell need it (the week's cells stretch alike).
+Div cell_box() { return div().block().flex_1().min_w(px(0)).min_h(px(44)).p(rems(0.25f)).m(px(1)).border(1, Color{}); }
+
+// One line of a day cell, cut with "…" where the cell is narrower than it.
+Div cell_line(const char* id, std::uint32_t day, std::string line, Color colour) {
+    return truncate(div()).id({id, day}).whitespace_nowrap().text_size(rems(0.75f)).text_color(colour).child(text(std::move(line)));
+}
 
 }  // namespace
 
-Div calendar_day_cell(std::uint32_t day, Date today, const std::vector<TodoItem>& todos,
-                      const std::vector<CalendarEvent>& events, Context<shell::RootView>& cx) {
+Div calendar_day_cell(std::uint32_t day, Date today, std::size_t event_count, std::size_t todo_count,
+                      const handlers::RootHandle& root) {
     if (day == 0) return cell_box();  // drawn empty: no colour, no listener
     const Date date{today.year, today.month, day};
-    const std::size_t event_count = events_on(events, date);
-    const std::size_t todo_count = vantorel_core::todos_due_on(todos, date.year, date.month, date.day).size();
     const bool is_today = day == today.day;
 
     Div cell = cell_box()
@@ -187,31 +240,20 @@ Div calendar_day_cell(std::uint32_t day, Date today, const std::vector<TodoItem>
                    .hover(StyleRefinement{.background = theme_color(slot::hover),
                                           .border_color = theme_color(slot::accent)})
                    .on_click(handlers::listener<ClickEvent>(
-                       cx, Redraw::Yes,
+                       root, Redraw::Yes,
                        [date](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
                            handlers::prefill_event_date(v, date.year, date.month, date.day);
                        }))
-                   .child(div()
-                              .text_size(rems(0.75f))
-                              .text_color(theme_color(is_today ? slot::text : slot::text_muted))
-                              .child(text(std::to_string(day))));
-    if (event_count > 0) {
-        cell = std::move(cell).child(div()
-                                         .text_size(rems(0.75f))
-                                         .text_color(theme_color(slot::accent))
-                                         .child(text("◆ " + std::to_string(event_count))));
-    }
-    if (todo_count > 0) {
-        cell = std::move(cell).child(div()
-                                         .text_size(rems(0.75f))
-                                         .text_color(theme_color(slot::text_muted))
-                                         .child(text("● " + std::to_string(todo_count))));
-    }
+                   .child(cell_line("cal-day-num", day, std::to_string(day), theme_color(is_today ? slot::text : slot::text_muted)));
+    if (event_count > 0)
+        cell = std::move(cell).child(cell_line("cal-day-events", day, "◆ " + std::to_string(event_count), theme_color(slot::accent)));
+    if (todo_count > 0)
+        cell = std::move(cell).child(cell_line("cal-day-todos", day, "● " + std::to_string(todo_count), theme_color(slot::text_muted)));
     return cell;
 }
 
-Div calendar_event_row(const shell::RootView& view, std::size_t index, const CalendarEvent& event,
-                       Context<shell::RootView>& cx) {
+Div calendar_event_row(std::string_view untitled, std::size_t index, const CalendarEvent& event,
+                       const handlers::RootHandle& root) {
     const handlers::EventIdentity identity = identity_of(event);
     return div()
         .id({"ev-row", index})
@@ -230,23 +272,25 @@ Div calendar_event_row(const shell::RootView& view, std::size_t index, const Cal
                    .justify_center()
                    .cursor(Cursor::PointingHand)
                    .on_click(handlers::listener<ClickEvent>(
-                       cx, Redraw::Yes,
+                       root, Redraw::Yes,
                        [index, identity](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
                            handlers::cycle_event_label(v, index, identity);
                        }))
                    .child(handlers::status_chip_style(event.label)))
-        // As wide as a date and a time in its text size, so the titles beside line up.
-        .child(div()
+        // As wide as a date and a time in its text size, so the titles beside line up; a date stored in another
+        // form shows as stored, cut to that width.
+        .child(truncate(div())
+                   .id({"ev-when", index})
                    .w(rems(6.5f))
                    .flex_none()
                    .whitespace_nowrap()
                    .text_size(rems(0.75f))
                    .text_color(theme_color(slot::accent))
-                   .child(text(event.time ? event.date + " " + *event.time : event.date)))
+                   .child(text(shown_item_title(untitled, event.time ? event.date + " " + *event.time : event.date))))
         .child(truncate(div().flex_1())
                    .text_size(rems(0.875f))
                    .text_color(theme_color(slot::text_secondary))
-                   .child(text(shown_item_title(view, event.title))))
+                   .child(text(shown_item_title(untitled, event.title))))
         .child(div()
                    .id({"cal-del", index})
                    .flex_none()
@@ -255,7 +299,7 @@ Div calendar_event_row(const shell::RootView& view, std::size_t index, const Cal
                    .text_color(theme_color(slot::text_faint))
                    .hover(StyleRefinement{.text_color = theme_color(slot::danger)})
                    .on_click(handlers::listener<ClickEvent>(
-                       cx, Redraw::Yes,
+                       root, Redraw::Yes,
                        [index, identity](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
                            handlers::delete_calendar_event(v, index, identity);
                        }))

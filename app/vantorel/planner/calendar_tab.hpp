@@ -11,6 +11,8 @@
 
 #include "platform/ui/element.hpp"
 #include "platform/ui/entity.hpp"
+#include "listeners/listener_frame.hpp"
+#include "state/planner_lists.hpp"
 #include "vantorel_core/planner/calendar.hpp"
 #include "vantorel_core/planner/workspace_store.hpp"
 
@@ -28,25 +30,24 @@ std::array<std::string_view, 7> weekday_names(vantorel_core::Language language);
 std::vector<std::pair<std::size_t, vantorel_core::CalendarEvent>> this_month_events(
     const std::vector<vantorel_core::CalendarEvent>& events, vantorel_core::Date today);
 
-// The body: the store's todos and events copied under one lock, released before anything is built.
+// The body: a virtual list of the month page with the summary, the events' heading and this month's events
+// (`shown_planner_store`), only the rows in view built.
 platform::ui::Div render_calendar_tab(shell::RootView& view, platform::ui::Context<shell::RootView>& cx);
 
 // One weekday name of the header row; Sunday in the error colour.
 platform::ui::Div weekday_header_cell(std::string_view name, bool sunday);
 
-// One week row of seven cells (0: blank) of today's month.
-platform::ui::Div calendar_grid(const std::uint32_t* week, vantorel_core::Date today,
-                                const std::vector<vantorel_core::TodoItem>& todos,
-                                const std::vector<vantorel_core::CalendarEvent>& events,
-                                platform::ui::Context<shell::RootView>& cx);
-platform::ui::Div calendar_day_cell(std::uint32_t day, vantorel_core::Date today,
-                                    const std::vector<vantorel_core::TodoItem>& todos,
-                                    const std::vector<vantorel_core::CalendarEvent>& events,
-                                    platform::ui::Context<shell::RootView>& cx);
+// One week row of seven cells (0: blank) of today's month, with the month's day counts.
+platform::ui::Div calendar_grid(const std::uint32_t* week, vantorel_core::Date today, const shell::PlannerMonth& month,
+                                const handlers::RootHandle& root);
+// A day's cell: its number, then "◆ n" events and "● n" due todos when there are any; the cell grows to
+// hold its lines and cuts each with "…" where it is narrow.
+platform::ui::Div calendar_day_cell(std::uint32_t day, vantorel_core::Date today, std::size_t event_count,
+                                    std::size_t todo_count, const handlers::RootHandle& root);
 
 // The row of the event at `index` of the store; its controls act on it while it keeps its date, time and
 // title. The title shows as `shown_item_title` gives it.
-platform::ui::Div calendar_event_row(const shell::RootView& view, std::size_t index, const vantorel_core::CalendarEvent& event,
-                                     platform::ui::Context<shell::RootView>& cx);
+platform::ui::Div calendar_event_row(std::string_view untitled, std::size_t index,
+                                     const vantorel_core::CalendarEvent& event, const handlers::RootHandle& root);
 
 }  // namespace vantorel::planner

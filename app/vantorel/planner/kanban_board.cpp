@@ -9,6 +9,8 @@
 #include "listeners/listener_frame.hpp"
 #include "handlers/planner_item_handlers.hpp"
 #include "planner/item_title.hpp"
+#include "planner/shown_planner_store.hpp"
+#include "platform/ui/list.hpp"
 #include "platform/ui/label_style.hpp"
 #include "platform/ui/window.hpp"
 #include "state/root_view.hpp"
@@ -35,11 +37,11 @@ namespace {
 using CardChange = void (*)(shell::RootView&, std::size_t, std::size_t, std::uint64_t);
 
 // A click listener that acts on the card at (column, index) while it is still the card with `card_id`.
-std::function<void(const ClickEvent&, Window&)> on_card(Context<shell::RootView>& cx, CardChange change,
+std::function<void(const ClickEvent&, Window&)> on_card(const handlers::RootHandle& root, CardChange change,
                                                          std::size_t column, std::size_t index,
                                                          std::uint64_t card_id) {
     return handlers::listener<ClickEvent>(
-        cx, Redraw::Yes, [=](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
+        root, Redraw::Yes, [=](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
             change(v, column, index, card_id);
         });
 }
@@ -71,57 +73,70 @@ std::string shown_column_title(const shell::RootView& view, const std::string& t
 }  // namespace
 
 Div render_kanban_board(shell::RootView& view, Context<shell::RootView>& cx) {
-    std::vector<KanbanColumn> columns;
-    {
-        std::lock_guard lock(view.workspace->mutex);
-        columns = view.workspace->store.kanban.columns;
-    }
+    const std::shared_ptr<const vantorel_core::WorkspaceStore> store = shown_planner_store(view);
+    const std::vector<KanbanColumn>& columns = store->kanban.columns;
+    std::vector<shell::PlannerList>& lists = view.planner_lists.kanban_columns;
+    lists.resize(columns.size());
+    const CardText card_text{shell::window_text(view, "planner.untitled")};
     // The columns share the board's width and take its whole height, each scrolling its own cards.
     Div board = div().flex().gap(rems(0.5f)).p(rems(1)).w_full().flex_1().min_h(px(0));
     for (std::size_t c = 0; c < columns.size(); ++c) {
-        columns[c].title = shown_column_title(view, columns[c].title);
-        for (KanbanCard& card : columns[c].cards) card.title = shown_item_title(view, card.title);
-        board = std::move(board).child(kanban_column(c, columns[c], columns.size(), cx));
+        lists[c].resize(columns[c].cards.size());
+        board = std::move(board).child(kanban_column(c, store, shown_column_title(view, columns[c].title),
+                                                     lists[c].state, card_text, cx.weak_entity()));
     }
     return board;
 }
 
-Div kanban_column(std::size_t column, const KanbanColumn& content, std::size_t column_count,
-                  Context<shell::RootView>& cx) {
-    Div out = div()
-                  .id({"kb-col", column})
-                  .flex()
-                  .flex_col()
-                  .flex_1()
-                  .min_w(px(0))
-                  .min_h(px(0))
-                  .overflow_y_scroll()
-                  .gap(rems(0.25f))
-                  .p(rems(0.5f))
-                  .rounded(rems(0.5f))
-                  .bg(theme_color(slot::surface))
-                  .on_drop<KanbanDragPayload>(handlers::drop_listener<KanbanDragPayload>(
-                      cx, Redraw::Yes,
-                      [column](shell::RootView& v, const KanbanDragPayload& dragged, Window&, RootContext&) {
-                          handlers::drop_card_on_column(v, column, dragged);
-                      }))
-                  .child(truncate(div())
-                             .flex_none()
-                             .padding({.bottom = rems(0.25f)})
-                             .text_size(rems(0.75f))
-                             .font_weight(FontWeight::Semibold)
-                             .text_color(theme_color(slot::text_muted))
-                             .child(text(content.title + " (" + std::to_string(content.cards.size()) + ")")));
-    for (std::size_t i = 0; i < content.cards.size(); ++i) {
-        out = std::move(out).child(kanban_card(column, i, content.cards[i], column_count, cx));
-    }
-    return out;
+Div kanban_column(std::size_t column, std::shared_ptr<const vantorel_core::WorkspaceStore> store,
+                  const std::string& title, const ListState& cards, const CardText& card_text,
+                  const handlers::RootHandle& root) {
+    const std::size_t count = store->kanban.columns[column].cards.size();
+    // The title stays above the cards, which scroll under it; only the cards in view are built.
+    return div()
+        .id({"kb-col", column})
+        .flex()
+        .flex_col()
+        .flex_1()
+        .min_w(px(0))
+        .min_h(px(0))
+        .gap(rems(0.25f))
+        .p(rems(0.5f))
+        .rounded(rems(0.5f))
+        .bg(theme_color(slot::surface))
+        .on_drop<KanbanDragPayload>(handlers::drop_listener<KanbanDragPayload>(
+            root, Redraw::Yes,
+            [column](shell::RootView& v, const KanbanDragPayload& dragged, Window&, RootContext&) {
+                handlers::drop_card_on_column(v, column, dragged);
+            }))
+        .child(truncate(div())
+                   .id({"kb-col-title", column})
+                   .flex_none()
+                   .padding({.bottom = rems(0.25f)})
+                   .text_size(rems(0.75f))
+                   .font_weight(FontWeight::Semibold)
+                   .text_color(theme_color(slot::text_muted))
+                   .child(text(title + " (" + std::to_string(count) + ")")))
+        .child(list(cards,
+                    [store = std::move(store), column, card_text, root](std::size_t index) {
+                        const auto& columns = store->kanban.columns;
+                        // Each card keeps a quarter rem under it, the gap the column's cards leave between them.
+                        return div()
+                            .flex_none().w_full().flex().flex_col()
+                            .padding({.bottom = rems(0.25f)})
+                            .child(kanban_card(column, index, columns[column].cards[index], columns.size(),
+                                               card_text, root));
+                    })
+                   .id({"kb-cards", column})
+                   .flex_1()
+                   .min_h(px(0)));
 }
 
 Div kanban_card(std::size_t column, std::size_t index, const KanbanCard& card, std::size_t column_count,
-                Context<shell::RootView>& cx) {
-    const std::uint64_t number = column * 1000 + index;
+                const CardText& card_text, const handlers::RootHandle& root) {
+    const std::uint64_t number = kanban_card_number(column, index);
     const std::uint64_t id = card.id;
+    const std::string title = shown_item_title(card_text.untitled, card.title);
     Div out =
         div()
             .id({"kb-card", number})
@@ -135,9 +150,9 @@ Div kanban_card(std::size_t column, std::size_t index, const KanbanCard& card, s
             .border_widths({.left = 2})
             .border_color(handlers::status_label_color(card.label).value_or(theme_color(slot::selected)))
             .on_drag<KanbanDragPayload>(KanbanDragPayload{column, index, id},
-                                        handlers::make_kanban_drag_preview(card.title))
+                                        handlers::make_kanban_drag_preview(title))
             .on_drop<KanbanDragPayload>(handlers::drop_listener<KanbanDragPayload>(
-                cx, Redraw::Yes,
+                root, Redraw::Yes,
                 [column, index, id](shell::RootView& v, const KanbanDragPayload& dragged, Window&,
                                     RootContext&) {
                     handlers::drop_card_on_card(v, column, index, id, dragged);
@@ -150,23 +165,23 @@ Div kanban_card(std::size_t column, std::size_t index, const KanbanCard& card, s
                        .items_center()
                        .justify_center()
                        .cursor(Cursor::PointingHand)
-                       .on_click(on_card(cx, handlers::cycle_card_label, column, index, id))
+                       .on_click(on_card(root, handlers::cycle_card_label, column, index, id))
                        .child(handlers::status_chip_style(card.label)))
             .child(truncate(div().flex_1())
                        .id({"kb-title", number})
                        .text_size(rems(0.75f))
                        .text_color(theme_color(slot::text_secondary))
-                       .child(text(card.title)));
+                       .child(text(title)));
     if (column > 0) {
         out = std::move(out).child(card_button("kb-l", number, "◀", theme_color(slot::text_secondary),
-                                               on_card(cx, handlers::shift_card_left, column, index, id)));
+                                               on_card(root, handlers::shift_card_left, column, index, id)));
     }
     if (column + 1 < column_count) {
         out = std::move(out).child(card_button("kb-r", number, "▶", theme_color(slot::text_secondary),
-                                               on_card(cx, handlers::shift_card_right, column, index, id)));
+                                               on_card(root, handlers::shift_card_right, column, index, id)));
     }
     return std::move(out).child(card_button("kb-del", number, "✕", theme_color(slot::danger),
-                                            on_card(cx, handlers::delete_kanban_card, column, index, id)));
+                                            on_card(root, handlers::delete_kanban_card, column, index, id)));
 }
 
 }  // namespace vantorel::planner

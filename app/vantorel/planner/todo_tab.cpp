@@ -9,7 +9,9 @@
 #include "listeners/listener_frame.hpp"
 #include "handlers/planner_item_handlers.hpp"
 #include "planner/item_title.hpp"
-#include "planner/scrolling_body.hpp"
+#include "planner/shown_planner_store.hpp"
+#include "platform/ui/list.hpp"
+#include "state/window_text.hpp"
 #include "platform/ui/label_style.hpp"
 #include "platform/ui/window.hpp"
 #include "state/root_view.hpp"
@@ -35,7 +37,7 @@ namespace {
 int priority_rank(std::uint8_t priority) { return priority == 0 ? 9 : priority; }
 
 Div header_button(const char* id, std::string label, Color hover_text, std::function<void(shell::RootView&)> act,
-                  Context<shell::RootView>& cx) {
+                  const handlers::RootHandle& root) {
     return div()
         .id(id)
         .flex_none()
@@ -47,7 +49,7 @@ Div header_button(const char* id, std::string label, Color hover_text, std::func
         .text_color(theme_color(slot::text_faint))
         .hover(StyleRefinement{.background = theme_color(slot::hover), .text_color = hover_text})
         .on_click(handlers::listener<ClickEvent>(
-            cx, Redraw::Yes,
+            root, Redraw::Yes,
             [act = std::move(act)](shell::RootView& v, const ClickEvent&, Window&, RootContext&) { act(v); }))
         .child(text(std::move(label)));
 }
@@ -55,10 +57,10 @@ Div header_button(const char* id, std::string label, Color hover_text, std::func
 using TodoChange = void (*)(shell::RootView&, std::size_t, const std::string&);
 
 // A click listener that acts on the todo at `index` while it still has `text`.
-std::function<void(const ClickEvent&, Window&)> on_todo(Context<shell::RootView>& cx, TodoChange change,
+std::function<void(const ClickEvent&, Window&)> on_todo(const handlers::RootHandle& root, TodoChange change,
                                                          std::size_t index, const std::string& text) {
     return handlers::listener<ClickEvent>(
-        cx, Redraw::Yes, [change, index, text](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
+        root, Redraw::Yes, [change, index, text](shell::RootView& v, const ClickEvent&, Window&, RootContext&) {
             change(v, index, text);
         });
 }
@@ -99,54 +101,73 @@ bool is_overdue(const TodoItem& todo, Date today) {
 }
 
 Div render_todo_tab(shell::RootView& view, Context<shell::RootView>& cx) {
-    std::vector<TodoItem> todos;
-    {
-        std::lock_guard lock(view.workspace->mutex);
-        todos = view.workspace->store.todos;
+    const std::shared_ptr<const vantorel_core::WorkspaceStore> store = shown_planner_store(view);
+    const std::vector<TodoItem>& todos = store->todos;
+    // The order is sorted again only when the store or the hidden flag changed.
+    shell::PlannerLists& lists = view.planner_lists;
+    if (lists.todo_order_of != store || lists.todo_order_hides_done != view.hide_done_todos) {
+        lists.todo_order = std::make_shared<const std::vector<std::size_t>>(todo_display_order(todos, view.hide_done_todos));
+        lists.todo_order_of = store;
+        lists.todo_order_hides_done = view.hide_done_todos;
     }
     const auto done = static_cast<std::size_t>(std::count_if(todos.begin(), todos.end(), [](const TodoItem& t) {
         return t.done;
     }));
     const Date today = handlers::today_local();
+    const handlers::RootHandle root = cx.weak_entity();
 
-    Div buttons = div().flex().flex_none().items_center().gap(rems(0.25f));
-    if (done > 0) {
-        buttons = std::move(buttons).child(header_button(
-            "todo-clear-done",
-            vantorel_core::i18n_lookup_with(view.language, "todo.clear_done", std::to_string(done)),
-            theme_color(slot::danger), handlers::clear_done_todos, cx));
-    }
-    buttons = std::move(buttons).child(
-        header_button("todo-hide-done",
-                      std::string(vantorel_core::i18n_lookup(
-                          view.language, view.hide_done_todos ? "todo.show_done" : "todo.hide_done")),
-                      theme_color(slot::text_secondary), handlers::toggle_hide_done_todos, cx));
-
-    Div body = div()
-                   .flex()
-                   .flex_col()
-                   .gap(rems(0.25f))
-                   .p(rems(1))
-                   .child(div()
-                              .flex()
-                              .items_center()
-                              .justify_between()
-                              .gap(rems(0.5f))
-                              .child(truncate(div())
-                                         .text_size(rems(0.75f))
-                                         .text_color(theme_color(slot::text_faint))
-                                         .child(text(vantorel_core::i18n_lookup_with2(
-                                             view.language, "todo.progress", std::to_string(done),
-                                             std::to_string(todos.size())))))
-                              .child(std::move(buttons)));
-    for (std::size_t index : todo_display_order(todos, view.hide_done_todos)) {
-        body = std::move(body).child(todo_row(view, index, todos, today, cx));
-    }
-    return scrolling_body("todo-scroll", std::move(body));
+    // The header is the list's first row; only the rows in view are built, each a quarter rem apart.
+    struct HeaderTexts {
+        std::string progress;
+        std::optional<std::string> clear_done;
+        std::string hide_done;
+    };
+    HeaderTexts texts{vantorel_core::i18n_lookup_with2(view.language, "todo.progress", std::to_string(done),
+                                                       std::to_string(todos.size())),
+                      std::nullopt,
+                      std::string(vantorel_core::i18n_lookup(view.language, view.hide_done_todos ? "todo.show_done"
+                                                                                                 : "todo.hide_done"))};
+    if (done > 0) texts.clear_done = vantorel_core::i18n_lookup_with(view.language, "todo.clear_done", std::to_string(done));
+    auto header = [texts = std::move(texts), root] {
+        Div buttons = div().flex().flex_none().items_center().gap(rems(0.25f));
+        if (texts.clear_done)
+            buttons = std::move(buttons).child(header_button("todo-clear-done", *texts.clear_done,
+                                                             theme_color(slot::danger), handlers::clear_done_todos, root));
+        buttons = std::move(buttons).child(header_button("todo-hide-done", texts.hide_done,
+                                                         theme_color(slot::text_secondary),
+                                                         handlers::toggle_hide_done_todos, root));
+        return div()
+            .flex()
+            .items_center()
+            .justify_between()
+            .gap(rems(0.5f))
+            .child(truncate(div()).text_size(rems(0.75f)).text_color(theme_color(slot::text_faint)).child(text(texts.progress)))
+            .child(std::move(buttons));
+    };
+    lists.todos.resize(lists.todo_order->size() + 1);
+    return div()
+        .id("todo-scroll")
+        .flex()
+        .flex_col()
+        .flex_1()
+        .min_h(px(0))
+        .padding_x(rems(1))
+        .child(list(lists.todos.state,
+                    [store, order = lists.todo_order, header = std::move(header), today, root,
+                     untitled = shell::window_text(view, "planner.untitled")](std::size_t row) -> Div {
+                        if (row == 0)
+                            return div().flex_none().w_full().flex().flex_col().padding({.top = rems(1), .bottom = rems(0.25f)}).child(header());
+                        return div()
+                            .flex_none().w_full().flex().flex_col()
+                            .padding({.bottom = rems(0.25f)})
+                            .child(todo_row(untitled, (*order)[row - 1], store->todos, today, root));
+                    })
+                   .flex_1()
+                   .min_h(px(0)));
 }
 
-Div todo_row(const shell::RootView& view, std::size_t index, const std::vector<TodoItem>& todos, Date today,
-             Context<shell::RootView>& cx) {
+Div todo_row(std::string_view untitled, std::size_t index, const std::vector<TodoItem>& todos, Date today,
+             const handlers::RootHandle& root) {
     const TodoItem& todo = todos[index];
     Div check = div()
                     .id({"todo-check", index})
@@ -159,7 +180,7 @@ Div todo_row(const shell::RootView& view, std::size_t index, const std::vector<T
                     .border(1, theme_color(slot::border))
                     .cursor(Cursor::PointingHand)
                     .hover(StyleRefinement{.border_color = theme_color(slot::accent)})
-                    .on_click(on_todo(cx, handlers::toggle_todo_done, index, todo.text));
+                    .on_click(on_todo(root, handlers::toggle_todo_done, index, todo.text));
     if (todo.done) {
         check =
             std::move(check)
@@ -186,24 +207,27 @@ Div todo_row(const shell::RootView& view, std::size_t index, const std::vector<T
                              .flex()
                              .items_center()
                              .cursor(Cursor::PointingHand)
-                             .on_click(on_todo(cx, handlers::cycle_todo_label, index, todo.text))
+                             .on_click(on_todo(root, handlers::cycle_todo_label, index, todo.text))
                              .child(handlers::status_chip_style(todo.label)))
                   .child(std::move(priority_marker(todo.priority))
                              .id({"todo-pri", index})
                              .cursor(Cursor::PointingHand)
-                             .on_click(on_todo(cx, handlers::cycle_todo_priority, index, todo.text)))
+                             .on_click(on_todo(root, handlers::cycle_todo_priority, index, todo.text)))
                   .child(truncate(div().flex_1())
                              .text_size(rems(0.875f))
                              .text_color(theme_color(todo.done ? slot::text_faint : slot::text_secondary))
                              .when(todo.done, [](Div d) { return std::move(d).line_through(); })
-                             .child(text(shown_item_title(view, todo.text))));
+                             .child(text(shown_item_title(untitled, todo.text))));
     if (todo.due) {
-        row = std::move(row).child(div()
+        // A due date stored in another form shows as stored, cut to a date's width.
+        row = std::move(row).child(truncate(div())
+                                       .id({"todo-due", index})
                                        .flex_none()
+                                       .max_w(rems(8))
                                        .whitespace_nowrap()
                                        .text_size(rems(0.75f))
                                        .text_color(theme_color(is_overdue(todo, today) ? slot::danger : slot::text_faint))
-                                       .child(text("📅 " + *todo.due)));
+                                       .child(text("📅 " + shown_item_title(untitled, *todo.due))));
     }
     return std::move(row).child(div()
                                     .id({"todo-del", index})
@@ -212,7 +236,7 @@ Div todo_row(const shell::RootView& view, std::size_t index, const std::vector<T
                                     .text_size(rems(0.75f))
                                     .text_color(theme_color(slot::text_faint))
                                     .hover(StyleRefinement{.text_color = theme_color(slot::danger)})
-                                    .on_click(on_todo(cx, handlers::delete_todo, index, todo.text))
+                                    .on_click(on_todo(root, handlers::delete_todo, index, todo.text))
                                     .child(text("✕")));
 }
 

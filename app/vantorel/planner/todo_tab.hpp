@@ -3,10 +3,12 @@
 // ones first, and one row per todo with its check box, label dot, priority, text, due date and delete button.
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/element.hpp"
 #include "platform/ui/entity.hpp"
+#include "listeners/listener_frame.hpp"
 #include "vantorel_core/planner/calendar.hpp"
 #include "vantorel_core/planner/workspace_store.hpp"
 
@@ -23,12 +25,13 @@ std::vector<std::size_t> todo_display_order(const std::vector<vantorel_core::Tod
 // An open todo whose due date reads and lies before `today`.
 bool is_overdue(const vantorel_core::TodoItem& todo, vantorel_core::Date today);
 
-// The body: the store's todos copied once, the lock released before anything is built.
+// The body: a virtual list of the header row and the todos (`shown_planner_store`), only the rows in view built.
 platform::ui::Div render_todo_tab(shell::RootView& view, platform::ui::Context<shell::RootView>& cx);
 
 // The row of the todo at `index` of the frame's copy; its controls act on the store's todo at that index
 // while it still has the same text. The text shows as `shown_item_title` gives it.
-platform::ui::Div todo_row(const shell::RootView& view, std::size_t index, const std::vector<vantorel_core::TodoItem>& todos,
-                           vantorel_core::Date today, platform::ui::Context<shell::RootView>& cx);
+platform::ui::Div todo_row(std::string_view untitled, std::size_t index,
+                           const std::vector<vantorel_core::TodoItem>& todos, vantorel_core::Date today,
+                           const handlers::RootHandle& root);
 
 }  // namespace vantorel::planner

@@ -150,6 +150,27 @@ Div input_row(shell::RootView& view, Window& window, Context<shell::RootView>& c
     return div().flex().flex_col().flex_none().p(rems(0.75f)).child(std::move(box));
 }
 
+Div notice_line(const char* id, std::string message) {
+    return div()
+        .id(id)
+        .flex_none()
+        .padding_x(rems(0.75f))
+        .padding_y(rems(0.25f))
+        .text_size(rems(0.75f))
+        .text_color(theme_color(slot::warning))
+        .child(text(std::move(message)));
+}
+
+std::string_view refusal_key(vantorel_core::ItemField field) {
+    switch (field) {
+        case vantorel_core::ItemField::Date: return "planner.refused.date";
+        case vantorel_core::ItemField::Time: return "planner.refused.time";
+        case vantorel_core::ItemField::Due: return "planner.refused.due";
+        case vantorel_core::ItemField::Title: return "planner.refused.title";
+    }
+    return "planner.refused.date";
+}
+
 }  // namespace
 
 Div render_workspace_view(shell::RootView& view, Window& window, Context<shell::RootView>& cx) {
@@ -172,15 +193,16 @@ Div render_workspace_view(shell::RootView& view, Window& window, Context<shell::
         .child(div().flex().flex_col().flex_1().min_h(px(0)).overflow_hidden().child(std::move(body)));
     // Edits the planner file has not taken for a few seconds (another writer holds its lock) are said so.
     if (view.workspace_unsaved_notice)
-        column = std::move(column).child(div()
-                                             .id("ws-unsaved-notice")
-                                             .flex_none()
-                                             .padding_x(rems(0.75f))
-                                             .padding_y(rems(0.25f))
-                                             .text_size(rems(0.75f))
-                                             .text_color(theme_color(slot::warning))
-                                             .child(text(shell::window_text(view, "planner.unsaved_notice"))));
-    return std::move(column).child(input_row(view, window, cx));
+        column = std::move(column).child(
+            notice_line("ws-unsaved-notice", shell::window_text(view, "planner.unsaved_notice")));
+    if (view.workspace_file_invalid)
+        column = std::move(column).child(notice_line("ws-file-invalid", shell::window_text(view, "planner.file_invalid")));
+    column = std::move(column).child(input_row(view, window, cx));
+    // Said while the input still holds the line it refused.
+    if (view.workspace_input_refused && view.workspace_input_refused->first == view.input)
+        column = std::move(column).child(
+            notice_line("ws-input-refused", shell::window_text(view, refusal_key(view.workspace_input_refused->second))));
+    return column;
 }
 
 }  // namespace vantorel::planner

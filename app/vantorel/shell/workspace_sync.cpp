@@ -117,12 +117,15 @@ void run_planner_writer(std::shared_ptr<PlannerWriteSlot> slot, std::filesystem:
         } else {
             // The window's edits are the difference from the copy it last loaded or saved, carried onto the file
             // as the other writers left it: never the window's whole copy over theirs.
+            vantorel_core::WorkspaceMerge ids;
             vantorel_core::Result<vantorel_core::WorkspaceStore> merged = vantorel_core::change_workspace_file(
                 path, file_lock, out.edits.base, [&](vantorel_core::WorkspaceStore& file) {
-                    file = vantorel_core::merge_workspace_changes(out.edits.base, out.edits.mine, std::move(file));
+                    ids = vantorel_core::merge_workspace_edits(out.edits.base, out.edits.mine, std::move(file));
+                    file = std::move(ids.store);
                 });
             if (merged) {
-                out.file = std::move(*merged);
+                ids.store = std::move(*merged);
+                out.file = std::move(ids);
                 // Taken while the lock is still held: no other writer's change can hide behind this time.
                 out.mtime = modification_time(path);
             } else {
@@ -152,43 +155,123 @@ bool start_planner_writer(RootView& view) {
 
 }  // namespace
 
-bool reload_changed_workspace(RootView& view, Instant now) {
-    if (now - view.refresh_mark < kFileCheckInterval) return false;
-    const std::optional<std::filesystem::file_time_type> mtime = modification_time(view.workspace_path);
-    if (!mtime || view.workspace_mtime == mtime) {
-        view.refresh_mark = now;
-        return false;
+namespace {
+
+// Reads the planner file as it is now; run on a worker, since a big file takes long to read and decode.
+PlannerRead read_planner_file(const std::filesystem::path& path, std::optional<std::filesystem::file_time_type> mtime,
+                              std::uint64_t writes_taken) {
+    PlannerRead out;
+    out.mtime = mtime;
+    out.writes_taken = writes_taken;
+    const vantorel_core::ReadOutcome outcome = vantorel_core::read_json_file_with(
+        path, [&](const vantorel_core::Json& value) { out.store = vantorel_core::decode_workspace_store(value); });
+    out.invalid = outcome == vantorel_core::ReadOutcome::Unreadable;
+    if (out.invalid) out.store.reset();
+    return out;
+}
+
+// Takes a finished read of the planner file into the window: the file as it is now, with the window's
+// unsaved edits carried onto it. True when the planner shows something else now.
+bool take_planner_read(RootView& view) {
+    std::optional<PlannerRead> done;
+    {
+        std::lock_guard lock(view.planner_read->mutex);
+        if (!view.planner_read->done) return false;
+        done = std::move(view.planner_read->done);
+        view.planner_read->done.reset();
     }
-    // The file is read only while no write of the window's is under way and none waits to be taken back: what
-    // is read then holds no edit of the window's that the window does not know reached the file. Otherwise
-    // the next step looks again.
+    // A write of the window's taken back since the read began may or may not be in what was read: the
+    // read is dropped, and the next look at the file's time reads again when another writer changed it.
+    if (done->writes_taken != view.planner_writes_taken) return false;
+    // The read is taken only while no write of the window's is under way and none waits to be taken back:
+    // what was read then holds no edit of the window's that the window does not know reached the file.
+    // Otherwise it waits for the next step.
     PlannerWriteSlot& slot = *view.planner_writer.slot;
     std::unique_lock slot_lock(slot.mutex, std::try_to_lock);
-    if (!slot_lock.owns_lock() || slot.written) return false;
-    view.refresh_mark = now;
-    std::optional<vantorel_core::WorkspaceStore> read = vantorel_core::load_workspace_store(view.workspace_path);
-    if (!read) return false;
-    {
-        // The window shows the file as it is now with its unsaved edits carried onto it.
-        std::lock_guard lock(view.workspace->mutex);
-        view.workspace->store = view.workspace->store == view.workspace_saved
-                                    ? *read
-                                    : vantorel_core::merge_workspace_changes(view.workspace_saved, view.workspace->store, *read);
+    if (!slot_lock.owns_lock() || slot.written) {
+        std::lock_guard lock(view.planner_read->mutex);
+        view.planner_read->done = std::move(done);
+        return false;
     }
+    if (!done->store) {
+        if (!done->invalid) return false;
+        // Said once per change of the file: its time is kept, so the same file is not read again.
+        view.workspace_mtime = done->mtime;
+        const bool newly = !view.workspace_file_invalid;
+        view.workspace_file_invalid = true;
+        return newly;
+    }
+    view.workspace_file_invalid = false;
+    vantorel_core::WorkspaceStore& read = *done->store;
     // Edits handed to the writer and not yet taken are carried onto the same file, so that what the writer
     // gives back is told apart from later edits against the same copy.
-    if (slot.waiting)
-        slot.waiting = PlannerEdits{*read, vantorel_core::merge_workspace_changes(slot.waiting->base, slot.waiting->mine, *read)};
+    std::optional<vantorel_core::WorkspaceMerge> handed;
+    if (slot.waiting) handed = vantorel_core::merge_workspace_edits(slot.waiting->base, slot.waiting->mine, read);
+    {
+        // The window shows the file as it is now with its unsaved edits carried onto it. Its cards that the
+        // handed edits added go on under the ids the carry gave them, so the window and the writer name them
+        // alike.
+        std::lock_guard lock(view.workspace->mutex);
+        vantorel_core::WorkspaceStore& store = view.workspace->store;
+        if (handed) {
+            store = vantorel_core::carry_later_edits(slot.waiting->mine, store, *handed);
+        } else if (store == view.workspace_saved) {
+            store = read;
+        } else {
+            store = vantorel_core::merge_workspace_changes(view.workspace_saved, store, read);
+        }
+    }
+    if (handed) slot.waiting = PlannerEdits{read, std::move(handed->store)};
     slot_lock.unlock();
     // A failed write stays the same change on the new file: it is not warned about again, and its retry
     // keeps its time.
     if (view.workspace_failed)
-        view.workspace_failed = vantorel_core::merge_workspace_changes(view.workspace_saved, *view.workspace_failed, *read);
+        view.workspace_failed = vantorel_core::merge_workspace_changes(view.workspace_saved, *view.workspace_failed, read);
     vantorel_core::log::info("vantorel", "workspace.json 외부 변경 감지 — 리로드(칸반 {} 칼럼, 이벤트 {})",
-                             read->kanban.columns.size(), read->events.size());
-    view.workspace_saved = std::move(*read);
-    view.workspace_mtime = mtime;
+                             read.kanban.columns.size(), read.events.size());
+    view.workspace_saved = std::move(read);
+    view.workspace_mtime = done->mtime;
     return true;
+}
+
+}  // namespace
+
+bool reload_changed_workspace(RootView& view, Instant now) {
+    bool shown_changed = take_planner_read(view);
+    if (now - view.refresh_mark < kFileCheckInterval) return shown_changed;
+    {
+        std::lock_guard lock(view.planner_read->mutex);
+        if (view.planner_read->running || view.planner_read->done) return shown_changed;
+    }
+    const std::optional<std::filesystem::file_time_type> mtime = modification_time(view.workspace_path);
+    if (!mtime || view.workspace_mtime == mtime) {
+        view.refresh_mark = now;
+        return shown_changed;
+    }
+    // A read begun while a write of the window's waits to be taken back would be dropped: the next step
+    // looks again.
+    {
+        PlannerWriteSlot& slot = *view.planner_writer.slot;
+        std::unique_lock slot_lock(slot.mutex, std::try_to_lock);
+        if (!slot_lock.owns_lock() || slot.written) return shown_changed;
+    }
+    view.refresh_mark = now;
+    view.planner_read->running = true;
+    auto start = [read_slot = view.planner_read, path = view.workspace_path, mtime,
+                  writes = view.planner_writes_taken] {
+        PlannerRead done = read_planner_file(path, mtime, writes);
+        std::lock_guard lock(read_slot->mutex);
+        read_slot->done = std::move(done);
+        read_slot->running = false;
+    };
+    const WindowServices& services = installed_window_services();
+    if (services.start_thread) {
+        services.start_thread(start);
+    } else {
+        start();
+    }
+    // A read that is done already (a small file) shows in this same step.
+    return take_planner_read(view) || shown_changed;
 }
 
 PlannerTake take_planner_write(RootView& view, Instant now) {
@@ -212,17 +295,19 @@ PlannerTake take_planner_write(RootView& view, Instant now) {
         view.workspace_retry_at = now + kSaveRetryInterval;
         return PlannerTake::Failed;
     }
-    const vantorel_core::WorkspaceStore& file = *written->file;
+    const vantorel_core::WorkspaceStore& file = written->file->store;
     vantorel_core::log::debug("vantorel", "워크스페이스 저장(투두 {}, 이벤트 {})", file.todos.size(), file.events.size());
     bool shown_changed = false;
     {
-        // The window shows the merged file; an edit made while it was written is kept on top of it.
+        // The window shows the merged file; an edit made while it was written is kept on top of it, its new
+        // cards under the ids the file gave them.
         std::lock_guard lock(view.workspace->mutex);
         vantorel_core::WorkspaceStore& store = view.workspace->store;
-        store = store == mine ? file : vantorel_core::merge_workspace_changes(mine, store, file);
+        store = store == mine ? file : vantorel_core::carry_later_edits(mine, store, *written->file);
         shown_changed = store != mine;
     }
-    view.workspace_saved = std::move(*written->file);
+    view.workspace_saved = std::move(written->file->store);
+    ++view.planner_writes_taken;
     view.workspace_failed.reset();
     view.workspace_retry_at.reset();
     // The window's own write is not taken for an outside change.

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "vantorel_core/planner/workspace_store.hpp"
+#include "vantorel_core/planner/workspace_merge.hpp"
 
 namespace vantorel::shell {
 
@@ -30,8 +30,9 @@ struct PlannerEdits {
 // One finished hand-over: the edits it carried and what became of them.
 struct PlannerWritten {
     PlannerEdits edits;
-    // The file as the write left it; none when nothing was written.
-    std::optional<vantorel_core::WorkspaceStore> file;
+    // The file as the write left it, with the ids the cards the edits added were given there; none when
+    // nothing was written.
+    std::optional<vantorel_core::WorkspaceMerge> file;
     std::optional<std::filesystem::file_time_type> mtime;  // the file's time right after the write
     std::string error;                                      // why the write failed
     bool timed_out = false;  // the lock was not had before the bound (`deadline`): nothing was written
@@ -46,6 +47,20 @@ struct PlannerWriteSlot {
     std::optional<std::chrono::steady_clock::time_point> deadline;
     bool writer_started = false;
     bool stop = false;  // the window is gone: the writer ends
+};
+
+// One read of "workspace.json" on a worker, handed back to the window's update step.
+struct PlannerRead {
+    std::optional<vantorel_core::WorkspaceStore> store;   // none: missing, or not a planner store
+    bool invalid = false;                                 // there, but not a planner store
+    std::optional<std::filesystem::file_time_type> mtime;  // the file's time before it was read
+    std::uint64_t writes_taken = 0;                       // the window's count when the read began
+};
+
+struct PlannerReadSlot {
+    std::mutex mutex;
+    bool running = false;
+    std::optional<PlannerRead> done;
 };
 
 // The window's share of the slot: when the window goes, its writer is told to end.

@@ -55,6 +55,7 @@
 #include "platform/ui/text.hpp"
 #include "state/editor_line_table.hpp"
 #include "state/pane_agent.hpp"
+#include "state/planner_lists.hpp"
 #include "state/planner_write_slot.hpp"
 #include "state/project_loads.hpp"
 #include "state/shared_slot.hpp"
@@ -308,7 +309,9 @@ class RootView : public vantorel_core::AppState {
     void dismiss_onboarding(platform::ui::Context<RootView>& cx);
     // Enter in the workspace input: turns the input text into a todo, a kanban card or a calendar event by
     // the active workspace tab, sends the tab's usage event and empties the input. A blank input does
-    // nothing; the dashboard tab only empties it. Neither saves nor redraws.
+    // nothing; the dashboard tab only empties it. A line whose date, time, due date or title does not read
+    // adds nothing and stays in the input, `workspace_input_refused` naming the field. Neither saves nor
+    // redraws.
     void add_workspace_item();
 
     // Applies the staged update (the update button while the download is Ready): saves, stops every agent of
@@ -629,6 +632,17 @@ class RootView : public vantorel_core::AppState {
     // whether that is long enough for the planner to say so.
     std::optional<Instant> workspace_unsaved_since;
     bool workspace_unsaved_notice = false;
+    // The planner file's latest change did not read as a planner store: the planner says so (and shows the
+    // copy it read before) until a later change reads.
+    bool workspace_file_invalid = false;
+    // The planner file read on a worker, and how many of the window's own writes were taken back so far: a
+    // read begun before one of them is not taken for an outside change.
+    std::shared_ptr<PlannerReadSlot> planner_read = std::make_shared<PlannerReadSlot>();
+    std::uint64_t planner_writes_taken = 0;
+    // The line the workspace input last refused and the field it got wrong, said under the input while the
+    // input still holds that line.
+    std::optional<std::pair<std::string, vantorel_core::ItemField>> workspace_input_refused;
+    PlannerLists planner_lists;
     // Edits that a way out could not write (the lock stayed held past its bound), kept in the window state
     // so the next start carries them onto the file; a start that took them keeps them here until they are
     // written, so a start that ends first loses nothing either.

@@ -178,6 +178,29 @@ TEST_F(CalendarTabTest, CellsCountEventsAndDueTodosOfTheirDay) {
     EXPECT_EQ(day(7).text, "7");
 }
 
+// A cell with a number, an events line and a todos line holds all three inside its border, at the tab's
+// width and in a window so narrow that the lines are cut; the cells of its week stay as tall as it is.
+TEST_F(CalendarTabTest, ADayCellsLinesStayInsideTheCell) {
+    std::vector<CalendarEvent> events;
+    for (int i = 0; i < 12; ++i) events.push_back(event("2025-03-05", std::nullopt, "e" + std::to_string(i)));
+    set_store(events, {todo_due("a", "2025-03-05"), todo_due("b", "2025-03-05")});
+    for (const ui::Size size : {ui::Size{760, 720}, ui::Size{260, 720}}) {
+        SCOPED_TRACE(size.width);
+        window().resize(size);
+        window().run_until_idle();
+        const ui::Bounds cell = day(5).bounds;
+        std::vector<ui::Bounds> lines;
+        for (const char* line : {"cal-day-num", "cal-day-events", "cal-day-todos"})
+            lines.push_back(window().element({ui::ElementId(line, 5)}).bounds);
+        for (const ui::Bounds& b : lines) {
+            EXPECT_GE(b.top(), cell.top());
+            EXPECT_LE(b.bottom(), cell.bottom() - 1) << "a line on or below the bottom border";
+            EXPECT_LE(b.right(), cell.right());
+        }
+        EXPECT_EQ(day(6).bounds.size.height, cell.size.height) << "the week's cells share the height";
+    }
+}
+
 TEST_F(CalendarTabTest, ADayClickReplacesTheInputWithItsDateAndFocusesIt) {
     struct Case {
         std::int32_t year;

@@ -1,5 +1,6 @@
 // A planner item's title in every view that shows one (a kanban card, a todo row, a calendar event row): a
-// huge title shows only its start, and a title with no character that shows is the "(untitled)" placeholder.
+// huge title shows only its start, a title with no character that shows is the "(untitled)" placeholder, and
+// control characters and direction marks show as visible symbols.
 // The store keeps the whole title.
 
 #include <gtest/gtest.h>
@@ -63,6 +64,12 @@ TEST(PlannerItemTitle, EveryViewShowsABoundedOrPlaceholderTitle) {
         {"ZERO WIDTH JOINER only", "\u200D\u200D\u200D", placeholder},
         {"byte order mark only", "\uFEFF", placeholder},
         {"spaces and a joiner", " \u200D ", placeholder},
+        // Shown as the Files tree shows names: "evil" must not pass for "live", a line feed must not break the row.
+        {"a right-to-left override", "\u202Eevil", "[U+202E]evil"},
+        {"an isolate and a mark", "a\u2067b\u200Fc", "a[U+2067]b[U+200F]c"},
+        {"control characters", "one\ntwo\tthree\x7F", "one\u240Atwo\u2409three\u2421"},
+        {"a cut after an override", "\u202E" + std::string(1 << 12, 'z'),
+         "[U+202E]" + std::string(planner::kShownTitleChars - 1, 'z') + "…"},
     };
     for (const Place& place : places) {
         RootViewHost host;

@@ -32,7 +32,7 @@ inline void edit_store(const shell::RootView& view, const std::function<void(van
 
 // The id of the kanban control `name` on the card at `index` in `column`, as the board numbers them.
 inline platform::ui::ElementId card_id(const char* name, std::size_t column, std::size_t index) {
-    return platform::ui::ElementId(name, column * 1000 + index);
+    return platform::ui::ElementId(name, (static_cast<std::uint64_t>(column) << 32) | index);
 }
 
 // The cards' titles, column by column.

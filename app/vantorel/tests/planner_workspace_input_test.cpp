@@ -10,6 +10,7 @@
 
 #include "planner_test_support.hpp"
 #include "shell_key_host.hpp"
+#include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::testing {
 namespace {
@@ -50,6 +51,68 @@ TEST(WorkspaceInput, EnterAddsTheTypedLineToTheActiveTab) {
         host.press("enter");
         EXPECT_TRUE(c.added(store_of(host.view())));
         EXPECT_EQ(host.view().input, "") << "the input is emptied";
+    }
+}
+
+// Dates and times typed in the window are read, not matched: a real day and a time in range are stored in
+// one form, a date with a time is split; any other line adds nothing, stays in the input, and the planner
+// says which field is wrong until the line is changed.
+TEST(WorkspaceInput, TypedDatesAreStoredInOneFormOrRefusedNamingTheField) {
+    struct Case {
+        WorkspaceTab tab;
+        std::string typed;
+        std::vector<CalendarEvent> events;
+        std::vector<vantorel_core::TodoItem> todos;
+        std::string notice;  // the refusal's text key; empty when the line is added
+    };
+    auto todo = [](std::string text, std::optional<std::string> due) {
+        return vantorel_core::TodoItem{std::move(text), false, std::move(due), std::nullopt, 0};
+    };
+    const std::vector<Case> cases = {
+        {WorkspaceTab::Calendar, "2026-12-23T10:00 standup", {{"2026-12-23", "10:00", "standup", std::nullopt}}, {}, ""},
+        {WorkspaceTab::Calendar, "2026-12-23 10:00 standup", {{"2026-12-23", "10:00", "standup", std::nullopt}}, {}, ""},
+        {WorkspaceTab::Calendar, "2026-1-5 9:05 early", {{"2026-01-05", "09:05", "early", std::nullopt}}, {}, ""},
+        {WorkspaceTab::Calendar, "2026-12-20 (anything at all)",
+         {{"2026-12-20", std::nullopt, "(anything at all)", std::nullopt}}, {}, ""},
+        {WorkspaceTab::Calendar, "2026-02-30 dentist appointment", {}, {}, "planner.refused.date"},
+        {WorkspaceTab::Calendar, "+2026-12-20 x", {}, {}, "planner.refused.date"},
+        {WorkspaceTab::Calendar, "0-01-01 x", {}, {}, "planner.refused.date"},
+        {WorkspaceTab::Calendar, "standup tomorrow", {}, {}, "planner.refused.date"},
+        {WorkspaceTab::Calendar, "2026-12-20T25:99 junk", {}, {}, "planner.refused.time"},
+        {WorkspaceTab::Calendar, "2026-12-20 24:00 late", {}, {}, "planner.refused.time"},
+        {WorkspaceTab::Calendar, "2026-12-20 10:00", {}, {}, "planner.refused.title"},
+        {WorkspaceTab::Todo, "file taxes @2026-1-5", {}, {todo("file taxes", "2026-01-05")}, ""},
+        {WorkspaceTab::Todo, "mail bob@example.com", {}, {todo("mail bob@example.com", std::nullopt)}, ""},
+        {WorkspaceTab::Todo, "dentist @2026-02-30", {}, {}, "planner.refused.due"},
+        {WorkspaceTab::Todo, "standup @2026-12-23T10:00", {}, {}, "planner.refused.due"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        KeyHost host;
+        host.set([&](shell::RootView& v) {
+            v.show_workbench = false;
+            v.workspace_tabs = {WorkspaceTab::Todo, WorkspaceTab::Calendar};
+            v.workspace_tab = c.tab;
+            v.input_focused = true;
+            std::lock_guard lock(v.workspace->mutex);
+            v.workspace->store = vantorel_core::WorkspaceStore{};
+        });
+        host.window->type_text(c.typed);
+        host.press("enter");
+        const vantorel_core::WorkspaceStore store = store_of(host.view());
+        EXPECT_EQ(store.events, c.events);
+        EXPECT_EQ(store.todos, c.todos);
+        if (c.notice.empty()) {
+            EXPECT_EQ(host.view().input, "") << "an added line empties the input";
+            EXPECT_FALSE(host.has("ws-input-refused"));
+            continue;
+        }
+        EXPECT_EQ(host.view().input, c.typed) << "a refused line stays in the input";
+        ASSERT_TRUE(host.has("ws-input-refused"));
+        EXPECT_EQ(host.element("ws-input-refused").text, vantorel_core::i18n_lookup(host.view().language, c.notice));
+        // Changed, the line is no longer the refused one.
+        host.press("backspace");
+        EXPECT_FALSE(host.has("ws-input-refused"));
     }
 }
 
