@@ -30,6 +30,16 @@ ui::Color opaque(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
 
 std::uint32_t cube_level(std::uint32_t level) { return level == 0 ? 0 : 40 * level + 55; }
 
+// Pango takes a foreground alpha of 0 for an opaque one.
+constexpr ui::Color kUnseen{0.0f, 0.0f, 0.0f, 1.0f / 255.0f};
+
+ui::TextRun unseen_base() {
+    ui::TextRun run;
+    run.end = 1;
+    run.color = kUnseen;
+    return run;
+}
+
 // The accents and other marks of the combining diacritical blocks, which every script's letters take.
 bool is_diacritic(char32_t cp) {
     return (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x1AB0 && cp <= 0x1AFF) || (cp >= 0x1DC0 && cp <= 0x1DFF) ||
@@ -50,7 +60,8 @@ std::size_t diacritics_start(std::string_view text) {
 
 // A wide character in its two cells. Its diacritics are drawn apart, over the middle of the character: the
 // faces that draw wide characters mostly lack them, and a mark from another face is placed after the
-// character rather than over it. On their own, the monospace face draws them over their own cell.
+// character rather than over it. The monospace face places them over a letter of its own, so they are
+// shaped on an 'o' that is drawn all but transparent (a mark alone would be shaped on a dotted circle).
 ui::Element render_wide_cell(const TerminalRun& run, float cell_width) {
     ui::Div box = ui::div().flex_none().w(ui::px(2 * cell_width)).text_color(terminal_run_color(run.color));
     const std::size_t marks = run.text.size() > 4 ? diacritics_start(run.text) : run.text.size();
@@ -63,7 +74,7 @@ ui::Element render_wide_cell(const TerminalRun& run, float cell_width) {
                    .top(ui::px(0))
                    .left(ui::px(cell_width / 2))
                    .w(ui::px(cell_width))
-                   .child(ui::text(run.text.substr(marks))));
+                   .child(ui::styled_text(ui::StyledText("o" + run.text.substr(marks), {unseen_base()}))));
 }
 
 }  // namespace
