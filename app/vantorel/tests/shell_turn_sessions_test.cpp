@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -563,6 +564,12 @@ TEST(TurnSessions, ABackgroundTurnsApprovalIsAnsweredInItsOwnSession) {
         EXPECT_FALSE(host.has("perm-approve")) << "the dock does not ask in the session shown";
         EXPECT_NE(host.element("waiting-elsewhere").text.find("first s"), std::string::npos)
             << host.element("waiting-elsewhere").text;
+        host.set([&](RootView& v) {
+            vantorel_core::SidebarProject& listed = v.projects.at(row);
+            listed.expanded = true;
+            if (std::find(listed.sessions.begin(), listed.sessions.end(), "first s") == listed.sessions.end())
+                listed.sessions.insert(listed.sessions.begin(), "first s");
+        });
         const std::size_t j = session_index(host.view(), row, "first s");
         EXPECT_FALSE(host.window->find({platform::ui::ElementId("session-waiting", row * 1000 + j)}).empty())
             << "the session's sidebar row shows that it waits";
@@ -594,6 +601,12 @@ TEST(TurnSessions, ArchivingASessionDuringItsTurnStopsTheTurnAndStaysArchived) {
         host.send("first s");
         host.wait_for_output(0, "part one");
         const std::size_t row = host.project_row();
+        // Listed as the sidebar lists every stored session.
+        host.set([&](RootView& v) {
+            std::vector<std::string>& listed = v.projects.at(row).sessions;
+            for (const char* label : {"first s", "second s"})
+                if (std::find(listed.begin(), listed.end(), label) == listed.end()) listed.insert(listed.begin(), label);
+        });
         if (detached) host.set([&](RootView& v) { vantorel::handlers::open_session_in_active_pane(v, "second s", row); });
         host.with_view([&](RootView& v, auto&) {
             vantorel::handlers::archive_session(v, row, session_index(v, row, "first s"), "first s");

@@ -318,7 +318,9 @@ TEST(SidebarCliSessions, OpeningASessionShowsItsTranscriptOrSaysWhyItCannot) {
             EXPECT_EQ(view.messages.front(),
                       c.change ? (ChatMessage{ChatRole::Assistant, view.messages.front().text})
                                : (ChatMessage{ChatRole::User, "the question"}));
-            if (c.change) EXPECT_EQ(view.messages.size(), 1u) << "only the agent's start line: " << view.messages.front().text;
+            if (c.change) {
+                EXPECT_EQ(view.messages.size(), 1u) << "only the agent's start line: " << view.messages.front().text;
+            }
             EXPECT_EQ(view.pane_cli_session[0], std::optional<std::string>("claude:abc"));
             ASSERT_TRUE(view.pane_cli[0]);
             EXPECT_EQ(view.pane_cli[0]->resume_id(), "abc");
@@ -382,7 +384,9 @@ TEST(SidebarCliSessions, TheSessionFilesAreReadOffTheUiThread) {
         f.host->window->click({"cli-session-abc"});
         EXPECT_EQ(first_text(), "kept");
         // The pane moves to the session once its transcript has been read.
-        if (!went_on) EXPECT_EQ(f.host->view().pane_cli_session[0], std::nullopt);
+        if (!went_on) {
+            EXPECT_EQ(f.host->view().pane_cli_session[0], std::nullopt);
+        }
         if (went_on)
             f.host->with_view([](RootView& view, auto&) { view.messages.push_back({ChatRole::User, "sent meanwhile"}); });
         run_held();

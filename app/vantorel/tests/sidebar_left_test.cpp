@@ -78,7 +78,7 @@ TEST(SidebarSessionSync, RunsOnlyOnceThirtySecondsHavePassed) {
     const std::vector<Case> cases = {
         {"29999ms", std::chrono::milliseconds(29'999),
          {SidebarProject{"alpha", {"새 세션 3", "gone"}, true}, SidebarProject{"beta", {"b1"}, true}}},
-        {"30000ms", std::chrono::milliseconds(30'000), {SidebarProject{"alpha", {"새 세션 3", "one", "two"}, true}}},
+        {"30000ms", std::chrono::milliseconds(30'000), {SidebarProject{"alpha", {"two", "새 세션 3", "one"}, true}}},  // newest first, as the index has them
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -81,12 +81,22 @@ void AppState::new_session() {
 
 void add_stored_session_labels(std::vector<std::string>& labels, const std::vector<SessionMeta>& index,
                                std::string_view project) {
-    std::vector<std::string> missing;
-    for (auto meta = index.rbegin(); meta != index.rend(); ++meta) {
-        if (meta->project != project || is_listed(labels, meta->label) || is_listed(missing, meta->label)) continue;
-        missing.push_back(meta->label);
+    // The place of a label in the project's part of the index: the higher, the newer. A label the index does not
+    // hold (a session not stored yet) counts as the newest.
+    std::vector<std::string_view> stored;
+    for (const SessionMeta& meta : index)
+        if (meta.project == project) stored.push_back(meta.label);
+    const auto age = [&](std::string_view label) {
+        const auto found = std::find(stored.begin(), stored.end(), label);
+        return found == stored.end() ? stored.size() : static_cast<std::size_t>(found - stored.begin());
+    };
+    for (std::size_t place = 0; place < stored.size(); ++place) {
+        const std::string_view label = stored[place];
+        if (is_listed(labels, label)) continue;
+        // In front of the first listed session that is older.
+        auto at = std::find_if(labels.begin(), labels.end(), [&](const std::string& listed) { return age(listed) < place; });
+        labels.insert(at, std::string(label));
     }
-    labels.insert(labels.begin(), std::make_move_iterator(missing.begin()), std::make_move_iterator(missing.end()));
 }
 
 std::string AppState::add_new_session_label(std::size_t pane) {

@@ -36,8 +36,8 @@ struct SidebarProject {
     bool operator==(const SidebarProject&) const = default;
 };
 
-// Puts the labels of `project`'s sessions in `index` that `labels` does not list yet in front of them, the
-// newest first, as a window puts a session it starts: the index lists sessions in the order they were first
+// Puts the labels of `project`'s sessions in `index` that `labels` does not list yet among them, the newest
+// first, as a window puts a session it starts in front: the index lists sessions in the order they were first
 // stored, so the sidebar reads the same before and after a restart.
 void add_stored_session_labels(std::vector<std::string>& labels, const std::vector<SessionMeta>& index,
                                std::string_view project);
