@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <atomic>
 #include <future>
 #include <thread>
 #include <filesystem>
@@ -405,7 +406,7 @@ TEST(LargeProject, AnEnterBeforeTheSearchAnswersTakesTheWholeProjectsBestMatch) 
     for (int i = 0; i < 3'000; ++i)
         testing_support::write_file(root / ("x" + std::to_string(i % 40)) / ("file" + std::to_string(i) + ".txt"), "");
     testing_support::write_file(root / "net/devres.c", "");
-    const std::string best = "net/core/zz/netdev.c";
+    const std::string best = "n/o/netdev.c";
     testing_support::write_file(root / best, "");
 
     std::promise<void> open_gate;
@@ -425,6 +426,9 @@ TEST(LargeProject, AnEnterBeforeTheSearchAnswersTakesTheWholeProjectsBestMatch) 
     ASSERT_TRUE(host.view().file_tree.cut());
     ASSERT_FALSE(file_tree::fuzzy_search_files(host.view().file_tree, "netdev.c", 1).empty())
         << "the scanned part has a match of its own";
+    const std::atomic<bool> go{false};
+    ASSERT_EQ(file_tree::search_project_files(root.string(), "netdev.c", 1, go), std::vector<std::string>{best})
+        << "the whole project's best match lies beyond the scan";
 
     host.press("ctrl-p");
     host.type("netdev.c");

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "vantorel_core/store/json_value.hpp"
+
 #include <fstream>
 
 namespace agent::testing {
