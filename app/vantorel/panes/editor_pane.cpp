@@ -171,18 +171,21 @@ void sync_editor_lines(RootView& view, const LineStarts& starts) {
     const std::pair<std::size_t, std::size_t> caret{buffer.cursor(), buffer.text.size()};
     bool follow_caret = caret != view.editor_caret_followed;
     if (count != view.editor_line_count) {
-        // A file just opened starts from the top; a new line count keeps the view where it was, around
-        // the caret, instead of jumping to the first line.
-        if (view.editor_line_count < 0)
+        // A file just opened shows its first lines (the caret, at the text's end, is followed from the first
+        // key on); a new line count keeps the view where it was, around the caret, instead of jumping to the
+        // first line.
+        const bool opened = view.editor_line_count < 0;
+        if (opened)
             view.editor_list_state.reset(starts.size());
         else
             view.editor_list_state.reset_keeping_position(starts.size());
         view.editor_line_count = count;
-        follow_caret = true;
+        follow_caret = !opened;
+        if (opened) view.editor_caret_followed = caret;
     }
     if (follow_caret) {
-        // Typing, the arrows, the page keys, a click and opening a file all move the caret or the text:
-        // its line is scrolled into view.
+        // Typing, the arrows, the page keys and a click all move the caret or the text: its line is
+        // scrolled into view.
         view.editor_list_state.scroll_to_reveal_item(caret_line);
         view.editor_caret_followed = caret;
     }

@@ -316,7 +316,7 @@ TEST_F(EditorPaneTest, TheCaretStaysInViewAfterEachKeyKind) {
         bool keeps_scroll = false;               // the view did not go back to the first line
     };
     const std::vector<Case> cases = {
-        {"opening a file", [] {}, 3000},
+        {"the first key after opening", [&] { window().key_down("x"); }, 3000, true},
         {"sixty downs from the top",
          [&] {
              host().change([](RootView& v) { v.open_file->buffer.collapse_at(0); });

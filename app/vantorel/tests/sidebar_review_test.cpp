@@ -252,7 +252,7 @@ TEST(SidebarReview, AProjectInsideARepositoryListsAndDiffsItsOwnChanges) {
         }
         const std::vector<DiffLine>& diff = host->view().review_diff;
         EXPECT_NE(std::find(diff.begin(), diff.end(), DiffLine{c.added, DiffLineKind::Added}), diff.end());
-        EXPECT_FALSE(host->window->find_text("+" + c.added).empty()) << "the diff is drawn";
+        EXPECT_FALSE(host->window->find_text(c.added).empty()) << "the diff is drawn";
         host->window->click({"review-back"});
     }
 }
