@@ -101,6 +101,7 @@ TEST(I18n, PlaceholderKeysAreTheKnownOnes) {
         {"editor.save_failed", {"{name}", "{reason}"}},
         {"editor.line_cut_notice", {"{n}"}},
         {"editor.open_failed", {"{name}", "{reason}"}},
+        {"editor.kept_from_last_run", {"{name}"}},
         {"status.processes", {"{n}"}},
         {"composer.agent_installing", {"{v}"}},
         {"composer.agent_install", {"{v}"}},
