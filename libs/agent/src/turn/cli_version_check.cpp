@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "agent/bridge/cli_env.hpp"
+#include "base/env.hpp"
 #include "base/utf8.hpp"
 #include "platform/process/lookup.hpp"
 #include "platform/process/run.hpp"
@@ -21,17 +22,15 @@ namespace {
 // npm asks the registry over the network; a hung registry must not keep the thread forever.
 constexpr std::chrono::seconds kNpmTimeLimit{120};
 
-// Looked up and run along the agents' PATH, the one their install uses: an npm found only there (a user's
-// own node folder) answers too, and the same npm that installs the agents is the one asked.
 std::optional<std::string> run_npm_view(std::string_view package) {
     std::error_code ignored;
     const std::filesystem::path cwd = std::filesystem::current_path(ignored);
-    std::optional<std::filesystem::path> npm = process::find_executable("npm", cli_path(), cwd);
+    const std::optional<std::string> search = vantorel_core::env_var("PATH");
+    std::optional<std::filesystem::path> npm = process::find_executable("npm", search.value_or(""), cwd);
     if (!npm)
         return std::nullopt;
     process::Command command(npm->string());
     command.arg("view").arg(std::string(package)).arg("version").standard_input(process::Stdio::Null);
-    apply_cli_env(command);
     process::CaptureOptions options;
     options.time_limit = kNpmTimeLimit;
     auto captured = process::run_and_capture(std::move(command), options);
