@@ -141,9 +141,11 @@ RootView::RootView(BuildKey, platform::ui::Window& window) : focus_handle(window
     agent_control->set_mode(static_cast<agent::ApprovalMode>(permission_mode));
 
     set_pane_root(0, project_root);
-    if (auto layout = vantorel_core::SplitLayout::from_name(settings.split_layout)) {
-        set_split_layout(*layout);
-    } else if (pane_roots.size() < settings.pane_roots.size()) {
+    const bool layout_fell_back = std::find(read_settings.fallen_back.begin(), read_settings.fallen_back.end(),
+                                            "split_layout") != read_settings.fallen_back.end();
+    const auto layout = vantorel_core::SplitLayout::from_name(settings.split_layout);
+    if (layout) set_split_layout(*layout);
+    if ((!layout || layout_fell_back) && pane_roots.size() < settings.pane_roots.size()) {
         // A layout that could not be read says nothing of how many panes the user had: every saved folder
         // (and with it its pane's slots and modes) is kept. One pane shows; the others come back with a
         // larger layout, and the next save writes them back.

@@ -56,7 +56,8 @@ TEST(RunSlashCommand, McpListsTheConfiguredServers) {
     EXPECT_EQ(h.view->messages.back(),
               (ChatMessage{ChatRole::Assistant,
                            "🔌 MCP 서버 2개\n• alpha — npx -y server-x\n• zeta — zcmd \n\n에이전트가 다음 턴부터 이 "
-                           "서버들의 툴을 자동 사용합니다(이름: 서버__툴)."}));
+                           "서버들의 툴을 자동 사용합니다(이름: 서버__툴).",
+                           vantorel_core::MessageKind::Notice}));
     EXPECT_EQ(h.view->input, "");
 }
 
@@ -108,7 +109,9 @@ TEST(RunSlashCommand, CompactStartsTheWorkerOnOlderMessages) {
     EXPECT_EQ(job.token, "");
     EXPECT_TRUE(h.view->pane_busy[0]->load());
     EXPECT_TRUE(h.view->pane_was_busy[0]);
-    EXPECT_EQ(h.view->messages.back(), (ChatMessage{ChatRole::Assistant, ""}));
+    EXPECT_EQ(h.view->messages.back().role, ChatRole::Assistant);
+    EXPECT_EQ(h.view->messages.back().text, "");
+    EXPECT_EQ(h.view->messages.back().kind, vantorel_core::MessageKind::Notice);
     {
         std::lock_guard lock(h.view->pane_output[0]->mutex);
         EXPECT_EQ(h.view->pane_output[0]->text, "📦 대화 압축 · 이전 2개 메시지를 요약해 토큰을 절약합니다.\n\n");
@@ -123,7 +126,8 @@ TEST(RunSlashCommand, CompactWithFourMessagesHasNothingToDo) {
     h.run("/compact");
     EXPECT_TRUE(h.jobs.empty());
     EXPECT_FALSE(h.view->pane_busy[0]->load());
-    EXPECT_EQ(h.view->messages.back(), (ChatMessage{ChatRole::Assistant, "📦 압축할 이전 대화가 충분하지 않습니다."}));
+    EXPECT_EQ(h.view->messages.back(), (ChatMessage{ChatRole::Assistant, "📦 압축할 이전 대화가 충분하지 않습니다.",
+                                                    vantorel_core::MessageKind::Notice}));
 }
 
 TEST(RunSlashCommand, CompactDoesNothingWhileBusyOrOnACommandLinePane) {

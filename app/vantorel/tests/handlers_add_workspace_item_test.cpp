@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
              {{"write report", false, "2025-03-07", std::nullopt, 0}}, {}, {}, {todo_added(true)}},
         Case{"todo_at_without_date", WorkspaceTab::Todo, "mail bob@example.org",
              {{"mail bob@example.org", false, std::nullopt, std::nullopt, 0}}, {}, {}, {todo_added(false)}},
-        Case{"todo_only_due", WorkspaceTab::Todo, "@2025-03-07", {}, {}, {}, {todo_added(true)}},
+        // A line the planner cannot take is refused with the reason and stays in the input.
+        Case{"todo_only_due", WorkspaceTab::Todo, "@2025-03-07", {}, {}, {}, {}, false},
         Case{"todo_blank", WorkspaceTab::Todo, "   \t ", {}, {}, {}, {}, false},
         Case{"kanban_first_column", WorkspaceTab::Kanban, " ship it ", {}, {{1, "ship it", std::nullopt}}, {},
              {card_added}},
@@ -94,12 +95,11 @@ INSTANTIATE_TEST_SUITE_P(
              {{"2025-03-07", "07:03", "standup", std::nullopt}}, {event_added(true)}},
         Case{"calendar_without_time", WorkspaceTab::Calendar, "2025-03-07 lunch with Ana", {}, {},
              {{"2025-03-07", std::nullopt, "lunch with Ana", std::nullopt}}, {event_added(false)}},
-        // An hour past 23 is no time: the word stays in the title.
-        Case{"calendar_hour_out_of_range", WorkspaceTab::Calendar, "2025-01-05 25:00 Party", {}, {},
-             {{"2025-01-05", std::nullopt, "25:00 Party", std::nullopt}}, {event_added(false)}},
-        Case{"calendar_date_and_time_only", WorkspaceTab::Calendar, "2025-03-07 09:30", {}, {}, {}, {}},
-        Case{"calendar_bare_date", WorkspaceTab::Calendar, "2025-03-07", {}, {}, {}, {}},
-        Case{"calendar_no_date", WorkspaceTab::Calendar, "tomorrow lunch", {}, {}, {}, {}},
+        // An hour past 23 is no time: the line is refused, not stored with the word in its title.
+        Case{"calendar_hour_out_of_range", WorkspaceTab::Calendar, "2025-01-05 25:00 Party", {}, {}, {}, {}, false},
+        Case{"calendar_date_and_time_only", WorkspaceTab::Calendar, "2025-03-07 09:30", {}, {}, {}, {}, false},
+        Case{"calendar_bare_date", WorkspaceTab::Calendar, "2025-03-07", {}, {}, {}, {}, false},
+        Case{"calendar_no_date", WorkspaceTab::Calendar, "tomorrow lunch", {}, {}, {}, {}, false},
         Case{"calendar_blank", WorkspaceTab::Calendar, "  ", {}, {}, {}, {}, false},
         Case{"dashboard", WorkspaceTab::Dashboard, "anything", {}, {}, {}, {}}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });

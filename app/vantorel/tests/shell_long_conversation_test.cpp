@@ -214,7 +214,7 @@ TEST(LongAnswer, ATurnWhoseHistoryWasCutSaysHowMuchTheModelNoLongerSees) {
     const std::string notice = vantorel_core::i18n_lookup_with(v.language, "history.trimmed", "2");
     ASSERT_EQ(v.messages.size(), 5u);
     EXPECT_EQ(v.messages[2], (ChatMessage{ChatRole::User, "and now a short one"}));
-    EXPECT_EQ(v.messages[3], (ChatMessage{ChatRole::Assistant, notice}));
+    EXPECT_EQ(v.messages[3], (ChatMessage{ChatRole::Assistant, notice, vantorel_core::MessageKind::Notice}));
     EXPECT_EQ(v.messages[4], (ChatMessage{ChatRole::Assistant, "Short reply."}));
     EXPECT_TRUE(host.shows_text(notice));
 

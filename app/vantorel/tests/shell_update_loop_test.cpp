@@ -1147,7 +1147,7 @@ TEST(UpdateLoopReminders, MessagePerCase) {
         {"untimed", {{"2026-03-05", std::nullopt, "all day", {}}}, 14, 15, {}, {}},
         {"quote, apostrophe, dollar, backtick, backslash, line breaks",
          {{"2026-03-05", "14:20", "Bob's \"demo\" $x `y` a\\b\r\nc", {}}}, 14, 15,
-         {"In 5 min: Bobs demo x y abc — commit your work and tidy up?"}, {5}},
+         {"In 5 min: Bobs demo x y ab␍␊c — commit your work and tidy up?"}, {5}},
         {"two equal events", {{"2026-03-05", "14:20", "dup", {}}, {"2026-03-05", "14:20", "dup", {}}}, 14, 15,
          {"In 5 min: dup — commit your work and tidy up?"}, {5}},
         {"nearest first", {{"2026-03-05", "14:25", "b", {}}, {"2026-03-05", "14:20", "a", {}}}, 14, 15,
