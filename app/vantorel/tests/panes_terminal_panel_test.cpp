@@ -178,8 +178,12 @@ TEST_F(TerminalPanelTest, TheSessionTakesTheColumnsAndRowsThePanelShows) {
         const ui::Bounds output = window().element({"term-output"}).bounds;
         const float row_end = found.back().bounds.origin.x + cell * static_cast<float>(cols);
         EXPECT_LE(row_end, output.right() + 0.5f) << width << ": the row's last column is cut off";
-        if (cols < 80) EXPECT_GT(row_end + cell, output.right()) << width << ": room for one more column";
-        if (width >= 900.0f) EXPECT_EQ(cols, 80) << width;
+        if (cols < 80) {
+            EXPECT_GT(row_end + cell, output.right()) << width << ": room for one more column";
+        }
+        if (width >= 900.0f) {
+            EXPECT_EQ(cols, 80) << width;
+        }
     }
 }
 

@@ -30,8 +30,8 @@ enum class When {
 
 struct Board {
     std::vector<std::vector<std::string>> titles;
-    std::optional<std::uint8_t> agent_label;
-    std::optional<std::uint8_t> window_label;
+    std::optional<std::uint8_t> agent_label = std::nullopt;
+    std::optional<std::uint8_t> window_label = std::nullopt;
     bool operator==(const Board&) const = default;
 };
 

@@ -529,8 +529,12 @@ TEST(TurnSessions, ABackgroundTurnsApprovalIsAnsweredInItsOwnSession) {
          [](TurnHost& h) {
              h.click("waiting-elsewhere");
              EXPECT_EQ(h.view().session_label, "first s") << "the notice opened the session that asks";
-             h.redraw();
-             ASSERT_TRUE(h.has("perm-approve"));
+             // The opened session's dock shows the request once the window has taken the turn back.
+             ASSERT_TRUE(vantorel::engine::testing::eventually([&] {
+                 h.step();
+                 h.redraw();
+                 return h.has("perm-approve");
+             }));
              h.click("perm-approve");
          }},
         {"the phone answers while the session is not shown",

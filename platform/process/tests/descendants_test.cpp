@@ -80,9 +80,10 @@ sh -c "trap '' TERM; echo \$\$ > stubborn.tmp; mv stubborn.tmp stubborn.pid; whi
 
     end_every_descendant(200ms);
 
+    // The kill is sent; the processes are gone once the system has delivered it.
     for (const std::string& name : ended_names)
-        EXPECT_FALSE(process_running(pid_in(dir / name))) << name << " runs on";
-    EXPECT_FALSE(process_running(server.id())) << "the server";
+        EXPECT_TRUE(eventually([&] { return !process_running(pid_in(dir / name)); })) << name << " runs on";
+    EXPECT_TRUE(eventually([&] { return !process_running(server.id()); })) << "the server";
     EXPECT_TRUE(process_running(outliving.id()));
     EXPECT_TRUE(process_running(pid_in(dir / "outliving-child.pid")));
     // Nothing ended stays a zombie of the program.
