@@ -528,11 +528,12 @@ TEST(WindowSizes, PlannerTabsScrollToTheirLastRow) {
     const struct {
         WorkspaceTab tab;
         const char* scroller;
+        ui::ElementId first_row;
         ui::ElementId last_row;
     } tabs[] = {
-        {WorkspaceTab::Calendar, "cal-scroll", ui::ElementId("ev-row", 35)},
-        {WorkspaceTab::Todo, "todo-scroll", ui::ElementId("todo-row", 35)},
-        {WorkspaceTab::Kanban, "kb-col", card_id("kb-card", 1, 35)},
+        {WorkspaceTab::Calendar, "cal-scroll", ui::ElementId("ev-row", 0), ui::ElementId("ev-row", 35)},
+        {WorkspaceTab::Todo, "todo-scroll", ui::ElementId("todo-row", 0), ui::ElementId("todo-row", 35)},
+        {WorkspaceTab::Kanban, "kb-col", card_id("kb-card", 1, 0), card_id("kb-card", 1, 35)},
     };
     for (const auto& tab : tabs) {
         for (const bool by_thumb : {false, true}) {
@@ -542,7 +543,11 @@ TEST(WindowSizes, PlannerTabsScrollToTheirLastRow) {
             const ui::ElementId scroller = tab.tab == WorkspaceTab::Kanban ? ui::ElementId("kb-col", 1)
                                                                            : ui::ElementId(tab.scroller);
             const ui::Bounds room = host.window->element({scroller}).bounds;
-            // The lists build the rows in view and a few beyond, so the last row may already be built.
+            // A tab opens at its first row; the lists build the rows in view and a few beyond, so the last
+            // row may already be built, below the room.
+            EXPECT_GE(host.window->element({tab.first_row}).bounds.top(), room.top() - 0.5f) << "opens at the top";
+            for (const ui::ElementInfo& last : host.window->find({tab.last_row}))
+                EXPECT_GE(last.bounds.top(), room.bottom()) << "the last row is out of view at first";
             if (by_thumb) {
                 const ui::Point thumb{room.right() - 3, room.top() + 10};
                 host.window->mouse_down(thumb);

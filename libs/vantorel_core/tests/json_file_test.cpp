@@ -111,22 +111,30 @@ TEST(StrictJson, ObjectsOfEverySizeKeepOrderAndFindTheirKeys) {
 }
 
 // An outside text is read only while what it builds stays within a few times its bytes: a body of tiny
-// containers is refused however few bytes it has over the floor, one of the same bytes in strings is read.
+// containers is refused however few bytes it has over the floor, one of the same bytes in strings or in
+// small records is read.
 TEST(JsonRead, OutsideReadingIsBoundedInMemory) {
     const std::size_t count = std::size_t{1} << 18;
     std::string tiny = "[";
-    std::string strings = "[";
-    for (std::size_t i = 0; i < count; ++i) {
-        tiny += i ? ",[]" : "[]";
-        strings += i ? ",\"abcdefghijklmnopqrstuvwxyz0123\"" : "\"abcdefghijklmnopqrstuvwxyz0123\"";
-    }
+    for (std::size_t i = 0; i < count * 4; ++i) tiny += i ? ",[]" : "[]";
     tiny += "]";
+    std::string strings = "[";
+    std::string records = "[";
+    for (std::size_t i = 0; i < count; ++i) {
+        strings += i ? ",\"abcdefghijklmnopqrstuvwxyz0123\"" : "\"abcdefghijklmnopqrstuvwxyz0123\"";
+        records += (i ? ",{\"id\":" : "{\"id\":") + std::to_string(i) + "}";
+    }
     strings += "]";
+    records += "]";
     EXPECT_FALSE(parse_outside_json(tiny));
     EXPECT_TRUE(parse_json_strict(tiny));  // the stores' own files are not bounded
     auto read = parse_outside_json(strings);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->size(), count);
+    // A long array of one-member records, as a listing answers, is read too.
+    auto listed = parse_outside_json(records);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->size(), count);
     // Small texts fall under the floor whatever their shape.
     EXPECT_TRUE(parse_outside_json("[[],[],[],{},{\"a\":[]}]"));
 }

@@ -98,12 +98,17 @@ void ListState::reset_keeping_position(std::size_t count) {
 
 void ListState::splice(std::size_t start, std::size_t end, std::size_t count) {
     auto& h = impl_->heights;
+    const std::size_t had = h.size();
     end = std::min(end, h.size());
     start = std::min(start, end);
     h.erase(h.begin() + static_cast<std::ptrdiff_t>(start), h.begin() + static_cast<std::ptrdiff_t>(end));
     h.insert(h.begin() + static_cast<std::ptrdiff_t>(start), count, -1.0f);
     std::size_t& top = impl_->top_item;
-    if (top >= end) {
+    if (had == 0) {
+        // An empty list had no item at the top of its view: the first items fill it from their start.
+        top = 0;
+        impl_->top_offset = 0;
+    } else if (top >= end) {
         top = top - (end - start) + count;  // the anchor item moves with the items put before it
     } else if (top >= start) {
         top = start;

@@ -79,6 +79,24 @@ TEST(VirtualList, KeepsItsViewAcrossASpliceAtTheFront) {
     EXPECT_EQ(h.window->element({{"row", 25}}).bounds.top(), top) << "the same row stays where it was";
 }
 
+// A list given its first items (a board filled after its store was read) opens at its first item, and a
+// wheel scroll then moves it as in any list.
+TEST(VirtualList, AnEmptyListFilledBySpliceOpensAtItsFirstItem) {
+    ListState state(0, ListAlignment::Top, 0);
+    Harness h([&](Window&) {
+        return div().size_full().child(list(state, [&](std::size_t i) { return row(i); }).size_full());
+    });
+    state.splice(0, 0, 200);
+    h.window->window().refresh();
+    h.window->run_until_idle();
+    EXPECT_EQ(state.first_visible_index(), 0u);
+    EXPECT_EQ(h.window->element({{"row", 0}}).bounds.top(), 0);
+    EXPECT_TRUE(h.window->find({{"row", 199}}).empty());
+    h.window->scroll_wheel({10, 10}, {0, -400});
+    EXPECT_EQ(state.first_visible_index(), 20u);
+    EXPECT_EQ(h.window->element({{"row", 20}}).bounds.top(), 0);
+}
+
 TEST(VirtualList, BottomAlignedListsFollowTheEndUntilScrolledUp) {
     ListState state(50, ListAlignment::Bottom, 0);
     std::vector<ListScrollEvent> scrolls;

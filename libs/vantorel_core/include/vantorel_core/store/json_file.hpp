@@ -50,8 +50,9 @@ struct JsonParseOptions {
 std::optional<Json> parse_json(std::string_view text, const JsonParseOptions& options);
 
 // The memory bound of every outside reading: a few times the text, which the readers' byte bounds are
-// chosen by. Ordinary messages (strings, records of named fields) take two to six times their text.
-inline constexpr std::size_t outside_json_memory_factor = 8;
+// chosen by. Ordinary messages (strings, records of named fields) take two to six times their text; a long
+// array of one-member records (`{"id":7}`) some fourteen times.
+inline constexpr std::size_t outside_json_memory_factor = 16;
 
 // The one reader of JSON from outside the program (servers, peers, streams, other programs' files):
 // exactly one value in valid UTF-8, a repeated key allowed (it keeps its first place and its last value),
