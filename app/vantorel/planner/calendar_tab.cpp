@@ -175,26 +175,27 @@ Div render_calendar_tab(shell::RootView& view, Context<shell::RootView>& cx) {
         .flex_col()
         .flex_1()
         .min_h(px(0))
-        .padding_x(rems(1))
+        // The rows keep the room's side margins inside them, so the list's thumb runs in the right one.
         .child(list(lists.calendar.state,
                     [store, month, top = std::move(top), root, this_month = shell::window_text(view, "calendar.this_month"),
                      untitled = shell::window_text(view, "planner.untitled")](std::size_t row) -> Div {
-                        if (row == 0) return div().flex_none().w_full().flex().flex_col().child(top());
+                        if (row == 0) return div().flex_none().w_full().flex().flex_col().padding_x(rems(1)).child(top());
                         if (row == 1)
                             return div()
                                 .flex_none().w_full().flex().flex_col()
-                                .padding({.bottom = rems(0.25f)})
+                                .padding({.left = rems(1), .right = rems(1), .bottom = rems(0.25f)})
                                 .text_size(rems(0.75f))
                                 .text_color(theme_color(slot::text_faint))
                                 .child(text(this_month));
                         const std::size_t index = month->events[row - 2];
                         return div()
                             .flex_none().w_full().flex().flex_col()
-                            .padding({.bottom = rems(0.25f)})
+                            .padding({.left = rems(1), .right = rems(1), .bottom = rems(0.25f)})
                             .child(calendar_event_row(untitled, index, store->events[index], root));
                     })
                    .flex_1()
-                   .min_h(px(0)));
+                   .min_h(px(0))
+                   .overflow_y_scroll());
 }
 
 Div weekday_header_cell(std::string_view name, bool sunday) {

@@ -101,7 +101,8 @@ Div kanban_column(std::size_t column, std::shared_ptr<const vantorel_core::Works
         .min_w(px(0))
         .min_h(px(0))
         .gap(rems(0.25f))
-        .p(rems(0.5f))
+        // No margin on the right: the cards keep it inside them, so the list's thumb runs in it.
+        .padding({.left = rems(0.5f), .top = rems(0.5f), .bottom = rems(0.5f)})
         .rounded(rems(0.5f))
         .bg(theme_color(slot::surface))
         .on_drop<KanbanDragPayload>(handlers::drop_listener<KanbanDragPayload>(
@@ -112,7 +113,7 @@ Div kanban_column(std::size_t column, std::shared_ptr<const vantorel_core::Works
         .child(truncate(div())
                    .id({"kb-col-title", column})
                    .flex_none()
-                   .padding({.bottom = rems(0.25f)})
+                   .padding({.right = rems(0.5f), .bottom = rems(0.25f)})
                    .text_size(rems(0.75f))
                    .font_weight(FontWeight::Semibold)
                    .text_color(theme_color(slot::text_muted))
@@ -123,13 +124,14 @@ Div kanban_column(std::size_t column, std::shared_ptr<const vantorel_core::Works
                         // Each card keeps a quarter rem under it, the gap the column's cards leave between them.
                         return div()
                             .flex_none().w_full().flex().flex_col()
-                            .padding({.bottom = rems(0.25f)})
+                            .padding({.right = rems(0.5f), .bottom = rems(0.25f)})
                             .child(kanban_card(column, index, columns[column].cards[index], columns.size(),
                                                card_text, root));
                     })
                    .id({"kb-cards", column})
                    .flex_1()
-                   .min_h(px(0)));
+                   .min_h(px(0))
+                   .overflow_y_scroll());
 }
 
 Div kanban_card(std::size_t column, std::size_t index, const KanbanCard& card, std::size_t column_count,

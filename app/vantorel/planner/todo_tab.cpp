@@ -151,19 +151,20 @@ Div render_todo_tab(shell::RootView& view, Context<shell::RootView>& cx) {
         .flex_col()
         .flex_1()
         .min_h(px(0))
-        .padding_x(rems(1))
+        // The rows keep the room's side margins inside them, so the list's thumb runs in the right one.
         .child(list(lists.todos.state,
                     [store, order = lists.todo_order, header = std::move(header), today, root,
                      untitled = shell::window_text(view, "planner.untitled")](std::size_t row) -> Div {
                         if (row == 0)
-                            return div().flex_none().w_full().flex().flex_col().padding({.top = rems(1), .bottom = rems(0.25f)}).child(header());
+                            return div().flex_none().w_full().flex().flex_col().padding({.left = rems(1), .right = rems(1), .top = rems(1), .bottom = rems(0.25f)}).child(header());
                         return div()
                             .flex_none().w_full().flex().flex_col()
-                            .padding({.bottom = rems(0.25f)})
+                            .padding({.left = rems(1), .right = rems(1), .bottom = rems(0.25f)})
                             .child(todo_row(untitled, (*order)[row - 1], store->todos, today, root));
                     })
                    .flex_1()
-                   .min_h(px(0)));
+                   .min_h(px(0))
+                   .overflow_y_scroll());
 }
 
 Div todo_row(std::string_view untitled, std::size_t index, const std::vector<TodoItem>& todos, Date today,

@@ -545,11 +545,17 @@ TEST(WindowSizes, PlannerTabsScrollToTheirLastRow) {
             const ui::Bounds room = host.window->element({scroller}).bounds;
             // A tab opens at its first row; the lists build the rows in view and a few beyond, so the last
             // row may already be built, below the room.
-            EXPECT_GE(host.window->element({tab.first_row}).bounds.top(), room.top() - 0.5f) << "opens at the top";
+            const std::vector<ui::ElementInfo> first = host.window->find({tab.first_row});
+            ASSERT_EQ(first.size(), 1u) << "the first row is built";
+            EXPECT_GE(first[0].bounds.top(), room.top() - 0.5f) << "opens at the top";
             for (const ui::ElementInfo& last : host.window->find({tab.last_row}))
                 EXPECT_GE(last.bounds.top(), room.bottom()) << "the last row is out of view at first";
             if (by_thumb) {
-                const ui::Point thumb{room.right() - 3, room.top() + 10};
+                // The thumb runs along the right edge of the list, below a column's title.
+                const ui::Bounds list = tab.tab == WorkspaceTab::Kanban
+                                            ? host.window->element({ui::ElementId("kb-cards", 1)}).bounds
+                                            : room;
+                const ui::Point thumb{list.right() - 3, list.top() + 10};
                 host.window->mouse_down(thumb);
                 host.window->mouse_move({thumb.x, room.bottom() + 200}, ui::PressedButtons{.left = true});
                 host.window->mouse_up({thumb.x, room.bottom() + 200});

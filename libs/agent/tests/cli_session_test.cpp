@@ -566,8 +566,9 @@ TEST_F(CliSessionTest, AStopOrAModelChangeMidTurnNeverLosesTheTurn) {
         const json argv = starts[1]["argv"];
         EXPECT_NE(std::find(argv.begin(), argv.end(), "opus"), argv.end()) << argv.dump();
         for (const json& record : case_agents.records()) {
-            if (record.contains("stdin") && record["stdin"].get<std::string>().find("queued") != std::string::npos)
+            if (record.contains("stdin") && record["stdin"].get<std::string>().find("queued") != std::string::npos) {
                 EXPECT_EQ(record["pid"], starts[1]["pid"]) << "the queued text went to the replaced agent";
+            }
         }
     }
 }

@@ -645,8 +645,9 @@ TEST(AgentTurn, AStopEndsEveryWaitOnTheOutsideWithinASecond) {
         const auto& result = std::get<ToolResultPart>(f.work.history[2].parts.at(0));
         EXPECT_EQ(result.content.rfind(row.result, 0), 0u) << result.content;
         EXPECT_TRUE(result.is_error);
-        if (row.ends == Ends::ByItself)
+        if (row.ends == Ends::ByItself) {
             EXPECT_NE(result.content.find("is a folder, not a lock file"), std::string::npos) << result.content;
+        }
         if (std::string(row.name) == "MCP call") {
             // The server is told the request is off; it may come a moment after the turn's end.
             const std::string cancel = R"({"jsonrpc":"2.0","method":"notifications/cancelled",)"

@@ -366,7 +366,9 @@ TEST(ListFolder, AnOpenedFolderTheScanDidNotReachIsListedOnItsOwn) {
     EXPECT_TRUE(open_unlisted_folders(tree).empty());
     tree.toggle_dir("drivers/net");
     FolderListing net = list_folder(root, "drivers/net", 20);
-    EXPECT_EQ(rows(FileTree{net.entries}),
+    FileTree listed;
+    listed.entries = net.entries;
+    EXPECT_EQ(rows(listed),
               (std::vector<Row>{{"drivers/net/dev.c", 2, false}, {"drivers/net/ethernet", 2, true}}))
         << "the root's ignore file leaves out loopback.o";
     EXPECT_EQ(net.found, 2u);

@@ -143,6 +143,7 @@ struct Window::State {
         std::uint64_t key = 0;
         float start_y = 0;
         float start_scroll = 0;
+        std::shared_ptr<ListStateImpl> list;  // the virtual list the thumb scrolls, if it is one
     };
     std::optional<ThumbDrag> thumb_drag;
     bool press_on_thumb(Point position);
@@ -604,11 +605,25 @@ void Window::State::paint_scroll_bar(ElementState& st, Bounds padding_box, Bound
                 mask, opacity});
 }
 
+// A virtual list moved by its thumb: to `top` pixels down, no longer following its end unless that is where
+// the thumb left it (a bottom-aligned list keeps following what arrives there).
+namespace {
+void scroll_list_to(ListStateImpl& list, float top) {
+    list.follow_end = false;
+    list.reveal.reset();
+    list.set_scroll_top(top);
+    if (list.alignment == ListAlignment::Bottom && list.scroll_top() >= list.total() - list.viewport - 0.5f) {
+        list.follow_end = true;
+    }
+}
+}  // namespace
+
 // A press on the scroll bar of the innermost scrolling element under the pointer holds its thumb; a press on
 // the track beside the thumb first moves the thumb's middle there.
 bool Window::State::press_on_thumb(Point position) {
     for (ElementNode* n : hit_test(position)) {
-        if (n->style.overflow_y != Overflow::Scroll || !n->id) {
+        const bool list = n->list && n->style.overflow_y == Overflow::Scroll;
+        if (!list && (n->style.overflow_y != Overflow::Scroll || !n->id)) {
             continue;
         }
         auto found = states.find(n->frame.key);
@@ -623,7 +638,8 @@ bool Window::State::press_on_thumb(Point position) {
             st.scroll.y = std::clamp(wanted_top / travel * st.max_scroll.height, 0.0f, st.max_scroll.height);
             dirty = true;
         }
-        thumb_drag = ThumbDrag{n->frame.key, position.y, st.scroll.y};
+        thumb_drag = ThumbDrag{n->frame.key, position.y, st.scroll.y, list ? n->list->state.impl() : nullptr};
+        if (thumb_drag->list) scroll_list_to(*thumb_drag->list, st.scroll.y);
         return true;
     }
     return false;
@@ -643,6 +659,7 @@ void Window::State::drag_thumb(Point position) {
     }
     st.scroll.y = std::clamp(thumb_drag->start_scroll + (position.y - thumb_drag->start_y) / travel * st.max_scroll.height,
                              0.0f, st.max_scroll.height);
+    if (thumb_drag->list) scroll_list_to(*thumb_drag->list, st.scroll.y);
     dirty = true;
 }
 
@@ -780,6 +797,14 @@ void Window::State::paint_list(ElementNode& n, Bounds b, const PaintFrame& frame
     for (auto& p : placed) {
         paint(*p.element, {b.left(), b.top() + p.y}, item_frame);
         binding.frame_items.emplace_back(p.index, std::move(p.element));
+    }
+    // A list that asks to scroll (`overflow_y_scroll`) shows the thumb scrolling elements show, over its
+    // items; the wheel and the thumb both move the list's own position.
+    if (n.style.overflow_y == Overflow::Scroll) {
+        ElementState& st = state_for(n.frame.key);
+        st.max_scroll = {0.0f, std::max(0.0f, s.content - s.viewport)};
+        st.scroll = {0.0f, std::clamp(s.scroll_top(), 0.0f, st.max_scroll.height)};
+        paint_scroll_bar(st, b, item_frame.mask, frame.opacity);
     }
 }
 

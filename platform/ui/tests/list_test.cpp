@@ -97,6 +97,31 @@ TEST(VirtualList, AnEmptyListFilledBySpliceOpensAtItsFirstItem) {
     EXPECT_EQ(h.window->element({{"row", 20}}).bounds.top(), 0);
 }
 
+// A list that asks to scroll shows a thumb along its right edge: a press low on the track moves the view
+// there, the held thumb follows the pointer past the list's edge, and the wheel still moves the same view.
+TEST(VirtualList, AScrollingListsThumbMovesItsView) {
+    ListState state(200, ListAlignment::Top, 0);
+    Harness h([&](Window&) {
+        return div().size_full().child(
+            list(state, [&](std::size_t i) { return row(i); }).id("rows").size_full().overflow_y_scroll());
+    });
+    const Bounds room = h.window->element({{"rows"}}).bounds;
+    const float right = room.right() - 3;
+    h.window->mouse_down({right, 290});  // on the track near its bottom, below the thumb
+    h.window->run_until_idle();
+    EXPECT_GT(state.first_visible_index(), 150u) << "the view moved to where the track was pressed";
+    h.window->mouse_move({right, -500}, PressedButtons{.left = true});  // dragged far above the list
+    h.window->run_until_idle();
+    EXPECT_EQ(state.first_visible_index(), 0u);
+    EXPECT_EQ(h.window->element({{"row", 0}}).bounds.top(), 0);
+    h.window->mouse_move({right, 2000}, PressedButtons{.left = true});
+    h.window->mouse_up({right, 2000});
+    h.window->run_until_idle();
+    EXPECT_EQ(h.window->element({{"row", 199}}).bounds.bottom(), 300) << "dragged to the end";
+    h.window->scroll_wheel({10, 10}, {0, 100});
+    EXPECT_EQ(h.window->element({{"row", 194}}).bounds.bottom(), 300) << "the wheel moves the same view";
+}
+
 TEST(VirtualList, BottomAlignedListsFollowTheEndUntilScrolledUp) {
     ListState state(50, ListAlignment::Bottom, 0);
     std::vector<ListScrollEvent> scrolls;
