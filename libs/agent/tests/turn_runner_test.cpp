@@ -56,6 +56,7 @@ struct TurnFixture {
     HttpServer server;
     TurnServices services = default_turn_services();
     std::vector<std::string> tokens_asked;
+    std::optional<std::chrono::milliseconds> stream_deadline;  // the client's own unless set
     std::shared_ptr<ApprovalGate> gate = std::make_shared<ApprovalGate>(ApprovalMode::Bypass);
     SharedFlag cancel = std::make_shared<std::atomic<bool>>(false);
     WorkerJob work{AgentJob{"flow", "tok", {}, {}, "", "", "s1", nullptr, nullptr, PaneApproval(gate, cancel),
@@ -77,6 +78,7 @@ struct TurnFixture {
             client->base_url = server.url("/v1");
             client->agent.read_timeout = 30s;
             client->agent.sleep = [](std::chrono::milliseconds) {};
+            if (stream_deadline) client->agent.stream_deadline = *stream_deadline;
             return std::unique_ptr<ChatModel>(std::move(client));
         };
         services.now_millis = [] { return std::int64_t{1781481600000}; };  // 2026-06-15 00:00 UTC, a Monday
@@ -351,8 +353,9 @@ TEST(AgentWorker, FailuresGetTheReloginOrNetworkHint) {
 }
 
 // How a stream ended shows in the pane: an error event puts the gateway's text on a line of its own after
-// the partial answer, a stream that closes before its end marks the answer as cut off. Either way the
-// partial text is what the history keeps and sends again.
+// the partial answer, a stream that closes before its end marks the answer as cut off, one still going at
+// the stream's deadline says it did not finish in time. Either way the partial text is what the history
+// keeps and sends again.
 TEST(AgentWorker, AStreamThatFailedOrBrokeOffSaysSo) {
     using vantorel_core::Language;
     struct Case {
@@ -360,6 +363,7 @@ TEST(AgentWorker, AStreamThatFailedOrBrokeOffSaysSo) {
         ScriptedResponse script;
         std::string partial;
         std::string expected_output;
+        std::optional<std::chrono::milliseconds> stream_deadline = std::nullopt;
     };
     const std::string failure_line = vantorel_core::i18n_lookup_with(
         Language::English, "err.no_response",
@@ -374,15 +378,22 @@ TEST(AgentWorker, AStreamThatFailedOrBrokeOffSaysSo) {
         {"closed without its end", std::move(ScriptedResponse::streamed().sse_line(event(R"({"content":"stops mid-sen"})"))),
          "stops mid-sen", "stops mid-sen\n⚠ The answer was cut off\n"},
         {"ended with a finish reason and [DONE]", text_reply("all of it"), "all of it", "all of it"},
+        // A deadline already past when the stream begins: the first line read is discarded, so the pane
+        // holds the note alone, whatever the machine's speed.
+        {"still going at the deadline", std::move(ScriptedResponse::streamed().sse_line(event(R"({"content":"late"})")).stall()),
+         "", "\n⚠ The answer did not finish in time, so it ends here\n", 0ms},
     };
     for (const Case& c : cases) {
         TurnFixture f;
+        f.stream_deadline = c.stream_deadline;
         f.server.enqueue(c.script);
         f.run_worker();
         EXPECT_EQ(f.output(), c.expected_output) << c.name;
         const auto history = f.pane_history();
         ASSERT_EQ(history.size(), 2u) << c.name;
-        EXPECT_EQ(history[1], (AgentMessage{{TextPart{c.partial}}, MessageRole::Assistant})) << c.name;
+        const std::vector<MessagePart> kept = c.partial.empty() ? std::vector<MessagePart>{}
+                                                                : std::vector<MessagePart>{TextPart{c.partial}};
+        EXPECT_EQ(history[1], (AgentMessage{kept, MessageRole::Assistant})) << c.name;
         EXPECT_EQ(f.server.request_count(), 1u) << c.name;
     }
 }

@@ -150,6 +150,7 @@ struct StepLoop {
             }
             const std::optional<std::string> stream_failure = std::move(reply.value().failure);
             const bool cut_off = reply.value().cut_off;
+            const bool timed_out = reply.value().timed_out;
             const std::vector<std::size_t> unreadable = std::move(reply.value().unreadable_calls);
             // What arrived is kept and sent again with the next request, whatever ended the stream.
             history.push_back(AgentMessage{std::move(reply.value().content), MessageRole::Assistant});
@@ -160,6 +161,10 @@ struct StepLoop {
             }
             if (cut_off)
                 append_turn_note(sink, language, "turn.cut_off", {});
+            // The stream's deadline ended the answer where it was: the pane says so, not an answer that
+            // simply stops (or, when nothing had arrived, an empty one).
+            if (timed_out)
+                append_turn_note(sink, language, "turn.timed_out", {});
             if (stopped())
                 return LoopEnd::Stopped;
             std::vector<ToolUsePart> calls = tool_uses(history.back());

@@ -1946,6 +1946,22 @@ constexpr TextRow kShownTexts[] = {
         "⚠ उत्तर बीच में कट गया",  // hi
         "⚠ انقطعت الإجابة",  // ar
         "⚠ Ответ оборвался"}},  // ru
+    {"turn.timed_out", {
+        "⚠ The answer did not finish in time, so it ends here",  // en
+        "⚠ 답변이 제시간에 끝나지 않아 여기서 멈췄습니다",  // ko
+        "⚠ คำตอบไม่เสร็จภายในเวลาที่กำหนด จึงจบลงตรงนี้",  // th
+        "⚠ 回答が時間内に終わらなかったため、ここで終了しました",  // ja
+        "⚠ 回答未能按时完成，到此结束",  // zh
+        "⚠ 回答未能按時完成，到此結束",  // zh-hant
+        "⚠ Câu trả lời không xong kịp thời gian nên dừng tại đây",  // vi
+        "⚠ Jawaban tidak selesai tepat waktu, jadi berhenti di sini",  // id
+        "⚠ La respuesta no terminó a tiempo, así que acaba aquí",  // es
+        "⚠ A resposta não terminou a tempo, por isso termina aqui",  // pt
+        "⚠ Die Antwort wurde nicht rechtzeitig fertig und endet hier",  // de
+        "⚠ La réponse ne s'est pas terminée à temps, elle s'arrête ici",  // fr
+        "⚠ उत्तर समय पर पूरा नहीं हुआ, इसलिए यहीं समाप्त हुआ",  // hi
+        "⚠ لم تكتمل الإجابة في الوقت المحدد، لذا تنتهي هنا",  // ar
+        "⚠ Ответ не завершился вовремя, поэтому он обрывается здесь"}},  // ru
     {"tool.arguments_unreadable", {
         "⚠ arguments were not valid JSON",  // en
         "⚠ 인자가 올바른 JSON이 아님",  // ko
