@@ -128,6 +128,8 @@ void RootView::show_project(const std::string& root) {
             kept_projects.erase(kept);
         }
         project_root = root;
+        side_list_state.reset(0);
+        file_list_key = std::numeric_limits<std::uint64_t>::max();
     }
     refresh_project();
 }

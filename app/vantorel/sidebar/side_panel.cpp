@@ -92,8 +92,10 @@ ui::Div files_body(RootView& view, const RootContext& cx) {
     copies->reserve(visible.size());
     for (const file_tree::FileEntry* entry : visible) copies->push_back(*entry);
     const std::uint64_t count = copies->size();
+    // Rows opened, closed or listed keep the rows above them, so the view stays where the reader left it;
+    // another project starts at its top (`show_project`).
     if (count != view.file_list_key) {
-        view.side_list_state.reset(copies->size());
+        view.side_list_state.reset_keeping_position(copies->size());
         view.file_list_key = count;
     }
     TreeRows rows = std::move(copies);

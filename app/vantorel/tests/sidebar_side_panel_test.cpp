@@ -153,7 +153,8 @@ TEST(SidePanelFiles, EmptyProjectShowsTheEmptyStateAndKeepsTheKey) {
     EXPECT_EQ(host->view().file_list_key, std::numeric_limits<std::uint64_t>::max());
 }
 
-TEST(SidePanelFiles, TheListResetsOnlyWhenTheEntryCountChanges) {
+// A folder opened or closed keeps the rows in view where they were; another project starts at its top.
+TEST(SidePanelFiles, OpeningAFolderKeepsTheViewAnotherProjectStartsAtTheTop) {
     auto host = panel_host();
     const fs::path root = host->base.root() / "tree";
     for (int i = 0; i < 60; ++i) write_file(root / ("f" + std::to_string(100 + i) + ".txt"), "x");
@@ -173,7 +174,17 @@ TEST(SidePanelFiles, TheListResetsOnlyWhenTheEntryCountChanges) {
     host->with_view([](RootView& view, auto&) { view.file_tree.toggle_dir("zz"); });
     host->redraw();
     EXPECT_EQ(host->view().file_list_key, 62u);
-    EXPECT_EQ(host->view().side_list_state.first_visible_index(), 0u);
+    EXPECT_EQ(host->view().side_list_state.first_visible_index(), scrolled) << "opening a folder keeps the view";
+    host->with_view([](RootView& view, auto&) { view.file_tree.toggle_dir("zz"); });
+    host->redraw();
+    EXPECT_EQ(host->view().side_list_state.first_visible_index(), scrolled) << "closing it too";
+
+    const fs::path other = host->base.root() / "other";
+    for (int i = 0; i < 60; ++i) write_file(other / ("g" + std::to_string(100 + i) + ".txt"), "x");
+    host->with_view([&](RootView& view, auto&) { view.show_project(other.string()); });
+    host->redraw();
+    EXPECT_EQ(host->view().side_list_state.first_visible_index(), 0u) << "another project starts at its top";
+    EXPECT_NE(host->window->element({{"ft", 0}}).text.find("g100"), std::string::npos);
 }
 
 TEST(SidePanelFiles, ALargeTreeBuildsOnlyTheRowsInView) {
