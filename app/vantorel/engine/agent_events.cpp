@@ -1,5 +1,6 @@
 #include "engine/agent_events.hpp"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <utility>
@@ -189,6 +190,31 @@ void send_queued(shell::RootView& view, std::size_t pane) {
     view.send_cli_input(pane, text, {});
 }
 
+// The message the pane sent last never reached its agent (its input was gone, or it could not be started):
+// it goes back into the pane's draft, without the line naming its attached images, and a message queued
+// behind it follows it there instead of going to the same agent.
+bool return_unsent_to_draft(shell::RootView& view, std::size_t pane) {
+    const std::vector<vantorel_core::ChatMessage>* conversation =
+        pane == view.active_pane ? &view.messages : pane < view.pane_messages.size() ? &view.pane_messages[pane] : nullptr;
+    if (conversation == nullptr || pane >= view.queued_text.size())
+        return false;
+    const auto sent = std::find_if(conversation->rbegin(), conversation->rend(), [](const vantorel_core::ChatMessage& m) {
+        return m.role == vantorel_core::ChatRole::User;
+    });
+    if (sent == conversation->rend())
+        return false;
+    std::string text = sent->text;
+    const std::size_t last_line = text.rfind('\n');
+    if (last_line != std::string::npos && std::string_view(text).substr(last_line + 1).starts_with("📎 "))
+        text.erase(last_line);
+    if (is_blank(text))
+        return false;
+    if (view.queued_text[pane])
+        text += "\n\n" + *view.queued_text[pane];
+    view.queued_text[pane] = std::move(text);
+    return view.return_queued_to_draft(pane);
+}
+
 void apply_session_id(shell::RootView& view, std::size_t pane, const BridgeEvent::SessionId& event) {
     if (cli_pane(view, pane) && pane < view.pane_cli_session.size()) {
         const std::string prefix = view.pane_agent[pane] == PaneAgent::Claude ? "claude" : "codex";
@@ -314,6 +340,9 @@ void apply_turn_end(shell::RootView& view, std::size_t pane, const BridgeEvent::
             show_limit_toast(view);
         } else {
             view.append_output(pane, "\n⚠️ " + error);
+        }
+        if (agent::is_unsent_message_error(*event.error) && return_unsent_to_draft(view, pane)) {
+            view.append_output(pane, "\n" + std::string(vantorel_core::i18n_lookup(view.language, "cli.unsent_returned")) + "\n");
         }
     }
 

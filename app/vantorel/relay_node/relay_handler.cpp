@@ -13,7 +13,12 @@ vantorel_core::Result<std::vector<relay::RelayMessage>> AppRelayHandler::session
 }
 
 vantorel_core::Status AppRelayHandler::send_message(std::string_view session_id, std::string_view text) {
-    return send_message_answered(*inboxes_, session_id, text, wait_);
+    vantorel_core::Status answer = send_message_answered(*inboxes_, session_id, text, wait_);
+    // The windows know what they show, the store what exists: a session shown nowhere that is no stored
+    // session either is gone from the phone's list.
+    if (!answer.ok() && answer.error().message == relay_send_not_open && !relay_session_stored(session_id))
+        return vantorel_core::Error{std::string(relay_send_session_changed)};
+    return answer;
 }
 
 vantorel_core::Status AppRelayHandler::answer_permission(std::string_view session_id, std::string_view permission_id,

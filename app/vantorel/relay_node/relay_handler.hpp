@@ -2,7 +2,8 @@
 // The application's answer to the phones' requests: the two reads come straight from the session stores,
 // the two actions leave a record in an inbox for the windows. A send is answered with the window's answer
 // (or refused when no window took it in time), so the phone hears "ok" only for a text that reached a
-// conversation. It holds nothing that changes, so every connection task can use it at once.
+// conversation, and a refusal says whether the session is only not open or no longer stored. It holds
+// nothing that changes, so every connection task can use it at once.
 
 #include "relay/request_dispatch.hpp"
 #include "relay_node/relay_inbox.hpp"

@@ -62,12 +62,12 @@ vantorel_core::Status send_message_answered(RelayInboxes& inboxes, std::string_v
             withdrawn = std::erase_if(items, [&](const RelayInboxMessage& m) { return m.receipt == receipt; }) > 0;
         });
         if (withdrawn) {
-            vantorel_core::log::warn("vantorel", "원격 send 세션 불일치 — 드롭(req={})", session_id);
-            return inbox_error(relay_send_session_changed);
+            vantorel_core::log::warn("vantorel", "원격 send 응답 없음 — 드롭(req={})", session_id);
+            return inbox_error(relay_send_unanswered);
         }
         // A window holds it right now: its answer comes within its step.
         if (!receipt->wait_until(wait.now, wait.now() + wait.limit, wait.slice))
-            return inbox_error(relay_send_session_changed);
+            return inbox_error(relay_send_unanswered);
     }
     if (std::optional<std::string> error = receipt->error()) return inbox_error(*error);
     return vantorel_core::Status::success();

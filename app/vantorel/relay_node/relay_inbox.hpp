@@ -55,7 +55,7 @@ vantorel_core::Status answer_permission(RelayInboxes& inboxes, std::string_view 
 
 // Appends a send and waits, up to `limit` as `now` counts it, for the window that takes it to answer. The
 // answer is the window's; a send no window took in time is taken back out of the inbox and refused with
-// "session changed — list again"; blank text is refused at once and never queued.
+// "the computer did not answer — nothing sent"; blank text is refused at once and never queued.
 struct SendWait {
     std::chrono::milliseconds limit{5000};
     std::function<SendReceipt::Clock::time_point()> now = [] { return SendReceipt::Clock::now(); };

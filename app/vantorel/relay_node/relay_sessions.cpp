@@ -1,6 +1,7 @@
 #include "relay_node/relay_sessions.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -27,16 +28,23 @@ std::vector<vantorel_core::ChatMessage> cli_session_messages(std::string_view se
     return vantorel_core::read_cli_transcript_file(found->kind, found->path);
 }
 
-std::vector<vantorel_core::ChatMessage> own_session_messages(std::string_view session_id) {
+// The stored own session the id names: an id the phone listed before the session's retitle names the
+// session under its newest label.
+std::optional<vantorel_core::SessionMeta> own_session(std::string_view session_id) {
     vantorel_core::migrate_legacy_sessions();
     const auto index = vantorel_core::load_session_index();
-    // An id the phone listed before the session's retitle names the session under its newest label.
     const std::vector<std::string> ids = relay_session_ids_along(session_id);
     for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
         auto found = std::find_if(index.begin(), index.end(),
                                   [&](const vantorel_core::SessionMeta& meta) { return meta.uuid == *id; });
-        if (found != index.end()) return vantorel_core::load_session_messages(found->project, found->label);
+        if (found != index.end()) return *found;
     }
+    return std::nullopt;
+}
+
+std::vector<vantorel_core::ChatMessage> own_session_messages(std::string_view session_id) {
+    if (const std::optional<vantorel_core::SessionMeta> meta = own_session(session_id))
+        return vantorel_core::load_session_messages(meta->project, meta->label);
     return {};
 }
 
@@ -72,6 +80,15 @@ std::vector<relay::RelaySessionInfo> relay_session_list() {
     });
     if (rows.size() > relay_session_list_limit) rows.resize(relay_session_list_limit);
     return rows;
+}
+
+bool relay_session_stored(std::string_view session_id) {
+    if (names_cli_session(session_id)) {
+        const auto sessions = vantorel_core::scan_cli_sessions(false);
+        return std::any_of(sessions.begin(), sessions.end(),
+                           [&](const vantorel_core::CliSessionEntry& entry) { return entry.id == session_id; });
+    }
+    return own_session(session_id).has_value();
 }
 
 std::vector<relay::RelayMessage> relay_history_for(std::string_view session_id) {

@@ -28,6 +28,10 @@ std::vector<relay::RelaySessionInfo> relay_session_list();
 // The id is only compared with ids read from the stores, never joined into a path.
 std::vector<relay::RelayMessage> relay_history_for(std::string_view session_id);
 
+// Whether the id names a stored session: an own session (also under an id it had before a retitle) or a
+// command-line session found on disk.
+bool relay_session_stored(std::string_view session_id);
+
 relay::RelaySessionInfo relay_session_from_meta(const vantorel_core::SessionMeta& meta);
 relay::RelayMessage relay_message_from_chat(std::size_t position, const vantorel_core::ChatMessage& message);
 

@@ -15,9 +15,15 @@
 
 namespace vantorel {
 
-// What the phone is told when no window placed its send: the session it named is shown in no pane (its
-// title changed, it was closed, another session was opened in its place).
+// What the phone is told when the session it named is no stored session (any more): it was deleted, or the
+// id never named one, so the phone's list is out of date.
 inline constexpr std::string_view relay_send_session_changed = "session changed — list again";
+// What the phone is told when the session it named is stored but no window shows it: a phone's text goes
+// only into a conversation that a window shows, and listing again would name the same session.
+inline constexpr std::string_view relay_send_not_open = "session not open on the computer — open it there first";
+// What the phone is told when no window answered within the waiting limit (no window is open, or none
+// takes its sends).
+inline constexpr std::string_view relay_send_unanswered = "the computer did not answer — nothing sent";
 // A send without any text besides white space.
 inline constexpr std::string_view relay_send_empty = "empty message — nothing sent";
 

@@ -11,6 +11,7 @@
 #include "relay_node/relay_sessions.hpp"
 #include "relay_node/send_receipt.hpp"
 #include "shell/update_steps.hpp"
+#include "state/session_registry.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/store/session_store.hpp"
 #include "vantorel_core/text/diff.hpp"
@@ -24,6 +25,7 @@ constexpr std::size_t kMaxSessionIdBytes = 128;
 
 // What the phone is told about a send that did not reach a conversation.
 constexpr std::string_view remote_send_session_changed = relay_send_session_changed;
+constexpr std::string_view remote_send_not_open = relay_send_not_open;
 constexpr std::string_view remote_send_empty = relay_send_empty;
 constexpr std::string_view remote_send_not_taken = "the pane did not take the message";
 constexpr std::string_view remote_send_agent_missing = "the agent of this session could not be started";
@@ -87,8 +89,10 @@ std::optional<std::string> route_one_send(RootView& view, const std::string& ses
     if (!names_cli_session(id)) {
         const std::optional<std::size_t> pane = view.pane_of_relay_session(session_id);
         if (!pane) {
+            // Taken only when no window shows the session: the text reaches no conversation, and the phone
+            // is told so (the relay's side tells a session that is no stored one any more apart).
             vantorel_core::log::warn("vantorel", "원격 send 세션 불일치 — 드롭(req={})", session_id);
-            return std::string(remote_send_session_changed);
+            return std::string(remote_send_not_open);
         }
         if (sent_in_pane(view, *pane, text)) return std::nullopt;
         return std::string(remote_send_not_taken);
@@ -135,11 +139,17 @@ bool mirror_permission_request(RootView& view) {
 bool route_remote_sends(RootView& view) {
     const WindowServices& services = installed_window_services();
     if (!services.take_relay_messages) return false;
-    // This window takes the sends it can place: one naming a conversation that one of its panes shows, and
-    // every command-line session (resumed in the active pane when no pane shows it). A send that no window
-    // takes is refused by its sender's time limit.
+    // This window takes the sends meant for it: one naming a conversation that one of its panes shows, and
+    // one that no other window holds (the program's registry of open sessions says), which it answers at
+    // once: a command-line session is resumed in its active pane, a built-in session is refused as not
+    // open. A send that no window takes is refused by its sender's time limit.
     std::vector<RemoteSend> sends = services.take_relay_messages([&view](std::string_view id) {
-        return names_cli_session(id) || view.pane_of_relay_session(id).has_value();
+        if (view.pane_of_relay_session(id)) return true;
+        if (names_cli_session(id)) {
+            for (std::size_t pane = 0; pane < view.pane_count() && pane < view.pane_cli_session.size(); ++pane)
+                if (view.pane_cli_session[pane] == id && is_command_line_pane(view, pane)) return true;
+        }
+        return !relay_session_held_elsewhere(view, id);
     });
     if (sends.empty()) return false;
     for (RemoteSend& send : sends) {

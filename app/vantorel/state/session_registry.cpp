@@ -133,6 +133,18 @@ bool show_session_open_elsewhere(const RootView& asking, std::string_view projec
     return false;
 }
 
+bool relay_session_held_elsewhere(const RootView& view, std::string_view relay_id) {
+    for (const platform::ui::Entity<RootView>& other : other_root_views(view)) {
+        const RootView& holder = other.read();
+        if (holder.pane_of_relay_session(relay_id)) return true;
+        for (std::size_t pane = 0; pane < holder.pane_count() && pane < holder.pane_cli_session.size(); ++pane) {
+            if (is_builtin(holder, pane) || pane >= holder.pane_cli.size() || !holder.pane_cli[pane]) continue;
+            if (holder.pane_cli_session[pane] == relay_id) return true;
+        }
+    }
+    return false;
+}
+
 void let_go_of_session_everywhere(RootView& view, std::string_view project, std::string_view label) {
     view.let_go_of_session(project, label);
     for (const platform::ui::Entity<RootView>& other : other_root_views(view)) {

@@ -40,6 +40,11 @@ std::vector<platform::ui::Entity<RootView>> other_root_views(const RootView& vie
 // in that window). The window comes forward; true then, and `asking` leaves what it shows as it is.
 bool show_session_open_elsewhere(const RootView& asking, std::string_view project, std::string_view label,
                                  const std::function<void(RootView&)>& open_there);
+// Whether an open window other than `view` holds the conversation a phone names by its relay id: one of its
+// panes shows that built-in session (also under an id it had before a retitle), or resumes that
+// command-line session ("claude:…", "codex:…").
+bool relay_session_held_elsewhere(const RootView& view, std::string_view relay_id);
+
 // `RootView::let_go_of_session` in every open window, `view` among them.
 void let_go_of_session_everywhere(RootView& view, std::string_view project, std::string_view label);
 

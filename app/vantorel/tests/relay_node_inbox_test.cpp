@@ -120,7 +120,7 @@ TEST(RelayInbox, ASendIsAnsweredWithWhatTheWindowDidWithIt) {
         {"placed", "s9", "from the phone", std::nullopt, "ok", true},
         {"the pane refused it", "s9", "from the phone", std::string("the pane did not take the message"),
          "the pane did not take the message", true},
-        {"no window shows the session", "another", "from the phone", std::nullopt, "session changed — list again",
+        {"no window takes it", "another", "from the phone", std::nullopt, "the computer did not answer — nothing sent",
          false},
         {"blank", "s9", " \n ", std::nullopt, "empty message — nothing sent", false},
     };

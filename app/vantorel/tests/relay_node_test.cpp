@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <future>
 #include <latch>
 #include <thread>
 
@@ -23,7 +24,9 @@
 #include "relay_node/relay_inbox.hpp"
 #include "relay_node/relay_node.hpp"
 #include "relay_node/relay_registration.hpp"
+#include "handlers/sidebar_handlers.hpp"
 #include "relay_node_fixture.hpp"
+#include "root_view_host.hpp"
 #include "testing/child.hpp"
 #include "testing/relay_phone.hpp"
 #include "vantorel_core/store/session_store.hpp"
@@ -455,6 +458,78 @@ TEST_F(RelayNodeTest, SigningOutEndsEveryPairedPhonesAccess) {
     EXPECT_EQ(describe(phone.request(*at, {RelayRequest::List{}}).answer()), "sessions Fix the build");
     EXPECT_TRUE(take_relay_messages(inboxes).empty());
     EXPECT_TRUE(take_relay_permission_answers(inboxes).empty());
+}
+
+// A phone's sends through the node, with two windows open: a send reaches the window whose pane shows its
+// session, whichever window's step comes first, and a refusal says what is true: a stored session that no
+// window shows is not open on the computer (and stays listed, so listing again would not help), an id the
+// store does not hold is out of date.
+TEST(RelayNodeWindows, SendsReachTheWindowShowingTheirSessionAndRefusalsSayWhy) {
+    vantorel::testing::RootViewHost host;
+    host.services().start_agent_worker = [](agent::WorkerJob) {};  // the turns the sends start are not run
+    host.install();
+    create_relay_inboxes();
+    const std::string project = host.project().filename().string();
+    for (const char* label : {"first s", "second s", "stored s"})
+        ASSERT_TRUE(vantorel_core::save_session(project, label, {{vantorel_core::ChatRole::User, "earlier"}}).ok());
+    std::vector<platform::ui::Entity<shell::RootView>> windows;
+    for (const char* label : {"first s", "second s"}) {
+        windows.push_back(host.open_new_window(host.project().string()));
+        windows.back().update([&](shell::RootView& v, platform::ui::Context<shell::RootView>&) {
+            v.ensure_pane_slots();
+            handlers::open_session_in_active_pane(v, label, v.find_or_add_project(project));
+        });
+        ASSERT_EQ(windows.back().read().session_label, label);
+    }
+
+    AppRelayHandler handler(relay_inboxes(), SendWait{generous});
+    RelayPeerGate gate(host.data_dir() / relay_peers_file_name, {}, [] { return std::optional<std::string>(""); });
+    gate.arm("K7Q2");
+    TestNode node(host.data_dir() / "relay", handler, gate);
+    const std::optional<RelayNodeAddress> at = node.address();
+    ASSERT_TRUE(at);
+    FakePhone phone;
+    // One request, answered while the windows run their update steps on this thread.
+    auto ask = [&](const RelayRequest& request) {
+        auto answer = std::async(std::launch::async, [&] { return describe(phone.request(*at, request).answer()); });
+        const auto deadline = std::chrono::steady_clock::now() + generous;
+        while (answer.wait_for(0ms) != std::future_status::ready && std::chrono::steady_clock::now() < deadline)
+            host.backend().advance(host.app(), 50ms, 50ms);
+        return answer.get();
+    };
+    const std::string first_list = ask({RelayRequest::List{}, std::string("K7Q2")});
+    for (const char* label : {"first s", "second s", "stored s"})
+        ASSERT_NE(first_list.find(label), std::string::npos) << first_list;
+
+    struct Case {
+        const char* name;
+        std::string label;
+        std::string answer;
+        int window;  // the window whose conversation the text reaches, or -1
+    };
+    const Case cases[] = {
+        {"the first window's session", "first s", "ok", 0},
+        {"the second window's session", "second s", "ok", 1},
+        {"a stored session no window shows", "stored s", "error session not open on the computer — open it there first",
+         -1},
+        {"an id the store does not hold", "never stored", "error session changed — list again", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = std::string("from the phone: ") + c.name;
+        EXPECT_EQ(ask({RelayRequest::Send{vantorel_core::session_file_stem(project, c.label), text}}), c.answer);
+        for (int w = 0; w < 2; ++w) {
+            const std::vector<vantorel_core::ChatMessage>& shown = windows[w].read().messages;
+            const bool reached = std::any_of(shown.begin(), shown.end(), [&](const vantorel_core::ChatMessage& m) {
+                return m.role == vantorel_core::ChatRole::User && m.text == text;
+            });
+            EXPECT_EQ(reached, w == c.window) << "window " << w;
+        }
+    }
+    // The refused session is still listed: the phone was not told to list again for it.
+    const std::string again = ask({RelayRequest::List{}});
+    for (const char* label : {"first s", "second s", "stored s"}) EXPECT_NE(again.find(label), std::string::npos) << again;
+    EXPECT_TRUE(take_relay_messages().empty()) << "nothing is left for a later window";
 }
 
 // ---- The start switch, each scenario in a child process of this test program. ----

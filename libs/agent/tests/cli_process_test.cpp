@@ -218,6 +218,64 @@ TEST(CliStderrReader, LogsEveryLineButBlankOnesAndGoesOnAfterAFailedSend) {
                                         "warn agent::bridge [Codex] stderr: No conversation found"}));
 }
 
+// What an agent wrote on its error output and was not shown while it ran comes before its end when it ended
+// by itself with a failure, or printed nothing at all; an agent that ended well, or that the program
+// killed, ends as before. Lines shown at once (errors, limits, TLS) and noise are not repeated.
+TEST(CliErrorOutput, TheLinesNotShownComeBeforeAnEndWithAFailure) {
+    const std::string crash = "Traceback (most recent call last):\n  File \"cli.js\", line 1\nKeyError: 'x'  \n";
+    struct Case {
+        const char* name;
+        CliKind kind;
+        std::string output;
+        std::string errors;
+        std::optional<process::ExitStatus> status;
+        std::string events;
+    };
+    const std::string trace =
+        "ToolResult \"⚠️ Claude: Traceback (most recent call last):\\n  File \\\"cli.js\\\", line 1\\nKeyError: "
+        "'x'\" error\n";
+    const Case cases[] = {
+        {"crash at start", CliKind::Claude, "", crash, process::ExitStatus::exited(1),
+         trace + "TurnEnd \"세션 종료됨 (종료 코드 1)\"\n"},
+        {"no output, status 0", CliKind::Claude, "", "Please log in first\n", process::ExitStatus::exited(0),
+         "ToolResult \"⚠️ Claude: Please log in first\" error\nTurnEnd \"세션 종료됨\"\n"},
+        {"failure after output", CliKind::Claude, kClaudeText + "\n", crash, process::ExitStatus::exited(2),
+         "TextDelta \"hi\"\n" + trace + "TurnEnd \"세션 종료됨 (종료 코드 2)\"\n"},
+        {"a crash by a signal", CliKind::Claude, "", crash, process::ExitStatus::killed_by(11),
+         trace + "TurnEnd \"세션 종료됨 (시그널 11)\"\n"},
+        {"killed by the program", CliKind::Claude, kClaudeText + "\n", crash, process::ExitStatus::killed_by(9),
+         "TextDelta \"hi\"\nTurnEnd \"세션 종료됨 (시그널 9)\"\n"},
+        {"ended well", CliKind::Codex, kCodexText + "\n", "Reading prompt\n", process::ExitStatus::exited(0),
+         dump_events(parse_codex_event(kCodexText)) + "TurnEnd\n"},
+        {"shown lines and noise are not repeated", CliKind::Codex, "",
+         "ERROR shown at once\nrmcp transport channel closed\nthe real reason\n", process::ExitStatus::exited(1),
+         "ToolResult \"⚠️ Codex: ERROR shown at once\" error\nToolResult \"⚠️ Codex: the real reason\" error\n"
+         "TurnEnd \"세션 종료됨 (종료 코드 1)\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Channel channel;
+        auto kept = std::make_shared<CliErrorLines>();
+        read_cli_stderr(std::make_unique<ChunkedText>(c.errors, 5), c.kind, nullptr, channel.sender, kept);
+        const auto status = c.status;
+        read_cli_stdout(std::make_unique<ChunkedText>(c.output, 7), channel.sender, c.kind, [status] { return status; },
+                        kCliLineLimit, kept);
+        EXPECT_EQ(dump_events(channel.events()), c.events);
+    }
+}
+
+TEST(CliErrorOutput, KeepsTheLastLinesEachCut) {
+    CliErrorLines kept;
+    for (std::size_t i = 0; i < CliErrorLines::kKeptLines + 3; ++i) kept.add("line " + std::to_string(i));
+    kept.add(std::string(CliErrorLines::kLineChars + 10, 'x'));
+    kept.finish();
+    kept.add("after the end");
+    std::string expected;
+    for (std::size_t i = 4; i < CliErrorLines::kKeptLines + 3; ++i) expected += "line " + std::to_string(i) + "\n";
+    expected += std::string(CliErrorLines::kLineChars, 'x');
+    EXPECT_EQ(kept.take(std::chrono::milliseconds(0)), expected);
+}
+
 TEST(CliCommandLines, ClaudeArgumentsInOrder) {
     EXPECT_EQ(claude_arguments(PermissionMode::ReadOnly, "sess", "opus", "/opt/vantorel"),
               (std::vector<std::string>{"--print", "--input-format", "stream-json", "--output-format",

@@ -10,6 +10,7 @@
 #include "agent/bridge/claude_stream.hpp"
 #include "agent/bridge/cli_env.hpp"
 #include "agent/bridge/cli_permission.hpp"
+#include "agent/bridge/cli_text.hpp"
 #include "cli_fixture.hpp"
 #include "event_dump.hpp"
 
@@ -606,6 +607,80 @@ TEST_F(CliSessionTest, AnAgentThatEndsEndsItsTurnAndTheHelpersHoldingItsOutput) 
         }
         EXPECT_EQ(dumped, c.events) << c.name;
         EXPECT_TRUE(testing::eventually([&] { return testing::process_ended(helper); })) << c.name;
+        session.reset();
+    }
+}
+
+// An agent that cannot be started, or that ends with an error, says why: the start error in the turn's
+// end (a text that names the message as not sent), or the lines of its error output it was not shown,
+// also when it ends between turns.
+TEST_F(CliSessionTest, AnAgentThatCannotStartOrEndsWithAnErrorSaysWhy) {
+    struct Case {
+        const char* name;
+        CliKind kind;
+        json scenario;
+        bool folder_gone;                  // the project folder is removed before the send
+        std::string before_send;           // a failed result shown before any turn, or empty
+        std::string shown;                 // a failed result of the send's turn, or empty
+        std::string turn_end;              // the start of the turn end's error
+        bool unsent;                       // the turn end says the message was not sent
+    };
+    const std::string bad_config = "fatal: settings.json: Unexpected token } in JSON at position 41";
+    const Case cases[] = {
+        {"claude crashes at its start", CliKind::Claude,
+         {{"startup_stderr", {"loading settings", bad_config}}, {"startup_exit", 1}}, false,
+         "⚠️ Claude: loading settings\n" + bad_config, "⚠️ Claude: loading settings\n" + bad_config, "", false},
+        {"a codex turn fails after its errors", CliKind::Codex,
+         {{"turns", {{{{"err", "error: model gpt-9 does not exist"}}, {{"die", true}}}}}}, false, "",
+         "⚠️ Codex: error: model gpt-9 does not exist", "세션 종료됨 (종료 코드 3)", false},
+        {"claude cannot start in a folder that is gone", CliKind::Claude, {{"startup", {kInit}}}, true, "", "",
+         "Claude 를 시작하지 못해 메시지를 보내지 못했습니다: No such file or directory (os error 2)", true},
+        {"codex cannot start in a folder that is gone", CliKind::Codex, json::object(), true, "", "",
+         "codex 실행 실패: No such file or directory (os error 2)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::FakeAgentDir case_agents;
+        case_agents.write_scenario(c.kind == CliKind::Claude ? "claude" : "codex", c.scenario);
+        const fs::path folder = project.path() / "work";
+        fs::create_directories(folder);
+        auto started = CliSession::start(c.kind, folder, std::nullopt, PermissionMode::Default, std::nullopt);
+        ASSERT_TRUE(started.ok());
+        std::unique_ptr<CliSession> session = std::move(started).value();
+        BridgeEvents events;
+        auto failed_result_shown = [&](const std::string& text) {
+            for (auto& event : session->drain_events())
+                events.push_back(std::move(event));
+            return std::any_of(events.begin(), events.end(), [&](const BridgeEvent& e) {
+                return e == BridgeEvent(BridgeEvent::ToolResult{text, true});
+            });
+        };
+        if (!c.before_send.empty()) {
+            EXPECT_TRUE(testing::eventually([&] { return failed_result_shown(c.before_send); })) << dump_events(events);
+        }
+        if (c.folder_gone) {
+            if (const std::optional<int> child = session->child_id()) {
+                session->stop();
+                ASSERT_TRUE(testing::eventually([&] { return testing::process_ended(*child); }));
+            }
+            fs::remove_all(folder);
+        }
+        events.clear();
+        session->send_user_turn("hello", {});
+        const std::string turn_end_prefix = "TurnEnd \"" + c.turn_end;
+        EXPECT_TRUE(testing::eventually([&] {
+            const bool shown = c.shown.empty() || failed_result_shown(c.shown);
+            for (auto& event : session->drain_events())
+                events.push_back(std::move(event));
+            return shown && std::any_of(events.begin(), events.end(), [&](const BridgeEvent& e) {
+                return e.is<BridgeEvent::TurnEnd>() && dump_events({e}).starts_with(turn_end_prefix);
+            });
+        })) << dump_events(events);
+        for (const BridgeEvent& event : events) {
+            if (const auto* end = event.get_if<BridgeEvent::TurnEnd>(); end && end->error && !c.turn_end.empty()) {
+                EXPECT_EQ(is_unsent_message_error(*end->error), c.unsent) << *end->error;
+            }
+        }
         session.reset();
     }
 }

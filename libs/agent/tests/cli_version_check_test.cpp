@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "agent/bridge/cli_env.hpp"
 #include "base/env.hpp"
 #include "cli_fixture.hpp"
 #include "testing/temp_dir.hpp"
@@ -81,33 +82,33 @@ TEST(CheckCliVersions, EntriesOnlyForAgentsBehind) {
     EXPECT_EQ(slot.updates, (std::vector<CliUpdate>{{1, "0.1.0", "0.2.0"}}));
 }
 
-// The default probes: the fixture agents' own versions (Claude 2.0.14, Codex 0.46.0) and a fake npm on a
-// temporary PATH that fails for Claude's package.
-TEST(CheckCliVersions, FixtureAgentsAndAFakeNpm) {
-    testing_support::TempDir bin;
-    testing_support::write_file(bin.path() / "npm",
-                                "#!/bin/sh\n"
-                                "echo \"$@\" >> \"$(dirname \"$0\")/asked\"\n"
-                                "case \"$2\" in\n"
-                                "  @openai/codex) echo '0.47.1' ;;\n"
-                                "  *) echo 'npm ERR! 404' >&2; exit 1 ;;\n"
-                                "esac\n");
-    std::filesystem::permissions(bin.path() / "npm", std::filesystem::perms::owner_all);
-    testing_support::ScopedEnv path("PATH", (bin.path().string() + ":/usr/bin:/bin").c_str());
+// The default probes: the fixture agents' own versions (Claude 2.0.14, Codex 0.46.0) and the fixture npm,
+// found along the agents' PATH (the one their install uses) and run with it, which publishes a newer Codex
+// and fails for Claude's package. An npm only on the program's own PATH is not asked.
+TEST(CheckCliVersions, FixtureAgentsAndTheNpmAlongTheAgentsPath) {
+    testing::FakeAgentDir agents;
+    agents.write_scenario("npm", {{"versions", {{"@openai/codex", "0.47.1"}}}});
+    testing_support::TempDir elsewhere;
+    testing_support::write_file(elsewhere.path() / "npm", "#!/bin/sh\necho 9.9.9\n");
+    std::filesystem::permissions(elsewhere.path() / "npm", std::filesystem::perms::owner_all);
+    testing_support::ScopedEnv path("PATH", (elsewhere.path().string() + ":/usr/bin:/bin").c_str());
 
     CliUpdates slot;
     check_cli_versions(slot);
     EXPECT_EQ(slot.updates, (std::vector<CliUpdate>{{1, "0.46.0", "0.47.1"}}));
-    EXPECT_EQ(testing_support::read_file(bin.path() / "asked"),
-              "view @anthropic-ai/claude-code version\nview @openai/codex version\n");
+    std::vector<std::vector<std::string>> asked;
+    for (const nlohmann::json& record : agents.records()) {
+        if (!record.contains("npm")) continue;
+        asked.push_back(record["npm"].get<std::vector<std::string>>());
+        EXPECT_EQ(record["env"]["PATH"], cli_path());
+    }
+    EXPECT_EQ(asked, (std::vector<std::vector<std::string>>{{"view", "@anthropic-ai/claude-code", "version"},
+                                                            {"view", "@openai/codex", "version"}}));
 }
 
-TEST(CheckCliVersions, NoNpmMeansNoEntry) {
+TEST(CheckCliVersions, NoNpmAlongThePathMeansNoAnswer) {
     testing_support::TempDir empty;
-    testing_support::ScopedEnv path("PATH", empty.path().c_str());
-    CliUpdates slot;
-    check_cli_versions(slot);
-    EXPECT_TRUE(slot.updates.empty());
+    EXPECT_EQ(npm_view_version(kCodexPackage, empty.path().string()), std::nullopt);
 }
 
 }  // namespace

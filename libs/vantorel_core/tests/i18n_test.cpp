@@ -160,6 +160,7 @@ TEST(I18n, PlaceholderKeysAreTheKnownOnes) {
         {"turn.mcp_start_failed", {"{v}"}},
         {"compact.failed", {"{v}"}},
         {"cli.error.codex_start", {"{v}"}},
+        {"cli.error.claude_start", {"{v}"}},
         {"cli.error.session_ended_code", {"{v}"}},
         {"cli.error.session_ended_signal", {"{v}"}},
         {"cli.tls_warning", {"{v}"}},

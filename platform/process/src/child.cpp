@@ -167,12 +167,15 @@ bool holds_any_pipe(pid_t pid, const std::vector<ino_t>& pipes) {
 
 // This program's own children, other than the child itself, that belong to what it left behind: in
 // its process group, holding one of its pipes, or started with its tree mark. Only orphans are such
-// children, since every child the program starts leads a group of its own, gets none of another
-// child's pipes and a tree mark of its own.
+// children: every child the program starts leads a group of its own, gets none of another child's pipes
+// and a tree mark of its own. Those it started are left out all the same, and the look waits for a start
+// under way: until its program runs, a child being started holds every descriptor of this program, the
+// pipes of other children among them.
 std::vector<pid_t> orphans_of(const ChildState& child) {
     std::vector<pid_t> orphans;
+    auto known = lock_known_children();
     for (pid_t pid : children_of_self()) {
-        if (pid == child.pid)
+        if (pid == child.pid || started_child(pid))
             continue;
         const auto info = read_process(pid);
         if (!info || info->state == 'Z')

@@ -18,6 +18,8 @@ namespace {
 struct KnownChildren {
     std::mutex mutex;
     std::unordered_set<pid_t> ids;
+    // Those of `ids` the program started itself (the others are orphans it adopted).
+    std::unordered_set<pid_t> started;
 };
 
 KnownChildren& known() {
@@ -44,10 +46,16 @@ std::unique_lock<std::mutex> lock_known_children() {
 
 void note_known_child(pid_t pid) {
     known().ids.insert(pid);
+    known().started.insert(pid);
 }
 
 void forget_known_child(pid_t pid) {
     known().ids.erase(pid);
+    known().started.erase(pid);
+}
+
+bool started_child(pid_t pid) {
+    return known().started.count(pid) != 0;
 }
 
 void adopt_orphan(pid_t pid) {

@@ -20,6 +20,8 @@ std::unique_lock<std::mutex> lock_known_children();
 // With the lock held.
 void note_known_child(pid_t pid);
 void forget_known_child(pid_t pid);
+// With the lock held: whether the program started the child `pid` itself (an adopted orphan it did not).
+bool started_child(pid_t pid);
 
 // Registers the program's child `pid` as an adopted orphan and hands it to the reaper, unless it is
 // known already. Only for a child that nobody else collects.

@@ -329,6 +329,40 @@ TEST(KillTreeTest, HelpersAChildLeavesBehindAreEndedWhetherItWasReapedOrNot) {
     }
 }
 
+// A child the program started itself is never taken for what another child left behind, also while it
+// holds one of that child's pipes, as every child does for a moment while it is being started (here the
+// first child's output is the program's own input when the second starts, so the second keeps it).
+TEST(KillTreeTest, AChildTheProgramStartedIsNotTakenForAnotherChildsLeftover) {
+    ASSERT_TRUE(become_child_subreaper());
+    enum class End { KillTree, WaitEndingLeftovers };
+    for (End end : {End::KillTree, End::WaitEndingLeftovers}) {
+        const char* name = end == End::KillTree ? "kill_tree" : "waited";
+        auto first = start(Command("sleep").arg("600").standard_output(Stdio::Pipe));
+        std::optional<ReadPipe> output = first.take_stdout();
+        ASSERT_TRUE(output) << name;
+        const int own_input = ::dup(STDIN_FILENO);
+        ASSERT_GE(own_input, 0);
+        ASSERT_EQ(::dup2(output->native_handle(), STDIN_FILENO), STDIN_FILENO);
+        auto second = start(Command("sleep").arg("600").standard_input(Stdio::Inherit));
+        ::dup2(own_input, STDIN_FILENO);
+        ::close(own_input);
+        const std::vector<pid_t> ids{first.id(), second.id()};
+        const KillAtEnd sweep{ids};
+
+        if (end == End::KillTree) {
+            first.kill_tree();
+        } else {
+            first.kill();
+            ASSERT_TRUE(first.wait_ending_leftovers().ok()) << name;
+        }
+        // The second ends by this test's own signal, not by the first one's sweep.
+        ASSERT_EQ(::kill(second.id(), SIGTERM), 0) << name;
+        auto status = second.wait();
+        ASSERT_TRUE(status.ok()) << name;
+        EXPECT_EQ(*status, ExitStatus::killed_by(SIGTERM)) << name;
+    }
+}
+
 TEST(ReaperTest, ADroppedChildLeavesNoZombie) {
     pid_t finished_before_drop = 0;
     pid_t running_at_drop = 0;

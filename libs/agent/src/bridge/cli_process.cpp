@@ -1,5 +1,6 @@
 #include "bridge/cli_process.hpp"
 
+#include <csignal>
 #include <future>
 #include <system_error>
 #include <thread>
@@ -90,7 +91,64 @@ void store_child(CliSessionState& session, std::shared_ptr<process::Child> child
     session.child->child = std::move(child);
 }
 
+// The agent ended by itself with a failure, or without printing anything: what it wrote on its error
+// output says why. A process the program killed (a stop, a restart, a model switch) ended as asked.
+bool ended_unasked(const std::optional<process::ExitStatus>& status, bool printed) {
+    if (status && status->signal() && (*status->signal() == SIGKILL || *status->signal() == SIGTERM))
+        return false;
+    return (status && !status->success()) || !printed;
+}
+
+// Passes the error lines the pane was not shown on as one failed result; nothing when there are none.
+void pass_error_lines(const BridgeSender& sender, std::string_view agent,
+                      const std::shared_ptr<CliErrorLines>& error_lines) {
+    if (!error_lines)
+        return;
+    const std::string text = error_lines->take(kCliErrorOutputWait);
+    if (!text.empty())
+        sender.send(BridgeEvent::ToolResult{fmt::format("⚠️ {}: {}", agent, text), true});
+}
+
+// Marks the end of the error output however its reader leaves (also when its thread never started).
+struct ErrorOutputEnd {
+    std::shared_ptr<CliErrorLines> lines;
+    ~ErrorOutputEnd() {
+        if (lines)
+            lines->finish();
+    }
+};
+
 }  // namespace
+
+void CliErrorLines::add(std::string_view line) {
+    std::lock_guard guard(mutex_);
+    if (finished_)
+        return;
+    lines_.emplace_back(vantorel_core::first_chars(line, kLineChars));
+    if (lines_.size() > kKeptLines)
+        lines_.pop_front();
+}
+
+void CliErrorLines::finish() {
+    {
+        std::lock_guard guard(mutex_);
+        finished_ = true;
+    }
+    ended_.notify_all();
+}
+
+std::string CliErrorLines::take(std::chrono::milliseconds limit) {
+    std::unique_lock guard(mutex_);
+    ended_.wait_for(guard, limit, [&] { return finished_; });
+    std::string text;
+    for (const std::string& line : lines_) {
+        if (!text.empty())
+            text += '\n';
+        text += line;
+    }
+    lines_.clear();
+    return text;
+}
 
 std::vector<std::string> claude_arguments(PermissionMode mode, const std::optional<std::string>& resume_id,
                                           const std::optional<std::string>& model,
@@ -156,10 +214,11 @@ vantorel_core::Status spawn_claude_process(CliSessionState& session) {
     ++session.generation;
     session.turns_sent = 0;
     session.turns_ended = 0;
+    auto error_lines = std::make_shared<CliErrorLines>();
     spawn_cli_stdout_reader(std::move(*child->take_stdout()), session.events_tx(), CliKind::Claude,
-                            spawn_cli_exit_watch(child, CliKind::Claude));
+                            spawn_cli_exit_watch(child, CliKind::Claude), error_lines);
     spawn_cli_stderr_reader(std::move(*child->take_stderr()), CliKind::Claude, session.conversation_missing,
-                            session.events_tx());
+                            session.events_tx(), error_lines);
     session.input = std::make_shared<CliInputWriter>(
         std::make_unique<process::WritePipe>(std::move(*child->take_stdin())), session.events_tx());
     store_child(session, std::move(child));
@@ -196,9 +255,11 @@ void spawn_codex_turn(CliSessionState& session, std::string_view prompt) {
         return;
     }
     auto child = std::make_shared<process::Child>(std::move(started).value());
+    auto error_lines = std::make_shared<CliErrorLines>();
     spawn_cli_stdout_reader(std::move(*child->take_stdout()), session.events_tx(), CliKind::Codex,
-                            spawn_cli_exit_watch(child, CliKind::Codex));
-    spawn_cli_stderr_reader(std::move(*child->take_stderr()), CliKind::Codex, nullptr, session.events_tx());
+                            spawn_cli_exit_watch(child, CliKind::Codex), error_lines);
+    spawn_cli_stderr_reader(std::move(*child->take_stderr()), CliKind::Codex, nullptr, session.events_tx(),
+                            error_lines);
     store_child(session, std::move(child));
 }
 
@@ -211,7 +272,8 @@ std::string session_ended_notice(const std::optional<process::ExitStatus>& statu
 }
 
 void read_cli_stdout(std::unique_ptr<process::ByteReader> source, const BridgeSender& sender, CliKind kind,
-                     const CliExitWait& exit_status, std::size_t line_limit) {
+                     const CliExitWait& exit_status, std::size_t line_limit,
+                     const std::shared_ptr<CliErrorLines>& error_lines) {
     process::BufferedReader reader(std::move(source));
     const std::string_view agent = vantorel_core::cli_display_name(kind);
     // A Claude child lives through many turns, so each turn is judged by itself: after a turn end the
@@ -243,6 +305,8 @@ void read_cli_stdout(std::unique_ptr<process::ByteReader> source, const BridgeSe
     }
     const std::optional<process::ExitStatus> status = exit_status();
     const bool failed = status && !status->success();
+    if (ended_unasked(status, saw_output || saw_turn_end))
+        pass_error_lines(sender, agent, error_lines);
     if (saw_turn_end && !saw_output) {
         log::debug(kBridgeLogTarget, "[{}] stdout EOF (정상 — turn 완료 후 종료)", agent);
         if (many_turns)
@@ -266,7 +330,8 @@ void read_cli_stdout(std::unique_ptr<process::ByteReader> source, const BridgeSe
 
 void read_cli_stderr(std::unique_ptr<process::ByteReader> source, CliKind kind,
                      const std::shared_ptr<std::atomic<bool>>& conversation_missing,
-                     const BridgeSender& sender) {
+                     const BridgeSender& sender, const std::shared_ptr<CliErrorLines>& error_lines) {
+    const ErrorOutputEnd output_end{error_lines};
     process::BufferedReader reader(std::move(source));
     const std::string_view agent = vantorel_core::cli_display_name(kind);
     bool tls_warned = false;
@@ -275,7 +340,9 @@ void read_cli_stderr(std::unique_ptr<process::ByteReader> source, CliKind kind,
         const std::string_view trimmed = vantorel_core::trim(line);
         if (trimmed.empty())
             continue;
-        if (conversation_missing && contains(line, "No conversation found"))
+        // A conversation that cannot be resumed is the session's to handle: its next turn starts afresh.
+        const bool handled = conversation_missing && contains(line, "No conversation found");
+        if (handled)
             conversation_missing->store(true);
         log::warn(kBridgeLogTarget, "[{}] stderr: {}", agent, line);
         const std::string lower = vantorel_core::to_lower(line);
@@ -291,6 +358,8 @@ void read_cli_stderr(std::unique_ptr<process::ByteReader> source, CliKind kind,
         if (contains(line, "ERROR") || contains(lower, "verification failed") ||
             is_usage_limit_message(line)) {
             sender.send(BridgeEvent::ToolResult{fmt::format("⚠️ {}: {}", agent, trimmed), true});
+        } else if (error_lines && !handled) {
+            error_lines->add(vantorel_core::trim_end(line));
         }
     }
 }
@@ -321,10 +390,13 @@ void start_detached_reader(Body body, std::string_view stream, CliKind kind) {
 
 }  // namespace
 
-void spawn_cli_stdout_reader(process::ReadPipe pipe, BridgeSender sender, CliKind kind, CliExitWait exit_status) {
+void spawn_cli_stdout_reader(process::ReadPipe pipe, BridgeSender sender, CliKind kind, CliExitWait exit_status,
+                             std::shared_ptr<CliErrorLines> error_lines) {
     start_detached_reader(
-        [pipe = std::move(pipe), sender = std::move(sender), kind, exit_status = std::move(exit_status)]() mutable {
-            read_cli_stdout(std::make_unique<process::ReadPipe>(std::move(pipe)), sender, kind, exit_status);
+        [pipe = std::move(pipe), sender = std::move(sender), kind, exit_status = std::move(exit_status),
+         error_lines = std::move(error_lines)]() mutable {
+            read_cli_stdout(std::make_unique<process::ReadPipe>(std::move(pipe)), sender, kind, exit_status,
+                            kCliLineLimit, error_lines);
         },
         "stdout", kind);
 }
@@ -349,11 +421,15 @@ CliExitWait spawn_cli_exit_watch(std::shared_ptr<process::Child> child, CliKind 
 }
 
 void spawn_cli_stderr_reader(process::ReadPipe pipe, CliKind kind,
-                             std::shared_ptr<std::atomic<bool>> conversation_missing, BridgeSender sender) {
+                             std::shared_ptr<std::atomic<bool>> conversation_missing, BridgeSender sender,
+                             std::shared_ptr<CliErrorLines> error_lines) {
+    // Should no thread start, the body is dropped unrun and its end still marks the output's.
+    auto output_end = std::make_shared<ErrorOutputEnd>();
+    output_end->lines = error_lines;
     start_detached_reader(
-        [pipe = std::move(pipe), kind, flag = std::move(conversation_missing),
-         sender = std::move(sender)]() mutable {
-            read_cli_stderr(std::make_unique<process::ReadPipe>(std::move(pipe)), kind, flag, sender);
+        [pipe = std::move(pipe), kind, flag = std::move(conversation_missing), sender = std::move(sender),
+         error_lines = std::move(error_lines), output_end = std::move(output_end)]() mutable {
+            read_cli_stderr(std::make_unique<process::ReadPipe>(std::move(pipe)), kind, flag, sender, error_lines);
         },
         "stderr", kind);
 }

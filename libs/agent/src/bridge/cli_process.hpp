@@ -3,6 +3,7 @@
 // threads and the exit watch of each child, the process-tree kill, and the writer of Claude's input.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -55,23 +56,54 @@ inline constexpr std::size_t kCliLineLimit = std::size_t{64} << 20;
 // Blocks until the agent's process has ended and gives how; none when that cannot be known.
 using CliExitWait = std::function<std::optional<platform::process::ExitStatus>()>;
 
+// What an agent wrote on its error output that the pane was not shown while it ran: its last lines, kept
+// until its end, say why should it end with an error. The stderr reader adds them and marks the end of
+// the output; the stdout reader takes them once that end came, before it ends the turn.
+class CliErrorLines {
+  public:
+    static constexpr std::size_t kKeptLines = 20;
+    static constexpr std::size_t kLineChars = 500;
+
+    // Keeps the line (cut to kLineChars characters), the oldest one dropped beyond kKeptLines.
+    void add(std::string_view line);
+    // The error output has ended: nothing more is added.
+    void finish();
+    // The kept lines, one a line, once the error output has ended, or with what came when `limit` passed
+    // first (should something the agent left hold the output open; its end normally ends the rest).
+    std::string take(std::chrono::milliseconds limit);
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    std::deque<std::string> lines_;
+    bool finished_ = false;
+};
+// How long the end of an agent's error output is waited for once its process has ended.
+inline constexpr std::chrono::seconds kCliErrorOutputWait{10};
+
 // The reader bodies. Lines that are not valid UTF-8 are read with replacement characters. At the end of
 // its output the stdout reader ends the turn that was running by the agent's exit status: an agent that
 // ended with a failure or a signal before its result shows "Session ended" with the status, whatever
-// text came before.
+// text came before. An agent that ended with a failure (not killed), or without any output, first has
+// the error lines it was not shown passed on as a failed result, so the pane says why.
 void read_cli_stdout(std::unique_ptr<platform::process::ByteReader> source, const BridgeSender& sender,
                      vantorel_core::CliKind kind, const CliExitWait& exit_status,
-                     std::size_t line_limit = kCliLineLimit);
+                     std::size_t line_limit = kCliLineLimit,
+                     const std::shared_ptr<CliErrorLines>& error_lines = nullptr);
+// Lines that are neither shown at once nor noise go into `error_lines`, whose end is marked with the
+// output's.
 void read_cli_stderr(std::unique_ptr<platform::process::ByteReader> source, vantorel_core::CliKind kind,
                      const std::shared_ptr<std::atomic<bool>>& conversation_missing,
-                     const BridgeSender& sender);
+                     const BridgeSender& sender, const std::shared_ptr<CliErrorLines>& error_lines = nullptr);
 // The turn end's notice for an agent process that ended as `status` (none: unknown).
 std::string session_ended_notice(const std::optional<platform::process::ExitStatus>& status);
 // Each runs its reader on a detached thread of its own.
 void spawn_cli_stdout_reader(platform::process::ReadPipe pipe, BridgeSender sender,
-                             vantorel_core::CliKind kind, CliExitWait exit_status);
+                             vantorel_core::CliKind kind, CliExitWait exit_status,
+                             std::shared_ptr<CliErrorLines> error_lines);
 void spawn_cli_stderr_reader(platform::process::ReadPipe pipe, vantorel_core::CliKind kind,
-                             std::shared_ptr<std::atomic<bool>> conversation_missing, BridgeSender sender);
+                             std::shared_ptr<std::atomic<bool>> conversation_missing, BridgeSender sender,
+                             std::shared_ptr<CliErrorLines> error_lines);
 
 // Watches the child on a detached thread of its own: once it ends, what it left behind is ended with it
 // (so no helper keeps its output open and the turn waiting) and its status is published; the wait it

@@ -154,6 +154,8 @@ void CliSession::send_user_turn(std::string_view text, const std::vector<std::fi
     CliSessionState& s = *state_;
     s.turn_open->store(true);
     if (s.kind == CliKind::Claude) {
+        // Why the agent could not be started, should the line then find no input: the pane says so.
+        std::optional<std::string> start_error;
         if (!child_alive(*s.child)) {
             std::string notice;
             if (!s.resume_id) {
@@ -166,19 +168,25 @@ void CliSession::send_user_turn(std::string_view text, const std::vector<std::fi
             }
             s.conversation_missing->store(false);
             vantorel_core::Status restarted = restart(std::move(notice));
-            if (!restarted.ok())
+            if (!restarted.ok()) {
                 log::error(kBridgeLogTarget, "[Claude] 세션 재시작 실패: {}", restarted.error().message);
+                start_error = restarted.error().message;
+            }
         }
         const std::string line = build_claude_user_line(text, images);
         bool written = write_line(s, line, "cli.error.stdin_message");
         if (!written) {
             vantorel_core::Status restarted =
                 restart(std::string("Claude stdin 이 끊겨 세션을 재시작합니다."));
-            if (!restarted.ok())
+            if (!restarted.ok()) {
                 log::error(kBridgeLogTarget, "[Claude] 강제 재시작 실패: {}", restarted.error().message);
+                start_error = restarted.error().message;
+            }
             written = write_line(s, line, "cli.error.stdin_message");
             if (!written) {
-                s.events_tx().send(BridgeEvent::TurnEnd{composed_cli_text("cli.error.stdin_message")});
+                s.events_tx().send(BridgeEvent::TurnEnd{
+                    start_error && !start_error->empty() ? composed_cli_text("cli.error.claude_start", *start_error)
+                                                         : composed_cli_text("cli.error.stdin_message")});
             }
         }
         if (written)

@@ -216,15 +216,20 @@ bool output_indicates_failure(std::string_view output) {
 namespace {
 
 // The keys of the texts the bridge composes, a longer text before one it begins with.
-constexpr std::array<std::string_view, 13> kComposedKeys = {
+constexpr std::array<std::string_view, 14> kComposedKeys = {
     "cli.compacted.manual",          "cli.compacted.auto",
     "cli.compacted",                 "cli.error.stdin_message",
     "cli.error.stdin_permission",    "cli.error.stdin_answer",
     "cli.error.codex_start",         "cli.error.session_ended_code",
     "cli.error.session_ended_signal", "cli.error.session_ended",
     "cli.tls_warning",               "tool.error",
-    "cli.line_dropped",
+    "cli.line_dropped",              "cli.error.claude_start",
 };
+
+// The turn errors of a message that never reached the agent: its input was gone, or it could not be
+// started.
+constexpr std::array<std::string_view, 3> kUnsentKeys = {
+    "cli.error.stdin_message", "cli.error.claude_start", "cli.error.codex_start"};
 
 }  // namespace
 
@@ -247,6 +252,16 @@ std::string shown_cli_text(std::string_view text, vantorel_core::Language langua
     if (!made)
         return std::string(text);
     return std::string(text.substr(0, first)) + *made + std::string(text.substr(last));
+}
+
+bool is_unsent_message_error(std::string_view error) {
+    for (std::string_view key : kUnsentKeys) {
+        const std::string_view shape = vantorel_core::i18n_lookup(vantorel_core::Language::Korean, key);
+        const std::size_t placeholder = shape.find('{');
+        if (placeholder == std::string_view::npos ? error == shape : error.starts_with(shape.substr(0, placeholder)))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace agent

@@ -6,7 +6,6 @@
 #include <mutex>
 
 #include "agent/bridge/cli_env.hpp"
-#include "base/env.hpp"
 #include "base/utf8.hpp"
 #include "platform/process/lookup.hpp"
 #include "platform/process/run.hpp"
@@ -22,15 +21,19 @@ namespace {
 // npm asks the registry over the network; a hung registry must not keep the thread forever.
 constexpr std::chrono::seconds kNpmTimeLimit{120};
 
-std::optional<std::string> run_npm_view(std::string_view package) {
+}  // namespace
+
+// Looked up and run along the agents' PATH, the one their install uses: an npm found only there (a user's
+// own node folder) answers too, and the npm asked is the one that installs the agents.
+std::optional<std::string> npm_view_version(std::string_view package, const std::string& search_path) {
     std::error_code ignored;
     const std::filesystem::path cwd = std::filesystem::current_path(ignored);
-    const std::optional<std::string> search = vantorel_core::env_var("PATH");
-    std::optional<std::filesystem::path> npm = process::find_executable("npm", search.value_or(""), cwd);
+    std::optional<std::filesystem::path> npm = process::find_executable("npm", search_path, cwd);
     if (!npm)
         return std::nullopt;
     process::Command command(npm->string());
     command.arg("view").arg(std::string(package)).arg("version").standard_input(process::Stdio::Null);
+    apply_cli_env(command);
     process::CaptureOptions options;
     options.time_limit = kNpmTimeLimit;
     auto captured = process::run_and_capture(std::move(command), options);
@@ -39,8 +42,6 @@ std::optional<std::string> run_npm_view(std::string_view package) {
     return captured->standard_output;
 }
 
-}  // namespace
-
 std::string_view cli_package_name(CliKind kind) {
     return kind == CliKind::Claude ? kClaudePackage : kCodexPackage;
 }
@@ -48,7 +49,7 @@ std::string_view cli_package_name(CliKind kind) {
 CliVersionProbes default_cli_version_probes() {
     CliVersionProbes probes;
     probes.installed = [](CliKind kind) { return detect_cli_version(kind); };
-    probes.published = run_npm_view;
+    probes.published = [](std::string_view package) { return npm_view_version(package, cli_path()); };
     return probes;
 }
 

@@ -2330,6 +2330,38 @@ constexpr TextRow kShownTexts[] = {
         "Claude को संदेश नहीं भेजा जा सका (इनपुट बंद — सत्र दोबारा शुरू नहीं हुआ)।",  // hi
         "تعذر إرسال الرسالة إلى Claude (انقطع الإدخال — فشلت إعادة تشغيل الجلسة).",  // ar
         "Не удалось отправить сообщение Claude (ввод закрыт — сеанс не перезапустился)."}},  // ru
+    {"cli.error.claude_start", {
+        "Couldn't start Claude, so the message wasn't sent: {v}",  // en
+        "Claude 를 시작하지 못해 메시지를 보내지 못했습니다: {v}",  // ko
+        "เริ่ม Claude ไม่ได้ จึงไม่ได้ส่งข้อความ: {v}",  // th
+        "Claude を起動できず、メッセージを送れませんでした: {v}",  // ja
+        "无法启动 Claude，消息未发送：{v}",  // zh
+        "無法啟動 Claude，訊息未傳送：{v}",  // zh-hant
+        "Không khởi động được Claude nên tin nhắn chưa được gửi: {v}",  // vi
+        "Claude tidak dapat dimulai, jadi pesan tidak terkirim: {v}",  // id
+        "No se pudo iniciar Claude, así que el mensaje no se envió: {v}",  // es
+        "Não foi possível iniciar o Claude, então a mensagem não foi enviada: {v}",  // pt
+        "Claude konnte nicht gestartet werden, die Nachricht wurde nicht gesendet: {v}",  // de
+        "Impossible de démarrer Claude, le message n’a donc pas été envoyé : {v}",  // fr
+        "Claude शुरू नहीं हो सका, इसलिए संदेश नहीं भेजा गया: {v}",  // hi
+        "تعذر تشغيل Claude، لذا لم تُرسل الرسالة: {v}",  // ar
+        "Не удалось запустить Claude, поэтому сообщение не отправлено: {v}"}},  // ru
+    {"cli.unsent_returned", {
+        "↩ The message that wasn't sent is back in the composer",  // en
+        "↩ 보내지 못한 메시지를 입력창으로 되돌렸습니다",  // ko
+        "↩ ข้อความที่ส่งไม่ได้กลับไปอยู่ในช่องพิมพ์แล้ว",  // th
+        "↩ 送れなかったメッセージを入力欄に戻しました",  // ja
+        "↩ 未发送的消息已放回输入框",  // zh
+        "↩ 未傳送的訊息已放回輸入框",  // zh-hant
+        "↩ Tin nhắn chưa gửi được đã được đưa lại vào ô soạn",  // vi
+        "↩ Pesan yang tidak terkirim dikembalikan ke kotak tulis",  // id
+        "↩ El mensaje que no se envió volvió al cuadro de texto",  // es
+        "↩ A mensagem que não foi enviada voltou para a caixa de texto",  // pt
+        "↩ Die nicht gesendete Nachricht steht wieder im Eingabefeld",  // de
+        "↩ Le message non envoyé est revenu dans la zone de saisie",  // fr
+        "↩ जो संदेश नहीं भेजा गया, वह वापस लिखने के बॉक्स में है",  // hi
+        "↩ عادت الرسالة التي لم تُرسل إلى مربع الكتابة",  // ar
+        "↩ Неотправленное сообщение возвращено в поле ввода"}},  // ru
     {"cli.error.stdin_permission", {
         "Couldn't pass the permission answer to Claude (its input closed). Try again.",  // en
         "권한 응답을 Claude 에 전달하지 못했습니다(stdin 끊김). 다시 시도하세요.",  // ko

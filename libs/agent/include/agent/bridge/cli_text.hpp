@@ -32,6 +32,10 @@ bool output_indicates_failure(std::string_view output);
 // it through `shown_cli_text`.
 std::string composed_cli_text(std::string_view key, std::string_view value = {});
 
+// Whether a turn's error (as the bridge composed it) says that the user's message never reached the agent:
+// its input was gone, or the agent could not be started.
+bool is_unsent_message_error(std::string_view error);
+
 // A text of `composed_cli_text` (its surrounding line breaks kept) made again in `language`, its values kept;
 // any other text, the agents' own among them, comes back unchanged.
 std::string shown_cli_text(std::string_view text, vantorel_core::Language language);

@@ -26,8 +26,12 @@ struct CliVersionProbes {
     // The standard output of `npm view <package> version`; none when npm cannot be started or fails.
     std::function<std::optional<std::string>(std::string_view package)> published;
 };
-// The agents' own "--version" and the `npm` found along PATH (run with a generous time limit).
+// The agents' own "--version" and `npm_view_version` along the agents' PATH.
 CliVersionProbes default_cli_version_probes();
+// The standard output of `npm view <package> version`, with the npm found along `search_path` run with
+// the agents' environment (the one that installs them) and a generous time limit; none when no npm is
+// found there, or it fails or does not answer in time.
+std::optional<std::string> npm_view_version(std::string_view package, const std::string& search_path);
 
 // Asks both agents, Claude first; when at least one is behind, replaces the slot's list by the updates
 // found. A run that finds none leaves the slot as it was. Blocking: meant for a thread of its own.
