@@ -63,9 +63,10 @@ void RootView::send_cli_input(std::size_t pane, std::string_view text, const std
                 }
             }
             if (auto* conversation = pane_conversation(*this, pane)) {
-                conversation->push_back(
-                    {vantorel_core::ChatRole::Assistant,
-                     vantorel_core::i18n_lookup_with(language, "cli.model_changed", name)});
+                // A notice: the answer still streaming goes on in a message of its own below it.
+                conversation->push_back({vantorel_core::ChatRole::Assistant,
+                                         vantorel_core::i18n_lookup_with(language, "cli.model_changed", name),
+                                         vantorel_core::MessageKind::Notice});
             }
             engine::refresh_cli_session_list(*this);
             return;

@@ -15,7 +15,9 @@ void RootView::append_output(std::size_t pane, std::string_view text) {
     }
     std::vector<vantorel_core::ChatMessage>* destination = handlers::pane_message_list(*this, pane);
     if (destination == nullptr) return;  // a pane without a list has nowhere to show it
-    if (destination->empty() || destination->back().role != vantorel_core::ChatRole::Assistant)
+    // Output goes on in the last answer; after a question or a notice (a model change, a stop) it starts one.
+    if (destination->empty() || destination->back().role != vantorel_core::ChatRole::Assistant ||
+        destination->back().kind == vantorel_core::MessageKind::Notice)
         destination->push_back({vantorel_core::ChatRole::Assistant, std::string()});
     // Kept whole; the timeline shows a long message cut (conversation/shown_text).
     destination->back().text.append(text);

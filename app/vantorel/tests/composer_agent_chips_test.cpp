@@ -380,7 +380,7 @@ TEST(ModelChips, TheSessionsModelIsCurrentAndAClickSwitchesThePaneItWasDrawnFor)
     w.click({ui::ElementId("bridge-model", 1)});
     w.mouse_move({899, 599});
     w.run_until_idle();
-    EXPECT_EQ(v.messages.back(), (ChatMessage{ChatRole::Assistant, "✅ Model changed: sonnet (applies from the next reply)"}));
+    EXPECT_EQ(v.messages.back(), (ChatMessage{ChatRole::Assistant, "✅ Model changed: sonnet (applies from the next reply)", vantorel_core::MessageKind::Notice}));
     EXPECT_EQ(v.pane_cli[0]->model_label(), "sonnet");
     EXPECT_EQ(w.element({ui::ElementId("bridge-model", 1)}).background, theme_color(4));
     EXPECT_FALSE(w.element({ui::ElementId("bridge-model", 2)}).background.has_value());

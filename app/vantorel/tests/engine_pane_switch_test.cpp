@@ -198,6 +198,13 @@ TEST(AppendOutput, ExtendsTheAssistantTailOrAddsOne) {
     EXPECT_EQ(h.view.pane_messages[1], (std::vector<ChatMessage>{{ChatRole::Assistant, "xy"}}));
     EXPECT_EQ(published, (std::vector<std::pair<std::string, std::string>>{{"codex:t1", "y"}}));
 
+    // After a notice (a model change mid-answer) the output goes on in a message of its own.
+    h.view.pane_messages[1].push_back({ChatRole::Assistant, "✅ Model changed", vantorel_core::MessageKind::Notice});
+    h.view.append_output(1, "z");
+    ASSERT_EQ(h.view.pane_messages[1].size(), 3u);
+    EXPECT_EQ(h.view.pane_messages[1][1].text, "✅ Model changed");
+    EXPECT_EQ(h.view.pane_messages[1][2], (ChatMessage{ChatRole::Assistant, "z"}));
+
     // Kept whole however long: the timeline shows a long message cut, the conversation never is.
     h.view.append_output(0, std::string(40000, 'z'));
     EXPECT_EQ(h.view.messages.back().text, "ab" + std::string(40000, 'z'));

@@ -301,7 +301,7 @@ TEST(SendCliInput, AModelNameSwitchesTheClaudeAgentAndAnOptionLikeNameIsAMessage
     v.send_cli_input(0, "/model sonnet", {});
     ASSERT_TRUE(engine::testing::eventually([&] { return agents.starts().size() == 2; }));
     EXPECT_TRUE(has_argument_pair(start_argvs(agents).back(), "--model", "sonnet"));
-    EXPECT_EQ(v.messages.back(), (ChatMessage{ChatRole::Assistant, "✅ Model changed: sonnet (applies from the next reply)"}));
+    EXPECT_EQ(v.messages.back(), (ChatMessage{ChatRole::Assistant, "✅ Model changed: sonnet (applies from the next reply)", vantorel_core::MessageKind::Notice}));
     EXPECT_EQ(v.pane_cli[0]->model_label(), std::optional<std::string>("sonnet"));
 
     for (const std::string text : {"/model --dangerously-skip-permissions", "/model so\x01net", "/model"}) {
@@ -329,7 +329,7 @@ TEST(SendCliInput, ACodexModelNameReachesTheNextTurnAndAnOptionLikeNameIsItsProm
     ASSERT_TRUE(v.pane_cli[0]);
 
     v.send_cli_input(0, "/model o4-mini", {});
-    EXPECT_EQ(v.messages.back(), (ChatMessage{ChatRole::Assistant, "✅ Model changed: o4-mini (applies from the next reply)"}));
+    EXPECT_EQ(v.messages.back(), (ChatMessage{ChatRole::Assistant, "✅ Model changed: o4-mini (applies from the next reply)", vantorel_core::MessageKind::Notice}));
     EXPECT_TRUE(agents.starts().empty()) << "a Codex switch starts no process";
 
     v.send_cli_input(0, "/model -c x=1", {});
