@@ -15,10 +15,12 @@
 #include "composer/send_queue.hpp"
 #include "composer/slash_popovers.hpp"
 #include "engine/prompt_submit.hpp"
+#include "engine/slash_commands.hpp"
 #include "listeners/listener_frame.hpp"
 #include "handlers/pane_busy.hpp"
 #include "handlers/sidebar_handlers.hpp"
 #include "handlers/text_input_handlers.hpp"
+#include "platform/ui/app.hpp"
 #include "platform/ui/window.hpp"
 #include "state/root_view.hpp"
 #include "state/session_registry.hpp"
@@ -96,7 +98,9 @@ ui::Div render_send_controls(const RootView& view, bool busy, bool question, boo
     return live_button(std::move(send))
         .on_click(handlers::listener<ui::ClickEvent>(
             cx, Redraw::Yes,
-            [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) { engine::submit_prompt(v); }));
+            [](RootView& v, const ui::ClickEvent&, ui::Window& w, RootContext&) {
+                engine::send_composer(v, w.app().clock().now());
+            }));
 }
 
 ui::Div render_input_row(RootView& view, ui::Window& window, ui::Context<RootView>& cx, bool busy, bool question,

@@ -11,6 +11,7 @@
 #include "style/theme_color.hpp"
 #include "style/theme_slots.hpp"
 #include "vantorel_core/state/palette.hpp"
+#include "vantorel_core/state/query_caret.hpp"
 #include "vantorel_core/text/i18n.hpp"
 #include "widgets/quick_open_layer.hpp"
 
@@ -66,7 +67,8 @@ ui::Div render_command_palette(shell::RootView& root, handlers::RootContext& cx)
         root.text_input_element(cx),
         has_query ? root.palette_query
                   : shell::window_text(root, "palette.search"),
-        has_query);
+        has_query ? std::optional(vantorel_core::query_selection(root.palette_query, root.palette_caret))
+                  : std::nullopt);
     ui::Div list = ui::div().flex().flex_col().p(ui::rems(0.25f)).children(std::move(rows));
     return quick_open_layer(kPanelWidthPx, std::move(search), std::move(list));
 }

@@ -11,6 +11,7 @@
 #include "state/window_text.hpp"
 #include "style/theme_color.hpp"
 #include "style/theme_slots.hpp"
+#include "vantorel_core/state/query_caret.hpp"
 #include "vantorel_core/text/text.hpp"
 #include "widgets/quick_open_layer.hpp"
 
@@ -71,7 +72,9 @@ ui::Div render_file_picker(shell::RootView& root, handlers::RootContext& cx) {
         root.text_input_element(cx),
         blank ? shell::window_text(root, "filepicker.placeholder")
               : root.file_picker_query,
-        !blank);
+        blank ? std::nullopt
+              : std::optional(
+                    vantorel_core::query_selection(root.file_picker_query, root.file_picker_caret)));
 
     ui::Div results = ui::div()
                           .id("filepicker-results")

@@ -11,9 +11,11 @@
 #include "agent/turn/turn_services.hpp"
 #include "engine/model_history.hpp"
 #include "engine/prompt_submit.hpp"
+#include "engine/session_fork.hpp"
 #include "state/root_view.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/state/slash_commands.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace vantorel::engine {
 
@@ -154,11 +156,10 @@ bool take_mcp_listings(RootView& view) {
     return !answers.empty();
 }
 
-void run_slash_command(RootView& view, shell::Instant now) {
-    const std::optional<std::string_view> accepted = view.accept_slash_command();
-    if (!accepted)
-        return;
-    const std::string name(*accepted);
+namespace {
+
+// The application's part of a command whose core part ran and emptied the composer.
+void finish_slash_command(RootView& view, const std::string& name, shell::Instant now) {
     if (name == "new") {
         view.start_new_session(now);
     } else if (name == "clear") {
@@ -170,7 +171,43 @@ void run_slash_command(RootView& view, shell::Instant now) {
     } else if (name == "compact") {
         view.save_state();
         start_compaction(view);
+    } else if (name == "fork") {
+        fork_session(view);
     }
+}
+
+}  // namespace
+
+void run_slash_command(RootView& view, shell::Instant now) {
+    const std::optional<std::string_view> accepted = view.accept_slash_command();
+    if (accepted)
+        finish_slash_command(view, std::string(*accepted), now);
+}
+
+bool run_typed_slash_command(RootView& view, shell::Instant now) {
+    const std::size_t pane = view.active_pane;
+    if (pane < view.pane_agent.size() && view.pane_agent[pane] != PaneAgent::Builtin)
+        return false;
+    const std::string_view typed = vantorel_core::trim(view.input);
+    if (typed.size() < 2 || typed.front() != '/')
+        return false;
+    const auto command =
+        std::find_if(vantorel_core::kSlashCommands.begin(), vantorel_core::kSlashCommands.end(),
+                     [&](const vantorel_core::SlashCommand& c) { return c.name == typed.substr(1); });
+    if (command == vantorel_core::kSlashCommands.end())
+        return false;
+    const std::string name(command->name);
+    view.slash_selection = 0;
+    view.run_builtin_slash(name);
+    view.input.clear();
+    view.input_caret_to_end();
+    finish_slash_command(view, name, now);
+    return true;
+}
+
+void send_composer(RootView& view, shell::Instant now) {
+    if (!run_typed_slash_command(view, now))
+        submit_prompt(view);
 }
 
 }  // namespace vantorel::engine

@@ -1,7 +1,7 @@
 #pragma once
 // The application's part of the composer's own slash commands: the new session of "new", the save after
-// "clear", the project's MCP servers for "mcp", and a background compaction of the pane's conversation for
-// "compact".
+// "clear", the project's MCP servers for "mcp", a background compaction of the pane's conversation for
+// "compact", and the fork of "fork" (as the palette forks). None of them is ever sent to the model.
 
 #include <string>
 #include <vector>
@@ -22,6 +22,12 @@ std::string mcp_servers_text(const std::vector<agent::McpServerConfig>& servers,
 // Runs the slash command picked in the composer's popover; "new" starts the session as the pane's button
 // does (`now` is the window clock's time).
 void run_slash_command(shell::RootView& view, platform::ui::Instant now);
+
+// The composer's send: in a built-in agent pane a text that is one command word ("/fork", blanks around
+// it allowed) runs that command instead of going to the model; anything else is sent (`submit_prompt`).
+void send_composer(shell::RootView& view, platform::ui::Instant now);
+// The command half of `send_composer`: whether the composer held a command word, which then ran.
+bool run_typed_slash_command(shell::RootView& view, platform::ui::Instant now);
 
 // Puts the "mcp" answers read on their workers into the conversations of the panes they were asked in;
 // whether one came.

@@ -1,17 +1,19 @@
-// Cut and paste in the editor and the composer. Pasted text gets LF line ends only; the composer also drops
-// line breaks at both ends of it, so a pasted block does not send or leave empty lines by itself.
+// Cut, copy and paste in the window's text fields, each through the field's one edit operation.
 
 #include <string>
 #include <string_view>
 
-#include "platform/ui/app.hpp"
 #include "handlers/follow_ups.hpp"
 #include "listeners/listener_frame.hpp"
+#include "platform/ui/app.hpp"
 #include "platform/ui/services.hpp"
+#include "shell/field_clipboard.hpp"
 #include "state/root_view.hpp"
 
 namespace vantorel::shell {
 namespace {
+
+using vantorel_core::FocusedField;
 
 // Every CR LF, then every CR left, becomes LF.
 std::string with_lf_line_ends(std::string_view text) {
@@ -34,39 +36,79 @@ std::string_view without_outer_line_feeds(std::string_view text) {
     return text.substr(first, text.find_last_not_of('\n') - first + 1);
 }
 
+bool is_query(FocusedField field) {
+    return field == FocusedField::Palette || field == FocusedField::Search ||
+           field == FocusedField::FilePicker;
+}
+
+// Whether the field takes edits: an open file that is not read-only; every other field.
+bool field_is_editable(const RootView& view, FocusedField field) {
+    return field != FocusedField::Editor || (view.open_file && !view.open_file->read_only);
+}
+
+// The clipboard's text as the field takes it.
+std::string pasted_text(std::string_view clipboard, FocusedField field) {
+    std::string text = with_lf_line_ends(clipboard);
+    if (field == FocusedField::Editor) return text;
+    text = std::string(without_outer_line_feeds(text));
+    if (is_query(field))
+        for (char& c : text)
+            if (c == '\n') c = ' ';
+    return text;
+}
+
+// A query's change shows its first hit again.
+void after_edit(RootView& view, FocusedField field) {
+    if (field == FocusedField::Search) view.refresh_search_after_edit();
+}
+
 }  // namespace
 
-void RootView::cut_editor_selection(platform::ui::Context<RootView>& cx) {
-    if (!open_file || open_file->buffer.selection_empty()) return;
-    vantorel_core::EditBuffer& buffer = open_file->buffer;
+bool copy_field_selection(RootView& view, FocusedField field, platform::ui::PlatformServices& services) {
+    if (field == FocusedField::Editor && !view.open_file) return false;
+    const std::string selected = view.field_selected_text(field);
+    if (selected.empty()) return false;
+    handlers::write_clipboard(view, services, selected);
+    return true;
+}
+
+bool cut_field_selection(RootView& view, FocusedField field, platform::ui::PlatformServices& services) {
+    if (field == FocusedField::Editor && !view.open_file) return false;
+    const std::string selected = view.field_selected_text(field);
+    if (selected.empty()) return false;
     // A text the clipboard did not take stays where it is; the toast says why.
-    if (!handlers::write_clipboard(*this, cx.app().services(), buffer.selected_text())) return;
+    if (!handlers::write_clipboard(view, services, selected)) return false;
     // A read-only file gives its text to the clipboard but keeps it.
-    if (!open_file->read_only) buffer.insert("");
-    cx.notify();
+    if (!field_is_editable(view, field)) return true;
+    view.edit_field(field, [](vantorel_core::EditBuffer& buffer) { buffer.insert(""); });
+    after_edit(view, field);
+    return true;
+}
+
+bool paste_into_field(RootView& view, FocusedField field, platform::ui::PlatformServices& services) {
+    if (!field_is_editable(view, field)) return false;
+    const std::optional<std::string> text = handlers::read_clipboard(view, services);
+    if (!text) return false;
+    const std::string pasted = pasted_text(*text, field);
+    view.edit_field(field, [&pasted](vantorel_core::EditBuffer& buffer) { buffer.insert(pasted); });
+    after_edit(view, field);
+    return true;
+}
+
+void RootView::cut_editor_selection(platform::ui::Context<RootView>& cx) {
+    if (cut_field_selection(*this, FocusedField::Editor, cx.app().services())) cx.notify();
 }
 
 void RootView::paste_into_editor(platform::ui::Context<RootView>& cx) {
-    if (!open_file || open_file->read_only) return;
-    const std::optional<std::string> text = handlers::read_clipboard(*this, cx.app().services());
-    if (!text) return;
-    open_file->buffer.insert(with_lf_line_ends(*text));
-    cx.notify();
+    if (paste_into_field(*this, FocusedField::Editor, cx.app().services())) cx.notify();
 }
 
 void RootView::cut_input_selection(platform::ui::Context<RootView>& cx) {
-    if (input_selection_start == input_selection_end) return;
-    if (!handlers::write_clipboard(*this, cx.app().services(), input_selected_text())) return;
-    input_insert("");
-    cx.notify();
+    if (cut_field_selection(*this, FocusedField::Composer, cx.app().services())) cx.notify();
 }
 
 void RootView::paste_into_input(platform::ui::Context<RootView>& cx) {
-    const std::optional<std::string> text = handlers::read_clipboard(*this, cx.app().services());
-    if (!text) return;
-    const std::string lf = with_lf_line_ends(*text);
-    input_insert(without_outer_line_feeds(lf));
-    cx.notify();
+    if (paste_into_field(*this, FocusedField::Composer, cx.app().services())) cx.notify();
 }
 
 }  // namespace vantorel::shell

@@ -23,7 +23,7 @@
 #include "platform/ui/services.hpp"
 #include "shell/open_windows.hpp"
 #include "shell/rename_field.hpp"
-#include "shell/selection_copies.hpp"
+#include "shell/field_clipboard.hpp"
 #include "shell/terminal_keys.hpp"
 #include "shell/window_opening.hpp"
 #include "state/root_view.hpp"
@@ -66,19 +66,20 @@ bool runs_builtin_agent(const RootView& view) {
     return view.active_pane >= view.pane_agent.size() || view.pane_agent[view.active_pane] == PaneAgent::Builtin;
 }
 
-// The composer's Enter: a planner item in the workspace, a line break with Shift, else the prompt is sent.
-void composer_enter(RootView& view, const Key& key) {
+// The composer's Enter: a planner item in the workspace, a line break with Shift, else the composer is sent
+// (a command word runs its command instead).
+void composer_enter(RootView& view, const Key& key, Window& window) {
     if (!view.show_workbench)
         view.add_workspace_item();
     else if (key.shift)
         view.input_insert("\n");
     else
-        engine::submit_prompt(view);
+        engine::send_composer(view, window.app().clock().now());
 }
 
-// The editing keys the editor and the composer share, with Shift extending the selection in every cursor
-// movement. `Field` supplies the operations on its own text and `other_key` for the keys it alone knows; a
-// key neither knows ends the dispatch, its text left to the text input.
+// The window's editing keys, one table for every text field, with Shift extending the selection in every
+// cursor movement. `Field` supplies the operations on its text and `other_key` for the keys it alone knows;
+// a key neither knows ends the dispatch, its text left to the text input.
 template <class Field>
 Outcome edit_text_field(Field& field, const Key& key) {
     const SelectionMode mode = key.selection();
@@ -136,46 +137,143 @@ Outcome edit_text_field(Field& field, const Key& key) {
     return Outcome::Handled;
 }
 
-// The open file's buffer as the shared table edits it. Ctrl+Backspace deletes to the start of the line; Tab
-// and Enter insert, and Ctrl+S saves.
-struct EditorField {
+// A text field as the key table edits it: the open file, the composer, or the palette's, search bar's or
+// file picker's query. Every operation goes through the field's one edit operation
+// (`AppState::edit_field`), the clipboard's too (`shell/field_clipboard.hpp`). What differs by field:
+// Up and Down in a query step through its list and Enter runs its row; Ctrl+Backspace deletes to the start
+// of the line in the editor and of the whole text in the composer; Ctrl+C in the composer copies a timeline
+// selection before its own; the editor's Tab, Enter, Page Up/Down and Ctrl+S, and the composer's Enter.
+struct TextField {
     RootView& view;
-    vantorel_core::EditBuffer& buffer;
+    vantorel_core::FocusedField which;
     Window& window;
     Context<RootView>& cx;
 
-    std::size_t size() const { return buffer.text.size(); }
-    void select_all() {
-        buffer.marked_range.reset();
-        buffer.selection_start = 0;
-        buffer.selection_end = buffer.text.size();
-        buffer.cursor_at_start = false;
+    using EditBuffer = vantorel_core::EditBuffer;
+    using Which = vantorel_core::FocusedField;
+
+    template <class Edit>
+    void edit(Edit&& change) {
+        const std::string before = which == Which::Search ? view.search_query : std::string();
+        view.edit_field(which, std::forward<Edit>(change));
+        if (which == Which::Search && view.search_query != before) view.refresh_search_after_edit();
     }
-    void copy() { copy_editor_selection(view, window); }
-    void paste() { view.paste_into_editor(cx); }
-    void cut() { view.cut_editor_selection(cx); }
-    void undo() { buffer.undo(); }
-    void redo() { buffer.redo(); }
-    void set_cursor(std::size_t offset, SelectionMode mode) { buffer.set_cursor(offset, mode); }
-    void move_up(SelectionMode mode) { buffer.move_up(mode); }
-    void move_down(SelectionMode mode) { buffer.move_down(mode); }
-    void move_left(SelectionMode mode) { buffer.move_left(mode); }
-    void move_right(SelectionMode mode) { buffer.move_right(mode); }
-    void move_word_left(SelectionMode mode) { buffer.move_word_left(mode); }
-    void move_word_right(SelectionMode mode) { buffer.move_word_right(mode); }
-    void move_to_line_start(SelectionMode mode) { buffer.move_to_line_start(mode); }
-    void move_to_line_end(SelectionMode mode) { buffer.move_to_line_end(mode); }
-    void delete_forward() { buffer.delete_forward(); }
-    void delete_backward() { buffer.delete_backward(); }
-    void delete_word_backward() { buffer.delete_word_backward(); }
-    void delete_to_start() { buffer.delete_to_line_start(); }
+
+    std::size_t size() const {
+        switch (which) {
+            case Which::Editor: return view.open_file ? view.open_file->buffer.text.size() : 0;
+            case Which::Palette: return view.palette_query.size();
+            case Which::Search: return view.search_query.size();
+            case Which::FilePicker: return view.file_picker_query.size();
+            case Which::Composer: break;
+        }
+        return view.input.size();
+    }
+    bool is_query() const {
+        return which == Which::Palette || which == Which::Search || which == Which::FilePicker;
+    }
+
+    void select_all() {
+        edit([](EditBuffer& b) {
+            b.marked_range.reset();
+            b.selection_start = 0;
+            b.selection_end = b.text.size();
+            b.cursor_at_start = false;
+        });
+    }
+    void copy() {
+        if (which == Which::Composer && conversation::copy_timeline_selection(view, window)) return;
+        copy_field_selection(view, which, window.app().services());
+    }
+    void paste() { paste_into_field(view, which, window.app().services()); }
+    void cut() { cut_field_selection(view, which, window.app().services()); }
+    void undo() { edit([](EditBuffer& b) { b.undo(); }); }
+    void redo() { edit([](EditBuffer& b) { b.redo(); }); }
+    void set_cursor(std::size_t offset, SelectionMode mode) {
+        edit([&](EditBuffer& b) { b.set_cursor(offset, mode); });
+    }
+    void move_up(SelectionMode mode) {
+        if (is_query())
+            step_list(-1);
+        else
+            edit([&](EditBuffer& b) { b.move_up(mode); });
+    }
+    void move_down(SelectionMode mode) {
+        if (is_query())
+            step_list(1);
+        else
+            edit([&](EditBuffer& b) { b.move_down(mode); });
+    }
+    void move_left(SelectionMode mode) { edit([&](EditBuffer& b) { b.move_left(mode); }); }
+    void move_right(SelectionMode mode) { edit([&](EditBuffer& b) { b.move_right(mode); }); }
+    void move_word_left(SelectionMode mode) { edit([&](EditBuffer& b) { b.move_word_left(mode); }); }
+    void move_word_right(SelectionMode mode) { edit([&](EditBuffer& b) { b.move_word_right(mode); }); }
+    void move_to_line_start(SelectionMode mode) { edit([&](EditBuffer& b) { b.move_to_line_start(mode); }); }
+    void move_to_line_end(SelectionMode mode) { edit([&](EditBuffer& b) { b.move_to_line_end(mode); }); }
+    void delete_forward() { edit([](EditBuffer& b) { b.delete_forward(); }); }
+    void delete_backward() {
+        switch (which) {
+            case Which::Palette: view.palette_backspace(); return;
+            case Which::Search:
+                view.search_backspace();
+                view.refresh_search_after_edit();
+                return;
+            case Which::FilePicker: view.file_picker_backspace(); return;
+            case Which::Editor:
+            case Which::Composer: break;
+        }
+        edit([](EditBuffer& b) { b.delete_backward(); });
+    }
+    void delete_word_backward() { edit([](EditBuffer& b) { b.delete_word_backward(); }); }
+    void delete_to_start() {
+        if (which == Which::Composer)
+            view.input_delete_to_start();
+        else
+            edit([](EditBuffer& b) { b.delete_to_line_start(); });
+    }
+
+    // A query's list: the palette's commands, the search hits, the file picker's files.
+    void step_list(std::int32_t step) {
+        if (which == Which::Palette) {
+            view.move_palette_selection(step);
+        } else if (which == Which::FilePicker) {
+            view.move_file_picker_selection(step);
+        } else if (view.search_in_terminal) {
+            view.step_terminal_search(step);
+        } else {
+            view.move_search_selection(step);
+            view.show_search_hit();
+        }
+    }
+
     Outcome other_key(const Key& key) {
+        switch (which) {
+            case Which::Editor: return editor_key(key);
+            case Which::Composer:
+                if (key.ctrl || !key.is("enter")) return Outcome::Ended;
+                composer_enter(view, key, window);
+                return Outcome::Handled;
+            case Which::Palette:
+            case Which::Search:
+            case Which::FilePicker: break;
+        }
+        if (!key.is("enter")) return Outcome::Ended;
+        if (which == Which::Palette)
+            view.run_palette_item(cx);
+        else if (which == Which::FilePicker)
+            view.open_picked_file(cx);
+        else
+            step_list(key.shift ? -1 : 1);
+        return Outcome::Handled;
+    }
+
+    Outcome editor_key(const Key& key) {
         if (key.ctrl && key.is("s"))
             view.save_editor_file(cx);
         else if (key.is("tab"))
-            buffer.insert("    ");
+            edit([](EditBuffer& b) { b.insert("    "); });
         else if (key.is("enter"))
-            buffer.insert("\n");
+            edit([](EditBuffer& b) { b.insert("\n"); });
         else if (key.is("pageup") || key.is("pagedown"))
             move_by_page(key.is("pageup"), key.selection());
         else
@@ -186,55 +284,21 @@ struct EditorField {
     void move_by_page(bool up, SelectionMode mode) {
         const std::size_t shown = view.editor_list_state.rendered_item_count();
         const std::size_t lines = shown > 2 ? shown - 1 : 1;
-        for (std::size_t i = 0; i < lines; ++i) {
-            const std::size_t before = buffer.cursor();
-            up ? buffer.move_up(mode) : buffer.move_down(mode);
-            if (buffer.cursor() == before) break;
-        }
+        edit([&](EditBuffer& b) {
+            for (std::size_t i = 0; i < lines; ++i) {
+                const std::size_t before = b.cursor();
+                up ? b.move_up(mode) : b.move_down(mode);
+                if (b.cursor() == before) break;
+            }
+        });
     }
 };
 
-// The composer as the shared table edits it. Ctrl+C copies a timeline selection before the composer's own,
-// Ctrl+Backspace deletes to the start of the text, and Enter is the composer's Enter action (Ctrl+Enter never
-// gets here: the window keys send it).
-struct ComposerField {
-    RootView& view;
-    Window& window;
-    Context<RootView>& cx;
-
-    std::size_t size() const { return view.input.size(); }
-    void select_all() {
-        view.input_marked_range.reset();
-        view.input_selection_start = 0;
-        view.input_selection_end = view.input.size();
-        view.input_cursor_at_start = false;
-    }
-    void copy() {
-        if (!conversation::copy_timeline_selection(view, window)) copy_input_selection(view, window);
-    }
-    void paste() { view.paste_into_input(cx); }
-    void cut() { view.cut_input_selection(cx); }
-    void undo() { view.input_undo(); }
-    void redo() { view.input_redo(); }
-    void set_cursor(std::size_t offset, SelectionMode mode) { view.input_set_cursor(offset, mode); }
-    void move_up(SelectionMode mode) { view.input_move_up(mode); }
-    void move_down(SelectionMode mode) { view.input_move_down(mode); }
-    void move_left(SelectionMode mode) { view.input_move_left(mode); }
-    void move_right(SelectionMode mode) { view.input_move_right(mode); }
-    void move_word_left(SelectionMode mode) { view.input_move_word_left(mode); }
-    void move_word_right(SelectionMode mode) { view.input_move_word_right(mode); }
-    void move_to_line_start(SelectionMode mode) { view.input_move_to_line_start(mode); }
-    void move_to_line_end(SelectionMode mode) { view.input_move_to_line_end(mode); }
-    void delete_forward() { view.input_delete_forward(); }
-    void delete_backward() { view.input_delete_backward(); }
-    void delete_word_backward() { view.input_delete_word_backward(); }
-    void delete_to_start() { view.input_delete_to_start(); }
-    Outcome other_key(const Key& key) {
-        if (key.ctrl || !key.is("enter")) return Outcome::Ended;
-        composer_enter(view, key);
-        return Outcome::Handled;
-    }
-};
+Outcome edit_field_keys(RootView& view, vantorel_core::FocusedField which, const Key& key, Window& window,
+                        Context<RootView>& cx) {
+    TextField field{view, which, window, cx};
+    return edit_text_field(field, key);
+}
 
 // --- Stage 1: recording a shortcut -----------------------------------------------------------------------
 
@@ -377,7 +441,8 @@ Outcome run_window_key(RootView& view, const Key& key, Window& window, Context<R
             return Outcome::Handled;
         }
         if (key.is("enter") && view.input_focused) {
-            view.send_now();
+            // A command word runs its command, never sent to the model.
+            if (!engine::run_typed_slash_command(view, window.app().clock().now())) view.send_now();
             return Outcome::Handled;
         }
         for (const auto& [name, action] : {std::pair{",", ShortcutAction::Settings},
@@ -408,8 +473,7 @@ bool keys_held_by_layer(const RootView& view) {
 
 Outcome edit_in_editor(RootView& view, const Key& key, Window& window, Context<RootView>& cx) {
     if (!editor_is_active(view)) return Outcome::Pass;
-    EditorField field{view, view.open_file->buffer, window, cx};
-    return edit_text_field(field, key);
+    return edit_field_keys(view, vantorel_core::FocusedField::Editor, key, window, cx);
 }
 
 // --- Stage 6: modes and navigation -----------------------------------------------------------------------
@@ -478,60 +542,21 @@ Outcome run_navigation_key(RootView& view, const Key& key, Context<RootView>& cx
 
 // --- Stages 7 to 9: the palette, the search bar and the file picker ----------------------------------------
 
-Outcome edit_palette(RootView& view, const Key& key, Context<RootView>& cx) {
+// Each query takes the window's editing keys while its layer is open (the palette over the search bar over
+// the file picker, as the typed text goes).
+Outcome edit_palette(RootView& view, const Key& key, Window& window, Context<RootView>& cx) {
     if (!view.palette_open) return Outcome::Pass;
-    if (key.is("up"))
-        view.move_palette_selection(-1);
-    else if (key.is("down"))
-        view.move_palette_selection(1);
-    else if (key.is("enter"))
-        view.run_palette_item(cx);
-    else if (key.is("backspace"))
-        view.palette_backspace();
-    else
-        return Outcome::Ended;
-    return Outcome::Handled;
+    return edit_field_keys(view, vantorel_core::FocusedField::Palette, key, window, cx);
 }
 
-Outcome edit_search_bar(RootView& view, const Key& key) {
+Outcome edit_search_bar(RootView& view, const Key& key, Window& window, Context<RootView>& cx) {
     if (!view.search_open) return Outcome::Pass;
-    std::int32_t step = 0;
-    if (key.is("up"))
-        step = -1;
-    else if (key.is("down"))
-        step = 1;
-    else if (key.is("enter"))
-        step = key.shift ? -1 : 1;
-    if (step != 0) {
-        if (view.search_in_terminal) {
-            view.step_terminal_search(step);
-        } else {
-            view.move_search_selection(step);
-            view.show_search_hit();
-        }
-        return Outcome::Handled;
-    }
-    if (key.is("backspace")) {
-        view.search_backspace();
-        view.refresh_search_after_edit();
-        return Outcome::Handled;
-    }
-    return Outcome::Ended;
+    return edit_field_keys(view, vantorel_core::FocusedField::Search, key, window, cx);
 }
 
-Outcome edit_file_picker(RootView& view, const Key& key, Context<RootView>& cx) {
+Outcome edit_file_picker(RootView& view, const Key& key, Window& window, Context<RootView>& cx) {
     if (!view.file_picker_open) return Outcome::Pass;
-    if (key.is("up"))
-        view.move_file_picker_selection(-1);
-    else if (key.is("down"))
-        view.move_file_picker_selection(1);
-    else if (key.is("enter"))
-        view.open_picked_file(cx);
-    else if (key.is("backspace"))
-        view.file_picker_backspace();
-    else
-        return Outcome::Ended;
-    return Outcome::Handled;
+    return edit_field_keys(view, vantorel_core::FocusedField::FilePicker, key, window, cx);
 }
 
 // --- Stage 10: dialogs, the terminal, the composer's popovers and the composer -----------------------------
@@ -598,14 +623,12 @@ Outcome run_slash_popovers(RootView& view, const Key& key, Window& window) {
 }
 
 Outcome edit_composer(RootView& view, const Key& key, Window& window, Context<RootView>& cx) {
-    if (view.input_focused) {
-        ComposerField field{view, window, cx};
-        return edit_text_field(field, key);
-    }
+    if (view.input_focused)
+        return edit_field_keys(view, vantorel_core::FocusedField::Composer, key, window, cx);
     if (key.is("backspace"))
         view.input_delete_backward();
     else if (key.is("enter"))
-        composer_enter(view, key);
+        composer_enter(view, key, window);
     else
         return Outcome::Ended;
     return Outcome::Handled;
@@ -621,9 +644,9 @@ Outcome dispatch(RootView& view, KeyDownEvent& event, Window& window, Context<Ro
     if (outcome == Outcome::Pass) outcome = close_on_escape(view, key, cx);
     if (outcome == Outcome::Pass) outcome = edit_in_editor(view, key, window, cx);
     if (outcome == Outcome::Pass) outcome = run_navigation_key(view, key, cx);
-    if (outcome == Outcome::Pass) outcome = edit_palette(view, key, cx);
-    if (outcome == Outcome::Pass) outcome = edit_search_bar(view, key);
-    if (outcome == Outcome::Pass) outcome = edit_file_picker(view, key, cx);
+    if (outcome == Outcome::Pass) outcome = edit_palette(view, key, window, cx);
+    if (outcome == Outcome::Pass) outcome = edit_search_bar(view, key, window, cx);
+    if (outcome == Outcome::Pass) outcome = edit_file_picker(view, key, window, cx);
     if (outcome == Outcome::Pass) outcome = copy_selection(view, key, window);
     if (outcome == Outcome::Pass) outcome = pass_to_terminal(view, event, key, window);
     if (outcome == Outcome::Pass) outcome = complete_mention(view, key);

@@ -1,9 +1,8 @@
 // Enter in the command palette: the entry's own part runs in the window state, and the window adds what
-// needs it: the new session (as the pane's button starts it), saves around a forked session, and the
+// needs it: the new session (as the pane's button starts it), the fork (as "/fork" makes it), and the
 // project folder opened on the desktop.
 
-#include <algorithm>
-
+#include "engine/session_fork.hpp"
 #include "handlers/open_with_shell.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/services.hpp"
@@ -13,15 +12,9 @@
 namespace vantorel::shell {
 
 void RootView::run_palette_item(platform::ui::Context<RootView>& cx) {
-    const std::vector<std::size_t> rows = palette_matches();
-    if (!rows.empty()) {
-        const std::size_t selected = rows[std::min(palette_selection, rows.size() - 1)];
-        // The conversation left behind is saved before the fork empties it.
-        if (selected == vantorel_core::kPaletteForkSession) save_state();
-    }
     switch (run_palette_selection()) {
         case vantorel_core::kPaletteForkSession:
-            save_state();
+            engine::fork_session(*this);
             break;
         case vantorel_core::kPaletteOpenProject:
             handlers::open_with_shell_from_window(project_root, cx);

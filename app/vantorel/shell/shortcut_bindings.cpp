@@ -39,6 +39,7 @@ bool run_search_shortcut(RootView& view) {
     view.search_open = true;
     view.search_query.clear();
     view.search_marked_range.reset();
+    view.search_caret = {};
     view.search_selection = 0;
     view.terminal_search_hits.clear();
     view.terminal_search_index = 0;
@@ -51,6 +52,7 @@ void toggle_palette(RootView& view) {
     view.palette_open = !view.palette_open;
     view.palette_query.clear();
     view.palette_marked_range.reset();
+    view.palette_caret = {};
     view.palette_selection = 0;
 }
 
@@ -83,6 +85,7 @@ bool RootView::run_shortcut(ShortcutAction action) {
             file_picker_open = !file_picker_open;
             file_picker_query.clear();
             file_picker_marked_range.reset();
+            file_picker_caret = {};
             file_picker_selection = 0;
             terminal_search_hits.clear();
             terminal_search_index = 0;

@@ -7,8 +7,10 @@
 #include "state/root_view.hpp"
 #include "style/theme_color.hpp"
 #include "style/theme_slots.hpp"
+#include "vantorel_core/state/query_caret.hpp"
 #include "vantorel_core/text/i18n.hpp"
 #include "vantorel_core/text/text.hpp"
+#include "widgets/quick_open_layer.hpp"
 
 namespace vantorel::sidebar {
 
@@ -56,8 +58,11 @@ std::string search_counter_text(const shell::RootView& view) {
 ui::Div render_search_bar(shell::RootView& view, ui::Window&, handlers::RootContext& cx) {
     const bool has_query = !view.search_query.empty();
     const char* placeholder_key = view.search_in_terminal ? "search.placeholder.term" : "search.placeholder";
-    ui::Div query_text = has_query ? ui::text(view.search_query)
-                                   : ui::text(std::string(vantorel_core::i18n_lookup(view.language, placeholder_key)));
+    ui::Div query_text =
+        has_query
+            ? dialogs::query_text(view.search_query,
+                                  vantorel_core::query_selection(view.search_query, view.search_caret))
+            : ui::text(std::string(vantorel_core::i18n_lookup(view.language, placeholder_key)));
     ui::Div input_box = ui::div()
                             .id("search-input")
                             .relative_position()

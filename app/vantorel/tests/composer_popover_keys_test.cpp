@@ -154,19 +154,20 @@ TEST(ComposerPopoverKeys, BuiltInPopoverStepsAndRunsTheCommand) {
              selected(1)(h);
              EXPECT_EQ(h.view().permission_mode, 1u);
          }},
-        {"enter on a command the core does not run leaves its name",
+        {"enter on review opens the review tab and leaves no command word",
          built_in,
          {"keys:/rev", "enter"},
          [](KeyHost& h) {
-             EXPECT_EQ(h.view().input, "/review ");
+             EXPECT_EQ(h.view().input, "");
              EXPECT_EQ(h.view().slash_selection, 0u);
+             EXPECT_EQ(h.view().side_panel_tab, 1);
              EXPECT_TRUE(h.window->find({ui::ElementId("slash", 4)}).empty());
              nothing_sent(h);
          }},
-        {"typing goes on after the accepted name",
+        {"typing goes on in the emptied composer",
          built_in,
          {"keys:/rev", "enter", "keys:x"},
-         [](KeyHost& h) { EXPECT_EQ(h.view().input, "/review x"); }},
+         [](KeyHost& h) { EXPECT_EQ(h.view().input, "x"); }},
         {"typing after a command that emptied the composer starts afresh",
          built_in,
          {"keys:/cl", "tab", "keys:ab"},

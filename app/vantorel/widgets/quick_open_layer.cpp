@@ -1,9 +1,13 @@
 #include "widgets/quick_open_layer.hpp"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
+#include "platform/ui/text.hpp"
 #include "style/theme_color.hpp"
 #include "style/theme_slots.hpp"
+#include "widgets/caret.hpp"
 
 namespace vantorel::dialogs {
 
@@ -16,7 +20,31 @@ namespace {
 constexpr float kPanelMarginPx = 16;
 }  // namespace
 
-ui::Div quick_open_search_row(ui::Div text_input, std::string text, bool is_query) {
+ui::Div query_text(std::string text, vantorel_core::ByteRange selection) {
+    const std::size_t end = std::min(selection.end, text.size());
+    const std::size_t start = std::min(selection.start, end);
+    if (start == end && end == text.size()) return ui::text(std::move(text));
+    std::vector<ui::TextRun> runs;
+    if (start < end) {
+        ui::TextRun run;
+        run.start = start;
+        run.end = end;
+        run.color = theme_color(slot::accent_text);
+        run.background = theme_color(slot::accent);
+        runs.push_back(run);
+    }
+    ui::StyledText shown(std::move(text), std::move(runs));
+    ui::TextLayout layout = shown.layout();
+    ui::Div box = ui::div().relative_position().child(ui::styled_text(std::move(shown)));
+    if (start == end)
+        box = std::move(box).child(caret_overlay(std::move(layout), start, theme_color(slot::accent)));
+    return box;
+}
+
+ui::Div quick_open_search_row(ui::Div text_input, std::string text,
+                              std::optional<vantorel_core::ByteRange> query_selection) {
+    ui::Div shown =
+        query_selection ? query_text(std::move(text), *query_selection) : ui::text(std::move(text));
     return ui::div()
         .relative_position()
         .padding_y(ui::rems(0.5f))
@@ -25,7 +53,9 @@ ui::Div quick_open_search_row(ui::Div text_input, std::string text, bool is_quer
         .border_color(theme_color(slot::divider))
         .text_size(ui::rems(0.875f))
         .child(std::move(text_input))
-        .child(ui::div().text_color(theme_color(is_query ? slot::text : slot::text_faint)).child(ui::text(std::move(text))));
+        .child(ui::div()
+                   .text_color(theme_color(query_selection ? slot::text : slot::text_faint))
+                   .child(std::move(shown)));
 }
 
 ui::Div quick_open_row(ui::ElementId id, bool selected) {

@@ -78,7 +78,8 @@ TEST(Palette, RowEffects) {
              EXPECT_EQ(s.side_panel_tab, 1);
          }},
         {kPaletteOpenSettings, true, [](const AppState& s) { EXPECT_TRUE(s.settings_open); }},
-        {kPaletteForkSession, true, [](const AppState& s) { EXPECT_EQ(s.session_label, "새 세션 1"); }},
+        // The window forks, saving the conversation left behind around the new session.
+        {kPaletteForkSession, true, [](const AppState& s) { EXPECT_EQ(s.session_label, "kept"); }},
     };
     for (const Case& c : cases) {
         AppState state;

@@ -70,14 +70,30 @@ TEST(SlashCommands, SelectionWrapsOverTheMatches) {
     EXPECT_EQ(state.slash_selection, 4u);
 }
 
-TEST(SlashCommands, AcceptReviewCompletesTheCommand) {
+// "/review" runs as the palette's Review changes does; nothing of the command word stays to be sent.
+TEST(SlashCommands, AcceptReviewOpensTheReviewTabAndEmptiesTheComposer) {
     AppState state;
     state.input = "/rev";
     state.slash_selection = 3;
+    state.side_panel_open = false;
     EXPECT_EQ(state.accept_slash_command(), "review");
-    EXPECT_EQ(state.input, "/review ");
+    EXPECT_EQ(state.input, "");
     EXPECT_EQ(state.slash_selection, 0u);
-    EXPECT_FALSE(state.slash_popup_open());  // the completed text has a blank
+    EXPECT_TRUE(state.side_panel_open);
+    EXPECT_EQ(state.side_panel_tab, 1);
+    EXPECT_FALSE(state.slash_popup_open());
+}
+
+// The window makes the fork; the record only empties the composer.
+TEST(SlashCommands, AcceptForkEmptiesTheComposerAndLeavesTheForkToTheWindow) {
+    AppState state;
+    state.input = "/fo";
+    state.session_label = "work";
+    state.messages = numbered_messages(2);
+    EXPECT_EQ(state.accept_slash_command(), "fork");
+    EXPECT_EQ(state.input, "");
+    EXPECT_EQ(state.session_label, "work");
+    EXPECT_EQ(state.messages, numbered_messages(2));
 }
 
 TEST(SlashCommands, AcceptClearEmptiesConversationAndComposer) {
@@ -112,7 +128,7 @@ TEST(SlashCommands, AcceptLeavesTheCaretAtTheEndOfTheNewText) {
         std::size_t selection_start, selection_end;
         std::string after_typing;  // "x" typed after the accept
     };
-    for (const Case& c : {Case{"/rev", 4, 4, "/review x"}, Case{"/rev", 1, 3, "/review x"},
+    for (const Case& c : {Case{"/rev", 4, 4, "x"}, Case{"/rev", 1, 3, "x"},
                           Case{"/clear", 6, 6, "x"}, Case{"/cl", 0, 3, "x"}}) {
         AppState state;
         state.input = c.input;
@@ -138,8 +154,8 @@ TEST(SlashCommands, AcceptWithoutMatchChangesNothing) {
 TEST(SlashCommands, BuiltinNames) {
     AppState state;
     EXPECT_TRUE(state.run_builtin_slash("mcp"));
-    EXPECT_FALSE(state.run_builtin_slash("review"));
-    EXPECT_FALSE(state.run_builtin_slash("fork"));
+    EXPECT_TRUE(state.run_builtin_slash("review"));
+    EXPECT_TRUE(state.run_builtin_slash("fork"));
     EXPECT_FALSE(state.run_builtin_slash("unknown"));
 }
 

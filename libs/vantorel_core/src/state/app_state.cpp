@@ -4,6 +4,7 @@
 
 #include "base/utf8.hpp"
 #include "state/composer_buffer.hpp"
+#include "vantorel_core/state/query_caret.hpp"
 
 namespace vantorel_core {
 namespace {
@@ -17,7 +18,7 @@ std::size_t utf16_units_of_lead(unsigned char lead) {
     return lead >= 0xF0 ? 2 : 1;
 }
 
-// The input method's replacement inside an edit buffer (the editor's or the lent composer's): a whole
+// The input method's replacement inside an edit buffer (the editor's or a lent field's): a whole
 // composition makes one undo snapshot, taken before its first piece.
 void replace_in_buffer(EditBuffer& buffer, std::size_t start, std::size_t end, std::string_view text,
                        Composition composition) {
@@ -26,22 +27,75 @@ void replace_in_buffer(EditBuffer& buffer, std::size_t start, std::size_t end, s
     buffer.collapse_at(text_replace_range(buffer.text, buffer.marked_range, start, end, text, composition));
 }
 
-// Every change of a query puts the highlight back on its first row.
-void replace_in_query(std::string& query, std::optional<ByteRange>& marked_range, std::size_t& selection,
-                      std::size_t start, std::size_t end, std::string_view text, Composition composition) {
-    text_replace_range(query, marked_range, start, end, text, composition);
-    selection = 0;
-}
+// Lends a query's text, composition and caret to an EditBuffer for the length of one operation, as
+// LentComposerBuffer lends the composer's; a change of the text puts the list's highlight on its first row.
+class LentQueryBuffer {
+  public:
+    LentQueryBuffer(std::string& text, std::optional<ByteRange>& marked_range, QueryCaret& caret,
+                    std::size_t& list_selection)
+        : text_(text),
+          marked_range_(marked_range),
+          caret_(caret),
+          list_selection_(list_selection),
+          before_(text) {
+        const ByteRange selection = query_selection(text, caret);
+        using std::swap;
+        swap(buffer_.text, text_);
+        swap(buffer_.marked_range, marked_range_);
+        swap(buffer_.undo_stack, caret_.undo_stack);
+        swap(buffer_.redo_stack, caret_.redo_stack);
+        buffer_.selection_start = selection.start;
+        buffer_.selection_end = selection.end;
+        buffer_.cursor_at_start = caret.cursor_at_start && selection.start != selection.end;
+    }
+    ~LentQueryBuffer() {
+        using std::swap;
+        swap(buffer_.text, text_);
+        swap(buffer_.marked_range, marked_range_);
+        swap(buffer_.undo_stack, caret_.undo_stack);
+        swap(buffer_.redo_stack, caret_.redo_stack);
+        caret_.selection_start = buffer_.selection_start;
+        caret_.selection_end = buffer_.selection_end;
+        caret_.cursor_at_start = buffer_.cursor_at_start;
+        caret_.known_size = text_.size();
+        if (text_ != before_)
+            list_selection_ = 0;
+    }
+    LentQueryBuffer(const LentQueryBuffer&) = delete;
+    LentQueryBuffer& operator=(const LentQueryBuffer&) = delete;
 
-void backspace_query(std::string& query, std::optional<ByteRange>& marked_range, std::size_t& selection) {
-    if (!query.empty())
-        query.erase(prev_char_boundary(query, query.size()));
-    if (marked_range && marked_range->end > query.size())
-        marked_range.reset();
-    selection = 0;
+    EditBuffer& buffer() { return buffer_; }
+
+  private:
+    std::string& text_;
+    std::optional<ByteRange>& marked_range_;
+    QueryCaret& caret_;
+    std::size_t& list_selection_;
+    std::string before_;
+    EditBuffer buffer_;
+};
+
+// Backspace in a query: one character before the caret (or the selection) goes; a composition wholly
+// before the deleted text is kept. The list's highlight goes back to its first row.
+void backspace_query(AppState& state, FocusedField field, std::size_t& list_selection) {
+    state.edit_field(field, [](EditBuffer& buffer) {
+        const std::optional<ByteRange> marked = buffer.marked_range;
+        buffer.delete_backward();
+        if (marked && marked->end <= buffer.cursor())
+            buffer.marked_range = marked;
+    });
+    list_selection = 0;
 }
 
 }  // namespace
+
+ByteRange query_selection(std::string_view text, const QueryCaret& caret) {
+    if (caret.known_size != text.size())
+        return {text.size(), text.size()};
+    const std::size_t start = floor_char_boundary(text, std::min(caret.selection_start, text.size()));
+    const std::size_t end = floor_char_boundary(text, std::min(caret.selection_end, text.size()));
+    return {std::min(start, end), std::max(start, end)};
+}
 
 std::size_t text_replace_range(std::string& text, std::optional<ByteRange>& marked_range, std::size_t start,
                                std::size_t end, std::string_view new_text, Composition composition) {
@@ -103,38 +157,68 @@ ByteRange AppState::focused_selection() const {
         case FocusedField::Composer:
             return {input_selection_start, input_selection_end};
         case FocusedField::Palette:
+            return query_selection(palette_query, palette_caret);
         case FocusedField::Search:
+            return query_selection(search_query, search_caret);
         case FocusedField::FilePicker:
-            break;
+            return query_selection(file_picker_query, file_picker_caret);
     }
-    std::size_t end = focused_text().size();
-    return {end, end};
+    return {input_selection_start, input_selection_end};
 }
 
 void AppState::replace_focused_range(std::size_t start, std::size_t end, std::string_view text,
                                      Composition composition) {
-    switch (focused_field()) {
+    edit_focused_field(
+        [&](EditBuffer& buffer) { replace_in_buffer(buffer, start, end, text, composition); });
+}
+
+void AppState::edit_field(FocusedField field, const std::function<void(EditBuffer&)>& edit) {
+    switch (field) {
         case FocusedField::Editor:
-            replace_in_buffer(open_file->buffer, start, end, text, composition);
+            if (open_file)
+                edit(open_file->buffer);
             return;
-        case FocusedField::Palette:
-            replace_in_query(palette_query, palette_marked_range, palette_selection, start, end, text,
-                             composition);
+        case FocusedField::Palette: {
+            LentQueryBuffer query(palette_query, palette_marked_range, palette_caret, palette_selection);
+            edit(query.buffer());
             return;
-        case FocusedField::Search:
-            replace_in_query(search_query, search_marked_range, search_selection, start, end, text,
-                             composition);
+        }
+        case FocusedField::Search: {
+            LentQueryBuffer query(search_query, search_marked_range, search_caret, search_selection);
+            edit(query.buffer());
             return;
-        case FocusedField::FilePicker:
-            replace_in_query(file_picker_query, file_picker_marked_range, file_picker_selection, start, end,
-                             text, composition);
+        }
+        case FocusedField::FilePicker: {
+            LentQueryBuffer query(file_picker_query, file_picker_marked_range, file_picker_caret,
+                                  file_picker_selection);
+            edit(query.buffer());
             return;
+        }
         case FocusedField::Composer: {
             LentComposerBuffer composer(*this);
-            replace_in_buffer(composer.buffer(), start, end, text, composition);
+            edit(composer.buffer());
             return;
         }
     }
+}
+
+std::string AppState::field_selected_text(FocusedField field) const {
+    auto part = [](std::string_view text, ByteRange range) {
+        return std::string(text.substr(range.start, range.end - range.start));
+    };
+    switch (field) {
+        case FocusedField::Editor:
+            return open_file ? open_file->buffer.selected_text() : std::string();
+        case FocusedField::Palette:
+            return part(palette_query, query_selection(palette_query, palette_caret));
+        case FocusedField::Search:
+            return part(search_query, query_selection(search_query, search_caret));
+        case FocusedField::FilePicker:
+            return part(file_picker_query, query_selection(file_picker_query, file_picker_caret));
+        case FocusedField::Composer:
+            break;
+    }
+    return input_selected_text();
 }
 
 std::size_t AppState::focused_offset_to_utf16(std::size_t offset) const {
@@ -163,15 +247,15 @@ std::size_t AppState::focused_utf16_to_offset(std::size_t utf16_index) const {
 }
 
 void AppState::palette_backspace() {
-    backspace_query(palette_query, palette_marked_range, palette_selection);
+    backspace_query(*this, FocusedField::Palette, palette_selection);
 }
 
 void AppState::search_backspace() {
-    backspace_query(search_query, search_marked_range, search_selection);
+    backspace_query(*this, FocusedField::Search, search_selection);
 }
 
 void AppState::file_picker_backspace() {
-    backspace_query(file_picker_query, file_picker_marked_range, file_picker_selection);
+    backspace_query(*this, FocusedField::FilePicker, file_picker_selection);
 }
 
 }  // namespace vantorel_core

@@ -48,9 +48,6 @@ std::size_t AppState::run_palette_selection() {
     palette_open = false;
     palette_marked_range.reset();
     switch (code) {
-        case kPaletteForkSession:
-            new_session();
-            break;
         case kPaletteToggleTerminal:
             terminal_open = !terminal_open;
             break;
@@ -58,17 +55,22 @@ std::size_t AppState::run_palette_selection() {
             side_panel_open = !side_panel_open;
             break;
         case kPaletteReview:
-            side_panel_tab = 1;
-            side_panel_open = true;
+            open_review_tab();
             break;
         case kPaletteOpenSettings:
             settings_open = true;
             break;
-        default:  // kPaletteOpenProject and kPaletteNewSession: the caller opens the folder chooser or
-                  // starts the session, which stops a turn still running in the pane first
+        default:  // kPaletteOpenProject, kPaletteNewSession and kPaletteForkSession: the caller opens the
+                  // folder chooser, starts the session (which stops a turn still running in the pane first)
+                  // or forks it (saving the conversation left behind)
             break;
     }
     return code;
+}
+
+void AppState::open_review_tab() {
+    side_panel_tab = 1;
+    side_panel_open = true;
 }
 
 }  // namespace vantorel_core

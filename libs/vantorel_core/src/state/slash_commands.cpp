@@ -56,13 +56,9 @@ std::optional<std::string_view> AppState::accept_slash_command() {
         return std::nullopt;
     std::string_view name = kSlashCommands[rows[std::min(slash_selection, rows.size() - 1)]].name;
     slash_selection = 0;
-    if (run_builtin_slash(name)) {
-        input.clear();
-    } else {
-        // The rest of "review" and "fork" happens in the composer's handler; the completed command stays.
-        input = "/" + std::string(name) + " ";
-    }
-    // Typing goes on after the completed command (or into the emptied composer).
+    // A command word is never a message: the composer empties whatever the command does.
+    run_builtin_slash(name);
+    input.clear();
     input_caret_to_end();
     return name;
 }
@@ -75,7 +71,10 @@ bool AppState::run_builtin_slash(std::string_view name) {
     } else if (name == "clear") {
         messages.clear();
         older_messages.clear();
-    } else if (name != "mcp") {
+    } else if (name == "review") {
+        open_review_tab();
+    } else if (name != "mcp" && name != "fork") {
+        // "fork" is the window's: it saves the conversation left behind around the new session.
         return false;
     }
     return true;

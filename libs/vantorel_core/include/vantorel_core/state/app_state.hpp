@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +66,18 @@ inline constexpr std::size_t kOlderMessagesPage = 20;
 std::size_t text_replace_range(std::string& text, std::optional<ByteRange>& marked_range, std::size_t start,
                                std::size_t end, std::string_view new_text, Composition composition);
 
+// The caret, selection and undo history of a one-line query field; its text and composition are the
+// field's own members. The text may be set as a whole from outside (cleared when its layer opens): a caret
+// that finds the text changed since it last edited it goes to the text's end (`known_size`).
+struct QueryCaret {
+    SnapshotStack undo_stack;
+    SnapshotStack redo_stack;
+    std::size_t selection_start = 0;
+    std::size_t selection_end = 0;
+    bool cursor_at_start = false;
+    std::size_t known_size = 0;
+};
+
 struct AppState {
     // The composer: an edit buffer whose fields lie in the record (text, composition, history, selection).
     std::string input;
@@ -78,15 +91,19 @@ struct AppState {
         mentioned_files;                   // full paths of mentioned files, each once, first mention first
     std::vector<std::string> suggestions;  // follow-ups from the last answer; Tab in a blank composer
 
-    // One-line query fields: text is added only at the end (or over the composition) and erased at the end.
+    // One-line query fields, edited as the composer is (`edit_focused_field`); `*_selection` is the
+    // highlighted row of the field's list, which every change of the text puts back on the first.
     std::string palette_query;
     std::optional<ByteRange> palette_marked_range;
+    QueryCaret palette_caret;
     std::size_t palette_selection = 0;
     std::string search_query;
     std::optional<ByteRange> search_marked_range;
+    QueryCaret search_caret;
     std::size_t search_selection = 0;
     std::string file_picker_query;
     std::optional<ByteRange> file_picker_marked_range;
+    QueryCaret file_picker_caret;
     std::size_t file_picker_selection = 0;
     std::size_t slash_selection = 0;
 
@@ -143,13 +160,21 @@ struct AppState {
     std::string_view focused_text() const;
     // The focused field's composition, if any.
     std::optional<ByteRange> focused_marked_range() const;
-    // The range the input method edits when the platform names none: the selection of the editor or the
-    // composer, the empty range at the end of a query field.
+    // The range the input method edits when the platform names none: the focused field's selection.
     ByteRange focused_selection() const;
     void replace_focused_range(std::size_t start, std::size_t end, std::string_view text,
                                Composition composition);
     std::size_t focused_offset_to_utf16(std::size_t offset) const;
     std::size_t focused_utf16_to_offset(std::size_t utf16_index) const;
+
+    // Runs `edit` on a text field as an edit buffer: the open file's own, or the composer's or a query's
+    // fields lent to one for the call. This is how every field is edited, by keys, typing and the
+    // clipboard alike. A query whose text changed puts its list's highlight back on the first row. Nothing
+    // runs for the editor without an open file.
+    void edit_field(FocusedField field, const std::function<void(EditBuffer&)>& edit);
+    void edit_focused_field(const std::function<void(EditBuffer&)>& edit) { edit_field(focused_field(), edit); }
+    // The selected text of a field (empty when nothing is selected).
+    std::string field_selected_text(FocusedField field) const;
 
     void palette_backspace();
     void search_backspace();
@@ -192,8 +217,9 @@ struct AppState {
     void move_slash_selection(std::int32_t delta);
     // The accepted command's name; none when no row matches.
     std::optional<std::string_view> accept_slash_command();
-    // True for "new", "compact", "clear" and "mcp", after their part in this record ran. The new session
-    // of "new" is the window's to start.
+    // True for each of the six commands, after their part in this record ran ("review" opens the Review
+    // tab); false for a name that is none of them. The new session of "new" and the fork of "fork" are the
+    // window's to make.
     bool run_builtin_slash(std::string_view name);
     void compact_messages();
 
@@ -201,8 +227,10 @@ struct AppState {
     std::vector<std::size_t> palette_matches() const;
     void move_palette_selection(std::int32_t delta);
     // The PaletteAction of the highlighted row, or kPaletteNothingRan. The new session of "New session"
-    // is the window's to start.
+    // and the fork of "Fork session" are the window's to make.
     std::size_t run_palette_selection();
+    // "Review changes", from the palette and from "/review": the side panel opens on its Review tab.
+    void open_review_tab();
 
     // --- Conversation search, mentions, older messages -----------------------------------------------
     std::vector<std::size_t> search_matches() const;
