@@ -142,13 +142,19 @@ TEST_F(ShellTool, AnEndedCommandLeavesNothingWhereverItsProcessesWent) {
             const std::string name = std::string(shape.name) + ", " + end_name;
             std::filesystem::remove(project.path("ids"));
             std::atomic<bool> turn_stop{false};
+            // The time-out comes once the command's processes are all there, however slowly they start.
+            std::atomic<bool> time_is_up{false};
+            const auto frozen = std::chrono::steady_clock::now();
+            ShellTimings timings;
+            timings.now = [&] { return time_is_up.load() ? frozen + 1h : frozen; };
             ToolOutput result;
             Json arguments = {{"command", shape.command}};
             if (end == End::TimeOut) arguments["timeout_ms"] = 1000;
             std::thread worker([&] {
-                result = run_shell_tool(arguments, project.root(), ShellTimings{}, [&] { return turn_stop.load(); });
+                result = run_shell_tool(arguments, project.root(), timings, [&] { return turn_stop.load(); });
             });
             const bool ready = eventually([&] { return recorded_ids(project.path("ids")).size() == shape.processes; });
+            if (end == End::TimeOut) time_is_up.store(true);
             if (end == End::TurnStop) turn_stop.store(true);
             if (end == End::ProgramEnd) {
                 EXPECT_TRUE(end_shell_commands(30s)) << name;

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 #include "testing/child.hpp"
@@ -33,11 +35,31 @@ FileSizeLimit::~FileSizeLimit() {
 bool run_as_nobody(const std::function<bool()>& step) {
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobodyId) != 0 || ::setuid(kNobodyId) != 0) ::_exit(2);
-        ::_exit(step() ? 0 : 1);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobodyId) != 0 || ::setuid(kNobodyId) != 0) {
+            std::fprintf(stderr, "run_as_nobody: cannot become nobody: %s\n", std::strerror(errno));
+            ::_exit(2);
+        }
+        try {
+            ::_exit(step() ? 0 : 1);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "run_as_nobody: the step threw: %s\n", error.what());
+            ::_exit(3);
+        }
     }
     int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
+    pid_t waited = child;
+    if (child > 0) {
+        // A signal to this process (a child of another test's ending) interrupts the wait; it goes on.
+        do {
+            waited = ::waitpid(child, &status, 0);
+        } while (waited < 0 && errno == EINTR);
+    }
+    if (child < 0 || waited != child) {
+        std::fprintf(stderr, "run_as_nobody: no child to wait for: %s\n", std::strerror(errno));
+        return false;
+    }
+    // Why a step failed is said, so an intermittent failure names its cause.
+    if (WIFSIGNALED(status)) std::fprintf(stderr, "run_as_nobody: the child ended by signal %d\n", WTERMSIG(status));
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

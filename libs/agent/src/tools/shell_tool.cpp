@@ -221,7 +221,8 @@ ToolOutput run_shell_tool(const Json& arguments, const std::filesystem::path& ro
 
     enum class Ending { Exited, TimedOut, Stopped, StatusFailed } ending = Ending::Exited;
     bool success = false;
-    const auto started = Clock::now();
+    const auto now = [&timings] { return timings.now ? timings.now() : Clock::now(); };
+    const auto started = now();
     for (;;) {
         auto status = child.try_wait();
         if (!status) {
@@ -236,7 +237,7 @@ ToolOutput run_shell_tool(const Json& arguments, const std::filesystem::path& ro
             ending = Ending::Stopped;
             break;
         }
-        if (Clock::now() - started > timeout) {
+        if (now() - started > timeout) {
             ending = Ending::TimedOut;
             break;
         }

@@ -25,6 +25,9 @@ struct ShellTimings {
     // From SIGTERM to the kill when the command is stopped, times out or ends with the program.
     std::chrono::milliseconds stop_grace{500};
     std::chrono::milliseconds reader_wait{2000};
+    // The clock the time-out is counted on (the steady clock when empty); a test moves it past the time-out
+    // once the command's processes are there.
+    std::function<std::chrono::steady_clock::time_point()> now;
 };
 
 struct ShellProgram {
