@@ -10,8 +10,8 @@ namespace platform::ui {
 // Whether a text painted inside the element's bounds in the window's last frame was cut short with "…".
 bool shows_cut_text(const Window& window, const ElementInfo& element);
 
-// What the first text painted inside the element's bounds in the window's last frame shows: its text, with
-// "…" in place of the part that was cut; empty where no text was painted there.
+// What the element's text shows in the window's last frame, painted inside its bounds: the text, with "…"
+// in place of the part that was cut; empty where it was not painted there.
 std::string shown_text(const Window& window, const ElementInfo& element);
 
 }  // namespace platform::ui
