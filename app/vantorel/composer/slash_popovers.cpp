@@ -31,11 +31,11 @@ PaneAgent active_agent(const shell::RootView& view) {
     return view.active_pane < view.pane_agent.size() ? view.pane_agent[view.active_pane] : PaneAgent::Builtin;
 }
 
-// The frame the three popovers share: `width` px wide where the composer has the room, else as wide as
-// the composer less the same margin on its other side, so the popover's right edge always shows.
-ui::Div popover_frame(float width) {
+// The frame the three popovers share: `width` wide where the composer has the room, else as wide as the
+// composer less the same margin on its other side, so the popover's right edge always shows.
+ui::Div popover_frame(ui::Length width) {
     return ui::div()
-        .w(ui::px(width))
+        .w(width)
         .flex_shrink(1)
         .min_w(ui::px(0))
         .overflow_hidden()
@@ -97,7 +97,7 @@ ui::Element render_slash_popover(const shell::RootView& view, const handlers::Ro
     if (matches.empty())
         return nullptr;
     const std::size_t selected = std::min(view.slash_selection, matches.size() - 1);
-    ui::Div popover = popover_frame(340);
+    ui::Div popover = popover_frame(ui::px(340));
     for (std::size_t position = 0; position < matches.size(); ++position)
         popover = std::move(popover).child(
             conversation::render_slash_rows(position, matches[position], selected, view.language,
@@ -113,7 +113,7 @@ ui::Element render_mention_popover(const shell::RootView& view, const handlers::
         view.project_file_matches(*query, shell::kMentionMatchLimit);
     if (!answer) {
         // The whole project is still being searched: the list says so rather than show a part's matches.
-        return placed_over_composer(popover_frame(360).child(
+        return placed_over_composer(popover_frame(ui::relative(1)).child(
             ui::truncate(ui::div())
                 .id("at-searching")
                 .text_size(ui::rems(0.75f))
@@ -125,7 +125,9 @@ ui::Element render_mention_popover(const shell::RootView& view, const handlers::
     const std::vector<std::string>& files = *answer;
     if (files.empty())
         return nullptr;
-    ui::Div popover = popover_frame(360);
+    // File names and paths run long: the list takes the composer's whole width, so that a row shows as much
+    // of both as the pane has room for.
+    ui::Div popover = popover_frame(ui::relative(1));
     for (std::size_t i = 0; i < files.size(); ++i)
         popover = std::move(popover).child(
             conversation::render_mention_rows(i, files[i], insert_mention_click(cx, files[i])));
@@ -147,7 +149,7 @@ ui::Element render_cli_slash_popover(const shell::RootView& view, const handlers
     const std::size_t selected = std::min(view.cli_slash_selection, candidates.size() - 1);
     const std::string agent_label(vantorel_core::cli_display_name(static_cast<vantorel_core::CliKind>(agent)));
 
-    ui::Div popover = popover_frame(280)
+    ui::Div popover = popover_frame(ui::px(280))
                           .id("cli-slash-popover")
                           .max_h(ui::px(300))
                           .overflow_y_scroll()

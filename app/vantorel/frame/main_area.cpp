@@ -1,10 +1,12 @@
 #include "frame/main_area.hpp"
 
 #include "composer/composer_frame.hpp"
+#include "frame/column_widths.hpp"
 #include "frame/pane_grid.hpp"
 #include "handlers/choose_split_layout.hpp"
 #include "panes/editor_pane.hpp"
 #include "panes/terminal_panel.hpp"
+#include "platform/ui/window.hpp"
 #include "planner/workspace_view.hpp"
 #include "sidebar/left_sidebar.hpp"
 #include "sidebar/side_panel.hpp"
@@ -18,9 +20,6 @@ namespace vantorel::frame {
 namespace ui = platform::ui;
 
 namespace {
-
-// The least width of the panes' column between the side panels.
-constexpr float kPaneColumnMinWidth = 360.0f;
 
 ui::Div layout_bar(const shell::RootView& view, ui::Context<shell::RootView>& cx) {
     return ui::div()
@@ -56,13 +55,19 @@ ui::Div render_main_area(shell::RootView& view, ui::Window& window, ui::Context<
     else
         pane_area = std::move(pane_area).child(render_pane_grid(view, cx, window));
 
+    const ColumnWidths widths =
+        column_widths(window.viewport_size().width, view.left_panel_open, view.side_panel_open);
+    // A panel keeps the width its turn to give way leaves it.
+    const auto sized = [](ui::Div panel, float width) {
+        return std::move(panel).w(ui::px(width)).min_w(ui::px(width)).flex_none();
+    };
     ui::Div centre = ui::div()
                          .flex()
                          .flex_col()
                          .flex_1()
                          // The panes' column keeps room for a pane's header and the composer's toolbar; the
                          // side panels beside it give way first.
-                         .min_w(ui::px(kPaneColumnMinWidth))
+                         .min_w(ui::px(widths.pane_column))
                          .h_full()
                          .bg(theme_color(slot::bg))
                          .child(layout_bar(view, cx))
@@ -71,11 +76,12 @@ ui::Div render_main_area(shell::RootView& view, ui::Window& window, ui::Context<
     if (view.terminal_open) centre = std::move(centre).child(panes::render_terminal_panel(view, window, cx));
 
     ui::Div row = ui::div().flex().flex_row().flex_1().min_h(ui::px(0));
-    row = std::move(row).child(view.left_panel_open ? sidebar::render_sidebar(view, window, cx)
+    row = std::move(row).child(view.left_panel_open ? sized(sidebar::render_sidebar(view, window, cx), widths.sidebar)
                                                     : render_panel_toggles(view, handlers::PanelSide::Left, cx));
     row = std::move(row).child(std::move(centre));
-    row = std::move(row).child(view.side_panel_open ? sidebar::render_side_panel(view, window, cx)
-                                                    : render_panel_toggles(view, handlers::PanelSide::Right, cx));
+    row = std::move(row).child(view.side_panel_open
+                                   ? sized(sidebar::render_side_panel(view, window, cx), widths.side_panel)
+                                   : render_panel_toggles(view, handlers::PanelSide::Right, cx));
     return row;
 }
 

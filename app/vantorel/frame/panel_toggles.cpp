@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "frame/column_widths.hpp"
 #include "frame/main_area.hpp"
 #include "handlers/frame_handlers.hpp"
 #include "handlers/side_panel_handlers.hpp"
@@ -18,8 +19,6 @@ namespace vantorel::frame {
 namespace ui = platform::ui;
 
 namespace {
-
-constexpr float kStripWidthPx = 28.0f;
 
 ui::Div key_cap(std::string key) {
     return ui::div()
@@ -67,7 +66,7 @@ ui::Div render_panel_toggles(const shell::RootView& view, handlers::PanelSide si
         .flex_col()
         .items_center()
         .gap(ui::rems(0.5f))
-        .w(ui::px(kStripWidthPx))
+        .w(ui::px(kPanelStripWidthPx))
         .h_full()
         .flex_shrink(0)
         .padding({.left = ui::px(0), .right = ui::px(0), .top = ui::rems(0.5f), .bottom = ui::px(0)})

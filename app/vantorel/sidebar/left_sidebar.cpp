@@ -31,9 +31,6 @@ using shell::RootView;
 
 namespace {
 
-constexpr float kSidebarWidth = 260.0f;
-constexpr float kSidebarMinWidth = 200.0f;
-
 ui::StyleRefinement hover_wash() {
     return {.background = theme_color(slot::hover)};
 }
@@ -113,9 +110,9 @@ ui::Div bottom_button(const char* id, std::string label, bool grows, const RootC
         .rounded(ui::rems(0.375f))
         .when(grows,
               [](ui::Div d) {
-                  return std::move(d)
+                  // One line, cut with "…" where a long translation does not fit beside the two icons.
+                  return ui::truncate(std::move(d))
                       .flex_grow(1)
-                      .flex_shrink(1)
                       .flex_basis(ui::px(0))
                       .text_size(ui::rems(0.875f))
                       .text_color(theme_color(slot::text_secondary))
@@ -405,8 +402,8 @@ ui::Div render_sidebar(RootView& view, ui::Window& window, ui::Context<RootView>
         .flex_col()
         // Narrower, down to its least width, where the window leaves the panes' column too little room.
         .flex_shrink(1)
-        .w(ui::px(kSidebarWidth))
-        .min_w(ui::px(kSidebarMinWidth))
+        .w(ui::px(kSidebarWidthPx))
+        .min_w(ui::px(kSidebarMinWidthPx))
         .h_full()
         .bg(theme_color(slot::bg))
         .border_widths({.right = 1})

@@ -16,6 +16,11 @@
 
 namespace vantorel::sidebar {
 
+// The sidebar's width where the window has the room, and the least one it keeps beside the panes' column
+// at the window's least size.
+inline constexpr float kSidebarWidthPx = 260.0f;
+inline constexpr float kSidebarMinWidthPx = 200.0f;
+
 // The session sync runs once this much time has passed since the last one.
 inline constexpr std::chrono::milliseconds kSessionSyncInterval{30'000};
 

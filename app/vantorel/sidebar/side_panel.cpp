@@ -28,9 +28,6 @@ using shell::RootView;
 
 namespace {
 
-constexpr float kPanelWidth = 300.0f;
-constexpr float kPanelMinWidth = 220.0f;
-
 ui::Div header(const RootView& view, const RootContext& cx) {
     ui::Div bar = ui::div()
                       .flex()
@@ -43,21 +40,24 @@ ui::Div header(const RootView& view, const RootContext& cx) {
                       .bg(theme_color(slot::panel))
                       .border_widths({.bottom = 1})
                       .border_color(theme_color(slot::divider));
+    // In a narrow panel the collapse button's key hint is cut first: the tabs keep their whole labels.
     bar = std::move(bar).child(
         ui::div()
             .id("collapse-right")
             .flex()
             .flex_row()
             .items_center()
+            .flex_shrink(1)
+            .min_w(ui::px(0))
             .gap(ui::rems(0.25f))
             .padding_x(ui::rems(0.25f))
             .rounded(ui::rems(0.375f))
             .text_size(ui::rems(0.75f))
             .text_color(theme_color(slot::text_faint))
             .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::text_secondary)})
-            .child(ui::text(fmt::format(
-                "({})", shell::shortcut_label(view, vantorel_core::ShortcutAction::RightPanel))))
-            .child(ui::text("▶"))
+            .child(ui::truncate(ui::div()).child(ui::text(fmt::format(
+                "({})", shell::shortcut_label(view, vantorel_core::ShortcutAction::RightPanel)))))
+            .child(ui::div().flex_none().child(ui::text("▶")))
             .on_click(handlers::listener<ui::ClickEvent>(
                 cx, Redraw::Yes, [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
                     handlers::toggle_side_panel(v);
@@ -68,6 +68,8 @@ ui::Div header(const RootView& view, const RootContext& cx) {
         bar = std::move(bar).child(
             ui::div()
                 .id({"side-tab", tab})
+                .flex_none()
+                .whitespace_nowrap()
                 .padding_x(ui::rems(0.5f))
                 .padding_y(ui::rems(0.25f))
                 .rounded(ui::rems(0.375f))
@@ -250,8 +252,8 @@ ui::Div render_side_panel(RootView& view, ui::Window&, ui::Context<RootView>& cx
         .flex_col()
         // Narrower, down to its least width, where the window leaves the panes' column too little room.
         .flex_shrink(1)
-        .w(ui::px(kPanelWidth))
-        .min_w(ui::px(kPanelMinWidth))
+        .w(ui::px(kSidePanelWidthPx))
+        .min_w(ui::px(kSidePanelMinWidthPx))
         .h_full()
         .bg(theme_color(slot::bg))
         .border_widths({.left = 1})

@@ -14,6 +14,13 @@
 
 namespace vantorel::sidebar {
 
+// The panel's width where the window has the room, the least one it keeps at the window's least size, and
+// the narrowest it can be with its Files and Review tabs still in view (its collapse button's key hint is
+// cut first).
+inline constexpr float kSidePanelWidthPx = 300.0f;
+inline constexpr float kSidePanelMinWidthPx = 200.0f;
+inline constexpr float kSidePanelTabsWidthPx = 160.0f;
+
 // The visible entries of one frame, shared by the rows the list builds from them.
 using TreeRows = std::shared_ptr<const std::vector<file_tree::FileEntry>>;
 

@@ -1,6 +1,7 @@
 // The main window at a laptop's half screen (900 × 600) and at a large screen (1600 × 1000), with real,
-// long project and file names, and the planner's and settings' views down to 640 px wide in English and
-// German: every row keeps its controls inside the window, labels stay on one line and are cut with "…",
+// long project and file names, and the planner's and settings' views, the side panel and the @-list down to
+// 640 px wide (below the least size the window asks for, as a window manager may allow) in English, German
+// and French: every row keeps its controls inside the window, labels stay on one line and are cut with "…",
 // the popovers and the toast stay within their room and cover no input, and a tab's content that is
 // taller than its room scrolls.
 
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -369,11 +371,14 @@ const std::string kLongTitle =
     "Migrate the customer portal authentication service backend onto the new session token store before the "
     "quarterly security review";
 
-const ui::Size kPlannerSizes[] = {{640, 480}, {900, 600}, {1600, 1000}};
+// Below the window's least size, at it, at a laptop's half screen and at a large screen.
+const ui::Size kPlannerSizes[] = {{640, 480}, {800, 560}, {900, 600}, {1600, 1000}};
+// English, and the two languages with the longest texts.
+const Language kLanguages[] = {Language::English, Language::German, Language::French};
 
 std::string case_name(ui::Size size, Language language) {
     return std::to_string(static_cast<int>(size.width)) + "x" + std::to_string(static_cast<int>(size.height)) +
-           (language == Language::German ? " de" : " en");
+           (language == Language::German ? " de" : language == Language::French ? " fr" : " en");
 }
 
 std::string month_day(vantorel_core::Date date, std::uint32_t day) {
@@ -454,14 +459,14 @@ std::optional<bool> expected_cut(std::size_t title) {
     return std::nullopt;
 }
 
-// Runs `check` on the planner's view on `tab` at every size, in English and German, with the window's box.
+// Runs `check` on the planner's view on `tab` at every size, in every language, with the window's box.
 template <class Check>
-void at_every_size(WorkspaceTab tab, Check check) {
+void at_every_size(WorkspaceTab tab, Check check, std::size_t rows_per_kind = 1) {
     for (const ui::Size size : kPlannerSizes) {
-        for (const Language language : {Language::English, Language::German}) {
+        for (const Language language : kLanguages) {
             SCOPED_TRACE(case_name(size, language));
             FrameHost host(size);
-            planner_window(host, tab, language);
+            planner_window(host, tab, language, rows_per_kind);
             check(host, ui::Bounds{{0, 0}, size});
         }
     }
@@ -499,6 +504,31 @@ TEST(WindowSizes, CalendarEventRowsKeepTheirDateAndDeleteButton) {
             EXPECT_FALSE(ui::shows_cut_text(host.window->window(), date));
         }
     });
+}
+
+// A month with twelve busy days (three events and three to-dos due each): every day cell holds its
+// number and both counts inside its border, each on one line.
+TEST(WindowSizes, CalendarDayCellsHoldTheirLinesOnBusyDays) {
+    at_every_size(
+        WorkspaceTab::Calendar,
+        [](FrameHost& host, const ui::Bounds& window_box) {
+            for (std::uint32_t day = 1; day <= 12; ++day) {
+                SCOPED_TRACE(day);
+                const ui::Bounds cell = host.window->element({ui::ElementId("cal-day", day)}).bounds;
+                EXPECT_TRUE(inside_horizontally(cell, window_box));
+                for (const char* line : {"cal-day-num", "cal-day-events", "cal-day-todos"}) {
+                    SCOPED_TRACE(line);
+                    const ui::ElementInfo info = host.window->element({ui::ElementId(line, day)});
+                    EXPECT_GE(info.bounds.top(), cell.top());
+                    EXPECT_LE(info.bounds.bottom(), cell.bottom() - 1) << "a line on or below the bottom border";
+                    EXPECT_TRUE(inside_horizontally(info.bounds, cell));
+                    for (const ui::ElementInfo& leaf : leaves_below(host, ui::ElementId(line, day)))
+                        EXPECT_TRUE(one_line(leaf)) << leaf.text;
+                }
+            }
+            EXPECT_EQ(host.window->element({ui::ElementId("cal-day-events", 1)}).text, "◆ 3");
+        },
+        12);
 }
 
 TEST(WindowSizes, TodoRowsKeepTheirMarksDateAndDeleteButton) {
@@ -573,7 +603,7 @@ TEST(WindowSizes, PlannerTabsScrollToTheirLastRow) {
 // The settings' rows keep their switches and buttons whole beside their labels in a narrow window.
 TEST(WindowSizes, SettingsRowsKeepTheirSwitches) {
     for (const ui::Size size : kPlannerSizes) {
-        for (const Language language : {Language::English, Language::German}) {
+        for (const Language language : kLanguages) {
             SCOPED_TRACE(case_name(size, language));
             FrameHost host(size);
             host.set([&](RootView& v) {
@@ -600,8 +630,8 @@ TEST(WindowSizes, SettingsRowsKeepTheirSwitches) {
 // At the smallest size the window can be made, in English and German and with a long project name, every
 // control of the frame is whole and on one line, inside the window and clear of every other.
 TEST(WindowSizes, AtTheSmallestWindowEveryControlFits) {
-    for (const Language language : {Language::English, Language::German}) {
-        SCOPED_TRACE(language == Language::German ? "de" : "en");
+    for (const Language language : kLanguages) {
+        SCOPED_TRACE(case_name(shell::kMainWindowMinSize, language));
         FrameHost host(shell::kMainWindowMinSize);
         open_project_window(host, "customer_portal_authentication_service_backend_refactoring_2026", {"main.cpp"});
         host.set([&](RootView& v) {
@@ -629,6 +659,97 @@ TEST(WindowSizes, AtTheSmallestWindowEveryControlFits) {
         const ui::Bounds pane = host.window->element({ui::ElementId("pane", 0)}).bounds;
         EXPECT_GE(pane.size.width, 300.0f) << "the pane keeps a column to read and write in";
         EXPECT_TRUE(inside_horizontally(host.element("composer-input").bounds, pane));
+    }
+}
+
+// However narrow the window is made, the side panel stays inside it with its Files and Review tabs whole,
+// and a click on Review opens that tab; the sidebar's "Open project" keeps one line, whole from the
+// window's least size up.
+TEST(WindowSizes, SidePanelTabsStayInTheWindow) {
+    for (const ui::Size size : kPlannerSizes) {
+        for (const Language language : kLanguages) {
+            SCOPED_TRACE(case_name(size, language));
+            FrameHost host(size);
+            open_project_window(host, kLongFolder, {"main.cpp"});
+            host.set([&](RootView& v) { v.language = language; });
+            const ui::Bounds window_box{{0, 0}, size};
+            const ui::Bounds panel = host.element("side-panel").bounds;
+            EXPECT_TRUE(inside_horizontally(panel, window_box));
+            for (std::size_t tab = 0; tab < 2; ++tab) {
+                SCOPED_TRACE(tab);
+                const ui::ElementInfo info = host.window->element({ui::ElementId("side-tab", tab)});
+                EXPECT_TRUE(inside_horizontally(info.bounds, panel));
+                EXPECT_GT(info.bounds.size.width, 20);
+                EXPECT_FALSE(ui::shows_cut_text(host.window->window(), info));
+                for (const ui::ElementInfo& leaf : leaves_below(host, ui::ElementId("side-tab", tab)))
+                    EXPECT_TRUE(one_line(leaf)) << leaf.text;
+            }
+            const ui::ElementInfo open = host.element("open-project");
+            EXPECT_TRUE(inside_horizontally(open.bounds, host.element("sidebar").bounds));
+            for (const ui::ElementInfo& leaf : leaves_below(host, ui::ElementId("open-project"))) {
+                EXPECT_TRUE(one_line(leaf)) << leaf.text;
+                if (size.width >= shell::kMainWindowMinSize.width) {
+                    EXPECT_FALSE(ui::shows_cut_text(host.window->window(), leaf)) << leaf.text;
+                }
+            }
+            EXPECT_GE(host.window->element({ui::ElementId("pane", 0)}).bounds.size.width, 240.0f)
+                << "the pane keeps a column to read in";
+
+            host.window->click({ui::ElementId("side-tab", 1)});
+            host.redraw();
+            EXPECT_EQ(host.view().side_panel_tab, 1u);
+            EXPECT_TRUE(host.has("side-panel-scroll")) << "the Review tab shows";
+        }
+    }
+}
+
+// Six files whose names differ only at their end, in the @-list at every size and in every language: the
+// list spans the composer, and each row shows its own name and path, cut in their middles where the row
+// is too narrow, so that no two rows look alike.
+TEST(WindowSizes, MentionRowsOfNamesThatDifferAtTheirEndStayApart) {
+    const std::string stem = "authentication_session_token_refresh_handler";
+    std::vector<std::string> files;
+    for (int n = 1; n <= 6; ++n) files.push_back("src/" + stem + std::to_string(n) + ".ts");
+    for (const ui::Size size : kPlannerSizes) {
+        for (const Language language : kLanguages) {
+            SCOPED_TRACE(case_name(size, language));
+            FrameHost host(size);
+            open_project_window(host, kLongFolder, {});
+            for (const std::string& file : files) testing_support::write_file(host.base.root() / kLongFolder / file, "x\n");
+            host.set([&](RootView& v) {
+                v.language = language;
+                v.file_tree = file_tree::scan_project(v.project_root, shell::kProjectScanLimit);
+                v.set_input("@handler");
+            });
+            const ui::Bounds column = middle_column(host);
+            std::set<std::string> names, paths;
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                SCOPED_TRACE(i);
+                const ui::ElementInfo row = host.window->element({ui::ElementId("at", i)});
+                EXPECT_TRUE(inside_horizontally(row.bounds, column));
+                EXPECT_GE(row.bounds.size.width, column.size.width - 40) << "the list spans the composer";
+                std::vector<ui::ElementInfo> leaves = leaves_below(host, ui::ElementId("at", i));
+                ASSERT_EQ(leaves.size(), 2u);
+                std::sort(leaves.begin(), leaves.end(),
+                          [](const ui::ElementInfo& a, const ui::ElementInfo& b) { return a.bounds.left() < b.bounds.left(); });
+                // The row's own number, from the whole path the element keeps.
+                const std::string path = leaves[1].text;
+                ASSERT_TRUE(path.starts_with("src/" + stem)) << path;
+                const std::string end = path.substr(path.size() - 4);  // "3.ts"
+                for (const ui::ElementInfo& leaf : leaves) {
+                    SCOPED_TRACE(leaf.text);
+                    EXPECT_TRUE(one_line(leaf));
+                    EXPECT_TRUE(inside_horizontally(leaf.bounds, row.bounds));
+                    const std::string shown = ui::shown_text(host.window->window(), leaf);
+                    EXPECT_TRUE(shown.ends_with(end)) << shown;
+                    EXPECT_TRUE(shown.starts_with(leaf.text.substr(0, 4))) << shown;
+                    (&leaf == &leaves[0] ? names : paths).insert(shown);
+                }
+                EXPECT_EQ(leaves[0].text, path.substr(4)) << "the name, then its path";
+            }
+            EXPECT_EQ(names.size(), files.size()) << "every name can be told apart";
+            EXPECT_EQ(paths.size(), files.size()) << "every path can be told apart";
+        }
     }
 }
 

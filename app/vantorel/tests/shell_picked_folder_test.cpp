@@ -11,8 +11,10 @@
 
 #include "engine/pane_agent_switch.hpp"
 #include "engine_test_support.hpp"
+#include "frame_host.hpp"
 #include "handlers_root_host.hpp"
 #include "platform/ui/headless.hpp"
+#include "project_window.hpp"
 #include "state/root_view.hpp"
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/store/session_store.hpp"
@@ -187,6 +189,50 @@ TEST(PickFolder, AClaudePaneStartsAFreshSessionInTheNewFolder) {
     const nlohmann::json start = agents.starts().back();
     EXPECT_EQ(fs::canonical(start["cwd"].get<std::string>()), fs::canonical(p.chosen));
     for (const auto& argument : start["argv"]) EXPECT_NE(argument.get<std::string>(), "--resume") << start.dump();
+}
+
+// The composer's file chips name files by their paths in the pane's project. "Open project" moving the pane
+// to another folder drops them: there the old project's "@devres.c" would name the other project's file of
+// that name, or none. The same folder again, or a cancelled dialog, keeps them.
+TEST(PickFolder, AnotherFolderDropsTheOldProjectsFileChips) {
+    enum class Answer { Other, Same, Cancelled };
+    const struct {
+        const char* name;
+        Answer answer;
+        bool kept;
+    } cases[] = {
+        {"another folder", Answer::Other, false},
+        {"the same folder", Answer::Same, true},
+        {"a cancelled dialog", Answer::Cancelled, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vantorel::testing::FrameHost host({1200, 800});
+        vantorel::testing::open_project_window(host, "kernel", {"devres.c", "main.c"});
+        const fs::path other = host.base.root() / "firmware";
+        fs::create_directories(other);
+        testing_support::write_file(other / "devres.c", "another file\n");
+        host.set([](RootView& v) {
+            v.input_focused = true;
+            v.set_input("look at @dev");
+        });
+        host.window->click({platform::ui::ElementId("at", 0)});
+        host.redraw();
+        ASSERT_EQ(host.view().mentioned_files, std::vector<std::string>{"devres.c"});
+        ASSERT_FALSE(host.window->find({platform::ui::ElementId("ctx-remove", 0)}).empty()) << "the chip shows";
+
+        std::optional<std::string> answer;
+        if (c.answer == Answer::Other) answer = other.string();
+        if (c.answer == Answer::Same) answer = (host.base.root() / "kernel").string();
+        host.backend->fake_services().folder_answers.push_back(answer);
+        host.click("open-project");
+        host.redraw();
+        ASSERT_TRUE(host.backend->fake_services().folder_answers.empty()) << "the dialog was asked";
+        EXPECT_EQ(host.view().project_root, c.answer == Answer::Other ? other.string() : (host.base.root() / "kernel").string());
+        EXPECT_EQ(host.view().mentioned_files.empty(), !c.kept);
+        EXPECT_EQ(host.window->find({platform::ui::ElementId("ctx-remove", 0)}).empty(), !c.kept);
+        EXPECT_EQ(host.view().input, "look at @devres.c ") << "the text stays as typed";
+    }
 }
 
 }  // namespace

@@ -80,8 +80,12 @@ ui::Div render_mention_rows(std::size_t index, std::string_view relative_path, C
         .rounded(ui::rems(0.375f))
         .text_size(ui::rems(0.75f))
         .hover({.background = frame::theme_color(slot::hover)})
-        .child(ui::truncate(ui::div()).text_color(frame::theme_color(slot::text)).child(ui::text(file_tree::shown_name(chip_file_name(relative_path)))))
-        .child(ui::truncate(ui::div())
+        // Files often differ only at their ends (numbered handlers, one folder deep in another): the name
+        // and the path are cut in their middles, so each row keeps what tells it apart.
+        .child(ui::truncate_middle(ui::div())
+                   .text_color(frame::theme_color(slot::text))
+                   .child(ui::text(file_tree::shown_name(chip_file_name(relative_path)))))
+        .child(ui::truncate_middle(ui::div())
                    .text_color(frame::theme_color(slot::text_faint))
                    .child(ui::text(file_tree::shown_name(relative_path))))
         .on_click(std::move(on_click));

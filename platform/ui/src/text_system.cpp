@@ -274,8 +274,8 @@ std::shared_ptr<ShapedText> TextSystem::shape(std::string_view text, const std::
     }
     static const std::vector<TextRun> no_runs;
     const std::vector<TextRun>& given = runs ? *runs : no_runs;
-    // An ellipsized line shows the start of its text only, in one layout.
-    const bool ellipsized = style.white_space == WhiteSpace::NoWrap && style.overflow == TextOverflow::EndEllipsis;
+    // An ellipsized line shows a part of its text only, in one layout.
+    const bool ellipsized = style.white_space == WhiteSpace::NoWrap && style.overflow != TextOverflow::Clip;
     std::shared_ptr<ShapedText> shaped = text.size() >= pieces_from_ && !ellipsized
                                              ? lay_out_in_pieces(text, given, style, wrap_width, look)
                                              : lay_out(text, given, style, wrap_width, look);
@@ -364,8 +364,9 @@ std::shared_ptr<ShapedText> TextSystem::lay_out(std::string_view text, const std
     if (wrap_width) {
         pango_layout_set_width(layout, static_cast<int>(std::max(1.0f, *wrap_width) * PANGO_SCALE));
     }
-    if (nowrap && style.overflow == TextOverflow::EndEllipsis && wrap_width) {
-        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+    if (nowrap && style.overflow != TextOverflow::Clip && wrap_width) {
+        pango_layout_set_ellipsize(layout, style.overflow == TextOverflow::MiddleEllipsis ? PANGO_ELLIPSIZE_MIDDLE
+                                                                                          : PANGO_ELLIPSIZE_END);
         pango_layout_set_height(layout, -1);
     } else if (nowrap) {
         pango_layout_set_width(layout, -1);
@@ -452,6 +453,16 @@ std::shared_ptr<ShapedText> TextSystem::lay_out(std::string_view text, const std
     shaped->baseline = static_cast<float>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
     shaped->line_height = style.line_height_in_px();
     shaped->ellipsized = pango_layout_is_ellipsized(layout) != FALSE;
+    if (shaped->ellipsized) {
+        // The run that draws the "…" covers the bytes it replaces.
+        for (GSList* run = pango_layout_get_line_readonly(layout, 0)->runs; run; run = run->next) {
+            const PangoItem* item = static_cast<PangoGlyphItem*>(run->data)->item;
+            if (!(item->analysis.flags & PANGO_ANALYSIS_FLAG_IS_ELLIPSIS)) continue;
+            shaped->cut_start = shaped->text_index(static_cast<std::size_t>(item->offset));
+            shaped->cut_end = shaped->text_index(static_cast<std::size_t>(item->offset + item->length));
+            break;
+        }
+    }
     return shaped;
 }
 

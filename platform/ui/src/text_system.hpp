@@ -37,7 +37,9 @@ struct ShapedText {
     float baseline = 0;
     float line_height = 0;
     std::optional<float> wrap_width;
-    bool ellipsized = false;  // the text did not fit and ends in "…"
+    bool ellipsized = false;  // the text did not fit and shows "…" in place of a part of it
+    // The bytes of `text` that the "…" stands for, where `ellipsized`.
+    std::size_t cut_start = 0, cut_end = 0;
     // What decides the pixels besides `text`: the runs, and the style and wrap width as one key.
     std::vector<TextRun> runs;
     std::uint64_t look = 0;

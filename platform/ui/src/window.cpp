@@ -305,7 +305,7 @@ layout::MeasureOutput Window::State::measure(const layout::MeasureInput& in, Ele
         case ElementNode::Kind::StyledText: {
             const TextStyle& ts = n.frame.text_style;
             bool nowrap = ts.white_space == WhiteSpace::NoWrap;
-            bool ellipsis = nowrap && ts.overflow == TextOverflow::EndEllipsis;
+            bool ellipsis = nowrap && ts.overflow != TextOverflow::Clip;
             std::optional<float> wrap;
             bool min_content = false;
             if (in.known_width) {
@@ -371,7 +371,7 @@ layout::MeasureOutput Window::State::measure(const layout::MeasureInput& in, Ele
 std::shared_ptr<ShapedText> Window::State::shaped_for_paint(ElementNode& n, float width) {
     const TextStyle& ts = n.frame.text_style;
     bool nowrap = ts.white_space == WhiteSpace::NoWrap;
-    bool ellipsis = nowrap && ts.overflow == TextOverflow::EndEllipsis;
+    bool ellipsis = nowrap && ts.overflow != TextOverflow::Clip;
     // The measured layout serves when its line breaks are the ones this width gives.
     if (auto& s = n.frame.shaped; s && ts.align == TextAlign::Left && !ellipsis) {
         bool breaks_match = !s->wrap_width ? (nowrap || s->width <= width + 0.5f)

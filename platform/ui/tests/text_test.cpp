@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,52 @@ TEST(TextElements, ATruncatingLabelGivesWayToItsRowsControls) {
         if (c.width >= new_width + folder_width) {
             EXPECT_LE(folder.bounds.right(), row.bounds.right() + 0.5f);
         }
+    }
+}
+
+// Six names that differ only at their end: cut from the end they all show the same; cut from the middle
+// each keeps its start and its own end, and a name that fits is shown whole either way.
+TEST(TextElements, AMiddleCutKeepsTheEndsOfNamesThatDifferThere) {
+    std::vector<std::string> names;
+    for (int n = 1; n <= 6; ++n) names.push_back("src/authentication_session_token_refresh_handler" + std::to_string(n) + ".ts");
+    const struct {
+        bool middle;
+        float width;
+        bool cut;
+    } cases[] = {{false, 160, true}, {true, 160, true}, {true, 90, true}, {true, 2000, false}, {false, 2000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.middle ? "middle " : "end ") + std::to_string(static_cast<int>(c.width)));
+        Harness h([&](Window&) {
+            Div list = div().flex_col().items_start();
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                Div label = div().id(ElementId("name", i)).w(px(c.width));
+                label = c.middle ? truncate_middle(std::move(label)) : truncate(std::move(label));
+                list = std::move(list).child(std::move(label).child(text(names[i])));
+            }
+            return list;
+        }, {2200, 400});
+        std::vector<std::string> shown;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const ElementInfo label = h.window->element({ElementId("name", i)});
+            EXPECT_EQ(label.text, names[i]) << "the element keeps the whole name";
+            EXPECT_EQ(shows_cut_text(h.window->window(), label), c.cut);
+            shown.push_back(shown_text(h.window->window(), label));
+        }
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(shown[i]);
+            if (!c.cut) {
+                EXPECT_EQ(shown[i], names[i]);
+                continue;
+            }
+            EXPECT_LT(shown[i].size(), names[i].size());
+            EXPECT_TRUE(shown[i].starts_with("src/"));
+            const std::string end = std::to_string(i + 1) + ".ts";
+            EXPECT_EQ(shown[i].ends_with("…"), !c.middle);
+            EXPECT_EQ(shown[i].ends_with(end), c.middle) << "the middle cut keeps the number";
+            EXPECT_NE(shown[i].find("…"), std::string::npos);
+        }
+        const std::set<std::string> distinct(shown.begin(), shown.end());
+        EXPECT_EQ(distinct.size(), c.middle || !c.cut ? names.size() : 1u);
     }
 }
 

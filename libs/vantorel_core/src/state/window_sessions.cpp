@@ -213,8 +213,12 @@ void AppState::prune_projects() {
 }
 
 void AppState::set_pane_root(std::size_t pane, std::string_view folder) {
-    if (pane < pane_roots.size())
+    if (pane < pane_roots.size()) {
+        // The composer's file chips name files of the active pane's project, by their paths inside it: in
+        // another folder they would name other files, or none, so they go with the old folder.
+        if (pane == active_pane && pane_roots[pane] != folder) mentioned_files.clear();
         pane_roots[pane] = std::string(folder);
+    }
     std::string name = path_basename(folder);
     if (names_a_project(name))
         find_or_add_project(name);

@@ -380,6 +380,12 @@ class Div {
             n.text_style.overflow = TextOverflow::EndEllipsis;
         });
     }
+    Div&& text_ellipsis_middle() && {
+        return set([](ElementNode& n) {
+            n.text_style.white_space = WhiteSpace::NoWrap;
+            n.text_style.overflow = TextOverflow::MiddleEllipsis;
+        });
+    }
     Div&& line_through() && {
         return set([](ElementNode& n) { n.text_style.strikethrough = true; });
     }

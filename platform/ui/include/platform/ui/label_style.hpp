@@ -14,4 +14,10 @@ inline Div truncate(Div label) {
     return std::move(label).flex_shrink(1).min_w(px(0)).overflow_hidden().text_ellipsis();
 }
 
+// The same for names that tell themselves apart at their ends (files numbered one after another, paths
+// deep in one folder): the "…" stands for the middle, so the start and the end both show.
+inline Div truncate_middle(Div label) {
+    return std::move(label).flex_shrink(1).min_w(px(0)).overflow_hidden().text_ellipsis_middle();
+}
+
 }  // namespace platform::ui

@@ -61,7 +61,9 @@ enum class FontWeight : std::uint16_t { Light = 300, Normal = 400, Medium = 500,
 enum class FontFamily : std::uint8_t { Sans, Mono };
 enum class TextAlign : std::uint8_t { Left, Center, Right };
 enum class WhiteSpace : std::uint8_t { Normal, NoWrap };
-enum class TextOverflow : std::uint8_t { Clip, EndEllipsis };
+// How a one-line text that does not fit is cut: clipped, or with "…" in place of its end or of its middle
+// (for names that differ at their ends, such as files numbered one after another).
+enum class TextOverflow : std::uint8_t { Clip, EndEllipsis, MiddleEllipsis };
 
 struct Underline {
     Color color;
