@@ -19,6 +19,7 @@
 #include "conversation/shown_text.hpp"
 #include "engine/prompt_submit.hpp"
 #include "engine_test_support.hpp"
+#include "gateway_window.hpp"
 #include "handlers/sidebar_handlers.hpp"
 #include "shell/state_writer.hpp"
 #include "shell_key_host.hpp"
@@ -38,10 +39,11 @@ using testing_support::ScriptedResponse;
 using vantorel::shell::RootView;
 using vantorel_core::ChatMessage;
 using vantorel_core::ChatRole;
+using vantorel::testing::Exchange;
+using vantorel::testing::GatewayWindow;
+using vantorel::testing::request_history;
+using vantorel::testing::sse_text;
 
-std::string sse_text(const std::string& text) {
-    return "data: " + nlohmann::json{{"choices", {{{"delta", {{"content", text}}}}}}}.dump();
-}
 constexpr const char* kStop = R"(data: {"choices":[{"delta":{},"finish_reason":"stop"}]})";
 
 // A whole answer, streamed in pieces of at most `piece` bytes.
@@ -62,72 +64,6 @@ ScriptedResponse answer_then_glob(const std::string& text, std::size_t piece) {
         .sse_line("data: [DONE]");
     return response;
 }
-
-// The user and assistant messages of a gateway request, in order, as (role, content).
-using Exchange = std::vector<std::pair<std::string, std::string>>;
-Exchange request_history(const testing_support::RecordedRequest& request) {
-    Exchange out;
-    const nlohmann::json body = nlohmann::json::parse(request.body);
-    for (const nlohmann::json& message : body.at("messages")) {
-        const std::string role = message.at("role");
-        if (role == "user" || role == "assistant") {
-            const nlohmann::json& content = message.value("content", nlohmann::json());
-            out.emplace_back(role, content.is_string() ? content.get<std::string>() : std::string());
-        }
-    }
-    return out;
-}
-
-// A window whose built-in turns run on real workers against a loopback gateway, stepped by its update loop.
-struct GatewayWindow : vantorel::testing::KeyHost {
-    GatewayWindow() {
-        agent::TurnServices services = agent::default_turn_services();
-        services.make_model = [this](std::string_view role, std::string token)
-            -> vantorel_core::Result<std::unique_ptr<agent::ChatModel>> {
-            auto client = std::make_unique<agent::GatewayClient>(agent::hosted_client_for_role(role, token));
-            client->base_url = gateway.url("/v1");
-            return std::unique_ptr<agent::ChatModel>(std::move(client));
-        };
-        agent::install_turn_services(services);
-        set(vantorel::testing::settle);
-        set([&](RootView& v) {
-            v.pane_roots = {base.project().string()};
-            v.ensure_pane_slots();
-        });
-    }
-    ~GatewayWindow() {
-        with_view([](RootView& v, auto&) { v.stop_every_turn(); });
-        gateway.release();
-        EXPECT_TRUE(vantorel::engine::testing::eventually([] { return agent::live_workers() == 0; }));
-        agent::install_turn_services(agent::default_turn_services());
-    }
-    std::string project() const { return base.project().filename().string(); }
-    void send(const std::string& text) {
-        set([&](RootView& v) {
-            v.set_input(text);
-            vantorel::engine::submit_prompt(v);
-        });
-    }
-    void step() { base.backend().advance(base.app(), 50ms, 50ms); }
-    // Update steps until no turn runs any more and every save is written.
-    void settle_turns() {
-        ASSERT_TRUE(vantorel::engine::testing::eventually([&] {
-            step();
-            const RootView& v = view();
-            for (std::size_t pane = 0; pane < v.pane_busy.size(); ++pane)
-                if (v.pane_busy[pane]->load() || v.pane_was_busy[pane]) return false;
-            return v.detached_turns.empty() && agent::live_workers() == 0;
-        }));
-        ASSERT_TRUE(vantorel::shell::wait_for_pending_saves(20s));
-        redraw();
-    }
-    bool has_id(const ui::ElementId& id) { return !window->find({id}).empty(); }
-    std::string seltext(std::uint64_t message, std::uint64_t segment) {
-        return window->element({ui::ElementId("seltext", conv::selectable_text_number(0, message, segment))}).text;
-    }
-
-    testing_support::HttpServer gateway;
-};
 
 std::string code_row(int i) {
     return "row_" + std::to_string(i) + " = compute(" + std::to_string(i) + ", 'the arguments of this row')";
@@ -152,6 +88,7 @@ TEST(LongAnswer, IsWholeInTheSessionAndTheNextRequestAndShowsItsTail) {
     host.gateway.enqueue(streamed_answer("All done."));
     host.send("write the long report");
     host.settle_turns();
+    host.redraw();
 
     // The model's next request carries the answer as it was given.
     ASSERT_EQ(host.gateway.request_count(), 2u);
@@ -202,10 +139,12 @@ TEST(LongAnswer, ATurnWhoseHistoryWasCutSaysHowMuchTheModelNoLongerSees) {
     host.gateway.enqueue(streamed_answer(answer, 65'536));
     host.send("write the long report");
     host.settle_turns();
+    host.redraw();
 
     host.gateway.enqueue(streamed_answer("Short reply."));
     host.send("and now a short one");
     host.settle_turns();
+    host.redraw();
     ASSERT_EQ(host.gateway.request_count(), 2u);
     EXPECT_EQ(request_history(host.gateway.requests()[1]),
               (Exchange{{"user", "and now a short one"}}));
@@ -222,6 +161,7 @@ TEST(LongAnswer, ATurnWhoseHistoryWasCutSaysHowMuchTheModelNoLongerSees) {
     host.gateway.enqueue(streamed_answer("Another reply."));
     host.send("one more");
     host.settle_turns();
+    host.redraw();
     std::size_t notices = 0;
     for (const ChatMessage& message : host.view().messages) notices += message.text == notice ? 1 : 0;
     EXPECT_EQ(host.view().messages.back(), (ChatMessage{ChatRole::Assistant, "Another reply."}));

@@ -20,6 +20,7 @@
 #include "engine/prompt_submit.hpp"
 #include "engine/slash_commands.hpp"
 #include "engine_test_support.hpp"
+#include "gateway_window.hpp"
 #include "handlers/agent_chips.hpp"
 #include "handlers/agent_pane_handlers.hpp"
 #include "handlers/choose_split_layout.hpp"
@@ -43,13 +44,14 @@ using vantorel::shell::RootView;
 using vantorel_core::ChatMessage;
 using vantorel_core::ChatRole;
 using vantorel_core::SplitLayout;
+using vantorel::testing::Exchange;
+using vantorel::testing::request_history;
+using vantorel::testing::sse_text;
+using vantorel::testing::GatewayWindow;
 
 ChatMessage user(std::string text) { return {ChatRole::User, std::move(text)}; }
 ChatMessage assistant(std::string text) { return {ChatRole::Assistant, std::move(text)}; }
 
-std::string sse_text(const std::string& text) {
-    return "data: " + nlohmann::json{{"choices", {{{"delta", {{"content", text}}}}}}}.dump();
-}
 // A whole answer at once.
 ScriptedResponse answer(const std::string& text) {
     return std::move(ScriptedResponse::streamed()
@@ -67,17 +69,6 @@ ScriptedResponse held_answer(const std::string& first, const std::string& rest) 
                          .sse_line("data: [DONE]"));
 }
 
-// The user and assistant texts of a gateway request, in order, as (role, text).
-using Exchange = std::vector<std::pair<std::string, std::string>>;
-Exchange request_history(const testing_support::RecordedRequest& request) {
-    Exchange out;
-    const nlohmann::json body = nlohmann::json::parse(request.body);
-    for (const nlohmann::json& message : body.at("messages")) {
-        const std::string role = message.at("role");
-        if (role == "user" || role == "assistant") out.emplace_back(role, message.value("content", ""));
-    }
-    return out;
-}
 // What the model is given for a stored conversation.
 Exchange model_history(const std::vector<ChatMessage>& messages) {
     Exchange out;
@@ -86,74 +77,6 @@ Exchange model_history(const std::vector<ChatMessage>& messages) {
                          agent::concat_text_parts(message));
     return out;
 }
-
-// A window whose built-in turns run on real workers against a loopback gateway.
-struct TurnHost : vantorel::testing::KeyHost {
-    TurnHost() {
-        agent::TurnServices services = agent::default_turn_services();
-        services.make_model = [this](std::string_view role, std::string token)
-            -> vantorel_core::Result<std::unique_ptr<agent::ChatModel>> {
-            auto client = std::make_unique<agent::GatewayClient>(agent::hosted_client_for_role(role, token));
-            client->base_url = gateway.url("/v1");
-            if (stream_deadline) client->agent.stream_deadline = *stream_deadline;
-            return std::unique_ptr<agent::ChatModel>(std::move(client));
-        };
-        agent::install_turn_services(services);
-        set(vantorel::testing::settle);
-        set([&](RootView& v) {
-            v.pane_roots = {base.project().string()};
-            v.ensure_pane_slots();
-        });
-    }
-    ~TurnHost() {
-        // Every turn ends before the gateway goes away; none outlives the test.
-        with_view([](RootView& v, auto&) { v.stop_every_turn(); });
-        gateway.release();
-        EXPECT_TRUE(vantorel::engine::testing::eventually([] { return agent::live_workers() == 0; }));
-        agent::install_turn_services(agent::default_turn_services());
-    }
-
-    std::string project() const { return base.project().filename().string(); }
-    std::size_t project_row() {
-        std::size_t row = 0;
-        with_view([&](RootView& v, auto&) { row = v.find_or_add_project(project()); });
-        return row;
-    }
-    void send(const std::string& text) {
-        set([&](RootView& v) {
-            v.set_input(text);
-            vantorel::engine::submit_prompt(v);
-        });
-    }
-    void step() { base.backend().advance(base.app(), 50ms, 50ms); }
-    // Update steps until no turn runs in the window any more and every save is written.
-    void settle_turns() {
-        ASSERT_TRUE(vantorel::engine::testing::eventually([&] {
-            step();
-            const RootView& v = view();
-            for (std::size_t pane = 0; pane < v.pane_busy.size(); ++pane)
-                if (v.pane_busy[pane]->load() || v.pane_was_busy[pane]) return false;
-            return v.detached_turns.empty() && agent::live_workers() == 0;
-        }));
-        ASSERT_TRUE(vantorel::shell::wait_for_pending_saves(20s));
-    }
-    // Until the active pane's turn has shown `text`.
-    void wait_for_output(std::size_t pane, const std::string& text) {
-        ASSERT_TRUE(vantorel::engine::testing::eventually([&] {
-            std::lock_guard lock(view().pane_output[pane]->mutex);
-            return view().pane_output[pane]->text.find(text) != std::string::npos;
-        }));
-    }
-    std::vector<ChatMessage> stored(const std::string& label, std::string project_name = {}) const {
-        return vantorel_core::load_session_messages(project_name.empty() ? project() : project_name, label);
-    }
-    std::string stopped_note() const {
-        return "\n" + std::string(vantorel_core::i18n_lookup(view().language, "turn.stopped")) + "\n";
-    }
-
-    testing_support::HttpServer gateway;
-    std::optional<std::chrono::milliseconds> stream_deadline;
-};
 
 // What a path leaves the pane showing, for the checks after it.
 struct Outcome {
@@ -173,19 +96,19 @@ TEST(TurnSessions, EveryWayABusyPaneShowsSomethingElseKeepsTheTurnInItsSession) 
         // message queued behind the turn is sent there when it ends; every other way puts it back into the
         // composer.
         bool queue_stays;
-        std::function<void(TurnHost&)> before;  // setup before the first send (panes, stored sessions)
-        std::function<Outcome(TurnHost&)> way;
+        std::function<void(GatewayWindow&)> before;  // setup before the first send (panes, stored sessions)
+        std::function<Outcome(GatewayWindow&)> way;
     };
-    const auto open_from_sidebar = [](TurnHost& h, const std::string& label) {
+    const auto open_from_sidebar = [](GatewayWindow& h, const std::string& label) {
         const std::size_t row = h.project_row();
         h.set([&](RootView& v) { vantorel::handlers::open_session_in_active_pane(v, label, row); });
     };
-    const auto store_second = [](TurnHost& h) {
+    const auto store_second = [](GatewayWindow& h) {
         ASSERT_TRUE(vantorel_core::save_session(h.project(), "second s", {user("second s"), assistant("ANS[second s]")}).ok());
     };
-    const auto new_session_label = [](TurnHost& h) { return Outcome{h.project(), h.view().session_label}; };
+    const auto new_session_label = [](GatewayWindow& h) { return Outcome{h.project(), h.view().session_label}; };
     // Two panes on the project: pane 0 shows "zero s", pane 1 (active) is where the first turn runs.
-    const auto two_panes = [](TurnHost& h) {
+    const auto two_panes = [](GatewayWindow& h) {
         ASSERT_TRUE(vantorel_core::save_session(h.project(), "zero s", {user("zero s"), assistant("ANS[zero s]")}).ok());
         const std::size_t row = h.project_row();
         h.set([&](RootView& v) {
@@ -199,25 +122,25 @@ TEST(TurnSessions, EveryWayABusyPaneShowsSomethingElseKeepsTheTurnInItsSession) 
     };
     const std::vector<Way> ways = {
         {"a stored session's row in the sidebar", true, false, store_second,
-         [&](TurnHost& h) {
+         [&](GatewayWindow& h) {
              open_from_sidebar(h, "second s");
              return Outcome{h.project(), "second s"};
          }},
         {"the sidebar row, then back to the running session", true, false, store_second,
-         [&](TurnHost& h) {
+         [&](GatewayWindow& h) {
              open_from_sidebar(h, "second s");
              open_from_sidebar(h, "first s");
              EXPECT_TRUE(h.view().detached_turns.empty()) << "the pane took its turn back";
              return Outcome{h.project(), "first s"};
          }},
         {"the pane's new-session button", false, false, {},
-         [&](TurnHost& h) {
+         [&](GatewayWindow& h) {
              h.window->click({platform::ui::ElementId("pane-new", 0)});
              h.window->run_until_idle();
              return new_session_label(h);
          }},
         {"the palette's new session", false, false, {},
-         [&](TurnHost& h) {
+         [&](GatewayWindow& h) {
              h.set([](RootView& v) {
                  v.palette_open = true;
                  v.palette_query.clear();
@@ -227,13 +150,13 @@ TEST(TurnSessions, EveryWayABusyPaneShowsSomethingElseKeepsTheTurnInItsSession) 
              return new_session_label(h);
          }},
         {"/new", false, false, {},
-         [&](TurnHost& h) {
+         [&](GatewayWindow& h) {
              h.set([](RootView& v) { v.set_input("/new"); });
              h.press("enter");
              return new_session_label(h);
          }},
         {"a folder picked for the pane", false, false, {},
-         [&](TurnHost& h) {
+         [&](GatewayWindow& h) {
              const std::filesystem::path other = h.base.root() / "other";
              std::filesystem::create_directories(other);
              vantorel::shell::apply_picked_folder(h.root, 0, other.string());
@@ -241,7 +164,7 @@ TEST(TurnSessions, EveryWayABusyPaneShowsSomethingElseKeepsTheTurnInItsSession) 
              return Outcome{"other", h.view().session_label};
          }},
         {"the agent switched, and back", false, false, {},
-         [&](TurnHost& h) {
+         [&](GatewayWindow& h) {
              h.set([](RootView& v) { vantorel::handlers::on_provider_chip_click(v, 0, PaneAgent::Codex); });
              EXPECT_EQ(h.view().pane_agent[0], PaneAgent::Codex);
              h.set([](RootView& v) { vantorel::handlers::on_provider_chip_click(v, 0, PaneAgent::Codex); });
@@ -249,7 +172,7 @@ TEST(TurnSessions, EveryWayABusyPaneShowsSomethingElseKeepsTheTurnInItsSession) 
              return Outcome{h.project(), "first s"};
          }},
         {"a phone's send to a command-line session", false, false, {},
-         [&](TurnHost& h) {
+         [&](GatewayWindow& h) {
              auto sends = std::make_shared<std::vector<vantorel::shell::RemoteSend>>();
              sends->push_back({"codex:phone-1", "from the phone", {}});
              h.base.services().take_relay_messages = [sends](const std::function<bool(std::string_view)>&) {
@@ -264,18 +187,18 @@ TEST(TurnSessions, EveryWayABusyPaneShowsSomethingElseKeepsTheTurnInItsSession) 
              return Outcome{h.project(), "first s"};
          }},
         {"a layout without the busy pane", true, true, two_panes,
-         [&](TurnHost& h) {
+         [&](GatewayWindow& h) {
              h.set([](RootView& v) { vantorel::handlers::choose_split_layout(v, SplitLayout::Single); });
              EXPECT_EQ(h.view().active_pane, 0u);
              return Outcome{h.project(), "zero s"};
          }},
         {"a phone's pane switch", true, true, two_panes,
-         [&](TurnHost& h) {
+         [&](GatewayWindow& h) {
              h.set([](RootView& v) { v.switch_pane_remote(0); });
              return Outcome{h.project(), "zero s"};
          }},
         {"another pane opening the running session", true, true, two_panes,
-         [&](TurnHost& h) {
+         [&](GatewayWindow& h) {
              h.set([](RootView& v) { v.switch_pane(0); });
              open_from_sidebar(h, "first s");
              EXPECT_EQ(h.view().active_pane, 1u) << "the pane that shows it comes forward";
@@ -286,7 +209,7 @@ TEST(TurnSessions, EveryWayABusyPaneShowsSomethingElseKeepsTheTurnInItsSession) 
         SCOPED_TRACE(way.name);
         vantorel::engine::testing::FakeAgents agents;
         agents.write_scenario("codex", nlohmann::json::object());
-        TurnHost host;
+        GatewayWindow host;
         if (way.before) way.before(host);
         if (host.view().session_label.empty()) host.set([](RootView& v) { v.session_label = "first s"; });
         const std::size_t pane = host.view().active_pane;
@@ -349,7 +272,7 @@ TEST(TurnSessions, EveryWayABusyPaneShowsSomethingElseKeepsTheTurnInItsSession) 
 // A pane without a folder keeps its draft and says why it does not send, also when it shows a stored
 // session opened from the sidebar.
 TEST(TurnSessions, APaneWithoutAFolderDoesNotSend) {
-    TurnHost host;
+    GatewayWindow host;
     ASSERT_TRUE(vantorel_core::save_session(host.project(), "stored s", {user("old"), assistant("ANS[old]")}).ok());
     const std::size_t row = host.project_row();
     host.set([&](RootView& v) {
@@ -376,7 +299,7 @@ TEST(TurnSessions, CompactionChangesTheConversationOnlyWhenItCompleted) {
     struct Case {
         const char* name;
         std::function<ScriptedResponse()> summary;
-        std::function<void(TurnHost&)> during;  // while the summary streams
+        std::function<void(GatewayWindow&)> during;  // while the summary streams
         bool replaced;
         std::string note_key;  // the line the pane shows after the summary's text; empty for none
         std::optional<std::chrono::milliseconds> deadline;
@@ -385,7 +308,7 @@ TEST(TurnSessions, CompactionChangesTheConversationOnlyWhenItCompleted) {
         {"completed", [] { return answer("SUMMARY: the user asked"); }, {}, true, "", std::nullopt},
         {"stopped",
          [] { return std::move(ScriptedResponse::streamed().sse_line(sse_text("PARTIAL SUMMARY: the user ")).stall()); },
-         [](TurnHost& h) {
+         [](GatewayWindow& h) {
              h.wait_for_output(0, "PARTIAL");
              h.set([](RootView& v) { v.stop_turn(); });
          },
@@ -413,7 +336,7 @@ TEST(TurnSessions, CompactionChangesTheConversationOnlyWhenItCompleted) {
     const std::vector<ChatMessage> eight = vantorel::engine::testing::conversation(8, "m");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TurnHost host;
+        GatewayWindow host;
         host.stream_deadline = c.deadline;
         ASSERT_TRUE(vantorel_core::save_session(host.project(), "long s", eight).ok());
         const std::size_t row = host.project_row();
@@ -522,11 +445,11 @@ std::size_t session_index(const RootView& view, std::size_t row, const std::stri
 TEST(TurnSessions, ABackgroundTurnsApprovalIsAnsweredInItsOwnSession) {
     struct Way {
         const char* name;
-        std::function<void(TurnHost&)> answer;
+        std::function<void(GatewayWindow&)> answer;
     };
     const std::vector<Way> ways = {
         {"the notice opens the session, whose dock answers",
-         [](TurnHost& h) {
+         [](GatewayWindow& h) {
              h.click("waiting-elsewhere");
              EXPECT_EQ(h.view().session_label, "first s") << "the notice opened the session that asks";
              // The opened session's dock shows the request once the window has taken the turn back.
@@ -538,7 +461,7 @@ TEST(TurnSessions, ABackgroundTurnsApprovalIsAnsweredInItsOwnSession) {
              h.click("perm-approve");
          }},
         {"the phone answers while the session is not shown",
-         [](TurnHost& h) {
+         [](GatewayWindow& h) {
              auto answers = std::make_shared<std::vector<bool>>(std::vector<bool>{true});
              h.base.services().take_relay_permission_answers = [answers] { return std::exchange(*answers, {}); };
              h.base.install();
@@ -548,7 +471,7 @@ TEST(TurnSessions, ABackgroundTurnsApprovalIsAnsweredInItsOwnSession) {
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
-        TurnHost host;
+        GatewayWindow host;
         const std::vector<ChatMessage> second = {user("second s"), assistant("ANS[second s]")};
         ASSERT_TRUE(vantorel_core::save_session(host.project(), "second s", second).ok());
         host.set([](RootView& v) { v.session_label = "first s"; });
@@ -598,7 +521,7 @@ TEST(TurnSessions, ABackgroundTurnsApprovalIsAnsweredInItsOwnSession) {
 TEST(TurnSessions, ArchivingASessionDuringItsTurnStopsTheTurnAndStaysArchived) {
     for (const bool detached : {false, true}) {
         SCOPED_TRACE(detached ? "the pane moved on, the turn went on" : "the pane shows the session");
-        TurnHost host;
+        GatewayWindow host;
         ASSERT_TRUE(vantorel_core::save_session(host.project(), "second s", {user("second s"), assistant("ANS[second s]")}).ok());
         host.set([](RootView& v) { v.session_label = "first s"; });
         host.gateway.enqueue(held_answer("ANS[first s] part one", " part two"));
@@ -663,7 +586,7 @@ TEST(TurnSessions, ASessionOpenInAnotherWindowIsShownThere) {
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
-        TurnHost host;
+        GatewayWindow host;
         ASSERT_TRUE(vantorel_core::save_session(host.project(), "first s", {user("old"), assistant("ANS[old]")}).ok());
         ASSERT_TRUE(vantorel_core::save_session(host.project(), "zero s", {user("zero s"), assistant("ANS[zero s]")}).ok());
         const std::size_t row = host.project_row();
@@ -720,16 +643,16 @@ TEST(TurnSessions, ASessionOpenInAnotherWindowIsShownThere) {
 TEST(TurnSessions, AnEndMidTurnStoresTheAnswerSoFarStoppedOrElseInterrupted) {
     struct Case {
         const char* name;
-        std::function<void(TurnHost&)> start;
+        std::function<void(GatewayWindow&)> start;
         std::string shown;  // what the turn shows before the end
     };
     const std::vector<ChatMessage> eight = vantorel::engine::testing::conversation(8, "m");
     const Case cases[] = {
-        {"a turn", [](TurnHost& h) {
+        {"a turn", [](GatewayWindow& h) {
              h.gateway.enqueue(held_answer("ANS[ask] w7", " w8"));
              h.send("ask");
          }, "ANS[ask] w7"},
-        {"a compaction", [&](TurnHost& h) {
+        {"a compaction", [&](GatewayWindow& h) {
              h.gateway.enqueue(std::move(
                  ScriptedResponse::streamed().sse_line(sse_text("PARTIAL SUMMARY")).stall()));
              h.set([](RootView& v) { v.set_input("/compact"); });
@@ -738,7 +661,7 @@ TEST(TurnSessions, AnEndMidTurnStoresTheAnswerSoFarStoppedOrElseInterrupted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TurnHost host;
+        GatewayWindow host;
         ASSERT_TRUE(vantorel_core::save_session(host.project(), "s", eight).ok());
         const std::size_t row = host.project_row();
         host.set([&](RootView& v) { vantorel::handlers::open_session_in_active_pane(v, "s", row); });
