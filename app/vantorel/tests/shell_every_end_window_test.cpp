@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "fast_lock_clock.hpp"
 #include "agent/tools/shell_tool.hpp"
 #include "platform/process/command.hpp"
 #include "platform/process/self.hpp"
@@ -46,21 +47,7 @@ namespace ui = platform::ui;
 using namespace std::chrono_literals;
 using testing_support::LiveApp;
 
-// A lock clock whose sleeps pass at once: the way out's bound for the planner file is over in a blink.
-class FastLockClock final : public vantorel_core::LockClock {
-  public:
-    std::chrono::steady_clock::time_point monotonic_now() const override {
-        return start_ + std::chrono::nanoseconds(slept_.load());
-    }
-    void sleep(std::chrono::milliseconds duration) const override {
-        slept_ += std::chrono::nanoseconds(duration).count();
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
-
-  private:
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-    mutable std::atomic<std::int64_t> slept_{0};
-};
+using vantorel::testing::FastLockClock;
 
 // Waits (generously) for `condition`; false when it never held.
 bool eventually(const std::function<bool()>& condition) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "fast_lock_clock.hpp"
 #include "platform/ui/menu.hpp"
 #include "handlers/settings_handlers.hpp"
 #include "log_lines.hpp"
@@ -205,22 +206,7 @@ TEST(QuitEveryWindow, WithoutUnsavedDocumentsCtrlQQuitsAtOnce) {
     EXPECT_TRUE(t.host.app().quitting());
 }
 
-// A lock clock whose sleeps pass at once (with a moment of real time for the other threads): a way out's
-// bound of seconds is over in a blink, however long the live holder keeps the lock.
-class FastLockClock final : public vantorel_core::LockClock {
-  public:
-    std::chrono::steady_clock::time_point monotonic_now() const override {
-        return start_ + std::chrono::nanoseconds(slept_.load());
-    }
-    void sleep(std::chrono::milliseconds duration) const override {
-        slept_ += std::chrono::nanoseconds(duration).count();
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
-    }
-
-  private:
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-    mutable std::atomic<std::int64_t> slept_{0};
-};
+using vantorel::testing::FastLockClock;
 
 bool file_has_card(const std::filesystem::path& workspace, const std::string& title) {
     const vantorel_core::WorkspaceStore store =
