@@ -33,34 +33,43 @@ FileSizeLimit::~FileSizeLimit() {
 }
 
 bool run_as_nobody(const std::function<bool()>& step) {
+    // The outcome comes back through a pipe, not the exit status: a program that adopts the children it did
+    // not start itself (a child subreaper collecting orphans) may collect this one's status first.
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0) return false;
     const pid_t child = ::fork();
     if (child == 0) {
+        ::close(pipe_ends[0]);
+        char outcome = 'n';
         if (::setgroups(0, nullptr) != 0 || ::setgid(kNobodyId) != 0 || ::setuid(kNobodyId) != 0) {
             std::fprintf(stderr, "run_as_nobody: cannot become nobody: %s\n", std::strerror(errno));
-            ::_exit(2);
+        } else {
+            try {
+                outcome = step() ? 'y' : 'n';
+            } catch (const std::exception& error) {
+                std::fprintf(stderr, "run_as_nobody: the step threw: %s\n", error.what());
+            }
         }
-        try {
-            ::_exit(step() ? 0 : 1);
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "run_as_nobody: the step threw: %s\n", error.what());
-            ::_exit(3);
-        }
+        [[maybe_unused]] const ssize_t written = ::write(pipe_ends[1], &outcome, 1);
+        ::_exit(0);
     }
-    int status = 0;
-    pid_t waited = child;
-    if (child > 0) {
-        // A signal to this process (a child of another test's ending) interrupts the wait; it goes on.
-        do {
-            waited = ::waitpid(child, &status, 0);
-        } while (waited < 0 && errno == EINTR);
-    }
-    if (child < 0 || waited != child) {
-        std::fprintf(stderr, "run_as_nobody: no child to wait for: %s\n", std::strerror(errno));
+    ::close(pipe_ends[1]);
+    if (child < 0) {
+        ::close(pipe_ends[0]);
         return false;
     }
-    // Why a step failed is said, so an intermittent failure names its cause.
-    if (WIFSIGNALED(status)) std::fprintf(stderr, "run_as_nobody: the child ended by signal %d\n", WTERMSIG(status));
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    char outcome = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(pipe_ends[0], &outcome, 1);
+    } while (got < 0 && errno == EINTR);
+    ::close(pipe_ends[0]);
+    // Collected here unless the program's own reaper took it already; either way it is gone.
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (got != 1) std::fprintf(stderr, "run_as_nobody: the child ended without an outcome\n");
+    return got == 1 && outcome == 'y';
 }
 
 std::map<std::string, std::string> extended_attributes(const std::filesystem::path& path) {
