@@ -54,21 +54,21 @@ bool is_command_line_pane(const RootView& view, std::size_t pane) {
 }
 
 // Whether the text reached a conversation: the send took the composer text (sent, or queued behind a turn).
-bool sent_in_pane(RootView& view, std::size_t pane, const std::string& text) {
+bool sent_in_pane(RootView& view, std::size_t pane, const std::string& text, Instant now) {
     const std::size_t previous = view.active_pane;
     if (pane != previous) view.switch_pane_remote(pane);
-    const bool sent = send_in_active_pane(view, text);
+    const bool sent = send_in_active_pane(view, text, now);
     if (pane != previous) view.switch_pane_remote(previous);
     return sent;
 }
 
 // The error for the phone, or none when the text went into the command-line session.
 std::optional<std::string> route_command_line_send(RootView& view, const std::string& session_id, PaneAgent agent,
-                                                   const std::string& text) {
+                                                   const std::string& text, Instant now) {
     view.ensure_pane_slots();
     for (std::size_t pane = 0; pane < view.pane_count() && pane < view.pane_cli_session.size(); ++pane) {
         if (view.pane_cli_session[pane] != session_id || !is_command_line_pane(view, pane)) continue;
-        if (sent_in_pane(view, pane, text)) return std::nullopt;
+        if (sent_in_pane(view, pane, text, now)) return std::nullopt;
         return std::string(remote_send_not_taken);
     }
     const std::size_t active = view.active_pane;
@@ -78,12 +78,13 @@ std::optional<std::string> route_command_line_send(RootView& view, const std::st
     // phone's text was meant for the command-line session and is not handed to another agent.
     if (!is_command_line_pane(view, active) || view.pane_agent[active] != agent)
         return std::string(remote_send_agent_missing);
-    if (sent_in_pane(view, active, text)) return std::nullopt;
+    if (sent_in_pane(view, active, text, now)) return std::nullopt;
     return std::string(remote_send_not_taken);
 }
 
 // The answer for one send, after doing what it asks when it can be placed.
-std::optional<std::string> route_one_send(RootView& view, const std::string& session_id, const std::string& text) {
+std::optional<std::string> route_one_send(RootView& view, const std::string& session_id, const std::string& text,
+                                          Instant now) {
     if (vantorel_core::trim(text).empty()) return std::string(remote_send_empty);
     const std::string_view id(session_id);
     if (!names_cli_session(id)) {
@@ -94,14 +95,14 @@ std::optional<std::string> route_one_send(RootView& view, const std::string& ses
             vantorel_core::log::warn("vantorel", "원격 send 세션 불일치 — 드롭(req={})", session_id);
             return std::string(remote_send_not_open);
         }
-        if (sent_in_pane(view, *pane, text)) return std::nullopt;
+        if (sent_in_pane(view, *pane, text, now)) return std::nullopt;
         return std::string(remote_send_not_taken);
     }
     const bool claude = id.starts_with(relay_claude_prefix);
     const std::string_view agent_id = id.substr(claude ? relay_claude_prefix.size() : relay_codex_prefix.size());
     // The agent's id becomes an argument of its command line: only a plain id is taken.
     if (!is_plain_session_id(agent_id)) return std::string(remote_send_session_changed);
-    return route_command_line_send(view, session_id, claude ? PaneAgent::Claude : PaneAgent::Codex, text);
+    return route_command_line_send(view, session_id, claude ? PaneAgent::Claude : PaneAgent::Codex, text, now);
 }
 
 }  // namespace
@@ -136,7 +137,7 @@ bool mirror_permission_request(RootView& view) {
     return true;
 }
 
-bool route_remote_sends(RootView& view) {
+bool route_remote_sends(RootView& view, Instant now) {
     const WindowServices& services = installed_window_services();
     if (!services.take_relay_messages) return false;
     // This window takes the sends meant for it: one naming a conversation that one of its panes shows, and
@@ -153,7 +154,7 @@ bool route_remote_sends(RootView& view) {
     });
     if (sends.empty()) return false;
     for (RemoteSend& send : sends) {
-        std::optional<std::string> error = route_one_send(view, send.session_id, send.text);
+        std::optional<std::string> error = route_one_send(view, send.session_id, send.text, now);
         if (send.answer) send.answer(std::move(error));
     }
     return true;

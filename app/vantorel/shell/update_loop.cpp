@@ -94,12 +94,12 @@ bool command_line_busy(const RootView& view) {
     return false;
 }
 
-bool send_in_active_pane(RootView& view, const std::string& text) {
+bool send_in_active_pane(RootView& view, const std::string& text, Instant now) {
     std::string draft = std::move(view.input);
     std::vector<std::string> draft_files = std::move(view.mentioned_files);
     view.mentioned_files.clear();
     view.set_input(text);
-    engine::submit_prompt(view);
+    engine::send_composer(view, now);
     // A send (or a queued message) empties the composer; a pane that cannot send leaves the text there.
     const bool taken = view.input != text;
     view.set_input(std::move(draft));
@@ -118,7 +118,7 @@ bool finish_detached_turns(RootView& view) {
     return true;
 }
 
-bool handle_turn_ends(RootView& view) {
+bool handle_turn_ends(RootView& view, Instant now) {
     bool any_ended = false;
     bool active_ended = false;
     std::vector<std::pair<std::size_t, std::string>> background_sends;
@@ -145,12 +145,12 @@ bool handle_turn_ends(RootView& view) {
     if (active_ended) {
         finish_active_turn(view);
         if (std::optional<std::string> queued = take_queued(view, view.active_pane))
-            send_in_active_pane(view, *queued);
+            send_in_active_pane(view, *queued, now);
     }
     for (auto& [pane, text] : background_sends) {
         const std::size_t previous = view.active_pane;
         view.switch_pane_remote(pane);
-        send_in_active_pane(view, text);
+        send_in_active_pane(view, text, now);
         view.switch_pane_remote(previous);
     }
     view.save_state();
@@ -287,10 +287,10 @@ void pump_events(RootView& view, platform::ui::Context<RootView>& cx) {
     if (mirror_permission_request(view)) switched = true;
     view.ensure_pane_slots();
     const bool detached_saved = finish_detached_turns(view);
-    const bool turn_saved = handle_turn_ends(view) || detached_saved;
+    const bool turn_saved = handle_turn_ends(view, now) || detached_saved;
     if (turn_saved) switched = true;
     if (!turn_saved) save_during_long_turn(view, now);
-    if (route_remote_sends(view)) switched = true;
+    if (route_remote_sends(view, now)) switched = true;
     if (deliver_remote_answers(view)) switched = true;
     take_pair_code(view);
     // While a way out of the window is under way, it takes the planner writer's results itself.

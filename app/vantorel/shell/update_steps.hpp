@@ -18,23 +18,24 @@ bool command_line_busy(const RootView& view);
 
 // Turn ends of built-in panes: title and suggestions of the active pane's turn, queued messages sent (the
 // panes' drafts kept), the save. True when some turn ended (the step then saved).
-bool handle_turn_ends(RootView& view);
+bool handle_turn_ends(RootView& view, Instant now);
 // Ends of detached turns: each ended turn's last text is stored in its own session, then the window lets go
 // of it. True when some ended (the step then saved).
 bool finish_detached_turns(RootView& view);
 // While a turn runs in any pane: a save at once, then every 30 s.
 void save_during_long_turn(RootView& view, Instant now);
 
-// Sends `text` from the active pane as if typed there; the composer's draft and its mentioned files are put
-// aside for the send and restored afterwards. True when the pane took the text (sent it, or queued it behind
-// its running turn).
-bool send_in_active_pane(RootView& view, const std::string& text);
+// Sends `text` from the active pane as if typed there and sent by Enter (`engine::send_composer`): a
+// built-in pane's command word ("/fork") runs its command, anything else goes to the agent. The composer's
+// draft and its mentioned files are put aside for the send and restored afterwards. True when the pane took
+// the text (sent it, queued it behind its running turn, or ran its command).
+bool send_in_active_pane(RootView& view, const std::string& text, Instant now);
 
 // The phone: the pending approval mirrored (and announced once), remote sends routed to their panes, remote
 // answers delivered, the pairing code picked up. The first three say whether they changed what the window
 // shows: the approval shown or gone, a send or an answer taken.
 bool mirror_permission_request(RootView& view);
-bool route_remote_sends(RootView& view);
+bool route_remote_sends(RootView& view, Instant now);
 bool deliver_remote_answers(RootView& view);
 void take_pair_code(RootView& view);
 

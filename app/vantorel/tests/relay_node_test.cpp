@@ -31,6 +31,7 @@
 #include "testing/relay_phone.hpp"
 #include "vantorel_core/store/session_store.hpp"
 #include "vantorel_core/store/settings.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace vantorel {
 namespace {
@@ -530,6 +531,68 @@ TEST(RelayNodeWindows, SendsReachTheWindowShowingTheirSessionAndRefusalsSayWhy) 
     const std::string again = ask({RelayRequest::List{}});
     for (const char* label : {"first s", "second s", "stored s"}) EXPECT_NE(again.find(label), std::string::npos) << again;
     EXPECT_TRUE(take_relay_messages().empty()) << "nothing is left for a later window";
+}
+
+// A phone's text is sent as the composer's Enter sends it: a built-in command word runs its command in the
+// window that shows the session ("/review" opens the Review tab, "/fork" forks the session) and reaches
+// no model; any other text starts a turn.
+TEST(RelayNodeWindows, ACommandWordFromThePhoneRunsAsTheComposersEnterRunsIt) {
+    vantorel::testing::RootViewHost host;
+    std::atomic<int> turns{0};
+    host.services().start_agent_worker = [&turns](agent::WorkerJob) { ++turns; };
+    host.install();
+    create_relay_inboxes();
+    const std::string project = host.project().filename().string();
+    ASSERT_TRUE(vantorel_core::save_session(project, "work", {{vantorel_core::ChatRole::User, "earlier"}}).ok());
+    platform::ui::Entity<shell::RootView> window = host.open_new_window(host.project().string());
+    window.update([&](shell::RootView& v, platform::ui::Context<shell::RootView>&) {
+        v.ensure_pane_slots();
+        handlers::open_session_in_active_pane(v, "work", v.find_or_add_project(project));
+        v.side_panel_open = false;
+        v.side_panel_tab = 0;
+    });
+    ASSERT_EQ(window.read().session_label, "work");
+
+    AppRelayHandler handler(relay_inboxes(), SendWait{generous});
+    RelayPeerGate gate(host.data_dir() / relay_peers_file_name, {}, [] { return std::optional<std::string>(""); });
+    gate.arm("K7Q2");
+    TestNode node(host.data_dir() / "relay", handler, gate);
+    const std::optional<RelayNodeAddress> at = node.address();
+    ASSERT_TRUE(at);
+    FakePhone phone;
+    auto ask = [&](const RelayRequest& request) {
+        auto answer = std::async(std::launch::async, [&] { return describe(phone.request(*at, request).answer()); });
+        const auto deadline = std::chrono::steady_clock::now() + generous;
+        while (answer.wait_for(0ms) != std::future_status::ready && std::chrono::steady_clock::now() < deadline)
+            host.backend().advance(host.app(), 50ms, 50ms);
+        return answer.get();
+    };
+    ASSERT_NE(ask({RelayRequest::List{}, std::string("K7Q2")}).find("work"), std::string::npos);
+    auto send = [&](const std::string& text) {
+        return ask({RelayRequest::Send{vantorel_core::session_file_stem(project, window.read().session_label), text}});
+    };
+    auto shows_user_text = [&](std::string_view text) {
+        const std::vector<vantorel_core::ChatMessage>& shown = window.read().messages;
+        return std::any_of(shown.begin(), shown.end(), [&](const vantorel_core::ChatMessage& m) {
+            return m.role == vantorel_core::ChatRole::User && vantorel_core::trim(m.text) == text;
+        });
+    };
+
+    EXPECT_EQ(send(" /review "), "ok");
+    EXPECT_TRUE(window.read().side_panel_open);
+    EXPECT_EQ(window.read().side_panel_tab, 1);
+    EXPECT_EQ(window.read().session_label, "work");
+    EXPECT_FALSE(shows_user_text("/review"));
+
+    EXPECT_EQ(send("/fork"), "ok");
+    EXPECT_TRUE(window.read().session_label.starts_with("새 세션 ")) << window.read().session_label;
+    EXPECT_FALSE(shows_user_text("/fork"));
+    EXPECT_EQ(window.read().input, "") << "the composer's draft is as it was";
+    EXPECT_EQ(turns.load(), 0) << "no command word started a turn";
+
+    EXPECT_EQ(send("hello"), "ok");
+    EXPECT_TRUE(shows_user_text("hello"));
+    EXPECT_EQ(turns.load(), 1);
 }
 
 // ---- The start switch, each scenario in a child process of this test program. ----
