@@ -36,9 +36,10 @@ std::string_view without_outer_line_feeds(std::string_view text) {
     return text.substr(first, text.find_last_not_of('\n') - first + 1);
 }
 
-bool is_query(FocusedField field) {
+// The one-line fields: a query, the project tree's name field.
+bool is_one_line(FocusedField field) {
     return field == FocusedField::Palette || field == FocusedField::Search ||
-           field == FocusedField::FilePicker;
+           field == FocusedField::FilePicker || field == FocusedField::Rename;
 }
 
 // Whether the field takes edits: an open file that is not read-only; every other field.
@@ -51,7 +52,7 @@ std::string pasted_text(std::string_view clipboard, FocusedField field) {
     std::string text = with_lf_line_ends(clipboard);
     if (field == FocusedField::Editor) return text;
     text = std::string(without_outer_line_feeds(text));
-    if (is_query(field))
+    if (is_one_line(field))
         for (char& c : text)
             if (c == '\n') c = ' ';
     return text;
@@ -90,6 +91,11 @@ bool paste_into_field(RootView& view, FocusedField field, platform::ui::Platform
     const std::optional<std::string> text = handlers::read_clipboard(view, services);
     if (!text) return false;
     const std::string pasted = pasted_text(*text, field);
+    // A name that no file may carry is refused whole, and the toast says so; the field keeps what it held.
+    if (field == FocusedField::Rename && !vantorel_core::is_allowed_in_file_name(pasted)) {
+        handlers::show_toast_text(view, vantorel_core::i18n_lookup_with(view.language, "files.bad_name", pasted));
+        return false;
+    }
     view.edit_field(field, [&pasted](vantorel_core::EditBuffer& buffer) { buffer.insert(pasted); });
     after_edit(view, field);
     return true;

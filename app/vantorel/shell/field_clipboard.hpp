@@ -1,9 +1,10 @@
 #pragma once
 // Cut, copy and paste in any text field of the window (the editor, the composer, the palette's, search
-// bar's and file picker's queries), each through the field's one edit operation
-// (`AppState::edit_field`). Pasted text gets LF line ends only; the composer drops line breaks at both ends
-// of it, so a pasted block does not send or leave empty lines by itself, and a one-line query takes each
-// inner line break as a blank. When the clipboard refuses a text, the toast says why.
+// bar's and file picker's queries, the project tree's name field), each through the field's one edit
+// operation (`AppState::edit_field`). Pasted text gets LF line ends only; every field but the editor drops
+// line breaks at both ends of it, so a pasted block does not send or leave empty lines by itself, and a
+// one-line field takes each inner line break as a blank. A paste that would put a character no file name may
+// hold into the name field is refused, and so is a text the clipboard refuses: the toast says why.
 
 #include "vantorel_core/state/app_state.hpp"
 

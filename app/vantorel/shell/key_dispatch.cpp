@@ -11,7 +11,6 @@
 #include <string_view>
 #include <utility>
 
-#include "base/utf8.hpp"
 #include "engine/prompt_submit.hpp"
 #include "engine/slash_commands.hpp"
 #include "handlers/editor_close.hpp"
@@ -137,12 +136,13 @@ Outcome edit_text_field(Field& field, const Key& key) {
     return Outcome::Handled;
 }
 
-// A text field as the key table edits it: the open file, the composer, or the palette's, search bar's or
-// file picker's query. Every operation goes through the field's one edit operation
+// A text field as the key table edits it: the open file, the composer, the palette's, search bar's or
+// file picker's query, or the project tree's name field. Every operation goes through the field's one edit operation
 // (`AppState::edit_field`), the clipboard's too (`shell/field_clipboard.hpp`). What differs by field:
 // Up and Down in a query step through its list and Enter runs its row; Ctrl+Backspace deletes to the start
 // of the line in the editor and of the whole text in the composer; Ctrl+C in the composer copies a timeline
-// selection before its own; the editor's Tab, Enter, Page Up/Down and Ctrl+S, and the composer's Enter.
+// selection before its own; the editor's Tab, Enter, Page Up/Down and Ctrl+S, the composer's Enter, and the
+// name field's Enter, which closes it and makes the file or renames the entry.
 struct TextField {
     RootView& view;
     vantorel_core::FocusedField which;
@@ -165,6 +165,7 @@ struct TextField {
             case Which::Palette: return view.palette_query.size();
             case Which::Search: return view.search_query.size();
             case Which::FilePicker: return view.file_picker_query.size();
+            case Which::Rename: return view.rename ? view.rename->name.size() : 0;
             case Which::Composer: break;
         }
         return view.input.size();
@@ -220,7 +221,8 @@ struct TextField {
                 return;
             case Which::FilePicker: view.file_picker_backspace(); return;
             case Which::Editor:
-            case Which::Composer: break;
+            case Which::Composer:
+            case Which::Rename: break;
         }
         edit([](EditBuffer& b) { b.delete_backward(); });
     }
@@ -253,6 +255,7 @@ struct TextField {
                 if (key.ctrl || !key.is("enter")) return Outcome::Ended;
                 composer_enter(view, key, window);
                 return Outcome::Handled;
+            case Which::Rename: return rename_key(key);
             case Which::Palette:
             case Which::Search:
             case Which::FilePicker: break;
@@ -264,6 +267,17 @@ struct TextField {
             view.open_picked_file(cx);
         else
             step_list(key.shift ? -1 : 1);
+        return Outcome::Handled;
+    }
+
+    // Enter closes the field and makes the file or renames the entry; no later stage sees any key. A plain
+    // key's text is typed (a character no file name may hold is refused by the field's edit); a Ctrl or Alt
+    // chord types nothing.
+    Outcome rename_key(const Key& key) {
+        if (!key.is("enter") || !view.rename) return key.ctrl || key.alt ? Outcome::Handled : Outcome::Ended;
+        const RenameField field = std::move(*view.rename);
+        view.rename.reset();
+        commit_rename_field(view, field, cx);
         return Outcome::Handled;
     }
 
@@ -331,21 +345,14 @@ Outcome record_shortcut(RootView& view, const Key& key) {
 
 // --- Stage 2: the inline name field ----------------------------------------------------------------------
 
-Outcome edit_rename_field(RootView& view, const Key& key, Context<RootView>& cx) {
+// The name field is modal: it takes every key, Escape drops it, the rest are the window's editing keys.
+Outcome edit_rename_field(RootView& view, const Key& key, Window& window, Context<RootView>& cx) {
     if (!view.rename) return Outcome::Pass;
     if (key.is("escape")) {
         view.rename.reset();
-    } else if (key.is("backspace")) {
-        std::string& name = view.rename->name;
-        if (!name.empty()) name.erase(vantorel_core::prev_char_boundary(name, name.size()));
-    } else if (key.is("enter")) {
-        const RenameField field = std::move(*view.rename);
-        view.rename.reset();
-        commit_rename_field(view, field, cx);
-    } else if (!key.ctrl && !key.alt && !key.text.empty() && is_allowed_in_file_name(key.text)) {
-        view.rename->name += key.text;
+        return Outcome::Handled;
     }
-    return Outcome::Handled;
+    return edit_field_keys(view, vantorel_core::FocusedField::Rename, key, window, cx);
 }
 
 // --- Stage 3: the user's bindings ------------------------------------------------------------------------
@@ -638,7 +645,7 @@ Outcome dispatch(RootView& view, KeyDownEvent& event, Window& window, Context<Ro
     const auto& mods = event.modifiers();
     const Key key{event.key(), event.keystroke().text, mods.control, mods.alt, mods.shift};
     Outcome outcome = record_shortcut(view, key);
-    if (outcome == Outcome::Pass) outcome = edit_rename_field(view, key, cx);
+    if (outcome == Outcome::Pass) outcome = edit_rename_field(view, key, window, cx);
     if (outcome == Outcome::Pass) outcome = run_user_binding(view, key);
     if (outcome == Outcome::Pass) outcome = run_window_key(view, key, window, cx);
     if (outcome == Outcome::Pass) outcome = close_on_escape(view, key, cx);

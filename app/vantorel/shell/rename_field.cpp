@@ -1,12 +1,12 @@
 #include "shell/rename_field.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <system_error>
 
-#include "base/utf8.hpp"
 #include "handlers/editor_close.hpp"
 #include "handlers/open_file.hpp"
 #include "platform/files/beneath.hpp"
@@ -22,16 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kRefusedCharacters = "\"*/:<>?\\|";
 constexpr std::uint32_t kNoticeFrames = 40;
 
-bool is_refused_character(char32_t c) {
-    if (c < 32 || (c >= 127 && c <= 159)) return true;
-    return c < 128 && kRefusedCharacters.find(static_cast<char>(c)) != std::string_view::npos;
-}
-
 bool is_valid_entry_name(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." && is_allowed_in_file_name(name);
+    return !name.empty() && name != "." && name != ".." && vantorel_core::is_allowed_in_file_name(name);
 }
 
 void show_notice(RootView& view, std::string text) {
@@ -149,16 +143,6 @@ void rename_entry(RootView& view, const fs::path& entry, const fs::path& target,
 }
 
 }  // namespace
-
-bool is_allowed_in_file_name(std::string_view text) {
-    if (!vantorel_core::is_valid_utf8(text)) return false;
-    for (std::size_t at = 0; at < text.size();) {
-        const vantorel_core::DecodedChar c = vantorel_core::decode_char_at(text, at);
-        if (is_refused_character(c.code_point)) return false;
-        at += c.length;
-    }
-    return true;
-}
 
 void commit_rename_field(RootView& view, const RenameField& field, platform::ui::Context<RootView>& cx) {
     const std::string name(vantorel_core::trim(field.name));

@@ -1,21 +1,21 @@
 #pragma once
-// The project tree's inline name field: what may be typed into it, and what Enter does with the name.
-
-#include <string_view>
+// The project tree's inline name field: what Enter does with the name (what may be typed into it is
+// `vantorel_core::is_allowed_in_file_name`).
 
 namespace platform::ui {
 template <class T>
 class Context;
 }
 
+namespace vantorel_core {
+struct RenameField;
+}
+
 namespace vantorel::shell {
 
-class RootView;
-struct RenameField;
+using vantorel_core::RenameField;
 
-// Whether a typed text may go into a file name: none of its characters is a control character (below 32 or
-// from 127 to 159) or one of " * / : < > ? \ |.
-bool is_allowed_in_file_name(std::string_view text);
+class RootView;
 
 // Enter in the field (which the caller has already closed): the trimmed name is checked, the new file is
 // created or the entry renamed inside the project folder, the project scanned again, and the outcome shown as

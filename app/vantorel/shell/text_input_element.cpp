@@ -1,5 +1,6 @@
 // The window's text input: typed characters, input-method compositions and pasted text reach the focused
-// text field (the editor, the palette, search or file-picker query, or the composer) through the root view.
+// text field (the editor, the palette, search or file-picker query, the composer, or the project tree's name
+// field) through the root view.
 // The element that installs the view as the window's input handler fills its parent and paints nothing.
 
 #include <memory>
@@ -19,27 +20,6 @@ using platform::ui::Utf16Range;
 
 Utf16Range to_utf16(const RootView& view, vantorel_core::ByteRange range) {
     return {view.focused_offset_to_utf16(range.start), view.focused_offset_to_utf16(range.end)};
-}
-
-// Ends the focused field's composition and keeps its text.
-void unmark_focused_field(RootView& view) {
-    switch (view.focused_field()) {
-        case vantorel_core::FocusedField::Editor:
-            view.open_file->buffer.marked_range.reset();
-            return;
-        case vantorel_core::FocusedField::Palette:
-            view.palette_marked_range.reset();
-            return;
-        case vantorel_core::FocusedField::Search:
-            view.search_marked_range.reset();
-            return;
-        case vantorel_core::FocusedField::FilePicker:
-            view.file_picker_marked_range.reset();
-            return;
-        case vantorel_core::FocusedField::Composer:
-            view.input_marked_range.reset();
-            return;
-    }
 }
 
 // The platform's text input for one painted frame: every call goes to the root view while it lives; the
@@ -71,7 +51,7 @@ class RootTextInput final : public platform::ui::InputHandler {
 
     void unmark() override {
         view_.update([](RootView& view, platform::ui::Context<RootView>& cx) {
-            unmark_focused_field(view);
+            view.end_focused_composition();
             cx.notify();
         });
     }

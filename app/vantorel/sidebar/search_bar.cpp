@@ -32,18 +32,6 @@ ui::Div bar_button(ui::ElementId id, const char* glyph) {
         .child(ui::text(glyph));
 }
 
-void drop_focused_composition(shell::RootView& view) {
-    switch (view.focused_field()) {
-        case vantorel_core::FocusedField::Editor:
-            if (view.open_file) view.open_file->buffer.marked_range.reset();
-            break;
-        case vantorel_core::FocusedField::Palette: view.palette_marked_range.reset(); break;
-        case vantorel_core::FocusedField::Search: view.search_marked_range.reset(); break;
-        case vantorel_core::FocusedField::FilePicker: view.file_picker_marked_range.reset(); break;
-        case vantorel_core::FocusedField::Composer: view.input_marked_range.reset(); break;
-    }
-}
-
 }  // namespace
 
 std::string search_counter_text(const shell::RootView& view) {
@@ -126,7 +114,7 @@ void step_search_match(shell::RootView& view, std::int32_t step) {
 
 void close_search_bar(shell::RootView& view, ui::Window& window) {
     // The composition belongs to the field focused while the bar is open, so it goes before the bar.
-    drop_focused_composition(view);
+    view.end_focused_composition();
     window.cancel_composition();
     view.search_open = false;
 }

@@ -91,13 +91,8 @@ struct TerminalSelection {
     bool operator==(const TerminalSelection&) const = default;
 };
 
-// The project tree's inline name field: the name of a new file inside a folder, or a new name for an entry.
-struct RenameField {
-    std::string path;        // relative to the project root: the entry to rename, or the new file's folder
-    bool is_rename = false;  // true: rename the entry at `path`; false: create a file inside that folder
-    std::string name;        // typed so far
-    bool operator==(const RenameField&) const = default;
-};
+// The project tree's inline name field (the window's state keeps it with the other text fields).
+using vantorel_core::RenameField;
 
 // The permission requests a command-line agent waits on in one pane, oldest first. The composer shows the
 // first with its place in the run of requests it belongs to ("2 of 3"): `answered` counts the run's
@@ -655,7 +650,6 @@ class RootView : public vantorel_core::AppState {
     bool is_secondary = false;
 
     std::vector<bool> pane_was_busy;
-    std::optional<RenameField> rename;
     std::optional<DiscardAttempt> discard_attempt;
     conversation::ExpandedTexts expanded_texts;
     std::vector<std::string> codex_models;

@@ -35,6 +35,8 @@ const std::vector<Field>& fields() {
         {"palette search", FocusedField::Palette, [](RootView& v) { v.palette_open = true; }},
         {"search bar", FocusedField::Search, [](RootView& v) { v.search_open = true; }},
         {"file picker", FocusedField::FilePicker, [](RootView& v) { v.file_picker_open = true; }},
+        {"file name field", FocusedField::Rename,
+         [](RootView& v) { v.rename = vantorel::shell::RenameField{"", false, ""}; }},
         {"editor", FocusedField::Editor,
          [](RootView& v) {
              v.open_file = vantorel_core::EditorDoc::open("notes.md", "/tmp/notes.md", "",
@@ -173,11 +175,15 @@ TEST(FieldKeys, PastedLinesAndLargeTextsByField) {
         std::string field;
         std::string clipboard;
         std::string text;
+        bool refused = false;  // the field keeps what it held and the toast says why
     };
     const std::vector<Case> cases = {
         {"palette search", "one\r\ntwo\n", "one two"}, {"search bar", "\none\ntwo", "one two"},
         {"file picker", "src\rmain", "src main"},      {"composer", "\none\r\ntwo\n", "one\ntwo"},
         {"editor", "one\r\ntwo\n", "one\ntwo\n"},      {"palette search", large, large},
+        {"file name field", "notes.md\r\n", "notes.md"},
+        {"file name field", "src/notes.md", "", true},
+        {"file name field", "a\tb", "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field + " " + std::to_string(c.clipboard.size()));
@@ -191,6 +197,9 @@ TEST(FieldKeys, PastedLinesAndLargeTextsByField) {
         press_all(host, {"ctrl-v"});
         EXPECT_EQ(host.view().focused_text(), c.text);
         EXPECT_EQ(host.view().focused_selection(), (ByteRange{c.text.size(), c.text.size()}));
+        if (c.refused) {
+            EXPECT_NE(host.view().toast.find(c.clipboard), std::string::npos) << host.view().toast;
+        }
     }
 }
 

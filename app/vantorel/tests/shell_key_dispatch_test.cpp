@@ -115,13 +115,16 @@ RenameField rename_of(std::string path, std::string name = "") {
 TEST(KeyDispatch, RenameFieldTakesEveryKey) {
     run_cases({
         {"letters are added, a slash refused, nothing reaches the composer",
-         [](RootView& v) { v.rename = new_file_in(""); }, {"n", "o", "/", "t", "shift-e", "type:x"},
+         [](RootView& v) { v.rename = new_file_in(""); }, {"n", "o", "/", "t", "shift-e", "type:x", "type:가/"},
          [](KeyHost& h) {
              ASSERT_TRUE(h.view().rename);
-             EXPECT_EQ(h.view().rename->name, "notE");
-             // Text without a key goes to the focused field, as the platform delivers it.
-             EXPECT_EQ(h.view().input, "x");
+             // An input method's text reaches the name field too; one holding a slash is refused whole.
+             EXPECT_EQ(h.view().rename->name, "notEx");
+             EXPECT_EQ(h.view().input, "");
          }},
+        {"a name that already holds a refused character stays editable",
+         [](RootView& v) { v.rename = rename_of("a:b", "a:b"); }, {"backspace", "keys:c", "home", "delete"},
+         [](KeyHost& h) { EXPECT_EQ(h.view().rename->name, ":c"); }},
         {"refused characters", [](RootView& v) { v.rename = new_file_in("", "a"); },
          {"\\", ":", "*", "?", "|", "<", ">", "\""},
          [](KeyHost& h) { EXPECT_EQ(h.view().rename->name, "a"); }},

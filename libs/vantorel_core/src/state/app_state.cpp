@@ -28,11 +28,12 @@ void replace_in_buffer(EditBuffer& buffer, std::size_t start, std::size_t end, s
 }
 
 // Lends a query's text, composition and caret to an EditBuffer for the length of one operation, as
-// LentComposerBuffer lends the composer's; a change of the text puts the list's highlight on its first row.
+// LentComposerBuffer lends the composer's; a change of the text puts the list's highlight (when the field
+// has a list) on its first row.
 class LentQueryBuffer {
   public:
     LentQueryBuffer(std::string& text, std::optional<ByteRange>& marked_range, QueryCaret& caret,
-                    std::size_t& list_selection)
+                    std::size_t* list_selection)
         : text_(text),
           marked_range_(marked_range),
           caret_(caret),
@@ -58,8 +59,8 @@ class LentQueryBuffer {
         caret_.selection_end = buffer_.selection_end;
         caret_.cursor_at_start = buffer_.cursor_at_start;
         caret_.known_size = text_.size();
-        if (text_ != before_)
-            list_selection_ = 0;
+        if (text_ != before_ && list_selection_ != nullptr)
+            *list_selection_ = 0;
     }
     LentQueryBuffer(const LentQueryBuffer&) = delete;
     LentQueryBuffer& operator=(const LentQueryBuffer&) = delete;
@@ -70,7 +71,7 @@ class LentQueryBuffer {
     std::string& text_;
     std::optional<ByteRange>& marked_range_;
     QueryCaret& caret_;
-    std::size_t& list_selection_;
+    std::size_t* list_selection_;
     std::string before_;
     EditBuffer buffer_;
 };
@@ -105,6 +106,8 @@ std::size_t text_replace_range(std::string& text, std::optional<ByteRange>& mark
 }
 
 FocusedField AppState::focused_field() const {
+    if (rename)
+        return FocusedField::Rename;
     // An open file picker takes the keyboard from the editor: it was opened over it to find another file.
     if (editor_focused && show_workbench && !palette_open && !settings_open && !file_picker_open && open_file &&
         !open_file->read_only)
@@ -128,6 +131,10 @@ std::string_view AppState::focused_text() const {
             return search_query;
         case FocusedField::FilePicker:
             return file_picker_query;
+        case FocusedField::Rename:
+            if (rename)
+                return rename->name;
+            break;
         case FocusedField::Composer:
             break;
     }
@@ -144,10 +151,18 @@ std::optional<ByteRange> AppState::focused_marked_range() const {
             return search_marked_range;
         case FocusedField::FilePicker:
             return file_picker_marked_range;
+        case FocusedField::Rename:
+            if (rename)
+                return rename->marked_range;
+            break;
         case FocusedField::Composer:
             break;
     }
     return input_marked_range;
+}
+
+void AppState::end_focused_composition() {
+    edit_focused_field([](EditBuffer& buffer) { buffer.marked_range.reset(); });
 }
 
 ByteRange AppState::focused_selection() const {
@@ -162,6 +177,10 @@ ByteRange AppState::focused_selection() const {
             return query_selection(search_query, search_caret);
         case FocusedField::FilePicker:
             return query_selection(file_picker_query, file_picker_caret);
+        case FocusedField::Rename:
+            if (rename)
+                return query_selection(rename->name, rename->caret);
+            break;
     }
     return {input_selection_start, input_selection_end};
 }
@@ -179,19 +198,33 @@ void AppState::edit_field(FocusedField field, const std::function<void(EditBuffe
                 edit(open_file->buffer);
             return;
         case FocusedField::Palette: {
-            LentQueryBuffer query(palette_query, palette_marked_range, palette_caret, palette_selection);
+            LentQueryBuffer query(palette_query, palette_marked_range, palette_caret, &palette_selection);
             edit(query.buffer());
             return;
         }
         case FocusedField::Search: {
-            LentQueryBuffer query(search_query, search_marked_range, search_caret, search_selection);
+            LentQueryBuffer query(search_query, search_marked_range, search_caret, &search_selection);
             edit(query.buffer());
             return;
         }
         case FocusedField::FilePicker: {
             LentQueryBuffer query(file_picker_query, file_picker_marked_range, file_picker_caret,
-                                  file_picker_selection);
+                                  &file_picker_selection);
             edit(query.buffer());
+            return;
+        }
+        case FocusedField::Rename: {
+            if (!rename)
+                return;
+            // An edit that would put a character into the name that no file name may hold is refused whole;
+            // a name that already holds one (an entry named so outside) can still be edited.
+            RenameField before = *rename;
+            {
+                LentQueryBuffer name(rename->name, rename->marked_range, rename->caret, nullptr);
+                edit(name.buffer());
+            }
+            if (count_refused_in_file_name(rename->name) > count_refused_in_file_name(before.name))
+                *rename = std::move(before);
             return;
         }
         case FocusedField::Composer: {
@@ -215,6 +248,8 @@ std::string AppState::field_selected_text(FocusedField field) const {
             return part(search_query, query_selection(search_query, search_caret));
         case FocusedField::FilePicker:
             return part(file_picker_query, query_selection(file_picker_query, file_picker_caret));
+        case FocusedField::Rename:
+            return rename ? part(rename->name, query_selection(rename->name, rename->caret)) : std::string();
         case FocusedField::Composer:
             break;
     }

@@ -21,6 +21,8 @@
 #include "vantorel_core/state/agent_role.hpp"
 #include "vantorel_core/state/edit_buffer.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
+#include "vantorel_core/state/query_caret.hpp"
+#include "vantorel_core/state/rename_field.hpp"
 #include "vantorel_core/state/split_layout.hpp"
 #include "vantorel_core/store/chat_records.hpp"
 #include "vantorel_core/text/diff.hpp"
@@ -44,7 +46,7 @@ void add_stored_session_labels(std::vector<std::string>& labels, const std::vect
                                std::string_view project);
 
 // The one text field that receives typed text and the input method's calls.
-enum class FocusedField : std::uint8_t { Editor, Palette, Search, FilePicker, Composer };
+enum class FocusedField : std::uint8_t { Editor, Palette, Search, FilePicker, Composer, Rename };
 
 // The user's answer to a shell command waiting for approval.
 enum class CommandDecision : std::uint8_t { Approved, Denied };
@@ -65,18 +67,6 @@ inline constexpr std::size_t kOlderMessagesPage = 20;
 // text, where the caller's cursor collapses.
 std::size_t text_replace_range(std::string& text, std::optional<ByteRange>& marked_range, std::size_t start,
                                std::size_t end, std::string_view new_text, Composition composition);
-
-// The caret, selection and undo history of a one-line query field; its text and composition are the
-// field's own members. The text may be set as a whole from outside (cleared when its layer opens): a caret
-// that finds the text changed since it last edited it goes to the text's end (`known_size`).
-struct QueryCaret {
-    SnapshotStack undo_stack;
-    SnapshotStack redo_stack;
-    std::size_t selection_start = 0;
-    std::size_t selection_end = 0;
-    bool cursor_at_start = false;
-    std::size_t known_size = 0;
-};
 
 struct AppState {
     // The composer: an edit buffer whose fields lie in the record (text, composition, history, selection).
@@ -108,6 +98,8 @@ struct AppState {
     std::size_t slash_selection = 0;
 
     std::optional<EditorDoc> open_file;
+    // The project tree's name field, while it is open: it takes the keyboard from every other field.
+    std::optional<RenameField> rename;
 
     // The active pane's conversation and the sidebar.
     std::string session_label;
@@ -160,6 +152,8 @@ struct AppState {
     std::string_view focused_text() const;
     // The focused field's composition, if any.
     std::optional<ByteRange> focused_marked_range() const;
+    // Ends the focused field's composition; its text stays.
+    void end_focused_composition();
     // The range the input method edits when the platform names none: the focused field's selection.
     ByteRange focused_selection() const;
     void replace_focused_range(std::size_t start, std::size_t end, std::string_view text,
