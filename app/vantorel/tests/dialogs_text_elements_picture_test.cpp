@@ -47,6 +47,8 @@ ui::Div all_states(RootView& view, ui::Window& window, ui::Context<RootView>& cx
     if (!view.open_file) return ui::div();
     ui::Div page = ui::div().flex().flex_col().gap(ui::px(12)).p(ui::px(12));
 
+    // The composer's states while it takes the typing, then the editor's while it does.
+    view.editor_focused = false;
     view.input = "Hello 세계, pick a word 😀";
     view.input_selection_start = 6;
     view.input_selection_end = 12;
@@ -57,6 +59,7 @@ ui::Div all_states(RootView& view, ui::Window& window, ui::Context<RootView>& cx
     view.input_selection_start = view.input_selection_end = 0;
     page = std::move(page).child(input_box(vantorel::dialogs::render_text_input(view, "Ask anything…", window, cx, vantorel::handlers::place_input_cursor)));
 
+    view.editor_focused = true;
     auto& buffer = view.open_file->buffer;
     buffer.selection_start = 4;   // from "main" on the first line
     buffer.selection_end = 35;    // through the closing brace on the third

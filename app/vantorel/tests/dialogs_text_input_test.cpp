@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 
 #include <cstdint>
@@ -217,6 +219,39 @@ TEST(TextInput, SelectionIsHighlightedAndOnlyAFocusedInputTakesPresses) {
         EXPECT_EQ(host.view().input_selection_start, c.expected_start);
         EXPECT_EQ(host.view().input_selection_end, c.expected_end);
         EXPECT_EQ(host.view().input_focused, c.focused);
+    }
+}
+
+// One caret stands where typed text goes: a focused composer shows none while a layer's field (the palette's
+// query, the project tree's name field) takes the typing, with text or without.
+TEST(TextInput, OnlyTheFieldThatTakesTheTypingShowsACaret) {
+    struct Case {
+        const char* name;
+        std::function<void(RootView&)> open;
+        bool caret;
+    };
+    const Case cases[] = {
+        {"the composer alone", [](RootView&) {}, true},
+        {"the palette open", [](RootView& v) { v.palette_open = true; }, false},
+        {"the name field open", [](RootView& v) { v.rename = vantorel::shell::RenameField{"", false, "a"}; }, false},
+    };
+    for (const Case& c : cases) {
+        for (const std::string text : {"hello", ""}) {
+            SCOPED_TRACE(std::string(c.name) + (text.empty() ? ", empty" : ", with text"));
+            bool has_caret = false;
+            RootViewElementHost host([&](RootView& view, ui::Window& window, ui::Context<RootView>& cx) {
+                ui::Div element = input_in_box()(view, window, cx);
+                const ui::ElementNode& input = *element.node().children[0]->children[0];
+                // With text the caret is a painted overlay; an empty input's is the bar before the placeholder.
+                has_caret = text.empty() ? input.children.size() == 2u : first_node(input, Kind::Canvas) != nullptr;
+                return element;
+            });
+            host.change([&](RootView& view) {
+                set_input(view, text, text.size(), text.size(), true);
+                c.open(view);
+            });
+            EXPECT_EQ(has_caret, c.caret);
+        }
     }
 }
 

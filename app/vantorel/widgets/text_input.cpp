@@ -29,10 +29,16 @@ ui::Color caret_color(const shell::RootView& view) {
     return theme_color(caret_theme_color(permission, view.tick));
 }
 
-// The placeholder row, with the caret bar before it while the input has focus.
+// Whether the composer shows its caret: it has the focus and no other field (a dialog's, the editor's) takes
+// the typing, so one caret stands where typed text goes.
+bool shows_caret(const shell::RootView& view) {
+    return view.input_focused && view.focused_field() == vantorel_core::FocusedField::Composer;
+}
+
+// The placeholder row, with the caret bar before it while the input takes the typing.
 ui::Div render_empty_input(const shell::RootView& view, std::string_view placeholder) {
     ui::Div row = ui::div().flex().flex_row().items_center().min_w(ui::px(0));
-    if (view.input_focused) {
+    if (shows_caret(view)) {
         const float height = rounded_px(view.font_size, kEmptyCaretHeightFactor);
         row = std::move(row).child(ui::div()
                                        .w(ui::px(kCaretWidthPx))
@@ -93,7 +99,8 @@ ui::Div render_text_input(shell::RootView& view, std::string_view placeholder, u
                             .child(ui::styled_text(std::move(shown)));
     if (!view.input_focused) return container;
 
-    if (!has_selection) container = std::move(container).child(caret_overlay(layout, start, caret_color(view)));
+    if (!has_selection && shows_caret(view))
+        container = std::move(container).child(caret_overlay(layout, start, caret_color(view)));
     return std::move(container).on_mouse_down(
         ui::MouseButton::Left,
         handlers::listener<ui::MouseDownEvent>(
