@@ -461,6 +461,33 @@ TEST_F(RelayNodeTest, SigningOutEndsEveryPairedPhonesAccess) {
     EXPECT_TRUE(take_relay_permission_answers(inboxes).empty());
 }
 
+// A phone paired (code "K7Q2") with a node that serves the windows of `host`.
+struct PhoneOnWindows {
+    explicit PhoneOnWindows(vantorel::testing::RootViewHost& host)
+        : host(host),
+          gate(host.data_dir() / relay_peers_file_name, {}, [] { return std::optional<std::string>(""); }),
+          node(host.data_dir() / "relay", handler, gate),
+          at(node.address()) {
+        gate.arm("K7Q2");
+    }
+
+    // One request, answered while the windows run their update steps on this thread.
+    std::string ask(const RelayRequest& request) {
+        auto answer = std::async(std::launch::async, [&] { return describe(phone.request(*at, request).answer()); });
+        const auto deadline = std::chrono::steady_clock::now() + generous;
+        while (answer.wait_for(0ms) != std::future_status::ready && std::chrono::steady_clock::now() < deadline)
+            host.backend().advance(host.app(), 50ms, 50ms);
+        return answer.get();
+    }
+
+    vantorel::testing::RootViewHost& host;
+    AppRelayHandler handler{relay_inboxes(), SendWait{generous}};
+    RelayPeerGate gate;
+    TestNode node;
+    std::optional<RelayNodeAddress> at;
+    FakePhone phone;
+};
+
 // A phone's sends through the node, with two windows open: a send reaches the window whose pane shows its
 // session, whichever window's step comes first, and a refusal says what is true: a stored session that no
 // window shows is not open on the computer (and stays listed, so listing again would not help), an id the
@@ -483,21 +510,9 @@ TEST(RelayNodeWindows, SendsReachTheWindowShowingTheirSessionAndRefusalsSayWhy) 
         ASSERT_EQ(windows.back().read().session_label, label);
     }
 
-    AppRelayHandler handler(relay_inboxes(), SendWait{generous});
-    RelayPeerGate gate(host.data_dir() / relay_peers_file_name, {}, [] { return std::optional<std::string>(""); });
-    gate.arm("K7Q2");
-    TestNode node(host.data_dir() / "relay", handler, gate);
-    const std::optional<RelayNodeAddress> at = node.address();
-    ASSERT_TRUE(at);
-    FakePhone phone;
-    // One request, answered while the windows run their update steps on this thread.
-    auto ask = [&](const RelayRequest& request) {
-        auto answer = std::async(std::launch::async, [&] { return describe(phone.request(*at, request).answer()); });
-        const auto deadline = std::chrono::steady_clock::now() + generous;
-        while (answer.wait_for(0ms) != std::future_status::ready && std::chrono::steady_clock::now() < deadline)
-            host.backend().advance(host.app(), 50ms, 50ms);
-        return answer.get();
-    };
+    PhoneOnWindows phone(host);
+    ASSERT_TRUE(phone.at);
+    auto ask = [&](const RelayRequest& request) { return phone.ask(request); };
     const std::string first_list = ask({RelayRequest::List{}, std::string("K7Q2")});
     for (const char* label : {"first s", "second s", "stored s"})
         ASSERT_NE(first_list.find(label), std::string::npos) << first_list;
@@ -553,20 +568,9 @@ TEST(RelayNodeWindows, ACommandWordFromThePhoneRunsAsTheComposersEnterRunsIt) {
     });
     ASSERT_EQ(window.read().session_label, "work");
 
-    AppRelayHandler handler(relay_inboxes(), SendWait{generous});
-    RelayPeerGate gate(host.data_dir() / relay_peers_file_name, {}, [] { return std::optional<std::string>(""); });
-    gate.arm("K7Q2");
-    TestNode node(host.data_dir() / "relay", handler, gate);
-    const std::optional<RelayNodeAddress> at = node.address();
-    ASSERT_TRUE(at);
-    FakePhone phone;
-    auto ask = [&](const RelayRequest& request) {
-        auto answer = std::async(std::launch::async, [&] { return describe(phone.request(*at, request).answer()); });
-        const auto deadline = std::chrono::steady_clock::now() + generous;
-        while (answer.wait_for(0ms) != std::future_status::ready && std::chrono::steady_clock::now() < deadline)
-            host.backend().advance(host.app(), 50ms, 50ms);
-        return answer.get();
-    };
+    PhoneOnWindows phone(host);
+    ASSERT_TRUE(phone.at);
+    auto ask = [&](const RelayRequest& request) { return phone.ask(request); };
     ASSERT_NE(ask({RelayRequest::List{}, std::string("K7Q2")}).find("work"), std::string::npos);
     auto send = [&](const std::string& text) {
         return ask({RelayRequest::Send{vantorel_core::session_file_stem(project, window.read().session_label), text}});
