@@ -9,7 +9,7 @@ bool editor_is_active(const vantorel_core::AppState& state) {
 }
 
 bool input_line_takes_typing(const vantorel_core::AppState& state) {
-    return state.input_focused && !state.palette_open && !state.search_open && !state.file_picker_open;
+    return state.input_focused && state.focused_field() == vantorel_core::FocusedField::Composer;
 }
 
 }  // namespace vantorel::shell

@@ -12,7 +12,8 @@ namespace vantorel::shell {
 // has focus and neither the palette, the file picker nor the settings panel is open.
 bool editor_is_active(const vantorel_core::AppState& state);
 // The window's input line (the composer, or the workspace view's input) takes the typing: it has focus and
-// neither the palette, the search bar nor the file picker is open.
+// no other field does (the editor, the palette's, search bar's or file picker's query, the project tree's
+// name field).
 bool input_line_takes_typing(const vantorel_core::AppState& state);
 
 }  // namespace vantorel::shell

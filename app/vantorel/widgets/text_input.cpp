@@ -9,6 +9,7 @@
 #include "listeners/listener_frame.hpp"
 #include "platform/ui/window.hpp"
 #include "state/root_view.hpp"
+#include "state/typing_target.hpp"
 #include "style/theme_color.hpp"
 #include "style/theme_slots.hpp"
 #include "widgets/caret.hpp"
@@ -29,16 +30,11 @@ ui::Color caret_color(const shell::RootView& view) {
     return theme_color(caret_theme_color(permission, view.tick));
 }
 
-// Whether the composer shows its caret: it has the focus and no other field (a dialog's, the editor's) takes
-// the typing, so one caret stands where typed text goes.
-bool shows_caret(const shell::RootView& view) {
-    return view.input_focused && view.focused_field() == vantorel_core::FocusedField::Composer;
-}
-
-// The placeholder row, with the caret bar before it while the input takes the typing.
+// The placeholder row, with the caret bar before it while the input takes the typing (one caret stands where
+// typed text goes).
 ui::Div render_empty_input(const shell::RootView& view, std::string_view placeholder) {
     ui::Div row = ui::div().flex().flex_row().items_center().min_w(ui::px(0));
-    if (shows_caret(view)) {
+    if (shell::input_line_takes_typing(view)) {
         const float height = rounded_px(view.font_size, kEmptyCaretHeightFactor);
         row = std::move(row).child(ui::div()
                                        .w(ui::px(kCaretWidthPx))
@@ -99,7 +95,7 @@ ui::Div render_text_input(shell::RootView& view, std::string_view placeholder, u
                             .child(ui::styled_text(std::move(shown)));
     if (!view.input_focused) return container;
 
-    if (!has_selection && shows_caret(view))
+    if (!has_selection && shell::input_line_takes_typing(view))
         container = std::move(container).child(caret_overlay(layout, start, caret_color(view)));
     return std::move(container).on_mouse_down(
         ui::MouseButton::Left,
