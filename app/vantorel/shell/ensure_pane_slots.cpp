@@ -44,6 +44,7 @@ void RootView::ensure_pane_slots() {
     grow_default(pane_question_answers, target);
     grow(pane_compacting, target, [] { return false; });
     grow_default(pane_drafts, target);
+    grow_default(pane_draft_files, target);
     grow_default(pane_messages, target);
     grow_default(pane_older_messages, target);
     grow_default(pane_session_labels, target);

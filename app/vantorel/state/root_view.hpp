@@ -657,6 +657,9 @@ class RootView : public vantorel_core::AppState {
     std::vector<std::size_t> terminal_search_hits;  // line positions
     std::size_t terminal_search_index = 0;
     std::vector<std::string> pane_drafts;
+    // The file chips of each inactive pane's draft (the active pane's are `mentioned_files`): they name files
+    // by their paths in that pane's project, so they stay with the pane's draft.
+    std::vector<std::vector<std::string>> pane_draft_files;
     std::vector<std::vector<vantorel_core::ChatMessage>> pane_messages;
     // The older messages of each inactive pane's conversation (the active pane's are `older_messages`).
     std::vector<std::vector<vantorel_core::ChatMessage>> pane_older_messages;

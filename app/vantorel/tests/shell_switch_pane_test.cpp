@@ -1,4 +1,4 @@
-// Switching the active pane from the window: conversations, drafts and roles per pane, the unread mark of
+// Switching the active pane from the window: conversations, drafts with their file chips and roles per pane, the unread mark of
 // the pane's command-line session, and the project tree and change list of the pane's folder.
 
 #include <gtest/gtest.h>
@@ -36,9 +36,11 @@ struct TwoPanes {
             view.active_pane = 0;
             view.messages = {{ChatRole::User, "first pane"}, {ChatRole::Assistant, "answer one"}};
             view.set_input("draft of pane 0");
+            view.mentioned_files = {"tracked.txt"};  // a chip names a file by its path in the pane's project
             view.mode = AgentRole::Logic;
             view.pane_messages[1] = {{ChatRole::Assistant, "second pane"}};
             view.pane_drafts[1] = "draft of pane 1";
+            view.pane_draft_files[1] = {"second.txt"};
             view.pane_model_mode[1] = AgentRole::Architect;
             view.suggestions = {"follow up"};
         });
@@ -54,6 +56,7 @@ TEST(SwitchPane, ThereAndBackRestoresBothPanesExactly) {
         EXPECT_EQ(view.active_pane, 1u);
         EXPECT_EQ(view.messages, (std::vector<ChatMessage>{{ChatRole::Assistant, "second pane"}}));
         EXPECT_EQ(view.input, "draft of pane 1");
+        EXPECT_EQ(view.mentioned_files, std::vector<std::string>{"second.txt"}) << "the chips of pane 1's draft";
         EXPECT_EQ(view.input_cursor(), view.input.size());
         EXPECT_TRUE(view.input_undo_stack.empty());
         EXPECT_EQ(view.mode, AgentRole::Architect);
@@ -68,6 +71,7 @@ TEST(SwitchPane, ThereAndBackRestoresBothPanesExactly) {
         EXPECT_EQ(view.messages, (std::vector<ChatMessage>{{ChatRole::User, "first pane"},
                                                            {ChatRole::Assistant, "answer one"}}));
         EXPECT_EQ(view.input, "draft of pane 0");
+        EXPECT_EQ(view.mentioned_files, std::vector<std::string>{"tracked.txt"});
         EXPECT_EQ(view.mode, AgentRole::Logic);
         EXPECT_EQ(view.project_root, t.host.base.project().string());
         EXPECT_TRUE(tree_has(view, "tracked.txt"));
@@ -76,6 +80,7 @@ TEST(SwitchPane, ThereAndBackRestoresBothPanesExactly) {
         // Pane 1 kept what it showed.
         EXPECT_EQ(view.pane_messages[1], (std::vector<ChatMessage>{{ChatRole::Assistant, "second pane"}}));
         EXPECT_EQ(view.pane_drafts[1], "draft of pane 1");
+        EXPECT_EQ(view.pane_draft_files[1], std::vector<std::string>{"second.txt"});
     });
 }
 
