@@ -17,8 +17,10 @@ using shell::RootView;
 
 ChipClick send_suggestion_click(const RootContext& cx, std::string text) {
     return listener<ui::ClickEvent>(cx, Redraw::Yes,
-                                    [text = std::move(text)](RootView& view, const ui::ClickEvent&, ui::Window&,
-                                                             RootContext&) { handlers::send_suggestion(view, text); });
+                                    [text = std::move(text)](RootView& view, const ui::ClickEvent&, ui::Window& window,
+                                                             RootContext&) {
+                                        handlers::send_suggestion(view, text, window.app().clock().now());
+                                    });
 }
 
 ChipClick remove_reference_click(const RootContext& cx, std::size_t index) {

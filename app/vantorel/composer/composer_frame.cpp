@@ -81,7 +81,9 @@ ui::Div render_send_controls(const RootView& view, bool busy, bool question, boo
                 live_button(send_button_shape("send-now", std::move(label), slot::accent))
                     .on_click(handlers::listener<ui::ClickEvent>(
                         cx, Redraw::Yes,
-                        [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) { v.send_now(); })));
+                        [](RootView& v, const ui::ClickEvent&, ui::Window& w, RootContext&) {
+                            engine::send_composer_now(v, w.app().clock().now());
+                        })));
         }
         return std::move(row).child(
             live_button(send_button_shape("send", std::string(vantorel_core::i18n_lookup(lang, "common.stop")),

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/slash_commands.hpp"
 #include "handlers/composer_handlers.hpp"
 #include "listeners/listener_frame.hpp"
+#include "platform/ui/app.hpp"
+#include "platform/ui/window.hpp"
 #include "state/root_view.hpp"
 #include "style/theme_color.hpp"
 #include "style/theme_slots.hpp"
@@ -78,7 +81,9 @@ std::optional<ui::Div> render_queue_row(const RootView& view, const ui::Context<
                    .hover({.opacity = kHoverOpacity})
                    .on_click(handlers::listener<ui::ClickEvent>(
                        cx, Redraw::Yes,
-                       [](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) { v.send_now(); })))
+                       [](RootView& v, const ui::ClickEvent&, ui::Window& w, RootContext&) {
+                           engine::send_composer_now(v, w.app().clock().now());
+                       })))
         .child(small_button("edit-queued", "✏️", ui::rems(0.25f))
                    .text_color(theme_color(slot::text_faint))
                    .hover({.text_color = theme_color(slot::text_secondary)})

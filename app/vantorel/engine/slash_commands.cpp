@@ -210,4 +210,9 @@ void send_composer(RootView& view, shell::Instant now) {
         submit_prompt(view);
 }
 
+void send_composer_now(RootView& view, shell::Instant now) {
+    if (!run_typed_slash_command(view, now))
+        view.send_now();
+}
+
 }  // namespace vantorel::engine

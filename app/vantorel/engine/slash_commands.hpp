@@ -26,6 +26,9 @@ void run_slash_command(shell::RootView& view, platform::ui::Instant now);
 // The composer's send: in a built-in agent pane a text that is one command word ("/fork", blanks around
 // it allowed) runs that command instead of going to the model; anything else is sent (`submit_prompt`).
 void send_composer(shell::RootView& view, platform::ui::Instant now);
+// The composer's Send now (Ctrl+Enter and the send-now buttons): a command word runs its command as in
+// `send_composer`; anything else goes out at once, a running turn stopped first (`RootView::send_now`).
+void send_composer_now(shell::RootView& view, platform::ui::Instant now);
 // The command half of `send_composer`: whether the composer held a command word, which then ran.
 bool run_typed_slash_command(shell::RootView& view, platform::ui::Instant now);
 

@@ -18,9 +18,9 @@ bool copy_message_text(shell::RootView& view, platform::ui::Window& window, std:
     return write_clipboard(view, window.app().services(), (*list)[index].text);
 }
 
-void send_suggestion(shell::RootView& view, std::string text) {
+void send_suggestion(shell::RootView& view, std::string text, platform::ui::Instant now) {
     view.set_input(std::move(text));
-    engine::submit_prompt(view);
+    engine::send_composer(view, now);
 }
 
 void remove_file_reference(shell::RootView& view, std::size_t index) {

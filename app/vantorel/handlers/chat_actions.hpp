@@ -24,8 +24,9 @@ namespace vantorel::handlers {
 bool copy_message_text(shell::RootView& view, platform::ui::Window& window, std::uint64_t pane,
                        std::size_t index);
 
-// Puts the suggestion into the composer and sends it at once.
-void send_suggestion(shell::RootView& view, std::string text);
+// Puts the suggestion into the composer and sends it at once, as the composer's Enter sends (a command
+// word runs its command).
+void send_suggestion(shell::RootView& view, std::string text, platform::ui::Instant now);
 
 // Removes file reference `index` from the composer's mentioned files; a stale index removes nothing.
 void remove_file_reference(shell::RootView& view, std::size_t index);

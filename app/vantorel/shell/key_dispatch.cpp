@@ -137,8 +137,8 @@ Outcome edit_text_field(Field& field, const Key& key) {
 }
 
 // A text field as the key table edits it: the open file, the composer, the palette's, search bar's or
-// file picker's query, or the project tree's name field. Every operation goes through the field's one edit operation
-// (`AppState::edit_field`), the clipboard's too (`shell/field_clipboard.hpp`). What differs by field:
+// file picker's query, or the project tree's name field. Every operation goes through the field's one edit
+// operation (`AppState::edit_field`), the clipboard's too (`shell/field_clipboard.hpp`). What differs by field:
 // Up and Down in a query step through its list and Enter runs its row; Ctrl+Backspace deletes to the start
 // of the line in the editor and of the whole text in the composer; Ctrl+C in the composer copies a timeline
 // selection before its own; the editor's Tab, Enter, Page Up/Down and Ctrl+S, the composer's Enter, and the
@@ -449,7 +449,7 @@ Outcome run_window_key(RootView& view, const Key& key, Window& window, Context<R
         }
         if (key.is("enter") && view.input_focused) {
             // A command word runs its command, never sent to the model.
-            if (!engine::run_typed_slash_command(view, window.app().clock().now())) view.send_now();
+            engine::send_composer_now(view, window.app().clock().now());
             return Outcome::Handled;
         }
         for (const auto& [name, action] : {std::pair{",", ShortcutAction::Settings},

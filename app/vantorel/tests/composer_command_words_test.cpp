@@ -65,6 +65,7 @@ struct WordCase {
     Command command;
     std::vector<std::string> keys;
     bool click_send = false;  // the send button after the keys
+    std::string follow_up{};  // a follow-up chip with this text, clicked after the keys
 };
 
 TEST(ComposerCommandWords, ReviewAndForkRunAsThePaletteRunsThemAndNothingReachesTheModel) {
@@ -81,6 +82,7 @@ TEST(ComposerCommandWords, ReviewAndForkRunAsThePaletteRunsThemAndNothingReaches
          {"keys:/", "down", "down", "down", "down", "down", "enter"}},
         {"/review sent by Ctrl+Enter", Command::Review, {"keys:/review ", "ctrl-enter"}},
         {"/fork sent by the send button", Command::Fork, {"keys:/fork "}, true},
+        {"/review offered as a follow-up and clicked", Command::Review, {}, false, "/review"},
     };
     for (const WordCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -95,10 +97,14 @@ TEST(ComposerCommandWords, ReviewAndForkRunAsThePaletteRunsThemAndNothingReaches
             v.messages = {{ChatRole::User, "before"}};
             v.side_panel_open = false;
             v.side_panel_tab = 0;
+            if (!c.follow_up.empty())
+                v.suggestions = {c.follow_up};
         });
         press_all(host, c.keys);
         if (c.click_send)
             host.click("send");
+        if (!c.follow_up.empty())
+            host.window->click({platform::ui::ElementId("suggest", 0)});
         host.redraw();
 
         const RootView& view = host.view();
