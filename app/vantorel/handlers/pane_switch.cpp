@@ -1,7 +1,10 @@
 // Switching the active pane for a request that came from a phone: the pane's conversation (its older
-// messages too), its session label and draft with its file chips come forward, the old pane keeps its own. Every other pane
-// switch of the window (a click, the arrow keys, a layout without room for the active pane) goes through
-// here as well, so a pane's conversation always travels with the label it is stored under.
+// messages too), its session label and its draft with the draft's file chips come forward, the old pane
+// keeps its own. Every other pane switch of the window (a click, the arrow keys, a layout without room for
+// the active pane) goes through here as well, so a pane's conversation always travels with the label it is
+// stored under.
+
+#include <utility>
 
 #include "state/root_view.hpp"
 
@@ -33,8 +36,8 @@ void RootView::switch_pane_remote(std::size_t pane) {
         pane < pane_older_messages.size() ? pane_older_messages[pane] : std::vector<vantorel_core::ChatMessage>{};
     session_label = pane < pane_session_labels.size() ? pane_session_labels[pane] : std::string();
     set_input(pane < pane_drafts.size() ? pane_drafts[pane] : std::string());
-    mentioned_files = pane < pane_draft_files.size() ? std::move(pane_draft_files[pane]) : std::vector<std::string>{};
-    if (pane < pane_draft_files.size()) pane_draft_files[pane].clear();
+    mentioned_files = pane < pane_draft_files.size() ? std::exchange(pane_draft_files[pane], {})
+                                                     : std::vector<std::string>{};
 }
 
 }  // namespace vantorel::shell

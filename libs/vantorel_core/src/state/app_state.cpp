@@ -40,21 +40,13 @@ class LentQueryBuffer {
           list_selection_(list_selection),
           before_(text) {
         const ByteRange selection = query_selection(text, caret);
-        using std::swap;
-        swap(buffer_.text, text_);
-        swap(buffer_.marked_range, marked_range_);
-        swap(buffer_.undo_stack, caret_.undo_stack);
-        swap(buffer_.redo_stack, caret_.redo_stack);
+        trade_places();
         buffer_.selection_start = selection.start;
         buffer_.selection_end = selection.end;
         buffer_.cursor_at_start = caret.cursor_at_start && selection.start != selection.end;
     }
     ~LentQueryBuffer() {
-        using std::swap;
-        swap(buffer_.text, text_);
-        swap(buffer_.marked_range, marked_range_);
-        swap(buffer_.undo_stack, caret_.undo_stack);
-        swap(buffer_.redo_stack, caret_.redo_stack);
+        trade_places();
         caret_.selection_start = buffer_.selection_start;
         caret_.selection_end = buffer_.selection_end;
         caret_.cursor_at_start = buffer_.cursor_at_start;
@@ -68,6 +60,15 @@ class LentQueryBuffer {
     EditBuffer& buffer() { return buffer_; }
 
   private:
+    // The field's text, composition and history go into the buffer on lending and come back at the end.
+    void trade_places() {
+        using std::swap;
+        swap(buffer_.text, text_);
+        swap(buffer_.marked_range, marked_range_);
+        swap(buffer_.undo_stack, caret_.undo_stack);
+        swap(buffer_.redo_stack, caret_.redo_stack);
+    }
+
     std::string& text_;
     std::optional<ByteRange>& marked_range_;
     QueryCaret& caret_;
