@@ -9,13 +9,13 @@
 namespace vantorel::shell {
 
 void RootView::answer_permission(bool allow) {
-    // The decision is recorded in the conversation of the pane whose turn asked, whichever pane is active;
-    // which one that is is asked before the answer releases the request.
+    // The decision is recorded in the conversation of the pane whose turn asked, whichever pane is active.
+    // Which pane that is, and whether its turn is running, are asked before the answer releases the
+    // request: once released, the worker may finish its turn (a denied command needs no run) before
+    // this function goes on, and a turn seen as ended would leave the line where the update step then
+    // writes the turn's last output over it.
     const std::optional<std::size_t> detached = handlers::asking_detached_turn(*this);
     const std::size_t pane = handlers::asking_pane(*this).value_or(active_pane);
-    // The gate wakes the waiting worker itself; an answer with nothing waiting is dropped there.
-    agent_control->answer(allow);
-    // A turn that went on without its pane (answered from the phone) keeps the line in its own session.
     std::vector<vantorel_core::ChatMessage>& conversation =
         detached ? detached_turns[*detached].messages
                  : (pane == active_pane || pane >= pane_messages.size() ? messages : pane_messages[pane]);
@@ -26,6 +26,8 @@ void RootView::answer_permission(bool allow) {
     const bool turn_running =
         detached ? detached_turns[*detached].busy && detached_turns[*detached].busy->load() : handlers::is_pane_busy(*this, pane);
     const bool running = turn_running && before > 0 && conversation.back().role == vantorel_core::ChatRole::Assistant;
+    // The gate wakes the waiting worker itself; an answer with nothing waiting is dropped there.
+    agent_control->answer(allow);
     const std::size_t shown_before = messages.size();
     resolve_pending_command(allow ? vantorel_core::CommandDecision::Approved
                                   : vantorel_core::CommandDecision::Denied);

@@ -202,7 +202,7 @@ TEST(ApprovalDock, ARealTurnsShellCommandWaitsInTheDockUntilAnswered) {
         EXPECT_NE(server.requests()[1].body.find(c.tool_result), std::string::npos) << server.requests()[1].body;
         ASSERT_EQ(h.view->messages.size(), 3u);
         EXPECT_EQ(h.view->messages[0], (ChatMessage{ChatRole::User, "run it"}));
-        EXPECT_EQ(h.view->messages[1], (ChatMessage{ChatRole::Assistant, c.decision}));
+        EXPECT_EQ(h.view->messages[1], (ChatMessage{ChatRole::Assistant, c.decision})) << h.view->messages[1].text;
         EXPECT_EQ(h.view->messages[2].role, ChatRole::Assistant);
         EXPECT_NE(h.view->messages[2].text.find("All done."), std::string::npos) << h.view->messages[2].text;
         agent::install_turn_services(agent::default_turn_services());
