@@ -307,6 +307,9 @@ TEST(SidebarCliSessions, OpeningASessionShowsItsTranscriptOrSaysWhyItCannot) {
         f.host->redraw();
         ASSERT_EQ(f.listed(), std::vector<std::string>{"abc"});
         if (c.change) c.change(transcript);
+        // The switch started the pane's own agent; its start record is written by the child, so it is
+        // waited for before the count that the click must leave as it is.
+        ASSERT_TRUE(vantorel::engine::testing::eventually([&] { return f.agents.starts().size() == 1; }));
         const std::size_t starts = f.agents.starts().size();
         f.host->window->click({"cli-session-abc"});
         f.host->redraw();
