@@ -184,6 +184,9 @@ void run_slash_command(RootView& view, shell::Instant now) {
         finish_slash_command(view, std::string(*accepted), now);
 }
 
+namespace {
+
+// The command half of the composer's sends: whether the composer held a command word, which then ran.
 bool run_typed_slash_command(RootView& view, shell::Instant now) {
     const std::size_t pane = view.active_pane;
     if (pane < view.pane_agent.size() && view.pane_agent[pane] != PaneAgent::Builtin)
@@ -204,6 +207,8 @@ bool run_typed_slash_command(RootView& view, shell::Instant now) {
     finish_slash_command(view, name, now);
     return true;
 }
+
+}  // namespace
 
 void send_composer(RootView& view, shell::Instant now) {
     if (!run_typed_slash_command(view, now))

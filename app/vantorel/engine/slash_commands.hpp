@@ -29,8 +29,6 @@ void send_composer(shell::RootView& view, platform::ui::Instant now);
 // The composer's Send now (Ctrl+Enter and the send-now buttons): a command word runs its command as in
 // `send_composer`; anything else goes out at once, a running turn stopped first (`RootView::send_now`).
 void send_composer_now(shell::RootView& view, platform::ui::Instant now);
-// The command half of `send_composer`: whether the composer held a command word, which then ran.
-bool run_typed_slash_command(shell::RootView& view, platform::ui::Instant now);
 
 // Puts the "mcp" answers read on their workers into the conversations of the panes they were asked in;
 // whether one came.

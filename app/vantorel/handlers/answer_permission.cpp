@@ -16,6 +16,7 @@ void RootView::answer_permission(bool allow) {
     // writes the turn's last output over it.
     const std::optional<std::size_t> detached = handlers::asking_detached_turn(*this);
     const std::size_t pane = handlers::asking_pane(*this).value_or(active_pane);
+    // A turn that went on without its pane (answered from the phone) keeps the line in its own session.
     std::vector<vantorel_core::ChatMessage>& conversation =
         detached ? detached_turns[*detached].messages
                  : (pane == active_pane || pane >= pane_messages.size() ? messages : pane_messages[pane]);

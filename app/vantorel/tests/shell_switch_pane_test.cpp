@@ -1,5 +1,6 @@
-// Switching the active pane from the window: conversations, drafts with their file chips and roles per pane, the unread mark of
-// the pane's command-line session, and the project tree and change list of the pane's folder.
+// Switching the active pane from the window: conversations, drafts with their file chips and roles per
+// pane, the unread mark of the pane's command-line session, and the project tree and change list of the
+// pane's folder.
 
 #include <gtest/gtest.h>
 
