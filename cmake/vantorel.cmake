@@ -22,6 +22,23 @@ extern const char* const python3 = \"${PYTHON3_PROGRAM}\";
   target_compile_options(${target} PRIVATE -include ${CMAKE_SOURCE_DIR}/cmake/test_paths.hpp)
 endfunction()
 
+# The environment of every test ctest runs: VANTOREL_TEST=1 and the tests' own font configuration
+# (FONTCONFIG_FILE, cmake/test_fonts.cmake), so what a machine has installed besides cannot change what a test
+# draws. Each property holds one value: gtest_discover_tests would split a list of them.
+set(VANTOREL_TEST_PROPERTIES
+    ENVIRONMENT "VANTOREL_TEST=1"
+    ENVIRONMENT_MODIFICATION "FONTCONFIG_FILE=set:${VANTOREL_TEST_FONTS_CONF}")
+
+# vantorel_test_environment(<test>...): gives tests registered with add_test that environment.
+function(vantorel_test_environment)
+  set_tests_properties(${ARGN} PROPERTIES ${VANTOREL_TEST_PROPERTIES})
+endfunction()
+
+# vantorel_discover_tests(<target>): registers every GoogleTest test of <target> with that environment.
+function(vantorel_discover_tests target)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${VANTOREL_TEST_PROPERTIES})
+endfunction()
+
 # Helpers that give every component the same shape:
 #   <dir>/include/<...>   public headers
 #   <dir>/src/**/*.cpp    the implementation (in area folders where the library has them)
@@ -56,8 +73,7 @@ function(vantorel_library name)
     else()
       vantorel_test_paths(${name}_tests FIXTURES ${CMAKE_CURRENT_SOURCE_DIR}/tests/fixtures)
     endif()
-    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
-                         PROPERTIES ENVIRONMENT "VANTOREL_TEST=1")
+    vantorel_discover_tests(${name}_tests)
   endif()
 endfunction()
 
@@ -95,7 +111,7 @@ function(vantorel_fuzz_target name)
     add_executable(${program} ${CMAKE_CURRENT_SOURCE_DIR}/${name}.cpp)
     target_link_libraries(${program} PRIVATE vantorel_fuzz_replay)
     add_test(NAME fuzz_replay.${name} COMMAND ${program} ${corpus})
-    set_tests_properties(fuzz_replay.${name} PROPERTIES ENVIRONMENT "VANTOREL_TEST=1")
+    vantorel_test_environment(fuzz_replay.${name})
   endif()
   target_link_libraries(${program} PRIVATE ${ARG_DEPS} Threads::Threads)
   target_include_directories(${program} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz)
