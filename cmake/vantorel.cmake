@@ -34,9 +34,12 @@ function(vantorel_test_environment)
   set_tests_properties(${ARGN} PROPERTIES ${VANTOREL_TEST_PROPERTIES})
 endfunction()
 
-# vantorel_discover_tests(<target>): registers every GoogleTest test of <target> with that environment.
+# vantorel_discover_tests(<target>): registers every GoogleTest test of <target> with that environment, except
+# the child programs: a test suite whose name ends in "Child" (RelayNodeChild) is a program that other tests
+# of the same executable start (with --gtest_filter) and runs nothing on its own, so ctest does not list it.
 function(vantorel_discover_tests target)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${VANTOREL_TEST_PROPERTIES})
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*Child.*"
+                       PROPERTIES ${VANTOREL_TEST_PROPERTIES})
 endfunction()
 
 # Helpers that give every component the same shape:

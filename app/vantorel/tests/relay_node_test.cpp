@@ -618,7 +618,8 @@ bool wait_for_node_id() {
     return !relay_node_id().empty();
 }
 
-// Runs only when started by a test below; prints what it saw as "seen: …" lines.
+// Runs only when started by a test below; prints what it saw as "seen: …" lines. A child program (its suite
+// ends in "Child"), not registered with ctest.
 TEST(RelayNodeChild, Scenario) {
     const char* scenario = std::getenv("VANTOREL_TEST_RELAY_SCENARIO");
     if (scenario == nullptr) GTEST_SKIP() << "run by the start switch tests";

@@ -480,8 +480,8 @@ char outcome_letter(const AcquireOutcome& outcome) {
 
 // The racing process: "<lock path>:<command fd>:<result fd>" in the variable. For every 'g' on its command
 // pipe it races once and writes its outcome's letter; for every 'e' it drops the guard it won, if any, and
-// writes 'e'; at the pipe's end it exits.
-TEST(SingleInstanceRacer, RacesWhenStartedByTheRaceTest) {
+// writes 'e'; at the pipe's end it exits. A child program (its suite ends in "Child"), not registered with ctest.
+TEST(SingleInstanceRacerChild, RacesWhenStartedByTheRaceTest) {
     const char* setting = std::getenv(race_child_variable);
     if (setting == nullptr) GTEST_SKIP() << "runs only as a child of ManyStartsAfterACrashMakeExactlyOnePrimary";
     const std::string text = setting;
@@ -533,7 +533,7 @@ TEST(SingleInstance, ManyStartsAfterACrashMakeExactlyOnePrimary) {
         const pid_t child = ::fork();
         if (child == 0) {
             ::setenv(race_child_variable, setting.c_str(), 1);
-            ::execl("/proc/self/exe", "racer", "--gtest_filter=SingleInstanceRacer.*", nullptr);
+            ::execl("/proc/self/exe", "racer", "--gtest_filter=SingleInstanceRacerChild.*", nullptr);
             ::_exit(127);
         }
         ::close(commands[0]);
