@@ -251,6 +251,14 @@ const Shape kShapes[] = {
      Case::Ignored},
     {"-i no leading literal, files", Listing::Files, {"[a-z]+_unlock[(]"}, Case::Ignored},
     {"-i literal on many lines, lines", Listing::Lines, {"spin_lock_irqsave", "Container_Of"}, Case::Ignored},
+    // Alternatives, as models write them: several names, markers in comments, a shared part.
+    {"alternation, files", Listing::Files, {"kmalloc|kzalloc|kcalloc|vmalloc", "spin_lock_irqsave|mutex_lock",
+                                            "EXPORT_SYMBOL|MODULE_LICENSE|MODULE_AUTHOR|MODULE_DESCRIPTION|"
+                                            "MODULE_ALIAS|MODULE_DEVICE_TABLE"}},
+    {"alternation, lines", Listing::Lines, {"TODO|FIXME|XXX", "kfree_skb|dev_kfree_skb"}},
+    {"grouped alternation, files", Listing::Files, {"(get|set)_value", "(spin|mutex)_unlock[(]", "dev_(err|warn|info)[(]"}},
+    {"-i alternation, files", Listing::Files, {"todo|fixme|xxx", "Kmalloc|Vmalloc"}, Case::Ignored},
+    {"-i lower-case literal, files", Listing::Files, {"mutex_unlock", "copy_from_user", "interrupt"}, Case::Ignored},
 };
 
 fs::path linux_tree() {
@@ -293,9 +301,11 @@ bool compare_on_linux_tree(std::string_view only = {}) {
             std::fflush(stdout);
         }
     }
-    std::printf("kernel tree, worst ratio: one core %.2f\n", worst_one);
+    const bool one_met = bench_support::report_target("kernel tree, worst ratio to rg -j1 on one core", worst_one,
+                                                      bench_support::Better::Lower, 1.0);
     return bench_support::report_target("kernel tree, worst ratio to rg on all cores", worst_all,
-                                        bench_support::Better::Lower, 1.0);
+                                        bench_support::Better::Lower, 0.8) &&
+           one_met;
 }
 
 }  // namespace

@@ -16,15 +16,24 @@ struct LiteralCase {
 
 // The literal's text with its letters compared without case in capitals; a case bit on anything
 // else than a small letter shows as "?".
-std::string shown(const RequiredLiteral& literal) {
-    std::string text = literal.text;
-    if (literal.case_bits.empty()) return text;
-    if (literal.case_bits.size() != text.size()) return "case bits of another length";
+// A set of texts one of which every match holds shows as its texts between "{" and "}", joined by ",".
+std::string shown_text(std::string text, const std::string& case_bits) {
+    if (case_bits.empty()) return text;
+    if (case_bits.size() != text.size()) return "case bits of another length";
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (literal.case_bits[i] == '\0') continue;
-        text[i] = literal.case_bits[i] == '\x20' && text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 32) : '?';
+        if (case_bits[i] == '\0') continue;
+        text[i] = case_bits[i] == '\x20' && text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 32) : '?';
     }
     return text;
+}
+
+std::string shown(const RequiredLiteral& literal) {
+    if (literal.any_of.empty()) return shown_text(literal.text, literal.case_bits);
+    if (!literal.text.empty()) return "a text and a set";
+    std::string set = "{";
+    for (const RequiredLiteral::Text& text : literal.any_of)
+        set += (set.size() > 1 ? "," : "") + shown_text(text.text, text.case_bits);
+    return set + "}";
 }
 
 // The literal is the longest run every match holds, wherever it stands in the pattern.
@@ -41,7 +50,7 @@ TEST(RequiredLiteral, LongestRunEveryMatchHolds) {
         {"a{2}bc", false, "abc", false},
         {"a{0}bc", false, "bc", false},
         {"ab?cd", false, "cd", false},
-        {"(?:foo|bar)baz", false, "baz", false},
+        {"(?:foo|bar)baz", false, "{foobaz,barbaz}", true},
         {"foo(?P<tail>bar)", false, "foobar", true},
         {"\\Qa.b(\\E+", false, "a.b(", false},
         {"a\\.b", false, "a.b", true},
@@ -77,9 +86,30 @@ TEST(RequiredLiteral, LongestRunEveryMatchHolds) {
         {"(?i)[a]b", false, "AB", true},
         {"(?i)[ab]cd", false, "CD", false},
         {"(?i)\\Qa.b\\E", false, "A.B", true},
+        // Alternatives: what they all begin or end with, or the set one of whose texts each match holds,
+        // whichever is clearly longer; literal alternatives alone are the whole pattern.
+        {"TODO|FIXME|XXX", false, "{TODO,FIXME,XXX}", true},
+        {"kmalloc|kzalloc|kcalloc|vmalloc", false, "{kmalloc,kzalloc,kcalloc,vmalloc}", true},
+        {"(get|set)_value", false, "et_value", false},
+        {"(?:get|set)_value\\(", false, "et_value(", false},
+        {"(?:spin|mutex)_lock[(]", false, "{spin_lock(,mutex_lock(}", true},
+        {"foo|foobar", false, "foo", false},
+        {"pre_(one|two)_post", false, "{pre_one_post,pre_two_post}", true},
+        {"(foo|bar)+baz", false, "baz", false},
+        {"^(TODO|FIXME):", false, "{TODO:,FIXME:}", false},
+        {"(?i)todo|fixme", false, "{TODO,FIXME}", true},
+        {"todo|fixme", true, "{TODO,FIXME}", true},
+        {"(?i)todo(?-i)_x|fixme_x", false, "{TODO_x,fixme_x}", false},
+        {"\\w+(alpha|beta)\\d", false, "{alpha,beta}", false},
+        {"a\\nb|c\\nd", false, "", false},
+        {"abc\\r|def\\r", false, "{abc\r,def\r}", false},
+        {"한글|漢字", false, "{한글,漢字}", true},
+        {"한국|한글", false, "{한국,한글}", true},
+        {"(?i)kill|skip", false, "{ILL,IP}", false},  // what each holds beside "k" and "s"
         // Nothing to rely on.
         {"a|b", false, "", false},
-        {"foo|foobar", false, "", false},
+        {"foo|", false, "", false},
+        {"foo|[a-z]+", false, "", false},
         {"[a-z]+", false, "", false},
         {"", false, "", false},
         {"^$", false, "", false},

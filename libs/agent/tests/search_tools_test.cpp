@@ -327,6 +327,10 @@ TEST(GrepTool, FindsTheLinesTheExpressionMatchesOneByOne) {
         "[^a]b", "[a-]b", "\\pLb", "ab{2,3}", "(a|b)x", "b+a+", "[[:alpha:]]_x", "[(]", "\\{", "x{,3}", "[.]",
         "nicate_?\\(", "\\s\\(", "(?m)^x", "ab\\b", "spinlock_t", "SPINLOCK_T", "pinlo", "spin_lock[(_]",
         "ck_t", "lock", "sK", "(?i)pin(?-i)lock", "Spin_Lock", "[@`]", "`a", "@x", "\\x{212A}", "pinlo.*lock_t",
+        // Alternatives, searched for all at once.
+        "frob|nicate", "frobnicate_|Spin_Lock|aab", "(frob|nicate)_", "(?:aab|abab)x?", "spin(lock|_lock)", "Frob|FROB",
+        "한|abab", "a_x[(]|nicate", "pinlo|ck_t|SpinLock", "(?i)pinlo|lock_t", "(?i)frob(?-i)nicate|Spin", "x\\r|ab\\r",
+        "^(frob|abab)", "(frob|abab)$", "\\b(frob|nicate)\\b", "(aab|abab)+_x", "[a-z]+(frob|nicate)",
     };
     std::vector<std::pair<Json, std::string>> cases;
     for (const char* pattern : patterns)

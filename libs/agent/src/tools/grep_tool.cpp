@@ -14,12 +14,15 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <new>
+#include <stdexcept>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include <fmt/core.h>
+#include <hs/hs.h>
 #include <re2/re2.h>
 
 #include "agent/tools/path_confinement.hpp"
@@ -199,6 +202,101 @@ private:
     std::size_t second_ = 0;
 };
 
+// Finds the first place where one of several literals stands, all of them in one pass over the
+// text (vectorscan's literal matcher). A literal with a letter compared without case is searched
+// without case throughout, which may find more places than it should but never fewer: such a set
+// is never the whole pattern, so the expression then decides.
+class LiteralSetFinder {
+public:
+    explicit LiteralSetFinder(const std::vector<RequiredLiteral::Text>& texts) {
+        if (texts.empty()) return;
+        std::vector<const char*> expressions;
+        std::vector<std::size_t> lengths;
+        std::vector<unsigned> flags, ids;
+        for (const RequiredLiteral::Text& text : texts) {
+            expressions.push_back(text.text.data());
+            lengths.push_back(text.text.size());
+            flags.push_back(text.case_bits.empty() ? 0u : static_cast<unsigned>(HS_FLAG_CASELESS));
+            ids.push_back(static_cast<unsigned>(ids.size()));
+            longest_ = std::max(longest_, text.text.size());
+            shortest_ = shortest_ == 0 ? text.text.size() : std::min(shortest_, text.text.size());
+        }
+        hs_compile_error_t* error = nullptr;
+        if (hs_compile_lit_multi(expressions.data(), flags.data(), ids.data(), lengths.data(),
+                                 static_cast<unsigned>(texts.size()), HS_MODE_BLOCK, nullptr, &database_, &error) !=
+            HS_SUCCESS) {
+            // No prefilter then: the expression judges every line, which is slower but finds the same.
+            hs_free_compile_error(error);
+            database_ = nullptr;
+        }
+    }
+    ~LiteralSetFinder() { hs_free_database(database_); }
+    LiteralSetFinder(const LiteralSetFinder&) = delete;
+    LiteralSetFinder& operator=(const LiteralSetFinder&) = delete;
+
+    bool empty() const { return database_ == nullptr; }
+    std::size_t shortest() const { return shortest_; }
+
+    // The last byte of the first literal that ends in `text` from `from` on, so a byte of the line
+    // that holds it; npos when none stands there. `scratch` is the calling thread's own.
+    std::size_t find(std::string_view text, std::size_t from, hs_scratch_t* scratch) const {
+        // The matcher takes at most 4 GiB at once: a longer text goes in windows that overlap by
+        // the longest literal, so none is missed where two windows meet.
+        constexpr std::size_t kWindow = std::size_t{1} << 30;
+        while (from < text.size()) {
+            const std::size_t length = std::min(text.size() - from, kWindow);
+            unsigned long long end = 0;
+            const hs_error_t result = hs_scan(
+                database_, text.data() + from, static_cast<unsigned>(length), 0, scratch,
+                [](unsigned, unsigned long long, unsigned long long to, unsigned, void* context) {
+                    *static_cast<unsigned long long*>(context) = to;
+                    return 1;  // the first is enough: matches come in the order of their ends
+                },
+                &end);
+            if (result == HS_SCAN_TERMINATED) return from + static_cast<std::size_t>(end) - 1;
+            // A search that could not run must not pass for one that found nothing.
+            if (result != HS_SUCCESS) throw std::runtime_error(fmt::format("literal search failed ({})", result));
+            if (from + length >= text.size()) break;
+            from += length - std::min(length, longest_ - 1);
+        }
+        return std::string_view::npos;
+    }
+
+    // A scratch space for this finder's searches on one thread.
+    hs_scratch_t* grow_scratch(hs_scratch_t* scratch) const {
+        if (database_ != nullptr && hs_alloc_scratch(database_, &scratch) != HS_SUCCESS) throw std::bad_alloc();
+        return scratch;
+    }
+
+private:
+    hs_database_t* database_ = nullptr;
+    std::size_t longest_ = 0;
+    std::size_t shortest_ = 0;
+};
+
+// What every line that matches holds: one literal, one of a set of literals, or nothing known.
+class Prefilter {
+public:
+    explicit Prefilter(const RequiredLiteral& required)
+        : single_(required.text, required.case_bits), set_(required.any_of) {}
+
+    bool empty() const { return single_.empty() && set_.empty(); }
+    // The fewest bytes a place it finds holds.
+    std::size_t size() const { return set_.empty() ? single_.size() : set_.shortest(); }
+    bool is_set() const { return !set_.empty(); }
+    const LiteralSetFinder& set() const { return set_; }
+
+    // A byte of the first place from `from` on that holds the literal (or one of the set); npos
+    // when none does.
+    std::size_t find(std::string_view text, std::size_t from, hs_scratch_t* scratch) const {
+        return set_.empty() ? single_.find(text, from) : set_.find(text, from, scratch);
+    }
+
+private:
+    LiteralFinder single_;
+    LiteralSetFinder set_;
+};
+
 // A pattern can be tested against a whole chunk of lines at once only when every line match is also
 // a match in the chunk: ^ and $ then need multi-line mode, and text anchors or a switched-off
 // multi-line flag would differ.
@@ -221,7 +319,7 @@ struct SearchSettings {
     std::string pattern;
     RE2::Options options;
     bool chunk_test;               // whether the whole-chunk expression finds the matching lines
-    const LiteralFinder& literal;  // held by every matching line; may be empty
+    const Prefilter& literal;      // held by every matching line; may be empty
     bool literal_is_pattern;       // every line holding the literal matches
     Mode mode;
     std::uint64_t context;
@@ -240,6 +338,12 @@ struct ThreadExpressions {
     std::uint64_t serial = 0;
     std::unique_ptr<RE2> line;
     std::unique_ptr<RE2> chunk;  // none when the chunk test is not sound
+    hs_scratch_t* scratch = nullptr;  // for a set of literals; grown for each search that has one
+
+    ThreadExpressions() = default;
+    ThreadExpressions(const ThreadExpressions&) = delete;
+    ThreadExpressions& operator=(const ThreadExpressions&) = delete;
+    ~ThreadExpressions() { hs_free_scratch(scratch); }
 };
 
 const ThreadExpressions& expressions_for(const SearchSettings& settings) {
@@ -253,6 +357,7 @@ const ThreadExpressions& expressions_for(const SearchSettings& settings) {
         mine.chunk = std::make_unique<RE2>("(?m)" + settings.pattern, chunk_options);
         if (!mine.chunk->ok()) mine.chunk.reset();
     }
+    if (settings.literal.is_set()) mine.scratch = settings.literal.set().grow_scratch(mine.scratch);
     mine.serial = settings.serial;
     return mine;
 }
@@ -372,7 +477,7 @@ private:
     std::optional<Candidate> next_candidate(std::string_view chunk, std::size_t at, bool by_literal,
                                             bool whole_chunk) const {
         if (!search_.literal.empty()) {
-            const std::size_t found = search_.literal.find(chunk, at);
+            const std::size_t found = search_.literal.find(chunk, at, expressions_.scratch);
             if (found == std::string_view::npos) return std::nullopt;
             if (by_literal) return Candidate{line_start(chunk, found), chunk.find('\n', found), search_.literal_is_pattern};
         }
@@ -389,7 +494,8 @@ private:
 
     bool line_matches(std::string_view line) const {
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (!search_.literal.empty() && search_.literal.find(line) == std::string_view::npos) return false;
+        if (!search_.literal.empty() && search_.literal.find(line, 0, expressions_.scratch) == std::string_view::npos)
+            return false;
         return search_.literal_is_pattern || RE2::PartialMatch(line, *expressions_.line);
     }
 
@@ -624,7 +730,7 @@ ToolOutput run_grep_tool(const Json& arguments, const std::filesystem::path& roo
     }
 
     const RequiredLiteral required = required_literal(*pattern, bool_argument(arguments, "ignore_case"));
-    const LiteralFinder literal(required.text, required.case_bits);
+    const Prefilter literal(required);
     const SearchSettings settings{next_search_serial(),
                                   *pattern,
                                   options,

@@ -21,7 +21,37 @@ struct Run {
 
     std::size_t size() const { return text.size(); }
     Run operator+(const Run& other) const { return {text + other.text, case_bits + other.case_bits}; }
+    bool operator==(const Run& other) const = default;
 };
+
+// Texts of which every match holds (or is) one; empty when none is known. Kept small: a set that
+// would grow past kMaxTexts is dropped, which only costs the prefilter.
+using Texts = std::vector<Run>;
+constexpr std::size_t kMaxTexts = 64;
+
+// How well a set of texts filters: its shortest text's length, 0 for an empty set or one that
+// holds the empty text (found everywhere).
+std::size_t strength(const Texts& texts) {
+    if (texts.empty()) return 0;
+    std::size_t shortest = texts.front().size();
+    for (const Run& text : texts) shortest = std::min(shortest, text.size());
+    return shortest;
+}
+
+const Texts& stronger(const Texts& a, const Texts& b) { return strength(b) > strength(a) ? b : a; }
+
+// Every text of `a` followed by every text of `b`; empty when either is or the product is too big.
+Texts product(const Texts& a, const Texts& b) {
+    if (a.empty() || b.empty() || a.size() * b.size() > kMaxTexts) return {};
+    Texts joined;
+    for (const Run& x : a)
+        for (const Run& y : b) joined.push_back(x + y);
+    return joined;
+}
+
+void add_unique(Texts& into, const Run& text) {
+    if (std::find(into.begin(), into.end(), text) == into.end()) into.push_back(text);
+}
 
 // What the parse knows of every match of a part of the pattern.
 struct Known {
@@ -29,12 +59,15 @@ struct Known {
     Run prefix;                // every match begins with it
     Run suffix;                // every match ends with it
     Run best;                  // the longest text every match holds
-    bool plain = true;         // literal text only: no assertion, class or repeat
+    Texts exacts;              // every match is one of these texts
+    Texts any_of;              // every match holds one of these texts
+    bool plain = true;         // literal text and alternatives only: no assertion, class or repeat
 };
 
 Known text_known(Run text) {
     Known known;
     known.prefix = known.suffix = known.best = text;
+    known.exacts = {text};
     known.exact = std::move(text);
     return known;
 }
@@ -59,6 +92,13 @@ Known assertion_known() {
     return known;
 }
 
+// The texts a part gives a filter: its longest single text or its set, whichever filters better.
+Texts needles(const Known& known) {
+    Texts single;
+    if (!known.best.text.empty()) single.push_back(known.best);
+    return stronger(single, stronger(known.any_of, known.exacts));
+}
+
 const Run& longer(const Run& a, const Run& b) { return b.size() > a.size() ? b : a; }
 
 // `a` and then `b`: the end of one and the start of the other join into a longer run.
@@ -74,6 +114,43 @@ Known followed_by(const Known& a, const Known& b) {
     known.suffix = b.exact ? a.suffix + *b.exact : b.suffix;
     known.best = longer(longer(a.best, b.best), a.suffix + b.prefix);
     known.best = longer(longer(known.best, known.prefix), known.suffix);
+    known.exacts = product(a.exacts, b.exacts);
+    known.any_of = stronger(stronger(a.any_of, b.any_of), known.exacts);
+    known.plain = a.plain && b.plain && !known.exacts.empty();
+    return known;
+}
+
+// The longest start (`from_end` false) or end that two texts share, with the same case rule. It may
+// end inside a character: the search compares bytes.
+Run shared_part(const Run& a, const Run& b, bool from_end) {
+    std::size_t n = 0;
+    const std::size_t most = std::min(a.size(), b.size());
+    auto at = [from_end](const Run& run, std::size_t i) { return from_end ? run.size() - 1 - i : i; };
+    while (n < most && a.text[at(a, n)] == b.text[at(b, n)] && a.case_bits[at(a, n)] == b.case_bits[at(b, n)]) ++n;
+    return from_end ? Run{a.text.substr(a.size() - n), a.case_bits.substr(a.size() - n)}
+                    : Run{a.text.substr(0, n), a.case_bits.substr(0, n)};
+}
+
+// One of several branches: what all of them begin or end with, and the union of what each holds.
+Known one_of(const std::vector<Known>& branches) {
+    Known known;
+    known.prefix = branches.front().prefix;
+    known.suffix = branches.front().suffix;
+    bool exacts = true, any = true;
+    for (const Known& branch : branches) {
+        known.prefix = shared_part(known.prefix, branch.prefix, false);
+        known.suffix = shared_part(known.suffix, branch.suffix, true);
+        known.plain = known.plain && branch.plain;
+        exacts = exacts && !branch.exacts.empty();
+        for (const Run& text : branch.exacts) add_unique(known.exacts, text);
+        const Texts held = needles(branch);
+        any = any && strength(held) > 0;
+        for (const Run& text : held) add_unique(known.any_of, text);
+    }
+    if (!exacts || known.exacts.size() > kMaxTexts) known.exacts.clear();
+    if (!any || known.any_of.size() > kMaxTexts) known.any_of.clear();
+    known.best = longer(known.prefix, known.suffix);
+    if (known.exacts.size() == 1) known.exact = known.exacts.front();
     return known;
 }
 
@@ -84,6 +161,7 @@ Known repeated(const Known& part) {
     known.prefix = part.prefix;
     known.suffix = part.suffix;
     known.best = part.best;
+    known.any_of = stronger(part.any_of, part.exacts);
     return known;
 }
 
@@ -115,14 +193,12 @@ private:
     }
 
     Known alternation() {
-        Known first = concatenation();
-        bool several = false;
+        std::vector<Known> branches{concatenation()};
         while (more() && peek() == '|') {
             ++at_;
-            concatenation();
-            several = true;
+            branches.push_back(concatenation());
         }
-        return several ? nothing_known() : first;
+        return branches.size() == 1 ? branches.front() : one_of(branches);
     }
 
     Known concatenation() {
@@ -399,6 +475,33 @@ RequiredLiteral required_literal(std::string_view pattern, bool ignore_case) {
     const std::optional<Known> known = PatternReader(pattern, ignore_case).read();
     if (!known) return {};
     RequiredLiteral literal;
+    const Texts& set = stronger(known->any_of, known->exacts);
+    // One text is searched for faster than a set; a set is taken only when its texts are clearly
+    // longer than the single one, and never with a line break in it (lines are searched one by one
+    // without theirs).
+    const bool breaks = std::any_of(set.begin(), set.end(), [](const Run& run) {
+        return run.text.find('\n') != std::string::npos;
+    });
+    if (set.size() > 1 && !breaks && strength(set) >= known->best.size() + 2) {
+        bool whole = known->plain;
+        for (const Run& run : set) {
+            RequiredLiteral::Text text{run.text, {}};
+            if (run.case_bits.find_first_not_of('\0') != std::string::npos) text.case_bits = run.case_bits;
+            literal.any_of.push_back(std::move(text));
+            // Every place a text stands is a match only when the text is one of the pattern's whole
+            // matches, and its letters are all compared with case or all without (a set's search
+            // takes one rule per text).
+            bool folded = false, kept = false;
+            for (std::size_t i = 0; i < run.size(); ++i) {
+                if (!std::isalpha(static_cast<unsigned char>(run.text[i]))) continue;
+                (run.case_bits[i] != '\0' ? folded : kept) = true;
+            }
+            whole = whole && !(folded && kept) && run.text.find('\r') == std::string::npos &&
+                    std::find(known->exacts.begin(), known->exacts.end(), run) != known->exacts.end();
+        }
+        literal.whole_pattern = whole;
+        return literal;
+    }
     literal.text = known->best.text;
     if (known->best.case_bits.find_first_not_of('\0') != std::string::npos) literal.case_bits = known->best.case_bits;
     literal.whole_pattern = known->exact && known->plain && !literal.text.empty() &&
