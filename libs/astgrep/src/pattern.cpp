@@ -2,7 +2,9 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <utility>
 
 #include "astgrep/lang.hpp"
@@ -233,6 +235,29 @@ vantorel_core::Result<PatternNode> compile_pattern(std::string_view pattern, con
             first = std::move(compiled);
     }
     return std::move(*first);
+}
+
+namespace {
+
+void collect_words(const PatternNode& node, std::vector<std::string>& words) {
+    if (node.kind != PatternNode::Kind::Node) return;
+    if (node.children.empty()) {
+        const bool word = std::any_of(node.leaf.begin(), node.leaf.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+        });
+        if (word && std::find(words.begin(), words.end(), node.leaf) == words.end()) words.push_back(node.leaf);
+        return;
+    }
+    for (const PatternNode& child : node.children) collect_words(child, words);
+}
+
+}  // namespace
+
+std::vector<std::string> required_words(const PatternNode& pattern) {
+    std::vector<std::string> words;
+    collect_words(pattern, words);
+    std::stable_sort(words.begin(), words.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    return words;
 }
 
 }  // namespace astgrep::detail

@@ -51,4 +51,8 @@ struct PatternNode {
 // it in; `f($A);`, with its semicolon written, stays a statement.
 vantorel_core::Result<PatternNode> compile_pattern(std::string_view pattern, const TSLanguage* language);
 
+// The leaf texts holding a letter, digit or "_" that every match repeats byte for byte, longest
+// first and each once: a file whose text lacks one of them cannot match and need not be parsed.
+std::vector<std::string> required_words(const PatternNode& pattern);
+
 }  // namespace astgrep::detail

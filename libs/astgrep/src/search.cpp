@@ -284,8 +284,26 @@ vantorel_core::Result<detail::Parser*> thread_parser(const TSLanguage* language)
 // The search of one file with a pattern compiled once for every file (or the error compiling it
 // gave). The failures come in the order `astgrep_search` documents: reading, the pattern, the
 // language, parsing.
-FileOutcome search_file(const vantorel_core::Result<PatternNode>& compiled, const TSLanguage* language,
-                        std::string_view path) {
+// A pattern compiled once for every file of a search, with the words a file must hold to match.
+struct CompiledPattern {
+    vantorel_core::Result<PatternNode> node;
+    std::vector<std::string> words;
+
+    CompiledPattern(std::string_view pattern, const TSLanguage* language)
+        : node(detail::compile_pattern(pattern, language)) {
+        if (node) words = detail::required_words(*node);
+    }
+};
+
+// Whether the text holds every word; most files of a tree lack the rarest word of a pattern, and
+// looking for it costs far less than parsing them.
+bool holds_every_word(std::string_view source, const std::vector<std::string>& words) {
+    return std::all_of(words.begin(), words.end(),
+                       [source](const std::string& word) { return source.find(word) != std::string_view::npos; });
+}
+
+FileOutcome search_file(const CompiledPattern& pattern, const TSLanguage* language, std::string_view path) {
+    const vantorel_core::Result<PatternNode>& compiled = pattern.node;
     const std::string file(path);
     const std::optional<std::string> source = read_source(file);
     if (!source) {
@@ -297,6 +315,8 @@ FileOutcome search_file(const vantorel_core::Result<PatternNode>& compiled, cons
     auto parser = thread_parser(language);
     if (!parser)
         return parser.error();
+    if (!holds_every_word(*source, pattern.words))
+        return std::vector<AstMatch>{};
     const std::optional<detail::Tree> tree = (*parser)->parse(*source);
     if (!tree)
         return Error{fmt::format("소스 파싱 실패: {}", path)};
@@ -318,14 +338,14 @@ FileOutcome search_file(const vantorel_core::Result<PatternNode>& compiled, cons
 vantorel_core::Result<std::vector<AstMatch>> astgrep_search(std::string_view pattern,
                                                             const TSLanguage* language,
                                                             std::string_view path) {
-    return search_file(detail::compile_pattern(pattern, language), language, path);
+    return search_file(CompiledPattern(pattern, language), language, path);
 }
 
 void astgrep_search_tree(std::string_view pattern, const TSLanguage* language, std::string_view start,
                          const std::function<bool(std::string_view path)>& wanted,
                          const std::function<bool(std::string_view path, FileOutcome& outcome)>& take) {
     namespace walk = platform::walk;
-    const vantorel_core::Result<PatternNode> compiled = detail::compile_pattern(pattern, language);
+    const CompiledPattern compiled(pattern, language);
     const std::shared_ptr<vantorel_core::WorkPool> pool = vantorel_core::file_pool();
     // Source files differ in size by hundreds of times: each file goes to the next free thread,
     // and many run ahead, so that a large file at the head of the order does not leave the other
