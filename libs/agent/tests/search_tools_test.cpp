@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <random>
 #include <vector>
@@ -342,6 +343,27 @@ TEST(GrepTool, FindsTheLinesTheExpressionMatchesOneByOne) {
         for (const auto& [arguments, expected] : cases)
             EXPECT_EQ(sorted_listing(grep(project, arguments)), expected) << arguments.dump() << " on " << threads << " threads";
     }
+}
+
+// A set of literals is found wherever it stands: at every offset from a file's start, at its very
+// end and before a last line (a literal matcher that misses some offsets would drop those files).
+TEST(GrepTool, AnAlternativeIsFoundAtEveryOffset) {
+    test::ToolProject project;
+    std::vector<std::string> paths;
+    for (const char* tail : {"", "(strchr)\n", "\nnext line\n"}) {
+        for (int offset = 0; offset < 160; ++offset) {
+            const std::string path = fmt::format("t{}/f{:03}.S", std::strlen(tail), offset);
+            project.write(path, std::string(offset, offset % 3 == 0 ? '\t' : 'x') + "EXPORT_SYMBOL" + tail);
+            paths.push_back(path);
+        }
+    }
+    std::sort(paths.begin(), paths.end());
+    std::string expected = fmt::format("# {} 파일, {} 매치\n", paths.size(), paths.size());
+    for (const std::string& path : paths) expected += path + "\n";
+    const ToolOutput found = grep(project, {{"pattern", "EXPORT_SYMBOL|MODULE_DEVICE_TABLE"},
+                                            {"output_mode", "files_with_matches"},
+                                            {"max_results", 100000}});
+    EXPECT_EQ(sorted_listing(found), expected);
 }
 
 TEST(GrepTool, EmptyPatternMatchesEveryLine) {

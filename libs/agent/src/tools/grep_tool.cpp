@@ -203,7 +203,7 @@ private:
 };
 
 // Finds the first place where one of several literals stands, all of them in one pass over the
-// text (vectorscan's literal matcher). A literal with a letter compared without case is searched
+// text (Hyperscan's literal matcher). A literal with a letter compared without case is searched
 // without case throughout, which may find more places than it should but never fewer: such a set
 // is never the whole pattern, so the expression then decides.
 class LiteralSetFinder {
