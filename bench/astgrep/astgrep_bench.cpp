@@ -24,6 +24,12 @@
 // thread per core, at most 8); `speedup` is the ratio of their throughputs (target: at least 4 on 8
 // cores).
 //
+// `beside ast-grep` runs, when the kernel tree (VANTOREL_BENCH_LINUX) and the `ast-grep` program (from
+// npm; `make bench` puts it on PATH) are there, the search over the tree's drivers/net beside
+// ast-grep's, in turn, five times each, and compares the medians of their wall times: at most 0.5 of
+// ast-grep's for patterns with words of their own, at most 1.0 for a pattern of metavariables only.
+// Both must find the same number of matches where the pattern has words.
+//
 // Run the per-file benchmarks pinned to one core (`taskset -c 3 astgrep_bench`) on a loaded machine.
 #include <benchmark/benchmark.h>
 #include <fmt/core.h>
@@ -43,8 +49,13 @@
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "astgrep/lang.hpp"
 #include "astgrep/search.hpp"
+#include "../support/bench_targets.hpp"
+#include "../support/program_run.hpp"
 #include "base/work_pool.hpp"
 #include "base/utf8.hpp"
 #include "testing/temp_dir.hpp"
@@ -556,6 +567,106 @@ void search_tree(benchmark::State& state, const Language& language, const fs::pa
     state.counters["matches"] = static_cast<double>(last.matches);
 }
 
+// Beside ast-grep on a real tree.
+struct PeerPattern {
+    const char* pattern;
+    bool has_words;  // matches counted alike by both; targets 0.5 (with words) or 1.0
+};
+
+const PeerPattern kPeerPatterns[] = {
+    {"kmemdup($A, $B, GFP_ATOMIC)", true},
+    {"memcpy($A, $B, ETH_ALEN)", true},
+    {"spin_lock_irqsave($L, $F)", true},
+    {"$A = $B << $C", false},
+};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The search as the agent's astgrep tool runs it over `root` for C files; the number of matches.
+std::size_t our_search(const fs::path& root, const char* pattern) {
+    std::size_t matches = 0;
+    const auto wanted = [](std::string_view path) {
+        const std::size_t dot = path.rfind('.');
+        return dot != std::string_view::npos && astgrep::ast_lang_from_ext(path.substr(dot + 1)) == AstLang::C;
+    };
+    astgrep::astgrep_search_tree(pattern, astgrep::ast_lang_grammar(AstLang::C), root.string(), wanted,
+                                 [&](std::string_view, astgrep::FileOutcome& outcome) {
+                                     if (outcome) matches += outcome->size();
+                                     return true;
+                                 });
+    return matches;
+}
+
+// ast-grep's run over `root`, one JSON line per match; the number of matches, none when it failed
+// (it also fails when it finds nothing: every pattern here has matches in the tree).
+std::optional<std::size_t> peer_search(const fs::path& root, const char* pattern, bool count) {
+    const fs::path output = fs::temp_directory_path() / ("vantorel-astgrep-bench-" + std::to_string(::getpid()));
+    const int fd = count ? ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)
+                         : bench_support::null_output();
+    const bool ran = bench_support::run_program(
+        {"ast-grep", "run", "--pattern", pattern, "--lang", "c", "--json=stream", root.string()}, fd);
+    if (!count) return ran ? std::optional<std::size_t>(0) : std::nullopt;
+    ::close(fd);
+    std::ifstream in(output);
+    std::size_t lines = 0;
+    for (std::string line; std::getline(in, line);) lines += !line.empty();
+    fs::remove(output);
+    if (!ran) return std::nullopt;
+    return lines;
+}
+
+template <typename F>
+double seconds_of(F&& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// False when a target is missed; true (with a note) when the tree or ast-grep is not there.
+bool compare_beside_ast_grep() {
+    const char* linux_folder = std::getenv("VANTOREL_BENCH_LINUX");
+    const fs::path root = linux_folder == nullptr ? fs::path() : fs::path(linux_folder) / "tree" / "drivers" / "net";
+    if (root.empty() || !fs::is_directory(root)) {
+        std::printf("no kernel tree (VANTOREL_BENCH_LINUX): the comparison beside ast-grep is skipped\n");
+        return true;
+    }
+    if (!bench_support::run_program({"ast-grep", "--version"}, bench_support::null_output())) {
+        std::printf("no ast-grep on PATH: the comparison beside ast-grep is skipped\n");
+        return true;
+    }
+    bool met = true;
+    std::printf("%-32s %14s %14s %8s %s\n", "pattern (drivers/net)", "ours (s)", "ast-grep (s)", "ratio", "matches");
+    for (const PeerPattern& peer : kPeerPatterns) {
+        const std::size_t ours_found = our_search(root, peer.pattern);  // also warms the page cache
+        const std::optional<std::size_t> theirs_found = peer_search(root, peer.pattern, true);
+        if (!theirs_found) {
+            std::printf("ast-grep failed on %s\n", peer.pattern);
+            return false;
+        }
+        std::vector<double> ours, theirs;
+        for (int run = 0; run < 5; ++run) {
+            ours.push_back(seconds_of([&] { our_search(root, peer.pattern); }));
+            theirs.push_back(seconds_of([&] { peer_search(root, peer.pattern, false); }));
+        }
+        const double ratio = median(ours) / median(theirs);
+        std::printf("%-32s %14.3f %14.3f %8.2f %zu / %zu\n", peer.pattern, median(ours), median(theirs), ratio,
+                    ours_found, *theirs_found);
+        std::fflush(stdout);
+        if (peer.has_words && ours_found != *theirs_found) {
+            std::printf("TARGET MISSED: %s: %zu matches where ast-grep finds %zu\n", peer.pattern, ours_found,
+                        *theirs_found);
+            met = false;
+        }
+        met = bench_support::report_target(fmt::format("beside ast-grep, {}", peer.pattern), ratio,
+                                           bench_support::Better::Lower, peer.has_words ? 0.5 : 1.0) &&
+              met;
+    }
+    return met;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -590,5 +701,5 @@ int main(int argc, char** argv) {
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return compare_beside_ast_grep() ? 0 : 1;
 }
