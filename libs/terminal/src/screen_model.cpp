@@ -63,24 +63,54 @@ bool is_orphan_half(const VTermScreenCell* previous, const VTermScreenCell& cell
     return cell.chars[0] == wide_continuation_mark && (previous == nullptr || !is_wide_character(previous->chars[0]));
 }
 
-// Appends the cell's character and combining marks; nothing for an empty cell or a wide half.
-void append_cell_text(std::string& out, const VTermScreenCell& cell) {
+// The most bytes a cell's text takes: its character and marks, four bytes each at most.
+constexpr std::size_t most_cell_bytes = 4 * VTERM_MAX_CHARS_PER_CELL;
+
+// One code point as UTF-8 at `out`; the end of what was written.
+char* put_utf8(char* out, std::uint32_t c) {
+    if (c < 0x80) {
+        *out++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// Writes the cell's character and combining marks at `out` (room for `most_cell_bytes`); nothing for
+// an empty cell or a wide half. The end of what was written.
+char* put_cell_text(char* out, const VTermScreenCell& cell) {
     const std::uint32_t first = cell.chars[0];
     // Most cells of most output: one ASCII character, written without the general encoder.
     if (first < 0x80 && (first == 0 || cell.chars[1] == 0)) {
         if (first != 0)
-            out.push_back(static_cast<char>(first));
-        return;
+            *out++ = static_cast<char>(first);
+        return out;
     }
     if (first == wide_continuation_mark)
-        return;
+        return out;
     // A wide character whose second half was written over (or cut off by a resize) shows as a blank
     // cell, as its second half does: a terminal never shows half a character. libvterm gives such a
     // cell the width 1; a whole wide character has the width 2, so that case costs no look-up.
     if (cell.width == 1 && is_wide_character(first))
-        return;
+        return out;
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
-        vantorel_core::append_utf8(out, static_cast<char32_t>(cell.chars[i]));
+        out = put_utf8(out, cell.chars[i]);
+    return out;
+}
+
+void append_cell_text(std::string& out, const VTermScreenCell& cell) {
+    char bytes[most_cell_bytes];
+    out.append(bytes, static_cast<std::size_t>(put_cell_text(bytes, cell) - bytes));
 }
 
 // A cell that reads back exactly as a missing one: no text, default colours, no flags.
@@ -336,24 +366,30 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
         }
         if (col == kept)
             return;
-        // From the first other cell on, each cell's size is kept too.
+        // From the first other cell on, each cell's size is kept too. The rest of the row is written into
+        // a buffer of the most it can take and added to the row's text at once, which the ring's rows
+        // keep room for from row to row.
         row.text.resize(static_cast<std::size_t>(col));
-        row.sizes.assign(static_cast<std::size_t>(col), 1);
+        row.sizes.assign(static_cast<std::size_t>(kept), 1);
+        tail_bytes.resize(static_cast<std::size_t>(kept - col) * most_cell_bytes);
+        char* const tail = tail_bytes.data();
+        char* out = tail;
         for (; col < kept; ++col) {
             const VTermScreenCell& cell = cells[col];
-            const std::size_t before = row.text.size();
+            char* const before = out;
             // The second half of a wide character belongs to the run of its first half.
             if (cell.chars[0] != wide_continuation_mark) {
                 note_run(col, cell);
-                append_cell_text(row.text, cell);
-                if (row.text.size() == before)
-                    row.text.push_back(' ');
+                out = put_cell_text(out, cell);
+                if (out == before)
+                    *out++ = ' ';
             } else if (is_orphan_half(col > 0 ? &cells[col - 1] : nullptr, cell)) {
                 note_run(col, cell);
-                row.text.push_back(' ');
+                *out++ = ' ';
             }
-            row.sizes.push_back(static_cast<std::uint8_t>(row.text.size() - before));
+            row.sizes[static_cast<std::size_t>(col)] = static_cast<std::uint8_t>(out - before);
         }
+        row.text.append(tail, static_cast<std::size_t>(out - tail));
         // A row whose every cell has one byte needs no sizes.
         if (std::all_of(row.sizes.begin(), row.sizes.end(), [](std::uint8_t size) { return size == 1; }))
             row.sizes.clear();
@@ -419,6 +455,7 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
     std::function<void()> row_store_hook;
     detail::OutputFilter filter;
     detail::TextWriter text_writer;
+    std::string tail_bytes;  // a pushed row's cells after its first one that is not plain ASCII
     VantorelCharsets initial_charsets{};
     VantorelCharsets saved_charsets{};
     std::string replies;
