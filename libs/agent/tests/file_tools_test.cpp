@@ -5,6 +5,10 @@
 
 #include <iostream>
 
+#include <fmt/core.h>
+
+#include "agent/tools/result_cut.hpp"
+#include "base/utf8.hpp"
 #include "testing/file_limits.hpp"
 #include "tool_test_support.hpp"
 
@@ -62,6 +66,104 @@ TEST(FileTools, LongLinesAreCutOnACharacterBoundary) {
     project.write("f.txt", std::string(1999, 'x') + "한" + "yy");
     EXPECT_EQ(project.call("read_file", {{"path", "f.txt"}}),
               ToolOutput::success("1\t" + std::string(1999, 'x') + "… (줄 잘림)\n"));
+}
+
+// A source-like line of about `width` bytes, some with a Hangul word so character boundaries count.
+std::string source_line(int number, std::size_t width) {
+    std::string line = "    value_" + std::to_string(number) + (number % 7 == 0 ? " = 한글(" : " = call(");
+    while (line.size() < width) line += "x, ";
+    return line + ");";
+}
+
+std::string source_file(int lines, std::size_t width, bool final_feed = true) {
+    std::string text;
+    for (int i = 1; i <= lines; ++i) {
+        // Every 97th line is far longer than a shown line may be.
+        text += source_line(i, i % 97 == 0 ? 2600 : width);
+        if (i < lines || final_feed) text += "\n";
+    }
+    return text;
+}
+
+// Reads a file as a model that follows the trailer would, from line 1 until a read has no trailer. Every
+// read fits the turn's result cut, so what goes back to the model is the read itself; its lines carry the
+// numbers that follow on from the previous read; its trailer names them truly.
+TEST(FileTools, ReadsFollowingTheTrailerShowEveryLineOnceAndFitTheResultCut) {
+    struct FollowCase {
+        const char* name;
+        std::string content;
+        Json extra;                  // besides path and offset
+        std::uint64_t first_last = 0;  // the last line of the first read, when the case pins it
+    };
+    const FollowCase cases[] = {
+        {"1200 lines, 78 KB", source_file(1200, 64), Json::object()},
+        {"2500 lines that fit 2000 to a read", numbered_lines(2500), Json::object(), 2000},
+        {"2500 short lines", source_file(2500, 8), Json::object()},
+        {"2500 lines without a final feed", source_file(2500, 40, false), Json::object()},
+        {"60000 lines", source_file(60000, 30), Json::object()},
+        {"a limit far past the default", source_file(9000, 4), {{"limit", 100000}}},
+        {"a limit of 300", source_file(1000, 120), {{"limit", 300}}},
+    };
+    for (const auto& c : cases) {
+        test::ToolProject project;
+        project.write("src.cpp", c.content);
+        std::vector<std::string> expected_lines;
+        for (std::size_t start = 0; start < c.content.size();) {
+            std::size_t end = c.content.find('\n', start);
+            if (end == std::string::npos) end = c.content.size();
+            std::string shown = c.content.substr(start, end - start);
+            if (shown.size() > 2000) shown = std::string(vantorel_core::cut_to_bytes(shown, 2000)) + "… (줄 잘림)";
+            expected_lines.push_back(std::move(shown));
+            start = end + 1;
+        }
+
+        std::uint64_t offset = 1;
+        std::size_t reads = 0;
+        for (;;) {
+            Json arguments = c.extra;
+            arguments["path"] = "src.cpp";
+            arguments["offset"] = offset;
+            const ToolOutput out = project.call("read_file", arguments);
+            ASSERT_FALSE(out.is_error) << c.name << " at " << offset << ": " << out.text;
+            ASSERT_LE(out.text.size(), kCutThreshold) << c.name << " at " << offset;
+            ASSERT_EQ(cut_head_tail(out.text), out.text) << c.name;
+            ++reads;
+
+            std::vector<std::string> lines;
+            for (std::size_t start = 0; start < out.text.size();) {
+                const std::size_t end = out.text.find('\n', start);
+                ASSERT_NE(end, std::string::npos) << c.name << ": every shown line ends with a feed";
+                lines.push_back(out.text.substr(start, end - start));
+                start = end + 1;
+            }
+            const bool has_trailer = !lines.empty() && lines.back().rfind("… (", 0) == 0;
+            const std::size_t shown = lines.size() - (has_trailer ? 1 : 0);
+            ASSERT_GT(shown, 0u) << c.name;
+            const std::uint64_t window = c.extra.contains("limit") ? c.extra["limit"].get<std::uint64_t>() : 2000;
+            ASSERT_LE(shown, window) << c.name;
+            const std::uint64_t last = offset + shown - 1;
+            if (reads == 1 && c.first_last != 0) {
+                EXPECT_EQ(last, c.first_last) << c.name;
+            }
+            const std::size_t width = std::to_string(last).size();
+            for (std::size_t i = 0; i < shown; ++i) {
+                std::string number = std::to_string(offset + i);
+                number.insert(0, width - number.size(), ' ');
+                ASSERT_LE(offset + i, expected_lines.size()) << c.name << ": a line past the file";
+                ASSERT_EQ(lines[i], number + "\t" + expected_lines[offset + i - 1]) << c.name << " line " << offset + i;
+            }
+            if (!has_trailer) {
+                ASSERT_EQ(last, expected_lines.size()) << c.name << ": a read without a trailer ends the file";
+                break;
+            }
+            ASSERT_LT(last, expected_lines.size()) << c.name << ": a trailer while lines follow";
+            ASSERT_EQ(lines.back(), fmt::format("… ({}–{} 줄 표시, 이후 더 있음 — 더 보려면 offset={} 로 다시)",
+                                                offset, last, last + 1))
+                << c.name;
+            offset = last + 1;
+            ASSERT_LT(reads, expected_lines.size()) << c.name;
+        }
+    }
 }
 
 TEST(FileTools, ReadFileFailures) {

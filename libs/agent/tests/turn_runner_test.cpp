@@ -19,6 +19,7 @@
 #include "vantorel_core/store/file_lock.hpp"
 #include "vantorel_core/planner/workspace_tools.hpp"
 #include "vantorel_core/text/i18n.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace agent {
 namespace {
@@ -415,6 +416,40 @@ TEST(AgentTurn, UnreadableToolArgumentsAreNamedAndNotRun) {
     EXPECT_NE(f.output().find("\n🔧 read_file — ⚠ arguments were not valid JSON\n"), std::string::npos) << f.output();
     const Json second = Json::parse(f.server.requests().at(1).body);
     EXPECT_EQ(second["messages"][3]["content"], "ERROR: " + std::string(kUnreadableArgumentsText));
+}
+
+// What a read sends back to the model is the read as the tool made it, for files well past the result cut:
+// no middle is left out, and the trailer names the line the next read starts at.
+TEST(AgentTurn, AReadOfABigFileGoesBackWholeWithATrueTrailer) {
+    struct Case {
+        int lines;
+        std::size_t width;
+    };
+    for (const Case& c : {Case{1200, 64}, Case{2500, 20}, Case{60000, 10}}) {
+        TurnFixture f;
+        std::string content;
+        for (int i = 1; i <= c.lines; ++i)
+            content += "  int v" + std::to_string(i) + " = " + std::string(c.width, 'q') + ";\n";
+        testing_support::write_file(f.temp.path() / "big.cpp", content);
+        BuiltinTools tools(f.temp.path());
+        const ToolOutput first = execute_tool(tools, "read_file", {{"path", "big.cpp"}});
+        const std::size_t at = first.text.rfind("offset=");
+        ASSERT_NE(at, std::string::npos) << c.lines;
+        const std::string next = first.text.substr(at + 7, first.text.find(' ', at) - at - 7);
+
+        f.server.enqueue(tool_reply("c1", "read_file", {{"path", "big.cpp"}}));
+        f.server.enqueue(tool_reply("c2", "read_file", {{"path", "big.cpp"}, {"offset", std::stoi(next)}}));
+        f.server.enqueue(text_reply("done"));
+        ASSERT_TRUE(run_agent_turn(f.work.job, f.work.history, f.services)) << c.lines;
+        const Json second = Json::parse(f.server.requests().at(1).body);
+        EXPECT_EQ(second["messages"][3]["content"], first.text) << c.lines;
+        const Json third = Json::parse(f.server.requests().at(2).body);
+        const std::string following = third["messages"][5]["content"].get<std::string>();
+        EXPECT_EQ(following.find("생략"), std::string::npos) << c.lines;
+        // The second read starts at the line after the first read's last one.
+        const std::string first_shown = following.substr(0, following.find('\t'));
+        EXPECT_EQ(std::string(vantorel_core::trim(first_shown)), next) << c.lines;
+    }
 }
 
 TEST(AgentTurn, AnUnknownToolIsNamedAsSuchAndNotRun) {

@@ -5,6 +5,7 @@
 #include <fmt/core.h>
 
 #include "agent/tools/path_confinement.hpp"
+#include "agent/tools/result_cut.hpp"
 #include "agent/tools/search_tools.hpp"
 #include "agent/tools/tool_arguments.hpp"
 #include "base/utf8.hpp"
@@ -52,6 +53,22 @@ std::size_t decimal_width(std::uint64_t number) {
     return width;
 }
 
+// A line as the window shows it: past kLineBytes, cut on a character boundary and marked.
+std::string shown_line(const std::string& line) {
+    if (line.size() <= kLineBytes) return line;
+    return std::string(vantorel_core::cut_to_bytes(line, kLineBytes)) + "… (줄 잘림)";
+}
+
+// The size of a window of `count` lines from `offset` whose shown lines hold `shown_bytes` bytes: each
+// line gets its number right-aligned to the width of the last one, a tab and a line feed.
+std::size_t window_bytes(std::uint64_t offset, std::size_t count, std::size_t shown_bytes) {
+    return shown_bytes + count * (decimal_width(offset + count - 1) + 2);
+}
+
+std::string trailer(std::uint64_t first, std::uint64_t last) {
+    return fmt::format("… ({}–{} 줄 표시, 이후 더 있음 — 더 보려면 offset={} 로 다시)\n", first, last, last + 1);
+}
+
 }  // namespace
 
 ToolOutput read_file(BuiltinTools& tools, const Json& arguments) {
@@ -82,7 +99,12 @@ ToolOutput read_file(BuiltinTools& tools, const Json& arguments) {
         }
         ++skipped;
     }
+    // Each line is kept as it is shown: cut at kLineBytes with its marker. The window also ends before the
+    // formatted text would pass the turn's result cut, so a read is never shortened in its middle and its
+    // trailer always names the next line to read.
     std::vector<std::string> collected;
+    std::size_t shown_bytes = 0;
+    bool stopped_by_size = false;
     while (!at_end && collected.size() < limit) {
         LineRead read = next_line(reader, line, error);
         if (read == LineRead::Failed) return read_failure();
@@ -90,29 +112,38 @@ ToolOutput read_file(BuiltinTools& tools, const Json& arguments) {
             at_end = true;
             break;
         }
-        collected.push_back(line);
+        collected.push_back(shown_line(line));
+        shown_bytes += collected.back().size();
+        if (window_bytes(offset, collected.size(), shown_bytes) > kCutThreshold) {
+            stopped_by_size = true;
+            break;
+        }
     }
     if (collected.empty()) {
         if (skipped > 0) return ToolOutput::failure(fmt::format("offset {} 이 파일 총 {} 줄을 넘음", offset, skipped));
         return ToolOutput::success("(빈 파일)");
     }
-    const bool more_follows = !at_end && next_line(reader, line, error) != LineRead::End;
+    const bool more_follows = stopped_by_size || (!at_end && next_line(reader, line, error) != LineRead::End);
+    if (more_follows) {
+        // Room for the trailer: lines go back to the file until the window and its trailer fit.
+        while (collected.size() > 1 && window_bytes(offset, collected.size(), shown_bytes) +
+                                               trailer(offset, offset + collected.size() - 1).size() >
+                                           kCutThreshold) {
+            shown_bytes -= collected.back().size();
+            collected.pop_back();
+        }
+    }
 
     const std::uint64_t last = offset + collected.size() - 1;
     const std::size_t width = decimal_width(last);
     std::string text;
+    text.reserve(window_bytes(offset, collected.size(), shown_bytes));
     std::uint64_t number = offset;
     for (const std::string& content : collected) {
-        if (content.size() > kLineBytes) {
-            const std::string cut(vantorel_core::cut_to_bytes(content, kLineBytes));
-            text += fmt::format("{:>{}}\t{}… (줄 잘림)\n", number, width, cut);
-        } else {
-            text += fmt::format("{:>{}}\t{}\n", number, width, content);
-        }
+        text += fmt::format("{:>{}}\t{}\n", number, width, content);
         ++number;
     }
-    if (more_follows)
-        text += fmt::format("… ({}–{} 줄 표시, 이후 더 있음 — 더 보려면 offset={} 로 다시)\n", offset, last, last + 1);
+    if (more_follows) text += trailer(offset, last);
     return ToolOutput::success(std::move(text));
 }
 
