@@ -418,6 +418,40 @@ TEST(AgentTurn, UnreadableToolArgumentsAreNamedAndNotRun) {
     EXPECT_EQ(second["messages"][3]["content"], "ERROR: " + std::string(kUnreadableArgumentsText));
 }
 
+ScriptedResponse raw_tool_reply(const std::string& id, const std::string& name, const std::string& arguments) {
+    const Json call = {{"index", 0}, {"id", id}, {"function", {{"name", name}, {"arguments", arguments}}}};
+    return std::move(ScriptedResponse::streamed()
+                         .sse_line(event(Json{{"tool_calls", Json::array({call})}}.dump()))
+                         .sse_line(R"(data: {"choices":[{"delta":{},"finish_reason":"tool_calls"}]})")
+                         .sse_line("data: [DONE]"));
+}
+
+// A call that takes no arguments may come with an empty argument text: it runs as with an empty object.
+// Text that is there but is no JSON stays refused.
+TEST(AgentTurn, AnEmptyArgumentTextRunsTheCallWithNoArguments) {
+    struct Case {
+        const char* name;
+        std::string arguments;
+        bool runs;
+    };
+    for (const Case& c : {Case{"empty", "", true}, Case{"white space", " \n\t", true}, Case{"an object", "{}", true},
+                          Case{"cut off", "{\"path\":", false}, Case{"not json", "none", false}}) {
+        TurnFixture f;
+        testing_support::write_file(f.temp.path() / "only.txt", "x");
+        f.server.enqueue(raw_tool_reply("c1", "list_dir", c.arguments));
+        f.server.enqueue(text_reply("done"));
+        ASSERT_TRUE(run_agent_turn(f.work.job, f.work.history, f.services)) << c.name;
+        const Json second = Json::parse(f.server.requests().at(1).body);
+        const std::string answer = second["messages"][3]["content"].get<std::string>();
+        if (c.runs) {
+            EXPECT_NE(answer.find("only.txt"), std::string::npos) << c.name << ": " << answer;
+            EXPECT_EQ(answer.rfind("ERROR: ", 0), std::string::npos) << c.name << ": " << answer;
+        } else {
+            EXPECT_EQ(answer, "ERROR: " + std::string(kUnreadableArgumentsText)) << c.name;
+        }
+    }
+}
+
 // What a read sends back to the model is the read as the tool made it, for files well past the result cut:
 // no middle is left out, and the trailer names the line the next read starts at.
 TEST(AgentTurn, AReadOfABigFileGoesBackWholeWithATrueTrailer) {

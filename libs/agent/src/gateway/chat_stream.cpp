@@ -36,6 +36,11 @@ std::optional<std::uint64_t> non_negative_integer(const Json* value) {
     return std::nullopt;
 }
 
+// Arguments of a call that takes none: models send the empty text (or only white space) for them.
+bool is_blank_json_text(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
 }  // namespace
 
 void ChatStream::close_thinking() {
@@ -155,7 +160,8 @@ ChatReply ChatStream::reply() const {
     for (const ToolCall& call : tool_calls_) {
         if (call.name.empty())
             continue;
-        std::optional<Json> arguments = vantorel_core::parse_outside_json(call.arguments);
+        std::optional<Json> arguments =
+            is_blank_json_text(call.arguments) ? Json::object() : vantorel_core::parse_outside_json(call.arguments);
         if (!arguments) reply.unreadable_calls.push_back(reply.content.size() - (visible_text_.empty() ? 0 : 1));
         reply.content.push_back(ToolUsePart{call.id, call.name, arguments ? std::move(*arguments) : Json::object()});
         has_tool_use = true;
