@@ -8,6 +8,7 @@
 
 #include "agent/tools/tool_executor.hpp"
 
+#include "testing/compress.hpp"
 #include "testing/http_server.hpp"
 
 namespace agent {
@@ -168,6 +169,53 @@ TEST(WebFetch, RedirectsContentTypesAndCaps) {
     EXPECT_EQ(headers.header("Accept"), "text/html,application/json,text/plain,*/*;q=0.8");
     EXPECT_EQ(headers.header("Accept-Language"), "en-US,en;q=0.9");
     EXPECT_EQ(headers.header("User-Agent"), web_user_agent());
+}
+
+// Pages served compressed are read decoded; the body bound counts decoded bytes and reading stops there;
+// an encoding that cannot be decoded is an error that names it, never a text of replacement characters.
+TEST(WebFetch, CompressedPagesAreDecoded) {
+    const std::string page = "<html><body><h1>Title</h1><p>Body text, 한국어.</p></body></html>";
+    const std::string huge = std::string(5 * 1024 * 1024, 'a') + "PAST-THE-BOUND" + std::string(1024 * 1024, 'b');
+    HttpServer server;
+    server.set_handler([&](const testing_support::RecordedRequest& request) {
+        const std::string& t = request.target;
+        if (t == "/gzip")
+            return ScriptedResponse::with_body(200, testing_support::gzip_compress(page), "text/html")
+                .header("Content-Encoding", "gzip");
+        if (t == "/deflate")
+            return ScriptedResponse::with_body(200, testing_support::zlib_compress(page), "text/html")
+                .header("Content-Encoding", "deflate");
+        if (t == "/plain") return ScriptedResponse::with_body(200, page, "text/html");
+        if (t == "/unknown")
+            return ScriptedResponse::with_body(200, "\x1f\x9d\x90\x01\x02", "text/html").header("Content-Encoding", "compress");
+        if (t == "/huge")
+            return ScriptedResponse::with_body(200, testing_support::gzip_compress(huge), "text/plain")
+                .header("Content-Encoding", "gzip");
+        return ScriptedResponse::with_body(500, "unexpected");
+    });
+    const std::string base = server.url("");
+    const WebToolSettings settings = loopback();
+    const vantorel_core::ToolOutput plain = web_fetch_tool(url_args(base + "/plain"), settings);
+    ASSERT_FALSE(plain.is_error) << plain.text;
+    const std::string page_text = plain.text.substr(plain.text.find("\n\n"));
+    ASSERT_NE(page_text.find("Body text, 한국어."), std::string::npos) << page_text;
+    for (const char* path : {"/gzip", "/deflate"}) {
+        EXPECT_EQ(web_fetch_tool(url_args(base + path), settings),
+                  vantorel_core::ToolOutput::success("# " + base + path + page_text))
+            << path;
+    }
+    const vantorel_core::ToolOutput unknown = web_fetch_tool(url_args(base + "/unknown"), settings);
+    EXPECT_TRUE(unknown.is_error);
+    EXPECT_NE(unknown.text.find("\"compress\""), std::string::npos) << unknown.text;
+
+    const vantorel_core::ToolOutput bounded = web_fetch_tool(url_args(base + "/huge"), settings);
+    ASSERT_FALSE(bounded.is_error) << bounded.text;
+    EXPECT_EQ(bounded.text.find("PAST-THE-BOUND"), std::string::npos);
+    EXPECT_EQ(bounded.text.back(), 'a') << "nothing past 5 MiB of decoded text is read";
+    EXPECT_NE(bounded.text.find(std::to_string(5 * 1024 * 1024 - 28000)), std::string::npos);
+    const auto offered = server.requests().at(1).header("Accept-Encoding");
+    ASSERT_TRUE(offered);
+    EXPECT_NE(offered->find("gzip"), std::string::npos) << *offered;
 }
 
 const char* const ddg_page = R"(<html><body>

@@ -114,7 +114,28 @@ bool is_loopback_host(std::string host) {
     return false;
 }
 
+std::string ascii_lowered(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lowered;
+}
+
 }  // namespace
+
+bool decodes_content_encoding(std::string_view token) {
+    const std::string name = ascii_lowered(trim_ascii(token));
+    if (name == "identity" || name == "gzip" || name == "x-gzip" || name == "deflate")
+        return true;
+    // Brotli and zstd are there when the libcurl in use was built with them.
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    if (name == "br")
+        return (info->features & CURL_VERSION_BROTLI) != 0;
+    if (name == "zstd")
+        return (info->features & CURL_VERSION_ZSTD) != 0;
+    return false;
+}
 
 std::string_view error_kind_name(ErrorKind kind) {
     switch (kind) {
@@ -212,6 +233,7 @@ class Transfer {
     Pumped pump(Clock::time_point deadline = Clock::time_point::max());
     std::optional<HttpError> idle_timeout_expired() const;
     HttpError finished_error() const;
+    void check_content_encoding();
     void note_activity() { activity_at_ = Clock::now(); }
     bool cancel_requested() const { return request_.cancelled && request_.cancelled(); }
 
@@ -240,7 +262,28 @@ class Transfer {
     CURLcode result_ = CURLE_OK;
     long os_errno_ = 0;
     std::optional<HttpError> failure_;  // a failure of our own (an idle timer), final once set
+    std::optional<HttpError> undecodable_;  // the body's encoding, when it is one this client cannot decode
 };
+
+void Transfer::check_content_encoding() {
+    if (request_.body_encoding != BodyEncoding::Decoded)
+        return;
+    for (const Header& header : headers_) {
+        if (!equals_ignoring_ascii_case(header.name, "Content-Encoding"))
+            continue;
+        std::string_view rest = header.value;
+        while (!rest.empty()) {
+            const std::size_t comma = rest.find(',');
+            const std::string_view token = trim_ascii(rest.substr(0, comma));
+            if (!token.empty() && !decodes_content_encoding(token)) {
+                undecodable_ = HttpError{ErrorKind::InvalidData,
+                                         "the body's content encoding \"" + std::string(token) + "\" cannot be decoded"};
+                return;
+            }
+            rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        }
+    }
+}
 
 std::size_t Transfer::on_header(char* data, std::size_t size, std::size_t count, void* self_ptr) {
     auto* self = static_cast<Transfer*>(self_ptr);
@@ -273,6 +316,7 @@ std::size_t Transfer::on_header(char* data, std::size_t size, std::size_t count,
         if (self->block_status_ >= 200) {
             self->status_ = self->block_status_;
             self->head_complete_ = true;
+            self->check_content_encoding();
         }
     } else {
         std::size_t colon = line.find(':');
@@ -393,6 +437,9 @@ std::optional<HttpError> Transfer::configure() {
     curl_easy_setopt(easy_, CURLOPT_OPENSOCKETDATA, this);
     if (request_.user_agent)
         curl_easy_setopt(easy_, CURLOPT_USERAGENT, request_.user_agent->c_str());
+    // The empty text offers every encoding libcurl was built to decode, and makes it decode them.
+    if (request_.body_encoding == BodyEncoding::Decoded)
+        curl_easy_setopt(easy_, CURLOPT_ACCEPT_ENCODING, "");
     if (request_.proxy == ProxyUse::Never || is_loopback_url(request_.url))
         curl_easy_setopt(easy_, CURLOPT_PROXY, "");
     if (request_.timeouts.connect)
@@ -592,6 +639,8 @@ std::optional<HttpError> Transfer::wait_for_head() {
 Outcome<std::optional<std::string>> Transfer::read_line(std::size_t max_line_bytes, Clock::time_point deadline) {
     // Each read waits for its own bytes: the idle timer starts when the caller asks.
     note_activity();
+    if (undecodable_)
+        return *undecodable_;
     const auto too_long = [max_line_bytes] {
         return HttpError{ErrorKind::InvalidData, "line longer than " + std::to_string(max_line_bytes) + " bytes"};
     };
@@ -624,6 +673,8 @@ Outcome<std::optional<std::string>> Transfer::read_line(std::size_t max_line_byt
 
 Outcome<std::optional<std::string>> Transfer::read_some(std::size_t max_bytes) {
     note_activity();
+    if (undecodable_)
+        return *undecodable_;
     max_bytes = std::max<std::size_t>(max_bytes, 1);
     for (;;) {
         if (body_.unread() > 0)

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "testing/compress.hpp"
 #include "testing/http_server.hpp"
 
 namespace platform::http {
@@ -317,6 +318,83 @@ TEST(HttpClient, HeaderWithLineBreakOrNulIsRefused) {
         EXPECT_EQ(result.error().kind, ErrorKind::InvalidInput) << header.value;
     }
     EXPECT_EQ(server.request_count(), 0u);
+}
+
+// A body is decoded from its Content-Encoding only when the request asks for it, and only then is
+// Accept-Encoding sent. An encoding the client cannot decode fails the read with its name; nothing of the
+// body is handed over as if it were text.
+TEST(HttpClient, BodiesAreDecodedFromTheirContentEncodingWhenAsked) {
+    const std::string page = "<p>line one</p>\n<p>zweite Zeile, 한국어</p>\n" + std::string(20000, 'z') + "\nend";
+    struct Case {
+        const char* name;
+        const char* encoding;  // the response's Content-Encoding, none when null
+        std::string sent;      // the body as the server sends it
+        BodyEncoding asked;
+        bool streamed;         // sent in small chunks rather than with a length
+        std::optional<std::string> body;  // what the reader gets, or none for a failed read
+        const char* failure_names = "";
+    };
+    const std::string gzipped = testing_support::gzip_compress(page);
+    const Case cases[] = {
+        {"gzip", "gzip", gzipped, BodyEncoding::Decoded, false, page},
+        {"gzip in the old name", "x-gzip", gzipped, BodyEncoding::Decoded, false, page},
+        {"gzip in small chunks", "gzip", gzipped, BodyEncoding::Decoded, true, page},
+        {"deflate", "deflate", testing_support::zlib_compress(page), BodyEncoding::Decoded, false, page},
+        {"upper case", "GZIP", gzipped, BodyEncoding::Decoded, false, page},
+        {"identity", "identity", page, BodyEncoding::Decoded, false, page},
+        {"none", nullptr, page, BodyEncoding::Decoded, false, page},
+        {"gzip twice", "gzip, gzip", testing_support::gzip_compress(gzipped), BodyEncoding::Decoded, false, page},
+        {"unknown", "compress", "\x1f\x9d\x90zz", BodyEncoding::Decoded, false, std::nullopt, "\"compress\""},
+        {"unknown after a known one", "gzip, snappy", gzipped, BodyEncoding::Decoded, true, std::nullopt,
+         "\"snappy\""},
+        {"not asked", "gzip", gzipped, BodyEncoding::AsSent, false, gzipped},
+    };
+    for (const Case& c : cases) {
+        HttpServer server;
+        ScriptedResponse response = ScriptedResponse::with_body(200, c.sent, "text/html");
+        if (c.streamed) {
+            response = ScriptedResponse::streamed(200, "text/html");
+            for (std::size_t at = 0; at < c.sent.size(); at += 7) response.chunk(c.sent.substr(at, 7));
+        }
+        if (c.encoding) response.header("Content-Encoding", c.encoding);
+        server.enqueue(std::move(response));
+        Request request = get(server);
+        request.body_encoding = c.asked;
+        auto sent = send(std::move(request));
+        ASSERT_TRUE(sent) << c.name << ": " << sent.error().description;
+        auto body = sent.value().read_to_end();
+        if (c.body) {
+            ASSERT_TRUE(body) << c.name << ": " << body.error().description;
+            EXPECT_EQ(body.value(), *c.body) << c.name;
+        } else {
+            ASSERT_FALSE(body) << c.name;
+            EXPECT_NE(body.error().description.find(c.failure_names), std::string::npos)
+                << c.name << ": " << body.error().description;
+        }
+        const auto offered = server.requests().at(0).header("Accept-Encoding");
+        EXPECT_EQ(offered.has_value(), c.asked == BodyEncoding::Decoded) << c.name;
+        if (offered) {
+            EXPECT_NE(offered->find("gzip"), std::string::npos) << c.name << ": " << *offered;
+            EXPECT_NE(offered->find("deflate"), std::string::npos) << c.name << ": " << *offered;
+        }
+    }
+}
+
+// Lines are cut from the decoded body, so a line bound counts decoded bytes too.
+TEST(HttpClient, LinesOfADecodedBodyAreItsDecodedLines) {
+    HttpServer server;
+    server.enqueue(ScriptedResponse::with_body(200, testing_support::gzip_compress("a\nbb\n" + std::string(5000, 'c')),
+                                               "text/plain")
+                       .header("Content-Encoding", "gzip"));
+    Request request = get(server);
+    request.body_encoding = BodyEncoding::Decoded;
+    auto sent = send(std::move(request));
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent.value().read_line(10).value(), std::optional<std::string>("a"));
+    EXPECT_EQ(sent.value().read_line(10).value(), std::optional<std::string>("bb"));
+    auto long_line = sent.value().read_line(1000);
+    ASSERT_FALSE(long_line);
+    EXPECT_EQ(long_line.error().kind, ErrorKind::InvalidData);
 }
 
 TEST(HttpClient, UrlHelpers) {

@@ -289,6 +289,9 @@ ToolOutput web_fetch_tool(const Json& arguments, const WebToolSettings& settings
         request.timeouts.connect = settings.connect_timeout;
         request.timeouts.total = settings.request_timeout;
         request.proxy = platform::http::ProxyUse::Never;
+        // Static hosts and object stores serve files compressed whatever was asked; the page is read decoded,
+        // and the body bound below counts decoded bytes.
+        request.body_encoding = platform::http::BodyEncoding::Decoded;
         request.cancelled = stopped;
         // The connection itself is checked too, so a second DNS answer cannot reach a private address.
         std::string refused_address;

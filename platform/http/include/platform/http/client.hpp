@@ -92,6 +92,11 @@ using AddressGuard = std::function<bool(const PeerAddress&)>;
 
 enum class ProxyUse { FromEnvironment, Never };
 
+// How the body of a response with a Content-Encoding is handed over: as it came, or decoded. Decoded
+// offers every encoding this client can decode in Accept-Encoding; a body in any other encoding fails when
+// it is read, with an error that names the encoding.
+enum class BodyEncoding { AsSent, Decoded };
+
 struct Request {
     std::string method = "GET";
     std::string url;
@@ -101,6 +106,8 @@ struct Request {
     std::optional<std::string> user_agent;
     AddressGuard address_guard;  // empty: every address is allowed
     ProxyUse proxy = ProxyUse::FromEnvironment;
+    // With Decoded, every size seen by a reader (a line bound, read_to_end's limit) counts decoded bytes.
+    BodyEncoding body_encoding = BodyEncoding::AsSent;
     // Size of the receive buffer; the response is handed over in pieces of at most this size.
     std::size_t receive_buffer_bytes = 8 * 1024;
     // How many redirects (301, 302, 303, 307, 308 with a Location) are followed before the response is
@@ -156,5 +163,7 @@ Outcome<Response> send(Request request);
 bool is_loopback_url(std::string_view url);
 // The URL's scheme in lower case ("https", "http"), empty when it has none.
 std::string url_scheme(std::string_view url);
+// Whether a Content-Encoding token (any case, "gzip", "br", …) is one that BodyEncoding::Decoded decodes.
+bool decodes_content_encoding(std::string_view token);
 
 }  // namespace platform::http
