@@ -397,13 +397,19 @@ TEST(DashboardTransport, AClosedPortIsAConnectionFailureWithinTheDeadline) {
     EXPECT_EQ(data.message->rfind(expected, 0), 0u) << *data.message;
 }
 
+// An address without its scheme is refused as a bad address and nothing is sent: the token never goes out
+// over plain http on a guess.
 TEST(DashboardTransport, UnusableAddressesHaveTheirKinds) {
+    HttpServer api;
+    const std::string scheme_less = "127.0.0.1:" + std::to_string(api.port()) + "/admin";
     struct Case {
-        const char* admin_url;
+        std::string admin_url;
         const char* kind;
     } cases[] = {
         {"ftp://127.0.0.1/files", ": Unknown Scheme: "},
         {"http://[::1/admin", ": Bad URL: "},
+        {"admin.example/api", ": Bad URL: "},
+        {scheme_less, ": Bad URL: "},
     };
     for (const auto& c : cases) {
         TempDir project;
@@ -412,6 +418,7 @@ TEST(DashboardTransport, UnusableAddressesHaveTheirKinds) {
         ASSERT_TRUE(data.message) << c.admin_url;
         EXPECT_NE(data.message->find(c.kind), std::string::npos) << *data.message;
     }
+    EXPECT_EQ(api.request_count(), 0u) << "the token was sent";
 }
 
 }  // namespace

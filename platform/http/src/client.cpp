@@ -85,7 +85,8 @@ std::optional<UrlParts> split_url(std::string_view url) {
     if (handle == nullptr)
         return std::nullopt;
     std::optional<UrlParts> parts;
-    if (curl_url_set(handle, CURLUPART_URL, std::string(url).c_str(), 0) == CURLUE_OK) {
+    // Any scheme is read, so an address in an unsupported one is told from an address with none.
+    if (curl_url_set(handle, CURLUPART_URL, std::string(url).c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
         parts.emplace();
         char* value = nullptr;
         if (curl_url_get(handle, CURLUPART_SCHEME, &value, 0) == CURLUE_OK) {
@@ -413,6 +414,14 @@ std::optional<HttpError> Transfer::configure() {
     if (!caller_sets("Content-Type"))
         header_list_ = curl_slist_append(header_list_, "Content-Type:");
 
+    // libcurl takes an address without a scheme as plain http: a token meant for "https" would go out
+    // unencrypted. Only an address that names its scheme is sent.
+    const std::string scheme = url_scheme(request_.url);
+    if (scheme != "http" && scheme != "https") {
+        if (scheme.empty())
+            return HttpError{ErrorKind::InvalidUrl, "the address names no http:// or https:// scheme"};
+        return HttpError{ErrorKind::InvalidUrl, "the address's scheme \"" + scheme + "\" is not http or https"};
+    }
     curl_easy_setopt(easy_, CURLOPT_URL, request_.url.c_str());
     curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);

@@ -397,6 +397,26 @@ TEST(HttpClient, LinesOfADecodedBodyAreItsDecodedLines) {
     EXPECT_EQ(long_line.error().kind, ErrorKind::InvalidData);
 }
 
+// An address must name its scheme: one without it is refused before anything is sent, so a credential
+// meant for an encrypted address never goes out in the clear on libcurl's guess of plain http.
+TEST(HttpClient, AnAddressWithoutItsSchemeIsRefusedBeforeAnyByteIsSent) {
+    HttpServer server;
+    const std::string host_and_port = "127.0.0.1:" + std::to_string(server.port());
+    for (const std::string& url : {host_and_port + "/api", "localhost:" + std::to_string(server.port()) + "/api",
+                                   std::string("admin.example/api"), "ftp://" + host_and_port + "/x",
+                                   "gopher://" + host_and_port + "/x"}) {
+        Request request = get(server);
+        request.url = url;
+        request.headers = {{"Authorization", "Bearer secret"}};
+        auto result = send(std::move(request));
+        ASSERT_FALSE(result) << url;
+        EXPECT_EQ(result.error().kind, ErrorKind::InvalidUrl) << url;
+    }
+    EXPECT_EQ(server.request_count(), 0u);
+    server.enqueue(ScriptedResponse::with_body(200, "ok", "text/plain"));
+    EXPECT_TRUE(send(get(server, "/api"))) << "the same address with its scheme is sent";
+}
+
 TEST(HttpClient, UrlHelpers) {
     struct Case {
         const char* url;
@@ -412,6 +432,8 @@ TEST(HttpClient, UrlHelpers) {
         {"http://10.0.0.1", false, "http"},
         {"http://127.0.0.1.example.com", false, "http"},
         {"not a url", false, ""},
+        {"127.0.0.1:8080/v1", false, ""},
+        {"gopher://h/x", false, "gopher"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(is_loopback_url(c.url), c.loopback) << c.url;
