@@ -465,5 +465,41 @@ TEST(SearchText, ClipLineAndReportedPath) {
     EXPECT_EQ(reported_path("/p/./x", "/q/a"), "/q/a");
 }
 
+// The content searches take the turn's stop between files: a search over a large tree stopped part way
+// answers that it was stopped, not with what it found before, nor by running on to the end.
+TEST(SearchTools, GrepAndAstgrepEndAtTheTurnsStopBetweenFiles) {
+    testing_support::TempDir temp;
+    const fs::path root = temp.path() / "tree";
+    for (int folder = 0; folder < 30; ++folder)
+        for (int file = 0; file < 100; ++file)
+            testing_support::write_file(root / fmt::format("d{:02}", folder) / fmt::format("f{:03}.c", file),
+                                        "int value(void) { return " + std::to_string(file) + "; }\n");
+    testing_support::write_file(root / "d15" / "needle.c", "void needle(void) { marker_call(1); }\n");
+    struct Case {
+        const char* tool;
+        Json arguments;
+    };
+    const Case cases[] = {
+        {"grep", {{"pattern", "marker_call"}}},
+        {"astgrep", {{"pattern", "marker_call($$$)"}, {"lang", "c"}}},
+    };
+    for (const Case& c : cases) {
+        // Unstopped, the search finds the one match deep in the tree.
+        BuiltinTools unstopped(root);
+        const ToolOutput found = execute_tool(unstopped, c.tool, c.arguments);
+        ASSERT_FALSE(found.is_error) << c.tool << ": " << found.text;
+        ASSERT_NE(found.text.find("needle.c"), std::string::npos) << c.tool << ": " << found.text;
+
+        for (int stop_at : {1, 50, 400}) {
+            int asked = 0;
+            BuiltinTools tools(root, [&] { return ++asked >= stop_at; });
+            const ToolOutput stopped = execute_tool(tools, c.tool, c.arguments);
+            EXPECT_EQ(stopped, ToolOutput::failure(std::string(kStoppedCallText))) << c.tool << " stopped at " << stop_at;
+            // Once stopped, the search asks no more than a few times on its way out.
+            EXPECT_LE(asked, stop_at + 2) << c.tool << " stopped at " << stop_at;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace agent

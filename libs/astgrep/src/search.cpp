@@ -343,7 +343,8 @@ vantorel_core::Result<std::vector<AstMatch>> astgrep_search(std::string_view pat
 
 void astgrep_search_tree(std::string_view pattern, const TSLanguage* language, std::string_view start,
                          const std::function<bool(std::string_view path)>& wanted,
-                         const std::function<bool(std::string_view path, FileOutcome& outcome)>& take) {
+                         const std::function<bool(std::string_view path, FileOutcome& outcome)>& take,
+                         const std::function<bool()>& stop) {
     namespace walk = platform::walk;
     const CompiledPattern compiled(pattern, language);
     const std::shared_ptr<vantorel_core::WorkPool> pool = vantorel_core::file_pool();
@@ -354,21 +355,27 @@ void astgrep_search_tree(std::string_view pattern, const TSLanguage* language, s
     vantorel_core::OrderedItems<std::string, FileOutcome> ahead(
         *pool, [&compiled, language](const std::string& path) { return search_file(compiled, language, path); }, 32);
     bool ended = false;
+    auto stopped = [&] {
+        if (stop && stop()) ended = true;
+        return ended;
+    };
     auto take_oldest = [&] {
         auto [path, outcome] = ahead.take();
         ended = !take(path, outcome);
     };
     walk::walk(start, walk::structural_search_options(), [&](const walk::WalkEntry& entry) {
+        if (stopped())
+            return walk::WalkControl::Stop;
         if (entry.kind != walk::EntryKind::File || !wanted(entry.path))
             return walk::WalkControl::Continue;
-        while (ahead.full() && !ended)
+        while (ahead.full() && !stopped())
             take_oldest();
         if (ended)
             return walk::WalkControl::Stop;
         ahead.put(std::string(entry.path));
         return walk::WalkControl::Continue;
     });
-    while (!ahead.empty() && !ended)
+    while (!ahead.empty() && !stopped())
         take_oldest();
 }
 

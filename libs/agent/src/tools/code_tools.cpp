@@ -106,7 +106,7 @@ ToolOutput lsp_tool(BuiltinTools& tools, const Json& arguments, const LspToolSet
     return ToolOutput::success(lsp_client::format_lsp_result(*operation_text, *result, root_text));
 }
 
-ToolOutput astgrep_tool(const std::filesystem::path& root, const Json& arguments) {
+ToolOutput astgrep_tool(const std::filesystem::path& root, const Json& arguments, const std::function<bool()>& stop) {
     const std::string* pattern = text_argument(arguments, "pattern");
     if (pattern == nullptr) return ToolOutput::failure("pattern 누락");
     const std::string* lang = text_argument(arguments, "lang");
@@ -125,6 +125,11 @@ ToolOutput astgrep_tool(const std::filesystem::path& root, const Json& arguments
 
     const TSLanguage* grammar = astgrep::ast_lang_grammar(*language);
     std::vector<astgrep::AstMatch> matches;
+    bool stopped = false;
+    const auto stop_asked = [&] {
+        if (stop && stop()) stopped = true;
+        return stopped;
+    };
     const auto wanted = [&](std::string_view path) {
         const std::string ext = extension_of(path);
         return !ext.empty() && astgrep::ast_lang_from_ext(ext) == language;
@@ -145,7 +150,9 @@ ToolOutput astgrep_tool(const std::filesystem::path& root, const Json& arguments
                                      }
                                      // The walk ends before the next entry once the cap is held.
                                      return matches.size() < match_cap;
-                                 });
+                                 },
+                                 stop_asked);
+    if (stopped) return ToolOutput::failure(std::string(kStoppedCallText));
     if (matches.empty()) return ToolOutput::success(fmt::format("검색 결과 없음: {}", *pattern));
     std::stable_sort(matches.begin(), matches.end(), [](const astgrep::AstMatch& a, const astgrep::AstMatch& b) {
         if (a.file != b.file) return a.file < b.file;

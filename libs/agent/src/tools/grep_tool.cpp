@@ -700,7 +700,7 @@ std::string clip_line_200(std::string_view text) {
     return std::string(vantorel_core::trim_end(vantorel_core::cut_to_bytes(text, 200)));
 }
 
-ToolOutput run_grep_tool(const Json& arguments, const std::filesystem::path& root) {
+ToolOutput run_grep_tool(const Json& arguments, const std::filesystem::path& root, const std::function<bool()>& stop) {
     const std::string* pattern = text_argument(arguments, "pattern");
     if (!pattern) return ToolOutput::failure("pattern 누락");
     RE2::Options options;
@@ -757,20 +757,32 @@ ToolOutput run_grep_tool(const Json& arguments, const std::filesystem::path& roo
         auto [file, scanned] = ahead.take();
         if (!search.ended) commit_scanned_ahead(search, file.full_path, std::move(scanned));
     };
+    // Asked at every walked entry and before each wait for a scan: a search over a large tree ends
+    // within one file's scan of the stop.
+    bool stopped = false;
+    const auto stop_asked = [&] {
+        if (stop && stop()) stopped = true;
+        return stopped;
+    };
     platform::walk::walk(start, platform::walk::search_tool_options(), [&](const platform::walk::WalkEntry& entry) {
+        if (stop_asked()) return platform::walk::WalkControl::Stop;
         if (entry.kind != platform::walk::EntryKind::File) return platform::walk::WalkControl::Continue;
         std::string reported = reported_path(root_text, entry.path);
         if (glob && !glob->matches(reported)) return platform::walk::WalkControl::Continue;
-        while (ahead.full() && !search.ended) commit_oldest();
+        while (ahead.full() && !search.ended && !stop_asked()) commit_oldest();
+        if (stopped) return platform::walk::WalkControl::Stop;
         if (search.ended) return platform::walk::WalkControl::Stop;
         ahead.put({std::string(entry.path), shown_path(std::move(reported))});
         return platform::walk::WalkControl::Continue;
     });
-    while (!ahead.empty() && !search.ended) commit_oldest();
+    while (!ahead.empty() && !search.ended && !stop_asked()) commit_oldest();
+    if (stopped) return ToolOutput::failure(std::string(kStoppedCallText));
     if (search.body.empty()) return ToolOutput::success("(일치 없음)");
     return ToolOutput::success(fmt::format("# {} 파일, {} 매치\n", search.files, search.matches) + search.body);
 }
 
-ToolOutput handlers::grep(BuiltinTools& tools, const Json& arguments) { return run_grep_tool(arguments, tools.root()); }
+ToolOutput handlers::grep(BuiltinTools& tools, const Json& arguments) {
+    return run_grep_tool(arguments, tools.root(), tools.stop_check());
+}
 
 }  // namespace agent

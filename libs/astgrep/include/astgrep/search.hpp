@@ -37,9 +37,12 @@ using FileOutcome = vantorel_core::Result<std::vector<AstMatch>>;
 // walk settings: hidden entries skipped, ignore files honoured) that `wanted` picks by their walked
 // path. The files are read, parsed and matched on the file pool, a few per thread ahead, and each
 // outcome is handed to `take` on the calling thread in walk order; `take` returns false to end
-// the search, and the files after that one are not searched.
+// the search, and the files after that one are not searched. `stop` is asked at every walked entry and
+// before each outcome is handed over: once it holds, the search ends as if `take` had ended it (files
+// already running ahead finish on the pool, their outcomes dropped).
 void astgrep_search_tree(std::string_view pattern, const TSLanguage* language, std::string_view start,
                          const std::function<bool(std::string_view path)>& wanted,
-                         const std::function<bool(std::string_view path, FileOutcome& outcome)>& take);
+                         const std::function<bool(std::string_view path, FileOutcome& outcome)>& take,
+                         const std::function<bool()>& stop = {});
 
 }  // namespace astgrep

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 // The code-intelligence tools: lsp (language-server queries through the turn's servers) and astgrep
 // (structural search over the project's source files of one language).
 
@@ -15,6 +16,8 @@ struct LspToolSettings {
 };
 
 ToolOutput lsp_tool(BuiltinTools& tools, const Json& arguments, const LspToolSettings& settings = {});
-ToolOutput astgrep_tool(const std::filesystem::path& root, const Json& arguments);
+// The structural search; `stop` is asked before each file, and a stopped search answers kStoppedCallText.
+ToolOutput astgrep_tool(const std::filesystem::path& root, const Json& arguments,
+                        const std::function<bool()>& stop = {});
 
 }  // namespace agent

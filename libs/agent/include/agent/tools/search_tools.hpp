@@ -3,6 +3,7 @@
 // with the search settings of the gitignore-aware walker and see regular files only.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,10 @@ namespace agent {
 // relative paths in byte order, or "(일치 파일 없음)".
 ToolOutput run_glob_tool(const Json& arguments, const std::filesystem::path& root);
 
-// The grep tool; see the catalog for its arguments.
-ToolOutput run_grep_tool(const Json& arguments, const std::filesystem::path& root);
+// The grep tool; see the catalog for its arguments. `stop` is asked before each file, and a stopped
+// search answers kStoppedCallText.
+ToolOutput run_grep_tool(const Json& arguments, const std::filesystem::path& root,
+                         const std::function<bool()>& stop = {});
 
 // At most 200 bytes, cut on a character boundary, without trailing white space.
 std::string clip_line_200(std::string_view text);
