@@ -15,6 +15,7 @@
 #include "base/utf8.hpp"
 #include "conversation/transcript_text.hpp"
 #include "engine/cli_session_files.hpp"
+#include "engine/prompt_submit.hpp"
 #include "state/root_view.hpp"
 #include "vantorel_core/text/i18n.hpp"
 #include "vantorel_core/text/text.hpp"
@@ -182,12 +183,12 @@ void show_limit_toast(shell::RootView& view) {
     view.toast_frames = kToastFrames;
 }
 
+// The queued message goes out with the images attached when it was queued.
 void send_queued(shell::RootView& view, std::size_t pane) {
-    if (pane >= view.queued_text.size() || !view.queued_text[pane])
+    std::optional<shell::QueuedMessage> queued = view.take_queued(pane);
+    if (!queued)
         return;
-    std::string text = std::move(*view.queued_text[pane]);
-    view.queued_text[pane].reset();
-    view.send_cli_input(pane, text, {});
+    view.send_cli_input(pane, queued->text, pane_image_paths(view, pane, queued->files));
 }
 
 // The message the pane sent last never reached its agent (its input was gone, or it could not be started):
@@ -211,6 +212,8 @@ bool return_unsent_to_draft(shell::RootView& view, std::size_t pane) {
         return false;
     if (view.queued_text[pane])
         text += "\n\n" + *view.queued_text[pane];
+    else if (pane < view.queued_files.size())
+        view.queued_files[pane].clear();
     view.queued_text[pane] = std::move(text);
     return view.return_queued_to_draft(pane);
 }

@@ -1,5 +1,6 @@
 #include "engine/prompt_submit.hpp"
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -28,13 +29,19 @@ using shell::RootView;
 
 constexpr std::size_t kOverviewMaxLines = 300;
 
-void queue_text(RootView& view, std::size_t pane, const std::string& text) {
+// Queues the text behind the running turn with the file chips it was sent with.
+void queue_text(RootView& view, std::size_t pane, const std::string& text, std::vector<std::string> files) {
     std::optional<std::string>& queued = view.queued_text[pane];
+    std::vector<std::string>& queued_files = view.queued_files[pane];
+    if (!queued) queued_files.clear();
     if (!queued || queued->empty()) {
         queued = text;
     } else {
         *queued += "\n" + text;
     }
+    for (std::string& file : files)
+        if (std::find(queued_files.begin(), queued_files.end(), file) == queued_files.end())
+            queued_files.push_back(std::move(file));
 }
 
 std::string pane_folder(const RootView& view, std::size_t pane) {
@@ -77,7 +84,7 @@ void submit_builtin(RootView& view, std::size_t pane) {
     if (view.pane_busy[pane]->load()) {
         if (text.empty())
             return;
-        queue_text(view, pane, text);
+        queue_text(view, pane, text, std::exchange(view.mentioned_files, {}));
         view.clear_input();
         return;
     }
@@ -175,11 +182,7 @@ void submit_cli(RootView& view, std::size_t pane, PaneAgent agent) {
         view.clear_input();
         return;
     }
-    const std::string folder = pane_folder(view, pane);
-    std::vector<std::string> images;
-    std::size_t position = 0;
-    while (auto path = sidebar::image_attachment_paths_next(view.mentioned_files, position, folder))
-        images.push_back(std::move(*path));
+    const std::vector<std::string> images = pane_image_paths(view, pane, view.mentioned_files);
     if (text.empty() && images.empty())
         return;
     view.suggestions.clear();
@@ -190,8 +193,16 @@ void submit_cli(RootView& view, std::size_t pane, PaneAgent agent) {
             answers[0].push_back(text);
         view.finish_cli_question(answers, false);
     } else if (pane < view.pane_cli.size() && view.pane_cli[pane] && view.pane_cli[pane]->busy()) {
-        if (!text.empty())
-            queue_text(view, pane, text);
+        // The images go with the queued text; other chips stay, as they do after a send.
+        if (!text.empty()) {
+            std::vector<std::string> queued_images;
+            std::erase_if(view.mentioned_files, [&queued_images](const std::string& path) {
+                if (!agent::is_image_attachment(path)) return false;
+                queued_images.push_back(path);
+                return true;
+            });
+            queue_text(view, pane, text, std::move(queued_images));
+        }
     } else {
         view.send_cli_input(pane, text, images);
         std::erase_if(view.mentioned_files, [](const std::string& path) { return agent::is_image_attachment(path); });
@@ -209,6 +220,16 @@ std::vector<agent::AgentMessage> active_conversation_history(const RootView& vie
     std::vector<vantorel_core::ChatMessage> whole = view.older_messages;
     whole.insert(whole.end(), view.messages.begin(), view.messages.end());
     return history_from_entries(whole);
+}
+
+std::vector<std::string> pane_image_paths(const RootView& view, std::size_t pane,
+                                          const std::vector<std::string>& chips) {
+    const std::string folder = pane_folder(view, pane);
+    std::vector<std::string> images;
+    std::size_t position = 0;
+    while (auto path = sidebar::image_attachment_paths_next(chips, position, folder))
+        images.push_back(std::move(*path));
+    return images;
 }
 
 bool pane_can_send(const RootView& view, std::size_t pane) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "agent/conversation/messages.hpp"
@@ -27,6 +28,11 @@ std::vector<agent::AgentMessage> active_conversation_history(const shell::RootVi
 // Whether the pane can send to the built-in agent: only a pane with a folder of its own, whose
 // conversation is stored under that folder's project.
 bool pane_can_send(const shell::RootView& view, std::size_t pane);
+
+// The image files among `chips` as a command-line agent in `pane` is handed them: absolute paths, against
+// the pane's folder.
+std::vector<std::string> pane_image_paths(const shell::RootView& view, std::size_t pane,
+                                          const std::vector<std::string>& chips);
 
 // Sends the composer to the active pane. Runs on the UI thread and starts at most one thread.
 void submit_prompt(shell::RootView& view);

@@ -1,10 +1,12 @@
 // The root view's composer commands: sending at once past a running turn, taking a queued message back for
 // editing, stepping the built-in agent's permission mode and reading the quick-reply choices.
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "agent/turn/prompt_text.hpp"
 #include "base/utf8.hpp"
 #include "engine/prompt_submit.hpp"
 #include "handlers/pane_busy.hpp"
@@ -21,12 +23,11 @@ constexpr std::size_t kMinChoices = 2;
 constexpr std::size_t kMaxChoices = 9;
 constexpr std::uint8_t kPermissionModeCount = 3;
 
-std::optional<std::string> take_queued(RootView& view, std::size_t pane) {
-    if (pane >= view.queued_text.size() || !view.queued_text[pane])
-        return std::nullopt;
-    std::optional<std::string> queued = std::move(view.queued_text[pane]);
-    view.queued_text[pane].reset();
-    return queued;
+// The chips of `extra` not yet among `files`, added behind them.
+void add_files(std::vector<std::string>& files, std::vector<std::string> extra) {
+    for (std::string& file : extra)
+        if (std::find(files.begin(), files.end(), file) == files.end())
+            files.push_back(std::move(file));
 }
 
 std::vector<std::string_view> split_lines(std::string_view text) {
@@ -47,7 +48,9 @@ std::vector<std::string_view> split_lines(std::string_view text) {
 
 void RootView::send_now() {
     const std::size_t pane = active_pane;
-    std::string outgoing = take_queued(*this, pane).value_or(std::string());
+    std::optional<QueuedMessage> queued = take_queued(pane);
+    std::string outgoing = queued ? std::move(queued->text) : std::string();
+    std::vector<std::string> files = queued ? std::move(queued->files) : std::vector<std::string>();
     const std::string_view typed = vantorel_core::trim(input);
     if (!typed.empty()) {
         if (!outgoing.empty())
@@ -57,26 +60,45 @@ void RootView::send_now() {
     if (vantorel_core::trim(outgoing).empty())
         return;
     clear_input();
+    // The typed text's chips go with it: all of them to the built-in agent, the images to a command line.
+    const bool builtin = handlers::is_builtin_pane(*this, pane);
+    if (builtin) {
+        add_files(files, std::exchange(mentioned_files, {}));
+    } else {
+        std::vector<std::string> images;
+        std::erase_if(mentioned_files, [&images](const std::string& path) {
+            if (!agent::is_image_attachment(path)) return false;
+            images.push_back(path);
+            return true;
+        });
+        add_files(files, std::move(images));
+    }
 
     if (handlers::is_pane_busy(*this, pane)) {
         // The text goes out by the end-of-turn rule once the stop has taken effect.
-        if (pane < queued_text.size())
+        if (pane < queued_text.size()) {
             queued_text[pane] = std::move(outgoing);
+            queued_files[pane] = std::move(files);
+        }
         stop_turn_sending_queued();
         return;
     }
-    if (handlers::is_builtin_pane(*this, pane)) {
+    if (builtin) {
         set_input(std::move(outgoing));
+        mentioned_files = std::move(files);
         engine::submit_prompt(*this);
         return;
     }
-    send_cli_input(pane, outgoing, {});
+    send_cli_input(pane, outgoing, engine::pane_image_paths(*this, pane, files));
 }
 
 void RootView::edit_queued_text(platform::ui::Context<RootView>& cx) {
-    if (std::optional<std::string> queued = take_queued(*this, active_pane)) {
-        std::string text = vantorel_core::trim(input).empty() ? std::move(*queued) : *queued + "\n" + input;
+    if (std::optional<QueuedMessage> queued = take_queued(active_pane)) {
+        std::string text = vantorel_core::trim(input).empty() ? std::move(queued->text) : queued->text + "\n" + input;
         set_input(std::move(text));
+        // Its files are chips of the draft again, ahead of the draft's own.
+        add_files(queued->files, std::move(mentioned_files));
+        mentioned_files = std::move(queued->files);
         input_focused = true;
         editor_focused = false;
     }

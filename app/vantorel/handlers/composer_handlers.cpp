@@ -10,8 +10,7 @@
 namespace vantorel::handlers {
 
 void drop_queued_text(shell::RootView& view) {
-    if (view.active_pane < view.queued_text.size())
-        view.queued_text[view.active_pane].reset();
+    view.take_queued(view.active_pane);
 }
 
 bool send_quick_reply(shell::RootView& view, const std::string& number) {
@@ -45,8 +44,11 @@ bool rerun_last_message(shell::RootView& view) {
     });
     if (last_user == view.messages.rend())
         return false;
-    if (pane < view.queued_text.size())
+    // The message already went out with its files: the re-run sends its text alone.
+    if (pane < view.queued_text.size()) {
         view.queued_text[pane] = last_user->text;
+        view.queued_files[pane].clear();
+    }
     view.stop_turn_sending_queued();
     return true;
 }

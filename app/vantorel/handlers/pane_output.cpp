@@ -29,8 +29,7 @@ void RootView::restart_active_pane() {
         return;
     if (pane < pane_cli_session.size())
         pane_cli_session[pane].reset();
-    if (pane < queued_text.size())
-        queued_text[pane].reset();
+    take_queued(pane);
     engine::switch_pane_agent(*this, pane, pane_agent[pane]);
 }
 

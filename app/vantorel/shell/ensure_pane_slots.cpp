@@ -30,6 +30,7 @@ void RootView::ensure_pane_slots() {
     grow_default(pane_turn_origin, target);
     grow(pane_mcp_slot, target, [] { return std::make_shared<agent::McpSlot>(); });
     grow_default(queued_text, target);
+    grow_default(queued_files, target);
     grow(pane_agent, target, [] { return PaneAgent::Builtin; });
     grow(pane_model_mode, target, [] { return vantorel_core::AgentRole::Flow; });
     grow(pane_cli, target, [] { return std::unique_ptr<agent::CliSession>(); });

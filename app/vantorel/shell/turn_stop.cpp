@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -43,6 +44,8 @@ void stop_pane_turn(RootView& view, std::size_t pane, bool send_queued_after) {
         return;
     }
     vantorel_core::log::info("vantorel", "사용자 중단 요청 pane={}", pane);
+    // Taken before the flag is set, so the turn's end finds no queued message to send.
+    if (!send_queued_after) view.return_queued_to_draft(pane);
     // The stop flag alone ends the turn: the approval gate ends a stopped turn's wait with a refusal. No
     // answer is written into the gate, which other panes' waiting actions share.
     if (pane < view.pane_cancel.size() && view.pane_cancel[pane]) view.pane_cancel[pane]->store(true);
@@ -75,15 +78,31 @@ void RootView::close_cli_requests(std::size_t pane, CliRequestsEnd why) {
     }
 }
 
-bool RootView::return_queued_to_draft(std::size_t pane) {
-    if (pane >= queued_text.size() || !queued_text[pane]) return false;
-    std::string queued = std::move(*queued_text[pane]);
+std::optional<QueuedMessage> RootView::take_queued(std::size_t pane) {
+    if (pane >= queued_text.size() || !queued_text[pane]) return std::nullopt;
+    QueuedMessage taken{std::move(*queued_text[pane]), {}};
     queued_text[pane].reset();
+    if (pane < queued_files.size()) taken.files = std::exchange(queued_files[pane], {});
+    return taken;
+}
+
+bool RootView::return_queued_to_draft(std::size_t pane) {
+    std::optional<QueuedMessage> queued = take_queued(pane);
+    if (!queued) return false;
+    // The message's files come back as chips of the draft, ahead of the draft's own.
+    const auto add_chips = [&queued](std::vector<std::string>& chips) {
+        std::vector<std::string> joined = std::move(queued->files);
+        for (std::string& chip : chips)
+            if (std::find(joined.begin(), joined.end(), chip) == joined.end()) joined.push_back(std::move(chip));
+        chips = std::move(joined);
+    };
     if (pane == active_pane) {
-        set_input(vantorel_core::trim(input).empty() ? std::move(queued) : queued + "\n\n" + input);
+        set_input(vantorel_core::trim(input).empty() ? std::move(queued->text) : queued->text + "\n\n" + input);
+        add_chips(mentioned_files);
     } else if (pane < pane_drafts.size()) {
         std::string& draft = pane_drafts[pane];
-        draft = vantorel_core::trim(draft).empty() ? std::move(queued) : queued + "\n\n" + draft;
+        draft = vantorel_core::trim(draft).empty() ? std::move(queued->text) : queued->text + "\n\n" + draft;
+        if (pane < pane_draft_files.size()) add_chips(pane_draft_files[pane]);
     }
     return true;
 }

@@ -79,13 +79,6 @@ void finish_active_turn(RootView& view) {
     view.turn_autosave_at.reset();
 }
 
-std::optional<std::string> take_queued(RootView& view, std::size_t pane) {
-    if (pane >= view.queued_text.size()) return std::nullopt;
-    std::optional<std::string> queued = std::move(view.queued_text[pane]);
-    view.queued_text[pane].reset();
-    return queued;
-}
-
 }  // namespace
 
 bool command_line_busy(const RootView& view) {
@@ -94,10 +87,10 @@ bool command_line_busy(const RootView& view) {
     return false;
 }
 
-bool send_in_active_pane(RootView& view, const std::string& text, Instant now) {
+bool send_in_active_pane(RootView& view, const std::string& text, Instant now, std::vector<std::string> files) {
     std::string draft = std::move(view.input);
     std::vector<std::string> draft_files = std::move(view.mentioned_files);
-    view.mentioned_files.clear();
+    view.mentioned_files = std::move(files);
     view.set_input(text);
     engine::send_composer(view, now);
     // A send (or a queued message) empties the composer; a pane that cannot send leaves the text there.
@@ -121,7 +114,7 @@ bool finish_detached_turns(RootView& view) {
 bool handle_turn_ends(RootView& view, Instant now) {
     bool any_ended = false;
     bool active_ended = false;
-    std::vector<std::pair<std::size_t, std::string>> background_sends;
+    std::vector<std::pair<std::size_t, QueuedMessage>> background_sends;
     std::vector<std::size_t> ended;
     for (std::size_t pane = 0; pane < view.pane_busy.size(); ++pane) {
         if (pane >= view.pane_was_busy.size()) continue;
@@ -131,7 +124,7 @@ bool handle_turn_ends(RootView& view, Instant now) {
             ended.push_back(pane);
             if (pane == view.active_pane) {
                 active_ended = true;
-            } else if (std::optional<std::string> queued = take_queued(view, pane)) {
+            } else if (std::optional<QueuedMessage> queued = view.take_queued(pane)) {
                 background_sends.emplace_back(pane, std::move(*queued));
             }
         }
@@ -144,13 +137,13 @@ bool handle_turn_ends(RootView& view, Instant now) {
     for (const std::size_t pane : ended) view.pane_was_busy[pane] = false;
     if (active_ended) {
         finish_active_turn(view);
-        if (std::optional<std::string> queued = take_queued(view, view.active_pane))
-            send_in_active_pane(view, *queued, now);
+        if (std::optional<QueuedMessage> queued = view.take_queued(view.active_pane))
+            send_in_active_pane(view, queued->text, now, std::move(queued->files));
     }
-    for (auto& [pane, text] : background_sends) {
+    for (auto& [pane, queued] : background_sends) {
         const std::size_t previous = view.active_pane;
         view.switch_pane_remote(pane);
-        send_in_active_pane(view, text, now);
+        send_in_active_pane(view, queued.text, now, std::move(queued.files));
         view.switch_pane_remote(previous);
     }
     view.save_state();

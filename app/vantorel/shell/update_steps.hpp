@@ -27,9 +27,10 @@ void save_during_long_turn(RootView& view, Instant now);
 
 // Sends `text` from the active pane as if typed there and sent by Enter (`engine::send_composer`): a
 // built-in pane's command word ("/fork") runs its command, anything else goes to the agent. The composer's
-// draft and its mentioned files are put aside for the send and restored afterwards. True when the pane took
+// draft and its mentioned files are put aside for the send, whose file chips are `files`, and restored
+// afterwards. True when the pane took
 // the text (sent it, queued it behind its running turn, or ran its command).
-bool send_in_active_pane(RootView& view, const std::string& text, Instant now);
+bool send_in_active_pane(RootView& view, const std::string& text, Instant now, std::vector<std::string> files = {});
 
 // The phone: the pending approval mirrored (and announced once), remote sends routed to their panes, remote
 // answers delivered, the pairing code picked up. The first three say whether they changed what the window

@@ -226,6 +226,12 @@ inline std::string_view nav_mode_log_name(NavMode mode) {
     return mode == NavMode::Workbench ? "Workbench" : "Workspace";
 }
 
+// A pane's queued message as it goes out: its text and the file chips taken with it.
+struct QueuedMessage {
+    std::string text;
+    std::vector<std::string> files;
+};
+
 class RootView : public vantorel_core::AppState {
   public:
     // Only the constructors below build a view; the key keeps the framework's in-place construction open to
@@ -392,6 +398,8 @@ class RootView : public vantorel_core::AppState {
     // The message queued in `pane` goes back into that pane's draft (the composer for the active pane), in
     // front of it with a blank line between. False when nothing was queued.
     bool return_queued_to_draft(std::size_t pane);
+    // The queued message of `pane` with its files, taken out of the queue; none when nothing was queued.
+    std::optional<QueuedMessage> take_queued(std::size_t pane);
     // Copies each built-in pane's output buffer into the pane's last assistant message where they differ
     // (the buffer first held to its tail).
     void sync_output_buffers();
@@ -738,6 +746,10 @@ class RootView : public vantorel_core::AppState {
 
     // --- Per-pane state of the built-in agent ---------------------------------------------------------
     std::vector<std::optional<std::string>> queued_text;
+    // The file chips taken from the composer with each pane's queued message (on a command-line pane its
+    // images): they go out with it, or back to the draft's chips with it. They belong to the queued text
+    // while it has a value; a message queued after none was starts them afresh.
+    std::vector<std::vector<std::string>> queued_files;
     std::vector<bool> pane_compacting;
     std::vector<std::shared_ptr<agent::McpSlot>> pane_mcp_slot;
     std::vector<std::optional<TurnOrigin>> pane_turn_origin;

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <csignal>
+#include <filesystem>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "cli_window_host.hpp"
+#include "testing/temp_dir.hpp"
 
 namespace vantorel::shell {
 namespace {
@@ -115,6 +117,40 @@ TEST(CliStop, AMessageQueuedBehindTheTurnIsNeverSentIntoTheTurnAfterTheStop) {
         }
         ::kill(child, SIGKILL);
     }
+}
+
+// A message queued behind a command-line turn goes out, when the turn ends, with the images that were
+// attached when it was queued; an image attached after that stays in the composer for the next message.
+TEST(CliQueue, AQueuedMessageGoesOutWithTheImagesAttachedWhenItWasQueued) {
+    const json turn = json::array({json{{"out", text_line("working")}}, json{{"await", true}},
+                                   json{{"out", testing::kResultLine}}});
+    const json scenario = {{"turns", json::array({turn})}};
+    ClaudeWindow w(scenario);
+    ASSERT_TRUE(w.view().pane_cli.at(0));
+    const std::string folder = w.view().pane_roots.at(0).value_or(w.view().project_root);
+    const std::filesystem::path queued_image = std::filesystem::path(folder) / "shot.png";
+    const std::filesystem::path later_image = std::filesystem::path(folder) / "later.png";
+    testing_support::write_file(queued_image, "\x89PNG queued");
+    testing_support::write_file(later_image, "\x89PNG later");
+
+    w.paste_and_send("start");
+    ASSERT_TRUE(w.step_until([&] { return w.pane_text().find("working") != std::string::npos; }));
+    w.host.set([](RootView& v) { v.mentioned_files = {"shot.png", "notes.txt"}; });
+    w.type_and_send("look at this");
+    ASSERT_EQ(w.view().queued_text.at(0), std::optional<std::string>("look at this"));
+    EXPECT_EQ(w.view().mentioned_files, std::vector<std::string>{"notes.txt"}) << "the image went with the message";
+    w.host.set([](RootView& v) { v.mentioned_files.push_back("later.png"); });
+
+    // The agent's turn ends once it has read one more line.
+    w.host.set([](RootView& v) { v.pane_cli[0]->answer_question("t1", "go on", false); });
+    const std::string expected = agent::build_claude_user_line("look at this", {queued_image});
+    ASSERT_TRUE(w.step_until([&] {
+        for (const std::string& read : w.agents.input_lines())
+            if (read + "\n" == expected) return true;
+        return false;
+    })) << "the queued message went out without its image";
+    EXPECT_EQ(w.view().mentioned_files, (std::vector<std::string>{"notes.txt", "later.png"}));
+    EXPECT_FALSE(w.view().queued_text.at(0));
 }
 
 }  // namespace

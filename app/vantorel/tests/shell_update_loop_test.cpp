@@ -324,23 +324,56 @@ TEST(UpdateLoopTurnEnd, BackgroundPaneSendsItsQueuedMessageThere) {
     EXPECT_TRUE(h.view->pane_busy[1]->load());
 }
 
-TEST(UpdateLoopTurnEnd, ActivePaneSendsItsQueuedMessageAndKeepsTheDraft) {
-    LoopHost h;
-    h.view->messages = {{ChatRole::User, "q"}, {ChatRole::Assistant, "a"}};
-    h.view->input = "my draft";
-    h.view->mentioned_files = {"notes.txt"};
-    h.view->queued_text[0] = "follow up";
-    h.end_turn(0);
-    h.step();
+// A message queued behind a running built-in turn keeps the file chips it was sent with: they go out with it
+// when the turn ends, while chips added to the draft afterwards stay with the draft. A plain Stop gives the
+// message and its chips back to the draft; "send now" sends them, with what was typed, once the stop is done.
+TEST(UpdateLoopTurnEnd, AQueuedMessageKeepsItsFilesThroughTheTurnEndAndTheStop) {
+    enum class After { TurnEnds, Stop, SendNow };
+    struct Case {
+        const char* name;
+        After after;
+        std::optional<ChatMessage> sent;         // what the turn's end sends, if anything
+        std::vector<std::string> sent_files;     // the files that go with it
+        std::string input;                       // the composer afterwards
+        std::vector<std::string> chips;          // the composer's chips afterwards
+    };
+    const Case cases[] = {
+        {"the turn ends", After::TurnEnds, ChatMessage{ChatRole::User, "follow up"}, {"notes.txt"}, "my draft",
+         {"later.txt"}},
+        {"stop", After::Stop, std::nullopt, {}, "follow up\n\nmy draft", {"notes.txt", "later.txt"}},
+        {"send now", After::SendNow, ChatMessage{ChatRole::User, "follow up\nmy draft"}, {"notes.txt", "later.txt"}, "",
+         {}},
+    };
+    for (const Case& c : cases) {
+        LoopHost h;
+        h.view->messages = {{ChatRole::User, "q"}, {ChatRole::Assistant, "a"}};
+        h.view->pane_busy[0]->store(true);
+        h.view->pane_was_busy[0] = true;
+        h.view->set_input("follow up");
+        h.view->mentioned_files = {"notes.txt"};
+        vantorel::engine::submit_prompt(*h.view);
+        ASSERT_EQ(h.view->queued_text[0], std::optional<std::string>("follow up")) << c.name;
+        EXPECT_TRUE(h.view->mentioned_files.empty()) << c.name << ": the chips went with the queued message";
+        h.view->set_input("my draft");
+        h.view->mentioned_files = {"later.txt"};
 
-    ASSERT_EQ(h.fakes->jobs.size(), 1u);
-    EXPECT_EQ(h.fakes->jobs[0].pane_index, 0u);
-    EXPECT_TRUE(h.fakes->jobs[0].job.attachments.empty()) << "the draft's files stay with the draft";
-    EXPECT_TRUE(h.view->pane_busy[0]->load());
-    EXPECT_EQ(h.view->messages[2], (ChatMessage{ChatRole::User, "follow up"}));
-    EXPECT_EQ(h.view->input, "my draft");
-    EXPECT_EQ(h.view->mentioned_files, std::vector<std::string>{"notes.txt"});
-    EXPECT_FALSE(h.view->queued_text[0]);
+        if (c.after == After::Stop) h.view->stop_turn();
+        if (c.after == After::SendNow) h.view->send_now();
+        h.end_turn(0);
+        h.step();
+
+        if (c.sent) {
+            ASSERT_EQ(h.fakes->jobs.size(), 1u) << c.name;
+            EXPECT_EQ(h.fakes->jobs[0].job.attachments, c.sent_files) << c.name;
+            ASSERT_GE(h.view->messages.size(), 3u) << c.name;
+            EXPECT_EQ(h.view->messages[2], *c.sent) << c.name;
+        } else {
+            EXPECT_TRUE(h.fakes->jobs.empty()) << c.name << ": nothing goes out after a plain stop";
+        }
+        EXPECT_EQ(h.view->input, c.input) << c.name;
+        EXPECT_EQ(h.view->mentioned_files, c.chips) << c.name;
+        EXPECT_FALSE(h.view->queued_text[0]) << c.name;
+    }
 }
 
 // A long turn is saved at once, then every 30 s while it streams, and once more at its end; the same for a
