@@ -132,6 +132,8 @@ void open_read_transcript(shell::RootView& view, shell::CliTranscriptRead& read)
     } else {
         shown = std::move(read.messages);
     }
+    // The session is the pane's from now on: a restart after a kill reopens it, not the one before.
+    view.save_ui_settings();
 }
 
 }  // namespace

@@ -395,6 +395,14 @@ TEST(SidebarCliSessions, TheSessionFilesAreReadOffTheUiThread) {
         run_held();
         EXPECT_EQ(first_text(), went_on ? "kept" : "the question");
         EXPECT_EQ(f.host->view().pane_cli_session[0], std::optional<std::string>("claude:abc"));
+        if (!went_on) {
+            // Saved as the pane moved to it: a start after a kill reopens this session, not the one before.
+            const vantorel_core::Settings saved = vantorel_core::settings_load(f.host->view().settings_path);
+            ASSERT_FALSE(saved.pane_cli_session.empty());
+            EXPECT_EQ(saved.pane_cli_session[0], std::optional<std::string>("claude:abc"));
+            ASSERT_FALSE(saved.pane_mode.empty());
+            EXPECT_EQ(saved.pane_mode[0], "claude");
+        }
     }
 
     // A restored pane's transcript, which the window's update step takes in.
