@@ -191,7 +191,10 @@ void refill_cli_panes(shell::RootView& view, const std::vector<std::string>& pan
     window.switch_pane_agent = [&view, &window](std::size_t pane, vantorel_core::CliKind kind) {
         // The switch works on the view itself: the fields go back for the call.
         move_back(window, view);
-        switch_pane_agent(view, pane, static_cast<shell::PaneAgent>(kind));
+        const auto agent = static_cast<shell::PaneAgent>(kind);
+        switch_pane_agent(view, pane, agent);
+        // An agent that cannot start now (not installed, failing) stays the pane's stored choice.
+        if (pane < view.pane_agent.size() && view.pane_agent[pane] != agent) view.pane_agent_kept[pane] = agent;
         move_into(view, window);
     };
     std::vector<vantorel_core::CliTranscriptWanted> wanted = vantorel_core::switch_cli_panes(window, pane_mode);

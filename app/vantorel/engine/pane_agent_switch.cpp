@@ -26,6 +26,7 @@ void switch_pane_agent(shell::RootView& view, std::size_t pane, PaneAgent agent)
     view.ensure_pane_slots();
     if (pane >= view.pane_agent.size())
         return;
+    view.pane_agent_kept[pane].reset();
     if (pane == view.active_pane) view.suggestions.clear();
     // What the agent waits on ends with the switch, whatever comes of it (also when the new agent is missing
     // or fails to start): its permission requests are refused, so it never waits on one.

@@ -32,6 +32,7 @@ void RootView::ensure_pane_slots() {
     grow_default(queued_text, target);
     grow_default(queued_files, target);
     grow(pane_agent, target, [] { return PaneAgent::Builtin; });
+    grow_default(pane_agent_kept, target);
     grow(pane_model_mode, target, [] { return vantorel_core::AgentRole::Flow; });
     grow(pane_cli, target, [] { return std::unique_ptr<agent::CliSession>(); });
     grow_default(pane_slash_commands, target);

@@ -169,7 +169,10 @@ std::string_view permission_mode_name(std::uint8_t mode) {
 
 std::vector<std::string> pane_agent_names(const RootView& view) {
     std::vector<std::string> names;
-    for (PaneAgent agent : view.pane_agent) names.emplace_back(pane_agent_name(agent));
+    for (std::size_t pane = 0; pane < view.pane_agent.size(); ++pane) {
+        const bool kept = pane < view.pane_agent_kept.size() && view.pane_agent_kept[pane];
+        names.emplace_back(pane_agent_name(kept ? *view.pane_agent_kept[pane] : view.pane_agent[pane]));
+    }
     return names;
 }
 

@@ -741,6 +741,10 @@ class RootView : public vantorel_core::AppState {
     std::vector<std::unique_ptr<agent::CliSession>> pane_cli;
     std::vector<vantorel_core::AgentRole> pane_model_mode;
     std::vector<PaneAgent> pane_agent;
+    // The agent a pane's stored layout names while it could not be started at launch: the saves write it
+    // back (with the pane's session) in place of the built-in agent the pane runs meanwhile, until a switch
+    // of the pane's agent replaces it.
+    std::vector<std::optional<PaneAgent>> pane_agent_kept;
 
     std::set<std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>> expanded_tool_cards;  // pane, message, segment
 

@@ -5,7 +5,10 @@
 
 #include <functional>
 
+#include "engine/pane_agent_switch.hpp"
+#include "engine_test_support.hpp"
 #include "root_view_host.hpp"
+#include "vantorel_core/store/settings.hpp"
 #include "vantorel_core/store/conversation_files.hpp"
 #include "vantorel_core/store/session_store.hpp"
 #include "vantorel_core/store/window_store.hpp"
@@ -419,6 +422,47 @@ TEST(RestoreWindowView, RecordWithoutPanesStillHasOnePane) {
     EXPECT_EQ(view.read().pane_roots.size(), 1u);
     EXPECT_EQ(view.read().active_pane, 0u);
     EXPECT_TRUE(view.read().messages.empty());
+}
+
+// A pane whose command-line agent cannot start at launch runs the built-in agent meanwhile, but the
+// settings keep the agent and session the user chose: once the program is there again, the next start
+// opens the pane with it. The user's own switch is what changes the stored agent.
+TEST(RootViewCreate, APaneWhoseAgentCannotStartKeepsItsStoredAgentAndSession) {
+    RootViewHost host;
+    vantorel::engine::testing::FakeAgents agents;
+    agents.write_scenario("claude", nlohmann::json::object());
+    agents.write_scenario("codex", nlohmann::json::object());
+    const std::string folder = host.project().string();
+    host.write_settings(R"({"split_layout": "left_right", "pane_roots": [")" + folder + R"(", ")" + folder +
+                        R"("], "pane_mode": ["claude", "codex"], "pane_cli_session": ["claude:abc", "codex:xyz"],
+                        "onboarding_shown": true})");
+    const std::vector<std::string> chosen_agents = {"claude", "codex"};
+    const std::vector<std::optional<std::string>> chosen_sessions = {"claude:abc", "codex:xyz"};
+    {
+        vantorel::engine::testing::HiddenAgent hidden_claude("claude");
+        vantorel::engine::testing::HiddenAgent hidden_codex("codex");
+        auto view = host.open_first();
+        view.update([](RootView& v, auto&) {
+            EXPECT_EQ(v.pane_agent, (std::vector<PaneAgent>{PaneAgent::Builtin, PaneAgent::Builtin}));
+            EXPECT_NE(v.cli_install_prompt, vantorel::shell::kNoCliAgent) << "the install is offered";
+            v.save_ui_settings();
+        });
+        const vantorel_core::Settings saved = vantorel_core::settings_load(host.settings_file());
+        EXPECT_EQ(saved.pane_mode, chosen_agents);
+        EXPECT_EQ(saved.pane_cli_session, chosen_sessions);
+        host.release_views();
+    }
+    auto view = host.open_first();
+    view.update([](RootView& v, auto&) {
+        EXPECT_EQ(v.pane_agent, (std::vector<PaneAgent>{PaneAgent::Claude, PaneAgent::Codex}));
+        ASSERT_TRUE(v.pane_cli.at(0));
+        EXPECT_EQ(v.pane_cli[0]->resume_id(), "abc");
+        // The user's own switch is stored.
+        vantorel::engine::switch_pane_agent(v, 1, PaneAgent::Builtin);
+        v.save_ui_settings();
+    });
+    EXPECT_EQ(vantorel_core::settings_load(host.settings_file()).pane_mode,
+              (std::vector<std::string>{"claude", "vantorel"}));
 }
 
 }  // namespace
