@@ -39,9 +39,7 @@ void queue_text(RootView& view, std::size_t pane, const std::string& text, std::
     } else {
         *queued += "\n" + text;
     }
-    for (std::string& file : files)
-        if (std::find(queued_files.begin(), queued_files.end(), file) == queued_files.end())
-            queued_files.push_back(std::move(file));
+    add_file_chips(queued_files, std::move(files));
 }
 
 std::string pane_folder(const RootView& view, std::size_t pane) {
@@ -220,6 +218,11 @@ std::vector<agent::AgentMessage> active_conversation_history(const RootView& vie
     std::vector<vantorel_core::ChatMessage> whole = view.older_messages;
     whole.insert(whole.end(), view.messages.begin(), view.messages.end());
     return history_from_entries(whole);
+}
+
+void add_file_chips(std::vector<std::string>& chips, std::vector<std::string> more) {
+    for (std::string& chip : more)
+        if (std::find(chips.begin(), chips.end(), chip) == chips.end()) chips.push_back(std::move(chip));
 }
 
 std::vector<std::string> pane_image_paths(const RootView& view, std::size_t pane,

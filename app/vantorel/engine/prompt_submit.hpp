@@ -29,6 +29,9 @@ std::vector<agent::AgentMessage> active_conversation_history(const shell::RootVi
 // conversation is stored under that folder's project.
 bool pane_can_send(const shell::RootView& view, std::size_t pane);
 
+// Adds the chips of `more` that `chips` does not hold yet, behind them, in their order.
+void add_file_chips(std::vector<std::string>& chips, std::vector<std::string> more);
+
 // The image files among `chips` as a command-line agent in `pane` is handed them: absolute paths, against
 // the pane's folder.
 std::vector<std::string> pane_image_paths(const shell::RootView& view, std::size_t pane,

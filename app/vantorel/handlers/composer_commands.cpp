@@ -23,13 +23,6 @@ constexpr std::size_t kMinChoices = 2;
 constexpr std::size_t kMaxChoices = 9;
 constexpr std::uint8_t kPermissionModeCount = 3;
 
-// The chips of `extra` not yet among `files`, added behind them.
-void add_files(std::vector<std::string>& files, std::vector<std::string> extra) {
-    for (std::string& file : extra)
-        if (std::find(files.begin(), files.end(), file) == files.end())
-            files.push_back(std::move(file));
-}
-
 std::vector<std::string_view> split_lines(std::string_view text) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
@@ -63,7 +56,7 @@ void RootView::send_now() {
     // The typed text's chips go with it: all of them to the built-in agent, the images to a command line.
     const bool builtin = handlers::is_builtin_pane(*this, pane);
     if (builtin) {
-        add_files(files, std::exchange(mentioned_files, {}));
+        engine::add_file_chips(files, std::exchange(mentioned_files, {}));
     } else {
         std::vector<std::string> images;
         std::erase_if(mentioned_files, [&images](const std::string& path) {
@@ -71,7 +64,7 @@ void RootView::send_now() {
             images.push_back(path);
             return true;
         });
-        add_files(files, std::move(images));
+        engine::add_file_chips(files, std::move(images));
     }
 
     if (handlers::is_pane_busy(*this, pane)) {
@@ -97,7 +90,7 @@ void RootView::edit_queued_text(platform::ui::Context<RootView>& cx) {
         std::string text = vantorel_core::trim(input).empty() ? std::move(queued->text) : queued->text + "\n" + input;
         set_input(std::move(text));
         // Its files are chips of the draft again, ahead of the draft's own.
-        add_files(queued->files, std::move(mentioned_files));
+        engine::add_file_chips(queued->files, std::move(mentioned_files));
         mentioned_files = std::move(queued->files);
         input_focused = true;
         editor_focused = false;

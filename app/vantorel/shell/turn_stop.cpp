@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "agent/bridge/cli_session.hpp"
+#include "engine/prompt_submit.hpp"
 #include "state/root_view.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/text/i18n.hpp"
@@ -91,10 +92,8 @@ bool RootView::return_queued_to_draft(std::size_t pane) {
     if (!queued) return false;
     // The message's files come back as chips of the draft, ahead of the draft's own.
     const auto add_chips = [&queued](std::vector<std::string>& chips) {
-        std::vector<std::string> joined = std::move(queued->files);
-        for (std::string& chip : chips)
-            if (std::find(joined.begin(), joined.end(), chip) == joined.end()) joined.push_back(std::move(chip));
-        chips = std::move(joined);
+        engine::add_file_chips(queued->files, std::move(chips));
+        chips = std::move(queued->files);
     };
     if (pane == active_pane) {
         set_input(vantorel_core::trim(input).empty() ? std::move(queued->text) : queued->text + "\n\n" + input);
