@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -101,17 +102,32 @@ TEST(WorkspaceMerge, EditsOfBothSidesAreKept) {
         {"a label set on a card another writer moved", board({{{1, "a"}}}),
          [](WorkspaceStore& s) { s.kanban.columns[0].cards[0].label = 2; },
          [](WorkspaceStore& s) { s.kanban.shift_card(0, 0, 1); }, "[] [1 a!2] [] next 2; todos; events"},
-        {"a card deleted here that another writer changed", board({{{1, "a"}, {2, "b"}}}),
+        {"a card deleted here that another writer changed stays as they changed it", board({{{1, "a"}, {2, "b"}}}),
          [](WorkspaceStore& s) { s.kanban.columns[0].cards.erase(s.kanban.columns[0].cards.begin()); },
-         [](WorkspaceStore& s) { s.kanban.columns[0].cards[0].label = 1; }, "[2 b] [] [] next 3; todos; events"},
-        {"a move of a card another writer deleted is dropped", board({{{1, "a"}}}),
+         [](WorkspaceStore& s) { s.kanban.columns[0].cards[0].label = 1; }, "[1 a!1, 2 b] [] [] next 3; todos; events",
+         {"워크스페이스 병합: 다른 곳에서 바뀐 카드 #1는 지우지 않음"}},
+        {"a card deleted here that another writer moved goes", board({{{1, "a"}, {2, "b"}}}),
+         [](WorkspaceStore& s) { s.kanban.columns[0].cards.erase(s.kanban.columns[0].cards.begin()); },
+         [](WorkspaceStore& s) { s.kanban.shift_card(0, 0, 1); }, "[2 b] [] [] next 3; todos; events"},
+        {"a card moved here that another writer deleted comes back where it was moved", board({{{1, "a"}}}),
          [](WorkspaceStore& s) { s.kanban.shift_card(0, 0, 1); },
-         [](WorkspaceStore& s) { s.kanban.columns[0].cards.clear(); }, "[] [] [] next 2; todos; events",
-         {"워크스페이스 병합: 다른 곳에서 지운 카드 #1 이동은 버림"}},
-        {"a label on a card another writer deleted is dropped", board({{{1, "a"}}}),
-         [](WorkspaceStore& s) { s.kanban.columns[0].cards[0].label = 0; },
-         [](WorkspaceStore& s) { s.kanban.columns[0].cards.clear(); }, "[] [] [] next 2; todos; events",
-         {"워크스페이스 병합: 다른 곳에서 지운 카드 #1 변경은 버림"}},
+         [](WorkspaceStore& s) { s.kanban.columns[0].cards.clear(); }, "[] [1 a] [] next 2; todos; events",
+         {"워크스페이스 병합: 다른 곳에서 지운 카드 #1는 이쪽 것으로 남김"}},
+        {"a card labelled here that another writer deleted comes back labelled", board({{{1, "a"}, {2, "b"}}}),
+         [](WorkspaceStore& s) { s.kanban.columns[0].cards[1].label = 0; },
+         [](WorkspaceStore& s) { s.kanban.columns[0].cards.pop_back(); }, "[1 a, 2 b!0] [] [] next 3; todos; events",
+         {"워크스페이스 병합: 다른 곳에서 지운 카드 #2는 이쪽 것으로 남김"}},
+        {"a card renamed on both sides: theirs stays, this one at its place under a new number",
+         board({{{1, "a"}, {2, "b"}}}), [](WorkspaceStore& s) { s.kanban.columns[0].cards[0].title = "a-mine"; },
+         [](WorkspaceStore& s) { s.kanban.columns[0].cards[0].title = "a-theirs"; },
+         "[3 a-mine, 1 a-theirs, 2 b] [] [] next 4; todos; events",
+         {"워크스페이스 병합: 다른 곳에서도 바뀐 카드 #1는 이쪽 것을 곁에 둠"}},
+        {"a card renamed alike on both sides is one card", board({{{1, "a"}}}),
+         [](WorkspaceStore& s) { s.kanban.columns[0].cards[0].title = "same"; },
+         [](WorkspaceStore& s) { s.kanban.columns[0].cards[0].title = "same"; }, "[1 same] [] [] next 2; todos; events"},
+        {"a card moved here that another writer renamed moves with their name", board({{{1, "a"}}}),
+         [](WorkspaceStore& s) { s.kanban.shift_card(0, 0, 1); },
+         [](WorkspaceStore& s) { s.kanban.columns[0].cards[0].title = "a2"; }, "[] [1 a2] [] next 2; todos; events"},
         {"ids handed out by the file are never handed out again", board({}),
          [](WorkspaceStore& s) { add_card(s, 0, "w"); },
          [](WorkspaceStore& s) {
@@ -134,9 +150,32 @@ TEST(WorkspaceMerge, EditsOfBothSidesAreKept) {
          [](WorkspaceStore& s) { s.remove_event(0); },
          [](WorkspaceStore& s) { s.calendar_add("2026-03-06", std::nullopt, "e3"); },
          "[] [] [] next 1; todos; events e2 e3"},
-        {"a label on an event another writer removed is dropped", board({}, {}, {"e1", "e2"}),
+        {"a label on an event another writer removed brings it back labelled", board({}, {}, {"e1", "e2"}),
          [](WorkspaceStore& s) { s.events[0].label = 3; }, [](WorkspaceStore& s) { s.remove_event(0); },
-         "[] [] [] next 1; todos; events e2", {"워크스페이스 병합: 다른 곳에서 바뀐 이벤트 변경은 버림"}},
+         "[] [] [] next 1; todos; events e1!3 e2", {"워크스페이스 병합: 다른 곳에서도 바뀐 이벤트는 이쪽 것을 곁에 둠"}},
+        // A removal and an addition side by side read as a change of the removed item: the new item is
+        // kept whatever the other writer did to the removed one.
+        {"a todo added beside one deleted here that another writer ticked", board({}, {"a", "b", "c"}),
+         [](WorkspaceStore& s) {
+             s.remove_todo(1);
+             s.todos.insert(s.todos.begin() + 1, {"w", false, std::nullopt, std::nullopt, 0});
+         },
+         [](WorkspaceStore& s) { s.todos[1].done = true; }, "[] [] [] next 1; todos a w +b c; events",
+         {"워크스페이스 병합: 다른 곳에서도 바뀐 할 일은 이쪽 것을 곁에 둠"}},
+        {"an event added beside one removed here that another writer removed too", board({}, {}, {"e1", "e2", "e3"}),
+         [](WorkspaceStore& s) {
+             s.remove_event(1);
+             s.events.insert(s.events.begin() + 1, {"2026-03-05", std::nullopt, "w", std::nullopt});
+         },
+         [](WorkspaceStore& s) { s.remove_event(1); }, "[] [] [] next 1; todos; events e1 w e3",
+         {"워크스페이스 병합: 다른 곳에서도 바뀐 이벤트는 이쪽 것을 곁에 둠"}},
+        {"a todo ticked here that another writer moved is ticked where they put it", board({}, {"a", "b", "c"}),
+         [](WorkspaceStore& s) { s.todos[2].done = true; },
+         [](WorkspaceStore& s) { std::rotate(s.todos.begin(), s.todos.begin() + 2, s.todos.end()); },
+         "[] [] [] next 1; todos +c a b; events"},
+        {"a todo ticked alike on both sides is one todo", board({}, {"a", "b"}),
+         [](WorkspaceStore& s) { s.todos[0].done = true; }, [](WorkspaceStore& s) { s.todos[0].done = true; },
+         "[] [] [] next 1; todos +a b; events"},
         {"two equal todos: the ticked one is the one at its place", board({}, {"same", "x", "same"}),
          [](WorkspaceStore& s) { s.todos[2].done = true; },
          [](WorkspaceStore& s) { s.todos.insert(s.todos.begin(), {"new", false, std::nullopt, std::nullopt, 0}); },

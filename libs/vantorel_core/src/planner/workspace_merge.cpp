@@ -103,27 +103,51 @@ std::vector<T> merge_list(const std::vector<T>& base, const std::vector<T>& mine
                           ListKind kind) {
     const ListEdits<T> edits = list_edits(base, mine);
     if (edits.changed.empty() && edits.removed.empty() && edits.added.empty()) return theirs;
-    // Where each base item is in the file now; none when another writer removed or changed it.
+    // Where each base item is in the file now; none when another writer removed, changed or moved it.
     const auto in_theirs = align(base, theirs, std::equal_to<T>{});
+    // The file's items that stand for no base item: the other writers' additions, changes and moves. Each
+    // may be claimed once, as the place a base item was moved to or as an edit both sides made alike.
+    std::vector<bool> claimed(theirs.size(), false);
+    for (const auto& at : in_theirs)
+        if (at) claimed[*at] = true;
+    auto claim = [&](const T& value) -> std::optional<std::size_t> {
+        for (std::size_t i = 0; i < theirs.size(); ++i) {
+            if (claimed[i] || !(theirs[i] == value)) continue;
+            claimed[i] = true;
+            return i;
+        }
+        return std::nullopt;
+    };
+    // Where base item `index` is in the file: at its aligned place, or where another writer moved it.
+    auto find_base = [&](std::size_t index) -> std::optional<std::size_t> {
+        if (in_theirs[index]) return in_theirs[index];
+        return claim(base[index]);
+    };
 
     std::vector<bool> removed(theirs.size(), false);
+    // Items of `mine` put in place of nothing in the file, each after a base index (none: first).
+    std::vector<std::pair<std::optional<std::size_t>, const T*>> placed = edits.added;
     for (const auto& [index, item] : edits.changed) {
-        if (!in_theirs[index]) {
-            if (kind == ListKind::Todos) {
-                log::info(log_target, "워크스페이스 병합: 다른 곳에서 바뀐 할 일 변경은 버림");
-            } else {
-                log::info(log_target, "워크스페이스 병합: 다른 곳에서 바뀐 이벤트 변경은 버림");
-            }
+        if (const std::optional<std::size_t> at = find_base(index)) {
+            theirs[*at] = *item;
             continue;
         }
-        theirs[*in_theirs[index]] = *item;
+        // Another writer changed or removed the item too. What this writer made of it is kept beside where
+        // the item was, unless the file holds the same already; only a removal gives way to a change.
+        if (claim(*item)) continue;
+        if (kind == ListKind::Todos) {
+            log::info(log_target, "워크스페이스 병합: 다른 곳에서도 바뀐 할 일은 이쪽 것을 곁에 둠");
+        } else {
+            log::info(log_target, "워크스페이스 병합: 다른 곳에서도 바뀐 이벤트는 이쪽 것을 곁에 둠");
+        }
+        placed.emplace_back(index == 0 ? std::nullopt : std::optional<std::size_t>(index - 1), item);
     }
     for (std::size_t index : edits.removed) {
-        if (in_theirs[index]) removed[*in_theirs[index]] = true;
+        if (const std::optional<std::size_t> at = find_base(index)) removed[*at] = true;
     }
-    // An added item goes after the nearest earlier base item that the file still has.
+    // A placed item goes after the nearest earlier base item that the file still has, in the order of `mine`.
     std::vector<std::vector<const T*>> before(theirs.size() + 1);
-    for (const auto& [after, item] : edits.added) {
+    for (const auto& [after, item] : placed) {
         std::size_t slot = 0;
         for (std::optional<std::size_t> anchor = after; anchor;) {
             if (in_theirs[*anchor]) {
@@ -135,8 +159,9 @@ std::vector<T> merge_list(const std::vector<T>& base, const std::vector<T>& mine
         before[slot].push_back(item);
     }
     std::vector<T> out;
-    out.reserve(theirs.size() + edits.added.size());
+    out.reserve(theirs.size() + placed.size());
     for (std::size_t i = 0; i <= theirs.size(); ++i) {
+        std::sort(before[i].begin(), before[i].end());
         for (const T* item : before[i]) out.push_back(*item);
         if (i < theirs.size() && !removed[i]) out.push_back(std::move(theirs[i]));
     }
@@ -181,9 +206,14 @@ std::unordered_set<std::uint64_t> moved_cards(const KanbanBoard& base, const Kan
             for (const KanbanCard& card : base.columns[c].cards)
                 if (here.count(card.id)) before.push_back(card.id);
         }
-        const auto kept = align(now, before, std::equal_to<std::uint64_t>{});
+        // Aligned from the base's order, as the lists are, so that where two readings fit (b moved after c,
+        // or c moved before b) the card read as moved is the one a list would read as moved too.
+        const auto kept = align(before, now, std::equal_to<std::uint64_t>{});
+        std::vector<bool> stayed(now.size(), false);
+        for (const auto& at : kept)
+            if (at) stayed[*at] = true;
         for (std::size_t i = 0; i < now.size(); ++i)
-            if (!kept[i]) moved.insert(now[i]);
+            if (!stayed[i]) moved.insert(now[i]);
     }
     return moved;
 }
@@ -225,25 +255,25 @@ void place_card(KanbanBoard& board, std::size_t column, KanbanCard card, const s
     cards.insert(cards.begin() + static_cast<std::ptrdiff_t>(insert_at), std::move(card));
 }
 
+bool same_content(const KanbanCard& a, const KanbanCard& b) { return a.title == b.title && a.label == b.label; }
+
 void merge_cards(const KanbanBoard& base, const KanbanBoard& mine, KanbanBoard& theirs, WorkspaceMerge& out) {
     const auto base_places = card_places(base);
     const auto mine_places = card_places(mine);
+    auto base_card = [&](const CardPlace& place) -> const KanbanCard& {
+        return base.columns[place.column].cards[place.position];
+    };
 
+    // A card removed here goes, unless another writer changed it meanwhile: a removal gives way to a change.
     for (const auto& [id, place] : base_places) {
-        if (!mine_places.count(id)) (void)take_card(theirs, id);
-    }
-    for (const auto& [id, place] : mine_places) {
-        auto was = base_places.find(id);
-        if (was == base_places.end()) continue;
-        const KanbanCard& now = mine.columns[place.column].cards[place.position];
-        const KanbanCard& before = base.columns[was->second.column].cards[was->second.position];
-        if (now.title == before.title && now.label == before.label) continue;
-        if (KanbanCard* card = find_card(theirs, id)) {
-            card->title = now.title;
-            card->label = now.label;
-        } else {
-            log::info(log_target, "워크스페이스 병합: 다른 곳에서 지운 카드 #{} 변경은 버림", id);
+        if (mine_places.count(id)) continue;
+        const KanbanCard* there = find_card(theirs, id);
+        if (there == nullptr) continue;
+        if (!same_content(*there, base_card(place))) {
+            log::info(log_target, "워크스페이스 병합: 다른 곳에서 바뀐 카드 #{}는 지우지 않음", id);
+            continue;
         }
+        (void)take_card(theirs, id);
     }
 
     const auto moved = moved_cards(base, mine, base_places);
@@ -252,25 +282,51 @@ void merge_cards(const KanbanBoard& base, const KanbanBoard& mine, KanbanBoard& 
         const auto& cards = mine.columns[c].cards;
         for (std::size_t p = 0; p < cards.size(); ++p) {
             const KanbanCard& card = cards[p];
-            const bool added = !base_places.count(card.id);
-            if (!added && !moved.count(card.id)) continue;
+            // How the card reaches the file: as a new card (added here, or this writer's copy of a card both
+            // sides changed), as the card itself put back (changed or moved here, removed there), or moved.
+            enum class Placing { New, PutBack, Move } placing = Placing::Move;
+            if (auto was = base_places.find(card.id); was == base_places.end()) {
+                placing = Placing::New;
+            } else {
+                const KanbanCard& before = base_card(was->second);
+                const bool changed = !same_content(card, before);
+                KanbanCard* there = find_card(theirs, card.id);
+                if (there == nullptr) {
+                    if (!changed && !moved.count(card.id)) continue;
+                    log::info(log_target, "워크스페이스 병합: 다른 곳에서 지운 카드 #{}는 이쪽 것으로 남김", card.id);
+                    placing = Placing::PutBack;
+                } else if (changed && !same_content(*there, before) && !same_content(*there, card)) {
+                    log::info(log_target, "워크스페이스 병합: 다른 곳에서도 바뀐 카드 #{}는 이쪽 것을 곁에 둠", card.id);
+                    placing = Placing::New;
+                } else {
+                    if (changed) {
+                        there->title = card.title;
+                        there->label = card.label;
+                    }
+                    if (!moved.count(card.id)) continue;
+                }
+            }
             if (c >= theirs.columns.size()) {
                 log::info(log_target, "워크스페이스 병합: 없는 칼럼 {}(으)로 가는 카드 #{}는 버림", c, card.id);
-                if (added) out.dropped_cards.push_back(card.id);
+                if (placing != Placing::Move) out.dropped_cards.push_back(card.id);
                 continue;
             }
-            if (added) {
-                const std::uint64_t id = theirs.next_id++;
-                new_ids.emplace(card.id, id);
-                place_card(theirs, c, KanbanCard{id, card.title, card.label}, cards, p, new_ids);
-                continue;
+            switch (placing) {
+                case Placing::New: {
+                    const std::uint64_t id = theirs.next_id++;
+                    new_ids.emplace(card.id, id);
+                    place_card(theirs, c, KanbanCard{id, card.title, card.label}, cards, p, new_ids);
+                    break;
+                }
+                case Placing::PutBack:
+                    // No card of the file holds the number: it was handed out once, to this card.
+                    theirs.next_id = std::max(theirs.next_id, card.id + 1);
+                    place_card(theirs, c, card, cards, p, new_ids);
+                    break;
+                case Placing::Move:
+                    place_card(theirs, c, *take_card(theirs, card.id), cards, p, new_ids);
+                    break;
             }
-            std::optional<KanbanCard> taken = take_card(theirs, card.id);
-            if (!taken) {
-                log::info(log_target, "워크스페이스 병합: 다른 곳에서 지운 카드 #{} 이동은 버림", card.id);
-                continue;
-            }
-            place_card(theirs, c, std::move(*taken), cards, p, new_ids);
         }
     }
 }

@@ -7,8 +7,10 @@
 // Cards are matched by id: added (given the next id of `theirs`), removed, changed (title, label) and moved
 // (to another column, or to another place among the cards both copies share). Todos and events have no id
 // and are matched by their whole value in order: added, removed and changed ones are found as the longest
-// run of items both copies share. An edit whose item another writer has removed or changed is dropped,
-// with a log line. Columns are the file's.
+// run of items both copies share. Nothing the writer typed is lost: an added item is always kept; an item
+// it changed or moved that another writer removed comes back as the writer has it, and one that another
+// writer changed too stays as theirs with the writer's version beside it. Only a removal gives way, to
+// another writer's change of the same item. Columns are the file's.
 
 #include <cstdint>
 #include <unordered_map>
