@@ -11,7 +11,8 @@
 namespace vantorel::shell {
 
 std::vector<std::string> RootView::slash_candidates() const {
-    if (!input.starts_with('/')) return {};
+    // While the planner is shown the composer's text is a line of its tab, never a command.
+    if (!show_workbench || !input.starts_with('/')) return {};
     const std::string_view rest = std::string_view(input).substr(1);
     if (rest.find(' ') != std::string_view::npos) return {};
     const std::string query = vantorel_core::to_lower(rest);

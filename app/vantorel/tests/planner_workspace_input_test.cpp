@@ -136,5 +136,70 @@ TEST(WorkspaceInput, ADayCellThenATitleThenEnterAddsThatDaysEvent) {
     EXPECT_EQ(host.window->element({ui::ElementId("cal-day", 17)}).text, "17◆ 1");
 }
 
+// A planner line is the planner's: a leading "/" or "@" is text of the item, whatever agent the pane runs.
+// No slash command runs (the conversation keeps its messages, the side panel its tab) and no popover takes
+// Tab or Enter; the line becomes an item of the tab, or stays refused by its own rules.
+TEST(WorkspaceInput, ASlashWordIsAPlannerItemNotACommand) {
+    struct Case {
+        WorkspaceTab tab;
+        shell::PaneAgent agent;
+        std::string typed;
+        std::vector<std::string> keys;
+        std::function<bool(const vantorel_core::WorkspaceStore&)> added;
+        std::string left_in_input;
+    };
+    auto todo_named = [](std::string text) {
+        return [text](const vantorel_core::WorkspaceStore& s) { return s.todos.size() == 1 && s.todos[0].text == text; };
+    };
+    auto card_named = [](std::string text) {
+        return [text](const vantorel_core::WorkspaceStore& s) {
+            return s.kanban.columns[0].cards.size() == 1 && s.kanban.columns[0].cards[0].title == text;
+        };
+    };
+    auto nothing = [](const vantorel_core::WorkspaceStore& s) {
+        return s.todos.empty() && s.events.empty() && s.kanban.columns[0].cards.empty();
+    };
+    const std::vector<Case> cases = {
+        {WorkspaceTab::Todo, shell::PaneAgent::Builtin, "/clear", {"enter"}, todo_named("/clear"), ""},
+        {WorkspaceTab::Todo, shell::PaneAgent::Builtin, "/review", {"enter"}, todo_named("/review"), ""},
+        {WorkspaceTab::Todo, shell::PaneAgent::Builtin, "/cl", {"down", "tab", "enter"}, todo_named("/cl"), ""},
+        {WorkspaceTab::Todo, shell::PaneAgent::Claude, "/clear", {"tab", "enter"}, todo_named("/clear"), ""},
+        {WorkspaceTab::Kanban, shell::PaneAgent::Builtin, "/clear", {"enter"}, card_named("/clear"), ""},
+        {WorkspaceTab::Kanban, shell::PaneAgent::Claude, "/review", {"enter"}, card_named("/review"), ""},
+        {WorkspaceTab::Todo, shell::PaneAgent::Builtin, "ask @main", {"enter"}, todo_named("ask @main"), ""},
+        // A calendar line needs its date: "/review" is refused as one, and nothing else happens.
+        {WorkspaceTab::Calendar, shell::PaneAgent::Builtin, "/review", {"enter"}, nothing, "/review"},
+        {WorkspaceTab::Calendar, shell::PaneAgent::Claude, "/clear", {"tab", "enter"}, nothing, "/clear"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed + " in tab " + std::to_string(static_cast<int>(c.tab)) + " agent " +
+                     std::to_string(static_cast<int>(c.agent)));
+        KeyHost host;
+        host.set([&](shell::RootView& v) {
+            v.show_workbench = false;
+            v.workspace_tabs = {WorkspaceTab::Todo, WorkspaceTab::Kanban, WorkspaceTab::Calendar};
+            v.workspace_tab = c.tab;
+            v.input_focused = true;
+            v.messages = {{vantorel_core::ChatRole::User, "keep me"}, {vantorel_core::ChatRole::Assistant, "kept"}};
+            v.side_panel_open = false;
+            v.side_panel_tab = 0;
+            v.pane_agent.assign(std::max<std::size_t>(v.pane_agent.size(), v.active_pane + 1), shell::PaneAgent::Builtin);
+            v.pane_agent[v.active_pane] = c.agent;
+            v.pane_slash_commands.resize(std::max<std::size_t>(v.pane_slash_commands.size(), v.active_pane + 1));
+            v.pane_slash_commands[v.active_pane] = {"clear", "review", "compact"};
+            std::lock_guard lock(v.workspace->mutex);
+            v.workspace->store = vantorel_core::WorkspaceStore{};
+        });
+        host.window->type_text(c.typed);
+        for (const std::string& key : c.keys) host.press(key);
+        EXPECT_TRUE(c.added(store_of(host.view())));
+        EXPECT_EQ(host.view().input, c.left_in_input);
+        EXPECT_EQ(host.view().messages.size(), 2u) << "the conversation is not cleared";
+        EXPECT_FALSE(host.view().side_panel_open) << "no command opened the side panel";
+        EXPECT_EQ(host.view().side_panel_tab, 0);
+        EXPECT_FALSE(host.view().show_workbench) << "the planner stays shown";
+    }
+}
+
 }  // namespace
 }  // namespace vantorel::testing

@@ -19,6 +19,8 @@ std::size_t last_word_start(std::string_view text) {
 }  // namespace
 
 std::optional<std::string> AppState::mention_query() const {
+    // While the planner is shown the composer's text is a line of its tab, where "@" names a due date.
+    if (!show_workbench) return std::nullopt;
     std::string_view word = std::string_view(input).substr(last_word_start(input));
     if (word.empty() || word.front() != '@')
         return std::nullopt;

@@ -28,6 +28,8 @@ const std::array<std::string, kSlashCommands.size()>& lowered_titles() {
 
 std::vector<std::size_t> AppState::slash_matches() const {
     std::vector<std::size_t> rows;
+    // While the planner is shown the composer's text is a line of its tab, never a command.
+    if (!show_workbench) return rows;
     std::string_view text = input;
     // Only a single word after the slash opens the popup; a blank ends it (other white space does not).
     if (text.empty() || text.front() != '/' || text.find(' ', 1) != std::string_view::npos)
