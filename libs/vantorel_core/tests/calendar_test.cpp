@@ -105,7 +105,10 @@ TEST(Calendar, GivenDatesAndTimesAreReadStrictly) {
         {"2026-12-20T25:00", ItemField::Time},
         {"2026-12-20T10:60", ItemField::Time},
         {"2026-12-20T10:00:00", ItemField::Time},
-        {"2026-12-20 10:30 PM", ItemField::Time},
+        {"2026-12-20 10:30 PM", DateTime{{2026, 12, 20}, TimeOfDay{22, 30}}},
+        {"2026-12-20T12:15 am", DateTime{{2026, 12, 20}, TimeOfDay{0, 15}}},
+        {"2026-12-20 13:30 PM", ItemField::Time},
+        {"2026-12-20 10:30 later", ItemField::Time},
         {"2026-12-20T", ItemField::Date},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(read_date_time(text), expected) << text;
@@ -113,8 +116,13 @@ TEST(Calendar, GivenDatesAndTimesAreReadStrictly) {
     const std::pair<std::string, std::optional<TimeOfDay>> times[] = {
         {"9:05", TimeOfDay{9, 5}},  {" 23:59 ", TimeOfDay{23, 59}}, {"00:00", TimeOfDay{0, 0}},
         {"24:00", std::nullopt},    {"12:60", std::nullopt},        {"9:5", TimeOfDay{9, 5}},
-        {"10:30 PM", std::nullopt}, {"10:30:00", std::nullopt},     {"+1:02", std::nullopt},
-        {"123:00", std::nullopt},   {"", std::nullopt},
+        {"10:30:00", std::nullopt}, {"+1:02", std::nullopt},        {"123:00", std::nullopt},
+        {"", std::nullopt},
+        // A 12-hour clock's time, its AM or PM a word of its own in any case.
+        {"10:30 PM", TimeOfDay{22, 30}}, {"9:30 pm", TimeOfDay{21, 30}}, {"12:15 pm", TimeOfDay{12, 15}},
+        {"12:00 AM", TimeOfDay{0, 0}},   {"1:05 Am", TimeOfDay{1, 5}},   {" 11:59\tPM ", TimeOfDay{23, 59}},
+        {"13:30 PM", std::nullopt},      {"0:30 AM", std::nullopt},      {"10:30pm", std::nullopt},
+        {"10:30 PM x", std::nullopt},    {"10:30 P.M.", std::nullopt},
     };
     for (const auto& [text, expected] : times) EXPECT_EQ(read_time(text), expected) << text;
     EXPECT_EQ(format_date({7, 3, 4}), "0007-03-04");
@@ -153,6 +161,18 @@ TEST(Calendar, TypedEventLines) {
         {"2025-01-05 10:30:00 Party", ItemField::Time},
         {"2025-01-05 10:30", ItemField::Title},
         {"2025-01-05", ItemField::Title},
+        // A separate AM or PM is the time's, any case; its hour must be one of a 12-hour clock's.
+        {"2026-12-17 9:30 PM dinner", EventInput{"2026-12-17", "21:30", "dinner"}},
+        {"2026-12-17 12:15 pm lunch", EventInput{"2026-12-17", "12:15", "lunch"}},
+        {"2026-12-17 12:00 AM midnight", EventInput{"2026-12-17", "00:00", "midnight"}},
+        {"2026-12-17T10:30 am call", EventInput{"2026-12-17", "10:30", "call"}},
+        {"2026-12-17 9:30 PM", ItemField::Title},
+        {"2026-12-17 13:30 PM late", ItemField::Time},
+        {"2026-12-17 0:30 am early", ItemField::Time},
+        {"2026-12-17 PM review", EventInput{"2026-12-17", std::nullopt, "PM review"}},
+        {"2026-12-17 9 pm dinner", EventInput{"2026-12-17", std::nullopt, "9 pm dinner"}},
+        {"2026-12-17 9:30pm dinner", ItemField::Time},
+        {"2026-12-17 9:30 PMO sync", EventInput{"2026-12-17", "09:30", "PMO sync"}},
         {"2025-01-05 10:30   ", ItemField::Title},
     };
     for (const auto& [line, expected] : cases) EXPECT_EQ(parse_event_input(line), expected) << line;

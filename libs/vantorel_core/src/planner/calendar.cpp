@@ -165,13 +165,37 @@ std::optional<Date> read_date_exact(std::string_view text) {
     return Date{y, *month, *day};
 }
 
-std::optional<TimeOfDay> read_time_exact(std::string_view text) {
+// "AM" or "PM" in any case.
+bool names_half_of_day(std::string_view word) {
+    return word.size() == 2 && (word[0] == 'a' || word[0] == 'A' || word[0] == 'p' || word[0] == 'P') &&
+           (word[1] == 'm' || word[1] == 'M');
+}
+
+// A 12-hour clock's time in 24 hours: the hours 12, 1 … 11 of the half of the day that `half` names; none
+// for an hour outside 1 to 12 or a `half` that is no such word.
+std::optional<TimeOfDay> on_twelve_hour_clock(TimeOfDay time, std::string_view half) {
+    if (!names_half_of_day(half) || time.hour < 1 || time.hour > 12) return std::nullopt;
+    const bool afternoon = half[0] == 'p' || half[0] == 'P';
+    return TimeOfDay{time.hour % 12 + (afternoon ? 12 : 0), time.minute};
+}
+
+// "H:MM", one or two digits each, 00:00 to 23:59.
+std::optional<TimeOfDay> read_clock_word(std::string_view text) {
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos) return std::nullopt;
     const auto hour = read_digits(text.substr(0, colon), 1, 2);
     const auto minute = read_digits(text.substr(colon + 1), 1, 2);
     if (!hour || !minute || *hour > 23 || *minute > 59) return std::nullopt;
     return TimeOfDay{*hour, *minute};
+}
+
+// A clock word, alone or followed by white space and the word AM or PM ("9:30 PM" is 21:30).
+std::optional<TimeOfDay> read_time_exact(std::string_view text) {
+    const auto split = first_white_space(text);
+    if (!split) return read_clock_word(text);
+    const auto time = read_clock_word(text.substr(0, split->first));
+    if (!time) return std::nullopt;
+    return on_twelve_hour_clock(*time, trim(text.substr(split->first + split->second)));
 }
 
 // A word a person means as a time: it starts with a digit and holds ":".
@@ -254,14 +278,28 @@ std::variant<EventInput, ItemField> parse_event_input(std::string_view line) {
     const auto when = read_date_time(head);
     if (const ItemField* refused = std::get_if<ItemField>(&when)) return *refused;
     DateTime at = std::get<DateTime>(when);
-    if (!at.time && !rest.empty()) {
+    // The first word of `rest` and what follows it.
+    const auto next_word = [&]() -> std::pair<std::string_view, std::string_view> {
         const auto word_end = first_white_space(rest);
-        const std::string_view word = word_end ? rest.substr(0, word_end->first) : rest;
+        if (!word_end) return {rest, std::string_view()};
+        return {rest.substr(0, word_end->first), trim(rest.substr(word_end->first + word_end->second))};
+    };
+    if (!at.time && !rest.empty()) {
+        const auto [word, after] = next_word();
         if (meant_as_time(word)) {
-            const auto time = read_time_exact(word);
+            const auto time = read_clock_word(word);
             if (!time) return ItemField::Time;
             at.time = time;
-            rest = word_end ? trim(rest.substr(word_end->first + word_end->second)) : std::string_view();
+            rest = after;
+        }
+    }
+    // A 12-hour clock's time: the word AM or PM after it tells the half of the day, and is not the title's.
+    if (at.time && !rest.empty()) {
+        const auto [word, after] = next_word();
+        if (names_half_of_day(word)) {
+            at.time = on_twelve_hour_clock(*at.time, word);
+            if (!at.time) return ItemField::Time;
+            rest = after;
         }
     }
     if (rest.empty()) return ItemField::Title;

@@ -59,6 +59,15 @@ std::optional<std::size_t> column_argument(const WorkspaceStore& store, const Js
     return as_index(*column);
 }
 
+// The refusal of an argument given with the wrong JSON type: the field, the type it needs, and the start of
+// what came (in ASCII, so that the cut never splits a character).
+std::string wrong_type(std::string_view field, std::string_view needed, const Json& given) {
+    constexpr std::size_t shown = 80;
+    std::string value = given.dump(-1, ' ', true);
+    if (value.size() > shown) value = value.substr(0, shown) + "…";
+    return fmt::format("잘못된 {}: {}이어야 함(받은 값: {})", field, needed, value);
+}
+
 std::string column_error(const WorkspaceStore& store) {
     if (store.kanban.columns.empty()) return "잘못된 column: 칼럼 없음";
     return fmt::format("잘못된 column: 0~{} 중 하나의 정수", store.kanban.columns.size() - 1);
@@ -119,11 +128,14 @@ ToolOutput workspace_tool_call(WorkspaceStore& store, std::string_view name, con
             return ToolOutput::failure(fmt::format("잘못된 index: 칼럼 {}에서 0~{} 중 하나의 정수", *column, cards.size() - 1));
         const std::optional<std::int64_t> delta = signed_integer(arguments, "delta");
         const std::int64_t target = delta ? static_cast<std::int64_t>(*column) + *delta : -1;
-        if (!delta || (*delta != -1 && *delta != 1) || target < 0 ||
-            static_cast<std::size_t>(target) >= store.kanban.columns.size())
+        const std::string title = cards[as_index(*index)].title;
+        // A step off the board moves nothing: the card is at that edge already.
+        if ((delta == -1 && target < 0) || (delta == 1 && static_cast<std::size_t>(target) >= store.kanban.columns.size()))
+            return ToolOutput::failure(fmt::format("이동 없음: {}은(는) 이미 {} 칼럼 [{}]에 있음", title,
+                                                   *delta < 0 ? "첫" : "마지막", store.kanban.columns[*column].title));
+        if (!delta || (*delta != -1 && *delta != 1))
             return ToolOutput::failure(fmt::format("잘못된 delta: -1 또는 1의 정수로, 칼럼 {}에서 0~{} 안의 칼럼으로",
                                                    *column, store.kanban.columns.size() - 1));
-        const std::string title = cards[as_index(*index)].title;
         store.kanban.shift_card(*column, as_index(*index), static_cast<std::int32_t>(*delta));
         return ToolOutput::success(fmt::format("이동 완료: {} → [{}]", title,
                                                store.kanban.columns[static_cast<std::size_t>(target)].title));
@@ -134,8 +146,12 @@ ToolOutput workspace_tool_call(WorkspaceStore& store, std::string_view name, con
         if (date == nullptr) return ToolOutput::failure("date 누락");
         const std::string* title = string_argument(arguments, "title");
         if (title == nullptr) return ToolOutput::failure("title 누락");
+        // A missing or null time is no time; any other value that is not a text is refused, never dropped.
         std::optional<std::string_view> time;
-        if (const std::string* t = string_argument(arguments, "time"); t != nullptr && !trim(*t).empty()) time = *t;
+        if (auto given = arguments.find("time"); given != arguments.end() && !given->is_null()) {
+            if (!given->is_string()) return ToolOutput::failure(wrong_type("time", "문자열 HH:MM", *given));
+            if (const std::string& t = given->get_ref<const std::string&>(); !trim(t).empty()) time = t;
+        }
         auto added = store.calendar_add(*date, time, *title);
         if (const ItemField* refused = std::get_if<ItemField>(&added)) {
             switch (*refused) {

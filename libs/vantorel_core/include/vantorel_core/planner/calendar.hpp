@@ -45,8 +45,9 @@ std::string_view item_field_name(ItemField field);
 // A given date: a real calendar day written as a four-digit year from 0001 to 9999, a month and a day of
 // one or two digits each, joined by "-"; white space around it is ignored. Nothing else.
 std::optional<Date> read_date(std::string_view text);
-// A given time: an hour and a minute of one or two digits each around ":", 00:00 to 23:59; white space
-// around it is ignored. Nothing else ("10:30 PM" and "10:30:00" included).
+// A given time: an hour and a minute of one or two digits each around ":", 00:00 to 23:59, or on a
+// 12-hour clock followed by white space and AM or PM in any case ("9:30 PM" is 21:30; the hour 1 to 12);
+// white space around it is ignored. Nothing else ("10:30pm" and "10:30:00" included).
 std::optional<TimeOfDay> read_time(std::string_view text);
 struct DateTime {
     Date date;
@@ -90,8 +91,9 @@ struct EventInput {
 // in that order; a time in both the date and `time` must be the same. The date and time in stored form.
 std::variant<EventInput, ItemField> read_event(std::string_view date, std::optional<std::string_view> time,
                                                std::string_view title);
-// A typed calendar line: "date[Ttime] [time] title". A second word that starts with a digit and holds ":"
-// is meant as the time and must be one.
+// A typed calendar line: "date[Ttime] [time] [AM|PM] title". A second word that starts with a digit and
+// holds ":" is meant as the time and must be one; a word AM or PM (any case) after the time makes it a
+// 12-hour clock's, whose hour must be 1 to 12.
 std::variant<EventInput, ItemField> parse_event_input(std::string_view line);
 
 struct TimedItem {
