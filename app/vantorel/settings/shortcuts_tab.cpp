@@ -103,21 +103,31 @@ ui::Div reset_button(const RootContext& cx, ShortcutAction action) {
 ui::Div render_binding_rows(const RootView& root, const RootContext& cx, ShortcutAction action) {
     const bool recording = root.recording_shortcut == static_cast<std::uint8_t>(action);
     const bool show_reset = !recording && root.key_bindings.contains(action);
-    return ui::div()
-        .flex()
-        .flex_row()
-        .items_center()
-        .justify_between()
-        .gap(ui::rems(0.5f))
-        .child(ui::truncate(settings_text(i18n_lookup(root.language, action.label_key()), 0.875f, slot::text_secondary)))
-        .child(ui::div()
-                   .flex_none()
-                   .flex()
-                   .flex_row()
-                   .items_center()
-                   .gap(ui::rems(0.25f))
-                   .child(record_button(root, cx, action, recording))
-                   .when(show_reset, [&](ui::Div d) { return std::move(d).child(reset_button(cx, action)); }));
+    ui::Div row = ui::div()
+                      .flex()
+                      .flex_row()
+                      .items_center()
+                      .justify_between()
+                      .gap(ui::rems(0.5f))
+                      .child(ui::truncate(settings_text(i18n_lookup(root.language, action.label_key()), 0.875f,
+                                                        slot::text_secondary)))
+                      .child(ui::div()
+                                 .flex_none()
+                                 .flex()
+                                 .flex_row()
+                                 .items_center()
+                                 .gap(ui::rems(0.25f))
+                                 .child(record_button(root, cx, action, recording))
+                                 .when(show_reset, [&](ui::Div d) { return std::move(d).child(reset_button(cx, action)); }));
+    if (!root.refused_shortcut || root.refused_shortcut->action != action) return row;
+    // The chord just refused, and who holds it, under the row.
+    return ui::div().flex().flex_col().gap(ui::rems(0.125f)).child(std::move(row)).child(
+        ui::div()
+            .id(fmt::format("kb-taken-{}", action.name()))
+            .text_size(ui::rems(0.75f))
+            .text_color(theme_color(slot::danger))
+            .child(ui::text(shell::chord_refusal_text(root.language, root.refused_shortcut->chord,
+                                                      root.refused_shortcut->refusal))));
 }
 
 // A fixed hint: the description on the left, the key label in a chip on the right.

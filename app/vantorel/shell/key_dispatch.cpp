@@ -334,6 +334,13 @@ Outcome record_shortcut(RootView& view, const Key& key) {
     if (!key.ctrl && !key.alt) return Outcome::Handled;
     const ShortcutAction action(static_cast<ShortcutAction::Value>(view.recording_shortcut));
     const vantorel_core::KeyBinding binding{vantorel_core::to_lower(key.name), key.ctrl, key.alt, key.shift};
+    // A chord a fixed key or another action holds would run this action in place of what its label
+    // promises: the row says who holds it, and the recording goes on.
+    if (const auto refusal = vantorel_core::chord_refusal(action, binding, view.key_bindings)) {
+        view.refused_shortcut = RefusedShortcut{action, binding, *refusal};
+        return Outcome::Handled;
+    }
+    view.refused_shortcut.reset();
     if (binding == action.default_binding())
         view.key_bindings.erase(action);
     else

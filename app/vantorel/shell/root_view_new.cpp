@@ -27,6 +27,7 @@
 #include "vantorel_core/store/conversation_files.hpp"
 #include "vantorel_core/store/session_store.hpp"
 #include "vantorel_core/store/settings.hpp"
+#include "state/shortcut_labels.hpp"
 #include "vantorel_core/store/whole_file.hpp"
 #include "vantorel_core/text/diff.hpp"
 #include "vantorel_core/text/theme.hpp"
@@ -87,6 +88,38 @@ std::vector<std::string> read_codex_models() {
     if (!models) return kFallbackCodexModels;
     models->push_back("default");
     return *models;
+}
+
+// What the settings toast says of a `keybinds` entry the window does not use: the entry as written, its
+// action, and why, with the form to write where it only lacks the primary modifier ("cmd+s" for "ctrl+s").
+std::string refused_keybind_text(vantorel_core::Language language, const vantorel_core::RefusedKeybind& refused) {
+    using Reason = vantorel_core::RefusedKeybind::Reason;
+    const std::optional<vantorel_core::ShortcutAction> action = vantorel_core::ShortcutAction::from_name(refused.action);
+    const std::string action_label =
+        action ? std::string(vantorel_core::i18n_lookup(language, action->label_key())) : refused.action;
+    if (refused.reason == Reason::UnknownAction)
+        return vantorel_core::i18n_lookup_with(language, "toast.keybind_unknown_action", refused.action);
+    if (refused.reason == Reason::UnreadableChord)
+        return vantorel_core::i18n_lookup_with2(language, "toast.keybind_unreadable", refused.chord, action_label);
+    std::optional<vantorel_core::KeyBinding> chord = vantorel_core::KeyBinding::parse(refused.chord);
+    if (!chord) return {};
+    vantorel_core::ChordRefusal why = refused.taken;
+    if (why.reason == vantorel_core::ChordRefusal::Reason::NoModifier) {
+        // The chord as labels write it ("Ctrl+S") with the primary modifier: offered as the form to write,
+        // unless it is taken too; then that is said.
+        vantorel_core::KeyBinding meant = vantorel_core::meant_chord(refused.chord);
+        meant.cmd = true;
+        const auto also_taken = action ? vantorel_core::chord_refusal(*action, meant, {}) : std::nullopt;
+        if (!also_taken)
+            return vantorel_core::fill_first_placeholder(
+                vantorel_core::i18n_lookup_with2(language, "toast.keybind_no_modifier", refused.chord, action_label),
+                meant.to_text());
+        chord = meant;
+        why = *also_taken;
+    }
+    return vantorel_core::fill_first_placeholder(
+        vantorel_core::i18n_lookup_with2(language, "toast.keybind_taken", refused.chord, action_label),
+        chord_refusal_text(language, *chord, why));
 }
 
 std::optional<std::filesystem::file_time_type> modification_time(const std::filesystem::path& path) {
@@ -197,13 +230,20 @@ RootView::RootView(BuildKey, platform::ui::Window& window) : focus_handle(window
                                                   read_settings.kept_as->string())
                 : vantorel_core::i18n_lookup_with(language, "toast.settings_unreadable", settings_path.string()),
             handlers::kLongToastFrames);
-    } else if (!read_settings.fallen_back.empty()) {
-        std::string keys;
-        for (const std::string& key : read_settings.fallen_back) keys += (keys.empty() ? "" : ", ") + key;
-        const std::string_view text_key =
-            read_settings.fallen_back.size() == 1 ? "toast.settings_fell_back" : "toast.settings_fell_back_many";
-        handlers::show_toast_text(*this, vantorel_core::i18n_lookup_with(language, text_key, keys),
-                                  handlers::kLongToastFrames);
+    } else if (!read_settings.fallen_back.empty() || !read_settings.refused_keybinds.empty()) {
+        std::vector<std::string> notes;
+        if (!read_settings.fallen_back.empty()) {
+            std::string keys;
+            for (const std::string& key : read_settings.fallen_back) keys += (keys.empty() ? "" : ", ") + key;
+            const std::string_view text_key =
+                read_settings.fallen_back.size() == 1 ? "toast.settings_fell_back" : "toast.settings_fell_back_many";
+            notes.push_back(vantorel_core::i18n_lookup_with(language, text_key, keys));
+        }
+        for (const vantorel_core::RefusedKeybind& refused : read_settings.refused_keybinds)
+            notes.push_back(refused_keybind_text(language, refused));
+        std::string text;
+        for (const std::string& note : notes) text += (text.empty() ? "" : " · ") + note;
+        handlers::show_toast_text(*this, text, handlers::kLongToastFrames);
     } else if (!usage_analytics && crash_reports_waiting) {
         handlers::show_toast(*this, "toast.crash_reports_kept");
     }

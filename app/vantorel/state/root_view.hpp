@@ -73,6 +73,7 @@
 #include "vantorel_core/store/window_store.hpp"
 #include "vantorel_core/text/jank.hpp"
 #include "vantorel_core/text/key_binding.hpp"
+#include "vantorel_core/text/taken_chords.hpp"
 
 namespace platform::ui {
 class Window;
@@ -205,6 +206,13 @@ using ReviewDiffSlot = SharedSlot<std::optional<ReviewDiffRead>>;
 
 // `recording_shortcut` when no key is being recorded.
 inline constexpr std::uint8_t kNotRecording = 8;
+
+// A chord the Shortcuts tab did not take for an action, and why.
+struct RefusedShortcut {
+    vantorel_core::ShortcutAction::Value action = vantorel_core::ShortcutAction::Workspace;
+    vantorel_core::KeyBinding chord;
+    vantorel_core::ChordRefusal refusal;
+};
 // `cli_login_needed` when no command-line agent asked for a login (0 Claude, 1 Codex).
 inline constexpr std::uint8_t kNoLoginNeeded = 2;
 // `cli_install_prompt` and `cli_install_kind` when no agent is offered or being installed (0 Claude, 1 Codex).
@@ -773,6 +781,8 @@ class RootView : public vantorel_core::AppState {
     bool onboarding_open = true;
     std::uint8_t onboarding_step = 0;
     std::uint8_t recording_shortcut = kNotRecording;
+    // Shown on that action's row until the next recording or reset.
+    std::optional<RefusedShortcut> refused_shortcut;
     bool help_open = false;
     std::uint8_t cli_login_needed = kNoLoginNeeded;
     // The offer to install a missing command-line agent (kind 0 Claude, 1 Codex, 2 none) and its pane, and

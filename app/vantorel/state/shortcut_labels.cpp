@@ -51,4 +51,20 @@ std::string shortcut_label(const RootView& view, vantorel_core::ShortcutAction a
     return keystroke_label(view.shortcut_binding(action));
 }
 
+std::string chord_refusal_text(vantorel_core::Language language, const vantorel_core::KeyBinding& chord,
+                               const vantorel_core::ChordRefusal& refusal) {
+    using Reason = vantorel_core::ChordRefusal::Reason;
+    switch (refusal.reason) {
+        case Reason::FixedKey:
+            return vantorel_core::i18n_lookup_with2(
+                language, "kb.taken_by_fixed", keystroke_label(chord),
+                vantorel_core::i18n_lookup(language, vantorel_core::fixed_key_use_text_key(refusal.use)));
+        case Reason::OtherAction:
+            return vantorel_core::i18n_lookup_with2(language, "kb.taken_by_action", keystroke_label(chord),
+                                                    vantorel_core::i18n_lookup(language, refusal.holder.label_key()));
+        case Reason::NoModifier: break;
+    }
+    return {};
+}
+
 }  // namespace vantorel::shell

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "vantorel_core/text/i18n.hpp"
 #include "vantorel_core/text/key_binding.hpp"
+#include "vantorel_core/text/taken_chords.hpp"
 
 namespace vantorel::shell {
 
@@ -26,5 +28,10 @@ std::vector<std::string> keystroke_parts(const vantorel_core::KeyBinding& bindin
 // label that names a window shortcut (the top bar, the panel headers, the help card, the settings rows)
 // reads it here, so a rebinding shows everywhere at once.
 std::string shortcut_label(const RootView& view, vantorel_core::ShortcutAction action);
+
+// Why `chord` is not taken, in the window's words: the fixed key's use or the action that holds it. Empty
+// for a chord refused for having no Ctrl or Alt, which the recording passes over without a word.
+std::string chord_refusal_text(vantorel_core::Language language, const vantorel_core::KeyBinding& chord,
+                               const vantorel_core::ChordRefusal& refusal);
 
 }  // namespace vantorel::shell

@@ -296,3 +296,135 @@ TEST(SettingsShortcuts, FixedHintsFollowTheDividerInTheScrollingColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chord a fixed key of the window, the editor, the text fields or the terminal holds, or one another
+// action holds, is not recorded: the row says who holds it and the recording goes on, so the next chord can
+// be pressed; nothing is saved and the key keeps doing what its label says.
+TEST(SettingsShortcuts, RecordingRefusesAChordAFixedKeyOrAnotherActionHolds) {
+    struct Case {
+        ShortcutAction action;
+        const char* keys;
+        const char* label;
+        std::string_view holder_key;  // the text key of the fixed key's use or of the holding action's label
+        bool fixed;
+    };
+    const Case cases[] = {
+        {ShortcutAction::Search, "ctrl-s", "Ctrl+S", "kb.fixed.save", true},
+        {ShortcutAction::Search, "ctrl-c", "Ctrl+C", "kb.fixed.copy", true},
+        {ShortcutAction::Search, "ctrl-v", "Ctrl+V", "kb.fixed.edit", true},
+        {ShortcutAction::Search, "ctrl-x", "Ctrl+X", "kb.fixed.edit", true},
+        {ShortcutAction::Search, "ctrl-z", "Ctrl+Z", "kb.fixed.edit", true},
+        {ShortcutAction::Search, "ctrl-a", "Ctrl+A", "kb.fixed.edit", true},
+        {ShortcutAction::Search, "ctrl-w", "Ctrl+W", "kb.fixed.close", true},
+        {ShortcutAction::Search, "ctrl-q", "Ctrl+Q", "kb.fixed.quit", true},
+        {ShortcutAction::Search, "ctrl-shift-n", "Ctrl+Shift+N", "kb.fixed.new_window", true},
+        {ShortcutAction::Search, "alt-backspace", "Alt+BACKSPACE", "kb.fixed.edit", true},
+        {ShortcutAction::Palette, "ctrl-1", "Ctrl+1", "kb.workspace", false},
+        {ShortcutAction::Palette, "ctrl-p", "Ctrl+P", "kb.file_picker", false},
+        {ShortcutAction::Search, "ctrl-shift-p", "Ctrl+Shift+P", "kb.palette", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.action.name()) + " = " + c.keys);
+        ShortcutKeys keys;
+        keys.click(record_id(c.action));
+        keys.press(c.keys);
+        const Language language = keys.view().language;
+        const std::string expected = vantorel_core::i18n_lookup_with2(
+            language, c.fixed ? "kb.taken_by_fixed" : "kb.taken_by_action", c.label,
+            vantorel_core::i18n_lookup(language, c.holder_key));
+        const ui::ElementId taken("kb-taken-" + std::string(c.action.name()));
+        ASSERT_TRUE(keys.shows(taken));
+        EXPECT_EQ(keys.window->element({taken}).text, expected);
+        EXPECT_EQ(keys.view().recording_shortcut, static_cast<std::uint8_t>(c.action)) << "the recording goes on";
+        EXPECT_TRUE(keys.view().key_bindings.empty());
+        EXPECT_EQ(keys.saved(), Bindings{});
+        // The next chord is free: it is taken and the note goes.
+        keys.press("ctrl-k");
+        EXPECT_EQ(keys.view().recording_shortcut, vantorel::shell::kNotRecording);
+        EXPECT_FALSE(keys.shows(taken));
+        EXPECT_EQ(keys.saved(), (Bindings{{std::string(c.action.name()), "cmd+k"}}));
+    }
+}
+
+// After a refused chord the keys do what their labels say: typing types, Ctrl+S does not open the search.
+TEST(SettingsShortcuts, AfterARefusedChordTypingAndTheFixedKeysStayTheirs) {
+    ShortcutKeys keys;
+    keys.click(record_id(ShortcutAction::Search));
+    keys.press("ctrl-s");
+    keys.press("escape");
+    keys.set([](RootView& v) {
+        v.settings_open = false;
+        v.input_focused = true;
+    });
+    for (char ch : std::string("this is a test")) keys.press(ch == ' ' ? std::string("space") : std::string(1, ch));
+    EXPECT_EQ(keys.view().input, "this is a test");
+    keys.press("ctrl-s");
+    EXPECT_FALSE(keys.view().search_open);
+    EXPECT_TRUE(keys.view().key_bindings.empty());
+}
+
+// A reset brings an action's built-in chord back only while no other action took it meanwhile.
+TEST(SettingsShortcuts, AResetIsRefusedWhileAnotherActionHoldsTheBuiltInChord) {
+    ShortcutKeys keys;
+    keys.set([](RootView& v) {
+        v.key_bindings[ShortcutAction::FilePicker] = KeyBinding{"o", true, false, false};
+        v.key_bindings[ShortcutAction::Palette] = KeyBinding{"p", true, false, false};
+    });
+    keys.click(reset_id(ShortcutAction::FilePicker));
+    EXPECT_EQ(keys.chord(ShortcutAction::FilePicker), "Ctrl+O");
+    const ui::ElementId taken("kb-taken-file_picker");
+    ASSERT_TRUE(keys.shows(taken));
+    EXPECT_EQ(keys.window->element({taken}).text,
+              vantorel_core::i18n_lookup_with2(keys.view().language, "kb.taken_by_action", "Ctrl+P",
+                                               vantorel_core::i18n_lookup(keys.view().language, "kb.palette")));
+}
+
+// The settings file's bindings: those the window can use are used, the others are named in the toast with
+// why (and the form to write for a chord without Ctrl or Alt), and typing stays typing.
+TEST(SettingsShortcuts, BindingsFromTheFileThatTheWindowCannotUseAreNamedInTheToast) {
+    vantorel::testing::KeyHost host;
+    host.base.write_settings(R"({"keybinds":[["search","ctrl+s"],["palette","Shift+a"],["workbench","cmd+s"],)"
+                             R"(["nosuch","cmd+k"],["settings",""],["left_panel","cmd+1"],["file_picker","cmd+o"],["right_panel","ctrl+j"]]})");
+    host.reopen();
+    host.set([](RootView& v) {
+        v.onboarding_open = false;
+        v.show_workbench = true;
+        v.input_focused = true;
+    });
+    const RootView& view = host.view();
+    EXPECT_EQ(view.key_bindings.size(), 1u);
+    EXPECT_EQ(view.key_bindings.at(ShortcutAction::FilePicker), (KeyBinding{"o", true, false, false}));
+    const Language language = view.language;
+    auto label = [&](std::string_view key) { return std::string(vantorel_core::i18n_lookup(language, key)); };
+    const std::vector<std::string> named = {
+        // "ctrl+s" is the bare key S; the chord meant, Ctrl+S, is the editor's save.
+        vantorel_core::fill_first_placeholder(
+            vantorel_core::i18n_lookup_with2(language, "toast.keybind_taken", "ctrl+s", label("kb.search")),
+            vantorel_core::i18n_lookup_with2(language, "kb.taken_by_fixed", "Ctrl+S", label("kb.fixed.save"))),
+        vantorel_core::fill_first_placeholder(
+            vantorel_core::i18n_lookup_with2(language, "toast.keybind_no_modifier", "ctrl+j", label("kb.right_panel")),
+            "cmd+j"),
+        vantorel_core::fill_first_placeholder(
+            vantorel_core::i18n_lookup_with2(language, "toast.keybind_no_modifier", "Shift+a", label("kb.palette")),
+            "cmd+shift+a"),
+        vantorel_core::fill_first_placeholder(
+            vantorel_core::i18n_lookup_with2(language, "toast.keybind_taken", "cmd+s", label("kb.workbench")),
+            vantorel_core::i18n_lookup_with2(language, "kb.taken_by_fixed", "Ctrl+S", label("kb.fixed.save"))),
+        vantorel_core::i18n_lookup_with(language, "toast.keybind_unknown_action", "nosuch"),
+        vantorel_core::i18n_lookup_with2(language, "toast.keybind_unreadable", "", label("kb.open_settings")),
+        vantorel_core::fill_first_placeholder(
+            vantorel_core::i18n_lookup_with2(language, "toast.keybind_taken", "cmd+1", label("kb.left_panel")),
+            vantorel_core::i18n_lookup_with2(language, "kb.taken_by_action", "Ctrl+1", label("kb.workspace"))),
+    };
+    for (const std::string& text : named) EXPECT_NE(view.toast.find(text), std::string::npos) << text << "\n" << view.toast;
+    EXPECT_TRUE(std::filesystem::exists(host.base.settings_file().string() + ".bad"));
+
+    for (char ch : std::string("this is a test")) host.press(ch == ' ' ? std::string("space") : std::string(1, ch));
+    EXPECT_EQ(host.view().input, "this is a test");
+    EXPECT_FALSE(host.view().search_open);
+    EXPECT_FALSE(host.view().palette_open);
+}
+
+}  // namespace

@@ -97,10 +97,14 @@ TEST(KeyDispatch, RecordingAShortcut) {
          [](KeyHost& h) {
              EXPECT_EQ(h.view().has_custom_binding(ShortcutAction::Workspace), KeyBinding::parse("alt+shift+w"));
          }},
-        {"the quit key is recorded, not run", recording(ShortcutAction::Settings), {"ctrl-q"},
+        {"the quit key is neither run nor recorded: it stays the quit key", recording(ShortcutAction::Settings),
+         {"ctrl-q"},
          [](KeyHost& h) {
              EXPECT_FALSE(h.app.quitting());
-             EXPECT_EQ(h.view().has_custom_binding(ShortcutAction::Settings), KeyBinding::parse("cmd+q"));
+             EXPECT_FALSE(h.view().has_custom_binding(ShortcutAction::Settings));
+             EXPECT_EQ(h.view().recording_shortcut, ShortcutAction::Settings);
+             ASSERT_TRUE(h.view().refused_shortcut);
+             EXPECT_EQ(h.view().refused_shortcut->refusal.use, vantorel_core::FixedKeyUse::Quit);
          }},
     });
 }

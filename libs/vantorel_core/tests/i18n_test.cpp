@@ -190,6 +190,12 @@ TEST(I18n, PlaceholderKeysAreTheKnownOnes) {
         {"toast.settings_unreadable_kept", {"{v}"}},
         {"toast.settings_unreadable", {"{v}"}},
         {"history.trimmed", {"{n}"}},
+        {"kb.taken_by_fixed", {"{v}", "{v}"}},
+        {"kb.taken_by_action", {"{v}", "{v}"}},
+        {"toast.keybind_no_modifier", {"{v}", "{v}", "{v}"}},
+        {"toast.keybind_unknown_action", {"{v}"}},
+        {"toast.keybind_unreadable", {"{v}", "{v}"}},
+        {"toast.keybind_taken", {"{v}", "{v}", "{v}"}},
     };
     std::map<std::string_view, std::vector<std::string>> actual;
     for (const TextRow& row : i18n_detail::ui_text_rows()) {

@@ -65,7 +65,7 @@ TEST(Settings, ValuesRoundTrip) {
     s.font_size = 16.5f;
     s.pane_roots = {std::nullopt, "C:\\work\\app"};
     s.pane_cli_session = {"claude:abc", std::nullopt};
-    s.keybinds = {{"palette", "ctrl-k"}};
+    s.keybinds = {{"palette", "cmd+k"}};
     s.lang = "ko";
     s.pane_drafts = {"not sent yet", ""};
     s.pane_session_labels = {"새 세션 2", "fix the build"};
@@ -76,7 +76,7 @@ TEST(Settings, ValuesRoundTrip) {
     EXPECT_NE(text.find("\"C:\\\\work\\\\app\""), std::string::npos);
     EXPECT_NE(
         text.find(
-            "  \"keybinds\": [\n    [\n      \"palette\",\n      \"ctrl-k\"\n    ]\n  ],\n  \"pane_drafts\""),
+            "  \"keybinds\": [\n    [\n      \"palette\",\n      \"cmd+k\"\n    ]\n  ],\n  \"pane_drafts\""),
         std::string::npos);
 
     s.font_size = 0.1f;  // written as the shortest decimal of the 32-bit value
@@ -167,7 +167,7 @@ Settings users_settings() {
     s.workspace_tabs = {"kanban", "todo"};
     s.workspace_tab = "kanban";
     s.active_shell = "workspace";
-    s.keybinds = {{"toggle_left_sidebar", "ctrl-shift-l"}};
+    s.keybinds = {{"left_panel", "cmd+shift+l"}};
     s.pane_drafts = {"half a thought", ""};
     s.pane_session_labels = {"fix the build", ""};
     return s;
@@ -245,6 +245,60 @@ TEST(Settings, AnUnknownValueCostsOnlyItsKey) {
         TempDir dir;
         write_file(dir / "settings.json", Json::object({{"lang", lang}}).dump());
         EXPECT_EQ(settings_read(dir / "settings.json").settings.lang, lang);
+    }
+}
+
+// The entries of `keybinds` the window cannot use are left out and named with why, and the file is kept
+// aside; the others are used as written. A chord without Ctrl or Alt ("ctrl+s" is the key s: "ctrl" is no
+// modifier word) would take plain typing; a fixed key's chord or another action's would run the action in
+// place of what that key's label promises.
+TEST(Settings, KeybindsTheWindowCannotUseAreNamed) {
+    using Reason = ChordRefusal::Reason;
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::vector<std::pair<std::string, std::string>> used;
+        std::vector<RefusedKeybind> refused;
+    };
+    auto taken = [](std::string action, std::string chord, ChordRefusal why) {
+        return RefusedKeybind{std::move(action), std::move(chord), RefusedKeybind::Reason::Taken, why};
+    };
+    const std::vector<Case> cases = {
+        {{{"search", "cmd+s"}}, {}, {taken("search", "cmd+s", {Reason::FixedKey, FixedKeyUse::Save})}},
+        {{{"search", "ctrl+s"}}, {}, {taken("search", "ctrl+s", {Reason::NoModifier})}},
+        {{{"palette", "Shift+a"}}, {}, {taken("palette", "Shift+a", {Reason::NoModifier})}},
+        {{{"palette", "shift+a"}}, {}, {taken("palette", "shift+a", {Reason::NoModifier})}},
+        {{{"search", "cmd+k"}}, {{"search", "cmd+k"}}, {}},
+        {{{"search", "alt+s"}}, {{"search", "alt+s"}}, {}},
+        {{{"find_all", "cmd+k"}}, {}, {{"find_all", "cmd+k", RefusedKeybind::Reason::UnknownAction, {}}}},
+        {{{"search", ""}}, {}, {{"search", "", RefusedKeybind::Reason::UnreadableChord, {}}}},
+        {{{"search", "cmd+shift"}}, {}, {{"search", "cmd+shift", RefusedKeybind::Reason::UnreadableChord, {}}}},
+        {{{"search", "cmd+c"}}, {}, {taken("search", "cmd+c", {Reason::FixedKey, FixedKeyUse::Copy})}},
+        {{{"palette", "cmd+q"}}, {}, {taken("palette", "cmd+q", {Reason::FixedKey, FixedKeyUse::Quit})}},
+        {{{"palette", "cmd+shift+n"}}, {}, {taken("palette", "cmd+shift+n", {Reason::FixedKey, FixedKeyUse::NewWindow})}},
+        // Another action's chord: its built-in one while the file does not move it, else the file's.
+        {{{"palette", "cmd+1"}}, {}, {taken("palette", "cmd+1", {Reason::OtherAction, FixedKeyUse::Edit, ShortcutAction::Workspace})}},
+        {{{"palette", "cmd+1"}, {"workspace", "cmd+9"}}, {{"palette", "cmd+1"}, {"workspace", "cmd+9"}}, {}},
+        {{{"palette", "cmd+k"}, {"search", "cmd+k"}}, {{"palette", "cmd+k"}},
+         {taken("search", "cmd+k", {Reason::OtherAction, FixedKeyUse::Edit, ShortcutAction::Palette})}},
+        // An action's own built-in chord is its own.
+        {{{"search", "cmd+f"}}, {{"search", "cmd+f"}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.entries));
+        TempDir dir;
+        Json keybinds = Json::array();
+        for (const auto& [action, chord] : c.entries) keybinds.push_back(Json::array({action, chord}));
+        const Json file = Json::object({{"lang", "de"}, {"keybinds", keybinds}});
+        write_file(dir / "settings.json", file.dump());
+        const SettingsRead read = settings_read(dir / "settings.json");
+        EXPECT_EQ(read.settings.keybinds, c.used);
+        EXPECT_EQ(read.refused_keybinds, c.refused);
+        EXPECT_TRUE(read.fallen_back.empty());
+        EXPECT_EQ(read.settings.lang, "de") << "every other key is kept";
+        EXPECT_EQ(std::filesystem::exists(dir / "settings.json.bad"), !c.refused.empty());
+        if (!c.refused.empty()) {
+            EXPECT_EQ(read_file(dir / "settings.json.bad"), file.dump());
+        }
     }
 }
 

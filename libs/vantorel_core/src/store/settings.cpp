@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -42,6 +43,44 @@ std::vector<std::pair<std::string, std::string>> decode_keybinds(const Json& val
         if (!pair.is_array() || pair.size() != 2) throw DecodeError("keybinds: expected a pair");
         return std::pair{decode_string(pair[0]), decode_string(pair[1])};
     });
+}
+
+// Leaves in `keybinds` only the entries the window can use: a known action and a chord that reads and that
+// the action may take. A later entry of the same action replaces an earlier one, as the window reads them.
+void keep_usable_keybinds(SettingsRead& read) {
+    std::vector<std::pair<std::string, std::string>>& entries = read.settings.keybinds;
+    std::set<ShortcutAction::Value> bound;
+    for (const auto& [name, text] : entries) {
+        const std::optional<ShortcutAction> action = ShortcutAction::from_name(name);
+        if (action && KeyBinding::parse(text)) bound.insert(*action);
+    }
+    std::map<ShortcutAction::Value, KeyBinding> taken;
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (const auto& [name, text] : entries) {
+        const std::optional<ShortcutAction> action = ShortcutAction::from_name(name);
+        const std::optional<KeyBinding> chord = KeyBinding::parse(text);
+        if (!action) {
+            read.refused_keybinds.push_back({name, text, RefusedKeybind::Reason::UnknownAction, {}});
+            continue;
+        }
+        if (!chord) {
+            read.refused_keybinds.push_back({name, text, RefusedKeybind::Reason::UnreadableChord, {}});
+            continue;
+        }
+        // Every other action holds the chord the file gave it so far; one the file binds only further on
+        // holds nothing yet (its built-in chord is free); the rest hold their built-in ones. So of two
+        // entries on one chord the first is used.
+        std::map<ShortcutAction::Value, KeyBinding> held;
+        for (const ShortcutAction::Value other : bound) held[other] = KeyBinding{};
+        for (const auto& [other, binding] : taken) held[other] = binding;
+        if (const std::optional<ChordRefusal> refusal = chord_refusal(*action, *chord, held)) {
+            read.refused_keybinds.push_back({name, text, RefusedKeybind::Reason::Taken, *refusal});
+            continue;
+        }
+        taken[*action] = *chord;
+        kept.emplace_back(name, text);
+    }
+    entries = std::move(kept);
 }
 
 }  // namespace
@@ -189,6 +228,7 @@ SettingsRead decode_settings_keys(const Json& value) {
     text("workspace_tab", s.workspace_tab);
     text("active_shell", s.active_shell);
     field("keybinds", [&](const Json& v) { s.keybinds = decode_keybinds(v); });
+    keep_usable_keybinds(read);
     // The per-pane lists added later have no place in the positional form.
     if (value.is_object()) {
         if (auto v = value.find("pane_drafts"); v != value.end())
@@ -213,7 +253,9 @@ SettingsRead settings_read(const std::filesystem::path& path) {
         [&](const Json& value) {
             read = decode_settings_keys(value);
             decoded = true;
-            return read.fallen_back;
+            std::vector<std::string> kept_for = read.fallen_back;
+            if (!read.refused_keybinds.empty()) kept_for.emplace_back("keybinds");
+            return kept_for;
         },
         &kept_as);
     // A file that does not read at all gives the defaults, but never with a privacy switch on.

@@ -3338,6 +3338,182 @@ constexpr TextRow kUiTexts[] = {
         "पिछली बार {name} में बिना सहेजे बदलाव रखे गए: Ctrl+S से सहेजें",  // hi
         "تم الاحتفاظ بالتغييرات غير المحفوظة في {name} من التشغيل السابق: Ctrl+S للحفظ",  // ar
         "Несохранённые изменения в {name} с прошлого запуска сохранены: Ctrl+S записывает их"}},  // ru
+    {"kb.fixed.quit", {
+        "Quit",  // en
+        "종료",  // ko
+        "ออกจากโปรแกรม",  // th
+        "終了",  // ja
+        "退出",  // zh
+        "結束",  // zh-hant
+        "Thoát",  // vi
+        "Keluar",  // id
+        "Salir",  // es
+        "Sair",  // pt
+        "Beenden",  // de
+        "Quitter",  // fr
+        "बंद करें",  // hi
+        "إنهاء",  // ar
+        "Выход"}},  // ru
+    {"kb.fixed.new_window", {
+        "New window",  // en
+        "새 창",  // ko
+        "หน้าต่างใหม่",  // th
+        "新しいウィンドウ",  // ja
+        "新窗口",  // zh
+        "新視窗",  // zh-hant
+        "Cửa sổ mới",  // vi
+        "Jendela baru",  // id
+        "Nueva ventana",  // es
+        "Nova janela",  // pt
+        "Neues Fenster",  // de
+        "Nouvelle fenêtre",  // fr
+        "नई विंडो",  // hi
+        "نافذة جديدة",  // ar
+        "Новое окно"}},  // ru
+    {"kb.fixed.close", {
+        "Close file or window",  // en
+        "파일 또는 창 닫기",  // ko
+        "ปิดไฟล์หรือหน้าต่าง",  // th
+        "ファイルまたはウィンドウを閉じる",  // ja
+        "关闭文件或窗口",  // zh
+        "關閉檔案或視窗",  // zh-hant
+        "Đóng tệp hoặc cửa sổ",  // vi
+        "Tutup file atau jendela",  // id
+        "Cerrar archivo o ventana",  // es
+        "Fechar arquivo ou janela",  // pt
+        "Datei oder Fenster schließen",  // de
+        "Fermer le fichier ou la fenêtre",  // fr
+        "फ़ाइल या विंडो बंद करें",  // hi
+        "إغلاق الملف أو النافذة",  // ar
+        "Закрыть файл или окно"}},  // ru
+    {"kb.fixed.terminal", {
+        "Terminal",  // en
+        "터미널",  // ko
+        "เทอร์มินัล",  // th
+        "ターミナル",  // ja
+        "终端",  // zh
+        "終端機",  // zh-hant
+        "Terminal",  // vi
+        "Terminal",  // id
+        "Terminal",  // es
+        "Terminal",  // pt
+        "Terminal",  // de
+        "Terminal",  // fr
+        "टर्मिनल",  // hi
+        "الطرفية",  // ar
+        "Терминал"}},  // ru
+    {"kb.fixed.send", {
+        "Send now",  // en
+        "바로 보내기",  // ko
+        "ส่งทันที",  // th
+        "今すぐ送信",  // ja
+        "立即发送",  // zh
+        "立即傳送",  // zh-hant
+        "Gửi ngay",  // vi
+        "Kirim sekarang",  // id
+        "Enviar ahora",  // es
+        "Enviar agora",  // pt
+        "Sofort senden",  // de
+        "Envoyer maintenant",  // fr
+        "अभी भेजें",  // hi
+        "إرسال الآن",  // ar
+        "Отправить сейчас"}},  // ru
+    {"kb.fixed.move", {
+        "Switch tab or pane",  // en
+        "탭·창 이동",  // ko
+        "สลับแท็บหรือแผง",  // th
+        "タブ・ペインの移動",  // ja
+        "切换标签或窗格",  // zh
+        "切換分頁或窗格",  // zh-hant
+        "Chuyển thẻ hoặc ô",  // vi
+        "Pindah tab atau panel",  // id
+        "Cambiar de pestaña o panel",  // es
+        "Trocar de aba ou painel",  // pt
+        "Tab oder Bereich wechseln",  // de
+        "Changer d’onglet ou de volet",  // fr
+        "टैब या पैन बदलें",  // hi
+        "التنقل بين الألسنة أو الأجزاء",  // ar
+        "Переключение вкладки или панели"}},  // ru
+    {"kb.fixed.save", {
+        "Save file",  // en
+        "파일 저장",  // ko
+        "บันทึกไฟล์",  // th
+        "ファイルを保存",  // ja
+        "保存文件",  // zh
+        "儲存檔案",  // zh-hant
+        "Lưu tệp",  // vi
+        "Simpan file",  // id
+        "Guardar archivo",  // es
+        "Salvar arquivo",  // pt
+        "Datei speichern",  // de
+        "Enregistrer le fichier",  // fr
+        "फ़ाइल सहेजें",  // hi
+        "حفظ الملف",  // ar
+        "Сохранить файл"}},  // ru
+    {"kb.fixed.edit", {
+        "Text editing",  // en
+        "텍스트 편집",  // ko
+        "แก้ไขข้อความ",  // th
+        "テキスト編集",  // ja
+        "文本编辑",  // zh
+        "文字編輯",  // zh-hant
+        "Sửa văn bản",  // vi
+        "Pengeditan teks",  // id
+        "Edición de texto",  // es
+        "Edição de texto",  // pt
+        "Textbearbeitung",  // de
+        "Édition du texte",  // fr
+        "टेक्स्ट संपादन",  // hi
+        "تحرير النص",  // ar
+        "Редактирование текста"}},  // ru
+    {"kb.fixed.copy", {
+        "Copy, or stop the terminal's program",  // en
+        "복사 또는 터미널 프로그램 중단",  // ko
+        "คัดลอก หรือหยุดโปรแกรมในเทอร์มินัล",  // th
+        "コピー、またはターミナルのプログラムを停止",  // ja
+        "复制，或停止终端中的程序",  // zh
+        "複製，或停止終端機中的程式",  // zh-hant
+        "Sao chép, hoặc dừng chương trình trong terminal",  // vi
+        "Salin, atau hentikan program di terminal",  // id
+        "Copiar, o detener el programa del terminal",  // es
+        "Copiar, ou parar o programa do terminal",  // pt
+        "Kopieren oder das Programm im Terminal anhalten",  // de
+        "Copier, ou arrêter le programme du terminal",  // fr
+        "कॉपी करें, या टर्मिनल का प्रोग्राम रोकें",  // hi
+        "نسخ، أو إيقاف برنامج الطرفية",  // ar
+        "Копировать или остановить программу в терминале"}},  // ru
+    {"kb.taken_by_fixed", {
+        "{v} is a fixed key ({v}): choose another",  // en
+        "{v}은(는) 고정 키입니다({v}) — 다른 키를 고르세요",  // ko
+        "{v} เป็นปุ่มถาวร ({v}) — เลือกปุ่มอื่น",  // th
+        "{v} は固定キーです（{v}）— 別のキーを選んでください",  // ja
+        "{v} 是固定按键（{v}）— 请选择其他按键",  // zh
+        "{v} 是固定按鍵（{v}）— 請選擇其他按鍵",  // zh-hant
+        "{v} là phím cố định ({v}) — hãy chọn phím khác",  // vi
+        "{v} adalah tombol tetap ({v}) — pilih yang lain",  // id
+        "{v} es una tecla fija ({v}): elige otra",  // es
+        "{v} é uma tecla fixa ({v}): escolha outra",  // pt
+        "{v} ist eine feste Taste ({v}) – bitte eine andere wählen",  // de
+        "{v} est une touche fixe ({v}) : choisissez-en une autre",  // fr
+        "{v} एक स्थिर कुंजी है ({v}) — कोई और चुनें",  // hi
+        "{v} مفتاح ثابت ({v}) — اختر مفتاحًا آخر",  // ar
+        "{v} — постоянная клавиша ({v}): выберите другую"}},  // ru
+    {"kb.taken_by_action", {
+        "{v} is already the shortcut of {v}: choose another",  // en
+        "{v}은(는) 이미 {v}의 단축키입니다 — 다른 키를 고르세요",  // ko
+        "{v} เป็นปุ่มลัดของ {v} อยู่แล้ว — เลือกปุ่มอื่น",  // th
+        "{v} はすでに {v} のショートカットです — 別のキーを選んでください",  // ja
+        "{v} 已是 {v} 的快捷键 — 请选择其他按键",  // zh
+        "{v} 已是 {v} 的快速鍵 — 請選擇其他按鍵",  // zh-hant
+        "{v} đã là phím tắt của {v} — hãy chọn phím khác",  // vi
+        "{v} sudah menjadi pintasan {v} — pilih yang lain",  // id
+        "{v} ya es el atajo de {v}: elige otro",  // es
+        "{v} já é o atalho de {v}: escolha outro",  // pt
+        "{v} ist schon das Kürzel für {v} – bitte ein anderes wählen",  // de
+        "{v} est déjà le raccourci de {v} : choisissez-en un autre",  // fr
+        "{v} पहले से {v} का शॉर्टकट है — कोई और चुनें",  // hi
+        "{v} هو اختصار {v} بالفعل — اختر اختصارًا آخر",  // ar
+        "{v} уже назначено для {v}: выберите другое"}},  // ru
 };
 // clang-format on
 

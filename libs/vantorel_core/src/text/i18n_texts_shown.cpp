@@ -3530,6 +3530,70 @@ constexpr TextRow kShownTexts[] = {
         "भेजें",  // hi
         "إرسال",  // ar
         "Отправить"}},  // ru
+    {"toast.keybind_no_modifier", {
+        "Shortcut \"{v}\" for {v} was not used: it has no Ctrl or Alt. Write it as \"{v}\"",  // en
+        "단축키 \"{v}\"({v})는 Ctrl이나 Alt가 없어 쓰지 않았습니다 — \"{v}\"처럼 쓰세요",  // ko
+        "ไม่ได้ใช้ปุ่มลัด \"{v}\" ของ {v} เพราะไม่มี Ctrl หรือ Alt — ให้เขียนเป็น \"{v}\"",  // th
+        "ショートカット \"{v}\"（{v}）は Ctrl も Alt もないため使いません — \"{v}\" のように書いてください",  // ja
+        "快捷键 \"{v}\"（{v}）没有 Ctrl 或 Alt，未使用 — 请写成 \"{v}\"",  // zh
+        "快速鍵 \"{v}\"（{v}）沒有 Ctrl 或 Alt，未使用 — 請寫成 \"{v}\"",  // zh-hant
+        "Phím tắt \"{v}\" của {v} không được dùng vì thiếu Ctrl hoặc Alt — hãy viết \"{v}\"",  // vi
+        "Pintasan \"{v}\" untuk {v} tidak dipakai: tanpa Ctrl atau Alt. Tulis sebagai \"{v}\"",  // id
+        "No se usó el atajo \"{v}\" de {v}: no tiene Ctrl ni Alt. Escríbelo como \"{v}\"",  // es
+        "O atalho \"{v}\" de {v} não foi usado: não tem Ctrl nem Alt. Escreva \"{v}\"",  // pt
+        "Das Kürzel \"{v}\" für {v} wird nicht verwendet: ohne Strg oder Alt. Schreiben Sie \"{v}\"",  // de
+        "Le raccourci \"{v}\" de {v} n’est pas utilisé : il n’a ni Ctrl ni Alt. Écrivez \"{v}\"",  // fr
+        "शॉर्टकट \"{v}\" ({v}) इस्तेमाल नहीं हुआ: उसमें Ctrl या Alt नहीं है। \"{v}\" लिखें",  // hi
+        "لم يُستخدم الاختصار \"{v}\" لـ {v}: ليس فيه Ctrl أو Alt. اكتبه \"{v}\"",  // ar
+        "Сочетание \"{v}\" для {v} не используется: в нём нет Ctrl или Alt. Напишите \"{v}\""}},  // ru
+    {"toast.keybind_unknown_action", {
+        "A shortcut for the unknown action \"{v}\" was not used",  // en
+        "알 수 없는 동작 \"{v}\"의 단축키는 쓰지 않았습니다",  // ko
+        "ไม่ได้ใช้ปุ่มลัดของการทำงานที่ไม่รู้จัก \"{v}\"",  // th
+        "不明なアクション \"{v}\" のショートカットは使いません",  // ja
+        "未知操作 \"{v}\" 的快捷键未使用",  // zh
+        "未知動作 \"{v}\" 的快速鍵未使用",  // zh-hant
+        "Phím tắt cho thao tác không rõ \"{v}\" không được dùng",  // vi
+        "Pintasan untuk tindakan tak dikenal \"{v}\" tidak dipakai",  // id
+        "No se usó un atajo de la acción desconocida \"{v}\"",  // es
+        "Um atalho da ação desconhecida \"{v}\" não foi usado",  // pt
+        "Ein Kürzel für die unbekannte Aktion \"{v}\" wird nicht verwendet",  // de
+        "Un raccourci de l’action inconnue \"{v}\" n’est pas utilisé",  // fr
+        "अज्ञात क्रिया \"{v}\" का शॉर्टकट इस्तेमाल नहीं हुआ",  // hi
+        "لم يُستخدم اختصار للإجراء غير المعروف \"{v}\"",  // ar
+        "Сочетание для неизвестного действия \"{v}\" не используется"}},  // ru
+    {"toast.keybind_unreadable", {
+        "Shortcut \"{v}\" for {v} was not used: it names no key",  // en
+        "단축키 \"{v}\"({v})는 키를 읽을 수 없어 쓰지 않았습니다",  // ko
+        "ไม่ได้ใช้ปุ่มลัด \"{v}\" ของ {v} เพราะไม่ได้ระบุปุ่ม",  // th
+        "ショートカット \"{v}\"（{v}）はキーを読み取れないため使いません",  // ja
+        "快捷键 \"{v}\"（{v}）无法读出按键，未使用",  // zh
+        "快速鍵 \"{v}\"（{v}）無法讀出按鍵，未使用",  // zh-hant
+        "Phím tắt \"{v}\" của {v} không được dùng vì không đọc được phím",  // vi
+        "Pintasan \"{v}\" untuk {v} tidak dipakai: tidak menyebut tombol",  // id
+        "No se usó el atajo \"{v}\" de {v}: no nombra ninguna tecla",  // es
+        "O atalho \"{v}\" de {v} não foi usado: não indica nenhuma tecla",  // pt
+        "Das Kürzel \"{v}\" für {v} wird nicht verwendet: es nennt keine Taste",  // de
+        "Le raccourci \"{v}\" de {v} n’est pas utilisé : il ne désigne aucune touche",  // fr
+        "शॉर्टकट \"{v}\" ({v}) इस्तेमाल नहीं हुआ: उसमें कोई कुंजी नहीं है",  // hi
+        "لم يُستخدم الاختصار \"{v}\" لـ {v}: لا يسمّي أي مفتاح",  // ar
+        "Сочетание \"{v}\" для {v} не используется: в нём нет клавиши"}},  // ru
+    {"toast.keybind_taken", {
+        "Shortcut \"{v}\" for {v} was not used: {v}",  // en
+        "단축키 \"{v}\"({v})는 쓰지 않았습니다: {v}",  // ko
+        "ไม่ได้ใช้ปุ่มลัด \"{v}\" ของ {v}: {v}",  // th
+        "ショートカット \"{v}\"（{v}）は使いません: {v}",  // ja
+        "快捷键 \"{v}\"（{v}）未使用：{v}",  // zh
+        "快速鍵 \"{v}\"（{v}）未使用：{v}",  // zh-hant
+        "Phím tắt \"{v}\" của {v} không được dùng: {v}",  // vi
+        "Pintasan \"{v}\" untuk {v} tidak dipakai: {v}",  // id
+        "No se usó el atajo \"{v}\" de {v}: {v}",  // es
+        "O atalho \"{v}\" de {v} não foi usado: {v}",  // pt
+        "Das Kürzel \"{v}\" für {v} wird nicht verwendet: {v}",  // de
+        "Le raccourci \"{v}\" de {v} n’est pas utilisé : {v}",  // fr
+        "शॉर्टकट \"{v}\" ({v}) इस्तेमाल नहीं हुआ: {v}",  // hi
+        "لم يُستخدم الاختصار \"{v}\" لـ {v}: {v}",  // ar
+        "Сочетание \"{v}\" для {v} не используется: {v}"}},  // ru
 };
 // clang-format on
 

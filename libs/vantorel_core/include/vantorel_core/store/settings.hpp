@@ -11,6 +11,7 @@
 
 #include "base/result.hpp"
 #include "vantorel_core/store/json_file.hpp"
+#include "vantorel_core/text/taken_chords.hpp"
 
 namespace vantorel_core {
 
@@ -67,9 +68,23 @@ std::filesystem::path settings_path();
 // alone to their defaults (a privacy switch, usage analytics or remote access, to off), and whether the
 // file did not read at all (then every key is a default, both privacy switches off). A file that is not
 // read whole is kept aside (see `read_json_file_kept`).
+// An entry of `keybinds` the window does not use, as written, and why: its action or chord does not read, or
+// the chord is one a binding may not take (see `chord_refusal`).
+struct RefusedKeybind {
+    enum class Reason { UnknownAction, UnreadableChord, Taken };
+    std::string action;
+    std::string chord;
+    Reason reason = Reason::UnknownAction;
+    ChordRefusal taken;  // for Taken
+
+    friend bool operator==(const RefusedKeybind&, const RefusedKeybind&) = default;
+};
+
 struct SettingsRead {
     Settings settings;
     std::vector<std::string> fallen_back;
+    // Left out of `settings.keybinds`; the file is kept aside as for a fallen-back key.
+    std::vector<RefusedKeybind> refused_keybinds;
     bool unreadable = false;
     // Where the file's bytes were kept aside, when they were.
     std::optional<std::filesystem::path> kept_as;
