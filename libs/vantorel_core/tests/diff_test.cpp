@@ -62,20 +62,19 @@ TEST(ParseDiffLines, ClassifiesAWholeFileDiff) {
         "index 83db48f..bf269f4 100644\n"
         "--- a/src/main.rs\n"
         "+++ b/src/main.rs\n"
-        "@@ -1,3 +1,4 @@ fn main\n"
+        "@@ -1,5 +1,6 @@ fn main\n"
         " let x = 1;\n"
         "-let y = 2;\n"
         "+let y = 3;\n"
-        "--- note\n"
-        "+++ plus\n"
         "\n"
         "+\n"
         "-\r\n"
         "\\ No newline at end of file\n"
-        "Binary files a/x and b/x differ\n"
-        "keep\rcr\n";
+        "+keep\rcr\n"
+        " last\n"
+        "Binary files a/x and b/x differ\n";
     const std::vector<DiffLine> expected = {
-        {"@@ -1,3 +1,4 @@ fn main", DiffLineKind::HunkHeader},
+        {"@@ -1,5 +1,6 @@ fn main", DiffLineKind::HunkHeader},
         {"let x = 1;", DiffLineKind::Context},
         {"let y = 2;", DiffLineKind::Removed},
         {"let y = 3;", DiffLineKind::Added},
@@ -83,8 +82,50 @@ TEST(ParseDiffLines, ClassifiesAWholeFileDiff) {
         {"", DiffLineKind::Added},
         {"", DiffLineKind::Removed},
         {"\\ No newline at end of file", DiffLineKind::Context},
+        {"keep\rcr", DiffLineKind::Added},
+        {"last", DiffLineKind::Context},
         {"Binary files a/x and b/x differ", DiffLineKind::Context},
-        {"keep\rcr", DiffLineKind::Context},
+    };
+    EXPECT_EQ(parse_diff_lines(diff), expected);
+}
+
+// Inside a hunk a line that looks like a file header is content; between files it is a header.
+TEST(ParseDiffLines, ReadsHeaderLookalikesInsideAHunkAsContent) {
+    struct Case {
+        const char* name;
+        std::string line;
+        DiffLine expected;
+    };
+    const std::vector<Case> cases = {
+        {"removed front matter rule", "----", {"---", DiffLineKind::Removed}},
+        {"removed SQL comment", "--- a SQL comment", {"-- a SQL comment", DiffLineKind::Removed}},
+        {"added increment", "+++counter", {"++counter", DiffLineKind::Added}},
+        {"added plus line", "++++", {"+++", DiffLineKind::Added}},
+        {"removed diff word", "-diff --git a b", {"diff --git a b", DiffLineKind::Removed}},
+        {"added index word", "+index 1..2", {"index 1..2", DiffLineKind::Added}},
+        {"context rename word", " rename from x", {"rename from x", DiffLineKind::Context}},
+    };
+    for (const Case& c : cases) {
+        // The lookalike stands first in each file's hunk, before one context line; the header's counts
+        // hold both lines, so the second file's headers follow the first hunk's end.
+        const int old_lines = c.expected.kind == DiffLineKind::Added ? 1 : 2;
+        const int new_lines = c.expected.kind == DiffLineKind::Removed ? 1 : 2;
+        const std::string hunk_header = "@@ -1," + std::to_string(old_lines) + " +1," + std::to_string(new_lines) + " @@";
+        const std::string file_diff = "--- a/f\n+++ b/f\n" + hunk_header + "\n" + c.line + "\n ctx\n";
+        const std::string diff = "diff --git a/f b/f\nindex 1..2 100644\n" + file_diff + "diff --git a/g b/g\n" + file_diff;
+        const DiffLine header{hunk_header, DiffLineKind::HunkHeader};
+        const DiffLine context{"ctx", DiffLineKind::Context};
+        EXPECT_EQ(parse_diff_lines(diff), (std::vector<DiffLine>{header, c.expected, context, header, c.expected, context}))
+            << c.name;
+    }
+}
+
+TEST(ParseDiffLines, AHunkEndsWhenItsCountsAreSpent) {
+    // After the hunk's one removed and one added line, the "--- b" line is the next file's header.
+    const std::string diff = "@@ -1 +1 @@\n-x\n+y\ndiff --git a/b b/b\n--- a/b\n+++ b/b\n@@ -0,0 +1,2 @@\n+---\n+++\n";
+    const std::vector<DiffLine> expected = {
+        {"@@ -1 +1 @@", DiffLineKind::HunkHeader}, {"x", DiffLineKind::Removed},   {"y", DiffLineKind::Added},
+        {"@@ -0,0 +1,2 @@", DiffLineKind::HunkHeader}, {"---", DiffLineKind::Added}, {"++", DiffLineKind::Added},
     };
     EXPECT_EQ(parse_diff_lines(diff), expected);
 }

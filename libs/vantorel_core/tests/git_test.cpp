@@ -235,6 +235,37 @@ TEST_F(GitTest, ReviewNamesRenamesAndAProjectInsideTheRepository) {
               1);
 }
 
+// Lines of a file that read like diff headers ("---", "+++", "diff ", "index ") come through as the
+// file's own removed and added lines, as many as the row counts.
+TEST_F(GitTest, ReviewKeepsLinesThatLookLikeDiffHeaders) {
+    const std::vector<std::string> lookalikes = {"---", "+++", "-- a SQL comment", "++counter", "diff --git x y",
+                                                 "index 0..1"};
+    git({"init", "-q"});
+    std::string before = "title\n";
+    std::string after = "title\n";
+    for (const std::string& line : lookalikes) {
+        before += line + " old\n";
+        after += line + " new\n";
+    }
+    commit_file("notes.md", before, "feat: first");
+    write_file(repo() / "notes.md", after);
+    const std::vector<NumstatEntry> changes = git_numstat_changes(dir());
+    ASSERT_EQ(changes.size(), 1u);
+    const std::vector<DiffLine> lines = git_file_diff_within(dir(), changes.front(), std::nullopt).lines;
+    for (const std::string& line : lookalikes) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), DiffLine{line + " old", DiffLineKind::Removed}), lines.end())
+            << "removed " << line;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), DiffLine{line + " new", DiffLineKind::Added}), lines.end())
+            << "added " << line;
+    }
+    const auto count = [&](DiffLineKind kind) {
+        return static_cast<std::uint32_t>(
+            std::count_if(lines.begin(), lines.end(), [&](const DiffLine& l) { return l.kind == kind; }));
+    };
+    EXPECT_EQ(count(DiffLineKind::Added), changes.front().added);
+    EXPECT_EQ(count(DiffLineKind::Removed), changes.front().removed);
+}
+
 TEST_F(GitTest, AReviewDiffPastItsLimitIsTooLargeAndKeepsNoLines) {
     git({"init", "-q"});
     commit_file("big.txt", "start\n", "feat: first");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 
 #include "vantorel_core/text/text.hpp"
 
@@ -51,6 +52,69 @@ bool starts_with_file_header(std::string_view line) {
         if (line.starts_with(prefix))
             return true;
     return false;
+}
+
+// How many old and new lines a hunk holds, from its "@@ -a,b +c,d @@" header (a missing count is 1).
+struct HunkCounts {
+    std::uint64_t old_left = 0;
+    std::uint64_t new_left = 0;
+    bool open_ended = false;
+
+    bool finished() const { return !open_ended && old_left == 0 && new_left == 0; }
+};
+
+// The count after the range's start ("-12,3" gives 3, "-12" gives 1); none when it does not read.
+std::optional<std::uint64_t> range_count(std::string_view range) {
+    const std::size_t comma = range.find(',');
+    if (comma == std::string_view::npos)
+        return read_count(range) ? std::optional<std::uint64_t>(1) : std::nullopt;
+    if (!read_count(range.substr(0, comma)))
+        return std::nullopt;
+    return read_count(range.substr(comma + 1));
+}
+
+HunkCounts read_hunk_counts(std::string_view header) {
+    HunkCounts counts;
+    counts.open_ended = true;
+    if (!header.starts_with("@@ -"))
+        return counts;
+    std::string_view rest = header.substr(4);
+    const std::size_t space = rest.find(' ');
+    if (space == std::string_view::npos)
+        return counts;
+    const std::optional<std::uint64_t> old_count = range_count(rest.substr(0, space));
+    rest.remove_prefix(space + 1);
+    if (!rest.starts_with('+'))
+        return counts;
+    rest.remove_prefix(1);
+    const std::size_t end = rest.find(' ');
+    if (end == std::string_view::npos || !rest.substr(end).starts_with(" @@"))
+        return counts;
+    const std::optional<std::uint64_t> new_count = range_count(rest.substr(0, end));
+    if (!old_count || !new_count)
+        return counts;
+    return {.old_left = *old_count, .new_left = *new_count, .open_ended = false};
+}
+
+// A line inside a hunk is content by its first character, whatever follows it ("---" is a removed
+// "--", "++x" an added "+x"); an empty line is an empty context line, as some git settings write it.
+DiffLine hunk_line(std::string_view line, HunkCounts& counts) {
+    const auto take = [](std::uint64_t& left) { left -= left > 0 ? 1 : 0; };
+    if (line.empty() || line.front() == ' ') {
+        take(counts.old_left);
+        take(counts.new_left);
+        return {std::string(line.empty() ? line : line.substr(1)), DiffLineKind::Context};
+    }
+    if (line.front() == '-') {
+        take(counts.old_left);
+        return {std::string(line.substr(1)), DiffLineKind::Removed};
+    }
+    if (line.front() == '+') {
+        take(counts.new_left);
+        return {std::string(line.substr(1)), DiffLineKind::Added};
+    }
+    // Remarks such as "\ No newline at end of file" are shown as they are and take no line.
+    return {std::string(line), DiffLineKind::Context};
 }
 
 DiffRow context_row(const std::string& text) {
@@ -126,23 +190,29 @@ std::vector<NumstatEntry> parse_numstat_z(std::string_view output) {
 
 std::vector<DiffLine> parse_diff_lines(std::string_view diff) {
     std::vector<DiffLine> lines;
+    // Lines of the open hunk still to come on each side; a hunk whose header gives no counts runs until
+    // the next file's "diff " line.
+    std::optional<HunkCounts> hunk;
     for_each_line(diff, [&](std::string_view line) {
+        if (hunk && hunk->open_ended && line.starts_with("diff "))
+            hunk.reset();
+        if (hunk) {
+            lines.push_back(hunk_line(line, *hunk));
+            if (hunk->finished())
+                hunk.reset();
+            return;
+        }
+        if (line.starts_with("@@")) {
+            hunk = read_hunk_counts(line);
+            lines.push_back({std::string(line), DiffLineKind::HunkHeader});
+            if (hunk->finished())
+                hunk.reset();
+            return;
+        }
+        // Between files: header lines vanish, anything else (a "Binary files ... differ" remark) is shown.
         if (starts_with_file_header(line))
             return;
-        if (line.empty()) {
-            lines.push_back({"", DiffLineKind::Context});
-        } else if (line.starts_with("@@")) {
-            lines.push_back({std::string(line), DiffLineKind::HunkHeader});
-        } else if (line.front() == ' ') {
-            lines.push_back({std::string(line.substr(1)), DiffLineKind::Context});
-        } else if (line.front() == '+') {
-            lines.push_back({std::string(line.substr(1)), DiffLineKind::Added});
-        } else if (line.front() == '-') {
-            lines.push_back({std::string(line.substr(1)), DiffLineKind::Removed});
-        } else {
-            // Remarks such as "\ No newline at end of file" are shown as they are.
-            lines.push_back({std::string(line), DiffLineKind::Context});
-        }
+        lines.push_back({std::string(line), DiffLineKind::Context});
     });
     return lines;
 }

@@ -57,7 +57,9 @@ std::vector<NumstatEntry> parse_numstat(std::string_view output);
 // `old_path`. A record cut short at the end is dropped.
 std::vector<NumstatEntry> parse_numstat_z(std::string_view output);
 
-// Classifies the lines of a unified diff; file header lines ("diff ", "index ", "+++", "---", ...) vanish.
+// Classifies the lines of a unified diff. Between files, header lines ("diff ", "index ", "+++", "---",
+// ...) vanish; inside a hunk (as long as its header's line counts say) every line is content by its
+// first character, so a removed "--" or an added "++" line is kept.
 std::vector<DiffLine> parse_diff_lines(std::string_view diff);
 
 // Pairs each run of removed and added lines by position into change rows.
