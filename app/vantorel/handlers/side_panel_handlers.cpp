@@ -78,6 +78,10 @@ void toggle_side_panel(RootView& view) {
 }
 
 void select_side_tab(RootView& view, std::uint8_t tab) {
+    if (tab == 1) {
+        view.open_review_tab();
+        return;
+    }
     view.side_panel_tab = tab;
     view.side_panel_open = true;
 }
@@ -170,10 +174,13 @@ void delete_file_to_recycle_bin(RootView& view, const std::string& rel_path, Roo
 }
 
 void open_review_diff(RootView& view, const vantorel_core::NumstatEntry& entry) {
+    // The file already shown, read again for a new change list, keeps its lines until the new ones come.
+    if (view.review_path != entry.path) {
+        view.review_diff.clear();
+        view.review_diff_too_large = false;
+    }
     view.review_path = entry.path;
     view.review_entry = entry;
-    view.review_diff.clear();
-    view.review_diff_too_large = false;
     if (view.review_diff_stop) view.review_diff_stop->store(true);
     auto stop = std::make_shared<std::atomic<bool>>(false);
     view.review_diff_stop = stop;

@@ -71,6 +71,8 @@ void RootView::save_editor_file(platform::ui::Context<RootView>& cx) {
         doc.mark_saved(std::move(text));
         doc.external_change = false;
         vantorel_core::log::info("vantorel", "파일 저장: {}", doc.full_path);
+        // The save changed the project: the tree, the pickers' list and Review are read again.
+        refresh_project();
     }
     cx.notify();
 }

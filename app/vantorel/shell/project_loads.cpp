@@ -3,6 +3,9 @@
 
 #include "state/project_loads.hpp"
 
+#include <algorithm>
+
+#include "handlers/side_panel_handlers.hpp"
 #include "state/root_view.hpp"
 #include "state/window_services.hpp"
 #include "vantorel_core/git/git.hpp"
@@ -130,6 +133,8 @@ void RootView::show_project(const std::string& root) {
         project_root = root;
         side_list_state.reset(0);
         file_list_key = std::numeric_limits<std::uint64_t>::max();
+        review_list_state.reset(0);
+        review_list_key = std::numeric_limits<std::uint64_t>::max();
     }
     refresh_project();
 }
@@ -139,6 +144,15 @@ void RootView::refresh_project() {
     if (project_root.empty()) return;
     project_loads.scan(project_root, kProjectScanLimit, thread_starter());
     take_project_loads();
+}
+
+void RootView::reread_shown_review_diff() {
+    // The shown diff is read again with the new list's entry, so its lines and its row's counts come from
+    // the same state of the project. A file no longer changed keeps what it showed.
+    if (!review_path) return;
+    const auto entry = std::find_if(review_files.begin(), review_files.end(),
+                                    [&](const vantorel_core::NumstatEntry& e) { return e.path == *review_path; });
+    if (entry != review_files.end()) handlers::open_review_diff(*this, *entry);
 }
 
 void RootView::toggle_tree_folder(std::string_view path) {
@@ -163,6 +177,7 @@ bool RootView::take_project_loads() {
             file_tree = std::move(taken.scan->tree);
             review_files = std::move(taken.scan->changes);
             changed = true;
+            reread_shown_review_diff();
         }
         for (auto& [root, listing] : taken.listings) {
             if (root == project_root) {

@@ -304,6 +304,8 @@ void pump_events(RootView& view, platform::ui::Context<RootView>& cx) {
     // have changed the project, as a tool call of an agent may.
     const bool terminal_command = view.terminal && view.terminal->command_running();
     if (std::exchange(view.terminal_command_running, terminal_command) && !terminal_command) view.refresh_project();
+    // Review was shown (its tab, "/review", the palette): it shows the project as it is now.
+    if (std::exchange(view.review_refresh_asked, false)) view.refresh_project();
     if (view.take_project_loads()) outcome.state_switched = true;
     if (engine::take_mcp_listings(view)) outcome.state_switched = true;
 

@@ -210,15 +210,14 @@ ui::Div review_diff_row(const DiffRows& rows, std::size_t index) {
     return unified_row((*rows.unified)[index]).font_family(ui::FontFamily::Mono);
 }
 
-ReviewRows::ReviewRows(const std::vector<vantorel_core::NumstatEntry>& files, const RootContext& cx)
-    : files_(files), cx_(cx) {}
-
-std::optional<ui::Div> ReviewRows::render_review_rows() {
-    if (next_ >= files_.size()) return std::nullopt;
-    const std::size_t i = next_++;
-    const vantorel_core::NumstatEntry& file = files_[i];
+ui::Div render_review_row(std::size_t index, const handlers::RootHandle& root) {
+    std::optional<vantorel_core::NumstatEntry> file;
+    root.update([&](RootView& view, RootContext&) {
+        if (index < view.review_files.size()) file = view.review_files[index];
+    });
+    if (!file) return ui::div();
     return ui::div()
-        .id({"review", i})
+        .id({"review", index})
         .flex()
         .flex_row()
         .items_center()
@@ -232,11 +231,11 @@ std::optional<ui::Div> ReviewRows::render_review_rows() {
         .hover({.background = theme_color(slot::hover)})
         .child(ui::truncate(ui::div())
                    .text_color(theme_color(slot::text_secondary))
-                   .child(ui::text(shown_entry_name(file))))
-        .child(counts(file))
+                   .child(ui::text(shown_entry_name(*file))))
+        .child(counts(*file))
         .on_click(handlers::listener<ui::ClickEvent>(
-            cx_, Redraw::Yes,
-            [entry = file](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
+            root, Redraw::Yes,
+            [entry = std::move(*file)](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
                 handlers::open_review_diff(v, entry);
             }));
 }
@@ -245,10 +244,17 @@ ui::Div render_review_body(RootView& view, const RootContext& cx) {
     if (!view.review_path && view.review_files.empty())
         return empty_state(view.language, "✓", "review.empty");
     if (!view.review_path) {
-        ui::Div list = ui::div().flex().flex_col();
-        ReviewRows rows(view.review_files, cx);
-        while (std::optional<ui::Div> row = rows.render_review_rows()) list = std::move(list).child(std::move(*row));
-        return list;
+        // Only the rows in view are built, however many files changed; a new list keeps the reader's place.
+        if (view.review_files.size() != view.review_list_key) {
+            view.review_list_state.reset_keeping_position(view.review_files.size());
+            view.review_list_key = view.review_files.size();
+        }
+        return ui::list(view.review_list_state,
+                        [root = cx.weak_entity()](std::size_t index) { return render_review_row(index, root); })
+            .flex_grow(1)
+            .flex_shrink(1)
+            .flex_basis(ui::px(0))
+            .min_h(ui::px(0));
     }
     return diff_view(view, cx);
 }

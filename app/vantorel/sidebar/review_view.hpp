@@ -31,17 +31,9 @@ std::uint64_t diff_list_reset_key(std::size_t rows, bool split, std::string_view
 // The row builder of the diff list: row `index` of `rows`, an empty element past the end.
 platform::ui::Div review_diff_row(const DiffRows& rows, std::size_t index);
 
-// Iterates the change list: each step gives the row of the next changed file.
-class ReviewRows {
-  public:
-    ReviewRows(const std::vector<vantorel_core::NumstatEntry>& files, const handlers::RootContext& cx);
-    std::optional<platform::ui::Div> render_review_rows();
-
-  private:
-    const std::vector<vantorel_core::NumstatEntry>& files_;
-    std::size_t next_ = 0;
-    const handlers::RootContext& cx_;
-};
+// The change list's row `index`: the file's name and counts, read from the view when the list builds it
+// (only rows in view are built); an empty element past the end.
+platform::ui::Div render_review_row(std::size_t index, const handlers::RootHandle& root);
 
 // The whole Review body for this frame (may reset the diff list).
 platform::ui::Div render_review_body(shell::RootView& view, const handlers::RootContext& cx);

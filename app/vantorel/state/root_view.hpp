@@ -500,6 +500,8 @@ class RootView : public vantorel_core::AppState {
     void toggle_tree_folder(std::string_view path);
     // Takes what the project's workers handed back; whether the tree or the change list changed.
     bool take_project_loads();
+    // The Review diff shown, read again on a worker after the change list came in anew.
+    void reread_shown_review_diff();
 
     // --- Files and the composer's popovers (handlers/) ----------------------------------------------
     // The file picker's matches: relative paths of project files, best first, at most 30; none while the
@@ -720,6 +722,10 @@ class RootView : public vantorel_core::AppState {
     // too large to show, and the diff being read on a worker: the number of the last read started, its
     // stop, and the slot it hands its result back through.
     std::optional<vantorel_core::NumstatEntry> review_entry;
+    // The change list's state (rows are one line each) and the row count it was last reset to.
+    platform::ui::ListState review_list_state{0, platform::ui::ListAlignment::Top, 0.0f,
+                                              platform::ui::ItemHeights::Uniform};
+    std::uint64_t review_list_key = std::numeric_limits<std::uint64_t>::max();
     bool review_diff_too_large = false;
     std::uint64_t review_diff_job = 0;
     std::shared_ptr<std::atomic<bool>> review_diff_stop;

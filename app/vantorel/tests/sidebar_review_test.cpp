@@ -138,6 +138,31 @@ TEST(SidebarReview, ARowOpensTheDiffAndBackKeepsIt) {
     }
 }
 
+// A change list of 20,000 files builds only the rows in view, and a row far down is reached by scrolling
+// and opens its own diff.
+TEST(SidebarReview, AHugeChangeListBuildsOnlyTheRowsInView) {
+    ReviewFixture fixture(false);
+    constexpr std::size_t kFiles = 20000;
+    fixture.host->with_view([&](RootView& view, auto&) {
+        view.review_files.clear();
+        for (std::size_t i = 0; i < kFiles; ++i)
+            view.review_files.push_back({"src/file_" + std::to_string(i) + ".cpp", static_cast<std::uint32_t>(i), 1});
+    });
+    fixture.host->redraw();
+    EXPECT_EQ(fixture.window().element({{"review", 0}}).text, "file_0.cpp+0-1");
+    const std::size_t built = fixture.view().review_list_state.rendered_item_count();
+    EXPECT_GT(built, 0u);
+    EXPECT_LT(built, 200u) << "a 480 px panel holds a few dozen rows";
+    EXPECT_TRUE(fixture.window().find({{"review", kFiles - 1}}).empty());
+
+    fixture.host->with_view([&](RootView& view, auto&) { view.review_list_state.scroll_to_reveal_item(kFiles - 1); });
+    fixture.host->redraw();
+    EXPECT_EQ(fixture.window().element({{"review", kFiles - 1}}).text, "file_19999.cpp+19999-1");
+    EXPECT_TRUE(fixture.window().find({{"review", 0}}).empty());
+    fixture.window().click({{"review", kFiles - 1}});
+    EXPECT_EQ(fixture.view().review_path, std::optional<std::string>("src/file_19999.cpp"));
+}
+
 TEST(SidebarReview, TheModeButtonSwitchesTheLayoutAndResetsTheList) {
     ReviewFixture fixture;
     fixture.window().click({{"review", row_of(fixture.view(), "top.txt")}});

@@ -71,6 +71,7 @@ std::size_t AppState::run_palette_selection() {
 void AppState::open_review_tab() {
     side_panel_tab = 1;
     side_panel_open = true;
+    review_refresh_asked = true;
 }
 
 }  // namespace vantorel_core

@@ -125,6 +125,9 @@ struct AppState {
     bool side_panel_open = true;
     bool left_panel_open = true;
     std::uint8_t side_panel_tab = 0;  // 0 files, 1 review
+    // Set by every showing of Review; the window's next step reads the change list again, so what the
+    // tab shows is the project as it is now, not as it was at the last scan.
+    bool review_refresh_asked = false;
     bool terminal_open = false;
     bool input_focused = true;
     bool editor_focused = false;
@@ -223,7 +226,8 @@ struct AppState {
     // The PaletteAction of the highlighted row, or kPaletteNothingRan. The new session of "New session"
     // and the fork of "Fork session" are the window's to make.
     std::size_t run_palette_selection();
-    // "Review changes", from the palette and from "/review": the side panel opens on its Review tab.
+    // "Review changes", from the palette, from "/review" and the tab's own button: the side panel opens on
+    // its Review tab and the change list is asked to be read again.
     void open_review_tab();
 
     // --- Conversation search, mentions, older messages -----------------------------------------------
