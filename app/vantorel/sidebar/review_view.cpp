@@ -5,6 +5,7 @@
 
 #include "file_tree/file_tree.hpp"
 #include "handlers/side_panel_handlers.hpp"
+#include "platform/ui/label_style.hpp"
 #include "platform/ui/list.hpp"
 #include "platform/ui/window.hpp"
 #include "style/row_style.hpp"
@@ -229,7 +230,8 @@ ui::Div render_review_row(std::size_t index, const handlers::RootHandle& root) {
         .rounded(ui::rems(0.375f))
         .text_size(ui::rems(0.75f))
         .hover({.background = theme_color(slot::hover)})
-        .child(ui::truncate(ui::div())
+        // Names in one folder often differ only at their end: the middle gives way.
+        .child(ui::truncate_middle(ui::div())
                    .text_color(theme_color(slot::text_secondary))
                    .child(ui::text(shown_entry_name(*file))))
         .child(counts(*file))

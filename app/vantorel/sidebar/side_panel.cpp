@@ -181,7 +181,7 @@ ui::Div render_project_tree(const TreeRows& rows, std::size_t index, const handl
                          .flex_none()
                          .text_color(theme_color(entry.is_dir ? slot::text_muted : slot::text_faint))
                          .child(ui::text(entry.is_dir ? (expanded ? "▾" : "▸") : "·")))
-              .child(fill_ellipsis(ui::div().text_color(
+              .child(fill_ellipsis_middle(ui::div().text_color(
                                        theme_color(entry.is_dir ? slot::text_secondary : slot::text_muted)))
                          .child(ui::text(file_tree::shown_name(entry.name))));
     if (shown_of)

@@ -18,6 +18,11 @@ inline platform::ui::Div fill_ellipsis(platform::ui::Div d) {
     return platform::ui::truncate(std::move(d).flex_grow(1).flex_basis(platform::ui::px(0)));
 }
 
+// The same for names that differ at their end (files numbered one after another): "…" takes the middle.
+inline platform::ui::Div fill_ellipsis_middle(platform::ui::Div d) {
+    return platform::ui::truncate_middle(std::move(d).flex_grow(1).flex_basis(platform::ui::px(0)));
+}
+
 // A small glyph button at the end of a row; the pointer over it brings a wash and brighter text.
 inline platform::ui::Div row_button(platform::ui::ElementId id, const char* glyph) {
     namespace ui = platform::ui;

@@ -755,3 +755,50 @@ TEST(WindowSizes, MentionRowsOfNamesThatDifferAtTheirEndStayApart) {
 
 }  // namespace
 }  // namespace vantorel::testing
+
+namespace vantorel::testing {
+namespace {
+
+// Files whose names differ only at their end, in the Files tree and in Review, at the narrowest and the
+// widest window: each row shows the start and the end of its own name, "…" taking the middle, so that no
+// two rows look alike.
+TEST(WindowSizes, TreeAndReviewRowsOfNamesThatDifferAtTheirEndStayApart) {
+    const std::string stem = "authentication_session_token_refresh_handler_for_the_account_service";
+    std::vector<std::string> files;
+    for (int n = 1; n <= 4; ++n) files.push_back(stem + std::to_string(n) + ".ts");
+    struct Tab {
+        std::uint8_t tab;
+        const char* row_id;
+    };
+    for (const ui::Size size : {ui::Size{640, 480}, ui::Size{1600, 1000}}) {
+        for (const Tab tab : {Tab{0, "ft"}, Tab{1, "review"}}) {
+            SCOPED_TRACE(size_name(size) + " " + tab.row_id);
+            FrameHost host(size);
+            open_project_window(host, kLongFolder, {});
+            for (const std::string& file : files) testing_support::write_file(host.base.root() / kLongFolder / file, "x\n");
+            host.set([&](RootView& v) {
+                v.file_tree = file_tree::scan_project(v.project_root, shell::kProjectScanLimit);
+                v.review_files.clear();
+                for (const std::string& file : files) v.review_files.push_back({file, 1, 0});
+                v.side_panel_tab = tab.tab;
+            });
+            std::set<std::string> shown_names;
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                SCOPED_TRACE(i);
+                std::optional<ui::ElementInfo> name;
+                for (const ui::ElementInfo& leaf : leaves_below(host, ui::ElementId(tab.row_id, i)))
+                    if (leaf.text.starts_with(stem)) name = leaf;
+                ASSERT_TRUE(name);
+                EXPECT_TRUE(one_line(*name));
+                const std::string shown = ui::shown_text(host.window->window(), *name);
+                EXPECT_TRUE(shown.ends_with(name->text.substr(name->text.size() - 4))) << shown;
+                EXPECT_TRUE(shown.starts_with(stem.substr(0, 4))) << shown;
+                shown_names.insert(shown);
+            }
+            EXPECT_EQ(shown_names.size(), files.size()) << "every name can be told apart";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vantorel::testing
