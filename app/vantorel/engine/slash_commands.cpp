@@ -194,9 +194,11 @@ bool run_typed_slash_command(RootView& view, shell::Instant now) {
     const std::string_view typed = vantorel_core::trim(view.input);
     if (typed.size() < 2 || typed.front() != '/')
         return false;
+    // The word is matched as the popup matches it: "/Review" is "/review".
+    const std::string word = vantorel_core::to_lower(typed.substr(1));
     const auto command =
         std::find_if(vantorel_core::kSlashCommands.begin(), vantorel_core::kSlashCommands.end(),
-                     [&](const vantorel_core::SlashCommand& c) { return c.name == typed.substr(1); });
+                     [&](const vantorel_core::SlashCommand& c) { return c.name == word; });
     if (command == vantorel_core::kSlashCommands.end())
         return false;
     const std::string name(command->name);

@@ -1,9 +1,8 @@
 // Enter in the command palette: the entry's own part runs in the window state, and the window adds what
 // needs it: the new session (as the pane's button starts it), the fork (as "/fork" makes it), and the
-// project folder opened on the desktop.
+// folder chooser of "Open project".
 
 #include "engine/session_fork.hpp"
-#include "handlers/open_with_shell.hpp"
 #include "platform/ui/app.hpp"
 #include "platform/ui/services.hpp"
 #include "state/root_view.hpp"
@@ -17,7 +16,8 @@ void RootView::run_palette_item(platform::ui::Context<RootView>& cx) {
             engine::fork_session(*this);
             break;
         case vantorel_core::kPaletteOpenProject:
-            handlers::open_with_shell_from_window(project_root, cx);
+            // As the sidebar's "Open project": the chooser, whose folder the active pane opens.
+            pick_folder(active_pane, cx);
             break;
         case vantorel_core::kPaletteNewSession:
             start_new_session(cx.app().clock().now());

@@ -83,6 +83,9 @@ TEST(ComposerCommandWords, ReviewAndForkRunAsThePaletteRunsThemAndNothingReaches
         {"/review sent by Ctrl+Enter", Command::Review, {"keys:/review ", "ctrl-enter"}},
         {"/fork sent by the send button", Command::Fork, {"keys:/fork "}, true},
         {"/review offered as a follow-up and clicked", Command::Review, {}, false, "/review"},
+        // The word is matched as the popover matches it, whatever its letters' case.
+        {"/Review after a blank (no popover), Enter", Command::Review, {"type: /Review", "enter"}},
+        {"/FORK with a blank after it, Enter", Command::Fork, {"type:/FORK ", "enter"}},
     };
     for (const WordCase& c : cases) {
         SCOPED_TRACE(c.name);

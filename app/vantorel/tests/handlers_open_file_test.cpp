@@ -279,14 +279,6 @@ TEST(OpenWithShell, EveryWayOutOfTheWindowShowsTheOpenersFailure) {
              release_selectable_text(view, {conversation::LinkSpan{{0, 9}, "https://example.invalid/a"}}, 3, cx);
          },
          "https://example.invalid/a"},
-        {"the palette's project folder",
-         [](shell::RootView& view, RootContext& cx) {
-             view.palette_open = true;
-             view.palette_query.clear();
-             view.palette_selection = vantorel_core::kPaletteOpenProject;
-             view.run_palette_item(cx);
-         },
-         ""},
         {"the sidebar's Open folder",
          [](shell::RootView& view, RootContext& cx) { reveal_project_folder(view, view.project_root, cx); }, ""},
         {"a pane header's folder button",

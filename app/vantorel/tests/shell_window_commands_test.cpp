@@ -225,10 +225,13 @@ TEST(RunPaletteItem, ABuiltInPaneConversationIsStoredBeforeTheNewSession) {
     }
 }
 
-TEST(RunPaletteItem, OpenProjectOpensTheFolderAndOtherEntriesOnlyChangeTheWindow) {
+// "Open project — Choose a folder" opens the chooser, as the sidebar's "Open project" does; nothing is handed
+// to the desktop's opener.
+TEST(RunPaletteItem, OpenProjectOpensTheChooserAndOtherEntriesOnlyChangeTheWindow) {
     Palette p(std::nullopt);
     p.run(vantorel_core::kPaletteOpenProject);
-    EXPECT_EQ(p.host.backend->fake_services().opened_urls, std::vector<std::string>{p.host.view().project_root});
+    EXPECT_EQ(p.host.backend->fake_services().folder_requests.size(), 1u);
+    EXPECT_TRUE(p.host.backend->fake_services().opened_urls.empty());
     p.run(vantorel_core::kPaletteToggleTerminal);
     EXPECT_TRUE(p.host.view().terminal_open);
     EXPECT_EQ(p.host.view().session_label, "old");
