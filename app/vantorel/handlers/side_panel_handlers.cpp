@@ -189,7 +189,8 @@ void open_review_diff(RootView& view, const vantorel_core::NumstatEntry& entry) 
     // the window keeps drawing meanwhile.
     auto body = [slot = view.review_diff_reads, root = view.project_root, entry, job, stop] {
         vantorel_core::FileDiff diff =
-            vantorel_core::git_file_diff_within(root, entry, kReviewDiffByteLimit, [stop] { return stop->load(); });
+            vantorel_core::git_file_diff_within(root, entry,
+                                                {[stop] { return stop->load(); }, kReviewDiffTimeLimit, kReviewDiffByteLimit});
         if (stop->load()) return;
         slot->store(shell::ReviewDiffRead{job, std::move(diff)});
     };

@@ -3,6 +3,7 @@
 // "＠" buttons, the file menu's items, and the Review tab's rows and buttons. Each runs as an update of the
 // window's root view; the caller asks for the redraw.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -48,6 +49,8 @@ void delete_file_to_recycle_bin(RootView& view, const std::string& rel_path, Roo
 
 // A diff larger than this (git's output, in bytes) is not shown: the tab says it is too large instead.
 inline constexpr std::size_t kReviewDiffByteLimit = 4 * 1024 * 1024;
+// A diff that git has not given by then (a filter that hangs) is given up: nothing is shown for it.
+inline constexpr std::chrono::milliseconds kReviewDiffTimeLimit{30000};
 // A row of the change list: shows the entry's file and starts reading its diff on a worker (a read
 // still running for another row is stopped); the lines arrive through take_review_diff.
 void open_review_diff(RootView& view, const vantorel_core::NumstatEntry& entry);

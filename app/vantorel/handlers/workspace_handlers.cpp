@@ -116,7 +116,10 @@ void refresh_day_summary(shell::RootView& view) {
         std::filesystem::path cwd = std::filesystem::current_path(error);
         if (!error) folder = cwd.string();
     }
-    view.day_summary = vantorel_core::today_commit_summary(vantorel_core::today_commit_subjects(folder), view.language).text;
+    // Today's subjects are a short log; a git that does not answer soon leaves the summary empty.
+    const vantorel_core::GitBounds bounds{{}, std::chrono::seconds(2), std::size_t{1} << 20};
+    view.day_summary =
+        vantorel_core::today_commit_summary(vantorel_core::today_commit_subjects(folder, bounds), view.language).text;
     send_usage_event("workspace.summary.refresh", vantorel_core::Json::object());
 }
 

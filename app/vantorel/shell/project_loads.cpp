@@ -14,6 +14,14 @@ namespace vantorel::shell {
 
 namespace {
 
+using namespace std::chrono_literals;
+
+// git on a huge change (a file of hundreds of megabytes) or behind a filter that hangs would hold the
+// change list for minutes: past this, the list is unknown and says so. Its output for tens of thousands
+// of files stays far below the bound.
+constexpr std::chrono::milliseconds kChangeListTimeLimit = 20s;
+constexpr std::size_t kChangeListOutputLimit = std::size_t{64} << 20;
+
 // Where the window services start no threads (a view built outside a window), the work runs at once.
 const ProjectLoads::StartThread& thread_starter() {
     static const ProjectLoads::StartThread run_here = [](std::function<void()> body) { body(); };
@@ -23,16 +31,23 @@ const ProjectLoads::StartThread& thread_starter() {
 
 }  // namespace
 
+ProjectLoads::~ProjectLoads() {
+    state_->closed = true;
+}
+
 void ProjectLoads::scan(std::string root, std::size_t limit, const StartThread& start_thread) {
     {
         std::lock_guard lock(state_->mutex);
-        state_->scan_root = std::move(root);
+        state_->scan_root = root;
+        state_->changes_root = std::move(root);
         state_->scan_limit = limit;
         state_->scanned.reset();
+        state_->changed.reset();
         if (state_->scan_running) {
             // The running scan may have read the project before the change this scan is for: it runs
             // again once it ends. Scans asked together before it starts are one scan of the newest.
             state_->scan_again = true;
+            state_->superseded = true;
             return;
         }
         state_->scan_running = true;
@@ -67,10 +82,22 @@ void ProjectLoads::run_scan(const std::shared_ptr<State>& state, const StartThre
                 root = *shared.scan_root;
                 limit = shared.scan_limit;
             }
-            Scan scan{root, file_tree::scan_project(root, limit), vantorel_core::git_numstat_changes(root)};
+            Scan scan{root, file_tree::scan_project(root, limit)};
+            {
+                std::lock_guard lock(shared.mutex);
+                if (shared.scan_again) continue;
+                // The tree is shown at once; the change list follows when git has answered.
+                shared.scanned = std::move(scan);
+                shared.superseded = false;
+            }
+            // A newer scan's answer replaces this one, and a window that went away takes none: either
+            // ends the git still running.
+            const auto unwanted = [&shared] { return shared.superseded.load() || shared.closed.load(); };
+            const vantorel_core::GitBounds bounds{unwanted, kChangeListTimeLimit, kChangeListOutputLimit};
+            Changes changes{root, vantorel_core::git_numstat_changes(root, bounds)};
             std::lock_guard lock(shared.mutex);
             if (shared.scan_again) continue;
-            shared.scanned = std::move(scan);
+            shared.changed = std::move(changes);
             break;
         }
         std::lock_guard lock(shared.mutex);
@@ -97,6 +124,11 @@ bool ProjectLoads::scanning(const std::string& root) const {
     return state_->scan_root == root;
 }
 
+bool ProjectLoads::reading_changes(const std::string& root) const {
+    std::lock_guard lock(state_->mutex);
+    return state_->changes_root == root;
+}
+
 bool ProjectLoads::listing(const std::string& root, const std::string& folder) const {
     std::lock_guard lock(state_->mutex);
     return state_->listings_asked.contains({root, folder});
@@ -112,6 +144,13 @@ ProjectLoads::Taken ProjectLoads::take() {
         }
         state_->scanned.reset();
     }
+    if (state_->changed) {
+        if (state_->changed->root == state_->changes_root) {
+            taken.changes = std::move(state_->changed);
+            state_->changes_root.reset();
+        }
+        state_->changed.reset();
+    }
     taken.listings = std::move(state_->listed);
     state_->listed.clear();
     for (const auto& [root, listing] : taken.listings) state_->listings_asked.erase({root, listing.folder});
@@ -125,6 +164,7 @@ void RootView::show_project(const std::string& root) {
             kept_projects[project_root] = KeptProject{std::move(file_tree), std::move(review_files)};
         file_tree = {};
         review_files.clear();
+        review_changes_known = true;
         if (auto kept = kept_projects.find(root); kept != kept_projects.end()) {
             file_tree = std::move(kept->second.tree);
             review_files = std::move(kept->second.changes);
@@ -171,11 +211,15 @@ bool RootView::take_project_loads() {
     // A worker that ran at once (a test's inline thread service) leaves the next listing ready at once too.
     for (;;) {
         ProjectLoads::Taken taken = project_loads.take();
-        if (!taken.scan && taken.listings.empty()) break;
+        if (!taken.scan && !taken.changes && taken.listings.empty()) break;
         if (taken.scan && taken.scan->root == project_root) {
             file_tree::keep_open_folders(taken.scan->tree, file_tree);
             file_tree = std::move(taken.scan->tree);
-            review_files = std::move(taken.scan->changes);
+            changed = true;
+        }
+        if (taken.changes && taken.changes->root == project_root) {
+            review_files = std::move(taken.changes->list.entries);
+            review_changes_known = taken.changes->list.known;
             changed = true;
             reread_shown_review_diff();
         }

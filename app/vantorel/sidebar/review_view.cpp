@@ -243,8 +243,14 @@ ui::Div render_review_row(std::size_t index, const handlers::RootHandle& root) {
 }
 
 ui::Div render_review_body(RootView& view, const RootContext& cx) {
-    if (!view.review_path && view.review_files.empty())
-        return empty_state(view.language, "✓", "review.empty");
+    // A list git has not given yet is being read, and one it could not give in time is unknown: neither
+    // is "no changed files".
+    if (!view.review_path && view.review_files.empty()) {
+        if (view.project_loads.reading_changes(view.project_root))
+            return empty_state(view.language, "…", "search.running");
+        return view.review_changes_known ? empty_state(view.language, "✓", "review.empty")
+                                         : empty_state(view.language, "?", "review.unknown");
+    }
     if (!view.review_path) {
         // Only the rows in view are built, however many files changed; a new list keeps the reader's place.
         if (view.review_files.size() != view.review_list_key) {

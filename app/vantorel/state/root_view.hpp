@@ -825,6 +825,9 @@ class RootView : public vantorel_core::AppState {
         std::vector<vantorel_core::NumstatEntry> changes;
     };
     std::map<std::string, KeptProject> kept_projects;
+    // False while the shown change list is unknown: git was ended (its time limit, its output bound)
+    // before it answered, which is not "no changed files".
+    bool review_changes_known = true;
     // The query of an Enter in the file picker, and of one on the @-list, given before the search's answer.
     std::optional<std::string> file_picker_pending_pick;
     std::optional<std::string> mention_pending_pick;

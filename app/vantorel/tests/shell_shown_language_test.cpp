@@ -161,6 +161,7 @@ const Kept kKept[] = {
     {"libs/vantorel_core/src/git/git.cpp", "커밋되지 않은 변경 있음\\n"},
     {"libs/vantorel_core/src/git/git.cpp", "커밋되지 않은 변경: 없음\\n"},
     {"libs/vantorel_core/src/git/git.cpp", "최근 커밋:\\n"},
+    {"libs/vantorel_core/include/vantorel_core/git/git.hpp", "커밋되지 않은 변경: 알 수 없음 (git이 제때 답하지 않음)"},
     // The settings' save failures are not shown: the window drops the outcome of its saves.
     {"libs/vantorel_core/src/store/settings.cpp", ""},
     // The single-instance failures are logged by the starting process, which opens its own window.

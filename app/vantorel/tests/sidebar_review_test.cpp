@@ -43,6 +43,8 @@ std::unique_ptr<RootHost> review_host(ui::Size size = {340, 480}) {
     return vantorel::testing::sidebar_view_host(vantorel::sidebar::render_side_panel, size);
 }
 
+const vantorel_core::GitBounds kGitBounds{{}, std::chrono::seconds(120), std::size_t{64} << 20};
+
 void git(const fs::path& repo, const std::string& args) {
     const std::string command = vantorel::testing::git_in(repo) + args + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -80,7 +82,7 @@ struct ReviewFixture {
         fs::create_directories(repo);
         host->with_view([&](RootView& view, auto&) {
             view.project_root = repo.string();
-            view.review_files = vantorel_core::git_numstat_changes(view.project_root);
+            view.review_files = vantorel_core::git_numstat_changes(view.project_root, kGitBounds).entries;
             view.side_panel_tab = 1;
         });
         host->redraw();
@@ -100,6 +102,19 @@ TEST(SidebarReview, OutsideARepositoryShowsTheEmptyState) {
     ReviewFixture fixture(false);
     EXPECT_EQ(fixture.window().find_text("✓").size(), 1u);
     EXPECT_EQ(fixture.window().find_text("No changed files").size(), 1u);
+}
+
+// A change list git could not give in time (its time limit, its output bound) is unknown: the tab says so
+// and never that no file changed.
+TEST(SidebarReview, AnUnknownChangeListIsNeverShownAsNoChanges) {
+    ReviewFixture fixture(false);
+    fixture.host->with_view([](RootView& view, auto&) {
+        view.review_files.clear();
+        view.review_changes_known = false;
+    });
+    fixture.host->redraw();
+    EXPECT_TRUE(fixture.window().find_text("No changed files").empty());
+    EXPECT_EQ(fixture.window().find_text("Changes could not be read in time").size(), 1u);
 }
 
 TEST(SidebarReview, RowsShowTheNameAndBothCounts) {
@@ -247,7 +262,7 @@ TEST(SidebarReview, AProjectInsideARepositoryListsAndDiffsItsOwnChanges) {
     const fs::path repo = monorepo(host->base.root());
     host->with_view([&](RootView& view, auto&) {
         view.project_root = (repo / "app").string();
-        view.review_files = vantorel_core::git_numstat_changes(view.project_root);
+        view.review_files = vantorel_core::git_numstat_changes(view.project_root, kGitBounds).entries;
         view.side_panel_tab = 1;
     });
     host->redraw();
@@ -298,7 +313,7 @@ TEST(SidebarReview, ADiffTooLargeToShowSaysSoWithItsCounts) {
     write_file(repo / "big.txt", big);
     host->with_view([&](RootView& view, auto&) {
         view.project_root = repo.string();
-        view.review_files = vantorel_core::git_numstat_changes(view.project_root);
+        view.review_files = vantorel_core::git_numstat_changes(view.project_root, kGitBounds).entries;
         view.side_panel_tab = 1;
     });
     host->redraw();

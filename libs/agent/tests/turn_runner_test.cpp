@@ -14,6 +14,8 @@
 #include "agent/tools/tool_executor.hpp"
 #include "base/env.hpp"
 #include "base/utf8.hpp"
+#include "platform/process/command.hpp"
+#include "platform/process/run.hpp"
 #include "testing/http_server.hpp"
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/store/file_lock.hpp"
@@ -666,6 +668,30 @@ TEST(AgentTurn, AStopEndsEveryWaitOnTheOutsideWithinASecond) {
              f.work.job.git_summary.reset();  // the turn reads the git status itself
              f.server.enqueue(text_reply("never asked"));
              return [ran = bin / "git.ran"] { return std::filesystem::exists(ran); };
+         },
+         "", 0},
+        {"git status behind a clean filter of the user's that never ends",
+         [&](TurnFixture& f, HttpServer&, const std::filesystem::path& bin) -> std::function<bool()> {
+             const std::filesystem::path project = f.temp.path();
+             testing_support::write_file(project / ".gitattributes", "*.txt filter=hang\n");
+             testing_support::write_file(project / "f.txt", "one\n");
+             const std::string git =
+                 "git -C '" + project.string() + "' -c user.name=t -c user.email=t@t -c commit.gpgsign=false ";
+             // Through the program's runner: its reaper would take a child that std::system waits for.
+             const auto made = platform::process::run_and_capture(
+                 platform::process::Command("sh").args({"-c", git + "init -q && " + git + "add -A && " + git + "commit -q -m one"}),
+                 {{}, std::chrono::seconds(120), std::size_t{1} << 20});
+             EXPECT_TRUE(made.ok() && made->status.success());
+             testing_support::write_file(project / "f.txt", "one\ntwo\n");
+             // The user's own configuration, whose filters git keeps running; the value is quoted, as
+             // a ";" would begin a comment.
+             testing_support::write_file(bin / "gitconfig", "[filter \"hang\"]\n\tclean = \"touch '" +
+                                                                (bin / "filter.ran").string() + "'; sleep 600\"\n");
+             auto config =
+                 std::make_shared<testing_support::ScopedEnv>("GIT_CONFIG_GLOBAL", (bin / "gitconfig").c_str());
+             f.work.job.git_summary.reset();  // the turn reads the git status itself
+             f.server.enqueue(text_reply("never asked"));
+             return [config, ran = bin / "filter.ran"] { return std::filesystem::exists(ran); };
          },
          "", 0},
         {"shell command",

@@ -20,6 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::TempDir;
+
+// Bounds the helper runs below never reach.
+const platform::process::RunBounds kRoomy{{}, std::chrono::seconds(120), std::size_t{64} << 20};
 using vantorel_core::Error;
 using vantorel_core::Status;
 
@@ -57,7 +60,7 @@ TEST(ShellQuoted, SingleQuotesSurviveAShellRoundTrip) {
     const std::string texts[] = {"plain", "it's", "'", "$HOME `id` \"q\" \\ *", ""};
     for (const std::string& text : texts) {
         auto echoed = platform::process::run_and_capture(
-            platform::process::Command("/bin/sh").arg("-c").arg("printf %s " + shell_quoted(text)));
+            platform::process::Command("/bin/sh").arg("-c").arg("printf %s " + shell_quoted(text)), kRoomy);
         ASSERT_TRUE(echoed.ok());
         EXPECT_EQ(echoed.value().standard_output, text) << shell_quoted(text);
     }
@@ -134,7 +137,7 @@ std::string build_release_archive(const fs::path& work) {
     fs::permissions(package / "vantorel", fs::perms::owner_all);
     testing_support::write_file(package / "resources" / "note.txt", "new version");
     auto packed = platform::process::run_and_capture(platform::process::Command("tar").args(
-        {"-czf", (work / "release.tar.gz").string(), "-C", package.string(), "."}));
+        {"-czf", (work / "release.tar.gz").string(), "-C", package.string(), "."}), kRoomy);
     EXPECT_TRUE(packed.ok() && packed.value().status.success());
     return testing_support::read_file(work / "release.tar.gz");
 }
@@ -234,7 +237,7 @@ TEST(SwapScript, FailedUnpackKeepsTheOldProgramAndLeavesOneLine) {
         TempDir work;
         testing_support::write_file(work / "package" / "resources" / "note.txt", "new version");
         auto packed = platform::process::run_and_capture(platform::process::Command("tar").args(
-            {"-czf", (work / "other.tar.gz").string(), "-C", (work / "package").string(), "."}));
+            {"-czf", (work / "other.tar.gz").string(), "-C", (work / "package").string(), "."}), kRoomy);
         ASSERT_TRUE(packed.ok() && packed.value().status.success());
         cases[2].archive = testing_support::read_file(work / "other.tar.gz");
     }
@@ -256,7 +259,7 @@ TEST(SwapScript, FailedUnpackKeepsTheOldProgramAndLeavesOneLine) {
         const fs::path script = temp / "swap.sh";
         testing_support::write_file(script, swap_script_text(archive, "vantorel", ended, note));
 
-        auto ran = platform::process::run_and_capture(platform::process::Command("/bin/sh").arg(script.string()));
+        auto ran = platform::process::run_and_capture(platform::process::Command("/bin/sh").arg(script.string()), kRoomy);
         ASSERT_TRUE(ran.ok());
         EXPECT_FALSE(ran.value().status.success());
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <thread>
 #include <filesystem>
 
 #include "platform/process/command.hpp"
@@ -18,6 +21,11 @@ namespace process = platform::process;
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
 using testing_support::write_file;
+using namespace std::chrono_literals;
+
+// Bounds that the runs below never reach unless a test means them to.
+constexpr std::chrono::milliseconds kRoomyTime = 120s;
+const GitBounds kBounds{{}, kRoomyTime, std::size_t{64} << 20};
 
 // Real repositories in a temporary folder, with a home of their own and no system configuration, so
 // nothing of the machine's git setup takes part.
@@ -39,7 +47,7 @@ class GitTest : public ::testing::Test {
 
     // Runs git in the repository as a user would (no safety settings) and gives its output.
     std::string git(const std::vector<std::string>& arguments) {
-        auto run = process::run_and_capture(process::Command("git").args(arguments).working_dir(repo()));
+        auto run = process::run_and_capture(process::Command("git").args(arguments).working_dir(repo()), kBounds);
         EXPECT_TRUE(run.ok() && run->status.success())
             << "git " << arguments.front() << ": " << (run.ok() ? run->standard_error : run.error().message);
         return run.ok() ? run->standard_output : "";
@@ -65,11 +73,11 @@ class GitTest : public ::testing::Test {
 
 TEST_F(GitTest, OutsideARepositoryEverythingIsEmpty) {
     write_file(repo() / "a.txt", "a\n");
-    EXPECT_TRUE(git_numstat_changes(dir()).empty());
-    EXPECT_TRUE(git_file_diff(dir(), "a.txt").empty());
-    EXPECT_EQ(uncommitted_summary(dir()), "");
-    EXPECT_EQ(git_output(dir(), {"status"}), std::nullopt);
-    EXPECT_TRUE(today_commit_subjects(dir()).empty());
+    EXPECT_TRUE(git_numstat_changes(dir(), kBounds).entries.empty());
+    EXPECT_TRUE(git_file_diff(dir(), "a.txt", kBounds).empty());
+    EXPECT_EQ(uncommitted_summary(dir(), kBounds), "");
+    EXPECT_EQ(git_output(dir(), {"status"}, kBounds), std::nullopt);
+    EXPECT_TRUE(today_commit_subjects(dir(), kBounds).empty());
 }
 
 TEST_F(GitTest, WithoutGitOnThePathEverythingIsEmpty) {
@@ -78,28 +86,28 @@ TEST_F(GitTest, WithoutGitOnThePathEverythingIsEmpty) {
     write_file(repo() / "a.txt", "a\nb\n");
     TempDir empty_bin;
     ScopedEnv path("PATH", empty_bin.path().c_str());
-    EXPECT_TRUE(git_numstat_changes(dir()).empty());
-    EXPECT_TRUE(git_file_diff(dir(), "a.txt").empty());
-    EXPECT_EQ(uncommitted_summary(dir()), "");
-    EXPECT_TRUE(today_commit_subjects(dir()).empty());
+    EXPECT_TRUE(git_numstat_changes(dir(), kBounds).entries.empty());
+    EXPECT_TRUE(git_file_diff(dir(), "a.txt", kBounds).empty());
+    EXPECT_EQ(uncommitted_summary(dir(), kBounds), "");
+    EXPECT_TRUE(today_commit_subjects(dir(), kBounds).empty());
 }
 
 TEST_F(GitTest, ARepositoryWithoutCommits) {
     git({"init", "-q"});
     write_file(repo() / "new.txt", "new\n");
-    EXPECT_TRUE(git_numstat_changes(dir()).empty());
-    EXPECT_TRUE(git_file_diff(dir(), "new.txt").empty());
+    EXPECT_TRUE(git_numstat_changes(dir(), kBounds).entries.empty());
+    EXPECT_TRUE(git_file_diff(dir(), "new.txt", kBounds).empty());
     // Neither the shortstat nor the log can run without HEAD; the untracked file still counts.
-    EXPECT_EQ(uncommitted_summary(dir()),
+    EXPECT_EQ(uncommitted_summary(dir(), kBounds),
               "<git-status>\n브랜치: main\n커밋되지 않은 변경 있음\n</git-status>");
 }
 
 TEST_F(GitTest, OneCleanCommit) {
     git({"init", "-q"});
     commit_file("a.txt", "a\n", "feat: first");
-    EXPECT_TRUE(git_numstat_changes(dir()).empty());  // no change, and HEAD has no parent
-    EXPECT_TRUE(git_file_diff(dir(), "a.txt").empty());
-    EXPECT_EQ(uncommitted_summary(dir()),
+    EXPECT_TRUE(git_numstat_changes(dir(), kBounds).entries.empty());  // no change, and HEAD has no parent
+    EXPECT_TRUE(git_file_diff(dir(), "a.txt", kBounds).empty());
+    EXPECT_EQ(uncommitted_summary(dir(), kBounds),
               "<git-status>\n브랜치: main\n커밋되지 않은 변경: 없음\n최근 커밋:\n  " + short_head() +
                   " feat: first\n</git-status>");
 }
@@ -114,26 +122,26 @@ TEST_F(GitTest, TwoCommitsFallBackToTheLastCommit) {
     commit_file("a.txt", "changed\nmore\n", "fix: fourth");
 
     // Clean tree: the paths of the last commit.
-    EXPECT_EQ(git_numstat_changes(dir()), (std::vector<NumstatEntry>{{"a.txt", 1, 1}}));
+    EXPECT_EQ(git_numstat_changes(dir(), kBounds).entries, (std::vector<NumstatEntry>{{"a.txt", 1, 1}}));
     // A file changed only in the last commit shows that commit's diff of it.
-    EXPECT_EQ(git_file_diff(dir(), "a.txt"),
+    EXPECT_EQ(git_file_diff(dir(), "a.txt", kBounds),
               (std::vector<DiffLine>{{"@@ -1,2 +1,2 @@", DiffLineKind::HunkHeader},
                                      {"a", DiffLineKind::Removed},
                                      {"changed", DiffLineKind::Added},
                                      {"more", DiffLineKind::Context}}));
     // A file outside the last commit has no diff at all.
-    EXPECT_TRUE(git_file_diff(dir(), "b.txt").empty());
+    EXPECT_TRUE(git_file_diff(dir(), "b.txt", kBounds).empty());
 
     // An uncommitted change wins over the last commit.
     write_file(repo() / "b.txt", "b1\nb2\nb3\n");
-    EXPECT_EQ(git_numstat_changes(dir()), (std::vector<NumstatEntry>{{"b.txt", 1, 0}}));
-    EXPECT_EQ(git_file_diff(dir(), "b.txt"),
+    EXPECT_EQ(git_numstat_changes(dir(), kBounds).entries, (std::vector<NumstatEntry>{{"b.txt", 1, 0}}));
+    EXPECT_EQ(git_file_diff(dir(), "b.txt", kBounds),
               (std::vector<DiffLine>{{"@@ -1,2 +1,3 @@", DiffLineKind::HunkHeader},
                                      {"b1", DiffLineKind::Context},
                                      {"b2", DiffLineKind::Context},
                                      {"b3", DiffLineKind::Added}}));
     EXPECT_EQ(
-        uncommitted_summary(dir()),
+        uncommitted_summary(dir(), kBounds),
         "<git-status>\n브랜치: main\n커밋되지 않은 변경: 1 file changed, 1 insertion(+)\n최근 커밋:\n  " +
             short_head() + " fix: fourth\n  " + short_head("HEAD~1") + " docs: third\n  " +
             short_head("HEAD~2") + " fix: second\n  " + short_head("HEAD~3") + " feat: first\n</git-status>");
@@ -146,19 +154,19 @@ TEST_F(GitTest, OnlyUntrackedFilesAndADetachedHead) {
     git({"checkout", "-q", "--detach", "HEAD~1"});
     write_file(repo() / "untracked.txt", "u\n");
     // No branch line; a new file is a change the shortstat does not count.
-    EXPECT_EQ(uncommitted_summary(dir()), "<git-status>\n커밋되지 않은 변경 있음\n최근 커밋:\n  " +
+    EXPECT_EQ(uncommitted_summary(dir(), kBounds), "<git-status>\n커밋되지 않은 변경 있음\n최근 커밋:\n  " +
                                               short_head() + " feat: first\n</git-status>");
     // Without changes to tracked files the review list falls back to HEAD's own commit, which has no parent.
-    EXPECT_TRUE(git_numstat_changes(dir()).empty());
+    EXPECT_TRUE(git_numstat_changes(dir(), kBounds).entries.empty());
 }
 
 TEST_F(GitTest, ABinaryFileHasNoCountsAndAOneLineDiff) {
     git({"init", "-q"});
     commit_file("logo.bin", std::string("\0\1\2\3", 4), "feat: logo");
     write_file(repo() / "logo.bin", std::string("\0\1\2\4\5", 5));
-    EXPECT_EQ(git_numstat_changes(dir()), (std::vector<NumstatEntry>{{"logo.bin", 0, 0}}));
+    EXPECT_EQ(git_numstat_changes(dir(), kBounds).entries, (std::vector<NumstatEntry>{{"logo.bin", 0, 0}}));
     EXPECT_EQ(
-        git_file_diff(dir(), "logo.bin"),
+        git_file_diff(dir(), "logo.bin", kBounds),
         (std::vector<DiffLine>{{"Binary files a/logo.bin and b/logo.bin differ", DiffLineKind::Context}}));
 }
 
@@ -208,11 +216,11 @@ TEST_F(GitTest, ReviewNamesRenamesAndAProjectInsideTheRepository) {
     for (const Case& c : cases) {
         SCOPED_TRACE("project " + c.project);
         const std::string project = (repo() / c.project).string();
-        const std::vector<NumstatEntry> listed = git_numstat_changes(project);
+        const std::vector<NumstatEntry> listed = git_numstat_changes(project, kBounds).entries;
         ASSERT_EQ(listed, c.listed);
         for (std::size_t i = 0; i < listed.size(); ++i) {
             SCOPED_TRACE(listed[i].path);
-            const FileDiff diff = git_file_diff_within(project, listed[i], std::nullopt);
+            const FileDiff diff = git_file_diff_within(project, listed[i], kBounds);
             EXPECT_FALSE(diff.too_large);
             if (c.diff_has[i].empty()) {
                 // A rename without a change of content has nothing to show line by line.
@@ -224,12 +232,12 @@ TEST_F(GitTest, ReviewNamesRenamesAndAProjectInsideTheRepository) {
             EXPECT_NE(std::find(diff.lines.begin(), diff.lines.end(), DiffLine{c.diff_has[i], DiffLineKind::Added}),
                       diff.lines.end());
             if (listed[i].old_path.empty()) {
-                EXPECT_EQ(git_file_diff(project, listed[i].path), diff.lines);
+                EXPECT_EQ(git_file_diff(project, listed[i].path, kBounds), diff.lines);
             }
         }
     }
     // "star*.txt" is a name, not a pattern: its diff holds that file alone.
-    const std::vector<DiffLine> star = git_file_diff(dir(), "star*.txt");
+    const std::vector<DiffLine> star = git_file_diff(dir(), "star*.txt", kBounds);
     EXPECT_EQ(std::count_if(star.begin(), star.end(),
                             [](const DiffLine& line) { return line.kind == DiffLineKind::HunkHeader; }),
               1);
@@ -249,9 +257,9 @@ TEST_F(GitTest, ReviewKeepsLinesThatLookLikeDiffHeaders) {
     }
     commit_file("notes.md", before, "feat: first");
     write_file(repo() / "notes.md", after);
-    const std::vector<NumstatEntry> changes = git_numstat_changes(dir());
+    const std::vector<NumstatEntry> changes = git_numstat_changes(dir(), kBounds).entries;
     ASSERT_EQ(changes.size(), 1u);
-    const std::vector<DiffLine> lines = git_file_diff_within(dir(), changes.front(), std::nullopt).lines;
+    const std::vector<DiffLine> lines = git_file_diff_within(dir(), changes.front(), kBounds).lines;
     for (const std::string& line : lookalikes) {
         EXPECT_NE(std::find(lines.begin(), lines.end(), DiffLine{line + " old", DiffLineKind::Removed}), lines.end())
             << "removed " << line;
@@ -274,10 +282,10 @@ TEST_F(GitTest, AReviewDiffPastItsLimitIsTooLargeAndKeepsNoLines) {
         big += "line number " + std::to_string(i) + "\n";
     write_file(repo() / "big.txt", big);
     const NumstatEntry entry{"big.txt", 20000, 1};
-    const FileDiff bounded = git_file_diff_within(dir(), entry, 64 * 1024);
+    const FileDiff bounded = git_file_diff_within(dir(), entry, {{}, kRoomyTime, 64 * 1024});
     EXPECT_TRUE(bounded.too_large);
     EXPECT_TRUE(bounded.lines.empty());
-    const FileDiff whole = git_file_diff_within(dir(), entry, big.size() * 2);
+    const FileDiff whole = git_file_diff_within(dir(), entry, {{}, kRoomyTime, big.size() * 2});
     EXPECT_FALSE(whole.too_large);
     EXPECT_EQ(whole.lines.size(), 20002u);  // the hunk header, the removed line and every added one
 }
@@ -286,7 +294,7 @@ TEST_F(GitTest, TodaysCommitSubjectsAreRead) {
     git({"init", "-q"});
     commit_file("a.txt", "a\n", "feat(ui): add grid");
     commit_file("a.txt", "b\n", "fix: crash on start");
-    EXPECT_EQ(today_commit_subjects(dir()),
+    EXPECT_EQ(today_commit_subjects(dir(), kBounds),
               (std::vector<std::string>{"fix: crash on start", "feat(ui): add grid"}));
 }
 
@@ -363,13 +371,13 @@ TEST_F(HostileRepositoryTest, PlainGitWouldRunTheConfiguredPrograms) {
 }
 
 TEST_F(HostileRepositoryTest, TheQueriesRunNoneOfThem) {
-    EXPECT_EQ(git_numstat_changes(dir()), (std::vector<NumstatEntry>{{"a.txt", 1, 0}, {"b.txt", 1, 0}}));
-    EXPECT_FALSE(git_file_diff(dir(), "a.txt").empty());
-    const std::string summary = uncommitted_summary(dir());
+    EXPECT_EQ(git_numstat_changes(dir(), kBounds).entries, (std::vector<NumstatEntry>{{"a.txt", 1, 0}, {"b.txt", 1, 0}}));
+    EXPECT_FALSE(git_file_diff(dir(), "a.txt", kBounds).empty());
+    const std::string summary = uncommitted_summary(dir(), kBounds);
     EXPECT_NE(summary.find("커밋되지 않은 변경: 2 files changed, 2 insertions(+)"), std::string::npos)
         << summary;
     EXPECT_NE(summary.find(" feat: second\n"), std::string::npos) << summary;
-    EXPECT_FALSE(today_commit_subjects(dir()).empty());
+    EXPECT_FALSE(today_commit_subjects(dir(), kBounds).empty());
     EXPECT_EQ(ran(), "");
 }
 
@@ -412,8 +420,92 @@ TEST_F(GitTest, FilterDriversWithAnyNameStayOff) {
             EXPECT_TRUE(fs::exists(marker)) << "git did not run the driver";
         }
         fs::remove(marker);
-        EXPECT_EQ(git_numstat_changes(dir()), (std::vector<NumstatEntry>{{"f.txt", 1, 0}}));
+        EXPECT_EQ(git_numstat_changes(dir(), kBounds).entries, (std::vector<NumstatEntry>{{"f.txt", 1, 0}}));
         EXPECT_FALSE(fs::exists(marker)) << testing_support::read_file(marker);
+    }
+}
+
+// A repository whose tracked "f.txt" is changed, with a clean filter of the user's own configuration
+// (kept working, as LFS is) that never ends: every run that reads the changed file waits on it.
+class HungFilterTest : public GitTest {
+  protected:
+    HungFilterTest() {
+        git({"init", "-q"});
+        write_file(repo() / ".gitattributes", "*.txt filter=hang\n");
+        commit_file("f.txt", "one\n", "feat: first");
+        write_file(repo() / "f.txt", "one\ntwo\n");
+        // Set after the commit, which would wait on it too.
+        write_file(temp_ / "home/.gitconfig",
+                   "[user]\n\tname = Test\n\temail = test@example.com\n[filter \"hang\"]\n\tclean = \"touch '" +
+                       started().string() + "'; sleep 600\"\n");
+    }
+    fs::path started() const { return temp_ / "filter-started"; }
+};
+
+TEST_F(HungFilterTest, EveryCallerEndsOnTheStopAndTellsTheAnswerIsUnknown) {
+    struct Case {
+        const char* name;
+        std::function<void(const GitBounds&)> run_and_check;
+    };
+    const std::vector<Case> cases = {
+        {"change list",
+         [&](const GitBounds& bounds) {
+             const ChangeList changes = git_numstat_changes(dir(), bounds);
+             EXPECT_FALSE(changes.known);
+             EXPECT_TRUE(changes.entries.empty());
+         }},
+        {"one file's diff",
+         [&](const GitBounds& bounds) {
+             EXPECT_EQ(git_file_diff_within(dir(), {"f.txt", 1, 0}, bounds), FileDiff{});
+         }},
+        {"status block",
+         [&](const GitBounds& bounds) {
+             const std::string summary = uncommitted_summary(dir(), bounds);
+             EXPECT_NE(summary.find(kGitStatusUnknownLine), std::string::npos) << summary;
+             EXPECT_EQ(summary.find("커밋되지 않은 변경: 없음"), std::string::npos) << summary;
+             EXPECT_TRUE(summary.starts_with("<git-status>\n브랜치: main\n")) << summary;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(started());
+        std::atomic<bool> stop = false;
+        std::thread stopper([&] {
+            while (!fs::exists(started())) std::this_thread::sleep_for(5ms);
+            stop = true;
+        });
+        // Without the filter's whole tree ended, each call would last the filter's 600 s.
+        c.run_and_check({[&] { return stop.load(); }, kRoomyTime, std::size_t{64} << 20});
+        stopper.join();
+    }
+}
+
+TEST_F(HungFilterTest, ARunPastItsTimeLimitIsUnknownNeverNone) {
+    // A time limit already spent: git is ended before it can answer.
+    const GitBounds spent{{}, 0ms, std::size_t{64} << 20};
+    const ChangeList changes = git_numstat_changes(dir(), spent);
+    EXPECT_FALSE(changes.known);
+    EXPECT_EQ(uncommitted_summary(dir(), spent), "<git-status>\n" + std::string(kGitStatusUnknownLine) + "\n</git-status>");
+}
+
+// Review asks the size first: a file far past the bound is too large at once, without the diff that
+// would wait on the filter (or read hundreds of megabytes).
+TEST_F(HungFilterTest, AFileFarPastTheBoundIsTooLargeWithoutADiff) {
+    struct Case {
+        const char* name;
+        std::size_t file_bytes;
+        NumstatEntry entry;
+    };
+    const std::size_t limit = 64 * 1024;
+    const std::vector<Case> cases = {
+        {"a huge file with one changed line", 16 * limit, {"f.txt", 1, 0}},
+        {"more changed lines than the bound holds", 10, {"f.txt", static_cast<std::uint32_t>(limit), 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(repo() / "f.txt", std::string(c.file_bytes, 'x'));
+        EXPECT_EQ(git_file_diff_within(dir(), c.entry, {{}, kRoomyTime, limit}), (FileDiff{{}, true}));
+        EXPECT_FALSE(fs::exists(started())) << "no diff was asked for";
     }
 }
 

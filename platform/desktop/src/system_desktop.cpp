@@ -117,9 +117,9 @@ Result<process::CapturedOutput> run_program(const Program& program, std::vector<
     }
     process::Command command(path->string());
     command.args(args).standard_input(process::Stdio::Null);
-    process::CaptureOptions capture;
-    capture.time_limit = limit;
-    auto output = process::run_and_capture(std::move(command), capture);
+    // A chooser's answer is a path, a quick program's a line or two; more is no answer.
+    constexpr std::size_t kOutputLimit = std::size_t{1} << 20;
+    auto output = process::run_and_capture(std::move(command), {{}, limit, kOutputLimit});
     if (!output) {
         return Error{std::string("cannot start ") + program.name + ": " + output.error().message};
     }

@@ -20,7 +20,7 @@ void set_non_blocking(int fd) {
 
 // Reads what the pipe holds now, stopping once `into` holds `cap` bytes or more; false once it has
 // reached its end or failed.
-bool drain_available(ReadPipe& pipe, std::string& into, std::size_t cap = std::string::npos) {
+bool drain_available(ReadPipe& pipe, std::string& into, std::size_t cap) {
     char chunk[65536];
     while (into.size() < cap) {
         auto n = pipe.read_some(chunk, sizeof chunk);
@@ -29,6 +29,23 @@ bool drain_available(ReadPipe& pipe, std::string& into, std::size_t cap = std::s
         if (*n == 0)
             return false;
         into.append(chunk, *n);
+    }
+    return true;
+}
+
+// Reads what the pipe holds now, keeping bytes only while `into` holds fewer than `keep`; false once it
+// has reached its end or failed. A child that writes without pause is read a bounded amount at a time,
+// so the stop and the time limit are still looked at.
+bool drain_keeping(ReadPipe& pipe, std::string& into, std::size_t keep) {
+    char chunk[65536];
+    for (int round = 0; round < 16; ++round) {
+        auto n = pipe.read_some(chunk, sizeof chunk);
+        if (!n)
+            return n.error().code == EAGAIN;
+        if (*n == 0)
+            return false;
+        if (into.size() < keep)
+            into.append(chunk, std::min(*n, keep - into.size()));
     }
     return true;
 }
@@ -42,8 +59,8 @@ int poll_timeout(std::optional<Clock::time_point> deadline) {
 
 }  // namespace
 
-Outcome<CapturedOutput> run_and_capture(Command command, const CaptureOptions& options) {
-    if (!options.input.empty())
+Outcome<CapturedOutput> run_and_capture(Command command, const RunBounds& options, std::string_view input_text) {
+    if (!input_text.empty())
         command.standard_input(Stdio::Pipe);
     command.standard_output(Stdio::Pipe).standard_error(Stdio::Pipe);
     auto child = command.spawn();
@@ -53,9 +70,9 @@ Outcome<CapturedOutput> run_and_capture(Command command, const CaptureOptions& o
     std::optional<WritePipe> input = child->take_stdin();
     std::optional<ReadPipe> output = child->take_stdout();
     std::optional<ReadPipe> errors = child->take_stderr();
-    if (!options.input.empty() && input)
+    if (!input_text.empty() && input)
         set_non_blocking(input->native_handle());
-    if (options.input.empty())
+    if (input_text.empty())
         input.reset();
     set_non_blocking(output->native_handle());
     set_non_blocking(errors->native_handle());
@@ -68,7 +85,7 @@ Outcome<CapturedOutput> run_and_capture(Command command, const CaptureOptions& o
     constexpr std::chrono::seconds after_kill_grace(2);
     // The longest wait between two looks at the stop.
     constexpr std::chrono::milliseconds stop_poll(100);
-    std::string_view unwritten = options.input;
+    std::string_view unwritten = input_text;
     const auto stop_asked = [&] { return options.stop && options.stop(); };
     const auto ended_early = [&] { return captured.timed_out || captured.stopped || captured.output_limit_reached; };
     // Ends the child's tree for a stop, or for the time limit.
@@ -114,11 +131,9 @@ Outcome<CapturedOutput> run_and_capture(Command command, const CaptureOptions& o
                 if (unwritten.empty())
                     input.reset();
             } else if (output && entry.fd == output->native_handle()) {
-                const std::size_t cap = options.output_limit ? *options.output_limit + 1 : std::string::npos;
-                if (!drain_available(*output, captured.standard_output, cap))
+                if (!drain_available(*output, captured.standard_output, options.output_limit + 1))
                     output.reset();
-                if (options.output_limit && captured.standard_output.size() > *options.output_limit &&
-                    !ended_early()) {
+                if (captured.standard_output.size() > options.output_limit && !ended_early()) {
                     // The rest is not wanted: the child ends, and nothing more of its output is read.
                     child->kill_tree();
                     captured.output_limit_reached = true;
@@ -127,7 +142,8 @@ Outcome<CapturedOutput> run_and_capture(Command command, const CaptureOptions& o
                     deadline = Clock::now() + after_kill_grace;
                 }
             } else if (errors && entry.fd == errors->native_handle()) {
-                if (!drain_available(*errors, captured.standard_error))
+                // Error output is read on, so the child never blocks on it, but kept only up to the bound.
+                if (!drain_keeping(*errors, captured.standard_error, options.output_limit))
                     errors.reset();
             }
         }

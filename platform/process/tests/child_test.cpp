@@ -99,7 +99,8 @@ TEST(SpawnTest, LooksTheProgramUpOnTheChildsPath) {
     testing_support::TempDir temp;
     testing_support::write_file(temp / "bin/greet", "#!/bin/sh\necho hello from greet\n");
     std::filesystem::permissions(temp / "bin/greet", std::filesystem::perms::owner_all);
-    auto found = run_and_capture(Command("greet").env("PATH", (temp / "bin").string()));
+    auto found = run_and_capture(Command("greet").env("PATH", (temp / "bin").string()),
+                                 {{}, std::chrono::seconds(120), 1024});
     ASSERT_TRUE(found.ok()) << found.error().message;
     EXPECT_EQ(found->standard_output, "hello from greet\n");
 

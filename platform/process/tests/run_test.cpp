@@ -3,18 +3,27 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "testing/temp_dir.hpp"
 
 namespace platform::process {
 namespace {
 
 using namespace std::chrono_literals;
 
+// Bounds no test below reaches, for the runs that are to end by themselves.
+const RunBounds kRoomy{{}, 120s, std::size_t{64} << 20};
+
 TEST(RunAndCaptureTest, MegabytesOnBothStreamsDoNotDeadlock) {
     // Alternating large writes block the child on whichever pipe is not being read.
     auto run = run_and_capture(Command("sh").args({"-c",
                                                    "i=0; while [ $i -lt 40 ]; do head -c 100000 /dev/zero; "
-                                                   "head -c 100000 /dev/zero >&2; i=$((i+1)); done"}));
+                                                   "head -c 100000 /dev/zero >&2; i=$((i+1)); done"}),
+                               kRoomy);
     ASSERT_TRUE(run.ok()) << run.error().message;
     EXPECT_TRUE(run->status.success());
     EXPECT_EQ(run->standard_output.size(), 4000000u);
@@ -25,15 +34,14 @@ TEST(RunAndCaptureTest, FeedsInputWhileDrainingOutput) {
     std::string input(3 << 20, 'q');
     input += "end\n";
     auto run =
-        run_and_capture(Command("tee").arg("/dev/stderr"), {.input = input, .time_limit = std::nullopt});
+        run_and_capture(Command("tee").arg("/dev/stderr"), kRoomy, input);
     ASSERT_TRUE(run.ok()) << run.error().message;
     EXPECT_EQ(run->standard_output, input);
     EXPECT_EQ(run->standard_error, input);
 }
 
 TEST(RunAndCaptureTest, AChildThatExitsEarlyDoesNotCrashTheWriter) {
-    auto run = run_and_capture(Command("sh").args({"-c", "head -c 10; exit 4"}),
-                               {.input = std::string(4 << 20, 'w'), .time_limit = std::nullopt});
+    auto run = run_and_capture(Command("sh").args({"-c", "head -c 10; exit 4"}), kRoomy, std::string(4 << 20, 'w'));
     ASSERT_TRUE(run.ok()) << run.error().message;
     EXPECT_EQ(run->standard_output, std::string(10, 'w'));
     EXPECT_EQ(run->status.code(), 4);
@@ -43,7 +51,7 @@ TEST(RunAndCaptureTest, ATimeLimitEndsTheWholeTree) {
     // The background sleeper holds the output pipe: without ending the tree the run would last 1000 s.
     const auto started = std::chrono::steady_clock::now();
     auto run = run_and_capture(Command("sh").args({"-c", "echo started; sleep 1000 & wait"}),
-                               {.input = "", .time_limit = 3s});  // time for the shell to print, even when loaded
+                               {{}, 3s, 1024});  // time for the shell to print, even when loaded
     ASSERT_TRUE(run.ok()) << run.error().message;
     EXPECT_TRUE(run->timed_out);
     EXPECT_EQ(run->status.signal(), SIGKILL);
@@ -65,9 +73,7 @@ TEST(RunAndCaptureTest, AnOutputLimitEndsAWriterThatDoesNotStop) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CaptureOptions options;
-        options.output_limit = c.limit;
-        auto run = run_and_capture(Command("sh").args({"-c", c.script}), options);
+        auto run = run_and_capture(Command("sh").args({"-c", c.script}), {{}, 120s, c.limit});
         ASSERT_TRUE(run.ok()) << run.error().message;
         EXPECT_EQ(run->output_limit_reached, c.reached);
         if (c.reached) {
@@ -80,8 +86,37 @@ TEST(RunAndCaptureTest, AnOutputLimitEndsAWriterThatDoesNotStop) {
     }
 }
 
+// A stop asked while the child's helper hangs (a grandchild holding the output pipe) ends the whole tree
+// at once, however long its time limit.
+TEST(RunAndCaptureTest, AStopEndsTheWholeTree) {
+    testing_support::TempDir temp;
+    const std::filesystem::path started = temp / "started";
+    std::atomic<bool> stop = false;
+    std::thread stopper([&] {
+        while (!std::filesystem::exists(started)) std::this_thread::sleep_for(5ms);
+        stop = true;
+    });
+    auto run = run_and_capture(Command("sh").args({"-c", "sleep 1000 & touch '" + started.string() + "'; wait"}),
+                               {[&] { return stop.load(); }, 1h, 1024});
+    stopper.join();
+    ASSERT_TRUE(run.ok()) << run.error().message;
+    EXPECT_TRUE(run->stopped);
+    EXPECT_FALSE(run->timed_out);
+    EXPECT_EQ(run->status.signal(), SIGKILL);
+}
+
+// Error output past the bound is read and dropped: the child is not held up by it and runs to its end.
+TEST(RunAndCaptureTest, ErrorOutputIsKeptUpToTheBound) {
+    auto run = run_and_capture(Command("sh").args({"-c", "head -c 3000000 /dev/zero >&2; echo done"}), {{}, 120s, 1000});
+    ASSERT_TRUE(run.ok()) << run.error().message;
+    EXPECT_TRUE(run->status.success());
+    EXPECT_FALSE(run->output_limit_reached);
+    EXPECT_EQ(run->standard_output, "done\n");
+    EXPECT_EQ(run->standard_error, std::string(1000, '\0'));
+}
+
 TEST(RunAndCaptureTest, WithinItsTimeLimitARunEndsNormally) {
-    auto run = run_and_capture(Command("echo").arg("quick"), {.input = "", .time_limit = 10s});
+    auto run = run_and_capture(Command("echo").arg("quick"), {{}, 10s, 1024});
     ASSERT_TRUE(run.ok());
     EXPECT_FALSE(run->timed_out);
     EXPECT_TRUE(run->status.success());
@@ -89,7 +124,7 @@ TEST(RunAndCaptureTest, WithinItsTimeLimitARunEndsNormally) {
 }
 
 TEST(RunAndCaptureTest, AProgramThatCannotStartIsAnError) {
-    auto run = run_and_capture(Command("vantorel-no-such-program"));
+    auto run = run_and_capture(Command("vantorel-no-such-program"), kRoomy);
     ASSERT_FALSE(run.ok());
     EXPECT_EQ(run.error().code, ENOENT);
 }

@@ -83,7 +83,7 @@ XServer::~XServer() {
 
 XdotoolRun run_xdotool(const std::vector<std::string>& args) {
     XdotoolRun run;
-    auto out = process::run_and_capture(process::Command("xdotool").args(args), {{}, 10s});
+    auto out = process::run_and_capture(process::Command("xdotool").args(args), {{}, 10s, std::size_t{1} << 20});
     if (!out.ok()) {
         run.errors = out.error().message;
         return run;
@@ -128,7 +128,7 @@ std::optional<platform::ui::Pixmap> pixmap_of_window_dump(const std::string& dum
 std::optional<platform::ui::Pixmap> window_picture(const std::string& window) {
     auto dump = process::run_and_capture(
         process::Command("xwd").args({"-silent", "-id", window}),
-        process::CaptureOptions{.input = {}, .time_limit = std::chrono::seconds(60)});
+        process::RunBounds{{}, std::chrono::seconds(60), std::size_t{256} << 20});
     if (!dump || !dump->status.success())
         return std::nullopt;
     return pixmap_of_window_dump(dump->standard_output);

@@ -28,6 +28,8 @@ using namespace std::chrono_literals;
 // Neither a login shell that never ends (one stopped waiting for a terminal, say) nor a hung
 // "--version" may keep its process tree alive for the rest of the program.
 constexpr auto kProbeTimeLimit = 10s;
+// A PATH or a version line is short; a shell profile that prints without end is cut off.
+constexpr std::size_t kProbeOutputLimit = std::size_t{1} << 20;
 
 using ShellAnswer = std::optional<process::CapturedOutput>;
 
@@ -40,9 +42,7 @@ ShellAnswer capture_login_shell_path(const std::string& shell, std::chrono::mill
         std::thread([shell, answer] {
             process::Command command(shell);
             command.args({"-lic", "printf '\\001%s\\001' \"$PATH\""}).standard_input(process::Stdio::Null);
-            process::CaptureOptions options;
-            options.time_limit = kProbeTimeLimit;
-            auto captured = process::run_and_capture(std::move(command), options);
+            auto captured = process::run_and_capture(std::move(command), {{}, kProbeTimeLimit, kProbeOutputLimit});
             answer->set_value(captured.ok() ? ShellAnswer(std::move(captured).value()) : std::nullopt);
         }).detach();
     } catch (const std::system_error&) {
@@ -223,9 +223,7 @@ std::optional<std::string> detect_cli_version(vantorel_core::CliKind kind, std::
         return std::nullopt;
     process::Command command(executable->string());
     command.arg("--version").standard_input(process::Stdio::Null);
-    process::CaptureOptions options;
-    options.time_limit = time_limit;
-    auto captured = process::run_and_capture(std::move(command), options);
+    auto captured = process::run_and_capture(std::move(command), {{}, time_limit, kProbeOutputLimit});
     if (!captured.ok() || captured->timed_out || !captured->status.success())
         return std::nullopt;
     return parse_cli_version(vantorel_core::to_valid_utf8(captured->standard_output));

@@ -20,6 +20,8 @@ namespace {
 
 // npm asks the registry over the network; a hung registry must not keep the thread forever.
 constexpr std::chrono::seconds kNpmTimeLimit{120};
+// A version is a line; a registry or an npm that floods is cut off.
+constexpr std::size_t kNpmOutputLimit = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -34,9 +36,7 @@ std::optional<std::string> npm_view_version(std::string_view package, const std:
     process::Command command(npm->string());
     command.arg("view").arg(std::string(package)).arg("version").standard_input(process::Stdio::Null);
     apply_cli_env(command);
-    process::CaptureOptions options;
-    options.time_limit = kNpmTimeLimit;
-    auto captured = process::run_and_capture(std::move(command), options);
+    auto captured = process::run_and_capture(std::move(command), {{}, kNpmTimeLimit, kNpmOutputLimit});
     if (!captured.ok() || captured->timed_out || !captured->status.success())
         return std::nullopt;
     return captured->standard_output;

@@ -1,6 +1,7 @@
 #include "agent/turn/turn_runner.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <mutex>
 #include <optional>
@@ -28,6 +29,9 @@ constexpr std::size_t kAttachmentLimit = 65536;
 constexpr std::size_t kMemoryTailBytes = 6000;
 // Far above any memory the remember tool builds; only its tail goes into the prompt.
 constexpr std::size_t kMemoryFileLimit = std::size_t{4} << 20;
+// Each git run of the prompt's status block: a few lines each.
+constexpr std::chrono::milliseconds kGitStatusTimeLimit{2000};
+constexpr std::size_t kGitStatusOutputLimit = std::size_t{1} << 20;
 constexpr std::string_view kRawContentHost = "raw.githubusercontent.com";
 
 vantorel_core::Result<std::string> read_text_file(const std::filesystem::path& path) {
@@ -418,9 +422,12 @@ vantorel_core::Status run_agent_turn(AgentJob job, std::vector<AgentMessage>& hi
     if (auto memory = read_project_memory(job.project_root))
         prompt.memory_section = memory_section(*memory);
     prompt.project_overview = job.project_overview;
+    // Each git run of the status takes the turn's stop and a short time limit: a huge change or a filter
+    // that hangs costs the turn at most that, and the block then says the status is unknown.
     prompt.git_summary = job.git_summary ? *job.git_summary
-                                         : vantorel_core::uncommitted_summary(job.project_root.string(),
-                                                                              [&cancel] { return cancel.load(); });
+                                         : vantorel_core::uncommitted_summary(
+                                               job.project_root.string(),
+                                               {[&cancel] { return cancel.load(); }, kGitStatusTimeLimit, kGitStatusOutputLimit});
     prompt.language_name = reply_language_name(job.language);
     prompt.date_text = local_date_text(services.now_millis());
     std::string system_prompt = build_system_prompt(prompt);

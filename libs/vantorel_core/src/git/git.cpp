@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -18,10 +19,15 @@ namespace {
 namespace process = platform::process;
 
 // What one run of git gave: its output on success; `too_large` when it was ended for writing more than
-// the run's output limit.
+// the run's output bound, `timed_out` when its time limit passed, `stopped` when the stop ended it.
 struct GitRun {
     std::optional<std::string> output;
     bool too_large = false;
+    bool timed_out = false;
+    bool stopped = false;
+
+    // Whether git was ended before it answered: what it would have said is unknown.
+    bool ended() const { return too_large || timed_out || stopped; }
 };
 
 // Where git is told the project directory is.
@@ -73,23 +79,22 @@ std::vector<std::string> safety_options_for(std::string_view subcommand) {
 // the first run.
 class GitRunner {
   public:
-    // `stop` ends every run of the runner once it says so (asked at least every 100 ms); a stopped run
-    // counts as failed, and so does every run after it.
-    GitRunner(std::string_view directory, DirectoryPassing passing, std::function<bool()> stop = {})
-        : directory_(directory), passing_(passing), stop_(std::move(stop)) {}
+    // Every run of the runner takes `bounds`; a stopped run counts as failed, and so does every run
+    // after it.
+    GitRunner(std::string_view directory, DirectoryPassing passing, GitBounds bounds)
+        : directory_(directory), passing_(passing), bounds_(std::move(bounds)) {}
 
     std::optional<std::string> output(const std::vector<std::string>& arguments) {
-        GitRun run = run_bytes(arguments, std::nullopt);
+        GitRun run = run_bytes(arguments);
         if (!run.output)
             return std::nullopt;
         return to_valid_utf8(*run.output);
     }
 
-    // The output's bytes as git wrote them (names in NUL-separated listings are kept byte for byte); with
-    // a limit, a run whose output grows past it is ended and marked as too large.
-    GitRun run_bytes(const std::vector<std::string>& arguments, std::optional<std::size_t> output_limit) {
-        if (stop_ && stop_())
-            return {};
+    // The output's bytes as git wrote them (names in NUL-separated listings are kept byte for byte).
+    GitRun run_bytes(const std::vector<std::string>& arguments) {
+        if (bounds_.stop && bounds_.stop())
+            return {.output = std::nullopt, .stopped = true};
         if (!filter_overrides_)
             filter_overrides_ = find_filter_overrides();
         std::vector<GitSetting> settings = kSafetySettings;
@@ -101,15 +106,16 @@ class GitRunner {
             full.insert(full.end(), options.begin(), options.end());
             full.insert(full.end(), arguments.begin() + 1, arguments.end());
         }
-        return run_git(settings, full, output_limit);
+        return run_git(settings, full);
     }
+
+    const GitBounds& bounds() const { return bounds_; }
 
   private:
     // Runs git with the settings; the standard output on exit code 0. They travel in GIT_CONFIG_COUNT,
     // GIT_CONFIG_KEY_<n> and GIT_CONFIG_VALUE_<n> rather than as "-c key=value", which git splits at
     // the first "=": a driver name holding one would otherwise set some other key.
-    GitRun run_git(const std::vector<GitSetting>& settings, const std::vector<std::string>& arguments,
-                   std::optional<std::size_t> output_limit = std::nullopt) {
+    GitRun run_git(const std::vector<GitSetting>& settings, const std::vector<std::string>& arguments) {
         process::Command command("git");
         if (passing_ == DirectoryPassing::GitOption)
             command.args({"-C", directory_});
@@ -127,13 +133,15 @@ class GitRunner {
         command.env("GIT_OPTIONAL_LOCKS", "0")
             .standard_input(process::Stdio::Null)
             .process_group(process::ProcessGroup::Own);
-        process::CaptureOptions options;
-        options.stop = stop_;
-        options.output_limit = output_limit;
-        auto run = process::run_and_capture(std::move(command), options);
-        if (run && run->output_limit_reached)
-            return {.output = std::nullopt, .too_large = true};
-        if (!run || run->stopped || !run->status.success())
+        auto run = process::run_and_capture(std::move(command), bounds_);
+        if (!run)
+            return {};
+        if (run->output_limit_reached || run->timed_out || run->stopped)
+            return {.output = std::nullopt,
+                    .too_large = run->output_limit_reached,
+                    .timed_out = run->timed_out,
+                    .stopped = run->stopped};
+        if (!run->status.success())
             return {};
         return {.output = std::move(run->standard_output), .too_large = false};
     }
@@ -178,7 +186,7 @@ class GitRunner {
 
     std::string directory_;
     DirectoryPassing passing_;
-    std::function<bool()> stop_;
+    GitBounds bounds_;
     std::optional<std::vector<GitSetting>> filter_overrides_;
 };
 
@@ -223,20 +231,21 @@ std::string commit_type(std::string_view line, std::string_view other) {
 
 }  // namespace
 
-std::vector<NumstatEntry> run_git_numstat(std::string_view directory,
-                                          const std::vector<std::string>& arguments) {
-    GitRunner runner(directory, DirectoryPassing::GitOption);
+std::vector<NumstatEntry> run_git_numstat(std::string_view directory, const std::vector<std::string>& arguments,
+                                          const GitBounds& bounds) {
+    GitRunner runner(directory, DirectoryPassing::GitOption, bounds);
     return numstat_with(runner, arguments);
 }
 
-std::optional<std::string> git_output(std::string_view directory, const std::vector<std::string>& arguments) {
-    GitRunner runner(directory, DirectoryPassing::GitOption);
+std::optional<std::string> git_output(std::string_view directory, const std::vector<std::string>& arguments,
+                                      const GitBounds& bounds) {
+    GitRunner runner(directory, DirectoryPassing::GitOption, bounds);
     return runner.output(arguments);
 }
 
 std::optional<std::string> git_output_trimmed(std::string_view directory,
-                                              const std::vector<std::string>& arguments) {
-    return trimmed_or_none(git_output(directory, arguments));
+                                              const std::vector<std::string>& arguments, const GitBounds& bounds) {
+    return trimmed_or_none(git_output(directory, arguments, bounds));
 }
 
 namespace {
@@ -249,11 +258,56 @@ std::vector<std::string> review_numstat_arguments(std::vector<std::string> revis
     return arguments;
 }
 
-std::vector<NumstatEntry> review_numstat(GitRunner& runner, std::vector<std::string> revisions) {
-    GitRun run = runner.run_bytes(review_numstat_arguments(std::move(revisions)), std::nullopt);
+ChangeList review_numstat(GitRunner& runner, std::vector<std::string> revisions) {
+    GitRun run = runner.run_bytes(review_numstat_arguments(std::move(revisions)));
     if (!run.output)
-        return {};
-    return parse_numstat_z(*run.output);
+        return {.entries = {}, .known = !run.ended()};
+    return {.entries = parse_numstat_z(*run.output), .known = true};
+}
+
+// The size in bytes of `path` (relative to `directory`) in the work tree and in `revision`; 0 for a
+// side that is missing or cannot be read. Neither reads the file's content.
+std::uint64_t work_tree_size(std::string_view directory, std::string_view path) {
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::path(directory) / std::filesystem::path(path);
+    const auto status = std::filesystem::symlink_status(file, error);
+    if (error || !std::filesystem::is_regular_file(status))
+        return 0;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    return error ? 0 : size;
+}
+
+std::uint64_t committed_size(GitRunner& runner, std::string_view revision, std::string_view path) {
+    // "<revision>:./<path>" names the path relative to the project folder, byte for byte.
+    const std::optional<std::string> size =
+        trimmed_or_none(runner.output({"cat-file", "-s", fmt::format("{}:./{}", revision, path)}));
+    if (!size)
+        return 0;
+    std::uint64_t value = 0;
+    for (const char c : *size) {
+        if (c < '0' || c > '9')
+            return 0;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return value;
+}
+
+// Whether the change is past the bound before any diff is made: its lines alone, each at least a marker
+// and a line end, pass the output bound; or one side of the file is so large that git would read and
+// compare all of it (gigabytes of memory for a file of hundreds of megabytes) to show what is cut anyway.
+bool too_large_to_diff(GitRunner& runner, std::string_view directory, const NumstatEntry& entry) {
+    const std::uint64_t limit = runner.bounds().output_limit;
+    const std::uint64_t lines = std::uint64_t{entry.added} + entry.removed;
+    if (lines * 2 > limit)
+        return true;
+    const std::uint64_t side_limit = limit * 8;
+    if (work_tree_size(directory, entry.path) > side_limit)
+        return true;
+    for (const std::string_view path : {std::string_view(entry.path), std::string_view(entry.old_path)}) {
+        if (!path.empty() && committed_size(runner, "HEAD", path) > side_limit)
+            return true;
+    }
+    return false;
 }
 
 // One file's diff: the rename's both names are given, so git pairs them and shows what changed between.
@@ -273,24 +327,25 @@ bool blank(const std::optional<std::string>& text) {
 
 }  // namespace
 
-std::vector<NumstatEntry> git_numstat_changes(std::string_view directory) {
-    GitRunner runner(directory, DirectoryPassing::GitOption);
-    auto uncommitted = review_numstat(runner, {"HEAD"});
-    if (!uncommitted.empty())
+ChangeList git_numstat_changes(std::string_view directory, const GitBounds& bounds) {
+    GitRunner runner(directory, DirectoryPassing::GitOption, bounds);
+    ChangeList uncommitted = review_numstat(runner, {"HEAD"});
+    if (!uncommitted.entries.empty() || !uncommitted.known)
         return uncommitted;
     return review_numstat(runner, {"HEAD~1", "HEAD"});
 }
 
-std::vector<DiffLine> git_file_diff(std::string_view directory, std::string_view path) {
-    return git_file_diff_within(directory, NumstatEntry(std::string(path)), std::nullopt).lines;
+std::vector<DiffLine> git_file_diff(std::string_view directory, std::string_view path, const GitBounds& bounds) {
+    return git_file_diff_within(directory, NumstatEntry(std::string(path)), bounds).lines;
 }
 
-FileDiff git_file_diff_within(std::string_view directory, const NumstatEntry& entry,
-                              std::optional<std::size_t> byte_limit, const std::function<bool()>& stop) {
-    GitRunner runner(directory, DirectoryPassing::GitOption, stop);
-    GitRun run = runner.run_bytes(review_diff_arguments({"HEAD"}, entry), byte_limit);
-    if (!run.too_large && blank(run.output))
-        run = runner.run_bytes(review_diff_arguments({"HEAD~1", "HEAD"}, entry), byte_limit);
+FileDiff git_file_diff_within(std::string_view directory, const NumstatEntry& entry, const GitBounds& bounds) {
+    GitRunner runner(directory, DirectoryPassing::GitOption, bounds);
+    if (too_large_to_diff(runner, directory, entry))
+        return {.lines = {}, .too_large = true};
+    GitRun run = runner.run_bytes(review_diff_arguments({"HEAD"}, entry));
+    if (!run.ended() && blank(run.output))
+        run = runner.run_bytes(review_diff_arguments({"HEAD~1", "HEAD"}, entry));
     FileDiff diff;
     diff.too_large = run.too_large;
     if (run.output)
@@ -298,10 +353,21 @@ FileDiff git_file_diff_within(std::string_view directory, const NumstatEntry& en
     return diff;
 }
 
-std::string uncommitted_summary(std::string_view directory, const std::function<bool()>& stop) {
-    GitRunner runner(directory, DirectoryPassing::GitOption, stop);
-    auto run = [&](std::vector<std::string> arguments) { return trimmed_or_none(runner.output(arguments)); };
-    if (!run({"rev-parse", "--is-inside-work-tree"}))
+std::string uncommitted_summary(std::string_view directory, const GitBounds& bounds) {
+    GitRunner runner(directory, DirectoryPassing::GitOption, bounds);
+    // Once a run was ended (a filter that hangs, a huge change, the stop), the status is unknown and the
+    // runs after it would only wait as long again.
+    bool ended = false;
+    auto run = [&](std::vector<std::string> arguments) -> std::optional<std::string> {
+        if (ended)
+            return std::nullopt;
+        GitRun ran = runner.run_bytes(arguments);
+        ended = ran.ended();
+        return ran.output ? trimmed_or_none(to_valid_utf8(*ran.output)) : std::nullopt;
+    };
+    // Not a work tree, or stopped before git could say: no block.
+    const auto inside = run({"rev-parse", "--is-inside-work-tree"});
+    if (!inside && (!ended || (bounds.stop && bounds.stop())))
         return "";
     const auto branch = run({"branch", "--show-current"});
     const auto shortstat = run({"diff", "--shortstat", "HEAD"});
@@ -311,7 +377,9 @@ std::string uncommitted_summary(std::string_view directory, const std::function<
     std::string text = "<git-status>\n";
     if (branch)
         text += fmt::format("브랜치: {}\n", *branch);
-    if (shortstat)
+    if (ended && !shortstat && !status)
+        text += fmt::format("{}\n", kGitStatusUnknownLine);
+    else if (shortstat)
         text += fmt::format("커밋되지 않은 변경: {}\n", *shortstat);
     else if (status)
         text += "커밋되지 않은 변경 있음\n";
@@ -326,8 +394,8 @@ std::string uncommitted_summary(std::string_view directory, const std::function<
     return text;
 }
 
-std::vector<std::string> today_commit_subjects(std::string_view directory) {
-    GitRunner runner(directory, DirectoryPassing::WorkingDirectory);
+std::vector<std::string> today_commit_subjects(std::string_view directory, const GitBounds& bounds) {
+    GitRunner runner(directory, DirectoryPassing::WorkingDirectory, bounds);
     auto output = runner.output({"log", "--since=midnight", "--no-merges", "--pretty=format:%s"});
     if (!output)
         return {};

@@ -2138,6 +2138,22 @@ constexpr TextRow kUiTexts[] = {
         "कोई बदली हुई फ़ाइल नहीं",  // hi
         "لا توجد ملفات متغيرة",  // ar
         "Нет изменённых файлов"}},  // ru
+    {"review.unknown", {
+        "Changes could not be read in time",  // en
+        "변경 사항을 제때 읽지 못했습니다",  // ko
+        "อ่านการเปลี่ยนแปลงไม่ทันเวลา",  // th
+        "変更を時間内に読み取れませんでした",  // ja
+        "未能及时读取更改",  // zh
+        "未能及時讀取變更",  // zh-hant
+        "Không đọc được thay đổi kịp thời",  // vi
+        "Perubahan tidak dapat dibaca tepat waktu",  // id
+        "No se pudieron leer los cambios a tiempo",  // es
+        "Não foi possível ler as alterações a tempo",  // pt
+        "Änderungen konnten nicht rechtzeitig gelesen werden",  // de
+        "Impossible de lire les modifications à temps",  // fr
+        "बदलाव समय पर नहीं पढ़े जा सके",  // hi
+        "تعذّرت قراءة التغييرات في الوقت المحدد",  // ar
+        "Не удалось вовремя прочитать изменения"}},  // ru
     {"history.more", {
         "↑ Load earlier messages",  // en
         "↑ 이전 메시지 불러오기",  // ko
