@@ -25,6 +25,9 @@ std::optional<std::vector<std::string>> RootView::project_file_matches(std::stri
     // A tree that holds the whole project answers at once. One the scan cut short holds only a part of
     // it: the answer is the search over the whole project (on a thread of its own), and none stands in
     // for it, so that nothing acts on the best match of a part.
+    // Before the project's first scan is in, an empty tree is no answer: "Searching…", and an Enter given
+    // meanwhile is taken once the list arrives.
+    if (project_list_pending()) return std::nullopt;
     const auto& start = installed_window_services().start_thread;
     if (file_tree.cut() && !project_root.empty() && start) {
         std::optional<std::vector<std::string>> answer = project_file_search.find(project_root, query, limit, start);

@@ -169,6 +169,7 @@ void RootView::show_project(const std::string& root) {
             file_tree = std::move(kept->second.tree);
             review_files = std::move(kept->second.changes);
             kept_projects.erase(kept);
+            file_tree_root = root;
         }
         project_root = root;
         side_list_state.reset(0);
@@ -184,6 +185,10 @@ void RootView::refresh_project() {
     if (project_root.empty()) return;
     project_loads.scan(project_root, kProjectScanLimit, thread_starter());
     take_project_loads();
+}
+
+bool RootView::project_list_pending() const {
+    return !project_root.empty() && file_tree_root != project_root && project_loads.scanning(project_root);
 }
 
 void RootView::reread_shown_review_diff() {
@@ -215,6 +220,7 @@ bool RootView::take_project_loads() {
         if (taken.scan && taken.scan->root == project_root) {
             file_tree::keep_open_folders(taken.scan->tree, file_tree);
             file_tree = std::move(taken.scan->tree);
+            file_tree_root = project_root;
             changed = true;
         }
         if (taken.changes && taken.changes->root == project_root) {

@@ -306,7 +306,11 @@ void pump_events(RootView& view, platform::ui::Context<RootView>& cx) {
     if (std::exchange(view.terminal_command_running, terminal_command) && !terminal_command) view.refresh_project();
     // Review was shown (its tab, "/review", the palette): it shows the project as it is now.
     if (std::exchange(view.review_refresh_asked, false)) view.refresh_project();
-    if (view.take_project_loads()) outcome.state_switched = true;
+    if (view.take_project_loads()) {
+        outcome.state_switched = true;
+        // An Enter or Tab given while the project's list was on its way takes its first match now.
+        view.take_pending_picks(cx);
+    }
     if (engine::take_mcp_listings(view)) outcome.state_switched = true;
 
     outcome.old_tick = view.tick;

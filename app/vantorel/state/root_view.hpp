@@ -500,6 +500,9 @@ class RootView : public vantorel_core::AppState {
     void toggle_tree_folder(std::string_view path);
     // Takes what the project's workers handed back; whether the tree or the change list changed.
     bool take_project_loads();
+    // Whether the shown project's tree is still on its way (its first scan, or the first after a switch
+    // to a project not kept): the pickers have no list to answer from yet.
+    bool project_list_pending() const;
     // The Review diff shown, read again on a worker after the change list came in anew.
     void reread_shown_review_diff();
 
@@ -825,6 +828,9 @@ class RootView : public vantorel_core::AppState {
         std::vector<vantorel_core::NumstatEntry> changes;
     };
     std::map<std::string, KeptProject> kept_projects;
+    // The project whose scan `file_tree` holds; until the shown project's first scan arrives, the pickers
+    // wait for it rather than answer from an empty tree.
+    std::string file_tree_root;
     // False while the shown change list is unknown: git was ended (its time limit, its output bound)
     // before it answered, which is not "no changed files".
     bool review_changes_known = true;

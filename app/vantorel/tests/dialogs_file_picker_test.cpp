@@ -474,4 +474,96 @@ TEST(LargeProject, AnEnterBeforeTheSearchAnswersTakesTheWholeProjectsBestMatch) 
     EXPECT_EQ(host.view().input, "see @netdev.c ");
 }
 
+
+// Until the project's first scan is in, the pickers have no list: Ctrl+P and the @-list say "Searching…"
+// rather than "No results", and an Enter given meanwhile takes the first match once the list arrives, only
+// while the picker is still open with the query the Enter was given on.
+TEST(ProjectScan, AnEnterBeforeTheFirstScanTakesTheFirstMatchOnceTheListArrives) {
+    using namespace std::chrono_literals;
+    enum class Then { Nothing, TypeOn, Close };
+    struct Case {
+        const char* name;
+        Then then;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"the list arrives", Then::Nothing, true},
+        {"typed on before it arrives", Then::TypeOn, false},
+        {"closed before it arrives", Then::Close, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayersHost host;
+        const std::filesystem::path root = host.base.root() / "fresh";
+        testing_support::write_file(root / "src/main.cpp", "int main() {}\n");
+        testing_support::write_file(root / "README.md", "# fresh\n");
+        std::promise<void> open_gate;
+        std::shared_future<void> gate = open_gate.get_future().share();
+        host.base.services().start_thread = [gate](std::function<void()> body) {
+            std::thread([gate, body = std::move(body)] {
+                gate.wait();
+                body();
+            }).detach();
+        };
+        host.base.install();
+        host.set([&](RootView& v) {
+            v.show_workbench = true;
+            v.show_project(root.string());
+        });
+        ASSERT_TRUE(host.view().file_tree.entries.empty()) << "the scan waits at the gate";
+
+        host.press("ctrl-p");
+        host.type("main");
+        EXPECT_EQ(host.window->element({"filepicker-status"}).text, "Searching…");
+        host.press("enter");
+        EXPECT_FALSE(host.view().open_file.has_value());
+        EXPECT_TRUE(host.view().file_picker_open);
+        if (c.then == Then::TypeOn) host.type("x");
+        if (c.then == Then::Close) host.press("escape");
+
+        open_gate.set_value();
+        ASSERT_TRUE(vantorel::engine::testing::eventually([&] {
+            host.window->advance_clock(60ms);
+            return !host.view().file_tree.entries.empty();
+        }));
+        host.window->advance_clock(60ms);
+        EXPECT_EQ(host.view().open_file.has_value(), c.opens);
+        if (c.opens) {
+            EXPECT_EQ(host.view().open_file->rel_path, "src/main.cpp");
+            EXPECT_FALSE(host.view().file_picker_open);
+        }
+    }
+}
+
+TEST(ProjectScan, TheMentionListWaitsForTheFirstScanToo) {
+    using namespace std::chrono_literals;
+    LayersHost host;
+    const std::filesystem::path root = host.base.root() / "fresh";
+    testing_support::write_file(root / "src/main.cpp", "int main() {}\n");
+    std::promise<void> open_gate;
+    std::shared_future<void> gate = open_gate.get_future().share();
+    host.base.services().start_thread = [gate](std::function<void()> body) {
+        std::thread([gate, body = std::move(body)] {
+            gate.wait();
+            body();
+        }).detach();
+    };
+    host.base.install();
+    host.set([&](RootView& v) {
+        v.show_workbench = true;
+        v.show_project(root.string());
+        v.set_input("see @main");
+    });
+    EXPECT_EQ(host.window->element({"at-searching"}).text, "Searching…");
+    host.press("enter");
+    EXPECT_EQ(host.view().input, "see @main") << "the Enter waits for the list; nothing is sent";
+    open_gate.set_value();
+    ASSERT_TRUE(vantorel::engine::testing::eventually([&] {
+        host.window->advance_clock(60ms);
+        return !host.view().mentioned_files.empty();
+    }));
+    EXPECT_EQ(host.view().mentioned_files, std::vector<std::string>{"src/main.cpp"});
+    EXPECT_EQ(host.view().input, "see @main.cpp ");
+}
+
 }  // namespace
