@@ -43,12 +43,12 @@ std::string_view without_warning_mark(std::string_view text) {
 }
 
 // Adds what one span turns into: a thinking block, the output of the first card still without one, or a
-// standalone output block or alert when no such card exists. A blank span adds nothing.
+// standalone output block or alert when no such card exists. A blank tool span is a card's empty result
+// (a silent command, a file change): it closes the first card still without one, and adds nothing else.
 void push_marker_segment(MarkerRow row, std::string_view content, std::vector<Segment>& segments,
                          std::vector<Segment>& output, FreeCardCursor& cursor) {
-    if (content.empty()) return;
     if (row == MarkerRow::Think) {
-        output.push_back(segment::Thinking{std::string(content)});
+        if (!content.empty()) output.push_back(segment::Thinking{std::string(content)});
         return;
     }
     const bool is_error = row == MarkerRow::ToolErr;
@@ -62,6 +62,7 @@ void push_marker_segment(MarkerRow row, std::string_view content, std::vector<Se
         }
     }
     cursor.from = segments.size();
+    if (content.empty()) return;
     if (is_error)
         output.push_back(segment::Alert{std::string(without_warning_mark(content))});
     else

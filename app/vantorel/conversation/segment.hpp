@@ -31,7 +31,7 @@ struct Text {
 // A tool call line; `output` is filled by the first tool-output span that finds the card without one.
 struct Tool {
     std::string name;
-    std::optional<std::string> output;  // never empty when present
+    std::optional<std::string> output;  // empty: the call finished without output
     bool is_error = false;              // the output came from an error span
     bool operator==(const Tool&) const = default;
 };

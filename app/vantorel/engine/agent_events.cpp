@@ -30,6 +30,7 @@ using shell::PaneAgent;
 constexpr std::size_t kSummaryMaxChars = 400;
 constexpr std::size_t kToolOutputMaxChars = 4000;
 constexpr std::uint32_t kToastFrames = 40;
+constexpr std::string_view kCardMark = "🔧 ";
 
 std::string ascii_lower(std::string_view text) {
     std::string out(text);
@@ -231,27 +232,34 @@ void apply_session_id(shell::RootView& view, std::size_t pane, const BridgeEvent
         view.pane_cli[pane]->set_resume_id(event.id);
 }
 
-void apply_tool_result(shell::RootView& view, std::size_t pane, const BridgeEvent::ToolResult& event) {
-    // The tool (a shell command, a file write) may have changed the project: the tree, the pickers' list
-    // and Review are read again on a worker, the open folders kept.
-    view.refresh_project();
-    const std::string_view trimmed = vantorel_core::trim(event.output);
-    if (event.is_error && agent::is_usage_limit_message(trimmed)) {
-        if (!trimmed.empty()) {
-            view.append_output(pane, "\n🚫 " + std::string(trimmed) + "\n");
-            show_limit_toast(view);
-        }
+// The span of one result: the error span of a denied call names the call; a card's result is written
+// also when it is empty, so that each card receives its own span and shows its mark.
+void write_tool_result(shell::RootView& view, std::size_t pane, const agent::ToolCardOrder::Ready& ready) {
+    const BridgeEvent::ToolResult& event = ready.result;
+    const bool card = ready.card && ready.card->starts_with(kCardMark);
+    std::string trimmed(vantorel_core::trim(event.output));
+    if (event.denied) {
+        const std::string_view call =
+            card ? std::string_view(*ready.card).substr(kCardMark.size()) : std::string_view(trimmed);
+        trimmed = vantorel_core::i18n_lookup_with(view.language, "perm.note.denied", call);
+    }
+    const bool usage_limit = event.is_error && agent::is_usage_limit_message(trimmed);
+    if (usage_limit && !trimmed.empty())
+        show_limit_toast(view);
+    if (usage_limit && !card) {
+        if (!trimmed.empty())
+            view.append_output(pane, "\n🚫 " + trimmed + "\n");
         return;
     }
-    if (!trimmed.empty()) {
+    if (!trimmed.empty() || card) {
         view.append_output(pane, event.is_error ? "⟦tool_err⟧" : "⟦tool_out⟧");
         // The bridge's own warnings come as failed results; they show in the window's language.
-        const std::string shown = event.is_error ? agent::shown_cli_text(trimmed, view.language) : std::string(trimmed);
+        const std::string shown = event.is_error ? agent::shown_cli_text(trimmed, view.language) : trimmed;
         view.append_output(pane, vantorel_core::first_chars(shown, kToolOutputMaxChars));
         view.append_output(pane, event.is_error ? "⟦/tool_err⟧" : "⟦/tool_out⟧");
         view.append_output(pane, "\n");
     }
-    if (!event.is_error || trimmed.empty() || pane >= view.pane_agent.size() ||
+    if (!event.is_error || event.denied || trimmed.empty() || pane >= view.pane_agent.size() ||
         view.pane_agent[pane] != PaneAgent::Codex)
         return;
     std::uint8_t mode = 7;
@@ -259,6 +267,45 @@ void apply_tool_result(shell::RootView& view, std::size_t pane, const BridgeEven
         mode = static_cast<std::uint8_t>(view.pane_cli[pane]->permission_mode());
     if (auto hint = codex_runtime_hint(trimmed, mode, view.language))
         view.append_output(pane, "\n⚠️ " + *hint + "\n");
+}
+
+void write_tool_results(shell::RootView& view, std::size_t pane, const std::vector<agent::ToolCardOrder::Ready>& ready) {
+    for (const agent::ToolCardOrder::Ready& result : ready) write_tool_result(view, pane, result);
+}
+
+void apply_tool_use(shell::RootView& view, std::size_t pane, const BridgeEvent::ToolUse& event) {
+    std::string line = tool_use_line(event.name, event.input, view.language);
+    view.append_output(pane, "\n" + line + "\n");
+    if (pane < view.pane_tool_cards.size())
+        view.pane_tool_cards[pane].add_call(event.id, std::move(line));
+}
+
+void apply_tool_result(shell::RootView& view, std::size_t pane, const BridgeEvent::ToolResult& event) {
+    // The tool (a shell command, a file write) may have changed the project: the tree, the pickers' list
+    // and Review are read again on a worker, the open folders kept.
+    view.refresh_project();
+    if (pane >= view.pane_tool_cards.size()) {
+        write_tool_result(view, pane, {event, std::nullopt});
+        return;
+    }
+    write_tool_results(view, pane, view.pane_tool_cards[pane].take_result(event));
+}
+
+// A notice of the bridge is a line of the turn, never a tool's result.
+void apply_notice(shell::RootView& view, std::size_t pane, const BridgeEvent::Notice& event) {
+    const std::string shown = agent::shown_cli_text(vantorel_core::trim(event.text), view.language);
+    std::string_view text = shown;
+    for (std::string_view mark : {std::string_view("⚠️"), std::string_view("⚠")}) {
+        if (text.starts_with(mark)) {
+            text = vantorel_core::trim_start(text.substr(mark.size()));
+            break;
+        }
+    }
+    if (text.empty())
+        return;
+    view.append_output(pane, "\n⚠️ " + std::string(text) + "\n");
+    if (agent::is_usage_limit_message(text))
+        show_limit_toast(view);
 }
 
 // Requests wait in the order they came, each shown in turn: agents send several at once for tool calls
@@ -301,6 +348,9 @@ void apply_question(shell::RootView& view, std::size_t pane, const BridgeEvent::
 }
 
 void apply_turn_end(shell::RootView& view, std::size_t pane, const BridgeEvent::TurnEnd& event) {
+    // Results held for calls behind one that never got its own are written before the turn closes.
+    if (pane < view.pane_tool_cards.size())
+        write_tool_results(view, pane, view.pane_tool_cards[pane].finish());
     const shell::WindowServices& services = shell::installed_window_services();
     const std::optional<std::string>* reference =
         pane < view.pane_cli_session.size() && view.pane_cli_session[pane] ? &view.pane_cli_session[pane] : nullptr;
@@ -429,7 +479,7 @@ void apply_pane_event(shell::RootView& view, std::size_t pane, const BridgeEvent
                 if (!is_blank(value.text))
                     view.append_output(pane, "\n⟦think⟧" + value.text + "⟦/think⟧\n");
             } else if constexpr (std::is_same_v<T, BridgeEvent::ToolUse>) {
-                view.append_output(pane, "\n" + tool_use_line(value.name, value.input, view.language) + "\n");
+                apply_tool_use(view, pane, value);
             } else if constexpr (std::is_same_v<T, BridgeEvent::ToolResult>) {
                 apply_tool_result(view, pane, value);
             } else if constexpr (std::is_same_v<T, BridgeEvent::PermissionRequest>) {
@@ -438,6 +488,8 @@ void apply_pane_event(shell::RootView& view, std::size_t pane, const BridgeEvent
                 apply_question(view, pane, value);
             } else if constexpr (std::is_same_v<T, BridgeEvent::TurnEnd>) {
                 apply_turn_end(view, pane, value);
+            } else if constexpr (std::is_same_v<T, BridgeEvent::Notice>) {
+                apply_notice(view, pane, value);
             }
             // Status events are not shown.
         },

@@ -91,6 +91,9 @@ void RootView::send_cli_input(std::size_t pane, std::string_view text, const std
         conversation->push_back({vantorel_core::ChatRole::User, std::move(shown)});
         conversation->push_back({vantorel_core::ChatRole::Assistant, std::string()});
     }
+    // The new answer's cards are its own; nothing of an earlier answer is written into it.
+    if (pane < pane_tool_cards.size())
+        pane_tool_cards[pane].clear();
     if (session != nullptr) {
         std::vector<std::filesystem::path> paths(images.begin(), images.end());
         session->send_user_turn(text, paths);

@@ -38,6 +38,7 @@ void RootView::ensure_pane_slots() {
     grow_default(pane_slash_commands, target);
     grow_default(pane_cli_session, target);
     grow(pane_cli_interrupted, target, [] { return false; });
+    grow_default(pane_tool_cards, target);
     grow_default(pane_cli_mode_pending, target);
     grow_default(pane_permission, target);
     grow_default(pane_permission_options, target);

@@ -34,6 +34,7 @@
 #include "account_client/sign_in.hpp"
 #include "agent/bridge/bridge_event.hpp"
 #include "agent/bridge/cli_session.hpp"
+#include "agent/bridge/tool_card_order.hpp"
 #include "agent/tools/approval.hpp"
 #include "agent/turn/cli_update.hpp"
 #include "agent/turn/jobs.hpp"
@@ -746,6 +747,8 @@ class RootView : public vantorel_core::AppState {
     std::vector<CliQuestionQueue> pane_question_queue;
     std::vector<std::optional<std::string>> pane_cli_mode_pending;
     std::vector<bool> pane_cli_interrupted;
+    // The tool calls of each pane's current answer whose results are still to be written.
+    std::vector<agent::ToolCardOrder> pane_tool_cards;
     std::set<std::string> unread_cli_sessions;
     vantorel_core::CliSessionCache cli_session_cache;  // the session list of the active pane's project
     std::shared_ptr<CliSessionReadSlot> cli_session_reads = std::make_shared<CliSessionReadSlot>();

@@ -56,7 +56,15 @@ TEST(ParseSegments, ToolOutputsAttachToCardsInOrder) {
         {"the mark without its variation selector", "⟦tool_err⟧⚠ y⟦/tool_err⟧", {"Alert \"y\""}},
         {"card after an orphan output", "⟦tool_out⟧x⟦/tool_out⟧\n🔧 a\n⟦tool_out⟧y⟦/tool_out⟧",
          {"ToolOutput \"x\"", "Tool \"a\" out=\"y\""}},
-        {"blank span fills no card", "🔧 a\n⟦tool_out⟧  ⟦/tool_out⟧⟦tool_out⟧z⟦/tool_out⟧", {"Tool \"a\" out=\"z\""}},
+        // A call that finished without output (a silent command, a file change) closes its card empty.
+        {"blank span closes its card empty", "🔧 a\n⟦tool_out⟧  ⟦/tool_out⟧⟦tool_out⟧z⟦/tool_out⟧",
+         {"Tool \"a\" out=\"\"", "ToolOutput \"z\""}},
+        {"blank error span fails its card", "🔧 a\n🔧 b\n⟦tool_err⟧⟦/tool_err⟧⟦tool_out⟧ok⟦/tool_out⟧",
+         {"Tool \"a\" err=\"\"", "Tool \"b\" out=\"ok\""}},
+        {"blank span without an open card adds nothing", "⟦tool_out⟧ ⟦/tool_out⟧\n🔧 a", {"Tool \"a\""}},
+        // Stored before empty spans were written: a call without a span leaves its result to the next card.
+        {"a text stored without empty spans reads as before", "🔧 a\n🔧 b\n⟦tool_out⟧x⟦/tool_out⟧",
+         {"Tool \"a\" out=\"x\"", "Tool \"b\""}},
         {"output line does not fill the card", "🔧 a\n↳ done\n⟦tool_out⟧z⟦/tool_out⟧",
          {"Tool \"a\" out=\"z\"", "ToolOutput \"done\""}},
     });

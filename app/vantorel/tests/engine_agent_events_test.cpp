@@ -6,8 +6,10 @@
 #include "agent/bridge/cli_session.hpp"
 #include "agent/bridge/cli_text.hpp"
 #include "agent/bridge/event_text.hpp"
+#include "conversation/message_parser.hpp"
 #include "conversation/shown_text.hpp"
 #include "engine_test_support.hpp"
+#include "vantorel_core/store/session_store.hpp"
 #include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::engine {
@@ -119,11 +121,19 @@ TEST(ApplyPaneEvent, WhatEachEventWritesIntoThePane) {
         {"error of a Claude pane gets no Codex hint", {BridgeEvent::ToolResult{"permission denied", true}},
          "⟦tool_err⟧permission denied⟦/tool_err⟧\n"},
         {"turn error", {BridgeEvent::TextDelta{"a"}, BridgeEvent::TurnEnd{"boom"}}, "a\n⚠️ boom"},
-        {"a line the bridge dropped, in the window's language",
-         {BridgeEvent::TextDelta{"before"}, BridgeEvent::ToolResult{agent::composed_cli_text("cli.line_dropped", "70000000"), true},
+        {"a line the bridge dropped, in the window's language, as a notice of the turn",
+         {BridgeEvent::TextDelta{"before"}, BridgeEvent::Notice{agent::composed_cli_text("cli.line_dropped", "70000000")},
           BridgeEvent::TextDelta{"after"}},
-         "before⟦tool_err⟧A line of the agent's output was longer than the limit and was left out (70000000 bytes)"
-         "⟦/tool_err⟧\nafter"},
+         "before\n⚠️ A line of the agent's output was longer than the limit and was left out (70000000 bytes)"
+         "\nafter"},
+        {"a notice bringing its own mark shows one", {BridgeEvent::Notice{"⚠️ Claude: ERROR x"}},
+         "\n⚠️ Claude: ERROR x\n"},
+        {"a card's empty result still closes it", {BridgeEvent::ToolUse{"Bash", R"({"command":"mkdir a"})", "c1"},
+                                                    BridgeEvent::ToolResult{"", false, "c1"}},
+         "\n🔧 Bash · mkdir a\n⟦tool_out⟧⟦/tool_out⟧\n"},
+        {"a plan block takes no empty span", {BridgeEvent::ToolUse{"update_plan", "{}", "p1"},
+                                              BridgeEvent::ToolResult{"", false, "p1"}},
+         "\n📋 Plan\n"},
         {"status and model events show nothing", {BridgeEvent::Status{"x"}, BridgeEvent::Model{"m"}}, "<none>"},
     };
     for (const Case& c : cases) {
@@ -142,6 +152,12 @@ TEST(ApplyPaneEvent, UsageLimitsShowOneLineAndTheToast) {
     EXPECT_EQ(h.last_text(), "\n🚫 " + limit + "\n");
     EXPECT_EQ(h.view.toast, vantorel_core::i18n_lookup(vantorel_core::Language::English, "limit.reached"));
     EXPECT_EQ(h.view.toast_frames, 40u);
+
+    // On the agent's error output, the limit is a notice of the turn that still brings the toast.
+    EventHost notice;
+    notice.apply(0, {BridgeEvent::Notice{"⚠️ Claude: " + limit}});
+    EXPECT_EQ(notice.last_text(), "\n⚠️ Claude: " + limit + "\n");
+    EXPECT_EQ(notice.view.toast_frames, 40u);
 
     EventHost turn;
     turn.apply(0, {BridgeEvent::TurnEnd{limit}});
@@ -318,6 +334,140 @@ TEST(ApplyAgentEvent, ClaudeTurnEndToEnd) {
     EXPECT_EQ(h.view.pane_slash_commands[0], (std::vector<std::string>{"help", "review"}));
     EXPECT_EQ(h.view.messages.front(), (ChatMessage{ChatRole::User, "go"}));
     EXPECT_FALSE(apply_agent_event(h.view));  // nothing left
+}
+
+// Lines of the fixture agents' streams.
+std::string claude_tool_calls(const std::vector<std::pair<std::string, std::string>>& calls) {
+    nlohmann::json content = nlohmann::json::array();
+    for (const auto& [id, command] : calls)
+        content.push_back({{"type", "tool_use"}, {"id", id}, {"name", "Bash"}, {"input", {{"command", command}}}});
+    return nlohmann::json{{"type", "assistant"}, {"message", {{"content", content}, {"stop_reason", "tool_use"}}}}.dump();
+}
+std::string claude_tool_result(const std::string& id, const std::string& output, bool is_error = false) {
+    nlohmann::json block = {{"type", "tool_result"}, {"tool_use_id", id}, {"content", output}, {"is_error", is_error}};
+    return nlohmann::json{{"type", "user"}, {"message", {{"role", "user"}, {"content", {block}}}}}.dump();
+}
+std::string bash_permission(const std::string& id, const std::string& command) {
+    return nlohmann::json{{"type", "control_request"},
+                          {"request_id", id},
+                          {"request", {{"subtype", "can_use_tool"}, {"tool_name", "Bash"}, {"input", {{"command", command}}}}}}
+        .dump();
+}
+const std::string kRejection =
+    "The user doesn't want to proceed with this tool use. The tool use was rejected (eg. if it was a file edit, the "
+    "new_string was NOT written to the file). STOP what you are doing.";
+std::string codex_item(const std::string& line_type, nlohmann::json item) {
+    return nlohmann::json{{"type", line_type}, {"item", std::move(item)}}.dump();
+}
+nlohmann::json codex_command(const std::string& id, const std::string& command) {
+    return {{"id", id}, {"type", "command_execution"}, {"command", command}, {"status", "in_progress"}};
+}
+nlohmann::json codex_command_done(const std::string& id, const std::string& command, const std::string& output,
+                                  int exit_code) {
+    return {{"id", id},         {"type", "command_execution"}, {"command", command}, {"aggregated_output", output},
+            {"exit_code", exit_code}, {"status", exit_code == 0 ? "completed" : "failed"}};
+}
+nlohmann::json codex_file_change(const std::string& id, const std::string& path, const std::string& status) {
+    return {{"id", id}, {"type", "file_change"}, {"changes", {{{"path", path}, {"kind", "update"}}}}, {"status", status}};
+}
+
+// The tool cards of a message as the timeline reads them: "label ✓ output" or "label ✗ output", a card
+// without a result as its label alone.
+std::vector<std::string> tool_cards(const std::string& text) {
+    std::vector<std::string> cards;
+    for (const vantorel::conversation::Segment& segment : vantorel::conversation::parse_segments(text)) {
+        if (const auto* card = std::get_if<vantorel::conversation::segment::Tool>(&segment)) {
+            cards.push_back(card->output ? card->name + (card->is_error ? " ✗ " : " ✓ ") + *card->output : card->name);
+        }
+    }
+    return cards;
+}
+
+// A turn of a fixture agent, driven through the pane the way the window does, answering its permission
+// requests in order; every card must show its own result, in the pane and once the conversation is stored
+// and read back.
+TEST(ApplyAgentEvent, EachToolCardCarriesItsOwnResult) {
+    struct Case {
+        const char* name;
+        PaneAgent agent;
+        nlohmann::json turn;
+        std::vector<bool> answers;  // Approve (true) or Deny, one per permission request
+        std::vector<std::string> cards;
+        std::string notice;  // a notice line the answer must hold, besides the cards
+    };
+    const std::vector<Case> cases = {
+        {"Claude: approve, deny, approve, the results coming back out of order",
+         PaneAgent::Claude,
+         {{{"out", claude_tool_calls({{"t1", "echo step1"}, {"t2", "echo step2"}, {"t3", "echo step3"}})}},
+          {{"out", bash_permission("r1", "echo step1")}},
+          {{"out", bash_permission("r2", "echo step2")}},
+          {{"out", bash_permission("r3", "echo step3")}},
+          {{"await", true}},
+          {{"await", true}},
+          {{"await", true}},
+          {{"out", claude_tool_result("t2", "step2")}},
+          {{"out", claude_tool_result("t1", kRejection, true)}},
+          {{"out", claude_tool_result("t3", "step3")}},
+          {{"out", kResult}}},
+         {true, false, true},
+         {"Bash · echo step1 ✗ ✕ Denied: Bash · echo step1", "Bash · echo step2 ✓ step2",
+          "Bash · echo step3 ✓ step3"},
+         ""},
+        {"Claude: an error line on the agent's stderr while its tool runs",
+         PaneAgent::Claude,
+         {{{"out", claude_tool_calls({{"t1", "make"}})}},
+          {{"err", "2025-01-01 ERROR upstream hiccup"}},
+          {{"out", claude_tool_result("t1", "built")}},
+          {{"out", kResult}}},
+         {},
+         {"Bash · make ✓ built"},
+         "\n⚠️ Claude: 2025-01-01 ERROR upstream hiccup\n"},
+        {"Codex: a file change, a silent command, then a failing one finishing first",
+         PaneAgent::Codex,
+         {{{"out", codex_item("item.completed", codex_file_change("i1", "src/main.c", "completed"))}},
+          {{"out", codex_item("item.started", codex_command("i2", "mkdir -p build"))}},
+          {{"out", codex_item("item.started", codex_command("i3", "make test"))}},
+          {{"out", codex_item("item.completed", codex_command_done("i3", "make test", "3 tests FAILED", 2))}},
+          {{"out", codex_item("item.completed", codex_command_done("i2", "mkdir -p build", "", 0))}}},
+         {},
+         {"Edit · src/main.c ✓ ", "Bash · mkdir -p build ✓ ", "Bash · make test ✗ 3 tests FAILED"},
+         ""},
+        {"Codex: a file change whose item reports a failure",
+         PaneAgent::Codex,
+         {{{"out", codex_item("item.completed", codex_file_change("i1", "src/main.c", "failed"))}}},
+         {},
+         {"Edit · src/main.c ✗ "},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::FakeAgents agents;
+        const bool claude = c.agent == PaneAgent::Claude;
+        agents.write_scenario(claude ? "claude" : "codex", {{"startup", {kInit}}, {"turns", {c.turn}}});
+        EventHost h(c.agent);
+        auto session = agent::CliSession::start(claude ? vantorel_core::CliKind::Claude : vantorel_core::CliKind::Codex,
+                                                h.host.project(), std::nullopt,
+                                                claude ? agent::PermissionMode::Default
+                                                       : agent::PermissionMode::WorkspaceWrite,
+                                                std::nullopt);
+        ASSERT_TRUE(session.ok()) << session.error().message;
+        h.view.pane_cli[0] = std::move(session).value();
+        h.view.send_cli_input(0, "go", {});
+        std::size_t answered = 0;
+        ASSERT_TRUE(testing::eventually([&] {
+            apply_agent_event(h.view);
+            if (!h.view.pane_permission[0].waiting.empty() && answered < c.answers.size())
+                h.view.answer_cli_permission(c.answers[answered++]);
+            return answered == c.answers.size() && h.view.pane_cli[0] && !h.view.pane_cli[0]->turn_open() &&
+                   h.last_text().find(c.notice) != std::string::npos;
+        })) << h.last_text();
+        EXPECT_EQ(tool_cards(h.last_text()), c.cards) << h.last_text();
+
+        ASSERT_TRUE(vantorel_core::save_session(h.host.project().string(), "cards", h.view.messages).ok());
+        const std::vector<ChatMessage> stored = vantorel_core::load_session_messages(h.host.project().string(), "cards");
+        ASSERT_FALSE(stored.empty());
+        EXPECT_EQ(tool_cards(stored.back().text), c.cards) << stored.back().text;
+    }
 }
 
 }  // namespace

@@ -225,10 +225,12 @@ struct SegmentDrawer {
 
     ui::Element operator()(const segment::Tool& s) {
         const std::string label = tool_card_label(s.name);
+        // A call that finished without output shows its mark but has nothing to unfold.
         const bool has_output = s.output.has_value();
+        const bool expandable = has_output && !s.output->empty();
         // Each pane keeps its own card state: the key carries the pane being drawn.
         const std::tuple<std::uint64_t, std::uint64_t, std::uint64_t> card{pane, message, index};
-        const bool expanded = has_output && root.expanded_tool_cards.contains(card);
+        const bool expanded = expandable && root.expanded_tool_cards.contains(card);
 
         ui::Div header = ui::div()
                              .id(ui::ElementId("toolcard", n()))
@@ -241,7 +243,7 @@ struct SegmentDrawer {
                              .child(ui::div()
                                         .flex_none()
                                         .text_color(frame::theme_color(slot::text_faint))
-                                        .child(ui::text(!has_output ? " "
+                                        .child(ui::text(!expandable ? " "
                                                         : expanded  ? "▾"
                                                                     : "▸")))
                              .child(ui::div().flex_none().child(ui::text("🔧")))
@@ -255,7 +257,10 @@ struct SegmentDrawer {
                          .child(ui::div()
                                     .flex_none()
                                     .text_color(frame::theme_color(s.is_error ? slot::danger : slot::success))
-                                    .child(ui::text(s.is_error ? "✗" : "✓")))
+                                    .child(ui::text(s.is_error ? "✗" : "✓")));
+        }
+        if (expandable) {
+            header = std::move(header)
                          .cursor(ui::Cursor::PointingHand)
                          .on_click(listener<ui::ClickEvent>(
                              cx, Redraw::Yes,

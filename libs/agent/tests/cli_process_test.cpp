@@ -151,9 +151,9 @@ TEST(CliStdoutReader, ALineOverTheLimitIsDroppedWithANoticeAndALogLineAndTheStre
                                                       kClaudeResult + "\n",
                                                   std::size_t{1} << 16),
                     channel.sender, CliKind::Claude, [] { return process::ExitStatus::exited(0); });
-    EXPECT_EQ(dump_events(channel.events()), "ToolResult \"에이전트 출력의 한 줄이 한도를 넘어 빠졌습니다 (" +
+    EXPECT_EQ(dump_events(channel.events()), "Notice \"에이전트 출력의 한 줄이 한도를 넘어 빠졌습니다 (" +
                                                  std::to_string(kCliLineLimit + 2) +
-                                                 " bytes)\" error\nTextDelta \"hi\"\nTurnEnd\nTurnEnd \"세션 종료됨\"\n");
+                                                 " bytes)\"\nTextDelta \"hi\"\nTurnEnd\nTurnEnd \"세션 종료됨\"\n");
     const auto lines = log.lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "warn agent::bridge [Claude] stdout 한 줄이 " + std::to_string(kCliLineLimit) +
@@ -181,22 +181,22 @@ TEST(CliStderrReader, NoticesAndFilters) {
         {"missing conversation", "No conversation found with session ID: x\n", "", true},
         {"three TLS lines, one notice",
          "unable to get local issuer certificate\nUnable to get local issuer\nunable to get local issuer\n",
-         "ToolResult \"⚠️ Claude: TLS 루트 인증서를 찾지 못해 연결에 반복 실패합니다. 앱을 "
+         "Notice \"⚠️ Claude: TLS 루트 인증서를 찾지 못해 연결에 반복 실패합니다. 앱을 "
          "터미널에서 "
-         "실행하거나(쉘 PATH·인증서 상속) CLI 를 재설치해 보세요.\" error\n"},
+         "실행하거나(쉘 PATH·인증서 상속) CLI 를 재설치해 보세요.\"\n"},
         {"certificate and error is a TLS line", "certificate ERROR here\n",
-         "ToolResult \"⚠️ Claude: TLS 루트 인증서를 찾지 못해 연결에 반복 실패합니다. 앱을 "
+         "Notice \"⚠️ Claude: TLS 루트 인증서를 찾지 못해 연결에 반복 실패합니다. 앱을 "
          "터미널에서 "
-         "실행하거나(쉘 PATH·인증서 상속) CLI 를 재설치해 보세요.\" error\n"},
+         "실행하거나(쉘 PATH·인증서 상속) CLI 를 재설치해 보세요.\"\n"},
         {"ERROR line", "  2025 ERROR something broke \n",
-         "ToolResult \"⚠️ Claude: 2025 ERROR something broke\" error\n"},
+         "Notice \"⚠️ Claude: 2025 ERROR something broke\"\n"},
         {"lower-case error only", "an error happened\n", ""},
         {"verification failed", "Verification Failed for x\n",
-         "ToolResult \"⚠️ Claude: Verification Failed for x\" error\n"},
+         "Notice \"⚠️ Claude: Verification Failed for x\"\n"},
         {"usage limit", "Claude usage limit reached\n",
-         "ToolResult \"⚠️ Claude: Claude usage limit reached\" error\n"},
+         "Notice \"⚠️ Claude: Claude usage limit reached\"\n"},
         {"noise", "rmcp::transport ERROR transport channel closed\n", ""},
-        {"not UTF-8, still read", "ERROR \xff\n", "ToolResult \"⚠️ Claude: ERROR \xEF\xBF\xBD\" error\n"},
+        {"not UTF-8, still read", "ERROR \xff\n", "Notice \"⚠️ Claude: ERROR \xEF\xBF\xBD\"\n"},
     };
     for (const Case& c : cases) {
         Channel channel;
@@ -232,13 +232,13 @@ TEST(CliErrorOutput, TheLinesNotShownComeBeforeAnEndWithAFailure) {
         std::string events;
     };
     const std::string trace =
-        "ToolResult \"⚠️ Claude: Traceback (most recent call last):\\n  File \\\"cli.js\\\", line 1\\nKeyError: "
-        "'x'\" error\n";
+        "Notice \"⚠️ Claude: Traceback (most recent call last):\\n  File \\\"cli.js\\\", line 1\\nKeyError: "
+        "'x'\"\n";
     const Case cases[] = {
         {"crash at start", CliKind::Claude, "", crash, process::ExitStatus::exited(1),
          trace + "TurnEnd \"세션 종료됨 (종료 코드 1)\"\n"},
         {"no output, status 0", CliKind::Claude, "", "Please log in first\n", process::ExitStatus::exited(0),
-         "ToolResult \"⚠️ Claude: Please log in first\" error\nTurnEnd \"세션 종료됨\"\n"},
+         "Notice \"⚠️ Claude: Please log in first\"\nTurnEnd \"세션 종료됨\"\n"},
         {"failure after output", CliKind::Claude, kClaudeText + "\n", crash, process::ExitStatus::exited(2),
          "TextDelta \"hi\"\n" + trace + "TurnEnd \"세션 종료됨 (종료 코드 2)\"\n"},
         {"a crash by a signal", CliKind::Claude, "", crash, process::ExitStatus::killed_by(11),
@@ -249,7 +249,7 @@ TEST(CliErrorOutput, TheLinesNotShownComeBeforeAnEndWithAFailure) {
          dump_events(parse_codex_event(kCodexText)) + "TurnEnd\n"},
         {"shown lines and noise are not repeated", CliKind::Codex, "",
          "ERROR shown at once\nrmcp transport channel closed\nthe real reason\n", process::ExitStatus::exited(1),
-         "ToolResult \"⚠️ Codex: ERROR shown at once\" error\nToolResult \"⚠️ Codex: the real reason\" error\n"
+         "Notice \"⚠️ Codex: ERROR shown at once\"\nNotice \"⚠️ Codex: the real reason\"\n"
          "TurnEnd \"세션 종료됨 (종료 코드 1)\"\n"},
     };
     for (const Case& c : cases) {

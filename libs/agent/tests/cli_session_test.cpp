@@ -110,12 +110,12 @@ TEST_F(CliSessionTest, ClaudeTurnsAnswersModesModelAndInterrupt) {
     for (std::size_t at = 0, end = 0; at < dumped.size(); at = end + 1) {
         end = std::min(dumped.find('\n', at), dumped.size());
         const std::string_view line = std::string_view(dumped).substr(at, end - at);
-        if (!line.starts_with("ToolResult \"⚠️ Claude:")) turn.append(line).append("\n");
+        if (!line.starts_with("Notice \"⚠️ Claude:")) turn.append(line).append("\n");
     }
     EXPECT_NE(turn.find("TextDelta \"first\"\nTurnEnd\n"), std::string::npos) << dumped;
     // One TLS notice for two TLS lines, the noise dropped, the ERROR line shown.
     EXPECT_EQ(dumped.find("rmcp"), std::string::npos);
-    EXPECT_NE(dumped.find("ToolResult \"⚠️ Claude: 2025-01-01 ERROR boom\" error"), std::string::npos)
+    EXPECT_NE(dumped.find("Notice \"⚠️ Claude: 2025-01-01 ERROR boom\""), std::string::npos)
         << dumped;
     std::size_t tls_notices = 0;
     for (std::size_t at = dumped.find("TLS 루트"); at != std::string::npos;
@@ -123,7 +123,7 @@ TEST_F(CliSessionTest, ClaudeTurnsAnswersModesModelAndInterrupt) {
         ++tls_notices;
     EXPECT_EQ(tls_notices, 1u);
     // The start-up notices come from the standard-error reader, which may deliver them after the first
-    // turn's end: as failed results they open no turn (the pane would otherwise hold the next message back).
+    // turn's end: as notices they open no turn (the pane would otherwise hold the next message back).
     EXPECT_FALSE(session->turn_open());
 
     // Second turn: a permission request (answered with the full input) and a question.
@@ -620,8 +620,8 @@ TEST_F(CliSessionTest, AnAgentThatCannotStartOrEndsWithAnErrorSaysWhy) {
         CliKind kind;
         json scenario;
         bool folder_gone;                  // the project folder is removed before the send
-        std::string before_send;           // a failed result shown before any turn, or empty
-        std::string shown;                 // a failed result of the send's turn, or empty
+        std::string before_send;           // a notice shown before any turn, or empty
+        std::string shown;                 // a notice of the send's turn, or empty
         std::string turn_end;              // the start of the turn end's error
         bool unsent;                       // the turn end says the message was not sent
     };
@@ -648,15 +648,15 @@ TEST_F(CliSessionTest, AnAgentThatCannotStartOrEndsWithAnErrorSaysWhy) {
         ASSERT_TRUE(started.ok());
         std::unique_ptr<CliSession> session = std::move(started).value();
         BridgeEvents events;
-        auto failed_result_shown = [&](const std::string& text) {
+        auto notice_shown = [&](const std::string& text) {
             for (auto& event : session->drain_events())
                 events.push_back(std::move(event));
             return std::any_of(events.begin(), events.end(), [&](const BridgeEvent& e) {
-                return e == BridgeEvent(BridgeEvent::ToolResult{text, true});
+                return e == BridgeEvent(BridgeEvent::Notice{text});
             });
         };
         if (!c.before_send.empty()) {
-            EXPECT_TRUE(testing::eventually([&] { return failed_result_shown(c.before_send); })) << dump_events(events);
+            EXPECT_TRUE(testing::eventually([&] { return notice_shown(c.before_send); })) << dump_events(events);
         }
         if (c.folder_gone) {
             if (const std::optional<int> child = session->child_id()) {
@@ -669,7 +669,7 @@ TEST_F(CliSessionTest, AnAgentThatCannotStartOrEndsWithAnErrorSaysWhy) {
         session->send_user_turn("hello", {});
         const std::string turn_end_prefix = "TurnEnd \"" + c.turn_end;
         EXPECT_TRUE(testing::eventually([&] {
-            const bool shown = c.shown.empty() || failed_result_shown(c.shown);
+            const bool shown = c.shown.empty() || notice_shown(c.shown);
             for (auto& event : session->drain_events())
                 events.push_back(std::move(event));
             return shown && std::any_of(events.begin(), events.end(), [&](const BridgeEvent& e) {

@@ -27,6 +27,11 @@ vantorel_core::Json question_json(const AskQuestion& question) {
             {"multiple", question.multiple}};
 }
 
+// The call id a tool event names, after its other fields; nothing when it names none.
+std::string call_id(const std::string& id) {
+    return id.empty() ? std::string() : " id " + quoted(id);
+}
+
 template <class... Handlers>
 struct Overloaded : Handlers... {
     using Handlers::operator()...;
@@ -47,9 +52,12 @@ std::string dump_event(const BridgeEvent& event) {
             },
             [](const BridgeEvent::TextDelta& e) { return "TextDelta " + quoted(e.text); },
             [](const BridgeEvent::ThinkingDelta& e) { return "ThinkingDelta " + quoted(e.text); },
-            [](const BridgeEvent::ToolUse& e) { return "ToolUse " + quoted(e.name) + " " + quoted(e.input); },
+            [](const BridgeEvent::ToolUse& e) {
+                return "ToolUse " + quoted(e.name) + " " + quoted(e.input) + call_id(e.id);
+            },
             [](const BridgeEvent::ToolResult& e) {
-                return "ToolResult " + quoted(e.output) + (e.is_error ? " error" : " ok");
+                return "ToolResult " + quoted(e.output) + (e.denied ? " denied" : e.is_error ? " error" : " ok") +
+                       call_id(e.id);
             },
             [](const BridgeEvent::PermissionRequest& e) {
                 return "PermissionRequest " + quoted(e.request_id) + " " + quoted(e.tool_name) + " " +
@@ -64,6 +72,7 @@ std::string dump_event(const BridgeEvent& event) {
             [](const BridgeEvent::TurnEnd& e) {
                 return e.error ? "TurnEnd " + quoted(*e.error) : std::string("TurnEnd");
             },
+            [](const BridgeEvent::Notice& e) { return "Notice " + quoted(e.text); },
         },
         event.value);
 }

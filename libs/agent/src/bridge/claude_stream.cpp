@@ -68,7 +68,9 @@ void read_tool_use_block(const Json& block, BridgeEvents& events) {
             return;
         }
     }
-    events.push_back(BridgeEvent::ToolUse{std::move(tool), preview_or_empty(member(block, "input"))});
+    const std::string* id = string_member(block, "id");
+    events.push_back(BridgeEvent::ToolUse{std::move(tool), preview_or_empty(member(block, "input")),
+                                          id != nullptr ? *id : std::string()});
 }
 
 void read_assistant_line(const Json& line, BridgeEvents& events) {
@@ -98,7 +100,7 @@ void read_assistant_line(const Json& line, BridgeEvents& events) {
     }
 }
 
-// A rejected tool call comes back as a tool result the user has already seen as a denial.
+// A rejected tool call comes back as a tool result holding the agent's rejection notice.
 bool is_rejection_notice(std::string_view output) {
     return output.find("The tool use was rejected") != std::string_view::npos ||
            output.find("doesn't want to proceed with this tool use") != std::string_view::npos;
@@ -119,9 +121,15 @@ void read_user_line(const Json& line, BridgeEvents& events) {
             output = result->is_string() ? result->get<std::string>() : json_value_preview(*result);
         }
         output = strip_cli_tags(output);
-        if (is_rejection_notice(output))
-            continue;
-        events.push_back(BridgeEvent::ToolResult{std::move(output), is_error});
+        const std::string* id = string_member(block, "tool_use_id");
+        BridgeEvent::ToolResult tool_result{std::move(output), is_error, id != nullptr ? *id : std::string()};
+        // The call never ran: its card says it was denied, not what the agent told itself about it.
+        if (is_rejection_notice(tool_result.output)) {
+            tool_result.output.clear();
+            tool_result.is_error = true;
+            tool_result.denied = true;
+        }
+        events.push_back(std::move(tool_result));
     }
 }
 

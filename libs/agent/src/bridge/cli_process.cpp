@@ -25,7 +25,8 @@ namespace {
 
 bool is_output_event(const BridgeEvent& event) {
     return event.is<BridgeEvent::TextDelta>() || event.is<BridgeEvent::ThinkingDelta>() ||
-           event.is<BridgeEvent::ToolUse>() || event.is<BridgeEvent::ToolResult>();
+           event.is<BridgeEvent::ToolUse>() || event.is<BridgeEvent::ToolResult>() ||
+           event.is<BridgeEvent::Notice>();
 }
 
 // One line of an agent's stream. A line over the limit is logged and read as an empty one, its length
@@ -99,14 +100,14 @@ bool ended_unasked(const std::optional<process::ExitStatus>& status, bool printe
     return (status && !status->success()) || !printed;
 }
 
-// Passes the error lines the pane was not shown on as one failed result; nothing when there are none.
+// Passes the error lines the pane was not shown on as one notice; nothing when there are none.
 void pass_error_lines(const BridgeSender& sender, std::string_view agent,
                       const std::shared_ptr<CliErrorLines>& error_lines) {
     if (!error_lines)
         return;
     const std::string text = error_lines->take(kCliErrorOutputWait);
     if (!text.empty())
-        sender.send(BridgeEvent::ToolResult{fmt::format("⚠️ {}: {}", agent, text), true});
+        sender.send(BridgeEvent::Notice{fmt::format("⚠️ {}: {}", agent, text)});
 }
 
 // Marks the end of the error output however its reader leaves (also when its thread never started).
@@ -286,8 +287,7 @@ void read_cli_stdout(std::unique_ptr<process::ByteReader> source, const BridgeSe
         BridgeEvents events;
         if (line->dropped > 0) {
             // The pane says what went missing, where the line would have shown.
-            events.push_back(
-                BridgeEvent::ToolResult{composed_cli_text("cli.line_dropped", std::to_string(line->dropped)), true});
+            events.push_back(BridgeEvent::Notice{composed_cli_text("cli.line_dropped", std::to_string(line->dropped))});
         } else {
             events = kind == CliKind::Codex ? parse_codex_event(line->text) : parse_claude_event(line->text);
         }
@@ -348,7 +348,7 @@ void read_cli_stderr(std::unique_ptr<process::ByteReader> source, CliKind kind,
         const std::string lower = vantorel_core::to_lower(line);
         if (names_tls_trust_problem(lower)) {
             if (!tls_warned) {
-                sender.send(BridgeEvent::ToolResult{composed_cli_text("cli.tls_warning", agent), true});
+                sender.send(BridgeEvent::Notice{composed_cli_text("cli.tls_warning", agent)});
                 tls_warned = true;
             }
             continue;
@@ -357,7 +357,7 @@ void read_cli_stderr(std::unique_ptr<process::ByteReader> source, CliKind kind,
             continue;
         if (contains(line, "ERROR") || contains(lower, "verification failed") ||
             is_usage_limit_message(line)) {
-            sender.send(BridgeEvent::ToolResult{fmt::format("⚠️ {}: {}", agent, trimmed), true});
+            sender.send(BridgeEvent::Notice{fmt::format("⚠️ {}: {}", agent, trimmed)});
         } else if (error_lines && !handled) {
             error_lines->add(vantorel_core::trim_end(line));
         }

@@ -50,12 +50,11 @@ PermissionMode next_in(const std::array<PermissionMode, N>& cycle, PermissionMod
 
 // What the agent does inside a turn: its output, and the requests it waits on. A request that comes
 // while no turn is open opens one, so the agent's end (or its exit) still ends the turn it belongs to.
-// A failed result does not: the notices of the agent's error output come as failed results at any time,
-// also between turns, and a turn they opened would never end (the pane would hold every message back).
+// A notice does not: the notices of the agent's error output come at any time, also between turns, and
+// a turn they opened would never end (the pane would hold every message back).
 bool is_turn_activity(const BridgeEvent& event) {
-    if (const auto* result = event.get_if<BridgeEvent::ToolResult>())
-        return !result->is_error;
     return event.is<BridgeEvent::TextDelta>() || event.is<BridgeEvent::ThinkingDelta>() ||
+           event.is<BridgeEvent::ToolResult>() ||
            event.is<BridgeEvent::ToolUse>() || event.is<BridgeEvent::PermissionRequest>() ||
            event.is<BridgeEvent::Question>();
 }

@@ -69,15 +69,36 @@ void read_failure_line(const Json& line, BridgeEvents& events) {
     events.push_back(BridgeEvent::TurnEnd{error ? std::move(error) : json_value_preview(line)});
 }
 
+// The id an item or a call record names its tool call by; empty when it has none.
+std::string call_id(const Json& value, std::string_view key) {
+    return string_or_empty(string_member(value, key));
+}
+
+// The item says it did not succeed: its status, or (a tool call) an error it carries.
+bool item_reports_failure(const Json& item) {
+    const std::string* status = string_member(item, "status");
+    if (status != nullptr && (*status == "failed" || *status == "declined"))
+        return true;
+    const Json* error = member(item, "error");
+    return error != nullptr && !error->is_null();
+}
+
+// Every finished call gets its result, also an empty one: each card then carries its own.
 void read_command_result(const Json& item, BridgeEvents& events) {
     const Json* exit_member = member(item, "exit_code");
     std::int64_t exit_code = exit_member != nullptr ? json_access::i64_of(*exit_member).value_or(0) : 0;
     std::string output = string_or_empty(string_member(item, "aggregated_output"));
-    if (exit_code == 0 && output.empty())
-        return;
-    if (output.empty())
+    if (output.empty() && exit_code != 0)
         output = exit_code_text(exit_code);
-    events.push_back(BridgeEvent::ToolResult{std::move(output), exit_code != 0});
+    events.push_back(
+        BridgeEvent::ToolResult{std::move(output), exit_code != 0 || item_reports_failure(item), call_id(item, "id")});
+}
+
+// A call the item both announces and finishes: its card and its (empty) result.
+void push_finished_call(const Json& item, std::string name, std::string input, BridgeEvents& events) {
+    std::string id = call_id(item, "id");
+    events.push_back(BridgeEvent::ToolUse{std::move(name), std::move(input), id});
+    events.push_back(BridgeEvent::ToolResult{std::string(), item_reports_failure(item), std::move(id)});
 }
 
 std::string changed_paths(const Json& item) {
@@ -115,17 +136,17 @@ void read_completed_item(const Json& item, const std::string& type, BridgeEvents
     } else if (type == "command_execution") {
         read_command_result(item, events);
     } else if (type == "file_change") {
-        events.push_back(BridgeEvent::ToolUse{"Edit", changed_paths(item)});
+        push_finished_call(item, "Edit", changed_paths(item), events);
     } else if (type == "mcp_tool_call") {
         std::string name = string_or_empty(string_member(item, "server")) + "/" +
                            string_or_empty(string_member(item, "tool"));
-        events.push_back(BridgeEvent::ToolUse{std::move(name), preview_or_empty(member(item, "arguments"))});
+        push_finished_call(item, std::move(name), preview_or_empty(member(item, "arguments")), events);
     } else if (type == "web_search") {
-        events.push_back(BridgeEvent::ToolUse{"WebSearch", string_or_empty(string_member(item, "query"))});
+        push_finished_call(item, "WebSearch", string_or_empty(string_member(item, "query")), events);
     } else {
         std::optional<std::string> input =
             first_nonempty_json_str(item, {"command", "query", "text", "path", "name", "url"});
-        events.push_back(BridgeEvent::ToolUse{type, input.value_or(std::string())});
+        push_finished_call(item, type, input.value_or(std::string()), events);
     }
 }
 
@@ -138,7 +159,8 @@ void read_item_line(const Json& line, const std::string& line_type, BridgeEvents
         return;
     if (line_type == "item.started") {
         if (*type == "command_execution") {
-            events.push_back(BridgeEvent::ToolUse{"Bash", string_or_empty(string_member(*item, "command"))});
+            events.push_back(BridgeEvent::ToolUse{"Bash", string_or_empty(string_member(*item, "command")),
+                                                  call_id(*item, "id")});
         }
         return;
     }
@@ -153,11 +175,9 @@ void read_command_end(const Json& payload, BridgeEvents& events) {
     bool failed = exit_code.has_value() && *exit_code != 0;
     std::string output =
         string_or_empty(first_string_member(payload, {"output", "aggregated_output", "message"}));
-    if (!output.empty()) {
-        events.push_back(BridgeEvent::ToolResult{std::move(output), failed});
-    } else if (failed) {
-        events.push_back(BridgeEvent::ToolResult{exit_code_text(*exit_code), true});
-    }
+    if (output.empty() && failed)
+        output = exit_code_text(exit_code.value_or(0));
+    events.push_back(BridgeEvent::ToolResult{std::move(output), failed, call_id(payload, "call_id")});
 }
 
 void read_event_msg_line(const Json& line, BridgeEvents& events) {
@@ -175,8 +195,8 @@ void read_event_msg_line(const Json& line, BridgeEvents& events) {
             message = string_member(*payload, "message");
         events.push_back(BridgeEvent::TurnEnd{message != nullptr ? *message : json_value_preview(*payload)});
     } else if (*type == "exec_command_begin") {
-        events.push_back(
-            BridgeEvent::ToolUse{"Bash", string_or_empty(first_string_member(*payload, {"command", "cmd"}))});
+        events.push_back(BridgeEvent::ToolUse{"Bash", string_or_empty(first_string_member(*payload, {"command", "cmd"})),
+                                              call_id(*payload, "call_id")});
     } else if (*type == "exec_command_end") {
         read_command_end(*payload, events);
     } else {
@@ -212,16 +232,12 @@ void read_response_item_line(const Json& line, BridgeEvents& events) {
         std::string input;
         const std::string* direct = *type == "custom_tool_call" ? string_member(*payload, "input") : nullptr;
         input = direct != nullptr ? *direct : preview_or_empty(member(*payload, "arguments"));
-        events.push_back(BridgeEvent::ToolUse{std::move(name), std::move(input)});
+        events.push_back(BridgeEvent::ToolUse{std::move(name), std::move(input), call_id(*payload, "call_id")});
     } else if (*type == "function_call_output" || *type == "custom_tool_call_output") {
         const Json* output = first_present_member(*payload, {"output", "content"});
-        if (output == nullptr)
-            return;
-        std::string text = json_content_text(*output);
-        if (text.empty())
-            return;
+        std::string text = output != nullptr ? json_content_text(*output) : std::string();
         bool failed = output_indicates_failure(text);
-        events.push_back(BridgeEvent::ToolResult{std::move(text), failed});
+        events.push_back(BridgeEvent::ToolResult{std::move(text), failed, call_id(*payload, "call_id")});
     } else {
         vantorel_core::log::info(kLogTarget, "[Codex] 미처리 response_item type={}", *type);
     }

@@ -59,16 +59,22 @@ struct BridgeEvent {
         std::string text;
         bool operator==(const ThinkingDelta&) const = default;
     };
-    // A tool call: its name and a display text of its input. No event carries a call id, so a result
-    // is paired with its call by stream order only.
+    // A tool call: its name and a display text of its input. `id` is the call's id when the stream gives
+    // one (Claude's tool_use id, Codex's item or call id); its result names the same id.
     struct ToolUse {
         std::string name;
         std::string input;
+        std::string id{};
         bool operator==(const ToolUse&) const = default;
     };
+    // The result of one tool call, possibly empty (a silent command, a file change). `id` names the call
+    // when the stream gives one; without it the result belongs to the oldest call still waiting.
+    // `denied`: the user refused the call, which never ran.
     struct ToolResult {
         std::string output;
         bool is_error = false;
+        std::string id{};
+        bool denied = false;
         bool operator==(const ToolResult&) const = default;
     };
     // The agent asks whether it may run a tool. `input` is the display preview (cut at 2000 bytes);
@@ -92,10 +98,16 @@ struct BridgeEvent {
         std::optional<std::string> error;
         bool operator==(const TurnEnd&) const = default;
     };
+    // A notice of the bridge itself (a warning on the agent's error output, a line left out): shown as a
+    // notice line of the turn, never as any tool's result.
+    struct Notice {
+        std::string text;
+        bool operator==(const Notice&) const = default;
+    };
 
     // The alternatives in their fixed order (the order is the variant number).
     using Value = std::variant<Status, SessionId, Model, SlashCommands, TextDelta, ThinkingDelta, ToolUse,
-                               ToolResult, PermissionRequest, Question, TurnEnd>;
+                               ToolResult, PermissionRequest, Question, TurnEnd, Notice>;
 
     template <class Variant>
     requires std::is_constructible_v<Value, Variant&&> BridgeEvent(Variant&& variant)
