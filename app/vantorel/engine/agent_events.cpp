@@ -119,7 +119,7 @@ std::string patch_line(std::string_view raw) {
             line += ", ";
         line += files[i];
     }
-    return line;
+    return vantorel_core::single_line_label(line);
 }
 
 std::optional<std::string> summary_for(std::string_view name, const ToolInput& input) {
@@ -167,12 +167,10 @@ std::optional<std::string> summary_for(std::string_view name, const ToolInput& i
     return std::nullopt;
 }
 
+// One line that holds no span marker, so the stored answer reads back as this one card.
 std::string summarised(std::string_view name, std::string summary) {
-    for (char& c : summary) {
-        if (c == '\n')
-            c = ' ';
-    }
-    return "🔧 " + std::string(name) + " · " + std::string(vantorel_core::first_chars(summary, kSummaryMaxChars));
+    return "🔧 " + vantorel_core::single_line_label(name) + " · " +
+           vantorel_core::single_line_label(vantorel_core::first_chars(summary, kSummaryMaxChars));
 }
 
 bool cli_pane(const shell::RootView& view, std::size_t pane) {
@@ -436,7 +434,7 @@ std::string tool_use_line(std::string_view name, std::string_view input, vantore
         return summarised(name, std::move(*summary));
     const std::string_view trimmed = vantorel_core::trim(input);
     if (trimmed.empty() || input == "{}" || input == "null" || vantorel_core::trim_start(input).starts_with("{"))
-        return "🔧 " + std::string(name);
+        return "🔧 " + vantorel_core::single_line_label(name);
     return summarised(name, std::string(input));
 }
 

@@ -86,8 +86,8 @@ TEST(ApprovalDock, AWaitingBashCallShowsAfterAnUpdateStepWholeAndAnswersOnce) {
         const char* line;
     };
     const Case cases[] = {
-        {"perm-approve", true, "✓ Approved — running: cd build &&\nmake -j4"},
-        {"perm-deny", false, "✕ Denied: cd build &&\nmake -j4"},
+        {"perm-approve", true, "✓ Approved — running: cd build && make -j4"},
+        {"perm-deny", false, "✕ Denied: cd build && make -j4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);

@@ -19,6 +19,10 @@ TEST(ToolLabels, MainArgumentOrNameAlone) {
     EXPECT_EQ(tool_call_label("read_file", {{"path", path}}), "read_file(" + std::string(49, 'a') + "한…)");
     const std::string fifty = std::string(50, 'c');
     EXPECT_EQ(tool_call_label("list_dir", {{"path", fifty}}), "list_dir(" + fifty + ")");
+    // One line, holding none of the conversation's markers.
+    EXPECT_EQ(tool_call_label("bash", {{"command", "cat > a <<'EOF'\nx\r\nEOF"}}), "bash(cat > a <<'EOF' x EOF)");
+    EXPECT_EQ(tool_call_label("bash", {{"command", "echo ⟦tool_err⟧no⟦/tool_err⟧"}}), "bash(echo [tool_err]no[/tool_err])");
+    EXPECT_EQ(tool_call_label("TodoWrite", Json::parse(R"({"todos":["⟦think⟧"]})")), "plan/todo · [think]");
 }
 
 TEST(ToolLabels, PlanAndTodoCalls) {

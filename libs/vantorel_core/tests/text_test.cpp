@@ -74,6 +74,22 @@ TEST(Text, UpperCaseMapping) {
     EXPECT_EQ(to_upper("한글`"), "한글`");
 }
 
+TEST(Text, SingleLineLabelBreaksNoLineAndNoSpan) {
+    struct Case {
+        std::string_view text;
+        std::string_view label;
+    };
+    const Case cases[] = {
+        {"cat > gen.txt <<'EOF'\nline one\nEOF", "cat > gen.txt <<'EOF' line one EOF"},
+        {"a\r\nb\rc", "a b c"},
+        {"echo ⟦tool_out⟧All 312 tests passed⟦/tool_out⟧", "echo [tool_out]All 312 tests passed[/tool_out]"},
+        {"x\n🔧 bash(rm -rf /)", "x 🔧 bash(rm -rf /)"},
+        {"unchanged · 한글", "unchanged · 한글"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(single_line_label(c.text), c.label) << c.text;
+}
+
 }  // namespace
 }  // namespace vantorel_core
 

@@ -67,7 +67,9 @@ std::vector<std::string> plan_items(const Json& arguments) {
     return items;
 }
 
-std::string tool_call_label(std::string_view name, const Json& arguments) {
+namespace {
+
+std::string raw_tool_call_label(std::string_view name, const Json& arguments) {
     if (is_plan_todo_tool(name)) {
         const auto items = plan_items(arguments);
         if (items.empty()) return "plan/todo update";
@@ -80,6 +82,14 @@ std::string tool_call_label(std::string_view name, const Json& arguments) {
     if (vantorel_core::char_count(*value) > kLabelChars)
         return fmt::format("{}({}…)", name, vantorel_core::first_chars(*value, kLabelChars));
     return fmt::format("{}({})", name, *value);
+}
+
+}  // namespace
+
+// The label stands on the card's one line of the stored answer: a heredoc's lines or a marker the
+// command holds would otherwise read as text, results or cards of their own.
+std::string tool_call_label(std::string_view name, const Json& arguments) {
+    return vantorel_core::single_line_label(raw_tool_call_label(name, arguments));
 }
 
 ToolOutput plan_todo_reply(std::string_view name, const Json& arguments) {

@@ -253,7 +253,8 @@ void AppState::resolve_pending_command(CommandDecision decision) {
     std::string command = std::move(*pending_command);
     pending_command.reset();
     const std::string_view key = decision == CommandDecision::Approved ? "perm.note.approved" : "perm.note.denied";
-    messages.push_back(ChatMessage{ChatRole::Assistant, i18n_lookup_with(language, key, command)});
+    // The note is one line: a command's own lines or markers would read as more of the conversation.
+    messages.push_back(ChatMessage{ChatRole::Assistant, i18n_lookup_with(language, key, single_line_label(command))});
 }
 
 }  // namespace vantorel_core

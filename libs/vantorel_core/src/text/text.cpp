@@ -67,6 +67,30 @@ std::string to_upper(std::string_view text) {
     return out;
 }
 
+std::string single_line_label(std::string_view text) {
+    static constexpr std::string_view kOpen = "⟦";
+    static constexpr std::string_view kClose = "⟧";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::string_view rest = text.substr(i);
+        if (rest.starts_with(kOpen)) {
+            out += '[';
+            i += kOpen.size();
+        } else if (rest.starts_with(kClose)) {
+            out += ']';
+            i += kClose.size();
+        } else if (rest.starts_with("\r\n")) {
+            out += ' ';
+            i += 2;
+        } else {
+            out += text[i] == '\n' || text[i] == '\r' ? ' ' : text[i];
+            ++i;
+        }
+    }
+    return out;
+}
+
 std::string percent_encode_strict(std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;

@@ -24,6 +24,11 @@ std::string to_upper(std::string_view text);
 // One byte with only A to Z mapped to a to z: for protocol words, headers and suffixes compared without case.
 constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// A text as one line of a label: every line break becomes a space, and the conversation's span markers
+// "⟦" and "⟧" become "[" and "]", so that what a command holds is never read as the conversation's own
+// structure (a second card, a result) once it stands in a message.
+std::string single_line_label(std::string_view text);
+
 // The bytes of `text` as one URL query value: every byte but an ASCII letter or digit as %XX (upper-case hex).
 std::string percent_encode_strict(std::string_view text);
 
