@@ -13,6 +13,7 @@
 #include "vantorel_core/text/i18n.hpp"
 #include "widgets/answer_buttons.hpp"
 #include "platform/ui/label_style.hpp"
+#include "platform/ui/window.hpp"
 
 namespace vantorel::composer {
 
@@ -71,7 +72,10 @@ CliModeChip cli_mode_chip_without_session(shell::PaneAgent agent, vantorel_core:
                          language);
 }
 
-std::optional<ui::Div> render_approval_dock(const RootView& view, const RootContext& cx) {
+// The share of the window's height the command's box may take at most.
+constexpr float kCommandMaxHeightShare = 0.5f;
+
+std::optional<ui::Div> render_approval_dock(const RootView& view, const ui::Window& window, const RootContext& cx) {
     // The request of another pane is shown here too, named by that pane, so it is answered knowingly.
     // A turn whose pane moved on asks for its own session: no pane shows it, so the status row names the
     // session and opens it, and the dock shows there.
@@ -103,8 +107,14 @@ std::optional<ui::Div> render_approval_dock(const RootView& view, const RootCont
         .child(ui::text(std::move(prompt))
                    .text_size(ui::rems(0.75f))
                    .text_color(theme_color(slot::text_muted)))
-        // The whole command, line breaks and all: the user approves exactly what runs.
+        // The whole command, line breaks and all: the user approves exactly what runs. A long one scrolls
+        // in its box (by the wheel), and the buttons below it stay on screen.
         .child(ui::div()
+                   .id("perm-command")
+                   .block()
+                   .flex_shrink(0)
+                   .max_h(ui::px(window.viewport_size().height * kCommandMaxHeightShare))
+                   .overflow_y_scroll()
                    .padding_x(ui::rems(0.5f))
                    .padding_y(ui::rems(0.25f))
                    .rounded(ui::rems(0.375f))

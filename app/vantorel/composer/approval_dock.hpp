@@ -14,8 +14,10 @@
 
 namespace vantorel::composer {
 
-// The dock while a command waits for approval and the active pane is a built-in pane; none otherwise.
-std::optional<platform::ui::Div> render_approval_dock(const shell::RootView& view, const handlers::RootContext& cx);
+// The dock while a command waits for approval and the active pane is a built-in pane; none otherwise. The
+// command's box is at most half the window's height and scrolls, so Approve and Deny stay in view.
+std::optional<platform::ui::Div> render_approval_dock(const shell::RootView& view, const platform::ui::Window& window,
+                                                      const handlers::RootContext& cx);
 
 // "perm-mode" on a built-in pane, "cli-perm-mode" on a Claude or Codex pane.
 platform::ui::Div render_permission_mode_chip(const shell::RootView& view, const handlers::RootContext& cx);

@@ -196,7 +196,7 @@ ui::Div render_composer(RootView& view, ui::Window& window, ui::Context<RootView
     auto add = [&root](ui::Div block) { root = std::move(root).child(std::move(block)); };
 
     // 1. The built-in agent's approval dock (a pending command on a built-in pane).
-    if (std::optional<ui::Div> dock = render_approval_dock(view, cx))
+    if (std::optional<ui::Div> dock = render_approval_dock(view, window, cx))
         add(std::move(*dock));
     // 2. The command-line permission prompt.
     if (pane < view.pane_permission.size() && !view.pane_permission[pane].waiting.empty())

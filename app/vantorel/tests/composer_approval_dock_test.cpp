@@ -15,6 +15,7 @@
 #include "agent/turn/turn_services.hpp"
 #include "composer_test_support.hpp"
 #include "engine/prompt_submit.hpp"
+#include "frame_host.hpp"
 #include "state/window_services.hpp"
 #include "style/theme_color.hpp"
 #include "testing/http_server.hpp"
@@ -77,6 +78,36 @@ TEST(ApprovalDock, ShownForAWaitingCommandOnlyOnABuiltInPane) {
         << "the dock follows the window's language";
     h.change([](RootView& v) { v.pending_command.reset(); });
     EXPECT_FALSE(h.exists("perm-approve"));
+}
+
+// A command of 152 lines (a heredoc) in the whole window at two sizes: the command's box takes at most half
+// the window and scrolls by the wheel, and Approve and Deny stay inside the window, where a click by id at
+// the drawn place answers.
+TEST(ApprovalDock, ALongCommandScrollsInItsBoxAndLeavesTheButtonsInView) {
+    std::string command = "cat > gen.txt <<'EOF'";
+    for (int i = 1; i <= 150; ++i) command += "\nline " + std::to_string(i);
+    command += "\nEOF";
+    for (const ui::Size size : {ui::Size{900, 600}, ui::Size{1600, 1000}}) {
+        SCOPED_TRACE(size.width);
+        vantorel::testing::FrameHost host(size);
+        host.set([&](RootView& v) { v.pending_command = command; });
+        for (const char* id : {"perm-approve", "perm-deny"}) {
+            const ui::Bounds button = host.element(id).bounds;
+            EXPECT_GE(button.origin.y, 0.0f) << id;
+            EXPECT_LE(button.origin.y + button.size.height, size.height) << id;
+        }
+        const ui::ElementInfo box = host.element("perm-command");
+        EXPECT_LE(box.bounds.size.height, size.height / 2 + 0.5f);
+        const float top = host.window->element_with_text("$ " + command).bounds.origin.y;
+        host.window->scroll_wheel(box.bounds.center(), {0, -200});
+        host.window->run_until_idle();
+        EXPECT_LT(host.window->element_with_text("$ " + command).bounds.origin.y, top) << "the wheel scrolls the box";
+
+        host.click("perm-approve");
+        EXPECT_FALSE(host.view().pending_command);
+        ASSERT_FALSE(host.view().messages.empty());
+        EXPECT_EQ(host.view().messages.back().text.find('\n'), std::string::npos) << "the note is one line";
+    }
 }
 
 TEST(ApprovalDock, AWaitingBashCallShowsAfterAnUpdateStepWholeAndAnswersOnce) {
