@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "composer_test_support.hpp"
 #include "frame_host.hpp"
 #include "handlers/text_input_handlers.hpp"
@@ -227,6 +229,52 @@ TEST(ComposerInput, APasteOfTwoMegabytesArrivesWholeAndAFailedReadSaysWhy) {
     h.window->run_until_idle();
     EXPECT_TRUE(h.view().input == log + "!");
     EXPECT_EQ(h.view().toast, "Couldn't read the clipboard: the program holding the clipboard did not answer");
+}
+
+// The composer's box holds a few lines and scrolls; after every edit and paste the caret's line is inside
+// it, and between edits the wheel leaves it where it was put.
+TEST(ComposerInput, TheBoxFollowsTheCaretThroughTypingAndPastes) {
+    vantorel::testing::FrameHost h;
+    h.set([](RootView& v) { handlers::focus_input(v); });
+    // Where the caret's line stands against the box: 0 inside, -1 above it, 1 below it.
+    auto caret_against_box = [&] {
+        const ui::ElementInfo box = h.element("composer-input");
+        EXPECT_TRUE(box.text_layout);
+        if (!box.text_layout) return 2;
+        const std::optional<ui::CaretPosition> caret = box.text_layout->position_for_index(h.view().input_cursor());
+        EXPECT_TRUE(caret);
+        if (!caret) return 2;
+        if (caret->origin.y < box.bounds.origin.y - 0.5f) return -1;
+        if (caret->origin.y + caret->line_height > box.bounds.origin.y + box.bounds.size.height + 0.5f) return 1;
+        return 0;
+    };
+    h.window->type_text("line 1");
+    for (int line = 2; line <= 14; ++line) {
+        h.window->key_down("shift-enter");
+        h.window->type_text("line " + std::to_string(line));
+    }
+    h.window->run_until_idle();
+    ASSERT_EQ(std::count(h.view().input.begin(), h.view().input.end(), '\n'), 13);
+    EXPECT_EQ(caret_against_box(), 0) << "after 14 typed lines";
+
+    h.window->scroll_wheel(h.element("composer-input").bounds.center(), {0, 100000});
+    h.window->run_until_idle();
+    EXPECT_EQ(caret_against_box(), 1) << "the wheel moves the box away from the caret";
+    h.window->type_text("!");
+    h.window->run_until_idle();
+    EXPECT_EQ(caret_against_box(), 0) << "typing brings the caret back";
+
+    std::string pasted;
+    for (int i = 0; i < 100; ++i) pasted += "\npasted " + std::to_string(i);
+    h.backend->fake_services().clipboard = pasted;
+    h.window->key_down("ctrl-v");
+    h.window->type_text(" more");
+    h.window->run_until_idle();
+    EXPECT_EQ(caret_against_box(), 0) << "after a paste of 100 lines and more typing";
+    h.window->key_down("ctrl-up");
+    h.window->run_until_idle();
+    EXPECT_EQ(h.view().input_cursor(), 0u);
+    EXPECT_EQ(caret_against_box(), 0) << "the caret moved to the start";
 }
 
 TEST(ComposerInput, TypingReachesTheComposerOnlyWhileItTakesTheTextInput) {

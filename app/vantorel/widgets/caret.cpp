@@ -21,15 +21,16 @@ float rounded_px(float font_size, float factor) {
     return std::round(font_size * factor);
 }
 
-ui::Div caret_overlay(ui::TextLayout layout, std::size_t offset, ui::Color color) {
+ui::Div caret_overlay(ui::TextLayout layout, std::size_t offset, ui::Color color, std::optional<std::uint64_t> reveal) {
     return ui::canvas([](ui::Bounds, ui::Window&) {},
-                      [layout = std::move(layout), offset, color](ui::Bounds, ui::PaintContext& paint) {
+                      [layout = std::move(layout), offset, color, reveal](ui::Bounds, ui::PaintContext& paint) {
                           std::optional<ui::CaretPosition> caret = layout.position_for_index(offset);
                           if (!caret) return;
                           // On a whole pixel: the monospace face's advances are fractional, and a caret
                           // between two pixels is drawn blurred.
                           const ui::Point at{std::round(caret->origin.x), caret->origin.y};
                           paint.fill_rect({at, {kCaretWidthPx, caret->line_height}}, color);
+                          if (reveal) paint.reveal({at, {kCaretWidthPx, caret->line_height}}, *reveal);
                       })
         .absolute()
         .top(ui::px(0))

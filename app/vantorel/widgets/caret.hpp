@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "platform/ui/element.hpp"
 #include "platform/ui/text.hpp"
@@ -26,6 +27,10 @@ float rounded_px(float font_size, float factor);
 
 // An absolutely placed canvas over its parent that paints the caret bar at `offset` of `layout`: 1.5 px
 // wide, one layout line high, top-left at the offset's position; nothing when the layout gives no position.
-platform::ui::Div caret_overlay(platform::ui::TextLayout layout, std::size_t offset, platform::ui::Color color);
+// With a `reveal` number (one that changes with every edit and caret move) the nearest scrolling box also
+// brings the caret's line into view, once per number: the box follows the caret as the text changes and
+// stays where the wheel put it between.
+platform::ui::Div caret_overlay(platform::ui::TextLayout layout, std::size_t offset, platform::ui::Color color,
+                                std::optional<std::uint64_t> reveal = std::nullopt);
 
 }  // namespace vantorel::dialogs

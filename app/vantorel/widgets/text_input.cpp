@@ -1,6 +1,7 @@
 #include "widgets/text_input.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -72,6 +73,15 @@ ui::StyledText selected_text(const shell::RootView& view, std::size_t start, std
     return ui::StyledText(view.input, {run});
 }
 
+// Changes with every edit, paste and caret move of the input: the text and where its selection stands.
+std::uint64_t caret_request(const shell::RootView& view) {
+    std::uint64_t request = std::hash<std::string_view>{}(view.input);
+    for (std::size_t part : {view.input_selection_start, view.input_selection_end,
+                             static_cast<std::size_t>(view.input_cursor_at_start)})
+        request = request * 1099511628211ULL ^ part;
+    return request;
+}
+
 }  // namespace
 
 ui::Div render_text_input(shell::RootView& view, std::string_view placeholder, ui::Window&,
@@ -96,7 +106,7 @@ ui::Div render_text_input(shell::RootView& view, std::string_view placeholder, u
     if (!view.input_focused) return container;
 
     if (!has_selection && shell::input_line_takes_typing(view))
-        container = std::move(container).child(caret_overlay(layout, start, caret_color(view)));
+        container = std::move(container).child(caret_overlay(layout, start, caret_color(view), caret_request(view)));
     return std::move(container).on_mouse_down(
         ui::MouseButton::Left,
         handlers::listener<ui::MouseDownEvent>(

@@ -114,6 +114,8 @@ struct Window::State {
         std::optional<Instant> animation_start;
         bool animation_done = false;
         std::uint64_t last_frame = 0;
+        // The last request to bring a descendant into view that this element carried out.
+        std::optional<std::uint64_t> revealed;
     };
     std::unordered_map<std::uint64_t, ElementState> states;
     std::uint64_t frames = 0, notifies = 0;
@@ -197,14 +199,16 @@ struct Window::State {
     void update_hover();
     void prune_states();
     Bounds content_box(const ElementNode& n, Bounds b) const;
+    void reveal(Bounds shown, std::uint64_t request);
 };
 
 namespace {
 
 class CanvasPainter : public PaintContext {
   public:
-    CanvasPainter(Window& window, Scene& scene, Bounds mask, float opacity)
-        : window_(window), scene_(scene), mask_(mask), opacity_(opacity) {}
+    using Reveal = std::function<void(Bounds, std::uint64_t)>;
+    CanvasPainter(Window& window, Scene& scene, Bounds mask, float opacity, Reveal reveal)
+        : window_(window), scene_(scene), mask_(mask), opacity_(opacity), reveal_(std::move(reveal)) {}
     void fill_rect(Bounds bounds, Color color, Corners<float> radii) override {
         scene_.push({Scene::Quad{bounds, color, {}, {}, radii}, mask_, opacity_});
     }
@@ -222,6 +226,7 @@ class CanvasPainter : public PaintContext {
                       std::shared_ptr<InputHandler> handler) override {
         window_.handle_input(focus, bounds, std::move(handler));
     }
+    void reveal(Bounds bounds, std::uint64_t request) override { reveal_(bounds, request); }
     Window& window() override { return window_; }
 
   private:
@@ -229,6 +234,7 @@ class CanvasPainter : public PaintContext {
     Scene& scene_;
     Bounds mask_;
     float opacity_;
+    Reveal reveal_;
 };
 
 }  // namespace
@@ -534,7 +540,8 @@ void Window::State::paint(ElementNode& n, Point parent_origin, const PaintFrame&
                     n.canvas->prepaint(b, *window);
                 }
                 if (n.canvas->paint) {
-                    CanvasPainter painter(*window, scene, frame.mask, opacity);
+                    CanvasPainter painter(*window, scene, frame.mask, opacity,
+                                          [this](Bounds shown, std::uint64_t request) { reveal(shown, request); });
                     n.canvas->paint(b, painter);
                 }
             }
@@ -589,6 +596,38 @@ constexpr float kScrollThumbMinLength = 24.0f;
 
 // An element whose content is taller than its room shows a thumb along its right edge: as long against the
 // edge as the room is against the content, and as far down it as the element is scrolled.
+// The nearest scrolling ancestor on the paint chain takes the rectangle into its padding box, moving no
+// further than needed; the frame already painted shows the old position, so one more frame is asked for.
+void Window::State::reveal(Bounds shown, std::uint64_t request) {
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        ElementNode& n = **it;
+        if (n.style.overflow_y != Overflow::Scroll || !n.id) {
+            continue;
+        }
+        ElementState& st = state_for(n.frame.key);
+        if (st.revealed == request) {
+            return;
+        }
+        st.revealed = request;
+        const Sides<float>& bw = n.style.border_widths;
+        const float top = n.frame.bounds.top() + bw.top;
+        const float bottom = n.frame.bounds.top() + n.frame.bounds.size.height - bw.bottom;
+        float scroll = st.scroll.y;
+        if (shown.top() + shown.size.height > bottom) {
+            scroll += shown.top() + shown.size.height - bottom;
+        }
+        if (shown.top() < top) {
+            scroll -= top - shown.top();
+        }
+        scroll = std::clamp(scroll, 0.0f, st.max_scroll.height);
+        if (scroll != st.scroll.y) {
+            st.scroll.y = scroll;
+            dirty = true;
+        }
+        return;
+    }
+}
+
 void Window::State::paint_scroll_bar(ElementState& st, Bounds padding_box, Bounds mask, float opacity) {
     st.scroll_track = {};
     st.scroll_thumb = {};

@@ -529,6 +529,14 @@ class PaintContext {
     virtual void fill_path(const Path& path, Color color) = 0;
     virtual void handle_input(const FocusHandle& focus, Bounds bounds,
                               std::shared_ptr<class InputHandler> handler) = 0;
+    // The nearest scrolling ancestor with an id scrolls so that `bounds` (window coordinates, as painted)
+    // is in view, on the next frame, which the window then draws. It is done once per `request`: a
+    // number it has carried out already changes nothing, so scrolling by hand stays where it was put. A
+    // context that paints outside a window's frame has nothing to scroll.
+    virtual void reveal(Bounds bounds, std::uint64_t request) {
+        (void)bounds;
+        (void)request;
+    }
     virtual Window& window() = 0;
 };
 
