@@ -235,6 +235,35 @@ box 0 0 200x2
 INSTANTIATE_TEST_SUITE_P(Cases, BuilderDump, testing::ValuesIn(dump_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Six `flex:1` cards in one row, one holding a ten-digit figure: the card grows to hold its figure and the
+// others share what is left, at every page width; no card runs into the next and no text leaves its card.
+TEST(Builder, FlexCardsNeverCutTheirFiguresOrOverlap) {
+    const char* figures[] = {"$12,480", "$9,876,543,210", "1,204", "96", "1,877", "-"};
+    std::string html = "<div style=\"display:flex; flex-direction:row; gap:12px; padding:20px\">";
+    for (const char* figure : figures) {
+        html += "<div style=\"flex:1; flex-direction:column; padding:16px; gap:6px\"><span>MRR</span>"
+                "<span style=\"font-size:30px\">" + std::string(figure) + "</span></div>";
+    }
+    html += "</div>";
+    for (float width : {600.0f, 900.0f, 1400.0f}) {
+        SCOPED_TRACE(width);
+        std::unique_ptr<Built> built = build_body(html, width);
+        const RenderBox* row = &built->root;
+        while (row->children.size() == 1) row = &row->children.front();
+        ASSERT_EQ(row->children.size(), 6u) << built->dump;
+        float previous_end = 0;
+        for (const RenderBox& card : row->children) {
+            const layout::Layout& box = built->tree.layout(card.node);
+            EXPECT_GE(box.x + 0.5f, previous_end) << built->dump;
+            previous_end = box.x + box.width;
+            for (const RenderBox& line : card.children) {
+                const layout::Layout& inner = built->tree.layout(line.node);
+                EXPECT_LE(inner.x + inner.width, box.width - 16.0f + 0.5f) << built->dump;
+            }
+        }
+    }
+}
+
 TEST(Builder, HiddenElementIsAnEmptyBoxAndItsImageIsNeverFetched) {
     auto built = build_body("<div style='display:none; background:#fff; opacity:0.5'><img src='http://127.0.0.1:1/x.png'></div>",
                             200, true);

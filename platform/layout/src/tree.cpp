@@ -521,6 +521,7 @@ struct Item {
     float base = 0, hypothetical = 0, target = 0;
     float min_main = 0, max_main = kInfinity, min_cross = 0, max_cross = kInfinity;
     bool min_main_is_auto = false;
+    bool content_minimum_applied = false;  // `min_main` holds the content-based minimum already
     std::optional<float> definite_cross, known_cross_for_base;
     AlignItems align = AlignItems::Stretch;
     bool frozen = false;
@@ -728,6 +729,32 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
         return r;
     };
 
+    // The automatic minimum of an item (CSS `min-width: auto`): an item whose overflow is visible is no
+    // smaller along the main axis than its content's narrowest size, or than its specified size when
+    // that is smaller. Applies once per item.
+    auto apply_content_minimum = [&](Item& it) {
+        Overflow overflow = row ? it.style->overflow_x : it.style->overflow_y;
+        if (!it.min_main_is_auto || overflow != Overflow::Visible || it.content_minimum_applied) {
+            return;
+        }
+        it.content_minimum_applied = true;
+        AvailableSpace cross_space = it.known_cross_for_base ? AvailableSpace::definite(*it.known_cross_for_base)
+                                                             : shrink_space(avail_cross, it.margins_cross());
+        Request r = child_request(std::nullopt, it.known_cross_for_base, AvailableSpace::min_content(), cross_space);
+        // A picture's content is the size it was given; any other box's is what its content needs.
+        const Dimension& main_style = row ? it.style->width : it.style->height;
+        if (!(nodes_[it.id].replaced && main_style.unit == Unit::Px)) {
+            (row ? r.ignore_style_width : r.ignore_style_height) = true;
+        }
+        Size sz = compute_node(it.id, r);
+        float content_min = main_of(sz.width, sz.height);
+        if (auto specified = resolve(row ? it.style->width : it.style->height, inner_main)) {
+            content_min = std::min(content_min, *specified);
+        }
+        it.min_main = std::max(it.min_main, std::min(content_min, it.max_main));
+        it.hypothetical = clamp_size(it.base, it.min_main, it.max_main);
+    };
+
     struct DepthGuard {
         std::size_t& depth;
         explicit DepthGuard(std::size_t& d) : depth(d) { ++depth; }
@@ -811,6 +838,10 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
         if (!block) {
             base = resolve(cs.flex_basis, inner_main);
         }
+        // A base taken from the content is at least the content's narrowest size; one set by the flex
+        // basis (`flex: 1` grows from zero) may be smaller, and the line's growing must not leave the item
+        // narrower than its content.
+        const bool base_from_basis = base.has_value();
         if (!base) {
             base = resolve(row ? cs.width : cs.height, inner_main);
         }
@@ -833,6 +864,9 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
         }
         it.base = std::max(*base, child_pb_main);
         it.hypothetical = clamp_size(it.base, it.min_main, it.max_main);
+        if (base_from_basis) {
+            apply_content_minimum(it);
+        }
     }
 
     // 2. Break the items into lines.
@@ -906,28 +940,9 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
             // Shrinking: an item whose overflow is visible does not shrink below its content's narrowest
             // size.
             for (std::size_t i = line.begin; i < line.end; ++i) {
-                Item& it = items[i];
-                Overflow overflow = row ? it.style->overflow_x : it.style->overflow_y;
-                if (!it.min_main_is_auto || overflow != Overflow::Visible || it.shrink == 0) {
-                    continue;
+                if (items[i].shrink != 0) {
+                    apply_content_minimum(items[i]);
                 }
-                AvailableSpace cross_space = it.known_cross_for_base
-                                                 ? AvailableSpace::definite(*it.known_cross_for_base)
-                                                 : shrink_space(avail_cross, it.margins_cross());
-                Request r = child_request(std::nullopt, it.known_cross_for_base,
-                                          AvailableSpace::min_content(), cross_space);
-                // A picture's content is the size it was given; any other box's is what its content needs.
-                const Dimension& main_style = row ? it.style->width : it.style->height;
-                if (!(nodes_[it.id].replaced && main_style.unit == Unit::Px)) {
-                    (row ? r.ignore_style_width : r.ignore_style_height) = true;
-                }
-                Size sz = compute_node(it.id, r);
-                float content_min = main_of(sz.width, sz.height);
-                if (auto specified = resolve(row ? it.style->width : it.style->height, inner_main)) {
-                    content_min = std::min(content_min, *specified);
-                }
-                it.min_main = std::max(it.min_main, std::min(content_min, it.max_main));
-                it.hypothetical = clamp_size(it.base, it.min_main, it.max_main);
             }
         }
         resolve_flexible_lengths(items, line, *line_space + line.hanging, gap_main);

@@ -243,6 +243,61 @@ TEST(FlexLayout, AutomaticMinimumKeepsTheLongestWordUnlessOverflowIsHidden) {
     }
 }
 
+// Items of `flex: 1` (basis 0) holding one unbreakable word each: CSS's `min-width: auto` keeps each at
+// least as wide as its word whether the line grows, shrinks or wraps, and an explicit minimum of 0 or a
+// hidden overflow gives that up.
+TEST(FlexLayout, AutomaticMinimumHoldsWhenItemsGrowFromAZeroBasis) {
+    struct Case {
+        const char* name;
+        float width;
+        FlexWrap wrap;
+        std::vector<float> words;  // one word per item
+        std::optional<Dimension> min_width;
+        Overflow overflow;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"growing: the wide word keeps its width, the rest share what is left", 300, FlexWrap::NoWrap,
+         {90, 20, 20, 20, 20, 20}, std::nullopt, Overflow::Visible,
+         "row 0 0 300x10\n  i0 0 0 90x10\n  i1 90 0 42x10\n  i2 132 0 42x10\n  i3 174 0 42x10\n"
+         "  i4 216 0 42x10\n  i5 258 0 42x10\n"},
+        {"shrinking below the words: each keeps its word and the line overflows", 100, FlexWrap::NoWrap,
+         {70, 60}, std::nullopt, Overflow::Visible, "row 0 0 100x10\n  i0 0 0 70x10\n  i1 70 0 60x10\n"},
+        {"wrapping breaks the line by the words' widths", 100, FlexWrap::Wrap, {60, 60, 30}, std::nullopt,
+         Overflow::Visible, "row 0 0 100x20\n  i0 0 0 100x10\n  i1 0 10 60x10\n  i2 60 10 40x10\n"},
+        {"an explicit minimum of 0 shares the line evenly", 300, FlexWrap::NoWrap, {90, 20, 20, 20, 20, 20},
+         Dimension::px(0), Overflow::Visible,
+         "row 0 0 300x10\n  i0 0 0 50x10\n  i1 50 0 50x10\n  i2 100 0 50x10\n  i3 150 0 50x10\n"
+         "  i4 200 0 50x10\n  i5 250 0 50x10\n"},
+        {"a hidden overflow has no automatic minimum", 100, FlexWrap::NoWrap, {70, 10}, std::nullopt,
+         Overflow::Hidden, "row 0 0 100x10\n  i0 0 0 50x10\n  i1 50 0 50x10\n"},
+    };
+    const char* labels[] = {"i0", "i1", "i2", "i3", "i4", "i5"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Builder b;
+        std::deque<FakeText> texts;
+        Style row;
+        row.width = Dimension::px(c.width);
+        row.flex_wrap = c.wrap;
+        row.align_items = AlignItems::Start;
+        Style item;
+        item.flex_grow = 1;
+        item.flex_shrink = 1;
+        item.flex_basis = Dimension::px(0);
+        item.overflow_x = c.overflow;
+        if (c.min_width) item.min_width = *c.min_width;
+        std::vector<NodeId> items;
+        for (std::size_t i = 0; i < c.words.size(); ++i) {
+            texts.push_back(FakeText{{c.words[i]}});
+            items.push_back(b.text(labels[i], &texts.back(), item));
+        }
+        NodeId r = b.box("row", row, items);
+        b.tree.compute_layout(r, AvailableSpace::definite(c.width), AvailableSpace::max_content());
+        EXPECT_EQ(b.tree.dump(r), c.expected);
+    }
+}
+
 // A picture (a replaced leaf with no content of its own to measure) beside a long text in a 300 px row, or
 // under a tall box in a 100 px column: a width or height given in px is its narrowest size, so the text
 // gives way and the picture keeps its size; a fraction or an explicit minimum of 0 lets it shrink, and so
