@@ -251,7 +251,7 @@ void write_tool_result(shell::RootView& view, std::size_t pane, const agent::Too
     }
     if (!trimmed.empty() || card) {
         view.append_output(pane, event.is_error ? "⟦tool_err⟧" : "⟦tool_out⟧");
-        // The bridge's own warnings come as failed results; they show in the window's language.
+        // A failed result may carry the bridge's own text (a refused write); it shows in the window's language.
         const std::string shown = event.is_error ? agent::shown_cli_text(trimmed, view.language) : trimmed;
         view.append_output(pane, vantorel_core::first_chars(shown, kToolOutputMaxChars));
         view.append_output(pane, event.is_error ? "⟦/tool_err⟧" : "⟦/tool_out⟧");

@@ -170,13 +170,16 @@ void read_item_line(const Json& line, const std::string& line_type, BridgeEvents
 void read_command_end(const Json& payload, BridgeEvents& events) {
     // "exit_code" decides when present, even when it is not a whole number.
     const Json* exit_member = first_present_member(payload, {"exit_code", "exitCode"});
-    std::optional<std::int64_t> exit_code =
-        exit_member != nullptr ? json_access::i64_of(*exit_member) : std::nullopt;
-    bool failed = exit_code.has_value() && *exit_code != 0;
+    std::int64_t exit_code = 0;  // counts only when read
+    if (exit_member != nullptr) {
+        if (const std::optional<std::int64_t> read = json_access::i64_of(*exit_member))
+            exit_code = *read;
+    }
+    const bool failed = exit_code != 0;
     std::string output =
         string_or_empty(first_string_member(payload, {"output", "aggregated_output", "message"}));
     if (output.empty() && failed)
-        output = exit_code_text(exit_code.value_or(0));
+        output = exit_code_text(exit_code);
     events.push_back(BridgeEvent::ToolResult{std::move(output), failed, call_id(payload, "call_id")});
 }
 
