@@ -11,6 +11,7 @@
 #include "conversation/transcript_text.hpp"
 #include "engine/image_attachments.hpp"
 #include "engine/model_history.hpp"
+#include "engine/send_token.hpp"
 #include "file_tree/project_overview.hpp"
 #include "state/root_view.hpp"
 #include "vantorel_core/log/log.hpp"
@@ -60,21 +61,8 @@ std::uint32_t step_limit(vantorel_core::AgentRole role) {
     return 100;
 }
 
-// The access token of a send: empty without an account service; none when the service is configured but
-// gives no token (the window is then signed out).
-std::optional<std::string> send_token(RootView& view) {
-    if (view.account.base_url.empty())
-        return std::string();
-    const shell::WindowServices& services = shell::installed_window_services();
-    std::optional<std::string> token;
-    if (services.valid_access_token && services.now_millis)
-        token = services.valid_access_token(view.account, services.now_millis());
-    if (!token)
-        view.signed_in = false;
-    return token;
-}
-
-void submit_builtin(RootView& view, std::size_t pane) {
+// `given`: the token a refresh on a worker brought for this send; none: the window's own (`window_access_token`).
+void submit_builtin(RootView& view, std::size_t pane, std::optional<std::string> given) {
     // Without a folder the exchange would be stored in no session: the composer says so, the draft stays.
     if (!pane_can_send(view, pane))
         return;
@@ -88,7 +76,8 @@ void submit_builtin(RootView& view, std::size_t pane) {
     }
     if (text.empty())
         return;
-    std::optional<std::string> token = send_token(view);
+    std::optional<std::string> token =
+        given ? std::move(given) : window_access_token(view, RootView::TokenRefresh::Use::Send, pane, text);
     if (!token)
         return;
 
@@ -246,10 +235,20 @@ void submit_prompt(RootView& view) {
         return;
     const PaneAgent agent = pane < view.pane_agent.size() ? view.pane_agent[pane] : PaneAgent::Builtin;
     if (agent == PaneAgent::Builtin) {
-        submit_builtin(view, pane);
+        submit_builtin(view, pane, std::nullopt);
     } else {
         submit_cli(view, pane, agent);
     }
+}
+
+void submit_prompt_with_token(RootView& view, std::string token) {
+    view.ensure_pane_slots();
+    const std::size_t pane = view.active_pane;
+    if (pane >= view.pane_busy.size())
+        return;
+    if (pane < view.pane_agent.size() && view.pane_agent[pane] != PaneAgent::Builtin)
+        return;
+    submit_builtin(view, pane, std::move(token));
 }
 
 }  // namespace vantorel::engine

@@ -39,5 +39,7 @@ std::vector<std::string> pane_image_paths(const shell::RootView& view, std::size
 
 // Sends the composer to the active pane. Runs on the UI thread and starts at most one thread.
 void submit_prompt(shell::RootView& view);
+// The same for a built-in pane, with the token that a refresh on a worker brought for this send.
+void submit_prompt_with_token(shell::RootView& view, std::string token);
 
 }  // namespace vantorel::engine

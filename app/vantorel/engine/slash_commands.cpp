@@ -11,6 +11,7 @@
 #include "agent/turn/turn_services.hpp"
 #include "engine/model_history.hpp"
 #include "engine/prompt_submit.hpp"
+#include "engine/send_token.hpp"
 #include "engine/session_fork.hpp"
 #include "state/root_view.hpp"
 #include "vantorel_core/log/log.hpp"
@@ -47,24 +48,18 @@ void list_mcp_servers(RootView& view) {
     take_mcp_listings(view);
 }
 
-void start_compaction(RootView& view) {
+// `given`: the token a refresh on a worker brought for this compaction; none: the window's own.
+void start_compaction(RootView& view, std::optional<std::string> given) {
     const std::size_t pane = view.active_pane;
     if (pane >= view.pane_busy.size())
         return;
     if ((pane < view.pane_agent.size() && view.pane_agent[pane] != PaneAgent::Builtin) || view.pane_busy[pane]->load())
         return;
-    std::string token;
-    if (!view.account.base_url.empty()) {
-        const shell::WindowServices& services = shell::installed_window_services();
-        std::optional<std::string> fresh;
-        if (services.valid_access_token && services.now_millis)
-            fresh = services.valid_access_token(view.account, services.now_millis());
-        if (!fresh) {
-            view.signed_in = false;
-            return;
-        }
-        token = std::move(*fresh);
-    }
+    std::optional<std::string> fresh =
+        given ? std::move(given) : window_access_token(view, RootView::TokenRefresh::Use::Compact, pane, {});
+    if (!fresh)
+        return;
+    std::string token = std::move(*fresh);
     std::vector<agent::AgentMessage> snapshot;
     {
         std::lock_guard lock(view.pane_history[pane]->mutex);
@@ -139,6 +134,10 @@ std::string mcp_servers_text(const std::vector<agent::McpServerConfig>& servers,
     return text;
 }
 
+void start_compaction_with_token(RootView& view, std::string token) {
+    start_compaction(view, std::move(token));
+}
+
 bool take_mcp_listings(RootView& view) {
     std::vector<std::pair<std::size_t, std::string>> answers;
     {
@@ -170,7 +169,7 @@ void finish_slash_command(RootView& view, const std::string& name, shell::Instan
         list_mcp_servers(view);
     } else if (name == "compact") {
         view.save_state();
-        start_compaction(view);
+        start_compaction(view, std::nullopt);
     } else if (name == "fork") {
         fork_session(view);
     }

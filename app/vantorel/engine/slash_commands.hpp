@@ -30,6 +30,9 @@ void send_composer(shell::RootView& view, platform::ui::Instant now);
 // `send_composer`; anything else goes out at once, a running turn stopped first (`RootView::send_now`).
 void send_composer_now(shell::RootView& view, platform::ui::Instant now);
 
+// The compaction of the active pane, with the token that a refresh on a worker brought for it.
+void start_compaction_with_token(shell::RootView& view, std::string token);
+
 // Puts the "mcp" answers read on their workers into the conversations of the panes they were asked in;
 // whether one came.
 bool take_mcp_listings(shell::RootView& view);

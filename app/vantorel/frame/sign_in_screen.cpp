@@ -230,7 +230,13 @@ bool take_approved_sign_in(shell::RootView& view) {
         std::lock_guard lock(view.signin_status->mutex);
         approved = view.signin_status->state.status == "approved";
     }
-    if (approved && shell::installed_window_services().has_stored_account(view.account)) view.signed_in = true;
+    if (approved && shell::installed_window_services().has_stored_account(view.account)) {
+        view.signed_in = true;
+        // A finished sign-in is taken once: should the service refuse these tokens later, the window shows
+        // the sign-in screen until the user signs in again, rather than taking this one a second time.
+        std::lock_guard lock(view.signin_status->mutex);
+        view.signin_status->state = account_client::SignInState{};
+    }
     return view.signed_in;
 }
 

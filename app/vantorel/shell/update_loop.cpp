@@ -15,6 +15,7 @@
 #include "engine/cli_session_files.hpp"
 #include "engine/model_history.hpp"
 #include "engine/prompt_submit.hpp"
+#include "engine/send_token.hpp"
 #include "engine/slash_commands.hpp"
 #include "frame/frame_steps.hpp"
 #include "frame/sign_in_screen.hpp"
@@ -277,6 +278,7 @@ void pump_events(RootView& view, platform::ui::Context<RootView>& cx) {
     // Every step that switches what the window shows says so: nothing but this step redraws an idle window.
     bool switched = frame::watch_cli_install(view, now);
     if (!view.signed_in && account::take_approved_sign_in(view)) switched = true;
+    if (engine::take_token_refresh(view)) switched = true;
     if (mirror_permission_request(view)) switched = true;
     view.ensure_pane_slots();
     const bool detached_saved = finish_detached_turns(view);

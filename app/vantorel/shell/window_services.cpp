@@ -39,8 +39,11 @@ WindowServices default_window_services() {
     services.has_stored_account = [](const account_client::AccountClient& client) {
         return account_client::load_account(client).has_account;
     };
-    services.valid_access_token = [](const account_client::AccountClient& client, std::int64_t now) {
-        return account_client::valid_access_token(client, now);
+    services.held_access_token = [](const account_client::AccountClient& client, std::int64_t now) {
+        return account_client::held_access_token(client, now);
+    };
+    services.access_token = [](const account_client::AccountClient& client, std::int64_t now) {
+        return account_client::access_token(client, now);
     };
     services.now_millis = []() -> std::int64_t {
         return std::chrono::duration_cast<std::chrono::milliseconds>(

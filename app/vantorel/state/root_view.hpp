@@ -32,6 +32,7 @@
 
 #include "account_client/account_client.hpp"
 #include "account_client/sign_in.hpp"
+#include "account_client/token_store.hpp"
 #include "agent/bridge/bridge_event.hpp"
 #include "agent/bridge/cli_session.hpp"
 #include "agent/bridge/tool_card_order.hpp"
@@ -712,6 +713,14 @@ class RootView : public vantorel_core::AppState {
     std::shared_ptr<account_client::SignInSlot> signin_status = std::make_shared<account_client::SignInSlot>();
     account_client::AccountClient account;
     bool signed_in = true;
+    // A token refresh running on a worker, and the send or compaction that waits for it in the composer.
+    struct TokenRefresh {
+        enum class Use : std::uint8_t { Send, Compact } use = Use::Send;
+        std::size_t pane = 0;
+        std::string text;  // the composer's trimmed text when the send was asked for
+        std::shared_ptr<SharedSlot<std::optional<account_client::AccessToken>>> result;
+    };
+    std::optional<TokenRefresh> token_refresh;
 
     // The side panel's Files list: its state, and the entry count it was last reset to (the largest value
     // until the first reset); the file whose context menu is open.

@@ -19,6 +19,7 @@
 
 #include "account/health_status.hpp"
 #include "account_client/account_client.hpp"
+#include "account_client/token_store.hpp"
 #include "state/shared_slot.hpp"
 #include "state/today_local.hpp"
 #include "relay_node/pair_code_answer.hpp"
@@ -64,10 +65,13 @@ struct WindowServices {
     // The account-service client of a new window, and whether it holds a stored account record.
     std::function<account_client::AccountClient()> make_account_client;
     std::function<bool(const account_client::AccountClient&)> has_stored_account;
-    // The stored access token, refreshed through the account service when it expires soon; none without an
-    // account or when the refresh fails. Given the current time in milliseconds since the Unix epoch.
-    std::function<std::optional<std::string>(const account_client::AccountClient&, std::int64_t now_millis)>
-        valid_access_token;
+    // The stored access token as the file holds it, without asking the account service (the UI thread asks
+    // this), and the token refreshed through the service when it is due (blocks: run on a worker). Given the
+    // current time in milliseconds since the Unix epoch.
+    std::function<account_client::HeldToken(const account_client::AccountClient&, std::int64_t now_millis)>
+        held_access_token;
+    std::function<account_client::AccessToken(const account_client::AccountClient&, std::int64_t now_millis)>
+        access_token;
     // Wall-clock time in milliseconds since the Unix epoch.
     std::function<std::int64_t()> now_millis;
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include "agent/bridge/cli_session.hpp"
 #include "agent/gateway/gateway_client.hpp"
@@ -10,7 +12,10 @@
 #include "agent/turn/model_roles.hpp"
 #include "agent/turn/prompt_text.hpp"
 #include "agent/turn/turn_services.hpp"
+#include "base/base64.hpp"
 #include "engine/model_history.hpp"
+#include "frame/sign_in_screen.hpp"
+#include "testing/temp_dir.hpp"
 #include "engine_test_support.hpp"
 #include "terminal_test_support.hpp"
 #include "testing/http_server.hpp"
@@ -206,8 +211,8 @@ TEST(SubmitPrompt, LongHistoryIsCutForTheTurnOnly) {
 TEST(SubmitPrompt, NoTokenFromAConfiguredAccountServiceSignsOut) {
     SendHost h;
     h.host.use_account_service("http://127.0.0.1:9");
-    h.host.services().valid_access_token = [](const account_client::AccountClient&, std::int64_t) {
-        return std::optional<std::string>();
+    h.host.services().held_access_token = [](const account_client::AccountClient&, std::int64_t) {
+        return account_client::HeldToken{};
     };
     h.host.install();
     h.view->account.base_url = "http://127.0.0.1:9";
@@ -217,17 +222,106 @@ TEST(SubmitPrompt, NoTokenFromAConfiguredAccountServiceSignsOut) {
     EXPECT_TRUE(h.view->messages.empty());
     EXPECT_TRUE(h.jobs.empty());
 
-    h.host.services().valid_access_token = [](const account_client::AccountClient&, std::int64_t) {
-        return std::optional<std::string>("tok-1");
-    };
-    h.host.services().start_agent_worker = [&h](agent::WorkerJob job) {
-        agent::lower_live_workers();
-        h.jobs.push_back(std::move(job));
+    h.host.services().held_access_token = [](const account_client::AccountClient&, std::int64_t) {
+        return account_client::HeldToken{account_client::HeldState::Valid, "tok-1"};
     };
     h.host.install();
     h.send("hello");
     ASSERT_EQ(h.jobs.size(), 1u);
     EXPECT_EQ(h.jobs[0].job.token, "tok-1");
+}
+
+// An access token with the given payload (its signature is never looked at).
+std::string token_with(const std::string& payload) {
+    std::string text = vantorel_core::encode_base64(payload);
+    for (char& c : text) c = c == '+' ? '-' : c == '/' ? '_' : c;
+    while (!text.empty() && text.back() == '=') text.pop_back();
+    return "h." + text + ".s";
+}
+
+// A send whose token is due: the refresh runs on a worker against a loopback account service, the window's
+// send returns at once with the draft in the composer, and the update step takes the outcome. A service that
+// does not answer keeps the window signed in and says why; only a refusal shows the sign-in screen, and it
+// stays there although this window finished a sign-in before; account.json keeps its record throughout.
+TEST(SubmitPrompt, ATokenRefreshRunsOnAWorkerAndOnlyARefusalSignsOut) {
+    const std::string due = R"({"access":"old","refresh":"r","expiresAt":1})";
+    const std::string fresh = token_with(R"({"sub":"u","exp":4000000000})");
+    struct Case {
+        const char* name;
+        std::function<testing_support::ScriptedResponse()> answer;
+        bool held;  // the service holds its answer until the test has seen the window go on
+        bool sent;
+        bool signed_in;
+        std::string toast;
+    };
+    using testing_support::ScriptedResponse;
+    const Case cases[] = {
+        {"answers after a hang",
+         [&] { return std::move(ScriptedResponse::streamed(200, "application/json").hold().chunk(
+                   R"({"accessToken":")" + fresh + R"("})")); },
+         true, true, true, ""},
+        {"500", [] { return ScriptedResponse::with_body(500, "{}"); }, false, false, true,
+         "The account service did not answer (HTTP 500)"},
+        {"no answer", [] { return ScriptedResponse::hang_up(); }, false, false, true,
+         "The account service did not answer ("},
+        {"expired token",
+         [] { return ScriptedResponse::with_body(200, R"({"accessToken":")" + token_with(R"({"exp":1000})") + "\"}"); },
+         false, false, true, "The account service did not answer (refresh: the new token has expired already)"},
+        {"401", [] { return ScriptedResponse::with_body(401, R"({"error":"revoked"})"); }, false, false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::HttpServer service;
+        service.enqueue(c.answer());
+        SendHost h;
+        std::vector<std::thread> workers;
+        h.host.services().start_thread = [&workers](std::function<void()> body) { workers.emplace_back(std::move(body)); };
+        h.host.use_account_service(service.url());
+        h.view->account = h.host.services().make_account_client();
+        h.view->language = vantorel_core::Language::English;
+        std::filesystem::create_directories(h.view->account.account_path.parent_path());
+        testing_support::write_file(h.view->account.account_path, due);
+        // This window signed in earlier: the finished sign-in is in its slot.
+        {
+            std::lock_guard lock(h.view->signin_status->mutex);
+            h.view->signin_status->state.status = "approved";
+        }
+        h.view->signed_in = false;
+        ASSERT_TRUE(vantorel::account::take_approved_sign_in(*h.view));
+
+        h.send("hello");
+        // The window went on: nothing sent yet, the draft waits.
+        EXPECT_EQ(h.view->input, "hello");
+        EXPECT_TRUE(h.jobs.empty());
+        EXPECT_TRUE(h.view->signed_in);
+        EXPECT_TRUE(h.view->token_refresh.has_value());
+        // A second Enter while the refresh runs starts no second one.
+        h.send("hello");
+        EXPECT_EQ(workers.size(), 1u);
+        if (c.held) {
+            ASSERT_TRUE(service.wait_for_requests(1, std::chrono::seconds(30)));
+            service.release();
+        }
+        for (std::thread& worker : workers) worker.join();
+        h.entity.update([](shell::RootView& v, platform::ui::Context<shell::RootView>& cx) { shell::pump_events(v, cx); });
+        EXPECT_FALSE(h.view->token_refresh.has_value());
+        EXPECT_EQ(h.jobs.size(), c.sent ? 1u : 0u);
+        if (c.sent) {
+            EXPECT_EQ(h.jobs[0].job.token, fresh);
+            EXPECT_EQ(h.view->input, "");
+        } else {
+            EXPECT_EQ(h.view->input, "hello");
+            EXPECT_EQ(testing_support::read_file(h.view->account.account_path), due);
+        }
+        // Later steps do not take the earlier sign-in again.
+        for (int step = 0; step < 3; ++step)
+            h.entity.update([](shell::RootView& v, platform::ui::Context<shell::RootView>& cx) { shell::pump_events(v, cx); });
+        EXPECT_EQ(h.view->signed_in, c.signed_in);
+        if (!c.toast.empty()) {
+            EXPECT_EQ(h.view->toast.substr(0, c.toast.size()), c.toast);
+        }
+        EXPECT_EQ(service.request_count(), 1u);
+    }
 }
 
 std::string sse_event(const std::string& delta) { return R"(data: {"choices":[{"delta":)" + delta + "}]}"; }

@@ -53,9 +53,14 @@ bool is_token_safe_url(std::string_view url) {
 
 vantorel_core::Result<Json> AccountClient::post_json(std::string_view url, const Json& body,
                                                      std::optional<std::string_view> bearer) const {
+    return post_json_answer(url, body, bearer).value;
+}
+
+AccountClient::Answer AccountClient::post_json_answer(std::string_view url, const Json& body,
+                                                      std::optional<std::string_view> bearer) const {
     const std::string request_failed(kRequestFailedText);
     // Tokens travel only over https or to this machine; anything else is refused before connecting.
-    if (!is_token_safe_url(url)) return Error{request_failed, {"refused: " + std::string(url)}};
+    if (!is_token_safe_url(url)) return {Error{request_failed, {"refused: " + std::string(url)}}};
     platform::http::Request request;
     request.method = "POST";
     request.url = std::string(url);
@@ -64,17 +69,17 @@ vantorel_core::Result<Json> AccountClient::post_json(std::string_view url, const
     request.body = vantorel_core::to_compact_json(body);
     request.timeouts.total = request_limit;
     auto response = platform::http::send(std::move(request));
-    if (!response) return Error{request_failed, {response.error().description}};
-    if (response.value().status() >= 400)
-        return Error{request_failed, {"HTTP " + std::to_string(response.value().status())}};
+    if (!response) return {Error{request_failed, {response.error().description}}};
+    const int status = response.value().status();
+    if (status >= 400) return {Error{request_failed, {"HTTP " + std::to_string(status)}}, status};
     auto text = response.value().read_to_end();
     const Error parse_failed{std::string(kAnswerUnreadableText)};
-    if (!text) return parse_failed;
+    if (!text) return {parse_failed, status};
     vantorel_core::JsonParseOptions options;
     options.reject_repeated_keys = false;
     auto value = vantorel_core::parse_json(text.value(), options);
-    if (!value) return parse_failed;
-    return std::move(*value);
+    if (!value) return {parse_failed, status};
+    return {std::move(*value), status};
 }
 
 Claims decode_claims(std::string_view token) {

@@ -159,29 +159,54 @@ void clear_stored_cache(const AccountClient& client) {
     client.stored_cache->entry.reset();
 }
 
-std::optional<std::string> valid_access_token(const AccountClient& client, std::int64_t now_ms) {
+AccessToken access_token(const AccountClient& client, std::int64_t now_ms) {
     auto record = load_stored(client);
-    if (!record) return std::nullopt;
-    if (record->expiresAt > now_ms + kRefreshMarginMs || client.base_url.empty()) return record->access;
+    if (!record) return {};
+    if (record->expiresAt > now_ms + kRefreshMarginMs || client.base_url.empty())
+        return {TokenOutcome::Token, record->access, {}};
 
     std::lock_guard lock(refresh_lock());
     // Another thread may have refreshed the token while this one waited: look at the file again.
     record = read_file(client);
-    if (!record) return std::nullopt;
-    if (record->expiresAt > now_ms + kRefreshMarginMs) return record->access;
+    if (!record) return {};
+    if (record->expiresAt > now_ms + kRefreshMarginMs) return {TokenOutcome::Token, record->access, {}};
 
+    const auto failed = [](std::string reason) { return AccessToken{TokenOutcome::ServiceFailed, {}, std::move(reason)}; };
     Json body = Json::object();
     body["refreshToken"] = record->refresh;
-    auto answer = client.post_json(client.base_url + "/auth/refresh", body);
-    if (!answer || !answer->is_object()) return std::nullopt;
-    auto access = answer->find("accessToken");
-    if (access == answer->end() || !access->is_string()) return std::nullopt;  // "refresh 실패: accessToken 누락"
-    auto refresh = answer->find("refreshToken");
-    std::string refresh_token =
-        (refresh != answer->end() && refresh->is_string()) ? refresh->get<std::string>() : record->refresh;
+    auto answer = client.post_json_answer(client.base_url + "/auth/refresh", body);
+    if (!answer.value) {
+        const vantorel_core::Error& error = answer.value.error();
+        std::string reason = error.causes.empty() ? error.message : error.causes.front();
+        if (answer.status >= 400 && answer.status < 500) return {TokenOutcome::Refused, {}, std::move(reason)};
+        return failed(std::move(reason));
+    }
+    if (!answer.value->is_object()) return failed(std::string(kAnswerUnreadableText));
+    auto access = answer.value->find("accessToken");
+    if (access == answer.value->end() || !access->is_string()) return failed("refresh 실패: accessToken 누락");
+    auto refresh = answer.value->find("refreshToken");
+    std::string refresh_token = (refresh != answer.value->end() && refresh->is_string())
+                                    ? refresh->get<std::string>()
+                                    : record->refresh;
     Stored renewed = stored_from_tokens(access->get<std::string>(), std::move(refresh_token), record->userId);
-    if (!save_account(client, renewed)) return std::nullopt;
-    return renewed.access;
+    // Stored, such a token would be sent as valid and refused by every service that checks it.
+    if (renewed.expiresAt <= now_ms) return failed("refresh: the new token has expired already");
+    if (auto saved = save_account(client, renewed); !saved) return failed(saved.error().message);
+    return {TokenOutcome::Token, std::move(renewed.access), {}};
+}
+
+std::optional<std::string> valid_access_token(const AccountClient& client, std::int64_t now_ms) {
+    AccessToken answer = access_token(client, now_ms);
+    if (answer.outcome != TokenOutcome::Token) return std::nullopt;
+    return std::move(answer.token);
+}
+
+HeldToken held_access_token(const AccountClient& client, std::int64_t now_ms) {
+    auto record = load_stored(client);
+    if (!record) return {};
+    if (record->expiresAt > now_ms + kRefreshMarginMs || client.base_url.empty())
+        return {HeldState::Valid, record->access};
+    return {HeldState::Due, {}};
 }
 
 AccountSummary load_account(const AccountClient& client) {

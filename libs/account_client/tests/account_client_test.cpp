@@ -323,6 +323,64 @@ TEST_F(StoreFixture, RefusedRefreshLeavesFileAndRetries) {
     EXPECT_EQ(testing_support::read_file(client.account_path), before);
 }
 
+// A refusal (4xx) is told apart from a service that did not answer: only the refusal means the tokens are
+// no good. Either way the file keeps its record, and a refreshed token that has expired already is no token.
+TEST_F(StoreFixture, RefreshOutcomeTellsARefusalFromAServiceThatFailed) {
+    const std::string before = R"({"access":"old","refresh":"r","expiresAt":1})";
+    const std::int64_t now = 2'000'000'000'000;
+    struct Case {
+        const char* name;
+        std::function<ScriptedResponse()> answer;
+        TokenOutcome outcome;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"401", [] { return ScriptedResponse::with_body(401, R"({"error":"x"})"); }, TokenOutcome::Refused, "HTTP 401"},
+        {"403", [] { return ScriptedResponse::with_body(403, "no"); }, TokenOutcome::Refused, "HTTP 403"},
+        {"500", [] { return ScriptedResponse::with_body(500, "{}"); }, TokenOutcome::ServiceFailed, "HTTP 500"},
+        {"503 html", [] { return ScriptedResponse::with_body(503, "<html>", "text/html"); },
+         TokenOutcome::ServiceFailed, "HTTP 503"},
+        {"hang-up", [] { return ScriptedResponse::hang_up(); }, TokenOutcome::ServiceFailed, ""},
+        {"not json", [] { return ScriptedResponse::with_body(200, "ok"); }, TokenOutcome::ServiceFailed,
+         "빌링 응답 파싱 실패"},
+        {"no token", [] { return ScriptedResponse::with_body(200, "{}"); }, TokenOutcome::ServiceFailed,
+         "refresh 실패: accessToken 누락"},
+        {"expired", [] {
+             return ScriptedResponse::with_body(200, R"({"accessToken":")" + token_with(R"({"exp":1999999999})") + "\"}");
+         }, TokenOutcome::ServiceFailed, "refresh: the new token has expired already"},
+    };
+    for (const Case& c : cases) {
+        write(before);
+        clear_stored_cache(client);
+        server.enqueue(c.answer());
+        const AccessToken answer = access_token(client, now);
+        EXPECT_EQ(answer.outcome, c.outcome) << c.name;
+        EXPECT_TRUE(answer.token.empty()) << c.name;
+        if (!c.reason.empty()) {
+            EXPECT_EQ(answer.reason, c.reason) << c.name;
+        }
+        EXPECT_FALSE(answer.reason.empty()) << c.name;
+        EXPECT_EQ(testing_support::read_file(client.account_path), before) << c.name;
+        EXPECT_EQ(held_access_token(client, now).state, HeldState::Due) << c.name;
+    }
+    // Nobody listening is a service that did not answer, not a refusal.
+    write(before);
+    clear_stored_cache(client);
+    client.base_url = "http://127.0.0.1:" + std::to_string(testing_support::unused_loopback_port());
+    EXPECT_EQ(access_token(client, now).outcome, TokenOutcome::ServiceFailed);
+    // A token that serves is held without a request; no file is no account.
+    const std::string fresh = token_with(R"({"exp":2100000000})");
+    write(R"({"access":")" + fresh + R"(","refresh":"r","expiresAt":2100000000000})");
+    clear_stored_cache(client);
+    const HeldToken held = held_access_token(client, now);
+    EXPECT_EQ(held.state, HeldState::Valid);
+    EXPECT_EQ(held.token, fresh);
+    std::filesystem::remove(client.account_path);
+    clear_stored_cache(client);
+    EXPECT_EQ(held_access_token(client, now).state, HeldState::None);
+    EXPECT_EQ(access_token(client, now).outcome, TokenOutcome::NoAccount);
+}
+
 TEST_F(StoreFixture, EmptyBaseReturnsDueTokenWithoutRequest) {
     write(R"({"access":"old","refresh":"r","expiresAt":1})");
     client.base_url.clear();

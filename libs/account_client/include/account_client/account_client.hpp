@@ -64,6 +64,15 @@ struct AccountClient {
     // transport's own text or "HTTP <status>" as its cause) or `kAnswerUnreadableText`.
     vantorel_core::Result<vantorel_core::Json> post_json(std::string_view url, const vantorel_core::Json& body,
                                                          std::optional<std::string_view> bearer = {}) const;
+
+    // The same request, telling also the answer's HTTP status: 0 when no answer came (refused address,
+    // transport failure, time-out). A caller that must tell a refusal from a service that failed asks this.
+    struct Answer {
+        vantorel_core::Result<vantorel_core::Json> value;
+        int status = 0;
+    };
+    Answer post_json_answer(std::string_view url, const vantorel_core::Json& body,
+                            std::optional<std::string_view> bearer = {}) const;
 };
 
 // The texts of the two failures of `post_json`, as the logs record them.

@@ -29,7 +29,33 @@ vantorel_core::Status save_account(const AccountClient& client, const Stored& re
 std::string shown_save_error(std::string_view text, vantorel_core::Language language);
 // Forgets the cached record (after the file was deleted by a sign-out).
 void clear_stored_cache(const AccountClient& client);
+
+// How asking for an access token ended. A refresh the service refused (a status from 400 to 499) means the
+// stored tokens are no good any more; a service that did not answer (no connection, time-out, a status of 500
+// and more, an answer that is no usable token) says nothing about them, and the next ask tries again.
+enum class TokenOutcome : std::uint8_t { Token, NoAccount, ServiceFailed, Refused };
+struct AccessToken {
+    TokenOutcome outcome = TokenOutcome::NoAccount;
+    std::string token;   // the access token, with `Token`
+    std::string reason;  // with `ServiceFailed` and `Refused`: what went wrong, for the user
+};
+
+// The stored access token, refreshed through the account service when it expires within the refresh margin.
+// Blocks while it refreshes (up to the client's request limit): callers on the UI thread ask
+// `held_access_token` and leave a refresh to a worker. A refreshed token that has expired already is a
+// failure of the service and is not stored.
+AccessToken access_token(const AccountClient& client, std::int64_t now_ms);
+// The token of `access_token`, or none whatever the reason.
 std::optional<std::string> valid_access_token(const AccountClient& client, std::int64_t now_ms);
+
+// What the file holds without asking the service: no record, a token that serves, or one that is due for a
+// refresh.
+enum class HeldState : std::uint8_t { None, Valid, Due };
+struct HeldToken {
+    HeldState state = HeldState::None;
+    std::string token;  // with `Valid`
+};
+HeldToken held_access_token(const AccountClient& client, std::int64_t now_ms);
 AccountSummary load_account(const AccountClient& client);
 
 }  // namespace account_client

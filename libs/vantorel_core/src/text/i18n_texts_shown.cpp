@@ -362,6 +362,22 @@ constexpr TextRow kShownTexts[] = {
         "account.json हटाया नहीं जा सका: {v}",  // hi
         "تعذّر حذف account.json: {v}",  // ar
         "Не удалось удалить account.json: {v}"}},  // ru
+    {"toast.account_no_answer", {
+        "The account service did not answer ({v})",  // en
+        "계정 서비스가 응답하지 않았습니다 ({v})",  // ko
+        "บริการบัญชีไม่ตอบสนอง ({v})",  // th
+        "アカウントサービスが応答しませんでした ({v})",  // ja
+        "账户服务没有响应（{v}）",  // zh
+        "帳戶服務沒有回應（{v}）",  // zh-hant
+        "Dịch vụ tài khoản không phản hồi ({v})",  // vi
+        "Layanan akun tidak menjawab ({v})",  // id
+        "El servicio de cuentas no respondió ({v})",  // es
+        "O serviço de contas não respondeu ({v})",  // pt
+        "Der Kontodienst hat nicht geantwortet ({v})",  // de
+        "Le service de compte n'a pas répondu ({v})",  // fr
+        "खाता सेवा ने जवाब नहीं दिया ({v})",  // hi
+        "لم تستجب خدمة الحساب ({v})",  // ar
+        "Служба учётных записей не ответила ({v})"}},  // ru
     {"scaffold.links_outside", {
         "not created: {p} links outside the project",  // en
         "생성 안 함: {p} 이(가) 프로젝트 밖으로 이어지는 링크임",  // ko
