@@ -1,5 +1,7 @@
 #include "agent/mcp/mcp_client.hpp"
 
+#include "base/stop_wait.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -270,7 +272,6 @@ McpServerSet::McpServerSet(std::vector<McpServerEntry> entries) {
 std::vector<ToolSpec> McpServerSet::list_tools() {
     std::vector<ToolSpec> specs;
     for (auto& guarded : entries_) {
-        std::lock_guard lock(guarded->mutex);
         for (const ToolSpec& tool : guarded->entry.tools)
             specs.push_back({guarded->entry.name + "__" + tool.name, tool.description, tool.parameters});
     }
@@ -286,8 +287,12 @@ ToolOutput McpServerSet::call_tool(std::string_view name, const Json& arguments,
     const std::string_view server = name.substr(0, split);
     const std::string_view tool = name.substr(split + 2);
     for (auto& guarded : entries_) {
-        std::unique_lock lock(guarded->mutex);
         if (guarded->entry.name != server) continue;
+        // Another turn's call to this server may run for long: the wait for it ends with this turn's stop.
+        if (vantorel_core::lock_in_slices(guarded->mutex, {vantorel_core::WaitClock::time_point::max(), stop}) !=
+            vantorel_core::WaitEnd::Ready)
+            return ToolOutput::failure(std::string(kStoppedCallText));
+        std::unique_lock lock(guarded->mutex, std::adopt_lock);
         auto answer = guarded->entry.client->request("tools/call", mcp_call_params(tool, arguments), stop);
         if (!answer && answer.error().message == kMcpStoppedText) return ToolOutput::failure(std::string(kStoppedCallText));
         if (!answer) return ToolOutput::failure(fmt::format("MCP 호출 실패: {}", answer.error().message));
@@ -299,11 +304,8 @@ ToolOutput McpServerSet::call_tool(std::string_view name, const Json& arguments,
 std::vector<std::string> McpServerSet::take_flood_stops() {
     std::vector<std::string> names;
     for (auto& guarded : entries_) {
-        std::lock_guard lock(guarded->mutex);
-        if (!guarded->flood_told && guarded->entry.client->flooded()) {
-            guarded->flood_told = true;
+        if (guarded->entry.client->flooded() && !guarded->flood_told.exchange(true))
             names.push_back(guarded->entry.name);
-        }
     }
     return names;
 }

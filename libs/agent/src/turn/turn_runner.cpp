@@ -14,6 +14,7 @@
 #include "agent/tools/tool_labels.hpp"
 #include "agent/tools/tools.hpp"
 #include "agent/turn/turn_output.hpp"
+#include "base/stop_wait.hpp"
 #include "base/utf8.hpp"
 #include "vantorel_core/git/git.hpp"
 #include "vantorel_core/log/log.hpp"
@@ -81,7 +82,12 @@ struct PaneMcpServers {
 PaneMcpServers pane_mcp_servers(McpSlot* slot, const std::filesystem::path& root, const StopCheck& stop) {
     if (slot == nullptr)
         return {};
-    std::lock_guard lock(slot->mutex);
+    // Another turn of the pane may be starting the servers: the wait for it ends with this turn's stop, and
+    // the turn then goes on to its stopped end without them.
+    if (vantorel_core::lock_in_slices(slot->mutex, {vantorel_core::WaitClock::time_point::max(), stop}) !=
+        vantorel_core::WaitEnd::Ready)
+        return {};
+    std::lock_guard lock(slot->mutex, std::adopt_lock);
     std::vector<std::string> failed;
     if (!slot->servers) {
         auto config = mcp_load_config(root);

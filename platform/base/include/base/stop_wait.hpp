@@ -50,4 +50,11 @@ WaitEnd wait_in_slices(const WaitBounds& bounds, ReadyWithin&& ready_within) {
     }
 }
 
+// Takes a lock another thread may hold for long (a peer's call, a start-up) through the same wait: a stop or
+// the deadline gives the wait up. `Lockable` is a timed mutex; on Ready the caller holds it and unlocks it.
+template <class Lockable>
+WaitEnd lock_in_slices(Lockable& lock, const WaitBounds& bounds) {
+    return wait_in_slices(bounds, [&lock](std::chrono::milliseconds slice) { return lock.try_lock_for(slice); });
+}
+
 }  // namespace vantorel_core

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -105,10 +106,12 @@ public:
     std::vector<std::string> take_flood_stops();
 
 private:
+    // One caller at a time talks to a server; its name and tools never change once it is in the set, so
+    // they are read without the lock. A caller waits for the lock through the stoppable lock wait.
     struct Guarded {
-        std::mutex mutex;
+        std::timed_mutex mutex;
         McpServerEntry entry;
-        bool flood_told = false;
+        std::atomic<bool> flood_told{false};
     };
     std::vector<std::unique_ptr<Guarded>> entries_;
 };

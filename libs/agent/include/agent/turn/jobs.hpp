@@ -41,8 +41,10 @@ struct PaneHistory {
 };
 
 // The pane's started MCP servers; empty until a turn finds servers configured.
+// Held by the turn that starts the servers for as long as that takes; a turn waiting for it takes it
+// through the stoppable lock wait.
 struct McpSlot {
-    std::mutex mutex;
+    std::timed_mutex mutex;
     std::shared_ptr<McpServerSet> servers;
 };
 
