@@ -435,6 +435,7 @@ TEST_F(CliSessionTest, AStopEndsWithTheStoppedTurnsOwnEndOrTheKill) {
         std::vector<std::string> sends;  // before the stop, each a turn the agent is to serve in order
         std::string shown;               // the last text the agent prints before it waits or hangs
         End end;
+        bool model_chosen = false;       // a model is chosen in the turn, before the stop
     };
     const Case cases[] = {
         {"takes the interrupt", {{{{"out", text_line("a")}}, {{"hold", true}}}}, {"hello"}, "a", End::TurnEnded},
@@ -444,6 +445,11 @@ TEST_F(CliSessionTest, AStopEndsWithTheStoppedTurnsOwnEndOrTheKill) {
          {"first", "second"},
          "b",
          End::AgentKilled},
+        // The change waits for the stop: the agent keeps its grace time and the stop ends as it did.
+        {"takes the interrupt, a model chosen meanwhile", {{{{"out", text_line("a")}}, {{"hold", true}}}}, {"hello"}, "a",
+         End::TurnEnded, true},
+        {"never reads it, a model chosen meanwhile", {{{{"out", text_line("a")}}, {{"stall", true}}}}, {"hello"}, "a",
+         End::AgentKilled, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -456,10 +462,18 @@ TEST_F(CliSessionTest, AStopEndsWithTheStoppedTurnsOwnEndOrTheKill) {
         const int child = *session->child_id();
         KillAtEnd sweep{{child}};
         for (const std::string& text : c.sends) session->send_user_turn(text, {});
+        BridgeEvents events;
+        if (c.model_chosen) {
+            ASSERT_TRUE(testing::eventually([&] {
+                for (auto& event : session->drain_events()) events.push_back(std::move(event));
+                return session->turn_open();
+            }));
+            session->set_claude_model(std::string("opus"), std::nullopt);
+            EXPECT_EQ(session->child_id(), child) << "the running turn keeps its agent";
+        }
         session->interrupt();
         EXPECT_TRUE(session->stopping());
         EXPECT_TRUE(session->busy());
-        BridgeEvents events;
         std::optional<End> end;
         ASSERT_TRUE(testing::eventually([&] {
             for (auto& event : session->drain_events()) events.push_back(std::move(event));
@@ -467,6 +481,20 @@ TEST_F(CliSessionTest, AStopEndsWithTheStoppedTurnsOwnEndOrTheKill) {
             const bool shown = dump_events(events).find("TextDelta \"" + c.shown + "\"") != std::string::npos;
             return shown && (c.end == End::AgentKilled || end.has_value());
         })) << dump_events(events);
+        if (c.end == End::TurnEnded && c.model_chosen) {
+            EXPECT_EQ(end, End::TurnEnded);
+            // The chosen model comes with the next agent, started once the stop had ended.
+            ASSERT_TRUE(testing::eventually([&] {
+                (void)session->drain_events();
+                return session->child_id() != child;
+            }));
+            // The new agent records its start once it runs.
+            ASSERT_TRUE(testing::eventually([&] { return case_agents.starts().size() == 2; }));
+            const json argv = case_agents.starts()[1]["argv"];
+            EXPECT_NE(std::find(argv.begin(), argv.end(), "opus"), argv.end()) << argv.dump();
+            EXPECT_FALSE(session->take_stop_end()) << "the end is told once";
+            continue;
+        }
         if (c.end == End::TurnEnded) {
             EXPECT_EQ(end, End::TurnEnded);
             EXPECT_FALSE(session->stopping());

@@ -452,6 +452,32 @@ TEST(GatewayClient, TransportFailuresAreRetriedThreeTimes) {
     EXPECT_EQ(dead.server.request_count(), 4u);
 }
 
+// A gateway that takes the request and then says nothing: the request is not sent again once the read
+// time-out passes (the gateway may be at work on it), and the failure is the stall with the time-out's
+// seconds. A connection that never came up is still retried.
+TEST(GatewayClient, ARequestSentIsNotSentAgainWhenItsAnswerStalls) {
+    struct Case {
+        const char* name;
+        ScriptedResponse script;
+    } cases[] = {
+        {"no head at all", ScriptedResponse::with_body(200, "", "text/event-stream").delay_head(10min)},
+        {"half a head, then nothing",
+         ScriptedResponse::raw_response("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n").stall()},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeGateway gateway;
+        gateway.client.agent.read_timeout = 150ms;
+        for (int attempt = 0; attempt < 4; ++attempt) gateway.server.enqueue(c.script);
+        Call made = call(gateway.client);
+        ASSERT_FALSE(made.result);
+        EXPECT_EQ(made.result.error().message,
+                  "vantorel 게이트웨이 스트림이 1초 동안 멈췄습니다. 인터넷 연결을 확인하고 다시 시도하세요.");
+        EXPECT_EQ(gateway.server.request_count(), 1u);
+        EXPECT_TRUE(gateway.sleeps.empty());
+    }
+}
+
 TEST(GatewayClient, StopCheckEndsTheStreamWithThePartialReply) {
     FakeGateway gateway;
     gateway.server.enqueue(

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "agent/mcp/mcp_client.hpp"
@@ -14,6 +16,7 @@
 #include "agent/tools/tool_executor.hpp"
 #include "base/env.hpp"
 #include "base/utf8.hpp"
+#include "platform/net/resolve.hpp"
 #include "platform/process/command.hpp"
 #include "platform/process/run.hpp"
 #include "testing/http_server.hpp"
@@ -585,8 +588,8 @@ void write_mcp_config(TurnFixture& f, const Json& servers) {
 // saying why, with no stop at all.
 TEST(AgentTurn, AStopEndsEveryWaitOnTheOutsideWithinASecond) {
     // Every wait looks at the stop every 100 ms; the peers below wait for ever, or for 20 s and more where
-    // they give up (the lock's patience, the 60 s MCP answer time): the bound stays far below those.
-    constexpr auto stop_bound = 10s;
+    // they give up (the lock's patience, the 60 s MCP answer time).
+    constexpr auto stop_bound = 1500ms;
     const std::string fake_mcp = std::string(VANTOREL_TEST_FIXTURES) + "/mcp/fake_server.py";
     const std::string fake_lsp = std::string(VANTOREL_SOURCE_DIR) + "/libs/lsp_client/tests/fixtures/fake_lsp.py";
     enum class Ends { ByTheStop, ByItself };
@@ -612,6 +615,43 @@ TEST(AgentTurn, AStopEndsEveryWaitOnTheOutsideWithinASecond) {
         return [log = bin / "mcp.log", text] { return file_text(log).find(text) != std::string::npos; };
     };
     const std::string stopped(kStoppedCallText);
+    // Another turn of the same pane, on a gateway and a project of its own and on this turn's MCP slot, run
+    // on a thread until the row is done; it asks for one call of `tool` when `tool` is given.
+    struct OtherTurn {
+        TurnFixture turn;
+        std::thread thread;
+        ~OtherTurn() {
+            turn.cancel->store(true);
+            if (thread.joinable()) thread.join();
+        }
+    };
+    const auto other_turn = [&](TurnFixture& f, const Json& servers, const std::string& tool) {
+        auto other = std::make_shared<OtherTurn>();
+        other->turn.work.job.mcp_slot = f.work.job.mcp_slot;
+        write_mcp_config(other->turn, servers);
+        if (!tool.empty()) other->turn.server.enqueue(tool_reply("o1", tool, Json::object()));
+        other->turn.server.enqueue(text_reply("never asked"));
+        other->thread = std::thread([turn = &other->turn] { (void)run_agent_turn(turn->work.job, turn->work.history, turn->services); });
+        return other;
+    };
+    const auto soon = [](const std::function<bool()>& happened) {
+        for (const auto give_up = std::chrono::steady_clock::now() + 60s;
+             !happened() && std::chrono::steady_clock::now() < give_up;)
+            std::this_thread::sleep_for(10ms);
+        return happened();
+    };
+    // A lookup that answers only once the row is done, as a DNS server that never answers.
+    struct SilentLookup {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool done = false;
+        std::atomic<bool> asked{false};
+        void release() {
+            std::lock_guard lock(mutex);
+            done = true;
+            released.notify_all();
+        }
+    };
     const Row rows[] = {
         {"web_search, DuckDuckGo",
          [&](TurnFixture& f, HttpServer& peer, const std::filesystem::path&) -> std::function<bool()> {
@@ -637,6 +677,42 @@ TEST(AgentTurn, AStopEndsEveryWaitOnTheOutsideWithinASecond) {
              write_mcp_config(f, {{"s", fake_server("silent_call", bin)}});
              first_call(f, "s__echo", Json::object());
              return logged(bin, "tools/call");
+         },
+         stopped, 1},
+        {"MCP call waiting for another turn's call to the same server",
+         [&](TurnFixture& f, HttpServer&, const std::filesystem::path& bin) -> std::function<bool()> {
+             auto other = other_turn(f, {{"s", fake_server("silent_call", bin)}}, "s__echo");
+             // The other turn's call holds the server before this turn asks for it.
+             EXPECT_TRUE(soon(logged(bin, "tools/call")));
+             first_call(f, "s__echo", Json::object());
+             return [&f, other] { return f.server.request_count() > 0; };
+         },
+         stopped, 1},
+        {"MCP start waiting for another turn that starts the pane's servers",
+         [&](TurnFixture& f, HttpServer&, const std::filesystem::path& bin) -> std::function<bool()> {
+             auto other = other_turn(f, {{"s", fake_server("silent", bin)}}, "");
+             // The other turn is inside the start-up, holding the slot, before this turn begins.
+             EXPECT_TRUE(soon(logged(bin, "\"initialize\"")));
+             f.server.enqueue(text_reply("never asked"));
+             return [other] { return true; };
+         },
+         "", 0},
+        {"web_fetch whose host lookup never answers",
+         [&](TurnFixture& f, HttpServer&, const std::filesystem::path&) -> std::function<bool()> {
+             auto lookup = std::make_shared<SilentLookup>();
+             platform::net::install_host_lookup([lookup](const std::string&, std::uint16_t) {
+                 lookup->asked = true;
+                 std::unique_lock hold(lookup->mutex);
+                 lookup->released.wait(hold, [&] { return lookup->done; });
+                 return platform::net::Resolved{platform::net::ResolveError{"no answer"}};
+             });
+             first_call(f, "web_fetch", {{"url", "https://lookup.test/page"}});
+             // The row's end lets the lookup go, so its thread ends too.
+             auto release = std::shared_ptr<void>(nullptr, [lookup](void*) {
+                 platform::net::install_host_lookup({});
+                 lookup->release();
+             });
+             return [lookup, release] { return lookup->asked.load(); };
          },
          stopped, 1},
         {"MCP call with a server that chatters meanwhile",

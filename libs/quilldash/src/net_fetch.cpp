@@ -7,8 +7,14 @@ namespace quilldash {
 
 namespace {
 
-std::optional<platform::net::ResolvedAddress> system_resolve(const std::string& host, std::uint16_t port) {
-    auto resolved = platform::net::resolve_host(host, port);
+// The lookup ends with the page's deadline, read on its clock; a lookup is bounded by the connect time-out
+// as a connection is.
+std::optional<platform::net::ResolvedAddress> system_resolve(const std::string& host, std::uint16_t port,
+                                                             const FetchSettings& settings) {
+    vantorel_core::WaitBounds bounds;
+    bounds.deadline = settings.deadline.now() + settings.deadline.cut(settings.connect_timeout);
+    if (settings.deadline.clock) bounds.now = settings.deadline.clock;
+    auto resolved = platform::net::resolve_host(host, port, bounds);
     auto* addresses = std::get_if<std::vector<platform::net::ResolvedAddress>>(&resolved);
     if (addresses == nullptr || addresses->empty()) return std::nullopt;
     return addresses->front();
@@ -18,7 +24,7 @@ std::optional<platform::net::ResolvedAddress> address_of(const ParsedUrl& url, c
     // A numeric IPv4 host is used as it stands; every other host goes to the resolver.
     platform::net::ResolvedAddress literal;
     if (platform::net::parse_address(url.host, literal) && !literal.is_ipv6) return literal;
-    return settings.resolve ? settings.resolve(url.host, url.port) : system_resolve(url.host, url.port);
+    return settings.resolve ? settings.resolve(url.host, url.port) : system_resolve(url.host, url.port, settings);
 }
 
 }  // namespace

@@ -214,6 +214,7 @@ class Transfer {
 
     int status() const { return status_; }
     const std::vector<Header>& headers() const { return headers_; }
+    bool connected() const { return connected_; }
 
     Outcome<std::optional<std::string>> read_line(std::size_t max_line_bytes, Clock::time_point deadline);
     Outcome<std::optional<std::string>> read_some(std::size_t max_bytes);
@@ -750,8 +751,10 @@ Outcome<Response> send_once(Request request) {
     auto transfer = std::make_unique<Transfer>(std::move(request));
     if (auto error = transfer->start())
         return *error;
-    if (auto error = transfer->wait_for_head())
+    if (auto error = transfer->wait_for_head()) {
+        error->request_sent = transfer->connected();
         return *error;
+    }
     return Response(std::move(transfer));
 }
 

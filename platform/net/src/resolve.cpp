@@ -4,7 +4,13 @@
 #include <netdb.h>
 #include <sys/socket.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
 
 namespace platform::net {
 
@@ -51,7 +57,9 @@ bool parse_address(const std::string& text, ResolvedAddress& out) {
     return false;
 }
 
-std::variant<std::vector<ResolvedAddress>, ResolveError> resolve_host(const std::string& host, std::uint16_t port) {
+namespace {
+
+Resolved system_lookup(const std::string& host, std::uint16_t port) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -64,6 +72,50 @@ std::variant<std::vector<ResolvedAddress>, ResolveError> resolve_host(const std:
         if (entry->ai_family == AF_INET || entry->ai_family == AF_INET6) out.push_back(from_sockaddr(entry->ai_addr));
     freeaddrinfo(found);
     return out;
+}
+
+std::mutex installed_mutex;
+HostLookup& installed_lookup() {
+    static HostLookup lookup;
+    return lookup;
+}
+
+// The answer of one lookup, shared by its thread and the caller, who may have given up on it.
+struct PendingLookup {
+    std::mutex mutex;
+    std::condition_variable answered;
+    std::optional<Resolved> answer;
+};
+
+}  // namespace
+
+void install_host_lookup(HostLookup lookup) {
+    std::lock_guard lock(installed_mutex);
+    installed_lookup() = std::move(lookup);
+}
+
+Resolved resolve_host(const std::string& host, std::uint16_t port, const vantorel_core::WaitBounds& bounds) {
+    if (ResolvedAddress literal; parse_address(host, literal)) return std::vector<ResolvedAddress>{literal};
+    HostLookup lookup;
+    {
+        std::lock_guard lock(installed_mutex);
+        lookup = installed_lookup();
+    }
+    auto pending = std::make_shared<PendingLookup>();
+    std::thread([pending, lookup = std::move(lookup), host, port] {
+        Resolved answer = lookup ? lookup(host, port) : system_lookup(host, port);
+        std::lock_guard lock(pending->mutex);
+        pending->answer = std::move(answer);
+        pending->answered.notify_all();
+    }).detach();
+    const vantorel_core::WaitEnd end = vantorel_core::wait_in_slices(bounds, [&](std::chrono::milliseconds slice) {
+        std::unique_lock lock(pending->mutex);
+        return pending->answered.wait_for(lock, slice, [&] { return pending->answer.has_value(); });
+    });
+    if (end == vantorel_core::WaitEnd::Stopped) return ResolveError{"lookup stopped"};
+    if (end == vantorel_core::WaitEnd::TimedOut) return ResolveError{"lookup timed out"};
+    std::lock_guard lock(pending->mutex);
+    return std::move(*pending->answer);
 }
 
 }  // namespace platform::net

@@ -240,7 +240,10 @@ BridgeEvents CliSession::drain_events() {
         kill_recorded_child(*s.child);
         settle_stop(s, StopEnd::AgentKilled);
     }
-    if (s.model_change && !s.turn_open->load())
+    // A stop still waiting for the agent keeps its grace time whatever model was chosen meanwhile: the
+    // child is replaced once the agent took the stop (or was killed for not taking it), so the stop ends
+    // the way it really did.
+    if (s.model_change && !s.turn_open->load() && !s.stop_deadline)
         replace_child_for_model(std::exchange(s.model_change, std::nullopt)->resume_id);
     return passed;
 }

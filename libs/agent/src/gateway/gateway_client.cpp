@@ -75,7 +75,7 @@ void append_user_message(Json& wire_messages, const AgentMessage& message) {
 
 // What one POST came back with.
 struct TransportFailure {
-    std::string description;
+    http::HttpError error;
 };
 struct ErrorStatus {
     int status;
@@ -100,11 +100,24 @@ PostOutcome post_json_bearer(const GatewayClient& client, const Json& body, cons
     request.cancelled = stop;
     auto sent = http::send(std::move(request));
     if (!sent)
-        return TransportFailure{sent.error().description};
+        return TransportFailure{sent.error()};
     int status = sent.value().status();
     if (status >= 400)
         return ErrorStatus{status, std::move(sent).value()};
     return Streaming{std::move(sent).value()};
+}
+
+// A request that went out and then waited past the read time-out for its answer: the gateway may be at
+// work on it, so it is not sent again (a second copy would be answered and billed twice) and the failure is
+// the stall it was, not a failed connection.
+bool stalled_after_sending(const http::HttpError& error) {
+    return error.request_sent && (error.kind == http::ErrorKind::TimedOut || error.kind == http::ErrorKind::WouldBlock);
+}
+
+// Whether a POST's outcome is sent again: a transport failure, unless the request went out and then stalled.
+bool retried(const PostOutcome& outcome) {
+    const auto* failure = std::get_if<TransportFailure>(&outcome);
+    return failure != nullptr && !stalled_after_sending(failure->error);
 }
 
 // The keys of the client's failure texts, the more specific of two similar texts first.
@@ -297,8 +310,7 @@ Result<ChatReply> GatewayClient::chat_stream(std::string_view system_prompt,
     const auto stopped = [&stop] { return stop && stop(); };
     Json body = chat_request_body(*this, system_prompt, messages, tools);
     PostOutcome outcome = post_json_bearer(*this, body, stop);
-    for (std::size_t retry = 0;
-         std::holds_alternative<TransportFailure>(outcome) && retry < agent.retry_delays.size(); ++retry) {
+    for (std::size_t retry = 0; retried(outcome) && retry < agent.retry_delays.size(); ++retry) {
         if (stopped()) break;
         pause_unless_stopped(agent, agent.retry_delays[retry], stopped);
         if (stopped()) break;
@@ -306,8 +318,11 @@ Result<ChatReply> GatewayClient::chat_stream(std::string_view system_prompt,
     }
     // A stop before the stream began ends the reply normally, with nothing in it.
     if (stopped() && !std::holds_alternative<Streaming>(outcome)) return ChatReply{};
-    if (auto* failure = std::get_if<TransportFailure>(&outcome))
-        return Error{logged_text("gateway.connect_failed", {failure->description})};
+    if (auto* failure = std::get_if<TransportFailure>(&outcome)) {
+        if (stalled_after_sending(failure->error))
+            return Error{read_failure_message(failure->error, 0, agent.read_timeout)};
+        return Error{logged_text("gateway.connect_failed", {failure->error.description})};
+    }
     if (auto* failed = std::get_if<ErrorStatus>(&outcome))
         return Error{error_status_message(*failed)};
 

@@ -272,7 +272,11 @@ ToolOutput web_fetch_tool(const Json& arguments, const WebToolSettings& settings
         if (hop >= max_requests) return ToolOutput::failure(fmt::format("리다이렉트 {}회 초과", max_requests));
         auto target = parse_http_url(current);
         if (!target) return ToolOutput::failure("URL 파싱 실패");
-        auto resolved = platform::net::resolve_host(target->host, target->port);
+        // The lookup is bounded as the connection is, and a stop ends it.
+        auto resolved = platform::net::resolve_host(
+            target->host, target->port,
+            {std::chrono::steady_clock::now() + settings.connect_timeout, stopped});
+        if (stopped()) return ToolOutput::failure(std::string(kStoppedCallText));
         if (auto* error = std::get_if<platform::net::ResolveError>(&resolved))
             return ToolOutput::failure(fmt::format("호스트 해석 실패({}): {}", target->host, error->message));
         const auto& addresses = std::get<std::vector<platform::net::ResolvedAddress>>(resolved);

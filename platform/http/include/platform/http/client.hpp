@@ -45,6 +45,9 @@ std::string_view error_kind_name(ErrorKind kind);
 struct HttpError {
     ErrorKind kind = ErrorKind::Other;
     std::string description;
+    // The connection was up and the request on its way when the exchange failed: the peer may have acted
+    // on it, so sending it again could do its work twice.
+    bool request_sent = false;
 };
 
 // A value or an HttpError.
