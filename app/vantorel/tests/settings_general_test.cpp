@@ -456,7 +456,7 @@ TEST(SettingsGeneral, AFailedUpdateCheckSaysSoAndOffersToTryAgain) {
         auto server = std::make_unique<testing_support::HttpServer>();
         if (c.server == Server::Manifest)
             server->enqueue(testing_support::ScriptedResponse::with_body(
-                200, R"({"version":"0.0.1","platforms":{"linux-x86_64":{"url":"https://dl.test/v.tar.gz","sha256":"ab"}}})"));
+                200, R"({"version":"0.0.1","platforms":{"linux-x86_64":{"url":"https://dl.test/v.tar.gz","sha256":"abababababababababababababababababababababababababababababababab"}}})"));
         if (c.server == Server::NotFound) server->enqueue(testing_support::ScriptedResponse::with_body(404, "gone"));
         if (c.server == Server::Hangs)
             server->enqueue(testing_support::ScriptedResponse::streamed(200, "application/json").stall());

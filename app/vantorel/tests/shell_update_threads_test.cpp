@@ -24,7 +24,7 @@ std::string sha256_hex(std::string_view bytes) {
 TEST(UpdateThreads, DailyCheckFillsTheWindowsReleaseSlot) {
     HttpServer server;
     server.enqueue(ScriptedResponse::with_body(
-        200, R"({"version":"0.3.0","platforms":{"linux-x86_64":{"url":"https://dl.example/v.tar.gz","sha256":"ab"}}})"));
+        200, R"({"version":"0.3.0","platforms":{"linux-x86_64":{"url":"https://dl.example/v.tar.gz","sha256":"abababababababababababababababababababababababababababababababab"}}})"));
     auto slot = std::make_shared<ReleaseSlot>();
     updater::DailyCheckSettings settings;
     settings.platform_key = "linux-x86_64";

@@ -67,12 +67,23 @@ vantorel_core::Result<std::string> download_and_verify(const std::string& url, s
     return download_and_verify_within(url, expected_sha256, progress, download_read_idle_limit, cancelled);
 }
 
+bool is_sha256_digest(std::string_view text) {
+    while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+    return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+           });
+}
+
 vantorel_core::Result<std::string> download_and_verify_within(const std::string& url, std::string_view expected_sha256,
                                                               const ProgressCallback& progress,
                                                               std::chrono::milliseconds read_idle,
-                                                              const CancelCheck& cancelled) {
+                                                              const CancelCheck& cancelled, std::uint64_t body_limit) {
     platform::http::Request request;
     request.url = url;
+    // Download hosts hand the file on to a mirror; a hop to anything but https could be changed on the way.
+    request.max_redirects = download_redirect_limit;
+    request.redirect_allowed = [](std::string_view target) { return platform::http::url_scheme(target) == "https"; };
     request.timeouts.connect = std::chrono::milliseconds(15'000);
     // A server that stops sending mid-way would otherwise hold the download (and its card) for ever.
     request.timeouts.read = read_idle;
@@ -84,16 +95,21 @@ vantorel_core::Result<std::string> download_and_verify_within(const std::string&
         return Error{update_failure_text("update.fail.download_request"), {"HTTP status " + std::to_string(response.value().status())}};
 
     std::optional<std::uint64_t> total = announced_length(response.value());
+    const auto too_long = [body_limit] {
+        return Error{update_failure_text("update.fail.body_read"),
+                     {"the body is longer than " + std::to_string(body_limit) + " bytes"}};
+    };
     std::string body;
     std::uint64_t received = 0;
     try {
-        body.reserve(static_cast<std::size_t>(std::min(total.value_or(reserve_without_total), reserve_limit)));
+        body.reserve(static_cast<std::size_t>(std::min({total.value_or(reserve_without_total), reserve_limit, body_limit})));
         for (;;) {
             auto chunk = response.value().read_some(chunk_bytes);
             if (!chunk && chunk.error().kind == platform::http::ErrorKind::TimedOut)
                 return Error{update_failure_text("update.fail.stalled"), {chunk.error().description}};
             if (!chunk) return Error{update_failure_text("update.fail.body_read"), {chunk.error().description}};
             if (!chunk.value()) break;
+            if (body.size() + chunk.value()->size() > body_limit) return too_long();
             body += *chunk.value();
             received += chunk.value()->size();
             if (progress) progress(received, total);

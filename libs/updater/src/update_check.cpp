@@ -6,6 +6,7 @@
 
 #include "base/utf8.hpp"
 #include "platform/http/client.hpp"
+#include "updater/download.hpp"
 #include "updater/manifest.hpp"
 #include "updater/version.hpp"
 
@@ -70,7 +71,17 @@ Result<std::optional<ReleaseInfo>> check_for_update(std::string_view running_ver
     if (!text) return text.error();
     auto info = parse_manifest(text.value(), platform_key);
     if (!info) return info.error();
-    if (!info.value() || parse_version(info.value()->version) <= parse_version(running_version)) return Answer();
+    if (!info.value()) return Answer();
+    // A version that reads as no version would count as 0.0.0 and so as "up to date", and a digest that is
+    // no SHA-256 can never verify a download: either is a manifest that cannot be used, not a check that
+    // found nothing newer.
+    if (!is_readable_version(info.value()->version))
+        return Error{"매니페스트 버전 읽기 실패", {vantorel_core::to_valid_utf8(info.value()->version)}};
+    if (!is_readable_version(running_version))
+        return Error{"실행 중인 버전 읽기 실패", {std::string(running_version)}};
+    if (!is_sha256_digest(info.value()->release.sha256))
+        return Error{"매니페스트 sha256 형식 오류", {vantorel_core::to_valid_utf8(info.value()->release.sha256)}};
+    if (parse_version(info.value()->version) <= parse_version(running_version)) return Answer();
     return std::move(info.value());
 }
 

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <functional>
 #include <vector>
 
 #include "digest.hpp"
@@ -17,6 +18,7 @@ namespace {
 using testing_support::HttpServer;
 using testing_support::ScriptedResponse;
 using test::sha256_of;
+using namespace std::chrono_literals;
 
 constexpr const char* mismatch_text =
     "업데이트 무결성 검증 실패(sha256 불일치) — 손상되었거나 변조된 파일일 수 있어 적용을 중단했습니다.";
@@ -113,6 +115,51 @@ TEST(DownloadAndVerify, FailuresCarryTheirTexts) {
         auto bytes = download_and_verify(server.url("/v.tar.gz"), c.digest, nullptr);
         ASSERT_FALSE(bytes.ok());
         EXPECT_EQ(bytes.error().message, c.message);
+    }
+}
+
+// A download host that hands the file on: a redirect to https is followed (at most five of them), one to
+// plain http ends the download as a failed request (never as a damaged file), and a body past the limit fails
+// as unreadable, whether it has a length or just keeps coming.
+TEST(DownloadAndVerify, RedirectsStayOnHttpsAndTheBodyIsBounded) {
+    const std::string refused_https = "https://127.0.0.1:" + std::to_string(testing_support::unused_loopback_port());
+    const auto redirect = [](const std::string& to) {
+        return std::move(ScriptedResponse::with_body(302, "", "text/html").header("Location", to));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(HttpServer&)> serve;
+        std::uint64_t limit;
+        const char* message;
+        std::string cause;  // the start of the cause; empty: any cause but a refused redirect
+    } cases[] = {
+        {"302 to http", [&](HttpServer& server) { server.enqueue(redirect(server.url("/mirror"))); }, 1024,
+         "업데이트 다운로드 요청 실패", "redirect to an address that is not allowed: http://"},
+        // Followed: the mirror, where nothing listens, is what fails.
+        {"302 to https", [&](HttpServer& server) { server.enqueue(redirect(refused_https + "/mirror")); }, 1024,
+         "업데이트 다운로드 요청 실패", ""},
+        {"one byte past the limit",
+         [](HttpServer& server) { server.enqueue(ScriptedResponse::with_body(200, std::string(1025, 'x'))); }, 1024,
+         "업데이트 본문 읽기 실패", "the body is longer than 1024 bytes"},
+        {"streamed past the limit",
+         [](HttpServer& server) {
+             server.enqueue(std::move(ScriptedResponse::raw_response("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n")
+                                          .repeat_forever(std::string(1000, 'x'))));
+         },
+         4096, "업데이트 본문 읽기 실패", "the body is longer than 4096 bytes"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpServer server;
+        c.serve(server);
+        auto bytes = download_and_verify_within(server.url("/v.tar.gz"), sha256_of(""), nullptr, 30s, {}, c.limit);
+        ASSERT_FALSE(bytes.ok());
+        EXPECT_EQ(bytes.error().message, c.message);
+        ASSERT_FALSE(bytes.error().causes.empty());
+        if (c.cause.empty())
+            EXPECT_EQ(bytes.error().causes[0].find("redirect"), std::string::npos) << bytes.error().causes[0];
+        else
+            EXPECT_EQ(bytes.error().causes[0].rfind(c.cause, 0), 0u) << bytes.error().causes[0];
     }
 }
 

@@ -7,7 +7,7 @@
 namespace updater {
 namespace {
 
-constexpr const char* entry_fields = R"("url":"https://dl.example/a.tar.gz","sha256":"ab")";
+constexpr const char* entry_fields = R"("url":"https://dl.example/a.tar.gz","sha256":"abababababababababababababababababababababababababababababababab")";
 
 // Wraps one platform entry into a manifest with the given top-level members.
 std::string manifest_with(const std::string& top, const std::string& entry) {

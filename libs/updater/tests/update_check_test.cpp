@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -20,7 +21,7 @@ constexpr std::size_t ten_mib = 10 * 1024 * 1024;
 
 std::string manifest_for(const std::string& version) {
     return R"({"platforms":{"linux-x86_64":{"url":"https://dl.example/)" + version +
-           R"(.tar.gz","sha256":"00","version":")" + version + R"("}}})";
+           R"(.tar.gz","sha256":"0000000000000000000000000000000000000000000000000000000000000000","version":")" + version + R"("}}})";
 }
 
 TEST(FetchManifest, ReturnsTheBodyOfASuccessfulGet) {
@@ -93,6 +94,43 @@ TEST(CheckForUpdate, FetchFailureIsTheErrorAndServerReplyIsUsed) {
     ASSERT_TRUE(found.value().has_value());
     EXPECT_EQ(found.value()->version, "0.2.90");
     EXPECT_EQ(found.value()->release.url, "https://dl.example/0.2.90.tar.gz");
+}
+
+// A manifest whose version cannot be read, or whose digest is no SHA-256, is a failed check, through the
+// real fetch from a loopback server; never "up to date" and never an update that could not install.
+TEST(CheckForUpdate, AnUnreadableVersionOrAMalformedDigestFailsTheCheck) {
+    const std::string digest(64, 'a');
+    const auto manifest = [](const std::string& version, const std::string& sha256) {
+        return R"({"platforms":{"linux-x86_64":{"url":"https://dl.example/v.tar.gz","sha256":")" + sha256 +
+               R"(","version":")" + version + R"("}}})";
+    };
+    struct Case {
+        const char* name;
+        std::string manifest;
+        std::optional<std::string> found;  // none: a failed check
+    } cases[] = {
+        {"latest", manifest("latest", digest), std::nullopt},
+        {"empty version", manifest("", digest), std::nullopt},
+        {"past 64 bits", manifest("18446744073709551616.0.0", digest), std::nullopt},
+        {"short digest", manifest("0.2.90", "00"), std::nullopt},
+        {"digest not hex", manifest("0.2.90", std::string(64, 'z')), std::nullopt},
+        {"digest too long", manifest("0.2.90", digest + "a"), std::nullopt},
+        {"newer", manifest("0.2.90", " " + std::string(64, 'A') + " "), "0.2.90"},
+        {"same", manifest("0.2.85", digest), ""},
+    };
+    FetchInterface fetch = [](const std::string& url) { return fetch_manifest(HttpAgent{}, url); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpServer server;
+        server.enqueue(ScriptedResponse::with_body(200, c.manifest));
+        auto checked = check_for_update("0.2.85", "linux-x86_64", server.url("/m.json"), fetch);
+        if (!c.found) {
+            EXPECT_FALSE(checked.ok());
+            continue;
+        }
+        ASSERT_TRUE(checked.ok()) << checked.error().message;
+        EXPECT_EQ(checked.value() ? checked.value()->version : std::string(), *c.found);
+    }
 }
 
 Result<std::string> served(std::string text) { return text; }

@@ -31,6 +31,22 @@ TEST(ParseVersion, ReducesTextToTriple) {
     }
 }
 
+// The texts that `parse_version` reads only by counting what it cannot read as 0 are no version.
+TEST(ParseVersion, TellsAVersionFromTextItOnlyReadsAsZero) {
+    struct Case {
+        const char* text;
+        bool readable;
+    } cases[] = {
+        {"1", true},           {"0.0.0", true},        {"v0.2.85", true},       {"  v0.3.1\t\n", true},
+        {"1.2.3+build.7", true}, {"1.0.0-beta.1", true}, {"0.2.85.9", true},     {"0.2.85.x", true},
+        {"18446744073709551615.0.1", true},
+        {"", false},           {"latest", false},      {"abc", false},          {"V1.2", false},
+        {"1.x.3", false},      {"1..3", false},        {"1.2.", false},         {" 1 .2.3", false},
+        {"-1.2.3", false},     {"18446744073709551616", false}, {"1.18446744073709551616.1", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(is_readable_version(c.text), c.readable) << '"' << c.text << '"';
+}
+
 TEST(ParseVersion, ComparesMajorThenMinorThenPatch) {
     EXPECT_LT(parse_version("0.9.99"), parse_version("1.0.0"));
     EXPECT_LT(parse_version("1.2.9"), parse_version("1.10.0"));

@@ -840,6 +840,8 @@ Outcome<Response> send(Request request) {
         std::optional<std::string> next = resolve_location(request.url, *location);
         if (!next)
             return HttpError{ErrorKind::InvalidUrl, "redirect to an unusable address: " + *location};
+        if (request.redirect_allowed && !request.redirect_allowed(*next))
+            return HttpError{ErrorKind::InvalidUrl, "redirect to an address that is not allowed: " + *next};
         request.url = std::move(*next);
         request.method = "GET";
         request.body.clear();

@@ -18,7 +18,8 @@ using ProgressCallback = std::function<void(std::uint64_t received, std::optiona
 using CancelCheck = std::function<bool()>;
 
 // The body of `url` when its digest matches `expected_sha256`. A download `cancelled` ended fails with the
-// request's reason within about 100 ms, also while the server sends nothing.
+// request's reason within about 100 ms, also while the server sends nothing. Redirects are followed to https
+// addresses only, at most 5 of them; a body longer than `download_body_limit` fails as unreadable.
 vantorel_core::Result<std::string> download_and_verify(const std::string& url, std::string_view expected_sha256,
                                                        const ProgressCallback& progress,
                                                        const CancelCheck& cancelled = {});
@@ -26,5 +27,7 @@ vantorel_core::Result<std::string> download_and_verify(const std::string& url, s
 // Whether the SHA-256 of `bytes` is the expected digest: 64 hexadecimal digits in either case, white
 // space around them allowed.
 bool sha256_matches(std::string_view bytes, std::string_view expected);
+// Whether `text` is such a digest at all (64 hexadecimal digits, white space around them allowed).
+bool is_sha256_digest(std::string_view text);
 
 }  // namespace updater

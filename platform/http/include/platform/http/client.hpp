@@ -118,6 +118,9 @@ struct Request {
     // the total time-out spans the whole chain, and an Authorization header goes only to the scheme, host
     // and port of the address first requested.
     int max_redirects = 0;
+    // Asked with each redirect's target before it is followed; false ends the request with InvalidUrl
+    // (a download that must stay on https). Empty: every target of a followed redirect is taken.
+    std::function<bool(std::string_view url)> redirect_allowed;
     // Asked at least every 100 ms while the request waits for anything (to connect, to send, for the head
     // or for body bytes); true ends the wait with Cancelled and closes the connection. Empty: never.
     std::function<bool()> cancelled;
