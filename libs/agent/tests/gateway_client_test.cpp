@@ -452,6 +452,43 @@ TEST(GatewayClient, TransportFailuresAreRetriedThreeTimes) {
     EXPECT_EQ(dead.server.request_count(), 4u);
 }
 
+// A 200 whose body holds no event at all is no answer that was cut off: the failure says what came back, its
+// content type and first bytes. Any event makes it a stream, whatever the content type says.
+TEST(GatewayClient, AnAnswerWithoutAnyEventSaysWhatCameBack) {
+    struct Case {
+        const char* name;
+        ScriptedResponse script;
+        std::optional<std::string> failure;  // none: a normal reply
+    } cases[] = {
+        {"an HTML page", ScriptedResponse::with_body(200, "<html>\n<body>Sign in to the proxy</body>\n</html>", "text/html"),
+         "vantorel 게이트웨이가 이벤트 하나 없이 응답했습니다(text/html, 시작: \"<html>\\n<body>Sign in to the proxy</body>\\n</html>\")"},
+        {"an empty body", ScriptedResponse::with_body(200, "", "text/event-stream"),
+         "vantorel 게이트웨이가 이벤트 하나 없이 응답했습니다(text/event-stream, 시작: \"\")"},
+        {"comments only", ScriptedResponse::streamed().sse_line(": keep-alive").sse_line(""),
+         "vantorel 게이트웨이가 이벤트 하나 없이 응답했습니다(text/event-stream, 시작: \": keep-alive\\n\")"},
+        {"a long page", ScriptedResponse::with_body(200, std::string(500, 'p'), "text/plain"),
+         "vantorel 게이트웨이가 이벤트 하나 없이 응답했습니다(text/plain, 시작: \"" + std::string(120, 'p') + "…\")"},
+        {"events under another content type",
+         ScriptedResponse::with_body(200, event(R"({"content":"hi"})") + "\n", "text/html"), std::nullopt},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeGateway gateway;
+        gateway.server.enqueue(c.script);
+        Call made = call(gateway.client);
+        if (!c.failure) {
+            ASSERT_TRUE(made.result) << made.result.error().message;
+            EXPECT_EQ(made.sink, "hi");
+            continue;
+        }
+        ASSERT_FALSE(made.result);
+        EXPECT_EQ(made.result.error().message, *c.failure);
+        EXPECT_EQ(shown_gateway_error(made.result.error().message, vantorel_core::Language::English).rfind(
+                      "The vantorel gateway answered without a single event (", 0),
+                  0u);
+    }
+}
+
 // A gateway that takes the request and then says nothing: the request is not sent again once the read
 // time-out passes (the gateway may be at work on it), and the failure is the stall with the time-out's
 // seconds. A connection that never came up is still retried.

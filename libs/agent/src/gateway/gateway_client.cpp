@@ -107,6 +107,41 @@ PostOutcome post_json_bearer(const GatewayClient& client, const Json& body, cons
     return Streaming{std::move(sent).value()};
 }
 
+// The first bytes of a response body, kept until the first event line, for the failure of a body that holds
+// none.
+struct BodyStart {
+    static constexpr std::size_t kKeptBytes = 120;
+    bool saw_event = false;
+    std::string bytes;
+
+    void note(std::string_view line) {
+        if (saw_event) return;
+        if (line.substr(0, 5) == "data:") {
+            saw_event = true;
+            return;
+        }
+        if (bytes.size() >= kKeptBytes) return;
+        if (!bytes.empty()) bytes += '\n';
+        bytes.append(line.substr(0, kKeptBytes + 1 - bytes.size()));
+    }
+    // As the failure shows them: valid UTF-8, line breaks and other control characters written out.
+    std::string shown() const {
+        const bool cut = bytes.size() > kKeptBytes;
+        const std::string valid = vantorel_core::to_valid_utf8(bytes);
+        std::string text;
+        for (char c : vantorel_core::cut_to_bytes(valid, kKeptBytes)) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (c == '\n')
+                text += "\\n";
+            else if (byte < 0x20 || byte == 0x7f)
+                text += fmt::format("\\x{:02x}", byte);
+            else
+                text += c;
+        }
+        return cut ? text + "…" : text;
+    }
+};
+
 // A request that went out and then waited past the read time-out for its answer: the gateway may be at
 // work on it, so it is not sent again (a second copy would be answered and billed twice) and the failure is
 // the stall it was, not a failed connection.
@@ -121,10 +156,10 @@ bool retried(const PostOutcome& outcome) {
 }
 
 // The keys of the client's failure texts, the more specific of two similar texts first.
-constexpr std::array<std::string_view, 10> kFailureKeys = {
+constexpr std::array<std::string_view, 11> kFailureKeys = {
     "gateway.auth_expired", "gateway.error_status", "gateway.stalled",       "gateway.corrupt",
     "gateway.dropped_kind", "gateway.dropped",      "gateway.read_failed",   "gateway.unsafe_base",
-    "gateway.connect_failed", "gateway.stream_error",
+    "gateway.connect_failed", "gateway.stream_error", "gateway.no_events",
 };
 
 // A failure's text as the logs record it and the turn runner reads it (it looks for the sign-in words): the
@@ -328,6 +363,9 @@ Result<ChatReply> GatewayClient::chat_stream(std::string_view system_prompt,
 
     http::Response& response = std::get<Streaming>(outcome).response;
     ChatStream stream(sink);
+    // A body that ends without a single event was no stream at all (a proxy's page, an empty answer): the
+    // failure says what came instead. The content type is only reported, never a reason to refuse events.
+    BodyStart body_start;
     auto deadline = std::chrono::steady_clock::now() + agent.stream_deadline;
     std::uint64_t line_number = 0;
     bool body_ended = false;
@@ -351,6 +389,7 @@ Result<ChatReply> GatewayClient::chat_stream(std::string_view system_prompt,
         if (!line)
             return Error{read_failure_message(line.error(), line_number, agent.read_timeout)};
         const std::string& text = *line.value();
+        body_start.note(text);
         if (!vantorel_core::is_valid_utf8(text))
             return Error{
                 read_failure_message({http::ErrorKind::InvalidData, "stream did not contain valid UTF-8"},
@@ -365,6 +404,11 @@ Result<ChatReply> GatewayClient::chat_stream(std::string_view system_prompt,
         }
         if (next == ChatStream::Next::Done)
             break;
+    }
+    if (body_ended && !body_start.saw_event) {
+        const std::optional<std::string> type = response.header("content-type");
+        return Error{logged_text("gateway.no_events", {type ? vantorel_core::to_valid_utf8(*type) : std::string("-"),
+                                                       body_start.shown()})};
     }
     tokens_used_.fetch_add(stream.total_tokens());
     ChatReply reply = stream.reply();
