@@ -49,7 +49,14 @@ void sign_in(vantorel_fuzz::FuzzInput& input, testing_support::HttpServer& serve
 void refresh(vantorel_fuzz::FuzzInput& input, testing_support::HttpServer& server, const AccountClient& client) {
     testing_support::write_file(client.account_path, std::string(input.take_line()));
     serve_answers(input, server);
-    const std::optional<std::string> token = account_client::valid_access_token(client, kNowMs);
+    const std::string before = testing_support::read_file(client.account_path);
+    const account_client::AccessToken answer = account_client::access_token(client, kNowMs);
+    // Whatever the service answered, a refresh that gave no token leaves the file as it was.
+    if (answer.outcome != account_client::TokenOutcome::Token &&
+        testing_support::read_file(client.account_path) != before)
+        std::abort();
+    const std::optional<std::string> token =
+        answer.outcome == account_client::TokenOutcome::Token ? std::optional<std::string>(answer.token) : std::nullopt;
     (void)account_client::load_account(client);
     if (!token) return;
     // The token handed out is the one on file.

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "fuzz_input.hpp"
+#include "updater/download.hpp"
 #include "updater/manifest.hpp"
+#include "updater/update_check.hpp"
 #include "updater/version.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -20,10 +22,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             info.value()->version != *info.value()->release.version)
             std::abort();
         if (!info && info.error().message.empty()) std::abort();
+        // A release the check offers carries a version that reads as one and a digest that can verify.
+        const updater::FetchInterface fetch = [&](const std::string&) -> vantorel_core::Result<std::string> {
+            return std::string(text);
+        };
+        auto found = updater::check_for_update("0.0.1", "linux-x86_64", "https://dl.test/m.json", fetch);
+        if (found && found.value() &&
+            (!updater::is_readable_version(found.value()->version) ||
+             !updater::is_sha256_digest(found.value()->release.sha256)))
+            std::abort();
     } else {
         // Blanks around the text never change the version it reads as.
         const auto triple = updater::parse_version(text);
         if (updater::parse_version(" " + std::string(text) + "\n") != triple) std::abort();
+        if (updater::is_readable_version(" " + std::string(text) + "\n") != updater::is_readable_version(text))
+            std::abort();
     }
     return 0;
 }
