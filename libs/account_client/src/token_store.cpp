@@ -175,15 +175,17 @@ AccessToken access_token(const AccountClient& client, std::int64_t now_ms) {
     Json body = Json::object();
     body["refreshToken"] = record->refresh;
     auto answer = client.post_json_answer(client.base_url + "/auth/refresh", body);
+    // The reasons are the user's to read beside the window's own text: the transport's words, the status,
+    // or what the answer lacked.
     if (!answer.value) {
         const vantorel_core::Error& error = answer.value.error();
-        std::string reason = error.causes.empty() ? error.message : error.causes.front();
+        std::string reason = error.causes.empty() ? std::string("the answer is not JSON") : error.causes.front();
         if (answer.status >= 400 && answer.status < 500) return {TokenOutcome::Refused, {}, std::move(reason)};
         return failed(std::move(reason));
     }
-    if (!answer.value->is_object()) return failed(std::string(kAnswerUnreadableText));
+    if (!answer.value->is_object()) return failed("the answer is not a JSON object");
     auto access = answer.value->find("accessToken");
-    if (access == answer.value->end() || !access->is_string()) return failed("refresh 실패: accessToken 누락");
+    if (access == answer.value->end() || !access->is_string()) return failed("the answer has no accessToken");
     auto refresh = answer.value->find("refreshToken");
     std::string refresh_token = (refresh != answer.value->end() && refresh->is_string())
                                     ? refresh->get<std::string>()
@@ -191,7 +193,8 @@ AccessToken access_token(const AccountClient& client, std::int64_t now_ms) {
     Stored renewed = stored_from_tokens(access->get<std::string>(), std::move(refresh_token), record->userId);
     // Stored, such a token would be sent as valid and refused by every service that checks it.
     if (renewed.expiresAt <= now_ms) return failed("refresh: the new token has expired already");
-    if (auto saved = save_account(client, renewed); !saved) return failed(saved.error().message);
+    if (auto saved = save_account(client, renewed); !saved)
+        return failed(shown_save_error(saved.error().message, vantorel_core::Language::English));
     return {TokenOutcome::Token, std::move(renewed.access), {}};
 }
 

@@ -342,9 +342,9 @@ TEST_F(StoreFixture, RefreshOutcomeTellsARefusalFromAServiceThatFailed) {
          TokenOutcome::ServiceFailed, "HTTP 503"},
         {"hang-up", [] { return ScriptedResponse::hang_up(); }, TokenOutcome::ServiceFailed, ""},
         {"not json", [] { return ScriptedResponse::with_body(200, "ok"); }, TokenOutcome::ServiceFailed,
-         "빌링 응답 파싱 실패"},
+         "the answer is not JSON"},
         {"no token", [] { return ScriptedResponse::with_body(200, "{}"); }, TokenOutcome::ServiceFailed,
-         "refresh 실패: accessToken 누락"},
+         "the answer has no accessToken"},
         {"expired", [] {
              return ScriptedResponse::with_body(200, R"({"accessToken":")" + token_with(R"({"exp":1999999999})") + "\"}");
          }, TokenOutcome::ServiceFailed, "refresh: the new token has expired already"},

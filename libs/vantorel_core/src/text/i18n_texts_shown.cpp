@@ -1947,21 +1947,21 @@ constexpr TextRow kShownTexts[] = {
         "أبلغت بوابة vantorel عن خطأ في منتصف الإجابة: {v}",  // ar
         "Шлюз vantorel сообщил об ошибке посреди ответа: {v}"}},  // ru
     {"gateway.no_events", {
-        "The vantorel gateway answered without a single event ({v}, beginning \"{v}\")",  // en
-        "vantorel 게이트웨이가 이벤트 하나 없이 응답했습니다({v}, 시작: \"{v}\")",  // ko
-        "เกตเวย์ vantorel ตอบกลับโดยไม่มีเหตุการณ์เลย ({v}, เริ่มด้วย \"{v}\")",  // th
-        "vantorel ゲートウェイがイベントを一つも返さずに応答しました ({v}、先頭: \"{v}\")",  // ja
-        "vantorel 网关的回答中没有任何事件（{v}，开头：\"{v}\"）",  // zh
-        "vantorel 閘道的回答中沒有任何事件（{v}，開頭：\"{v}\"）",  // zh-hant
-        "Cổng vantorel trả lời mà không có sự kiện nào ({v}, bắt đầu bằng \"{v}\")",  // vi
-        "Gateway vantorel menjawab tanpa satu peristiwa pun ({v}, diawali \"{v}\")",  // id
-        "La pasarela vantorel respondió sin ningún evento ({v}, empieza por \"{v}\")",  // es
-        "O gateway vantorel respondeu sem nenhum evento ({v}, começando por \"{v}\")",  // pt
-        "Das vantorel-Gateway antwortete ohne ein einziges Ereignis ({v}, beginnt mit \"{v}\")",  // de
-        "La passerelle vantorel a répondu sans aucun événement ({v}, début : \"{v}\")",  // fr
-        "vantorel गेटवे ने बिना किसी इवेंट के उत्तर दिया ({v}, शुरुआत: \"{v}\")",  // hi
-        "أجابت بوابة vantorel دون أي حدث ({v}، البداية: \"{v}\")",  // ar
-        "Шлюз vantorel ответил без единого события ({v}, начало: \"{v}\")"}},  // ru
+        "The vantorel gateway answered without a single event ({v}, beginning \"{t}\")",  // en
+        "vantorel 게이트웨이가 이벤트 하나 없이 응답했습니다({v}, 시작: \"{t}\")",  // ko
+        "เกตเวย์ vantorel ตอบกลับโดยไม่มีเหตุการณ์เลย ({v}, เริ่มด้วย \"{t}\")",  // th
+        "vantorel ゲートウェイがイベントを一つも返さずに応答しました ({v}、先頭: \"{t}\")",  // ja
+        "vantorel 网关的回答中没有任何事件（{v}，开头：\"{t}\"）",  // zh
+        "vantorel 閘道的回答中沒有任何事件（{v}，開頭：\"{t}\"）",  // zh-hant
+        "Cổng vantorel trả lời mà không có sự kiện nào ({v}, bắt đầu bằng \"{t}\")",  // vi
+        "Gateway vantorel menjawab tanpa satu peristiwa pun ({v}, diawali \"{t}\")",  // id
+        "La pasarela vantorel respondió sin ningún evento ({v}, empieza por \"{t}\")",  // es
+        "O gateway vantorel respondeu sem nenhum evento ({v}, começando por \"{t}\")",  // pt
+        "Das vantorel-Gateway antwortete ohne ein einziges Ereignis ({v}, beginnt mit \"{t}\")",  // de
+        "La passerelle vantorel a répondu sans aucun événement ({v}, début : \"{t}\")",  // fr
+        "vantorel गेटवे ने बिना किसी इवेंट के उत्तर दिया ({v}, शुरुआत: \"{t}\")",  // hi
+        "أجابت بوابة vantorel دون أي حدث ({v}، البداية: \"{t}\")",  // ar
+        "Шлюз vantorel ответил без единого события ({v}, начало: \"{t}\")"}},  // ru
     {"turn.cut_off", {
         "⚠ The answer was cut off",  // en
         "⚠ 답변이 중간에 끊겼습니다",  // ko
