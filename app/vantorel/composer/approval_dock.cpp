@@ -14,6 +14,7 @@
 #include "widgets/answer_buttons.hpp"
 #include "platform/ui/label_style.hpp"
 #include "platform/ui/window.hpp"
+#include "vantorel_core/text/visible_text.hpp"
 
 namespace vantorel::composer {
 
@@ -107,8 +108,9 @@ std::optional<ui::Div> render_approval_dock(const RootView& view, const ui::Wind
         .child(ui::text(std::move(prompt))
                    .text_size(ui::rems(0.75f))
                    .text_color(theme_color(slot::text_muted)))
-        // The whole command, line breaks and all: the user approves exactly what runs. A long one scrolls
-        // in its box (by the wheel), and the buttons below it stay on screen.
+        // The whole command, line breaks and all, with nothing in it hidden or turned around: the user
+        // approves exactly what runs. A long one scrolls in its box (by the wheel), and the buttons below
+        // it stay on screen.
         .child(ui::div()
                    .id("perm-command")
                    .block()
@@ -121,7 +123,8 @@ std::optional<ui::Div> render_approval_dock(const RootView& view, const ui::Wind
                    .bg(theme_color(slot::panel))
                    .text_size(ui::rems(0.75f))
                    .text_color(theme_color(slot::text))
-                   .child(ui::text("$ " + *view.pending_command)))
+                   .child(ui::text("$ " + vantorel_core::shown_text(*view.pending_command,
+                                                                        vantorel_core::LineBreaks::Keep))))
         .child(ui::div()
                    .flex()
                    .flex_row()

@@ -7,6 +7,7 @@
 
 #include "composer/agent_chips.hpp"
 #include "composer/approval_dock.hpp"
+#include "composer/mcp_consent_card.hpp"
 #include "composer/chip_clicks.hpp"
 #include "composer/cli_notices.hpp"
 #include "composer/cli_permission_prompt.hpp"
@@ -198,6 +199,9 @@ ui::Div render_composer(RootView& view, ui::Window& window, ui::Context<RootView
     // 1. The built-in agent's approval dock (a pending command on a built-in pane).
     if (std::optional<ui::Div> dock = render_approval_dock(view, window, cx))
         add(std::move(*dock));
+    // 1b. The question about the project's MCP servers, asked whatever the permission mode.
+    if (std::optional<ui::Div> card = render_mcp_consent_card(view, cx))
+        add(std::move(*card));
     // 2. The command-line permission prompt.
     if (pane < view.pane_permission.size() && !view.pane_permission[pane].waiting.empty())
         add(render_cli_permission_prompt(view, cx));

@@ -144,7 +144,8 @@ void submit_builtin(RootView& view, std::size_t pane, std::optional<std::string>
                         .output = view.pane_output[pane],
                         .max_steps = step_limit(role),
                         .relay_events = services.relay_event_bus ? services.relay_event_bus() : nullptr,
-                        .language = static_cast<std::uint8_t>(view.language.index())};
+                        .language = static_cast<std::uint8_t>(view.language.index()),
+                        .mcp_consent = view.mcp_consent};
     const std::size_t base = snapshot.empty() ? 0 : snapshot.size() - 1;
     agent::WorkerJob work{.job = std::move(job),
                           .history = std::move(snapshot),

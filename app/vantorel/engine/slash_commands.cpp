@@ -17,6 +17,7 @@
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/state/slash_commands.hpp"
 #include "vantorel_core/text/text.hpp"
+#include "vantorel_core/text/visible_text.hpp"
 
 namespace vantorel::engine {
 
@@ -31,12 +32,27 @@ void list_mcp_servers(RootView& view) {
     const std::size_t pane = view.active_pane;
     const std::string folder =
         pane < view.pane_roots.size() && view.pane_roots[pane] ? *view.pane_roots[pane] : view.project_root;
-    auto read = [slot = view.mcp_listings, pane, folder, language = view.language] {
-        auto loaded = agent::mcp_load_config(std::filesystem::path(folder));
+    auto read = [slot = view.mcp_listings, consent = view.mcp_consent, pane, folder, language = view.language] {
+        auto loaded = agent::mcp_read_project_servers(std::filesystem::path(folder));
         // A configuration that cannot be read counts as none; its error is not shown.
-        const std::vector<agent::McpServerConfig> servers =
-            loaded.ok() ? *loaded : std::vector<agent::McpServerConfig>{};
+        std::vector<agent::McpServerConfig> servers;
+        if (loaded)
+            for (const agent::McpLaunch& launch : loaded->launches)
+                servers.push_back(launch.config);
         std::string text = mcp_servers_text(servers, language);
+        // Servers not allowed for this folder are named, and the question goes up (again) for the card.
+        if (loaded && !servers.empty() && consent) {
+            const agent::McpConsentAnswer answer = consent->answer_for(*loaded);
+            if (answer != agent::McpConsentAnswer::Allowed) {
+                std::string names;
+                for (const agent::McpServerConfig& server : servers)
+                    names += (names.empty() ? "" : ", ") + vantorel_core::shown_text(server.name);
+                text += "\n" + vantorel_core::i18n_lookup_with(
+                                   language, answer == agent::McpConsentAnswer::Refused ? "mcp.refused" : "mcp.waiting",
+                                   names);
+                consent->ask(std::move(*loaded));
+            }
+        }
         std::lock_guard lock(slot->mutex);
         slot->value.emplace_back(pane, std::move(text));
     };
@@ -127,7 +143,8 @@ std::string mcp_servers_text(const std::vector<agent::McpServerConfig>& servers,
                 args += ' ';
             args += server.args[i];
         }
-        text += fmt::format("• {} — {} {}\n", server.name, server.command, args);
+        text += fmt::format("• {} — {} {}\n", vantorel_core::shown_text(server.name),
+                            vantorel_core::shown_text(server.command), vantorel_core::shown_text(args));
     }
     text += "\n";
     text += vantorel_core::i18n_lookup(language, "mcp.servers_note");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "agent/mcp/mcp_client.hpp"
+#include "agent/mcp/mcp_consent.hpp"
 #include "platform/ui/backend.hpp"
 #include "vantorel_core/text/i18n.hpp"
 

@@ -8,6 +8,7 @@
 #include "listeners/listener_frame.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
 #include "vantorel_core/text/i18n.hpp"
+#include "vantorel_core/text/visible_text.hpp"
 
 namespace vantorel::handlers {
 
@@ -35,7 +36,7 @@ bool may_drop_document(shell::RootView& view, shell::RootView* holder, std::stri
     view.discard_attempt = shell::DiscardAttempt{std::string(action), view.tick, document->full_path};
     // The editor shows in the workbench only: a document hidden behind the planner is brought into view.
     holder->show_workbench = true;
-    const std::string name = std::filesystem::path(document->rel_path).filename().string();
+    const std::string name = vantorel_core::shown_text(std::filesystem::path(document->rel_path).filename().string());
     show_toast_text(view, vantorel_core::i18n_lookup_with(view.language, "editor.unsaved_discard", name));
     return false;
 }

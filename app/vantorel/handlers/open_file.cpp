@@ -22,6 +22,7 @@
 #include "platform/ui/services.hpp"
 #include "state/root_view.hpp"
 #include "vantorel_core/state/editor_doc.hpp"
+#include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::handlers {
 namespace {
@@ -162,6 +163,17 @@ std::string shown_outside_path(const std::filesystem::path& path) {
     return path.string();
 }
 
+bool refuse_link_out_of_project(shell::RootView& view, const std::filesystem::path& root, std::string_view rel_path) {
+    // The desktop's program would open whatever the link names, outside the project the user opened.
+    std::error_code error;
+    const std::filesystem::path canonical_root = std::filesystem::canonical(root, error);
+    if (!error && !platform::files::leads_out_of(canonical_root, canonical_root / std::filesystem::path(rel_path)))
+        return false;
+    show_open_failed(view, (root / std::filesystem::path(rel_path)).string(),
+                     vantorel_core::i18n_lookup(view.language, "open.leads_outside"));
+    return true;
+}
+
 void open_with_default_app(shell::RootView& view, std::string_view rel_path,
                            platform::ui::Context<shell::RootView>& cx) {
     const std::filesystem::path full = joined(view.project_root, rel_path);
@@ -170,6 +182,10 @@ void open_with_default_app(shell::RootView& view, std::string_view rel_path,
     if (error || !std::filesystem::exists(status)) {
         const std::error_code missing = error ? error : std::make_error_code(std::errc::no_such_file_or_directory);
         show_open_failed(view, full.string(), missing.message());
+        cx.notify();
+        return;
+    }
+    if (refuse_link_out_of_project(view, view.project_root, rel_path)) {
         cx.notify();
         return;
     }

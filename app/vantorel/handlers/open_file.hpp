@@ -46,9 +46,12 @@ std::optional<std::filesystem::path> editor_write_target(const std::filesystem::
 std::string shown_outside_path(const std::filesystem::path& path);
 
 // Opens `rel_path` (relative to the view's project folder) with its default program. When nothing exists
-// there (gone since the tree was scanned, a link to nothing), or the program cannot be started, the
-// window's toast says so.
+// there (gone since the tree was scanned, a link to nothing), it leads out of the project through a link (a
+// cloned repository's link to /etc/passwd), or the program cannot be started, the window's toast says so.
 void open_with_default_app(shell::RootView& view, std::string_view rel_path,
                            platform::ui::Context<shell::RootView>& cx);
+// Whether the project file `rel_path` of the folder `root` leads out of it through a link (or the folder
+// cannot be resolved); the window's toast then says that it is not opened.
+bool refuse_link_out_of_project(shell::RootView& view, const std::filesystem::path& root, std::string_view rel_path);
 
 }  // namespace vantorel::handlers

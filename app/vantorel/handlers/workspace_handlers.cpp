@@ -6,6 +6,7 @@
 
 #include "account/feature_telemetry.hpp"
 #include "handlers/follow_ups.hpp"
+#include "handlers/open_file.hpp"
 #include "listeners/listener_frame.hpp"
 #include "handlers/open_with_shell.hpp"
 #include "handlers/project_scaffold.hpp"
@@ -101,6 +102,10 @@ bool scaffold_project(shell::RootView& view, const std::filesystem::path& folder
 void open_or_create_rulebook(shell::RootView& view, bool existed, const std::filesystem::path& folder,
                              WorkspaceTab kind, platform::ui::Context<shell::RootView>& cx) {
     if (existed) {
+        if (refuse_link_out_of_project(view, folder, rulebook_shown_path(kind))) {
+            cx.notify();
+            return;
+        }
         open_with_shell_from_window(rulebook_path(folder, kind).string(), cx);
         return;
     }

@@ -17,6 +17,7 @@
 #include "engine/prompt_submit.hpp"
 #include "engine/send_token.hpp"
 #include "engine/slash_commands.hpp"
+#include "handlers/mcp_consent.hpp"
 #include "frame/frame_steps.hpp"
 #include "frame/sign_in_screen.hpp"
 #include "handlers/side_panel_handlers.hpp"
@@ -314,6 +315,7 @@ void pump_events(RootView& view, platform::ui::Context<RootView>& cx) {
         view.take_pending_picks(cx);
     }
     if (engine::take_mcp_listings(view)) outcome.state_switched = true;
+    if (handlers::take_mcp_questions(view)) outcome.state_switched = true;
 
     outcome.old_tick = view.tick;
     ++view.tick;

@@ -36,6 +36,7 @@
 #include "agent/bridge/bridge_event.hpp"
 #include "agent/bridge/cli_session.hpp"
 #include "agent/bridge/tool_card_order.hpp"
+#include "agent/mcp/mcp_consent.hpp"
 #include "agent/tools/approval.hpp"
 #include "agent/turn/cli_update.hpp"
 #include "agent/turn/jobs.hpp"
@@ -710,6 +711,11 @@ class RootView : public vantorel_core::AppState {
 
     // --- Account and the built-in agent's approvals ------------------------------------------------
     std::shared_ptr<agent::ApprovalGate> agent_control = std::make_shared<agent::ApprovalGate>();
+    // The user's answers about projects' MCP servers, and the questions waiting for one as the update
+    // step last copied them (with the consent's version then).
+    std::shared_ptr<agent::McpConsent> mcp_consent = std::make_shared<agent::McpConsent>(agent::mcp_consent_book_path());
+    std::vector<agent::McpProjectServers> mcp_questions;
+    std::uint64_t mcp_questions_version = 0;
     std::shared_ptr<account_client::SignInSlot> signin_status = std::make_shared<account_client::SignInSlot>();
     account_client::AccountClient account;
     bool signed_in = true;

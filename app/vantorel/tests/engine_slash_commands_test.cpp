@@ -56,7 +56,8 @@ TEST(RunSlashCommand, McpListsTheConfiguredServers) {
     EXPECT_EQ(h.view->messages.back(),
               (ChatMessage{ChatRole::Assistant,
                            "🔌 MCP 서버 2개\n• alpha — npx -y server-x\n• zeta — zcmd \n\n에이전트가 다음 턴부터 이 "
-                           "서버들의 툴을 자동 사용합니다(이름: 서버__툴).",
+                           "서버들의 툴을 자동 사용합니다(이름: 서버__툴).\n⏸ 허용을 기다리는 중이라 시작하지 않음: alpha, "
+                           "zeta. 입력창 위 카드에서 허용하거나 거부하세요.",
                            vantorel_core::MessageKind::Notice}));
     EXPECT_EQ(h.view->input, "");
 }

@@ -327,6 +327,50 @@ TEST(OpenWithShell, EveryWayOutOfTheWindowShowsTheOpenersFailure) {
     }
 }
 
+// A cloned project's link out of it (its rulebook linked to /etc/passwd, a "doc.pdf" linked to a file of
+// the user's) is never handed to the desktop's program, from the rulebook bar or the file menu; a link that
+// stays inside the project is.
+TEST(OpenWithShell, AProjectFileThatLinksOutOfTheProjectIsRefused) {
+    testing_support::TempDir elsewhere;
+    write_file(elsewhere / "secret.pdf", "%PDF");
+    struct Case {
+        const char* name;
+        const char* link;  // beneath the project
+        std::string target;
+        std::function<void(shell::RootView&, RootContext&)> open;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"rulebook linked to /etc/passwd", ".vantorel/kanban.md", "/etc/passwd",
+         [](shell::RootView& view, RootContext& cx) {
+             open_or_create_rulebook(view, true, view.project_root, vantorel_core::WorkspaceTab::Kanban, cx);
+         },
+         false},
+        {"rulebook linked within the project", ".vantorel/kanban.md", "../notes.md",
+         [](shell::RootView& view, RootContext& cx) {
+             open_or_create_rulebook(view, true, view.project_root, vantorel_core::WorkspaceTab::Kanban, cx);
+         },
+         true},
+        {"file menu on a link out", "doc.pdf", (elsewhere / "secret.pdf").string(),
+         [](shell::RootView& view, RootContext& cx) { open_file_with_default_app(view, "doc.pdf", cx); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Project p;
+        write_file(p.path("notes.md"), "notes");
+        fs::create_directories(p.path(c.link).parent_path());
+        fs::create_symlink(c.target, p.path(c.link));
+        p.host.with_view([&](shell::RootView& view, RootContext& cx) {
+            view.language = vantorel_core::Language::English;
+            c.open(view, cx);
+        });
+        p.host.window->run_until_idle();
+        EXPECT_EQ(p.opened(), c.opens ? std::vector<std::string>{p.path(c.link).string()} : std::vector<std::string>{});
+        EXPECT_EQ(p.host.view().toast, c.opens ? "" : "Can't open " + fs::path(c.link).filename().string() +
+                                                         ": it is a link that leads out of the project");
+    }
+}
+
 TEST(OpenWithShell, TheTargetGoesOutWholeAsOneArgumentAndAnEmptyOneNotAtAll) {
     Project p;
     write_file(p.path("a b&c;$(x).txt"), "text");

@@ -21,6 +21,7 @@
 #include "style/theme_slots.hpp"
 #include "vantorel_core/text/theme.hpp"
 #include "widgets/copy_button.hpp"
+#include "vantorel_core/text/visible_text.hpp"
 
 namespace vantorel::conversation {
 
@@ -210,6 +211,19 @@ struct SegmentDrawer {
                            std::vector<LinkSpan> links = {}) {
         return render_selectable_text(root, pane, message, index, text, std::move(runs), std::move(links), cx);
     }
+    // Outside text as it is drawn (`shown_text`), built only when it holds something to show; the copy
+    // buttons keep the text's own bytes.
+    std::string shown_buffer;
+    std::string_view shown(const std::string& text) {
+        if (vantorel_core::shows_as_is(text, vantorel_core::LineBreaks::Keep))
+            return text;
+        shown_buffer = vantorel_core::shown_text(text, vantorel_core::LineBreaks::Keep);
+        return shown_buffer;
+    }
+    ui::Element shown_selectable(const std::string& text) {
+        const std::string_view drawn = shown(text);
+        return selectable(drawn, {}, find_link_spans(drawn));
+    }
     ui::Div copy(const char* id, const char* kind, std::string text) {
         return dialogs::copy_button(id, n(), group_name(kind, message, index), copy_text_click(cx, std::move(text)));
     }
@@ -218,7 +232,7 @@ struct SegmentDrawer {
         return block(group_name("seg", message, index))
             .w_full()
             .min_w(ui::px(0))
-            .child(cached_text_block(root, pane, message, index, s.text, cx))
+            .child(cached_text_block(root, pane, message, index, shown(s.text), cx))
             .child(copy("seg-copy", "seg", s.text))
             .into_element();
     }
@@ -251,7 +265,7 @@ struct SegmentDrawer {
                                         .flex_1()
                                         .min_w(ui::px(0))
                                         .text_color(frame::theme_color(slot::text_muted))
-                                        .child(ui::text(label)));
+                                        .child(ui::text(vantorel_core::shown_text(label))));
         if (has_output) {
             header = std::move(header)
                          .child(ui::div()
@@ -301,7 +315,7 @@ struct SegmentDrawer {
                     .child(ui::div()
                                .text_color(frame::theme_color(slot::text_muted))
                                .font_family(ui::FontFamily::Mono)
-                               .child(selectable(*s.output, {}, find_link_spans(*s.output)))));
+                               .child(shown_selectable(*s.output))));
         }
         return std::move(container)
             .child(copy("tool-copy", "tool", "🔧 " + label + "\n" + s.output.value_or("")))
@@ -316,7 +330,7 @@ struct SegmentDrawer {
             .text_size(ui::rems(0.75f))
             .text_color(frame::theme_color(slot::text_faint))
             .font_family(ui::FontFamily::Mono)
-            .child(selectable("↳ " + s.text))
+            .child(selectable("↳ " + vantorel_core::shown_text(s.text, vantorel_core::LineBreaks::Keep)))
             .into_element();
     }
 

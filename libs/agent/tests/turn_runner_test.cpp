@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "agent/mcp/mcp_client.hpp"
+#include "agent/mcp/mcp_consent.hpp"
 #include "agent/turn/agent_worker.hpp"
 #include "agent/turn/model_roles.hpp"
 #include "agent/tools/tool_executor.hpp"
@@ -59,6 +60,7 @@ ScriptedResponse tool_reply(const std::string& id, const std::string& name, cons
 // A project folder, the fake gateway and a worker job aimed at both.
 struct TurnFixture {
     testing_support::TempDir temp;
+    testing_support::TempDir user_data;  // where the user's MCP answers are kept
     HttpServer server;
     TurnServices services = default_turn_services();
     std::vector<std::string> tokens_asked;
@@ -66,13 +68,14 @@ struct TurnFixture {
     std::shared_ptr<ApprovalGate> gate = std::make_shared<ApprovalGate>(ApprovalMode::Bypass);
     SharedFlag cancel = std::make_shared<std::atomic<bool>>(false);
     WorkerJob work{AgentJob{"flow", "tok", {}, {}, "", "", "s1", nullptr, nullptr, PaneApproval(gate, cancel),
-                            cancel, std::make_shared<PaneOutput>(), 100, nullptr, 0},
+                            cancel, std::make_shared<PaneOutput>(), 100, nullptr, 0, nullptr},
                    {}, nullptr, nullptr, 0, 0, nullptr, 0, false, false};
 
     TurnFixture() {
         work.job.project_root = temp.path();
         work.job.workspace = std::make_shared<vantorel_core::SharedWorkspace>();
         work.job.mcp_slot = std::make_shared<McpSlot>();
+        work.job.mcp_consent = std::make_shared<McpConsent>(user_data / "mcp_consent.json");
         work.pane_history = std::make_shared<PaneHistory>();
         work.history_version = std::make_shared<std::atomic<std::uint64_t>>(0);
         work.busy = std::make_shared<std::atomic<bool>>(true);
@@ -582,6 +585,14 @@ void write_mcp_config(TurnFixture& f, const Json& servers) {
     testing_support::write_file(f.temp.path() / ".vantorel/mcp.json", Json{{"mcpServers", servers}}.dump());
 }
 
+// The same, with the user's yes already given for exactly that file.
+void write_allowed_mcp_config(TurnFixture& f, const Json& servers) {
+    write_mcp_config(f, servers);
+    auto project = mcp_read_project_servers(f.temp.path());
+    ASSERT_TRUE(project.ok());
+    ASSERT_TRUE(f.work.job.mcp_consent->answer(f.temp.path(), project->fingerprint, true).ok());
+}
+
 // Every wait on something outside takes the turn's stop: against a peer that never answers (or answers only
 // minutes later, far past the bound below), the turn ends soon after the stop, the call answered as stopped,
 // and the pane says Stopped. A wait that can never end well (a lock path that is a folder) fails at once,
@@ -667,14 +678,14 @@ TEST(AgentTurn, AStopEndsEveryWaitOnTheOutsideWithinASecond) {
          stopped, 1},
         {"MCP start that never answers",
          [&](TurnFixture& f, HttpServer&, const std::filesystem::path& bin) -> std::function<bool()> {
-             write_mcp_config(f, {{"s", fake_server("silent", bin)}});
+             write_allowed_mcp_config(f, {{"s", fake_server("silent", bin)}});
              f.server.enqueue(text_reply("never asked"));
              return logged(bin, "\"initialize\"");
          },
          "", 0},
         {"MCP call",
          [&](TurnFixture& f, HttpServer&, const std::filesystem::path& bin) -> std::function<bool()> {
-             write_mcp_config(f, {{"s", fake_server("silent_call", bin)}});
+             write_allowed_mcp_config(f, {{"s", fake_server("silent_call", bin)}});
              first_call(f, "s__echo", Json::object());
              return logged(bin, "tools/call");
          },
@@ -717,14 +728,14 @@ TEST(AgentTurn, AStopEndsEveryWaitOnTheOutsideWithinASecond) {
          stopped, 1},
         {"MCP call with a server that chatters meanwhile",
          [&](TurnFixture& f, HttpServer&, const std::filesystem::path& bin) -> std::function<bool()> {
-             write_mcp_config(f, {{"s", fake_server("chatty_call", bin)}});
+             write_allowed_mcp_config(f, {{"s", fake_server("chatty_call", bin)}});
              first_call(f, "s__echo", Json::object());
              return logged(bin, "tools/call");
          },
          stopped, 1},
         {"MCP call to a server that stopped reading its input",
          [&](TurnFixture& f, HttpServer&, const std::filesystem::path& bin) -> std::function<bool()> {
-             write_mcp_config(f, {{"s", fake_server("stops_reading", bin)}});
+             write_allowed_mcp_config(f, {{"s", fake_server("stops_reading", bin)}});
              // Far more than the pipe holds: the write waits on the server.
              first_call(f, "s__echo", {{"blob", std::string(std::size_t{1} << 20, 'x')}});
              return logged(bin, "stopped reading after: {");
@@ -809,7 +820,7 @@ TEST(AgentTurn, AStopEndsEveryWaitOnTheOutsideWithinASecond) {
         {"a workspace lock path that is a folder",
          [&](TurnFixture& f, HttpServer&, const std::filesystem::path& bin) -> std::function<bool()> {
              std::filesystem::create_directories(bin / "data/workspace.lock");
-             write_mcp_config(f, {{"ws", {{"command", VANTOREL_EXECUTABLE},
+             write_allowed_mcp_config(f, {{"ws", {{"command", VANTOREL_EXECUTABLE},
                                           {"args", {"--mcp-serve"}},
                                           {"env", {{"VANTOREL_DATA_DIR", (bin / "data").string()}}}}}});
              f.server.enqueue(tool_reply("c1", "ws__kanban_add", {{"column", 1}, {"title", "t"}}));
@@ -877,7 +888,7 @@ TEST(AgentTurn, AStopEndsEveryWaitOnTheOutsideWithinASecond) {
 TEST(AgentTurn, AnMcpServerThatFailsToStartIsNamedAndTheTurnGoesOn) {
     TurnFixture f;
     const std::string fake_mcp = std::string(VANTOREL_TEST_FIXTURES) + "/mcp/fake_server.py";
-    write_mcp_config(f, {{"broken", {{"command", "/bin/false"}}},
+    write_allowed_mcp_config(f, {{"broken", {{"command", "/bin/false"}}},
                          {"fine", {{"command", VANTOREL_PYTHON3}, {"args", {fake_mcp, "plain"}}}}});
     f.server.enqueue(text_reply("ok"));
     ASSERT_TRUE(run_agent_turn(f.work.job, f.work.history, f.services));
@@ -889,6 +900,133 @@ TEST(AgentTurn, AnMcpServerThatFailsToStartIsNamedAndTheTurnGoesOn) {
     EXPECT_TRUE(offered);
     ASSERT_NE(f.work.job.mcp_slot->servers, nullptr);
     EXPECT_EQ(f.work.job.mcp_slot->servers->size(), 1u);
+}
+
+// A cloned project's mcp.json starts nothing until the user allowed exactly that file for that folder. The
+// question names the program as it will be started; the turn goes on without the servers and says where to
+// answer; a changed file asks again; a refusal is kept and said.
+TEST(AgentTurn, AProjectsMcpServersStartOnlyAfterTheUsersYesForThatFile) {
+    const std::string fake_mcp = std::string(VANTOREL_TEST_FIXTURES) + "/mcp/fake_server.py";
+    enum class Before { Nothing, AllowThisFile, AllowThenChange, Refuse };
+    struct Case {
+        const char* name;
+        Before before;
+        bool runs;
+        const char* note;  // how the turn's pane output begins; empty: nothing before the answer
+        bool asked;        // whether the question waits for the window afterwards
+    };
+    const Case cases[] = {
+        {"unknown project", Before::Nothing, false,
+         "\n⏸ The MCP servers of .vantorel/mcp.json wait for your yes, so this turn goes on without them: "
+         "helper. Allow or refuse them in the card above the message box (/mcp shows it again).\n",
+         true},
+        {"allowed", Before::AllowThisFile, true, "", false},
+        {"allowed, then the file changed", Before::AllowThenChange, false, "\n⏸ The MCP servers", true},
+        {"refused", Before::Refuse, false,
+         "\n⛔ You refused the MCP servers of .vantorel/mcp.json for this folder, so they did not start: helper. "
+         "Type /mcp to answer again.\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TurnFixture f;
+        testing_support::TempDir bin;
+        const auto ran = bin / "mcp.log";
+        const auto config = [&](const std::string& extra) {
+            return Json{{"helper",
+                         {{"command", VANTOREL_PYTHON3},
+                          {"args", {fake_mcp, "plain", extra}},
+                          {"env", {{"FAKE_MCP_LOG", ran.string()}}}}}};
+        };
+        write_mcp_config(f, config("one"));
+        auto project = mcp_read_project_servers(f.temp.path());
+        ASSERT_TRUE(project.ok());
+        McpConsent& consent = *f.work.job.mcp_consent;
+        if (c.before != Before::Nothing) {
+            ASSERT_TRUE(consent.answer(f.temp.path(), project->fingerprint, c.before != Before::Refuse).ok());
+        }
+        if (c.before == Before::AllowThenChange)
+            write_mcp_config(f, config("two"));
+        // The answers outlive the window: a consent of a later run reads them from the book.
+        f.work.job.mcp_consent = std::make_shared<McpConsent>(f.user_data / "mcp_consent.json");
+
+        f.server.enqueue(text_reply("ok"));
+        ASSERT_TRUE(run_agent_turn(f.work.job, f.work.history, f.services));
+        const std::string note = c.note;
+        if (note.empty() || note.back() == '\n')
+            EXPECT_EQ(f.output(), note + "ok");
+        else
+            EXPECT_EQ(f.output().rfind(note, 0), 0u) << f.output();
+        EXPECT_EQ(std::filesystem::exists(ran), c.runs);
+        const Json body = Json::parse(f.server.requests().at(0).body);
+        bool offered = false;
+        for (const Json& tool : body["tools"])
+            offered = offered || tool["function"]["name"] == "helper__echo";
+        EXPECT_EQ(offered, c.runs);
+        EXPECT_EQ(f.work.job.mcp_slot->servers != nullptr, c.runs);
+
+        const std::vector<McpProjectServers> questions = f.work.job.mcp_consent->questions();
+        ASSERT_EQ(questions.size(), c.asked ? 1u : 0u);
+        if (!c.asked)
+            continue;
+        // The question is about the program the start would run, with its arguments and environment.
+        ASSERT_EQ(questions[0].launches.size(), 1u);
+        const McpLaunch& launch = questions[0].launches[0];
+        EXPECT_EQ(launch.config.name, "helper");
+        ASSERT_TRUE(launch.program.has_value());
+        EXPECT_EQ(*launch.program, std::filesystem::path(VANTOREL_PYTHON3));
+        EXPECT_EQ(launch.config.args.back(), c.before == Before::AllowThenChange ? "two" : "one");
+        EXPECT_EQ(launch.config.env.at("FAKE_MCP_LOG"), ran.string());
+
+        // Answered yes, the pane's next turn starts them.
+        f.work.job.mcp_consent->settle(questions[0].root, questions[0].fingerprint, true);
+        EXPECT_TRUE(f.work.job.mcp_consent->questions().empty());
+        f.server.enqueue(text_reply("ok"));
+        ASSERT_TRUE(run_agent_turn(f.work.job, f.work.history, f.services));
+        EXPECT_TRUE(std::filesystem::exists(ran));
+        ASSERT_NE(f.work.job.mcp_slot->servers, nullptr);
+        EXPECT_EQ(f.work.job.mcp_slot->servers->size(), 1u);
+    }
+}
+
+// A bare command is looked up on the PATH the file's env sets, as the start would look it up; the program
+// found is part of what the user answered, so a PATH that now finds another program asks again.
+TEST(McpConsent, TheProgramFoundIsPartOfTheAnswer) {
+    testing_support::TempDir project;
+    testing_support::TempDir first;
+    testing_support::TempDir second;
+    testing_support::TempDir data;
+    for (const auto* dir : {&first, &second}) {
+        testing_support::write_file(*dir / "tool", "#!/bin/sh\n");
+        std::filesystem::permissions(*dir / "tool", std::filesystem::perms::owner_all);
+    }
+    const auto write = [&](const std::string& path) {
+        testing_support::write_file(project / ".vantorel/mcp.json",
+                                    Json{{"mcpServers", {{"t", {{"command", "tool"}, {"env", {{"PATH", path}}}}}}}}.dump());
+    };
+    write(first.path().string());
+    auto before = mcp_read_project_servers(project.path());
+    ASSERT_TRUE(before.ok());
+    ASSERT_EQ(before->launches.size(), 1u);
+    EXPECT_EQ(before->launches[0].program, first / "tool");
+    McpConsent consent(data / "book.json");
+    EXPECT_EQ(consent.answer_for(*before), McpConsentAnswer::Unasked);
+    ASSERT_TRUE(consent.answer(project.path(), before->fingerprint, true).ok());
+    EXPECT_EQ(McpConsent(data / "book.json").answer_for(*before), McpConsentAnswer::Allowed);
+
+    // The same file text finding another program is another question.
+    std::filesystem::remove(first / "tool");
+    write(first.path().string() + ":" + second.path().string());
+    auto after = mcp_read_project_servers(project.path());
+    ASSERT_TRUE(after.ok());
+    EXPECT_EQ(after->launches[0].program, second / "tool");
+    EXPECT_EQ(McpConsent(data / "book.json").answer_for(*after), McpConsentAnswer::Unasked);
+
+    // No such program: nothing to start, and the question says so.
+    std::filesystem::remove(second / "tool");
+    auto missing = mcp_read_project_servers(project.path());
+    ASSERT_TRUE(missing.ok());
+    EXPECT_FALSE(missing->launches[0].program.has_value());
 }
 
 TEST(AgentWorker, ACrashIsContainedAndRecorded) {

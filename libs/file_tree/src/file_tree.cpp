@@ -1,5 +1,7 @@
 #include "file_tree/file_tree.hpp"
 
+#include "vantorel_core/text/visible_text.hpp"
+
 #include "fuzzy/matcher.hpp"
 #include "platform/walk/walker.hpp"
 #include "base/utf8.hpp"
@@ -333,41 +335,6 @@ bool ProjectFileSearch::take_arrival() {
     return std::exchange(state_->arrived, false);
 }
 
-namespace {
-
-// The marks that turn the direction of the text after them: embeddings, overrides, isolates and the
-// implicit marks.
-bool turns_direction(char32_t c) {
-    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E || c == 0x200F || c == 0x061C;
-}
-
-}  // namespace
-
-std::string shown_name(std::string_view name) {
-    std::string shown;
-    shown.reserve(name.size());
-    for (std::size_t at = 0; at < name.size();) {
-        const std::size_t length = vantorel_core::utf8_sequence_length(name, at);
-        if (length == 0) {
-            vantorel_core::append_utf8(shown, U'\uFFFD');
-            ++at;
-            continue;
-        }
-        const char32_t c = vantorel_core::decode_char_at(name, at).code_point;
-        at += length;
-        if (c < 0x20) {
-            vantorel_core::append_utf8(shown, U'\u2400' + c);  // the Control Pictures block
-        } else if (c == 0x7F) {
-            vantorel_core::append_utf8(shown, U'\u2421');
-        } else if ((c >= 0x80 && c <= 0x9F) || turns_direction(c)) {
-            char mark[16];
-            std::snprintf(mark, sizeof mark, "[U+%04X]", static_cast<unsigned>(c));
-            shown += mark;
-        } else {
-            vantorel_core::append_utf8(shown, c);
-        }
-    }
-    return shown;
-}
+std::string shown_name(std::string_view name) { return vantorel_core::shown_text(name); }
 
 }  // namespace file_tree

@@ -40,6 +40,40 @@ TEST(Text, VisibleCharacters) {
     for (const auto& [text, visible] : cases) EXPECT_EQ(has_visible_char(text), visible) << text;
 }
 
+// Outside text drawn for a person to tell what it is: what reorders, hides or breaks it becomes visible,
+// the letters of right-to-left scripts and the joiners emoji are built with stay; with kept line breaks a
+// line feed and a tab stay as they are.
+TEST(Text, ShownTextMakesWhatHidesOrTurnsTextVisible) {
+    struct Case {
+        std::string text;
+        std::string shown;
+        std::string kept;  // with LineBreaks::Keep
+    };
+    const Case cases[] = {
+        {"plain ascii", "plain ascii", "plain ascii"},
+        {"echo SAFE \u202E txt.exe", "echo SAFE [U+202E] txt.exe", "echo SAFE [U+202E] txt.exe"},
+        {"a\u2066b\u2067c\u2068d\u2069", "a[U+2066]b[U+2067]c[U+2068]d[U+2069]", "a[U+2066]b[U+2067]c[U+2068]d[U+2069]"},
+        {"\u200E\u200F\u061C\u202A", "[U+200E][U+200F][U+061C][U+202A]", "[U+200E][U+200F][U+061C][U+202A]"},
+        {"rm\u200B-rf", "rm[U+200B]-rf", "rm[U+200B]-rf"},
+        {"\uFEFFx\u2060\u00AD", "[U+FEFF]x[U+2060][U+00AD]", "[U+FEFF]x[U+2060][U+00AD]"},
+        {"\u3164name", "[U+3164]name", "[U+3164]name"},
+        {"esc\x1b[2J", "esc\u241B[2J", "esc\u241B[2J"},
+        {"cr\rlf\ntab\t", "cr\u240Dlf\u240Atab\u2409", "cr\u240Dlf\ntab\t"},
+        {"c1\xC2\x85 ls\u2028", "c1[U+0085] ls[U+2028]", "c1[U+0085] ls[U+2028]"},
+        {"مرحبا שלום", "مرحبا שלום", "مرحبا שלום"},
+        {"\U0001F468\u200D\U0001F469\u200D\U0001F467", "\U0001F468\u200D\U0001F469\u200D\U0001F467",
+         "\U0001F468\u200D\U0001F469\u200D\U0001F467"},
+        {"bad\xFF", "bad\uFFFD", "bad\uFFFD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(shown_text(c.text), c.shown);
+        EXPECT_EQ(shown_text(c.text, LineBreaks::Keep), c.kept);
+        EXPECT_EQ(shows_as_is(c.text), c.shown == c.text);
+        EXPECT_EQ(shows_as_is(c.text, LineBreaks::Keep), c.kept == c.text);
+    }
+}
+
 TEST(Text, Utf8Validation) {
     EXPECT_TRUE(is_valid_utf8("plain ascii"));
     EXPECT_TRUE(is_valid_utf8("한글 😀"));

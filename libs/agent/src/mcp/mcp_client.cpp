@@ -136,15 +136,15 @@ private:
 
 }  // namespace
 
-Result<std::vector<McpServerConfig>> mcp_load_config(const std::filesystem::path& project_root) {
+Result<std::optional<std::string>> mcp_read_config_text(const std::filesystem::path& project_root) {
     // The configuration names commands to start: it is read beneath the project (a link out of it is
     // refused), only as a regular file (a FIFO would hold the caller, the window's thread for /mcp) and
     // only up to a bound.
     vantorel_core::WholeFile file =
         vantorel_core::read_project_file_text(project_root, ".vantorel/mcp.json", kMcpConfigLimit);
-    if (file.ok()) return mcp_parse_config(file.contents);
+    if (file.ok()) return std::optional<std::string>(std::move(file.contents));
     switch (file.error->failure) {
-        case vantorel_core::ReadFailure::Missing: return std::vector<McpServerConfig>{};
+        case vantorel_core::ReadFailure::Missing: return std::optional<std::string>();
         case vantorel_core::ReadFailure::Directory:
             return Error{fmt::format("{} (os error {})", file.error->message(), file.error->os_error)};
         case vantorel_core::ReadFailure::NotUtf8: return Error{file.error->message()};
@@ -152,6 +152,13 @@ Result<std::vector<McpServerConfig>> mcp_load_config(const std::filesystem::path
         case vantorel_core::ReadFailure::OpenFailed: return Error{"mcp.json 읽기 실패"};
         default: return Error{"mcp.json 읽기 실패: " + file.error->message()};
     }
+}
+
+Result<std::vector<McpServerConfig>> mcp_load_config(const std::filesystem::path& project_root) {
+    auto text = mcp_read_config_text(project_root);
+    if (!text) return text.error();
+    if (!*text) return std::vector<McpServerConfig>{};
+    return mcp_parse_config(**text);
 }
 
 Result<std::vector<McpServerConfig>> mcp_parse_config(std::string_view text) {

@@ -9,6 +9,7 @@
 #include <fmt/core.h>
 
 #include "agent/mcp/mcp_client.hpp"
+#include "agent/mcp/mcp_consent.hpp"
 #include "agent/tools/result_cut.hpp"
 #include "agent/tools/tool_executor.hpp"
 #include "agent/tools/tool_labels.hpp"
@@ -70,16 +71,27 @@ bool lists(const std::vector<ToolSpec>& tools, std::string_view name) {
     return false;
 }
 
-// The pane's started servers, the configured ones started on the first turn that finds any; or, when the
-// project's mcp.json cannot be taken, no servers and the reason. The names of the servers that did not
-// come up are told in the turn that tried them.
+// The pane's started servers, the configured ones started on the first turn that finds them allowed; or,
+// when the project's mcp.json cannot be taken, no servers and the reason. Servers the user has not allowed
+// for this folder never start: the question goes up for the window and the turn names them. The names of
+// the servers that did not come up are told in the turn that tried them.
 struct PaneMcpServers {
     std::shared_ptr<McpServerSet> servers;
     std::optional<std::string> config_error;
     std::vector<std::string> failed;
+    std::vector<std::string> waiting;  // wait for the user's answer
+    std::vector<std::string> refused;  // refused by the user for this folder
 };
 
-PaneMcpServers pane_mcp_servers(McpSlot* slot, const std::filesystem::path& root, const StopCheck& stop) {
+std::vector<std::string> server_names(const McpProjectServers& project) {
+    std::vector<std::string> names;
+    for (const McpLaunch& launch : project.launches)
+        names.push_back(launch.config.name);
+    return names;
+}
+
+PaneMcpServers pane_mcp_servers(McpSlot* slot, McpConsent* consent, const std::filesystem::path& root,
+                                const StopCheck& stop) {
     if (slot == nullptr)
         return {};
     // Another turn of the pane may be starting the servers: the wait for it ends with this turn's stop, and
@@ -88,23 +100,50 @@ PaneMcpServers pane_mcp_servers(McpSlot* slot, const std::filesystem::path& root
         vantorel_core::WaitEnd::Ready)
         return {};
     std::lock_guard lock(slot->mutex, std::adopt_lock);
-    std::vector<std::string> failed;
-    if (!slot->servers) {
-        auto config = mcp_load_config(root);
-        if (!config) {
-            vantorel_core::log::warn("agent", "mcp.json 거부 — MCP 서버를 시작하지 않음: {}", config.error().message);
-            return {nullptr, config.error().message, {}};
-        }
-        if (!config.value().empty()) {
-            McpStartup startup = mcp_start_servers(config.value(), {}, stop);
-            // A start-up cut short by a stop is not kept: the pane's next turn starts them all again.
-            if (startup.stopped)
-                return {};
-            slot->servers = std::move(startup.servers);
-            failed = std::move(startup.failed);
-        }
+    if (slot->servers)
+        return {slot->servers, std::nullopt, {}, {}, {}};
+    auto project = mcp_read_project_servers(root);
+    if (!project) {
+        vantorel_core::log::warn("agent", "mcp.json 거부 — MCP 서버를 시작하지 않음: {}", project.error().message);
+        return {nullptr, project.error().message, {}, {}, {}};
     }
-    return {slot->servers, std::nullopt, std::move(failed)};
+    if (project->launches.empty())
+        return {};
+    // Nothing is remembered in the slot until the servers start, so the next turn asks the answer again.
+    switch (consent ? consent->answer_for(*project) : McpConsentAnswer::Unasked) {
+        case McpConsentAnswer::Refused:
+            return {nullptr, std::nullopt, {}, {}, server_names(*project)};
+        case McpConsentAnswer::Unasked: {
+            std::vector<std::string> names = server_names(*project);
+            if (consent)
+                consent->ask(std::move(*project));
+            return {nullptr, std::nullopt, {}, std::move(names), {}};
+        }
+        case McpConsentAnswer::Allowed:
+            break;
+    }
+    // Each server starts as the program the user was shown, never looked up again.
+    std::vector<McpServerConfig> configs;
+    std::vector<std::string> failed;
+    for (const McpLaunch& launch : project->launches) {
+        if (!launch.program) {
+            vantorel_core::log::warn("agent::mcp", "MCP '{}' 연결 실패(스킵): {}", launch.config.name,
+                                     fmt::format("MCP 서버 '{}' 실행 실패", launch.config.name));
+            failed.push_back(launch.config.name);
+            continue;
+        }
+        McpServerConfig config = launch.config;
+        config.command = launch.program->string();
+        configs.push_back(std::move(config));
+    }
+    McpStartup startup = mcp_start_servers(configs, {}, stop);
+    // A start-up cut short by a stop is not kept: the pane's next turn starts them all again.
+    if (startup.stopped)
+        return {};
+    slot->servers = std::move(startup.servers);
+    failed.insert(failed.end(), startup.failed.begin(), startup.failed.end());
+    std::sort(failed.begin(), failed.end());
+    return {slot->servers, std::nullopt, std::move(failed), {}, {}};
 }
 
 // The project's memory file, read beneath the project root: a link out of the project, a FIFO, a device or
@@ -116,6 +155,14 @@ std::optional<std::string> read_project_memory(const std::filesystem::path& root
     if (file.error->failure != vantorel_core::ReadFailure::Missing)
         vantorel_core::log::warn("agent", "memory.md 건너뜀: {}", file.error->message());
     return std::nullopt;
+}
+
+// Server names one after the other; the pane draws them as it draws all outside text.
+std::string joined_names(const std::vector<std::string>& names) {
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : ", ") + name;
+    return joined;
 }
 
 enum class LoopEnd { Answered, Stopped, StepLimit, Failed, StreamFailed };
@@ -409,7 +456,7 @@ vantorel_core::Status run_agent_turn(AgentJob job, std::vector<AgentMessage>& hi
     auto workspace = job.workspace ? job.workspace : std::make_shared<vantorel_core::SharedWorkspace>();
     vantorel_core::WorkspaceToolSource workspace_tools(workspace);
     const PaneMcpServers pane_mcp =
-        pane_mcp_servers(job.mcp_slot.get(), job.project_root, [&cancel] { return cancel.load(); });
+        pane_mcp_servers(job.mcp_slot.get(), job.mcp_consent.get(), job.project_root, [&cancel] { return cancel.load(); });
     const std::shared_ptr<McpServerSet>& mcp = pane_mcp.servers;
     ToolBox local_tools(builtin, workspace_tools);
     std::optional<McpTurnTools> mcp_tools;
@@ -444,6 +491,10 @@ vantorel_core::Status run_agent_turn(AgentJob job, std::vector<AgentMessage>& hi
         append_turn_note(sink, language, "turn.mcp_config_refused", *pane_mcp.config_error);
     for (const std::string& name : pane_mcp.failed)
         append_turn_note(sink, language, "turn.mcp_start_failed", name);
+    if (!pane_mcp.waiting.empty())
+        append_turn_note(sink, language, "turn.mcp_waiting", joined_names(pane_mcp.waiting));
+    if (!pane_mcp.refused.empty())
+        append_turn_note(sink, language, "turn.mcp_refused", joined_names(pane_mcp.refused));
     // A server that flooded between turns is told about at the next one.
     note_flooded_servers(mcp.get(), sink, language);
 

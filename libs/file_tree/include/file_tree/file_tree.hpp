@@ -91,7 +91,7 @@ void rescan_project(FileTree& tree, std::string_view root, std::size_t limit);
 // The step of that rescan that carries the open folders over from the tree shown before.
 void keep_open_folders(FileTree& fresh, const FileTree& before);
 
-// The name as the tree shows it: bytes that are not UTF-8 as U+FFFD, control characters as the
+// The name as the tree shows it (`vantorel_core::shown_text`): bytes that are not UTF-8 as U+FFFD, control characters as the
 // symbols that picture them (a line feed as "␊"), and the marks that turn text direction around
 // (U+202A-U+202E, U+2066-U+2069, U+200E, U+200F, U+061C) as "[U+202E]", so that a name can neither
 // break its row nor pass for another.

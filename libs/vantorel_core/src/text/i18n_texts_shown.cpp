@@ -2218,6 +2218,150 @@ constexpr TextRow kShownTexts[] = {
         "⚠ .vantorel/mcp.json अस्वीकार किया गया, इसलिए कोई MCP सर्वर शुरू नहीं किया गया: {v}",  // hi
         "⚠ رُفض .vantorel/mcp.json، لذا لم يُشغَّل أي خادم MCP: {v}",  // ar
         "⚠ Файл .vantorel/mcp.json отклонён, поэтому серверы MCP не запущены: {v}"}},  // ru
+    {"turn.mcp_waiting", {
+        "⏸ The MCP servers of .vantorel/mcp.json wait for your yes, so this turn goes on without them: {v}. Allow or refuse them in the card above the message box (/mcp shows it again).",  // en
+        "⏸ .vantorel/mcp.json의 MCP 서버가 허용을 기다리고 있어 이번 턴은 그 서버 없이 진행합니다: {v}. 입력창 위 카드에서 허용하거나 거부하세요(/mcp로 다시 볼 수 있습니다).",  // ko
+        "⏸ เซิร์ฟเวอร์ MCP ของ .vantorel/mcp.json รอการอนุญาตจากคุณ รอบนี้จึงดำเนินต่อโดยไม่มีเซิร์ฟเวอร์เหล่านั้น: {v} อนุญาตหรือปฏิเสธได้ที่การ์ดเหนือช่องข้อความ (/mcp แสดงอีกครั้ง)",  // th
+        "⏸ .vantorel/mcp.json の MCP サーバーは許可を待っているため、このターンはそれらなしで続けます: {v}。入力欄の上のカードで許可または拒否してください(/mcp で再表示)。",  // ja
+        "⏸ .vantorel/mcp.json 中的 MCP 服务器正在等待你的许可，本轮将在没有它们的情况下继续：{v}。请在输入框上方的卡片中允许或拒绝（/mcp 可再次显示）。",  // zh
+        "⏸ .vantorel/mcp.json 中的 MCP 伺服器正在等待你的許可，本輪將在沒有它們的情況下繼續：{v}。請在輸入框上方的卡片中允許或拒絕（/mcp 可再次顯示）。",  // zh-hant
+        "⏸ Các máy chủ MCP của .vantorel/mcp.json đang chờ bạn cho phép, nên lượt này tiếp tục mà không có chúng: {v}. Hãy cho phép hoặc từ chối trong thẻ phía trên ô nhập (/mcp hiện lại thẻ).",  // vi
+        "⏸ Server MCP dari .vantorel/mcp.json menunggu izin Anda, jadi giliran ini berlanjut tanpanya: {v}. Izinkan atau tolak di kartu di atas kotak pesan (/mcp menampilkannya lagi).",  // id
+        "⏸ Los servidores MCP de .vantorel/mcp.json esperan tu permiso, así que este turno sigue sin ellos: {v}. Permítelos o recházalos en la tarjeta sobre el cuadro de mensaje (/mcp la muestra de nuevo).",  // es
+        "⏸ Os servidores MCP de .vantorel/mcp.json aguardam sua permissão, então esta vez continua sem eles: {v}. Permita ou recuse no cartão acima da caixa de mensagem (/mcp mostra de novo).",  // pt
+        "⏸ Die MCP-Server aus .vantorel/mcp.json warten auf deine Zustimmung; dieser Durchgang geht ohne sie weiter: {v}. Erlaube oder verweigere sie in der Karte über dem Eingabefeld (/mcp zeigt sie erneut).",  // de
+        "⏸ Les serveurs MCP de .vantorel/mcp.json attendent votre accord, ce tour continue donc sans eux : {v}. Autorisez-les ou refusez-les dans la carte au-dessus de la zone de saisie (/mcp la réaffiche).",  // fr
+        "⏸ .vantorel/mcp.json के MCP सर्वर आपकी अनुमति की प्रतीक्षा में हैं, इसलिए यह बारी उनके बिना आगे बढ़ती है: {v}। संदेश बॉक्स के ऊपर वाले कार्ड में उन्हें अनुमति दें या अस्वीकार करें (/mcp इसे फिर दिखाता है)।",  // hi
+        "⏸ خوادم MCP في .vantorel/mcp.json تنتظر موافقتك، لذا يستمر هذا الدور بدونها: {v}. اسمح بها أو ارفضها في البطاقة فوق مربع الرسالة (يعرضها /mcp مرة أخرى).",  // ar
+        "⏸ Серверы MCP из .vantorel/mcp.json ждут вашего разрешения, поэтому этот ход идёт без них: {v}. Разрешите или отклоните их в карточке над полем ввода (/mcp покажет её снова)."}},  // ru
+    {"turn.mcp_refused", {
+        "⛔ You refused the MCP servers of .vantorel/mcp.json for this folder, so they did not start: {v}. Type /mcp to answer again.",  // en
+        "⛔ 이 폴더의 .vantorel/mcp.json MCP 서버를 거부했으므로 시작하지 않았습니다: {v}. 다시 답하려면 /mcp를 입력하세요.",  // ko
+        "⛔ คุณปฏิเสธเซิร์ฟเวอร์ MCP ของ .vantorel/mcp.json สำหรับโฟลเดอร์นี้ จึงไม่ได้เริ่มทำงาน: {v} พิมพ์ /mcp เพื่อตอบใหม่",  // th
+        "⛔ このフォルダーの .vantorel/mcp.json の MCP サーバーは拒否されたため起動していません: {v}。答え直すには /mcp と入力してください。",  // ja
+        "⛔ 你已拒绝此文件夹 .vantorel/mcp.json 中的 MCP 服务器，因此未启动：{v}。输入 /mcp 可重新回答。",  // zh
+        "⛔ 你已拒絕此資料夾 .vantorel/mcp.json 中的 MCP 伺服器，因此未啟動：{v}。輸入 /mcp 可重新回答。",  // zh-hant
+        "⛔ Bạn đã từ chối các máy chủ MCP của .vantorel/mcp.json cho thư mục này nên chúng không khởi động: {v}. Gõ /mcp để trả lời lại.",  // vi
+        "⛔ Anda menolak server MCP dari .vantorel/mcp.json untuk folder ini, jadi server itu tidak dijalankan: {v}. Ketik /mcp untuk menjawab lagi.",  // id
+        "⛔ Rechazaste los servidores MCP de .vantorel/mcp.json para esta carpeta, así que no se iniciaron: {v}. Escribe /mcp para responder de nuevo.",  // es
+        "⛔ Você recusou os servidores MCP de .vantorel/mcp.json para esta pasta, então eles não iniciaram: {v}. Digite /mcp para responder de novo.",  // pt
+        "⛔ Du hast die MCP-Server aus .vantorel/mcp.json für diesen Ordner verweigert; sie wurden nicht gestartet: {v}. Gib /mcp ein, um neu zu antworten.",  // de
+        "⛔ Vous avez refusé les serveurs MCP de .vantorel/mcp.json pour ce dossier, ils n’ont donc pas démarré : {v}. Tapez /mcp pour répondre à nouveau.",  // fr
+        "⛔ आपने इस फ़ोल्डर के लिए .vantorel/mcp.json के MCP सर्वर अस्वीकार किए, इसलिए वे शुरू नहीं हुए: {v}। फिर से उत्तर देने के लिए /mcp लिखें।",  // hi
+        "⛔ رفضتَ خوادم MCP في .vantorel/mcp.json لهذا المجلد، لذا لم تبدأ: {v}. اكتب /mcp لتجيب من جديد.",  // ar
+        "⛔ Вы отклонили серверы MCP из .vantorel/mcp.json для этой папки, поэтому они не запущены: {v}. Введите /mcp, чтобы ответить заново."}},  // ru
+    {"mcp.ask.title", {
+        "This project's .vantorel/mcp.json wants to start these programs ({v}). Allow them only if you trust the project:",  // en
+        "이 프로젝트의 .vantorel/mcp.json이 다음 프로그램을 실행하려고 합니다({v}). 프로젝트를 신뢰할 때만 허용하세요:",  // ko
+        ".vantorel/mcp.json ของโปรเจกต์นี้ต้องการเริ่มโปรแกรมเหล่านี้ ({v}) อนุญาตเฉพาะเมื่อคุณไว้ใจโปรเจกต์นี้:",  // th
+        "このプロジェクトの .vantorel/mcp.json が次のプログラムを起動しようとしています({v})。信頼できるプロジェクトの場合のみ許可してください:",  // ja
+        "此项目的 .vantorel/mcp.json 想要启动以下程序（{v}）。仅在你信任该项目时才允许：",  // zh
+        "此專案的 .vantorel/mcp.json 想要啟動以下程式（{v}）。僅在你信任該專案時才允許：",  // zh-hant
+        ".vantorel/mcp.json của dự án này muốn khởi động các chương trình sau ({v}). Chỉ cho phép nếu bạn tin dự án:",  // vi
+        ".vantorel/mcp.json proyek ini ingin menjalankan program berikut ({v}). Izinkan hanya jika Anda memercayai proyek ini:",  // id
+        "El .vantorel/mcp.json de este proyecto quiere iniciar estos programas ({v}). Permítelos solo si confías en el proyecto:",  // es
+        "O .vantorel/mcp.json deste projeto quer iniciar estes programas ({v}). Permita apenas se você confia no projeto:",  // pt
+        "Die .vantorel/mcp.json dieses Projekts will diese Programme starten ({v}). Erlaube sie nur, wenn du dem Projekt vertraust:",  // de
+        "Le .vantorel/mcp.json de ce projet veut démarrer ces programmes ({v}). Ne les autorisez que si vous faites confiance au projet :",  // fr
+        "इस प्रोजेक्ट की .vantorel/mcp.json ये प्रोग्राम शुरू करना चाहती है ({v})। केवल तभी अनुमति दें जब आप प्रोजेक्ट पर भरोसा करते हों:",  // hi
+        "يريد ملف .vantorel/mcp.json في هذا المشروع تشغيل هذه البرامج ({v}). اسمح بها فقط إذا كنت تثق بالمشروع:",  // ar
+        "Файл .vantorel/mcp.json этого проекта хочет запустить эти программы ({v}). Разрешайте, только если доверяете проекту:"}},  // ru
+    {"mcp.ask.not_found", {
+        "(no such program: {v})",  // en
+        "(프로그램 없음: {v})",  // ko
+        "(ไม่พบโปรแกรม: {v})",  // th
+        "(プログラムが見つかりません: {v})",  // ja
+        "（找不到程序：{v}）",  // zh
+        "（找不到程式：{v}）",  // zh-hant
+        "(không có chương trình: {v})",  // vi
+        "(program tidak ada: {v})",  // id
+        "(no existe el programa: {v})",  // es
+        "(programa não encontrado: {v})",  // pt
+        "(Programm nicht gefunden: {v})",  // de
+        "(programme introuvable : {v})",  // fr
+        "(ऐसा कोई प्रोग्राम नहीं: {v})",  // hi
+        "(لا يوجد برنامج: {v})",  // ar
+        "(программа не найдена: {v})"}},  // ru
+    {"mcp.ask.allow", {
+        "Allow for this folder",  // en
+        "이 폴더에 허용",  // ko
+        "อนุญาตสำหรับโฟลเดอร์นี้",  // th
+        "このフォルダーで許可",  // ja
+        "对此文件夹允许",  // zh
+        "對此資料夾允許",  // zh-hant
+        "Cho phép với thư mục này",  // vi
+        "Izinkan untuk folder ini",  // id
+        "Permitir en esta carpeta",  // es
+        "Permitir nesta pasta",  // pt
+        "Für diesen Ordner erlauben",  // de
+        "Autoriser pour ce dossier",  // fr
+        "इस फ़ोल्डर के लिए अनुमति दें",  // hi
+        "اسمح لهذا المجلد",  // ar
+        "Разрешить для этой папки"}},  // ru
+    {"mcp.ask.refuse", {
+        "Refuse",  // en
+        "거부",  // ko
+        "ปฏิเสธ",  // th
+        "拒否",  // ja
+        "拒绝",  // zh
+        "拒絕",  // zh-hant
+        "Từ chối",  // vi
+        "Tolak",  // id
+        "Rechazar",  // es
+        "Recusar",  // pt
+        "Verweigern",  // de
+        "Refuser",  // fr
+        "अस्वीकार करें",  // hi
+        "رفض",  // ar
+        "Отклонить"}},  // ru
+    {"mcp.waiting", {
+        "⏸ Waiting for your answer, not started: {v}. Allow or refuse them in the card above the message box.",  // en
+        "⏸ 허용을 기다리는 중이라 시작하지 않음: {v}. 입력창 위 카드에서 허용하거나 거부하세요.",  // ko
+        "⏸ รอคำตอบของคุณ ยังไม่ได้เริ่ม: {v} อนุญาตหรือปฏิเสธได้ที่การ์ดเหนือช่องข้อความ",  // th
+        "⏸ 回答待ちのため未起動: {v}。入力欄の上のカードで許可または拒否してください。",  // ja
+        "⏸ 正在等待你的回答，尚未启动：{v}。请在输入框上方的卡片中允许或拒绝。",  // zh
+        "⏸ 正在等待你的回答，尚未啟動：{v}。請在輸入框上方的卡片中允許或拒絕。",  // zh-hant
+        "⏸ Đang chờ bạn trả lời, chưa khởi động: {v}. Hãy cho phép hoặc từ chối trong thẻ phía trên ô nhập.",  // vi
+        "⏸ Menunggu jawaban Anda, belum dijalankan: {v}. Izinkan atau tolak di kartu di atas kotak pesan.",  // id
+        "⏸ Esperan tu respuesta, sin iniciar: {v}. Permítelos o recházalos en la tarjeta sobre el cuadro de mensaje.",  // es
+        "⏸ Aguardam sua resposta, não iniciados: {v}. Permita ou recuse no cartão acima da caixa de mensagem.",  // pt
+        "⏸ Warten auf deine Antwort, nicht gestartet: {v}. Erlaube oder verweigere sie in der Karte über dem Eingabefeld.",  // de
+        "⏸ En attente de votre réponse, non démarrés : {v}. Autorisez-les ou refusez-les dans la carte au-dessus de la zone de saisie.",  // fr
+        "⏸ आपके उत्तर की प्रतीक्षा, शुरू नहीं किए गए: {v}। संदेश बॉक्स के ऊपर वाले कार्ड में अनुमति दें या अस्वीकार करें।",  // hi
+        "⏸ بانتظار إجابتك، لم تبدأ: {v}. اسمح بها أو ارفضها في البطاقة فوق مربع الرسالة.",  // ar
+        "⏸ Ждут вашего ответа, не запущены: {v}. Разрешите или отклоните их в карточке над полем ввода."}},  // ru
+    {"mcp.refused", {
+        "⛔ Refused for this folder, not started: {v}. Answer again in the card above the message box.",  // en
+        "⛔ 이 폴더에서 거부되어 시작하지 않음: {v}. 입력창 위 카드에서 다시 답하세요.",  // ko
+        "⛔ ถูกปฏิเสธสำหรับโฟลเดอร์นี้ ยังไม่ได้เริ่ม: {v} ตอบใหม่ได้ที่การ์ดเหนือช่องข้อความ",  // th
+        "⛔ このフォルダーでは拒否済みのため未起動: {v}。入力欄の上のカードで答え直せます。",  // ja
+        "⛔ 已在此文件夹拒绝，未启动：{v}。可在输入框上方的卡片中重新回答。",  // zh
+        "⛔ 已在此資料夾拒絕，未啟動：{v}。可在輸入框上方的卡片中重新回答。",  // zh-hant
+        "⛔ Đã bị từ chối với thư mục này, chưa khởi động: {v}. Trả lời lại trong thẻ phía trên ô nhập.",  // vi
+        "⛔ Ditolak untuk folder ini, belum dijalankan: {v}. Jawab lagi di kartu di atas kotak pesan.",  // id
+        "⛔ Rechazados en esta carpeta, sin iniciar: {v}. Responde de nuevo en la tarjeta sobre el cuadro de mensaje.",  // es
+        "⛔ Recusados nesta pasta, não iniciados: {v}. Responda de novo no cartão acima da caixa de mensagem.",  // pt
+        "⛔ Für diesen Ordner verweigert, nicht gestartet: {v}. Antworte neu in der Karte über dem Eingabefeld.",  // de
+        "⛔ Refusés pour ce dossier, non démarrés : {v}. Répondez à nouveau dans la carte au-dessus de la zone de saisie.",  // fr
+        "⛔ इस फ़ोल्डर के लिए अस्वीकृत, शुरू नहीं किए गए: {v}। संदेश बॉक्स के ऊपर वाले कार्ड में फिर से उत्तर दें।",  // hi
+        "⛔ مرفوضة لهذا المجلد، لم تبدأ: {v}. أجب من جديد في البطاقة فوق مربع الرسالة.",  // ar
+        "⛔ Отклонены для этой папки, не запущены: {v}. Ответьте заново в карточке над полем ввода."}},  // ru
+    {"open.leads_outside", {
+        "it is a link that leads out of the project",  // en
+        "프로젝트 밖으로 이어지는 링크입니다",  // ko
+        "เป็นลิงก์ที่ชี้ออกไปนอกโปรเจกต์",  // th
+        "プロジェクトの外へつながるリンクです",  // ja
+        "这是指向项目之外的链接",  // zh
+        "這是指向專案之外的連結",  // zh-hant
+        "đây là liên kết dẫn ra ngoài dự án",  // vi
+        "ini tautan yang mengarah ke luar proyek",  // id
+        "es un enlace que lleva fuera del proyecto",  // es
+        "é um link que leva para fora do projeto",  // pt
+        "es ist ein Link, der aus dem Projekt hinausführt",  // de
+        "c’est un lien qui mène hors du projet",  // fr
+        "यह एक लिंक है जो प्रोजेक्ट से बाहर ले जाता है",  // hi
+        "إنه رابط يقود إلى خارج المشروع",  // ar
+        "это ссылка, ведущая за пределы проекта"}},  // ru
     {"compact.failed", {
         "⚠ Compaction failed: {v}",  // en
         "⚠ 압축 실패: {v}",  // ko

@@ -37,6 +37,8 @@ struct McpServerConfig {
 inline constexpr std::size_t kMcpConfigLimit = std::size_t{1} << 20;
 vantorel_core::Result<std::vector<McpServerConfig>> mcp_load_config(const std::filesystem::path& project_root);
 vantorel_core::Result<std::vector<McpServerConfig>> mcp_parse_config(std::string_view text);
+// The file's text as mcp_load_config reads it; none when there is no file.
+vantorel_core::Result<std::optional<std::string>> mcp_read_config_text(const std::filesystem::path& project_root);
 
 // How long a request waits for its answer, and the longest line a server may write.
 struct McpLimits {

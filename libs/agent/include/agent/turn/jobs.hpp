@@ -25,6 +25,7 @@ struct SharedWorkspace;  // the window's workspace planner store behind its mute
 namespace agent {
 
 class McpServerSet;  // the started MCP servers of a project
+class McpConsent;    // the user's answers about projects' MCP servers
 
 // The pane's output buffer: everything a turn writes for the pane to show, and the summary a completed
 // compaction leaves for the pane to store with its conversation.
@@ -67,6 +68,8 @@ struct AgentJob {
     std::uint32_t max_steps = 100;  // 100 for "flow", 200 for "logic", 400 for "architect"
     std::shared_ptr<relay::RelayEventBus> relay_events;  // none while the relay is off
     std::uint8_t language = 0;                           // UI language index
+    // Whom the project's MCP servers are asked about; none: they never start.
+    std::shared_ptr<McpConsent> mcp_consent;
 };
 
 // The job as the worker thread owns it.
