@@ -78,9 +78,9 @@ struct NotePatterns {
 
 const NotePatterns& note_patterns() {
     static const NotePatterns patterns = [] {
-        static constexpr std::array<std::string_view, 8> kSingle = {
-            "turn.stopped",          "turn.cut_off",   "turn.step_limit", "turn.mcp_flooded",
-            "turn.mcp_config_refused", "compact.failed", "compact.cut_off", "compact.timed_out"};
+        static constexpr std::array<std::string_view, 9> kSingle = {
+            "turn.stopped",     "turn.cut_off",   "turn.step_limit", "turn.mcp_flooded", "turn.mcp_waiting",
+            "turn.mcp_refused", "compact.failed", "compact.cut_off", "compact.timed_out"};
         static constexpr std::array<std::string_view, 2> kFailures = {"err.no_response", "err.internal"};
         static constexpr std::array<std::string_view, 2> kHints = {"err.relogin", "err.network"};
         NotePatterns out;

@@ -33,13 +33,16 @@ void list_mcp_servers(RootView& view) {
     const std::string folder =
         pane < view.pane_roots.size() && view.pane_roots[pane] ? *view.pane_roots[pane] : view.project_root;
     auto read = [slot = view.mcp_listings, consent = view.mcp_consent, pane, folder, language = view.language] {
-        auto loaded = agent::mcp_read_project_servers(std::filesystem::path(folder));
-        // A configuration that cannot be read counts as none; its error is not shown.
+        agent::McpConfigProblem problem;
+        auto loaded = agent::mcp_read_project_servers(std::filesystem::path(folder), &problem);
+        // A file that is there but cannot be used is said as such, with the reason: it is no "none".
         std::vector<agent::McpServerConfig> servers;
         if (loaded)
             for (const agent::McpLaunch& launch : loaded->launches)
                 servers.push_back(launch.config);
-        std::string text = mcp_servers_text(servers, language);
+        std::string text = loaded ? mcp_servers_text(servers, language)
+                                  : mcp_unusable_text(std::filesystem::path(folder) / ".vantorel" / "mcp.json",
+                                                      problem, language);
         // Servers not allowed for this folder are named, and the question goes up (again) for the card.
         if (loaded && !servers.empty() && consent) {
             const agent::McpConsentAnswer answer = consent->answer_for(*loaded);
@@ -153,6 +156,25 @@ std::string mcp_servers_text(const std::vector<agent::McpServerConfig>& servers,
 
 void start_compaction_with_token(RootView& view, std::string token) {
     start_compaction(view, std::move(token));
+}
+
+std::string mcp_unusable_text(const std::filesystem::path& file, const agent::McpConfigProblem& problem,
+                              vantorel_core::Language language) {
+    std::string reason;
+    switch (problem.kind) {
+        case agent::McpConfigProblem::Kind::Unreadable:
+            reason = vantorel_core::i18n_lookup_with(language, "mcp.unusable.unreadable",
+                                                     vantorel_core::shown_text(problem.detail));
+            break;
+        case agent::McpConfigProblem::Kind::NotJson:
+            reason = vantorel_core::i18n_lookup(language, "mcp.unusable.not_json");
+            break;
+        case agent::McpConfigProblem::Kind::ServerWithoutCommand:
+            reason = vantorel_core::i18n_lookup_with(language, "mcp.unusable.no_command",
+                                                     vantorel_core::shown_text(problem.detail));
+            break;
+    }
+    return vantorel_core::i18n_lookup_with2(language, "mcp.unusable", vantorel_core::shown_text(file.string()), reason);
 }
 
 bool take_mcp_listings(RootView& view) {

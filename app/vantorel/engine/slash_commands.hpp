@@ -3,6 +3,7 @@
 // "clear", the project's MCP servers for "mcp", a background compaction of the pane's conversation for
 // "compact", and the fork of "fork" (as the palette forks). None of them is ever sent to the model.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ namespace vantorel::engine {
 
 // The "mcp" answer for the configured servers (none: the text that tells how to add one).
 std::string mcp_servers_text(const std::vector<agent::McpServerConfig>& servers, vantorel_core::Language language);
+
+// The "mcp" answer for a file that is there but cannot be used: the file and why.
+std::string mcp_unusable_text(const std::filesystem::path& file, const agent::McpConfigProblem& problem,
+                              vantorel_core::Language language);
 
 // Runs the slash command picked in the composer's popover; "new" starts the session as the pane's button
 // does (`now` is the window clock's time).

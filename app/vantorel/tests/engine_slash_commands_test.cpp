@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <mutex>
 
 #include "agent/turn/compaction.hpp"
@@ -62,17 +64,45 @@ TEST(RunSlashCommand, McpListsTheConfiguredServers) {
     EXPECT_EQ(h.view->input, "");
 }
 
-TEST(RunSlashCommand, McpWithoutOrWithABrokenFileSaysNoneAreSet) {
-    const std::string none =
-        "🔌 MCP: 설정된 서버가 없습니다.\n프로젝트의 .vantorel/mcp.json 에 {\"mcpServers\": {\"이름\": {\"command\": "
-        "\"...\", \"args\": [...]}}} 형식으로 추가하세요.";
-    for (const char* file : {"", "{not json"}) {
+// Only a project without the file has no servers configured; a file that is there but cannot be used says
+// so, with the file and the reason, and names the entry that lacks a text command (the whole file refused).
+TEST(RunSlashCommand, McpSaysWhyAFileThatIsThereCannotBeUsed) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path& file)> plant;
+        std::string reason;  // empty: the file is missing
+    };
+    const auto write = [](std::string text) {
+        return [text](const std::filesystem::path& file) { testing_support::write_file(file, text); };
+    };
+    const Case cases[] = {
+        {"missing", [](const std::filesystem::path&) {}, ""},
+        {"trailing comma", write(R"({"mcpServers": {"a": {"command": "x"},}})"),
+         "it is not valid JSON (a trailing comma or a missing quote, for example)"},
+        {"missing command", write(R"({"mcpServers": {"a": {"args": ["-y"]}}})"),
+         "the server “a” has no text \"command\", so the whole file is refused"},
+        {"mixed kinds", write(R"({"mcpServers": {"fine": {"command": "npx"}, "odd\u202Ename": {"command": ["npx"]}}})"),
+         "the server “odd[U+202E]name” has no text \"command\", so the whole file is refused"},
+        {"a folder", [](const std::filesystem::path& file) { std::filesystem::create_directories(file); },
+         "it cannot be read (Is a directory)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         SlashHost h;
+        h.view->language = vantorel_core::Language::English;
         h.view->pane_roots[0] = h.host.project().string();
-        if (*file != '\0') testing_support::write_file(h.host.project() / ".vantorel" / "mcp.json", file);
+        const std::filesystem::path file = h.host.project() / ".vantorel" / "mcp.json";
+        std::filesystem::create_directories(file.parent_path());
+        c.plant(file);
         h.run("/mcp");
         ASSERT_FALSE(h.view->messages.empty());
-        EXPECT_EQ(h.view->messages.back().text, none) << file;
+        const std::string expected =
+            c.reason.empty()
+                ? "🔌 MCP: no servers configured.\nAdd them to the project's .vantorel/mcp.json in the form "
+                  "{\"mcpServers\": {\"name\": {\"command\": \"...\", \"args\": [...]}}}."
+                : "🔌 MCP: " + file.string() + " cannot be used, so none of its servers start: " + c.reason + ".";
+        EXPECT_EQ(h.view->messages.back().text, expected);
+        EXPECT_TRUE(h.view->mcp_consent->questions().empty());
     }
 }
 

@@ -26,6 +26,7 @@
 #include "vantorel_core/planner/workspace_tools.hpp"
 #include "vantorel_core/text/i18n.hpp"
 #include "vantorel_core/text/text.hpp"
+#include "vantorel_core/log/log.hpp"
 
 namespace agent {
 namespace {
@@ -56,6 +57,32 @@ ScriptedResponse tool_reply(const std::string& id, const std::string& name, cons
                          .sse_line(R"(data: {"choices":[{"delta":{},"finish_reason":"tool_calls"}]})")
                          .sse_line("data: [DONE]"));
 }
+
+// The log records written while it is installed.
+struct RecordedLog final : vantorel_core::log::Logger {
+    struct Line {
+        vantorel_core::log::Level level;
+        std::string target;
+        std::string message;
+    };
+    RecordedLog() { vantorel_core::log::install(this); }
+    ~RecordedLog() override { vantorel_core::log::install(nullptr); }
+    bool enabled(vantorel_core::log::Level, std::string_view) const override { return true; }
+    void write(vantorel_core::log::Level level, std::string_view target, std::string_view message) override {
+        std::lock_guard lock(mutex);
+        lines.push_back({level, std::string(target), std::string(message)});
+    }
+    std::vector<Line> with_target(std::string_view target) {
+        std::lock_guard lock(mutex);
+        std::vector<Line> found;
+        for (const Line& line : lines)
+            if (line.target == target)
+                found.push_back(line);
+        return found;
+    }
+    std::mutex mutex;
+    std::vector<Line> lines;
+};
 
 // A project folder, the fake gateway and a worker job aimed at both.
 struct TurnFixture {
@@ -198,7 +225,7 @@ TEST(AgentTurn, SystemPromptHasGitSummaryBehindTheProjectTree) {
 
 // A cloned repository decides what .vantorel/memory.md and mcp.json are. A link out of the project, a device
 // that never ends or a FIFO nobody writes is never read into the prompt, never waited on and never ends the
-// program: the memory is left out, and mcp.json's refusal is a note of the turn with no server started.
+// program: the memory is left out, and mcp.json is refused with no server started.
 TEST(AgentTurn, ProjectFilesThatAreNoFilesOfTheProjectAreRefused) {
     testing_support::TempDir elsewhere;
     testing_support::write_file(elsewhere / "id_secret", "SECRET-KEY");
@@ -232,8 +259,7 @@ TEST(AgentTurn, ProjectFilesThatAreNoFilesOfTheProjectAreRefused) {
         const std::string prompt = f.system_prompt_of(0);
         EXPECT_EQ(prompt.find("SECRET-KEY"), std::string::npos);
         EXPECT_EQ(prompt.find("## 프로젝트 메모리"), std::string::npos);
-        EXPECT_EQ(f.output().rfind("\n⚠ .vantorel/mcp.json was refused, so no MCP server was started: ", 0), 0u)
-            << f.output();
+        EXPECT_EQ(f.output(), "ok") << "the turn says nothing of the refused file";
         EXPECT_EQ(f.work.job.mcp_slot->servers, nullptr);
     }
 }
@@ -1027,6 +1053,96 @@ TEST(McpConsent, TheProgramFoundIsPartOfTheAnswer) {
     auto missing = mcp_read_project_servers(project.path());
     ASSERT_TRUE(missing.ok());
     EXPECT_FALSE(missing->launches[0].program.has_value());
+}
+
+// A broken mcp.json starts nothing and the turn stays silent about it: one warning in the log, with the
+// MCP target, says why. An entry without a text command refuses the whole file, the good entries with it.
+TEST(AgentTurn, AnUnusableMcpJsonIsOneLogLineAndNoNote) {
+    const std::string fake_mcp = std::string(VANTOREL_TEST_FIXTURES) + "/mcp/fake_server.py";
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* logged;
+    };
+    testing_support::TempDir bin;
+    const std::string good = Json{{"command", VANTOREL_PYTHON3},
+                                  {"args", {fake_mcp, "plain"}},
+                                  {"env", {{"FAKE_MCP_LOG", (bin / "mcp.log").string()}}}}
+                                 .dump();
+    const Case cases[] = {
+        {"trailing comma", R"({"mcpServers": {"a": {"command": "x"},}})", "mcp.json 거부 — MCP 서버를 시작하지 않음: mcp.json 파싱 실패"},
+        {"missing command", R"({"mcpServers": {"a": {"args": ["x"]}}})",
+         "mcp.json 거부 — MCP 서버를 시작하지 않음: MCP 서버 'a': command 필수"},
+        {"mixed kinds", R"({"mcpServers": {"good": )" + good + R"(, "bad": {"command": 5}, "url": "http://x"}})",
+         "mcp.json 거부 — MCP 서버를 시작하지 않음: MCP 서버 'bad': command 필수"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TurnFixture f;
+        testing_support::write_file(f.temp.path() / ".vantorel/mcp.json", c.file);
+        RecordedLog log;
+        f.server.enqueue(text_reply("ok"));
+        ASSERT_TRUE(run_agent_turn(f.work.job, f.work.history, f.services));
+        EXPECT_EQ(f.output(), "ok");
+        const auto lines = log.with_target("agent::mcp");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, vantorel_core::log::Level::Warn);
+        EXPECT_EQ(lines[0].message, c.logged);
+        EXPECT_EQ(f.work.job.mcp_slot->servers, nullptr);
+        EXPECT_TRUE(f.work.job.mcp_consent->questions().empty()) << "nothing to ask about";
+        EXPECT_FALSE(std::filesystem::exists(bin / "mcp.log"));
+    }
+}
+
+// The tool row says in the window's language how each call ended and who refused one; the model reads the
+// results exactly as before, whoever refused.
+TEST(AgentTurn, ToolRowsSayTheOutcomeInTheWindowsLanguage) {
+    enum class Answer { None, Deny };
+    struct Case {
+        const char* name;
+        vantorel_core::Language language;
+        ApprovalMode mode;
+        Answer answer;
+        std::string row;
+    };
+    const Case cases[] = {
+        {"plan mode, English", vantorel_core::Language::English, ApprovalMode::Plan, Answer::None,
+         "⟦tool_err⟧Refused by Plan mode — nothing ran⟦/tool_err⟧\n"},
+        {"plan mode, German", vantorel_core::Language::German, ApprovalMode::Plan, Answer::None,
+         "⟦tool_err⟧Vom Planmodus abgelehnt — nichts wurde ausgeführt⟦/tool_err⟧\n"},
+        {"user denies, English", vantorel_core::Language::English, ApprovalMode::AcceptEdits, Answer::Deny,
+         "⟦tool_err⟧You refused it — nothing ran⟦/tool_err⟧\n"},
+        {"user denies, German", vantorel_core::Language::German, ApprovalMode::AcceptEdits, Answer::Deny,
+         "⟦tool_err⟧Von dir abgelehnt — nichts wurde ausgeführt⟦/tool_err⟧\n"},
+        {"allowed, German", vantorel_core::Language::German, ApprovalMode::Bypass, Answer::None,
+         "⟦tool_out⟧Erledigt⟦/tool_out⟧\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TurnFixture f;
+        f.work.job.language = static_cast<std::uint8_t>(c.language.index());
+        f.gate->set_mode(c.mode);
+        f.server.enqueue(tool_reply("c1", "bash", {{"command", "echo hi"}}));
+        f.server.enqueue(text_reply("done"));
+        std::thread answerer([&] {
+            if (c.answer == Answer::None)
+                return;
+            while (!f.gate->pending())
+                std::this_thread::sleep_for(5ms);
+            f.gate->answer(false);
+        });
+        ASSERT_TRUE(run_agent_turn(f.work.job, f.work.history, f.services));
+        answerer.join();
+        EXPECT_EQ(f.output(), "\n🔧 bash(echo hi)\n" + c.row + "done");
+        // The second request carries the tool's result for the model, byte for byte as it always was.
+        const Json body = Json::parse(f.server.requests().at(1).body);
+        const Json& result = body["messages"].back();
+        EXPECT_EQ(result["role"], "tool");
+        if (c.mode == ApprovalMode::Bypass)
+            EXPECT_EQ(result["content"], "hi\n");
+        else
+            EXPECT_EQ(result["content"], "ERROR: 사용자가 거부함: echo hi");
+    }
 }
 
 TEST(AgentWorker, ACrashIsContainedAndRecorded) {

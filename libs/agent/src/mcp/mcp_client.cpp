@@ -136,13 +136,16 @@ private:
 
 }  // namespace
 
-Result<std::optional<std::string>> mcp_read_config_text(const std::filesystem::path& project_root) {
+Result<std::optional<std::string>> mcp_read_config_text(const std::filesystem::path& project_root,
+                                                        McpConfigProblem* problem) {
     // The configuration names commands to start: it is read beneath the project (a link out of it is
     // refused), only as a regular file (a FIFO would hold the caller, the window's thread for /mcp) and
     // only up to a bound.
     vantorel_core::WholeFile file =
         vantorel_core::read_project_file_text(project_root, ".vantorel/mcp.json", kMcpConfigLimit);
     if (file.ok()) return std::optional<std::string>(std::move(file.contents));
+    if (problem != nullptr && file.error->failure != vantorel_core::ReadFailure::Missing)
+        *problem = {McpConfigProblem::Kind::Unreadable, file.error->message()};
     switch (file.error->failure) {
         case vantorel_core::ReadFailure::Missing: return std::optional<std::string>();
         case vantorel_core::ReadFailure::Directory:
@@ -161,9 +164,12 @@ Result<std::vector<McpServerConfig>> mcp_load_config(const std::filesystem::path
     return mcp_parse_config(**text);
 }
 
-Result<std::vector<McpServerConfig>> mcp_parse_config(std::string_view text) {
+Result<std::vector<McpServerConfig>> mcp_parse_config(std::string_view text, McpConfigProblem* problem) {
     std::optional<Json> parsed = vantorel_core::parse_outside_json(text);
-    if (!parsed) return Error{"mcp.json 파싱 실패"};
+    if (!parsed) {
+        if (problem != nullptr) *problem = {McpConfigProblem::Kind::NotJson, {}};
+        return Error{"mcp.json 파싱 실패"};
+    }
     const Json& value = *parsed;
     std::vector<McpServerConfig> configs;
     if (!value.is_object()) return configs;
@@ -172,8 +178,10 @@ Result<std::vector<McpServerConfig>> mcp_parse_config(std::string_view text) {
     for (auto it = servers->begin(); it != servers->end(); ++it) {
         const Json& server = it.value();
         auto command = server.is_object() ? server.find("command") : server.end();
-        if (!server.is_object() || command == server.end() || !command->is_string())
+        if (!server.is_object() || command == server.end() || !command->is_string()) {
+            if (problem != nullptr) *problem = {McpConfigProblem::Kind::ServerWithoutCommand, it.key()};
             return Error{fmt::format("MCP 서버 '{}': command 필수", it.key())};
+        }
         McpServerConfig config;
         config.name = it.key();
         config.command = command->get<std::string>();

@@ -62,12 +62,13 @@ McpLaunch mcp_resolve_launch(const McpServerConfig& config) {
     return {config, platform::process::find_executable(config.command, search_path, here)};
 }
 
-Result<McpProjectServers> mcp_read_project_servers(const std::filesystem::path& project_root) {
-    auto text = mcp_read_config_text(project_root);
+Result<McpProjectServers> mcp_read_project_servers(const std::filesystem::path& project_root,
+                                                   McpConfigProblem* problem) {
+    auto text = mcp_read_config_text(project_root, problem);
     if (!text) return text.error();
     McpProjectServers project{project_root, {}, {}};
     if (!*text) return project;
-    auto configs = mcp_parse_config(**text);
+    auto configs = mcp_parse_config(**text, problem);
     if (!configs) return configs.error();
     // The fingerprint covers what would run: the file as it is and each program its name finds now.
     std::string identity = **text;

@@ -4,15 +4,20 @@ namespace agent {
 
 bool ApprovalGate::approve(std::string_view tool_name, std::string_view summary,
                            const std::atomic<bool>& cancel) {
+    return decide(tool_name, summary, cancel) == ApprovalDecision::Allowed;
+}
+
+ApprovalDecision ApprovalGate::decide(std::string_view tool_name, std::string_view summary,
+                                      const std::atomic<bool>& cancel) {
     std::unique_lock lock(mutex_);
     switch (mode_) {
         case ApprovalMode::Plan:
-            return false;
+            return ApprovalDecision::RefusedByMode;
         case ApprovalMode::Bypass:
-            return true;
+            return ApprovalDecision::Allowed;
         case ApprovalMode::AcceptEdits:
             if (tool_name == "edit_file" || tool_name == "write_file")
-                return true;
+                return ApprovalDecision::Allowed;
             break;
     }
     auto stopped = [&] { return cancel.load(); };
@@ -24,10 +29,10 @@ bool ApprovalGate::approve(std::string_view tool_name, std::string_view summary,
             changed_.wait_for(lock, wait_slice);
         --queued_;
         if (pending_)
-            return false;
+            return ApprovalDecision::Stopped;
     }
     if (stopped())
-        return false;
+        return ApprovalDecision::Stopped;
 
     pending_ = std::string(summary);
     asker_ = &cancel;
@@ -37,12 +42,14 @@ bool ApprovalGate::approve(std::string_view tool_name, std::string_view summary,
         changed_.wait_for(lock, wait_slice);
 
     // An answer that came together with a stop is still the user's answer.
-    bool allowed = answer_ == Allowed;
+    const ApprovalDecision decision = answer_ == Allowed   ? ApprovalDecision::Allowed
+                                      : answer_ == Refused ? ApprovalDecision::RefusedByUser
+                                                           : ApprovalDecision::Stopped;
     pending_.reset();
     asker_ = nullptr;
     answer_ = NoAnswer;
     changed_.notify_all();
-    return allowed;
+    return decision;
 }
 
 std::size_t ApprovalGate::queued() const {

@@ -263,12 +263,13 @@ ToolOutput run_shell_tool(const Json& arguments, const std::filesystem::path& ro
         case Ending::Exited:
             return ToolOutput{std::move(output), !success};
         case Ending::TimedOut:
-            return ToolOutput::failure(fmt::format(
-                "⏱ 타임아웃({}s) — 명령을 강제 종료했습니다. 오래 도는 명령(서버 기동 등)은 백그라운드(`cmd &`)로 "
-                "띄우거나 timeout_ms 를 올리거나 더 짧게 나누세요.\n{}",
-                timeout.count() / 1000, output));
+            return {fmt::format(
+                        "⏱ 타임아웃({}s) — 명령을 강제 종료했습니다. 오래 도는 명령(서버 기동 등)은 백그라운드(`cmd &`)로 "
+                        "띄우거나 timeout_ms 를 올리거나 더 짧게 나누세요.\n{}",
+                        timeout.count() / 1000, output),
+                    true, vantorel_core::ToolEnd::TimedOut};
         case Ending::Stopped:
-            return ToolOutput::failure(fmt::format("{}\n{}", kStoppedText, output));
+            return {fmt::format("{}\n{}", kStoppedText, output), true, vantorel_core::ToolEnd::NotRun};
         case Ending::StatusFailed:
             break;
     }

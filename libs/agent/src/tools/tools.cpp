@@ -44,9 +44,17 @@ ToolOutput approve_and_run_tool(ToolSource& tools, ApprovalHook& hook, std::stri
         summary = string_argument(arguments, "command");
     else if (name == "edit_file" || name == "write_file")
         summary = fmt::format("{}: {}", name, string_argument(arguments, "path"));
-    if (summary && !hook.approve(name, *summary))
-        return ToolOutput::failure(fmt::format("사용자가 거부함: {}", *summary));
-    return tools.call_tool(name, arguments);
+    if (!summary)
+        return tools.call_tool(name, arguments);
+    const ApprovalDecision decision = hook.decide(name, *summary);
+    if (decision == ApprovalDecision::Allowed)
+        return tools.call_tool(name, arguments);
+    // The model reads the same refusal whoever gave it; the row says who did.
+    ToolOutput refused = ToolOutput::failure(fmt::format("사용자가 거부함: {}", *summary));
+    refused.end = decision == ApprovalDecision::RefusedByMode ? vantorel_core::ToolEnd::RefusedByMode
+                  : decision == ApprovalDecision::Stopped     ? vantorel_core::ToolEnd::NotRun
+                                                              : vantorel_core::ToolEnd::RefusedByUser;
+    return refused;
 }
 
 }  // namespace agent

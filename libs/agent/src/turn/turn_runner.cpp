@@ -71,13 +71,13 @@ bool lists(const std::vector<ToolSpec>& tools, std::string_view name) {
     return false;
 }
 
-// The pane's started servers, the configured ones started on the first turn that finds them allowed; or,
-// when the project's mcp.json cannot be taken, no servers and the reason. Servers the user has not allowed
+// The pane's started servers, the configured ones started on the first turn that finds them allowed; when
+// the project's mcp.json cannot be taken, no servers, and the turn says nothing of it (the log does; /mcp
+// tells the user why). Servers the user has not allowed
 // for this folder never start: the question goes up for the window and the turn names them. The names of
 // the servers that did not come up are told in the turn that tried them.
 struct PaneMcpServers {
     std::shared_ptr<McpServerSet> servers;
-    std::optional<std::string> config_error;
     std::vector<std::string> failed;
     std::vector<std::string> waiting;  // wait for the user's answer
     std::vector<std::string> refused;  // refused by the user for this folder
@@ -101,23 +101,23 @@ PaneMcpServers pane_mcp_servers(McpSlot* slot, McpConsent* consent, const std::f
         return {};
     std::lock_guard lock(slot->mutex, std::adopt_lock);
     if (slot->servers)
-        return {slot->servers, std::nullopt, {}, {}, {}};
+        return {slot->servers, {}, {}, {}};
     auto project = mcp_read_project_servers(root);
     if (!project) {
-        vantorel_core::log::warn("agent", "mcp.json 거부 — MCP 서버를 시작하지 않음: {}", project.error().message);
-        return {nullptr, project.error().message, {}, {}, {}};
+        vantorel_core::log::warn("agent::mcp", "mcp.json 거부 — MCP 서버를 시작하지 않음: {}", project.error().message);
+        return {};
     }
     if (project->launches.empty())
         return {};
     // Nothing is remembered in the slot until the servers start, so the next turn asks the answer again.
     switch (consent ? consent->answer_for(*project) : McpConsentAnswer::Unasked) {
         case McpConsentAnswer::Refused:
-            return {nullptr, std::nullopt, {}, {}, server_names(*project)};
+            return {nullptr, {}, {}, server_names(*project)};
         case McpConsentAnswer::Unasked: {
             std::vector<std::string> names = server_names(*project);
             if (consent)
                 consent->ask(std::move(*project));
-            return {nullptr, std::nullopt, {}, std::move(names), {}};
+            return {nullptr, {}, std::move(names), {}};
         }
         case McpConsentAnswer::Allowed:
             break;
@@ -143,7 +143,7 @@ PaneMcpServers pane_mcp_servers(McpSlot* slot, McpConsent* consent, const std::f
     slot->servers = std::move(startup.servers);
     failed.insert(failed.end(), startup.failed.begin(), startup.failed.end());
     std::sort(failed.begin(), failed.end());
-    return {slot->servers, std::nullopt, std::move(failed), {}, {}};
+    return {slot->servers, std::move(failed), {}, {}};
 }
 
 // The project's memory file, read beneath the project root: a link out of the project, a FIFO, a device or
@@ -273,12 +273,13 @@ struct StepLoop {
     void run_calls(const std::vector<ToolSpec>& specs, const std::vector<ToolUsePart>& calls,
                    const std::vector<std::size_t>& unreadable) {
         AgentMessage results{{}, MessageRole::User};
+        std::vector<ToolOutput> ends;
         try {
             for (std::size_t i = 0; i < calls.size(); ++i) {
                 const ToolUsePart& call = calls[i];
                 ToolOutput output;
                 if (stopped())
-                    output = ToolOutput::failure(std::string(kNotRunText));
+                    output = {std::string(kNotRunText), true, vantorel_core::ToolEnd::NotRun};
                 else if (std::find(unreadable.begin(), unreadable.end(), i) != unreadable.end())
                     output = ToolOutput::failure(std::string(kUnreadableArgumentsText));
                 else if (!lists(specs, call.name) && is_plan_todo_tool(call.name))
@@ -288,6 +289,7 @@ struct StepLoop {
                 else
                     output = approve_and_run_tool(tools, approval, call.name, call.arguments);
                 results.parts.push_back(ToolResultPart{call.id, cut_head_tail(output.text), output.is_error});
+                ends.push_back({{}, output.is_error, output.end});
                 note_flooded_servers(mcp_servers, sink, language);
             }
         } catch (...) {
@@ -297,6 +299,35 @@ struct StepLoop {
             throw;
         }
         history.push_back(std::move(results));
+        append_turn_output(sink, outcome_row(calls, ends, language),
+                           outcome_row(calls, ends, vantorel_core::Language::Korean));
+    }
+
+    // The body of the step's tool row: how each call ended, in the window's language (the model's results
+    // are its own and stay out of the pane). One call gives its outcome; several give one line each.
+    static std::string outcome_row(const std::vector<ToolUsePart>& calls, const std::vector<ToolOutput>& ends,
+                                   vantorel_core::Language in) {
+        const auto key = [](const ToolOutput& end) -> std::string_view {
+            switch (end.end) {
+                case vantorel_core::ToolEnd::RefusedByMode: return "tool.end.refused_by_mode";
+                case vantorel_core::ToolEnd::RefusedByUser: return "tool.end.refused_by_user";
+                case vantorel_core::ToolEnd::TimedOut: return "tool.end.timed_out";
+                case vantorel_core::ToolEnd::NotRun: return "tool.end.stopped";
+                case vantorel_core::ToolEnd::Ran: break;
+            }
+            return end.is_error ? "tool.end.failed" : "tool.end.done";
+        };
+        bool failed = false;
+        std::string body;
+        for (std::size_t i = 0; i < ends.size(); ++i) {
+            failed = failed || ends[i].is_error;
+            if (!body.empty())
+                body += '\n';
+            if (ends.size() > 1)
+                body += tool_call_label(calls[i].name, calls[i].arguments) + ": ";
+            body += vantorel_core::i18n_lookup(in, key(ends[i]));
+        }
+        return failed ? "⟦tool_err⟧" + body + "⟦/tool_err⟧\n" : "⟦tool_out⟧" + body + "⟦/tool_out⟧\n";
     }
 };
 
@@ -487,8 +518,6 @@ vantorel_core::Status run_agent_turn(AgentJob job, std::vector<AgentMessage>& hi
 
     TurnOutputSink sink{job.output, job.relay_events, job.session_key, services.publish_relay_text};
     const vantorel_core::Language language = vantorel_core::Language::from_index(job.language);
-    if (pane_mcp.config_error)
-        append_turn_note(sink, language, "turn.mcp_config_refused", *pane_mcp.config_error);
     for (const std::string& name : pane_mcp.failed)
         append_turn_note(sink, language, "turn.mcp_start_failed", name);
     if (!pane_mcp.waiting.empty())

@@ -2202,22 +2202,6 @@ constexpr TextRow kShownTexts[] = {
         "⚠ चरण सीमा ({n}) पूरी हो गई — काम अधूरा हो सकता है।",  // hi
         "⚠ تم بلوغ حد الخطوات ({n}) — قد يكون العمل غير مكتمل.",  // ar
         "⚠ Достигнут лимит шагов ({n}) — работа может быть не завершена."}},  // ru
-    {"turn.mcp_config_refused", {
-        "⚠ .vantorel/mcp.json was refused, so no MCP server was started: {v}",  // en
-        "⚠ .vantorel/mcp.json 거부 — MCP 서버를 시작하지 않았습니다: {v}",  // ko
-        "⚠ .vantorel/mcp.json ถูกปฏิเสธ จึงไม่ได้เริ่มเซิร์ฟเวอร์ MCP: {v}",  // th
-        "⚠ .vantorel/mcp.json を読み込めなかったため、MCP サーバーを起動していません: {v}",  // ja
-        "⚠ 已拒绝 .vantorel/mcp.json，未启动 MCP 服务器：{v}",  // zh
-        "⚠ 已拒絕 .vantorel/mcp.json，未啟動 MCP 伺服器：{v}",  // zh-hant
-        "⚠ Đã từ chối .vantorel/mcp.json nên không khởi động máy chủ MCP nào: {v}",  // vi
-        "⚠ .vantorel/mcp.json ditolak, jadi tidak ada server MCP yang dijalankan: {v}",  // id
-        "⚠ Se rechazó .vantorel/mcp.json, así que no se inició ningún servidor MCP: {v}",  // es
-        "⚠ O .vantorel/mcp.json foi recusado, por isso nenhum servidor MCP foi iniciado: {v}",  // pt
-        "⚠ .vantorel/mcp.json wurde abgelehnt, daher wurde kein MCP-Server gestartet: {v}",  // de
-        "⚠ .vantorel/mcp.json a été refusé, aucun serveur MCP n’a donc été démarré : {v}",  // fr
-        "⚠ .vantorel/mcp.json अस्वीकार किया गया, इसलिए कोई MCP सर्वर शुरू नहीं किया गया: {v}",  // hi
-        "⚠ رُفض .vantorel/mcp.json، لذا لم يُشغَّل أي خادم MCP: {v}",  // ar
-        "⚠ Файл .vantorel/mcp.json отклонён, поэтому серверы MCP не запущены: {v}"}},  // ru
     {"turn.mcp_waiting", {
         "⏸ The MCP servers of .vantorel/mcp.json wait for your yes, so this turn goes on without them: {v}. Allow or refuse them in the card above the message box (/mcp shows it again).",  // en
         "⏸ .vantorel/mcp.json의 MCP 서버가 허용을 기다리고 있어 이번 턴은 그 서버 없이 진행합니다: {v}. 입력창 위 카드에서 허용하거나 거부하세요(/mcp로 다시 볼 수 있습니다).",  // ko
@@ -2362,6 +2346,166 @@ constexpr TextRow kShownTexts[] = {
         "यह एक लिंक है जो प्रोजेक्ट से बाहर ले जाता है",  // hi
         "إنه رابط يقود إلى خارج المشروع",  // ar
         "это ссылка, ведущая за пределы проекта"}},  // ru
+    {"mcp.unusable", {
+        "🔌 MCP: {p} cannot be used, so none of its servers start: {v}.",  // en
+        "🔌 MCP: {p} 파일을 사용할 수 없어 서버를 하나도 시작하지 않습니다: {v}.",  // ko
+        "🔌 MCP: ใช้ {p} ไม่ได้ จึงไม่มีเซิร์ฟเวอร์ใดเริ่มทำงาน: {v}",  // th
+        "🔌 MCP: {p} を使えないため、サーバーは起動しません: {v}。",  // ja
+        "🔌 MCP：无法使用 {p}，因此不会启动其中任何服务器：{v}。",  // zh
+        "🔌 MCP：無法使用 {p}，因此不會啟動其中任何伺服器：{v}。",  // zh-hant
+        "🔌 MCP: không dùng được {p}, nên không máy chủ nào của nó khởi động: {v}.",  // vi
+        "🔌 MCP: {p} tidak dapat dipakai, jadi tidak ada servernya yang dijalankan: {v}.",  // id
+        "🔌 MCP: no se puede usar {p}, así que no se inicia ninguno de sus servidores: {v}.",  // es
+        "🔌 MCP: não é possível usar {p}, então nenhum de seus servidores inicia: {v}.",  // pt
+        "🔌 MCP: {p} kann nicht verwendet werden, daher startet keiner seiner Server: {v}.",  // de
+        "🔌 MCP : {p} est inutilisable, aucun de ses serveurs ne démarre : {v}.",  // fr
+        "🔌 MCP: {p} का उपयोग नहीं हो सकता, इसलिए उसका कोई सर्वर शुरू नहीं होता: {v}।",  // hi
+        "🔌 MCP: لا يمكن استخدام {p}، لذا لا يبدأ أي من خوادمه: {v}.",  // ar
+        "🔌 MCP: {p} нельзя использовать, поэтому ни один из его серверов не запускается: {v}."}},  // ru
+    {"mcp.unusable.unreadable", {
+        "it cannot be read ({v})",  // en
+        "읽을 수 없습니다({v})",  // ko
+        "อ่านไม่ได้ ({v})",  // th
+        "読み込めません({v})",  // ja
+        "无法读取（{v}）",  // zh
+        "無法讀取（{v}）",  // zh-hant
+        "không đọc được ({v})",  // vi
+        "tidak dapat dibaca ({v})",  // id
+        "no se puede leer ({v})",  // es
+        "não pode ser lido ({v})",  // pt
+        "sie kann nicht gelesen werden ({v})",  // de
+        "il est illisible ({v})",  // fr
+        "इसे पढ़ा नहीं जा सकता ({v})",  // hi
+        "تتعذر قراءته ({v})",  // ar
+        "его нельзя прочитать ({v})"}},  // ru
+    {"mcp.unusable.not_json", {
+        "it is not valid JSON (a trailing comma or a missing quote, for example)",  // en
+        "올바른 JSON이 아닙니다(예: 끝에 남은 쉼표, 빠진 따옴표)",  // ko
+        "ไม่ใช่ JSON ที่ถูกต้อง (เช่น มีจุลภาคเกินท้าย หรือขาดเครื่องหมายคำพูด)",  // th
+        "正しい JSON ではありません(末尾のカンマや引用符の抜けなど)",  // ja
+        "不是有效的 JSON（例如多余的结尾逗号或缺少引号）",  // zh
+        "不是有效的 JSON（例如多餘的結尾逗號或缺少引號）",  // zh-hant
+        "không phải JSON hợp lệ (ví dụ thừa dấu phẩy cuối hoặc thiếu dấu nháy)",  // vi
+        "bukan JSON yang valid (misalnya koma di akhir atau tanda kutip yang hilang)",  // id
+        "no es JSON válido (por ejemplo, una coma final o una comilla que falta)",  // es
+        "não é JSON válido (por exemplo, uma vírgula no final ou uma aspa faltando)",  // pt
+        "sie ist kein gültiges JSON (etwa ein Komma am Ende oder ein fehlendes Anführungszeichen)",  // de
+        "ce n’est pas du JSON valide (par exemple une virgule finale ou un guillemet manquant)",  // fr
+        "यह मान्य JSON नहीं है (जैसे अंत में अतिरिक्त कॉमा या छूटा हुआ उद्धरण चिह्न)",  // hi
+        "ليس JSON صالحًا (مثل فاصلة زائدة في النهاية أو علامة اقتباس ناقصة)",  // ar
+        "это не корректный JSON (например, лишняя запятая в конце или пропущенная кавычка)"}},  // ru
+    {"mcp.unusable.no_command", {
+        "the server “{v}” has no text \"command\", so the whole file is refused",  // en
+        "서버 “{v}”에 텍스트 \"command\"가 없어 파일 전체를 거부합니다",  // ko
+        "เซิร์ฟเวอร์ “{v}” ไม่มี \"command\" ที่เป็นข้อความ จึงปฏิเสธทั้งไฟล์",  // th
+        "サーバー「{v}」にテキストの \"command\" がないため、ファイル全体を拒否します",  // ja
+        "服务器“{v}”没有文本形式的 \"command\"，因此整个文件被拒绝",  // zh
+        "伺服器「{v}」沒有文字形式的 \"command\"，因此整個檔案被拒絕",  // zh-hant
+        "máy chủ “{v}” không có \"command\" dạng văn bản, nên cả tệp bị từ chối",  // vi
+        "server “{v}” tidak punya \"command\" berupa teks, jadi seluruh berkas ditolak",  // id
+        "el servidor “{v}” no tiene un \"command\" de texto, así que se rechaza todo el archivo",  // es
+        "o servidor “{v}” não tem um \"command\" de texto, então o arquivo inteiro é recusado",  // pt
+        "der Server „{v}“ hat kein \"command\" als Text, daher wird die ganze Datei abgelehnt",  // de
+        "le serveur « {v} » n’a pas de \"command\" textuel, le fichier entier est donc refusé",  // fr
+        "सर्वर “{v}” में टेक्स्ट \"command\" नहीं है, इसलिए पूरी फ़ाइल अस्वीकार की जाती है",  // hi
+        "الخادم “{v}” ليس له \"command\" نصي، لذا يُرفض الملف كله",  // ar
+        "у сервера «{v}» нет текстового \"command\", поэтому отклонён весь файл"}},  // ru
+    {"tool.end.done", {
+        "Done",  // en
+        "완료",  // ko
+        "เสร็จแล้ว",  // th
+        "完了",  // ja
+        "完成",  // zh
+        "完成",  // zh-hant
+        "Xong",  // vi
+        "Selesai",  // id
+        "Hecho",  // es
+        "Concluído",  // pt
+        "Erledigt",  // de
+        "Terminé",  // fr
+        "पूरा हुआ",  // hi
+        "تم",  // ar
+        "Готово"}},  // ru
+    {"tool.end.failed", {
+        "Failed — the agent was told why",  // en
+        "실패 — 에이전트에게 이유를 전달함",  // ko
+        "ล้มเหลว — แจ้งเหตุผลให้เอเจนต์แล้ว",  // th
+        "失敗 — 理由をエージェントに伝えました",  // ja
+        "失败 — 已将原因告知代理",  // zh
+        "失敗 — 已將原因告知代理",  // zh-hant
+        "Thất bại — đã báo lý do cho tác tử",  // vi
+        "Gagal — alasannya sudah disampaikan ke agen",  // id
+        "Falló — se le dijo el motivo al agente",  // es
+        "Falhou — o agente foi informado do motivo",  // pt
+        "Fehlgeschlagen — der Agent hat den Grund erhalten",  // de
+        "Échec — l’agent en a reçu la raison",  // fr
+        "विफल — एजेंट को कारण बता दिया गया",  // hi
+        "فشل — أُبلغ الوكيل بالسبب",  // ar
+        "Ошибка — агенту сообщена причина"}},  // ru
+    {"tool.end.refused_by_mode", {
+        "Refused by Plan mode — nothing ran",  // en
+        "계획 모드가 거부함 — 실행하지 않음",  // ko
+        "โหมดวางแผนปฏิเสธ — ไม่ได้รันอะไร",  // th
+        "計画モードが拒否 — 何も実行していません",  // ja
+        "被计划模式拒绝 — 未运行任何内容",  // zh
+        "被計畫模式拒絕 — 未執行任何內容",  // zh-hant
+        "Chế độ Lập kế hoạch đã từ chối — không chạy gì",  // vi
+        "Ditolak oleh mode Rencana — tidak ada yang dijalankan",  // id
+        "Rechazado por el modo Plan — no se ejecutó nada",  // es
+        "Recusado pelo modo Plano — nada foi executado",  // pt
+        "Vom Planmodus abgelehnt — nichts wurde ausgeführt",  // de
+        "Refusé par le mode Plan — rien n’a été exécuté",  // fr
+        "योजना मोड ने अस्वीकार किया — कुछ नहीं चला",  // hi
+        "رفضه وضع الخطة — لم يُشغَّل شيء",  // ar
+        "Отклонено режимом плана — ничего не запущено"}},  // ru
+    {"tool.end.refused_by_user", {
+        "You refused it — nothing ran",  // en
+        "사용자가 거부함 — 실행하지 않음",  // ko
+        "คุณปฏิเสธ — ไม่ได้รันอะไร",  // th
+        "あなたが拒否しました — 何も実行していません",  // ja
+        "你已拒绝 — 未运行任何内容",  // zh
+        "你已拒絕 — 未執行任何內容",  // zh-hant
+        "Bạn đã từ chối — không chạy gì",  // vi
+        "Anda menolaknya — tidak ada yang dijalankan",  // id
+        "Lo rechazaste — no se ejecutó nada",  // es
+        "Você recusou — nada foi executado",  // pt
+        "Von dir abgelehnt — nichts wurde ausgeführt",  // de
+        "Vous l’avez refusé — rien n’a été exécuté",  // fr
+        "आपने अस्वीकार किया — कुछ नहीं चला",  // hi
+        "رفضتَه — لم يُشغَّل شيء",  // ar
+        "Вы отклонили — ничего не запущено"}},  // ru
+    {"tool.end.timed_out", {
+        "Timed out — the command was ended",  // en
+        "시간 초과 — 명령을 종료함",  // ko
+        "หมดเวลา — สิ้นสุดคำสั่งแล้ว",  // th
+        "タイムアウト — コマンドを終了しました",  // ja
+        "超时 — 命令已终止",  // zh
+        "逾時 — 命令已終止",  // zh-hant
+        "Hết thời gian — lệnh đã bị dừng",  // vi
+        "Waktu habis — perintah dihentikan",  // id
+        "Se agotó el tiempo — se terminó el comando",  // es
+        "Tempo esgotado — o comando foi encerrado",  // pt
+        "Zeit überschritten — der Befehl wurde beendet",  // de
+        "Délai dépassé — la commande a été arrêtée",  // fr
+        "समय समाप्त — कमांड बंद कर दी गई",  // hi
+        "انتهت المهلة — أُنهي الأمر",  // ar
+        "Время истекло — команда остановлена"}},  // ru
+    {"tool.end.stopped", {
+        "Stopped — not run",  // en
+        "중단됨 — 실행하지 않음",  // ko
+        "หยุดแล้ว — ไม่ได้รัน",  // th
+        "停止 — 実行していません",  // ja
+        "已停止 — 未运行",  // zh
+        "已停止 — 未執行",  // zh-hant
+        "Đã dừng — không chạy",  // vi
+        "Dihentikan — tidak dijalankan",  // id
+        "Detenido — no se ejecutó",  // es
+        "Interrompido — não executado",  // pt
+        "Gestoppt — nicht ausgeführt",  // de
+        "Arrêté — non exécuté",  // fr
+        "रोका गया — नहीं चला",  // hi
+        "أُوقف — لم يُشغَّل",  // ar
+        "Остановлено — не запущено"}},  // ru
     {"compact.failed", {
         "⚠ Compaction failed: {v}",  // en
         "⚠ 압축 실패: {v}",  // ko

@@ -31,14 +31,26 @@ struct McpServerConfig {
     bool operator==(const McpServerConfig&) const = default;
 };
 
+// Why the project's mcp.json cannot be used, for the window to say in its own language.
+struct McpConfigProblem {
+    enum class Kind : std::uint8_t { Unreadable, NotJson, ServerWithoutCommand };
+    Kind kind = Kind::Unreadable;
+    std::string detail;  // Unreadable: the system's reason; ServerWithoutCommand: the server's name
+
+    bool operator==(const McpConfigProblem&) const = default;
+};
+
 // The project's .vantorel/mcp.json, read beneath `project_root`. No file: an empty list. A link out of the
 // project, anything but a regular file, or a file past kMcpConfigLimit is an error. The servers come sorted
 // by name, byte-wise.
 inline constexpr std::size_t kMcpConfigLimit = std::size_t{1} << 20;
 vantorel_core::Result<std::vector<McpServerConfig>> mcp_load_config(const std::filesystem::path& project_root);
-vantorel_core::Result<std::vector<McpServerConfig>> mcp_parse_config(std::string_view text);
+// A failure also says, through `problem` when given, why the file cannot be used.
+vantorel_core::Result<std::vector<McpServerConfig>> mcp_parse_config(std::string_view text,
+                                                                     McpConfigProblem* problem = nullptr);
 // The file's text as mcp_load_config reads it; none when there is no file.
-vantorel_core::Result<std::optional<std::string>> mcp_read_config_text(const std::filesystem::path& project_root);
+vantorel_core::Result<std::optional<std::string>> mcp_read_config_text(const std::filesystem::path& project_root,
+                                                                       McpConfigProblem* problem = nullptr);
 
 // How long a request waits for its answer, and the longest line a server may write.
 struct McpLimits {

@@ -38,8 +38,9 @@ struct McpProjectServers {
 };
 
 // The project's mcp.json with its programs looked up; an empty list when there is none. Fails as
-// mcp_load_config fails.
-vantorel_core::Result<McpProjectServers> mcp_read_project_servers(const std::filesystem::path& project_root);
+// mcp_load_config fails, saying why through `problem` when given.
+vantorel_core::Result<McpProjectServers> mcp_read_project_servers(const std::filesystem::path& project_root,
+                                                                  McpConfigProblem* problem = nullptr);
 McpLaunch mcp_resolve_launch(const McpServerConfig& config);
 
 enum class McpConsentAnswer : std::uint8_t { Unasked, Allowed, Refused };

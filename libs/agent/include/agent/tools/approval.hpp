@@ -16,11 +16,18 @@
 
 namespace agent {
 
+// What the approval said, and who said it.
+enum class ApprovalDecision : std::uint8_t { Allowed, RefusedByMode, RefusedByUser, Stopped };
+
 class ApprovalHook {
   public:
     virtual ~ApprovalHook() = default;
     // True when the tool may run. Asked only for "bash", "edit_file" and "write_file".
     virtual bool approve(std::string_view tool_name, std::string_view summary) = 0;
+    // The same answer with who gave it; a hook that cannot tell counts every refusal as the user's.
+    virtual ApprovalDecision decide(std::string_view tool_name, std::string_view summary) {
+        return approve(tool_name, summary) ? ApprovalDecision::Allowed : ApprovalDecision::RefusedByUser;
+    }
 };
 
 // The window's permission mode for the built-in agent.
@@ -37,6 +44,8 @@ class ApprovalGate {
     // asks the user for everything else, waiting first for an earlier request to be settled. A set
     // `cancel` flag ends either wait with a refusal.
     bool approve(std::string_view tool_name, std::string_view summary, const std::atomic<bool>& cancel);
+    // The same, saying who refused: the mode, the user, or the stop.
+    ApprovalDecision decide(std::string_view tool_name, std::string_view summary, const std::atomic<bool>& cancel);
 
     // The UI's side.
     std::optional<std::string> pending() const;
@@ -73,6 +82,9 @@ class PaneApproval : public ApprovalHook {
         : gate_(std::move(gate)), cancel_(std::move(cancel)) {}
     bool approve(std::string_view tool_name, std::string_view summary) override {
         return gate_->approve(tool_name, summary, *cancel_);
+    }
+    ApprovalDecision decide(std::string_view tool_name, std::string_view summary) override {
+        return gate_->decide(tool_name, summary, *cancel_);
     }
     const std::shared_ptr<ApprovalGate>& gate() const { return gate_; }
     const std::shared_ptr<std::atomic<bool>>& cancel() const { return cancel_; }
