@@ -213,7 +213,7 @@ struct SegmentDrawer {
     }
     // Outside text as it is drawn (`shown_text`), built only when it holds something to show; the copy
     // buttons keep the text's own bytes.
-    std::string shown_buffer;
+    std::string shown_buffer = {};
     std::string_view shown(const std::string& text) {
         if (vantorel_core::shows_as_is(text, vantorel_core::LineBreaks::Keep))
             return text;
