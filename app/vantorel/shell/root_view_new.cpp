@@ -22,6 +22,7 @@
 #include "shell/key_dispatch.hpp"
 #include "shell/open_windows.hpp"
 #include "state/root_view.hpp"
+#include "state/session_registry.hpp"
 #include "vantorel_core/cli/cli_transcripts.hpp"
 #include "vantorel_core/git/git.hpp"
 #include "vantorel_core/store/conversation_files.hpp"
@@ -137,6 +138,9 @@ bool is_blank(std::string_view text) {
 
 RootView::RootView(BuildKey, platform::ui::Window& window) : focus_handle(window.new_focus_handle()) {
     key_down_handler = &handle_key_down;
+    session_open_anywhere = [this](std::string_view project, std::string_view label) {
+        return shell::session_open_anywhere(*this, project, label);
+    };
     const WindowServices& services = installed_window_services();
     const Instant now = window.app().clock().now();
     save_key = ++save_key_counter();

@@ -133,6 +133,23 @@ bool show_session_open_elsewhere(const RootView& asking, std::string_view projec
     return false;
 }
 
+bool session_open_anywhere(const RootView& view, std::string_view project, std::string_view label) {
+    const auto holds = [&](const RootView& holder) {
+        if (holder.pane_showing_session(project, label)) return true;
+        for (const DetachedTurn& turn : holder.detached_turns)
+            if (turn.origin.project == project && turn.origin.session == label) return true;
+        for (const vantorel_core::SidebarProject& listed : holder.projects)
+            if (listed.name == project && std::find(listed.sessions.begin(), listed.sessions.end(), label) !=
+                                              listed.sessions.end())
+                return true;
+        return false;
+    };
+    if (holds(view)) return true;
+    for (const platform::ui::Entity<RootView>& other : other_root_views(view))
+        if (holds(other.read())) return true;
+    return false;
+}
+
 bool relay_session_held_elsewhere(const RootView& view, std::string_view relay_id) {
     for (const platform::ui::Entity<RootView>& other : other_root_views(view)) {
         const RootView& holder = other.read();

@@ -40,6 +40,10 @@ std::vector<platform::ui::Entity<RootView>> other_root_views(const RootView& vie
 // in that window). The window comes forward; true then, and `asking` leaves what it shows as it is.
 bool show_session_open_elsewhere(const RootView& asking, std::string_view project, std::string_view label,
                                  const std::function<void(RootView&)>& open_there);
+// Whether any open window, `view` among them, has the built-in session (project, label): a pane shows it, a
+// turn of it runs on without a pane, or its sidebar lists it (a new session not stored yet included). Every
+// new label and title is chosen against it (`AppState::session_open_anywhere`).
+bool session_open_anywhere(const RootView& view, std::string_view project, std::string_view label);
 // Whether an open window other than `view` holds the conversation a phone names by its relay id: one of its
 // panes shows that built-in session (also under an id it had before a retitle), or resumes that
 // command-line session ("claude:…", "codex:…").

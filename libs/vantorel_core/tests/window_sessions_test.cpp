@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/state/app_state.hpp"
 #include "vantorel_core/store/session_store.hpp"
@@ -9,13 +11,20 @@ namespace {
 
 using Labels = std::vector<std::string>;
 
+// Every test chooses labels against a store of its own, never the user's.
+class WindowSessions : public ::testing::Test {
+protected:
+    testing_support::TempDir store_dir;
+    testing_support::ScopedEnv store_env{"VANTOREL_DATA_DIR", store_dir.path().c_str()};
+};
+
 AppState window_on(const char* root) {
     AppState state;
     state.pane_roots = {std::string(root)};
     return state;
 }
 
-TEST(WindowSessions, NewSessionInTheActivePanesProject) {
+TEST_F(WindowSessions, NewSessionInTheActivePanesProject) {
     AppState state = window_on("C:\\work\\app");
     state.projects = {{"other", {}, false}, {"app", {"b", "a"}, false}};
     state.messages = {{ChatRole::User, "hi"}};
@@ -28,14 +37,14 @@ TEST(WindowSessions, NewSessionInTheActivePanesProject) {
     EXPECT_TRUE(state.messages.empty() && state.older_messages.empty());
 }
 
-TEST(WindowSessions, NewSessionAddsTheProjectOfTheRoot) {
+TEST_F(WindowSessions, NewSessionAddsTheProjectOfTheRoot) {
     AppState state = window_on("/home/me/site/");
     state.new_session();
     ASSERT_EQ(state.projects.size(), 1u);
     EXPECT_EQ(state.projects[0], (SidebarProject{"site", {"새 세션 1"}, true}));
 }
 
-TEST(WindowSessions, NewSessionWithoutRoot) {
+TEST_F(WindowSessions, NewSessionWithoutRoot) {
     AppState state;
     state.new_session();
     EXPECT_EQ(state.session_label, "새 세션 1");
@@ -48,7 +57,7 @@ TEST(WindowSessions, NewSessionWithoutRoot) {
     EXPECT_TRUE(state.projects[1].sessions.empty());
 }
 
-TEST(WindowSessions, NewSessionSkipsLabelsStillListed) {
+TEST_F(WindowSessions, NewSessionSkipsLabelsStillListed) {
     // After "새 세션 1" of three was removed, the count alone would give "새 세션 3" a second time, and
     // saving the new conversation would overwrite the stored one of that name.
     const std::pair<Labels, const char*> cases[] = {
@@ -74,7 +83,7 @@ struct TitleCase {
     std::optional<std::string> expected;  // none: the label stays
 };
 
-TEST(WindowSessions, AutoTitleFromTheFirstUserLine) {
+TEST_F(WindowSessions, AutoTitleFromTheFirstUserLine) {
     const std::string fifty(50, 'x');
     const TitleCase cases[] = {
         {"first line", "새 세션 3", {{ChatRole::User, "add a login form\nmore text"}}, "add a login form"},
@@ -108,7 +117,7 @@ TEST(WindowSessions, AutoTitleFromTheFirstUserLine) {
     }
 }
 
-TEST(WindowSessions, AutoTitleReplacesInTheActiveProjectFirst) {
+TEST_F(WindowSessions, AutoTitleReplacesInTheActiveProjectFirst) {
     AppState state = window_on("/p/app");
     state.projects = {{"lib", {"새 세션 1"}, true}, {"app", {"x", "새 세션 1"}, true}};
     state.session_label = "새 세션 1";
@@ -131,7 +140,7 @@ TEST(WindowSessions, AutoTitleReplacesInTheActiveProjectFirst) {
     EXPECT_EQ(state.projects[1].sessions, (Labels{"x", "title"}));
 }
 
-TEST(WindowSessions, AutoTitleNumbersATitleAlreadyListed) {
+TEST_F(WindowSessions, AutoTitleNumbersATitleAlreadyListed) {
     const std::pair<Labels, const char*> cases[] = {
         {{"새 세션 4", "fix bug"}, "fix bug 2"},
         {{"새 세션 4", "fix bug", "fix bug 2", "fix bug 3"}, "fix bug 4"},
@@ -158,7 +167,53 @@ TEST(WindowSessions, AutoTitleNumbersATitleAlreadyListed) {
     EXPECT_EQ(state.session_label, "새 세션 2");
 }
 
-TEST(WindowSessions, AutoTitleNumbersAgainstTheActiveProjectWhenNotListed) {
+// A label names one stored session for the whole program: a new label or a title is chosen against the
+// store's index and the conversations open in every window, not against this window's list alone (another
+// window's list reaches this one only at its next sidebar sync).
+TEST_F(WindowSessions, NewLabelsAndTitlesAreFreeInTheStoreAndInEveryWindow) {
+    struct Case {
+        const char* name;
+        Labels stored;        // sessions of "app" in the index, none listed here
+        Labels open;          // labels of "app" conversations open in some window, not stored
+        Labels stored_other;  // sessions of another project "web"
+        const char* new_label;
+        const char* title;  // of a first line "same line"
+    };
+    const Case cases[] = {
+        {"nothing anywhere", {}, {}, {}, "새 세션 1", "same line"},
+        {"stored only", {"새 세션 1", "same line"}, {}, {}, "새 세션 2", "same line 2"},
+        {"open in another window only", {}, {"새 세션 1", "same line"}, {}, "새 세션 2", "same line 2"},
+        {"both, one after the other", {"새 세션 1", "same line"}, {"새 세션 2", "same line 2"}, {},
+         "새 세션 3", "same line 3"},
+        {"another project's sessions do not count", {}, {}, {"새 세션 1", "same line"}, "새 세션 1", "same line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir;
+        testing_support::ScopedEnv data{"VANTOREL_DATA_DIR", dir.path().c_str()};
+        for (const std::string& label : c.stored) ASSERT_TRUE(save_session("app", label, {{ChatRole::User, "x"}}).ok());
+        for (const std::string& label : c.stored_other)
+            ASSERT_TRUE(save_session("web", label, {{ChatRole::User, "x"}}).ok());
+        std::vector<std::pair<std::string, std::string>> asked;
+        AppState state = window_on("/p/app");
+        state.session_open_anywhere = [&](std::string_view project, std::string_view label) {
+            asked.emplace_back(project, label);
+            return project == "app" && std::find(c.open.begin(), c.open.end(), label) != c.open.end();
+        };
+        state.new_session();
+        EXPECT_EQ(state.session_label, c.new_label);
+        EXPECT_EQ(state.projects[0].sessions, Labels{c.new_label});
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.back().first, "app");
+
+        state.messages = {{ChatRole::User, "same line"}};
+        ASSERT_TRUE(state.auto_title_session());
+        EXPECT_EQ(state.session_label, c.title);
+        EXPECT_EQ(state.projects[0].sessions, Labels{c.title});
+    }
+}
+
+TEST_F(WindowSessions, AutoTitleNumbersAgainstTheActiveProjectWhenNotListed) {
     AppState state = window_on("/p/app");
     state.projects = {{"app", {"fix bug"}, true}};
     state.session_label = "새 세션 7";
@@ -168,7 +223,7 @@ TEST(WindowSessions, AutoTitleNumbersAgainstTheActiveProjectWhenNotListed) {
     EXPECT_EQ(state.projects[0].sessions, Labels{"fix bug"});
 }
 
-TEST(WindowSessions, ProjectsByName) {
+TEST_F(WindowSessions, ProjectsByName) {
     AppState state;
     state.pane_roots = {std::nullopt, "/w/b/", "/x/a", "/y/a"};
     EXPECT_EQ(state.find_or_add_project("a"), 0u);
@@ -186,7 +241,7 @@ TEST(WindowSessions, ProjectsByName) {
     EXPECT_EQ(state.projects[0].name, "b");
 }
 
-TEST(WindowSessions, PruneKeepsProjectsThatAPaneShows) {
+TEST_F(WindowSessions, PruneKeepsProjectsThatAPaneShows) {
     AppState state;
     state.pane_roots = {"/w/a", std::nullopt, "/w/b"};
     state.projects = {{"a", {"s"}, true}, {"c", {}, true}, {"b", {}, false}};
@@ -199,7 +254,7 @@ TEST(WindowSessions, PruneKeepsProjectsThatAPaneShows) {
     EXPECT_EQ(state.projects.size(), 3u);
 }
 
-TEST(WindowSessions, SetPaneRootAddsItsProject) {
+TEST_F(WindowSessions, SetPaneRootAddsItsProject) {
     AppState state;
     state.set_split_layout(SplitLayout::LeftRight);
     state.set_pane_root(1, "/home/me/app");
@@ -213,7 +268,7 @@ TEST(WindowSessions, SetPaneRootAddsItsProject) {
     EXPECT_EQ(state.projects[1].name, "lib");
 }
 
-TEST(WindowSessions, ToggleWorkspaceTab) {
+TEST_F(WindowSessions, ToggleWorkspaceTab) {
     using enum WorkspaceTab;
     struct Case {
         std::vector<WorkspaceTab> shown;
@@ -240,7 +295,7 @@ TEST(WindowSessions, ToggleWorkspaceTab) {
     }
 }
 
-TEST(WindowSessions, SplitLayoutKeepsRootsOfHiddenPanes) {
+TEST_F(WindowSessions, SplitLayoutKeepsRootsOfHiddenPanes) {
     AppState state;
     state.set_split_layout(SplitLayout::Quad);
     ASSERT_EQ(state.pane_roots.size(), 4u);
@@ -260,7 +315,7 @@ TEST(WindowSessions, SplitLayoutKeepsRootsOfHiddenPanes) {
 }
 
 // The notes come in the window's language.
-TEST(WindowSessions, PendingCommandNotes) {
+TEST_F(WindowSessions, PendingCommandNotes) {
     struct Case {
         Language language;
         std::string approved;
@@ -297,7 +352,7 @@ TEST(WindowSessions, PendingCommandNotes) {
 }
 
 // A stored default label shows in the window's language; what is stored, and any other label, stays.
-TEST(WindowSessions, ShownSessionLabel) {
+TEST_F(WindowSessions, ShownSessionLabel) {
     struct Case {
         std::string label;
         Language language;
@@ -316,7 +371,7 @@ TEST(WindowSessions, ShownSessionLabel) {
         EXPECT_EQ(shown_session_label(c.label, c.language), c.shown) << c.label;
 }
 
-TEST(WindowSessions, RemoveSessionDeletesTheStoredOne) {
+TEST_F(WindowSessions, RemoveSessionDeletesTheStoredOne) {
     testing_support::TempDir dir;
     testing_support::ScopedEnv data{"VANTOREL_DATA_DIR", dir.path().c_str()};
     const std::vector<ChatMessage> kept = {{ChatRole::User, "kept"}};

@@ -31,17 +31,6 @@ bool is_listed(const std::vector<std::string>& sessions, std::string_view label,
     return false;
 }
 
-// A (project, label) pair names one stored session, so a label already listed in the project would make
-// the new conversation overwrite the older one when it is saved. The first free one of `label`,
-// "label 2", "label 3", … is taken instead.
-std::string unlisted_variant(const std::vector<std::string>& sessions, std::string label,
-                             std::optional<std::size_t> except) {
-    std::string candidate = label;
-    for (std::size_t n = 2; is_listed(sessions, candidate, except); ++n)
-        candidate = label + " " + std::to_string(n);
-    return candidate;
-}
-
 // The first line of a message, without the carriage return of a CR LF line end.
 std::string_view first_line(std::string_view text) {
     std::string_view line = text.substr(0, text.find('\n'));
@@ -109,17 +98,22 @@ std::string AppState::add_new_session_label(std::size_t pane) {
     std::string label;
     if (project) {
         SidebarProject& owner = projects[*project];
-        // The count alone can repeat a label that is still listed once an older session was removed.
-        std::size_t number = owner.sessions.size() + 1;
-        label = new_session_label(number);
-        while (is_listed(owner.sessions, label))
-            label = new_session_label(++number);
+        const std::size_t first = owner.sessions.size() + 1;
+        label = free_session_label(
+            owner.name, {}, [&](std::size_t attempt) { return new_session_label(first + attempt); },
+            [&](std::string_view candidate) { return label_in_use(owner, candidate, std::nullopt); });
         owner.sessions.insert(owner.sessions.begin(), label);
         owner.expanded = true;
     } else {
         label = new_session_label(1);
     }
     return label;
+}
+
+bool AppState::label_in_use(const SidebarProject& project, std::string_view label,
+                            std::optional<std::size_t> except) const {
+    return is_listed(project.sessions, label, except) ||
+           (session_open_anywhere && session_open_anywhere(project.name, label));
 }
 
 bool AppState::auto_title_session() {
@@ -160,9 +154,16 @@ bool AppState::auto_title_session() {
         }
     }
 
+    // A (project, label) pair names one stored session, so a title another conversation has would make this
+    // one overwrite it when it is saved: the first free one of the title, "title 2", "title 3", … is taken.
     std::optional<std::size_t> title_project = owner ? owner : active_project;
-    if (title_project)
-        title = unlisted_variant(projects[*title_project].sessions, std::move(title), entry);
+    if (title_project) {
+        const SidebarProject& project = projects[*title_project];
+        title = free_session_label(
+            project.name, session_label,
+            [&](std::size_t attempt) { return attempt == 0 ? title : title + " " + std::to_string(attempt + 1); },
+            [&](std::string_view candidate) { return label_in_use(project, candidate, entry); });
+    }
     if (entry)
         projects[*owner].sessions[*entry] = title;
     session_label = std::move(title);

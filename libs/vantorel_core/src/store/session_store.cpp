@@ -94,4 +94,25 @@ void delete_session(std::string_view project, std::string_view label) {
     (void)save_session_index(index);
 }
 
+std::string free_session_label(std::string_view project, std::string_view own,
+                               const std::function<std::string(std::size_t)>& candidate,
+                               const std::function<bool(std::string_view)>& in_use) {
+    // Without the lock (another process holding it past the wait) the index is still read whole, as every
+    // write of it replaces the file at once; the choice is then only as fresh as that read.
+    // Nothing stored yet: there is no index to read, and no folder is made just to choose a name.
+    std::error_code missing;
+    const bool indexed = std::filesystem::exists(session_index_path(), missing);
+    const FileLock lock = indexed ? acquire_file_lock(session_index_lock_path()) : FileLock();
+    const std::vector<SessionMeta> index = indexed ? load_session_index() : std::vector<SessionMeta>{};
+    const auto stored = [&](std::string_view label) {
+        for (const SessionMeta& meta : index)
+            if (meta.project == project && meta.label == label) return true;
+        return false;
+    };
+    for (std::size_t attempt = 0;; ++attempt) {
+        std::string label = candidate(attempt);
+        if (label == own || (!stored(label) && !(in_use && in_use(label)))) return label;
+    }
+}
+
 }  // namespace vantorel_core

@@ -106,6 +106,10 @@ struct AppState {
     std::vector<ChatMessage> messages;        // visible, oldest first
     std::vector<ChatMessage> older_messages;  // hidden earlier messages, oldest first
     std::vector<SidebarProject> projects;
+    // Whether some open conversation of the program, in this window or another, has the session (project,
+    // label), stored or not. The window's owner sets it; new labels and titles are chosen against it and the
+    // store's index, never against this window's lists alone.
+    std::function<bool(std::string_view project, std::string_view label)> session_open_anywhere;
     std::vector<NumstatEntry> review_files;
     std::optional<std::string> pending_command;  // the shell command waiting for approval
 
@@ -240,11 +244,15 @@ struct AppState {
     // --- Projects, sessions and panes ----------------------------------------------------------------
     // Starts an empty conversation under a new label (`add_new_session_label` of the active pane).
     void new_session();
-    // A new "새 세션 N" label for a conversation of `pane`: N is the first number whose label the pane's
-    // project (else the first project) does not list yet; the project lists it first and unfolds. Without
-    // any project, "새 세션 1".
+    // A new "새 세션 N" label for a conversation of `pane`: N counts on from the number of sessions the pane's
+    // project (else the first project) lists to the first whose label names no session of that project,
+    // listed, stored or open in any window (`free_session_label`); the project lists it first and unfolds.
+    // Without any project, "새 세션 1".
     std::string add_new_session_label(std::size_t pane);
     bool auto_title_session();
+    // Whether a session of `project` has `label` already: listed in this window (the entry at `except` not
+    // counted) or open anywhere (`session_open_anywhere`).
+    bool label_in_use(const SidebarProject& project, std::string_view label, std::optional<std::size_t> except) const;
     std::size_t find_or_add_project(std::string_view name);
     void remove_project(std::size_t project_index);
     // Also deletes the stored session (project name, label).

@@ -2,7 +2,9 @@
 // Named conversations kept for later: one file of messages per session and one index of every session,
 // in the `sessions` folder of the data directory. A session is identified by (project, label).
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,5 +29,13 @@ Status save_session_index(const std::vector<SessionMeta>& index);
 Status save_session(std::string_view project, std::string_view label, const std::vector<ChatMessage>& messages);
 std::vector<ChatMessage> load_session_messages(std::string_view project, std::string_view label);
 void delete_session(std::string_view project, std::string_view label);
+
+// The first of `candidate(0)`, `candidate(1)`, … that names no session of `project` yet: the index holds no
+// entry for it and `in_use` says no open conversation has it. `own`, the label the asking conversation has
+// now, is always free to it. Read under the index lock, so a save that is writing the index finishes first;
+// every label of a project is chosen here, so two conversations never get one file.
+std::string free_session_label(std::string_view project, std::string_view own,
+                               const std::function<std::string(std::size_t)>& candidate,
+                               const std::function<bool(std::string_view)>& in_use);
 
 }  // namespace vantorel_core
