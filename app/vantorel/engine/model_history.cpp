@@ -78,9 +78,13 @@ struct NotePatterns {
 
 const NotePatterns& note_patterns() {
     static const NotePatterns patterns = [] {
-        static constexpr std::array<std::string_view, 9> kSingle = {
-            "turn.stopped",     "turn.cut_off",   "turn.step_limit", "turn.mcp_flooded", "turn.mcp_waiting",
-            "turn.mcp_refused", "compact.failed", "compact.cut_off", "compact.timed_out"};
+        // Every note the program writes into a conversation: a turn's end that was not its answer's (an
+        // interrupted one among them, which a save while it ran wrote), the project servers' waiting or refused
+        // start, a compaction that failed, and the decision line of an approval.
+        static constexpr std::array<std::string_view, 12> kSingle = {
+            "turn.stopped",     "turn.cut_off",       "turn.step_limit",  "turn.mcp_flooded",
+            "turn.mcp_waiting", "turn.mcp_refused",   "turn.interrupted", "compact.failed",
+            "compact.cut_off",  "compact.timed_out",  "perm.note.approved", "perm.note.denied"};
         static constexpr std::array<std::string_view, 2> kFailures = {"err.no_response", "err.internal"};
         static constexpr std::array<std::string_view, 2> kHints = {"err.relogin", "err.network"};
         NotePatterns out;

@@ -1,7 +1,8 @@
 #pragma once
 // The model's history of a stored conversation, as every load rebuilds it: the summary of the last completed
 // compaction in front of the messages it kept and those written after it, without the window's notices
-// (compaction progress, listings) and without the notes a turn's answer carries (stop, cut-off, failure).
+// (compaction progress, listings) and without the notes a turn's answer carries (stop, interrupted,
+// cut-off, failure, an approval's decision).
 
 #include <cstdint>
 #include <span>
@@ -18,9 +19,10 @@ struct PaneOutput;
 
 namespace vantorel::engine {
 
-// `text` without the lines the window adds to a turn's answer: the stop note, the cut-off, step-limit and MCP
-// notes, a compaction's failure note, and a failed turn's note with its hint, in any of the window's
-// languages (the language may have changed since the turn).
+// `text` without the lines the window adds to a turn's answer: the stop note, the interrupted note, the
+// cut-off, step-limit and MCP notes, a compaction's failure note, an approval's decision line, and a failed
+// turn's note with its hint, in any of the window's languages (the language may have changed since the turn).
+// This is the one place notes are told from what was said.
 std::string without_turn_notes(std::string_view text);
 
 // The history of a conversation for the model (see the top of this file).

@@ -12,10 +12,12 @@
 #include "engine/prompt_submit.hpp"
 #include "engine_test_support.hpp"
 #include "gateway_window.hpp"
+#include "handlers/sidebar_handlers.hpp"
 #include "shell/state_writer.hpp"
 #include "state/root_view.hpp"
 #include "testing/http_server.hpp"
 #include "vantorel_core/store/session_store.hpp"
+#include "vantorel_core/text/i18n.hpp"
 
 namespace {
 
@@ -34,6 +36,16 @@ ChatMessage assistant(std::string text) { return {ChatRole::Assistant, std::move
 ScriptedResponse answer(const std::string& text) {
     return std::move(ScriptedResponse::streamed()
                          .sse_line(sse_text(text))
+                         .sse_line(R"(data: {"choices":[{"delta":{},"finish_reason":"stop"}]})")
+                         .sse_line("data: [DONE]"));
+}
+
+// An answer that streams its first part, then waits for the test's release before the rest.
+ScriptedResponse held_answer(const std::string& first, const std::string& rest) {
+    return std::move(ScriptedResponse::streamed()
+                         .sse_line(sse_text(first))
+                         .hold()
+                         .sse_line(sse_text(rest))
                          .sse_line(R"(data: {"choices":[{"delta":{},"finish_reason":"stop"}]})")
                          .sse_line("data: [DONE]"));
 }
@@ -120,6 +132,45 @@ TEST(OneConversation, TwoWindowsOnOneFolderNeverShareASession) {
             if (meta.project == host.project() && (meta.label == label_one || meta.label == label_two)) ++entries;
         EXPECT_EQ(entries, 2u) << "one index entry each";
     }
+}
+
+// A save while a turn runs stores its answer so far with the interrupted note, which is what a start after a
+// kill finds. Opened there and sent on, the model gets the answer so far and never the note.
+TEST(OneConversation, AnInterruptedNoteNeverReachesTheModel) {
+    std::vector<ChatMessage> left_by_a_kill;
+    std::string note;
+    {
+        GatewayWindow host;
+        host.set([](RootView& v) { v.session_label = "s"; });
+        host.gateway.enqueue(held_answer("ANS[ask] so far", " and the rest"));
+        host.send("ask");
+        host.wait_for_output(0, "so far");
+        host.step();
+        host.set([](RootView& v) {
+            v.sync_output_buffers();
+            v.save_state();
+        });
+        ASSERT_TRUE(vantorel::shell::wait_for_pending_saves(20s));
+        left_by_a_kill = host.stored("s");
+        note = vantorel_core::i18n_lookup(host.view().language, "turn.interrupted");
+        host.gateway.release();
+        host.settle_turns();
+    }
+    ASSERT_EQ(left_by_a_kill.size(), 2u);
+    ASSERT_NE(left_by_a_kill[1].text.find(note), std::string::npos) << left_by_a_kill[1].text;
+
+    GatewayWindow host;
+    ASSERT_TRUE(vantorel_core::save_session(host.project(), "s", left_by_a_kill).ok());
+    const std::size_t row = host.project_row();
+    host.set([&](RootView& v) { vantorel::handlers::open_session_in_active_pane(v, "s", row); });
+    host.gateway.enqueue(answer("ANS[again]"));
+    host.send("again");
+    host.settle_turns();
+    ASSERT_EQ(host.gateway.request_count(), 1u);
+    EXPECT_EQ(request_history(host.gateway.requests().back()),
+              (vantorel::testing::Exchange{{"user", "ask"}, {"assistant", "ANS[ask] so far"}, {"user", "again"}}));
+    for (const auto& [role, text] : request_history(host.gateway.requests().back()))
+        EXPECT_EQ(text.find("⚠"), std::string::npos) << text;
 }
 
 }  // namespace
