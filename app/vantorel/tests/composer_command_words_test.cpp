@@ -122,12 +122,16 @@ TEST(ComposerCommandWords, ReviewAndForkRunAsThePaletteRunsThemAndNothingReaches
             EXPECT_EQ(view.messages, (std::vector<ChatMessage>{{ChatRole::User, "before"}}));
         } else {
             EXPECT_TRUE(view.session_label.starts_with("새 세션 ")) << view.session_label;
-            EXPECT_TRUE(view.messages.empty());
+            EXPECT_EQ(view.messages, (std::vector<ChatMessage>{{ChatRole::User, "before"}}))
+                << "the new session is a copy of the conversation";
             ASSERT_TRUE(vantorel::shell::wait_for_pending_saves(std::chrono::seconds(20)));
             const std::string project = vantorel_core::path_basename(project_folder);
             EXPECT_EQ(vantorel_core::load_session_messages(project, "work"),
                       (std::vector<ChatMessage>{{ChatRole::User, "before"}}))
                 << "the conversation left behind is stored";
+            EXPECT_EQ(vantorel_core::load_session_messages(project, view.session_label),
+                      (std::vector<ChatMessage>{{ChatRole::User, "before"}}))
+                << "and its copy";
         }
 
         // A message sent afterwards is the gateway's first and only request: no command word went before.

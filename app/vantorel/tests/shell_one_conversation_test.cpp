@@ -50,6 +50,26 @@ ScriptedResponse held_answer(const std::string& first, const std::string& rest) 
                          .sse_line("data: [DONE]"));
 }
 
+// A turn that asks to run `command`, held until the test's release.
+ScriptedResponse held_command(const std::string& command) {
+    return std::move(ScriptedResponse::streamed()
+                         .hold()
+                         .sse_line(R"(data: {"choices":[{"delta":{"tool_calls":[{"index":0,"id":"call_1","type":"function",)"
+                                   R"("function":{"name":"bash","arguments":"{\"command\":\")" +
+                                   command + R"(\"}"}}]}}]})")
+                         .sse_line(R"(data: {"choices":[{"delta":{},"finish_reason":"tool_calls"}]})")
+                         .sse_line("data: [DONE]"));
+}
+
+// What the model is given for a stored conversation.
+vantorel::testing::Exchange model_history(const std::vector<ChatMessage>& messages) {
+    vantorel::testing::Exchange out;
+    for (const agent::AgentMessage& message : vantorel::engine::history_from_entries(messages))
+        out.emplace_back(message.role == agent::MessageRole::User ? "user" : "assistant",
+                         agent::concat_text_parts(message));
+    return out;
+}
+
 using View = platform::ui::Entity<RootView>;
 
 void in(View& view, const std::function<void(RootView&)>& change) {
@@ -171,6 +191,94 @@ TEST(OneConversation, AnInterruptedNoteNeverReachesTheModel) {
               (vantorel::testing::Exchange{{"user", "ask"}, {"assistant", "ANS[ask] so far"}, {"user", "again"}}));
     for (const auto& [role, text] : request_history(host.gateway.requests().back()))
         EXPECT_EQ(text.find("⚠"), std::string::npos) << text;
+}
+
+// Fork on a built-in pane duplicates the session: the new one holds a copy of the conversation, its older
+// messages and its last summary included, and that copy is all its next request carries. A turn running at
+// the fork, or waiting for an approval, goes on in the session it started in and finishes there whole.
+TEST(OneConversation, ForkDuplicatesTheSessionAndLeavesItsTurnWhereItStarted) {
+    const std::vector<ChatMessage> compacted = {
+        user("q0"), assistant("A0"), user("q1"), assistant("A1"),
+        {ChatRole::Assistant, "📦 summary", vantorel_core::MessageKind::Notice, "SUM of q0", 2},
+        user("q2"), assistant("A2")};
+    enum class Turn { None, Streaming, WaitingApproval };
+    struct Case {
+        const char* name;
+        std::vector<ChatMessage> stored;
+        Turn turn;
+    };
+    const Case cases[] = {
+        {"an idle session", {user("q1"), assistant("A1")}, Turn::None},
+        {"a compacted session", compacted, Turn::None},
+        {"a streaming answer", {user("q1"), assistant("A1")}, Turn::Streaming},
+        {"an approval waiting", {user("q1"), assistant("A1")}, Turn::WaitingApproval},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GatewayWindow host;
+        ASSERT_TRUE(vantorel_core::save_session(host.project(), "s", c.stored).ok());
+        const std::size_t row = host.project_row();
+        host.set([&](RootView& v) { vantorel::handlers::open_session_in_active_pane(v, "s", row); });
+        std::vector<ChatMessage> original = c.stored;
+        if (c.turn == Turn::Streaming) {
+            host.gateway.enqueue(held_answer("ANS[turn] part one", " part two"));
+            host.send("turn");
+            host.wait_for_output(0, "part one");
+            original.push_back(user("turn"));
+            original.push_back(assistant("ANS[turn] part one part two"));
+        } else if (c.turn == Turn::WaitingApproval) {
+            host.gateway.enqueue(held_command("echo approved-run"));
+            host.gateway.enqueue(answer("All done."));
+            host.send("turn");
+            ASSERT_TRUE(host.gateway.wait_for_requests(1, 20s));
+        }
+
+        host.set([](RootView& v) { v.set_input("/fork"); });
+        host.press("enter");
+        const std::string fork = host.view().session_label;
+        ASSERT_NE(fork, "s");
+        EXPECT_EQ(host.view().messages, c.stored) << "the fork shows the conversation it copied";
+
+        if (c.turn == Turn::WaitingApproval) {
+            host.gateway.release();
+            // As the window shows it: the request is named as waiting in another session.
+            ASSERT_TRUE(vantorel::engine::testing::eventually([&] {
+                host.step();
+                host.redraw();
+                return host.view().pending_command.has_value() && host.has("waiting-elsewhere");
+            }));
+            EXPECT_FALSE(host.has("perm-approve")) << "the fork's dock does not ask for the turn of another session";
+            host.set([](RootView& v) { v.answer_permission(true); });
+        } else if (c.turn == Turn::Streaming) {
+            host.gateway.release();
+        }
+        host.settle_turns();
+        const std::vector<ChatMessage> left = host.stored("s");
+        if (c.turn == Turn::WaitingApproval) {
+            ASSERT_EQ(left.size(), c.stored.size() + 3) << "the turn's exchange and its decision line";
+            EXPECT_EQ(left[c.stored.size()], user("turn"));
+            EXPECT_EQ(left[c.stored.size() + 1], assistant("✓ Approved — running: echo approved-run"));
+            EXPECT_NE(left.back().text.find("All done."), std::string::npos) << left.back().text;
+        } else {
+            EXPECT_EQ(left, original) << "the session forked from is whole, its turn finished there";
+        }
+        EXPECT_EQ(host.stored(fork), c.stored) << "the fork's file holds the copy";
+
+        host.gateway.enqueue(answer("ANS[next]"));
+        const std::size_t before = host.gateway.request_count();
+        host.send("next");
+        host.settle_turns();
+        ASSERT_EQ(host.gateway.request_count(), before + 1);
+        std::vector<ChatMessage> sent_with = c.stored;
+        sent_with.push_back(user("next"));
+        EXPECT_EQ(request_history(host.gateway.requests().back()), model_history(sent_with));
+        // The first answer in the fork titles it: its label is read again.
+        std::vector<ChatMessage> expected = sent_with;
+        expected.push_back(assistant("ANS[next]"));
+        EXPECT_EQ(host.stored(host.view().session_label), expected);
+        for (const ChatMessage& message : host.stored(host.view().session_label))
+            EXPECT_EQ(message.text.find("approved-run"), std::string::npos) << message.text;
+    }
 }
 
 }  // namespace
