@@ -20,6 +20,7 @@
 #include "vantorel_core/text/diff.hpp"
 #include "vantorel_core/text/i18n.hpp"
 #include "vantorel_core/text/text.hpp"
+#include "vantorel_core/store/project_keys.hpp"
 
 namespace vantorel::engine {
 
@@ -82,7 +83,7 @@ void submit_builtin(RootView& view, std::size_t pane, std::optional<std::string>
         return;
 
     const std::string project = pane < view.pane_roots.size() && view.pane_roots[pane]
-                                    ? vantorel_core::path_basename(*view.pane_roots[pane])
+                                    ? vantorel_core::project_key(*view.pane_roots[pane])
                                     : std::string();
     view.messages.push_back({vantorel_core::ChatRole::User, text});
     view.suggestions.clear();

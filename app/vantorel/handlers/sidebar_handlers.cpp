@@ -10,6 +10,7 @@
 #include "state/window_services.hpp"
 #include "vantorel_core/store/session_store.hpp"
 #include "vantorel_core/text/diff.hpp"
+#include "vantorel_core/store/project_keys.hpp"
 
 namespace vantorel::handlers {
 
@@ -76,7 +77,7 @@ void open_session_in_active_pane(RootView& view, const std::string& label, std::
     if (project < view.projects.size())
         project_name = view.projects[project].name;
     else if (std::optional<std::string> folder = view.active_pane_root())
-        project_name = vantorel_core::path_basename(*folder);
+        project_name = vantorel_core::project_key(*folder);
     // One session is shown in one pane of the program only: a second copy would store over the first one's
     // messages. The pane that shows it comes forward, in this window or in another.
     if (const std::optional<std::size_t> shown = view.pane_showing_session(project_name, label);

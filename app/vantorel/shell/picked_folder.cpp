@@ -14,6 +14,7 @@
 #include "vantorel_core/store/conversation_files.hpp"
 #include "vantorel_core/store/session_store.hpp"
 #include "vantorel_core/text/diff.hpp"
+#include "vantorel_core/store/project_keys.hpp"
 
 namespace vantorel::shell {
 namespace {
@@ -41,7 +42,7 @@ void apply_folder(RootView& view, std::size_t pane, const std::string& folder) {
     view.set_pane_root(pane, folder);
     view.show_project(folder);
 
-    const std::string project_name = vantorel_core::path_basename(folder);
+    const std::string project_name = vantorel_core::project_key(folder);
     if (names_a_project(project_name)) add_stored_session_labels(view, project_name);
     view.prune_projects();
 

@@ -16,6 +16,7 @@
 #include "vantorel_core/store/session_store.hpp"
 #include "vantorel_core/text/diff.hpp"
 #include "vantorel_core/text/text.hpp"
+#include "vantorel_core/store/project_keys.hpp"
 
 namespace vantorel::shell::update_steps {
 
@@ -33,7 +34,7 @@ constexpr std::string_view remote_send_agent_missing = "the agent of this sessio
 // The id under which the active pane's built-in session is published to the phones.
 std::string active_relay_session_id(const RootView& view) {
     std::string project;
-    if (const std::optional<std::string> folder = view.active_pane_root()) project = vantorel_core::path_basename(*folder);
+    if (const std::optional<std::string> folder = view.active_pane_root()) project = vantorel_core::project_key(*folder);
     return vantorel_core::session_file_stem(project, view.session_label);
 }
 

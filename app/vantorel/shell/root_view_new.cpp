@@ -32,6 +32,7 @@
 #include "vantorel_core/store/whole_file.hpp"
 #include "vantorel_core/text/diff.hpp"
 #include "vantorel_core/text/theme.hpp"
+#include "vantorel_core/store/project_keys.hpp"
 
 namespace vantorel::shell {
 
@@ -59,11 +60,11 @@ std::optional<std::string> working_directory() {
     return cwd.string();
 }
 
-// The project a folder names: its last component; none for a folder that has none ("/", ".", "..").
+// The project a folder is (`project_key`); none for a folder without a last component ("/", ".", "..").
 std::optional<std::string> folder_project(std::string_view folder) {
-    std::string name = vantorel_core::path_basename(folder);
+    const std::string name = vantorel_core::path_basename(folder);
     if (name.find_first_not_of("/\\") == std::string::npos || name == "." || name == "..") return std::nullopt;
-    return name;
+    return vantorel_core::project_key(folder);
 }
 
 // "logic" and "architect" by name; every other text is flow.

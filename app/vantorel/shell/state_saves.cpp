@@ -13,6 +13,7 @@
 #include "vantorel_core/text/diff.hpp"
 #include "vantorel_core/text/i18n.hpp"
 #include "vantorel_core/text/theme.hpp"
+#include "vantorel_core/store/project_keys.hpp"
 
 namespace vantorel::shell {
 
@@ -192,7 +193,7 @@ std::vector<std::string> workspace_tab_names(const RootView& view) {
 
 std::optional<std::string> RootView::pane_project(std::size_t pane) const {
     if (pane >= pane_roots.size() || !pane_roots[pane]) return std::nullopt;
-    return vantorel_core::path_basename(*pane_roots[pane]);
+    return vantorel_core::project_key(*pane_roots[pane]);
 }
 
 void RootView::save_state() {

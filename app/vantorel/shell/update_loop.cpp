@@ -27,6 +27,7 @@
 #include "vantorel_core/text/diff.hpp"
 #include "vantorel_core/text/suggest.hpp"
 #include "widgets/caret.hpp"
+#include "vantorel_core/store/project_keys.hpp"
 
 namespace vantorel::shell {
 
@@ -58,7 +59,7 @@ bool cli_pane_busy(const RootView& view, std::size_t pane) {
 // The project name and session of the active pane now, as `submit_prompt` records them with a turn.
 TurnOrigin current_origin(const RootView& view) {
     std::string project;
-    if (const std::optional<std::string> folder = view.active_pane_root()) project = vantorel_core::path_basename(*folder);
+    if (const std::optional<std::string> folder = view.active_pane_root()) project = vantorel_core::project_key(*folder);
     return TurnOrigin{std::move(project), view.session_label};
 }
 

@@ -19,6 +19,7 @@
 #include "vantorel_core/text/diff.hpp"
 #include "vantorel_core/text/i18n.hpp"
 #include "vantorel_core/text/text.hpp"
+#include "vantorel_core/store/project_keys.hpp"
 
 namespace vantorel::sidebar {
 
@@ -336,7 +337,7 @@ ui::Div render_project_item(const RootView& view, std::size_t ix, const vantorel
                                  .text_size(ui::rems(0.875f))
                                  .font_weight(ui::FontWeight::Medium)
                                  .text_color(theme_color(slot::text_secondary))
-                                 .child(ui::text(project.name)))
+                                 .child(ui::text(vantorel_core::shown_project_name(project.name))))
                       .child(shown_on_row_hover(row_button({"project-remove", ix}, "✕"), group)
                                  .on_click(handlers::listener<ui::ClickEvent>(
                                      cx, Redraw::Yes,
@@ -377,7 +378,7 @@ ui::Div render_sidebar(RootView& view, ui::Window& window, ui::Context<RootView>
     const std::string current_session = view.session_label;
     std::optional<std::string> current_project;
     if (std::optional<std::string> folder = view.active_pane_root())
-        current_project = vantorel_core::path_basename(*folder);
+        current_project = vantorel_core::project_key(*folder);
 
     ui::Div scroll = ui::div()
                          .id("sidebar-scroll")

@@ -362,7 +362,7 @@ class RootView : public vantorel_core::AppState {
     // without a pane is dropped, and a pane that shows it shows an empty conversation instead, so nothing of
     // this window writes the session back.
     void let_go_of_session(std::string_view project, std::string_view label);
-    // The project a pane's conversations are stored under: its folder's base name; none without a folder.
+    // The project a pane's conversations are stored under: its folder's `project_key`; none without a folder.
     std::optional<std::string> pane_project(std::size_t pane) const;
     // A new session in the active pane, for every way of asking for one (the pane's "＋ Session" button, the
     // palette, "/new"), saved before and after: a built-in pane's running turn is stopped, the message

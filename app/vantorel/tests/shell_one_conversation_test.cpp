@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -151,6 +153,58 @@ TEST(OneConversation, TwoWindowsOnOneFolderNeverShareASession) {
         for (const vantorel_core::SessionMeta& meta : vantorel_core::load_session_index())
             if (meta.project == host.project() && (meta.label == label_one || meta.label == label_two)) ++entries;
         EXPECT_EQ(entries, 2u) << "one index entry each";
+    }
+}
+
+// Two folders of one base name are two projects: the one known first keeps the sessions stored under the
+// base name, the other lists, opens and stores only its own, and a send there never reaches the first one's
+// files or its window.
+TEST(OneConversation, TwoFoldersOfOneBaseNameNeverShareSessions) {
+    GatewayWindow host;
+    const std::string base_name = host.project();
+    const std::vector<ChatMessage> old = {user("old ask"), assistant("ANS[old]")};
+    ASSERT_TRUE(vantorel_core::save_session(base_name, "old x", old).ok());
+    const std::filesystem::path y = host.base.root() / "other" / base_name;
+    std::filesystem::create_directories(y);
+
+    View x_window = *host.root.upgrade();
+    View y_window = host.base.open_new_window(y.string());
+    in(y_window, [](RootView& v) { v.ensure_pane_slots(); });
+    const std::string y_key = *y_window.read().pane_project(0);
+    EXPECT_NE(y_key, base_name);
+    EXPECT_EQ(*x_window.read().pane_project(0), base_name) << "the folder known first keeps its key";
+    // The other folder's project is its own row, which lists none of the first folder's sessions.
+    const std::vector<vantorel_core::SidebarProject>& listed = y_window.read().projects;
+    const auto own = std::find_if(listed.begin(), listed.end(),
+                                  [&](const vantorel_core::SidebarProject& project) { return project.name == y_key; });
+    ASSERT_NE(own, listed.end());
+    EXPECT_EQ(std::find(own->sessions.begin(), own->sessions.end(), "old x"), own->sessions.end());
+
+    in(y_window, [&](RootView& v) { v.start_new_session(host.base.app().clock().now()); });
+    host.gateway.enqueue(answer("ANS[in y]"));
+    in(y_window, [](RootView& v) {
+        v.set_input("in y");
+        vantorel::engine::submit_prompt(v);
+    });
+    settle(host, y_window);
+    const std::string y_label = y_window.read().session_label;
+    EXPECT_EQ(vantorel_core::load_session_messages(y_key, y_label),
+              (std::vector<ChatMessage>{user("in y"), assistant("ANS[in y]")}));
+    EXPECT_TRUE(vantorel_core::load_session_messages(base_name, y_label).empty());
+    EXPECT_EQ(request_history(host.gateway.requests().back()), (vantorel::testing::Exchange{{"user", "in y"}}));
+    EXPECT_EQ(host.stored("old x"), old) << "the first folder's session is untouched";
+
+    // The first folder opens its stored session in its own window.
+    const std::size_t row = host.project_row();
+    host.set([&](RootView& v) { vantorel::handlers::open_session_in_active_pane(v, "old x", row); });
+    EXPECT_EQ(x_window.read().session_label, "old x");
+    EXPECT_EQ(x_window.read().messages, old);
+    EXPECT_EQ(y_window.read().session_label, y_label) << "the other window shows what it showed";
+    // The index names the other folder's session by that folder's key.
+    for (const vantorel_core::SessionMeta& meta : vantorel_core::load_session_index()) {
+        if (meta.label == y_label) {
+            EXPECT_EQ(meta.project, y_key);
+        }
     }
 }
 

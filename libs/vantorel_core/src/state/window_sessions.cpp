@@ -7,6 +7,7 @@
 
 #include "base/utf8.hpp"
 #include "vantorel_core/state/app_state.hpp"
+#include "vantorel_core/store/project_keys.hpp"
 #include "vantorel_core/store/session_store.hpp"
 #include "vantorel_core/text/diff.hpp"
 #include "vantorel_core/text/i18n.hpp"
@@ -91,7 +92,7 @@ void add_stored_session_labels(std::vector<std::string>& labels, const std::vect
 std::string AppState::add_new_session_label(std::size_t pane) {
     std::optional<std::size_t> project;
     if (pane < pane_roots.size() && pane_roots[pane])
-        project = find_or_add_project(path_basename(*pane_roots[pane]));
+        project = find_or_add_project(project_key(*pane_roots[pane]));
     else if (!projects.empty())
         project = 0;
 
@@ -134,7 +135,7 @@ bool AppState::auto_title_session() {
     std::optional<std::size_t> entry;
     std::optional<std::size_t> active_project;
     if (active_pane < pane_roots.size() && pane_roots[active_pane]) {
-        std::string root_name = path_basename(*pane_roots[active_pane]);
+        std::string root_name = project_key(*pane_roots[active_pane]);
         auto found = std::find_if(projects.begin(), projects.end(),
                                   [&](const SidebarProject& project) { return project.name == root_name; });
         if (found != projects.end()) {
@@ -195,7 +196,7 @@ void AppState::remove_session(std::size_t project_index, std::size_t session_ind
 
 std::optional<std::string> AppState::project_path_by_name(std::string_view name) const {
     for (const std::optional<std::string>& root : pane_roots) {
-        if (root && path_basename(*root) == name)
+        if (root && project_key(*root) == name)
             return *root;
     }
     return std::nullopt;
@@ -205,7 +206,7 @@ void AppState::prune_projects() {
     std::unordered_set<std::string> shown;
     for (const std::optional<std::string>& root : pane_roots) {
         if (root)
-            shown.insert(path_basename(*root));
+            shown.insert(project_key(*root));
     }
     // A window whose panes show no folder keeps its sidebar as it is.
     if (shown.empty())
@@ -220,9 +221,8 @@ void AppState::set_pane_root(std::size_t pane, std::string_view folder) {
         if (pane == active_pane && pane_roots[pane] != folder) mentioned_files.clear();
         pane_roots[pane] = std::string(folder);
     }
-    std::string name = path_basename(folder);
-    if (names_a_project(name))
-        find_or_add_project(name);
+    if (names_a_project(path_basename(folder)))
+        find_or_add_project(project_key(folder));
 }
 
 void AppState::toggle_workspace_tab(WorkspaceTab tab) {

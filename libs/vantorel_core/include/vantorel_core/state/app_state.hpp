@@ -30,7 +30,7 @@
 
 namespace vantorel_core {
 
-// One project of the sidebar, known by the base name of its folder.
+// One project of the sidebar, known by its folder's `project_key` (the base name for the first folder of that name).
 struct SidebarProject {
     std::string name;
     std::vector<std::string> sessions;  // labels of the project's sessions, newest first
