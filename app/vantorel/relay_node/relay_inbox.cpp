@@ -28,7 +28,7 @@ RelayInboxes& relay_inboxes() {
 
 void create_relay_inboxes(RelayInboxes& inboxes) {
     inboxes.messages.set(std::make_unique<GuardedList<RelayInboxMessage>>());
-    inboxes.permissions.set(std::make_unique<GuardedList<bool>>());
+    inboxes.permissions.set(std::make_unique<GuardedList<RelayPermissionAnswer>>());
 }
 
 vantorel_core::Status send_message(RelayInboxes& inboxes, std::string_view session_id, std::string_view text) {
@@ -38,12 +38,14 @@ vantorel_core::Status send_message(RelayInboxes& inboxes, std::string_view sessi
     return vantorel_core::Status::success();
 }
 
-vantorel_core::Status answer_permission(RelayInboxes& inboxes, std::string_view, std::string_view,
-                                        relay::PermissionDecision decision) {
+vantorel_core::Status answer_permission(RelayInboxes& inboxes, std::string_view session_id,
+                                        std::string_view permission_id, relay::PermissionDecision decision) {
     auto* inbox = inboxes.permissions.get();
     const bool allow =
         decision == relay::PermissionDecision::Approve || decision == relay::PermissionDecision::Always;
-    if (inbox == nullptr || !inbox->append(allow)) return inbox_error(relay_permission_inbox_missing);
+    if (inbox == nullptr ||
+        !inbox->append(RelayPermissionAnswer{std::string(session_id), std::string(permission_id), allow}))
+        return inbox_error(relay_permission_inbox_missing);
     return vantorel_core::Status::success();
 }
 
@@ -88,6 +90,21 @@ std::vector<RelayInboxMessage> take_relay_messages_for(const std::function<bool(
     return taken;
 }
 
-std::vector<bool> take_relay_permission_answers(RelayInboxes& inboxes) { return take_from(inboxes.permissions); }
+std::vector<RelayPermissionAnswer> take_relay_permission_answers(RelayInboxes& inboxes) {
+    return take_from(inboxes.permissions);
+}
+
+std::vector<RelayPermissionAnswer> take_relay_permission_answers_for(
+    const std::function<bool(const RelayPermissionAnswer&)>& wanted, RelayInboxes& inboxes) {
+    GuardedList<RelayPermissionAnswer>* list = inboxes.permissions.get();
+    std::vector<RelayPermissionAnswer> taken;
+    if (list == nullptr) return taken;
+    list->write([&](std::vector<RelayPermissionAnswer>& items) {
+        std::vector<RelayPermissionAnswer> kept;
+        for (RelayPermissionAnswer& item : items) (wanted(item) ? taken : kept).push_back(std::move(item));
+        items = std::move(kept);
+    });
+    return taken;
+}
 
 }  // namespace vantorel

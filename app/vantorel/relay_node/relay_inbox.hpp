@@ -1,7 +1,7 @@
 #pragma once
 // The two inboxes through which the relay reaches the windows: a phone's messages and its permission answers.
 // Each is a process-wide slot that the relay node's start fills once; until then appends fail and takes are
-// empty. Every window's update loop takes from the same inboxes, so a record goes to the first window taking.
+// empty. Every window's update loop takes from the same inboxes, each only the records meant for it.
 
 #include <chrono>
 #include <functional>
@@ -36,9 +36,18 @@ struct RelayInboxMessage {
     }
 };
 
+// A phone's answer to a permission request: the session whose turn asked, the id the request was announced
+// with, and whether it allows.
+struct RelayPermissionAnswer {
+    std::string session_id;
+    std::string permission_id;
+    bool allow = false;
+    bool operator==(const RelayPermissionAnswer&) const = default;
+};
+
 struct RelayInboxes {
-    OnceSlot<GuardedList<RelayInboxMessage>> messages;  // RelayInbox
-    OnceSlot<GuardedList<bool>> permissions;            // RelayPermissionInbox: true allows, false denies
+    OnceSlot<GuardedList<RelayInboxMessage>> messages;         // RelayInbox
+    OnceSlot<GuardedList<RelayPermissionAnswer>> permissions;  // RelayPermissionInbox
 };
 
 // The process's inboxes.
@@ -48,8 +57,8 @@ RelayInboxes& relay_inboxes();
 void create_relay_inboxes(RelayInboxes& inboxes = relay_inboxes());
 
 vantorel_core::Status send_message(RelayInboxes& inboxes, std::string_view session_id, std::string_view text);
-// Approve and always append true, anything else false; the session and permission ids are not used: an
-// answer applies to whatever prompt the window has pending when it takes it.
+// Approve and always allow, anything else denies. The answer keeps its session and permission ids: only the
+// window whose turn of that session waits for that request takes it.
 vantorel_core::Status answer_permission(RelayInboxes& inboxes, std::string_view session_id,
                                         std::string_view permission_id, relay::PermissionDecision decision);
 
@@ -70,6 +79,9 @@ std::vector<RelayInboxMessage> take_relay_messages(RelayInboxes& inboxes = relay
 // window (or for their sender's time limit).
 std::vector<RelayInboxMessage> take_relay_messages_for(const std::function<bool(std::string_view)>& wanted,
                                                        RelayInboxes& inboxes = relay_inboxes());
-std::vector<bool> take_relay_permission_answers(RelayInboxes& inboxes = relay_inboxes());
+std::vector<RelayPermissionAnswer> take_relay_permission_answers(RelayInboxes& inboxes = relay_inboxes());
+// The queued answers `wanted` accepts, in arrival order; the others stay queued for another window.
+std::vector<RelayPermissionAnswer> take_relay_permission_answers_for(
+    const std::function<bool(const RelayPermissionAnswer&)>& wanted, RelayInboxes& inboxes = relay_inboxes());
 
 }  // namespace vantorel

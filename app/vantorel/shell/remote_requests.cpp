@@ -6,8 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "agent/tools/approval.hpp"
 #include "engine/pane_agent_switch.hpp"
 #include "handlers/asking_pane.hpp"
+#include "platform/ui/entity.hpp"
 #include "relay_node/relay_sessions.hpp"
 #include "relay_node/send_receipt.hpp"
 #include "shell/update_steps.hpp"
@@ -23,6 +25,9 @@ namespace vantorel::shell::update_steps {
 namespace {
 
 constexpr std::size_t kMaxSessionIdBytes = 128;
+
+// The id a pending approval is announced to the phones with; an answer names it back.
+constexpr std::string_view kAnnouncedPermissionId = "current";
 
 // What the phone is told about a send that did not reach a conversation.
 constexpr std::string_view remote_send_session_changed = relay_send_session_changed;
@@ -129,7 +134,7 @@ bool mirror_permission_request(RootView& view) {
         const WindowServices& services = installed_window_services();
         if (services.relay_event_bus && services.publish_relay_permission) {
             if (std::shared_ptr<relay::RelayEventBus> bus = services.relay_event_bus())
-                services.publish_relay_permission(*bus, asking_relay_session_id(view), "current", *request);
+                services.publish_relay_permission(*bus, asking_relay_session_id(view), kAnnouncedPermissionId, *request);
         }
         view.announced_permission = *request;
     }
@@ -164,15 +169,30 @@ bool route_remote_sends(RootView& view, Instant now) {
 bool deliver_remote_answers(RootView& view) {
     const WindowServices& services = installed_window_services();
     if (!services.take_relay_permission_answers) return false;
-    const std::vector<bool> answers = services.take_relay_permission_answers();
+    // This window takes the answers to the request it announced: the one its turn of that session waits for.
+    // An answer that no open window waits for (answered here already, withdrawn, replaced, or never asked)
+    // is taken too, to be dropped, so it can never answer a later request.
+    const auto waited_for_in = [](const RootView& holder, const RemotePermissionAnswer& answer) {
+        return holder.announced_permission && holder.pending_command == holder.announced_permission &&
+               holder.agent_control && holder.agent_control->pending() == holder.announced_permission &&
+               answer.permission_id == kAnnouncedPermissionId && answer.session_id == asking_relay_session_id(holder);
+    };
+    const auto waited_for_anywhere = [&](const RemotePermissionAnswer& answer) {
+        if (waited_for_in(view, answer)) return true;
+        for (const platform::ui::Entity<RootView>& other : other_root_views(view))
+            if (waited_for_in(other.read(), answer)) return true;
+        return false;
+    };
+    const std::vector<RemotePermissionAnswer> answers = services.take_relay_permission_answers(
+        [&](const RemotePermissionAnswer& answer) { return waited_for_in(view, answer) || !waited_for_anywhere(answer); });
     bool answered = false;
-    for (const bool allow : answers) {
-        // A phone answers the request it was shown: once that request is no longer the pending one (answered,
-        // withdrawn or replaced), the answer is dropped.
-        if (!view.announced_permission || view.pending_command != view.announced_permission ||
-            view.agent_control->pending() != view.announced_permission)
+    for (const RemotePermissionAnswer& answer : answers) {
+        if (!waited_for_in(view, answer)) {
+            vantorel_core::log::warn("vantorel", "원격 권한 응답 드롭 — 기다리는 요청 없음(session={} permission={})",
+                                     answer.session_id, answer.permission_id);
             continue;
-        view.answer_permission(allow);
+        }
+        view.answer_permission(answer.allow);
         answered = true;
     }
     return answered;

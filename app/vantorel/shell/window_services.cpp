@@ -90,7 +90,17 @@ WindowServices default_window_services() {
         }
         return sends;
     };
-    services.take_relay_permission_answers = [] { return vantorel::take_relay_permission_answers(); };
+    services.take_relay_permission_answers =
+        [](const std::function<bool(const RemotePermissionAnswer&)>& wanted) {
+            std::vector<RemotePermissionAnswer> answers;
+            const auto as_taken = [](const vantorel::RelayPermissionAnswer& answer) {
+                return RemotePermissionAnswer{answer.session_id, answer.permission_id, answer.allow};
+            };
+            for (const vantorel::RelayPermissionAnswer& answer : vantorel::take_relay_permission_answers_for(
+                     [&](const vantorel::RelayPermissionAnswer& queued) { return wanted(as_taken(queued)); }))
+                answers.push_back(as_taken(answer));
+            return answers;
+        };
     services.start_relay_node = [] { vantorel::start_relay_node(); };
     services.pair_code_live = [](const std::string& code) { return vantorel::relay_pairing_gate().code_live(code); };
     services.request_pair_code = [](std::shared_ptr<PairCodeSlot> slot) {

@@ -61,6 +61,14 @@ struct RemoteSend {
     std::function<void(std::optional<std::string> error)> answer;
 };
 
+// A phone's answer to a permission request as a window takes it: the session whose turn asked, the id the
+// request was announced with, and whether it allows.
+struct RemotePermissionAnswer {
+    std::string session_id;
+    std::string permission_id;
+    bool allow = false;
+};
+
 struct WindowServices {
     // The account-service client of a new window, and whether it holds a stored account record.
     std::function<account_client::AccountClient()> make_account_client;
@@ -106,7 +114,11 @@ struct WindowServices {
     // each is answered through its `answer`.
     std::function<std::vector<RemoteSend>(const std::function<bool(std::string_view)>& placeable)>
         take_relay_messages;
-    std::function<std::vector<bool>()> take_relay_permission_answers;
+    // The phone's permission answers that `wanted` accepts, in arrival order (the others stay for another
+    // window).
+    std::function<std::vector<RemotePermissionAnswer>(
+        const std::function<bool(const RemotePermissionAnswer&)>& wanted)>
+        take_relay_permission_answers;
     // Starts the relay node when remote access is on (at most once per process).
     std::function<void()> start_relay_node;
     // Thread body: asks for a pairing code and stores its text in the slot.

@@ -34,7 +34,8 @@ TEST(RelayInbox, KeepsAppendOrderAndEmptiesOnTake) {
     EXPECT_TRUE(take_relay_messages(inboxes).empty());
 }
 
-TEST(RelayInbox, DecisionsBecomeAllowFlagsWhateverTheIds) {
+// Each answer keeps the session and the request it names, so only the turn that asked takes it.
+TEST(RelayInbox, DecisionsBecomeAllowFlagsAddressedByTheirIds) {
     RelayInboxes inboxes;
     create_relay_inboxes(inboxes);
     struct Case {
@@ -51,12 +52,17 @@ TEST(RelayInbox, DecisionsBecomeAllowFlagsWhateverTheIds) {
         {"other", "p-7", PermissionDecision::Reject, false},
         {"claude:x", "", PermissionDecision::Approve, true},
     };
-    std::vector<bool> expected;
+    std::vector<RelayPermissionAnswer> expected;
     for (const auto& c : cases) {
         ASSERT_TRUE(answer_permission(inboxes, c.session, c.permission, c.decision).ok());
-        expected.push_back(c.allow);
+        expected.push_back({c.session, c.permission, c.allow});
     }
-    EXPECT_EQ(take_relay_permission_answers(inboxes), expected);
+    // A window takes the answers for its own session; the others stay, in their order.
+    const auto for_s = [](const RelayPermissionAnswer& answer) { return answer.session_id == "s"; };
+    EXPECT_EQ(take_relay_permission_answers_for(for_s, inboxes),
+              (std::vector<RelayPermissionAnswer>(expected.begin(), expected.begin() + 3)));
+    EXPECT_EQ(take_relay_permission_answers(inboxes),
+              (std::vector<RelayPermissionAnswer>(expected.begin() + 3, expected.end())));
     EXPECT_TRUE(take_relay_permission_answers(inboxes).empty());
 }
 
@@ -88,7 +94,7 @@ TEST(RelayInbox, CreationKeepsInboxesThatExist) {
     ASSERT_TRUE(answer_permission(inboxes, "s", "p", PermissionDecision::Approve).ok());
     create_relay_inboxes(inboxes);
     EXPECT_EQ(take_relay_messages(inboxes), (std::vector<RelayInboxMessage>{{"s", "kept"}}));
-    EXPECT_EQ(take_relay_permission_answers(inboxes), std::vector<bool>{true});
+    EXPECT_EQ(take_relay_permission_answers(inboxes), (std::vector<RelayPermissionAnswer>{{"s", "p", true}}));
 }
 
 // A clock that a test moves by hand; the waiting side looks at it between short real waits.
@@ -170,7 +176,8 @@ TEST(RelayInbox, HandlerRoutesPermissionAnswersToItsInbox) {
     auto answered = relay::relay_request_dispatch(
         handler, {relay::RelayRequest::Permission{"s9", "current", PermissionDecision::Reject}});
     EXPECT_TRUE(std::holds_alternative<relay::RelayResponse::Ok>(answered.body));
-    EXPECT_EQ(take_relay_permission_answers(inboxes), std::vector<bool>{false});
+    EXPECT_EQ(take_relay_permission_answers(inboxes),
+              (std::vector<RelayPermissionAnswer>{{"s9", "current", false}}));
 }
 
 TEST(RelayInbox, BrokenLockRefusesAppendsAndKeepsRecords) {

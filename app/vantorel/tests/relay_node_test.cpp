@@ -24,6 +24,9 @@
 #include "relay_node/relay_inbox.hpp"
 #include "relay_node/relay_node.hpp"
 #include "relay_node/relay_registration.hpp"
+#include "agent/tools/approval.hpp"
+#include "vantorel_core/text/i18n.hpp"
+#include "agent/turn/jobs.hpp"
 #include "handlers/sidebar_handlers.hpp"
 #include "relay_node_fixture.hpp"
 #include "root_view_host.hpp"
@@ -335,7 +338,8 @@ TEST_F(RelayNodeTest, PhonesPairWithTheIssuedCodeAndAreServed) {
                                                                         relay::PermissionDecision::Always}})
                                .answer()),
                   "ok");
-        EXPECT_EQ(take_relay_permission_answers(inboxes), std::vector<bool>{true});
+        EXPECT_EQ(take_relay_permission_answers(inboxes),
+                  (std::vector<RelayPermissionAnswer>{{own_id, "current", true}}));
 
         {
             auto follow = phone.connect(at);
@@ -546,6 +550,96 @@ TEST(RelayNodeWindows, SendsReachTheWindowShowingTheirSessionAndRefusalsSayWhy) 
     const std::string again = ask({RelayRequest::List{}});
     for (const char* label : {"first s", "second s", "stored s"}) EXPECT_NE(again.find(label), std::string::npos) << again;
     EXPECT_TRUE(take_relay_messages().empty()) << "nothing is left for a later window";
+}
+
+// Two windows, each with a turn waiting for the user's approval of a command: a phone's answer reaches only
+// the turn of the session it names, whichever window steps first. An answer that names no waiting request
+// (a session nothing asks in, an id the request was not announced with) is dropped with a log line and
+// never answers a request later.
+TEST(RelayNodeWindows, APhoneAnswerReachesOnlyTheTurnThatAsked) {
+    vantorel::testing::RootViewHost host;
+    host.services().start_agent_worker = [](agent::WorkerJob) {};
+    host.install();
+    create_relay_inboxes();
+    vantorel::testing::LogCapture log;
+    const std::string project = host.project().filename().string();
+    const char* labels[] = {"first s", "second s"};
+    std::vector<platform::ui::Entity<shell::RootView>> windows;
+    // Each window's turn asks to run a command, as its worker would: on a thread of its own, until answered.
+    std::vector<std::future<bool>> decisions;
+    for (const char* label : labels) {
+        ASSERT_TRUE(vantorel_core::save_session(project, label, {{vantorel_core::ChatRole::User, "earlier"}}).ok());
+        windows.push_back(host.open_new_window(host.project().string()));
+        windows.back().update([&](shell::RootView& v, platform::ui::Context<shell::RootView>&) {
+            v.ensure_pane_slots();
+            handlers::open_session_in_active_pane(v, label, v.find_or_add_project(project));
+        });
+        const std::shared_ptr<agent::ApprovalGate> gate = windows.back().read().agent_control;
+        const agent::SharedFlag cancel = windows.back().read().pane_cancel[0];
+        decisions.push_back(std::async(std::launch::async, [gate, cancel, command = std::string("echo ") + label] {
+            return gate->approve("bash", command, *cancel);
+        }));
+    }
+    const auto waiting = [&](std::size_t w) { return windows[w].read().pending_command.has_value(); };
+    const auto step_until = [&](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + generous;
+        while (!done() && std::chrono::steady_clock::now() < deadline) host.backend().advance(host.app(), 50ms, 50ms);
+        return done();
+    };
+    ASSERT_TRUE(step_until([&] { return waiting(0) && waiting(1); }));
+
+    PhoneOnWindows phone(host);
+    ASSERT_TRUE(phone.at);
+    ASSERT_NE(phone.ask({RelayRequest::List{}, std::string("K7Q2")}).find("first s"), std::string::npos);
+    const auto id_of = [&](const std::string& label) { return vantorel_core::session_file_stem(project, label); };
+    const auto answered = [&](std::size_t w) {
+        return decisions[w].wait_for(0ms) == std::future_status::ready;
+    };
+    struct Case {
+        const char* name;
+        std::string session;
+        std::string permission;
+        relay::PermissionDecision decision;
+        int window;  // the window whose turn the answer reaches, or -1 when it is dropped
+        bool allow;
+    };
+    const Case cases[] = {
+        {"the second window's session", id_of("second s"), "current", relay::PermissionDecision::Reject, 1, false},
+        {"a session nothing asks in", id_of("stored elsewhere"), "current", relay::PermissionDecision::Approve, -1,
+         false},
+        {"the second window's session, answered already", id_of("second s"), "current",
+         relay::PermissionDecision::Approve, -1, false},
+        {"an id the request was not announced with", id_of("first s"), "p-7", relay::PermissionDecision::Approve, -1,
+         false},
+        {"the first window's session", id_of("first s"), "current", relay::PermissionDecision::Always, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t dropped_before = log.warnings().size();
+        EXPECT_EQ(phone.ask({RelayRequest::Permission{c.session, c.permission, c.decision}}), "ok");
+        if (c.window >= 0) {
+            const auto w = static_cast<std::size_t>(c.window);
+            ASSERT_TRUE(step_until([&] { return answered(w); }));
+            EXPECT_EQ(decisions[w].get(), c.allow);
+        } else {
+            const auto logged = [&] {
+                const std::vector<std::string> lines = log.warnings();
+                return std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(dropped_before), lines.end(),
+                                   [&](const std::string& line) {
+                                       return line.find(c.session) != std::string::npos &&
+                                              line.find(c.permission) != std::string::npos;
+                                   });
+            };
+            EXPECT_TRUE(step_until(logged)) << "the dropped answer is logged";
+            EXPECT_FALSE(answered(0)) << "the first window's turn still waits";
+        }
+        EXPECT_TRUE(take_relay_permission_answers().empty()) << "nothing is left for a later request";
+    }
+    const std::string denied = vantorel_core::i18n_lookup_with(windows[1].read().language, "perm.note.denied", "echo second s");
+    const std::string approved =
+        vantorel_core::i18n_lookup_with(windows[0].read().language, "perm.note.approved", "echo first s");
+    EXPECT_EQ(windows[1].read().messages.back().text, denied);
+    EXPECT_EQ(windows[0].read().messages.back().text, approved);
 }
 
 // A phone's text is sent as the composer's Enter sends it: a built-in command word runs its command in the

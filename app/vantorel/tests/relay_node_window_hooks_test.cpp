@@ -28,7 +28,15 @@ TEST(RelayWindowHooks, TakesComeFromTheProcessInboxes) {
     EXPECT_EQ(taken[0].session_id, "s1");
     EXPECT_EQ(taken[0].text, "from the phone");
     EXPECT_FALSE(taken[0].answer) << "nobody waits for a send queued without a receipt";
-    EXPECT_EQ(services.take_relay_permission_answers(), std::vector<bool>{false});
+    ASSERT_TRUE(answer_permission(relay_inboxes(), "s2", "current", relay::PermissionDecision::Approve).ok());
+    const std::vector<shell::RemotePermissionAnswer> answered = services.take_relay_permission_answers(
+        [](const shell::RemotePermissionAnswer& answer) { return answer.session_id == "s1"; });
+    ASSERT_EQ(answered.size(), 1u);
+    EXPECT_EQ(answered[0].permission_id, "current");
+    EXPECT_FALSE(answered[0].allow);
+    EXPECT_EQ(services.take_relay_permission_answers([](const shell::RemotePermissionAnswer&) { return true; }).size(),
+              1u)
+        << "another window's answer stayed";
     taken = services.take_relay_messages(every);
     ASSERT_EQ(taken.size(), 1u);
     EXPECT_EQ(taken[0].session_id, "s2");

@@ -462,8 +462,19 @@ TEST(TurnSessions, ABackgroundTurnsApprovalIsAnsweredInItsOwnSession) {
          }},
         {"the phone answers while the session is not shown",
          [](GatewayWindow& h) {
-             auto answers = std::make_shared<std::vector<bool>>(std::vector<bool>{true});
-             h.base.services().take_relay_permission_answers = [answers] { return std::exchange(*answers, {}); };
+             // Addressed, as the relay node queues it, to the session whose turn asks.
+             auto answers = std::make_shared<std::vector<vantorel::shell::RemotePermissionAnswer>>(
+                 std::vector<vantorel::shell::RemotePermissionAnswer>{
+                     {vantorel_core::session_file_stem(h.project(), "first s"), "current", true}});
+             h.base.services().take_relay_permission_answers = [answers](const auto& wanted) {
+                 std::vector<vantorel::shell::RemotePermissionAnswer> taken;
+                 std::erase_if(*answers, [&](const vantorel::shell::RemotePermissionAnswer& answer) {
+                     if (!wanted(answer)) return false;
+                     taken.push_back(answer);
+                     return true;
+                 });
+                 return taken;
+             };
              h.base.install();
              h.step();
              EXPECT_EQ(h.view().session_label, "second s") << "the window shows what it showed";

@@ -61,7 +61,7 @@ struct Fakes {
     std::deque<std::vector<std::pair<std::string, std::string>>> sends;  // one batch per take
     std::vector<std::optional<std::string>> send_answers;                // what the phone was told, per send
     std::function<bool(const std::string&)> pair_code_live;             // none: every code is live
-    std::deque<std::vector<bool>> answers;
+    std::deque<std::vector<vantorel::shell::RemotePermissionAnswer>> answers;  // one batch per take
     std::vector<std::tuple<std::string, std::string, std::string>> announced;  // session, id, detail
     LocalTime clock{2026, 3, 5, 9, 0};
     std::vector<std::pair<std::string, vantorel_core::Json>> features;
@@ -90,14 +90,17 @@ struct LoopHost {
             return batch;
         };
         s.pair_code_live = [f](const std::string& code) { return !f->pair_code_live || f->pair_code_live(code); };
-        s.take_relay_permission_answers = [f] {
-            std::vector<bool> batch;
-            if (!f->answers.empty()) {
-                batch = std::move(f->answers.front());
-                f->answers.pop_front();
-            }
-            return batch;
-        };
+        // Hands the window the answers of the batch it takes; the others are gone with the batch.
+        s.take_relay_permission_answers =
+            [f](const std::function<bool(const vantorel::shell::RemotePermissionAnswer&)>& wanted) {
+                std::vector<vantorel::shell::RemotePermissionAnswer> batch;
+                if (!f->answers.empty()) {
+                    for (const vantorel::shell::RemotePermissionAnswer& answer : f->answers.front())
+                        if (wanted(answer)) batch.push_back(answer);
+                    f->answers.pop_front();
+                }
+                return batch;
+            };
         // The broadcast is only handed to the publish hook below, which never looks inside it.
         auto storage = std::make_shared<std::max_align_t>();
         s.relay_event_bus = [storage] {
@@ -700,7 +703,7 @@ TEST(UpdateLoopRemote, PermissionMirrorAnnouncesOnceAndDropsAnswersForReplacedRe
     gate->answer(true);
     ASSERT_EQ(first.wait_for(30s), std::future_status::ready);
     ASSERT_TRUE(eventually([&] { return gate->pending() == std::optional<std::string>("rm -rf out"); }));
-    h.fakes->answers.push_back({true});
+    h.fakes->answers.push_back({{h.active_relay_id(), "current", true}});
     h.step();
     EXPECT_EQ(h.view->pending_command, "rm -rf out") << "shown in the composer";
     EXPECT_EQ(h.fakes->announced.size(), 1u) << "but not announced";
@@ -720,7 +723,7 @@ TEST(UpdateLoopRemote, PhoneAnswersTheAnnouncedRequest) {
     });
     ASSERT_TRUE(eventually([&] { return gate->pending().has_value(); }));
     h.step();
-    h.fakes->answers.push_back({true, false});
+    h.fakes->answers.push_back({{h.active_relay_id(), "current", true}, {h.active_relay_id(), "current", false}});
     h.step();
     ASSERT_EQ(asked.wait_for(30s), std::future_status::ready);
     EXPECT_TRUE(asked.get()) << "the first answer counts, the second finds nothing announced";
