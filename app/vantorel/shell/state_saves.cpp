@@ -89,6 +89,16 @@ std::vector<vantorel_core::ChatMessage> whole_conversation(const std::vector<van
     return whole;
 }
 
+// Where the kept copy `shown` starts in `stored` when the stored session is that copy followed by later
+// messages; none when it is not (another conversation, or the copy as it is).
+std::optional<std::size_t> kept_copy_start(const std::vector<vantorel_core::ChatMessage>& stored,
+                                           const std::vector<vantorel_core::ChatMessage>& shown) {
+    if (shown.empty() || stored.size() <= shown.size()) return std::nullopt;
+    for (std::size_t at = stored.size() - shown.size(); at-- > 0;)
+        if (std::equal(shown.begin(), shown.end(), stored.begin() + static_cast<std::ptrdiff_t>(at))) return at;
+    return std::nullopt;
+}
+
 // A built-in conversation with messages and a folder but no label yet gets a new one, so that this save
 // already stores it: a conversation without a label would be in no session when the pane moves on.
 void label_unlabelled_conversations(RootView& view) {
@@ -249,9 +259,19 @@ void RootView::restore_pane_texts(const std::vector<std::string>& labels,
         // come back as its older history.
         std::vector<vantorel_core::ChatMessage> stored;
         if (!label.empty() && project) stored = vantorel_core::load_session_messages(*project, label);
-        const bool ends_with_shown =
+        bool ends_with_shown =
             stored.size() >= shown.size() && (!shown.empty() || stored.empty()) &&
             std::equal(shown.begin(), shown.end(), stored.end() - static_cast<std::ptrdiff_t>(shown.size()));
+        if (!label.empty() && project && !ends_with_shown && pane < pane_messages.size()) {
+            // Another window went on with the session after this one kept its copy (a window closed while
+            // others stayed): the pane shows the session as it is now. Shown as the copy, unlabelled, a send
+            // would store it as a session of its own without the later exchanges.
+            if (const std::optional<std::size_t> at = kept_copy_start(stored, shown)) {
+                pane_messages[pane].assign(stored.begin() + static_cast<std::ptrdiff_t>(*at), stored.end());
+                if (pane == active_pane) messages = pane_messages[pane];
+                ends_with_shown = true;
+            }
+        }
         if (!label.empty() && (!project || !ends_with_shown))
             label.clear();
         pane_older_messages[pane].clear();

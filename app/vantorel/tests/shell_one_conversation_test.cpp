@@ -19,6 +19,7 @@
 #include "state/root_view.hpp"
 #include "testing/http_server.hpp"
 #include "vantorel_core/store/session_store.hpp"
+#include "vantorel_core/store/window_store.hpp"
 #include "vantorel_core/text/i18n.hpp"
 
 namespace {
@@ -204,6 +205,54 @@ TEST(OneConversation, TwoFoldersOfOneBaseNameNeverShareSessions) {
     for (const vantorel_core::SessionMeta& meta : vantorel_core::load_session_index()) {
         if (meta.label == y_label) {
             EXPECT_EQ(meta.project, y_key);
+        }
+    }
+}
+
+// A window closed while others stayed keeps its copy of a session as it was at its close. Restored after
+// another window went on with that session, its pane shows the session as it is now, under its label, and a
+// send there carries every exchange and stores into that session; a copy of some other conversation is
+// never shown under the label.
+TEST(OneConversation, ARestoredWindowShowsItsSessionAsItIsNow) {
+    const std::vector<ChatMessage> kept = {user("q1"), assistant("A1")};
+    const std::vector<ChatMessage> went_on = {user("q1"), assistant("A1"), user("q2"), assistant("A2")};
+    struct Case {
+        const char* name;
+        std::vector<ChatMessage> stored;  // "s" as the store holds it at the restart
+        bool labelled;                    // the pane shows "s"
+        std::vector<ChatMessage> shown;
+    };
+    const Case cases[] = {
+        {"another window went on with it", went_on, true, went_on},
+        {"nobody went on with it", kept, true, kept},
+        {"the label names another conversation now", {user("other"), assistant("B")}, false, kept},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GatewayWindow host;
+        ASSERT_TRUE(vantorel_core::save_session(host.project(), "s", c.stored).ok());
+        vantorel_core::WindowState state;
+        state.pane_roots = {host.base.project().string()};
+        state.panes_messages = {kept};
+        state.pane_session_labels = {"s"};
+        View restored = host.base.open_restored("w1-9-1", state);
+        EXPECT_EQ(restored.read().session_label, c.labelled ? "s" : "");
+        EXPECT_EQ(restored.read().messages, c.shown);
+
+        host.gateway.enqueue(answer("ANS[q3]"));
+        in(restored, [](RootView& v) {
+            v.set_input("q3");
+            vantorel::engine::submit_prompt(v);
+        });
+        settle(host, restored);
+        std::vector<ChatMessage> sent_with = c.shown;
+        sent_with.push_back(user("q3"));
+        EXPECT_EQ(request_history(host.gateway.requests().back()), model_history(sent_with));
+        std::vector<ChatMessage> expected = sent_with;
+        expected.push_back(assistant("ANS[q3]"));
+        EXPECT_EQ(host.stored(restored.read().session_label), expected);
+        if (!c.labelled) {
+            EXPECT_EQ(host.stored("s"), c.stored) << "the session the label names now is untouched";
         }
     }
 }
