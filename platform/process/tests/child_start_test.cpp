@@ -20,11 +20,15 @@
 namespace platform::process {
 namespace {
 
-// Runs a shell line as a child, started through `how`, and gives what it printed.
-using Start = std::function<std::string(const std::string& line)>;
+// Runs a program with its arguments as a child, started through `how`, and gives what it printed.
+using Start = std::function<std::string(const std::vector<std::string>& program)>;
 
-std::string on_pipes(const std::string& line) {
-    auto child = Command("/bin/sh").args({"-c", line}).standard_output(Stdio::Pipe).spawn();
+Command command_for(const std::vector<std::string>& program) {
+    return Command(program.front()).args({program.begin() + 1, program.end()});
+}
+
+std::string on_pipes(const std::vector<std::string>& program) {
+    auto child = command_for(program).standard_output(Stdio::Pipe).spawn();
     EXPECT_TRUE(child.ok()) << (child.ok() ? "" : child.error().message);
     if (!child.ok())
         return {};
@@ -34,8 +38,8 @@ std::string on_pipes(const std::string& line) {
     return text;
 }
 
-std::string on_terminal(const std::string& line) {
-    auto started = Command("/bin/sh").args({"-c", line}).spawn_on_terminal({24, 200});
+std::string on_terminal(const std::vector<std::string>& program) {
+    auto started = command_for(program).spawn_on_terminal({24, 200});
     EXPECT_TRUE(started.ok()) << (started.ok() ? "" : started.error().message);
     if (!started.ok())
         return {};
@@ -101,8 +105,9 @@ unsigned long long standard_signals(const std::string& status, const std::string
 TEST(ChildStartTest, EverySignalIsAtItsDefaultAndNoneIsBlocked) {
     InheritedSignals inherited;
     for (const Way& way : ways()) {
-        // The shell reports its own state before it changes anything.
-        const std::string status = way.start("cat /proc/$$/status");
+        // The started program reports its own state. Not a shell's report of itself: a shell that runs the
+        // reader as its child blocks every signal while it waits for it, and the reader may see that.
+        const std::string status = way.start({"/bin/cat", "/proc/self/status"});
         EXPECT_EQ(standard_signals(status, "SigIgn"), 0u) << way.name << "\n" << status;
         EXPECT_EQ(standard_signals(status, "SigBlk"), 0u) << way.name << "\n" << status;
     }
@@ -130,7 +135,7 @@ TEST(ChildStartTest, OnlyTheStandardStreamsAreInherited) {
     without_close_on_exec(ends[1]);
 
     // The descriptors of the shell itself, listed from outside while it waits.
-    const std::string listing = "ls -1 /proc/$$/fd";
+    const std::vector<std::string> listing = {"/bin/sh", "-c", "ls -1 /proc/$$/fd"};
     EXPECT_EQ(on_pipes(listing), "0\n1\n2\n");
     EXPECT_EQ(on_terminal(listing), "0\n1\n2\n");
 
