@@ -90,7 +90,7 @@ bool has_ended(const FileDescriptor& pidfd, pid_t pid) {
         return ::poll(&watched, 1, 0) > 0;
     }
     const auto info = read_process(pid);
-    return !info || info->state == 'Z';
+    return !info || info->ended;
 }
 
 namespace {
@@ -115,7 +115,7 @@ std::map<pid_t, StoppedMember> stop_tree(pid_t root) {
             // Read again once the pidfd pins the process: if the id was reused in between, the new
             // owner is signalled only when it, too, belongs to the tree.
             auto info = read_process(member);
-            if (!info || info->state == 'Z')
+            if (!info || info->ended)
                 continue;
             if (info->group != root && member_set.count(info->parent) == 0)
                 continue;
@@ -178,7 +178,7 @@ std::vector<pid_t> orphans_of(const ChildState& child) {
         if (pid == child.pid || started_child(pid))
             continue;
         const auto info = read_process(pid);
-        if (!info || info->state == 'Z')
+        if (!info || info->ended)
             continue;
         if (info->group == child.pid || (!child.pipes.empty() && holds_any_pipe(pid, child.pipes)) ||
             (!child.mark.empty() && environment_holds(pid, kTreeMarkVariable, child.mark)))

@@ -49,7 +49,7 @@ bool stop_descendants(Members& stopped) {
                 FileDescriptor pidfd = detail::open_pidfd(pid);
                 // Read again once the pidfd pins the process: an id that changed hands meanwhile is skipped.
                 const auto info = detail::read_process(pid);
-                if (!info || info->state == 'Z' || info->parent != parent || independent(pid))
+                if (!info || info->ended || info->parent != parent || independent(pid))
                     continue;
                 detail::send_signal(pidfd, pid, SIGSTOP);
                 stopped.emplace(pid, detail::StoppedMember{std::move(pidfd), parent});

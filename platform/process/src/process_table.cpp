@@ -37,6 +37,30 @@ std::optional<ProcessInfo> parse_stat(pid_t pid, const std::string& text) {
     return info;
 }
 
+bool exited_state(char state) { return state == 'Z' || state == 'X'; }
+
+// Whether some thread of the zombie-state leader `pid` still runs.
+bool has_live_thread(pid_t pid) {
+    const std::string folder = "/proc/" + std::to_string(pid) + "/task";
+    DIR* tasks = ::opendir(folder.c_str());
+    if (tasks == nullptr)
+        return false;
+    bool live = false;
+    while (!live) {
+        const dirent* entry = ::readdir(tasks);
+        if (entry == nullptr)
+            break;
+        if (entry->d_name[0] == '.')
+            continue;
+        const auto text = read_proc_file(folder + "/" + entry->d_name + "/stat");
+        const std::size_t close = text ? text->rfind(')') : std::string::npos;
+        if (close != std::string::npos && close + 2 < text->size() && !exited_state((*text)[close + 2]))
+            live = true;
+    }
+    ::closedir(tasks);
+    return live;
+}
+
 }  // namespace
 
 std::optional<std::string> read_proc_file(const std::string& path) {
@@ -64,7 +88,10 @@ std::optional<ProcessInfo> read_process(pid_t pid) {
     const std::optional<std::string> text = read_proc_file("/proc/" + std::to_string(pid) + "/stat");
     if (!text)
         return std::nullopt;
-    return parse_stat(pid, *text);
+    auto info = parse_stat(pid, *text);
+    if (info && exited_state(info->state))
+        info->ended = !has_live_thread(pid);
+    return info;
 }
 
 std::vector<ProcessInfo> list_processes() {

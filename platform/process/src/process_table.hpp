@@ -14,7 +14,10 @@ struct ProcessInfo {
     pid_t pid = 0;
     pid_t parent = 0;
     pid_t group = 0;
-    char state = '?';  // 'Z' for a zombie
+    char state = '?';  // the thread-group leader's state: 'Z' for a zombie
+    // Whether every thread of the process has ended. A leader whose own thread ended shows 'Z' while the
+    // process's other threads still run: such a process is alive, and so is everything it starts.
+    bool ended = false;
 };
 
 // The whole text of a /proc file, read with plain read(2) calls; none when it cannot be opened or a read

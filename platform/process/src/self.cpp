@@ -43,7 +43,7 @@ bool process_running(int pid) {
     const std::optional<detail::ProcessInfo> info = detail::read_process(static_cast<pid_t>(pid));
     // A process that ended between the two looks has no entry; without /proc at all the signal's answer stands.
     if (!info) return !detail::read_proc_file("/proc/self/stat");
-    return info->state != 'Z';
+    return !info->ended;
 }
 
 void ignore_write_failure_signals() {

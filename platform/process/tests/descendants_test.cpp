@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cctype>
 #include <chrono>
+#include <string_view>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -97,6 +99,73 @@ sh -c "trap '' TERM; echo \$\$ > stubborn.tmp; mv stubborn.tmp stubborn.pid; whi
     ::kill(pid_in(dir / "outliving-child.pid"), SIGKILL);
     outliving.kill();
 }
+
+// One way a command's helper can be shaped; `script` runs in the folder and leaves a file `<name>.pid` for
+// each of `names`, written whole, once the shape is complete.
+struct Shape {
+    const char* name;
+    const char* script;
+    std::vector<std::string> names;
+    const char* zombie_state_leader = nullptr;  // one of `names` whose leader thread has ended first
+};
+
+const Shape kShapes[] = {
+    // The process's main thread has ended while another thread runs on: the leader shows 'Z', yet the
+    // process is alive and started a child of its own.
+    {"exited thread-group leader", R"(python3 -c '
+import ctypes, os, subprocess, threading, time
+def run():
+    child = subprocess.Popen(["sleep", "74"])
+    open("leader-child.tmp", "w").write(str(child.pid))
+    os.rename("leader-child.tmp", "leader-child.pid")
+    open("leader.tmp", "w").write(str(os.getpid()))
+    os.rename("leader.tmp", "leader.pid")
+    time.sleep(75)
+threading.Thread(target=run).start()
+while not os.path.exists("leader.pid"):
+    time.sleep(0.01)
+ctypes.CDLL(None).pthread_exit(None)
+' >/dev/null 2>&1 &)",
+     {"leader", "leader-child"},
+     "leader"},
+    {"renamed by exec -a", R"(bash -c 'exec -a renamed sleep 76' >/dev/null 2>&1 & echo $! > renamed.tmp; mv renamed.tmp renamed.pid)",
+     {"renamed"}},
+    {"disowned", R"(bash -c 'sleep 77 >/dev/null 2>&1 & echo $! > disowned.tmp; mv disowned.tmp disowned.pid; disown')",
+     {"disowned"}},
+};
+
+bool zombie_state(int pid) {
+    const std::string stat = testing_support::read_file("/proc/" + std::to_string(pid) + "/stat");
+    const auto close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
+
+class EveryShape : public ::testing::TestWithParam<Shape> {};
+
+TEST_P(EveryShape, IsEndedWithWhatItStarted) {
+    const Shape& shape = GetParam();
+    ASSERT_TRUE(become_child_subreaper());
+    testing_support::TempDir dir;
+    Child command = start_shell(dir.path(), shape.script);
+    for (const std::string& name : shape.names)
+        ASSERT_TRUE(eventually([&] { return fs::exists(dir / (name + ".pid")); })) << name;
+    if (shape.zombie_state_leader != nullptr) {
+        const fs::path leader = dir / (std::string(shape.zombie_state_leader) + ".pid");
+        ASSERT_TRUE(eventually([&] { return zombie_state(pid_in(leader)); }));
+    }
+    for (const std::string& name : shape.names) ASSERT_TRUE(process_running(pid_in(dir / (name + ".pid")))) << name;
+
+    end_every_descendant(200ms);
+
+    for (const std::string& name : shape.names)
+        EXPECT_TRUE(eventually([&] { return !process_running(pid_in(dir / (name + ".pid"))); })) << name << " runs on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, EveryShape, ::testing::ValuesIn(kShapes), [](const auto& info) {
+    std::string name;
+    for (const char c : std::string_view(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+});
 
 }  // namespace
 }  // namespace platform::process
