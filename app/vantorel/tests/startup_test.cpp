@@ -191,9 +191,11 @@ TEST_F(StartupTest, HeadlessRunLogsInOrderAndEndsWithZeroOnSigterm) {
 }
 
 // Every signal that asks the program to end (a closed terminal, Ctrl+C, a session's end, Ctrl+\) takes the
-// saving quit: the conversations are stored and the program ends with status 0.
+// saving quit: the conversations are stored and the program ends with status 0. So does every other signal
+// whose default would end the program on the spot: a user's signals, a processor-time limit, a power
+// failure, a real-time signal.
 TEST_F(StartupTest, EverySignalThatAsksTheProgramToEndSavesAndEndsWithZero) {
-    for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGQUIT}) {
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2, SIGVTALRM, SIGXCPU, SIGPWR, SIGRTMIN + 4}) {
         SCOPED_TRACE(strsignal(signal));
         std::filesystem::remove(dir / "data/sessions.json");
         auto child = vantorel::testing::ProgramChild::start({}, dir / "stderr.txt");

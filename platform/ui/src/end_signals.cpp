@@ -7,6 +7,7 @@
 #include <csignal>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace platform::ui::detail {
 
@@ -59,6 +60,24 @@ void install_once() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int signal : {SIGHUP, SIGINT, SIGTERM, SIGQUIT}) ::sigaction(signal, &action, nullptr);
+    // Every other signal whose default is the end of the process takes the same way, unless something has
+    // made it its own already (a library's timer on SIGALRM or SIGPROF, a start that ignores one). SIGPIPE
+    // and SIGXFSZ are left out: they come from one of the program's own writes, whose failure is that
+    // write's error (the program ignores both from its first step on), never a request to end.
+    std::vector<int> others = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGXCPU};
+#ifdef SIGPWR
+    others.push_back(SIGPWR);
+#endif
+#ifdef SIGSTKFLT
+    others.push_back(SIGSTKFLT);
+#endif
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) others.push_back(signal);
+    for (int signal : others) {
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) != 0) continue;
+        const bool default_action = (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL;
+        if (default_action) ::sigaction(signal, &action, nullptr);
+    }
 }
 
 }  // namespace

@@ -73,8 +73,8 @@ class HeadlessBackend : public Backend {
   public:
     HeadlessBackend();
     // For a running program: the system clock; `run` sleeps until the next timer, a `wake()` or a signal and
-    // returns only after quit(); SIGHUP, SIGINT, SIGTERM and SIGQUIT go to `dispatch_terminate`. One per
-    // process.
+    // returns only after quit(); every signal that asks the program to end (end_signals.hpp) goes to
+    // `dispatch_terminate`. One per process.
     explicit HeadlessBackend(RealTime);
     ~HeadlessBackend() override;
 
