@@ -1,5 +1,6 @@
 // Every way the program ends, in a real window (the SDL back end on an X server of the test's own): a
-// hangup, SIGTERM, SIGINT, SIGQUIT, the X server going away, and Ctrl+Q typed at the window. Each reaches
+// hangup, SIGTERM, SIGINT, SIGQUIT, a user's signal, the X server going away, the window destroyed from
+// outside, and Ctrl+Q typed at the window. Each reaches
 // the same saving quit with an edited file, a draft and a planner card the file's lock keeps out, and then
 // the program's last step ends every process it started, however the process left its parent.
 
@@ -79,7 +80,8 @@ echo started)";
 struct End {
     const char* name;
     bool person;  // someone at the window: asked about the document, which Ctrl+S then saves
-    std::function<void(vantorel::testing::SdlOnX&)> deliver;
+    // Given the X server and the window's X id.
+    std::function<void(vantorel::testing::SdlOnX&, const std::string&)> deliver;
 };
 
 void xdotool_key(const std::string& key) { ASSERT_TRUE(testing_support::run_xdotool({"key", key}).ok) << key; }
@@ -154,9 +156,9 @@ TEST_P(EveryEndOnX, SavesTheEditTheDraftAndThePlannerCardAndEndsEveryStartedProc
                 for (const char* name : {"setsid.pid", "nohup.pid", "double-fork.pid", "env-i.pid", "server-child.pid"})
                     ASSERT_TRUE(eventually([&] { return fs::exists(work / name); })) << name;
 
+                const std::string id = std::to_string(
+                    l.ui_call([&] { return live.backend->native_window_id(*l.app.window(*opened.handle)).value_or(0); }));
                 if (end.person) {
-                    const std::string id = std::to_string(
-                        l.ui_call([&] { return live.backend->native_window_id(*l.app.window(*opened.handle)).value_or(0); }));
                     ASSERT_TRUE(testing_support::run_xdotool({"windowfocus", "--sync", id}).ok);
                     xdotool_key("ctrl+q");
                     ASSERT_TRUE(l.wait_until([&] {
@@ -169,7 +171,7 @@ TEST_P(EveryEndOnX, SavesTheEditTheDraftAndThePlannerCardAndEndsEveryStartedProc
                     xdotool_key("ctrl+s");
                     ASSERT_TRUE(eventually([&] { return testing_support::read_file(file) == "savededited "; }));
                 }
-                end.deliver(x);
+                end.deliver(x, id);
             },
             LiveApp::Ending::ByScript);
         EXPECT_TRUE(live.app.quitting());
@@ -190,13 +192,20 @@ TEST_P(EveryEndOnX, SavesTheEditTheDraftAndThePlannerCardAndEndsEveryStartedProc
     holder.release();
 }
 
+using vantorel::testing::SdlOnX;
+
 const End kEnds[] = {
-    {"Hangup", false, [](vantorel::testing::SdlOnX&) { ::kill(::getpid(), SIGHUP); }},
-    {"Sigterm", false, [](vantorel::testing::SdlOnX&) { ::kill(::getpid(), SIGTERM); }},
-    {"Sigint", false, [](vantorel::testing::SdlOnX&) { ::kill(::getpid(), SIGINT); }},
-    {"Sigquit", false, [](vantorel::testing::SdlOnX&) { ::kill(::getpid(), SIGQUIT); }},
-    {"XServerGone", false, [](vantorel::testing::SdlOnX& x) { x.server.reset(); }},
-    {"CtrlQ", true, [](vantorel::testing::SdlOnX&) { xdotool_key("ctrl+q"); }},
+    {"Hangup", false, [](SdlOnX&, const std::string&) { ::kill(::getpid(), SIGHUP); }},
+    {"Sigterm", false, [](SdlOnX&, const std::string&) { ::kill(::getpid(), SIGTERM); }},
+    {"Sigint", false, [](SdlOnX&, const std::string&) { ::kill(::getpid(), SIGINT); }},
+    {"Sigquit", false, [](SdlOnX&, const std::string&) { ::kill(::getpid(), SIGQUIT); }},
+    {"Sigusr1", false, [](SdlOnX&, const std::string&) { ::kill(::getpid(), SIGUSR1); }},
+    {"Sigusr2", false, [](SdlOnX&, const std::string&) { ::kill(::getpid(), SIGUSR2); }},
+    {"XServerGone", false, [](SdlOnX& x, const std::string&) { x.server.reset(); }},
+    // The window destroyed from outside: every later request on it is refused by the X server.
+    {"WindowDestroyedFromOutside", false,
+     [](SdlOnX&, const std::string& id) { ASSERT_TRUE(testing_support::run_xdotool({"windowclose", id}).ok); }},
+    {"CtrlQ", true, [](SdlOnX&, const std::string&) { xdotool_key("ctrl+q"); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ends, EveryEndOnX, ::testing::ValuesIn(kEnds),

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "end_signals.hpp"
+#include "x_protocol_errors.hpp"
 #include "platform/desktop/desktop.hpp"
 #include "platform/desktop/system_desktop.hpp"
 #include "platform/ui/app.hpp"
@@ -747,6 +748,7 @@ Result<std::shared_ptr<SdlBackend>> SdlBackend::create(SdlBackendOptions options
         impl->options.desktop = std::make_shared<desktop::SystemDesktop>();
     }
     impl->mailbox->wake_event = SDL_RegisterEvents(1);
+    sdl::protocol_errors().reset([mailbox = impl->mailbox] { mailbox->wake(); });
     detail::watch_end_signals([mailbox = impl->mailbox] { mailbox->wake(); });
     impl->services = std::make_unique<Impl::Services>(*impl);
     SDL_StartTextInput();
@@ -759,8 +761,10 @@ SdlBackend::~SdlBackend() {
         impl_->mailbox->alive = false;
         impl_->mailbox->ready.clear();
     }
-    // Without a display SDL's own end would wait for the server's answers without end.
-    if (impl_->display_lost.load()) {
+    // Without a display SDL's own end would wait for the server's answers without end. After a window was
+    // destroyed from outside, SDL's end puts Xlib's own error handler back and then closes a connection
+    // whose last requests named that window: the refusal would end the process there.
+    if (impl_->display_lost.load() || sdl::protocol_errors().window_destroyed.load()) {
         return;
     }
     for (auto& [shape, cursor] : impl_->cursors) {
@@ -810,6 +814,7 @@ Result<std::unique_ptr<PlatformWindow>> SdlBackend::open_window(const WindowOpti
         return Error{message};
     }
     sdl::watch_display_connection(sdl_window, impl_->display_lost);
+    sdl::watch_protocol_errors(sdl_window);
     if (options.show && options.focus) {
         SDL_RaiseWindow(sdl_window);
     }
@@ -823,8 +828,17 @@ void SdlBackend::run(App& app) {
     impl_->stopped = false;
     std::vector<SDL_Event> events;
     bool display_gone = false;
+    bool window_destroyed = false;
     while (!impl_->stopped) {
         if (detail::take_end_request()) {
+            dispatch_terminate(app);
+        }
+        for (const std::string& refused : sdl::protocol_errors().take_reports()) impl_->report(refused);
+        if (!window_destroyed && sdl::protocol_errors().window_destroyed.load()) {
+            // A window was destroyed from outside (xkill, a window manager's kill): the program can no longer
+            // show what it holds there, so it saves and ends, as for SIGTERM.
+            window_destroyed = true;
+            impl_->report("a window of the program was destroyed from outside: saving and quitting");
             dispatch_terminate(app);
         }
         if (!display_gone && impl_->display_lost.load()) {

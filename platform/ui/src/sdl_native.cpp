@@ -2,10 +2,17 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
+
+#include "x_protocol_errors.hpp"
 
 namespace platform::ui::sdl {
 
@@ -22,6 +29,34 @@ int on_connection_error(Display*) {
 // Called where Xlib would end the process: the connection is marked broken, and every later call on it
 // returns at once, so returning lets the program go on to its saving quit.
 void on_connection_lost(Display*, void* lost) { static_cast<std::atomic<bool>*>(lost)->store(true); }
+
+
+// Called by Xlib for each request the server refused, on the thread that made it. Xlib's own handler
+// prints the error and ends the process; a refused request is the failure of that request only, so it is
+// noted for the loop to report. No X call is made here.
+int on_protocol_error(Display* display, XErrorEvent* error) {
+    ProtocolErrors* errors = &protocol_errors();
+    char text[160] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    char line[320];
+    std::snprintf(line, sizeof line, "the X server refused a request: %s (request %d.%d, resource 0x%lx)", text,
+                  static_cast<int>(error->request_code), static_cast<int>(error->minor_code), error->resourceid);
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(errors->mutex);
+        if ((error->error_code == BadWindow || error->error_code == BadDrawable) &&
+            std::find(errors->windows.begin(), errors->windows.end(), error->resourceid) != errors->windows.end())
+            errors->window_destroyed.store(true);
+        if (errors->last_report != line) {
+            errors->last_report = line;
+            errors->reports.emplace_back(line);
+            wake = errors->wake;
+        }
+    }
+    // The error may have come while the loop waits for events, and it is no event itself.
+    if (wake) wake();
+    return 0;
+}
 #endif
 
 }  // namespace
@@ -36,6 +71,27 @@ void watch_display_connection(SDL_Window* window, std::atomic<bool>& lost) {
 #else
     (void)window;
     (void)lost;
+#endif
+}
+
+ProtocolErrors& protocol_errors() {
+    static ProtocolErrors* errors = new ProtocolErrors;
+    return *errors;
+}
+
+void watch_protocol_errors(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    {
+        ProtocolErrors& errors = protocol_errors();
+        std::lock_guard lock(errors.mutex);
+        errors.windows.push_back(static_cast<std::uint64_t>(info.info.x11.window));
+    }
+    XSetErrorHandler(on_protocol_error);
+#else
+    (void)window;
 #endif
 }
 
