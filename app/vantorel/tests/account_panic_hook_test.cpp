@@ -6,9 +6,13 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <csignal>
+#include <functional>
+#include <thread>
 
 #include "account/panic_hook.hpp"
+#include "platform/process/self.hpp"
 #include "testing/temp_dir.hpp"
 #include "vantorel_core/store/json_file.hpp"
 
@@ -118,6 +122,30 @@ TEST(PanicHookTest, TheHookAddsToPendingRecords) {
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0]["stack"], "a.cpp:1:1\nframe");
     EXPECT_EQ(records[1]["message"], "SIGSEGV");
+}
+
+bool eventually(const std::function<bool()>& condition) {
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         std::chrono::steady_clock::now() < deadline;) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// A crash leaves its record and then ends what the program started: the command it keeps, the command's
+// own helper, and one that left the command through a double fork into a session of its own.
+TEST(PanicHookTest, ACrashEndsEveryProcessTheProgramStarted) {
+    TempDir dir;
+    HelperRun hooked = run_helper(dir, dir / "hooked", {"segv-leaving", dir.path().string()});
+    ASSERT_TRUE(WIFSIGNALED(hooked.wait_status)) << hooked.errors;
+    EXPECT_EQ(WTERMSIG(hooked.wait_status), SIGSEGV);
+    EXPECT_EQ(records_in(dir / "hooked/vantorel/crash-pending.jsonl").size(), 1u);
+    for (const char* name : {"child.pid", "helper.pid", "double-fork.pid"}) {
+        ASSERT_TRUE(std::filesystem::exists(dir / name)) << name;
+        const int pid = std::stoi(read_file(dir / name));
+        EXPECT_TRUE(eventually([&] { return !platform::process::process_running(pid); })) << name << " runs on";
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/process/descendants.hpp"
 #include "platform/process/regular_file.hpp"
 
 namespace platform::process {
@@ -129,6 +130,9 @@ void on_fatal_signal(int signal, siginfo_t* info, void*) {
     while (index < kSignalCount && kSignals[index] != signal) ++index;
     if (index == kSignalCount || prepared == nullptr) return;
     if (claim_crash_record()) write_record(index);
+    // Nothing the program started outlives its crash; a second fault on the way out does not walk again.
+    static std::atomic<bool> descendants_ended{false};
+    if (!descendants_ended.exchange(true)) kill_every_descendant_now();
     // Hand over: the previous action takes the signal again. A fault raised by the processor repeats when
     // the handler returns; a signal that was sent (raise, abort, kill) is sent once more, and it arrives as
     // soon as this handler returns, because the signal is blocked while it runs.

@@ -1,13 +1,53 @@
 // Fails on purpose for the crash-hook tests. The first argument picks the failure: "throw" lets a
 // std::runtime_error leave a thread, "thrown-int" lets an int leave it, "segv" raises SIGSEGV. With a second
 // argument "plain" the hook is not installed, which shows the program's usual report and exit status.
+// "segv-leaving FOLDER" and "kill-leaving FOLDER" first start, as the program would, a command that keeps a
+// helper of its own and one that left it through a double fork and a new session (their ids in
+// FOLDER/child.pid, FOLDER/helper.pid, FOLDER/double-fork.pid), then raise SIGSEGV or SIGKILL.
 
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
 
 #include "account/panic_hook.hpp"
+#include "platform/process/command.hpp"
+#include "platform/process/self.hpp"
+
+namespace {
+
+// Starts the command and waits until every helper has written its id.
+void leave_processes(const std::filesystem::path& folder) {
+    platform::process::become_child_subreaper();
+    platform::process::Command command("/bin/sh");
+    command.arg("-c")
+        .arg(R"(sleep 91 >/dev/null 2>&1 & echo $! > helper.tmp; mv helper.tmp helper.pid
+python3 -c '
+import os, time
+if os.fork() == 0:
+    os.setsid()
+    if os.fork() == 0:
+        open("double-fork.tmp", "w").write(str(os.getpid()))
+        os.rename("double-fork.tmp", "double-fork.pid")
+        time.sleep(92)
+    os._exit(0)
+os.wait()
+' >/dev/null 2>&1
+echo $$ > child.tmp; mv child.tmp child.pid; exec sleep 93)")
+        .working_dir(folder);
+    auto child = command.spawn();
+    if (!child.ok()) std::_Exit(4);
+    // Kept: its end is the program's end.
+    new platform::process::Child(std::move(*child));
+    for (const char* name : {"child.pid", "helper.pid", "double-fork.pid"})
+        while (!std::filesystem::exists(folder / name)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
@@ -20,6 +60,9 @@ int main(int argc, char** argv) {
         std::thread([] { throw 42; }).join();
     } else if (failure == "segv") {
         std::raise(SIGSEGV);
+    } else if ((failure == "segv-leaving" || failure == "kill-leaving") && argc > 2) {
+        leave_processes(argv[2]);
+        std::raise(failure == "segv-leaving" ? SIGSEGV : SIGKILL);
     }
     return 3;
 }

@@ -15,4 +15,9 @@ namespace platform::process {
 void end_every_descendant(std::chrono::milliseconds grace,
                           std::chrono::milliseconds poll = std::chrono::milliseconds(20));
 
+// The same without the grace, for a program that is dying of a fatal signal: every descendant but the
+// independent ones is held still and killed at once. Safe to call in a signal handler: no allocation, no
+// lock, only system calls. Meant for one call, the last thing a process does.
+void kill_every_descendant_now();
+
 }  // namespace platform::process
