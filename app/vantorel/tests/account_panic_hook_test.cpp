@@ -148,5 +148,20 @@ TEST(PanicHookTest, ACrashEndsEveryProcessTheProgramStarted) {
     }
 }
 
+// A program killed outright (SIGKILL, the out-of-memory killer) runs no handler at all; what it started
+// itself dies with it all the same.
+TEST(ProgramKilledTest, ItsDirectChildrenDieWithIt) {
+    TempDir dir;
+    HelperRun killed = run_helper(dir, dir / "hooked", {"kill-leaving", dir.path().string()});
+    ASSERT_TRUE(WIFSIGNALED(killed.wait_status)) << killed.errors;
+    EXPECT_EQ(WTERMSIG(killed.wait_status), SIGKILL);
+    ASSERT_TRUE(std::filesystem::exists(dir / "child.pid"));
+    const int child = std::stoi(read_file(dir / "child.pid"));
+    EXPECT_TRUE(eventually([&] { return !platform::process::process_running(child); })) << "the child runs on";
+    // The command's own helpers had no chance to be ended; they are not the program's children.
+    for (const char* name : {"helper.pid", "double-fork.pid"})
+        if (std::filesystem::exists(dir / name)) ::kill(std::stoi(read_file(dir / name)), SIGKILL);
+}
+
 }  // namespace
 }  // namespace vantorel::account

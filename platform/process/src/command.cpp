@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -17,6 +16,7 @@
 #include "child_state.hpp"
 #include "known_children.hpp"
 #include "platform/process/lookup.hpp"
+#include "spawner.hpp"
 
 extern char** environ;
 
@@ -117,38 +117,21 @@ Outcome<std::pair<FileDescriptor, FileDescriptor>> make_pipe() {
     return std::pair{std::move(read_end), std::move(write_end)};
 }
 
-class SpawnSetup {
-  public:
-    SpawnSetup() {
-        posix_spawn_file_actions_init(&actions);
-        posix_spawnattr_init(&attributes);
-    }
-    ~SpawnSetup() {
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-};
-
 struct StreamEnds {
     FileDescriptor parent;
     FileDescriptor child;
 };
 
 // Connects child descriptor `target` as `mode` asks; for a pipe, gives the parent's end.
-Outcome<StreamEnds> connect_stream(SpawnSetup& setup, Stdio mode, int target) {
+Outcome<StreamEnds> connect_stream(detail::SpawnPlan::Stream& stream, Stdio mode, int target) {
+    using Kind = detail::SpawnPlan::Stream::Kind;
     StreamEnds ends;
     const bool child_reads = target == STDIN_FILENO;
     switch (mode) {
         case Stdio::Inherit:
             break;
         case Stdio::Null:
-            posix_spawn_file_actions_addopen(&setup.actions, target, "/dev/null",
-                                             child_reads ? O_RDONLY : O_WRONLY, 0);
+            stream = {Kind::Open, "/dev/null", child_reads ? O_RDONLY : O_WRONLY};
             break;
         case Stdio::Pipe: {
             auto pipe = make_pipe();
@@ -157,7 +140,8 @@ Outcome<StreamEnds> connect_stream(SpawnSetup& setup, Stdio mode, int target) {
             auto& [read_end, write_end] = *pipe;
             ends.parent = std::move(child_reads ? write_end : read_end);
             ends.child = std::move(child_reads ? read_end : write_end);
-            posix_spawn_file_actions_adddup2(&setup.actions, ends.child.get(), target);
+            stream.kind = Kind::Duplicate;
+            stream.from = ends.child.get();
             break;
         }
     }
@@ -216,53 +200,42 @@ Outcome<Child> Command::start(const char* terminal_slave) const {
         executable = found->string();
     }
 
-    SpawnSetup setup;
+    using Kind = detail::SpawnPlan::Stream::Kind;
+    detail::SpawnPlan plan;
     StreamEnds in, out, err;
     if (terminal_slave != nullptr) {
         // Opened by name, after the child has become a session leader without a terminal, the slave
-        // becomes its controlling terminal.
-        posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, terminal_slave, O_RDWR, 0);
-        posix_spawn_file_actions_adddup2(&setup.actions, STDIN_FILENO, STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&setup.actions, STDIN_FILENO, STDERR_FILENO);
+        // becomes its controlling terminal. A new session is a new process group already.
+        plan.group = detail::SpawnPlan::Group::NewSession;
+        plan.streams[STDIN_FILENO] = {Kind::Open, terminal_slave, O_RDWR};
+        plan.streams[STDOUT_FILENO] = {Kind::Duplicate, nullptr, 0, STDIN_FILENO};
+        plan.streams[STDERR_FILENO] = {Kind::Duplicate, nullptr, 0, STDIN_FILENO};
     } else {
-        auto connected_in = connect_stream(setup, stdin_, STDIN_FILENO);
+        auto connected_in = connect_stream(plan.streams[STDIN_FILENO], stdin_, STDIN_FILENO);
         if (!connected_in)
             return connected_in.error();
-        auto connected_out = connect_stream(setup, stdout_, STDOUT_FILENO);
+        auto connected_out = connect_stream(plan.streams[STDOUT_FILENO], stdout_, STDOUT_FILENO);
         if (!connected_out)
             return connected_out.error();
-        auto connected_err = connect_stream(setup, stderr_, STDERR_FILENO);
+        auto connected_err = connect_stream(plan.streams[STDERR_FILENO], stderr_, STDERR_FILENO);
         if (!connected_err)
             return connected_err.error();
         in = std::move(*connected_in);
         out = std::move(*connected_out);
         err = std::move(*connected_err);
+        if (group_ == ProcessGroup::Own)
+            plan.group = detail::SpawnPlan::Group::Own;
     }
-    // Only the three standard streams go to the child: a descriptor some part of the program (or a
-    // library) opened without close-on-exec would otherwise keep a socket, a pipe's end or a file open
-    // for as long as the child, or anything it leaves behind, lives.
-    posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
+    // Only the three standard streams go to the child, each signal at its default and none blocked,
+    // whatever the spawning thread had: this program ignores SIGPIPE for itself, and one started in the
+    // background by a shell ignores SIGINT and SIGQUIT, which would otherwise make Ctrl+C do nothing in a
+    // terminal (see SpawnPlan).
+    const std::string directory = child_dir.string();
     if (directory_)
-        posix_spawn_file_actions_addchdir_np(&setup.actions, child_dir.c_str());
-
-    // The child starts with no blocked signals and every signal at its default action, whatever the
-    // spawning thread had: this program ignores SIGPIPE for itself, and one started in the background
-    // by a shell ignores SIGINT and SIGQUIT, which would otherwise make Ctrl+C do nothing in a terminal.
-    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-    if (terminal_slave != nullptr) {
-        // A new session is a new process group already; a session leader may not change its group.
-        flags |= POSIX_SPAWN_SETSID;
-    } else if (group_ == ProcessGroup::Own) {
-        flags |= POSIX_SPAWN_SETPGROUP;
-        posix_spawnattr_setpgroup(&setup.attributes, 0);
-    }
-    posix_spawnattr_setflags(&setup.attributes, flags);
-    sigset_t no_signals;
-    sigemptyset(&no_signals);
-    posix_spawnattr_setsigmask(&setup.attributes, &no_signals);
-    sigset_t default_signals;
-    sigfillset(&default_signals);
-    posix_spawnattr_setsigdefault(&setup.attributes, &default_signals);
+        plan.directory = directory.c_str();
+    // A child of the program dies with it even when it is killed without a chance to end it (SIGKILL, the
+    // out-of-memory killer); one started to outlive the program does not.
+    plan.dies_with_program = lifetime_ == Lifetime::Program;
 
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program_.c_str()));
@@ -288,10 +261,13 @@ Outcome<Child> Command::start(const char* terminal_slave) const {
     {
         // Registered before anything may look for orphans, so the new child is never taken for one.
         auto known = detail::lock_known_children();
-        const int failure =
-            ::posix_spawn(&pid, executable.c_str(), &setup.actions, &setup.attributes, argv.data(), envp.data());
-        if (failure != 0)
-            return system_error(failure);
+        plan.executable = executable.c_str();
+        plan.argv = argv.data();
+        plan.envp = envp.data();
+        auto started_pid = detail::spawn_process(plan);
+        if (!started_pid)
+            return started_pid.error();
+        pid = *started_pid;
         detail::note_known_child(pid);
     }
 
