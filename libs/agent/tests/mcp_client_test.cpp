@@ -340,5 +340,29 @@ TEST(McpServers, NoServerProcessOutlivesTheSet) {
     }
 }
 
+// A server that ends while its set is kept is collected at once, so it stays no zombie of the program;
+// its entry stays in the set, and its calls fail.
+TEST(McpServers, AServerThatEndsIsCollectedAndKeepsItsEntry) {
+    TempDir dir;
+    write_file(dir / "pid.sh", "#!/bin/sh\necho $$ > \"$1\"\nexec python3 \"$2\" \"$3\"\n");
+    std::filesystem::permissions(dir / "pid.sh", std::filesystem::perms::owner_all);
+    auto set = mcp_start_servers({McpServerConfig{"p", (dir / "pid.sh").string(),
+                                                  {(dir / "pid").string(), fake_server, "exit_during_call"}, {}}},
+                                 short_limits())
+                   .servers;
+    ASSERT_EQ(set->size(), 1u);
+    EXPECT_TRUE(set->call_tool("p__echo", Json::object()).is_error);
+    const std::string process = "/proc/" + std::to_string(std::stoi(read_file(dir / "pid")));
+    bool collected = false;
+    for (auto deadline = std::chrono::steady_clock::now() + 60s; !collected && std::chrono::steady_clock::now() < deadline;) {
+        collected = !std::filesystem::exists(process);
+        if (!collected) std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(collected) << process << " is left a zombie";
+    EXPECT_EQ(set->size(), 1u);
+    const auto again = set->call_tool("p__echo", Json::object());
+    EXPECT_TRUE(again.is_error) << again.text;
+}
+
 }  // namespace
 }  // namespace agent

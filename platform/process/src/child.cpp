@@ -376,6 +376,10 @@ Outcome<ExitStatus> Child::wait_ending_leftovers() {
     }
 }
 
+void Child::collect_when_ended() {
+    detail::hand_to_reaper(state_);
+}
+
 void Child::kill() {
     std::lock_guard lock(state_->mutex);
     if (state_->reaped)

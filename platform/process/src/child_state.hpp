@@ -64,7 +64,8 @@ struct ChildState {
     void end_tree_locked(std::map<pid_t, StoppedMember> more = {});
 };
 
-// Hands a dropped, still unreaped child to the process-wide reaper thread.
+// Hands a still unreaped child to the process-wide reaper thread, which collects it once it ends (its
+// owner may still hold it).
 void hand_to_reaper(std::shared_ptr<ChildState> state);
 // Wakes the reaper thread (starting it when it is not running yet), so that it looks again.
 void wake_reaper();

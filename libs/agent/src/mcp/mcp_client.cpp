@@ -209,6 +209,8 @@ Result<std::unique_ptr<McpTransport>> mcp_spawn_server(const McpServerConfig& co
     auto stdin_pipe = child->take_stdin();
     auto stdout_pipe = child->take_stdout();
     auto process = std::make_shared<platform::process::Child>(std::move(*child));
+    // A server that ends is collected at once; its entry stays in its set, and its requests fail.
+    process->collect_when_ended();
     auto queue = std::make_shared<MessageQueue>(config.name);
     // A server that floods is stopped by the reader at once, whether a request waits or not.
     std::thread(read_mcp_stdout_lines, std::move(*stdout_pipe), queue, limits.max_line_bytes,

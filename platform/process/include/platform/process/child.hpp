@@ -63,6 +63,11 @@ class Child {
     // it, while its ids are still its own: helpers in its process group, and those that left the group
     // but still hold one of its pipes, which would otherwise keep its output open without end.
     Outcome<ExitStatus> wait_ending_leftovers();
+    // For a child nobody waits for (a server kept for later requests): from now on the process-wide
+    // reaper collects it as soon as it ends, while this Child still holds it, so it stays no zombie. Its
+    // status is kept for try_wait, and no later call signals its id. Not for a child whose end is met with
+    // wait_ending_leftovers, which needs the ended child's ids to be still its own.
+    void collect_when_ended();
 
     // Sends SIGKILL to this one process.
     void kill();
