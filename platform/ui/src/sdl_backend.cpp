@@ -519,7 +519,7 @@ private:
             return;
         }
         backend_.windows.erase(SDL_GetWindowID(sdl_window_));
-        if (backend_.display_lost.load()) {
+        if (backend_.display_lost.load() || sdl::destroyed_from_outside(sdl_window_)) {
             // Xlib would wait for the server's answer to the window's end without end: the window and its
             // buffer go with the process instead.
             (void)output_.release();
@@ -527,6 +527,8 @@ private:
             return;
         }
         output_.reset();
+        // The program's own end of the window is no destruction from outside.
+        sdl::stop_watching_window(sdl_window_);
         SDL_DestroyWindow(sdl_window_);
         sdl_window_ = nullptr;
     }
@@ -614,6 +616,12 @@ void SdlBackend::Impl::handle(const SDL_Event& event, const SDL_Event* next, boo
             // the window's close request, so this is the system asking in some other way.
             if (app) dispatch_terminate(*app);
             return;
+        case SDL_SYSWMEVENT: {
+            // Only the X server's word that a window of the program was destroyed is looked at: SDL itself
+            // passes that over, and an idle window makes no request whose refusal would tell it.
+            sdl::note_window_system_event(event.syswm.msg);
+            return;
+        }
         case SDL_WINDOWEVENT: {
             SdlPlatformWindow* w = window_for(event.window.windowID);
             if (!w) {
@@ -749,6 +757,7 @@ Result<std::shared_ptr<SdlBackend>> SdlBackend::create(SdlBackendOptions options
     }
     impl->mailbox->wake_event = SDL_RegisterEvents(1);
     sdl::protocol_errors().reset([mailbox = impl->mailbox] { mailbox->wake(); });
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     detail::watch_end_signals([mailbox = impl->mailbox] { mailbox->wake(); });
     impl->services = std::make_unique<Impl::Services>(*impl);
     SDL_StartTextInput();

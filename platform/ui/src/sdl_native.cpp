@@ -46,7 +46,7 @@ int on_protocol_error(Display* display, XErrorEvent* error) {
         std::lock_guard lock(errors->mutex);
         if ((error->error_code == BadWindow || error->error_code == BadDrawable) &&
             std::find(errors->windows.begin(), errors->windows.end(), error->resourceid) != errors->windows.end())
-            errors->window_destroyed.store(true);
+            errors->note_destroyed_locked(error->resourceid);
         if (errors->last_report != line) {
             errors->last_report = line;
             errors->reports.emplace_back(line);
@@ -92,6 +92,52 @@ void watch_protocol_errors(SDL_Window* window) {
     XSetErrorHandler(on_protocol_error);
 #else
     (void)window;
+#endif
+}
+
+bool destroyed_from_outside(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    ProtocolErrors& errors = protocol_errors();
+    std::lock_guard lock(errors.mutex);
+    return std::find(errors.destroyed.begin(), errors.destroyed.end(),
+                     static_cast<std::uint64_t>(info.info.x11.window)) != errors.destroyed.end();
+#else
+    (void)window;
+    return false;
+#endif
+}
+
+void stop_watching_window(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    ProtocolErrors& errors = protocol_errors();
+    std::lock_guard lock(errors.mutex);
+    std::erase(errors.windows, static_cast<std::uint64_t>(info.info.x11.window));
+#else
+    (void)window;
+#endif
+}
+
+void note_window_system_event(const SDL_SysWMmsg* message) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (message == nullptr || message->subsystem != SDL_SYSWM_X11 || message->msg.x11.event.type != DestroyNotify) return;
+    const std::uint64_t destroyed = message->msg.x11.event.xdestroywindow.window;
+    ProtocolErrors& errors = protocol_errors();
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(errors.mutex);
+        if (std::find(errors.windows.begin(), errors.windows.end(), destroyed) == errors.windows.end()) return;
+        errors.note_destroyed_locked(destroyed);
+        wake = errors.wake;
+    }
+    if (wake) wake();
+#else
+    (void)message;
 #endif
 }
 
