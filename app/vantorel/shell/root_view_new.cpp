@@ -235,7 +235,8 @@ RootView::RootView(BuildKey, platform::ui::Window& window) : focus_handle(window
                                                   read_settings.kept_as->string())
                 : vantorel_core::i18n_lookup_with(language, "toast.settings_unreadable", settings_path.string()),
             handlers::kLongToastFrames);
-    } else if (!read_settings.fallen_back.empty() || !read_settings.refused_keybinds.empty()) {
+    } else if (!read_settings.fallen_back.empty() || !read_settings.refused_keybinds.empty() ||
+               !read_settings.repeated.empty()) {
         std::vector<std::string> notes;
         if (!read_settings.fallen_back.empty()) {
             std::string keys;
@@ -243,6 +244,11 @@ RootView::RootView(BuildKey, platform::ui::Window& window) : focus_handle(window
             const std::string_view text_key =
                 read_settings.fallen_back.size() == 1 ? "toast.settings_fell_back" : "toast.settings_fell_back_many";
             notes.push_back(vantorel_core::i18n_lookup_with(language, text_key, keys));
+        }
+        if (!read_settings.repeated.empty()) {
+            std::string keys;
+            for (const std::string& key : read_settings.repeated) keys += (keys.empty() ? "" : ", ") + key;
+            notes.push_back(vantorel_core::i18n_lookup_with(language, "toast.settings_repeated", keys));
         }
         for (const vantorel_core::RefusedKeybind& refused : read_settings.refused_keybinds)
             notes.push_back(refused_keybind_text(language, refused));

@@ -188,6 +188,7 @@ TEST(I18n, PlaceholderKeysAreTheKnownOnes) {
         {"cli.stop.killed", {"{v}"}},
         {"toast.settings_fell_back", {"{v}"}},
         {"toast.settings_fell_back_many", {"{v}"}},
+        {"toast.settings_repeated", {"{v}"}},
         {"toast.settings_unreadable_kept", {"{v}"}},
         {"toast.settings_unreadable", {"{v}"}},
         {"turn.mcp_waiting", {"{v}"}},

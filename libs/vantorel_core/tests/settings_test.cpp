@@ -122,7 +122,7 @@ TEST(Settings, LoadCases) {
         {"{\"mode\":null}", {}},
         {"{\"font_size\":16}", sixteen},
         {"{\"font_size\":1e39}", {}},  // infinite as a 32-bit float
-        {"{\"theme\":\"light\",\"theme\":\"dark\"}", unreadable},
+        {"{\"theme\":\"dark\",\"theme\":\"light\"}", light},  // a repeated key takes its last value
         {"{\"pane_roots\":[null,\"/p\"]}", one_root},
         {"{\"pane_mode\":[null]}", {}},
         {"{\"keybinds\":[[\"a\"]]}", {}},
@@ -158,7 +158,7 @@ Settings users_settings() {
     s.left_panel_open = false;
     s.side_panel_open = false;
     s.pane_cli_session = {std::nullopt, std::string("claude:abc")};
-    s.pane_mode = {"builtin", "claude"};
+    s.pane_mode = {"vantorel", "claude"};
     s.pane_model_mode = {"flow", "logic"};
     s.archived_cli_sessions = {"codex:old"};
     s.pinned_cli_sessions = {"claude:pin"};
@@ -303,6 +303,80 @@ TEST(Settings, KeybindsTheWindowCannotUseAreNamed) {
 }
 
 // A file that does not read at all says where its bytes were kept, so the window can name the copy.
+// A key written twice (a hand edit, a merge) takes its last value and is named; every other key keeps the
+// user's value, and the file is kept aside.
+TEST(Settings, ARepeatedKeyTakesItsLastValueAndIsNamed) {
+    TempDir dir;
+    const auto path = dir / "settings.json";
+    const std::string text = R"({"lang":"de","theme":"light","font_size":16,"theme":"dark","lang":"fr","sound":false})";
+    write_file(path, text);
+    const SettingsRead read = settings_read(path);
+    EXPECT_FALSE(read.unreadable);
+    EXPECT_EQ(read.repeated, (std::vector<std::string>{"theme", "lang"}));
+    EXPECT_TRUE(read.fallen_back.empty());
+    EXPECT_EQ(read.settings.theme, "dark");
+    EXPECT_EQ(read.settings.lang, "fr");
+    EXPECT_EQ(read.settings.font_size, 16.0f);
+    EXPECT_FALSE(read.settings.sound);
+    EXPECT_EQ(read_file(dir / "settings.json.bad"), text);
+    EXPECT_EQ(read.kept_as, dir / "settings.json.bad");
+}
+
+// A name the window reads and falls back from on its own (the role, the shown side, the planner's tabs, the
+// panes' agents) is kept as it was read, so the window falls back exactly as before; one the program does
+// not know is named, and the file is kept aside before a save writes what the window shows over it.
+TEST(Settings, AnUnknownNameIsKeptAsReadAndNamed) {
+    const Json saved = settings_to_json(users_settings());
+    const std::pair<const char*, Json> cases[] = {
+        {"mode", "bogus"},
+        {"active_shell", "sidebar"},
+        {"active_shell", ""},
+        {"workspace_tab", "Kanban"},
+        {"workspace_tabs", Json::array({"kanban", "bogus"})},
+        {"pane_mode", Json::array({"claude", "gemini"})},
+    };
+    for (const auto& [key, value] : cases) {
+        SCOPED_TRACE(std::string(key) + " = " + value.dump());
+        TempDir dir;
+        const auto path = dir / "settings.json";
+        Json broken = saved;
+        broken[key] = value;
+        write_file(path, to_pretty_json(broken));
+
+        const SettingsRead read = settings_read(path);
+        EXPECT_EQ(read.fallen_back, std::vector<std::string>{key});
+        EXPECT_FALSE(read.unreadable);
+        EXPECT_EQ(nlohmann::json::parse(settings_to_json(read.settings).dump()), nlohmann::json::parse(broken.dump()));
+        EXPECT_EQ(read_file(dir / "settings.json.bad"), to_pretty_json(broken));
+    }
+    // The names the program writes read back unnamed.
+    TempDir dir;
+    write_file(dir / "settings.json", to_pretty_json(saved));
+    EXPECT_TRUE(settings_read(dir / "settings.json").fallen_back.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir / "settings.json.bad"));
+}
+
+// A settings file kept as a link (dotfiles in a repository of their own) is written through the link: the
+// link stays, and the linked file holds the saved values.
+TEST(Settings, ALinkedFileIsWrittenThroughItsLink) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "dotfiles" / "vantorel");
+    const auto linked = dir / "dotfiles" / "vantorel" / "settings.json";
+    write_file(linked, R"({"theme":"light","lang":"de"})");
+    std::filesystem::create_directories(dir / "config" / "vantorel");
+    const auto path = dir / "config" / "vantorel" / "settings.json";
+    std::filesystem::create_symlink(linked, path);
+
+    Settings changed = settings_load(path);
+    ASSERT_EQ(changed.lang, "de");
+    changed.sound = !changed.sound;
+    ASSERT_TRUE(settings_save(changed, path).ok());
+
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_EQ(settings_load(linked), changed);
+    EXPECT_EQ(settings_load(path), changed);
+}
+
 TEST(Settings, AnUnreadableFileNamesItsKeptCopy) {
     TempDir dir;
     const auto path = dir / "settings.json";

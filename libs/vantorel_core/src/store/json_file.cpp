@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -65,6 +66,9 @@ public:
         if (open_.size() == 1 && skip_depth_ == 1) last_top_key_ = value;
         if (object.get_ref<Json::object_t&>().contains(value)) {
             if (options_.reject_repeated_keys) return false;
+            if (std::vector<std::string>* named = options_.repeated_keys;
+                named != nullptr && std::find(named->begin(), named->end(), value) == named->end())
+                named->push_back(value);
             // A repeated key keeps its first place and takes the last value.
             pending_ = &object[value];
             return true;
@@ -396,7 +400,7 @@ std::optional<std::filesystem::path> keep_bad_copy(const std::filesystem::path& 
 
 ReadOutcome read_json_file_kept(const std::filesystem::path& path,
                                const std::function<std::vector<std::string>(const Json&)>& decode,
-                               std::optional<std::filesystem::path>* kept_as) {
+                               std::optional<std::filesystem::path>* kept_as, std::vector<std::string>* repeated_keys) {
     const auto keep = [&](const std::optional<std::string>& bytes, const std::string& reason) {
         std::optional<std::filesystem::path> kept = keep_bad_copy(path, bytes, reason);
         if (kept_as) *kept_as = std::move(kept);
@@ -416,18 +420,28 @@ ReadOutcome read_json_file_kept(const std::filesystem::path& path,
         return ReadOutcome::Unreadable;
     }
     const std::string& text = read.contents;
-    std::optional<Json> value = parse_json_strict(text);
+    JsonParseOptions options;
+    if (repeated_keys != nullptr) {
+        options.reject_repeated_keys = false;
+        options.repeated_keys = repeated_keys;
+    }
+    std::optional<Json> value = parse_json(text, options);
     if (!value) {
         keep(text, "invalid JSON");
         return ReadOutcome::Unreadable;
     }
     try {
         const std::vector<std::string> fallen_back = decode(*value);
-        if (!fallen_back.empty()) {
-            std::string reason = "bad value:";
-            for (const std::string& part : fallen_back) reason += " " + part;
-            keep(text, reason);
+        std::string reason;
+        if (repeated_keys != nullptr && !repeated_keys->empty()) {
+            reason = "repeated key:";
+            for (const std::string& key : *repeated_keys) reason += " " + key;
         }
+        if (!fallen_back.empty()) {
+            reason += reason.empty() ? "bad value:" : "; bad value:";
+            for (const std::string& part : fallen_back) reason += " " + part;
+        }
+        if (!reason.empty()) keep(text, reason);
     } catch (const DecodeError& error) {
         keep(text, error.what());
         return ReadOutcome::Unreadable;
@@ -471,11 +485,25 @@ Status write_json_atomic(const std::filesystem::path& target, const Json& value,
     });
 }
 
-Status write_json_atomic_with(const std::filesystem::path& target, const Json& value, const TempPathRule& temp_path,
-                              const AtomicWriteTexts& texts) {
+Status write_json_atomic_with(const std::filesystem::path& link_or_file, const Json& value,
+                              const TempPathRule& temp_path, const AtomicWriteTexts& texts) {
     auto failure = [&](const std::string& context, const std::string& cause) {
         return Error{context + ": " + cause};
     };
+    // A file kept as a link (dotfiles in a repository of their own) is written where the link leads: the
+    // rename would otherwise put a plain file in the link's place and leave the linked file as it was.
+    // Only a link to a regular file is followed: the rename puts a new file in the linked one's place, and
+    // a link to a device (/dev/zero) or a folder must never make the program replace that.
+    std::filesystem::path target = link_or_file;
+    {
+        std::error_code error;
+        if (std::filesystem::is_symlink(link_or_file, error)) {
+            const std::filesystem::path resolved = std::filesystem::weakly_canonical(link_or_file, error);
+            std::error_code kind_error;
+            if (!error && !resolved.empty() && std::filesystem::is_regular_file(resolved, kind_error))
+                target = resolved;
+        }
+    }
     if (target.has_parent_path()) {
         std::error_code error;
         std::filesystem::create_directories(target.parent_path(), error);

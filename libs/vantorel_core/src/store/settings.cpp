@@ -164,9 +164,6 @@ SettingsRead decode_settings_keys(const Json& value) {
             read.fallen_back.emplace_back(key);
         }
     };
-    auto text = [&](const char* key, std::string& target) {
-        field(key, [&](const Json& v) { target = decode_string(v); });
-    };
     auto flag = [&](const char* key, bool& target) {
         field(key, [&](const Json& v) { target = decode_bool(v); });
     };
@@ -191,7 +188,30 @@ SettingsRead decode_settings_keys(const Json& value) {
             target = std::move(value);
         });
     };
-    text("mode", s.mode);
+    // A text the window reads by name, which falls back on its own for a name it does not know: the value
+    // is kept as it was read (so the window falls back exactly as before), and a name the program does not
+    // know is named and kept aside, since the next save writes what the window shows over it.
+    auto named_text = [&](const char* key, std::string& target, const std::vector<std::string_view>& known) {
+        field(key, [&](const Json& v) {
+            target = decode_string(v);
+            if (std::find(known.begin(), known.end(), target) == known.end()) read.fallen_back.emplace_back(key);
+        });
+    };
+    auto named_texts = [&](const char* key, std::vector<std::string>& target,
+                           const std::vector<std::string_view>& known) {
+        field(key, [&](const Json& v) {
+            target = decode_texts(v);
+            if (std::any_of(target.begin(), target.end(), [&](const std::string& name) {
+                    return std::find(known.begin(), known.end(), name) == known.end();
+                }))
+                read.fallen_back.emplace_back(key);
+        });
+    };
+    // The names the window reads (the settings store sits below the window state, so it keeps its own
+    // lists, as for the split layouts).
+    const std::vector<std::string_view> roles = {"flow", "logic", "architect"};
+    const std::vector<std::string_view> tabs = {"todo", "kanban", "calendar", "dashboard"};
+    named_text("mode", s.mode, roles);
     known_text("theme", s.theme, [](const std::string& id) {
         return std::any_of(THEMES.begin(), THEMES.end(), [&](const Theme& theme) { return theme.id == id; });
     });
@@ -218,15 +238,15 @@ SettingsRead decode_settings_keys(const Json& value) {
     flag("left_panel_open", s.left_panel_open);
     flag("side_panel_open", s.side_panel_open);
     optional_texts("pane_cli_session", s.pane_cli_session);
-    texts("pane_mode", s.pane_mode);
+    named_texts("pane_mode", s.pane_mode, {"vantorel", "claude", "codex"});
     texts("pane_model_mode", s.pane_model_mode);
     texts("archived_cli_sessions", s.archived_cli_sessions);
     texts("pinned_cli_sessions", s.pinned_cli_sessions);
     flag("claude_enabled", s.claude_enabled);
     flag("codex_enabled", s.codex_enabled);
-    texts("workspace_tabs", s.workspace_tabs);
-    text("workspace_tab", s.workspace_tab);
-    text("active_shell", s.active_shell);
+    named_texts("workspace_tabs", s.workspace_tabs, tabs);
+    named_text("workspace_tab", s.workspace_tab, tabs);
+    named_text("active_shell", s.active_shell, {"workspace", "workbench"});
     field("keybinds", [&](const Json& v) { s.keybinds = decode_keybinds(v); });
     keep_usable_keybinds(read);
     // The per-pane lists added later have no place in the positional form.
@@ -248,6 +268,8 @@ SettingsRead settings_read(const std::filesystem::path& path) {
     SettingsRead read;
     bool decoded = false;
     std::optional<std::filesystem::path> kept_as;
+    // A key written twice (a hand edit, a merge) costs nothing but the earlier value: the last one counts.
+    std::vector<std::string> repeated;
     const ReadOutcome outcome = read_json_file_kept(
         path,
         [&](const Json& value) {
@@ -257,7 +279,8 @@ SettingsRead settings_read(const std::filesystem::path& path) {
             if (!read.refused_keybinds.empty()) kept_for.emplace_back("keybinds");
             return kept_for;
         },
-        &kept_as);
+        &kept_as, &repeated);
+    if (decoded) read.repeated = std::move(repeated);
     // A file that does not read at all gives the defaults, but never with a privacy switch on.
     if (outcome == ReadOutcome::Unreadable && !decoded) {
         read = SettingsRead{};
@@ -274,6 +297,11 @@ SettingsRead settings_read(const std::filesystem::path& path) {
         std::lock_guard lock(logged_mutex);
         if (logged.insert(path.string() + '\n' + key).second)
             log::warn("vantorel", "설정 값 오류 — 기본값 사용: {}", key);
+    }
+    for (const std::string& key : read.repeated) {
+        std::lock_guard lock(logged_mutex);
+        if (logged.insert(path.string() + "\nrepeated\n" + key).second)
+            log::warn("vantorel", "설정 키 중복 — 마지막 값 사용: {}", key);
     }
     return read;
 }

@@ -3674,6 +3674,22 @@ constexpr TextRow kShownTexts[] = {
         "सेटिंग्स {v} पढ़ी नहीं जा सकीं: उन्हें डिफ़ॉल्ट पर लौटाया गया, बाकी सेटिंग्स वैसी ही हैं",  // hi
         "تعذّرت قراءة الإعدادات {v}: أُعيدت إلى الافتراضي وبقيت الإعدادات الأخرى كما هي",  // ar
         "Не удалось прочитать настройки {v}: они сброшены, остальные настройки сохранены"}},  // ru
+    {"toast.settings_repeated", {
+        "The settings file names {v} more than once: the last value is used, every other setting kept",  // en
+        "설정 파일에 {v} 키가 여러 번 있어 마지막 값을 사용합니다 — 다른 설정은 그대로입니다",  // ko
+        "ไฟล์การตั้งค่ามี {v} มากกว่าหนึ่งครั้ง จึงใช้ค่าสุดท้าย การตั้งค่าอื่นยังคงเดิม",  // th
+        "設定ファイルに {v} が複数回あるため最後の値を使います。他の設定はそのままです",  // ja
+        "设置文件中 {v} 出现了多次，已使用最后一个值，其他设置保持不变",  // zh
+        "設定檔中 {v} 出現了多次，已使用最後一個值，其他設定保持不變",  // zh-hant
+        "Tệp cài đặt có {v} nhiều lần: giá trị cuối cùng được dùng, các cài đặt khác được giữ nguyên",  // vi
+        "Berkas pengaturan memuat {v} lebih dari sekali: nilai terakhir dipakai, pengaturan lain tetap",  // id
+        "El archivo de ajustes nombra {v} más de una vez: se usa el último valor; los demás ajustes se conservan",  // es
+        "O arquivo de configurações cita {v} mais de uma vez: o último valor é usado; as demais foram mantidas",  // pt
+        "Die Einstellungsdatei nennt {v} mehrmals: der letzte Wert gilt, alle anderen bleiben erhalten",  // de
+        "Le fichier de réglages cite {v} plus d'une fois : la dernière valeur est utilisée, les autres sont conservés",  // fr
+        "सेटिंग्स फ़ाइल में {v} एक से अधिक बार है: अंतिम मान उपयोग किया गया, बाकी सेटिंग्स वैसी ही हैं",  // hi
+        "يذكر ملف الإعدادات {v} أكثر من مرة: استُخدمت القيمة الأخيرة وبقيت الإعدادات الأخرى كما هي",  // ar
+        "В файле настроек {v} указано несколько раз: используется последнее значение, остальные настройки сохранены"}},  // ru
     {"toast.settings_unreadable_kept", {
         "Couldn't read the settings file: the defaults are used, and what it held was kept as {v}",  // en
         "설정 파일을 읽을 수 없어 기본값을 사용합니다 — 원래 내용은 {v}에 보관했습니다",  // ko

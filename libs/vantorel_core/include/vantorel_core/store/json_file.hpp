@@ -46,6 +46,8 @@ struct JsonParseOptions {
     std::size_t max_depth = json_max_nesting;
     std::size_t max_memory_factor = 0;
     std::size_t memory_floor = std::size_t{4} << 20;
+    // Where a reading that allows repeated keys names each key it met more than once (once per name).
+    std::vector<std::string>* repeated_keys = nullptr;
 };
 std::optional<Json> parse_json(std::string_view text, const JsonParseOptions& options);
 
@@ -139,7 +141,9 @@ using TempPathRule = std::function<std::filesystem::path(const std::filesystem::
 std::filesystem::path counter_temp_path(const std::filesystem::path& target, std::optional<std::string_view> tag);
 
 // Creates the target's parent folders, writes the pretty text to a temporary file, flushes it to disk and
-// renames it over the target. The target is untouched unless the rename succeeds.
+// renames it over the target. The target is untouched unless the rename succeeds. A target that is a
+// symbolic link to a regular file is written where the link leads, the link left in place; a link to
+// anything else (a device, a folder, nothing) is replaced as a file would be.
 Status write_json_atomic(const std::filesystem::path& target, const Json& value,
                          std::optional<std::string_view> tag = std::nullopt);
 // The context texts an error of each step starts with; the cause follows after ": ".

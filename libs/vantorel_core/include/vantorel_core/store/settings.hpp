@@ -85,6 +85,8 @@ struct SettingsRead {
     std::vector<std::string> fallen_back;
     // Left out of `settings.keybinds`; the file is kept aside as for a fallen-back key.
     std::vector<RefusedKeybind> refused_keybinds;
+    // Keys the file holds more than once in one object: each took its last value.
+    std::vector<std::string> repeated;
     bool unreadable = false;
     // Where the file's bytes were kept aside, when they were.
     std::optional<std::filesystem::path> kept_as;
