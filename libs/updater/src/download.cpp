@@ -1,14 +1,13 @@
 #include "updater/download.hpp"
 #include "updater/download_limits.hpp"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <new>
 #include <utility>
 
+#include "base/sha256.hpp"
 #include "platform/http/client.hpp"
 #include "updater/update_status.hpp"
 #include "vantorel_core/text/text.hpp"
@@ -35,19 +34,6 @@ std::optional<std::uint64_t> announced_length(const platform::http::Response& re
     return value;
 }
 
-std::string sha256_hex(std::string_view bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(length * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        hex.push_back(digits[digest[i] >> 4]);
-        hex.push_back(digits[digest[i] & 0x0f]);
-    }
-    return hex;
-}
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -56,7 +42,7 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' |
 bool sha256_matches(std::string_view bytes, std::string_view expected) {
     while (!expected.empty() && is_blank(expected.front())) expected.remove_prefix(1);
     while (!expected.empty() && is_blank(expected.back())) expected.remove_suffix(1);
-    std::string actual = sha256_hex(bytes);
+    std::string actual = vantorel_core::sha256_hex(bytes);
     return actual.size() == expected.size() &&
            std::equal(actual.begin(), actual.end(), expected.begin(),
                       [](char a, char b) { return vantorel_core::ascii_lower(a) == vantorel_core::ascii_lower(b); });

@@ -1,11 +1,10 @@
 #include "agent/mcp/mcp_consent.hpp"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <system_error>
 
 #include "base/env.hpp"
+#include "base/sha256.hpp"
 #include "platform/process/lookup.hpp"
 #include "vantorel_core/log/log.hpp"
 #include "vantorel_core/store/data_dir.hpp"
@@ -21,18 +20,6 @@ namespace {
 
 constexpr const char* log_target = "agent::mcp";
 
-std::string sha256_hex(std::string_view bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += digits[digest[i] >> 4];
-        hex += digits[digest[i] & 0x0f];
-    }
-    return hex;
-}
 
 // One folder is one entry of the book, however it was reached.
 std::string folder_key(const std::filesystem::path& root) {
@@ -77,7 +64,7 @@ Result<McpProjectServers> mcp_read_project_servers(const std::filesystem::path& 
         identity += '\0';
         identity += project.launches.back().program ? project.launches.back().program->string() : std::string();
     }
-    project.fingerprint = sha256_hex(identity);
+    project.fingerprint = vantorel_core::sha256_hex(identity);
     return project;
 }
 
