@@ -33,6 +33,9 @@ struct HelperRun {
 // Runs the crash helper with the configuration home `config` and waits for its end.
 HelperRun run_helper(const TempDir& dir, const std::filesystem::path& config, std::vector<std::string> args) {
     ScopedEnv config_home("XDG_CONFIG_HOME", config.c_str());
+    // In a sanitizer build the address sanitizer's own SIGSEGV handler would take the crash before the
+    // program's; the helper leaves the signal to the program, as a release build does.
+    ScopedEnv sanitizer("ASAN_OPTIONS", "handle_segv=0");
     const std::string program = std::string(VANTOREL_BINARY_DIR) + "/vantorel_crash_helper";
     const auto err_path = dir / "stderr.txt";
     posix_spawn_file_actions_t actions;
