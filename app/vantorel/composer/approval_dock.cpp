@@ -132,10 +132,7 @@ std::optional<ui::Div> render_approval_dock(const RootView& view, const ui::Wind
                    .gap(ui::rems(0.5f))
                    .child(accept_answer_button("perm-approve", vantorel_core::i18n_lookup(lang, "perm.approve"))
                               .on_click(handlers::listener<ui::ClickEvent>(cx, Redraw::Yes, answer(true))))
-                   .child(answer_button("perm-deny", vantorel_core::i18n_lookup(lang, "perm.deny"))
-                              .border(1.0f, theme_color(slot::border))
-                              .text_color(theme_color(slot::text_secondary))
-                              .hover({.background = theme_color(slot::hover)})
+                   .child(refuse_answer_button("perm-deny", vantorel_core::i18n_lookup(lang, "perm.deny"))
                               .on_click(handlers::listener<ui::ClickEvent>(cx, Redraw::Yes, answer(false)))));
 }
 

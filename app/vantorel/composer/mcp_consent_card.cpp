@@ -84,10 +84,7 @@ std::optional<ui::Div> render_mcp_consent_card(const RootView& view, const RootC
             .gap(ui::rems(0.5f))
             .child(accept_answer_button("mcp-allow", vantorel_core::i18n_lookup(lang, "mcp.ask.allow"))
                        .on_click(handlers::listener<ui::ClickEvent>(cx, Redraw::Yes, answer(true))))
-            .child(answer_button("mcp-deny", vantorel_core::i18n_lookup(lang, "mcp.ask.refuse"))
-                       .border(1.0f, theme_color(slot::border))
-                       .text_color(theme_color(slot::text_secondary))
-                       .hover({.background = theme_color(slot::hover)})
+            .child(refuse_answer_button("mcp-deny", vantorel_core::i18n_lookup(lang, "mcp.ask.refuse"))
                        .on_click(handlers::listener<ui::ClickEvent>(cx, Redraw::Yes, answer(false)))));
 }
 

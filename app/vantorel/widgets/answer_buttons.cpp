@@ -54,4 +54,11 @@ ui::Div deny_answer_button(ui::ElementId id, std::string_view label) {
         .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::danger)});
 }
 
+ui::Div refuse_answer_button(ui::ElementId id, std::string_view label) {
+    return answer_button(std::move(id), label)
+        .border(1.0f, theme_color(slot::border))
+        .text_color(theme_color(slot::text_secondary))
+        .hover({.background = theme_color(slot::hover)});
+}
+
 }  // namespace vantorel::composer

@@ -24,4 +24,8 @@ platform::ui::Div accept_answer_button(platform::ui::ElementId id, std::string_v
 // colour over the hover wash.
 platform::ui::Div deny_answer_button(platform::ui::ElementId id, std::string_view label);
 
+// The refusing answer beside an accepting one in a card (the approval dock, the MCP servers' card): an
+// answer button with a border, in secondary text, washed under the pointer.
+platform::ui::Div refuse_answer_button(platform::ui::ElementId id, std::string_view label);
+
 }  // namespace vantorel::composer
