@@ -125,6 +125,8 @@ struct LayoutTree::Request {
     std::optional<float> known_width, known_height;    // border-box sizes fixed by the parent
     std::optional<float> parent_width, parent_height;  // the parent's inner size, for fractions
     AvailableSpace available_width, available_height;  // room offered for the border box
+    // The inner width of the nearest box around this one whose width is settled (MeasureInput's).
+    std::optional<float> containing_width;
     bool perform = false;                              // also place the children
     // Size by content alone along the main axis, for the automatic minimum size of a flex item.
     bool ignore_style_width = false, ignore_style_height = false;
@@ -136,6 +138,7 @@ struct LayoutTree::Request {
 struct LayoutTree::CacheKey {
     float width = 0, height = 0;  // the known size or the room, along each axis
     float parent_width = 0, parent_height = 0;
+    float containing_width = 0;
     std::uint32_t shape = 0;  // which sizes are present, the kinds of room, the style sizes ignored
     bool operator==(const CacheKey&) const = default;
 };
@@ -300,6 +303,7 @@ void LayoutTree::compute_layout(NodeId root, AvailableSpace width, AvailableSpac
     request.available_height = height;
     if (width.is_definite()) {
         request.parent_width = width.value;
+        request.containing_width = width.value;
     }
     if (height.is_definite()) {
         request.parent_height = height.value;
@@ -411,6 +415,8 @@ void LayoutTree::hide(NodeId id) {
     if (!fixed_width) {
         key.width = request.available_width.value;
         key.shape |= (static_cast<std::uint32_t>(request.available_width.kind) + 1) << 6;
+        // A box of settled width hands its own inner width down instead.
+        put(request.containing_width, key.containing_width, 1u << 10);
     }
     if (!fixed_height && node.reads_room_height) {
         key.height = request.available_height.value;
@@ -476,6 +482,7 @@ Size LayoutTree::compute_leaf(NodeId id, const Request& request) {
     if (own.height) {
         in.known_height = std::max(0.0f, *own.height - box.vertical());
     }
+    in.containing_width = request.containing_width;
     in.available_width = own.width ? AvailableSpace::definite(*in.known_width)
                                    : shrink_space(request.available_width, box.horizontal());
     // A max width bounds the room a wrapping text may use.
@@ -724,6 +731,7 @@ Size LayoutTree::compute_flex(NodeId id, const Request& request) {
         set(r.parent_height, inner_h);
         set(r.known_width, row ? known_main : known_cross);
         set(r.known_height, row ? known_cross : known_main);
+        set(r.containing_width, inner_w ? inner_w : request.containing_width);
         r.available_width = row ? main_space : cross_space;
         r.available_height = row ? cross_space : main_space;
         return r;
@@ -1165,6 +1173,7 @@ void LayoutTree::layout_out_of_flow_children(NodeId id, Size border_box) {
         Request r;
         r.parent_width = pad_w;
         r.parent_height = pad_h;
+        r.containing_width = pad_w;
         if (left && right && cs.width.is_auto()) {
             r.known_width = std::max(0.0f, pad_w - *left - *right - ml - mr);
         }

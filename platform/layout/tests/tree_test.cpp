@@ -243,6 +243,49 @@ TEST(FlexLayout, AutomaticMinimumKeepsTheLongestWordUnlessOverflowIsHidden) {
     }
 }
 
+// A leaf asked for its narrowest width hears the inner width of the nearest box around it whose width is
+// settled, through boxes whose width is not: the most any line of it can get.
+TEST(FlexLayout, ALeafAskedForItsNarrowestWidthHearsTheNearestSettledWidthAroundIt) {
+    struct Seen {
+        std::vector<std::optional<float>> containing;
+    };
+    const struct {
+        const char* name;
+        float expected;
+    } cases[] = {{"in a sized row", 100}, {"in a growing column of a sized row", 100},
+                 {"in a sized row inside a padded row", 50}};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        Seen seen;
+        LayoutTree tree;
+        tree.set_measure_function([&](const MeasureInput& in, void*) {
+            if (in.available_width.kind == AvailableSpace::Kind::MinContent) seen.containing.push_back(in.containing_width);
+            return MeasureOutput{{in.known_width.value_or(300), 10}, std::nullopt};
+        });
+        Style row = sized(100, 40);
+        Style between;
+        between.flex_direction = FlexDirection::Column;
+        const NodeId leaf = tree.new_leaf({}, nullptr);
+        NodeId inner = leaf;
+        if (i == 1) {
+            between.flex_grow = 1;
+        } else if (i == 2) {
+            between.flex_direction = FlexDirection::Row;
+            between.width = Dimension::px(50);
+            row.padding.left = row.padding.right = Dimension::px(10);
+        }
+        if (i > 0) {
+            inner = tree.new_node(between);
+            tree.add_child(inner, leaf);
+        }
+        const NodeId root = tree.new_node(row);
+        tree.add_child(root, inner);
+        tree.compute_layout(root, AvailableSpace::definite(500), AvailableSpace::definite(500));
+        ASSERT_FALSE(seen.containing.empty()) << "the leaf was asked for its narrowest width";
+        for (const std::optional<float>& width : seen.containing) EXPECT_EQ(width, cases[i].expected);
+    }
+}
+
 // Items of `flex: 1` (basis 0) holding one unbreakable word each: CSS's `min-width: auto` keeps each at
 // least as wide as its word whether the line grows, shrinks or wraps, and an explicit minimum of 0 or a
 // hidden overflow gives that up.

@@ -88,7 +88,7 @@ class TextSystem {
     TextSystem& operator=(const TextSystem&) = delete;
 
     // `runs` may be null (plain text); `identity` (nonzero) replaces hashing the text for styled texts.
-    // A wrap width of 0 lays the text out one word per line (its min-content width).
+    // A wrap width of 0 lays the text out one word per line, so its width is the longest word.
     std::shared_ptr<ShapedText> shape(std::string_view text, const std::vector<TextRun>* runs,
                                       std::uint64_t identity, const TextStyle& style,
                                       std::optional<float> wrap_width);

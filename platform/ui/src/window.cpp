@@ -304,6 +304,9 @@ std::uint32_t Window::State::build(Element& slot, const BuildContext& ctx) {
     return node;
 }
 
+// A wrap width no character fits in: every line holds one character, so the widest line is the widest one.
+constexpr float kOneCharacterWide = 1.0f;
+
 layout::MeasureOutput Window::State::measure(const layout::MeasureInput& in, ElementNode& n) {
     using Kind = layout::AvailableSpace::Kind;
     switch (n.kind) {
@@ -329,12 +332,17 @@ layout::MeasureOutput Window::State::measure(const layout::MeasureInput& in, Ele
             }
             std::shared_ptr<ShapedText> shaped;
             if (min_content && !nowrap) {
-                // The narrowest a text can be is its longest word: lay it out one word per line.
+                // The narrowest a text can be is its longest word: lay it out one word per line. A word
+                // wider than the box around the text breaks between its characters wherever the text is
+                // placed, so then the narrowest is one character, and the text gives way to what stands
+                // beside it rather than pushing its box past its surroundings.
                 TextStyle probe = ts;
                 probe.align = TextAlign::Left;
                 const std::string& s = n.kind == ElementNode::Kind::Text ? n.text : n.styled_text.text();
                 shaped = text.shape(s, nullptr, 0, probe, 0.0f);
-                // Words break inside only when they do not fit; the probe's width is the widest one.
+                if (in.containing_width && shaped->width > *in.containing_width + 0.5f) {
+                    shaped = text.shape(s, nullptr, 0, probe, kOneCharacterWide);
+                }
                 return {{std::ceil(shaped->width), in.known_height.value_or(shaped->height)},
                         shaped->baseline};
             }

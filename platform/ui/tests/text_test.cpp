@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -254,6 +255,52 @@ TEST(TextElements, AShrinkingLabelKeepsItsLongestWord) {
     Harness only(
         [&](Window&) { return div().items_start().child(div().id("word").child(text("extraordinarily"))); });
     EXPECT_GE(label.bounds.size.width, only.window->element({"word"}).bounds.size.width);
+}
+
+// A word wider than the box its text stands in breaks between its characters wherever the text is placed:
+// every line ends inside the box, the text holds every character, and the words that fit stay whole.
+TEST(TextElements, AWordWiderThanItsBoxBreaksBetweenCharactersWhereverTheTextStands) {
+    std::string word;
+    for (int i = 0; i < 30; ++i) word += "abcdefghi" + std::to_string(i % 10);
+    const std::string content = "Here is " + word + " and the end.";
+    const auto leaf = [&] { return div().id("text").child(styled_text(StyledText(content))); };
+    const struct {
+        const char* name;
+        std::function<Div()> build;
+    } cases[] = {
+        {"in a box", [&] { return div().w(px(100)).child(leaf()); }},
+        {"in a column", [&] { return div().w(px(100)).flex_col().child(leaf()); }},
+        {"in a growing column of a row",
+         [&] { return div().w(px(100)).child(div().flex_1().flex_col().child(leaf())); }},
+        {"beside a mark that keeps its width",
+         [&] { return div().w(px(100)).child(div().w(px(20)).flex_none().child(text("•"))).child(leaf()); }},
+        {"two boxes down",
+         [&] { return div().w(px(100)).child(div().flex_col().child(div().padding_x(px(4)).child(leaf()))); }},
+        {"in a bubble of at most the whole width",
+         [&] { return div().w(px(100)).justify_end().child(div().max_w(relative(1)).padding_x(px(6)).child(leaf())); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h([&](Window&) { return div().items_start().child(c.build()); }, {400, 2000});
+        const ElementInfo text = h.window->element({"text"});
+        ASSERT_TRUE(text.text_layout);
+        EXPECT_EQ(text.text, content);
+        EXPECT_LE(text.bounds.right(), 100.5f) << "the text's box stays in the 100 px";
+        std::set<float> lines;
+        std::vector<std::size_t> outside;
+        for (std::size_t i : code_point_boundaries(content)) {
+            const auto caret = text.text_layout->position_for_index(i);
+            ASSERT_TRUE(caret) << i;
+            if (caret->origin.x < text.bounds.left() - 0.5f || caret->origin.x > text.bounds.right() + 0.5f)
+                outside.push_back(i);
+            lines.insert(caret->origin.y);
+        }
+        EXPECT_TRUE(outside.empty()) << outside.size() << " characters outside the box, the first at byte "
+                                     << outside.front();
+        EXPECT_GT(lines.size(), content.size() * 7 / 100) << "the word takes many lines";
+        const auto here = text.text_layout->position_for_index(0), is = text.text_layout->position_for_index(5);
+        EXPECT_EQ(here->origin.y, is->origin.y) << "words that fit are kept on their line";
+    }
 }
 
 }  // namespace

@@ -40,6 +40,9 @@ struct AvailableSpace {
 struct MeasureInput {
     std::optional<float> known_width, known_height;
     AvailableSpace available_width;
+    // The inner width of the nearest box around the leaf whose width is settled: the most a line can get
+    // whatever the leaf is asked, so a text whose longest word is wider than that knows the word will break.
+    std::optional<float> containing_width;
 };
 
 struct MeasureOutput {
