@@ -291,8 +291,8 @@ void TestWindow::hover(const std::vector<ElementId>& id_path) {
     mouse_move(center_of(id_path));
 }
 
-void TestWindow::scroll_wheel(Point at, Point delta, ScrollUnit unit) {
-    window().handle_scroll_wheel(at, delta, unit);
+void TestWindow::scroll_wheel(Point at, Point delta, ScrollUnit unit, Modifiers modifiers) {
+    window().handle_scroll_wheel(at, delta, unit, modifiers);
     run_until_idle();
 }
 

@@ -108,9 +108,12 @@ struct Window::State {
     struct ElementState {
         Point scroll;
         Size max_scroll;
-        // The vertical scroll bar painted last frame: its track (the element's right edge) and thumb.
+        // The scroll bars painted last frame, each a track and its thumb: the vertical one along the
+        // element's right edge, the horizontal one along its bottom edge.
         Bounds scroll_track;
         Bounds scroll_thumb;
+        Bounds side_track;
+        Bounds side_thumb;
         std::optional<Instant> animation_start;
         bool animation_done = false;
         std::uint64_t last_frame = 0;
@@ -139,11 +142,12 @@ struct Window::State {
     };
     std::optional<PendingDrag> pending_drag;
     std::optional<DragSource> active_drag;
-    // A scroll bar's thumb held by the pointer: the element's state key, and the pointer's height and the
-    // scroll offset when it was pressed.
+    // A scroll bar's thumb held by the pointer: the element's state key, which of its bars, and the pointer's
+    // place along the bar and the scroll offset when it was pressed.
     struct ThumbDrag {
         std::uint64_t key = 0;
-        float start_y = 0;
+        bool sideways = false;
+        float start = 0;
         float start_scroll = 0;
         std::shared_ptr<ListStateImpl> list;  // the virtual list the thumb scrolls, if it is one
     };
@@ -193,6 +197,7 @@ struct Window::State {
     void paint(ElementNode& n, Point parent_origin, const PaintFrame& frame);
     void paint_list(ElementNode& n, Bounds bounds, const PaintFrame& frame);
     void paint_scroll_bar(ElementState& st, Bounds padding_box, Bounds mask, float opacity);
+    void paint_side_scroll_bar(ElementState& st, Bounds padding_box, Bounds mask, float opacity);
     void paint_deferred();
     void paint_drag_preview();
     std::vector<ElementNode*> hit_test(Point p) const;
@@ -586,6 +591,7 @@ void Window::State::paint(ElementNode& n, Point parent_origin, const PaintFrame&
         }
         if (scrolls && n.id) {
             paint_scroll_bar(state_for(n.frame.key), padding_box, child.mask, opacity);
+            paint_side_scroll_bar(state_for(n.frame.key), padding_box, child.mask, opacity);
         }
     }
     if (!n.group.empty()) {
@@ -603,7 +609,8 @@ constexpr float kScrollThumbWidth = 6.0f;
 constexpr float kScrollThumbMinLength = 24.0f;
 
 // An element whose content is taller than its room shows a thumb along its right edge: as long against the
-// edge as the room is against the content, and as far down it as the element is scrolled.
+// edge as the room is against the content, and as far down it as the element is scrolled. Content wider than
+// the room shows one along the bottom edge in the same way, so a reader sees there is more to the side.
 // The nearest scrolling ancestor on the paint chain takes the rectangle into its padding box, moving no
 // further than needed; the frame already painted shows the old position, so one more frame is asked for.
 void Window::State::reveal(Bounds shown, std::uint64_t request) {
@@ -652,6 +659,24 @@ void Window::State::paint_scroll_bar(ElementState& st, Bounds padding_box, Bound
                 mask, opacity});
 }
 
+void Window::State::paint_side_scroll_bar(ElementState& st, Bounds padding_box, Bounds mask, float opacity) {
+    st.side_track = {};
+    st.side_thumb = {};
+    // Where both bars show, the bottom one stops short of the right one's track.
+    const float width = padding_box.size.width - (st.scroll_track.size.width > 0 ? kScrollTrackWidth : 0.0f);
+    if (!(st.max_scroll.width > 0.5f) || width < kScrollThumbMinLength || padding_box.size.height < 2 * kScrollTrackWidth) {
+        return;
+    }
+    const float length = std::clamp(width * width / (width + st.max_scroll.width), kScrollThumbMinLength, width);
+    const float left = padding_box.left() + (width - length) * (st.scroll.x / st.max_scroll.width);
+    const float bottom = padding_box.top() + padding_box.size.height;
+    st.side_track = {{padding_box.left(), bottom - kScrollTrackWidth}, {width, kScrollTrackWidth}};
+    st.side_thumb = {{left, bottom - kScrollThumbWidth - 1.0f}, {length, kScrollThumbWidth}};
+    const float radius = kScrollThumbWidth / 2;
+    scene.push({Scene::Quad{st.side_thumb, Color{0.5f, 0.5f, 0.5f, 0.45f}, {}, {}, {radius, radius, radius, radius}},
+                mask, opacity});
+}
+
 // A virtual list moved by its thumb: to `top` pixels down, no longer following its end unless that is where
 // the thumb left it (a bottom-aligned list keeps following what arrives there).
 namespace {
@@ -665,27 +690,38 @@ void scroll_list_to(ListStateImpl& list, float top) {
 }
 }  // namespace
 
-// A press on the scroll bar of the innermost scrolling element under the pointer holds its thumb; a press on
+// A press on a scroll bar of the innermost scrolling element under the pointer holds its thumb; a press on
 // the track beside the thumb first moves the thumb's middle there.
 bool Window::State::press_on_thumb(Point position) {
     for (ElementNode* n : hit_test(position)) {
         const bool list = n->list && n->style.overflow_y == Overflow::Scroll;
-        if (!list && (n->style.overflow_y != Overflow::Scroll || !n->id)) {
+        const bool scrolls = n->id && (n->style.overflow_x == Overflow::Scroll || n->style.overflow_y == Overflow::Scroll);
+        if (!list && !scrolls) {
             continue;
         }
         auto found = states.find(n->frame.key);
-        if (found == states.end() || !(found->second.max_scroll.height > 0.5f) ||
-            !found->second.scroll_track.contains(position)) {
+        if (found == states.end()) {
             continue;
         }
         ElementState& st = found->second;
-        const float travel = st.scroll_track.size.height - st.scroll_thumb.size.height;
-        if (!st.scroll_thumb.contains(position) && travel > 0) {
-            const float wanted_top = position.y - st.scroll_thumb.size.height / 2 - st.scroll_track.top();
-            st.scroll.y = std::clamp(wanted_top / travel * st.max_scroll.height, 0.0f, st.max_scroll.height);
+        const bool down = st.max_scroll.height > 0.5f && st.scroll_track.contains(position);
+        const bool sideways = !list && st.max_scroll.width > 0.5f && st.side_track.contains(position);
+        if (!down && !sideways) {
+            continue;
+        }
+        const Bounds& track = sideways ? st.side_track : st.scroll_track;
+        const Bounds& thumb = sideways ? st.side_thumb : st.scroll_thumb;
+        const float along = sideways ? position.x : position.y;
+        const float track_start = sideways ? track.left() : track.top();
+        const float thumb_length = sideways ? thumb.size.width : thumb.size.height;
+        const float travel = (sideways ? track.size.width : track.size.height) - thumb_length;
+        float& scroll = sideways ? st.scroll.x : st.scroll.y;
+        const float most = sideways ? st.max_scroll.width : st.max_scroll.height;
+        if (!thumb.contains(position) && travel > 0) {
+            scroll = std::clamp((along - thumb_length / 2 - track_start) / travel * most, 0.0f, most);
             dirty = true;
         }
-        thumb_drag = ThumbDrag{n->frame.key, position.y, st.scroll.y, list ? n->list->state.impl() : nullptr};
+        thumb_drag = ThumbDrag{n->frame.key, sideways, along, scroll, list ? n->list->state.impl() : nullptr};
         if (thumb_drag->list) scroll_list_to(*thumb_drag->list, st.scroll.y);
         return true;
     }
@@ -700,12 +736,15 @@ void Window::State::drag_thumb(Point position) {
         return;
     }
     ElementState& st = found->second;
-    const float travel = st.scroll_track.size.height - st.scroll_thumb.size.height;
+    const bool sideways = thumb_drag->sideways;
+    const float travel = sideways ? st.side_track.size.width - st.side_thumb.size.width
+                                  : st.scroll_track.size.height - st.scroll_thumb.size.height;
     if (!(travel > 0)) {
         return;
     }
-    st.scroll.y = std::clamp(thumb_drag->start_scroll + (position.y - thumb_drag->start_y) / travel * st.max_scroll.height,
-                             0.0f, st.max_scroll.height);
+    const float moved = (sideways ? position.x : position.y) - thumb_drag->start;
+    const float most = sideways ? st.max_scroll.width : st.max_scroll.height;
+    (sideways ? st.scroll.x : st.scroll.y) = std::clamp(thumb_drag->start_scroll + moved / travel * most, 0.0f, most);
     if (thumb_drag->list) scroll_list_to(*thumb_drag->list, st.scroll.y);
     dirty = true;
 }
@@ -1299,7 +1338,20 @@ void Window::handle_scroll_wheel(Point position, Point delta, ScrollUnit unit, M
     s.update_hover();
     s.stop = false;
     float line = s.rem * 1.3f * 3;
-    for (ElementNode* n : s.hit_test(position)) {
+    const std::vector<ElementNode*> hits = s.hit_test(position);
+    // A wheel turned with Shift held scrolls sideways, the way a mouse without a sideways wheel reaches wide
+    // content, where something under the pointer has more to the side; elsewhere it scrolls as it always
+    // did. A device that already turned the motion sideways is left as it is.
+    const bool more_to_the_side = std::any_of(hits.begin(), hits.end(), [&](const ElementNode* n) {
+        if (n->style.overflow_x != Overflow::Scroll || !n->id) return false;
+        const auto found = s.states.find(n->frame.key);
+        return found != s.states.end() && found->second.max_scroll.width > 0.5f;
+    });
+    const Point wheel = modifiers.shift && delta.x == 0 && more_to_the_side ? Point{delta.y, 0} : delta;
+    // Each direction goes to the innermost element that scrolls that way: a wheel over a wide table scrolls
+    // the table sideways and the timeline around it up and down.
+    Point left = ScrollWheelEvent{position, wheel, unit, modifiers, {}}.pixel_delta(line);
+    for (ElementNode* n : hits) {
         ScrollWheelEvent e{position, delta, unit, modifiers, n->frame.bounds};
         for (auto& fn : handlers_of(*n).scroll_wheel) {
             if (!s.stop) {
@@ -1309,21 +1361,29 @@ void Window::handle_scroll_wheel(Point position, Point delta, ScrollUnit unit, M
         if (s.stop) {
             break;
         }
-        Point px = e.pixel_delta(line);
         if (n->list) {
             ListState& ls = n->list->state;
-            ls.scroll_by(-px.y);
+            ls.scroll_by(-left.y);
             ls.impl()->scrolled = true;  // the handler hears of it once the next frame has placed the items
             s.dirty = true;
             break;
         }
-        bool scrolls = n->style.overflow_x == Overflow::Scroll || n->style.overflow_y == Overflow::Scroll;
-        if (scrolls && n->id) {
+        const bool across = n->style.overflow_x == Overflow::Scroll && left.x != 0;
+        const bool down = n->style.overflow_y == Overflow::Scroll && left.y != 0;
+        if (n->id && (across || down)) {
             State::ElementState& st = s.state_for(n->frame.key);
-            st.scroll.x = std::clamp(st.scroll.x - px.x, 0.0f, st.max_scroll.width);
-            st.scroll.y = std::clamp(st.scroll.y - px.y, 0.0f, st.max_scroll.height);
+            if (across) {
+                st.scroll.x = std::clamp(st.scroll.x - left.x, 0.0f, st.max_scroll.width);
+                left.x = 0;
+            }
+            if (down) {
+                st.scroll.y = std::clamp(st.scroll.y - left.y, 0.0f, st.max_scroll.height);
+                left.y = 0;
+            }
             s.dirty = true;
-            break;
+            if (left.x == 0 && left.y == 0) {
+                break;
+            }
         }
     }
 }

@@ -325,6 +325,71 @@ TEST(Events, WheelScrollsTheInnermostScrollContainerWithinItsRange) {
     EXPECT_EQ(h.window->element({"tall"}).bounds.top(), -150) << "clamped to content minus viewport";
 }
 
+// Each direction of a wheel goes to the innermost element that scrolls that way: inside a column that scrolls
+// up and down, a wide row that scrolls sideways takes a sideways wheel or a wheel turned with Shift held and
+// leaves the column a plain one. A device that sends Shift's motion sideways already is not turned again,
+// and where nothing under the pointer has more to the side, Shift and the wheel scroll up and down.
+TEST(Events, EachWheelDirectionScrollsTheInnermostElementThatScrollsThatWay) {
+    const float line = 16 * 1.3f * 3;
+    const struct {
+        const char* name;
+        float content_width;  // of the row's content, in a row 300 px wide
+        Point delta;
+        Modifiers modifiers;
+        float row_scrolled, column_scrolled;
+    } cases[] = {
+        {"plain wheel", 1000, {0, -1}, {}, 0, line},
+        {"shift and wheel", 1000, {0, -1}, {.shift = true}, line, 0},
+        {"sideways wheel", 1000, {-1, 0}, {}, line, 0},
+        {"both at once", 1000, {-1, -1}, {}, line, line},
+        {"sideways wheel with shift", 1000, {-1, 0}, {.shift = true}, line, 0},
+        {"shift and wheel back at the start", 1000, {0, 1}, {.shift = true}, 0, 0},
+        {"shift and wheel over a row that fits", 200, {0, -1}, {.shift = true}, 0, line},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h([&](Window&) {
+            return div()
+                .id("column")
+                .overflow_y_scroll()
+                .h(px(200))
+                .w(px(300))
+                .flex_col()
+                .child(div().id("row").overflow_x_scroll().w_full().h(px(60)).flex_none().child(
+                    div().id("wide").w(px(c.content_width)).h(px(40)).flex_none()))
+                .child(div().id("below").h(px(600)).flex_none());
+        });
+        h.window->scroll_wheel({150, 30}, c.delta, ScrollUnit::Lines, c.modifiers);
+        EXPECT_FLOAT_EQ(h.window->element({"wide"}).bounds.left(), -c.row_scrolled);
+        EXPECT_FLOAT_EQ(h.window->element({"row"}).bounds.top(), -c.column_scrolled);
+    }
+}
+
+// Content wider than its room shows a thumb along the bottom edge; dragging it scrolls in proportion and a
+// press on the track beside it brings its middle there, as the right edge's thumb does up and down.
+TEST(Events, TheBottomScrollBarsThumbScrollsItsElementSideways) {
+    int clicks = 0;
+    Harness h([&](Window&) {
+        return div().flex_col().items_start().child(
+            div().id("row").overflow_x_scroll().w(px(100)).h(px(60)).flex_none().child(
+                div().id("wide").w(px(400)).h(px(60)).flex_none().on_click([&](const ClickEvent&, Window&) { ++clicks; })));
+    });
+    // 100 px of room over 400 px of content: a 25 px thumb travelling 75 px for 300 px of overflow.
+    const float y = 56;
+    h.window->mouse_down({10, y});
+    h.window->mouse_move({40, y}, PressedButtons{.left = true});
+    h.window->mouse_up({40, y});
+    h.window->run_until_idle();
+    EXPECT_NEAR(h.window->element({"wide"}).bounds.left(), -120, 0.5f) << "30 px of thumb travel is 120 px of content";
+    h.window->mouse_down({90, y});
+    h.window->mouse_up({90, y});
+    h.window->run_until_idle();
+    EXPECT_NEAR(h.window->element({"wide"}).bounds.left(), -300, 0.5f) << "a press at the track's end scrolls to the end";
+    EXPECT_EQ(clicks, 0);
+    h.window->click(Point{50, 20});
+    EXPECT_EQ(clicks, 1) << "above the scroll bar the content takes the click";
+}
+
 // A scrolling element taller inside than its room shows a thumb along its right edge; dragging the thumb
 // scrolls it in proportion (the thumb's travel stands for the whole overflow), a press on the track beside
 // the thumb brings the thumb's middle there, and neither press clicks the element beneath.

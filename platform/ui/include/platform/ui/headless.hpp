@@ -137,7 +137,8 @@ class TestWindow {
     void click(Point at, MouseButton button = MouseButton::Left, Modifiers modifiers = {});
     void click(const std::vector<ElementId>& id_path, MouseButton button = MouseButton::Left);
     void hover(const std::vector<ElementId>& id_path);
-    void scroll_wheel(Point at, Point delta, ScrollUnit unit = ScrollUnit::Pixels);
+    // A wheel turned by `delta` (x sideways, y up and down), with the modifiers held (Shift turns it sideways).
+    void scroll_wheel(Point at, Point delta, ScrollUnit unit = ScrollUnit::Pixels, Modifiers modifiers = {});
     // "ctrl-a", "enter", "a": runs key-down listeners, then delivers the key's text unless suppressed.
     void key_down(const std::string& keystroke);
     void type_text(const std::string& text);
