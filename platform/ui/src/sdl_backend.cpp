@@ -716,10 +716,9 @@ void SdlBackend::Impl::handle(const SDL_Event& event, const SDL_Event* next, boo
             if (!w) {
                 return;
             }
-            float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
-            Point delta{event.wheel.preciseX * flip, event.wheel.preciseY * flip};
             Point at = mouse_point(event.wheel.mouseX, event.wheel.mouseY);
-            w->window().handle_scroll_wheel(at, delta, ScrollUnit::Lines, sdl::modifiers_from(SDL_GetModState()));
+            w->window().handle_scroll_wheel(at, sdl::wheel_delta(event.wheel), ScrollUnit::Lines,
+                                            sdl::modifiers_from(SDL_GetModState()));
             return;
         }
         default: return;

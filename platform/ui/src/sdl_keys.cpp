@@ -76,6 +76,11 @@ Modifiers modifiers_from(Uint16 mod) {
     return m;
 }
 
+Point wheel_delta(const SDL_MouseWheelEvent& wheel) {
+    const float flip = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+    return {-wheel.preciseX * flip, wheel.preciseY * flip};
+}
+
 Keystroke keystroke_from(const SDL_Keysym& keysym, std::string text) {
     return Keystroke{key_name(keysym.sym), std::move(text), modifiers_from(keysym.mod)};
 }

@@ -21,6 +21,9 @@ Modifiers modifiers_from(Uint16 mod);
 Keystroke keystroke_from(const SDL_Keysym& keysym, std::string text);
 // SDL_TEXTEDITING's cursor and selection are counted in characters; the input handler counts UTF-16 units.
 std::optional<Utf16Range> marked_selection_from(const std::string& composition, int start, int length);
+// A wheel's turn as the layer counts it, towards the content's start: SDL counts up and right as positive,
+// and a device set to turn the other way (natural scrolling) says so in `direction`.
+Point wheel_delta(const SDL_MouseWheelEvent& wheel);
 SDL_SystemCursor system_cursor(Cursor cursor);
 // The X11 window id (kept apart: the X11 headers define macros that clash with our names).
 std::optional<std::uint64_t> native_window_id(SDL_Window* window);

@@ -40,6 +40,31 @@ TEST(SdlKeys, ModifiersAndTextMakeTheKeystroke) {
     EXPECT_EQ(k.modifiers, (Modifiers{false, false, true, false}));
 }
 
+// SDL counts a wheel turned up or to the right as positive; the layer counts towards the content's start, so
+// a turn to the right reveals what lies to the right, and a device turned the other way says so.
+TEST(SdlKeys, AWheelTurnCountsTowardsTheContentsStart) {
+    const struct {
+        float x, y;
+        Uint32 direction;
+        Point expected;
+    } cases[] = {
+        {0, 1, SDL_MOUSEWHEEL_NORMAL, {0, 1}},      // up: towards the top
+        {0, -2, SDL_MOUSEWHEEL_NORMAL, {0, -2}},    // down
+        {1, 0, SDL_MOUSEWHEEL_NORMAL, {-1, 0}},     // right: towards the end of a wide line
+        {-1, 0, SDL_MOUSEWHEEL_NORMAL, {1, 0}},     // left
+        {1, 1, SDL_MOUSEWHEEL_FLIPPED, {1, -1}},    // natural scrolling
+    };
+    for (const auto& c : cases) {
+        SDL_MouseWheelEvent wheel{};
+        wheel.preciseX = c.x;
+        wheel.preciseY = c.y;
+        wheel.direction = c.direction;
+        const Point got = sdl::wheel_delta(wheel);
+        EXPECT_EQ(got.x, c.expected.x) << c.x << "," << c.y;
+        EXPECT_EQ(got.y, c.expected.y) << c.x << "," << c.y;
+    }
+}
+
 TEST(SdlKeys, CompositionCursorInCharactersBecomesUtf16Units) {
     struct Case {
         std::string text;

@@ -55,7 +55,7 @@ enum class ScrollUnit : std::uint8_t { Lines, Pixels };
 
 struct ScrollWheelEvent {
     Point position;
-    Point delta;  // positive y scrolls the content up (towards its start), as wheels report it
+    Point delta;  // positive x and y scroll the content towards its start (left and up)
     ScrollUnit unit = ScrollUnit::Pixels;
     Modifiers modifiers;
     Bounds bounds;
