@@ -7,6 +7,7 @@
 //   an unchanged frame (render, layout, paint) under 8 ms, shaping no text, rasterizing nothing;
 //   a frame while the active pane's last message grows by a few words before each frame (a streamed reply),
 //   build, layout, paint and rasterize under 8 ms (aiming at 4 ms);
+//   a frame in which a wide table of the active pane's last answer scrolls sideways: under 8 ms;
 //   a frame in which only the composer's caret blinks: rasterizing under 0.3 ms;
 //   a frame in which one row of the terminal panel changes: rasterizing under 0.5 ms.
 // Counters: elements built per frame, allocations per frame and per element, the render's own share of the
@@ -27,6 +28,7 @@
 #include "../support/allocation_counter.hpp"
 #include "../support/bench_window.hpp"
 #include "state/root_view.hpp"
+#include "timeline/segment_view.hpp"
 #include "widgets/caret.hpp"
 #include "panes/terminal_commands.hpp"
 #include "platform/ui/paint.hpp"
@@ -220,6 +222,58 @@ void BM_FrameStreamingReply(benchmark::State& state) {
     report(state, w, times.allocs, times.frames, times.frame_ms / static_cast<double>(times.frames));
 }
 BENCHMARK(BM_FrameStreamingReply)->Unit(benchmark::kMillisecond);
+
+// The active pane's last answer is wider than its pane: a 300-character word in its prose, a table of ten
+// columns and a code block with a 300-character line. Before each frame the wheel moves the table sideways
+// (Shift and the wheel, one way and back), as a reader looking along its rows does.
+std::string wide_answer() {
+    std::string word;
+    for (int i = 1; word.size() < 300; ++i) {
+        const std::string n = std::to_string(i);
+        word += "w" + std::string(4 - n.size(), '0') + n;
+    }
+    std::string t = "A word that does not fit: " + word + " ends here.\n\n|";
+    for (char c = 'A'; c <= 'J'; ++c)
+        t += std::string(" Column ") + c + " |";
+    t += "\n|---|---|---|---|---|---|---|---|---|---|\n";
+    for (int row = 1; row <= 12; ++row) {
+        t += "|";
+        for (char c = 'A'; c <= 'J'; ++c)
+            t += std::string(" value ") + c + std::to_string(row) + " |";
+        t += "\n";
+    }
+    return t + "\n```python\ncall(" + word.substr(0, 281) + ", END_OF_LINE)\n```\n";
+}
+
+void BM_FrameWideAnswerScrolledSideways(benchmark::State& state) {
+    Workbench w;
+    w.view.update([](RootView& v, ui::Context<RootView>& cx) {
+        v.messages.back().text = wide_answer();
+        cx.notify();
+    });
+    w.win.settle();
+    w.rasterize();
+    ui::TestWindow test(w.win.app(), w.win.backend(), ui::WindowHandle(w.window->window_id()));
+    const std::uint64_t last = 499;
+    const std::vector<ui::ElementInfo> table =
+        test.find({ui::ElementId("tbl-scroll", vantorel::conversation::segment_number(last, 1))});
+    if (table.empty()) {
+        state.SkipWithError("the wide table is not in view");
+        return;
+    }
+    const ui::Bounds shown = table.front().bounds.intersect(test.element({ui::ElementId("pane", 0)}).bounds);
+    const ui::Point over{shown.left() + shown.size.width / 2, shown.top() + shown.size.height / 2};
+    FrameTimes times;
+    int turn = 0;
+    for (auto _ : state) {
+        const float way = (turn++ / 8) % 2 ? 1.0f : -1.0f;
+        w.window->handle_scroll_wheel(over, {0, way}, ui::ScrollUnit::Lines, ui::Modifiers{.shift = true});
+        times.measure(w);
+    }
+    times.report(state);
+    report(state, w, times.allocs, times.frames, times.frame_ms / static_cast<double>(times.frames));
+}
+BENCHMARK(BM_FrameWideAnswerScrolledSideways)->Unit(benchmark::kMillisecond);
 
 // Nothing changes but the composer caret's blink phase.
 void BM_FrameCaretOnly(benchmark::State& state) {

@@ -163,8 +163,11 @@ ui::Element render_selectable_text(RootView& root, std::uint64_t pane, std::uint
 
 ui::Div render_expand_button(handlers::RootContext& cx, const char* id_name, std::uint64_t number, std::string label,
                       std::uint64_t message, std::uint64_t segment) {
+    // As wide as its label: the text it stands by may be far wider than the pane (a block that scrolls
+    // sideways), and a button stretched along it would put its middle out of sight.
     return ui::div()
         .id(ui::ElementId(id_name, number))
+        .self_align(platform::layout::AlignSelf::Start)
         .padding_y(ui::rems(0.25f))
         .padding_x(ui::rems(0.5f))
         .rounded(ui::rems(0.375f))
@@ -223,6 +226,18 @@ struct SegmentDrawer {
     ui::Element shown_selectable(const std::string& text) {
         const std::string_view drawn = shown(text);
         return selectable(drawn, {}, find_link_spans(drawn));
+    }
+    // Content whose rows or lines are not to be broken: kept whole, it scrolls sideways inside its box when
+    // wider than the box, with the bar along the bottom edge in the room the box keeps below its content.
+    ui::Div sideways(const char* id, ui::Element content) {
+        return ui::div()
+            .id(ui::ElementId(id, n()))
+            .w_full()
+            .min_w(ui::px(0))
+            .overflow_x_scroll()
+            .whitespace_nowrap()
+            .padding({.bottom = ui::rems(0.5f)})
+            .child(ui::div().flex_none().min_w(ui::relative(1)).child(std::move(content)));
     }
     ui::Div copy(const char* id, const char* kind, std::string text) {
         return dialogs::copy_button(id, n(), group_name(kind, message, index), copy_text_click(cx, std::move(text)));
@@ -365,12 +380,12 @@ struct SegmentDrawer {
             .mb(ui::rems(0.25f))
             .rounded(ui::rems(0.375f))
             .border(1, frame::theme_color(slot::border))
-            .padding_x(ui::rems(0.75f))
-            .padding_y(ui::rems(0.5f))
+            .padding({.left = ui::rems(0.75f), .right = ui::rems(0.75f), .top = ui::rems(0.5f)})
             .text_size(ui::rems(0.75f))
             .text_color(frame::theme_color(slot::text_secondary))
             .font_family(ui::FontFamily::Mono)  // the grid's bars and rules line up only in equal columns
-            .child(selectable(table->styled.text, table->styled.highlights, table->styled.links))
+            .child(sideways("tbl-scroll",
+                            selectable(table->styled.text, table->styled.highlights, table->styled.links)))
             .child(copy("tbl-copy", "tbl", table->grid_text))
             .into_element();
     }
@@ -424,15 +439,14 @@ struct SegmentDrawer {
             .min_w(ui::px(0))
             .mt(ui::rems(0.25f))
             .mb(ui::rems(0.25f))
-            .padding_x(ui::rems(0.75f))
-            .padding_y(ui::rems(0.5f))
+            .padding({.left = ui::rems(0.75f), .right = ui::rems(0.75f), .top = ui::rems(0.5f)})
             .rounded(ui::rems(0.375f))
             .bg(frame::theme_color(slot::panel))
             .border(1, frame::theme_color(slot::border))
             .text_size(ui::rems(0.75f))
             .text_color(frame::theme_color(slot::text_secondary))
             .font_family(ui::FontFamily::Mono)
-            .child(selectable(s.text))
+            .child(sideways("code-scroll", selectable(s.text)))
             .child(copy("code-copy", "code", s.text))
             .into_element();
     }
