@@ -11,6 +11,7 @@
 #include <limits>
 #include <utility>
 
+#include "character_judgement.hpp"
 #include "libvterm_state.h"
 #include "output_filter.hpp"
 #include "scrollback_ring.hpp"
@@ -55,7 +56,7 @@ bool is_wide_character(std::uint32_t first) {
         return false;
     if ((first >= 0xac00 && first <= 0xd7a3) || (first >= 0x4e00 && first <= 0x9fff))
         return true;
-    return vantorel_vterm_width(first) == 2;
+    return detail::judge_character(first).width == 2;
 }
 
 // A second half whose first half was written over: it reads and draws as a blank cell.

@@ -1,8 +1,11 @@
 #include "text_writer.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "base/utf8.hpp"
+#include "character_judgement.hpp"
 
 namespace terminal::detail {
 
@@ -86,12 +89,59 @@ Shifts utf8_shifts(VTerm* vt) {
     return {};
 }
 
-// libvterm's judgement, without its table search for most of East Asian text: Hangul syllables and the
-// unified Han ideographs join nothing.
-bool is_combining(std::uint32_t cp) {
+// libvterm's judgement, without a look-up for most of East Asian text: Hangul syllables and the unified
+// Han ideographs join nothing.
+[[gnu::always_inline]] inline bool is_combining(std::uint32_t cp) {
     if ((cp >= 0xac00 && cp <= 0xd7a3) || (cp >= 0x4e00 && cp <= 0x9fff))
         return false;
-    return vantorel_vterm_is_combining(cp) != 0;
+    return judge_character(cp).combining;
+}
+
+int width_of(std::uint32_t cp) {
+    return judge_character(cp).width;
+}
+
+// The character at `at` when it is a whole, valid UTF-8 sequence of two to four bytes for a scalar value
+// from U+00A0 on: its length, and its code point in `code_point`; 0 for anything else (which decode()
+// then judges). Most of the text that is not ASCII is such characters: away from the text's end their
+// bytes are read as one number and tested at once.
+[[gnu::always_inline]] inline std::size_t whole_character(std::string_view text, std::size_t at,
+                                                          std::uint32_t& code_point) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + at;
+    const std::size_t left = text.size() - at;
+    if (left < 4) [[unlikely]] {
+        const Decoded d = decode(text, at);
+        if (d.kind != Decoded::Valid || d.code_point < 0xa0)
+            return 0;
+        code_point = d.code_point;
+        return d.length;
+    }
+    std::uint32_t bytes = 0;
+    std::memcpy(&bytes, p, sizeof bytes);  // the first byte in the low bits
+    static_assert(std::endian::native == std::endian::little);
+    if ((bytes & 0x00c0c0f0u) == 0x008080e0u) {
+        const std::uint32_t cp = (bytes & 0x0fu) << 12 | (bytes & 0x3f00u) >> 2 | (bytes & 0x3f0000u) >> 16;
+        if (cp < 0x800 || (cp >= 0xd800 && cp <= 0xdfff) || cp >= 0xfffe)
+            return 0;
+        code_point = cp;
+        return 3;
+    }
+    if ((bytes & 0xc0e0u) == 0x80c0u) {
+        const std::uint32_t cp = (bytes & 0x1fu) << 6 | (bytes & 0x3f00u) >> 8;
+        if (cp < 0xa0)
+            return 0;
+        code_point = cp;
+        return 2;
+    }
+    if ((bytes & 0xc0c0c0f8u) == 0x808080f0u) {
+        const std::uint32_t cp =
+            (bytes & 0x07u) << 18 | (bytes & 0x3f00u) << 4 | (bytes & 0x3f0000u) >> 10 | (bytes & 0x3f000000u) >> 24;
+        if (cp < 0x10000 || cp > 0x10ffff)
+            return 0;
+        code_point = cp;
+        return 4;
+    }
+    return 0;
 }
 
 // Where the first character of `text` ends (its controls and C1 controls before it skipped): 0 when it is
@@ -267,7 +317,7 @@ void TextWriter::process(std::string_view text) {
         }
         rejoin.clear();
         for (int k = 0; k < at.glyph_length; ++k)
-            if (k == 0 || vantorel_vterm_width(at.glyph[k]) <= 0)
+            if (k == 0 || width_of(at.glyph[k]) <= 0)
                 vantorel_core::append_utf8(rejoin, static_cast<char32_t>(at.glyph[k]));
         const VTermPos target = at.glyph_pos;
         fresh = false;
@@ -289,8 +339,10 @@ void TextWriter::process(std::string_view text) {
 
     // Whatever is not a mark ends the glyph before it.
     const auto end_glyph = [&](std::size_t at) {
-        end_rejoin();
-        step(at);
+        if (rejoining || step_to_last_cell) [[unlikely]] {
+            end_rejoin();
+            step(at);
+        }
     };
 
     const std::size_t size = text.size();
@@ -306,6 +358,44 @@ void TextWriter::process(std::string_view text) {
         i += length;
     };
     while (i < size) {
+        // Most text: printable ASCII, controls and whole characters that are no mark, while GL decodes
+        // UTF-8 and no glyph is being written again. Each is only counted and gathered, as the general
+        // steps below would do with it; anything else goes to those steps.
+        if (!rejoining && !step_to_last_cell && autowrap && cols_ >= 2 && gl_known && gl_is_utf8 && !gl_is_table) {
+            while (i < size) {
+                const auto c = static_cast<unsigned char>(text[i]);
+                std::uint32_t cp = 0;
+                if (is_printable_ascii(c)) {
+                    if (points >= most_points_per_write)
+                        flush(i);
+                    ++points;
+                    cell = 1;
+                    last_high = false;
+                    ++i;
+                } else if (c < 0x80) {
+                    if (c == 0x0e || c == 0x0f)
+                        break;
+                    ++points;
+                    cell = -1;
+                    last_high = false;
+                    ++i;
+                } else if (const std::size_t length = whole_character(text, i, cp); length == 0) {
+                    break;
+                } else if (!is_combining(cp)) {
+                    gather_character(length);
+                } else if (cell > 0 && cell < most_in_cell && width_of(cp) <= 0) {
+                    // A mark without a width of its own, joining the glyph gathered before it.
+                    ++cell;
+                    ++points;
+                    last_high = true;
+                    i += length;
+                } else {
+                    break;
+                }
+            }
+            if (i >= size)
+                break;
+        }
         const auto c = static_cast<unsigned char>(text[i]);
         if (c < 0x80) {
             end_glyph(i);
@@ -395,7 +485,7 @@ void TextWriter::process(std::string_view text) {
                     cell = 0, own_glyph = true;  // it begins a glyph of its own
             }
             bool keep = cell < most_in_cell;
-            if (keep && cell > 0 && vantorel_vterm_width(cp) > 0) {
+            if (keep && cell > 0 && width_of(cp) > 0) {
                 // Written at the start of a write, it joins without adding its width; it cannot join a
                 // glyph at the row's end. Dropped there, the marks after it are placed by libvterm's state.
                 keep = !rejoining && joins(state(i));
@@ -427,7 +517,7 @@ void TextWriter::process(std::string_view text) {
 
         end_glyph(i);
         if (!autowrap || cols_ < 2) {
-            const int width = vantorel_vterm_width(cp);
+            const int width = width_of(cp);
             if (width == 2 && cols_ < 2) {
                 drop(i, d.length);  // never fits
                 cell = -1;
