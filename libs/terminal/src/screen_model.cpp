@@ -51,7 +51,7 @@ constexpr std::uint32_t first_wide_code_point = 0x1100;
 
 // Whether libvterm prints the character over two cells; Hangul syllables and Han ideographs, most wide
 // text, are known without its table search.
-bool is_wide_character(std::uint32_t first) {
+[[gnu::always_inline]] inline bool is_wide_character(std::uint32_t first) {
     if (first < first_wide_code_point || first == wide_continuation_mark)
         return false;
     if ((first >= 0xac00 && first <= 0xd7a3) || (first >= 0x4e00 && first <= 0x9fff))
@@ -68,7 +68,7 @@ bool is_orphan_half(const VTermScreenCell* previous, const VTermScreenCell& cell
 constexpr std::size_t most_cell_bytes = 4 * VTERM_MAX_CHARS_PER_CELL;
 
 // One code point as UTF-8 at `out`; the end of what was written.
-char* put_utf8(char* out, std::uint32_t c) {
+[[gnu::always_inline]] inline char* put_utf8(char* out, std::uint32_t c) {
     if (c < 0x80) {
         *out++ = static_cast<char>(c);
     } else if (c < 0x800) {
@@ -120,10 +120,39 @@ bool is_plain_blank(const VTermScreenCell& cell) {
            VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) && VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
 }
 
-// How many of a row's cells are kept: the trailing plain blanks are not.
+// The bytes of a cell from its width on (its width, attributes and colours), as two numbers.
+struct CellLook {
+    std::uint64_t low;
+    std::uint64_t high;
+    bool operator==(const CellLook&) const = default;
+};
+static_assert(offsetof(VTermScreenCell, width) == sizeof(std::uint32_t) * VTERM_MAX_CHARS_PER_CELL &&
+              sizeof(VTermScreenCell) == offsetof(VTermScreenCell, width) + sizeof(CellLook));
+
+[[gnu::always_inline]] inline CellLook look_of(const VTermScreenCell& cell) {
+    CellLook look;
+    std::memcpy(&look, &cell.width, sizeof look);
+    return look;
+}
+
+// How many of a row's cells are kept: the trailing plain blanks are not. Erased cells mostly look alike to
+// the byte, so a cell without text that looks as the row's last cell does, when that one is a plain
+// blank, is one too, found without taking its look apart.
 int kept_cells(int col_count, const VTermScreenCell* cells) {
     int kept = col_count;
-    while (kept > 0 && is_plain_blank(cells[kept - 1]))
+    if (kept == 0 || !is_plain_blank(cells[kept - 1]))
+        return kept;
+    const CellLook blank = look_of(cells[--kept]);
+    // Any bit set when the cell has a text or looks otherwise than the last one.
+    const auto differs = [&blank](const VTermScreenCell& cell) __attribute__((always_inline)) {
+        const CellLook look = look_of(cell);
+        return cell.chars[0] | (look.low ^ blank.low) | (look.high ^ blank.high);
+    };
+    // Four cells at a time while all four are such blanks, then cell by cell.
+    while (kept >= 4 && (differs(cells[kept - 1]) | differs(cells[kept - 2]) | differs(cells[kept - 3]) |
+                         differs(cells[kept - 4])) == 0)
+        kept -= 4;
+    while (kept > 0 && (differs(cells[kept - 1]) == 0 || is_plain_blank(cells[kept - 1])))
         --kept;
     return kept;
 }
@@ -335,9 +364,8 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
         // Room for a coloured line's few runs at once, rather than growing step by step.
         row.runs.reserve(8);
         // A new run begins where a cell looks different from the one before: its attributes and both
-        // colours, which lie side by side in libvterm's cell, compared as two numbers.
-        // A cell's attributes and both colours, as two numbers; a masked look is never all ones, so
-        // the first cell always begins a run.
+        // colours, which lie side by side in libvterm's cell, compared as two numbers. A masked look is
+        // never all ones, so the first cell always begins a run.
         std::uint64_t look = ~std::uint64_t{0};
         std::uint32_t look_bg = 0;
         const auto note_run = [&](int col, const VTermScreenCell& cell) __attribute__((always_inline)) {
@@ -368,18 +396,33 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
         if (col == kept)
             return;
         // From the first other cell on, each cell's size is kept too. The rest of the row is written into
-        // a buffer of the most it can take and added to the row's text at once, which the ring's rows
-        // keep room for from row to row.
+        // a buffer of the most it can take and added to the row's text at once; the buffer only grows.
         row.text.resize(static_cast<std::size_t>(col));
         row.sizes.assign(static_cast<std::size_t>(kept), 1);
-        tail_bytes.resize(static_cast<std::size_t>(kept - col) * most_cell_bytes);
+        const std::size_t most = static_cast<std::size_t>(kept - col) * most_cell_bytes;
+        if (tail_bytes.size() < most)
+            tail_bytes.resize(most);
         char* const tail = tail_bytes.data();
         char* out = tail;
+        bool single_bytes = true;  // every cell so far has a text of one byte
+        std::uint8_t* const sizes = row.sizes.data();
         for (; col < kept; ++col) {
             const VTermScreenCell& cell = cells[col];
+            const std::uint32_t first = cell.chars[0];
             char* const before = out;
+            // Most cells of wide text: a wide character without marks, whose second half follows. libvterm
+            // gives the width 2 only where that half follows, so the row holds it. (libvterm copies a
+            // cell's characters up to the first 0, so the second one is valid after a first.)
+            if (cell.width == 2 && cell.chars[1] == 0 && is_wide_character(first)) {
+                note_run(col, cell);
+                out = put_utf8(out, first);
+                sizes[col] = static_cast<std::uint8_t>(out - before);
+                sizes[++col] = 0;
+                single_bytes = false;
+                continue;
+            }
             // The second half of a wide character belongs to the run of its first half.
-            if (cell.chars[0] != wide_continuation_mark) {
+            if (first != wide_continuation_mark) {
                 note_run(col, cell);
                 out = put_cell_text(out, cell);
                 if (out == before)
@@ -388,11 +431,12 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
                 note_run(col, cell);
                 *out++ = ' ';
             }
-            row.sizes[static_cast<std::size_t>(col)] = static_cast<std::uint8_t>(out - before);
+            sizes[col] = static_cast<std::uint8_t>(out - before);
+            single_bytes &= out - before == 1;
         }
         row.text.append(tail, static_cast<std::size_t>(out - tail));
         // A row whose every cell has one byte needs no sizes.
-        if (std::all_of(row.sizes.begin(), row.sizes.end(), [](std::uint8_t size) { return size == 1; }))
+        if (single_bytes)
             row.sizes.clear();
     }
 
