@@ -237,6 +237,55 @@ TEST(ScreenModelTest, ScrolledOffRowsReadBackAsTheyWereShown) {
     EXPECT_EQ(model.row_text(0), "red inv e\xcc\x81 \xec\x95\x88\xeb\x85\x95");
 }
 
+// Rows of every kind scroll off and read back, cell by cell and as text, as the live screen showed them:
+// wide characters and emoji sequences up to the row's end, marks, halves of wide characters written over,
+// and trailing blanks that are plain (kept out of the stored row) beside ones that are not, among them
+// blanks that look unlike the row's last cell and blanks after a row whose cells held marks.
+TEST(ScreenModelTest, EveryKindOfRowReadsBackFromTheScrollbackAsItWasShown) {
+    struct Case {
+        const char* name;
+        std::string rows;  // written from the top of a fresh screen, rows apart by CR LF
+        int row_count;
+    };
+    std::string korean_row;
+    for (int i = 0; i < 40; ++i) korean_row += "\xea\xb0\x80";  // 가, over all 80 columns
+    std::string emoji_row;
+    for (int i = 0; i < 16; ++i) emoji_row += "\U0001F44D\U0001F3FD\u2764\uFE0F";  // five cells each, to the end
+    const std::vector<Case> cases = {
+        {"wide characters over the whole row", korean_row, 1},
+        {"emoji with skin tones and variation selectors up to the row's end", emoji_row, 1},
+        {"joined emoji and flags among words",
+         "ok \U0001F469\u200D\U0001F4BB \U0001F468\u200D\U0001F469\u200D\U0001F467 \U0001F1F0\U0001F1F7 done", 1},
+        {"Chinese, kana and a wide mark", "\xe4\xb8\xad\xe6\x96\x87 \xe3\x81\x8b\xe3\x82\x99 \xef\xbc\x81", 1},
+        {"five marks on a letter", "o\xcc\x81\xcc\x82\xcc\x83\xcc\x84\xcc\x86 end", 1},
+        {"a wide character written over at each half", "\xea\xb0\x80\xeb\x82\x98\xeb\x8b\xa4\x1b[1;2Hx\x1b[1;6Hy", 1},
+        {"coloured blanks in the middle and at the end", "abc\x1b[41m   \x1b[0mdef\x1b[44m\x1b[K\x1b[0m", 1},
+        {"italic blanks after plain ones, both read as plain", "abc\x1b[1;41H\x1b[3m\x1b[K\x1b[0m", 1},
+        {"a bold blank in the last column", "abc\x1b[1;80H\x1b[1m \x1b[0m", 1},
+        {"inverse blanks after wide text", "\xec\x95\x88\xeb\x85\x95\x1b[7m    \x1b[0m", 1},
+        {"a blank where the row before held a mark", "e\xcc\x81\xcc\x82 x\r\n x \xe4\xb8\xad", 2},
+    };
+    for (const Case& c : cases) {
+        ScreenModel model(rows, cols);
+        model.feed(c.rows);
+        const TerminalSnapshot live = model.snapshot();
+        std::vector<std::string> live_texts;
+        for (int row = 0; row < c.row_count; ++row)
+            live_texts.push_back(model.row_text(static_cast<std::uint16_t>(row)));
+        // Line feeds keep the column, so each case's rows leave the screen as they are.
+        model.feed(std::string(rows, '\n'));
+        ASSERT_EQ(model.scrollback_rows(), static_cast<std::size_t>(c.row_count)) << c.name;
+        model.set_scrollback(static_cast<std::size_t>(c.row_count));
+        const TerminalSnapshot scrolled = model.snapshot();
+        for (std::uint16_t row = 0; row < c.row_count; ++row) {
+            for (std::uint16_t col = 0; col < cols; ++col)
+                EXPECT_EQ(scrolled.at(row, col), live.at(row, col)) << c.name << ", row " << row << ", column " << col;
+            EXPECT_EQ(model.row_text(row), live_texts[row]) << c.name << ", row " << row;
+            EXPECT_EQ(model.scrollback_lines()[row], live_texts[row]) << c.name << ", row " << row;
+        }
+    }
+}
+
 TEST(ScreenModelTest, ScrollbackLinesOldestFirstAndOffsetRestored) {
     ScreenModel fresh(rows, cols);
     const auto empty = fresh.scrollback_lines();
