@@ -89,7 +89,7 @@ constexpr std::size_t most_cell_bytes = 4 * VTERM_MAX_CHARS_PER_CELL;
 
 // Writes the cell's character and combining marks at `out` (room for `most_cell_bytes`); nothing for
 // an empty cell or a wide half. The end of what was written.
-char* put_cell_text(char* out, const VTermScreenCell& cell) {
+[[gnu::always_inline]] inline char* put_cell_text(char* out, const VTermScreenCell& cell) {
     const std::uint32_t first = cell.chars[0];
     // Most cells of most output: one ASCII character, written without the general encoder.
     if (first < 0x80 && (first == 0 || cell.chars[1] == 0)) {
@@ -420,6 +420,12 @@ struct ScreenModel::Impl final : detail::OutputFilter::Target {
                 sizes[++col] = 0;
                 single_bytes = false;
                 continue;
+            }
+            // The spaces and other ASCII among such text: one byte each, as before the first other cell.
+            if (first < 0x80 && (first == 0 || cell.chars[1] == 0)) {
+                note_run(col, cell);
+                *out++ = first != 0 ? static_cast<char>(first) : ' ';
+                continue;  // its size is the 1 the sizes began with
             }
             // The second half of a wide character belongs to the run of its first half.
             if (first != wide_continuation_mark) {
