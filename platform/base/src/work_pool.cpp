@@ -93,7 +93,7 @@ std::size_t default_file_pool_size() {
     std::size_t cores = 0;
     if (::sched_getaffinity(0, sizeof cpus, &cpus) == 0) cores = static_cast<std::size_t>(CPU_COUNT(&cpus));
     if (cores == 0) cores = std::thread::hardware_concurrency();
-    return std::clamp<std::size_t>(cores, 1, 8);
+    return std::clamp<std::size_t>(cores, 1, kMaxFilePoolSize);
 }
 
 namespace {

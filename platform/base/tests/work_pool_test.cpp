@@ -240,7 +240,7 @@ TEST(OrderedItems, GoingAwayWaitsForItemsBeingWorkedOnAndBeginsNoOther) {
     EXPECT_LT(begun_after, 500);
 }
 
-// One thread per core the process may run on, at most 8.
+// One thread per core the process may run on: a machine's cores are all used, also beyond eight.
 TEST(WorkPool, DefaultSizeFollowsTheCoresThisProcessMayUse) {
     cpu_set_t original;
     ASSERT_EQ(::sched_getaffinity(0, sizeof original, &original), 0);
@@ -250,7 +250,8 @@ TEST(WorkPool, DefaultSizeFollowsTheCoresThisProcessMayUse) {
     const struct {
         std::size_t cores;
         std::size_t expected;
-    } cases[] = {{1, 1}, {2, 2}, {8, 8}, {9, 8}, {usable.size(), std::min<std::size_t>(usable.size(), 8)}};
+    } cases[] = {{1, 1}, {2, 2}, {8, 8}, {9, 9}, {15, 15},
+                 {usable.size(), std::min<std::size_t>(usable.size(), kMaxFilePoolSize)}};
     for (const auto& c : cases) {
         if (c.cores > usable.size()) continue;
         SCOPED_TRACE(c.cores);

@@ -297,7 +297,14 @@ private:
     std::vector<PoolTask<int>> helpers_;
 };
 
-// The number of processor cores this process may run on (its affinity mask), at most 8, at least 1.
+// The bound on the default pool. File work scales with the cores it is given: searching and parsing
+// files keep every core busy, and a peer search that uses every core is what the searches are
+// measured against. Beyond this many threads one walk handing out files in order cannot keep them
+// busy, while each thread still keeps its read buffer and parser.
+inline constexpr std::size_t kMaxFilePoolSize = 64;
+
+// The number of processor cores this process may run on (its affinity mask), at least 1 and at most
+// `kMaxFilePoolSize`.
 std::size_t default_file_pool_size();
 
 // The process's pool for file work, made on first use with `default_file_pool_size` threads.
