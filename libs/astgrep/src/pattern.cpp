@@ -239,25 +239,31 @@ vantorel_core::Result<PatternNode> compile_pattern(std::string_view pattern, con
 
 namespace {
 
-void collect_words(const PatternNode& node, std::vector<std::string>& words) {
+void collect_texts(const PatternNode& node, std::vector<std::string>& texts) {
     if (node.kind != PatternNode::Kind::Node) return;
     if (node.children.empty()) {
-        const bool word = std::any_of(node.leaf.begin(), node.leaf.end(), [](char c) {
-            return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-        });
-        if (word && std::find(words.begin(), words.end(), node.leaf) == words.end()) words.push_back(node.leaf);
+        if (!node.leaf.empty() && std::find(texts.begin(), texts.end(), node.leaf) == texts.end())
+            texts.push_back(node.leaf);
         return;
     }
-    for (const PatternNode& child : node.children) collect_words(child, words);
+    for (std::size_t j = 0; j < node.children.size(); ++j)
+        if (!separates_a_run(node.children, j)) collect_texts(node.children[j], texts);
 }
 
 }  // namespace
 
-std::vector<std::string> required_words(const PatternNode& pattern) {
-    std::vector<std::string> words;
-    collect_words(pattern, words);
-    std::stable_sort(words.begin(), words.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-    return words;
+bool separates_a_run(const std::vector<PatternNode>& patterns, std::size_t j) {
+    if (patterns[j].kind != PatternNode::Kind::Node || patterns[j].leaf != ",")
+        return false;
+    const auto is_many = [&](std::size_t k) { return k < patterns.size() && patterns[k].kind == PatternNode::Kind::Many; };
+    return (j > 0 && is_many(j - 1)) || is_many(j + 1);
+}
+
+std::vector<std::string> required_texts(const PatternNode& pattern) {
+    std::vector<std::string> texts;
+    collect_texts(pattern, texts);
+    std::stable_sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    return texts;
 }
 
 }  // namespace astgrep::detail

@@ -51,8 +51,14 @@ struct PatternNode {
 // it in; `f($A);`, with its semicolon written, stays a statement.
 vantorel_core::Result<PatternNode> compile_pattern(std::string_view pattern, const TSLanguage* language);
 
-// The leaf texts holding a letter, digit or "_" that every match repeats byte for byte, longest
-// first and each once: a file whose text lacks one of them cannot match and need not be parsed.
-std::vector<std::string> required_words(const PatternNode& pattern);
+// Whether the pattern child `j` of a list is a "," beside a `$$$`: the run may be empty, and the
+// comma with it, so that `f($A, $$$)` also matches `f(x)`.
+bool separates_a_run(const std::vector<PatternNode>& patterns, std::size_t j);
+
+// The leaf texts every match repeats byte for byte, longest first and each once: identifiers,
+// keywords, numbers and operators alike, but not a comma beside a `$$$` (a match may lack it). A
+// file whose text lacks one of them cannot match and need not be parsed; for a pattern of
+// metavariables only, its operators (`<<`, `->`) still pass over many files.
+std::vector<std::string> required_texts(const PatternNode& pattern);
 
 }  // namespace astgrep::detail

@@ -97,15 +97,6 @@ const PatternNode* parenthesized_metavariable(const PatternNode& pattern) {
     return &pattern.children[1];
 }
 
-// A "," beside a `$$$` in the pattern: the run may be empty, and the comma with it, so that
-// `f($A, $$$)` also matches `f(x)`.
-bool separates_a_run(const std::vector<PatternNode>& patterns, std::size_t j) {
-    if (patterns[j].kind != PatternNode::Kind::Node || patterns[j].leaf != ",")
-        return false;
-    const auto is_many = [&](std::size_t k) { return k < patterns.size() && patterns[k].kind == PatternNode::Kind::Many; };
-    return (j > 0 && is_many(j - 1)) || is_many(j + 1);
-}
-
 class Matcher {
   public:
     Matcher(std::string_view source, TSNode root, const PatternNode& root_pattern)
@@ -215,7 +206,7 @@ class Matcher {
                     continue;
                 }
             }
-            if (!separates_a_run(patterns, j))
+            if (!detail::separates_a_run(patterns, j))
                 return false;
             ++j;
         }
@@ -281,26 +272,27 @@ vantorel_core::Result<detail::Parser*> thread_parser(const TSLanguage* language)
     return &*parser;
 }
 
-// The search of one file with a pattern compiled once for every file (or the error compiling it
-// gave). The failures come in the order `astgrep_search` documents: reading, the pattern, the
-// language, parsing.
-// A pattern compiled once for every file of a search, with the words a file must hold to match.
+// A pattern compiled once for every file of a search, with the texts a file must hold to match.
 struct CompiledPattern {
     vantorel_core::Result<PatternNode> node;
-    std::vector<std::string> words;
+    std::vector<std::string> texts;
 
     CompiledPattern(std::string_view pattern, const TSLanguage* language)
         : node(detail::compile_pattern(pattern, language)) {
-        if (node) words = detail::required_words(*node);
+        if (node) texts = detail::required_texts(*node);
     }
 };
 
-// Whether the text holds every word; most files of a tree lack the rarest word of a pattern, and
+// Whether the source holds every text; most files of a tree lack the rarest word of a pattern, and
 // looking for it costs far less than parsing them.
-bool holds_every_word(std::string_view source, const std::vector<std::string>& words) {
-    return std::all_of(words.begin(), words.end(),
-                       [source](const std::string& word) { return source.find(word) != std::string_view::npos; });
+bool holds_every_text(std::string_view source, const std::vector<std::string>& texts) {
+    return std::all_of(texts.begin(), texts.end(),
+                       [source](const std::string& text) { return source.find(text) != std::string_view::npos; });
 }
+
+// The search of one file with a pattern compiled once for every file (or the error compiling it
+// gave). The failures come in the order `astgrep_search` documents: reading, the pattern, the
+// language, parsing.
 
 FileOutcome search_file(const CompiledPattern& pattern, const TSLanguage* language, std::string_view path) {
     const vantorel_core::Result<PatternNode>& compiled = pattern.node;
@@ -315,7 +307,7 @@ FileOutcome search_file(const CompiledPattern& pattern, const TSLanguage* langua
     auto parser = thread_parser(language);
     if (!parser)
         return parser.error();
-    if (!holds_every_word(*source, pattern.words))
+    if (!holds_every_text(*source, pattern.texts))
         return std::vector<AstMatch>{};
     const std::optional<detail::Tree> tree = (*parser)->parse(*source);
     if (!tree)

@@ -101,27 +101,30 @@ TEST(CompilePatternTest, LeavesKeepTheirText) {
     EXPECT_EQ(compiled->children[2].leaf, ";");
 }
 
-// The words a file must hold to match are the pattern's leaves with a letter, digit or "_" in them:
-// metavariables and punctuation hold none, keywords do.
-TEST(CompilePatternTest, RequiredWordsAreTheLeavesEveryMatchRepeats) {
+// The texts a file must hold to match are the pattern's leaves, words and operators alike;
+// metavariables hold none, and a comma beside a `$$$` may be missing from a match.
+TEST(CompilePatternTest, RequiredTextsAreTheLeavesEveryMatchRepeats) {
     struct Case {
         AstLang lang;
         const char* pattern;
-        std::vector<std::string> words;
+        std::vector<std::string> texts;
     };
     const Case cases[] = {
-        {AstLang::C, "kmemdup($A, $B, GFP_ATOMIC)", {"GFP_ATOMIC", "kmemdup"}},
-        {AstLang::C, "return -ENOMEM;", {"return", "ENOMEM"}},
-        {AstLang::C, "$A = $B + 1", {"1"}},
-        {AstLang::C, "$F($$$)", {}},
+        {AstLang::C, "kmemdup($A, $B, GFP_ATOMIC)", {"GFP_ATOMIC", "kmemdup", "(", ",", ")"}},
+        {AstLang::C, "return -ENOMEM;", {"return", "ENOMEM", "-", ";"}},
+        {AstLang::C, "$A = $B + 1", {"=", "+", "1"}},
+        {AstLang::C, "$A = $B << $C", {"<<", "="}},
+        {AstLang::C, "$F($$$)", {"(", ")"}},
+        {AstLang::C, "f($A, $$$)", {"f", "(", ")"}},
+        {AstLang::C, "f($$$, $A)", {"f", "(", ")"}},
         {AstLang::C, "$A", {}},
-        {AstLang::C, "free($P); free($P);", {"free"}},
-        {AstLang::Python, "print($X)", {"print"}},
+        {AstLang::C, "free($P); free($P);", {"free", "(", ")", ";"}},
+        {AstLang::Python, "print($X)", {"print", "(", ")"}},
     };
     for (const Case& c : cases) {
         auto compiled = compile_pattern(c.pattern, ast_lang_grammar(c.lang));
         ASSERT_TRUE(compiled.ok()) << c.pattern;
-        EXPECT_EQ(required_words(*compiled), c.words) << c.pattern;
+        EXPECT_EQ(required_texts(*compiled), c.texts) << c.pattern;
     }
 }
 
