@@ -21,14 +21,17 @@
 // (`astgrep_search_tree`): the walk of the bench corpora folder (VANTOREL_BENCH_CORPORA, real Ruby,
 // Go and Rust code), reading, parsing and matching the language's files, until some 20 MB are
 // searched. Each iteration runs it on a file pool of one thread and then on the default pool (one
-// thread per core, at most 8); `speedup` is the ratio of their throughputs (target: at least 4 on 8
+// thread per core); `speedup` is the ratio of their throughputs (target: at least 4 on 8
 // cores).
 //
 // `beside ast-grep` runs, when the kernel tree (VANTOREL_BENCH_LINUX) and the `ast-grep` program (from
 // npm; `make bench` puts it on PATH) are there, the search over the tree's drivers/net beside
-// ast-grep's, in turn, five times each, and compares the medians of their wall times: at most 0.5 of
-// ast-grep's for patterns with words of their own, at most 1.0 for a pattern of metavariables only.
-// Both must find the same number of matches where the pattern has words.
+// ast-grep's, each a whole process (`astgrep_bench --search-once <threads> <folder> <pattern>` is
+// ours; 0 threads: the default pool), in turn, five times each, and compares the medians of their
+// wall times: at most 0.5 of ast-grep's for patterns with words of their own, at most 1.0 for a
+// pattern of metavariables only. The medians of their processor times (user and system) are printed
+// beside: on a busy machine they say more than the wall times. Both must find the same number of
+// matches where the pattern has words.
 //
 // Run the per-file benchmarks pinned to one core (`taskset -c 3 astgrep_bench`) on a loaded machine.
 #include <benchmark/benchmark.h>
@@ -600,15 +603,29 @@ std::size_t our_search(const fs::path& root, const char* pattern) {
     return matches;
 }
 
-// ast-grep's run over `root`, one JSON line per match; the number of matches, none when it failed
-// (it also fails when it finds nothing: every pattern here has matches in the tree).
-std::optional<std::size_t> peer_search(const fs::path& root, const char* pattern, bool count) {
+// This program's own file, for runs of the search in a process of its own.
+const std::string& this_program() {
+    static const std::string path = fs::read_symlink("/proc/self/exe").string();
+    return path;
+}
+
+// The search in a process of its own (`--search-once`), as ast-grep runs in one: both pay for
+// starting, and both are measured by the same clock and the same processor-time count.
+bench_support::ProgramRun time_our_process(const fs::path& root, const char* pattern) {
+    return bench_support::time_program({this_program(), "--search-once", "0", root.string(), pattern},
+                                       bench_support::null_output());
+}
+
+std::vector<std::string> peer_args(const fs::path& root, const char* pattern) {
+    return {"ast-grep", "run", "--pattern", pattern, "--lang", "c", "--json=stream", root.string()};
+}
+
+// ast-grep's number of matches over `root` (one JSON line each); none when it failed (it also fails
+// when it finds nothing: every pattern here has matches in the tree).
+std::optional<std::size_t> peer_matches(const fs::path& root, const char* pattern) {
     const fs::path output = fs::temp_directory_path() / ("vantorel-astgrep-bench-" + std::to_string(::getpid()));
-    const int fd = count ? ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)
-                         : bench_support::null_output();
-    const bool ran = bench_support::run_program(
-        {"ast-grep", "run", "--pattern", pattern, "--lang", "c", "--json=stream", root.string()}, fd);
-    if (!count) return ran ? std::optional<std::size_t>(0) : std::nullopt;
+    const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const bool ran = bench_support::run_program(peer_args(root, pattern), fd);
     ::close(fd);
     std::ifstream in(output);
     std::size_t lines = 0;
@@ -616,13 +633,6 @@ std::optional<std::size_t> peer_search(const fs::path& root, const char* pattern
     fs::remove(output);
     if (!ran) return std::nullopt;
     return lines;
-}
-
-template <typename F>
-double seconds_of(F&& run) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // False when a target is missed; true (with a note) when the tree or ast-grep is not there.
@@ -638,22 +648,30 @@ bool compare_beside_ast_grep() {
         return true;
     }
     bool met = true;
-    std::printf("%-32s %14s %14s %8s %s\n", "pattern (drivers/net)", "ours (s)", "ast-grep (s)", "ratio", "matches");
+    std::printf("%-32s %17s %17s %8s %8s %s\n", "pattern (drivers/net)", "ours wall/cpu (s)", "ast-grep wall/cpu",
+                "wall", "cpu", "matches");
     for (const PeerPattern& peer : kPeerPatterns) {
         const std::size_t ours_found = our_search(root, peer.pattern);  // also warms the page cache
-        const std::optional<std::size_t> theirs_found = peer_search(root, peer.pattern, true);
+        const std::optional<std::size_t> theirs_found = peer_matches(root, peer.pattern);
         if (!theirs_found) {
             std::printf("ast-grep failed on %s\n", peer.pattern);
             return false;
         }
-        std::vector<double> ours, theirs;
+        // In turn, so that other work on the machine slows both alike.
+        std::vector<double> ours_wall, ours_cpu, theirs_wall, theirs_cpu;
         for (int run = 0; run < 5; ++run) {
-            ours.push_back(seconds_of([&] { our_search(root, peer.pattern); }));
-            theirs.push_back(seconds_of([&] { peer_search(root, peer.pattern, false); }));
+            const bench_support::ProgramRun ours = time_our_process(root, peer.pattern);
+            const bench_support::ProgramRun theirs =
+                bench_support::time_program(peer_args(root, peer.pattern), bench_support::null_output());
+            ours_wall.push_back(ours.wall_seconds);
+            ours_cpu.push_back(ours.cpu_seconds);
+            theirs_wall.push_back(theirs.wall_seconds);
+            theirs_cpu.push_back(theirs.cpu_seconds);
         }
-        const double ratio = median(ours) / median(theirs);
-        std::printf("%-32s %14.3f %14.3f %8.2f %zu / %zu\n", peer.pattern, median(ours), median(theirs), ratio,
-                    ours_found, *theirs_found);
+        const double ratio = median(ours_wall) / median(theirs_wall);
+        std::printf("%-32s %8.3f/%8.3f %8.3f/%8.3f %8.2f %8.2f %zu / %zu\n", peer.pattern, median(ours_wall),
+                    median(ours_cpu), median(theirs_wall), median(theirs_cpu), ratio,
+                    median(ours_cpu) / median(theirs_cpu), ours_found, *theirs_found);
         std::fflush(stdout);
         if (peer.has_words && ours_found != *theirs_found) {
             std::printf("TARGET MISSED: %s: %zu matches where ast-grep finds %zu\n", peer.pattern, ours_found,
@@ -670,6 +688,11 @@ bool compare_beside_ast_grep() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::string_view(argv[1]) == "--search-once") {
+        vantorel_core::set_file_pool_size(std::stoul(argv[2]));
+        std::printf("%zu matches\n", our_search(argv[3], argv[4]));
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

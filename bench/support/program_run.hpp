@@ -11,6 +11,17 @@ namespace bench_support {
 // false when it cannot be started or does not exit with 0.
 bool run_program(std::vector<std::string> args, int output_fd);
 
+// One run of a program: whether it exited with 0, its wall time, and the processor time (user and
+// system, every thread counted) it and its children used. A busy machine stretches the wall time
+// of a run by what it gives other work; the processor time grows far less, so comparing both tells
+// a slower program from a crowded machine.
+struct ProgramRun {
+    bool ok = false;
+    double wall_seconds = 0;
+    double cpu_seconds = 0;
+};
+ProgramRun time_program(std::vector<std::string> args, int output_fd);
+
 // The file descriptor of /dev/null, opened once for writing.
 int null_output();
 

@@ -84,9 +84,9 @@ platform::walk::WalkOptions ripgrep_like_options() {
                        GitRulesScope::InsideRepository};
 }
 
-std::size_t walk_files() {
+std::size_t walk_files(const fs::path& root = tree_root()) {
     std::size_t files = 0;
-    platform::walk::walk(tree_root().string(), ripgrep_like_options(), [&](const platform::walk::WalkEntry& e) {
+    platform::walk::walk(root.string(), ripgrep_like_options(), [&](const platform::walk::WalkEntry& e) {
         files += e.kind == platform::walk::EntryKind::File;
         return platform::walk::WalkControl::Continue;
     });
@@ -180,9 +180,10 @@ BENCHMARK(BM_WalkerOverRipgrep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string_view(argv[1]) == "--walk-once") {
+    // `--walk-once <threads> [folder]`: one walk of the generated tree, or of another folder.
+    if ((argc == 3 || argc == 4) && std::string_view(argv[1]) == "--walk-once") {
         vantorel_core::set_file_pool_size(std::stoul(argv[2]));
-        std::printf("%zu\n", walk_files());
+        std::printf("%zu\n", argc == 4 ? walk_files(argv[3]) : walk_files());
         return 0;
     }
     benchmark::Initialize(&argc, argv);
