@@ -2,6 +2,8 @@
 
 #include "pattern.hpp"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -15,8 +17,15 @@ struct Rule {
     bool anchored = false;  // matched against the whole relative path, else against the name only
 };
 
+// The rules of one file and, so that an entry is tested only against the rules that could match
+// it, their indices (in file order) by the last byte of every text the rule matches. A rule
+// whose matches may end in any byte (`foo*`, `*.[ch]`) is in `any_end`. Most rules of real ignore
+// files end in a literal (`*.o`, `/vmlinux`, `tags`), so a name meets a handful of rules and not
+// the hundred of a large file.
 struct RuleList {
     std::vector<Rule> rules;
+    std::array<std::vector<std::uint32_t>, 256> by_last_byte;
+    std::vector<std::uint32_t> any_end;
 };
 
 }  // namespace detail
@@ -72,6 +81,12 @@ IgnoreRules IgnoreRules::parse(std::string_view text) {
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         if (auto rule = parse_line(line)) list->rules.push_back(std::move(*rule));
     }
+    for (std::uint32_t i = 0; i < list->rules.size(); ++i) {
+        if (const std::optional<unsigned char> last = list->rules[i].pattern.last_byte())
+            list->by_last_byte[*last].push_back(i);
+        else
+            list->any_end.push_back(i);
+    }
     IgnoreRules result;
     result.rules_ = std::move(list);
     return result;
@@ -83,10 +98,21 @@ IgnoreMatch IgnoreRules::match(std::string_view relative_path, EntryType type) c
     if (!rules_) return IgnoreMatch::None;
     const std::size_t slash = relative_path.rfind('/');
     const std::string_view name = slash == std::string_view::npos ? relative_path : relative_path.substr(slash + 1);
-    for (auto it = rules_->rules.rbegin(); it != rules_->rules.rend(); ++it) {
-        if (it->directory_only && type != EntryType::Directory) continue;
-        if (it->pattern.matches(it->anchored ? relative_path : name))
-            return it->negated ? IgnoreMatch::Whitelist : IgnoreMatch::Ignore;
+    const auto decides = [&](const detail::Rule& rule) {
+        if (rule.directory_only && type != EntryType::Directory) return false;
+        return rule.pattern.matches(rule.anchored ? relative_path : name);
+    };
+    // The last rule that matches decides: the two lists are walked together from their ends, latest
+    // rule first. The path and the name end in the same byte.
+    static const std::vector<std::uint32_t> no_rules;
+    const std::vector<std::uint32_t>& ending =
+        relative_path.empty() ? no_rules : rules_->by_last_byte[static_cast<unsigned char>(relative_path.back())];
+    const std::vector<std::uint32_t>& any = rules_->any_end;
+    std::size_t e = ending.size(), a = any.size();
+    while (e > 0 || a > 0) {
+        const bool from_ending = a == 0 || (e > 0 && ending[e - 1] > any[a - 1]);
+        const detail::Rule& rule = rules_->rules[from_ending ? ending[--e] : any[--a]];
+        if (decides(rule)) return rule.negated ? IgnoreMatch::Whitelist : IgnoreMatch::Ignore;
     }
     return IgnoreMatch::None;
 }

@@ -105,6 +105,15 @@ private:
         } else {
             alt.shape = Shape::General;
             alt.literal.clear();
+            std::string run_bytes;
+            for (const Token& t : run) {
+                if (t.kind == TokenKind::Literal) {
+                    append_char(run_bytes, t.value);
+                    if (run_bytes.size() > alt.required.size()) alt.required = run_bytes;
+                } else {
+                    run_bytes.clear();
+                }
+            }
         }
         alt.tokens = std::move(run);
         return alt;
@@ -345,11 +354,26 @@ bool CompiledPattern::matches(std::string_view path) const {
                     return true;
                 break;
             case Shape::General:
-                if (match_general(alt, classes, stops_at_slash, path)) return true;
+                if (path.find(alt.required) != std::string_view::npos &&
+                    match_general(alt, classes, stops_at_slash, path))
+                    return true;
                 break;
         }
     }
     return false;
+}
+
+std::optional<unsigned char> CompiledPattern::last_byte() const {
+    std::optional<unsigned char> last;
+    for (const Alternative& alt : alternatives) {
+        if (alt.tokens.empty() || alt.tokens.back().kind != TokenKind::Literal) return std::nullopt;
+        std::string bytes;
+        append_char(bytes, alt.tokens.back().value);
+        const auto byte = static_cast<unsigned char>(bytes.back());
+        if (last && *last != byte) return std::nullopt;
+        last = byte;
+    }
+    return last;
 }
 
 vantorel_core::Result<CompiledPattern> compile_pattern(std::string_view pattern, Dialect dialect) {

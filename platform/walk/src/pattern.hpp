@@ -6,6 +6,7 @@
 #include "platform/walk/glob.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,11 +37,17 @@ struct Alternative {
     Shape shape = Shape::General;
     bool fixed_part_crosses_slash = false;  // for Suffix/Prefix: the star is AnyPath or crosses '/'
     std::string literal;                    // the literal bytes of Exact/Suffix/Prefix
+    // For General: the longest run of literal tokens, as bytes. A path the automaton would accept
+    // holds it, so one search for it turns most paths away before the automaton runs.
+    std::string required;
 };
 
 class CompiledPattern {
 public:
     bool matches(std::string_view path) const;
+    // The byte every path the pattern matches ends with, when there is one: each alternative ends
+    // with the same literal character.
+    std::optional<unsigned char> last_byte() const;
 
     std::vector<Alternative> alternatives;
     std::vector<CharClass> classes;

@@ -90,7 +90,7 @@ TEST(Walker, IgnoreRulesAgreeWithGit) {
         {".gitignore",
          "# a comment\n*.log\n!keep.log\n/build\nout/\ndocs/**/*.tmp\n**/cache\na/**/z\n\\#hash\ntrailing   \n"
          "\\!bang\n*.[oa]\nlib?.so\nnode_modules\nfoo/bar\nsrc/gen/*\n!src/gen/keep.c\ndeep/**\n!deep/keep/\n"
-         "!override.exc\nspace\\ \n[!x]y.q\n"},
+         "!override.exc\nspace\\ \n[!x]y.q\nmixed.txt\n!mixed.*\n"},
         {"sub/.gitignore", "!*.log\nlocal.txt\n/anchored.txt\n"},
         {"app.log", ""}, {"keep.log", ""}, {"sub/app.log", ""}, {"sub/x/y.log", ""},
         {"build/x.c", ""}, {"src/build/y.c", ""}, {"src/out/b.txt", ""}, {"out/a", ""}, {"notout/out", ""},
@@ -98,7 +98,7 @@ TEST(Walker, IgnoreRulesAgreeWithGit) {
         {"cache/f", ""}, {"src/cache/g", ""}, {"a/z", ""}, {"a/b/z", ""}, {"a/b/c/z", ""}, {"az", ""},
         {"#hash", ""}, {"trailing", ""}, {"!bang", ""}, {"space ", ""}, {"space", ""},
         {"main.o", ""}, {"lib.a", ""}, {"c.c", ""}, {"libx.so", ""}, {"libxy.so", ""},
-        {"ay.q", ""}, {"xy.q", ""},
+        {"ay.q", ""}, {"xy.q", ""}, {"mixed.txt", ""},
         {"node_modules/p/index.js", ""}, {"src/node_modules/q.js", ""},
         {"foo/bar/baz.txt", ""}, {"x/foo/bar", ""},
         {"src/gen/a.c", ""}, {"src/gen/keep.c", ""}, {"src/main.c", ""},
@@ -136,7 +136,7 @@ TEST(Walker, IgnoreRulesAgreeWithGit) {
                              "g.glob", "sub/local.txt", "space "})
         EXPECT_EQ(ignored_by_git.count(path), 1u) << path;
     for (const char* path : {"keep.log", "src/build", "notout/out", "sub/app.log", "src/gen/keep.c", "override.exc",
-                             "sub/deeper/anchored.txt", "xy.q", "space"})
+                             "sub/deeper/anchored.txt", "xy.q", "space", "mixed.txt"})
         EXPECT_EQ(ignored_by_git.count(path), 0u) << path;
 
     const auto walked = walked_set(repo, git_like_options());
