@@ -360,7 +360,8 @@ void astgrep_search_tree(std::string_view pattern, const TSLanguage* language, s
             return walk::WalkControl::Stop;
         if (entry.kind != walk::EntryKind::File || !wanted(entry.path))
             return walk::WalkControl::Continue;
-        while (ahead.full() && !stopped())
+        // Outcomes are handed over as they come, so that a caller that has enough ends the walk soon.
+        while ((ahead.full() || ahead.ready()) && !stopped())
             take_oldest();
         if (ended)
             return walk::WalkControl::Stop;

@@ -98,15 +98,20 @@ int busy(int item, int units) {
 }
 
 // Results come back in the order the items went in, and an item's exception where it is taken,
-// on pools without threads and with a few.
+// on pools without threads and with a few, with windows within one block of slots and across
+// several (the window wraps around in both).
 TEST(OrderedItems, ResultsComeInTheOrderTheItemsWentIn) {
-    for (std::size_t threads : {1u, 2u, 8u}) {
-        SCOPED_TRACE(threads);
-        WorkPool pool(threads);
+    const struct {
+        std::size_t threads;
+        std::size_t window_per_thread;
+    } cases[] = {{1, 4}, {2, 4}, {8, 4}, {2, 300}, {8, 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.threads << " threads, " << c.window_per_thread << " per thread");
+        WorkPool pool(c.threads);
         OrderedItems<int, int> items(pool, [](const int& item) {
             if (item == 700) throw std::runtime_error("unreadable");
             return busy(item, (item * 7919) % 20);
-        }, 4);
+        }, c.window_per_thread);
         std::vector<int> taken;
         auto take = [&] {
             try {
@@ -161,6 +166,24 @@ bool spin_until(F&& done) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
     return done();
+}
+
+// `ready` tells whether the oldest result is there, so that an owner can take results as they come
+// without waiting on one still being worked on.
+TEST(OrderedItems, ReadyTellsWhetherTheOldestResultIsThere) {
+    WorkPool pool(2);
+    std::atomic<bool> released{false};
+    OrderedItems<int, int> items(pool, [&](const int& item) {
+        if (item == 0) spin_until([&] { return released.load(); });
+        return item;
+    }, 16);
+    EXPECT_FALSE(items.ready()) << "nothing put";
+    for (int i = 0; i < 10; ++i) items.put(i);
+    EXPECT_FALSE(items.ready()) << "the oldest item cannot have ended";
+    released = true;
+    EXPECT_TRUE(spin_until([&] { return items.ready(); }));
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(items.take().second, i);
+    EXPECT_FALSE(items.ready()) << "all taken";
 }
 
 // While items wait, the pool's other jobs still get a thread: a helper gives its thread back to

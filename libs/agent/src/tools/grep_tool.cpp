@@ -44,9 +44,11 @@ namespace {
 constexpr std::uint64_t kDefaultMaxResults = 100;
 constexpr std::uint64_t kMaxContext = 10;
 constexpr std::size_t kChunkBytes = 256 * 1024;
-// Files scanned ahead of the commit, per thread: enough to keep the other threads busy while one
-// scans the largest files of a tree.
-constexpr std::size_t kFilesAheadPerThread = 512;
+// Files scanned ahead of the commit, per thread. Results are committed in walk order, so while one
+// thread scans a file of tens of megabytes (a kernel tree holds hundreds) the walk must be able to
+// go on putting files for the others, thousands of them: with 512 per thread the walk stopped at
+// a full window several times per search of a kernel tree and the other threads ran dry.
+constexpr std::size_t kFilesAheadPerThread = 2048;
 constexpr std::size_t kRingSize = 32;  // more than 2 × kMaxContext + 1 lines
 constexpr const char* kCapNote = "… (최대 결과 도달 — head_limit/패턴을 좁히세요)\n";
 
@@ -769,7 +771,8 @@ ToolOutput run_grep_tool(const Json& arguments, const std::filesystem::path& roo
         if (entry.kind != platform::walk::EntryKind::File) return platform::walk::WalkControl::Continue;
         std::string reported = reported_path(root_text, entry.path);
         if (glob && !glob->matches(reported)) return platform::walk::WalkControl::Continue;
-        while (ahead.full() && !search.ended && !stop_asked()) commit_oldest();
+        // Results are committed as they come, so that the result limit ends the walk soon.
+        while ((ahead.full() || ahead.ready()) && !search.ended && !stop_asked()) commit_oldest();
         if (stopped) return platform::walk::WalkControl::Stop;
         if (search.ended) return platform::walk::WalkControl::Stop;
         ahead.put({std::string(entry.path), shown_path(std::move(reported))});

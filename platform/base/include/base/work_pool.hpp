@@ -155,6 +155,7 @@ private:
 // for a moment (the pool's other work, such as reading the folders of the walk that puts the items,
 // goes on between). Taking an item no thread has begun works on it right there; on a pool of one
 // thread every item is worked on where it is taken, right after it is put.
+// The window's slots are made as items first reach them, so a wide window costs only what is used.
 // When it goes, no item is begun any more and those being worked on are waited for, so the work
 // may use what its owner holds. Put and take from one thread.
 template <class In, class Out>
@@ -172,13 +173,17 @@ public:
     OrderedItems& operator=(const OrderedItems&) = delete;
 
     // Whether the oldest result must be taken before another item is put.
-    bool full() const { return state_->put_count() - taken_ >= state_->slots.size(); }
+    bool full() const { return state_->put_count() - taken_ >= state_->window; }
     bool empty() const { return state_->put_count() == taken_; }
+    // Whether the oldest item's result is there: taking it now does not wait.
+    bool ready() const {
+        return !empty() && state_->slot(taken_).done.load(std::memory_order_acquire) != 0;
+    }
 
     void put(In item) {
         State& state = *state_;
         const std::size_t index = state.put_count();
-        Slot& slot = state.slot(index);
+        Slot& slot = state.make_slot(index);
         slot.in.emplace(std::move(item));
         slot.out.reset();
         slot.error = nullptr;
@@ -211,10 +216,23 @@ private:
         std::atomic<int> done{0};  // an int: waited on by the address itself, not a shared proxy
     };
 
+    // Slots come in blocks, made by the thread that puts before it publishes the item, and kept
+    // until the end: a thread working on an item finds its block in place.
+    static constexpr std::size_t kBlockSlots = 256;
+
     struct State {
-        State(std::function<Out(const In&)> work_, std::size_t window) : work(std::move(work_)), slots(window) {}
+        State(std::function<Out(const In&)> work_, std::size_t window_)
+            : work(std::move(work_)), window(window_), blocks((window_ + kBlockSlots - 1) / kBlockSlots) {}
         std::size_t put_count() const { return put.load(std::memory_order_acquire); }
-        Slot& slot(std::size_t index) { return slots[index % slots.size()]; }
+        Slot& slot(std::size_t index) {
+            const std::size_t at = index % window;
+            return blocks[at / kBlockSlots][at % kBlockSlots];
+        }
+        Slot& make_slot(std::size_t index) {
+            std::unique_ptr<Slot[]>& block = blocks[index % window / kBlockSlots];
+            if (!block) block = std::make_unique<Slot[]>(kBlockSlots);
+            return slot(index);
+        }
         std::size_t waiting() const {
             return put.load(std::memory_order_acquire) - next.load(std::memory_order_acquire);
         }
@@ -256,7 +274,8 @@ private:
         }
 
         const std::function<Out(const In&)> work;
-        std::vector<Slot> slots;
+        const std::size_t window;
+        std::vector<std::unique_ptr<Slot[]>> blocks;
         std::atomic<std::size_t> put{0};   // items put so far
         std::atomic<std::size_t> next{0};  // the oldest item no thread has begun
         std::atomic<std::size_t> helpers{0};         // pool jobs asked for and not yet ended
