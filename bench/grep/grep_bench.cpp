@@ -12,7 +12,9 @@
 // against `rg -j1`). The real tree is searched in four shapes, several patterns each: a literal and a
 // literal with a class, a pattern without a leading literal, all listing files, and a literal found
 // on some 18,000 lines, listing them; and in them again ignoring case (`rg -i`), with literals in
-// small letters and in mixed case. Before timing, each pattern's files (and lines) are checked to
+// small letters and in mixed case. Beside the all-core ratio of wall times the ratio of processor
+// times (user and system) is printed: a loaded machine stretches wall times by what it gives
+// other work, processor times far less. Before timing, each pattern's files (and lines) are checked to
 // be rg's. BM_GrepTool/<threads> is the tool alone, in this process, on the generated tree.
 // `grep_bench --linux-only [text]` runs the real-tree comparison alone (of the shapes whose name holds
 // the text).
@@ -133,6 +135,10 @@ bool run_ripgrep(const fs::path& root, const Search& search, Cores cores, int ou
     return bench_support::run_program(ripgrep_args(root, search, cores), output);
 }
 
+bench_support::ProgramRun time_ripgrep(const fs::path& root, const Search& search, Cores cores) {
+    return bench_support::time_program(ripgrep_args(root, search, cores), bench_support::null_output());
+}
+
 // This program's own file: /proc/self/exe would name `taskset` in a pinned run.
 const std::string& this_program() {
     static const std::string path = fs::read_symlink("/proc/self/exe").string();
@@ -140,8 +146,8 @@ const std::string& this_program() {
 }
 
 // This program running the tool once in a process of its own, on a pool of one thread or the default.
-bool run_tool_process(const fs::path& root, const Search& search, Cores cores) {
-    return bench_support::run_program(
+bench_support::ProgramRun time_tool_process(const fs::path& root, const Search& search, Cores cores) {
+    return bench_support::time_program(
         pinned(cores, {this_program(), "--grep-once", cores == Cores::One ? "1" : "0", root.string(), search.pattern,
                        search.listing == Listing::Files ? "files" : "lines",
                        search.letter_case == Case::Ignored ? "ignore-case" : "case"}),
@@ -164,31 +170,32 @@ void BM_Ripgrep(benchmark::State& state) {
 }
 BENCHMARK(BM_Ripgrep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-template <class F>
-double seconds_of(F&& f) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
+// Medians of wall time and of processor time (user and system, every thread), the tool's and rg's.
 struct Timing {
     double tool = 0;
     double rg = 0;
+    double tool_cpu = 0;
+    double rg_cpu = 0;
 };
 
-// Whole processes in turn, so that a busy machine slows them alike.
+// Whole processes in turn, so that a busy machine slows them alike. The processor times grow far
+// less than the wall times when other work takes cores away.
 Timing time_in_turn(const fs::path& root, const Search& search, Cores cores, int runs) {
-    std::vector<double> tool, rg;
+    std::vector<double> tool, rg, tool_cpu, rg_cpu;
     for (int i = 0; i < runs; ++i) {
-        tool.push_back(seconds_of([&] { run_tool_process(root, search, cores); }));
-        rg.push_back(seconds_of([&] { run_ripgrep(root, search, cores); }));
+        const bench_support::ProgramRun ours = time_tool_process(root, search, cores);
+        const bench_support::ProgramRun theirs = time_ripgrep(root, search, cores);
+        tool.push_back(ours.wall_seconds);
+        tool_cpu.push_back(ours.cpu_seconds);
+        rg.push_back(theirs.wall_seconds);
+        rg_cpu.push_back(theirs.cpu_seconds);
     }
-    return {median(tool), median(rg)};
+    return {median(tool), median(rg), median(tool_cpu), median(rg_cpu)};
 }
 
 // The lines of a listing with the root taken off each path: for files the paths, for lines the
@@ -286,7 +293,8 @@ bool compare_on_linux_tree(std::string_view only = {}) {
         for (const char* pattern : shape.patterns)
             all_same = same_as_ripgrep(root, {pattern, shape.listing, shape.letter_case}) && all_same;
     std::printf("the tool's output %s rg's\n", all_same ? "equals" : "DIFFERS FROM");
-    std::printf("%-34s %-40s %22s %22s\n", "shape", "pattern", "all cores: tool/rg", "one core: tool/rg -j1");
+    std::printf("%-34s %-40s %22s %10s %22s\n", "shape", "pattern", "all cores: tool/rg", "cpu ratio",
+                "one core: tool/rg -j1");
     double worst_all = 0, worst_one = 0;
     for (const Shape& shape : shapes) {
         for (const char* pattern : shape.patterns) {
@@ -296,8 +304,8 @@ bool compare_on_linux_tree(std::string_view only = {}) {
             const Timing one = time_in_turn(root, search, Cores::One, 3);
             worst_all = std::max(worst_all, all.tool / all.rg);
             worst_one = std::max(worst_one, one.tool / one.rg);
-            std::printf("%-34s %-40s %6.3f/%6.3f s %5.2f %6.3f/%6.3f s %5.2f\n", shape.name, pattern, all.tool, all.rg,
-                        all.tool / all.rg, one.tool, one.rg, one.tool / one.rg);
+            std::printf("%-34s %-40s %6.3f/%6.3f s %5.2f %10.2f %6.3f/%6.3f s %5.2f\n", shape.name, pattern, all.tool,
+                        all.rg, all.tool / all.rg, all.tool_cpu / all.rg_cpu, one.tool, one.rg, one.tool / one.rg);
             std::fflush(stdout);
         }
     }
