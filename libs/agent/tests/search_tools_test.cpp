@@ -459,10 +459,26 @@ TEST(SearchText, ClipLineAndReportedPath) {
     EXPECT_EQ(clip_line_200(std::string(300, 'a')), std::string(200, 'a'));
     EXPECT_EQ(clip_line_200(std::string(199, 'a') + "한"), std::string(199, 'a'));
     EXPECT_EQ(clip_line_200("abc   "), "abc");
-    EXPECT_EQ(reported_path("/p", "/p/a/b"), "a/b");
-    EXPECT_EQ(reported_path("/p/", "/p/a"), "a");
-    EXPECT_EQ(reported_path("/p", "/p2/a"), "/p2/a");
-    EXPECT_EQ(reported_path("/p/./x", "/q/a"), "/q/a");
+    const struct {
+        const char* root;
+        const char* walked;
+        const char* reported;
+    } paths[] = {
+        {"/p", "/p/a/b", "a/b"},
+        {"/p/", "/p/a", "a"},
+        {"/p", "/p2/a", "/p2/a"},
+        {"/p/./x", "/q/a", "/q/a"},
+        {"/p/./x", "/p/./x/a", "a"},
+        {"/p/./x", "/p/x/a", "a"},
+        {".", "./a/b", "a/b"},
+        {"/p", "/p//a", "a"},
+        {"/p", "/p/a//b", "a/b"},
+        {"/p", "/p/./a", "a"},
+        {"/p", "/p/a/.", "a"},
+        {"/p", "/p", ""},
+        {"/p", "/p/", ""},
+    };
+    for (const auto& p : paths) EXPECT_EQ(reported_path(p.root, p.walked), p.reported) << p.root << " " << p.walked;
 }
 
 // The content searches take the turn's stop between files: a search over a large tree stopped part way

@@ -28,9 +28,27 @@ std::vector<std::string_view> components(std::string_view path) {
     return parts;
 }
 
+// Whether a relative path's components are all names: none empty, none ".".
+bool only_names(std::string_view path) {
+    for (std::size_t at = 0;;) {
+        const std::size_t end = path.find('/', at);
+        const std::string_view part = path.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+        if (part.empty() || part == ".") return false;
+        if (end == std::string_view::npos) return true;
+        at = end + 1;
+    }
+}
+
 }  // namespace
 
 std::string reported_path(std::string_view root, std::string_view walked) {
+    // The walk joins names to the root with one "/": the rest after it is the answer, and the
+    // searches ask for every file they walk, so neither path is split into components for it.
+    if (!root.empty() && walked.size() > root.size() + 1 && walked.compare(0, root.size(), root) == 0 &&
+        walked[root.size()] == '/') {
+        const std::string_view rest = walked.substr(root.size() + 1);
+        if (only_names(rest)) return std::string(rest);
+    }
     const auto root_parts = components(root);
     const auto walked_parts = components(walked);
     if (root_parts.size() > walked_parts.size() ||
