@@ -747,13 +747,19 @@ ToolOutput run_grep_tool(const Json& arguments, const std::filesystem::path& roo
     const std::shared_ptr<vantorel_core::WorkPool> pool = vantorel_core::file_pool();
     // Each file is one item for the pool, scanned ahead of the commit while it walks on; a thread
     // meets a large file (some are tens of megabytes) without keeping the others from the files
-    // behind it. On one thread each file is scanned as the walk reaches it.
+    // behind it. On one thread each file is scanned as the walk reaches it. The path a result shows
+    // is made where the file is scanned, on the pool, unless the glob needed it already: the one
+    // thread that walks and hands out files then does little more per file than walk.
     struct Pending {
         std::string full_path;
-        std::string reported;
+        std::optional<std::string> shown;
     };
     vantorel_core::OrderedItems<Pending, std::optional<FileResult>> ahead(
-        *pool, [&settings](const Pending& file) { return scan_file(settings, file.full_path, file.reported, 0); },
+        *pool,
+        [&settings, &root_text](const Pending& file) {
+            if (file.shown) return scan_file(settings, file.full_path, *file.shown, 0);
+            return scan_file(settings, file.full_path, shown_path(reported_path(root_text, file.full_path)), 0);
+        },
         kFilesAheadPerThread);
     auto commit_oldest = [&] {
         auto [file, scanned] = ahead.take();
@@ -769,13 +775,17 @@ ToolOutput run_grep_tool(const Json& arguments, const std::filesystem::path& roo
     platform::walk::walk(start, platform::walk::search_tool_options(), [&](const platform::walk::WalkEntry& entry) {
         if (stop_asked()) return platform::walk::WalkControl::Stop;
         if (entry.kind != platform::walk::EntryKind::File) return platform::walk::WalkControl::Continue;
-        std::string reported = reported_path(root_text, entry.path);
-        if (glob && !glob->matches(reported)) return platform::walk::WalkControl::Continue;
+        std::optional<std::string> shown;
+        if (glob) {
+            std::string reported = reported_path(root_text, entry.path);
+            if (!glob->matches(reported)) return platform::walk::WalkControl::Continue;
+            shown = shown_path(std::move(reported));
+        }
         // Results are committed as they come, so that the result limit ends the walk soon.
         while ((ahead.full() || ahead.ready()) && !search.ended && !stop_asked()) commit_oldest();
         if (stopped) return platform::walk::WalkControl::Stop;
         if (search.ended) return platform::walk::WalkControl::Stop;
-        ahead.put({std::string(entry.path), shown_path(std::move(reported))});
+        ahead.put({std::string(entry.path), std::move(shown)});
         return platform::walk::WalkControl::Continue;
     });
     while (!ahead.empty() && !search.ended && !stop_asked()) commit_oldest();
