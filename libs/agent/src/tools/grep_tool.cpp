@@ -90,12 +90,28 @@ bool valid_utf8_fast(std::string_view text) {
     return true;
 }
 
-// The number of "\n" bytes, eight at a time: most lines are short, so a search per line would
-// cost a call each.
+// The number of "\n" bytes: most lines are short, so a search per line would cost a call each.
+// Sixteen bytes at a time, each block adding its line feeds to sixteen byte-wide counters, summed
+// before they can overflow; a content search of a large tree counts the lines of every file it
+// reads in several chunks. Then eight at a time, then one by one.
 std::uint64_t count_line_feeds(std::string_view text) {
     constexpr std::uint64_t feeds = 0x0A0A0A0A0A0A0A0AULL, low7 = 0x7F7F7F7F7F7F7F7FULL, high = 0x8080808080808080ULL;
     std::uint64_t count = 0;
     std::size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i feed = _mm_set1_epi8('\n');
+    while (at + 16 <= text.size()) {
+        const std::size_t blocks = std::min<std::size_t>((text.size() - at) / 16, 255);
+        __m128i counters = _mm_setzero_si128();
+        for (std::size_t block = 0; block < blocks; ++block, at += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+            counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, feed));  // a match is -1
+        }
+        const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+        count += static_cast<std::uint64_t>(_mm_cvtsi128_si64(sums)) +
+                 static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    }
+#endif
     for (; at + 8 <= text.size(); at += 8) {
         std::uint64_t word;
         std::memcpy(&word, text.data() + at, 8);
