@@ -345,8 +345,10 @@ TEST(GrepTool, FindsTheLinesTheExpressionMatchesOneByOne) {
     }
 }
 
-// A set of literals is found wherever it stands: at every offset from a file's start, at its very
-// end and before a last line (a literal matcher that misses some offsets would drop those files).
+// A literal, or a set of them, is found wherever it stands: at every offset from a file's start
+// (across the finders' blocks of 32 and 16 places and the places after them), at its very end and
+// before a last line, in either case when case is ignored (a finder that misses some offsets
+// would drop those files).
 TEST(GrepTool, AnAlternativeIsFoundAtEveryOffset) {
     test::ToolProject project;
     std::vector<std::string> paths;
@@ -360,10 +362,17 @@ TEST(GrepTool, AnAlternativeIsFoundAtEveryOffset) {
     std::sort(paths.begin(), paths.end());
     std::string expected = fmt::format("# {} 파일, {} 매치\n", paths.size(), paths.size());
     for (const std::string& path : paths) expected += path + "\n";
-    const ToolOutput found = grep(project, {{"pattern", "EXPORT_SYMBOL|MODULE_DEVICE_TABLE"},
-                                            {"output_mode", "files_with_matches"},
-                                            {"max_results", 100000}});
-    EXPECT_EQ(sorted_listing(found), expected);
+    const struct {
+        const char* pattern;
+        bool ignore_case;
+    } searches[] = {{"EXPORT_SYMBOL|MODULE_DEVICE_TABLE", false}, {"EXPORT_SYMBOL", false}, {"export_symbol", true}};
+    for (const auto& search : searches) {
+        const ToolOutput found = grep(project, {{"pattern", search.pattern},
+                                                {"ignore_case", search.ignore_case},
+                                                {"output_mode", "files_with_matches"},
+                                                {"max_results", 100000}});
+        EXPECT_EQ(sorted_listing(found), expected) << search.pattern;
+    }
 }
 
 TEST(GrepTool, EmptyPatternMatchesEveryLine) {
