@@ -6,13 +6,14 @@
 //   files, which `make bench` unpacks once (scripts/bench-corpora) into VANTOREL_BENCH_LINUX. Without
 //   it the real-tree figures are skipped with a message.
 //
-// The figure that matters is the time of a whole process running the tool once over that of `rg`
-// (target: at most 1), each the median of several runs in turn: on all cores (the default file pool
-// against rg's default threads) and on one (both pinned to one processor, a pool of one thread
-// against `rg -j1`). The real tree is searched in four shapes, several patterns each: a literal and a
-// literal with a class, a pattern without a leading literal, all listing files, and a literal found
-// on some 18,000 lines, listing them; and in them again ignoring case (`rg -i`), with literals in
-// small letters and in mixed case. Beside the all-core ratio of wall times the ratio of processor
+// The figure that matters is the time of a whole process running the tool once over that of `rg`,
+// each the median of several runs in turn: on all cores (the default file pool against rg's default
+// threads; target on the real tree: at most 0.8, on the generated one at most 1) and on one (both
+// pinned to one processor, a pool of one thread against `rg -j1`; target at most 1). The real tree
+// is searched in the shapes models write, several patterns each: literals, literals with a class,
+// patterns without a leading literal, alternations of names and grouped ones, listing files or
+// lines, and most of them again ignoring case (`rg -i`), with literals in small letters and in
+// mixed case. Beside the all-core ratio of wall times the ratio of processor
 // times (user and system) is printed: a loaded machine stretches wall times by what it gives
 // other work, processor times far less. Before timing, each pattern's files (and lines) are checked to
 // be rg's. BM_GrepTool/<threads> is the tool alone, in this process, on the generated tree.
