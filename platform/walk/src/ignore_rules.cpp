@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -17,15 +18,24 @@ struct Rule {
     bool anchored = false;  // matched against the whole relative path, else against the name only
 };
 
-// The rules of one file and, so that an entry is tested only against the rules that could match
-// it, their indices (in file order) by the last byte of every text the rule matches. A rule
-// whose matches may end in any byte (`foo*`, `*.[ch]`) is in `any_end`. Most rules of real ignore
-// files end in a literal (`*.o`, `/vmlinux`, `tags`), so a name meets a handful of rules and not
-// the hundred of a large file.
+// The indices of a file's rules (in file order) by the last byte of every text the rule matches,
+// so that an entry is tested only against the rules that could match it: most rules of real
+// ignore files end in a literal (`*.o`, `/vmlinux`, `tags`), so a name meets a handful of rules
+// and not the hundred of a large file. Those ending in byte b are `ending[start[b]..start[b+1])`;
+// a rule whose matches may end in any byte (`foo*`, `*.[ch]`) is in `any_end`.
+struct RulesByLastByte {
+    std::array<std::uint32_t, 257> start{};
+    std::vector<std::uint32_t> ending;
+    std::vector<std::uint32_t> any_end;
+};
+
+// Files of up to this many rules are matched rule by rule; most ignore files are that small, and
+// the index would cost each of them more memory than their rules.
+constexpr std::size_t kIndexedRules = 16;
+
 struct RuleList {
     std::vector<Rule> rules;
-    std::array<std::vector<std::uint32_t>, 256> by_last_byte;
-    std::vector<std::uint32_t> any_end;
+    std::unique_ptr<const RulesByLastByte> index;  // for files of more than kIndexedRules rules
 };
 
 }  // namespace detail
@@ -70,6 +80,25 @@ std::optional<detail::Rule> parse_line(std::string_view line) {
     return rule;
 }
 
+std::unique_ptr<const detail::RulesByLastByte> index_by_last_byte(const std::vector<detail::Rule>& rules) {
+    auto index = std::make_unique<detail::RulesByLastByte>();
+    std::vector<std::optional<unsigned char>> last(rules.size());
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        last[i] = rules[i].pattern.last_byte();
+        if (last[i]) ++index->start[*last[i] + 1];
+    }
+    for (std::size_t b = 1; b < index->start.size(); ++b) index->start[b] += index->start[b - 1];
+    index->ending.resize(index->start[256]);
+    std::array<std::uint32_t, 256> filled{};
+    for (std::uint32_t i = 0; i < rules.size(); ++i) {
+        if (last[i])
+            index->ending[index->start[*last[i]] + filled[*last[i]]++] = i;
+        else
+            index->any_end.push_back(i);
+    }
+    return index;
+}
+
 }  // namespace
 
 IgnoreRules IgnoreRules::parse(std::string_view text) {
@@ -81,12 +110,7 @@ IgnoreRules IgnoreRules::parse(std::string_view text) {
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
         if (auto rule = parse_line(line)) list->rules.push_back(std::move(*rule));
     }
-    for (std::uint32_t i = 0; i < list->rules.size(); ++i) {
-        if (const std::optional<unsigned char> last = list->rules[i].pattern.last_byte())
-            list->by_last_byte[*last].push_back(i);
-        else
-            list->any_end.push_back(i);
-    }
+    if (list->rules.size() > detail::kIndexedRules) list->index = index_by_last_byte(list->rules);
     IgnoreRules result;
     result.rules_ = std::move(list);
     return result;
@@ -102,13 +126,20 @@ IgnoreMatch IgnoreRules::match(std::string_view relative_path, EntryType type) c
         if (rule.directory_only && type != EntryType::Directory) return false;
         return rule.pattern.matches(rule.anchored ? relative_path : name);
     };
-    // The last rule that matches decides: the two lists are walked together from their ends, latest
-    // rule first. The path and the name end in the same byte.
-    static const std::vector<std::uint32_t> no_rules;
-    const std::vector<std::uint32_t>& ending =
-        relative_path.empty() ? no_rules : rules_->by_last_byte[static_cast<unsigned char>(relative_path.back())];
-    const std::vector<std::uint32_t>& any = rules_->any_end;
-    std::size_t e = ending.size(), a = any.size();
+    // The last rule that matches decides.
+    const detail::RulesByLastByte* index = rules_->index.get();
+    if (!index) {
+        for (auto it = rules_->rules.rbegin(); it != rules_->rules.rend(); ++it)
+            if (decides(*it)) return it->negated ? IgnoreMatch::Whitelist : IgnoreMatch::Ignore;
+        return IgnoreMatch::None;
+    }
+    // The rules that end in the path's last byte (the name's too) and those that may end in any are
+    // walked together from their ends, latest rule first.
+    const unsigned char last = relative_path.empty() ? 0 : static_cast<unsigned char>(relative_path.back());
+    const std::uint32_t* ending = index->ending.data() + index->start[last];
+    std::size_t e = relative_path.empty() ? 0 : index->start[last + 1] - index->start[last];
+    const std::vector<std::uint32_t>& any = index->any_end;
+    std::size_t a = any.size();
     while (e > 0 || a > 0) {
         const bool from_ending = a == 0 || (e > 0 && ending[e - 1] > any[a - 1]);
         const detail::Rule& rule = rules_->rules[from_ending ? ending[--e] : any[--a]];

@@ -164,7 +164,11 @@ TEST(Walker, RandomIgnoreRulesAgreeWithGit) {
         const fs::path repo = tmp / ("repo" + std::to_string(round));
         fs::create_directories(repo);
         ASSERT_EQ(std::system(("git init -q '" + repo.string() + "'").c_str()), 0);
+        // Every other round the rules come after sixteen that match nothing, so that both the rule by
+        // rule match of small files and the index of larger ones meet every shape.
         std::string rules;
+        if (round % 2 == 1)
+            for (int filler = 0; filler < 16; ++filler) rules += "unused_" + std::to_string(filler) + "\n";
         for (int line = 0, lines = 1 + static_cast<int>(random() % 3); line < lines; ++line) {
             std::string pattern = random() % 4 == 0 ? "/" : "";
             for (int part = 0, parts = 1 + static_cast<int>(random() % 4); part < parts; ++part)
