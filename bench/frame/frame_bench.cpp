@@ -9,7 +9,10 @@
 //   build, layout, paint and rasterize under 8 ms (aiming at 4 ms);
 //   a frame in which a wide table of the active pane's last answer scrolls sideways: under 8 ms;
 //   a frame in which only the composer's caret blinks: rasterizing under 0.3 ms;
-//   a frame in which one row of the terminal panel changes: rasterizing under 0.5 ms.
+//   a frame in which one row of the terminal panel changes: rasterizing under 0.5 ms;
+//   a frame scrolled through a long answer shown whole (a 2 MB open code fence, a 40,000-row table, a
+//   500 KB paragraph, 73 KB of thinking among tool cards) under 8 ms, and the frame that first shows it
+//   whole, after its "Show earlier", under 50 ms.
 // Counters: elements built per frame, allocations per frame and per element, the render's own share of the
 // frame (the frame-time ring's latest time against the whole frame), the time spent rasterizing
 // (raster_ms), the share of the window's pixels repainted per frame (repainted), and what painting the whole
@@ -26,7 +29,10 @@
 #include <vector>
 
 #include "../support/allocation_counter.hpp"
+#include "../support/bench_targets.hpp"
 #include "../support/bench_window.hpp"
+#include "conversation/selectable_text.hpp"
+#include "handlers/timeline_text.hpp"
 #include "state/root_view.hpp"
 #include "timeline/segment_view.hpp"
 #include "widgets/caret.hpp"
@@ -334,6 +340,98 @@ void BM_FrameOneTerminalRow(benchmark::State& state) {
     report(state, w, times.allocs, times.frames, times.frame_ms / static_cast<double>(times.frames));
 }
 BENCHMARK(BM_FrameOneTerminalRow)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// The long answers a user meets: what each is made of, about as long as a model sends it.
+std::string long_answer(int shape) {
+    std::string t;
+    switch (shape) {
+    case 0:  // a code fence opened near the start and never closed
+        t = "The whole generated file:\n\n```cpp\n";
+        for (int i = 0; t.size() < (2u << 20); ++i)
+            t += "    const auto value_" + std::to_string(i) + " = table.lookup(key_" + std::to_string(i) + ", 42);\n";
+        break;
+    case 1:  // a 40,000-row table
+        t = "| id | name | size | state |\n|---|---|---|---|\n";
+        for (int i = 0; i < 40000; ++i)
+            t += "| " + std::to_string(i) + " | item " + std::to_string(i) + " | " + std::to_string(i * 7) + " | ok |\n";
+        break;
+    case 2:  // one paragraph of 500 KB
+        for (int i = 0; t.size() < 500u * 1024; ++i)
+            t += "Sentence " + std::to_string(i) + " of one very long paragraph goes on without a break. ";
+        break;
+    default:  // 73 KB of thinking, three tool cards with output, 4 KB of text
+        t = "⟦think⟧";
+        for (int i = 0; t.size() < 73u * 1024; ++i)
+            t += "Thought " + std::to_string(i) + ": weigh the next command before running it.\n";
+        t += "⟦/think⟧\n";
+        for (int c = 0; c < 3; ++c) {
+            t += "🔧 bash\n⟦tool_out⟧";
+            for (int i = 0; i < 30; ++i) t += "output line " + std::to_string(i) + " of command " + std::to_string(c) + "\n";
+            t += "⟦/tool_out⟧\n";
+        }
+        while (t.size() < 73u * 1024 + 8 * 1024) t += "The text after the commands sums up what they found. ";
+        break;
+    }
+    return t;
+}
+
+// The active pane's last message is a long answer that the user showed whole with its "Show earlier"; each
+// frame scrolls through its longest text by a few wheel steps, back to the top once at the end.
+void BM_FrameLongAnswerShownWhole(benchmark::State& state) {
+    Workbench w;
+    const int shape = static_cast<int>(state.range(0));
+    w.view.update([&](RootView& v, ui::Context<RootView>& cx) {
+        v.messages.back().text = long_answer(shape);
+        cx.notify();
+    });
+    w.frame();
+    w.rasterize();
+    // The message's own button, as the user clicks it.
+    const std::uint64_t last = [&] {
+        std::uint64_t index = 0;
+        w.view.update([&](RootView& v, ui::Context<RootView>&) { index = v.messages.size() - 1; });
+        return index;
+    }();
+    // The button stands at the answer's top, far above the rows in view: its click, as the user would
+    // make it after scrolling up to it.
+    w.view.update([&](RootView& v, ui::Context<RootView>& cx) {
+        vantorel::handlers::expand_text(v, v.active_pane, last, vantorel::conversation::kWholeMessageSegment);
+        cx.notify();
+    });
+    const double start = thread_ms();
+    w.frame();
+    const double first_ms = thread_ms() - start;
+    w.rasterize();
+    FrameTimes times;
+    for (auto _ : state) {
+        w.view.update([](RootView& v, ui::Context<RootView>& cx) {
+            // The longest text's own box scrolls (a wheel over it); the timeline when no text needs one.
+            ui::ListState* inner = nullptr;
+            std::size_t most = 0;
+            for (auto& [key, list] : v.text_part_lists)
+                if (list.count > most) {
+                    most = list.count;
+                    inner = &list.state;
+                }
+            ui::ListState& scrolled = inner ? *inner : v.timeline_list_state;
+            if (scrolled.is_at_bottom().value_or(false))
+                scrolled.set_scroll_fraction(0);
+            else
+                scrolled.scroll_by(240);
+            cx.notify();
+        });
+        times.measure(w);
+    }
+    times.report(state);
+    report(state, w, times.allocs, times.frames, times.frame_ms / static_cast<double>(times.frames));
+    const double frame_ms = times.frame_ms / static_cast<double>(times.frames ? times.frames : 1);
+    state.counters["first_whole_ms"] = first_ms;
+    w.view.update([&](RootView& v, ui::Context<RootView>&) { state.counters["expanded"] = static_cast<double>(v.expanded_texts.size()); });
+    const std::string name = "long answer " + std::to_string(shape) + " shown whole";
+    bench_support::report_target(name + ": first frame ms", first_ms, bench_support::Better::Lower, 50);
+    bench_support::report_target(name + ": scrolled frame ms", frame_ms, bench_support::Better::Lower, 8);
+}
+BENCHMARK(BM_FrameLongAnswerShownWhole)->Unit(benchmark::kMillisecond)->DenseRange(0, 3)->Iterations(60);
 
 }  // namespace
 

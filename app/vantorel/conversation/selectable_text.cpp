@@ -61,6 +61,36 @@ TextWindow choose_text_window(std::string_view text, bool expanded, bool last_me
     return {0, end};
 }
 
+std::vector<TextWindow> text_parts(std::string_view text) {
+    std::vector<TextWindow> parts;
+    std::size_t start = 0;
+    while (text.size() - start > kTextPartBytes) {
+        const std::string_view ahead = text.substr(start, kTextPartBytes);
+        std::size_t end = ahead.rfind('\n');
+        // A part ends behind a line feed in its second half, else behind a space there; a text without
+        // either (one long word) is cut between two characters.
+        if (end == std::string_view::npos || end < kTextPartBytes / 2) end = ahead.rfind(' ');
+        if (end == std::string_view::npos || end < kTextPartBytes / 2) {
+            end = start + kTextPartBytes;
+            while (end > start + 1 && !is_boundary(text, end)) --end;
+        } else {
+            end = start + end + 1;
+        }
+        parts.push_back({start, end});
+        start = end;
+    }
+    parts.push_back({start, text.size()});
+    return parts;
+}
+
+std::optional<ByteRange> range_in_part(const std::optional<ByteRange>& range, const TextWindow& part) {
+    if (!range) return std::nullopt;
+    const std::size_t start = std::max(range->start, part.start);
+    const std::size_t end = std::min(range->end, part.end);
+    if (start >= end) return std::nullopt;
+    return ByteRange{start - part.start, end - part.start};
+}
+
 WindowStyles clip_to_window(const TextWindow& window, std::vector<HighlightRun> highlights,
                             std::vector<LinkSpan> links) {
     const auto inside = [&](const ByteRange& r) { return r.start >= window.start && r.end <= window.end; };

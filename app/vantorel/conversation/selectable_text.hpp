@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -54,6 +55,19 @@ struct TextWindow {
 // message and the head elsewhere, cut on character boundaries.
 TextWindow choose_text_window(std::string_view text, bool expanded, bool last_message);
 
+// A shown text longer than this (a long text the user asked to see whole) is drawn as a list of parts of
+// about kTextPartBytes that lays out only the parts in view: shaping two megabytes at once stalls the
+// window for seconds.
+inline constexpr std::size_t kPartedTextBytes = 2 * kLongTextWindowBytes;
+inline constexpr std::size_t kTextPartBytes = 4096;
+
+// Consecutive windows that cover `text`, each ending behind the last line feed before about
+// kTextPartBytes, else behind a space, else on a character boundary.
+std::vector<TextWindow> text_parts(std::string_view text);
+
+// The part of `range` that lies inside `part`, moved to the part's offsets; none when they do not meet.
+std::optional<ByteRange> range_in_part(const std::optional<ByteRange>& range, const TextWindow& part);
+
 // The runs and links that lie wholly inside the window, moved to window offsets; the others are dropped.
 struct WindowStyles {
     std::vector<HighlightRun> highlights;
@@ -67,6 +81,13 @@ WindowStyles clip_to_window(const TextWindow& window, std::vector<HighlightRun> 
 std::optional<ByteRange> text_selection_range(const std::optional<TimelineSelection>& selection, std::uint64_t pane,
                                               std::uint64_t message, std::uint64_t segment,
                                               std::size_t window_length);
+
+// A long shown text with its runs and links, and the parts it is drawn in.
+struct PartedText {
+    std::string text;
+    WindowStyles styles;
+    std::vector<TextWindow> parts;
+};
 
 // The in-view search as the timeline sees it.
 struct TimelineSearch {

@@ -1,6 +1,9 @@
 #include "conversation/shown_text.hpp"
 
+#include <variant>
+
 #include "agent/bridge/event_text.hpp"
+#include "conversation/content_hash.hpp"
 #include "conversation/message_parser.hpp"
 #include "base/utf8.hpp"
 
@@ -39,6 +42,52 @@ std::string_view shown_message_text(vantorel_core::Language language, std::strin
     storage.append(cut->reopen);
     storage.append(text.substr(cut->keep_from));
     return storage;
+}
+
+std::shared_ptr<const std::vector<Segment>> cached_message_segments(SegmentCache& cache,
+                                                                    vantorel_core::Language language,
+                                                                    std::string_view text, LongText long_text) {
+    std::uint64_t key = text_hash(text);
+    // A cut text shows its marker in the window's language, so its segments depend on that as well; the
+    // whole of a long text is another list than its tail.
+    const bool cut = text.starts_with(agent::kOutputCutMarker) ||
+                     (long_text == LongText::Tail && text.size() > agent::kPaneMessageMaxBytes);
+    if (cut) key ^= (language.index() + 1) * 0x9E3779B97F4A7C15ull;
+    if (auto hit = cache.get(key)) return hit;
+    std::string cut_storage;
+    auto made = std::make_shared<const std::vector<Segment>>(
+        parse_segments(shown_message_text(language, text, long_text, cut_storage)));
+    cache.insert(key, made);
+    return made;
+}
+
+std::optional<std::size_t> whole_segment_index(const std::vector<Segment>& shown, const std::vector<Segment>& whole,
+                                               std::size_t index, std::string_view marker) {
+    if (index >= shown.size()) return std::nullopt;
+    const auto marker_alone = [&](const Segment& s) {
+        const auto* text = std::get_if<segment::Text>(&s);
+        return text != nullptr && text->text == marker;
+    };
+    std::size_t j = shown.size();
+    std::size_t k = whole.size();
+    while (j > 0 && k > 0) {
+        const Segment& here = shown[j - 1];
+        if (j == 1 && marker_alone(here)) return std::nullopt;
+        if (here.index() == whole[k - 1].index()) {
+            if (j - 1 == index) return k - 1;
+            --j;
+            --k;
+            continue;
+        }
+        // An output whose card the tail left out stands alone in the tail; in the whole text the card has it.
+        if (std::holds_alternative<segment::ToolOutputBlock>(here) || std::holds_alternative<segment::Alert>(here)) {
+            if (j - 1 == index) return std::nullopt;
+            --j;
+            continue;
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 }  // namespace vantorel::conversation

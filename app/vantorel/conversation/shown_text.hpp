@@ -9,10 +9,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "conversation/render_cache.hpp"
+#include "conversation/segment.hpp"
 #include "vantorel_core/text/i18n.hpp"
 
 namespace vantorel::conversation {
@@ -37,5 +41,20 @@ std::optional<ShownCut> shown_cut(std::string_view text);
 // `text` itself, or, for a cut text, the shown text written into `storage` (which then holds it).
 std::string_view shown_message_text(vantorel_core::Language language, std::string_view text, LongText long_text,
                                     std::string& storage);
+
+// The window's parsed assistant texts, under the hash of the text (and of the language, for a cut text).
+using SegmentCache = RenderCache<std::vector<Segment>>;
+
+// The segments of an assistant text as the window shows it (shown_message_text), from `cache`, parsed and
+// stored on a miss. The list is shared with the cache and never changed after it is made.
+std::shared_ptr<const std::vector<Segment>> cached_message_segments(SegmentCache& cache,
+                                                                    vantorel_core::Language language,
+                                                                    std::string_view text, LongText long_text);
+
+// Which segment of a whole text the segment at `index` of its shown tail stands for: the tail is the whole
+// text's last lines, so its segments are the whole text's last ones, counted from the end. None for the cut
+// marker's own paragraph (`marker`, as shown) and for a tool output whose card lies before the cut.
+std::optional<std::size_t> whole_segment_index(const std::vector<Segment>& shown, const std::vector<Segment>& whole,
+                                               std::size_t index, std::string_view marker);
 
 }  // namespace vantorel::conversation

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,13 @@ namespace vantorel::handlers {
 // copied.
 bool copy_message_text(shell::RootView& view, platform::ui::Window& window, std::uint64_t pane,
                        std::size_t index);
+
+// The text the copy button of segment `segment` of assistant message `index` of pane `pane` copies (the
+// segment's own text, a table's grid, a tool card's label and output), taken from the whole message as it
+// is now, whatever part of it the timeline shows: a segment of a cut message's tail copies its block of the
+// whole answer. None for a stale index and for a segment without a copy button.
+std::optional<std::string> segment_copy_text(shell::RootView& view, std::uint64_t pane, std::size_t index,
+                                             std::size_t segment);
 
 // Puts the suggestion into the composer and sends it at once, as the composer's Enter sends (a command
 // word runs its command).

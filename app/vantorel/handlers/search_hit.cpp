@@ -4,6 +4,7 @@
 
 #include "conversation/selectable_text.hpp"
 #include "conversation/shown_text.hpp"
+#include "handlers/timeline_text.hpp"
 #include "state/root_view.hpp"
 #include "vantorel_core/state/conversation_search.hpp"
 #include "vantorel_core/text/text.hpp"
@@ -31,7 +32,7 @@ void RootView::show_search_hit() {
             const std::string needle = vantorel_core::to_lower(vantorel_core::trim(search_query));
             if (vantorel_core::to_lower(std::string_view(text).substr(cut->keep_from)).find(needle) ==
                 std::string::npos)
-                expanded_texts.insert({index, conversation::kWholeMessageSegment});
+                handlers::expand_text(*this, active_pane, index, conversation::kWholeMessageSegment);
         }
     }
     // The active pane's timeline is the window's timeline list; its rows are the visible messages.

@@ -9,6 +9,7 @@ void RootView::empty_text_caches() {
     markdown_cache.clear();
     table_cache.clear();
     selectable_text_cache.clear();
+    parted_text_cache.clear();
     caches_theme = vantorel_core::current_theme();
 }
 

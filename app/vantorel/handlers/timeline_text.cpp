@@ -1,6 +1,8 @@
 #include "handlers/timeline_text.hpp"
 
+#include "conversation/shown_text.hpp"
 #include "handlers/open_with_shell.hpp"
+#include "handlers/pane_message_list.hpp"
 #include "platform/ui/entity.hpp"
 #include "state/root_view.hpp"
 
@@ -40,8 +42,15 @@ bool release_selectable_text(shell::RootView& view, const std::vector<conversati
     return false;
 }
 
-void expand_text(shell::RootView& view, std::uint64_t message, std::uint64_t segment) {
+void expand_text(shell::RootView& view, std::uint64_t pane, std::uint64_t message, std::uint64_t segment) {
     view.expanded_texts.insert({message, segment});
+    if (segment != conversation::kWholeMessageSegment) return;
+    const std::vector<vantorel_core::ChatMessage>* list = pane_message_list(view, pane);
+    if (list == nullptr || message >= list->size() || (*list)[message].role != vantorel_core::ChatRole::Assistant)
+        return;
+    const auto segments = conversation::cached_message_segments(view.segment_cache, view.language,
+                                                                (*list)[message].text, conversation::LongText::Whole);
+    for (std::uint64_t i = 0; i < segments->size(); ++i) view.expanded_texts.insert({message, i});
 }
 
 void toggle_tool_card(shell::RootView& view, std::tuple<std::uint64_t, std::uint64_t, std::uint64_t> card) {

@@ -33,8 +33,10 @@ bool drag_selectable_text(shell::RootView& view, std::uint64_t pane, std::uint64
 // index opens (a failure to open it shows in the toast) and the selection is cleared. True when a link opened.
 bool release_selectable_text(shell::RootView& view, const std::vector<conversation::LinkSpan>& links,
                              std::size_t index, platform::ui::Context<shell::RootView>& cx);
-// An expand button: the text at (message, segment) is shown whole from now on.
-void expand_text(shell::RootView& view, std::uint64_t message, std::uint64_t segment);
+// An expand button: the text at (message, segment) of pane `pane`'s list is shown whole from now on. The
+// whole text of an assistant message (segment kWholeMessageSegment) is shown with the whole text of every
+// one of its segments.
+void expand_text(shell::RootView& view, std::uint64_t pane, std::uint64_t message, std::uint64_t segment);
 // A tool card header: opens a closed card and closes an open one.
 void toggle_tool_card(shell::RootView& view, std::tuple<std::uint64_t, std::uint64_t, std::uint64_t> card);
 

@@ -44,6 +44,7 @@
 #include "conversation/render_cache.hpp"
 #include "conversation/segment.hpp"
 #include "conversation/selectable_text.hpp"
+#include "conversation/shown_text.hpp"
 #include "conversation/styled_text_cache.hpp"
 #include "conversation/table_grid.hpp"
 #include "dashboard/dashboard_data.hpp"
@@ -170,10 +171,11 @@ struct InputTextCache {
     std::shared_ptr<const platform::ui::StyledText> value;
 };
 
-using SegmentCache = conversation::RenderCache<std::vector<conversation::Segment>>;
+using SegmentCache = conversation::SegmentCache;
 using SelectableTextCache = conversation::RenderCache<platform::ui::StyledText>;
 inline constexpr std::size_t kSegmentCacheLimit = 4096;
 inline constexpr std::size_t kSelectableTextCacheLimit = 256;
+inline constexpr std::size_t kPartedTextCacheLimit = 64;
 
 // The rendered dashboard page, shared by every frame that shows it (none when rendering failed or no job ran
 // yet), and the figures of the last dashboard fetch.
@@ -571,6 +573,15 @@ class RootView : public vantorel_core::AppState {
         std::size_t count = 0;
     };
     std::map<std::pair<std::uint64_t, std::uint64_t>, SegmentList> segment_lists;
+    // The long texts shown whole, in the parts they are drawn in, and each one's list by (pane, message,
+    // segment); `key` names the text the list was made for.
+    conversation::RenderCache<conversation::PartedText> parted_text_cache{kPartedTextCacheLimit};
+    struct TextPartList {
+        platform::ui::ListState state{0, platform::ui::ListAlignment::Top, 200.0f};
+        std::size_t count = 0;
+        std::uint64_t key = 0;
+    };
+    std::map<std::tuple<std::uint64_t, std::uint64_t, std::uint64_t>, TextPartList> text_part_lists;
 
     // --- Dashboard job ------------------------------------------------------------------------------
     std::optional<std::string> dashboard_job_key;

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "conversation/message_parser.hpp"
 #include "conversation/selection_copy.hpp"
 #include "conversation/table_grid.hpp"
 #include "root_view_host.hpp"
@@ -31,9 +32,10 @@ using vantorel_core::ChatMessage;
 using vantorel_core::ChatRole;
 
 // The segments each pane draws, by message index; the panes' message lists get one placeholder message per
-// entry so the last-message rule sees the same count.
+// entry so the last-message rule sees the same count, or the text in `texts` the segments were read from.
 struct Timeline {
     std::map<std::uint64_t, std::vector<std::vector<Segment>>> panes;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::string> texts;
 
     RootViewHost::ViewRender render() {
         return [this](RootView& root, ui::Context<RootView>& cx, ui::Window&) {
@@ -54,6 +56,8 @@ struct Timeline {
     void fill(RootView& view) const {
         for (const auto& [pane, messages] : panes) {
             std::vector<ChatMessage> list(messages.size(), ChatMessage{ChatRole::Assistant, "x"});
+            for (std::uint64_t m = 0; m < list.size(); ++m)
+                if (const auto text = texts.find({pane, m}); text != texts.end()) list[m].text = text->second;
             if (pane == view.active_pane) {
                 view.messages = list;
             } else {
@@ -85,27 +89,30 @@ ui::ElementId seltext(std::uint64_t pane, std::uint64_t message, std::uint64_t s
 
 // --- Copy buttons -------------------------------------------------------------------------------------------
 
+// Each button copies its segment of the message as the message holds it.
 TEST(SegmentCopyButtons, HiddenUntilTheGroupIsHoveredAndTheClickCopiesTheKindsText) {
     struct Case {
-        Segment segment;
+        std::string text;  // the message; its second segment carries the button
         const char* button;
         std::string copied;
     };
     const std::vector<Case> cases = {
-        {seg::Text{"some **bold** text"}, "seg-copy", "some **bold** text"},
-        {seg::Tool{"read_file, read_file, bash", std::string("42 lines"), false}, "tool-copy",
-         "🔧 read_file ×2, bash\n42 lines"},
-        {seg::Tool{"bash", std::nullopt, false}, "tool-copy", "🔧 bash\n"},
-        {seg::Alert{"disk full"}, "alert-copy", "⚠️ disk full"},
-        {seg::Table{{"a", "b"}, {}, {{"1", "2"}}}, "tbl-copy", vantorel::conversation::render_table_segment({"a", "b"}, {{"1", "2"}})},
-        {seg::List{{vantorel::conversation::ListItem{"•", 1, "**done**"}}}, "list-copy", "  • done"},
-        {seg::Quote{"a **quoted** line"}, "quote-copy", "a quoted line"},
-        {seg::Thinking{"let me think"}, "think-copy", "let me think"},
-        {seg::Code{"fn main() {}"}, "code-copy", "fn main() {}"},
+        {"```\npad\n```\nsome **bold** text", "seg-copy", "some **bold** text"},
+        {"pad\n🔧 read_file, read_file, bash\n⟦tool_out⟧42 lines⟦/tool_out⟧", "tool-copy", "🔧 read_file ×2, bash\n42 lines"},
+        {"pad\n🔧 bash", "tool-copy", "🔧 bash\n"},
+        {"pad\n⟦tool_err⟧disk full⟦/tool_err⟧", "alert-copy", "⚠️ disk full"},
+        {"pad\n| a | b |\n|---|---|\n| 1 | 2 |", "tbl-copy", vantorel::conversation::render_table_segment({"a", "b"}, {{"1", "2"}})},
+        {"pad\n\n  - **done**", "list-copy", "  • done"},
+        {"pad\n> a **quoted** line", "quote-copy", "a quoted line"},
+        {"pad⟦think⟧let me think⟦/think⟧", "think-copy", "let me think"},
+        {"pad\n```\nfn main() {}\n```", "code-copy", "fn main() {}"},
     };
     for (const Case& c : cases) {
         Timeline t;
-        t.panes[0] = {{seg::Text{"first"}}, {seg::Text{"pad"}, c.segment}};
+        const std::vector<Segment> segments = vantorel::conversation::parse_segments(c.text);
+        ASSERT_GE(segments.size(), 2u) << c.button;
+        t.panes[0] = {{seg::Text{"first"}}, segments};
+        t.texts[{0, 1}] = c.text;
         Scene scene(t);
         auto& w = scene.w();
         const std::vector<ui::ElementId> button = {ui::ElementId(c.button, 100001)};

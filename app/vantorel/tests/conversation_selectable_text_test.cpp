@@ -64,6 +64,50 @@ TEST(ChooseTextWindow, HeadTailAndWhole) {
     EXPECT_EQ((20000 - 12288) / 1024, 7);
 }
 
+// A long shown text is drawn in parts: they follow each other from its start to its end, none longer than
+// the part size, each ending behind a line feed where the text has lines, behind a space where it has words,
+// and between two characters in one long word.
+TEST(TextParts, CoverTheTextAndEndWhereALineOrWordEnds) {
+    std::string lines, words, word;
+    for (int i = 0; lines.size() < 50'000; ++i) lines += "line " + std::to_string(i) + " of the long text\n";
+    for (int i = 0; words.size() < 50'000; ++i) words += "word" + std::to_string(i) + " ";
+    for (int i = 0; word.size() < 50'000; ++i) word += "가";
+    struct Case {
+        const char* name;
+        std::string text;
+        char ends_behind;  // the last byte of every part but the last; 0: a character boundary only
+    };
+    const std::vector<Case> cases = {
+        {"lines", lines, '\n'}, {"words", words, ' '}, {"one word of three-byte characters", word, 0},
+        {"a short text", "one part", 0}, {"lines of one long line each", std::string(9000, 'x') + "\n" + lines, 0},
+    };
+    for (const Case& c : cases) {
+        const std::vector<TextWindow> parts = text_parts(c.text);
+        ASSERT_FALSE(parts.empty()) << c.name;
+        EXPECT_EQ(parts.front().start, 0u) << c.name;
+        EXPECT_EQ(parts.back().end, c.text.size()) << c.name;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_GT(parts[i].length(), 0u) << c.name << " part " << i;
+            EXPECT_LE(parts[i].length(), kTextPartBytes) << c.name << " part " << i;
+            if (i + 1 == parts.size()) continue;
+            EXPECT_EQ(parts[i].end, parts[i + 1].start) << c.name << " part " << i;
+            EXPECT_NE(static_cast<unsigned char>(c.text[parts[i].end]) & 0xC0, 0x80u) << c.name << " part " << i;
+            if (c.ends_behind != 0) EXPECT_EQ(c.text[parts[i].end - 1], c.ends_behind) << c.name << " part " << i;
+        }
+    }
+    EXPECT_EQ(text_parts("one part").size(), 1u);
+}
+
+TEST(RangeInPart, ThePartOfARangeInsideAPart) {
+    const TextWindow part{100, 200};
+    EXPECT_EQ(range_in_part(ByteRange{50, 150}, part), (ByteRange{0, 50}));
+    EXPECT_EQ(range_in_part(ByteRange{120, 130}, part), (ByteRange{20, 30}));
+    EXPECT_EQ(range_in_part(ByteRange{150, 400}, part), (ByteRange{50, 100}));
+    EXPECT_EQ(range_in_part(ByteRange{0, 100}, part), std::nullopt);
+    EXPECT_EQ(range_in_part(ByteRange{200, 300}, part), std::nullopt);
+    EXPECT_EQ(range_in_part(std::nullopt, part), std::nullopt);
+}
+
 TEST(ClipToWindow, RunsAndLinksCrossingAnEdgeAreDropped) {
     const TextWindow window{100, 200};
     std::vector<HighlightRun> runs = {bold(100, 150), bold(90, 110), bold(190, 210), bold(200, 200), bold(0, 300)};

@@ -164,5 +164,68 @@ TEST(ShownTail, ALongAnswerShowsItsMarkerAndAReadableTail) {
     EXPECT_FALSE(shown_cut(short_text));
 }
 
+// Every line of every fixture as the place a cut falls: each segment of the shown tail names the segment of
+// the whole text it draws the end of (its copy button copies that one); the marker's own paragraph names
+// none, and joined to the paragraph the cut fell into it names that paragraph.
+TEST(WholeSegmentIndex, EachTailSegmentNamesItsBlockInTheWholeText) {
+    const std::string marker(vantorel_core::i18n_lookup(vantorel_core::Language::English, "timeline.cut_marker"));
+    for (const Fixture& f : fixtures()) {
+        const std::vector<Segment> whole = parse_segments(f.text);
+        for (std::size_t offset = 0; offset < f.text.size(); offset = f.text.find('\n', offset) + 1) {
+            const TailStart start = message_tail_start(f.text, offset);
+            const std::vector<Segment> shown =
+                parse_segments(marker + "\n\n" + start.reopen + f.text.substr(start.at));
+            ASSERT_FALSE(shown.empty());
+            // The marker is a paragraph of its own, or the start of the paragraph the cut fell into.
+            std::vector<Segment> drawn = shown;
+            std::size_t first = 1;
+            if (std::get<segment::Text>(drawn[0]).text == marker) {
+                EXPECT_EQ(whole_segment_index(shown, whole, 0, marker), std::nullopt) << f.name << " @" << offset;
+            } else {
+                std::string& text = std::get<segment::Text>(drawn[0]).text;
+                text.erase(0, text.find_first_not_of('\n', marker.size()));
+                first = 0;
+            }
+            for (std::size_t i = first; i < shown.size(); ++i) {
+                const std::optional<std::size_t> in_whole = whole_segment_index(shown, whole, i, marker);
+                ASSERT_TRUE(in_whole) << f.name << " @" << offset << " segment " << i;
+                EXPECT_TRUE(i <= 1 ? continues(whole[*in_whole], drawn[i]) : whole[*in_whole] == drawn[i])
+                    << f.name << " @" << offset << " segment " << i << ": " << dump(drawn[i]) << " / "
+                    << dump(whole[*in_whole]);
+            }
+            if (f.text.find('\n', offset) == std::string::npos) break;
+        }
+    }
+}
+
+// The cases the count from the end must step over: a tool output whose card the cut left out stands alone
+// in the tail, and a tail that starts inside a paragraph joins the marker's.
+TEST(WholeSegmentIndex, StepsOverOutputsWhoseCardWasCut) {
+    const std::string marker = "[earlier part hidden]";
+    const std::vector<Segment> whole = {segment::Text{"intro"}, segment::Tool{"bash", "ok", false},
+                                        segment::Code{"x"}, segment::Text{"end"}};
+    struct Case {
+        const char* name;
+        std::vector<Segment> shown;
+        std::vector<std::optional<std::size_t>> expected;
+    };
+    const std::vector<Case> cases = {
+        {"an output alone, then the rest",
+         {segment::Text{marker}, segment::ToolOutputBlock{"ok"}, segment::Code{"x"}, segment::Text{"end"}},
+         {std::nullopt, std::nullopt, 2, 3}},
+        {"an error output alone",
+         {segment::Text{marker}, segment::Alert{"failed"}, segment::Code{"x"}, segment::Text{"end"}},
+         {std::nullopt, std::nullopt, 2, 3}},
+        {"the marker joined to the paragraph the cut fell into", {segment::Text{marker + "\n\nd"}}, {3}},
+        {"a tail of the last paragraph only", {segment::Text{marker}, segment::Text{"end"}}, {std::nullopt, 3}},
+        {"a block the whole text does not end with", {segment::Text{marker}, segment::List{}}, {std::nullopt, std::nullopt}},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t i = 0; i < c.shown.size(); ++i)
+            EXPECT_EQ(whole_segment_index(c.shown, whole, i, marker), c.expected[i]) << c.name << " segment " << i;
+        EXPECT_EQ(whole_segment_index(c.shown, whole, c.shown.size(), marker), std::nullopt) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace vantorel::conversation

@@ -16,7 +16,9 @@
 #include "agent/turn/model_roles.hpp"
 #include "agent/turn/turn_services.hpp"
 #include "conversation/selectable_text.hpp"
+#include "conversation/message_parser.hpp"
 #include "conversation/shown_text.hpp"
+#include "conversation/table_grid.hpp"
 #include "engine/prompt_submit.hpp"
 #include "engine_test_support.hpp"
 #include "gateway_window.hpp"
@@ -80,6 +82,31 @@ std::string long_answer() {
     return text;
 }
 
+// What a frame shows of segment `segment` of message `message` of the active pane, at the text's top and at
+// its end: a long text shown whole lists its parts in a box of its own, which is scrolled to each end.
+struct ShownEnds {
+    std::string top, bottom;
+};
+ShownEnds shown_ends(GatewayWindow& host, std::uint64_t message, std::uint64_t segment) {
+    const auto scroll = [&](bool to_end) {
+        host.set([&](RootView& v) {
+            const auto list = v.text_part_lists.find({0, message, segment});
+            if (list == v.text_part_lists.end()) return;
+            if (to_end)
+                list->second.state.scroll_to_end();
+            else
+                list->second.state.set_scroll_fraction(0);
+        });
+        host.redraw();
+    };
+    ShownEnds ends;
+    scroll(false);
+    ends.top = host.seltext(message, segment);
+    scroll(true);
+    ends.bottom = host.seltext(message, segment);
+    return ends;
+}
+
 TEST(LongAnswer, IsWholeInTheSessionAndTheNextRequestAndShowsItsTail) {
     GatewayWindow host;
     const std::string answer = long_answer();
@@ -117,18 +144,147 @@ TEST(LongAnswer, IsWholeInTheSessionAndTheNextRequestAndShowsItsTail) {
     EXPECT_TRUE(host.window->find_text("Line 1 of the long answer").empty());
     EXPECT_TRUE(host.has_id(ui::ElementId("msg-more-top", 1)));
 
-    // "Show earlier" reaches the part the tail leaves out: the whole answer, whose 300 KB paragraph shows
-    // its own window until that is asked for whole too.
+    // "Show earlier" reaches the part the tail leaves out: the whole answer, every segment of it whole, with
+    // no second button to click.
     host.set([](RootView& v) { v.timeline_list_state.set_scroll_fraction(0); });  // up to the answer's top
     host.window->click({ui::ElementId("msg-more-top", 1)});
     host.redraw();
     EXPECT_FALSE(host.has_id(ui::ElementId("msg-more-top", 1)));
-    EXPECT_TRUE(host.seltext(1, 0).ends_with("Line 4000 of the long answer explains one more step of the plan in detail."));
-    host.set([](RootView& v) { v.timeline_list_state.set_scroll_fraction(0); });
-    host.window->click({ui::ElementId("seg-more-top", conv::selectable_text_number(0, 1, 0))});
-    host.redraw();
-    EXPECT_TRUE(host.seltext(1, 0).starts_with("Line 1 of the long answer")) << host.seltext(1, 0).substr(0, 80);
-    EXPECT_TRUE(host.seltext(1, 1).ends_with(code_row(999) + "\n" + code_row(1000))) << "still code";
+    EXPECT_FALSE(host.has_id(ui::ElementId("seg-more-top", conv::selectable_text_number(0, 1, 0))));
+    const ShownEnds prose = shown_ends(host, 1, 0);
+    EXPECT_TRUE(prose.top.starts_with("Line 1 of the long answer")) << prose.top.substr(0, 80);
+    EXPECT_TRUE(prose.bottom.ends_with("Line 4000 of the long answer explains one more step of the plan in detail."));
+    EXPECT_TRUE(shown_ends(host, 1, 1).bottom.ends_with(code_row(999) + "\n" + code_row(1000))) << "still code";
+}
+
+// The long answers users meet, each sent by the gateway and drawn as the pane's last message. Cut to its
+// tail, every copy button copies its block of the whole answer; one click on the message's "Show earlier"
+// shows every segment whole, from its first line to its last, with no button of its own left.
+struct LongBlock {
+    std::string copy_button;  // the name of the block's copy button
+    std::string whole;        // what the button copies: the block in the whole answer
+    std::string first, last;  // the block's first and last shown words
+};
+struct LongCase {
+    std::string name;
+    std::string answer;
+    std::vector<LongBlock> blocks;
+};
+
+std::vector<LongCase> long_cases() {
+    std::vector<LongCase> cases;
+    {
+        std::string rows;
+        for (int i = 0; rows.size() < (2u << 20); ++i)
+            rows += "    const auto value_" + std::to_string(i) + " = table.lookup(key_" + std::to_string(i) + ");\n";
+        const std::string last = rows.substr(rows.rfind("    const auto", rows.size() - 2));
+        rows.pop_back();
+        cases.push_back({"a 2 MB code fence never closed", "The whole generated file:\n\n```cpp\n" + rows,
+                         {{"code-copy", rows, "const auto value_0 = table.lookup(key_0);",
+                           last.substr(4, last.size() - 5)}}});
+    }
+    {
+        std::string table = "| id | name | state |\n|---|---|---|\n";
+        for (int i = 0; i < 40000; ++i) table += "| " + std::to_string(i) + " | item " + std::to_string(i) + " | ok |\n";
+        const auto parsed = conv::parse_segments(table);
+        const auto& grid = std::get<conv::segment::Table>(parsed.at(0));
+        cases.push_back({"a 40,000-row table", "Here is the table:\n\n" + table,
+                         {{"tbl-copy", conv::render_table_segment(grid.header, grid.rows), "item 0 ", "item 39999 "}}});
+    }
+    {
+        std::string paragraph;
+        for (int i = 0; paragraph.size() < 500u * 1024; ++i)
+            paragraph += "Sentence " + std::to_string(i) + " of one long paragraph goes on without a break. ";
+        paragraph.pop_back();
+        const std::string last = paragraph.substr(paragraph.rfind("Sentence "));
+        cases.push_back({"a 500 KB paragraph", paragraph, {{"seg-copy", paragraph, "Sentence 0 of", last}}});
+    }
+    {
+        std::string thinking;
+        for (int i = 0; thinking.size() < 73u * 1024; ++i)
+            thinking += "Thought " + std::to_string(i) + ": weigh the next command before running it.\n";
+        thinking.pop_back();
+        std::string answer = "⟦think⟧" + thinking + "⟦/think⟧\n";
+        for (int c = 0; c < 3; ++c)
+            answer += "🔧 bash · make step" + std::to_string(c) + "\n⟦tool_out⟧step " + std::to_string(c) + " done⟦/tool_out⟧\n";
+        std::string prose;
+        while (prose.size() < 4096) prose += "The commands found what the plan needed. ";
+        prose.pop_back();
+        answer += prose;
+        const std::string last_thought = thinking.substr(thinking.rfind("Thought "));
+        cases.push_back({"73 KB of thinking, three commands and their outputs, 4 KB of text",
+                         answer,
+                         {{"think-copy", thinking, "Thought 0:", last_thought},
+                          {"tool-copy", "🔧 bash · make step2\nstep 2 done", "", ""},
+                          {"seg-copy", prose, "The commands found", "what the plan needed."}}});
+    }
+    return cases;
+}
+
+// The segment index of the copy button `name` in message `message` of the active pane as drawn; the last
+// one of that name when there are several.
+std::optional<std::uint64_t> copy_button_segment(GatewayWindow& host, std::uint64_t message, const std::string& name) {
+    std::optional<std::uint64_t> found;
+    for (std::uint64_t segment = 0; segment < 64; ++segment)
+        if (host.has_id(ui::ElementId(name.c_str(), conv::segment_number(message, segment)))) found = segment;
+    return found;
+}
+
+TEST(LongAnswer, EveryCopyButtonCopiesItsWholeBlockAndShowEarlierShowsEverySegmentWhole) {
+    for (const LongCase& c : long_cases()) {
+        SCOPED_TRACE(c.name);
+        GatewayWindow host;
+        host.gateway.enqueue(streamed_answer(c.answer));
+        host.send("send the long answer");
+        host.settle_turns();
+        host.redraw();
+        ASSERT_EQ(host.view().messages.size(), 2u);
+        ASSERT_EQ(host.view().messages[1].text, c.answer);
+        ASSERT_TRUE(host.has_id(ui::ElementId("msg-more-top", 1))) << "drawn as its tail";
+
+        const auto copy_each_block = [&](const char* when) {
+            for (const LongBlock& block : c.blocks) {
+                SCOPED_TRACE(std::string(when) + ": " + block.copy_button);
+                const std::optional<std::uint64_t> segment = copy_button_segment(host, 1, block.copy_button);
+                ASSERT_TRUE(segment);
+                const ui::ElementId button(block.copy_button.c_str(), conv::segment_number(1, *segment));
+                // The timeline is scrolled to the button, as a user scrolls to the block's top.
+                for (int tries = 0; tries < 4; ++tries) {
+                    const float top = host.window->element({button}).bounds.origin.y;
+                    if (top >= 100 && top < 400) break;
+                    host.set([&](RootView& v) { v.timeline_list_state.scroll_by(top - 200); });
+                }
+                host.base.backend().fake_services().clipboard = "before";
+                host.window->click({button});
+                const std::optional<std::string> copied = host.base.backend().fake_services().clipboard;
+                ASSERT_TRUE(copied);
+                EXPECT_EQ(copied->size(), block.whole.size());
+                EXPECT_TRUE(*copied == block.whole) << copied->substr(0, 120);
+            }
+        };
+        copy_each_block("cut to its tail");
+
+        host.set([](RootView& v) { v.timeline_list_state.set_scroll_fraction(0); });
+        host.window->click({ui::ElementId("msg-more-top", 1)});
+        host.redraw();
+        EXPECT_FALSE(host.has_id(ui::ElementId("msg-more-top", 1)));
+        for (std::uint64_t segment = 0; segment < 64; ++segment) {
+            const std::uint64_t number = conv::selectable_text_number(0, 1, segment);
+            EXPECT_FALSE(host.has_id(ui::ElementId("seg-more-top", number))) << segment;
+            EXPECT_FALSE(host.has_id(ui::ElementId("seg-more", number))) << segment;
+        }
+        for (const LongBlock& block : c.blocks) {
+            if (block.first.empty()) continue;
+            SCOPED_TRACE(block.copy_button);
+            const std::optional<std::uint64_t> segment = copy_button_segment(host, 1, block.copy_button);
+            ASSERT_TRUE(segment);
+            const ShownEnds ends = shown_ends(host, 1, *segment);
+            EXPECT_NE(ends.top.substr(0, 200).find(block.first), std::string::npos) << ends.top.substr(0, 200);
+            const std::string bottom = ends.bottom.substr(ends.bottom.size() > 300 ? ends.bottom.size() - 300 : 0);
+            EXPECT_NE(bottom.find(block.last), std::string::npos) << bottom;
+        }
+        copy_each_block("shown whole");
+    }
 }
 
 // The next turn's copy of the history cannot hold the 334 KB answer: the pane says, once, above the new

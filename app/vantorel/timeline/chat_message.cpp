@@ -30,18 +30,7 @@ float row_fade_in(float t) {
 
 std::shared_ptr<const std::vector<Segment>> cached_segments(RootView& root, std::string_view text,
                                                             LongText long_text) {
-    std::uint64_t key = text_hash(text);
-    // A cut text shows its marker in the window's language, so its segments depend on that as well; the
-    // whole of a long text is another list than its tail.
-    const bool cut = text.starts_with(agent::kOutputCutMarker) ||
-                     (long_text == LongText::Tail && text.size() > agent::kPaneMessageMaxBytes);
-    if (cut) key ^= (root.language.index() + 1) * 0x9E3779B97F4A7C15ull;
-    if (auto hit = root.segment_cache.get(key)) return hit;
-    std::string cut_storage;
-    auto made = std::make_shared<const std::vector<Segment>>(
-        parse_segments(shown_message_text(root.language, text, long_text, cut_storage)));
-    root.segment_cache.insert(key, made);
-    return made;
+    return cached_message_segments(root.segment_cache, root.language, text, long_text);
 }
 
 LongText message_long_text(const RootView& root, std::uint64_t message_index) {
@@ -123,7 +112,7 @@ ui::Div assistant_body(RootView& root, std::uint64_t pane, std::uint64_t index, 
                 render_expand_button(cx, "msg-more-top", index,
                                      vantorel_core::i18n_lookup_with(root.language, "timeline.more_before",
                                                                      std::to_string(*tail >> 10)),
-                                     index, kWholeMessageSegment));
+                                     pane, index, kWholeMessageSegment));
     }
     // The cache is released before the segments draw: they use the window's other caches.
     const auto segments = cached_segments(root, text, long_text);

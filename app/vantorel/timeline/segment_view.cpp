@@ -12,6 +12,7 @@
 #include "conversation/styled_text_cache.hpp"
 #include "conversation/table_grid.hpp"
 #include "conversation/tool_label.hpp"
+#include "handlers/chat_actions.hpp"
 #include "handlers/copy_with_toast.hpp"
 #include "handlers/timeline_text.hpp"
 #include "platform/ui/window.hpp"
@@ -84,6 +85,115 @@ handlers::FrameCallback<ui::ClickEvent> copy_text_click(const handlers::RootCont
                                     });
 }
 
+handlers::FrameCallback<ui::ClickEvent> copy_segment_click(const handlers::RootContext& cx, std::uint64_t pane,
+                                                           std::uint64_t message, std::uint64_t segment) {
+    return listener<ui::ClickEvent>(cx, Redraw::Yes,
+                                    [pane, message, segment](RootView& view, const ui::ClickEvent&, ui::Window& window,
+                                                             handlers::RootContext&) {
+                                        if (auto text = handlers::segment_copy_text(view, pane, message, segment))
+                                            handlers::copy_with_toast(view, window, *text);
+                                    });
+}
+
+namespace {
+
+// One laid-out text with the timeline's pointer listeners. `base` is where the text starts in the shown text
+// of (pane, message, segment), so a press or drag names the offset there; the links are the text's own.
+ui::Div text_element(RootView& root, std::uint64_t pane, std::uint64_t message, std::uint64_t segment,
+                     std::string_view text, WindowStyles styles, const std::optional<ByteRange>& selection,
+                     const TimelineSearch& search, std::size_t base, handlers::RootContext& cx) {
+    auto styled = laid_out_text(root, text, styles, selection, search);
+    const ui::TextLayout layout = styled->layout();
+    return ui::div()
+        .w_full()
+        .min_w(ui::px(0))
+        .text_color(frame::theme_color(slot::text_secondary))
+        .child(ui::styled_text(*styled))
+        .on_mouse_down(ui::MouseButton::Left,
+                       listener<ui::MouseDownEvent>(
+                           cx, Redraw::Yes,
+                           [layout, pane, message, segment, base](RootView& view, const ui::MouseDownEvent& event,
+                                                                  ui::Window&, handlers::RootContext&) {
+                               handlers::press_selectable_text(view, pane, message, segment,
+                                                               base + layout.index_for_position(event.position),
+                                                               event.modifiers.shift);
+                           }))
+        .on_mouse_move(listener<ui::MouseMoveEvent>(
+            cx, Redraw::No,
+            [layout, pane, message, segment, base](RootView& view, const ui::MouseMoveEvent& event, ui::Window&,
+                                                   handlers::RootContext& root_cx) {
+                if (!event.pressed.left || !event.bounds.contains(event.position)) return;
+                if (handlers::drag_selectable_text(view, pane, message, segment,
+                                                   base + layout.index_for_position(event.position)))
+                    root_cx.notify();
+            }))
+        .on_mouse_up(ui::MouseButton::Left,
+                     listener<ui::MouseUpEvent>(
+                         cx, Redraw::No,
+                         [layout, links = std::move(styles.links)](RootView& view, const ui::MouseUpEvent& event,
+                                                                   ui::Window&, handlers::RootContext& root_cx) {
+                             if (handlers::release_selectable_text(view, links,
+                                                                   layout.index_for_position(event.position), root_cx))
+                                 root_cx.notify();
+                         }));
+}
+
+constexpr float kPartedTextHeightRem = 30.0f;
+
+// The window's copy of a long shown text in parts, made once per text and styles.
+std::shared_ptr<const PartedText> cached_parted_text(RootView& root, std::string_view text, WindowStyles styles,
+                                                    std::uint64_t key) {
+    if (auto hit = root.parted_text_cache.get(key)) return hit;
+    auto made = std::make_shared<const PartedText>(PartedText{std::string(text), std::move(styles), text_parts(text)});
+    root.parted_text_cache.insert(key, made);
+    return made;
+}
+
+// A long shown text as a box of its own height that lists its parts and lays out only those in view; the
+// selection and the search are those of the whole text, met part by part.
+ui::Div parted_text(RootView& root, std::uint64_t pane, std::uint64_t message, std::uint64_t segment,
+                    std::string_view text, WindowStyles styles, handlers::RootContext& cx) {
+    const std::uint64_t key = selectable_text_key(text, styles, {}, 0, std::nullopt, {}).value_or(0);
+    auto parted = cached_parted_text(root, text, std::move(styles), key);
+    RootView::TextPartList& shown = root.text_part_lists[{pane, message, segment}];
+    if (shown.key != key) {
+        const std::size_t count = parted->parts.size();
+        // A text that grew keeps the parts before its last one where they are.
+        if (shown.count > 0 && count >= shown.count)
+            shown.state.splice(shown.count - 1, shown.count, count - shown.count + 1);
+        else
+            shown.state.reset(count);
+        shown.count = count;
+        shown.key = key;
+    }
+    return ui::div().w_full().min_w(ui::px(0)).child(
+        ui::list(shown.state,
+                 [weak = cx.weak_entity(), pane, message, segment, parted = std::move(parted)](std::size_t i) {
+                     std::optional<ui::Div> row;
+                     if (i < parted->parts.size())
+                         weak.update([&](RootView& view, handlers::RootContext& rcx) {
+                             const TextWindow part = parted->parts[i];
+                             const auto selection = range_in_part(
+                                 text_selection_range(view.timeline_selection, pane, message, segment,
+                                                      parted->text.size()),
+                                 part);
+                             const TimelineSearch search{view.search_open, view.search_in_terminal, view.search_query};
+                             row.emplace(text_element(
+                                 view, pane, message, segment,
+                                 std::string_view(parted->text).substr(part.start, part.length()),
+                                 clip_to_window(part, parted->styles.highlights, parted->styles.links), selection,
+                                 search, part.start, rcx));
+                         });
+                     return row ? std::move(*row) : ui::div();
+                 })
+            .id(ui::ElementId("seltext-parts", 0))
+            .w_full()
+            .min_w(ui::px(0))
+            .h(ui::rems(kPartedTextHeightRem)));
+}
+
+}  // namespace
+
 ui::Element render_selectable_text(RootView& root, std::uint64_t pane, std::uint64_t message, std::uint64_t segment,
                                    std::string_view text, std::vector<HighlightRun> highlights,
                                    std::vector<LinkSpan> links, handlers::RootContext& cx) {
@@ -92,51 +202,14 @@ ui::Element render_selectable_text(RootView& root, std::uint64_t pane, std::uint
     const TextWindow window = choose_text_window(text, expanded, message + 1 >= pane_messages.size());
     const std::string_view window_text = text.substr(window.start, window.length());
     WindowStyles styles = clip_to_window(window, std::move(highlights), std::move(links));
-    const auto selection = text_selection_range(root.timeline_selection, pane, message, segment, window.length());
-    const TimelineSearch search{root.search_open, root.search_in_terminal, root.search_query};
-
-    auto styled = laid_out_text(root, window_text, styles, selection, search);
-    const ui::TextLayout layout = styled->layout();
     const std::uint64_t number = selectable_text_number(pane, message, segment);
-
-    ui::Div element =
-        ui::div()
-            .id(ui::ElementId("seltext", number))
-            .w_full()
-            .min_w(ui::px(0))
-            .text_color(frame::theme_color(slot::text_secondary))
-            .child(ui::styled_text(*styled))
-            .on_mouse_down(ui::MouseButton::Left,
-                           listener<ui::MouseDownEvent>(
-                               cx, Redraw::Yes,
-                               [layout, pane, message, segment](RootView& view,
-                                                                const ui::MouseDownEvent& event, ui::Window&,
-                                                                handlers::RootContext&) {
-                                   handlers::press_selectable_text(view, pane, message, segment,
-                                                                   layout.index_for_position(event.position),
-                                                                   event.modifiers.shift);
-                               }))
-            .on_mouse_move(listener<ui::MouseMoveEvent>(
-                cx, Redraw::No,
-                [layout, pane, message, segment](RootView& view, const ui::MouseMoveEvent& event, ui::Window&,
-                                                 handlers::RootContext& root_cx) {
-                    if (!event.pressed.left || !event.bounds.contains(event.position))
-                        return;
-                    if (handlers::drag_selectable_text(view, pane, message, segment,
-                                                       layout.index_for_position(event.position)))
-                        root_cx.notify();
-                }))
-            .on_mouse_up(ui::MouseButton::Left,
-                         listener<ui::MouseUpEvent>(
-                             cx, Redraw::No,
-                             [layout, links = std::move(styles.links)](
-                                 RootView& view, const ui::MouseUpEvent& event, ui::Window&,
-                                 handlers::RootContext& root_cx) {
-                                 if (handlers::release_selectable_text(view, links,
-                                                                       layout.index_for_position(event.position),
-                                                                       root_cx))
-                                     root_cx.notify();
-                             }));
+    ui::Div element = window.length() > kPartedTextBytes
+                          ? parted_text(root, pane, message, segment, window_text, std::move(styles), cx)
+                          : text_element(root, pane, message, segment, window_text, std::move(styles),
+                                         text_selection_range(root.timeline_selection, pane, message, segment,
+                                                              window.length()),
+                                         {root.search_open, root.search_in_terminal, root.search_query}, 0, cx);
+    element = std::move(element).id(ui::ElementId("seltext", number));
 
     if (window.start == 0 && window.end == text.size()) return std::move(element).into_element();
 
@@ -146,7 +219,7 @@ ui::Element render_selectable_text(RootView& root, std::uint64_t pane, std::uint
             render_expand_button(cx, "seg-more-top", number,
                           vantorel_core::i18n_lookup_with(root.language, "timeline.more_before",
                                                           std::to_string(window.start >> 10)),
-                          message, segment)
+                          pane, message, segment)
                 .mb(ui::rems(0.25f)));
     }
     column = std::move(column).child(std::move(element));
@@ -155,14 +228,14 @@ ui::Element render_selectable_text(RootView& root, std::uint64_t pane, std::uint
             render_expand_button(cx, "seg-more", number,
                           vantorel_core::i18n_lookup_with(root.language, "timeline.more_after",
                                                           std::to_string((text.size() - window.end) >> 10)),
-                          message, segment)
+                          pane, message, segment)
                 .mt(ui::rems(0.25f)));
     }
     return std::move(column).into_element();
 }
 
 ui::Div render_expand_button(handlers::RootContext& cx, const char* id_name, std::uint64_t number, std::string label,
-                      std::uint64_t message, std::uint64_t segment) {
+                             std::uint64_t pane, std::uint64_t message, std::uint64_t segment) {
     // As wide as its label: the text it stands by may be far wider than the pane (a block that scrolls
     // sideways), and a button stretched along it would put its middle out of sight.
     return ui::div()
@@ -178,8 +251,8 @@ ui::Div render_expand_button(handlers::RootContext& cx, const char* id_name, std
         .child(ui::text(std::move(label)))
         .on_click(listener<ui::ClickEvent>(
             cx, Redraw::Yes,
-            [message, segment](RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
-                handlers::expand_text(view, message, segment);
+            [pane, message, segment](RootView& view, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {
+                handlers::expand_text(view, pane, message, segment);
             }));
 }
 
@@ -239,8 +312,10 @@ struct SegmentDrawer {
             .padding({.bottom = ui::rems(0.5f)})
             .child(ui::div().flex_none().min_w(ui::relative(1)).child(std::move(content)));
     }
-    ui::Div copy(const char* id, const char* kind, std::string text) {
-        return dialogs::copy_button(id, n(), group_name(kind, message, index), copy_text_click(cx, std::move(text)));
+    // The button copies its block of the whole message as it is when clicked (handlers::segment_copy_text),
+    // whatever part of it this frame shows.
+    ui::Div copy(const char* id, const char* kind) {
+        return dialogs::copy_button(id, n(), group_name(kind, message, index), copy_segment_click(cx, pane, message, index));
     }
 
     ui::Element operator()(const segment::Text& s) {
@@ -248,7 +323,7 @@ struct SegmentDrawer {
             .w_full()
             .min_w(ui::px(0))
             .child(cached_text_block(root, pane, message, index, shown(s.text), cx))
-            .child(copy("seg-copy", "seg", s.text))
+            .child(copy("seg-copy", "seg"))
             .into_element();
     }
 
@@ -333,7 +408,7 @@ struct SegmentDrawer {
                                .child(shown_selectable(*s.output))));
         }
         return std::move(container)
-            .child(copy("tool-copy", "tool", "🔧 " + label + "\n" + s.output.value_or("")))
+            .child(copy("tool-copy", "tool"))
             .into_element();
     }
 
@@ -367,7 +442,7 @@ struct SegmentDrawer {
             .text_size(ui::rems(0.75f))
             .text_color(frame::theme_color(slot::text_secondary))
             .child(selectable(text))
-            .child(copy("alert-copy", "alert", text))
+            .child(copy("alert-copy", "alert"))
             .into_element();
     }
 
@@ -386,7 +461,7 @@ struct SegmentDrawer {
             .font_family(ui::FontFamily::Mono)  // the grid's bars and rules line up only in equal columns
             .child(sideways("tbl-scroll",
                             selectable(table->styled.text, table->styled.highlights, table->styled.links)))
-            .child(copy("tbl-copy", "tbl", table->grid_text))
+            .child(copy("tbl-copy", "tbl"))
             .into_element();
     }
 
@@ -396,7 +471,7 @@ struct SegmentDrawer {
             .w_full()
             .min_w(ui::px(0))
             .child(selectable(list->text, list->highlights, list->links))
-            .child(copy("list-copy", "list", list->text))
+            .child(copy("list-copy", "list"))
             .into_element();
     }
 
@@ -411,7 +486,7 @@ struct SegmentDrawer {
             .border_widths({.left = 2})
             .border_color(frame::theme_color(slot::border))
             .child(selectable(styled->text, styled->highlights, styled->links))
-            .child(copy("quote-copy", "quote", styled->text))
+            .child(copy("quote-copy", "quote"))
             .into_element();
     }
 
@@ -429,7 +504,7 @@ struct SegmentDrawer {
                        .child(ui::text(
                            shell::window_text(root, "thinking.label"))))
             .child(ui::div().text_size(ui::rems(0.75f)).child(selectable(s.text)))
-            .child(copy("think-copy", "think", s.text))
+            .child(copy("think-copy", "think"))
             .into_element();
     }
 
@@ -447,7 +522,7 @@ struct SegmentDrawer {
             .text_color(frame::theme_color(slot::text_secondary))
             .font_family(ui::FontFamily::Mono)
             .child(sideways("code-scroll", selectable(s.text)))
-            .child(copy("code-copy", "code", s.text))
+            .child(copy("code-copy", "code"))
             .into_element();
     }
 };

@@ -24,6 +24,12 @@ std::uint64_t selectable_text_number(std::uint64_t pane, std::uint64_t message, 
 // A copy button's click: `text` goes to the clipboard, an empty text too, with a "Copied" toast.
 handlers::FrameCallback<platform::ui::ClickEvent> copy_text_click(const handlers::RootContext& cx, std::string text);
 
+// A segment's copy button's click: handlers::segment_copy_text of (pane, message, segment) goes to the
+// clipboard with a "Copied" toast.
+handlers::FrameCallback<platform::ui::ClickEvent> copy_segment_click(const handlers::RootContext& cx,
+                                                                     std::uint64_t pane, std::uint64_t message,
+                                                                     std::uint64_t segment);
+
 // The number that joins a segment's button names ("seg-copy", "toolcard", …).
 std::uint64_t segment_number(std::uint64_t message, std::uint64_t segment);
 
@@ -35,9 +41,10 @@ platform::ui::Element render_selectable_text(shell::RootView& root, std::uint64_
                                              handlers::RootContext& cx);
 
 // A "show more" button of a cut text, element id (`id_name`, `number`): a click shows the text at (message,
-// segment) whole from then on.
+// segment) of pane `pane` whole from then on (handlers::expand_text).
 platform::ui::Div render_expand_button(handlers::RootContext& cx, const char* id_name, std::uint64_t number,
-                                       std::string label, std::uint64_t message, std::uint64_t segment);
+                                       std::string label, std::uint64_t pane, std::uint64_t message,
+                                       std::uint64_t segment);
 
 // The styled form of `text` from the window's markdown cache.
 std::shared_ptr<const StyledText> cached_markdown(shell::RootView& root, std::string_view text);
