@@ -83,6 +83,29 @@ std::vector<TextWindow> text_parts(std::string_view text) {
     return parts;
 }
 
+TextWindow widest_line(std::string_view text) {
+    TextWindow widest;
+    std::size_t most = 0;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::size_t characters = 0;
+        for (std::size_t at = start; at < end; ++at) characters += is_boundary(text, at) ? 1 : 0;
+        if (characters > most) {
+            most = characters;
+            widest = {start, end};
+        }
+        if (characters >= kTextPartBytes) break;
+        start = end + 1;
+    }
+    // No part holds more than kTextPartBytes of a line.
+    if (widest.length() > kTextPartBytes) {
+        widest.end = widest.start + kTextPartBytes;
+        while (widest.end > widest.start && !is_boundary(text, widest.end)) --widest.end;
+    }
+    return widest;
+}
+
 std::optional<ByteRange> range_in_part(const std::optional<ByteRange>& range, const TextWindow& part) {
     if (!range) return std::nullopt;
     const std::size_t start = std::max(range->start, part.start);

@@ -82,12 +82,17 @@ std::optional<ByteRange> text_selection_range(const std::optional<TimelineSelect
                                               std::uint64_t message, std::uint64_t segment,
                                               std::size_t window_length);
 
-// A long shown text with its runs and links, and the parts it is drawn in.
+// A long shown text with its runs and links, the parts it is drawn in and its widest line.
 struct PartedText {
     std::string text;
     WindowStyles styles;
     std::vector<TextWindow> parts;
+    TextWindow widest_line;
 };
+
+// The line of `text` with the most characters (the first of them), without its line feed, and at most
+// kTextPartBytes of it: what the widest part can show of one line.
+TextWindow widest_line(std::string_view text);
 
 // The in-view search as the timeline sees it.
 struct TimelineSearch {

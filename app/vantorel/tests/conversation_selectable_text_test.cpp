@@ -92,10 +92,20 @@ TEST(TextParts, CoverTheTextAndEndWhereALineOrWordEnds) {
             if (i + 1 == parts.size()) continue;
             EXPECT_EQ(parts[i].end, parts[i + 1].start) << c.name << " part " << i;
             EXPECT_NE(static_cast<unsigned char>(c.text[parts[i].end]) & 0xC0, 0x80u) << c.name << " part " << i;
-            if (c.ends_behind != 0) EXPECT_EQ(c.text[parts[i].end - 1], c.ends_behind) << c.name << " part " << i;
+            if (c.ends_behind != 0) {
+                EXPECT_EQ(c.text[parts[i].end - 1], c.ends_behind) << c.name << " part " << i;
+            }
         }
     }
     EXPECT_EQ(text_parts("one part").size(), 1u);
+}
+
+// Counted in characters, not bytes; no more of one line than a part holds.
+TEST(WidestLine, TheLineOfTheMostCharacters) {
+    EXPECT_EQ(widest_line("ab\nabcd\nabc"), (TextWindow{3, 7}));
+    EXPECT_EQ(widest_line("가가\nabc"), (TextWindow{7, 10}));
+    EXPECT_EQ(widest_line("abc"), (TextWindow{0, 3}));
+    EXPECT_EQ(widest_line("a\n" + std::string(5000, 'x')), (TextWindow{2, 2 + kTextPartBytes}));
 }
 
 TEST(RangeInPart, ThePartOfARangeInsideAPart) {

@@ -82,6 +82,10 @@ std::string long_answer() {
     return text;
 }
 
+ui::ElementId seltext_id(std::uint64_t message, std::uint64_t segment) {
+    return ui::ElementId("seltext", conv::selectable_text_number(0, message, segment));
+}
+
 // What a frame shows of segment `segment` of message `message` of the active pane, at the text's top and at
 // its end: a long text shown whole lists its parts in a box of its own, which is scrolled to each end.
 struct ShownEnds {
@@ -174,13 +178,14 @@ struct LongCase {
 std::vector<LongCase> long_cases() {
     std::vector<LongCase> cases;
     {
-        std::string rows;
+        // One line far wider than the pane, which the block scrolls sideways to.
+        std::string rows = "    const auto wide = call(" + std::string(400, 'w') + ");\n";
         for (int i = 0; rows.size() < (2u << 20); ++i)
             rows += "    const auto value_" + std::to_string(i) + " = table.lookup(key_" + std::to_string(i) + ");\n";
         const std::string last = rows.substr(rows.rfind("    const auto", rows.size() - 2));
         rows.pop_back();
         cases.push_back({"a 2 MB code fence never closed", "The whole generated file:\n\n```cpp\n" + rows,
-                         {{"code-copy", rows, "const auto value_0 = table.lookup(key_0);",
+                         {{"code-copy", rows, "const auto wide = call(www",
                            last.substr(4, last.size() - 5)}}});
     }
     {
@@ -279,6 +284,12 @@ TEST(LongAnswer, EveryCopyButtonCopiesItsWholeBlockAndShowEarlierShowsEverySegme
             const std::optional<std::uint64_t> segment = copy_button_segment(host, 1, block.copy_button);
             ASSERT_TRUE(segment);
             const ShownEnds ends = shown_ends(host, 1, *segment);
+            if (block.copy_button == "code-copy") {
+                // Its lines kept whole, the block scrolls sideways as far as its widest line.
+                const ui::Bounds box = host.window->element({ui::ElementId("code-scroll", conv::segment_number(1, *segment))}).bounds;
+                const ui::Bounds text = host.window->element({seltext_id(1, *segment)}).bounds;
+                EXPECT_GT(text.size.width, box.size.width + 1000) << "as wide as the 400-character line";
+            }
             EXPECT_NE(ends.top.substr(0, 200).find(block.first), std::string::npos) << ends.top.substr(0, 200);
             const std::string bottom = ends.bottom.substr(ends.bottom.size() > 300 ? ends.bottom.size() - 300 : 0);
             EXPECT_NE(bottom.find(block.last), std::string::npos) << bottom;

@@ -144,7 +144,8 @@ constexpr float kPartedTextHeightRem = 30.0f;
 std::shared_ptr<const PartedText> cached_parted_text(RootView& root, std::string_view text, WindowStyles styles,
                                                     std::uint64_t key) {
     if (auto hit = root.parted_text_cache.get(key)) return hit;
-    auto made = std::make_shared<const PartedText>(PartedText{std::string(text), std::move(styles), text_parts(text)});
+    auto made = std::make_shared<const PartedText>(
+        PartedText{std::string(text), std::move(styles), text_parts(text), widest_line(text)});
     root.parted_text_cache.insert(key, made);
     return made;
 }
@@ -152,7 +153,7 @@ std::shared_ptr<const PartedText> cached_parted_text(RootView& root, std::string
 // A long shown text as a box of its own height that lists its parts and lays out only those in view; the
 // selection and the search are those of the whole text, met part by part.
 ui::Div parted_text(RootView& root, std::uint64_t pane, std::uint64_t message, std::uint64_t segment,
-                    std::string_view text, WindowStyles styles, handlers::RootContext& cx) {
+                    std::string_view text, WindowStyles styles, TextLines lines, handlers::RootContext& cx) {
     const std::uint64_t key = selectable_text_key(text, styles, {}, 0, std::nullopt, {}).value_or(0);
     auto parted = cached_parted_text(root, text, std::move(styles), key);
     RootView::TextPartList& shown = root.text_part_lists[{pane, message, segment}];
@@ -166,7 +167,17 @@ ui::Div parted_text(RootView& root, std::uint64_t pane, std::uint64_t message, s
         shown.count = count;
         shown.key = key;
     }
-    return ui::div().w_full().min_w(ui::px(0)).child(
+    // The list is only as wide as its box: unbroken lines get the width of the widest from that line, laid
+    // out with no height beside the list, so the box that scrolls them sideways reaches their end.
+    ui::Div widest_row = ui::div().h(ui::px(0)).overflow_hidden();
+    if (lines == TextLines::Unbroken)
+        widest_row = std::move(widest_row).child(ui::text(std::string(
+            std::string_view(parted->text).substr(parted->widest_line.start, parted->widest_line.length()))));
+    ui::Div parts = ui::div()
+                        .id(ui::ElementId("seltext", selectable_text_number(pane, message, segment)))
+                        .w_full()
+                        .min_w(ui::px(0))
+                        .child(
         ui::list(shown.state,
                  [weak = cx.weak_entity(), pane, message, segment, parted = std::move(parted)](std::size_t i) {
                      std::optional<ui::Div> row;
@@ -190,26 +201,27 @@ ui::Div parted_text(RootView& root, std::uint64_t pane, std::uint64_t message, s
             .w_full()
             .min_w(ui::px(0))
             .h(ui::rems(kPartedTextHeightRem)));
+    return ui::div().w_full().min_w(ui::px(0)).child(std::move(widest_row)).child(std::move(parts));
 }
 
 }  // namespace
 
 ui::Element render_selectable_text(RootView& root, std::uint64_t pane, std::uint64_t message, std::uint64_t segment,
                                    std::string_view text, std::vector<HighlightRun> highlights,
-                                   std::vector<LinkSpan> links, handlers::RootContext& cx) {
+                                   std::vector<LinkSpan> links, handlers::RootContext& cx, TextLines lines) {
     const auto pane_messages = pane_message_list(root.messages, root.pane_messages, root.active_pane, pane);
     const bool expanded = root.expanded_texts.contains({message, segment});
     const TextWindow window = choose_text_window(text, expanded, message + 1 >= pane_messages.size());
     const std::string_view window_text = text.substr(window.start, window.length());
     WindowStyles styles = clip_to_window(window, std::move(highlights), std::move(links));
     const std::uint64_t number = selectable_text_number(pane, message, segment);
-    ui::Div element = window.length() > kPartedTextBytes
-                          ? parted_text(root, pane, message, segment, window_text, std::move(styles), cx)
-                          : text_element(root, pane, message, segment, window_text, std::move(styles),
-                                         text_selection_range(root.timeline_selection, pane, message, segment,
-                                                              window.length()),
-                                         {root.search_open, root.search_in_terminal, root.search_query}, 0, cx);
-    element = std::move(element).id(ui::ElementId("seltext", number));
+    if (window.length() > kPartedTextBytes)
+        return parted_text(root, pane, message, segment, window_text, std::move(styles), lines, cx).into_element();
+    ui::Div element = text_element(root, pane, message, segment, window_text, std::move(styles),
+                                   text_selection_range(root.timeline_selection, pane, message, segment,
+                                                        window.length()),
+                                   {root.search_open, root.search_in_terminal, root.search_query}, 0, cx)
+                          .id(ui::ElementId("seltext", number));
 
     if (window.start == 0 && window.end == text.size()) return std::move(element).into_element();
 
@@ -284,8 +296,9 @@ struct SegmentDrawer {
 
     std::uint64_t n() const { return segment_number(message, index); }
     ui::Element selectable(std::string_view text, std::vector<HighlightRun> runs = {},
-                           std::vector<LinkSpan> links = {}) {
-        return render_selectable_text(root, pane, message, index, text, std::move(runs), std::move(links), cx);
+                           std::vector<LinkSpan> links = {}, TextLines lines = TextLines::Wrapped) {
+        return render_selectable_text(root, pane, message, index, text, std::move(runs), std::move(links), cx,
+                                      lines);
     }
     // Outside text as it is drawn (`shown_text`), built only when it holds something to show; the copy
     // buttons keep the text's own bytes.
@@ -315,7 +328,8 @@ struct SegmentDrawer {
     // The button copies its block of the whole message as it is when clicked (handlers::segment_copy_text),
     // whatever part of it this frame shows.
     ui::Div copy(const char* id, const char* kind) {
-        return dialogs::copy_button(id, n(), group_name(kind, message, index), copy_segment_click(cx, pane, message, index));
+        return dialogs::copy_button(id, n(), group_name(kind, message, index),
+                                    copy_segment_click(cx, pane, message, index));
     }
 
     ui::Element operator()(const segment::Text& s) {
@@ -459,8 +473,8 @@ struct SegmentDrawer {
             .text_size(ui::rems(0.75f))
             .text_color(frame::theme_color(slot::text_secondary))
             .font_family(ui::FontFamily::Mono)  // the grid's bars and rules line up only in equal columns
-            .child(sideways("tbl-scroll",
-                            selectable(table->styled.text, table->styled.highlights, table->styled.links)))
+            .child(sideways("tbl-scroll", selectable(table->styled.text, table->styled.highlights,
+                                                     table->styled.links, TextLines::Unbroken)))
             .child(copy("tbl-copy", "tbl"))
             .into_element();
     }
@@ -521,7 +535,7 @@ struct SegmentDrawer {
             .text_size(ui::rems(0.75f))
             .text_color(frame::theme_color(slot::text_secondary))
             .font_family(ui::FontFamily::Mono)
-            .child(sideways("code-scroll", selectable(s.text)))
+            .child(sideways("code-scroll", selectable(s.text, {}, {}, TextLines::Unbroken)))
             .child(copy("code-copy", "code"))
             .into_element();
     }

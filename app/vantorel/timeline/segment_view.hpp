@@ -33,12 +33,16 @@ handlers::FrameCallback<platform::ui::ClickEvent> copy_segment_click(const handl
 // The number that joins a segment's button names ("seg-copy", "toolcard", …).
 std::uint64_t segment_number(std::uint64_t message, std::uint64_t segment);
 
+// Whether a text's lines wrap in its box or stay whole (a table's rows, a code block's lines, in a box that
+// scrolls sideways).
+enum class TextLines : std::uint8_t { Wrapped, Unbroken };
+
 // `text` drawn selectable at (pane, message, segment) of the timeline; a text longer than the long-text
 // window shows its window with a button that shows it whole.
 platform::ui::Element render_selectable_text(shell::RootView& root, std::uint64_t pane, std::uint64_t message,
                                              std::uint64_t segment, std::string_view text,
                                              std::vector<HighlightRun> highlights, std::vector<LinkSpan> links,
-                                             handlers::RootContext& cx);
+                                             handlers::RootContext& cx, TextLines lines = TextLines::Wrapped);
 
 // A "show more" button of a cut text, element id (`id_name`, `number`): a click shows the text at (message,
 // segment) of pane `pane` whole from then on (handlers::expand_text).
