@@ -21,8 +21,6 @@ handlers::FrameCallback<platform::ui::ClickEvent> copy_text_click(const handlers
 
 // The number that joins "seltext", "seg-more-top" and "seg-more" to make a text's element ids.
 std::uint64_t selectable_text_number(std::uint64_t pane, std::uint64_t message, std::uint64_t segment);
-// A copy button's click: `text` goes to the clipboard, an empty text too, with a "Copied" toast.
-handlers::FrameCallback<platform::ui::ClickEvent> copy_text_click(const handlers::RootContext& cx, std::string text);
 
 // A segment's copy button's click: handlers::segment_copy_text of (pane, message, segment) goes to the
 // clipboard with a "Copied" toast.
