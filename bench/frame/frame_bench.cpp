@@ -8,7 +8,7 @@
 //   a frame while the active pane's last message grows by a few words before each frame (a streamed reply),
 //   build, layout, paint and rasterize under 8 ms (aiming at 4 ms);
 //   a frame in which a wide table of the active pane's last answer scrolls sideways: under 8 ms;
-//   a frame in which only the composer's caret blinks: rasterizing under 0.3 ms;
+//   a frame in which only the composer's caret blinks (a repaint of the caret alone): under 0.3 ms in all;
 //   a frame in which one row of the terminal panel changes: rasterizing under 0.5 ms;
 //   a frame scrolled through a long answer shown whole (a 2 MB open code fence, a 40,000-row table, a
 //   500 KB paragraph, 73 KB of thinking among tool cards) under 8 ms, and the frame that first shows it
@@ -117,6 +117,7 @@ struct Workbench {
         win.settle();
     }
     void frame() { win.frame(); }
+    void turn() { win.turn(); }
     // The first rasterizing paints the whole window: what every frame cost before the picture was kept.
     double whole_raster_ms = -1;
 
@@ -142,10 +143,14 @@ struct FrameTimes {
     double frame_ms = 0, raster_ms = 0, repainted = 0, whole_raster = 0;
     std::size_t allocs = 0, frames = 0;
 
-    void measure(Workbench& w) {
+    // `whole`: the root view's whole frame; else what the window's loop draws for the change (see turn()).
+    void measure(Workbench& w, bool whole = true) {
         const std::size_t before = bench_support::allocation_count();
         const double start = thread_ms();
-        w.frame();
+        if (whole)
+            w.frame();
+        else
+            w.turn();
         const double painted = thread_ms();
         repainted += w.rasterize();
         const double end = thread_ms();
@@ -281,18 +286,23 @@ void BM_FrameWideAnswerScrolledSideways(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWideAnswerScrolledSideways)->Unit(benchmark::kMillisecond);
 
-// Nothing changes but the composer caret's blink phase.
+// Nothing changes but the composer caret's blink phase, which the update loop moves on with the tick: the
+// window repaints the caret, as its loop would.
 void BM_FrameCaretOnly(benchmark::State& state) {
     Workbench w;
+    w.view.update([](RootView& v, ui::Context<RootView>& cx) {
+        v.input_focused = true;
+        cx.notify();
+    });
+    w.frame();
     w.rasterize();
     FrameTimes times;
     for (auto _ : state) {
-        w.view.update([](RootView& v, ui::Context<RootView>& cx) {
-            v.input_focused = true;
+        w.view.update([](RootView& v, ui::Context<RootView>&) {
             v.tick += vantorel::dialogs::kCaretBlinkTicks;
-            cx.notify();
+            v.caret_blink.set(vantorel::dialogs::caret_blink_at(v.tick));
         });
-        times.measure(w);
+        times.measure(w, false);
     }
     times.report(state);
     report(state, w, times.allocs, times.frames, times.frame_ms / static_cast<double>(times.frames));

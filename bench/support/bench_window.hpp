@@ -111,6 +111,12 @@ class RootWindow {
         window_->refresh();
         window_->draw();
     }
+    // What the window's loop does in a turn: a frame when the window asks for one, which is a repaint of
+    // the canvases alone when only paint cells changed.
+    void turn() {
+        if (window_->needs_frame())
+            window_->draw_pending();
+    }
     // The first frames of a freshly filled window, with the fade-ins run to their end, so what is measured
     // afterwards is the steady frame.
     void settle() {

@@ -227,6 +227,11 @@ struct MainWindow {
         win.window().draw();
         raster.update(win.window().scene(), win.window().viewport_size());
     }
+    // What the window's loop draws for the change, rasterized the same way.
+    void turn() {
+        win.turn();
+        raster.update(win.window().scene(), win.window().viewport_size());
+    }
     void paste(const std::string& text) {
         win.backend().fake_services().clipboard = text;
         win.window().handle_key_down(ui::Keystroke::parse("ctrl-v"));
@@ -277,17 +282,18 @@ void BM_KeystrokeAtEndFrame1MB(benchmark::State& state) {
 }
 BENCHMARK(BM_KeystrokeAtEndFrame1MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The caret's blink: the next phase of the update loop's ticks, nothing else changed.
+// The caret's blink: the next phase of the update loop's ticks, nothing else changed (the window repaints
+// the caret alone, as its loop does).
 void BM_CaretBlinkFrame1MB(benchmark::State& state) {
     const Pasted shape = static_cast<Pasted>(state.range(0));
     MainWindow main;
     main.paste(pasted_text(shape));
     for (auto _ : state) {
-        main.win.root().update([](RootView& view, ui::Context<RootView>& cx) {
+        main.win.root().update([](RootView& view, ui::Context<RootView>&) {
             view.tick += vantorel::dialogs::kCaretBlinkTicks;
-            cx.notify();
+            view.caret_blink.set(vantorel::dialogs::caret_blink_at(view.tick));
         });
-        main.frame();
+        main.turn();
     }
     state.SetLabel(shape == Pasted::OneWord ? "one word" : "20,000 lines");
 }

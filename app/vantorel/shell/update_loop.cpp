@@ -225,9 +225,8 @@ bool redraw_needed(RootView& view, const StepOutcome& outcome, Instant now) {
         outcome.command_line_busy || outcome.workspace_reloaded || outcome.state_switched ||
         outcome.cli_sessions_read || busy_changed || release_arrived || frame_stale)
         return true;
-    // The caret of the field that has the keys, the composer's or the editor's, blinks.
-    const bool caret_shown = view.input_focused || editor_is_active(view);
-    return caret_shown && outcome.old_tick / dialogs::kCaretBlinkTicks != view.tick / dialogs::kCaretBlinkTicks;
+    // The caret's blink is no redraw: the carets that show read it from `caret_blink` as they paint.
+    return false;
 }
 
 }  // namespace update_steps
@@ -318,8 +317,10 @@ void pump_events(RootView& view, platform::ui::Context<RootView>& cx) {
     if (engine::take_mcp_listings(view)) outcome.state_switched = true;
     if (handlers::take_mcp_questions(view)) outcome.state_switched = true;
 
-    outcome.old_tick = view.tick;
     ++view.tick;
+    // The caret of the field that has the keys, the composer's or the editor's, blinks: the window repaints
+    // the carets that read the cell, and nothing else.
+    view.caret_blink.set(dialogs::caret_blink_at(view.tick));
     if (view.toast_frames > 0) {
         --view.toast_frames;
         // The step that takes the count to 0 redraws too, so the last frame no longer shows the notice.

@@ -90,7 +90,6 @@ struct StepOutcome {
     bool cli_sessions_read = false;  // a read of the command-line agents' session files reached the window
     bool file_search_arrived = false;  // the picker's or the mention list's whole-project answer came in
     bool toast_counted = false;  // a toast was up at the start of the count (also the step that removes it)
-    std::uint64_t old_tick = 0;
 };
 // Whether the step redraws the window; keeps `any_pane_busy`, `release_seen` and `frame_stamp` current.
 bool redraw_needed(RootView& view, const StepOutcome& outcome, Instant now);

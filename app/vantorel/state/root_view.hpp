@@ -54,6 +54,7 @@
 #include "platform/ui/events.hpp"
 #include "platform/ui/focus.hpp"
 #include "platform/ui/image.hpp"
+#include "platform/ui/paint_cell.hpp"
 #include "platform/ui/input_handler.hpp"
 #include "platform/ui/list.hpp"
 #include "platform/ui/text.hpp"
@@ -136,6 +137,9 @@ struct DiscardAttempt {
     std::string document_path;
     bool operator==(const DiscardAttempt&) const = default;
 };
+
+// The half of its blink the caret of the field with the keys is in.
+enum class CaretBlink : std::uint8_t { Shown, Hidden };
 
 // The project name and session label recorded when a built-in turn is sent.
 struct TurnOrigin {
@@ -839,6 +843,9 @@ class RootView : public vantorel_core::AppState {
     bool any_pane_busy = false;
     bool release_seen = false;
     std::uint64_t tick = 0;
+    // The blink half of `tick`, which the carets read as they paint: the update loop sets it with the tick,
+    // and a blink then repaints the carets alone.
+    platform::ui::PaintCell<CaretBlink> caret_blink;
     std::optional<Instant> frame_stamp;
     std::optional<Instant> turn_autosave_at;
     std::size_t cli_slash_selection = 0;

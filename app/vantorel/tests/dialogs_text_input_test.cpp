@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "handlers/text_input_handlers.hpp"
+#include "platform/ui/paint.hpp"
 #include "root_view_element_host.hpp"
 #include "style/theme_color.hpp"
 #include "widgets/caret.hpp"
@@ -90,7 +92,9 @@ TEST(CaretColor, BlinksEverySixTicksWhilePermitted) {
         {CaretPermission::Denied, 3, 1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(vantorel::dialogs::caret_theme_color(c.permission, c.tick), c.expected) << "tick " << c.tick;
+        EXPECT_EQ(vantorel::dialogs::caret_theme_color(c.permission, vantorel::dialogs::caret_blink_at(c.tick)),
+                  c.expected)
+            << "tick " << c.tick;
 }
 
 TEST(RoundedPx, TakesHalvesAwayFromZero) {
@@ -119,10 +123,19 @@ class EmptyInputTest : public ::testing::Test {
     RootViewElementHost host{input_in_box()};
 
     // The element for this state, built as a frame would build it.
+    // The colour the caret bar paints in at its place: a canvas reads the blink as it paints.
+    ui::Color painted_color(const ui::ElementNode& bar) {
+        RecordingPaint paint(host.ui_window());
+        bar.canvas->paint({{0, 0}, {1.5f, 19}}, paint);
+        return paint.fills.size() == 1 ? paint.fills[0].color : ui::Color{};
+    }
+
     ui::Div build(bool focused, std::uint64_t tick, std::string placeholder = kPlaceholder, float font_size = 15) {
         return host.with_view([&](RootView& view, ui::Window& window, ui::Context<RootView>& cx) {
             set_input(view, "", 0, 0, focused);
+            // The tick and its blink half, as the update loop moves them on together.
             view.tick = tick;
+            view.caret_blink.set(vantorel::dialogs::caret_blink_at(tick));
             view.font_size = font_size;
             return render_text_input(view, placeholder, window, cx, vantorel::handlers::place_input_cursor);
         });
@@ -159,7 +172,8 @@ TEST_F(EmptyInputTest, WithFocusPutsTheBlinkingCaretBarBeforeThePlaceholder) {
         const ui::ElementNode& bar = *row.children[0];
         EXPECT_EQ(bar.style.width, ui::px(1.5f));
         EXPECT_EQ(bar.style.height, ui::px(c.height));
-        EXPECT_EQ(bar.style.background, theme_color(c.color));
+        ASSERT_EQ(bar.kind, Kind::Canvas);
+        EXPECT_EQ(painted_color(bar), theme_color(c.color));
         EXPECT_EQ(bar.style.shrink, 0);
         EXPECT_EQ(row.children[1]->children[0]->text, kPlaceholder);
         EXPECT_FALSE(row.handlers);
@@ -170,7 +184,7 @@ TEST_F(EmptyInputTest, AnEmptyPlaceholderLeavesTheCaretBarAlone) {
     ui::Div element = build(true, 0, "");
     const ui::ElementNode& row = element.node();
     ASSERT_EQ(row.children.size(), 2u);
-    EXPECT_EQ(row.children[0]->style.background, theme_color(14));
+    EXPECT_EQ(painted_color(*row.children[0]), theme_color(14));
     EXPECT_EQ(row.children[1]->children[0]->text, "");
     // The painted caret bar: a column of accent in front of nothing.
     host.change([](RootView& view) { set_input(view, "", 0, 0, true), view.tick = 0; });
@@ -311,6 +325,62 @@ TEST(TextInput, CaretIsPaintedWhereTheLayoutPutsItsOffset) {
         if (c.caret > 0 && !c.on_a_later_line) {
             EXPECT_GT(expected->origin.x, first->origin.x);
         }
+    }
+}
+
+// A caret blink is a repaint of the caret alone: the window's update loop takes the caret into its other
+// half without a new frame, repainting a few pixels, and the picture then equals a whole frame of the same
+// state. A change elsewhere in the step of a blink (a toast) draws a whole frame.
+TEST(TextInput, TheCaretBlinksByRepaintingItselfAlone) {
+    using namespace std::chrono_literals;
+    for (const std::string text : {"hello", ""}) {
+        SCOPED_TRACE(text.empty() ? "empty" : "with text");
+        RootViewElementHost host(input_in_box());
+        host.change([&](RootView& view) {
+            set_input(view, text, text.size(), text.size(), true);
+            view.warmup_frames = 0;  // the root view's own frame counts them down; this window draws the input
+        });
+        ui::Window& window = host.ui_window();
+        // The first frames' own redraws (a late frame) are over after a few seconds.
+        host.window().advance_clock(3s);
+        host.window().repaint();
+        const ui::Bounds input = host.window().element({"composer-input"}).bounds;
+        // Steps until the caret enters its other half; false when it does not within a whole blink.
+        auto next_blink = [&] {
+            const vantorel::shell::CaretBlink blink = host.view().caret_blink.get();
+            for (int step = 0; step <= static_cast<int>(vantorel::dialogs::kCaretBlinkTicks); ++step) {
+                host.window().advance_clock(50ms);
+                if (host.view().caret_blink.get() != blink) return true;
+            }
+            return false;
+        };
+        for (int blink = 0; blink < 3; ++blink) {
+            SCOPED_TRACE("blink " + std::to_string(blink));
+            const std::uint64_t frames = window.frame_count(), repaints = window.repaint_count();
+            ASSERT_TRUE(next_blink());
+            EXPECT_EQ(window.frame_count(), frames);
+            EXPECT_EQ(window.repaint_count() - repaints, 1u);
+            const std::vector<ui::PixelRect> damage = host.window().repaint();
+            ASSERT_FALSE(damage.empty());
+            for (const ui::PixelRect& r : damage) {
+                EXPECT_GE(r.x, static_cast<int>(input.left()) - 2);
+                EXPECT_LE(r.x + r.width, static_cast<int>(input.right()) + 2);
+                EXPECT_LE(r.width, 6) << "the bar and its anti-aliased edge";
+            }
+            const ui::Pixmap kept = host.window().pixels();
+            window.refresh();
+            host.window().run_until_idle();
+            EXPECT_TRUE(kept.bytes == ui::rasterize(window.scene(), window.viewport_size()).bytes)
+                << "the repainted picture differs from a whole frame";
+        }
+        host.window().repaint();
+        const std::uint64_t frames = window.frame_count();
+        host.with_view([](RootView& view, ui::Window&, ui::Context<RootView>&) {
+            view.toast = "복사됨";
+            view.toast_frames = 1;
+        });
+        ASSERT_TRUE(next_blink());
+        EXPECT_GT(window.frame_count(), frames) << "the toast's step draws a whole frame";
     }
 }
 

@@ -22,6 +22,7 @@
 #include "vantorel_core/state/editor_doc.hpp"
 #include "vantorel_core/store/whole_file.hpp"
 #include "widget_test_support.hpp"
+#include "widgets/caret.hpp"
 
 namespace {
 
@@ -278,7 +279,9 @@ TEST_F(EditorPaneTest, CaretBlinksAndSitsAtTheLineEndOrTheNextStart) {
         SCOPED_TRACE("caret " + std::to_string(c.caret) + " tick " + std::to_string(c.tick));
         host().change([&](RootView& v) {
             v.open_file->buffer.collapse_at(c.caret);
+            // The tick and its blink half, as the update loop moves them on together.
             v.tick = c.tick;
+            v.caret_blink.set(vantorel::dialogs::caret_blink_at(c.tick));
         });
         for (std::size_t line = 0; line < 2; ++line)
             EXPECT_EQ(accent_x(line).has_value(), c.accent_line == line) << "line " << line;

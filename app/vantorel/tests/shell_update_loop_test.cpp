@@ -188,38 +188,34 @@ TEST(UpdateLoopRedraw, StateToRedrawsOverThirtySteps) {
     }
 }
 
-// The caret of the field that has the keys blinks: a step redraws exactly when it moves the caret into its
-// other phase, for the composer and for the editor alike (and for neither when nothing has the keys).
-TEST(UpdateLoopRedraw, TheCaretOfTheFieldWithTheKeysBlinks) {
+// The caret's blink asks for no redraw: each step moves the blink cell on with the tick, whatever has the
+// keys, and the carets that show read it as they paint (the text input's tests show the repaint).
+TEST(UpdateLoopRedraw, TheCaretBlinksWithoutARedraw) {
     struct Case {
         const char* name;
         std::function<void(RootView&)> focus;
-        bool blinks;
     };
     const Case cases[] = {
-        {"composer", [](RootView& v) { v.input_focused = true; }, true},
+        {"composer", [](RootView& v) { v.input_focused = true; }},
         {"editor",
          [](RootView& v) {
              v.open_file = vantorel_core::EditorDoc::open("a.txt", "/tmp/a.txt", "text", vantorel_core::DocAccess::Editable);
              v.editor_focused = true;
-         },
-         true},
-        {"a read-only file", [](RootView& v) {
-             v.open_file = vantorel_core::EditorDoc::open("a.txt", "/tmp/a.txt", "text", vantorel_core::DocAccess::ReadOnly);
-             v.editor_focused = true;
-         },
-         false},
+         }},
+        {"nothing has the keys", [](RootView&) {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LoopHost h;
         c.focus(*h.view);
+        int blinks = 0;
         for (int i = 0; i < 20; ++i) {
-            const std::uint64_t phase = h.view->tick / vantorel::dialogs::kCaretBlinkTicks;
-            const bool redrew = h.step_redraws();
-            const bool phase_changed = h.view->tick / vantorel::dialogs::kCaretBlinkTicks != phase;
-            EXPECT_EQ(redrew, c.blinks && phase_changed) << "step " << i;
+            const vantorel::shell::CaretBlink before = h.view->caret_blink.get();
+            EXPECT_FALSE(h.step_redraws()) << "step " << i;
+            EXPECT_EQ(h.view->caret_blink.get(), vantorel::dialogs::caret_blink_at(h.view->tick)) << "step " << i;
+            if (h.view->caret_blink.get() != before) ++blinks;
         }
+        EXPECT_EQ(blinks, 3) << "20 steps of 50 ms hold three changes of a 300 ms blink";
     }
 }
 

@@ -107,8 +107,8 @@ ui::Div render_editor_line(std::size_t index, const EditorLineContext& context, 
                         .text_color(theme_color(slot::text_secondary))  // secondary text
                         .child(ui::styled_text(std::move(shown)));
     if (look.caret_column) {
-        const ui::Color color = theme_color(caret_theme_color(CaretPermission::Allowed, view.tick));
-        block = std::move(block).child(caret_overlay(layout, *look.caret_column, color));
+        block = std::move(block).child(
+            caret_overlay(layout, *look.caret_column, CaretInk::blinking(CaretPermission::Allowed, view.caret_blink)));
     }
 
     // The list builds its items while it lays out, after the render's context is gone: the listeners are

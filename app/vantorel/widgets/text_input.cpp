@@ -26,9 +26,9 @@ namespace {
 // The caret bar of the empty input is as high as a line of the surrounding text would be.
 constexpr float kEmptyCaretHeightFactor = 1.25f;
 
-ui::Color caret_color(const shell::RootView& view) {
+CaretInk caret_ink(const shell::RootView& view) {
     const CaretPermission permission = view.input_focused ? CaretPermission::Allowed : CaretPermission::Denied;
-    return theme_color(caret_theme_color(permission, view.tick));
+    return CaretInk::blinking(permission, view.caret_blink);
 }
 
 // The placeholder row, with the caret bar before it while the input takes the typing (one caret stands where
@@ -37,12 +37,7 @@ ui::Div render_empty_input(const shell::RootView& view, std::string_view placeho
     ui::Div row = ui::div().flex().flex_row().items_center().min_w(ui::px(0));
     if (shell::input_line_takes_typing(view)) {
         const float height = rounded_px(view.font_size, kEmptyCaretHeightFactor);
-        row = std::move(row).child(ui::div()
-                                       .w(ui::px(kCaretWidthPx))
-                                       .h(ui::px(height))
-                                       .bg(caret_color(view))
-                                       .rounded_full()
-                                       .flex_none());
+        row = std::move(row).child(caret_bar(height, caret_ink(view)));
     }
     return std::move(row).child(
         // The placeholder in faint text.
@@ -106,7 +101,7 @@ ui::Div render_text_input(shell::RootView& view, std::string_view placeholder, u
     if (!view.input_focused) return container;
 
     if (!has_selection && shell::input_line_takes_typing(view))
-        container = std::move(container).child(caret_overlay(layout, start, caret_color(view), caret_request(view)));
+        container = std::move(container).child(caret_overlay(layout, start, caret_ink(view), caret_request(view)));
     return std::move(container).on_mouse_down(
         ui::MouseButton::Left,
         handlers::listener<ui::MouseDownEvent>(

@@ -265,7 +265,7 @@ void App::run_turn() {
     }
     for (auto& w : windows_) {
         if (w->needs_frame()) {
-            w->draw();
+            w->draw_pending();
         }
     }
     windows_.erase(

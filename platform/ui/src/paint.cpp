@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
-#include <unordered_map>
 
 #include "scene.hpp"
 
@@ -494,52 +493,83 @@ struct KeptRaster::Impl {
     Pixmap pixmap;
     Size size;
     float scale = 0;
-    // The items drawn last time, in paint order, with their hashes and the pixels each reaches.
+    // The items drawn last time, in paint order, with their hashes and the pixels each reaches (none for an
+    // item that draws nothing): the scene's list as it stood.
     std::vector<Scene::Item> items;
     std::vector<std::uint64_t> hashes;
     std::vector<PixelRect> extents;
     std::vector<PixelRect> damage;
-    // What the last diff found: the old items [begin, old_end) became the new items [begin, new_end); the
-    // items around them are the same in both lists.
-    std::size_t begin = 0, old_end = 0, new_end = 0;
+    // The scene those items came from and how many of its edits they hold.
+    std::uint64_t generation = 0;
+    std::size_t edits_seen = 0;
+    // The new list's hashes and extents of the run [run_begin, run_begin + size) that may have changed.
+    std::vector<std::uint64_t> run_hashes;
+    std::vector<PixelRect> run_extents;
+    // The diff's own lists, kept so that a small repaint allocates nothing.
+    std::vector<std::pair<std::uint64_t, std::size_t>> by_hash;
+    std::vector<bool> matched;
 
-    // The pixels where the old and the new lists differ: the extents of the items of either list that the
-    // other list has no match for. Matches keep the paint order, so outside these rectangles the same items
-    // paint in the same order.
-    void diff(const std::vector<const Scene::Item*>& now, const std::vector<std::uint64_t>& now_hashes,
-              const std::vector<PixelRect>& now_extents) {
-        old_end = items.size();
-        new_end = now.size();
-        begin = 0;
-        while (begin < old_end && begin < new_end && hashes[begin] == now_hashes[begin] &&
-               same_item(items[begin], *now[begin])) {
+    // The run of the kept items that the scene's edits since the last update may have changed: items
+    // [begin, old_end) became the scene's [begin, new_end), and the items around the run are the same in
+    // both lists. False when the edits do not fit the kept list.
+    bool edited_run(const Scene& scene, std::size_t& begin, std::size_t& old_end, std::size_t& new_end) const {
+        std::size_t length = items.size();
+        std::size_t head = length, tail = length;  // items before and after every edit so far
+        for (std::size_t i = edits_seen; i < scene.edit_count(); ++i) {
+            const Scene::Edit* edit = scene.edit(i);
+            if (!edit) return false;
+            const Scene::Edit& e = *edit;
+            if (e.begin > e.old_end || e.old_end > length || e.begin > e.new_end) return false;
+            head = std::min(head, e.begin);
+            tail = std::min(tail, length - e.old_end);
+            length = length - (e.old_end - e.begin) + (e.new_end - e.begin);
+        }
+        if (length != scene.items().size() || head + tail > std::min(items.size(), length)) return false;
+        begin = head;
+        old_end = items.size() - tail;
+        new_end = length - tail;
+        return true;
+    }
+
+    // The pixels where the run [begin, old_end) of the kept items and the run [begin, new_end) of the new
+    // list differ: the extents of the items of either run that the other has no match for. Matches keep the
+    // paint order, so outside these rectangles the same items paint in the same order. Narrows the runs to
+    // the changed part, which the splice then replaces.
+    void diff(const std::vector<Scene::Item>& now, std::size_t& begin, std::size_t& old_end, std::size_t& new_end) {
+        const std::size_t base = begin;  // where run_hashes and run_extents start
+        auto now_hash = [&](std::size_t j) { return run_hashes[j - base]; };
+        while (begin < old_end && begin < new_end && hashes[begin] == now_hash(begin) &&
+               same_item(items[begin], now[begin])) {
             ++begin;
         }
-        while (old_end > begin && new_end > begin && hashes[old_end - 1] == now_hashes[new_end - 1] &&
-               same_item(items[old_end - 1], *now[new_end - 1])) {
+        while (old_end > begin && new_end > begin && hashes[old_end - 1] == now_hash(new_end - 1) &&
+               same_item(items[old_end - 1], now[new_end - 1])) {
             --old_end;
             --new_end;
         }
-        std::unordered_map<std::uint64_t, std::vector<std::size_t>> by_hash;
+        // The old run's items by hash, each hash's in paint order.
+        by_hash.clear();
         for (std::size_t i = begin; i < old_end; ++i) {
-            by_hash[hashes[i]].push_back(i);
+            by_hash.emplace_back(hashes[i], i);
         }
-        std::vector<bool> matched(old_end - begin, false);
+        std::sort(by_hash.begin(), by_hash.end());
+        matched.assign(old_end - begin, false);
         std::size_t next_old = begin;  // a match must come after the previous one
         for (std::size_t j = begin; j < new_end; ++j) {
             bool found = false;
-            if (auto it = by_hash.find(now_hashes[j]); it != by_hash.end()) {
-                for (std::size_t i : it->second) {
-                    if (i >= next_old && same_item(items[i], *now[j])) {
-                        matched[i - begin] = true;
-                        next_old = i + 1;
-                        found = true;
-                        break;
-                    }
+            const std::uint64_t hash = now_hash(j);
+            auto it = std::lower_bound(by_hash.begin(), by_hash.end(), std::make_pair(hash, std::size_t{0}));
+            for (; it != by_hash.end() && it->first == hash; ++it) {
+                const std::size_t i = it->second;
+                if (i >= next_old && same_item(items[i], now[j])) {
+                    matched[i - begin] = true;
+                    next_old = i + 1;
+                    found = true;
+                    break;
                 }
             }
-            if (!found && !empty(now_extents[j])) {
-                damage.push_back(now_extents[j]);
+            if (!found && !empty(run_extents[j - base])) {
+                damage.push_back(run_extents[j - base]);
             }
         }
         for (std::size_t i = begin; i < old_end; ++i) {
@@ -568,27 +598,31 @@ const std::vector<PixelRect>& KeptRaster::update(const Scene& scene, Size size, 
         s.extents.clear();
     }
     const PixelRect window{0, 0, s.pixmap.width, s.pixmap.height};
-    std::vector<const Scene::Item*> now;
-    std::vector<std::uint64_t> now_hashes;
-    std::vector<PixelRect> now_extents;
-    now.reserve(scene.items().size());
-    now_hashes.reserve(scene.items().size());
-    now_extents.reserve(scene.items().size());
-    for (const Scene::Item& item : scene.items()) {
-        if (!drawn(item)) {
-            continue;
-        }
-        now.push_back(&item);
-        now_hashes.push_back(item_hash(item));
-        now_extents.push_back(extent_of(item, scale, window));
+    const std::vector<Scene::Item>& now = scene.items();
+    // The run to compare: the whole lists, or, for the same scene edited since, the run its edits touched.
+    std::size_t begin = 0, old_end = s.items.size(), new_end = now.size();
+    const bool same_scene = !fresh && scene.generation() == s.generation && s.edits_seen <= scene.edit_count();
+    if (same_scene && s.edits_seen == scene.edit_count()) {
+        return s.damage;  // the list painted last time
     }
+    if (!(same_scene && s.edited_run(scene, begin, old_end, new_end))) {
+        begin = 0;
+        old_end = s.items.size();
+        new_end = now.size();
+    }
+    s.generation = scene.generation();
+    s.edits_seen = scene.edit_count();
+    s.run_hashes.clear();
+    s.run_extents.clear();
+    for (std::size_t j = begin; j < new_end; ++j) {
+        s.run_hashes.push_back(item_hash(now[j]));
+        s.run_extents.push_back(drawn(now[j]) ? extent_of(now[j], scale, window) : PixelRect{});
+    }
+    const std::size_t run_begin = begin;
     if (fresh) {
         s.damage.push_back(window);
     } else {
-        s.diff(now, now_hashes, now_extents);
-        if (s.damage.empty()) {
-            return s.damage;
-        }
+        s.diff(now, begin, old_end, new_end);
         if (s.damage.size() > 64) {
             // Changes all over the window: one rectangle around them, without joining them pair by pair.
             PixelRect around = s.damage.front();
@@ -607,6 +641,21 @@ const std::vector<PixelRect>& KeptRaster::update(const Scene& scene, Size size, 
         }
     }
 
+    // The kept list becomes the new one: only the changed run is copied, the items around it equal the new
+    // ones, hashes and extents too.
+    const auto offset = [](std::size_t i) { return static_cast<std::ptrdiff_t>(i); };
+    s.items.erase(s.items.begin() + offset(begin), s.items.begin() + offset(old_end));
+    s.items.insert(s.items.begin() + offset(begin), now.begin() + offset(begin), now.begin() + offset(new_end));
+    s.hashes.erase(s.hashes.begin() + offset(begin), s.hashes.begin() + offset(old_end));
+    s.hashes.insert(s.hashes.begin() + offset(begin), s.run_hashes.begin() + offset(begin - run_begin),
+                    s.run_hashes.begin() + offset(new_end - run_begin));
+    s.extents.erase(s.extents.begin() + offset(begin), s.extents.begin() + offset(old_end));
+    s.extents.insert(s.extents.begin() + offset(begin), s.run_extents.begin() + offset(begin - run_begin),
+                     s.run_extents.begin() + offset(new_end - run_begin));
+    if (s.damage.empty()) {
+        return s.damage;
+    }
+
     cairo_surface_t* surface = surface_for(s.pixmap);
     cairo_t* cr = cairo_create(surface);
     for (const PixelRect& r : s.damage) {
@@ -617,9 +666,9 @@ const std::vector<PixelRect>& KeptRaster::update(const Scene& scene, Size size, 
         cairo_paint(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         cairo_scale(cr, scale, scale);
-        for (std::size_t i = 0; i < now.size(); ++i) {
-            if (!empty(intersect(now_extents[i], r))) {
-                paint_item(cr, *now[i], scale);
+        for (std::size_t i = 0; i < s.items.size(); ++i) {
+            if (!empty(intersect(s.extents[i], r))) {
+                paint_item(cr, s.items[i], scale);
             }
         }
         cairo_restore(cr);
@@ -627,24 +676,6 @@ const std::vector<PixelRect>& KeptRaster::update(const Scene& scene, Size size, 
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
-
-    // Only the changed run of items is copied: the items around it equal the new ones, hashes and extents too.
-    if (fresh) {
-        s.begin = 0;
-        s.old_end = 0;
-        s.new_end = now.size();
-    }
-    std::vector<Scene::Item> changed;
-    changed.reserve(s.new_end - s.begin);
-    for (std::size_t j = s.begin; j < s.new_end; ++j) {
-        changed.push_back(*now[j]);
-    }
-    const auto at = s.items.begin() + static_cast<std::ptrdiff_t>(s.begin);
-    s.items.erase(at, s.items.begin() + static_cast<std::ptrdiff_t>(s.old_end));
-    s.items.insert(s.items.begin() + static_cast<std::ptrdiff_t>(s.begin), std::make_move_iterator(changed.begin()),
-                   std::make_move_iterator(changed.end()));
-    s.hashes = std::move(now_hashes);
-    s.extents = std::move(now_extents);
     return s.damage;
 }
 

@@ -175,6 +175,30 @@ struct Window::State {
     };
     std::vector<Deferred> deferred;
     ElementNode* painting_deferred = nullptr;
+
+    // A canvas whose paint read a paint cell in the last frame: what repainting it alone takes. Its node
+    // lives in the kept tree until the next frame, which makes the list anew.
+    struct LiveCanvas {
+        using CellReads = std::vector<std::pair<std::shared_ptr<const detail::PaintCellSlot>, std::uint64_t>>;
+        ElementNode* node;
+        Bounds bounds;
+        Bounds mask;
+        float opacity;
+        std::size_t begin, end;  // the scene items its paint gave
+        CellReads reads;         // each cell with the version the paint read
+
+        bool stale() const {
+            return std::any_of(reads.begin(), reads.end(),
+                               [](const auto& read) { return read.first->version != read.second; });
+        }
+    };
+    std::vector<LiveCanvas> live;
+    std::vector<Scene::Item> repainted;  // a repaint's items, kept for the next one
+    std::uint64_t repaints = 0;
+    bool live_stale() const {
+        return std::any_of(live.begin(), live.end(), [](const LiveCanvas& c) { return c.stale(); });
+    }
+    void repaint_live();
     Window* window = nullptr;
 
     struct BuildContext {
@@ -209,37 +233,61 @@ struct Window::State {
 
 namespace {
 
+// A canvas's paint step during a frame, or during a repaint of a canvas alone (no scene: its items go to
+// `out`, and input and reveals stay as the frame registered them).
 class CanvasPainter : public PaintContext {
   public:
     using Reveal = std::function<void(Bounds, std::uint64_t)>;
-    CanvasPainter(Window& window, Scene& scene, Bounds mask, float opacity, Reveal reveal)
-        : window_(window), scene_(scene), mask_(mask), opacity_(opacity), reveal_(std::move(reveal)) {}
+    using CellReads = std::vector<std::pair<std::shared_ptr<const detail::PaintCellSlot>, std::uint64_t>>;
+    CanvasPainter(Window& window, Scene& scene, Bounds mask, float opacity, Reveal reveal, CellReads& reads)
+        : window_(window), scene_(&scene), mask_(mask), opacity_(opacity), reveal_(std::move(reveal)),
+          reads_(reads) {}
+    CanvasPainter(Window& window, std::vector<Scene::Item>& out, Bounds mask, float opacity, CellReads& reads)
+        : window_(window), out_(&out), mask_(mask), opacity_(opacity), reads_(reads) {}
     void fill_rect(Bounds bounds, Color color, Corners<float> radii) override {
-        scene_.push({Scene::Quad{bounds, color, {}, {}, radii}, mask_, opacity_});
+        push({Scene::Quad{bounds, color, {}, {}, radii}, mask_, opacity_});
     }
     void stroke_path(const Path& path, const PathStyle& style) override {
         PathStyle s = style;
         s.fill.reset();
-        scene_.push({Scene::Vector{std::make_shared<const Path>(path), {0, 0}, s}, mask_, opacity_});
+        push({Scene::Vector{std::make_shared<const Path>(path), {0, 0}, s}, mask_, opacity_});
     }
     void fill_path(const Path& path, Color color) override {
         PathStyle s;
         s.fill = color;
-        scene_.push({Scene::Vector{std::make_shared<const Path>(path), {0, 0}, s}, mask_, opacity_});
+        push({Scene::Vector{std::make_shared<const Path>(path), {0, 0}, s}, mask_, opacity_});
     }
     void handle_input(const FocusHandle& focus, Bounds bounds,
                       std::shared_ptr<InputHandler> handler) override {
-        window_.handle_input(focus, bounds, std::move(handler));
+        if (scene_) window_.handle_input(focus, bounds, std::move(handler));
     }
-    void reveal(Bounds bounds, std::uint64_t request) override { reveal_(bounds, request); }
+    void reveal(Bounds bounds, std::uint64_t request) override {
+        if (reveal_) reveal_(bounds, request);
+    }
     Window& window() override { return window_; }
 
+  protected:
+    void watch(std::shared_ptr<const detail::PaintCellSlot> cell) override {
+        const std::uint64_t version = cell->version;
+        reads_.emplace_back(std::move(cell), version);
+    }
+
   private:
+    void push(Scene::Item item) {
+        if (scene_) {
+            scene_->push(std::move(item));
+        } else {
+            out_->push_back(std::move(item));
+        }
+    }
+
     Window& window_;
-    Scene& scene_;
+    Scene* scene_ = nullptr;
+    std::vector<Scene::Item>* out_ = nullptr;
     Bounds mask_;
     float opacity_;
     Reveal reveal_;
+    CellReads& reads_;
 };
 
 }  // namespace
@@ -553,9 +601,15 @@ void Window::State::paint(ElementNode& n, Point parent_origin, const PaintFrame&
                     n.canvas->prepaint(b, *window);
                 }
                 if (n.canvas->paint) {
-                    CanvasPainter painter(*window, scene, frame.mask, opacity,
-                                          [this](Bounds shown, std::uint64_t request) { reveal(shown, request); });
+                    const std::size_t first = scene.items().size();
+                    LiveCanvas::CellReads reads;
+                    CanvasPainter painter(
+                        *window, scene, frame.mask, opacity,
+                        [this](Bounds shown, std::uint64_t request) { reveal(shown, request); }, reads);
                     n.canvas->paint(b, painter);
+                    if (!reads.empty()) {
+                        live.push_back({&n, b, frame.mask, opacity, first, scene.items().size(), std::move(reads)});
+                    }
                 }
             }
             break;
@@ -1123,13 +1177,52 @@ PlatformWindow* Window::platform_window() {
     return state_->platform.get();
 }
 bool Window::needs_redraw() const {
-    return !state_->closed && state_->dirty;
+    return !state_->closed && (state_->dirty || state_->live_stale());
 }
 bool Window::needs_frame() const {
-    return !state_->closed && (state_->dirty || state_->animation_frame);
+    return !state_->closed && (state_->dirty || state_->animation_frame || state_->live_stale());
 }
 const Scene& Window::scene() const {
     return state_->scene;
+}
+
+// Only the canvases whose cells changed paint again, each into the scene items it gave last time, with the
+// bounds, clip and opacity of the frame: the rest of the scene, the tree, the hitboxes and the input stay.
+void Window::State::repaint_live() {
+    ++repaints;
+    std::size_t removed = 0, added = 0;  // how far the edits so far moved the items after them
+    for (LiveCanvas& c : live) {
+        c.begin = c.begin + added - removed;
+        c.end = c.end + added - removed;
+        if (!c.stale()) {
+            continue;
+        }
+        c.reads.clear();
+        repainted.clear();
+        CanvasPainter painter(*window, repainted, c.mask, c.opacity, c.reads);
+        c.node->canvas->paint(c.bounds, painter);
+        const std::size_t count = repainted.size();
+        scene.replace(c.begin, c.end, repainted);
+        removed += c.end - c.begin;
+        added += count;
+        c.end = c.begin + count;
+    }
+}
+
+void Window::draw_pending() {
+    State& s = *state_;
+    if (s.closed || !s.root_view.render) {
+        return;
+    }
+    if (s.dirty || s.animation_frame) {
+        draw();
+    } else if (s.live_stale()) {
+        // Nothing but paint cells changed: the frame stands, the canvases that read them paint again.
+        s.repaint_live();
+        if (s.platform) {
+            s.platform->present(s.scene);
+        }
+    }
 }
 
 void Window::draw() {
@@ -1162,6 +1255,7 @@ void Window::draw() {
                             layout::AvailableSpace::definite(s.viewport.height));
 
     s.scene.clear();
+    s.live.clear();
     s.hitboxes.clear();
     s.hit_parent = -1;
     s.focus_path.clear();
@@ -1618,6 +1712,9 @@ std::uint64_t Window::frame_count() const {
 }
 std::uint64_t Window::notify_count() const {
     return state_->notifies;
+}
+std::uint64_t Window::repaint_count() const {
+    return state_->repaints;
 }
 void Window::count_notify() {
     ++state_->notifies;

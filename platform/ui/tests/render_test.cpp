@@ -331,5 +331,99 @@ TEST(Render, AnUnchangedFrameRepaintsNothingAndACaretBlinkOnlyTheCaret) {
     }
 }
 
+// The kept-picture window with canvases that paint a bar in the colour a paint cell holds: one in a box that
+// clips it and fades it, one in an overlay painted after everything else.
+Div window_with_cell_readers(const Shown& shown, const PaintCell<Color>& ink, bool readers) {
+    auto bar = [&ink] {
+        return canvas({}, [ink](Bounds b, PaintContext& paint) { paint.fill_rect(b, paint.read(ink), {1, 1, 1, 1}); });
+    };
+    Div root = kept_picture_window(shown);
+    if (!readers) {
+        return root;
+    }
+    return std::move(root)
+        .child(div()
+                   .absolute()
+                   .left(px(200))
+                   .top(px(40))
+                   .size(px(30))
+                   .overflow_hidden()
+                   .opacity(0.6f)
+                   .child(bar().absolute().left(px(20)).top(px(4)).w(px(16)).h(px(18))))
+        .child(deferred(div().absolute().left(px(20)).top(px(150)).child(bar().w(px(3)).h(px(16)))));
+}
+
+// A change of a paint cell repaints the canvases that read it and nothing else: no render, the pixels where
+// they paint, and the kept picture then equals a whole frame of the same state. A change elsewhere in the
+// same step draws a whole frame; a cell that nothing read, or that no longer has readers, draws nothing.
+TEST(Render, APaintCellChangeRepaintsTheCanvasesThatReadIt) {
+    Shown shown;
+    PaintCell<Color> ink(rgb(0x101828));
+    PaintCell<Color> unread(rgb(0x101828));
+    bool readers = true;
+    int renders = 0;
+    Harness h(
+        [&](Window&) {
+            ++renders;
+            return window_with_cell_readers(shown, ink, readers);
+        },
+        {320, 260});
+    h.window->repaint();
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+        bool whole_frame;
+        bool repaint;
+    };
+    const std::vector<Step> steps = {
+        {"the cell changes", [&] { ink.set(rgb(0x2e90fa)); }, false, true},
+        {"the same value again", [&] { ink.set(rgb(0x2e90fa)); }, false, false},
+        {"a cell nothing read changes", [&] { unread.set(rgb(0xd02020)); }, false, false},
+        {"the cell and a figure change in one step",
+         [&] {
+             ink.set(rgb(0xd02020));
+             shown.figure = "12 ms";
+             h.window->window().refresh();
+         },
+         true, false},
+        {"the cell changes back", [&] { ink.set(rgb(0x101828)); }, false, true},
+        {"the readers leave the frame",
+         [&] {
+             readers = false;
+             h.window->window().refresh();
+         },
+         true, false},
+        {"the cell changes without readers", [&] { ink.set(rgb(0x2e90fa)); }, false, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        Window& window = h.window->window();
+        const std::uint64_t frames = window.frame_count(), repaints = window.repaint_count();
+        const int rendered = renders;
+        step.apply();
+        h.window->run_until_idle();
+        EXPECT_EQ(window.frame_count() - frames, step.whole_frame ? 1u : 0u);
+        EXPECT_EQ(renders - rendered, step.whole_frame ? 1 : 0);
+        EXPECT_EQ(window.repaint_count() - repaints, step.repaint ? 1u : 0u);
+        const std::vector<PixelRect> damage = h.window->repaint();
+        if (step.repaint) {
+            // Only the bars' pixels (and the one around each for the anti-aliased edge).
+            ASSERT_FALSE(damage.empty());
+            for (const PixelRect& r : damage) {
+                const bool first = intersect(r, {219, 43, 12, 21}) == r;
+                const bool second = intersect(r, {19, 149, 5, 18}) == r;
+                EXPECT_TRUE(first || second) << r.x << "," << r.y << " " << r.width << "×" << r.height;
+            }
+        }
+        if (step.whole_frame) {
+            EXPECT_EQ(h.window->find_text("12 ms").size(), 1u) << "the figure changed in the same step shows";
+        }
+        const Pixmap kept = h.window->pixels();
+        window.refresh();
+        h.window->run_until_idle();
+        EXPECT_EQ(difference(kept, rasterize(window.scene(), window.viewport_size())), "");
+    }
+}
+
 }  // namespace
 }  // namespace platform::ui

@@ -16,6 +16,7 @@
 #include "platform/ui/events.hpp"
 #include "platform/ui/focus.hpp"
 #include "platform/ui/image.hpp"
+#include "platform/ui/paint_cell.hpp"
 #include "platform/ui/style.hpp"
 #include "platform/ui/text.hpp"
 
@@ -538,6 +539,19 @@ class PaintContext {
         (void)request;
     }
     virtual Window& window() = 0;
+    // The cell's value, read for this paint: when the cell changes and nothing else does, the window runs
+    // this canvas's paint again on its own, with the bounds and clip of this frame, and shows only the pixels
+    // it changes. Such a repaint draws again what the paint draws; what it registers (input, reveals) stays
+    // as the frame left it.
+    template <class T>
+    const T& read(const PaintCell<T>& cell) {
+        watch(cell.slot_);
+        return cell.get();
+    }
+
+  protected:
+    // Notes that this paint depends on the cell; a context outside a window's frame ignores it.
+    virtual void watch(std::shared_ptr<const detail::PaintCellSlot> cell) { (void)cell; }
 };
 
 }  // namespace platform::ui

@@ -26,7 +26,8 @@ PixelRect intersect(const PixelRect& a, const PixelRect& b);
 // A window's picture kept from one frame to the next. Each update compares the new display list with the
 // one it painted last and repaints only the rectangles where the two differ, each one cleared and painted
 // again, clipped, by every item that reaches into it: the pixels come out exactly as painting the whole new
-// list would give them.
+// list would give them. When the list is the one it painted last, edited since (a canvas repainted alone),
+// only the edited items are compared.
 class KeptRaster {
   public:
     KeptRaster();

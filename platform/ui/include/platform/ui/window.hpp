@@ -94,7 +94,11 @@ class Window {
     PlatformWindow* platform_window();
     bool needs_frame() const;   // something changed, or an animation runs
     bool needs_redraw() const;  // something changed (animations aside)
+    // A whole frame: render, layout, paint, present.
     void draw();
+    // What the loop draws when needs_frame(): a whole frame when something changed or an animation runs,
+    // else a repaint of the canvases whose paint cells changed.
+    void draw_pending();
     const Scene& scene() const;
 
     // Input, as the back end delivers it.
@@ -117,7 +121,8 @@ class Window {
     std::vector<ElementInfo> find_elements(const std::vector<ElementId>& id_path) const;
     // Text and styled-text leaves whose text equals `text` (or contains it, when `whole` is false).
     std::vector<ElementInfo> find_text_elements(std::string_view text, bool whole = true) const;
-    std::uint64_t frame_count() const;
+    std::uint64_t frame_count() const;   // whole frames: render, layout, paint
+    std::uint64_t repaint_count() const;  // repaints of the canvases whose paint cells changed
     std::uint64_t notify_count() const;
     void count_notify();
     std::size_t element_state_count() const;
