@@ -56,12 +56,17 @@ bool head_request_answered(const std::string& url);
 using HealthChange = std::function<void(HealthStatus&)>;
 using HealthStore = std::function<void(const HealthChange& change)>;
 
-// The store of a shared slot that holds its HealthStatus in `value` behind its `mutex`.
+// The store of a shared slot that holds its HealthStatus in `value` behind its `mutex`; a slot that counts
+// its writes (`modify`) counts these too.
 template <class Slot>
 HealthStore health_store_of(std::shared_ptr<Slot> slot) {
     return [slot = std::move(slot)](const HealthChange& change) {
-        std::lock_guard lock(slot->mutex);
-        change(slot->value);
+        if constexpr (requires { slot->modify(change); }) {
+            slot->modify(change);
+        } else {
+            std::lock_guard lock(slot->mutex);
+            change(slot->value);
+        }
     };
 }
 

@@ -74,8 +74,7 @@ void read_transcript_for(shell::RootView& view, std::size_t pane, std::function<
     read_off_the_ui_thread([slot = view.cli_session_reads, request = std::move(request), read = std::move(read)]() mutable {
         request.messages = read();
         if (request.messages.empty()) return;
-        std::lock_guard lock(slot->mutex);
-        slot->value.transcripts.push_back(std::move(request));
+        slot->modify([&](shell::CliSessionReads& reads) { reads.transcripts.push_back(std::move(request)); });
     });
 }
 
@@ -150,8 +149,7 @@ void refresh_cli_session_list(shell::RootView& view) {
     view.cli_list_pending_root = request.pane_roots[0].value_or("");
     read_off_the_ui_thread([slot = view.cli_session_reads, job, request = std::move(request)]() mutable {
         vantorel_core::list_cli_sessions(request);
-        std::lock_guard lock(slot->mutex);
-        slot->value.list.emplace(job, std::move(request.cli_session_cache));
+        slot->modify([&](shell::CliSessionReads& reads) { reads.list.emplace(job, std::move(request.cli_session_cache)); });
     });
     take_cli_session_reads(view);
 }
@@ -178,8 +176,7 @@ void open_cli_transcript(shell::RootView& view, const vantorel_core::CliSessionL
         request.messages = std::move(file.messages);
         request.failure = file.failure;
         request.failure_detail = std::move(file.detail);
-        std::lock_guard lock(slot->mutex);
-        slot->value.transcripts.push_back(std::move(request));
+        slot->modify([&](shell::CliSessionReads& reads) { reads.transcripts.push_back(std::move(request)); });
     });
     take_cli_session_reads(view);
 }
@@ -210,6 +207,7 @@ void refill_cli_panes(shell::RootView& view, const std::vector<std::string>& pan
 }
 
 bool take_cli_session_reads(shell::RootView& view) {
+    if (!view.cli_session_reads->written_since(view.seen_slots.cli_session_writes)) return false;
     shell::CliSessionReads reads;
     {
         std::lock_guard lock(view.cli_session_reads->mutex);

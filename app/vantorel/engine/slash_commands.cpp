@@ -56,8 +56,9 @@ void list_mcp_servers(RootView& view) {
                 consent->ask(std::move(*loaded));
             }
         }
-        std::lock_guard lock(slot->mutex);
-        slot->value.emplace_back(pane, std::move(text));
+        slot->modify([&](std::vector<std::pair<std::size_t, std::string>>& listings) {
+            listings.emplace_back(pane, std::move(text));
+        });
     };
     const auto& start = shell::installed_window_services().start_thread;
     if (start)
@@ -178,6 +179,7 @@ std::string mcp_unusable_text(const std::filesystem::path& file, const agent::Mc
 }
 
 bool take_mcp_listings(RootView& view) {
+    if (!view.mcp_listings->written_since(view.seen_slots.mcp_listing_writes)) return false;
     std::vector<std::pair<std::size_t, std::string>> answers;
     {
         std::lock_guard lock(view.mcp_listings->mutex);

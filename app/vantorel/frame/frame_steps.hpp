@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "account/health_status.hpp"
 #include "listeners/listener_frame.hpp"
 #include "platform/ui/backend.hpp"
 #include "platform/ui/element.hpp"
@@ -38,6 +39,9 @@ Layer render_update_bar(shell::RootView& view, handlers::RootContext& cx);
 // 4. The 24 px bar at the bottom; `now` decides whether the stutter badge still shows.
 inline constexpr float kStatusBarHeightPx = 24.0f;
 platform::ui::Div render_status_bar(shell::RootView& view, handlers::RootContext& cx, platform::ui::Instant now);
+// A health sample as the status bar shows it: the CPU share in whole percent. A new sample that shows the
+// same is no change of the window.
+account::HealthStatus health_as_shown(account::HealthStatus health);
 
 // --- Layers -----------------------------------------------------------------------------------------------
 // 9 and 10. The offers to install a missing command-line agent and to sign in to one.

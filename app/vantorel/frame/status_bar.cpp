@@ -83,8 +83,13 @@ std::size_t sessions_with_project(const shell::RootView& view) {
 
 }  // namespace
 
+account::HealthStatus health_as_shown(account::HealthStatus health) {
+    health.cpu_percent = std::round(health.cpu_percent);
+    return health;
+}
+
 ui::Div render_status_bar(shell::RootView& view, handlers::RootContext& cx, ui::Instant now) {
-    const account::HealthStatus health = view.health ? view.health->load() : account::HealthStatus{};
+    const account::HealthStatus health = health_as_shown(view.health ? view.health->load() : account::HealthStatus{});
 
     // The items stand in order of importance on one line of the bar's height; an item that does not fit
     // wraps onto a second line, which the bar hides, so the least important drop out whole, never cut.
@@ -110,7 +115,7 @@ ui::Div render_status_bar(shell::RootView& view, handlers::RootContext& cx, ui::
                        .child(reachability_item(view, server_state(health)));
     if (health.sampled) {
         left = std::move(left)
-                   .child(coloured_text(slot::text_faint, fmt::format("CPU {:.0f}%", std::round(health.cpu_percent))))
+                   .child(coloured_text(slot::text_faint, fmt::format("CPU {:.0f}%", health.cpu_percent)))
                    .child(coloured_text(slot::text_faint, fmt::format("RAM {}MB", health.mem_mib)));
     }
     if (view.frame_stamp && now - *view.frame_stamp < kStutterBadge)

@@ -34,8 +34,11 @@ void update_cli_agent(shell::RootView& view, std::uint8_t kind) {
 
 void dismiss_cli_update(shell::RootView& view, std::uint8_t kind) {
     if (!view.cli_versions) return;
-    const std::lock_guard lock(view.cli_versions->mutex);
-    std::erase_if(view.cli_versions->updates, [kind](const agent::CliUpdate& update) { return update.kind == kind; });
+    {
+        const std::lock_guard lock(view.cli_versions->mutex);
+        std::erase_if(view.cli_versions->updates, [kind](const agent::CliUpdate& update) { return update.kind == kind; });
+    }
+    view.cli_versions->changes.fetch_add(1, std::memory_order_release);
 }
 
 }  // namespace vantorel::handlers

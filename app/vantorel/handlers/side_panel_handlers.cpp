@@ -207,6 +207,7 @@ void open_review_diff(RootView& view, const std::string& rel_path) {
 }
 
 bool take_review_diff(RootView& view) {
+    if (!view.review_diff_reads->written_since(view.seen_slots.review_diff_writes)) return false;
     std::optional<shell::ReviewDiffRead> read;
     {
         std::lock_guard lock(view.review_diff_reads->mutex);

@@ -179,7 +179,8 @@ bool shown_slots_changed(RootView& view) {
         changed = true;
     };
     take(view.seen_slots.download, view.download_status->load());
-    if (view.cli_versions) {
+    const std::uint64_t cli_changes = view.cli_versions ? view.cli_versions->changes.load(std::memory_order_acquire) : 0;
+    if (view.cli_versions && std::exchange(view.seen_slots.cli_update_changes, cli_changes) != cli_changes) {
         std::vector<agent::CliUpdate> updates;
         {
             std::lock_guard lock(view.cli_versions->mutex);
@@ -187,7 +188,8 @@ bool shown_slots_changed(RootView& view) {
         }
         take(view.seen_slots.cli_updates, std::move(updates));
     }
-    if (view.health) take(view.seen_slots.health, view.health->load());
+    if (view.health && view.health->written_since(view.seen_slots.health_writes))
+        take(view.seen_slots.health, frame::health_as_shown(view.health->load()));
     return changed;
 }
 
@@ -197,7 +199,7 @@ bool redraw_needed(RootView& view, const StepOutcome& outcome, Instant now) {
     view.any_pane_busy = busy;
 
     bool release_arrived = false;
-    if (!view.release_seen) {
+    if (!view.release_seen && view.release_info->written_since(view.seen_slots.release_writes)) {
         std::lock_guard lock(view.release_info->mutex);
         release_arrived = view.release_info->value.has_value();
     }

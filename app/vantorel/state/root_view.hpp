@@ -122,6 +122,9 @@ struct SeenSlots {
     updater::UpdateStatus download;
     std::vector<agent::CliUpdate> cli_updates;
     vantorel::account::HealthStatus health;
+    // The write counts the step last saw of the slots it reads only after a write (SharedSlot::written_since).
+    std::uint64_t health_writes = 0, release_writes = 0, cli_session_writes = 0, review_diff_writes = 0,
+                  mcp_listing_writes = 0, cli_update_changes = 0;
 };
 
 // Why the requests a command-line agent still waits on end without an answer: the user stopped the turn,

@@ -219,6 +219,47 @@ TEST(UpdateLoopRedraw, TheCaretBlinksWithoutARedraw) {
     }
 }
 
+// The slots that workers write are read by their write counts: a step with nothing new takes none of their
+// locks, and the step after a write takes the value and shows it.
+TEST(UpdateLoopSlots, AnIdleStepTakesNoSlotLockAndTheNextStepTakesAWrite) {
+    struct Case {
+        const char* name;
+        std::function<const vantorel::shell::SlotMutex&(RootView&)> lock;
+        std::function<void(RootView&)> write;
+    };
+    const Case cases[] = {
+        {"the health sample", [](RootView& v) -> const vantorel::shell::SlotMutex& { return v.health->mutex; },
+         [](RootView& v) { v.health->store(vantorel::account::HealthStatus{412, 7.0f, 1, true, true, true}); }},
+        {"a release found", [](RootView& v) -> const vantorel::shell::SlotMutex& { return v.release_info->mutex; },
+         [](RootView& v) { v.release_info->store(updater::ReleaseInfo{}); }},
+        {"the command-line sessions' list",
+         [](RootView& v) -> const vantorel::shell::SlotMutex& { return v.cli_session_reads->mutex; },
+         [](RootView& v) {
+             const std::uint64_t job = v.cli_list_job;
+             v.cli_session_reads->modify([&](vantorel::shell::CliSessionReads& reads) {
+                 reads.list.emplace(job, vantorel_core::CliSessionCache{});
+             });
+         }},
+        {"a review diff", [](RootView& v) -> const vantorel::shell::SlotMutex& { return v.review_diff_reads->mutex; },
+         [](RootView& v) { v.review_diff_reads->store(vantorel::shell::ReviewDiffRead{v.review_diff_job, {}}); }},
+        {"an MCP server listing", [](RootView& v) -> const vantorel::shell::SlotMutex& { return v.mcp_listings->mutex; },
+         [](RootView& v) {
+             v.mcp_listings->modify([](auto& listings) { listings.emplace_back(0, "servers: none"); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopHost h;
+        h.step(3);  // a new window's first looks
+        const std::uint64_t taken = c.lock(*h.view).times_taken();
+        for (int i = 0; i < 20; ++i) EXPECT_FALSE(h.step_redraws()) << "step " << i;
+        EXPECT_EQ(c.lock(*h.view).times_taken(), taken) << "an idle step took the lock";
+        c.write(*h.view);
+        EXPECT_TRUE(h.step_redraws()) << "the step after the write shows it";
+        EXPECT_GT(c.lock(*h.view).times_taken(), taken + 1) << "the write's lock and the step's";
+    }
+}
+
 TEST(UpdateLoopRedraw, ToastRedrawsUntilTheStepThatRemovesIt) {
     LoopHost h;
     h.view->toast = "복사됨";

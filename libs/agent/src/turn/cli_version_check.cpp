@@ -71,8 +71,11 @@ void check_cli_versions(CliUpdates& slot, const CliVersionProbes& probes) {
     }
     if (updates.empty())
         return;
-    std::lock_guard lock(slot.mutex);
-    slot.updates = std::move(updates);
+    {
+        std::lock_guard lock(slot.mutex);
+        slot.updates = std::move(updates);
+    }
+    slot.changes.fetch_add(1, std::memory_order_release);
 }
 
 std::optional<std::uint64_t> next_version_number(std::string_view text, std::size_t& position) {

@@ -2,6 +2,7 @@
 // A command-line agent whose published version is newer than the installed one, as the window's version
 // check reports it, and the window's list of them that the check replaces whole.
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -20,6 +21,9 @@ struct CliUpdate {
 struct CliUpdates {
     std::mutex mutex;
     std::vector<CliUpdate> updates;
+    // Counted by every writer after its change, read without the lock: a window looks at the list only
+    // when it moved.
+    std::atomic<std::uint64_t> changes{0};
 };
 
 }  // namespace agent
