@@ -887,11 +887,13 @@ void SdlBackend::run(App& app) {
         }
         events.clear();
         SDL_Event event;
+        // Each poll asks the display server for its events; a wait that ran out found none, so only one that
+        // ended on an event looks for the ones behind it (an idle window wakes 20 times a second).
         if (SDL_WaitEventTimeout(&event, timeout < 0 ? 60'000 : timeout) == 1) {
             events.push_back(event);
-        }
-        while (SDL_PollEvent(&event) == 1) {
-            events.push_back(event);
+            while (SDL_PollEvent(&event) == 1) {
+                events.push_back(event);
+            }
         }
         for (std::size_t i = 0; i < events.size(); ++i) {
             if (events[i].type == impl_->mailbox->wake_event) {
