@@ -180,7 +180,18 @@ void paint_text(cairo_t* cr, const Scene::Text& t, float opacity) {
     }
     cairo_move_to(cr, t.origin.x, t.origin.y);
     set_color(cr, t.color, 1);
-    pango_cairo_update_layout(cr, t.shaped->layout);
+    // Bringing the layout's context up to this cairo context sets the context's matrix, and setting it marks
+    // the context changed even when it is the same matrix: every layout of the (shared) context would then
+    // be laid out and shaped again when it is painted next. So the context is brought up only when it has
+    // not been yet or when the scale it paints at changed.
+    PangoContext* context = pango_layout_get_context(t.shaped->layout);
+    const PangoMatrix* known = pango_context_get_matrix(context);
+    cairo_matrix_t now;
+    cairo_get_matrix(cr, &now);
+    if (known == nullptr || known->xx != now.xx || known->xy != now.xy || known->yx != now.yx ||
+        known->yy != now.yy) {
+        pango_cairo_update_layout(cr, t.shaped->layout);
+    }
     pango_cairo_show_layout(cr, t.shaped->layout);
     if (opacity < 1) {
         cairo_pop_group_to_source(cr);
