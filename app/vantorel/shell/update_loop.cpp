@@ -36,6 +36,8 @@ namespace update_steps {
 namespace {
 
 constexpr std::chrono::seconds kTurnSaveInterval{30};
+// How long a quiet terminal goes before the step asks it again whether a command runs.
+constexpr std::chrono::seconds kTerminalCommandLook{1};
 constexpr std::chrono::milliseconds kFrameStampLimit{1500};
 
 bool is_builtin(const RootView& view, std::size_t pane) {
@@ -50,6 +52,20 @@ bool any_builtin_busy(const RootView& view) {
     for (std::size_t pane = 0; pane < view.pane_busy.size(); ++pane)
         if (pane_busy_now(view, pane)) return true;
     return false;
+}
+
+// Whether a command runs in the terminal, asked of it (a system call) only when its screen changed since the
+// last time, or a second after: a command that ends hands the terminal back to the shell, whose prompt
+// changes the screen.
+bool terminal_command_running(RootView& view, Instant now) {
+    if (!view.terminal) return false;
+    const std::uint64_t screen = view.terminal->screen_changes();
+    if (view.terminal_command_asked_at && screen == view.terminal_command_asked_screen &&
+        now - *view.terminal_command_asked_at < kTerminalCommandLook)
+        return view.terminal_command_running;
+    view.terminal_command_asked_at = now;
+    view.terminal_command_asked_screen = screen;
+    return view.terminal->command_running();
 }
 
 bool cli_pane_busy(const RootView& view, std::size_t pane) {
@@ -307,7 +323,7 @@ void pump_events(RootView& view, platform::ui::Context<RootView>& cx) {
     if (outcome.file_search_arrived) view.take_pending_picks(cx);
     // A command typed into the terminal that has given the terminal back to the shell (its prompt) may
     // have changed the project, as a tool call of an agent may.
-    const bool terminal_command = view.terminal && view.terminal->command_running();
+    const bool terminal_command = terminal_command_running(view, now);
     if (std::exchange(view.terminal_command_running, terminal_command) && !terminal_command) view.refresh_project();
     // Review was shown (its tab, "/review", the palette): it shows the project as it is now.
     if (std::exchange(view.review_refresh_asked, false)) view.refresh_project();

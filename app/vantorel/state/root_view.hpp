@@ -880,8 +880,11 @@ class RootView : public vantorel_core::AppState {
     mutable file_tree::ProjectFileSearch project_file_search;
     // The scans and folder listings of the shown project, on workers.
     ProjectLoads project_loads;
-    // Whether the terminal's shell had a command running at the last update step.
+    // Whether the terminal's shell had a command running when the update step last asked, and when that was
+    // with the terminal's screen-change count then.
     bool terminal_command_running = false;
+    std::optional<Instant> terminal_command_asked_at;
+    std::uint64_t terminal_command_asked_screen = 0;
     // The "mcp" answers read on workers: (pane, text).
     std::shared_ptr<SharedSlot<std::vector<std::pair<std::size_t, std::string>>>> mcp_listings =
         std::make_shared<SharedSlot<std::vector<std::pair<std::size_t, std::string>>>>();

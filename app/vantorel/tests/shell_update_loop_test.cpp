@@ -26,6 +26,7 @@
 #include "engine/pane_agent_switch.hpp"
 #include "engine/prompt_submit.hpp"
 #include "engine_test_support.hpp"
+#include "file_tree/file_tree.hpp"
 #include "handlers/frame_handlers.hpp"
 #include "handlers/planner_item_handlers.hpp"
 #include "log_lines.hpp"
@@ -304,6 +305,32 @@ TEST(UpdateLoopRedraw, AnOpenTerminalRedrawsOnlyWhenItsScreenChanged) {
     EXPECT_TRUE(h.step_redraws()) << "until the panel has drawn it";
     panel_draws();
     EXPECT_FALSE(h.step_redraws());
+}
+
+// A command typed into the terminal that ends gives the project a new look: the step asks the terminal
+// whether a command runs when its screen changed (or a second after), and the file the command made shows
+// in the tree once the shell's prompt is back.
+TEST(UpdateLoopTerminal, ACommandThatEndsRefreshesTheProject) {
+    LoopHost h;
+    h.view->project_root = h.host.project().string();
+    auto session = terminal::spawn_session("/bin/sh", h.host.project().string(), 14, 80);
+    ASSERT_TRUE(session.ok()) << session.error().message;
+    h.view->terminal.emplace(std::move(session).value());
+    ASSERT_TRUE(eventually([&] { return h.view->terminal->screen_changes() > 0; })) << "the shell's prompt";
+    h.step(2);
+    auto shown = [&] { return !file_tree::fuzzy_search_files(h.view->file_tree, "made-by-a-command", 10).empty(); };
+    ASSERT_FALSE(shown());
+    // The command runs until the test ends its input, so a step sees it running before it ends.
+    h.view->terminal->write_input("cat >/dev/null; touch made-by-a-command\n");
+    ASSERT_TRUE(eventually([&] {
+        h.step();
+        return h.view->terminal_command_running;
+    })) << "a step saw the command run";
+    h.view->terminal->write_input("\x04");
+    EXPECT_TRUE(eventually([&] {
+        h.step();
+        return shown();
+    })) << "the step after the command's end scanned the project";
 }
 
 // --- Turn ends ------------------------------------------------------------------------------------------
