@@ -1,6 +1,8 @@
 #include "base/work_pool.hpp"
 
+#include <linux/close_range.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -68,7 +70,21 @@ void WorkPool::enqueue(std::shared_ptr<detail::PoolJob> job, QueuePlace place) {
     if (wake) wake_.notify_one();
 }
 
+namespace {
+
+// Opening and closing files is most of what the searches cost the kernel, and threads that share
+// one descriptor table queue on its lock there: on fifteen threads a tenth to a fifth of all their
+// processor time. A pool thread therefore takes a table of its own, keeping only the standard
+// streams, so that no other descriptor of the process (a pipe's end another thread closes to end
+// it, say) stays open through it. A kernel that cannot do this in one step leaves the table shared.
+void take_own_descriptor_table() {
+    ::close_range(3, ~0U, CLOSE_RANGE_UNSHARE);
+}
+
+}  // namespace
+
 void WorkPool::work() {
+    take_own_descriptor_table();
     for (;;) {
         std::shared_ptr<detail::PoolJob> job;
         {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -28,6 +31,33 @@ TEST(WorkPool, PoolOfOneRunsJobsWhereTheyAreTaken) {
     EXPECT_FALSE(ran);
     EXPECT_EQ(task.get(), std::this_thread::get_id());
     EXPECT_TRUE(ran);
+}
+
+// Pool threads keep descriptor tables of their own; none of them may keep open what the process
+// had open when they began. Here a pipe made before the pool must end as soon as the process closes
+// its writing end, while all four threads (each held in a job until all have begun) still live.
+TEST(WorkPool, APipeTheProcessClosesEndsWhileThePoolsThreadsLive) {
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+    WorkPool pool(4);
+    std::atomic<int> begun{0};
+    std::vector<PoolTask<bool>> jobs;
+    for (int i = 0; i < 4; ++i) {
+        jobs.push_back(pool.submit([&begun] {
+            begun.fetch_add(1);
+            begun.notify_all();
+            for (int seen = begun.load(); seen < 4; seen = begun.load()) begun.wait(seen);
+            // A file opened and closed by path works as anywhere else.
+            const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            return fd >= 0 && ::close(fd) == 0;
+        }));
+    }
+    for (PoolTask<bool>& job : jobs) EXPECT_TRUE(job.get());
+    ASSERT_EQ(::close(ends[1]), 0);
+    pollfd reading{ends[0], POLLIN, 0};
+    EXPECT_EQ(::poll(&reading, 1, 0), 1);
+    EXPECT_TRUE(reading.revents & POLLHUP);
+    ::close(ends[0]);
 }
 
 // Every worker waits on a job queued behind it: the waits take those jobs on themselves.

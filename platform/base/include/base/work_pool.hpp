@@ -6,6 +6,10 @@
 // A job that no thread has begun when its result is wanted runs on the thread that wants it. So a
 // wait never deadlocks, also on a pool thread, and a pool of size one has no threads of its own:
 // its jobs are plain calls made where their results are taken.
+//
+// The pool's threads each keep a descriptor table of their own, holding only the standard streams
+// when they start: a job opens and closes its own files (by path) and hands back what it read, never
+// a descriptor, nor does it use one opened elsewhere.
 
 #include <algorithm>
 #include <atomic>
