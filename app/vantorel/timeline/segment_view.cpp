@@ -173,10 +173,14 @@ ui::Div parted_text(RootView& root, std::uint64_t pane, std::uint64_t message, s
     if (lines == TextLines::Unbroken)
         widest_row = std::move(widest_row).child(ui::text(std::string(
             std::string_view(parted->text).substr(parted->widest_line.start, parted->widest_line.length()))));
+    // The box scrolls on its own: a rule above and below it shows where, so lines scrolled out of it do
+    // not read as lines missing from the answer.
     ui::Div parts = ui::div()
                         .id(ui::ElementId("seltext", selectable_text_number(pane, message, segment)))
                         .w_full()
                         .min_w(ui::px(0))
+                        .border_widths({.top = 1, .bottom = 1})
+                        .border_color(frame::theme_color(slot::border))
                         .child(
         ui::list(shown.state,
                  [weak = cx.weak_entity(), pane, message, segment, parted = std::move(parted)](std::size_t i) {
