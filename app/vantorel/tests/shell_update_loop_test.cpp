@@ -320,8 +320,10 @@ TEST(UpdateLoopTerminal, ACommandThatEndsRefreshesTheProject) {
     h.step(2);
     auto shown = [&] { return !file_tree::fuzzy_search_files(h.view->file_tree, "made-by-a-command", 10).empty(); };
     ASSERT_FALSE(shown());
-    // The command runs until the test ends its input, so a step sees it running before it ends.
-    h.view->terminal->write_input("cat >/dev/null; touch made-by-a-command\n");
+    // The command runs until the test ends its input, so a step sees it running before it ends. It is one
+    // job: between the jobs of a list the shell holds the terminal, so a step could see the command ended
+    // there, before the file is made.
+    h.view->terminal->write_input("sh -c 'cat >/dev/null; touch made-by-a-command'\n");
     ASSERT_TRUE(eventually([&] {
         h.step();
         return h.view->terminal_command_running;
