@@ -37,6 +37,9 @@ bool stop_descendants(Members& stopped) {
         for (const detail::ProcessInfo& info : detail::list_processes())
             if (info.pid != self) children[info.parent].push_back(info.pid);
         bool found_new = false;
+        // A process whose parent ended since the listing has moved (to this program, the nearest
+        // subreaper): the listing showed it under its old parent, so another listing finds it.
+        bool moved = false;
         std::vector<pid_t> queue{self};
         while (!queue.empty()) {
             const pid_t parent = queue.back();
@@ -49,17 +52,21 @@ bool stop_descendants(Members& stopped) {
                 FileDescriptor pidfd = detail::open_pidfd(pid);
                 // Read again once the pidfd pins the process: an id that changed hands meanwhile is skipped.
                 const auto info = detail::read_process(pid);
-                if (!info || info->ended || info->parent != parent || independent(pid))
+                if (!info || info->ended || independent(pid))
                     continue;
+                if (info->parent != parent) {
+                    moved = true;
+                    continue;
+                }
                 detail::send_signal(pidfd, pid, SIGSTOP);
                 stopped.emplace(pid, detail::StoppedMember{std::move(pidfd), parent});
                 found_new = true;
                 queue.push_back(pid);
             }
         }
-        if (!found_new)
+        any = any || found_new;
+        if (!found_new && !moved)
             break;
-        any = true;
     }
     return any;
 }
