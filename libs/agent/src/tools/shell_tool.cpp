@@ -205,6 +205,10 @@ ToolOutput run_shell_tool(const Json& arguments, const std::filesystem::path& ro
     const auto stopped = [&] { return running.ended() || (stop && stop()); };
     if (stopped()) return ToolOutput::failure(std::string(kStoppedText));
 
+    // The time-out counts from before the start: the command may run (and be seen running) before
+    // this thread is scheduled again after the spawn.
+    const auto now = [&timings] { return timings.now ? timings.now() : Clock::now(); };
+    const auto started = now();
     platform::process::Command start(shell.program);
     start.arg(shell.flag)
         .arg(*command)
@@ -221,8 +225,6 @@ ToolOutput run_shell_tool(const Json& arguments, const std::filesystem::path& ro
 
     enum class Ending { Exited, TimedOut, Stopped, StatusFailed } ending = Ending::Exited;
     bool success = false;
-    const auto now = [&timings] { return timings.now ? timings.now() : Clock::now(); };
-    const auto started = now();
     for (;;) {
         auto status = child.try_wait();
         if (!status) {
