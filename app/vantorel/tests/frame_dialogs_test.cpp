@@ -76,7 +76,9 @@ TEST(PairingDialog, WaitingThenTheCodeWithItsQrSquare) {
 }
 
 TEST(PairingDialog, ACodeTooLongForAnySymbolStillShowsTheCode) {
-    FrameHost host;
+    // The code breaks into lines of the card's width: a window tall enough to hold them all shows
+    // what stands above the first.
+    FrameHost host({1440, 3600});
     const std::string code(3000, '7');
     host.set([&](RootView& v) {
         v.pair_dialog_open = true;
@@ -85,6 +87,7 @@ TEST(PairingDialog, ACodeTooLongForAnySymbolStillShowsTheCode) {
     EXPECT_TRUE(host.shows_text(code));
     const ui::ElementInfo line = host.text(code);
     const int above = static_cast<int>(line.bounds.origin.y) - 14;
+    ASSERT_GE(above, 0) << "the code's first line is in the window";
     EXPECT_NE(pixel_at(host.window->pixels(), 720, above), kWhite);
 }
 

@@ -2,6 +2,8 @@
 // Small helpers for the tests of the shared widgets: changing a shown root view, reading pixels, comparing
 // colours, the process-wide theme put back after a test, and where a text's lines start.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,6 +27,11 @@ inline void change(platform::ui::Entity<shell::RootView>& view, const std::funct
 
 // One pixel of a rendered frame as 0xRRGGBB (the frame is opaque).
 inline std::uint32_t pixel_at(const platform::ui::Pixmap& pixmap, int x, int y) {
+    if (x < 0 || y < 0 || x >= pixmap.width || y >= pixmap.height) {
+        ADD_FAILURE() << "pixel (" << x << ", " << y << ") lies outside the " << pixmap.width << " x "
+                      << pixmap.height << " frame";
+        return 0;
+    }
     const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(pixmap.stride) +
                            static_cast<std::size_t>(x) * 4;
     return (std::uint32_t{pixmap.bytes[at + 2]} << 16) | (std::uint32_t{pixmap.bytes[at + 1]} << 8) |
