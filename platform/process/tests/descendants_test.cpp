@@ -79,6 +79,11 @@ sh -c "trap '' TERM; echo \$\$ > stubborn.tmp; mv stubborn.tmp stubborn.pid; whi
         ASSERT_TRUE(eventually([&] { return fs::exists(dir / name); })) << name;
     ASSERT_TRUE(eventually([&] { return fs::exists(dir / "outliving-child.pid"); }));
     for (const std::string& name : ended_names) ASSERT_TRUE(process_running(pid_in(dir / name))) << name;
+    // The outliving one is looked at once its shell has become its sleep: in the middle of that exec its
+    // environment, which marks it as meant to outlive the program, cannot be read.
+    ASSERT_TRUE(eventually([&] {
+        return testing_support::read_file("/proc/" + std::to_string(outliving.id()) + "/comm") == "sleep\n";
+    }));
 
     end_every_descendant(200ms);
 
