@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "account/agent_access_token.hpp"
+#include "agent/bridge/cli_env.hpp"
 #include "account/crash_records.hpp"
 #include "account/panic_hook.hpp"
 #include "engine/turn_announcements.hpp"
@@ -68,6 +69,9 @@ int user_main(int argc, char** argv) {
         // A second start will not find this one: windows opened from it then live in processes of their own.
         vantorel_core::log::warn(log_target, "single-instance 비활성({}) — 단독 실행", failed->message);
     }
+    // The login shell's answer for the agents' PATH takes a tenth of a second or more: it is asked while
+    // the window is being made.
+    agent::start_composing_cli_path();
     // A failed update of the last run left one line beside the settings: log it once.
     updater::log_update_failure_note();
     vantorel::account::install_panic_hook();

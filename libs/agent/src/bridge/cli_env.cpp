@@ -198,6 +198,14 @@ bool preset_cli_path(std::string value) {
     return taken;
 }
 
+void start_composing_cli_path() {
+    try {
+        std::thread([] { (void)cli_path(); }).detach();
+    } catch (const std::system_error&) {
+        // Without a thread the first caller composes it.
+    }
+}
+
 void apply_cli_env(process::Command& command) {
     command.env("PATH", cli_path());
     apply_cli_certificate_env(command, fs::path(kSystemCertificateBundle));

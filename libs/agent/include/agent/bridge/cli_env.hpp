@@ -41,6 +41,9 @@ std::vector<std::string> login_shell_path_entries(std::string_view shell_output)
 const std::string& cli_path();
 // Fixes cli_path to `value` when it has not been composed yet; false when it already had a value.
 bool preset_cli_path(std::string value);
+// Composes cli_path on a thread of its own, so that the window's first frame, which asks whether the
+// agents are installed, finds it ready instead of waiting for the login shell.
+void start_composing_cli_path();
 
 // Puts PATH = cli_path and, when the system certificate bundle exists, NODE_EXTRA_CA_CERTS and
 // SSL_CERT_FILE (each unless the program's own environment has it) into an agent's command.
