@@ -15,9 +15,10 @@ namespace platform::ui {
 
 class HeadlessPlatformWindow : public PlatformWindow {
   public:
-    explicit HeadlessPlatformWindow(Size size) : size_(size) {}
+    HeadlessPlatformWindow(Size size, float scale) : size_(size), scale_(scale) {}
     Size content_size() const override { return size_; }
-    float scale_factor() const override { return 1; }
+    float scale_factor() const override { return scale_; }
+    void set_scale_factor(float scale) { scale_ = scale; }
     void present(const Scene&) override { ++presents_; }
     void set_title(const std::string& title) override { title_ = title; }
     void set_cursor(Cursor cursor) override { cursor_ = cursor; }
@@ -29,6 +30,7 @@ class HeadlessPlatformWindow : public PlatformWindow {
   private:
     KeptRaster raster_;
     Size size_;
+    float scale_ = 1;
     int presents_ = 0;
     std::string title_;
     Cursor cursor_ = Cursor::Arrow;
@@ -132,7 +134,7 @@ vantorel_core::Result<std::unique_ptr<PlatformWindow>> HeadlessBackend::open_win
     } else if (options.bounds) {
         size = options.bounds->size;
     }
-    return std::unique_ptr<PlatformWindow>(std::make_unique<HeadlessPlatformWindow>(size));
+    return std::unique_ptr<PlatformWindow>(std::make_unique<HeadlessPlatformWindow>(size, scale_));
 }
 
 void HeadlessBackend::run(App& app) {
@@ -337,10 +339,17 @@ void TestWindow::resize(Size size) {
     run_until_idle();
 }
 
+void TestWindow::set_scale_factor(float scale) {
+    Window& w = window();
+    static_cast<HeadlessPlatformWindow*>(w.platform_window())->set_scale_factor(scale);
+    w.handle_resize(w.viewport_size());
+    run_until_idle();
+}
+
 std::vector<PixelRect> TestWindow::repaint() {
     Window& w = window();
     auto* platform = static_cast<HeadlessPlatformWindow*>(w.platform_window());
-    return platform->raster().update(w.scene(), w.viewport_size());
+    return platform->raster().update(w.scene(), w.viewport_size(), platform->scale_factor());
 }
 
 Pixmap TestWindow::pixels() {

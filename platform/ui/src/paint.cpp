@@ -293,6 +293,22 @@ PixelClip pixel_clip(Bounds b, float scale) {
             static_cast<int>(std::lround(b.right() * scale)), static_cast<int>(std::lround(b.bottom() * scale))};
 }
 
+// At a scale between whole ones (1.5: every other logical pixel edge falls inside a device pixel) a box's
+// edges and borders move to the nearest device pixel edges, so a line is one row of its colour rather than
+// two rows half covered. At a whole scale every whole logical edge is a device edge already: nothing moves.
+Scene::Quad on_device_pixels(const Scene::Quad& q, float scale) {
+    if (scale == std::floor(scale)) {
+        return q;
+    }
+    auto edge = [scale](float v) { return std::round(v * scale) / scale; };
+    auto line = [scale](float width) { return width > 0 ? std::max(1.0f, std::round(width * scale)) / scale : 0.0f; };
+    Scene::Quad snapped = q;
+    const float left = edge(q.bounds.left()), top = edge(q.bounds.top());
+    snapped.bounds = {{left, top}, {edge(q.bounds.right()) - left, edge(q.bounds.bottom()) - top}};
+    snapped.border = {line(q.border.left), line(q.border.right), line(q.border.top), line(q.border.bottom)};
+    return snapped;
+}
+
 void paint_item(cairo_t* cr, const Scene::Item& item, float scale) {
     cairo_save(cr);
     const PixelClip clip = pixel_clip(item.mask, scale);
@@ -306,7 +322,7 @@ void paint_item(cairo_t* cr, const Scene::Item& item, float scale) {
         [&](const auto& p) {
             using T = std::decay_t<decltype(p)>;
             if constexpr (std::is_same_v<T, Scene::Quad>) {
-                paint_quad(cr, p, item.opacity);
+                paint_quad(cr, on_device_pixels(p, scale), item.opacity);
             } else if constexpr (std::is_same_v<T, Scene::Shadow>) {
                 paint_shadow(cr, p, item.opacity, scale);
             } else if constexpr (std::is_same_v<T, Scene::Text>) {

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <mutex>
 #include <thread>
 
 #include "end_signals.hpp"
+#include "platform/ui/display_scale.hpp"
 #include "x_protocol_errors.hpp"
 #include "platform/desktop/desktop.hpp"
 #include "platform/desktop/system_desktop.hpp"
@@ -80,6 +82,20 @@ struct SdlBackend::Impl {
     // The display server went away: nothing is drawn or read from it any more.
     std::atomic<bool> display_lost{false};
     App* app = nullptr;
+    // SDL's window coordinates per logical pixel. On X11 a window is measured in device pixels and the
+    // program scales what it draws itself: there this is the desktop's scale. Elsewhere (Wayland) the display
+    // system measures windows in logical pixels and gives each several device pixels: there it is 1.
+    float window_units = 1;
+
+    // Reads the desktop's density anew.
+    void read_scale() {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (driver == nullptr || std::string_view(driver) != "x11") {
+            window_units = 1;
+            return;
+        }
+        window_units = desktop_scale(options.desktop_density ? options.desktop_density() : read_desktop_density());
+    }
 
     class Services;
     std::unique_ptr<Services> services;
@@ -121,8 +137,9 @@ public:
         if (SDL_GetNumVideoDisplays() < 1 || SDL_GetDisplayBounds(0, &rect) != 0) {
             return std::nullopt;
         }
-        return Bounds{{static_cast<float>(rect.x), static_cast<float>(rect.y)},
-                      {static_cast<float>(rect.w), static_cast<float>(rect.h)}};
+        const float units = impl_.window_units;
+        return Bounds{{static_cast<float>(rect.x) / units, static_cast<float>(rect.y) / units},
+                      {static_cast<float>(rect.w) / units, static_cast<float>(rect.h) / units}};
     }
     // On X11 the clipboard is spoken over a connection of its own: SDL's read gives nothing for a text that
     // comes in increments (any larger one), and leaves its sender waiting.
@@ -230,8 +247,9 @@ private:
 class WindowOutput {
 public:
     virtual ~WindowOutput() = default;
-    // Device pixels per logical pixel.
-    virtual float scale_factor(SDL_Window* window) = 0;
+    // Device pixels per unit of SDL's window coordinates: above 1 where the display system scales the
+    // window itself (Wayland), 1 on X11.
+    virtual float pixel_ratio(SDL_Window* window) = 0;
     // Shows `pixmap`, of which only `damage` changed since the last frame shown (an empty `damage`: nothing).
     virtual void show(const Pixmap& pixmap, const std::vector<PixelRect>& damage) = 0;
     // Shows `pixmap`, the last frame, again (the window was uncovered).
@@ -249,7 +267,7 @@ class SurfaceOutput : public WindowOutput {
 public:
     explicit SurfaceOutput(SDL_Window* window) : window_(window) {}
 
-    float scale_factor(SDL_Window* window) override {
+    float pixel_ratio(SDL_Window* window) override {
         int w = 0, h = 0, pw = 0, ph = 0;
         SDL_GetWindowSize(window, &w, &h);
         SDL_GetWindowSizeInPixels(window, &pw, &ph);
@@ -350,7 +368,7 @@ public:
         SDL_DestroyRenderer(renderer_);
     }
 
-    float scale_factor(SDL_Window* window) override {
+    float pixel_ratio(SDL_Window* window) override {
         int w = 0, h = 0, pw = 0, ph = 0;
         SDL_GetWindowSize(window, &w, &h);
         if (SDL_GetRendererOutputSize(renderer_, &pw, &ph) != 0 || w <= 0) {
@@ -442,12 +460,24 @@ public:
     SDL_Window* sdl_window() { return sdl_window_; }
     const std::optional<std::string>& close_action() const { return close_action_; }
 
+    // Logical pixels; SDL's sizes are in window units.
     Size content_size() const override {
         int w = 0, h = 0;
         SDL_GetWindowSize(sdl_window_, &w, &h);
-        return {static_cast<float>(w), static_cast<float>(h)};
+        return {static_cast<float>(w) / units_, static_cast<float>(h) / units_};
     }
-    float scale_factor() const override { return output_ ? output_->scale_factor(sdl_window_) : 1.0f; }
+    float scale_factor() const override { return units_ * (output_ ? output_->pixel_ratio(sdl_window_) : 1.0f); }
+    // A pointer position SDL gives, as a logical position.
+    Point logical_point(float x, float y) const { return {x / units_, y / units_}; }
+    // The desktop's density may have changed (the window moved to another screen): the window takes the
+    // scale it gives now, its logical size following from its size on the screen.
+    void rescale(float units) {
+        if (units == units_) {
+            return;
+        }
+        units_ = units;
+        resized();
+    }
     // Only what changed since the last frame is painted and handed on; a frame that changed nothing shows
     // nothing new, so nothing reaches the display.
     void present(const Scene& scene) override {
@@ -494,9 +524,9 @@ public:
         if (!input_rect_) {
             return;
         }
-        SDL_Rect r{static_cast<int>(input_rect_->left()), static_cast<int>(input_rect_->top()),
-                   std::max(1, static_cast<int>(input_rect_->size.width)),
-                   std::max(1, static_cast<int>(input_rect_->size.height))};
+        SDL_Rect r{static_cast<int>(input_rect_->left() * units_), static_cast<int>(input_rect_->top() * units_),
+                   std::max(1, static_cast<int>(input_rect_->size.width * units_)),
+                   std::max(1, static_cast<int>(input_rect_->size.height * units_))};
         SDL_SetTextInputRect(&r);
     }
     void cancel_composition() override {
@@ -537,6 +567,7 @@ private:
     Window& window_;
     SDL_Window* sdl_window_;
     std::unique_ptr<WindowOutput> output_;
+    float units_ = backend_.window_units;
     KeptRaster raster_;
     std::optional<std::string> close_action_;
     Cursor cursor_ = Cursor::Arrow;
@@ -582,8 +613,6 @@ void SdlBackend::Impl::Services::activate_application() {
 }
 
 namespace {
-
-Point mouse_point(int x, int y) { return {static_cast<float>(x), static_cast<float>(y)}; }
 
 std::optional<MouseButton> button_from(Uint8 button) {
     switch (button) {
@@ -635,6 +664,10 @@ void SdlBackend::Impl::handle(const SDL_Event& event, const SDL_Event* next, boo
                     }
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED: w->resized(); break;
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    read_scale();
+                    w->rescale(window_units);
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED: w->show_again(); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     if (app) {
@@ -690,7 +723,7 @@ void SdlBackend::Impl::handle(const SDL_Event& event, const SDL_Event* next, boo
         }
         case SDL_MOUSEMOTION: {
             if (SdlPlatformWindow* w = window_for(event.motion.windowID)) {
-                w->window().handle_mouse_move(mouse_point(event.motion.x, event.motion.y),
+                w->window().handle_mouse_move(w->logical_point(event.motion.x, event.motion.y),
                                               pressed_from(event.motion.state), sdl::modifiers_from(SDL_GetModState()));
             }
             return;
@@ -702,7 +735,7 @@ void SdlBackend::Impl::handle(const SDL_Event& event, const SDL_Event* next, boo
             if (!w || !button) {
                 return;
             }
-            Point at = mouse_point(event.button.x, event.button.y);
+            Point at = w->logical_point(event.button.x, event.button.y);
             Modifiers mods = sdl::modifiers_from(SDL_GetModState());
             if (event.type == SDL_MOUSEBUTTONDOWN) {
                 w->window().handle_mouse_down(*button, at, mods, std::max<int>(1, event.button.clicks));
@@ -716,7 +749,7 @@ void SdlBackend::Impl::handle(const SDL_Event& event, const SDL_Event* next, boo
             if (!w) {
                 return;
             }
-            Point at = mouse_point(event.wheel.mouseX, event.wheel.mouseY);
+            Point at = w->logical_point(event.wheel.mouseX, event.wheel.mouseY);
             w->window().handle_scroll_wheel(at, sdl::wheel_delta(event.wheel), ScrollUnit::Lines,
                                             sdl::modifiers_from(SDL_GetModState()));
             return;
@@ -758,6 +791,7 @@ Result<std::shared_ptr<SdlBackend>> SdlBackend::create(SdlBackendOptions options
     sdl::protocol_errors().reset([mailbox = impl->mailbox] { mailbox->wake(); });
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     detail::watch_end_signals([mailbox = impl->mailbox] { mailbox->wake(); });
+    impl->read_scale();
     impl->services = std::make_unique<Impl::Services>(*impl);
     SDL_StartTextInput();
     return std::shared_ptr<SdlBackend>(new SdlBackend(std::move(impl)));
@@ -794,6 +828,8 @@ Result<std::unique_ptr<PlatformWindow>> SdlBackend::open_window(const WindowOpti
     } else {
         bounds = options.bounds.value_or(Bounds{{display.left(), display.top()}, {1440, 900}});
     }
+    // The bounds are logical; SDL takes window units.
+    const float units = impl_->window_units;
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.show ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     if (options.resizable) {
@@ -805,15 +841,16 @@ Result<std::unique_ptr<PlatformWindow>> SdlBackend::open_window(const WindowOpti
     // SDL2 cannot make a decorated window unmovable or unminimizable; those options are left to the window manager.
     SDL_SetHint(SDL_HINT_WINDOW_NO_ACTIVATION_WHEN_SHOWN, options.focus ? "0" : "1");
     SDL_Window* sdl_window =
-        SDL_CreateWindow(options.title.c_str(), static_cast<int>(bounds.left()), static_cast<int>(bounds.top()),
-                         std::max(1, static_cast<int>(bounds.size.width)),
-                         std::max(1, static_cast<int>(bounds.size.height)), flags);
+        SDL_CreateWindow(options.title.c_str(), static_cast<int>(std::lround(bounds.left() * units)),
+                         static_cast<int>(std::lround(bounds.top() * units)),
+                         std::max(1, static_cast<int>(std::lround(bounds.size.width * units))),
+                         std::max(1, static_cast<int>(std::lround(bounds.size.height * units))), flags);
     if (!sdl_window) {
         return Error{sdl_error("cannot open the window")};
     }
     if (const std::optional<Size>& least = impl_->options.min_window_size) {
-        SDL_SetWindowMinimumSize(sdl_window, std::max(1, static_cast<int>(least->width)),
-                                 std::max(1, static_cast<int>(least->height)));
+        SDL_SetWindowMinimumSize(sdl_window, std::max(1, static_cast<int>(std::ceil(least->width * units))),
+                                 std::max(1, static_cast<int>(std::ceil(least->height * units))));
     }
     std::unique_ptr<WindowOutput> output = impl_->open_output(sdl_window);
     if (!output) {

@@ -466,6 +466,20 @@ std::shared_ptr<ShapedText> TextSystem::lay_out(std::string_view text, const std
     return shaped;
 }
 
+// The fonts are made for the device pixels (unhinted, so a glyph's advance stays the same in logical
+// pixels), and painting finds the context already at the scale it paints at.
+void TextSystem::set_scale(float scale) {
+    if (scale == scale_) {
+        return;
+    }
+    scale_ = scale;
+    PangoMatrix matrix = PANGO_MATRIX_INIT;
+    pango_matrix_scale(&matrix, scale, scale);
+    pango_context_set_matrix(context_, &matrix);
+    cache_.clear();
+    texts_in_pieces_.clear();
+}
+
 void TextSystem::end_frame() {
     for (auto it = cache_.begin(); it != cache_.end();) {
         if (it->second.last_frame + 1 < frame_) {

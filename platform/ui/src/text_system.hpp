@@ -94,6 +94,8 @@ class TextSystem {
                                       std::optional<float> wrap_width);
     // Drops layouts no frame used since the previous sweep.
     void end_frame();
+    // The device pixels per logical pixel the texts are drawn at; a change lays every text out anew.
+    void set_scale(float scale);
     std::size_t shape_count() const { return shape_count_; }
     std::size_t cached_count() const { return cache_.size(); }
 
@@ -118,6 +120,7 @@ class TextSystem {
     // The texts in pieces that the cache holds, for a changed text to find its earlier version in.
     std::vector<std::weak_ptr<const ShapedText>> texts_in_pieces_;
     std::size_t pieces_from_;
+    float scale_ = 1;
     std::uint64_t frame_ = 1;
     std::size_t shape_count_ = 0;
 };

@@ -1235,6 +1235,8 @@ void Window::draw() {
     ++s.frames;
     s.frame_time = s.app.clock().now();
 
+    // Text is shaped for the device pixels it is drawn at, its sizes staying logical.
+    s.text.set_scale(s.platform ? s.platform->scale_factor() : 1.0f);
     Div rendered = s.root_view.render(*this);
     Element root = std::move(rendered).into_element();
     s.layout.clear();

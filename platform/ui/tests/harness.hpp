@@ -15,8 +15,10 @@ struct FunctionView {
 };
 
 struct Harness {
-    explicit Harness(std::function<Div(Window&)> render, Size size = {400, 300})
+    // `scale`: the window's device scale.
+    explicit Harness(std::function<Div(Window&)> render, Size size = {400, 300}, float scale = 1)
         : backend(std::make_shared<HeadlessBackend>()), app(backend) {
+        backend->set_scale_factor(scale);
         WindowOptions options;
         options.title = "test";
         options.bounds = Bounds{{0, 0}, size};

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness.hpp"
@@ -127,6 +128,17 @@ TEST(Render, SampleWindowMatchesTheReferencePicture) {
     EXPECT_TRUE(testing_support::matches_reference_picture(
         h.window->pixels(), std::filesystem::path(VANTOREL_TEST_FIXTURES) / "sample_window.png",
         std::filesystem::path(VANTOREL_BINARY_DIR) / "sample_window.actual.png"));
+}
+
+// The same window on screens of 2 and 1.5 device pixels per pixel: drawn at the device pixels, not scaled up.
+TEST(Render, SampleWindowAt2xAnd1_5xMatchesItsReferencePictures) {
+    for (const auto& [scale, name] : {std::pair{2.0f, "sample_window_2x"}, std::pair{1.5f, "sample_window_1_5x"}}) {
+        Harness h([](Window&) { return sample_window(); }, {560, 360}, scale);
+        EXPECT_TRUE(testing_support::matches_reference_picture(
+            h.window->pixels(), std::filesystem::path(VANTOREL_TEST_FIXTURES) / (std::string(name) + ".png"),
+            std::filesystem::path(VANTOREL_BINARY_DIR) / (std::string(name) + ".actual.png")))
+            << name;
+    }
 }
 
 TEST(Render, ShadowsAreBlurredAndNotDrawnUnderTheirBox) {

@@ -182,14 +182,25 @@ protected:
         }
         display_.emplace("DISPLAY", server_->display().c_str());
         video_driver_.emplace("SDL_VIDEODRIVER", "x11");
+        before_backend();
         SdlBackendOptions options;
         options.desktop = desktop_;
+        // The desktop's density: the X server's resources only, whatever the environment running the tests
+        // sets for its own programs.
+        options.desktop_density = [] {
+            DesktopDensity density = read_desktop_density();
+            density.gdk_scale.reset();
+            density.gdk_dpi_scale.reset();
+            return density;
+        };
         options.report_error = [this](const std::string& m) { errors_.push_back(m); };
         options.min_window_size = kLeastSize;
         auto backend = SdlBackend::create(options);
         ASSERT_TRUE(backend.ok()) << backend.error().message;
         live_.emplace(*backend);
     }
+    // Runs once the test's X server is up, before the back end connects to it.
+    virtual void before_backend() {}
     void TearDown() override {
         live_.reset();  // the back end closes its display connection before the server goes
         display_.reset();
@@ -552,6 +563,87 @@ TEST_F(SdlBackendOnX, TheScreenShowsEachFrameAsAWholeRepaintPaintsIt) {
     if (unreadable) {
         GTEST_SKIP() << "xwd cannot read the X server's pictures";
     }
+}
+
+// A desktop at 192 dpi, as `xrdb` tells its programs: the window is drawn at two device pixels per logical
+// pixel. Its size on the screen, its least size and the pointer are in device pixels, the layout in logical
+// ones; clicks and typing land where the elements are drawn.
+class SdlBackendOnXAt192Dpi : public SdlBackendOnX {
+protected:
+    void before_backend() override {
+        xcb_connection_t* connection = xcb_connect(server_->display().c_str(), nullptr);
+        ASSERT_EQ(xcb_connection_has_error(connection), 0);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const std::string resources = "Xft.antialias:\t1\nXft.dpi:\t192\n";
+        xcb_void_cookie_t set = xcb_change_property_checked(connection, XCB_PROP_MODE_REPLACE, root,
+                                                            XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 8,
+                                                            static_cast<std::uint32_t>(resources.size()),
+                                                            resources.data());
+        xcb_generic_error_t* error = xcb_request_check(connection, set);
+        EXPECT_EQ(error, nullptr);
+        std::free(error);
+        xcb_disconnect(connection);
+    }
+};
+
+TEST_F(SdlBackendOnXAt192Dpi, DrawsAtTwiceTheDevicePixelsAndTakesClicksWhereItDraws) {
+    OpenedGreeter greeter;
+    live_->run([&](App& app) { greeter = open_greeter(app, "vantorel-2x", {{20, 20}, {420, 220}}); },
+               [&](LiveApp& live) {
+                   EXPECT_EQ(live.ui_call([&] { return live.app.window(greeter.handle)->viewport_size(); }),
+                             (Size{420, 220}));
+                   EXPECT_EQ(live.ui_call([&] { return live.app.window(greeter.handle)->platform_window()->scale_factor(); }),
+                             2.0f);
+                   auto [native, field, button] = live.ui_call([&] {
+                       auto id = live.backend->native_window_id(*live.app.window(greeter.handle));
+                       return std::tuple{id.value_or(0), center(live.app, greeter.handle, "field"),
+                                         center(live.app, greeter.handle, "greet")};
+                   });
+                   ASSERT_NE(native, 0u);
+                   const Point field_on_screen{field.x * 2, field.y * 2}, button_on_screen{button.x * 2, button.y * 2};
+                   auto click_field = at(native, field_on_screen);
+                   click_field.insert(click_field.end(), {"click", "1"});
+                   xdotool(click_field);
+                   xdotool({"windowfocus", "--sync", std::to_string(native)});
+                   xdotool({"type", "--delay", "15", "Ada"});
+                   auto click_button = at(native, button_on_screen);
+                   click_button.insert(click_button.end(), {"click", "1"});
+                   xdotool(click_button);
+                   EXPECT_TRUE(live.wait_until([&] { return text_of(live.app, greeter.handle, "greeting") == "Hello, Ada!"; }))
+                       << live.ui_call([&] { return text_of(live.app, greeter.handle, "greeting"); });
+
+                   // The screen shows 840 × 440 device pixels, the button's blue under the click.
+                   auto shot = live.ui_call([&] { return live.backend->read_window_pixels(*live.app.window(greeter.handle)); });
+                   ASSERT_TRUE(shot.ok()) << shot.error().message;
+                   EXPECT_EQ(shot->width, 840);
+                   EXPECT_EQ(shot->height, 440);
+                   const std::uint8_t* px = &shot->bytes[static_cast<std::size_t>(button_on_screen.y) * shot->stride +
+                                                         static_cast<std::size_t>(button_on_screen.x + 80) * 4];
+                   EXPECT_EQ((int)px[0], 0xd0);
+                   EXPECT_EQ((int)px[1], 0x60);
+                   EXPECT_EQ((int)px[2], 0x20);
+                   EXPECT_TRUE(write_png(*shot, (output_dir() / "sdl-192-dpi.png").string()).ok());
+
+                   // The least size the window manager is told is the logical one in device pixels.
+                   xcb_connection_t* connection = xcb_connect(server_->display().c_str(), nullptr);
+                   ASSERT_EQ(xcb_connection_has_error(connection), 0);
+                   xcb_get_property_reply_t* reply = xcb_get_property_reply(
+                       connection,
+                       xcb_get_property(connection, 0, static_cast<xcb_window_t>(native), XCB_ATOM_WM_NORMAL_HINTS,
+                                        XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+                       nullptr);
+                   EXPECT_NE(reply, nullptr);
+                   if (reply != nullptr) {
+                       const auto* hints = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+                       if (xcb_get_property_value_length(reply) / 4 >= 7) {
+                           EXPECT_EQ(hints[5], static_cast<std::uint32_t>(kLeastSize.width * 2));
+                           EXPECT_EQ(hints[6], static_cast<std::uint32_t>(kLeastSize.height * 2));
+                       }
+                       std::free(reply);
+                   }
+                   xcb_disconnect(connection);
+               });
+    EXPECT_TRUE(errors_.empty());
 }
 
 }  // namespace

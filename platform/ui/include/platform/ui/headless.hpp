@@ -83,6 +83,9 @@ class HeadlessBackend : public Backend {
     // The next `count` open_window calls fail.
     void fail_next_window_opens(int count) { failing_opens_ = count; }
     const std::vector<WindowOptions>& opened_window_options() const { return opened_; }
+    // The device scale of the windows opened from now on, as a desktop of that density gives it (1: one
+    // device pixel per logical pixel).
+    void set_scale_factor(float scale) { scale_ = scale; }
 
     vantorel_core::Result<std::unique_ptr<PlatformWindow>> open_window(const WindowOptions& options,
                                                                        Window& window) override;
@@ -107,6 +110,7 @@ class HeadlessBackend : public Backend {
     SystemClock system_clock_;
     FakeServices services_;
     int failing_opens_ = 0;
+    float scale_ = 1;
     bool real_time_ = false;
     std::atomic<bool> stopped_{false};
     int wake_pipe_[2] = {-1, -1};  // real-time mode: wake() writes here
@@ -148,10 +152,12 @@ class TestWindow {
     void drag(const std::vector<ElementId>& from, const std::vector<ElementId>& to);
     void advance_clock(std::chrono::milliseconds by);
     void resize(Size size);
+    // The window is now on a screen of this device scale; its logical size stays.
+    void set_scale_factor(float scale);
 
     void run_until_idle();
-    // The window's picture is kept from one call to the next: repaint brings it up to the last frame,
-    // painting only what changed since the previous call, and gives the rectangles it painted.
+    // The window's picture, in device pixels, is kept from one call to the next: repaint brings it up to
+    // the last frame, painting only what changed since the previous call, and gives the rectangles it painted.
     std::vector<PixelRect> repaint();
     Pixmap pixels();
     vantorel_core::Status write_png(const std::string& path);

@@ -1,5 +1,5 @@
 #pragma once
-// The SDL2 back end: native windows whose frames cairo paints at the display's scale and hands on to the screen,
+// The SDL2 back end: native windows whose frames cairo paints at the desktop's scale and hands on to the screen,
 // keyboard, input-method, mouse and wheel input, cursors, the clipboard and the primary display. The desktop
 // services (open, reveal, trash, notifications, folder picker) go through platform::desktop.
 
@@ -12,6 +12,7 @@
 
 #include "base/result.hpp"
 #include "platform/ui/backend.hpp"
+#include "platform/ui/display_scale.hpp"
 #include "platform/ui/services.hpp"
 
 namespace platform::desktop {
@@ -27,8 +28,13 @@ struct SdlBackendOptions {
     std::shared_ptr<desktop::Desktop> desktop;
     // Where a desktop service's failure goes when the caller cannot be told (open, reveal, notify); none: stderr.
     std::function<void(const std::string&)> report_error;
-    // The size the window manager keeps every window of the back end from being made smaller than; none: any.
+    // The size the window manager keeps every window of the back end from being made smaller than, in
+    // logical pixels; none: any.
     std::optional<Size> min_window_size;
+    // Where the desktop's density is read, each time the back end starts or a window changes screens, on
+    // X11 (elsewhere the display system scales the windows); none: the environment and the X server's
+    // resources (read_desktop_density).
+    std::function<DesktopDensity()> desktop_density;
 };
 
 class SdlBackend : public Backend {
