@@ -12,7 +12,9 @@
 //   a frame in which one row of the terminal panel changes: rasterizing under 0.5 ms;
 //   a frame scrolled through a long answer shown whole (a 2 MB open code fence, a 40,000-row table, a
 //   500 KB paragraph, 73 KB of thinking among tool cards) under 8 ms, and the frame that first shows it
-//   whole, after its "Show earlier", under 50 ms.
+//   whole, after its "Show earlier", under 50 ms;
+//   a streamed reply's frame in a window at 2× device scale (a 2880 × 1800 raster for the same 1440 × 900
+//   logical window) within twice what the same frames cost at 1×.
 // Counters: elements built per frame, allocations per frame and per element, the render's own share of the
 // frame (the frame-time ring's latest time against the whole frame), the time spent rasterizing
 // (raster_ms), the share of the window's pixels repainted per frame (repainted), and what painting the whole
@@ -87,7 +89,8 @@ struct Workbench {
     ui::Entity<RootView>& view = win.root();
     ui::Window* window = nullptr;
 
-    Workbench() {
+    // `scale`: the window's device scale, as a desktop of that density gives it.
+    explicit Workbench(float scale = 1) : scale(scale) {
         for (const char* pane : {"p0", "p1", "p2", "p3"})
             std::filesystem::create_directories(dir / pane);
         setenv("VANTOREL_BILLING", "", 1);
@@ -97,6 +100,7 @@ struct Workbench {
         services.start_thread = [](std::function<void()>) {};
         vantorel::shell::install_window_services(services);
 
+        win.backend().set_scale_factor(scale);
         win.open({1440, 900});  // the root view's own whole frame
         window = &win.window();
         view.update([this](RootView& v, ui::Context<RootView>& cx) {
@@ -116,6 +120,7 @@ struct Workbench {
         });
         win.settle();
     }
+    float scale = 1;
     void frame() { win.frame(); }
     void turn() { win.turn(); }
     // The first rasterizing paints the whole window: what every frame cost before the picture was kept.
@@ -133,7 +138,7 @@ struct Workbench {
         double repainted = 0;
         for (const ui::PixelRect& r : test.repaint())
             repainted += static_cast<double>(r.width) * r.height;
-        return repainted / (1440.0 * 900.0);
+        return repainted / (1440.0 * scale * 900.0 * scale);
     }
 };
 
@@ -233,6 +238,45 @@ void BM_FrameStreamingReply(benchmark::State& state) {
     report(state, w, times.allocs, times.frames, times.frame_ms / static_cast<double>(times.frames));
 }
 BENCHMARK(BM_FrameStreamingReply)->Unit(benchmark::kMillisecond);
+
+// A streamed reply's frames as BM_FrameStreamingReply draws them, in a window at 2× device scale: four
+// times the pixels to rasterize where they change, the same layout and text shaping. The same frames at 1×
+// are measured first, in this run, for the comparison.
+void BM_FrameStreamingReplyAt2x(benchmark::State& state) {
+    auto stream = [](Workbench& w, FrameTimes& times) {
+        w.view.update([](RootView& v, ui::Context<RootView>& cx) {
+            std::string& last = v.messages.back().text;
+            if (last.size() > 40000)
+                last = assistant_text(0);
+            last += "a few more streamed words ";
+            cx.notify();
+        });
+        times.measure(w);
+    };
+    constexpr int kFramesAt1x = 40;
+    double at_1x_ms = 0;
+    {
+        Workbench w(1);
+        w.rasterize();
+        FrameTimes times;
+        for (int i = 0; i < kFramesAt1x; ++i)
+            stream(w, times);
+        at_1x_ms = times.frame_ms / static_cast<double>(times.frames);
+    }
+    Workbench w(2);
+    w.rasterize();
+    FrameTimes times;
+    for (auto _ : state)
+        stream(w, times);
+    times.report(state);
+    report(state, w, times.allocs, times.frames, times.frame_ms / static_cast<double>(times.frames));
+    const double at_2x_ms = times.frame_ms / static_cast<double>(times.frames ? times.frames : 1);
+    state.counters["frame_ms_at_1x"] = at_1x_ms;
+    state.counters["cost_vs_1x"] = at_1x_ms > 0 ? at_2x_ms / at_1x_ms : 0;
+    bench_support::report_target("streamed reply at 2x: cost against 1x", at_1x_ms > 0 ? at_2x_ms / at_1x_ms : 0,
+                                 bench_support::Better::Lower, 2);
+}
+BENCHMARK(BM_FrameStreamingReplyAt2x)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 // The active pane's last answer is wider than its pane: a 300-character word in its prose, a table of ten
 // columns and a code block with a 300-character line. Before each frame the wheel moves the table sideways

@@ -76,7 +76,8 @@ void compare(ui::TestWindow& w, const char* name) {
         std::filesystem::path(VANTOREL_BINARY_DIR) / (std::string(name) + ".actual.png")));
 }
 
-TEST(ConversationPicture, EverySegmentKindOfAnAssistantMessage) {
+// Every segment kind of one answer with a long code block, in a window `height` high at `scale`.
+void every_segment_kind(float scale, float height, const char* name) {
     ThemeGuard theme;
     vantorel_core::set_theme("dark");
     RootViewHost host;
@@ -87,7 +88,7 @@ TEST(ConversationPicture, EverySegmentKindOfAnAssistantMessage) {
                 column = std::move(column).child(conv::render_timeline_item(root, i, std::nullopt, cx));
             return column;
         },
-        {720, 3000});
+        {720, height});
     change(shown.view, [](RootView& v) {
         v.font_size = 15;
         v.messages = {ChatMessage{ChatRole::Assistant, every_kind()}};
@@ -99,6 +100,7 @@ TEST(ConversationPicture, EverySegmentKindOfAnAssistantMessage) {
         }
     });
     auto& w = *shown.window;
+    w.set_scale_factor(scale);
     w.advance_clock(std::chrono::milliseconds(400));  // the row's fade-in ends
     ASSERT_EQ(w.find_text_containing("Show earlier").size(), 1u) << "the long code shows its tail";
 
@@ -107,8 +109,17 @@ TEST(ConversationPicture, EverySegmentKindOfAnAssistantMessage) {
     ASSERT_FALSE(tables.empty());
     w.mouse_move({tables[0].bounds.left() + 4, tables[0].bounds.top() + 4});
     w.run_until_idle();
-    compare(w, "conversation_segments");
+    compare(w, name);
 }
+
+TEST(ConversationPicture, EverySegmentKindOfAnAssistantMessage) {
+    every_segment_kind(1, 3000, "conversation_segments");
+}
+
+// The same answer on screens of 2 and 1.5 device pixels per pixel, its first 900 pixels: the same lines,
+// drawn at the device pixels.
+TEST(ConversationPicture, EverySegmentKindAt2x) { every_segment_kind(2, 900, "conversation_segments_2x"); }
+TEST(ConversationPicture, EverySegmentKindAt1_5x) { every_segment_kind(1.5f, 900, "conversation_segments_1_5x"); }
 
 TEST(ConversationPicture, AConversationWithTheSearchHitAboveTheComposersRows) {
     ThemeGuard theme;

@@ -112,10 +112,7 @@ TEST(FramePicture, FilePickerAboveThePalette) {
 // A half-screen window (900 × 600) on a project with a long folder name and a long file name: the pane
 // header keeps its buttons and cuts the name, the Files tree keeps its ＠ buttons, the status bar keeps one
 // line, the toast stands in the status bar's row.
-TEST(FramePicture, HalfScreenWindowWithLongNames) {
-    ThemeGuard theme;
-    vantorel_core::set_theme("dark");
-    FrameHost host({900, 600});
+void half_screen_fixture(FrameHost& host) {
     open_project_window(host, "customer_portal_authentication_service_backend_refactoring_2026",
                         {"conversation_segment_view_picture_test.cpp", "README.md", "src/main.cpp"});
     host.set([&](RootView& v) {
@@ -126,7 +123,27 @@ TEST(FramePicture, HalfScreenWindowWithLongNames) {
     });
     host.window->advance_clock(std::chrono::milliseconds(500));  // the messages' fade-in is over
     host.window->run_until_idle();
+}
+
+TEST(FramePicture, HalfScreenWindowWithLongNames) {
+    ThemeGuard theme;
+    vantorel_core::set_theme("dark");
+    FrameHost host({900, 600});
+    half_screen_fixture(host);
     compare(host, "frame_half_screen_long_names");
+}
+
+// The same window on a screen of 2 and of 1.5 device pixels per pixel: the same rows, drawn at the device
+// pixels.
+TEST(FramePicture, HalfScreenWindowAt2xAnd1_5x) {
+    ThemeGuard theme;
+    vantorel_core::set_theme("dark");
+    for (const auto& [scale, name] : {std::pair{2.0f, "frame_half_screen_2x"}, std::pair{1.5f, "frame_half_screen_1_5x"}}) {
+        FrameHost host({900, 600});
+        host.window->set_scale_factor(scale);
+        half_screen_fixture(host);
+        compare(host, name);
+    }
 }
 
 }  // namespace

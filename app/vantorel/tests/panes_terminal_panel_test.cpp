@@ -108,6 +108,40 @@ class TerminalPanelTest : public ::testing::Test {
     std::optional<ui::Color> row_background(std::size_t r) {
         return window().element({ui::ElementId("term-line", r)}).background;
     }
+    // Three tabs, the second shown with coloured output, a Korean line, a selected row and the search's
+    // hits; the window at `scale`.
+    void show_coloured_output(float scale) {
+        use_script_shell(
+            "printf '\\033[32m✓\\033[0m build \\033[1;34mok\\033[0m in 2.1 s\\n'\n"
+            "printf '\\033[31merror\\033[0m: \\033[38;5;208mmissing\\033[0m semicolon at src/main.rs:12\\n'\n"
+            "printf 'warning: unused variable \\033[33m`count`\\033[0m\\n'\n"
+            "printf '한글 출력도 그대로 보입니다\\n'\n"
+            "echo done\n");
+        window().set_scale_factor(scale);
+        host().change([](RootView& v) {
+            v.font_size = 15;
+            vantorel::handlers::toggle_terminal_panel(v);
+            vantorel::handlers::add_terminal_tab(v);
+            vantorel::handlers::add_terminal_tab(v);
+            vantorel::handlers::select_terminal_tab(v, 1);
+        });
+        ASSERT_TRUE(shows_row("done"));
+        const std::size_t error_row = *row_index("error: missing semicolon at src/main.rs:12");
+        host().change([&](RootView& v) {
+            v.terminal_selection = TerminalSelection{error_row + 1, error_row + 1};
+            v.search_open = true;
+            v.search_in_terminal = true;
+            v.search_query = "error";
+            v.input_focused = false;
+            v.search_terminal();
+        });
+        redraw();
+    }
+    void compare(const std::string& name) {
+        EXPECT_TRUE(testing_support::matches_reference_picture(
+            window().pixels(), std::filesystem::path(VANTOREL_TEST_FIXTURES) / (name + ".png"),
+            std::filesystem::path(VANTOREL_BINARY_DIR) / (name + ".actual.png")));
+    }
 
     testing_support::TempDir scripts_;
     testing_support::ScopedEnv env_file_;
@@ -615,33 +649,21 @@ namespace {
 
 TEST_F(TerminalPanelTest, ReferencePicture) {
     vantorel::testing::ThemeGuard theme;
-    use_script_shell(
-        "printf '\\033[32m✓\\033[0m build \\033[1;34mok\\033[0m in 2.1 s\\n'\n"
-        "printf '\\033[31merror\\033[0m: \\033[38;5;208mmissing\\033[0m semicolon at src/main.rs:12\\n'\n"
-        "printf 'warning: unused variable \\033[33m`count`\\033[0m\\n'\n"
-        "printf '한글 출력도 그대로 보입니다\\n'\n"
-        "echo done\n");
-    host().change([](RootView& v) {
-        v.font_size = 15;
-        vantorel::handlers::toggle_terminal_panel(v);
-        vantorel::handlers::add_terminal_tab(v);
-        vantorel::handlers::add_terminal_tab(v);
-        vantorel::handlers::select_terminal_tab(v, 1);
-    });
-    ASSERT_TRUE(shows_row("done"));
-    const std::size_t error_row = *row_index("error: missing semicolon at src/main.rs:12");
-    host().change([&](RootView& v) {
-        v.terminal_selection = TerminalSelection{error_row + 1, error_row + 1};
-        v.search_open = true;
-        v.search_in_terminal = true;
-        v.search_query = "error";
-        v.input_focused = false;
-        v.search_terminal();
-    });
-    redraw();
-    EXPECT_TRUE(testing_support::matches_reference_picture(
-        window().pixels(), std::filesystem::path(VANTOREL_TEST_FIXTURES) / "terminal_panel.png",
-        std::filesystem::path(VANTOREL_BINARY_DIR) / "terminal_panel.actual.png"));
+    show_coloured_output(1);
+    compare("terminal_panel");
+}
+
+// The cells are logical: the same columns and rows on a screen of 2 device pixels per pixel, drawn sharp.
+TEST_F(TerminalPanelTest, ReferencePictureAt2x) {
+    vantorel::testing::ThemeGuard theme;
+    show_coloured_output(2);
+    compare("terminal_panel_2x");
+}
+
+TEST_F(TerminalPanelTest, ReferencePictureAt1_5x) {
+    vantorel::testing::ThemeGuard theme;
+    show_coloured_output(1.5f);
+    compare("terminal_panel_1_5x");
 }
 
 }  // namespace

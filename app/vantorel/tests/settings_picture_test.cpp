@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "settings_test_support.hpp"
 #include "testing/reference_picture.hpp"
@@ -27,6 +28,15 @@ TEST(SettingsPicture, GeneralTabWithTheDefaultSettings) {
     ThemeGuard theme;
     SettingsHost s(SettingsTab::General);
     expect_reference(s, "settings_general");
+}
+
+TEST(SettingsPicture, GeneralTabAt2xAnd1_5x) {
+    ThemeGuard theme;
+    for (const auto& [scale, name] : {std::pair{2.0f, "settings_general_2x"}, std::pair{1.5f, "settings_general_1_5x"}}) {
+        SettingsHost s(SettingsTab::General);
+        s.w().set_scale_factor(scale);
+        expect_reference(s, name);
+    }
 }
 
 TEST(SettingsPicture, ShortcutsTabRecordingThePaletteWithTheLeftPanelRebound) {
