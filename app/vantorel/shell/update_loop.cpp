@@ -54,18 +54,48 @@ bool any_builtin_busy(const RootView& view) {
     return false;
 }
 
-// Whether a command runs in the terminal, asked of it (a system call) only when its screen changed since the
-// last time, or a second after: a command that ends hands the terminal back to the shell, whose prompt
-// changes the screen.
-bool terminal_command_running(RootView& view, Instant now) {
-    if (!view.terminal) return false;
+// How long the shell may hold the terminal after a line was sent while the looks still refresh the
+// project at every change of the screen: a background job that keeps writing at the prompt must not keep
+// the refreshes coming.
+constexpr std::chrono::seconds kTerminalLineFollow{5};
+
+// Follows the commands sent to the terminal, and refreshes the project when one may have changed it.
+// The terminal is asked whose its foreground is (a system call) only when its screen changed since the
+// last look, or a second after. A command that ends hands the terminal back to the shell, whose prompt
+// changes the screen; but a command the shell runs itself (`echo x > f`), or one that ends between two
+// looks, is never seen running. So after each line sent, every look that finds the shell holding the
+// terminal with a changed screen refreshes, until the user types again (they saw the prompt, and the
+// look that followed refreshed) or the shell has held the terminal for kTerminalLineFollow.
+void follow_terminal_commands(RootView& view, Instant now) {
+    if (!view.terminal) {
+        view.terminal_command_running = false;
+        view.terminal_line_followed = false;
+        return;
+    }
+    if (const std::uint64_t lines = view.terminal->lines_sent(); lines != view.terminal_lines_seen) {
+        view.terminal_lines_seen = lines;
+        view.terminal_line_followed = true;
+        view.terminal_writes_at_line = view.terminal->writes_sent();
+        view.terminal_shell_holds_since.reset();
+    }
     const std::uint64_t screen = view.terminal->screen_changes();
-    if (view.terminal_command_asked_at && screen == view.terminal_command_asked_screen &&
-        now - *view.terminal_command_asked_at < kTerminalCommandLook)
-        return view.terminal_command_running;
+    const bool screen_moved = screen != view.terminal_command_asked_screen;
+    if (view.terminal_command_asked_at && !screen_moved && now - *view.terminal_command_asked_at < kTerminalCommandLook)
+        return;
     view.terminal_command_asked_at = now;
     view.terminal_command_asked_screen = screen;
-    return view.terminal->command_running();
+    const bool running = view.terminal->command_running();
+    const bool was_running = std::exchange(view.terminal_command_running, running);
+    if (running) {
+        view.terminal_shell_holds_since.reset();
+        return;
+    }
+    if (!view.terminal_shell_holds_since) view.terminal_shell_holds_since = now;
+    const bool line_followed = view.terminal_line_followed && now - *view.terminal_shell_holds_since < kTerminalLineFollow;
+    const bool refresh = was_running || (line_followed && screen_moved);
+    if (refresh) view.refresh_project();
+    const bool typed_since_line = view.terminal->writes_sent() != view.terminal_writes_at_line;
+    if (!line_followed || (refresh && typed_since_line)) view.terminal_line_followed = false;
 }
 
 bool cli_pane_busy(const RootView& view, std::size_t pane) {
@@ -323,8 +353,7 @@ void pump_events(RootView& view, platform::ui::Context<RootView>& cx) {
     if (outcome.file_search_arrived) view.take_pending_picks(cx);
     // A command typed into the terminal that has given the terminal back to the shell (its prompt) may
     // have changed the project, as a tool call of an agent may.
-    const bool terminal_command = terminal_command_running(view, now);
-    if (std::exchange(view.terminal_command_running, terminal_command) && !terminal_command) view.refresh_project();
+    follow_terminal_commands(view, now);
     // Review was shown (its tab, "/review", the palette): it shows the project as it is now.
     if (std::exchange(view.review_refresh_asked, false)) view.refresh_project();
     if (view.take_project_loads()) {

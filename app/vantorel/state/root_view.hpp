@@ -885,6 +885,13 @@ class RootView : public vantorel_core::AppState {
     bool terminal_command_running = false;
     std::optional<Instant> terminal_command_asked_at;
     std::uint64_t terminal_command_asked_screen = 0;
+    // The terminal's line count last seen, whether the line sent last is still followed (the project is
+    // refreshed as its command may end), the terminal's write count just after that line, and since when
+    // the shell has held the terminal (none while a command holds it).
+    std::uint64_t terminal_lines_seen = 0;
+    bool terminal_line_followed = false;
+    std::uint64_t terminal_writes_at_line = 0;
+    std::optional<Instant> terminal_shell_holds_since;
     // The "mcp" answers read on workers: (pane, text).
     std::shared_ptr<SharedSlot<std::vector<std::pair<std::size_t, std::string>>>> mcp_listings =
         std::make_shared<SharedSlot<std::vector<std::pair<std::size_t, std::string>>>>();

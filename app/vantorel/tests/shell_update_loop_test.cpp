@@ -335,6 +335,47 @@ TEST(UpdateLoopTerminal, ACommandThatEndsRefreshesTheProject) {
     })) << "the step after the command's end scanned the project";
 }
 
+// Every line sent to the terminal refreshes Review once the shell holds the terminal again, whether or not
+// a look saw its command run: the shell's own commands (a redirection, a list of them) never give the
+// terminal away, and a short git ends between two looks. The real shell runs on a pseudo-terminal in the
+// project, a repository whose "f" is changed; each case's list is what Review must show after its line.
+TEST(UpdateLoopTerminal, EachLineRefreshesReviewOnceTheShellHoldsTheTerminalAgain) {
+    LoopHost h;
+    testing_support::ScopedEnv no_system_config{"GIT_CONFIG_NOSYSTEM", "1"};
+    testing_support::write_file(h.host.home() / ".gitconfig",
+                                "[user]\n\tname = t\n\temail = t@t\n[commit]\n\tgpgsign = false\n");
+    h.host.make_git_change("f");
+    h.view->project_root = h.host.project().string();
+    h.view->refresh_project();
+    ASSERT_EQ(h.view->review_files, (std::vector<vantorel_core::NumstatEntry>{{"f", 1, 0}}));
+    auto session = terminal::spawn_session("/bin/sh", h.host.project().string(), 14, 80);
+    ASSERT_TRUE(session.ok()) << session.error().message;
+    h.view->terminal.emplace(std::move(session).value());
+    ASSERT_TRUE(eventually([&] { return h.view->terminal->screen_changes() > 0; })) << "the shell's prompt";
+    h.step(2);
+
+    struct Case {
+        const char* line;
+        std::vector<vantorel_core::NumstatEntry> listed;
+    };
+    const Case cases[] = {
+        {"git checkout -- f", {}},
+        {"echo x > f", {{"f", 1, 1}}},
+        {"true; echo y >> f", {{"f", 2, 1}}},
+        {"git stash -q", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        h.view->terminal->write_input(std::string(c.line) + "\n");
+        // The steps keep the window's pace, 50 ms apart, as its loop does.
+        EXPECT_TRUE(eventually([&] {
+            h.step();
+            std::this_thread::sleep_for(45ms);
+            return h.view->review_files == c.listed;
+        })) << "Review lists " << h.view->review_files.size() << " files";
+    }
+}
+
 // --- Turn ends ------------------------------------------------------------------------------------------
 
 TEST(UpdateLoopTurnEnd, TitleAndSuggestionsOnlyInTheTurnsSession) {

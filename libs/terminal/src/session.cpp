@@ -202,6 +202,9 @@ TerminalSession& TerminalSession::operator=(TerminalSession&&) noexcept = defaul
 TerminalSession::~TerminalSession() = default;
 
 void TerminalSession::write_input(std::string_view bytes) {
+    ++state_->writes_sent;
+    state_->lines_sent += static_cast<std::uint64_t>(std::count_if(
+        bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; }));
     state_->writer->with([bytes](std::unique_ptr<ByteWriter>& writer) {
         if (writer)
             (void)writer->write_all(bytes);
@@ -260,6 +263,14 @@ std::uint16_t TerminalSession::rows() const {
 
 std::uint16_t TerminalSession::cols() const {
     return state_->cols;
+}
+
+std::uint64_t TerminalSession::lines_sent() const {
+    return state_->lines_sent;
+}
+
+std::uint64_t TerminalSession::writes_sent() const {
+    return state_->writes_sent;
 }
 
 std::uint64_t TerminalSession::screen_changes() const {

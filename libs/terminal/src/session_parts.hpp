@@ -65,6 +65,9 @@ struct TerminalSession::State {
     std::optional<platform::process::PseudoTerminal> master;
     std::shared_ptr<platform::process::Child> child;  // the reader holds only a weak reference
     std::shared_ptr<std::atomic<bool>> output_ended;
+    // Calls of write_input and the line ends they gave; only the owner's (UI) thread writes and reads them.
+    std::uint64_t writes_sent = 0;
+    std::uint64_t lines_sent = 0;
 };
 
 namespace detail {

@@ -33,6 +33,11 @@ class TerminalSession {
 
     // Writes every byte to the shell. Failures (the shell has exited) are dropped silently.
     void write_input(std::string_view bytes);
+    // How many line ends (CR or LF) write_input was given so far: each may have ended a command line that
+    // the shell now runs, whoever wrote it (a key, a paste, a command the program typed).
+    std::uint64_t lines_sent() const;
+    // How many times write_input was called so far.
+    std::uint64_t writes_sent() const;
 
     TerminalSnapshot screen_snapshot() const;
     // Grows whenever something may have changed what screen_snapshot shows (output fed, the view scrolled);
