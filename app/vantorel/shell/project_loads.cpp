@@ -193,11 +193,12 @@ bool RootView::project_list_pending() const {
 
 void RootView::reread_shown_review_diff() {
     // The shown diff is read again with the new list's entry, so its lines and its row's counts come from
-    // the same state of the project. A file no longer changed keeps what it showed.
+    // the same state of the project. A file the list no longer names is read again by its path: its diff
+    // now is what git gives for it (the last commit's, or none), never the lines it had.
     if (!review_path) return;
     const auto entry = std::find_if(review_files.begin(), review_files.end(),
                                     [&](const vantorel_core::NumstatEntry& e) { return e.path == *review_path; });
-    if (entry != review_files.end()) handlers::open_review_diff(*this, *entry);
+    handlers::open_review_diff(*this, entry != review_files.end() ? *entry : vantorel_core::NumstatEntry(*review_path));
 }
 
 void RootView::toggle_tree_folder(std::string_view path) {

@@ -156,5 +156,56 @@ TEST(ReviewRefresh, AShownDiffIsReadAgainWithItsRow) {
     EXPECT_EQ(added(), (std::vector<std::string>{"second", "third"}));
 }
 
+// An open diff is read again on every refresh of the list, also once its file is no longer changed: it then
+// shows what git gives for the file now (the last commit's change, or none), never the lines it had.
+TEST(ReviewRefresh, AnOpenDiffFollowsItsFileWhenItsChangeIsGone) {
+    struct Case {
+        const char* name;
+        std::function<void(ReviewWindow&)> undo;
+        std::vector<std::string> added;
+    };
+    const std::vector<Case> cases = {
+        {"the editor saves the committed text again",
+         [](ReviewWindow& w) {
+             w.host->with_view([](RootView& v, auto& cx) {
+                 v.open_file->buffer.text = "one\n";
+                 v.save_editor_file(cx);
+             });
+         },
+         {}},
+        {"a revert outside the editor",
+         [](ReviewWindow& w) {
+             git(w.repo, "checkout -q -- a.txt");
+             w.host->with_view([](RootView& v, auto&) { v.refresh_project(); });
+         },
+         {}},
+        {"a commit of the change: the last commit's diff",
+         [](ReviewWindow& w) {
+             git(w.repo, "commit -q -am two");
+             write_file(w.repo / "b.txt", "two\nthree\n");
+             w.host->with_view([](RootView& v, auto&) { v.refresh_project(); });
+         },
+         {"second"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReviewWindow w;
+        w.host->with_view([](RootView& v, auto& cx) {
+            handlers::open_file(v, "a.txt", cx);
+            v.open_file->buffer.text = "one\nsecond\n";
+            v.save_editor_file(cx);
+            handlers::open_review_diff(v, v.review_files.front());
+        });
+        ASSERT_FALSE(w.host->view().review_diff.empty());
+        c.undo(w);
+        std::vector<std::string> added;
+        for (const auto& line : w.host->view().review_diff)
+            if (line.kind == vantorel_core::DiffLineKind::Added) added.push_back(line.text);
+        EXPECT_EQ(added, c.added);
+        EXPECT_EQ(w.host->view().review_path, std::optional<std::string>("a.txt"));
+        EXPECT_TRUE(w.host->view().review_diff_known);
+    }
+}
+
 }  // namespace
 }  // namespace vantorel::shell
