@@ -178,6 +178,7 @@ void open_review_diff(RootView& view, const vantorel_core::NumstatEntry& entry) 
     if (view.review_path != entry.path) {
         view.review_diff.clear();
         view.review_diff_too_large = false;
+        view.review_diff_known = true;
     }
     view.review_path = entry.path;
     view.review_entry = entry;
@@ -216,6 +217,7 @@ bool take_review_diff(RootView& view) {
     if (!read || read->job != view.review_diff_job) return false;
     view.review_diff = std::move(read->diff.lines);
     view.review_diff_too_large = read->diff.too_large;
+    view.review_diff_known = read->diff.known;
     // The list was reset for the empty diff shown while git ran: the lines that came need a reset too.
     view.diff_list_key = std::numeric_limits<std::uint64_t>::max();
     return true;

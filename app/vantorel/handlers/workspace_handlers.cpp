@@ -112,7 +112,7 @@ void open_or_create_rulebook(shell::RootView& view, bool existed, const std::fil
     if (scaffold_project(view, folder, kind)) show_toast(view, "ws.views.created");
 }
 
-void refresh_day_summary(shell::RootView& view) {
+void refresh_day_summary(shell::RootView& view, std::chrono::milliseconds time_limit) {
     std::string folder;
     if (auto pane_folder = view.active_pane_root()) {
         folder = *pane_folder;
@@ -121,8 +121,9 @@ void refresh_day_summary(shell::RootView& view) {
         std::filesystem::path cwd = std::filesystem::current_path(error);
         if (!error) folder = cwd.string();
     }
-    // Today's subjects are a short log; a git that does not answer soon leaves the summary empty.
-    const vantorel_core::GitBounds bounds{{}, std::chrono::seconds(2), std::size_t{1} << 20};
+    // Today's subjects are a short log, read while the window waits: a git that does not answer within the
+    // operation's 2 s says so in the summary, never "no commits".
+    const vantorel_core::GitBounds bounds{{}, time_limit, std::size_t{1} << 20};
     view.day_summary =
         vantorel_core::today_commit_summary(vantorel_core::today_commit_subjects(folder, bounds), view.language).text;
     send_usage_event("workspace.summary.refresh", vantorel_core::Json::object());

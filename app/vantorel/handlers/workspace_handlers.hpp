@@ -2,6 +2,7 @@
 // What the controls of the workspace view, its tab strip, its rulebook bar and the calendar's summary and
 // day cells do to the window. Each runs as a listener on the window's root view; the caller redraws.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -56,7 +57,9 @@ void open_or_create_rulebook(shell::RootView& view, bool existed, const std::fil
 
 // "day-summary-btn": runs git for today's commit subjects in the active pane's folder (the working folder
 // when the pane has none), keeps their summary in `day_summary` and sends "workspace.summary.refresh".
-void refresh_day_summary(shell::RootView& view);
+// The window waits for git at most `time_limit`; past it the summary says the commits could not be read.
+inline constexpr std::chrono::milliseconds kDaySummaryTimeLimit{2000};
+void refresh_day_summary(shell::RootView& view, std::chrono::milliseconds time_limit = kDaySummaryTimeLimit);
 // "cal-day": puts "YYYY-MM-DD " into the input and gives it the keyboard focus; the store is not changed.
 void prefill_event_date(shell::RootView& view, std::int32_t year, std::uint32_t month, std::uint32_t day);
 

@@ -65,6 +65,17 @@ ui::Div too_large_notice(const RootView& view) {
         .child(counts(entry));
 }
 
+// In place of a diff git did not give in time: the notice, never an empty diff.
+ui::Div unknown_diff_notice(const RootView& view) {
+    return ui::div()
+        .id("review-diff-unknown")
+        .padding_x(ui::rems(0.5f))
+        .padding_y(ui::rems(0.5f))
+        .text_size(ui::rems(0.75f))
+        .text_color(theme_color(slot::text_muted))
+        .child(ui::text(std::string(vantorel_core::i18n_lookup(view.language, "review.unknown"))));
+}
+
 ui::Div unified_row(const vantorel_core::DiffLine& line) {
     std::size_t colour = slot::text_muted;
     const char* marker = " ";
@@ -182,6 +193,7 @@ ui::Div diff_view(RootView& view, const RootContext& cx) {
         .min_h(ui::px(0))
         .child(std::move(header))
         .when(view.review_diff_too_large, [&](ui::Div d) { return std::move(d).child(too_large_notice(view)); })
+        .when(!view.review_diff_known, [&](ui::Div d) { return std::move(d).child(unknown_diff_notice(view)); })
         .child(ui::list(view.diff_list_state,
                         [rows = std::move(rows)](std::size_t index) { return review_diff_row(rows, index); })
                    .flex_grow(1)

@@ -764,6 +764,9 @@ class RootView : public vantorel_core::AppState {
                                               platform::ui::ItemHeights::Uniform};
     std::uint64_t review_list_key = std::numeric_limits<std::uint64_t>::max();
     bool review_diff_too_large = false;
+    // False while the shown diff is unknown: git was ended by its time limit before it answered, which is
+    // not an empty diff.
+    bool review_diff_known = true;
     std::uint64_t review_diff_job = 0;
     std::shared_ptr<std::atomic<bool>> review_diff_stop;
     std::shared_ptr<ReviewDiffSlot> review_diff_reads = std::make_shared<ReviewDiffSlot>();

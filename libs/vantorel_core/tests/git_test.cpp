@@ -77,7 +77,7 @@ TEST_F(GitTest, OutsideARepositoryEverythingIsEmpty) {
     EXPECT_TRUE(git_file_diff(dir(), "a.txt", kBounds).empty());
     EXPECT_EQ(uncommitted_summary(dir(), kBounds), "");
     EXPECT_EQ(git_output(dir(), {"status"}, kBounds), std::nullopt);
-    EXPECT_TRUE(today_commit_subjects(dir(), kBounds).empty());
+    EXPECT_EQ(today_commit_subjects(dir(), kBounds), (CommitSubjects{{}, true})) << "no commits, known";
 }
 
 TEST_F(GitTest, WithoutGitOnThePathEverythingIsEmpty) {
@@ -89,7 +89,7 @@ TEST_F(GitTest, WithoutGitOnThePathEverythingIsEmpty) {
     EXPECT_TRUE(git_numstat_changes(dir(), kBounds).entries.empty());
     EXPECT_TRUE(git_file_diff(dir(), "a.txt", kBounds).empty());
     EXPECT_EQ(uncommitted_summary(dir(), kBounds), "");
-    EXPECT_TRUE(today_commit_subjects(dir(), kBounds).empty());
+    EXPECT_EQ(today_commit_subjects(dir(), kBounds), (CommitSubjects{{}, true})) << "no commits, known";
 }
 
 TEST_F(GitTest, ARepositoryWithoutCommits) {
@@ -295,7 +295,7 @@ TEST_F(GitTest, TodaysCommitSubjectsAreRead) {
     commit_file("a.txt", "a\n", "feat(ui): add grid");
     commit_file("a.txt", "b\n", "fix: crash on start");
     EXPECT_EQ(today_commit_subjects(dir(), kBounds),
-              (std::vector<std::string>{"fix: crash on start", "feat(ui): add grid"}));
+              (CommitSubjects{{"fix: crash on start", "feat(ui): add grid"}, true}));
 }
 
 // A repository configuration that names a program for every way git has of running one during the
@@ -377,7 +377,7 @@ TEST_F(HostileRepositoryTest, TheQueriesRunNoneOfThem) {
     EXPECT_NE(summary.find("커밋되지 않은 변경: 2 files changed, 2 insertions(+)"), std::string::npos)
         << summary;
     EXPECT_NE(summary.find(" feat: second\n"), std::string::npos) << summary;
-    EXPECT_FALSE(today_commit_subjects(dir(), kBounds).empty());
+    EXPECT_FALSE(today_commit_subjects(dir(), kBounds).lines.empty());
     EXPECT_EQ(ran(), "");
 }
 
@@ -456,7 +456,8 @@ TEST_F(HungFilterTest, EveryCallerEndsOnTheStopAndTellsTheAnswerIsUnknown) {
          }},
         {"one file's diff",
          [&](const GitBounds& bounds) {
-             EXPECT_EQ(git_file_diff_within(dir(), {"f.txt", 1, 0}, bounds), FileDiff{});
+             EXPECT_EQ(git_file_diff_within(dir(), {"f.txt", 1, 0}, bounds), (FileDiff{{}, false, false}))
+                 << "no lines, and unknown rather than an empty diff";
          }},
         {"status block",
          [&](const GitBounds& bounds) {
@@ -486,6 +487,50 @@ TEST_F(HungFilterTest, ARunPastItsTimeLimitIsUnknownNeverNone) {
     const ChangeList changes = git_numstat_changes(dir(), spent);
     EXPECT_FALSE(changes.known);
     EXPECT_EQ(uncommitted_summary(dir(), spent), "<git-status>\n" + std::string(kGitStatusUnknownLine) + "\n</git-status>");
+}
+
+// A git that never answers (here a stand-in on the PATH that notes each start and then waits): every
+// operation is ended within its one time limit, the probe and the runs after it together, so no second git
+// starts once the first used the time up; and what it would have said is unknown, never "no commits" or an
+// empty diff. The limit is the test's, a fraction of a second.
+TEST_F(GitTest, AGitThatNeverAnswersIsUnknownWithinTheOperationsOneTimeLimit) {
+    git({"init", "-q"});
+    commit_file("f.txt", "one\n", "feat: first");
+    write_file(repo() / "f.txt", "one\ntwo\n");
+    TempDir fake_bin;
+    const fs::path starts = temp_ / "git-starts";
+    write_file(fake_bin.path() / "git", "#!/bin/sh\necho \"$1\" >> '" + starts.string() + "'\nexec sleep 600\n");
+    fs::permissions(fake_bin.path() / "git", fs::perms::owner_all);
+    const std::string path = fake_bin.path().string() + ":" + std::getenv("PATH");
+    ScopedEnv fake_path("PATH", path.c_str());
+    const GitBounds short_limit{{}, 200ms, std::size_t{64} << 20};
+
+    struct Case {
+        const char* name;
+        std::function<void()> run_and_check;
+    };
+    const std::vector<Case> cases = {
+        {"today's commits",
+         [&] {
+             const CommitSubjects subjects = today_commit_subjects(dir(), short_limit);
+             EXPECT_EQ(subjects, (CommitSubjects{{}, false}));
+             for (const Language language : {Language::English, Language::Korean}) {
+                 const std::string text = today_commit_summary(subjects, language).text;
+                 EXPECT_EQ(text, i18n_lookup(language, "git.today.unknown"));
+                 EXPECT_NE(text, i18n_lookup(language, "git.today.none"));
+             }
+         }},
+        {"one file's diff",
+         [&] { EXPECT_EQ(git_file_diff_within(dir(), {"f.txt", 1, 0}, short_limit), (FileDiff{{}, false, false})); }},
+        {"change list", [&] { EXPECT_EQ(git_numstat_changes(dir(), short_limit), (ChangeList{{}, false})); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(starts);
+        c.run_and_check();
+        const std::string started = fs::exists(starts) ? testing_support::read_file(starts) : "";
+        EXPECT_LE(std::count(started.begin(), started.end(), '\n'), 1) << started;
+    }
 }
 
 // Review asks the size first: a file far past the bound is too large at once, without the diff that

@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -80,9 +81,12 @@ std::vector<std::string> safety_options_for(std::string_view subcommand) {
 class GitRunner {
   public:
     // Every run of the runner takes `bounds`; a stopped run counts as failed, and so does every run
-    // after it.
+    // after it. The time limit is the whole operation's: it counts from here, and each run gets what is
+    // left of it, so an operation of several runs (the filter probe first) waits no longer than one.
     GitRunner(std::string_view directory, DirectoryPassing passing, GitBounds bounds)
-        : directory_(directory), passing_(passing), bounds_(std::move(bounds)) {}
+        : directory_(directory), passing_(passing), bounds_(std::move(bounds)) {
+        if (bounds_.time_limit) deadline_ = Clock::now() + *bounds_.time_limit;
+    }
 
     std::optional<std::string> output(const std::vector<std::string>& arguments) {
         GitRun run = run_bytes(arguments);
@@ -95,6 +99,8 @@ class GitRunner {
     GitRun run_bytes(const std::vector<std::string>& arguments) {
         if (bounds_.stop && bounds_.stop())
             return {.output = std::nullopt, .stopped = true};
+        if (deadline_ && Clock::now() >= *deadline_)
+            return {.output = std::nullopt, .timed_out = true};
         if (!filter_overrides_)
             filter_overrides_ = find_filter_overrides();
         std::vector<GitSetting> settings = kSafetySettings;
@@ -133,7 +139,12 @@ class GitRunner {
         command.env("GIT_OPTIONAL_LOCKS", "0")
             .standard_input(process::Stdio::Null)
             .process_group(process::ProcessGroup::Own);
-        auto run = process::run_and_capture(std::move(command), bounds_);
+        if (deadline_ && Clock::now() >= *deadline_)
+            return {.output = std::nullopt, .timed_out = true};
+        process::RunBounds bounds = bounds_;
+        if (deadline_)
+            bounds.time_limit = std::chrono::ceil<std::chrono::milliseconds>(*deadline_ - Clock::now());
+        auto run = process::run_and_capture(std::move(command), bounds);
         if (!run)
             return {};
         if (run->output_limit_reached || run->timed_out || run->stopped)
@@ -184,9 +195,12 @@ class GitRunner {
         return overrides;
     }
 
+    using Clock = std::chrono::steady_clock;
+
     std::string directory_;
     DirectoryPassing passing_;
     GitBounds bounds_;
+    std::optional<Clock::time_point> deadline_;
     std::optional<std::vector<GitSetting>> filter_overrides_;
 };
 
@@ -348,6 +362,7 @@ FileDiff git_file_diff_within(std::string_view directory, const NumstatEntry& en
         run = runner.run_bytes(review_diff_arguments({"HEAD~1", "HEAD"}, entry));
     FileDiff diff;
     diff.too_large = run.too_large;
+    diff.known = run.too_large || !run.ended();
     if (run.output)
         diff.lines = parse_diff_lines(to_valid_utf8(*run.output));
     return diff;
@@ -394,12 +409,21 @@ std::string uncommitted_summary(std::string_view directory, const GitBounds& bou
     return text;
 }
 
-std::vector<std::string> today_commit_subjects(std::string_view directory, const GitBounds& bounds) {
+CommitSubjects today_commit_subjects(std::string_view directory, const GitBounds& bounds) {
     GitRunner runner(directory, DirectoryPassing::WorkingDirectory, bounds);
-    auto output = runner.output({"log", "--since=midnight", "--no-merges", "--pretty=format:%s"});
-    if (!output)
-        return {};
-    return split_lines(*output);
+    GitRun run = runner.run_bytes({"log", "--since=midnight", "--no-merges", "--pretty=format:%s"});
+    if (!run.output)
+        return {.lines = {}, .known = !run.ended()};
+    return {.lines = split_lines(to_valid_utf8(*run.output)), .known = true};
+}
+
+CommitSummary today_commit_summary(const CommitSubjects& subjects, Language language) {
+    if (!subjects.known) {
+        CommitSummary summary;
+        summary.text = i18n_lookup(language, "git.today.unknown");
+        return summary;
+    }
+    return today_commit_summary(subjects.lines, language);
 }
 
 CommitSummary today_commit_summary(const std::vector<std::string>& subject_lines, Language language) {

@@ -3034,6 +3034,22 @@ constexpr TextRow kShownTexts[] = {
         "आज कोई कमिट नहीं",  // hi
         "لا توجد إيداعات اليوم",  // ar
         "Сегодня коммитов нет"}},  // ru
+    {"git.today.unknown", {
+        "Today's commits could not be read in time",  // en
+        "오늘 커밋을 제때 읽지 못했습니다",  // ko
+        "อ่านคอมมิตของวันนี้ไม่ทันเวลา",  // th
+        "今日のコミットを時間内に読み取れませんでした",  // ja
+        "未能及时读取今天的提交",  // zh
+        "未能及時讀取今天的提交",  // zh-hant
+        "Không đọc được commit hôm nay kịp thời",  // vi
+        "Commit hari ini tidak dapat dibaca tepat waktu",  // id
+        "No se pudieron leer a tiempo los commits de hoy",  // es
+        "Não foi possível ler a tempo os commits de hoje",  // pt
+        "Die heutigen Commits konnten nicht rechtzeitig gelesen werden",  // de
+        "Impossible de lire à temps les commits d’aujourd’hui",  // fr
+        "आज के कमिट समय पर नहीं पढ़े जा सके",  // hi
+        "تعذّرت قراءة إيداعات اليوم في الوقت المحدد",  // ar
+        "Не удалось вовремя прочитать сегодняшние коммиты"}},  // ru
     {"git.today.count", {
         "Commits today: {n}",  // en
         "오늘 커밋 {n}건",  // ko

@@ -7,7 +7,7 @@
 // the fsmonitor hook, external diff and textconv drivers, signature display, hooks and the filter
 // drivers that the repository's config defines are all switched off, and optional index locks are not
 // taken (GIT_OPTIONAL_LOCKS=0), so opening a folder never fights the user's own git. Every operation
-// takes the bounds of its runs (the caller's stop, a time limit, an output bound): once one fires, git
+// takes the bounds of its runs (the caller's stop, one time limit for all its runs, an output bound): once one fires, git
 // is ended with everything it started (a filter the user's own configuration runs, say). A run that
 // cannot start, is ended or exits with a code other than 0 counts as failed, and git's error output is
 // never read. Nothing here reports an error; what an ended run means is said per operation.
@@ -56,10 +56,12 @@ ChangeList git_numstat_changes(std::string_view directory, const GitBounds& boun
 std::vector<DiffLine> git_file_diff(std::string_view directory, std::string_view path, const GitBounds& bounds);
 
 // One file's diff as the review tab shows it: the lines, or `too_large` when the change is past the
-// bound (no line is kept then).
+// bound (no line is kept then). `known` is false when git was ended by the time limit or the stop before
+// it answered: the diff is unknown then, which is not an empty diff.
 struct FileDiff {
     std::vector<DiffLine> lines;
     bool too_large = false;
+    bool known = true;
 
     bool operator==(const FileDiff&) const = default;
 };
@@ -85,10 +87,20 @@ struct CommitSummary {
 };
 
 // The subjects of today's commits (merges left out), git run with `directory` as its working
-// directory; empty when git cannot start, fails or is ended.
-std::vector<std::string> today_commit_subjects(std::string_view directory, const GitBounds& bounds);
+// directory; empty when git cannot start or fails (no repository, no git). `known` is false when git was
+// ended by the time limit or the stop before it answered: today's commits are unknown then, not none.
+struct CommitSubjects {
+    std::vector<std::string> lines;
+    bool known = true;
+
+    bool operator==(const CommitSubjects&) const = default;
+};
+CommitSubjects today_commit_subjects(std::string_view directory, const GitBounds& bounds);
 // Groups subject lines by their conventional-commit type ("feat(ui): x" is a "feat"; a subject without one counts
 // as "other" in `language`), the summary's text in `language`.
 CommitSummary today_commit_summary(const std::vector<std::string>& subject_lines, Language language);
+// The same for subjects as read; subjects that are unknown give the text that says they could not be
+// read in time (no count, no types).
+CommitSummary today_commit_summary(const CommitSubjects& subjects, Language language);
 
 }  // namespace vantorel_core
