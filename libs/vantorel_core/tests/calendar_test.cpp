@@ -118,11 +118,11 @@ TEST(Calendar, GivenDatesAndTimesAreReadStrictly) {
         {"24:00", std::nullopt},    {"12:60", std::nullopt},        {"9:5", TimeOfDay{9, 5}},
         {"10:30:00", std::nullopt}, {"+1:02", std::nullopt},        {"123:00", std::nullopt},
         {"", std::nullopt},
-        // A 12-hour clock's time, its AM or PM a word of its own in any case.
+        // A 12-hour clock's time, its AM or PM after it in any case, with or without a space or dots.
         {"10:30 PM", TimeOfDay{22, 30}}, {"9:30 pm", TimeOfDay{21, 30}}, {"12:15 pm", TimeOfDay{12, 15}},
         {"12:00 AM", TimeOfDay{0, 0}},   {"1:05 Am", TimeOfDay{1, 5}},   {" 11:59\tPM ", TimeOfDay{23, 59}},
-        {"13:30 PM", std::nullopt},      {"0:30 AM", std::nullopt},      {"10:30pm", std::nullopt},
-        {"10:30 PM x", std::nullopt},    {"10:30 P.M.", std::nullopt},
+        {"13:30 PM", std::nullopt},      {"0:30 AM", std::nullopt},      {"10:30pm", TimeOfDay{22, 30}},
+        {"10:30 PM x", std::nullopt},    {"10:30 P.M.", TimeOfDay{22, 30}}, {"10:30pm pm", std::nullopt},
     };
     for (const auto& [text, expected] : times) EXPECT_EQ(read_time(text), expected) << text;
     EXPECT_EQ(format_date({7, 3, 4}), "0007-03-04");
@@ -171,11 +171,48 @@ TEST(Calendar, TypedEventLines) {
         {"2026-12-17 0:30 am early", ItemField::Time},
         {"2026-12-17 PM review", EventInput{"2026-12-17", std::nullopt, "PM review"}},
         {"2026-12-17 9 pm dinner", EventInput{"2026-12-17", std::nullopt, "9 pm dinner"}},
-        {"2026-12-17 9:30pm dinner", ItemField::Time},
+        {"2026-12-17 9:30pm dinner", EventInput{"2026-12-17", "21:30", "dinner"}},
+        {"2026-12-17 9:30pm pm dinner", EventInput{"2026-12-17", "21:30", "pm dinner"}},
+        {"2026-12-17 9:30xm dinner", ItemField::Time},
         {"2026-12-17 9:30 PMO sync", EventInput{"2026-12-17", "09:30", "PMO sync"}},
         {"2025-01-05 10:30   ", ItemField::Title},
     };
     for (const auto& [line, expected] : cases) EXPECT_EQ(parse_event_input(line), expected) << line;
+}
+
+// The half of the day after a time reads the same wherever the event comes from: a line typed in the
+// Calendar tab, and calendar_add's separate time (or a time given with its date). An event is stored at the
+// time it names or refused, never twelve hours off and never with the word in its title.
+TEST(Calendar, HalfOfDayWordsReadAlikeInTheTabAndInCalendarAdd) {
+    struct Case {
+        const char* time;
+        std::optional<const char*> stored;  // none: refused as a time
+    };
+    const Case cases[] = {
+        {"9:30 pm", "21:30"},   {"9:30 PM", "21:30"},     {"9:30 Pm", "21:30"},     {"9:30 p.m.", "21:30"},
+        {"9:30 P.M.", "21:30"}, {"9:30 PM.", "21:30"},    {"9:30 p.m", "21:30"},    {"9:30 pm,", "21:30"},
+        {"9:30pm", "21:30"},    {"9:30p.m.", "21:30"},    {"9:30 ＰＭ", "21:30"},   {"9:30 ｐｍ", "21:30"},
+        {"9:30 Ｐ．Ｍ．", "21:30"}, {"9:30 am", "09:30"},  {"9:30 A.M.", "09:30"},   {"12:05 a.m.", "00:05"},
+        {"12:05 p.m.", "12:05"}, {"9:30 ＡＭ", "09:30"},  {"21:30 p.m.", std::nullopt}, {"0:30 a.m.", std::nullopt},
+        {"9:30pmx", std::nullopt},  {"9:30p..m.", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time);
+        const std::variant<EventInput, ItemField> expected =
+            c.stored ? std::variant<EventInput, ItemField>(EventInput{"2026-12-18", std::string(*c.stored), "dinner"})
+                     : std::variant<EventInput, ItemField>(ItemField::Time);
+        EXPECT_EQ(parse_event_input(std::string("2026-12-18 ") + c.time + " dinner"), expected) << "Calendar tab";
+        WorkspaceStore store;
+        const auto added = store.calendar_add("2026-12-18", std::string_view(c.time), "dinner");
+        if (c.stored) {
+            ASSERT_TRUE(std::holds_alternative<std::size_t>(added)) << "calendar_add";
+            EXPECT_EQ(store.events.back().time, std::optional<std::string>(*c.stored)) << "calendar_add";
+        } else {
+            EXPECT_EQ(added, (std::variant<std::size_t, ItemField>(ItemField::Time))) << "calendar_add";
+        }
+        EXPECT_EQ(read_event(std::string("2026-12-18 ") + c.time, std::nullopt, "dinner"), expected)
+            << "calendar_add with the time in the date";
+    }
 }
 
 TEST(Calendar, UpcomingReminders) {

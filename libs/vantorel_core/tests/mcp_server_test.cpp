@@ -189,7 +189,7 @@ TEST_F(McpServerTest, CalendarAddReadsDatesAndTimes) {
         {R"({"date":"2026-02-30","title":"dentist appointment"})", bad_date("2026-02-30"), std::nullopt},
         {R"({"date":"2026-12-20T25:99 junk","title":"x"})", bad_time("2026-12-20T25:99 junk"), std::nullopt},
         {R"({"date":"2026-12-23T10:00","time":"11:00","title":"x"})", bad_time("11:00"), std::nullopt},
-        // A 12-hour clock's time, AM or PM a word of its own, is stored in 24 hours.
+        // A 12-hour clock's time, AM or PM after it (with or without a space or dots), is stored in 24 hours.
         {R"({"date":"2026-12-24","time":"9:30 PM","title":"party"})", "ok:이벤트 #0 추가: 2026-12-24 party",
          CalendarEvent{"2026-12-24", "21:30", "party", std::nullopt}},
         {R"({"date":"2026-12-24","time":"12:15 pm","title":"lunch"})", "ok:이벤트 #0 추가: 2026-12-24 lunch",
@@ -199,7 +199,11 @@ TEST_F(McpServerTest, CalendarAddReadsDatesAndTimes) {
         {R"({"date":"2026-12-24 10:30 pm","title":"late"})", "ok:이벤트 #0 추가: 2026-12-24 late",
          CalendarEvent{"2026-12-24", "22:30", "late", std::nullopt}},
         {R"({"date":"2026-12-24","time":"13:30 PM","title":"x"})", bad_time("13:30 PM"), std::nullopt},
-        {R"({"date":"2026-12-24","time":"9:30pm","title":"x"})", bad_time("9:30pm"), std::nullopt},
+        {R"({"date":"2026-12-24","time":"9:30pm","title":"x"})", "ok:이벤트 #0 추가: 2026-12-24 x",
+         CalendarEvent{"2026-12-24", "21:30", "x", std::nullopt}},
+        {R"({"date":"2026-12-24","time":"9:30 p.m.","title":"x"})", "ok:이벤트 #0 추가: 2026-12-24 x",
+         CalendarEvent{"2026-12-24", "21:30", "x", std::nullopt}},
+        {R"({"date":"2026-12-24","time":"21:30pm","title":"x"})", bad_time("21:30pm"), std::nullopt},
         // Missing or null, the time is no time; of any other type than text it is refused.
         {R"({"date":"2026-12-24","time":null,"title":"x"})", "ok:이벤트 #0 추가: 2026-12-24 x",
          CalendarEvent{"2026-12-24", std::nullopt, "x", std::nullopt}},

@@ -165,18 +165,45 @@ std::optional<Date> read_date_exact(std::string_view text) {
     return Date{y, *month, *day};
 }
 
-// "AM" or "PM" in any case.
-bool names_half_of_day(std::string_view word) {
-    return word.size() == 2 && (word[0] == 'a' || word[0] == 'A' || word[0] == 'p' || word[0] == 'P') &&
-           (word[1] == 'm' || word[1] == 'M');
+// The half of the day a word names: "am" or "pm" in any case, each letter with or without a dot after
+// it ("p.m.", "PM.", "P.M"), in ASCII or full-width letters ("ＰＭ"), and with one comma after it when the
+// word ends a time in running text ("9:30 pm, dinner"). True for the afternoon; none for any other word.
+std::optional<bool> read_half_of_day(std::string_view word) {
+    std::string letters;
+    std::size_t at = 0;
+    while (at < word.size()) {
+        const DecodedChar c = decode_char_at(word, at);
+        at += c.length;
+        char32_t code = c.code_point;
+        // The full-width forms of ASCII (U+FF01 to U+FF5E) read as the characters they widen.
+        if (code >= 0xFF01 && code <= 0xFF5E) code -= 0xFEE0;
+        if (code >= 0x80) return std::nullopt;
+        letters += static_cast<char>(code);
+    }
+    if (!letters.empty() && letters.back() == ',') letters.pop_back();
+    std::string plain;
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        const char c = letters[i];
+        if (c == '.') {
+            // A dot stands only after a letter, once.
+            if (i == 0 || letters[i - 1] == '.') return std::nullopt;
+            continue;
+        }
+        plain += ascii_lower(c);
+    }
+    if (plain == "am") return false;
+    if (plain == "pm") return true;
+    return std::nullopt;
 }
+
+bool names_half_of_day(std::string_view word) { return read_half_of_day(word).has_value(); }
 
 // A 12-hour clock's time in 24 hours: the hours 12, 1 … 11 of the half of the day that `half` names; none
 // for an hour outside 1 to 12 or a `half` that is no such word.
 std::optional<TimeOfDay> on_twelve_hour_clock(TimeOfDay time, std::string_view half) {
-    if (!names_half_of_day(half) || time.hour < 1 || time.hour > 12) return std::nullopt;
-    const bool afternoon = half[0] == 'p' || half[0] == 'P';
-    return TimeOfDay{time.hour % 12 + (afternoon ? 12 : 0), time.minute};
+    const std::optional<bool> afternoon = read_half_of_day(half);
+    if (!afternoon || time.hour < 1 || time.hour > 12) return std::nullopt;
+    return TimeOfDay{time.hour % 12 + (*afternoon ? 12 : 0), time.minute};
 }
 
 // "H:MM", one or two digits each, 00:00 to 23:59.
@@ -189,13 +216,34 @@ std::optional<TimeOfDay> read_clock_word(std::string_view text) {
     return TimeOfDay{*hour, *minute};
 }
 
-// A clock word, alone or followed by white space and the word AM or PM ("9:30 PM" is 21:30).
+// A clock word, with the half of the day written right after it or not ("9:30pm", "9:30").
+struct ClockWord {
+    TimeOfDay time;
+    bool half_given = false;
+};
+std::optional<ClockWord> read_clock_and_half(std::string_view word) {
+    const std::size_t end = word.find_first_not_of("0123456789:");
+    if (end == std::string_view::npos) {
+        const auto time = read_clock_word(word);
+        if (!time) return std::nullopt;
+        return ClockWord{*time, false};
+    }
+    const auto time = read_clock_word(word.substr(0, end));
+    if (!time) return std::nullopt;
+    const auto twelve = on_twelve_hour_clock(*time, word.substr(end));
+    if (!twelve) return std::nullopt;
+    return ClockWord{*twelve, true};
+}
+
+// A clock word, alone or followed by the word AM or PM, with or without white space between ("9:30 PM"
+// and "9:30pm" are 21:30).
 std::optional<TimeOfDay> read_time_exact(std::string_view text) {
     const auto split = first_white_space(text);
-    if (!split) return read_clock_word(text);
-    const auto time = read_clock_word(text.substr(0, split->first));
-    if (!time) return std::nullopt;
-    return on_twelve_hour_clock(*time, trim(text.substr(split->first + split->second)));
+    const auto clock = read_clock_and_half(split ? text.substr(0, split->first) : text);
+    if (!clock) return std::nullopt;
+    if (!split) return clock->time;
+    if (clock->half_given) return std::nullopt;
+    return on_twelve_hour_clock(clock->time, trim(text.substr(split->first + split->second)));
 }
 
 // A word a person means as a time: it starts with a digit and holds ":".
@@ -284,17 +332,19 @@ std::variant<EventInput, ItemField> parse_event_input(std::string_view line) {
         if (!word_end) return {rest, std::string_view()};
         return {rest.substr(0, word_end->first), trim(rest.substr(word_end->first + word_end->second))};
     };
+    bool half_given = false;
     if (!at.time && !rest.empty()) {
         const auto [word, after] = next_word();
         if (meant_as_time(word)) {
-            const auto time = read_clock_word(word);
-            if (!time) return ItemField::Time;
-            at.time = time;
+            const auto clock = read_clock_and_half(word);
+            if (!clock) return ItemField::Time;
+            at.time = clock->time;
+            half_given = clock->half_given;
             rest = after;
         }
     }
     // A 12-hour clock's time: the word AM or PM after it tells the half of the day, and is not the title's.
-    if (at.time && !rest.empty()) {
+    if (at.time && !half_given && !rest.empty()) {
         const auto [word, after] = next_word();
         if (names_half_of_day(word)) {
             at.time = on_twelve_hour_clock(*at.time, word);
