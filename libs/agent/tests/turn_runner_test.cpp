@@ -1146,6 +1146,75 @@ TEST(AgentTurn, ToolRowsSayTheOutcomeInTheWindowsLanguage) {
     }
 }
 
+// The rows say what happened to each call: a command stopped while it ran was ended, not left unrun; one
+// never started says so; a read with a limit of 0 reads the file's default window, not an empty file.
+TEST(AgentTurn, ToolRowsNameWhatHappened) {
+    struct Case {
+        const char* name;
+        Json arguments;
+        const char* tool;
+        bool stop_once_started;
+        std::string row;
+        std::string result_start;  // what the model's result begins with
+    };
+    const Case cases[] = {
+        {"a command stopped while it ran", {{"command", "touch started && sleep 25"}}, "bash", true,
+         "⟦tool_err⟧Stopped while running⟦/tool_err⟧\n", "⏹ 중단됨"},
+        {"a read with a limit of 0", {{"path", "ten.txt"}, {"limit", 0}}, "read_file", false,
+         "⟦tool_out⟧Done⟦/tool_out⟧\n", " 1\tline 1\n 2\tline 2\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TurnFixture f;
+        std::string ten;
+        for (int i = 1; i <= 10; ++i) ten += "line " + std::to_string(i) + "\n";
+        testing_support::write_file(f.temp.path() / "ten.txt", ten);
+        f.server.enqueue(tool_reply("c1", c.tool, c.arguments));
+        f.server.enqueue(text_reply("done"));
+        std::thread stopper([&] {
+            if (!c.stop_once_started) return;
+            while (!std::filesystem::exists(f.temp.path() / "started")) std::this_thread::sleep_for(5ms);
+            f.cancel->store(true);
+        });
+        ASSERT_TRUE(run_agent_turn(f.work.job, f.work.history, f.services));
+        stopper.join();
+        EXPECT_NE(f.output().find(c.row), std::string::npos) << f.output();
+        ASSERT_GE(f.work.history.size(), 3u);
+        const auto& result = std::get<ToolResultPart>(f.work.history[2].parts.at(0));
+        EXPECT_TRUE(result.content.starts_with(c.result_start)) << result.content;
+        EXPECT_EQ(result.content.find("(빈 파일)"), std::string::npos);
+    }
+}
+
+// An error event that says the sign-in was refused ends the turn with the sign-in hint, as a 401 answer
+// does; any other error event keeps the network hint.
+TEST(AgentWorker, AnAuthorisationErrorEventGetsTheSignInHint) {
+    using vantorel_core::Language;
+    struct Case {
+        const char* name;
+        const char* error;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {"a message", R"({"message":"Unauthorized"})", "err.relogin"},
+        {"a code of 401", R"({"message":"token rejected","code":401})", "err.relogin"},
+        {"an authentication type", R"({"message":"nope","type":"authentication_error"})", "err.relogin"},
+        {"a bare text", R"("unauthenticated")", "err.relogin"},
+        {"any other error", R"({"message":"upstream model exploded","code":500})", "err.network"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TurnFixture f;
+        f.server.enqueue(std::move(ScriptedResponse::streamed()
+                                       .sse_line(event(R"({"content":"Partial."})"))
+                                       .sse_line(std::string(R"(data: {"error":)") + c.error + "}")));
+        f.run_worker();
+        const std::string hint(vantorel_core::i18n_lookup(Language::English, c.hint));
+        EXPECT_TRUE(f.output().ends_with(hint)) << f.output();
+        EXPECT_TRUE(f.output().starts_with("Partial.\n")) << f.output();
+    }
+}
+
 TEST(AgentWorker, ACrashIsContainedAndRecorded) {
     TurnFixture f;
     std::vector<std::string> crashes;

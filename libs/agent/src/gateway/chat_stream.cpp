@@ -36,6 +36,33 @@ std::optional<std::uint64_t> non_negative_integer(const Json* value) {
     return std::nullopt;
 }
 
+// Whether a stream's error event says the request's sign-in was refused. Gateways and the services behind
+// them say it in different places: a status or code of 401, a type or code naming authentication, or only
+// the message ("Unauthorized", "invalid api key").
+bool names_authorization_failure(const Json& error) {
+    const auto says_401 = [](const Json* value) {
+        if (value == nullptr) return false;
+        if (const std::optional<std::uint64_t> number = non_negative_integer(value)) return *number == 401;
+        return value->is_string() && vantorel_core::trim(value->get<std::string>()) == "401";
+    };
+    if (says_401(member(&error, "code")) || says_401(member(&error, "status")) ||
+        says_401(member(&error, "status_code")))
+        return true;
+    static constexpr std::string_view kWords[] = {"unauthorized",   "unauthorised",    "unauthenticated",
+                                                  "authentication", "invalid_api_key", "invalid api key",
+                                                  "token_expired",  "token expired",   "expired token"};
+    const auto names_it = [](const std::string* text) {
+        if (text == nullptr) return false;
+        const std::string lower = vantorel_core::to_lower(*text);
+        for (std::string_view word : kWords)
+            if (lower.find(word) != std::string::npos) return true;
+        return false;
+    };
+    if (error.is_string()) return names_it(error.get_ptr<const std::string*>());
+    return names_it(string_member(&error, "type")) || names_it(string_member(&error, "code")) ||
+           names_it(string_member(&error, "message"));
+}
+
 // Arguments of a call that takes none: models send the empty text (or only white space) for them.
 bool is_blank_json_text(std::string_view text) {
     return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
@@ -73,6 +100,7 @@ ChatStream::Next ChatStream::feed_line(std::string_view line) {
         return Next::Continue;
     if (const Json* error = member(&*event, "error"); error != nullptr && !error->is_null()) {
         close_thinking();
+        gateway_error_is_authorization_ = names_authorization_failure(*error);
         if (const std::string* message = string_member(error, "message"))
             gateway_error_ = *message;
         else if (error->is_string())

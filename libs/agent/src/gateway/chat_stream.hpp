@@ -26,6 +26,9 @@ class ChatStream {
     Next feed_line(std::string_view line);
     const std::string& error() const { return error_; }
     const std::string& gateway_error() const { return gateway_error_; }
+    // Whether that error says the sign-in is not (or no longer) accepted: a 401 status or code, an
+    // authentication type, or a message such as "Unauthorized".
+    bool gateway_error_is_authorization() const { return gateway_error_is_authorization_; }
     // Whether a choice named its finish reason.
     bool finished() const { return finish_reason_.has_value(); }
 
@@ -59,6 +62,7 @@ class ChatStream {
     std::uint64_t total_tokens_ = 0;
     std::string error_;
     std::string gateway_error_;
+    bool gateway_error_is_authorization_ = false;
     bool think_open_ = false;
     bool content_started_ = false;
 };

@@ -399,7 +399,10 @@ Result<ChatReply> GatewayClient::chat_stream(std::string_view system_prompt,
             return Error{read_failure_message({http::ErrorKind::InvalidData, stream.error()}, line_number,
                                               agent.read_timeout)};
         if (next == ChatStream::Next::Failed) {
-            failure = logged_text("gateway.stream_error", {vantorel_core::to_valid_utf8(stream.gateway_error())});
+            // A refused sign-in reads as the 401 answer does, so the turn's end offers to sign in again.
+            const std::string detail = vantorel_core::to_valid_utf8(stream.gateway_error());
+            failure = logged_text(stream.gateway_error_is_authorization() ? "gateway.auth_expired" : "gateway.stream_error",
+                                  {detail});
             break;
         }
         if (next == ChatStream::Next::Done)

@@ -81,7 +81,10 @@ ToolOutput read_file(BuiltinTools& tools, const Json& arguments) {
         return ToolOutput::failure(
             fmt::format("읽기 실패: {} (바이너리면 read_file 대신 다른 방법으로)", file.error().message));
     const std::uint64_t offset = std::max<std::uint64_t>(integer_argument(arguments, "offset").value_or(1), 1);
-    const std::uint64_t limit = integer_argument(arguments, "limit").value_or(kDefaultLimit);
+    // A limit of 0 is what a model sends for "no limit given": it reads the default window, never an
+    // empty one that would look like an empty file.
+    std::uint64_t limit = integer_argument(arguments, "limit").value_or(kDefaultLimit);
+    if (limit == 0) limit = kDefaultLimit;
 
     platform::process::BufferedReader reader(std::make_unique<platform::files::ReadFile>(std::move(file.value())));
     std::string line;

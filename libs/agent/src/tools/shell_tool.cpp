@@ -203,7 +203,7 @@ ToolOutput run_shell_tool(const Json& arguments, const std::filesystem::path& ro
     // asked to end before it began.
     RunningCommand running;
     const auto stopped = [&] { return running.ended() || (stop && stop()); };
-    if (stopped()) return ToolOutput::failure(std::string(kStoppedText));
+    if (stopped()) return {std::string(kStoppedText), true, vantorel_core::ToolEnd::NotRun};
 
     // The time-out counts from before the start: the command may run (and be seen running) before
     // this thread is scheduled again after the spawn.
@@ -271,7 +271,7 @@ ToolOutput run_shell_tool(const Json& arguments, const std::filesystem::path& ro
                         timeout.count() / 1000, output),
                     true, vantorel_core::ToolEnd::TimedOut};
         case Ending::Stopped:
-            return {fmt::format("{}\n{}", kStoppedText, output), true, vantorel_core::ToolEnd::NotRun};
+            return {fmt::format("{}\n{}", kStoppedText, output), true, vantorel_core::ToolEnd::Stopped};
         case Ending::StatusFailed:
             break;
     }

@@ -313,6 +313,7 @@ struct StepLoop {
                 case vantorel_core::ToolEnd::RefusedByUser: return "tool.end.refused_by_user";
                 case vantorel_core::ToolEnd::TimedOut: return "tool.end.timed_out";
                 case vantorel_core::ToolEnd::NotRun: return "tool.end.stopped";
+                case vantorel_core::ToolEnd::Stopped: return "tool.end.stopped_running";
                 case vantorel_core::ToolEnd::Ran: break;
             }
             return end.is_error ? "tool.end.failed" : "tool.end.done";

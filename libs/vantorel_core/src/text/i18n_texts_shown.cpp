@@ -2490,6 +2490,22 @@ constexpr TextRow kShownTexts[] = {
         "समय समाप्त — कमांड बंद कर दी गई",  // hi
         "انتهت المهلة — أُنهي الأمر",  // ar
         "Время истекло — команда остановлена"}},  // ru
+    {"tool.end.stopped_running", {
+        "Stopped while running",  // en
+        "실행 중 중단됨",  // ko
+        "หยุดระหว่างกำลังรัน",  // th
+        "実行中に中断",  // ja
+        "运行中被停止",  // zh
+        "執行中被停止",  // zh-hant
+        "Đã dừng khi đang chạy",  // vi
+        "Dihentikan saat berjalan",  // id
+        "Detenido mientras se ejecutaba",  // es
+        "Interrompido durante a execução",  // pt
+        "Während der Ausführung gestoppt",  // de
+        "Arrêté pendant l’exécution",  // fr
+        "चलते समय रोका गया",  // hi
+        "أُوقف أثناء التشغيل",  // ar
+        "Остановлено во время выполнения"}},  // ru
     {"tool.end.stopped", {
         "Stopped — not run",  // en
         "중단됨 — 실행하지 않음",  // ko

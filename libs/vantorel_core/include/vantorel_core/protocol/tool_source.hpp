@@ -26,7 +26,8 @@ enum class ToolEnd : std::uint8_t {
     RefusedByMode,  // the permission mode refused it without asking
     RefusedByUser,  // the user refused it
     TimedOut,       // the tool ran past its time and was ended
-    NotRun,         // the turn was stopped before or while it ran
+    NotRun,         // the turn was stopped before it started
+    Stopped,        // the turn was stopped while it ran, and it was ended
 };
 
 // The result of one tool call of any source. Failures are reported here, never raised. Two results are
