@@ -489,6 +489,43 @@ TEST_F(HungFilterTest, ARunPastItsTimeLimitIsUnknownNeverNone) {
     EXPECT_EQ(uncommitted_summary(dir(), spent), "<git-status>\n" + std::string(kGitStatusUnknownLine) + "\n</git-status>");
 }
 
+// A partial clone fetches a missing blob from its remote when a diff needs it, and the fetch runs the
+// repository's own transport command: here `remote.origin.uploadpack`, which makes a file, with the file
+// protocol allowed by the repository itself. The program's git refuses every transport, so no operation
+// ever makes the file; plain git, at the end, shows that the case means something.
+TEST_F(GitTest, APartialCloneNeverRunsItsTransportCommand) {
+    const fs::path source = temp_ / "source";
+    const auto git_at = [&](const fs::path& where, const std::vector<std::string>& arguments) {
+        auto run = process::run_and_capture(process::Command("git").args(arguments).working_dir(where), kBounds);
+        ASSERT_TRUE(run.ok() && run->status.success())
+            << arguments.front() << ": " << (run.ok() ? run->standard_error : run.error().message);
+    };
+    fs::create_directories(source);
+    git_at(source, {"init", "-q"});
+    write_file(source / "f.txt", "one\ntwo\n");
+    git_at(source, {"add", "f.txt"});
+    git_at(source, {"commit", "-q", "-m", "feat: first"});
+    git_at(source, {"config", "uploadpack.allowFilter", "true"});
+    git_at(temp_.path(), {"clone", "-q", "--no-checkout", "--filter=blob:none", "file://" + source.string(), dir()});
+    const fs::path marker = temp_ / "transport-ran";
+    git({"config", "remote.origin.uploadpack", "sh -c 'touch \"" + marker.string() + "\"; exec git-upload-pack \"$@\"' --"});
+    git({"config", "protocol.file.allow", "always"});
+
+    const std::vector<std::pair<const char*, std::function<void()>>> operations = {
+        {"change list", [&] { (void)git_numstat_changes(dir(), kBounds); }},
+        {"one file's diff", [&] { (void)git_file_diff_within(dir(), {"f.txt", 0, 2}, kBounds); }},
+        {"status block", [&] { (void)uncommitted_summary(dir(), kBounds); }},
+        {"today's commits", [&] { (void)today_commit_subjects(dir(), kBounds); }},
+    };
+    for (const auto& [name, run] : operations) {
+        SCOPED_TRACE(name);
+        run();
+        EXPECT_FALSE(fs::exists(marker));
+    }
+    (void)git({"diff", "--numstat", "HEAD"});
+    EXPECT_TRUE(fs::exists(marker)) << "plain git did not fetch through the transport";
+}
+
 // A git that never answers (here a stand-in on the PATH that notes each start and then waits): every
 // operation is ended within its one time limit, the probe and the runs after it together, so no second git
 // starts once the first used the time up; and what it would have said is unknown, never "no commits" or an

@@ -59,9 +59,16 @@ struct GitSetting {
     std::string value;
 };
 
+// No transport may run either: a partial clone fetches a missing object from its remote on demand, and
+// the repository's own configuration names the program that fetch runs (`remote.<name>.uploadpack`,
+// `core.sshCommand`, an "ext::" address). Every protocol is refused, each by name as well, since a
+// repository's own `protocol.<name>.allow` would win over the default alone.
 const std::vector<GitSetting> kSafetySettings = {
-    {"core.fsmonitor", "false"}, {"core.hooksPath", "/dev/null"}, {"log.showSignature", "false"},
-    {"color.ui", "false"},       {"color.diff", "false"},         {"color.status", "false"},
+    {"core.fsmonitor", "false"},      {"core.hooksPath", "/dev/null"},  {"log.showSignature", "false"},
+    {"color.ui", "false"},            {"color.diff", "false"},          {"color.status", "false"},
+    {"protocol.allow", "never"},      {"protocol.file.allow", "never"}, {"protocol.git.allow", "never"},
+    {"protocol.ssh.allow", "never"},  {"protocol.http.allow", "never"}, {"protocol.https.allow", "never"},
+    {"protocol.ext.allow", "never"},
 };
 
 // Options each subcommand takes to the same end (the per-file diff drivers have no global switch).
@@ -136,6 +143,8 @@ class GitRunner {
             command.env("GIT_CONFIG_KEY_" + std::to_string(i), settings[i].key);
             command.env("GIT_CONFIG_VALUE_" + std::to_string(i), settings[i].value);
         }
+        // Newer gits also take this to mean no object is fetched on demand at all.
+        command.env("GIT_NO_LAZY_FETCH", "1");
         command.env("GIT_OPTIONAL_LOCKS", "0")
             .standard_input(process::Stdio::Null)
             .process_group(process::ProcessGroup::Own);

@@ -5,7 +5,8 @@
 //
 // Every run goes through one runner that lets the repository's own configuration start no program:
 // the fsmonitor hook, external diff and textconv drivers, signature display, hooks and the filter
-// drivers that the repository's config defines are all switched off, and optional index locks are not
+// drivers that the repository's config defines are all switched off, every transport is refused (a partial
+// clone's fetch of a missing object would run the repository's own transport command), and optional index locks are not
 // taken (GIT_OPTIONAL_LOCKS=0), so opening a folder never fights the user's own git. Every operation
 // takes the bounds of its runs (the caller's stop, one time limit for all its runs, an output bound): once one fires, git
 // is ended with everything it started (a filter the user's own configuration runs, say). A run that
