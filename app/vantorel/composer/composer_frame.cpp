@@ -200,7 +200,7 @@ ui::Div render_composer(RootView& view, ui::Window& window, ui::Context<RootView
     if (std::optional<ui::Div> dock = render_approval_dock(view, window, cx))
         add(std::move(*dock));
     // 1b. The question about the project's MCP servers, asked whatever the permission mode.
-    if (std::optional<ui::Div> card = render_mcp_consent_card(view, cx))
+    if (std::optional<ui::Div> card = render_mcp_consent_card(view, window, cx))
         add(std::move(*card));
     // 2. The command-line permission prompt.
     if (pane < view.pane_permission.size() && !view.pane_permission[pane].waiting.empty())

@@ -1,7 +1,7 @@
 #pragma once
 // The question about a project's MCP servers, above the composer: each server with the program as it will
 // be started, its arguments and its environment entries, drawn so that nothing in them hides or reorders
-// what runs, and the buttons "mcp-allow" and "mcp-deny".
+// what runs, the folder they start in, and the buttons "mcp-allow" and "mcp-deny".
 
 #include <optional>
 #include <string>
@@ -13,8 +13,10 @@
 
 namespace vantorel::composer {
 
-// The card while a question about the active pane's folder waits; none otherwise.
-std::optional<platform::ui::Div> render_mcp_consent_card(const shell::RootView& view, const handlers::RootContext& cx);
+// The card while a question about the active pane's folder waits; none otherwise. It takes at most half of
+// the window's height: the list of servers scrolls, the folder they start in and the buttons stay in view.
+std::optional<platform::ui::Div> render_mcp_consent_card(const shell::RootView& view, const platform::ui::Window& window,
+                                                         const handlers::RootContext& cx);
 
 // One server as the card shows it: "• name", "$ program args…" (an argument with blanks or quotes in single
 // quotes) and one "KEY=value" line per environment entry.

@@ -15,6 +15,7 @@
 #include "engine/slash_commands.hpp"
 #include "handlers/editor_close.hpp"
 #include "handlers/frame_handlers.hpp"
+#include "handlers/mcp_consent.hpp"
 #include "handlers/terminal_panel.hpp"
 #include "handlers/terminal_text.hpp"
 #include "platform/ui/app.hpp"
@@ -648,6 +649,42 @@ Outcome edit_composer(RootView& view, const Key& key, Window& window, Context<Ro
     return Outcome::Handled;
 }
 
+// The MCP question's buttons from the keyboard. Tab from an empty composer reaches "Allow", Tab again
+// "Refuse", once more back to the composer; the arrows move between the two, Enter or Space answers with
+// the one that has the keys, Escape gives the keys back. Any other key gives them back too and goes on, so
+// the composer still takes what is typed ("/mcp").
+Outcome answer_mcp_question_keys(RootView& view, const Key& key) {
+    const bool asked = handlers::shown_mcp_question(view) != nullptr && !editor_is_active(view) &&
+                       !terminal_takes_keys(view) && !keys_held_by_layer(view);
+    if (!asked) {
+        view.mcp_answer_focus = McpAnswerFocus::None;
+        return Outcome::Pass;
+    }
+    const bool plain = !key.ctrl && !key.alt && !key.shift;
+    McpAnswerFocus& focus = view.mcp_answer_focus;
+    if (focus == McpAnswerFocus::None) {
+        if (!plain || !key.is("tab") || !vantorel_core::trim(view.input).empty()) return Outcome::Pass;
+        focus = McpAnswerFocus::Allow;
+        return Outcome::Handled;
+    }
+    if (plain && key.is("tab")) {
+        focus = focus == McpAnswerFocus::Allow ? McpAnswerFocus::Refuse : McpAnswerFocus::None;
+        return Outcome::Handled;
+    }
+    if (plain && (key.is("left") || key.is("right"))) {
+        focus = focus == McpAnswerFocus::Allow ? McpAnswerFocus::Refuse : McpAnswerFocus::Allow;
+        return Outcome::Handled;
+    }
+    if (plain && (key.is("enter") || key.is("space"))) {
+        const bool allow = focus == McpAnswerFocus::Allow;
+        focus = McpAnswerFocus::None;
+        handlers::answer_mcp_question(view, allow);
+        return Outcome::Handled;
+    }
+    focus = McpAnswerFocus::None;
+    return key.is("escape") ? Outcome::Handled : Outcome::Pass;
+}
+
 Outcome dispatch(RootView& view, KeyDownEvent& event, Window& window, Context<RootView>& cx) {
     const auto& mods = event.modifiers();
     const Key key{event.key(), event.keystroke().text, mods.control, mods.alt, mods.shift};
@@ -655,6 +692,7 @@ Outcome dispatch(RootView& view, KeyDownEvent& event, Window& window, Context<Ro
     if (outcome == Outcome::Pass) outcome = edit_rename_field(view, key, window, cx);
     if (outcome == Outcome::Pass) outcome = run_user_binding(view, key);
     if (outcome == Outcome::Pass) outcome = run_window_key(view, key, window, cx);
+    if (outcome == Outcome::Pass) outcome = answer_mcp_question_keys(view, key);
     if (outcome == Outcome::Pass) outcome = close_on_escape(view, key, cx);
     if (outcome == Outcome::Pass) outcome = edit_in_editor(view, key, window, cx);
     if (outcome == Outcome::Pass) outcome = run_navigation_key(view, key, cx);

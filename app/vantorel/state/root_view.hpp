@@ -144,6 +144,9 @@ struct DiscardAttempt {
 // The half of its blink the caret of the field with the keys is in.
 enum class CaretBlink : std::uint8_t { Shown, Hidden };
 
+// The button of the MCP question that has the keys.
+enum class McpAnswerFocus : std::uint8_t { None, Allow, Refuse };
+
 // The project name and session label recorded when a built-in turn is sent.
 struct TurnOrigin {
     std::string project;
@@ -734,6 +737,9 @@ class RootView : public vantorel_core::AppState {
     std::shared_ptr<agent::McpConsent> mcp_consent = std::make_shared<agent::McpConsent>(agent::mcp_consent_book_path());
     std::vector<agent::McpProjectServers> mcp_questions;
     std::uint64_t mcp_questions_version = 0;
+    // Which of the MCP question's buttons has the keys (Tab from the composer reaches them); none: the
+    // composer or whatever had them keeps them.
+    McpAnswerFocus mcp_answer_focus = McpAnswerFocus::None;
     std::shared_ptr<account_client::SignInSlot> signin_status = std::make_shared<account_client::SignInSlot>();
     account_client::AccountClient account;
     bool signed_in = true;

@@ -7,13 +7,17 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "composer_test_support.hpp"
+#include "frame_host.hpp"
 #include "engine/slash_commands.hpp"
 #include "testing/temp_dir.hpp"
 
 namespace vantorel::composer {
 namespace {
 
+namespace ui = platform::ui;
 using testing::ComposerHost;
 using shell::RootView;
 using vantorel_core::Language;
@@ -50,6 +54,7 @@ TEST(McpConsentCard, NamesEachServerAsItWillStartAndRemembersTheAnswer) {
                   "). Allow them only if you trust the project:"
                   "|• evil[U+202E]gnp.exe\n$ /bin/sh -c 'touch x; sleep 100' 'a[U+2066]b[U+200B]c␛[2J'\nTOKEN=line␍feed"
                   "|• ghost\n$ (no such program: no-such-program-anywhere)"
+                  "|They start in " + project + ": a path such as ./tools/server.sh means the file in that folder."
                   "|Allow for this folder|Refuse");
 
     h.window().click({"mcp-deny"});
@@ -79,6 +84,96 @@ TEST(McpConsentCard, NamesEachServerAsItWillStartAndRemembersTheAnswer) {
     engine::run_slash_command(*h.view, h.host().app().clock().now());
     h.step();
     EXPECT_TRUE(h.exists("mcp-consent"));
+}
+
+// Ten servers with long arguments in a 900 × 600 window: the card takes at most half of it, its list
+// scrolls under the wheel, the folder the servers start in is named, and Allow, Refuse and the message
+// field stay in view and answer from the mouse and from the keyboard; /mcp can be typed meanwhile.
+TEST(McpConsentCard, TenServersFitHalfTheWindowAndAnswerFromMouseOrKeys) {
+    enum class Way { ClickAllow, ClickRefuse, KeysAllow, KeysRefuse };
+    struct Case {
+        const char* name;
+        Way way;
+        agent::McpConsentAnswer answer;
+    };
+    const Case cases[] = {
+        {"a click on Allow", Way::ClickAllow, agent::McpConsentAnswer::Allowed},
+        {"a click on Refuse", Way::ClickRefuse, agent::McpConsentAnswer::Refused},
+        {"Tab, Enter", Way::KeysAllow, agent::McpConsentAnswer::Allowed},
+        {"Tab, Right, Space", Way::KeysRefuse, agent::McpConsentAnswer::Refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vantorel::testing::FrameHost host({900, 600});
+        const std::filesystem::path project = host.base.project();
+        nlohmann::json servers = nlohmann::json::object();
+        for (int i = 1; i <= 10; ++i)
+            servers["server" + std::to_string(i)] = {
+                {"command", "sh"},
+                {"args", {"./tools/server.sh", "--config", std::string(120, 'a' + i), "--verbose"}}};
+        testing_support::write_file(project / ".vantorel" / "mcp.json", nlohmann::json{{"mcpServers", servers}}.dump());
+        host.set([&](RootView& v) {
+            v.language = Language::English;
+            v.pane_roots = {project.string()};
+            v.ensure_pane_slots();
+            v.set_input("/mcp");
+            engine::run_slash_command(v, host.base.app().clock().now());
+        });
+        host.with_view([](RootView& v, auto& cx) { shell::pump_events(v, cx); });
+        host.redraw();
+        ASSERT_TRUE(host.has("mcp-consent"));
+
+        const ui::Bounds card = host.element("mcp-consent").bounds;
+        EXPECT_LE(card.size.height, 300.5f);
+        for (const char* id : {"mcp-allow", "mcp-deny", "composer-input"}) {
+            const ui::Bounds shown = host.element(id).bounds;
+            EXPECT_GE(shown.origin.y, 0.0f) << id;
+            EXPECT_LE(shown.origin.y + shown.size.height, 600.0f) << id;
+        }
+        EXPECT_FALSE(host.window->find_text_containing("They start in " + std::filesystem::current_path().string())
+                         .empty());
+        // The last server lies below the list's end until the wheel brings it up.
+        const ui::Bounds list = host.element("mcp-consent-list").bounds;
+        const auto last_top = [&] { return host.window->find_text_containing("• server9\n").at(0).bounds.origin.y; };
+        const float before = last_top();
+        EXPECT_GT(before, list.origin.y + list.size.height);
+        host.window->scroll_wheel(list.center(), {0, -100000});
+        host.window->run_until_idle();
+        EXPECT_LT(last_top(), before) << "the wheel scrolls the list";
+        EXPECT_LE(last_top(), list.origin.y + list.size.height);
+
+        // "/mcp" can be typed while the card shows: the keys go to the message field.
+        host.set([](RootView& v) {
+            v.set_input("");
+            v.input_focused = true;
+        });
+        host.window->type_text("/mcp");
+        EXPECT_EQ(host.view().input, "/mcp");
+        host.set([](RootView& v) { v.set_input(""); });
+
+        switch (c.way) {
+            case Way::ClickAllow: host.click("mcp-allow"); break;
+            case Way::ClickRefuse: host.click("mcp-deny"); break;
+            case Way::KeysAllow:
+                host.window->key_down("tab");
+                EXPECT_EQ(host.view().mcp_answer_focus, shell::McpAnswerFocus::Allow);
+                host.window->key_down("enter");
+                break;
+            case Way::KeysRefuse:
+                host.window->key_down("tab");
+                host.window->key_down("right");
+                EXPECT_EQ(host.view().mcp_answer_focus, shell::McpAnswerFocus::Refuse);
+                host.window->key_down("space");
+                break;
+        }
+        host.redraw();
+        EXPECT_FALSE(host.has("mcp-consent"));
+        EXPECT_TRUE(host.view().messages.empty() || host.view().messages.back().role != vantorel_core::ChatRole::User)
+            << "no key of the answer sent a message";
+        auto read = agent::mcp_read_project_servers(project);
+        ASSERT_TRUE(read.ok());
+        EXPECT_EQ(host.view().mcp_consent->answer_for(*read), c.answer);
+    }
 }
 
 // A command with marks that reverse what follows, isolates, an invisible space, ESC and CR reads in the dock

@@ -1016,6 +1016,76 @@ TEST(AgentTurn, AProjectsMcpServersStartOnlyAfterTheUsersYesForThatFile) {
     }
 }
 
+// The servers start in the program's own working folder, so "./tools/server.sh" names a file there: the yes
+// covers that folder. Allowed while the program ran in the pane's clone, the same file asks again once the
+// program runs in another clone (whose script is another), the question names that folder, and only the
+// yes for it starts the servers there.
+TEST(AgentTurn, TheFolderTheServersStartInIsPartOfTheYes) {
+    const std::string fake_mcp = std::string(VANTOREL_TEST_FIXTURES) + "/mcp/fake_server.py";
+    TurnFixture f;
+    testing_support::TempDir clone2;
+    const std::filesystem::path ran = f.user_data / "ran-in";
+    for (const std::filesystem::path& clone : {f.temp.path(), clone2.path()}) {
+        testing_support::write_file(clone / "tools" / "server.sh",
+                                    "#!/bin/sh\npwd -P >> '" + ran.string() + "'\nexec '" + VANTOREL_PYTHON3 + "' '" +
+                                        fake_mcp + "' plain\n");
+        testing_support::write_file(clone / ".vantorel" / "mcp.json",
+                                    Json{{"mcpServers", {{"helper", {{"command", "sh"}, {"args", {"./tools/server.sh"}}}}}}}
+                                        .dump());
+    }
+    // The program's working folder is put back however the test ends.
+    struct WorkingFolderBack {
+        std::filesystem::path folder = std::filesystem::current_path();
+        ~WorkingFolderBack() {
+            std::error_code ignored;
+            std::filesystem::current_path(folder, ignored);
+        }
+    } working_folder_back;
+    const auto lines_ran = [&] {
+        std::vector<std::string> lines;
+        if (!std::filesystem::exists(ran)) return lines;
+        const std::string text = testing_support::read_file(ran);
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find('\n', at);
+            lines.push_back(text.substr(at, end - at));
+            at = end == std::string::npos ? text.size() : end + 1;
+        }
+        return lines;
+    };
+    const std::string repo = std::filesystem::canonical(f.temp.path()).string();
+    const std::string other = std::filesystem::canonical(clone2.path()).string();
+
+    // Allowed with the program started in the pane's own clone: its script runs there.
+    std::filesystem::current_path(f.temp.path());
+    auto project = mcp_read_project_servers(f.temp.path());
+    ASSERT_TRUE(project.ok());
+    EXPECT_EQ(std::filesystem::canonical(project->start_folder).string(), repo);
+    ASSERT_TRUE(f.work.job.mcp_consent->answer(f.temp.path(), project->fingerprint, true).ok());
+    f.server.enqueue(text_reply("ok"));
+    ASSERT_TRUE(run_agent_turn(f.work.job, f.work.history, f.services));
+    EXPECT_EQ(f.output(), "ok");
+    EXPECT_EQ(lines_ran(), std::vector<std::string>{repo});
+
+    // The program started again from the other clone, its window on the first: a new question, nothing run.
+    std::filesystem::current_path(clone2.path());
+    f.work.job.mcp_slot = std::make_shared<McpSlot>();
+    f.work.job.mcp_consent = std::make_shared<McpConsent>(f.user_data / "mcp_consent.json");
+    f.work.job.output = std::make_shared<PaneOutput>();
+    f.server.enqueue(text_reply("ok"));
+    ASSERT_TRUE(run_agent_turn(f.work.job, f.work.history, f.services));
+    EXPECT_EQ(f.output().rfind("\n⏸ The MCP servers", 0), 0u) << f.output();
+    EXPECT_EQ(lines_ran(), std::vector<std::string>{repo}) << "the other clone's script did not run";
+    const std::vector<McpProjectServers> questions = f.work.job.mcp_consent->questions();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(std::filesystem::canonical(questions[0].start_folder).string(), other);
+
+    // Its yes starts the servers in that folder.
+    f.work.job.mcp_consent->settle(questions[0].root, questions[0].fingerprint, true);
+    f.server.enqueue(text_reply("ok"));
+    ASSERT_TRUE(run_agent_turn(f.work.job, f.work.history, f.services));
+    EXPECT_EQ(lines_ran(), (std::vector<std::string>{repo, other}));
+}
+
 // A bare command is looked up on the PATH the file's env sets, as the start would look it up; the program
 // found is part of what the user answered, so a PATH that now finds another program asks again.
 TEST(McpConsent, TheProgramFoundIsPartOfTheAnswer) {

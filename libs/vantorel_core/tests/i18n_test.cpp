@@ -194,6 +194,7 @@ TEST(I18n, PlaceholderKeysAreTheKnownOnes) {
         {"turn.mcp_waiting", {"{v}"}},
         {"turn.mcp_refused", {"{v}"}},
         {"mcp.ask.title", {"{v}"}},
+        {"mcp.ask.start_folder", {"{v}"}},
         {"mcp.ask.not_found", {"{v}"}},
         {"mcp.waiting", {"{v}"}},
         {"mcp.refused", {"{v}"}},

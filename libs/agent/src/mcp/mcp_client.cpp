@@ -203,6 +203,7 @@ Result<std::unique_ptr<McpTransport>> mcp_spawn_server(const McpServerConfig& co
     platform::process::Command command(config.command);
     command.args(config.args);
     for (const auto& [name, value] : config.env) command.env(name, value);
+    if (!config.working_dir.empty()) command.working_dir(config.working_dir);
     command.standard_input(Stdio::Pipe).standard_output(Stdio::Pipe).standard_error(Stdio::Null);
     auto child = command.spawn();
     if (!child) return Error{fmt::format("MCP 서버 '{}' 실행 실패", config.name)};

@@ -38,29 +38,35 @@ std::mutex& book_mutex() {
 
 }  // namespace
 
-McpLaunch mcp_resolve_launch(const McpServerConfig& config) {
-    std::error_code error;
-    std::filesystem::path here = std::filesystem::current_path(error);
-    if (error) here = "/";
+McpLaunch mcp_resolve_launch(const McpServerConfig& config, const std::filesystem::path& start_folder) {
     // The start looks a bare name up on the child's PATH, which the file's env may set.
     const auto path_entry = config.env.find("PATH");
     const std::string search_path =
         path_entry != config.env.end() ? path_entry->second : vantorel_core::env_var("PATH").value_or("");
-    return {config, platform::process::find_executable(config.command, search_path, here)};
+    return {config, platform::process::find_executable(config.command, search_path, start_folder)};
 }
 
 Result<McpProjectServers> mcp_read_project_servers(const std::filesystem::path& project_root,
                                                    McpConfigProblem* problem) {
     auto text = mcp_read_config_text(project_root, problem);
     if (!text) return text.error();
-    McpProjectServers project{project_root, {}, {}};
+    // The servers start in the program's own working folder, as it is now; every server is started there
+    // (not wherever the program's folder is by then), so the folder the user was shown is the one used.
+    std::error_code error;
+    std::filesystem::path start_folder = std::filesystem::current_path(error);
+    if (error) start_folder = "/";
+    McpProjectServers project{project_root, start_folder, {}, {}};
     if (!*text) return project;
     auto configs = mcp_parse_config(**text, problem);
     if (!configs) return configs.error();
-    // The fingerprint covers what would run: the file as it is and each program its name finds now.
+    // The fingerprint covers what would run: the file as it is, the folder the servers start in (what a
+    // relative path in them means) and each program its name finds now.
     std::string identity = **text;
-    for (const McpServerConfig& config : *configs) {
-        project.launches.push_back(mcp_resolve_launch(config));
+    identity += '\0';
+    identity += start_folder.string();
+    for (McpServerConfig& config : *configs) {
+        config.working_dir = start_folder;
+        project.launches.push_back(mcp_resolve_launch(config, start_folder));
         identity += '\0';
         identity += project.launches.back().program ? project.launches.back().program->string() : std::string();
     }

@@ -2250,6 +2250,22 @@ constexpr TextRow kShownTexts[] = {
         "इस प्रोजेक्ट की .vantorel/mcp.json ये प्रोग्राम शुरू करना चाहती है ({v})। केवल तभी अनुमति दें जब आप प्रोजेक्ट पर भरोसा करते हों:",  // hi
         "يريد ملف .vantorel/mcp.json في هذا المشروع تشغيل هذه البرامج ({v}). اسمح بها فقط إذا كنت تثق بالمشروع:",  // ar
         "Файл .vantorel/mcp.json этого проекта хочет запустить эти программы ({v}). Разрешайте, только если доверяете проекту:"}},  // ru
+    {"mcp.ask.start_folder", {
+        "They start in {v}: a path such as ./tools/server.sh means the file in that folder.",  // en
+        "시작 폴더: {v} — ./tools/server.sh 같은 경로는 이 폴더의 파일을 뜻합니다.",  // ko
+        "เริ่มทำงานใน {v}: พาธอย่าง ./tools/server.sh หมายถึงไฟล์ในโฟลเดอร์นั้น",  // th
+        "起動フォルダー: {v} — ./tools/server.sh のようなパスはこのフォルダーのファイルを指します。",  // ja
+        "启动文件夹：{v} —— ./tools/server.sh 这样的路径指该文件夹中的文件。",  // zh
+        "啟動資料夾：{v} —— ./tools/server.sh 這樣的路徑指該資料夾中的檔案。",  // zh-hant
+        "Khởi động trong {v}: đường dẫn như ./tools/server.sh là tệp trong thư mục đó.",  // vi
+        "Dimulai di {v}: jalur seperti ./tools/server.sh berarti berkas di folder itu.",  // id
+        "Se inician en {v}: una ruta como ./tools/server.sh es el archivo de esa carpeta.",  // es
+        "Iniciam em {v}: um caminho como ./tools/server.sh é o arquivo dessa pasta.",  // pt
+        "Sie starten in {v}: ein Pfad wie ./tools/server.sh meint die Datei in diesem Ordner.",  // de
+        "Ils démarrent dans {v} : un chemin comme ./tools/server.sh désigne le fichier de ce dossier.",  // fr
+        "ये {v} में शुरू होते हैं: ./tools/server.sh जैसा पथ उसी फ़ोल्डर की फ़ाइल है।",  // hi
+        "تبدأ في {v}: مسار مثل ./tools/server.sh يعني الملف في ذلك المجلد.",  // ar
+        "Они запускаются в {v}: путь вроде ./tools/server.sh означает файл в этой папке."}},  // ru
     {"mcp.ask.not_found", {
         "(no such program: {v})",  // en
         "(프로그램 없음: {v})",  // ko

@@ -27,6 +27,8 @@ struct McpServerConfig {
     std::string command;
     std::vector<std::string> args;
     std::map<std::string, std::string> env;  // ordered by key
+    // The folder the server starts in; empty: the program's own working folder as it is at the start.
+    std::filesystem::path working_dir;
 
     bool operator==(const McpServerConfig&) const = default;
 };

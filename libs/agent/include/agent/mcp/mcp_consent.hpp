@@ -19,8 +19,8 @@
 namespace agent {
 
 // One configured server with the program it would start: the command looked up as the start looks it up
-// (on the `env`'s PATH when it sets one, else the program's; a name with "/" against the program's own
-// working folder). None: no such program.
+// (on the `env`'s PATH when it sets one, else the program's; a name with "/" against the folder the server
+// starts in). None: no such program.
 struct McpLaunch {
     McpServerConfig config;  // as the file has it
     std::optional<std::filesystem::path> program;
@@ -28,11 +28,14 @@ struct McpLaunch {
     bool operator==(const McpLaunch&) const = default;
 };
 
-// What a project's mcp.json would start, as the user is asked about it.
+// What a project's mcp.json would start, as the user is asked about it. The servers start in the program's
+// own working folder, not the project's: a relative path in a command or an argument ("./tools/server.sh")
+// means a file there, so the folder is part of what the user answers.
 struct McpProjectServers {
     std::filesystem::path root;
-    std::vector<McpLaunch> launches;  // sorted by name, as the configuration is
-    std::string fingerprint;          // SHA-256 (hex) of the file's bytes and the programs found
+    std::filesystem::path start_folder;  // the working folder the servers start in
+    std::vector<McpLaunch> launches;     // sorted by name, as the configuration is
+    std::string fingerprint;             // SHA-256 (hex) of the file's bytes, the start folder and the programs found
 
     bool operator==(const McpProjectServers&) const = default;
 };
@@ -41,7 +44,8 @@ struct McpProjectServers {
 // mcp_load_config fails, saying why through `problem` when given.
 vantorel_core::Result<McpProjectServers> mcp_read_project_servers(const std::filesystem::path& project_root,
                                                                   McpConfigProblem* problem = nullptr);
-McpLaunch mcp_resolve_launch(const McpServerConfig& config);
+// The program `config` starts when it starts in `start_folder`.
+McpLaunch mcp_resolve_launch(const McpServerConfig& config, const std::filesystem::path& start_folder);
 
 enum class McpConsentAnswer : std::uint8_t { Unasked, Allowed, Refused };
 
