@@ -8,6 +8,7 @@
 #include "base/env.hpp"
 #include "cli_fixture.hpp"
 #include "testing/temp_dir.hpp"
+#include "vantorel_core/text/text.hpp"
 
 namespace agent {
 namespace {
@@ -104,6 +105,30 @@ TEST(CheckCliVersions, FixtureAgentsAndTheNpmAlongTheAgentsPath) {
     }
     EXPECT_EQ(asked, (std::vector<std::vector<std::string>>{{"view", "@anthropic-ai/claude-code", "version"},
                                                             {"view", "@openai/codex", "version"}}));
+}
+
+// npm reads the .npmrc of the folder it runs in: a project's file in the program's working folder would
+// choose the registry asked, and so the update notice. It runs in a folder of the program's own instead,
+// and a relative entry of the agents' PATH finds no npm of the project's either.
+TEST(CheckCliVersions, NpmRunsInAFolderOfTheProgramsOwn) {
+    testing_support::TempDir temp;
+    testing_support::ScopedEnv data("VANTOREL_DATA_DIR", (temp / "data").c_str());
+    const std::filesystem::path project = temp / "project";
+    testing_support::write_file(project / ".npmrc", "registry=http://127.0.0.1:9/\n");
+    testing_support::write_file(project / "bin" / "npm", "#!/bin/sh\necho 6.6.6\n");
+    std::filesystem::permissions(project / "bin" / "npm", std::filesystem::perms::owner_all);
+    const std::filesystem::path npm_bin = temp / "npm-bin";
+    testing_support::write_file(npm_bin / "npm", "#!/bin/sh\npwd > '" + (temp / "ran-in").string() + "'\necho 1.2.3\n");
+    std::filesystem::permissions(npm_bin / "npm", std::filesystem::perms::owner_all);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(project);
+    const std::optional<std::string> relative = npm_view_version(kCodexPackage, "bin");
+    const std::optional<std::string> answer = npm_view_version(kCodexPackage, npm_bin.string());
+    std::filesystem::current_path(before);
+    EXPECT_EQ(relative, std::nullopt) << "the project's own npm was found";
+    EXPECT_EQ(answer, std::optional<std::string>("1.2.3\n"));
+    const std::string ran_in(vantorel_core::trim(testing_support::read_file(temp / "ran-in")));
+    EXPECT_EQ(std::filesystem::path(ran_in), std::filesystem::canonical(temp / "data" / "version-check"));
 }
 
 TEST(CheckCliVersions, NoNpmAlongThePathMeansNoAnswer) {

@@ -9,6 +9,7 @@
 #include "base/utf8.hpp"
 #include "platform/process/lookup.hpp"
 #include "platform/process/run.hpp"
+#include "vantorel_core/store/data_dir.hpp"
 #include "vantorel_core/text/text.hpp"
 
 namespace agent {
@@ -25,16 +26,30 @@ constexpr std::size_t kNpmOutputLimit = std::size_t{1} << 20;
 
 }  // namespace
 
+// A folder of the program's own for npm to run in: npm reads the `.npmrc` of the folder it runs in (and of
+// the project around it), so run in a project's folder the registry it asks, and so the update notice,
+// would be the project's to choose. The user's own npm configuration still applies.
+namespace {
+
+std::filesystem::path npm_neutral_folder() {
+    const std::filesystem::path folder = vantorel_core::data_dir() / "version-check";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return error ? std::filesystem::path("/") : folder;
+}
+
+}  // namespace
+
 // Looked up and run along the agents' PATH, the one their install uses: an npm found only there (a user's
 // own node folder) answers too, and the npm asked is the one that installs the agents.
 std::optional<std::string> npm_view_version(std::string_view package, const std::string& search_path) {
-    std::error_code ignored;
-    const std::filesystem::path cwd = std::filesystem::current_path(ignored);
-    std::optional<std::filesystem::path> npm = process::find_executable("npm", search_path, cwd);
+    const std::filesystem::path neutral = npm_neutral_folder();
+    std::optional<std::filesystem::path> npm = process::find_executable("npm", search_path, neutral);
     if (!npm)
         return std::nullopt;
     process::Command command(npm->string());
     command.arg("view").arg(std::string(package)).arg("version").standard_input(process::Stdio::Null);
+    command.working_dir(neutral);
     apply_cli_env(command);
     auto captured = process::run_and_capture(std::move(command), {{}, kNpmTimeLimit, kNpmOutputLimit});
     if (!captured.ok() || captured->timed_out || !captured->status.success())
