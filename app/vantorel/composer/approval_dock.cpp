@@ -86,8 +86,12 @@ std::optional<ui::Div> render_approval_dock(const RootView& view, const ui::Wind
     if (!view.pending_command || !handlers::is_builtin_pane(view, asking))
         return std::nullopt;
     const vantorel_core::Language lang = view.language;
-    auto answer = [](bool allow) {
-        return [allow](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) { v.answer_permission(allow); };
+    // The buttons answer the request this frame draws; a click that reaches them after another request
+    // took its place is dropped.
+    auto answer = [request = view.pending_command_id](bool allow) {
+        return [request, allow](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
+            v.answer_permission(request, allow);
+        };
     };
     std::string prompt(vantorel_core::i18n_lookup(lang, "perm.dock_prompt"));
     if (asking != view.active_pane) {
@@ -97,7 +101,9 @@ std::optional<ui::Div> render_approval_dock(const RootView& view, const ui::Wind
         prompt = vantorel_core::i18n_lookup_with2(lang, "perm.dock_from_pane", std::to_string(asking + 1), project) +
                  " — " + prompt;
     }
+    // Keyed by the request, so that each request's box opens at its top, wherever the last one was scrolled.
     return ui::div()
+        .id(ui::ElementId("perm-request", view.pending_command_id))
         .flex()
         .flex_col()
         .gap(ui::rems(0.5f))

@@ -5,10 +5,19 @@
 #include "handlers/asking_pane.hpp"
 #include "handlers/pane_busy.hpp"
 #include "state/root_view.hpp"
+#include "vantorel_core/log/log.hpp"
 
 namespace vantorel::shell {
 
-void RootView::answer_permission(bool allow) {
+bool RootView::answer_permission(std::uint64_t request, bool allow) {
+    // A click or a phone's answer given for a request that has been settled or replaced since (the next
+    // one came up before the answer was read, drawn or not) must not decide the request that waits now.
+    const std::optional<agent::ApprovalGate::Request> waiting = agent_control->pending_request();
+    if (!pending_command || request != pending_command_id || (waiting && waiting->id != request)) {
+        vantorel_core::log::warn("vantorel", "권한 응답 드롭 — 보이던 요청이 아님(request={} shown={})", request,
+                                 pending_command_id);
+        return false;
+    }
     // The decision is recorded in the conversation of the pane whose turn asked, whichever pane is active.
     // Which pane that is, and whether its turn is running, are asked before the answer releases the
     // request: once released, the worker may finish its turn (a denied command needs no run) before
@@ -28,7 +37,7 @@ void RootView::answer_permission(bool allow) {
         detached ? detached_turns[*detached].busy && detached_turns[*detached].busy->load() : handlers::is_pane_busy(*this, pane);
     const bool running = turn_running && before > 0 && conversation.back().role == vantorel_core::ChatRole::Assistant;
     // The gate wakes the waiting worker itself; an answer with nothing waiting is dropped there.
-    agent_control->answer(allow);
+    agent_control->answer(request, allow);
     const std::size_t shown_before = messages.size();
     resolve_pending_command(allow ? vantorel_core::CommandDecision::Approved
                                   : vantorel_core::CommandDecision::Denied);
@@ -39,6 +48,7 @@ void RootView::answer_permission(bool allow) {
     }
     if (running && conversation.size() == before + 1)
         std::swap(conversation[before - 1], conversation[before]);
+    return true;
 }
 
 }  // namespace vantorel::shell

@@ -37,6 +37,9 @@ void RootView::show_search_hit() {
     }
     // The active pane's timeline is the window's timeline list; its rows are the visible messages.
     timeline_list_state.scroll_to_reveal_item(index);
+    // Numbers beyond any caret's: the sideways boxes keep the last request they carried out.
+    static std::uint64_t next_request = std::uint64_t{1} << 62;
+    search_reveal = SearchReveal{index, ++next_request};
 }
 
 }  // namespace vantorel::shell

@@ -124,22 +124,28 @@ bool is_plain_session_id(std::string_view id) {
 }
 
 bool mirror_permission_request(RootView& view) {
-    std::optional<std::string> request = view.agent_control->pending();
-    if (request == view.pending_command) return false;
+    // Requests are told apart by the gate's id: the next one may show the same command.
+    std::optional<agent::ApprovalGate::Request> request = view.agent_control->pending_request();
+    const std::uint64_t id = request ? request->id : 0;
+    if (id == view.pending_command_id && (request ? view.pending_command == request->summary : !view.pending_command))
+        return false;
     if (!request) {
         view.pending_command.reset();
+        view.pending_command_id = 0;
         return true;
     }
     if (!view.pending_command) {
         const WindowServices& services = installed_window_services();
         if (services.relay_event_bus && services.publish_relay_permission) {
             if (std::shared_ptr<relay::RelayEventBus> bus = services.relay_event_bus())
-                services.publish_relay_permission(*bus, asking_relay_session_id(view), kAnnouncedPermissionId, *request);
+                services.publish_relay_permission(*bus, asking_relay_session_id(view), kAnnouncedPermissionId,
+                                                  request->summary);
         }
-        view.announced_permission = *request;
+        view.announced_permission = id;
     }
     // A request that replaced another without a step in between is shown, but not announced again.
-    view.pending_command = std::move(request);
+    view.pending_command = std::move(request->summary);
+    view.pending_command_id = id;
     return true;
 }
 
@@ -173,8 +179,10 @@ bool deliver_remote_answers(RootView& view) {
     // An answer that no open window waits for (answered here already, withdrawn, replaced, or never asked)
     // is taken too, to be dropped, so it can never answer a later request.
     const auto waited_for_in = [](const RootView& holder, const RemotePermissionAnswer& answer) {
-        return holder.announced_permission && holder.pending_command == holder.announced_permission &&
-               holder.agent_control && holder.agent_control->pending() == holder.announced_permission &&
+        const std::optional<agent::ApprovalGate::Request> asked =
+            holder.agent_control ? holder.agent_control->pending_request() : std::nullopt;
+        return holder.announced_permission && asked && asked->id == *holder.announced_permission &&
+               holder.pending_command && holder.pending_command_id == *holder.announced_permission &&
                answer.permission_id == kAnnouncedPermissionId && answer.session_id == asking_relay_session_id(holder);
     };
     const auto waited_for_anywhere = [&](const RemotePermissionAnswer& answer) {
@@ -192,8 +200,7 @@ bool deliver_remote_answers(RootView& view) {
                                      answer.session_id, answer.permission_id);
             continue;
         }
-        view.answer_permission(answer.allow);
-        answered = true;
+        answered = view.answer_permission(*view.announced_permission, answer.allow) || answered;
     }
     return answered;
 }

@@ -323,8 +323,16 @@ class RootView : public vantorel_core::AppState {
     // The byte range of the focused text field that an input-method call applies to: `range` (UTF-16
     // units) converted, else the composition, else the field's selection or caret.
     vantorel_core::ByteRange focused_text(std::optional<platform::ui::Utf16Range> range) const;
-    // Scrolls the active pane's timeline to the current conversation-search hit.
+    // Scrolls the active pane's timeline to the current conversation-search hit; the boxes of that message
+    // that scroll sideways follow to its first match.
     void show_search_hit();
+    // The message the last search step showed (its index among the visible messages of the active pane),
+    // and a number of that step, new with each.
+    struct SearchReveal {
+        std::size_t message = 0;
+        std::uint64_t request = 0;
+    };
+    std::optional<SearchReveal> search_reveal;
     // After the text of a field changed: the open search bar's hits again, the current one shown.
     void refresh_search_after_edit();
     // The timeline's scroll handler: once its first message is in view, the next page of older messages.
@@ -403,8 +411,11 @@ class RootView : public vantorel_core::AppState {
 
     // --- Approvals, stop and the update step's output copy (handlers/, shell/) -------------------------
     // Answers the built-in agent's waiting approval (allowed or refused), then closes `pending_command` with
-    // its decision line in the conversation.
-    void answer_permission(bool allow);
+    // its decision line in the conversation. An answer carries the id of the request it was given for (the
+    // one drawn where it was given); one for a request that is no longer the shown one is dropped and
+    // returns false. Without an id it answers the request shown now.
+    bool answer_permission(std::uint64_t request, bool allow);
+    void answer_permission(bool allow) { answer_permission(pending_command_id, allow); }
     // Stops the active pane's turn (the stop button, Escape): a command-line agent is interrupted, what it
     // waits on is closed (`close_cli_requests`) and the message queued behind the turn goes back into the
     // composer, since no turn that ran to its end has read it; a built-in turn gets its stop flag, which
@@ -607,8 +618,9 @@ class RootView : public vantorel_core::AppState {
     // Why the last request gave no code; the dialog then shows it with a button that asks again.
     std::optional<PairCodeAnswer> pair_failure;
     bool pair_dialog_open = false;
-    // The request text last announced to the phones; their answers apply only while it is still pending.
-    std::optional<std::string> announced_permission;
+    // The gate's id of the request last announced to the phones; their answers apply only while it is
+    // still the one pending and shown.
+    std::optional<std::uint64_t> announced_permission;
 
     // --- Transient view state -----------------------------------------------------------------------
     std::string toast;
@@ -732,6 +744,8 @@ class RootView : public vantorel_core::AppState {
 
     // --- Account and the built-in agent's approvals ------------------------------------------------
     std::shared_ptr<agent::ApprovalGate> agent_control = std::make_shared<agent::ApprovalGate>();
+    // The gate's id of the request `pending_command` shows (0 while none is mirrored from the gate).
+    std::uint64_t pending_command_id = 0;
     // The user's answers about projects' MCP servers, and the questions waiting for one as the update
     // step last copied them (with the consent's version then).
     std::shared_ptr<agent::McpConsent> mcp_consent = std::make_shared<agent::McpConsent>(agent::mcp_consent_book_path());

@@ -146,6 +146,69 @@ TEST(ApprovalDock, AWaitingBashCallShowsAfterAnUpdateStepWholeAndAnswersOnce) {
     }
 }
 
+// A click lands on the request the frame it hit drew: the first request is settled and a second one (the
+// same command) takes its place before any frame draws it; a click on the dock still drawn for the first is
+// dropped, and the second is answered only by a click on its own dock.
+TEST(ApprovalDock, AClickOnADockThatWasReplacedAnswersNothing) {
+    for (const char* button : {"perm-approve", "perm-deny"}) {
+        SCOPED_TRACE(button);
+        ComposerHost h;
+        auto first = ask_gate(*h.view, 0, "make");
+        ASSERT_TRUE(eventually([&] { return h.view->agent_control->pending().has_value(); }));
+        h.step();
+        ASSERT_TRUE(h.exists(button));
+        const std::uint64_t first_id = h.view->agent_control->pending_request()->id;
+        EXPECT_EQ(h.view->pending_command_id, first_id);
+        // Settled where this window does not see it, and the next request asked at once.
+        h.view->agent_control->answer(first_id, true);
+        ASSERT_EQ(first.wait_for(30s), std::future_status::ready);
+        EXPECT_TRUE(first.get());
+        auto second = ask_gate(*h.view, 0, "make");
+        ASSERT_TRUE(eventually([&] {
+            const auto asked = h.view->agent_control->pending_request();
+            return asked && asked->id != first_id;
+        }));
+        const std::size_t notes = h.view->messages.size();
+
+        h.window().click({button});
+        EXPECT_TRUE(h.view->agent_control->pending_request()) << "the request never drawn still waits";
+        EXPECT_EQ(h.view->messages.size(), notes) << "no decision line for it";
+
+        // The other answer on the request's own dock: had the stale click reached it, it would say otherwise.
+        const bool allow = std::string(button) == "perm-deny";
+        h.step();
+        EXPECT_NE(h.view->pending_command_id, first_id);
+        h.window().click({allow ? "perm-approve" : "perm-deny"});
+        ASSERT_EQ(second.wait_for(30s), std::future_status::ready);
+        EXPECT_EQ(second.get(), allow);
+        EXPECT_EQ(h.view->messages.back().text, allow ? "✓ Approved — running: make" : "✕ Denied: make");
+    }
+}
+
+// Each request's command box opens at its top, wherever the box of the one before was scrolled.
+TEST(ApprovalDock, EachRequestsBoxStartsAtItsTop) {
+    const auto heredoc = [](const std::string& name) {
+        std::string command = "cat > " + name + " <<'EOF'";
+        for (int i = 1; i <= 150; ++i) command += "\nline " + std::to_string(i);
+        return command + "\nEOF";
+    };
+    vantorel::testing::FrameHost host({900, 600});
+    host.set([&](RootView& v) {
+        v.pending_command = heredoc("a.txt");
+        v.pending_command_id = 1;
+    });
+    const float top = host.window->element_with_text("$ " + heredoc("a.txt")).bounds.origin.y;
+    host.window->scroll_wheel(host.element("perm-command").bounds.center(), {0, -100000});
+    host.window->run_until_idle();
+    ASSERT_LT(host.window->element_with_text("$ " + heredoc("a.txt")).bounds.origin.y, top - 100)
+        << "scrolled to its end";
+    host.set([&](RootView& v) {
+        v.pending_command = heredoc("b.txt");
+        v.pending_command_id = 2;
+    });
+    EXPECT_EQ(host.window->element_with_text("$ " + heredoc("b.txt")).bounds.origin.y, top);
+}
+
 TEST(ApprovalDock, TheDecisionLineOfARunningTurnStaysBeforeItsAnswer) {
     ComposerHost h;
     h.change([](RootView& v) {

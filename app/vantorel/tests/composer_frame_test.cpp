@@ -277,6 +277,40 @@ TEST(ComposerInput, TheBoxFollowsTheCaretThroughTypingAndPastes) {
     EXPECT_EQ(caret_against_box(), 0) << "the caret moved to the start";
 }
 
+// A selection made with Shift and the arrows is followed by its moving end: after 15 lines up from the end
+// of 2,000 lines the line the selection reaches is in the box, and typing over it shows where it went.
+TEST(ComposerInput, TheBoxFollowsTheMovingEndOfASelection) {
+    vantorel::testing::FrameHost h({900, 600});
+    h.set([](RootView& v) { handlers::focus_input(v); });
+    std::string lines;
+    for (int i = 1; i <= 2000; ++i) lines += (i > 1 ? "\nline " : "line ") + std::to_string(i);
+    h.backend->fake_services().clipboard = lines;
+    h.window->key_down("ctrl-v");
+    h.window->run_until_idle();
+    ASSERT_EQ(h.view().input, lines);
+    const auto in_box = [&](std::size_t offset) {
+        const ui::ElementInfo box = h.element("composer-input");
+        if (!box.text_layout) return false;
+        const std::optional<ui::CaretPosition> at = box.text_layout->position_for_index(offset);
+        return at && at->origin.y >= box.bounds.origin.y - 0.5f &&
+               at->origin.y + at->line_height <= box.bounds.origin.y + box.bounds.size.height + 0.5f;
+    };
+    for (int i = 0; i < 15; ++i) {
+        h.window->key_down("shift-up");
+        h.window->run_until_idle();
+        const std::size_t moving = h.view().input_cursor_at_start ? h.view().input_selection_start
+                                                                  : h.view().input_selection_end;
+        EXPECT_TRUE(in_box(moving)) << "after " << i + 1 << " lines up";
+    }
+    ASSERT_LT(h.view().input_selection_start, h.view().input_selection_end);
+    const std::string selected = h.view().input.substr(h.view().input_selection_start,
+                                                       h.view().input_selection_end - h.view().input_selection_start);
+    EXPECT_EQ(std::count(selected.begin(), selected.end(), '\n'), 15);
+    h.window->type_text("Q");
+    h.window->run_until_idle();
+    EXPECT_TRUE(in_box(h.view().input_cursor())) << "the caret after the typed text";
+}
+
 TEST(ComposerInput, TypingReachesTheComposerOnlyWhileItTakesTheTextInput) {
     struct Case {
         const char* name;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -182,6 +183,58 @@ TEST(WideContent, ATableAndACodeLineWiderThanThePaneScrollSidewaysToTheirEnd) {
             host.redraw();
             EXPECT_GT(host.window->element({scroller_id}).bounds.top(), top);
         }
+    }
+}
+
+// The in-view search brings its hit into sight inside the box of its message that scrolls sideways: a cell
+// in column 50 of a 60-column table scrolls the table's box to it.
+TEST(WideContent, ASearchHitInsideABoxThatScrollsOnItsOwnIsScrolledIntoView) {
+    std::string table = "|";
+    for (int column = 1; column <= 60; ++column) table += " C" + std::to_string(column) + " |";
+    table += "\n|";
+    for (int column = 1; column <= 60; ++column) table += "---|";
+    table += "\n";
+    for (int row = 1; row <= 8; ++row) {
+        table += "|";
+        for (int column = 1; column <= 60; ++column)
+            table += " r" + std::to_string(row) + (column == 50 && row == 5 ? "needle" : "c" + std::to_string(column)) + " |";
+        table += "\n";
+    }
+    std::string prose;
+    for (int line = 1; line <= 10; ++line) prose += "Line " + std::to_string(line) + " of the explanation.\n";
+    const struct {
+        const char* name;
+        std::string reply;
+        ui::ElementId box;
+    } cases[] = {
+        {"a cell in column 50", prose + "\n" + table, ui::ElementId("tbl-scroll", conv::segment_number(1, 1))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GatewayWindow host;
+        send_and_answer(host, "show it", c.reply);
+        host.set([](RootView& v) {
+            v.search_open = true;
+            v.search_query = "needle";
+            v.search_selection = 0;
+            v.show_search_hit();
+        });
+        for (int i = 0; i < 3; ++i) host.redraw();
+        const ui::ElementInfo box = host.window->element({c.box});
+        // The drawn text inside the box that holds the hit (the search bar shows the query too).
+        std::optional<ui::ElementInfo> found;
+        for (const ui::ElementInfo& leaf : host.window->find_text_containing("needle"))
+            if (leaf.text_layout && std::find(leaf.id_path.begin(), leaf.id_path.end(), c.box) != leaf.id_path.end())
+                found = leaf;
+        ASSERT_TRUE(found) << "the text holding the hit is drawn";
+        const ui::ElementInfo& text = *found;
+        const std::size_t hit = text.text.find("needle");
+        const ui::Point start = caret(text, hit), end = caret(text, hit + 6);
+        EXPECT_GE(start.x, box.bounds.left() - 0.5f);
+        EXPECT_LE(end.x, box.bounds.right() + 0.5f) << "the hit is inside its box across";
+        EXPECT_GE(start.y, box.bounds.top() - 0.5f);
+        EXPECT_LE(start.y + text.text_layout->line_height(), box.bounds.bottom() + 0.5f)
+            << "and inside it down";
     }
 }
 

@@ -97,6 +97,34 @@ handlers::FrameCallback<ui::ClickEvent> copy_segment_click(const handlers::RootC
 
 namespace {
 
+// Over the text of the message the last search step showed, a canvas that paints nothing and brings the
+// text's first match into view in the boxes around it that scroll sideways (a wide table, a code block),
+// once for that step; none for other texts.
+std::optional<ui::Div> search_hit_reveal(const RootView& root, std::uint64_t pane, std::uint64_t message,
+                                         std::string_view text, const TimelineSearch& search, ui::TextLayout layout) {
+    if (!root.search_reveal || pane != root.active_pane || root.search_reveal->message != message || !search.open ||
+        search.terminal_mode)
+        return std::nullopt;
+    const std::vector<ByteRange> matches = search_matches(text, search);
+    if (matches.empty()) return std::nullopt;
+    return ui::canvas([](ui::Bounds, ui::Window&) {},
+                      [layout = std::move(layout), match = matches.front(),
+                       request = root.search_reveal->request](ui::Bounds, ui::PaintContext& paint) {
+                          const auto start = layout.position_for_index(match.start);
+                          const auto end = layout.position_for_index(match.end);
+                          if (!start || !end) return;
+                          // A match that a line break splits is shown from its start.
+                          const float right = end->origin.y == start->origin.y ? end->origin.x : start->origin.x + 1;
+                          paint.reveal_sideways({start->origin, {std::max(1.0f, right - start->origin.x),
+                                                                 start->line_height}},
+                                                request);
+                      })
+        .absolute()
+        .top(ui::px(0))
+        .left(ui::px(0))
+        .size_full();
+}
+
 // One laid-out text with the timeline's pointer listeners. `base` is where the text starts in the shown text
 // of (pane, message, segment), so a press or drag names the offset there; the links are the text's own.
 ui::Div text_element(RootView& root, std::uint64_t pane, std::uint64_t message, std::uint64_t segment,
@@ -104,11 +132,14 @@ ui::Div text_element(RootView& root, std::uint64_t pane, std::uint64_t message, 
                      const TimelineSearch& search, std::size_t base, handlers::RootContext& cx) {
     auto styled = laid_out_text(root, text, styles, selection, search);
     const ui::TextLayout layout = styled->layout();
-    return ui::div()
+    ui::Div element = ui::div()
         .w_full()
         .min_w(ui::px(0))
         .text_color(frame::theme_color(slot::text_secondary))
-        .child(ui::styled_text(*styled))
+        .child(ui::styled_text(*styled));
+    if (std::optional<ui::Div> reveal = search_hit_reveal(root, pane, message, text, search, layout))
+        element = std::move(element).relative_position().child(std::move(*reveal));
+    return std::move(element)
         .on_mouse_down(ui::MouseButton::Left,
                        listener<ui::MouseDownEvent>(
                            cx, Redraw::Yes,

@@ -40,22 +40,35 @@ float rounded_px(float font_size, float factor) {
     return std::round(font_size * factor);
 }
 
+namespace {
+
+// A canvas over its whole parent that paints at the place of `offset` in `layout`.
+ui::Div over_parent(ui::Div canvas) {
+    return std::move(canvas).absolute().top(ui::px(0)).left(ui::px(0)).size_full();
+}
+
+}  // namespace
+
 ui::Div caret_overlay(ui::TextLayout layout, std::size_t offset, CaretInk ink, std::optional<std::uint64_t> reveal) {
-    return ui::canvas([](ui::Bounds, ui::Window&) {},
-                      [layout = std::move(layout), offset, ink = std::move(ink), reveal](ui::Bounds,
-                                                                                        ui::PaintContext& paint) {
-                          std::optional<ui::CaretPosition> caret = layout.position_for_index(offset);
-                          if (!caret) return;
-                          // On a whole pixel: the monospace face's advances are fractional, and a caret
-                          // between two pixels is drawn blurred.
-                          const ui::Point at{std::round(caret->origin.x), caret->origin.y};
-                          paint.fill_rect({at, {kCaretWidthPx, caret->line_height}}, ink.color(paint));
-                          if (reveal) paint.reveal({at, {kCaretWidthPx, caret->line_height}}, *reveal);
-                      })
-        .absolute()
-        .top(ui::px(0))
-        .left(ui::px(0))
-        .size_full();
+    return over_parent(ui::canvas([](ui::Bounds, ui::Window&) {},
+                                  [layout = std::move(layout), offset, ink = std::move(ink),
+                                   reveal](ui::Bounds, ui::PaintContext& paint) {
+                                      std::optional<ui::CaretPosition> caret = layout.position_for_index(offset);
+                                      if (!caret) return;
+                                      // On a whole pixel: the monospace face's advances are fractional, and a
+                                      // caret between two pixels is drawn blurred.
+                                      const ui::Point at{std::round(caret->origin.x), caret->origin.y};
+                                      paint.fill_rect({at, {kCaretWidthPx, caret->line_height}}, ink.color(paint));
+                                      if (reveal) paint.reveal({at, {kCaretWidthPx, caret->line_height}}, *reveal);
+                                  }));
+}
+
+ui::Div reveal_overlay(ui::TextLayout layout, std::size_t offset, std::uint64_t reveal) {
+    return over_parent(ui::canvas([](ui::Bounds, ui::Window&) {},
+                                  [layout = std::move(layout), offset, reveal](ui::Bounds, ui::PaintContext& paint) {
+                                      std::optional<ui::CaretPosition> at = layout.position_for_index(offset);
+                                      if (at) paint.reveal({at->origin, {kCaretWidthPx, at->line_height}}, reveal);
+                                  }));
 }
 
 ui::Div caret_bar(float height, CaretInk ink) {

@@ -53,6 +53,10 @@ float rounded_px(float font_size, float factor);
 platform::ui::Div caret_overlay(platform::ui::TextLayout layout, std::size_t offset, CaretInk ink,
                                 std::optional<std::uint64_t> reveal = std::nullopt);
 
+// The same canvas painting nothing: it only brings the line at `offset` into view, once per `reveal` number
+// (the moving end of a selection, which has no caret drawn).
+platform::ui::Div reveal_overlay(platform::ui::TextLayout layout, std::size_t offset, std::uint64_t reveal);
+
 // A caret bar of its own in the flow (an empty field's, before its placeholder): 1.5 px wide, `height`
 // high, with round ends.
 platform::ui::Div caret_bar(float height, CaretInk ink);

@@ -102,6 +102,11 @@ ui::Div render_text_input(shell::RootView& view, std::string_view placeholder, u
 
     if (!has_selection && shell::input_line_takes_typing(view))
         container = std::move(container).child(caret_overlay(layout, start, caret_ink(view), caret_request(view)));
+    // A selection is followed by its moving end (Shift with the arrows), so the lines a key would replace
+    // are in view.
+    if (has_selection)
+        container = std::move(container).child(
+            reveal_overlay(layout, view.input_cursor_at_start ? start : end, caret_request(view)));
     return std::move(container).on_mouse_down(
         ui::MouseButton::Left,
         handlers::listener<ui::MouseDownEvent>(

@@ -87,6 +87,33 @@ TEST(ApprovalGate, TwoPanesAreServedOneAfterTheOther) {
     EXPECT_FALSE(gate.pending());
 }
 
+// An answer names the request it was given for: one for a request that was settled, even when the next
+// one shows the same command, is dropped and the next request still waits.
+TEST(ApprovalGate, AnAnswerForAnotherRequestIsDropped) {
+    ApprovalGate gate;
+    std::atomic<bool> cancel{false};
+    auto first = std::async(std::launch::async, [&] { return gate.approve("bash", "make", cancel); });
+    ASSERT_TRUE(wait_for_pending(gate, "make"));
+    const std::uint64_t first_id = gate.pending_request()->id;
+    gate.answer(first_id, true);
+    EXPECT_TRUE(first.get());
+    auto second = std::async(std::launch::async, [&] { return gate.approve("bash", "make", cancel); });
+    ASSERT_TRUE(wait_for_pending(gate, "make"));
+    const std::uint64_t second_id = gate.pending_request()->id;
+    EXPECT_NE(second_id, first_id);
+    const struct {
+        std::uint64_t id;
+        const char* what;
+    } stale[] = {{first_id, "the settled request"}, {second_id + 1, "a request not yet asked"}, {0, "no request"}};
+    for (const auto& c : stale) {
+        gate.answer(c.id, true);
+        EXPECT_EQ(gate.pending(), "make") << c.what;
+    }
+    // Had one of the approvals above reached it, the request would have been allowed.
+    gate.answer(second_id, false);
+    EXPECT_FALSE(second.get());
+}
+
 TEST(ApprovalGate, StopWhileWaitingForTheAnswerRefusesWithinASlice) {
     ApprovalGate gate;
     std::atomic<bool> cancel{false};

@@ -1,5 +1,7 @@
 #include "text_pieces.hpp"
 
+#include <pango/pango.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -124,13 +126,14 @@ class PieceCutter {
         std::size_t size = part_bytes_;
         std::shared_ptr<ShapedText> tried;
         std::size_t end = at, lines = 0;
-        // A part of one line is tried longer, up to a line start (a word start: to the paragraph's end).
+        // A part of one line is tried longer, up to a line start, and cut where it stops at kLargestPartBytes.
         for (;;) {
-            end = std::min(paragraph_end, vantorel_core::floor_char_boundary(text_, at + size));
-            if (end <= at) end = std::min(paragraph_end, at + size);
+            end = at + size >= paragraph_end ? paragraph_end : floor_grapheme_boundary(text_, at + size);
+            if (end <= at) end = std::min(paragraph_end, vantorel_core::ceil_char_boundary(text_, at + size));
             tried = shape(at, end);
             lines = tried->line_count();
-            const std::size_t longest = cuts_ == ParagraphCuts::AtWordStarts ? paragraph_end - at : kLargestPartBytes;
+            // A word longer than a part is cut too: its part alone is wider than any box.
+            const std::size_t longest = kLargestPartBytes;
             if (lines >= 2 || end >= paragraph_end || size >= longest) break;
             size *= 2;
         }
@@ -155,6 +158,54 @@ class PieceCutter {
 };
 
 }  // namespace
+
+std::size_t floor_grapheme_boundary(std::string_view text, std::size_t at) {
+    at = vantorel_core::floor_char_boundary(text, at);
+    if (at == 0 || at >= text.size()) return at;
+    // A grapheme is a few code points: the bytes just around `at` decide where the last one before it starts.
+    constexpr std::size_t kBefore = 64, kAfter = 32;
+    const std::size_t from = vantorel_core::floor_char_boundary(text, at > kBefore ? at - kBefore : 0);
+    const std::size_t to = vantorel_core::ceil_char_boundary(text, std::min(text.size(), at + kAfter));
+    const std::string_view around = text.substr(from, to - from);
+    const int chars = static_cast<int>(vantorel_core::char_count(around));
+    std::vector<PangoLogAttr> attrs(static_cast<std::size_t>(chars) + 1);
+    pango_get_log_attrs(around.data(), static_cast<int>(around.size()), -1, pango_language_get_default(),
+                        attrs.data(), chars + 1);
+    std::size_t best = from, offset = from;
+    for (int i = 0; i <= chars && offset <= at; ++i) {
+        if (attrs[static_cast<std::size_t>(i)].is_cursor_position) best = offset;
+        offset = vantorel_core::next_char_boundary(text, offset);
+    }
+    // A run of marks with no start in sight: cut at the character.
+    return best > from ? best : at;
+}
+
+bool has_paragraph_longer_than(std::string_view text, std::size_t bytes) {
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t end = paragraph_end(text, from, text.size());
+        if (end - from > bytes) return true;
+        from = end + std::max<std::size_t>(1, break_length(text, end));
+    }
+    return false;
+}
+
+std::string_view longest_word(std::string_view text, std::size_t bytes) {
+    std::size_t best_start = 0, best_size = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == '\t' || text[at] == '\r')) ++at;
+        std::size_t end = at;
+        while (end < text.size() && text[end] != ' ' && text[end] != '\n' && text[end] != '\t' && text[end] != '\r')
+            ++end;
+        if (end - at > best_size) {
+            best_start = at;
+            best_size = end - at;
+        }
+        at = end;
+    }
+    const std::string_view word = text.substr(best_start, best_size);
+    return word.size() <= bytes ? word : word.substr(0, floor_grapheme_boundary(word, bytes));
+}
 
 std::size_t shared_bytes(std::string_view a, std::string_view b) {
     const std::size_t prefix = common_prefix(a, b);

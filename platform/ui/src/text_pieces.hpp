@@ -29,6 +29,17 @@ std::vector<ShapedText::Piece> cut_into_pieces(std::string_view text, const std:
                                                const ShapedText* earlier, ParagraphCuts cuts,
                                                const PieceLayout& lay_out);
 
+// The nearest boundary between two graphemes (what a reader sees as one character) at or before `at`, so
+// that a cut through a long run of text never parts a letter from its marks or an emoji from its modifiers.
+std::size_t floor_grapheme_boundary(std::string_view text, std::size_t at);
+
+// Whether the text holds a paragraph (a run between line breaks) of more than `bytes` bytes.
+bool has_paragraph_longer_than(std::string_view text, std::size_t bytes);
+
+// What the narrowest layout of a long text is measured by, at most `bytes` of it: its longest run between
+// spaces and line breaks, cut at a grapheme boundary.
+std::string_view longest_word(std::string_view text, std::size_t bytes);
+
 // The bytes two texts share at their start and at their end (not counting one twice).
 std::size_t shared_bytes(std::string_view a, std::string_view b);
 

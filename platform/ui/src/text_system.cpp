@@ -241,7 +241,8 @@ CaretPosition ShapedText::caret_at(std::size_t index) const {
     return caret;
 }
 
-TextSystem::TextSystem(std::size_t pieces_from) : pieces_from_(pieces_from) {
+TextSystem::TextSystem(std::size_t pieces_from, std::size_t paragraphs_from)
+    : pieces_from_(pieces_from), paragraphs_from_(paragraphs_from) {
     font_map_ = pango_cairo_font_map_new();
     pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(font_map_), 96.0);
     context_ = pango_font_map_create_context(font_map_);
@@ -276,9 +277,13 @@ std::shared_ptr<ShapedText> TextSystem::shape(std::string_view text, const std::
     const std::vector<TextRun>& given = runs ? *runs : no_runs;
     // An ellipsized line shows a part of its text only, in one layout.
     const bool ellipsized = style.white_space == WhiteSpace::NoWrap && style.overflow != TextOverflow::Clip;
-    std::shared_ptr<ShapedText> shaped = text.size() >= pieces_from_ && !ellipsized
-                                             ? lay_out_in_pieces(text, given, style, wrap_width, look)
-                                             : lay_out(text, given, style, wrap_width, look);
+    // So is a shorter text with a paragraph too long for one layout: the shaper breaks a line inside a long
+    // word at a cost that grows with the square of the paragraph's length.
+    const bool in_pieces = !ellipsized && (text.size() >= pieces_from_ ||
+                                           (wrap_width && text.size() > paragraphs_from_ &&
+                                            has_paragraph_longer_than(text, paragraphs_from_)));
+    std::shared_ptr<ShapedText> shaped = in_pieces ? lay_out_in_pieces(text, given, style, wrap_width, look)
+                                                   : lay_out(text, given, style, wrap_width, look);
     cache_[key] = {shaped, frame_};
     return shaped;
 }
@@ -385,6 +390,9 @@ std::shared_ptr<ShapedText> TextSystem::lay_out(std::string_view text, const std
     insert(attrs,
            pango_attr_line_height_new_absolute(static_cast<int>(style.line_height_in_px() * PANGO_SCALE)), 0,
            n);
+    // A line broken inside a word shows the characters of the text only: the shaper would otherwise add a
+    // hyphen there, and a command, a hash or a URL would read as something it is not.
+    insert(attrs, pango_attr_insert_hyphens_new(FALSE), 0, n);
     if (style.strikethrough) {
         insert(attrs, pango_attr_strikethrough_new(TRUE), 0, n);
     }

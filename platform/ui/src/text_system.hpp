@@ -20,8 +20,10 @@ typedef struct _PangoFontMap PangoFontMap;
 
 namespace platform::ui {
 
-// Texts of at least this many bytes are laid out in pieces.
+// Texts of at least this many bytes are laid out in pieces, and so are wrapped texts with a paragraph longer
+// than kLongestParagraphBytes.
 inline constexpr std::size_t kPiecewiseTextBytes = 16 * 1024;
+inline constexpr std::size_t kLongestParagraphBytes = 4 * 1024;
 
 struct ShapedText {
     PangoLayout* layout = nullptr;  // none for a text laid out in pieces
@@ -81,8 +83,10 @@ struct TextLayoutState {
 
 class TextSystem {
   public:
-    // Texts of at least `pieces_from` bytes are laid out in pieces.
-    explicit TextSystem(std::size_t pieces_from = kPiecewiseTextBytes);
+    // Texts of at least `pieces_from` bytes are laid out in pieces, and wrapped texts with a paragraph longer
+    // than `paragraphs_from` bytes.
+    explicit TextSystem(std::size_t pieces_from = kPiecewiseTextBytes,
+                        std::size_t paragraphs_from = kLongestParagraphBytes);
     ~TextSystem();
     TextSystem(const TextSystem&) = delete;
     TextSystem& operator=(const TextSystem&) = delete;
@@ -120,6 +124,7 @@ class TextSystem {
     // The texts in pieces that the cache holds, for a changed text to find its earlier version in.
     std::vector<std::weak_ptr<const ShapedText>> texts_in_pieces_;
     std::size_t pieces_from_;
+    std::size_t paragraphs_from_;
     float scale_ = 1;
     std::uint64_t frame_ = 1;
     std::size_t shape_count_ = 0;

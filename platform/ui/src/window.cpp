@@ -20,6 +20,7 @@
 #include "platform/ui/app.hpp"
 #include "platform/ui/list.hpp"
 #include "scene.hpp"
+#include "text_pieces.hpp"
 #include "text_system.hpp"
 
 namespace platform::ui {
@@ -229,6 +230,7 @@ struct Window::State {
     void prune_states();
     Bounds content_box(const ElementNode& n, Bounds b) const;
     void reveal(Bounds shown, std::uint64_t request);
+    void reveal_sideways(Bounds shown, std::uint64_t request);
 };
 
 namespace {
@@ -237,7 +239,7 @@ namespace {
 // `out`, and input and reveals stay as the frame registered them).
 class CanvasPainter : public PaintContext {
   public:
-    using Reveal = std::function<void(Bounds, std::uint64_t)>;
+    using Reveal = std::function<void(Bounds, std::uint64_t, bool sideways)>;
     using CellReads = std::vector<std::pair<std::shared_ptr<const detail::PaintCellSlot>, std::uint64_t>>;
     CanvasPainter(Window& window, Scene& scene, Bounds mask, float opacity, Reveal reveal, CellReads& reads)
         : window_(window), scene_(&scene), mask_(mask), opacity_(opacity), reveal_(std::move(reveal)),
@@ -262,7 +264,10 @@ class CanvasPainter : public PaintContext {
         if (scene_) window_.handle_input(focus, bounds, std::move(handler));
     }
     void reveal(Bounds bounds, std::uint64_t request) override {
-        if (reveal_) reveal_(bounds, request);
+        if (reveal_) reveal_(bounds, request, false);
+    }
+    void reveal_sideways(Bounds bounds, std::uint64_t request) override {
+        if (reveal_) reveal_(bounds, request, true);
     }
     Window& window() override { return window_; }
 
@@ -359,6 +364,8 @@ std::uint32_t Window::State::build(Element& slot, const BuildContext& ctx) {
 
 // A wrap width no character fits in: every line holds one character, so the widest line is the widest one.
 constexpr float kOneCharacterWide = 1.0f;
+// The characters of a text the one-character layout measures.
+constexpr std::size_t kOneCharacterProbeBytes = 1024;
 
 layout::MeasureOutput Window::State::measure(const layout::MeasureInput& in, ElementNode& n) {
     using Kind = layout::AvailableSpace::Kind;
@@ -389,12 +396,19 @@ layout::MeasureOutput Window::State::measure(const layout::MeasureInput& in, Ele
                 // wider than the box around the text breaks between its characters wherever the text is
                 // placed, so then the narrowest is one character, and the text gives way to what stands
                 // beside it rather than pushing its box past its surroundings.
+                // A long text is measured by a bounded part of it, so that a text of megabytes (or one word
+                // of a hundred kilobytes) is not laid out a word or a character a line: by its longest run
+                // between spaces and line breaks, and by its first characters for the one-character layout.
                 TextStyle probe = ts;
                 probe.align = TextAlign::Left;
                 const std::string& s = n.kind == ElementNode::Kind::Text ? n.text : n.styled_text.text();
-                shaped = text.shape(s, nullptr, 0, probe, 0.0f);
+                const std::string_view words =
+                    s.size() <= kLongestParagraphBytes ? std::string_view(s) : longest_word(s, kLongestParagraphBytes);
+                shaped = text.shape(words, nullptr, 0, probe, 0.0f);
                 if (in.containing_width && shaped->width > *in.containing_width + 0.5f) {
-                    shaped = text.shape(s, nullptr, 0, probe, kOneCharacterWide);
+                    const std::string_view first =
+                        std::string_view(s).substr(0, floor_grapheme_boundary(s, kOneCharacterProbeBytes));
+                    shaped = text.shape(first, nullptr, 0, probe, kOneCharacterWide);
                 }
                 return {{std::ceil(shaped->width), in.known_height.value_or(shaped->height)},
                         shaped->baseline};
@@ -605,7 +619,14 @@ void Window::State::paint(ElementNode& n, Point parent_origin, const PaintFrame&
                     LiveCanvas::CellReads reads;
                     CanvasPainter painter(
                         *window, scene, frame.mask, opacity,
-                        [this](Bounds shown, std::uint64_t request) { reveal(shown, request); }, reads);
+                        [this](Bounds shown, std::uint64_t request, bool sideways) {
+                            if (sideways) {
+                                reveal_sideways(shown, request);
+                            } else {
+                                reveal(shown, request);
+                            }
+                        },
+                        reads);
                     n.canvas->paint(b, painter);
                     if (!reads.empty()) {
                         live.push_back({&n, b, frame.mask, opacity, first, scene.items().size(), std::move(reads)});
@@ -694,6 +715,39 @@ void Window::State::reveal(Bounds shown, std::uint64_t request) {
             dirty = true;
         }
         return;
+    }
+}
+
+void Window::State::reveal_sideways(Bounds shown, std::uint64_t request) {
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        ElementNode& n = **it;
+        if (n.style.overflow_x != Overflow::Scroll || !n.id) {
+            continue;
+        }
+        ElementState& st = state_for(n.frame.key);
+        if (st.revealed == request) {
+            continue;
+        }
+        st.revealed = request;
+        const Sides<float>& bw = n.style.border_widths;
+        const float left = n.frame.bounds.left() + bw.left;
+        const float right = n.frame.bounds.right() - bw.right;
+        // No further than needed; a rectangle wider than the box shows its start.
+        float by = 0;
+        if (shown.right() > right) {
+            by = shown.right() - right;
+        }
+        if (shown.left() - by < left) {
+            by = shown.left() - left;
+        }
+        float scroll = st.scroll.x + by;
+        scroll = std::clamp(scroll, 0.0f, st.max_scroll.width);
+        // The boxes further out see the rectangle where this one's scroll puts it.
+        shown.origin.x -= scroll - st.scroll.x;
+        if (scroll != st.scroll.x) {
+            st.scroll.x = scroll;
+            dirty = true;
+        }
     }
 }
 

@@ -36,6 +36,7 @@ struct Atoms {
     xcb_atom_t utf8 = XCB_ATOM_NONE;
     xcb_atom_t text = XCB_ATOM_NONE;
     xcb_atom_t plain_utf8 = XCB_ATOM_NONE;
+    xcb_atom_t plain = XCB_ATOM_NONE;
     xcb_atom_t targets = XCB_ATOM_NONE;
     xcb_atom_t incr = XCB_ATOM_NONE;
     xcb_atom_t transfer = XCB_ATOM_NONE;  // the property of our window a text we read arrives in
@@ -103,6 +104,7 @@ struct X11Clipboard::Connection {
     struct Incoming {
         std::promise<Result<std::optional<std::string>>> answer;
         xcb_atom_t target;
+        xcb_atom_t type = XCB_ATOM_NONE;  // the type the owner gave what arrived
         bool incremental = false;
         std::string data;
         Clock::time_point deadline;
@@ -237,20 +239,56 @@ struct X11Clipboard::Connection {
         // initializers inside optional::emplace before the enclosing class is complete.
         incoming = Incoming{};
         incoming->answer = std::move(answer);
-        ask_for(atoms.utf8);
+        // The forms the owner offers first: only a text is taken, and a clipboard that holds an image alone
+        // gives nothing to paste (its bytes are no text).
+        ask_for(atoms.targets);
     }
 
     void ask_for(xcb_atom_t target) {
         incoming->target = target;
+        incoming->type = XCB_ATOM_NONE;
+        incoming->incremental = false;
+        incoming->data.clear();
         incoming->deadline = Clock::now() + patience;
         xcb_delete_property(c, window, atoms.transfer);
         xcb_convert_selection(c, window, atoms.clipboard, target, atoms.transfer, XCB_CURRENT_TIME);
     }
 
-    void finish_read(std::optional<std::string> text) {
-        if (text) {
-            *text = incoming->target == XCB_ATOM_STRING ? latin1_to_utf8(*text) : vantorel_core::to_valid_utf8(*text);
+    bool is_text_type(xcb_atom_t type) const {
+        return type == atoms.utf8 || type == atoms.plain_utf8 || type == atoms.plain || type == XCB_ATOM_STRING;
+    }
+
+    // The best text form among the owner's targets (a list of atoms); none when it offers no text.
+    std::optional<xcb_atom_t> text_form(std::string_view targets) const {
+        const xcb_atom_t preferred[] = {atoms.utf8, atoms.plain_utf8, atoms.plain, XCB_ATOM_STRING};
+        std::vector<xcb_atom_t> offered(targets.size() / sizeof(xcb_atom_t));
+        std::memcpy(offered.data(), targets.data(), offered.size() * sizeof(xcb_atom_t));
+        for (const xcb_atom_t form : preferred)
+            if (form != XCB_ATOM_NONE && std::find(offered.begin(), offered.end(), form) != offered.end()) return form;
+        return std::nullopt;
+    }
+
+    // What the owner handed over for the form asked for, whole.
+    void on_arrived(xcb_atom_t type, std::string data) {
+        if (incoming->target == atoms.targets) {
+            if (type != XCB_ATOM_ATOM && type != atoms.targets) {
+                // An owner that answers the list of forms with something else: its UTF-8 form, checked below.
+                ask_for(atoms.utf8);
+                return;
+            }
+            const std::optional<xcb_atom_t> form = text_form(data);
+            if (form) ask_for(*form);
+            else finish_read(std::nullopt);
+            return;
         }
+        if (!is_text_type(type)) {
+            finish_read(std::nullopt);
+            return;
+        }
+        finish_read(type == XCB_ATOM_STRING ? latin1_to_utf8(data) : vantorel_core::to_valid_utf8(data));
+    }
+
+    void finish_read(std::optional<std::string> text) {
         incoming->answer.set_value(std::move(text));
         incoming.reset();
     }
@@ -275,8 +313,10 @@ struct X11Clipboard::Connection {
     void on_selection_notify(const xcb_selection_notify_event_t& event) {
         if (!incoming || event.requestor != window || event.selection != atoms.clipboard) return;
         if (event.property == XCB_ATOM_NONE) {
-            // No UTF-8 form: the Latin-1 one, else the clipboard holds no text.
-            if (incoming->target == atoms.utf8) ask_for(XCB_ATOM_STRING);
+            // An owner that does not list its forms is asked for UTF-8, then Latin-1; past those the
+            // clipboard holds no text.
+            if (incoming->target == atoms.targets) ask_for(atoms.utf8);
+            else if (incoming->target == atoms.utf8) ask_for(XCB_ATOM_STRING);
             else finish_read(std::nullopt);
             return;
         }
@@ -295,7 +335,7 @@ struct X11Clipboard::Connection {
             incoming->deadline = Clock::now() + patience;
             return;
         }
-        finish_read(std::move(value->second));
+        on_arrived(value->first, std::move(value->second));
     }
 
     void on_incoming_increment() {
@@ -305,9 +345,10 @@ struct X11Clipboard::Connection {
             return;
         }
         if (value->second.empty()) {
-            finish_read(std::move(incoming->data));
+            on_arrived(incoming->type, std::move(incoming->data));
             return;
         }
+        incoming->type = value->first;
         incoming->data += value->second;
         incoming->deadline = Clock::now() + patience;
     }
@@ -447,6 +488,7 @@ std::unique_ptr<X11Clipboard> X11Clipboard::connect(const std::string& display, 
     atoms.utf8 = intern(c, "UTF8_STRING");
     atoms.text = intern(c, "TEXT");
     atoms.plain_utf8 = intern(c, "text/plain;charset=utf-8");
+    atoms.plain = intern(c, "text/plain");
     atoms.targets = intern(c, "TARGETS");
     atoms.incr = intern(c, "INCR");
     atoms.transfer = intern(c, "VANTOREL_CLIPBOARD");

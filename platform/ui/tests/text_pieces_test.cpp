@@ -118,7 +118,7 @@ TEST(TextPieces, PiecesShowTheLinesOfOneLayout) {
         bold.color = rgb(0xff0000);
         bold.weight = FontWeight::Bold;
         const std::vector<TextRun> runs{bold};
-        TextSystem in_pieces(kPiecesFrom), in_one(SIZE_MAX);
+        TextSystem in_pieces(kPiecesFrom), in_one(SIZE_MAX, SIZE_MAX);
         const auto pieces = in_pieces.shape(t.text, &runs, 0, style, kWidth);
         const auto whole = in_one.shape(t.text, &runs, 0, style, kWidth);
         ASSERT_GT(pieces->pieces.size(), 3u);
@@ -155,7 +155,7 @@ TEST(TextPieces, AnEditLaysOutOnlyThePiecesAroundIt) {
             const std::size_t at = std::min(e.at, text->size());
             std::string changed = *text;
             changed.replace(at, e.removed, e.inserted);
-            TextSystem system(kPiecesFrom), in_one(SIZE_MAX);
+            TextSystem system(kPiecesFrom), in_one(SIZE_MAX, SIZE_MAX);
             const auto before = system.shape(*text, nullptr, 0, TextStyle{}, kWidth);
             const std::size_t shaped_before = system.shape_count();
             const auto after = system.shape(changed, nullptr, 0, TextStyle{}, kWidth);
@@ -211,7 +211,7 @@ TEST(TextPieces, APictureInPiecesIsThePictureInOneLayout) {
         const Pixmap in_pieces = h.window->pixels();
         ASSERT_GE(painted_texts(h.window->window()), 2u);
 
-        TextSystem in_one(SIZE_MAX);
+        TextSystem in_one(SIZE_MAX, SIZE_MAX);
         Scene scene;
         scene.push({Scene::Text{in_one.shape(word, nullptr, 0, TextStyle{}, kWidth), styled.layout().bounds().origin,
                                 rgb(0x000000)},

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include <pango/pango.h>
+
 #include "harness.hpp"
 #include "platform/ui/label_style.hpp"
 #include "platform/ui/painted_text.hpp"
+#include "text_system.hpp"
 
 namespace platform::ui {
 namespace {
@@ -300,6 +303,42 @@ TEST(TextElements, AWordWiderThanItsBoxBreaksBetweenCharactersWhereverTheTextSta
         EXPECT_GT(lines.size(), content.size() * 7 / 100) << "the word takes many lines";
         const auto here = text.text_layout->position_for_index(0), is = text.text_layout->position_for_index(5);
         EXPECT_EQ(here->origin.y, is->origin.y) << "words that fit are kept on their line";
+    }
+}
+
+// A line broken between two characters of a word draws that line's characters and nothing more: each line
+// holds as many glyphs as characters (the texts have no ligatures), and the text takes several lines.
+TEST(TextElements, ABreakInsideAWordAddsNoHyphen) {
+    std::string hash, base64 = "echo ";
+    for (int i = 0; i < 12; ++i) hash += "0123456789abcde";
+    for (int i = 0; i < 20; ++i) base64 += "QUJDREVHSElKS0xNTk9QUVJTVFVWV1hZWg==";
+    const struct {
+        const char* name;
+        std::string text;
+        FontFamily family;
+    } cases[] = {
+        {"a hash in prose", "commit " + hash + " was pushed", FontFamily::Sans},
+        {"a URL", "https://example.com/" + hash + "/download?token=" + hash, FontFamily::Sans},
+        {"base64 in a command", base64, FontFamily::Mono},
+    };
+    TextSystem texts;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextStyle style;
+        style.font_size = 13;
+        style.family = c.family;
+        const auto shaped = texts.shape(c.text, nullptr, 0, style, 90.0f);
+        ASSERT_TRUE(shaped->layout);
+        ASSERT_GT(shaped->line_count(), 3u);
+        for (GSList* l = pango_layout_get_lines_readonly(shaped->layout); l; l = l->next) {
+            const PangoLayoutLine* line = static_cast<PangoLayoutLine*>(l->data);
+            const char* start = pango_layout_get_text(shaped->layout) + line->start_index;
+            int glyphs = 0;
+            for (GSList* run = line->runs; run; run = run->next)
+                glyphs += static_cast<PangoGlyphItem*>(run->data)->glyphs->num_glyphs;
+            const std::string shown(start, static_cast<std::size_t>(line->length));
+            EXPECT_EQ(glyphs, g_utf8_strlen(start, line->length)) << "line \"" << shown << "\"";
+        }
     }
 }
 

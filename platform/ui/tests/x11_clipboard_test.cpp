@@ -103,6 +103,39 @@ TEST_F(XFixture, TwoMegabytesWrittenHereReachXclipWhole) {
     EXPECT_EQ(read, std::optional<std::string>("taken"));
 }
 
+// A read takes a text form only, chosen from the forms the owner lists: an image alone pastes nothing, and
+// a text offered under one of the other text names arrives as that text.
+TEST_F(XFixture, OnlyATextFormOfWhatTheOwnerOffersIsRead) {
+    const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\rIHDR", 8) + "rest of the picture";
+    const struct {
+        const char* target;
+        std::string held;
+        std::optional<std::string> read;
+    } cases[] = {
+        {"image/png", png, std::nullopt},
+        {"text/plain", "plain 텍스트", std::optional<std::string>("plain 텍스트")},
+        {"UTF8_STRING", "utf-8 텍스트", std::optional<std::string>("utf-8 텍스트")},
+    };
+    auto clipboard = X11Clipboard::connect();
+    ASSERT_TRUE(clipboard);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        testing_support::write_file(dir.path() / "held", c.held);
+        ASSERT_EQ(std::system(("xclip -selection clipboard -t '" + std::string(c.target) + "' -i '" +
+                               (dir.path() / "held").string() + "'")
+                                  .c_str()),
+                  0);
+        // xclip holds the clipboard once it lists the form.
+        for (auto deadline = std::chrono::steady_clock::now() + 20s;
+             xclip_out("TARGETS").find(c.target) == std::string::npos && std::chrono::steady_clock::now() < deadline;)
+            std::this_thread::sleep_for(20ms);
+        ASSERT_NE(xclip_out("TARGETS").find(c.target), std::string::npos);
+        const auto read = clipboard->read();
+        ASSERT_TRUE(read) << read.error().message;
+        EXPECT_EQ(*read, c.read);
+    }
+}
+
 // An owner that takes the clipboard and answers requests only as far as `answers` says: not at all, or with
 // the announcement of an incremental transfer that never comes.
 class FakeOwner {

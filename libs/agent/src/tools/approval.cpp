@@ -36,6 +36,7 @@ ApprovalDecision ApprovalGate::decide(std::string_view tool_name, std::string_vi
 
     pending_ = std::string(summary);
     asker_ = &cancel;
+    ++request_id_;
     answer_ = NoAnswer;
     changed_.notify_all();
     while (answer_ == NoAnswer && !stopped())
@@ -65,13 +66,23 @@ std::optional<std::string> ApprovalGate::pending() const {
 std::optional<ApprovalGate::Request> ApprovalGate::pending_request() const {
     std::lock_guard lock(mutex_);
     if (!pending_) return std::nullopt;
-    return Request{*pending_, asker_};
+    return Request{*pending_, asker_, request_id_};
 }
 
 void ApprovalGate::answer(bool allow) {
     {
         std::lock_guard lock(mutex_);
         if (!pending_)
+            return;
+        answer_ = allow ? Allowed : Refused;
+    }
+    changed_.notify_all();
+}
+
+void ApprovalGate::answer(std::uint64_t request, bool allow) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!pending_ || request != request_id_)
             return;
         answer_ = allow ? Allowed : Refused;
     }

@@ -50,16 +50,20 @@ class ApprovalGate {
     // The UI's side.
     std::optional<std::string> pending() const;
     // The waiting request together with the stop flag of the turn that asked, which tells the UI whose
-    // request it is; none when nothing waits.
+    // request it is, and its id (a number no earlier request of this gate had); none when nothing waits.
     struct Request {
         std::string summary;
         const std::atomic<bool>* asker = nullptr;
+        std::uint64_t id = 0;
     };
     std::optional<Request> pending_request() const;
     // How many requests wait behind the shown one for their turn.
     std::size_t queued() const;
     // Answers the waiting request; ignored when none waits.
     void answer(bool allow);
+    // Answers the request with that id; ignored unless it is the one waiting, so an answer given to a
+    // request that has been settled or replaced never reaches the next one.
+    void answer(std::uint64_t request, bool allow);
     void set_mode(ApprovalMode mode);
     ApprovalMode mode() const;
 
@@ -71,6 +75,7 @@ class ApprovalGate {
     std::optional<std::string> pending_;
     const std::atomic<bool>* asker_ = nullptr;
     std::uint8_t answer_ = NoAnswer;
+    std::uint64_t request_id_ = 0;  // the id of the waiting request, or of the last one
     std::size_t queued_ = 0;
     ApprovalMode mode_;
 };

@@ -538,6 +538,12 @@ class PaintContext {
         (void)bounds;
         (void)request;
     }
+    // The same across: each ancestor with an id that scrolls sideways, innermost first, scrolls so that
+    // `bounds` is in view in it (a hit in a wide table in a box that scrolls sideways, inside another).
+    virtual void reveal_sideways(Bounds bounds, std::uint64_t request) {
+        (void)bounds;
+        (void)request;
+    }
     virtual Window& window() = 0;
     // The cell's value, read for this paint: when the cell changes and nothing else does, the window runs
     // this canvas's paint again on its own, with the bounds and clip of this frame, and shows only the pixels
