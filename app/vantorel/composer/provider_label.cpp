@@ -2,6 +2,7 @@
 
 #include "agent/bridge/cli_env.hpp"
 #include "handlers/agent_chips.hpp"
+#include "platform/ui/label_style.hpp"
 #include "state/root_view.hpp"
 #include "style/agent_brand.hpp"
 #include "style/theme_color.hpp"
@@ -34,24 +35,29 @@ std::string provider_label_text(const shell::RootView& view, std::size_t pane, P
 }
 
 ui::Div render_provider_label(const shell::RootView& view, const handlers::RootContext& cx, std::size_t pane,
-                              PaneAgent kind, std::string id_name) {
+                              PaneAgent kind, std::string id_name, LabelFit fit) {
     const bool selected = pane < view.pane_agent.size() && view.pane_agent[pane] == kind;
     const ui::Color brand = brand_color(kind);
-    return ui::div()
+    // The chip's text and padding sizes, in rem.
+    constexpr float kTextRem = 0.75f, kPaddingRem = 0.5f;
+    std::string label = provider_label_text(view, pane, kind);
+    ui::Div chip = fit == LabelFit::ShrinkToFirstGlyph
+                       ? ui::shrink_keeping_first_glyph(ui::div(), label, view.font_size * kTextRem,
+                                                        view.font_size * kPaddingRem)
+                       : ui::div().flex_none().whitespace_nowrap();
+    return std::move(chip)
         .id({std::move(id_name), pane})
-        .flex_none()
-        .whitespace_nowrap()
         .padding_y(ui::rems(0.25f))
-        .padding_x(ui::rems(0.5f))
+        .padding_x(ui::rems(kPaddingRem))
         .rounded(ui::rems(0.375f))
-        .text_size(ui::rems(0.75f))
+        .text_size(ui::rems(kTextRem))
         .cursor(ui::Cursor::PointingHand)
         .when(selected, [&](ui::Div d) { return std::move(d).bg(brand).text_color(ui::rgb(0xffffff)); })
         .when(!selected,
               [&](ui::Div d) {
                   return std::move(d).text_color(brand).hover({.background = theme_color(slot::hover)});
               })
-        .child(ui::text(provider_label_text(view, pane, kind)))
+        .child(ui::text(std::move(label)))
         .on_click(handlers::listener<ui::ClickEvent>(
             cx, handlers::Redraw::Yes,
             [pane, kind](shell::RootView& root, const ui::ClickEvent&, ui::Window&, handlers::RootContext&) {

@@ -64,15 +64,20 @@ ui::Div pane_frame(const RootView& view, RootContext& cx, std::size_t pane) {
 
 // --- The header --------------------------------------------------------------------------------------
 
-ui::Div header_button(ui::ElementId id, std::string label) {
-    return ui::div()
+// The header's buttons and their labels: 0.75 rem text, 0.5 rem padding on each side.
+constexpr float kHeaderTextRem = 0.75f;
+constexpr float kHeaderButtonPaddingRem = 0.5f;
+
+// Where the row is too narrow for the whole labels, a button gives way and cuts its label with "…", down to
+// its first character; it never wraps onto a second line of the header.
+ui::Div header_button(const RootView& view, ui::ElementId id, std::string label) {
+    return ui::shrink_keeping_first_glyph(ui::div(), label, view.font_size * kHeaderTextRem,
+                                          view.font_size * kHeaderButtonPaddingRem)
         .id(std::move(id))
-        .flex_none()
-        .whitespace_nowrap()
         .padding_y(ui::rems(0.25f))
-        .padding_x(ui::rems(0.5f))
+        .padding_x(ui::rems(kHeaderButtonPaddingRem))
         .rounded(ui::rems(0.375f))
-        .text_size(ui::rems(0.75f))
+        .text_size(ui::rems(kHeaderTextRem))
         .text_color(theme_color(slot::text_faint))
         .cursor(ui::Cursor::PointingHand)
         .hover({.background = theme_color(slot::hover), .text_color = theme_color(slot::text_secondary)})
@@ -97,19 +102,18 @@ ui::Div pane_header(const RootView& view, RootContext& cx, std::size_t pane, con
                                  handlers::on_open_pane_folder(root, rcx);
                              }));
 
-    // The buttons keep their size; where the pane is too narrow even for them alone, they wrap onto a
-    // second line of the header rather than run past the pane's edge.
+    // One row: where the pane is too narrow for the buttons, each gives way down to its first character. In
+    // a pane narrower even than that, the last ones run under the pane's right edge, never over the name.
     ui::Div buttons = ui::div()
                           .flex()
                           .flex_row()
-                          .flex_wrap()
                           .flex_shrink(1)
                           .min_w(ui::px(0))
                           .items_center()
-                          .justify_end()
+                          .justify(platform::layout::JustifyContent::Start)
                           .gap(ui::rems(0.25f));
     if (workspace_views_missing(root)) {
-        buttons = std::move(buttons).child(header_button({"pane-views", pane}, "📊")
+        buttons = std::move(buttons).child(header_button(view, {"pane-views", pane}, "📊")
                                                .on_click(handlers::listener<ui::ClickEvent>(
                                                    cx, Redraw::Yes,
                                                    [pane](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext&) {
@@ -117,22 +121,24 @@ ui::Div pane_header(const RootView& view, RootContext& cx, std::size_t pane, con
                                                    })));
     }
     buttons = std::move(buttons)
-                  .child(header_button({"pane-new", pane}, shell::window_text(view, "session.new"))
+                  .child(header_button(view, {"pane-new", pane}, shell::window_text(view, "session.new"))
                              .on_click(handlers::listener<ui::ClickEvent>(
                                  cx, Redraw::Yes,
                                  [pane](RootView& v, const ui::ClickEvent&, ui::Window& window, RootContext&) {
                                      handlers::on_pane_new_session(v, window, pane);
                                  })))
-                  .child(header_button({"pane-folder", pane}, shell::window_text(view, "folder.short"))
+                  .child(header_button(view, {"pane-folder", pane}, shell::window_text(view, "folder.short"))
                              .on_click(handlers::listener<ui::ClickEvent>(
                                  cx, Redraw::Yes,
                                  [pane](RootView& v, const ui::ClickEvent&, ui::Window&, RootContext& rcx) {
                                      handlers::on_pane_folder(v, rcx, pane);
                                  })));
     if (view.claude_enabled)
-        buttons = std::move(buttons).child(composer::render_provider_label(view, cx, pane, PaneAgent::Claude, "pane-claude"));
+        buttons = std::move(buttons).child(composer::render_provider_label(view, cx, pane, PaneAgent::Claude, "pane-claude",
+                                                                          composer::LabelFit::ShrinkToFirstGlyph));
     if (view.codex_enabled)
-        buttons = std::move(buttons).child(composer::render_provider_label(view, cx, pane, PaneAgent::Codex, "pane-codex"));
+        buttons = std::move(buttons).child(composer::render_provider_label(view, cx, pane, PaneAgent::Codex, "pane-codex",
+                                                                          composer::LabelFit::ShrinkToFirstGlyph));
 
     return ui::div()
         .flex()

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
 #include <string>
 
 #include "file_tree/file_tree.hpp"
@@ -107,6 +108,39 @@ TEST(FramePicture, FilePickerAboveThePalette) {
     host.window->key_down("ctrl-shift-p");
     host.window->run_until_idle();
     compare(host, "frame_picker_over_palette");
+}
+
+// The quad layout in a half-screen window (900 × 600) with both side panels open and the two command-line
+// update banners: every pane's header stays one row, its buttons cut to their first characters where the
+// pane is narrow, and each pane shows its conversation.
+TEST(FramePicture, QuadAtHalfScreenWithBothSidePanels) {
+    ThemeGuard theme;
+    vantorel_core::set_theme("dark");
+    FrameHost host({900, 600});
+    host.set([&](RootView& v) {
+        v.font_size = 15;
+        v.tick = 0;
+        v.input_focused = false;
+        v.set_split_layout(vantorel_core::SplitLayout::Quad);
+        v.ensure_pane_slots();
+        for (std::size_t i = 0; i < v.pane_roots.size(); ++i) {
+            const std::filesystem::path folder = host.base.root() / ("proj" + std::to_string(i));
+            std::filesystem::create_directories(folder);
+            v.pane_roots[i] = folder.string();
+            if (i > 0)
+                v.pane_messages[i] = {{ChatRole::User, "hi small"}, {ChatRole::Assistant, "Hello from pane " + std::to_string(i + 1) + "."}};
+        }
+        v.messages = {{ChatRole::User, "hi small"}, {ChatRole::Assistant, "Hello from pane 1."}};
+        v.split_show_all = true;
+        v.left_panel_open = true;
+        v.side_panel_open = true;
+        v.health->store(account::HealthStatus{412, 7.2f, 1, true, true, true});
+        const std::lock_guard lock(v.cli_versions->mutex);
+        v.cli_versions->updates = {{0, "1.0.3", "1.2.0"}, {1, "0.9.0", "0.10.1"}};
+    });
+    host.window->advance_clock(std::chrono::milliseconds(500));
+    host.window->run_until_idle();
+    compare(host, "frame_quad_half_screen");
 }
 
 // A half-screen window (900 × 600) on a project with a long folder name and a long file name: the pane

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -77,9 +80,9 @@ void project_window(FrameHost& host, const std::string& folder_name) {
     open_project_window(host, folder_name, {kLongFile, "conversation_segment_view_picture_test.cpp", "main.cpp"});
 }
 
-// The header's buttons keep their size and one line inside the pane; the folder's name takes the room they
-// leave and is cut where that is too little. Where even the buttons alone do not fit (the agents' "(install)"
-// labels at the half-screen size) they wrap inside the header rather than run past the pane's edge.
+// The header's buttons keep one line inside the pane, on the header's one row; the folder's name takes the
+// room they leave and is cut where that is too little. Where even the buttons alone do not fit (the agents'
+// "(install)" labels at the half-screen size) they give way too, each cut with "…" after its first character.
 TEST(WindowSizes, PaneHeaderButtonsStayWholeAndTheFolderNameIsCut) {
     enum class Cut { Yes, No, Either };
     const struct {
@@ -87,15 +90,15 @@ TEST(WindowSizes, PaneHeaderButtonsStayWholeAndTheFolderNameIsCut) {
         const char* folder;
         bool agents_installed;
         Cut name_cut;
-        bool one_row;  // the buttons fit beside the name on one row
+        Cut buttons_cut;
     } cases[] = {
-        {{1600, 1000}, "project", true, Cut::No, true},
-        {{1600, 1000}, "project", false, Cut::No, true},
-        {{1600, 1000}, kLongFolder, true, Cut::No, true},
-        {{1600, 1000}, kLongFolder, false, Cut::No, true},
-        {{900, 600}, "project", true, Cut::Either, false},
-        {{900, 600}, kLongFolder, true, Cut::Yes, false},
-        {{900, 600}, kLongFolder, false, Cut::Yes, false},
+        {{1600, 1000}, "project", true, Cut::No, Cut::No},
+        {{1600, 1000}, "project", false, Cut::No, Cut::No},
+        {{1600, 1000}, kLongFolder, true, Cut::No, Cut::No},
+        {{1600, 1000}, kLongFolder, false, Cut::No, Cut::No},
+        {{900, 600}, "project", true, Cut::Either, Cut::Either},
+        {{900, 600}, kLongFolder, true, Cut::Yes, Cut::Either},
+        {{900, 600}, kLongFolder, false, Cut::Yes, Cut::Either},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(size_name(c.size) + " " + c.folder + (c.agents_installed ? "" : ", agents not installed"));
@@ -127,12 +130,95 @@ TEST(WindowSizes, PaneHeaderButtonsStayWholeAndTheFolderNameIsCut) {
             EXPECT_EQ(info.text.ends_with("(install)"), agent_button && !c.agents_installed);
             EXPECT_TRUE(inside_horizontally(info.bounds, pane));
             EXPECT_GT(info.bounds.size.width, 0);
-            EXPECT_FALSE(ui::shows_cut_text(host.window->window(), info));
-            if (c.one_row) {
-                EXPECT_NEAR(info.bounds.top(), name.bounds.top(), 8) << "on the header's one row";
+            if (c.buttons_cut != Cut::Either) {
+                EXPECT_EQ(ui::shows_cut_text(host.window->window(), info), c.buttons_cut == Cut::Yes);
             }
+            EXPECT_NEAR(info.bounds.center().y, name.bounds.center().y, 2) << "on the header's one row";
             for (const ui::ElementInfo& leaf : leaves_below(host, ui::ElementId(button, 0)))
                 EXPECT_TRUE(one_line(leaf)) << leaf.text;
+        }
+    }
+}
+
+// Every layout the chooser offers at both sizes, with the side panels open and closed and the two
+// command-line update banners shown: each pane's header is one row whose buttons stay in the pane (cut to
+// their first character where the row is narrow), and each pane's last message is on screen, as is an
+// inactive pane's "Click to activate" where the other panes show no history.
+constexpr float kPaneHoldingEveryButton = 300;
+
+TEST(WindowSizes, EveryLayoutKeepsEachPanesHeaderOnOneRowAndItsConversationInView) {
+    using vantorel_core::ChatRole;
+    using vantorel_core::SplitLayout;
+    const SplitLayout layouts[] = {SplitLayout::Single,   SplitLayout::LeftRight,      SplitLayout::TopBottom,
+                                   SplitLayout::Quad,     SplitLayout::LeftStackRight, SplitLayout::ThreeColumn};
+    const char* const buttons[] = {"pane-views", "pane-new", "pane-folder", "pane-claude", "pane-codex"};
+    for (const ui::Size size : kSizes) {
+        for (const SplitLayout layout : layouts) {
+            for (const bool panels : {true, false}) {
+                for (const bool show_all : {true, false}) {
+                    SCOPED_TRACE(size_name(size) + " layout " + std::to_string(layout.value()) +
+                                 (panels ? ", side panels open" : ", side panels closed") +
+                                 (show_all ? ", every pane's history" : ", placeholders"));
+                    FrameHost host(size);
+                    host.set([&](RootView& v) {
+                        v.font_size = 15;
+                        v.input_focused = false;
+                        v.set_split_layout(layout);
+                        v.ensure_pane_slots();
+                        for (std::size_t i = 0; i < v.pane_roots.size(); ++i) {
+                            const std::filesystem::path folder = host.base.root() / ("project" + std::to_string(i));
+                            std::filesystem::create_directories(folder);
+                            v.pane_roots[i] = folder.string();
+                            const std::vector<vantorel_core::ChatMessage> talk = {
+                                {ChatRole::User, "hi small"}, {ChatRole::Assistant, "reply of pane " + std::to_string(i)}};
+                            if (i == v.active_pane) v.messages = talk;
+                            else v.pane_messages[i] = talk;
+                        }
+                        v.split_show_all = show_all;
+                        v.left_panel_open = panels;
+                        v.side_panel_open = panels;
+                        const std::lock_guard lock(v.cli_versions->mutex);
+                        v.cli_versions->updates = {{0, "1.0.3", "1.2.0"}, {1, "0.9.0", "0.10.1"}};
+                    });
+                    host.window->advance_clock(std::chrono::milliseconds(500));  // the messages' fade-in is over
+                    host.window->run_until_idle();
+                    ASSERT_EQ(host.window->find_text_containing("CLI ").size(), 2u) << "both update banners show";
+                    const std::size_t panes = host.view().pane_roots.size();
+                    for (std::size_t pane = 0; pane < panes; ++pane) {
+                        SCOPED_TRACE("pane " + std::to_string(pane));
+                        const ui::Bounds frame = host.window->element({ui::ElementId("pane", pane)}).bounds;
+                        const ui::ElementInfo name = host.window->element({ui::ElementId("pane-folder-open", pane)});
+                        const float row = name.bounds.center().y;
+                        for (const char* button : buttons) {
+                            SCOPED_TRACE(button);
+                            const std::vector<ui::ElementInfo> found = host.window->find({ui::ElementId(button, pane)});
+                            if (found.empty()) continue;  // the views button shows only while views are missing
+                            const ui::ElementInfo& info = found.front();
+                            EXPECT_NEAR(info.bounds.center().y, row, 2) << "on the header's one row";
+                            // A pane narrower than the buttons' least widths (three columns beside both side
+                            // panels at 900 px) clips the last of them at its edge; a wider one holds them all.
+                            if (frame.size.width >= kPaneHoldingEveryButton) {
+                                EXPECT_TRUE(inside_horizontally(info.bounds, frame));
+                            }
+                            EXPECT_GE(info.bounds.size.width, info.font_size) << "wide enough for a character";
+                            for (const ui::ElementInfo& leaf : leaves_below(host, ui::ElementId(button, pane)))
+                                EXPECT_TRUE(one_line(leaf)) << leaf.text;
+                        }
+                        EXPECT_LE(name.bounds.bottom(), frame.top() + 3 * name.font_size) << "the header is one row high";
+                        const bool history = pane == host.view().active_pane || show_all;
+                        const std::string last = history ? "reply of pane " + std::to_string(pane) : "Click to activate";
+                        bool in_view = false;
+                        for (const ui::ElementInfo& leaf : host.window->find_text_containing(last)) {
+                            if (history && leaf.text != last) continue;
+                            const ui::Bounds& b = leaf.bounds;
+                            if (b.top() >= frame.top() - 0.5f && b.bottom() <= frame.bottom() + 0.5f &&
+                                inside_horizontally(b, frame) && b.size.height > 0)
+                                in_view = true;
+                        }
+                        EXPECT_TRUE(in_view) << "\"" << last << "\" is on screen in its pane";
+                    }
+                }
+            }
         }
     }
 }
@@ -650,7 +736,11 @@ TEST(WindowSizes, AtTheSmallestWindowEveryControlFits) {
             SCOPED_TRACE(control.text);
             EXPECT_TRUE(inside_horizontally(control.bounds, window_box));
             EXPECT_LE(control.bounds.bottom(), window_box.bottom() + 0.5f);
-            EXPECT_FALSE(ui::shows_cut_text(host.window->window(), control));
+            // The pane header's buttons give way on their one row, down to their first characters.
+            const bool in_header = control.id_path.back().name.starts_with("pane-");
+            if (!in_header) {
+                EXPECT_FALSE(ui::shows_cut_text(host.window->window(), control));
+            }
             for (const ui::ElementInfo& other : controls)
                 if (&other != &control) {
                     EXPECT_FALSE(overlaps(control.bounds, other.bounds)) << other.text;
