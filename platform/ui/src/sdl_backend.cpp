@@ -690,7 +690,9 @@ void SdlBackend::Impl::handle(const SDL_Event& event, const SDL_Event* next, boo
                 text = next->text.text;
                 consumed_next = true;
             }
-            w->window().handle_key_down(sdl::keystroke_from(event.key.keysym, std::move(text)));
+            // SDL reports the layout's AltGr as Right Alt; only then is the keyboard asked what that key is.
+            const bool altgr = (event.key.keysym.mod & KMOD_RALT) != 0 && sdl::right_alt_is_altgr(w->sdl_window());
+            w->window().handle_key_down(sdl::keystroke_from(event.key.keysym, std::move(text), altgr));
             return;
         }
         case SDL_TEXTINPUT: {

@@ -67,10 +67,13 @@ std::string key_name(SDL_Keycode key) {
     return name.empty() ? "unknown" : name;
 }
 
-Modifiers modifiers_from(Uint16 mod) {
+Modifiers modifiers_from(Uint16 mod, bool right_alt_is_altgr) {
     Modifiers m;
     m.control = (mod & KMOD_CTRL) != 0;
-    m.alt = (mod & KMOD_ALT) != 0;
+    // The layout's AltGr is no modifier: the key is the character of a higher level it typed ("@" on
+    // German Q), never an Alt chord.
+    const bool altgr = right_alt_is_altgr && (mod & KMOD_RALT) != 0;
+    m.alt = (mod & (altgr ? KMOD_LALT : KMOD_ALT)) != 0;
     m.shift = (mod & KMOD_SHIFT) != 0;
     m.platform = (mod & KMOD_GUI) != 0;
     return m;
@@ -81,8 +84,8 @@ Point wheel_delta(const SDL_MouseWheelEvent& wheel) {
     return {-wheel.preciseX * flip, wheel.preciseY * flip};
 }
 
-Keystroke keystroke_from(const SDL_Keysym& keysym, std::string text) {
-    return Keystroke{key_name(keysym.sym), std::move(text), modifiers_from(keysym.mod)};
+Keystroke keystroke_from(const SDL_Keysym& keysym, std::string text, bool right_alt_is_altgr) {
+    return Keystroke{key_name(keysym.sym), std::move(text), modifiers_from(keysym.mod, right_alt_is_altgr)};
 }
 
 std::optional<Utf16Range> marked_selection_from(const std::string& composition, int start, int length) {

@@ -9,10 +9,17 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "x_protocol_errors.hpp"
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+#endif
 
 namespace platform::ui::sdl {
 
@@ -138,6 +145,37 @@ void note_window_system_event(const SDL_SysWMmsg* message) {
     if (wake) wake();
 #else
     (void)message;
+#endif
+}
+
+bool right_alt_is_altgr(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Display* display = info.info.x11.display;
+    // The key named RALT in the keyboard's description is the one SDL reports as Right Alt; what its first
+    // level gives in the group in use says whether it is Alt or a level shift. Asked at each press with Right
+    // Alt held, so a layout switched meanwhile counts at once.
+    XkbDescPtr keyboard = XkbGetMap(display, 0, XkbUseCoreKbd);
+    if (!keyboard) return false;
+    bool altgr = false;
+    if (XkbGetNames(display, XkbKeyNamesMask, keyboard) == Success && keyboard->names && keyboard->names->keys) {
+        XkbStateRec state{};
+        XkbGetState(display, XkbUseCoreKbd, &state);
+        for (int code = keyboard->min_key_code; code <= keyboard->max_key_code; ++code) {
+            const char* name = keyboard->names->keys[code].name;
+            if (std::string_view(name, strnlen(name, XkbKeyNameLength)) != "RALT") continue;
+            const KeySym sym = XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), state.group, 0);
+            altgr = sym == XK_ISO_Level3_Shift || sym == XK_ISO_Level5_Shift || sym == XK_Mode_switch;
+            break;
+        }
+    }
+    XkbFreeKeyboard(keyboard, 0, True);
+    return altgr;
+#else
+    (void)window;
+    return false;
 #endif
 }
 

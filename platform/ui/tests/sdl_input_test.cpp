@@ -40,6 +40,32 @@ TEST(SdlKeys, ModifiersAndTextMakeTheKeystroke) {
     EXPECT_EQ(k.modifiers, (Modifiers{false, false, true, false}));
 }
 
+// SDL reports the layout's AltGr as Right Alt. Where the layout makes that key AltGr it is no modifier: the
+// key comes as the character it typed, never as an Alt chord; the left Alt stays Alt. Where the right Alt is
+// Alt (a US layout), it is Alt.
+TEST(SdlKeys, AltGrIsNeverAlt) {
+    SDL_Keysym keysym{};
+    keysym.sym = SDLK_q;
+    const struct {
+        Uint16 mod;
+        bool right_alt_is_altgr;
+        Modifiers expected;
+    } cases[] = {
+        {KMOD_RALT, true, Modifiers{}},
+        {KMOD_RALT | KMOD_LSHIFT, true, Modifiers{.shift = true}},
+        {KMOD_RALT | KMOD_LALT, true, Modifiers{.alt = true}},
+        {KMOD_LALT, true, Modifiers{.alt = true}},
+        {KMOD_RALT, false, Modifiers{.alt = true}},
+        {KMOD_RALT | KMOD_LCTRL, true, Modifiers{.control = true}},
+    };
+    for (const auto& c : cases) {
+        keysym.mod = c.mod;
+        const Keystroke k = sdl::keystroke_from(keysym, "@", c.right_alt_is_altgr);
+        EXPECT_EQ(k.modifiers, c.expected) << c.mod << " " << c.right_alt_is_altgr;
+        EXPECT_EQ(k.text, "@");
+    }
+}
+
 // SDL counts a wheel turned up or to the right as positive; the layer counts towards the content's start, so
 // a turn to the right reveals what lies to the right, and a device turned the other way says so.
 TEST(SdlKeys, AWheelTurnCountsTowardsTheContentsStart) {
