@@ -177,6 +177,14 @@ Outcome<Command::OnTerminal> Command::spawn_on_terminal(TerminalSize size) const
     window_size.ws_col = size.cols;
     if (::ioctl(master.get(), TIOCSWINSZ, &window_size) != 0)
         return system_error(errno);
+    // No output flow control: Ctrl+S, the save key of many editors, would stop all output until Ctrl+Q,
+    // which is the window's quit key. The modes set on the master side are the terminal's own.
+    termios modes{};
+    if (::tcgetattr(master.get(), &modes) != 0)
+        return system_error(errno);
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    if (::tcsetattr(master.get(), TCSANOW, &modes) != 0)
+        return system_error(errno);
 
     auto child = start(slave_name);
     if (!child)

@@ -52,6 +52,8 @@ TEST(PseudoTerminalTest, TheChildRunsOnItsOwnControllingTerminal) {
          "foreground\n"},
         {"the controlling terminal can be opened by name", "echo direct > /dev/tty", "direct\n"},
         {"SIGPIPE has its default action, so a pipeline ends", "yes | head -n 1", "y\n"},
+        {"output flow control is off, so Ctrl+S stops nothing", "stty -a | tr ' ' '\\n' | grep -x -e -ixon",
+         "-ixon\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(output_on_terminal(c.line), c.expected) << c.what;
